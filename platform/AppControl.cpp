@@ -1,0 +1,21 @@
+#include "AppControl.h"
+
+namespace {
+bool g_requested = false;
+int g_code = 0;
+std::function<void(int)> g_handler;
+}
+
+void AppControl::requestQuit(int code)
+{
+    const bool first = !g_requested;
+    g_requested = true;
+    g_code = code;
+    if (first && g_handler)
+        g_handler(code);
+}
+
+bool AppControl::quitRequested() { return g_requested; }
+int AppControl::exitCode() { return g_code; }
+void AppControl::setQuitHandler(std::function<void(int)> handler) { g_handler = std::move(handler); }
+void AppControl::reset() { g_requested = false; g_code = 0; }

@@ -1,0 +1,176 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <memory>
+
+class SavedQuery;
+
+// What a failed database call reports. `code` is one of the codes below or the driver's
+// native SQLite code; `text` names the statement (or the file) and what went wrong.
+struct DbError
+{
+    enum Code {
+        None = 0,
+        Generic = 1,
+        NotFound = 2,      // the file does not exist (never created by an open)
+        Damaged = 3049,    // the file is not a database or is corrupt
+        Busy = 3260,       // locked by another program past the busy time-out
+        NoSuchQuery = 3265, // a saved query or parameter that does not exist
+        MissingParameter = 3061,
+    };
+    int code = None;
+    QString text;
+    explicit operator bool() const { return code != None; }
+};
+
+// One row of a result, read to its end before the caller sees it, so that no statement
+// stays open across the event loop. Field names are matched without regard to case,
+// and a Null text reads as empty text through text().
+class DbRow
+{
+public:
+    DbRow() = default;
+    explicit DbRow(const QSqlRecord &record) : m_record(record) {}
+
+    QVariant value(const QString &field) const;
+    QVariant value(int index) const { return m_record.value(index); }
+    QString text(const QString &field) const { return value(field).toString(); }
+    qint64 integer(const QString &field) const { return value(field).toLongLong(); }
+    bool flag(const QString &field) const { return value(field).toLongLong() != 0; }
+    // A "YYYY-MM-DD HH:MM:SS" column as a zone-less date-time; invalid when Null or not a date.
+    QDateTime dateTime(const QString &field) const;
+    bool isNull(const QString &field) const { return value(field).isNull(); }
+    const QSqlRecord &record() const { return m_record; }
+
+private:
+    QSqlRecord m_record;
+};
+using DbRows = QList<DbRow>;
+
+// A connection to one SQLite database file of the data directory.
+//
+// Opened shared, never creating a missing file. WAL journal on a local disk, the rollback
+// journal where the file lies on a network filesystem; a busy time-out of 10 s. Each
+// Database owns its own Qt connection and belongs to the thread that opened it.
+//
+// Parameters are written `:Name` in SQL and bound by name without regard to case; a name
+// in the SQL that the caller did not bind, or a bound name the SQL lacks, is an error.
+// Date-times bind as "YYYY-MM-DD HH:MM:SS" text (see toSql()).
+class Database
+{
+public:
+    enum class Journal { Auto, Wal, Rollback };
+
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // Opens an existing file. On failure returns nullptr and fills `error`
+    // (NotFound, Damaged, Busy or Generic).
+    static std::unique_ptr<Database> open(const QString &path, DbError *error,
+                                          Journal journal = Journal::Auto);
+    // Creates a new, empty file (the schema tool's job only). Fails if it exists.
+    static std::unique_ptr<Database> create(const QString &path, DbError *error);
+
+    QString path() const { return m_path; }
+    QSqlDatabase &connection() { return m_db; }
+    DbError lastError() const { return m_lastError; }
+
+    // Runs a statement that returns rows; all rows are read before it returns.
+    bool select(const QString &sql, const QVariantMap &params, DbRows *rows);
+    DbRows select(const QString &sql, const QVariantMap &params = {}, bool *ok = nullptr);
+    // Runs a statement that changes rows. `affected` and `lastId` are optional.
+    bool exec(const QString &sql, const QVariantMap &params = {}, int *affected = nullptr,
+              qint64 *lastId = nullptr);
+    // Runs a script of several statements separated by ";" at line ends (no parameters).
+    bool execScript(const QString &script);
+
+    // A saved query of this database, by name without regard to case; its SQL is stored in
+    // the database's SavedQueries table. Fails with NoSuchQuery when it is missing.
+    std::unique_ptr<SavedQuery> savedQuery(const QString &name, DbError *error = nullptr);
+    bool hasSavedQuery(const QString &name);
+
+    // Transactions nest: the outermost is BEGIN IMMEDIATE, inner ones are savepoints.
+    // Prefer Transaction (below) to calling these directly.
+    bool begin();
+    bool commit();
+    bool rollback();
+    int transactionDepth() const { return m_depth; }
+
+    // True when another connection or program holds the file open (any SQLite lock on it).
+    static bool isOpenElsewhere(const QString &path);
+    // Runs the integrity check; true when the file is sound.
+    static bool isDamaged(const QString &path);
+    // Rebuilds a damaged file: keeps it beside as "<name>.damaged", copies what can be read
+    // into a new file and swaps it in. Fails (with the reason) when nothing could be saved
+    // or the file is open elsewhere.
+    static bool repair(const QString &path, QString *why);
+
+    // The value as SQL binds it: a QDateTime or QDate as "YYYY-MM-DD HH:MM:SS" text,
+    // a bool as 1 or 0, anything else unchanged.
+    static QVariant toSql(const QVariant &value);
+    // "YYYY-MM-DD HH:MM:SS" text back to a zone-less QDateTime.
+    static QDateTime fromSql(const QVariant &value);
+
+private:
+    Database() = default;
+    friend class SavedQuery;
+    bool run(const QString &sql, const QVariantMap &params, DbRows *rows, int *affected, qint64 *lastId);
+    void setError(int code, const QString &text);
+
+    QString m_path;
+    QString m_connectionName;
+    QSqlDatabase m_db;
+    DbError m_lastError;
+    int m_depth = 0;
+    QHash<QString, QString> m_savedSql; // lower-case name -> SQL
+};
+
+// A saved query fetched by name: set parameters by name (any case), then open or execute.
+class SavedQuery
+{
+public:
+    SavedQuery(Database &db, QString name, QString sql);
+
+    // Fails with NoSuchQuery when the query has no such parameter.
+    bool setParameter(const QString &name, const QVariant &value, DbError *error = nullptr);
+    SavedQuery &bind(const QString &name, const QVariant &value) { setParameter(name, value); return *this; }
+    bool open(DbRows *rows);
+    DbRows open(bool *ok = nullptr);
+    bool execute(int *affected = nullptr);
+    QString name() const { return m_name; }
+    DbError lastError() const { return m_error; }
+
+private:
+    Database &m_db;
+    QString m_name;
+    QString m_sql;
+    QVariantMap m_params;
+    DbError m_error;
+};
+
+// Makes a write whole: begins on construction, rolls back on destruction unless commit()
+// succeeded. Nests (savepoints inside an outer transaction).
+class Transaction
+{
+public:
+    explicit Transaction(Database &db);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    bool isActive() const { return m_active; }
+    bool commit();
+    void rollback();
+
+private:
+    Database &m_db;
+    bool m_active = false;
+};

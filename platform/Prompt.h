@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+// Every message box, question, input box, beep and hourglass goes through here.
+// The programs install the Qt implementation (core/ui); tests install a scripted one that
+// answers each prompt and records it. Library code never opens a dialog of its own.
+class Prompt
+{
+public:
+    enum Icon { NoIcon, Information, Question, Exclamation, Critical };
+    enum Buttons { Ok, OkCancel, YesNo, YesNoCancel, AbortRetryIgnore, RetryCancel };
+    enum Answer { AnswerOk = 1, AnswerCancel = 2, AnswerAbort = 3, AnswerRetry = 4, AnswerIgnore = 5,
+                  AnswerYes = 6, AnswerNo = 7 };
+
+    virtual ~Prompt() = default;
+
+    // A message box. An empty title means the program's title.
+    virtual Answer message(const QString &text, Buttons buttons = Ok, Icon icon = NoIcon,
+                           const QString &title = QString()) = 0;
+    // An input box; `ok` is false when the user cancelled (the result is then empty).
+    virtual QString input(const QString &prompt, const QString &title = QString(),
+                          const QString &defaultText = QString(), bool *ok = nullptr) = 0;
+    virtual void beep() = 0;
+    // The hourglass pointer on or off.
+    virtual void setBusy(bool busy) = 0;
+
+    static Prompt &instance();
+    // Installs `prompt` (not owned). Until one is installed, a silent prompt answers every
+    // question with its first button, which suits unattended programs.
+    static void setInstance(Prompt *prompt);
+};

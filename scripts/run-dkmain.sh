@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds, makes the demo data directory when it is missing
+# and starts dkmain on it.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/scripts/install-deps.sh"
+"$top/scripts/build.sh"
+build=${DESKORA_BUILD_DIR:-$top/build}
+demo=${DESKORA_DEMO_DIR:-$HOME/deskora-demo}
+[ -f "$demo/data/DKR.MDB" ] || "$top/scripts/make-demo.sh" "$demo"
+export DKR_WINDIR="$demo/windows"
+exec "$build/bin/dkmain" "$@"
