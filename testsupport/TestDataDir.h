@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class Database;
+
+// A throw-away site for one test: a data directory holding fresh, empty databases
+// (DKR.MDB, DKRLOG.MDB, language.mdb) and a private "Windows directory" and per-user
+// store, so no test reads or writes the developer's own settings.
+//
+// Construction points DKR_WINDIR and XDG_CONFIG_HOME into the temporary folder and
+// writes DKR.INI with Files/Database = dataDir(); destruction removes it all.
+class TestDataDir
+{
+public:
+    enum Option { WithDatabases, Empty };
+    explicit TestDataDir(Option option = WithDatabases);
+    ~TestDataDir();
+
+    bool isValid() const;
+    QString root() const;
+    QString dataDir() const;       // holds the databases and HOLD.TXT
+    QString windowsDir() const;    // holds DKR.INI and win.ini
+    QString userStoreDir() const;  // per-user store files
+    QString databasePath() const;  // dataDir()/DKR.MDB
+
+    // Writes (replaces) a file in the data or Windows directory.
+    bool writeDataFile(const QString &name, const QByteArray &content) const;
+    bool writeWindowsFile(const QString &name, const QByteArray &content) const;
+
+    // Opens DKR.MDB (a new connection each call).
+    std::unique_ptr<Database> openMain() const;
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_oldWinDir, m_oldXdg;
+};
