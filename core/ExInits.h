@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+class Database;
+
+// The shared database connection of dkmain and the registry of open databases.
+
+// dkmain's one connection to DKR.MDB; nullptr while it is closed.
+Database *dbMain();
+
+// Opens DatabasePath() into dbMain. A damaged file is offered for repair; any other failure
+// goes to the error box (the error number as module caption), where Retry tries again and
+// Ignore ends the program. Returns true when the database is open, false when the program
+// is ending (AppControl::quitRequested() is then true).
+bool OpenMainDatabase();
+
+// Closes dbMain and every other database registered below.
+void CloseAllDatabases();
+
+// Databases opened elsewhere that CloseAllDatabases must close too (not owned; a
+// registered database unregisters itself before it is deleted).
+void RegisterOpenDatabase(Database *db);
+void UnregisterOpenDatabase(Database *db);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// The one place that turns values into text the way the programs always showed them.
+// Everything follows the default QLocale (the user's regional settings unless a program
+// or a test sets another default).
+
+// The short date, then " " and the long time unless the time is midnight.
+QString GeneralDate(const QDateTime &value);
+QString GeneralDate(const QDate &value);
+// The locale's short date with a four-digit year (M/d/yyyy in en_US).
+QString ShortDate(const QDate &value);
+// Hours and minutes with AM or PM: "09:05 AM".
+QString MediumTime(const QTime &value);
+// The time with seconds: "9:05:07 AM".
+QString LongTime(const QTime &value);
+// "Monday, January 05, 2026".
+QString LongDate(const QDate &value);
+// An amount in ten-thousandths: "$1,234.50", negative "($1.00)".
+QString CurrencyText(qint64 tenThousandths);
+// "True" or "False".
+QString BoolText(bool value);
+// The shortest text of a number: 3 not "3.0", 2.5, 1E+20 style for very large values.
+QString NumberText(double value);
+
+// The locale's rule for text that reads as a number: blanks around it, a sign (leading,
+// trailing or parentheses), decimal and thousands separators, the currency symbol and an
+// exponent are allowed; "12a" and "" are not numbers. `value` gets the number when given.
+bool ReadsAsNumber(const QString &text, double *value = nullptr);
+
+// Rounds to the nearest whole number, a half going to the even one (2.5 -> 2, 3.5 -> 4).
+qint64 RoundHalfEven(double value);

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDate>
+
+#include <functional>
+
+struct AppError;
+
+// The shutdown check and the one orderly exit.
+
+enum class ShutdownCheck {
+    Continue,   // nothing stops the program
+    Ending,     // the program is ending (quit requested)
+    BadSetting, // Actions/Logoff is not a number: the caller reports the error filled in
+};
+
+// Ends the program when the database is missing, an administrative hold (HOLD.TXT in the
+// data directory) is placed, or the log-off time has come; warns in the five minutes
+// before it. Waits go through the Clock.
+ShutdownCheck CheckShutdown(AppError *error = nullptr);
+
+// Forgets the log-off minute read by the first check (tests, and a program re-started in
+// the same process).
+void ResetShutdownState();
+
+// Unloads every window (through the unloader the window layer installs), then closes every
+// database and clears dbMain. Errors are ignored. Does not end the program by itself.
+void UnloadAll();
+void SetWindowUnloader(std::function<void()> unloader);
+
+// Today by the Clock.
+QDate CurrentDate();
