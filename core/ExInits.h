@@ -2,12 +2,18 @@
 
 #include <QString>
 
+#include <memory>
+
 class Database;
 
 // The shared database connection of dkmain and the registry of open databases.
 
-// dkmain's one connection to DKR.MDB; nullptr while it is closed.
+// dkmain's one connection to DKR.MDB; nullptr while it is closed. Ask again after a
+// CloseAllDatabases or a reopen: the object it returned before is gone then.
 Database *dbMain();
+// Puts an already open connection in the place of dbMain (tests and tools that open the
+// file themselves); nullptr closes it.
+void SetMainDatabase(std::unique_ptr<Database> db);
 
 // Opens DatabasePath() into dbMain. A damaged file is offered for repair; any other failure
 // goes to the error box (the error number as module caption), where Retry tries again and
@@ -15,7 +21,8 @@ Database *dbMain();
 // is ending (AppControl::quitRequested() is then true).
 bool OpenMainDatabase();
 
-// Closes dbMain and every other database registered below.
+// Closes dbMain (deleting it, so dbMain() is nullptr afterwards) and the connections of
+// every other database registered below.
 void CloseAllDatabases();
 
 // Databases opened elsewhere that CloseAllDatabases must close too (not owned; a

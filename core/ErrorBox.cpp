@@ -1,0 +1,51 @@
+#include "ErrorBox.h"
+
+#include "AppControl.h"
+#include "Database.h"
+#include "Progress.h"
+#include "Prompt.h"
+#include "Shutdown.h"
+
+int ErrorBoxAnswer = 0;
+
+QString ErrorBoxText(const AppError &error, const std::optional<QString> &module,
+                     const std::optional<QString> &procedure, const std::optional<QString> &task)
+{
+    static const QString lineBreak = QStringLiteral("\r\n");
+    QString text = error.description;
+    if (module)
+        text += lineBreak + QStringLiteral("Module = ") + *module;
+    if (procedure)
+        text += lineBreak + QStringLiteral("Procedure = ") + *procedure;
+    if (task)
+        text += lineBreak + QStringLiteral("Task = ") + *task;
+    return text;
+}
+
+void ReportError(const AppError &error, std::optional<QString> module,
+                 std::optional<QString> procedure, std::optional<QString> task)
+{
+    const QString text = ErrorBoxText(error, module, procedure, task);
+    const Prompt::Answer answer = Prompt::instance().message(
+        text, Prompt::AbortRetryIgnore, Prompt::Exclamation, error.source + QStringLiteral(" Error"));
+    ErrorBoxAnswer = answer;
+    if (answer == Prompt::AnswerAbort) {
+        // Abort ends the program at once, without a further question.
+        UnloadAll();
+        AppControl::requestQuit();
+        return;
+    }
+    ShowProgress(QString());
+}
+
+int HandleError(const AppError &error, const QString &module, const QString &procedure,
+                const QString &task)
+{
+    ReportError(error, module, procedure, task.isEmpty() ? QStringLiteral("undefined") : task);
+    return ErrorBoxAnswer;
+}
+
+AppError FromDbError(const DbError &error)
+{
+    return AppError{error.code, error.text, QStringLiteral("DAO")};
+}

@@ -1,0 +1,228 @@
+#include "Formats.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// Regional formats that Qt's locale data spells differently from the regional settings
+// the programs were made for (four-digit years, two-digit days in the long date).
+bool isUnitedStates(const QLocale &locale)
+{
+    return locale.language() == QLocale::English && locale.territory() == QLocale::UnitedStates;
+}
+
+QString shortDateFormat(const QLocale &locale)
+{
+    if (isUnitedStates(locale))
+        return QStringLiteral("M/d/yyyy");
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QLatin1String("yyyy")))
+        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return format;
+}
+
+QString longTimeFormat(const QLocale &locale)
+{
+    if (isUnitedStates(locale))
+        return QStringLiteral("h:mm:ss AP");
+    // The time zone has no place in a zone-less wall-clock time.
+    static const QRegularExpression zone(QStringLiteral("\\s*\\bt+\\b"));
+    QString format = locale.timeFormat(QLocale::LongFormat);
+    format.remove(zone);
+    return format.trimmed();
+}
+
+// Qt's locale data may join the time and AM/PM with a narrow no-break space; the
+// programs always showed a plain blank.
+QString plainBlanks(QString text)
+{
+    text.replace(QChar(0x202F), QLatin1Char(' '));
+    text.replace(QChar(0x00A0), QLatin1Char(' '));
+    return text;
+}
+
+} // namespace
+
+QString ShortDate(const QDate &value)
+{
+    const QLocale locale;
+    return locale.toString(value, shortDateFormat(locale));
+}
+
+QString LongTime(const QTime &value)
+{
+    const QLocale locale;
+    return plainBlanks(locale.toString(value, longTimeFormat(locale)));
+}
+
+QString GeneralDate(const QDateTime &value)
+{
+    QString text = ShortDate(value.date());
+    const QTime time = value.time();
+    if (time.hour() != 0 || time.minute() != 0 || time.second() != 0)
+        text += QLatin1Char(' ') + LongTime(time);
+    return text;
+}
+
+QString GeneralDate(const QDate &value)
+{
+    return ShortDate(value);
+}
+
+QString MediumTime(const QTime &value)
+{
+    return plainBlanks(QLocale().toString(value, QStringLiteral("hh:mm AP")));
+}
+
+QString LongDate(const QDate &value)
+{
+    const QLocale locale;
+    const QString format = isUnitedStates(locale) ? QStringLiteral("dddd, MMMM dd, yyyy")
+                                                  : locale.dateFormat(QLocale::LongFormat);
+    return locale.toString(value, format);
+}
+
+QString CurrencyText(qint64 tenThousandths)
+{
+    // Whole cents first, in integers, so no binary fraction decides a rounding; a half cent
+    // goes away from zero as the currency format always did.
+    const qint64 magnitude = tenThousandths < 0 ? -tenThousandths : tenThousandths;
+    qint64 cents = (magnitude + 50) / 100;
+    if (tenThousandths < 0)
+        cents = -cents;
+    return plainBlanks(QLocale().toCurrencyString(double(cents) / 100.0, QString(), 2));
+}
+
+QString BoolText(bool value)
+{
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+QString NumberText(double value)
+{
+    if (value == 0.0)
+        return QStringLiteral("0");
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    QString text = locale.toString(value, 'g', 15);
+    // 15 significant digits, exponent in capitals with at least two digits ("1E+20", "1E-05").
+    text.replace(QLatin1Char('e'), QLatin1Char('E'));
+    return text;
+}
+
+bool ReadsAsNumber(const QString &text, double *value)
+{
+    const QLocale locale;
+    const QString decimal = locale.decimalPoint();
+    const QString group = locale.groupSeparator();
+    const QString currency = locale.currencySymbol();
+    const QString minus = locale.negativeSign();
+    const QString plus = locale.positiveSign();
+
+    QString s = text.trimmed();
+    if (s.isEmpty())
+        return false;
+
+    bool negative = false;
+    bool signSeen = false;
+    bool currencySeen = false;
+    auto takeCurrency = [&](bool atStart) {
+        if (currency.isEmpty() || currencySeen)
+            return false;
+        if (atStart ? s.startsWith(currency) : s.endsWith(currency)) {
+            s = atStart ? s.mid(currency.size()).trimmed() : s.chopped(currency.size()).trimmed();
+            currencySeen = true;
+            return true;
+        }
+        return false;
+    };
+    auto takeSign = [&](bool atStart) {
+        if (signSeen)
+            return false;
+        for (const QString &sign : {minus, plus, QStringLiteral("-"), QStringLiteral("+")}) {
+            if (sign.isEmpty())
+                continue;
+            if (atStart ? s.startsWith(sign) : s.endsWith(sign)) {
+                s = atStart ? s.mid(sign.size()).trimmed() : s.chopped(sign.size()).trimmed();
+                negative = (sign == minus || sign == QLatin1String("-"));
+                signSeen = true;
+                return true;
+            }
+        }
+        return false;
+    };
+
+    // "(1.00)" is a negative amount.
+    if (s.startsWith(QLatin1Char('(')) && s.endsWith(QLatin1Char(')'))) {
+        s = s.mid(1, s.size() - 2).trimmed();
+        negative = true;
+        signSeen = true;
+    }
+    // Leading sign and currency symbol, in either order; then trailing ones.
+    takeCurrency(true);
+    takeSign(true);
+    takeCurrency(true);
+    takeSign(false);
+    takeCurrency(false);
+    takeSign(false);
+
+    // Mantissa: digits with thousands separators after a digit, one decimal separator,
+    // then an optional exponent (E or D, as the old runtime also read it).
+    QString plain;
+    qsizetype i = 0;
+    bool digits = false;
+    bool decimalSeen = false;
+    while (i < s.size()) {
+        const QChar c = s.at(i);
+        if (c.isDigit() && c.unicode() < 128) {
+            plain += c;
+            digits = true;
+            ++i;
+        } else if (!decimalSeen && !decimal.isEmpty() && QStringView(s).mid(i).startsWith(decimal)) {
+            plain += QLatin1Char('.');
+            decimalSeen = true;
+            i += decimal.size();
+        } else if (!decimalSeen && digits && !group.isEmpty() && QStringView(s).mid(i).startsWith(group)) {
+            i += group.size();
+        } else {
+            break;
+        }
+    }
+    if (!digits)
+        return false;
+    if (i < s.size()) {
+        const QChar e = s.at(i).toUpper();
+        if (e != QLatin1Char('E') && e != QLatin1Char('D'))
+            return false;
+        ++i;
+        QString exponent = QStringLiteral("e");
+        if (i < s.size() && (s.at(i) == QLatin1Char('+') || s.at(i) == QLatin1Char('-')))
+            exponent += s.at(i++);
+        bool expDigits = false;
+        while (i < s.size() && s.at(i).isDigit() && s.at(i).unicode() < 128) {
+            exponent += s.at(i++);
+            expDigits = true;
+        }
+        if (!expDigits || i < s.size())
+            return false;
+        plain += exponent;
+    }
+
+    bool ok = false;
+    double number = plain.toDouble(&ok);
+    if (!ok || !std::isfinite(number))
+        return false;
+    if (value)
+        *value = negative ? -number : number;
+    return true;
+}
+
+qint64 RoundHalfEven(double value)
+{
+    // nearbyint follows the current rounding mode, which is round-to-nearest-even.
+    return static_cast<qint64>(std::nearbyint(value));
+}

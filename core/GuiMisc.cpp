@@ -1,0 +1,159 @@
+#include "GuiMisc.h"
+
+#include "Formats.h"
+#include "IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+#include <utility>
+
+QString FormatPeriodText(const QDateTime &start, const QDateTime &end, bool permanent)
+{
+    QString text = GeneralDate(start);
+    const auto toMinute = [](const QDateTime &t) {
+        return std::pair(t.date(), t.time().hour() * 60 + t.time().minute());
+    };
+    if (permanent)
+        text += QStringLiteral(" - Permanent");
+    else if (toMinute(start) == toMinute(end))
+        text += QStringLiteral(" - No Duration");
+    else if (start.date() == end.date())
+        text += QStringLiteral(" - ") + MediumTime(end.time());
+    else if (end.time().hour() == 0)
+        // An end at midnight closes the day before: show that last day (an end at 00:30
+        // shows the day before with its time, as the hour alone decides).
+        text += QStringLiteral(" Through ") + GeneralDate(end.addDays(-1));
+    else
+        text += QStringLiteral(" Until ") + GeneralDate(end);
+    return text;
+}
+
+QString FindExistingFile(const QString &path)
+{
+    QString p = path;
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const qsizetype slash = p.lastIndexOf(QLatin1Char('/'));
+    const QString dir = slash < 0 ? QStringLiteral(".") : (slash == 0 ? QStringLiteral("/") : p.left(slash));
+    QString name = p.mid(slash + 1);
+    if (name.isEmpty())
+        return {};
+
+    const bool wildcard = name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
+    if (!wildcard) {
+        const QFileInfo exact(p);
+        if (exact.isFile() && !name.startsWith(QLatin1Char('.')))
+            return p;
+    }
+    // "*.*" meant every file, with or without an extension.
+    if (name == QLatin1String("*.*"))
+        name = QStringLiteral("*");
+
+    QString pattern;
+    for (const QChar c : std::as_const(name)) {
+        if (c == QLatin1Char('*'))
+            pattern += QStringLiteral(".*");
+        else if (c == QLatin1Char('?'))
+            pattern += QLatin1Char('.');
+        else
+            pattern += QRegularExpression::escape(QString(c));
+    }
+    const QRegularExpression re(QRegularExpression::anchoredPattern(pattern),
+                                QRegularExpression::CaseInsensitiveOption);
+
+    // Hidden files (a leading dot) are not found; QDir::Files leaves them out.
+    const QFileInfoList entries = QDir(dir).entryInfoList(QDir::Files, QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        const QString fileName = entry.fileName();
+        if (!fileName.startsWith(QLatin1Char('.')) && re.match(fileName).hasMatch())
+            return slash < 0 ? fileName : p.left(slash + 1) + fileName;
+    }
+    return {};
+}
+
+bool FileExists(const QString &path)
+{
+    return !FindExistingFile(path).isEmpty();
+}
+
+QString ReadTextFile(const QString &path)
+{
+    const QString found = FindExistingFile(path);
+    if (found.isEmpty())
+        return {};
+    QFile file(found);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.mid(3));
+    // Files written by today's editors are UTF-8; older ones are Windows-1252.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return text;
+    return IniFile::decodeCp1252(bytes);
+}
+
+QString WithBackslash(const QString &path)
+{
+    if (path.endsWith(QLatin1Char('\\')))
+        return path;
+    return path + QLatin1Char('\\');
+}
+
+QString CollectionKey(const QVariant &value, bool *ok)
+{
+    if (ok)
+        *ok = true;
+    if (!value.isValid() || value.isNull()) {
+        if (ok)
+            *ok = false;
+        return {};
+    }
+    QString text;
+    bool numeric = false;
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        // A boolean counts as a number (True is -1) but reads as "True"/"False".
+        text = BoolText(value.toBool());
+        numeric = true;
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        text = NumberText(value.toDouble());
+        numeric = true;
+        break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        text = value.toString();
+        numeric = true;
+        break;
+    case QMetaType::QDateTime:
+        text = GeneralDate(value.toDateTime());
+        break;
+    case QMetaType::QDate:
+        text = GeneralDate(value.toDate());
+        break;
+    default:
+        text = value.toString();
+        numeric = ReadsAsNumber(text);
+        break;
+    }
+    return numeric ? QLatin1Char('<') + text + QLatin1Char('>') : text;
+}
+
+void NotifyStandardNotes(const QString &)
+{
+    // Picking a standard note for a reservation stores nothing here; the picker's caller
+    // adds the notes itself.
+}

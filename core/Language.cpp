@@ -1,0 +1,161 @@
+#include "Language.h"
+
+#include "AppControl.h"
+#include "Database.h"
+#include "ErrorBox.h"
+#include "MiscString.h"
+#include "Prompt.h"
+#include "Settings.h"
+#include "Shutdown.h"
+
+#include <QHash>
+
+#include <memory>
+
+namespace {
+
+// English text (case-folded) -> translation. Keys compare without regard to letter case.
+QHash<QString, MiscString> &translationList()
+{
+    static QHash<QString, MiscString> list;
+    return list;
+}
+
+QString keyOf(const QString &english)
+{
+    return english.toCaseFolded();
+}
+
+const QString kModule = QStringLiteral("Languages");
+const QString kProcedure = QStringLiteral("Init");
+const QString kTask = QStringLiteral("Undefined");
+
+enum class Outcome { Retry, Ending, GoOn };
+
+// The error box of the loader; Ignore ends the program as Abort does.
+Outcome reportLoadError(const AppError &error)
+{
+    const int answer = HandleError(error, kModule, kProcedure, kTask);
+    if (answer == Prompt::AnswerRetry)
+        return Outcome::Retry;
+    if (answer == Prompt::AnswerIgnore) {
+        UnloadAll();
+        AppControl::requestQuit();
+    }
+    return Outcome::Ending;
+}
+
+void endProgram()
+{
+    UnloadAll();
+    AppControl::requestQuit();
+}
+
+// The questions around a damaged translation database. Retry: open again.
+Outcome offerRepair(const QString &path)
+{
+    Prompt &prompt = Prompt::instance();
+    const QString prefix = path + QLatin1Char(' ');
+    if (prompt.message(prefix + Translate(QStringLiteral("Appears to be corrupt, attempt to repair?")),
+                       Prompt::YesNo, Prompt::Question) != Prompt::AnswerYes) {
+        endProgram();
+        return Outcome::Ending;
+    }
+    if (Database::isOpenElsewhere(path)) {
+        prompt.message(prefix + Translate(QStringLiteral("Could not be opened exclusively")), Prompt::Ok,
+                       Prompt::Critical);
+        endProgram();
+        return Outcome::Ending;
+    }
+    for (;;) {
+        prompt.setBusy(true);
+        QString why;
+        const bool repaired = Database::repair(path, &why);
+        prompt.setBusy(false);
+        if (repaired)
+            break;
+        // A failed repair belongs to the start-up window's handling of the main window's load:
+        // Retry tries the repair again, Ignore goes on without translations.
+        const AppError error{DbError::Damaged, why.isEmpty() ? path + QStringLiteral(" could not be repaired.") : why,
+                             QStringLiteral("DAO")};
+        const int answer = HandleError(error, QStringLiteral("Intro Form"), QStringLiteral("Load"),
+                                       QStringLiteral("Loading Main Form"));
+        if (answer == Prompt::AnswerRetry)
+            continue;
+        return answer == Prompt::AnswerIgnore ? Outcome::GoOn : Outcome::Ending;
+    }
+    prompt.message(prefix + Translate(QStringLiteral("repair complete")), Prompt::Ok);
+    return Outcome::Retry;
+}
+
+} // namespace
+
+bool LoadLanguage()
+{
+    const QString path = DataFile(QStringLiteral("language.mdb"));
+
+    std::unique_ptr<Database> db;
+    for (;;) {
+        DbError error;
+        db = Database::open(path, &error);
+        if (db)
+            break;
+        const Outcome outcome = error.code == DbError::Damaged ? offerRepair(path)
+                                                               : reportLoadError(FromDbError(error));
+        if (outcome == Outcome::Retry)
+            continue;
+        return outcome == Outcome::GoOn;
+    }
+
+    INIEntry entry;
+    entry.ProfileSection = QStringLiteral("Intl");
+    entry.ProfileKey = QStringLiteral("sLanguage");
+    entry.DefaultValue = QStringLiteral("ENU");
+    const QString code = entry.ReadWinIni().toUpper();
+
+    DbRows rows;
+    while (!db->select(QStringLiteral("SELECT * FROM Language WHERE Language = :Language"),
+                       {{QStringLiteral("Language"), code}}, &rows)) {
+        if (reportLoadError(FromDbError(db->lastError())) != Outcome::Retry)
+            return false;
+    }
+
+    QHash<QString, MiscString> &list = translationList();
+    list.clear();
+    for (const DbRow &row : std::as_const(rows)) {
+        for (;;) {
+            const QVariant english = row.value(QStringLiteral("English Text"));
+            const QVariant translated = row.value(QStringLiteral("Translated Text"));
+            AppError error;
+            if (english.isNull() || translated.isNull()) {
+                error = AppError{94, QStringLiteral("Invalid use of Null"), QStringLiteral("Deskora")};
+            } else if (list.contains(keyOf(english.toString()))) {
+                error = AppError{457, QStringLiteral("This key is already associated with an element of this collection"),
+                                 QStringLiteral("Deskora")};
+            } else {
+                list.insert(keyOf(english.toString()), MiscString{translated.toString()});
+                break;
+            }
+            if (reportLoadError(error) != Outcome::Retry)
+                return false;
+        }
+    }
+    return true;
+}
+
+QString Translate(const QString &english)
+{
+    const QHash<QString, MiscString> &list = translationList();
+    const auto it = list.constFind(keyOf(english));
+    return it == list.constEnd() ? english : it->Data;
+}
+
+void ClearTranslations()
+{
+    translationList().clear();
+}
+
+int TranslationCount()
+{
+    return int(translationList().size());
+}

@@ -1,0 +1,53 @@
+#include "Progress.h"
+
+namespace {
+ProgressDisplay *g_display = nullptr;
+}
+
+ProgressDisplay::~ProgressDisplay()
+{
+    if (g_display == this)
+        g_display = nullptr;
+}
+
+void SetProgressDisplay(ProgressDisplay *display)
+{
+    g_display = display;
+}
+
+ProgressDisplay *CurrentProgressDisplay()
+{
+    return g_display;
+}
+
+void ShowProgress(const QString &text, int percent)
+{
+    if (g_display)
+        g_display->showProgress(text, percent < 0 ? -1 : qMin(percent, 100));
+}
+
+ProgressState::Update ProgressState::update(const QString &text, int percent)
+{
+    Update u;
+    // The bar follows every call, whatever happens to the text.
+    m_barVisible = percent >= 0;
+    if (m_barVisible)
+        m_percent = qMin(percent, 100);
+    u.barVisible = m_barVisible;
+    u.percent = m_percent;
+
+    if (text != m_text) {
+        m_text = text;
+        u.textChanged = true;
+        if (text.isEmpty()) {
+            u.hide = m_visible;
+            m_visible = false;
+        } else {
+            u.show = !m_visible;
+            u.repaint = true;
+            m_visible = true;
+        }
+    }
+    u.text = m_text;
+    return u;
+}

@@ -1,0 +1,124 @@
+#include "Shutdown.h"
+
+#include "AppControl.h"
+#include "Clock.h"
+#include "ErrorBox.h"
+#include "ExInits.h"
+#include "Formats.h"
+#include "GuiMisc.h"
+#include "Language.h"
+#include "Progress.h"
+#include "Prompt.h"
+#include "Settings.h"
+
+#include <limits>
+
+namespace {
+
+// The log-off minute as the first check read it; 0 means not read yet (so a log-off at
+// midnight is read again at every check).
+qint16 g_logoffMinute = 0;
+std::function<void()> g_windowUnloader;
+
+// Keeps the message up for a little over ten seconds before the program goes away.
+// The wait goes through the clock, so tests pass it without sleeping.
+void waitBeforeEnding(const QDateTime &noted)
+{
+    Clock &clock = Clock::instance();
+    while (noted.secsTo(clock.now()) <= 10)
+        clock.pause(250);
+}
+
+ShutdownCheck endProgram()
+{
+    UnloadAll();
+    AppControl::requestQuit();
+    return ShutdownCheck::Ending;
+}
+
+// Actions/Logoff as a 16-bit whole number. False with the error filled in when the stored
+// text is not a number (type mismatch) or does not fit (overflow).
+bool readLogoffMinute(qint16 *minute, AppError *error)
+{
+    const SettingKey &key = SettingKeys::ActionsLogoff;
+    bool ok = false;
+    const int value = ReadSettingInt(key, &ok);
+    if (ok && value >= std::numeric_limits<qint16>::min() && value <= std::numeric_limits<qint16>::max()) {
+        *minute = qint16(value);
+        return true;
+    }
+    if (error) {
+        const QString stored = ReadSetting(key);
+        if (ReadsAsNumber(stored))
+            *error = AppError{6, QStringLiteral("Overflow"), QStringLiteral("Deskora")};
+        else
+            *error = AppError{13, QStringLiteral("Type mismatch"), QStringLiteral("Deskora")};
+    }
+    return false;
+}
+
+} // namespace
+
+ShutdownCheck CheckShutdown(AppError *error)
+{
+    // Releasing read locks and refreshing the engine's cache need nothing here: every
+    // statement is read to its end before control returns.
+
+    const QString database = DatabasePath();
+    if (!FileExists(database)) {
+        const QDateTime noted = Clock::instance().now();
+        ShowProgress(QStringLiteral("Database ") + database
+                     + QStringLiteral(" cannot be found. DKR will shut down."));
+        waitBeforeEnding(noted);
+        return endProgram();
+    }
+
+    const QString hold = FindExistingFile(DataFile(QStringLiteral("HOLD.TXT")));
+    if (!hold.isEmpty()) {
+        // An unreadable hold file still holds the programs; its reason is then empty.
+        const QString reason = ReadTextFile(hold);
+        const QDateTime noted = Clock::instance().now();
+        ShowProgress(Translate(QStringLiteral("Administrative Hold Placed For:")) + QStringLiteral("\r\n")
+                     + reason + QStringLiteral(" DKR will shut down."));
+        waitBeforeEnding(noted);
+        return endProgram();
+    }
+
+    if (g_logoffMinute == 0 && !readLogoffMinute(&g_logoffMinute, error))
+        return ShutdownCheck::BadSetting;
+    if (g_logoffMinute < 1441) {
+        const QTime now = Clock::instance().now().time();
+        const int m = g_logoffMinute - (now.hour() * 60 + now.minute());
+        if (m >= 0 && m < 5) {
+            Prompt::instance().beep();
+            ShowProgress(QStringLiteral("DKR is scheduled to shut down in ") + QString::number(m)
+                         + QStringLiteral(" minutes"));
+            if (m == 0)
+                return endProgram();
+        }
+    }
+    return ShutdownCheck::Continue;
+}
+
+void ResetShutdownState()
+{
+    g_logoffMinute = 0;
+}
+
+void SetWindowUnloader(std::function<void()> unloader)
+{
+    g_windowUnloader = std::move(unloader);
+}
+
+void UnloadAll()
+{
+    if (g_windowUnloader)
+        g_windowUnloader();
+    if (dbMain())
+        CloseAllDatabases();
+}
+
+QDate CurrentDate()
+{
+    return Clock::instance().today();
+}
