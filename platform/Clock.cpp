@@ -27,7 +27,7 @@ QDateTime SystemClock::now() const
 {
     // Wall-clock fields only: the system keeps local times without a zone.
     const QDateTime local = QDateTime::currentDateTime();
-    return QDateTime(local.date(), local.time(), QTimeZone::UTC);
+    return QDateTime(local.date(), local.time(), Qt::UTC);
 }
 
 void SystemClock::pause(int ms)

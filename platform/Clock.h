@@ -37,7 +37,7 @@ public:
 class ManualClock : public Clock
 {
 public:
-    explicit ManualClock(const QDateTime &start = QDateTime(QDate(2026, 1, 5), QTime(9, 0), QTimeZone::UTC))
+    explicit ManualClock(const QDateTime &start = QDateTime(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC))
         : m_now(start) {}
 
     QDateTime now() const override { return m_now; }
