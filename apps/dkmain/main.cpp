@@ -1,0 +1,47 @@
+// dkmain: the desk program. The splash runs the start-up and hands over to the main window.
+
+#include "AppControl.h"
+#include "ErrorBox.h"
+#include "ProgramArt.h"
+#include "QtPrompt.h"
+#include "WindowUnloader.h"
+#include "frmIntro.h"
+#include "frmMain.h"
+#include "frmProgress.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("dkmain"));
+    QApplication::setApplicationDisplayName(QStringLiteral("DKR"));
+    QApplication::setOrganizationName(QStringLiteral("Deskora"));
+    QApplication::setWindowIcon(ProgramArt::applicationIcon());
+    // The last window closing is not the end: the main window's exit decides that.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QtPrompt::install();
+    InstallProgressWindow();
+    InstallWindowUnloader();
+    AppControl::setQuitHandler([](int code) { QCoreApplication::exit(code); });
+
+    auto *intro = new frmIntro(QStringLiteral("Deskora Extended"), [](AppError *error) -> QWidget * {
+        auto *main = new Desk::frmMain;
+        main->setAttribute(Qt::WA_DeleteOnClose);
+        if (!main->load(error) && AppControl::quitRequested()) {
+            delete main;
+            return nullptr;
+        }
+        return main;
+    });
+    intro->setAttribute(Qt::WA_DeleteOnClose);
+    intro->setMainWindowProgress(QStringLiteral("Loading Main Form"), 5);
+    QWidget *main = intro->load();
+
+    // A quit asked for before the event loop runs (a hold, a refused repair) ends here:
+    // QCoreApplication::exit() does nothing while no loop is running.
+    if (AppControl::quitRequested() || !main)
+        return AppControl::exitCode();
+    return app.exec();
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+class QLineEdit;
+class QWidget;
+
+// The window half of the small form and text utilities: centring a window, the text-box
+// filters and the grid font choice. No error handling of their own; none touches the database.
+
+// Where CenterForm puts a window; every length in twips.
+struct CenterPlacement
+{
+    bool maximise = false; // the window does not fit the screen
+    int left = 0;
+    int top = 0;
+};
+// A window strictly wider or higher than the screen is maximised; otherwise it is centred,
+// the free space halved by whole-number division.
+CenterPlacement CenterFormPlacement(int screenWidth, int screenHeight, int formWidth, int formHeight);
+
+// Centres `form` on its screen, or maximises it when it is larger than the screen.
+void CenterForm(QWidget *form);
+
+// Selects the whole text of a box that is not empty.
+void SelectAllText(QLineEdit *box);
+// Cuts the box's text from the end, one beep per character, until it reads as a number or is empty.
+void DigitsOnly(QLineEdit *box);
+// Drops a double quote typed as the last character, with a beep; only the last character counts.
+void NoDoubleQuote(QLineEdit *box);
+// Lets the user choose the font of a grid (or any widget); a cancelled choice keeps the font.
+void SetGridFont(QWidget *grid);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+// Help as HTML pages in the help directory, opened with the desktop's browser.
+
+// The help command numbers the Help menus pass.
+namespace HelpCommand {
+constexpr int Contents = 3;
+constexpr int HelpOnHelp = 4;
+constexpr int PartialKey = 261; // the index
+} // namespace HelpCommand
+
+// The program's current help file (its page in the help directory); the main window sets
+// it at start. Until then it is "<application name>.html" in HelpDirectory().
+void SetHelpFile(const QString &path);
+QString HelpFile();
+
+// The address a help command opens: the page itself for the contents and any other
+// command, its "index" part for the index, its "help-on-help" part for help on help.
+QUrl HelpUrl(const QString &helpFile, int command, int data = 0);
+
+// Opens the program's help page for `command`. False when no browser would open it.
+bool ShowHelp(int command, int data = 0);

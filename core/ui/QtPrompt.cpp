@@ -1,0 +1,120 @@
+#include "QtPrompt.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace {
+
+QString titleOrProgram(const QString &title)
+{
+    return title.isEmpty() ? QGuiApplication::applicationDisplayName() : title;
+}
+
+QMessageBox::StandardButtons standardButtons(Prompt::Buttons buttons)
+{
+    switch (buttons) {
+    case Prompt::Ok: return QMessageBox::Ok;
+    case Prompt::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case Prompt::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case Prompt::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case Prompt::AbortRetryIgnore: return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+    case Prompt::RetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::Icon boxIcon(Prompt::Icon icon)
+{
+    switch (icon) {
+    case Prompt::NoIcon: return QMessageBox::NoIcon;
+    case Prompt::Information: return QMessageBox::Information;
+    case Prompt::Question: return QMessageBox::Question;
+    case Prompt::Exclamation: return QMessageBox::Warning;
+    case Prompt::Critical: return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// The first button of each set is the default one, as the boxes of the desk programs had it.
+QMessageBox::StandardButton defaultButton(Prompt::Buttons buttons)
+{
+    switch (buttons) {
+    case Prompt::Ok: case Prompt::OkCancel: return QMessageBox::Ok;
+    case Prompt::YesNo: case Prompt::YesNoCancel: return QMessageBox::Yes;
+    case Prompt::AbortRetryIgnore: return QMessageBox::Abort;
+    case Prompt::RetryCancel: return QMessageBox::Retry;
+    }
+    return QMessageBox::Ok;
+}
+
+// Closing the box by its frame or Escape answers with the button that means "leave it".
+Prompt::Answer answerFor(int button, Prompt::Buttons buttons)
+{
+    switch (button) {
+    case QMessageBox::Ok: return Prompt::AnswerOk;
+    case QMessageBox::Cancel: return Prompt::AnswerCancel;
+    case QMessageBox::Abort: return Prompt::AnswerAbort;
+    case QMessageBox::Retry: return Prompt::AnswerRetry;
+    case QMessageBox::Ignore: return Prompt::AnswerIgnore;
+    case QMessageBox::Yes: return Prompt::AnswerYes;
+    case QMessageBox::No: return Prompt::AnswerNo;
+    default: break;
+    }
+    switch (buttons) {
+    case Prompt::Ok: return Prompt::AnswerOk;
+    case Prompt::YesNo: return Prompt::AnswerNo;
+    case Prompt::AbortRetryIgnore: return Prompt::AnswerIgnore;
+    default: return Prompt::AnswerCancel;
+    }
+}
+
+} // namespace
+
+Prompt::Answer QtPrompt::message(const QString &text, Buttons buttons, Icon icon, const QString &title)
+{
+    QMessageBox box(boxIcon(icon), titleOrProgram(title), text, standardButtons(buttons));
+    box.setDefaultButton(defaultButton(buttons));
+    box.setTextFormat(Qt::PlainText);
+    // A box asked for while the hourglass is up still takes the normal pointer.
+    const bool busy = m_busyDepth > 0;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    box.exec();
+    if (busy)
+        QApplication::restoreOverrideCursor();
+    // No clicked button (the frame closed, Escape) gives NoButton.
+    return answerFor(box.standardButton(box.clickedButton()), buttons);
+}
+
+QString QtPrompt::input(const QString &prompt, const QString &title, const QString &defaultText, bool *ok)
+{
+    bool accepted = false;
+    const QString text = QInputDialog::getText(nullptr, titleOrProgram(title), prompt, QLineEdit::Normal,
+                                               defaultText, &accepted);
+    if (ok)
+        *ok = accepted;
+    return accepted ? text : QString();
+}
+
+void QtPrompt::beep()
+{
+    QApplication::beep();
+}
+
+void QtPrompt::setBusy(bool busy)
+{
+    if (busy) {
+        ++m_busyDepth;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else if (m_busyDepth > 0) {
+        --m_busyDepth;
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void QtPrompt::install()
+{
+    static QtPrompt prompt;
+    Prompt::setInstance(&prompt);
+}
