@@ -1,0 +1,265 @@
+#include "Settings.h"
+
+#include "IniFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QtDebug>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace {
+
+const QString WinIniName = QStringLiteral("win.ini");
+const QString DkrIniName = QStringLiteral("DKR.INI");
+
+// The two locations a program keeps for its whole run: a change of Files/Database takes
+// effect at the next start.
+struct LocationCache
+{
+    QMutex mutex;
+    QString dataDirectory;
+    QString databaseDirectory;
+};
+
+LocationCache &locationCache()
+{
+    static LocationCache cache;
+    return cache;
+}
+
+// Fills `slot` from `read` when it is empty; an empty result leaves it empty, so the next
+// call reads again. The read runs outside the lock because it may fill another slot.
+QString cached(QString LocationCache::*slot, const std::function<QString()> &read)
+{
+    LocationCache &cache = locationCache();
+    {
+        QMutexLocker lock(&cache.mutex);
+        if (!(cache.*slot).isEmpty())
+            return cache.*slot;
+    }
+    const QString value = read();
+    QMutexLocker lock(&cache.mutex);
+    if ((cache.*slot).isEmpty())
+        cache.*slot = value;
+    return (cache.*slot).isEmpty() ? value : cache.*slot;
+}
+
+QString withSlashes(QString path)
+{
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return path;
+}
+
+QString programFilePath()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationFilePath();
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+}
+
+// Loads `file`; an unreadable file counts as a missing one, as it did for the profile
+// calls, but it does not go unnoticed.
+void loadForReading(IniFile &file)
+{
+    if (!file.load())
+        qWarning().noquote() << file.errorString();
+}
+
+QString readEntry(const QString &path, const INIEntry &entry)
+{
+    IniFile file(path);
+    loadForReading(file);
+    const QString value = file.profileString(entry.ProfileSection, entry.ProfileKey, entry.DefaultValue);
+    return value.isNull() ? QString(QLatin1String("")) : value;
+}
+
+bool writeEntry(const QString &path, const QString &section, const QString &key, const QString &value,
+                QString *error)
+{
+    IniFile file(path);
+    // An unset value stores an empty one: only a deliberate removal should lose a key.
+    const bool written = file.setValue(section, key, value.isNull() ? QString(QLatin1String("")) : value);
+    if (error)
+        *error = written ? QString() : file.errorString();
+    return written;
+}
+
+// Text as a whole number, the way the runtime converted text to a Long: blanks around it,
+// a sign, decimals (rounded half to even), an exponent, "&H" hex and "&O" octal. Empty
+// text and values outside 32 bits do not convert.
+bool toLong(const QString &text, int *result)
+{
+    const QString s = text.trimmed();
+    if (s.isEmpty())
+        return false;
+    if (s.size() > 2 && s.at(0) == QLatin1Char('&')) {
+        const QChar radixChar = s.at(1).toUpper();
+        const int base = radixChar == QLatin1Char('H') ? 16 : radixChar == QLatin1Char('O') ? 8 : 0;
+        if (base == 0)
+            return false;
+        bool ok = false;
+        const qulonglong v = s.mid(2).toULongLong(&ok, base);
+        if (!ok || v > 0xFFFFFFFFull)
+            return false;
+        // Eight hex digits are a 32-bit pattern: &HFFFFFFFF is -1.
+        *result = static_cast<int>(static_cast<quint32>(v));
+        return true;
+    }
+    bool ok = false;
+    const double d = QLocale::c().toDouble(s, &ok);
+    if (!ok || !std::isfinite(d))
+        return false;
+    const double rounded = std::nearbyint(d);
+    if (rounded < std::numeric_limits<int>::min() || rounded > std::numeric_limits<int>::max())
+        return false;
+    *result = static_cast<int>(rounded);
+    return true;
+}
+
+} // namespace
+
+void INIEntry::defaultProfileFile()
+{
+    if (ProfileFile.isEmpty())
+        ProfileFile = QFileInfo(programFilePath()).completeBaseName() + QLatin1String(".ini");
+}
+
+QString INIEntry::ReadWinIni()
+{
+    const QString value = readEntry(IniFile::profilePath(WinIniName), *this);
+    ProfileFile = WinIniName;
+    return value;
+}
+
+QString INIEntry::ReadPrivate()
+{
+    defaultProfileFile();
+    return readEntry(IniFile::profilePath(ProfileFile), *this);
+}
+
+int INIEntry::write(const QString &path)
+{
+    return writeEntry(path, ProfileSection, ProfileKey, ProfileValue, &m_lastError) ? 1 : 0;
+}
+
+int INIEntry::WriteWinIni()
+{
+    const int result = write(IniFile::profilePath(WinIniName));
+    ProfileFile = WinIniName;
+    return result;
+}
+
+int INIEntry::WritePrivate()
+{
+    defaultProfileFile();
+    return write(IniFile::profilePath(ProfileFile));
+}
+
+int INIEntry::SetPrivate(const QString &key, const QString &value)
+{
+    ProfileKey = key;
+    ProfileValue = value;
+    return WritePrivate();
+}
+
+QString ReadSetting(const QString &app, const QString &section, const QString &key, const QString &def)
+{
+    const QString marker = QLatin1String(SettingMissingMarker);
+    INIEntry entry;
+    entry.DefaultValue = marker;
+    entry.ProfileFile = DkrIniName;
+    entry.ProfileSection = section;
+    entry.ProfileKey = key;
+    const QString value = entry.ReadPrivate();
+    if (value != marker)
+        return value;
+    return GetSetting(app, section, key, def);
+}
+
+QString ReadSetting(const SettingKey &setting)
+{
+    return ReadSetting(QLatin1String(setting.app), QLatin1String(setting.section), QLatin1String(setting.key),
+                       QLatin1String(setting.def ? setting.def : ""));
+}
+
+int ReadSettingInt(const QString &section, const QString &key, int def, const QString &app, bool *ok)
+{
+    int value = def;
+    const bool converted = toLong(ReadSetting(app, section, key, QString::number(def)), &value);
+    if (ok)
+        *ok = converted;
+    return converted ? value : def;
+}
+
+int ReadSettingInt(const SettingKey &setting, bool *ok)
+{
+    const int def = setting.def ? QByteArray(setting.def).toInt() : 0;
+    return ReadSettingInt(QLatin1String(setting.section), QLatin1String(setting.key), def,
+                          QLatin1String(setting.app), ok);
+}
+
+QString GetSetting(const QString &app, const QString &section, const QString &key, const QString &def)
+{
+    IniFile store(IniFile::userStorePath(app));
+    loadForReading(store);
+    return store.value(section, key, def);
+}
+
+bool SaveSetting(const QString &app, const QString &section, const QString &key, const QString &value,
+                 QString *error)
+{
+    return writeEntry(IniFile::userStorePath(app), section, key, value, error);
+}
+
+bool WriteDkrIni(const QString &section, const QString &key, const QString &value, QString *error)
+{
+    return writeEntry(IniFile::profilePath(DkrIniName), section, key, value, error);
+}
+
+QString DataDirectory()
+{
+    return cached(&LocationCache::dataDirectory, [] {
+        return withSlashes(ReadSetting(QLatin1String(SettingKeys::FilesDatabase.app),
+                                       QLatin1String(SettingKeys::FilesDatabase.section),
+                                       QLatin1String(SettingKeys::FilesDatabase.key), QDir::currentPath()));
+    });
+}
+
+QString DatabasePath()
+{
+    return IniFile::findFile(cached(&LocationCache::databaseDirectory, [] { return DataDirectory(); }),
+                             QStringLiteral("DKR.MDB"));
+}
+
+QString HelpDirectory()
+{
+    return withSlashes(ReadSetting(QLatin1String(SettingKeys::FilesHelp.app),
+                                   QLatin1String(SettingKeys::FilesHelp.section),
+                                   QLatin1String(SettingKeys::FilesHelp.key),
+                                   QFileInfo(programFilePath()).absolutePath()));
+}
+
+QString DataFile(const QString &name)
+{
+    return IniFile::findFile(DataDirectory(), name);
+}
+
+QString JoinPath(const QString &dir, const QString &name)
+{
+    return IniFile::joinPath(dir, name);
+}
+
+void ResetSettingsCaches()
+{
+    LocationCache &cache = locationCache();
+    QMutexLocker lock(&cache.mutex);
+    cache.dataDirectory.clear();
+    cache.databaseDirectory.clear();
+}

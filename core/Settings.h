@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QString>
+
+// Settings and data locations shared by dkmain and the programs built on its core.
+//
+// A setting is read first from DKR.INI in the Windows directory and only when that file
+// does not hold the key from the per-user store of the application (see IniFile for where
+// both live). The data directory and the database path are read once per run; everything
+// else is read anew at each call, so the files may be edited while a program runs.
+// None of these functions shows a message: failures come back to the caller.
+
+// One entry of an INI file, created fresh for each use. The public variables are its state;
+// the methods read or write the entry with the rules of the Windows profile calls.
+class INIEntry
+{
+public:
+    QString ProfileSection;   // without brackets
+    QString ProfileKey;
+    QString ProfileValue;     // what a write stores; reads leave it alone
+    QString ProfileFile;      // a name without a folder lies in the Windows directory
+    QString DefaultValue;     // what a read gives when the file, section or key is missing
+
+    // Reads from win.ini in the Windows directory; afterwards ProfileFile is "win.ini".
+    QString ReadWinIni();
+    // Reads from ProfileFile; an empty ProfileFile first becomes "<program name>.ini".
+    // As the profile calls do, a value longer than 254 characters comes back cut to 254,
+    // and a key present with an empty value reads as empty text, not as DefaultValue.
+    QString ReadPrivate();
+    // Write ProfileValue; non-zero on success, 0 on failure with LastError() telling why.
+    int WriteWinIni();
+    int WritePrivate();
+    // Sets ProfileKey and ProfileValue and writes them with WritePrivate. The result is
+    // handed back rather than dropped, so a caller can report a failed write.
+    int SetPrivate(const QString &key, const QString &value);
+
+    // Why the last write failed; empty after a successful one.
+    QString LastError() const { return m_lastError; }
+
+private:
+    void defaultProfileFile();
+    int write(const QString &path);
+
+    QString m_lastError;
+};
+
+// One setting that the core reads: application, section, key and default as text.
+// A null default means that the reader computes it (the current directory, the program's
+// directory).
+struct SettingKey
+{
+    const char *app;
+    const char *section;
+    const char *key;
+    const char *def;
+};
+
+namespace SettingKeys {
+inline constexpr SettingKey FilesDatabase{"DKR", "Files", "Database", nullptr};
+inline constexpr SettingKey FilesHelp{"DKR", "Files", "Help", nullptr};
+// Minutes after midnight of the daily log-off; above 1440 means none.
+inline constexpr SettingKey ActionsLogoff{"DKR", "Actions", "Logoff", "16000"};
+inline constexpr SettingKey DatabaseLogging{"DKR", "Database", "Logging", "0"};
+inline constexpr SettingKey DatabaseComments{"DKR", "Database", "Comments", "0"};
+// Days of past activity shown in the activity lists.
+inline constexpr SettingKey DatabaseLookback{"DKR", "Database", "Lookback", "0"};
+} // namespace SettingKeys
+
+// A value in DKR.INI equal to this marker counts as absent.
+inline constexpr char SettingMissingMarker[] = "ZZZZZZZZ";
+
+// The setting (section, key) from DKR.INI, else from the per-user store of `app`, else `def`.
+QString ReadSetting(const QString &app, const QString &section, const QString &key, const QString &def);
+QString ReadSetting(const SettingKey &setting);
+
+// The setting as a whole number. Text that does not read as a number (blanks around it,
+// a sign, decimals rounded half to even, "&H" hex and "&O" octal are accepted; empty text
+// is not) or lies outside the 32-bit range gives *ok = false and returns `def`: the caller
+// reports that as a type mismatch through its own error handling.
+int ReadSettingInt(const QString &section, const QString &key, int def, const QString &app, bool *ok = nullptr);
+int ReadSettingInt(const SettingKey &setting, bool *ok = nullptr);
+
+// The per-user store alone: the value of (app, section, key), or `def` when it has none.
+QString GetSetting(const QString &app, const QString &section, const QString &key, const QString &def = QString());
+// Writes the per-user store of `app`. False with *error when the file cannot be written.
+bool SaveSetting(const QString &app, const QString &section, const QString &key, const QString &value,
+                 QString *error = nullptr);
+// Writes DKR.INI in the Windows directory. False with *error when the file cannot be written.
+bool WriteDkrIni(const QString &section, const QString &key, const QString &value, QString *error = nullptr);
+
+// The data directory (Files/Database, default the current directory at the first call),
+// read once per run. '\' in the stored value is turned into '/'; a trailing separator is
+// kept. An empty stored value is not kept, so the next call reads the setting again.
+QString DataDirectory();
+// The path of DKR.MDB in the data directory as it was first obtained; DKR.MDB is found
+// without regard to case.
+QString DatabasePath();
+// The help directory (Files/Help, default the program file's directory), read at every call.
+QString HelpDirectory();
+// The path of `name` in the data directory, found without regard to case (the data
+// directory joined with `name` as given when there is no such file).
+QString DataFile(const QString &name);
+// Joins a directory and a name with one '/' between them; '\' in either counts as a
+// separator, and a trailing separator of `dir` is not doubled. An empty `dir` gives `name`.
+QString JoinPath(const QString &dir, const QString &name);
+
+// For tests only: forgets the data and database directories read so far, which a program
+// keeps for its whole run.
+void ResetSettingsCaches();

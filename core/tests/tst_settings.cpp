@@ -1,0 +1,396 @@
+#include "IniFile.h"
+#include "Settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Where settings come from and how the data locations derive from them.
+class tst_Settings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void dkrIniBeforeStore_data();
+    void dkrIniBeforeStore();
+    void dkrIniFoundWithoutRegardToCase();
+    void saveSettingWritesTheStore();
+    void writeDkrIniOnlyTouchesItsLine();
+    void settingWriteFailureIsReported();
+
+    void readSettingInt_data();
+    void readSettingInt();
+    void declaredSettings();
+
+    void dataDirectoryDefaultIsFirstCurrentDirectory();
+    void dataDirectoryCachedForTheRun();
+    void emptyDataDirectoryIsReadAgain();
+    void databasePath_data();
+    void databasePath();
+    void databasePathFindsFileWithoutRegardToCase();
+    void helpDirectoryReadAtEveryCall();
+    void dataFile();
+
+    void readPrivateWithoutFileUsesProgramName();
+    void readWinIniSetsProfileFile();
+    void writePrivateAndSetPrivate();
+
+private:
+    void writeWindowsFile(const QString &name, const QByteArray &bytes);
+    void writeStore(const QByteArray &bytes);
+    QString winDir() const { return m_dir->filePath(QStringLiteral("win")); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_cwd;
+};
+
+void tst_Settings::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    // Never the developer's own settings: every test gets its own Windows directory and store.
+    qputenv("DKR_WINDIR", winDir().toUtf8());
+    qputenv("XDG_CONFIG_HOME", m_dir->filePath(QStringLiteral("xdg")).toUtf8());
+    QVERIFY(QDir().mkpath(winDir()));
+    m_cwd = QDir::currentPath();
+    ResetSettingsCaches();
+}
+
+void tst_Settings::cleanup()
+{
+    QDir::setCurrent(m_cwd);
+    ResetSettingsCaches();
+    m_dir.reset();
+}
+
+void tst_Settings::writeWindowsFile(const QString &name, const QByteArray &bytes)
+{
+    QFile file(winDir() + QLatin1Char('/') + name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+void tst_Settings::writeStore(const QByteArray &bytes)
+{
+    const QString path = IniFile::userStorePath(QStringLiteral("DKR"));
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+void tst_Settings::dkrIniBeforeStore_data()
+{
+    QTest::addColumn<QByteArray>("dkrIni");   // empty: no DKR.INI
+    QTest::addColumn<QByteArray>("store");    // empty: no store file
+    QTest::addColumn<QString>("expected");
+
+    const QByteArray store = "[Database]\r\nlogging=store\r\n";
+    QTest::newRow("DKR.INI wins") << QByteArray("[DATABASE]\r\nLogging=ini\r\n") << store << "ini";
+    QTest::newRow("marker falls back to the store") << QByteArray("[Database]\r\nLogging=ZZZZZZZZ\r\n") << store << "store";
+    QTest::newRow("quoted marker is the marker") << QByteArray("[Database]\r\nLogging=\"ZZZZZZZZ\"\r\n") << store << "store";
+    QTest::newRow("lower-case marker is a value") << QByteArray("[Database]\r\nLogging=zzzzzzzz\r\n") << store << "zzzzzzzz";
+    QTest::newRow("empty value is the setting") << QByteArray("[Database]\r\nLogging=\r\n") << store << "";
+    QTest::newRow("missing key falls back") << QByteArray("[Database]\r\nComments=1\r\n") << store << "store";
+    QTest::newRow("missing section falls back") << QByteArray("[Files]\r\nLogging=1\r\n") << store << "store";
+    QTest::newRow("missing DKR.INI falls back") << QByteArray() << store << "store";
+    QTest::newRow("missing everywhere gives default") << QByteArray("[Database]\r\n") << QByteArray() << "DEF";
+    QTest::newRow("value cut to 254 characters")
+        << "[Database]\r\nLogging=" + QByteArray(254, 'a') + QByteArray(46, 'b') + "\r\n" << store
+        << QString(254, QLatin1Char('a'));
+    QTest::newRow("store value is not cut")
+        << QByteArray() << "[Database]\r\nLogging=" + QByteArray(300, 's') + "\r\n" << QString(300, QLatin1Char('s'));
+}
+
+void tst_Settings::dkrIniBeforeStore()
+{
+    QFETCH(QByteArray, dkrIni);
+    QFETCH(QByteArray, store);
+    QFETCH(QString, expected);
+    if (!dkrIni.isEmpty())
+        writeWindowsFile(QStringLiteral("DKR.INI"), dkrIni);
+    if (!store.isEmpty())
+        writeStore(store);
+    const QString value = ReadSetting(QStringLiteral("DKR"), QStringLiteral("Database"), QStringLiteral("Logging"),
+                                      QStringLiteral("DEF"));
+    QCOMPARE(value, expected);
+}
+
+void tst_Settings::dkrIniFoundWithoutRegardToCase()
+{
+    writeWindowsFile(QStringLiteral("dkr.ini"), "[files]\ndatabase=/srv/dkr\n");
+    QCOMPARE(ReadSetting(QStringLiteral("DKR"), QStringLiteral("Files"), QStringLiteral("Database"), QString()),
+             QStringLiteral("/srv/dkr"));
+}
+
+void tst_Settings::saveSettingWritesTheStore()
+{
+    QString error;
+    QVERIFY2(SaveSetting(QStringLiteral("DKR"), QStringLiteral("Window"), QStringLiteral("Left"),
+                         QStringLiteral(" 120 "), &error), qPrintable(error));
+    QVERIFY(error.isEmpty());
+    QCOMPARE(GetSetting(QStringLiteral("DKR"), QStringLiteral("WINDOW"), QStringLiteral("left")), QStringLiteral(" 120 "));
+    QCOMPARE(ReadSetting(QStringLiteral("DKR"), QStringLiteral("window"), QStringLiteral("LEFT"), QString()),
+             QStringLiteral(" 120 "));
+    // Other applications keep their own store.
+    QCOMPARE(GetSetting(QStringLiteral("Other"), QStringLiteral("Window"), QStringLiteral("Left"), QStringLiteral("none")),
+             QStringLiteral("none"));
+    QVERIFY(QFileInfo::exists(m_dir->filePath(QStringLiteral("xdg/deskora/user/DKR.ini"))));
+}
+
+void tst_Settings::writeDkrIniOnlyTouchesItsLine()
+{
+    const QByteArray before = "; shared by all workstations\r\n[Files]\r\nDatabase=\\\\srv\\dkr\\\r\nHelp=/h\r\n";
+    writeWindowsFile(QStringLiteral("Dkr.Ini"), before);
+    QString error;
+    QVERIFY2(WriteDkrIni(QStringLiteral("files"), QStringLiteral("help"), QStringLiteral("/usr/share/dkr"), &error),
+             qPrintable(error));
+    QFile file(winDir() + QStringLiteral("/Dkr.Ini"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray(before).replace("Help=/h", "Help=/usr/share/dkr"));
+    QCOMPARE(QDir(winDir()).entryList(QDir::Files), QStringList{QStringLiteral("Dkr.Ini")});
+}
+
+void tst_Settings::settingWriteFailureIsReported()
+{
+    // A regular file where the folder should be makes every write fail, also for root.
+    writeWindowsFile(QStringLiteral("dummy"), "x");
+    qputenv("XDG_CONFIG_HOME", (winDir() + QStringLiteral("/dummy")).toUtf8());
+    QString error;
+    QVERIFY(!SaveSetting(QStringLiteral("DKR"), QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v"), &error));
+    QVERIFY(!error.isEmpty());
+
+    qputenv("DKR_WINDIR", (winDir() + QStringLiteral("/dummy/sub")).toUtf8());
+    error.clear();
+    QVERIFY(!WriteDkrIni(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v"), &error));
+    QVERIFY(!error.isEmpty());
+
+    INIEntry entry;
+    entry.ProfileSection = QStringLiteral("S");
+    QCOMPARE(entry.SetPrivate(QStringLiteral("k"), QStringLiteral("v")), 0);
+    QVERIFY(!entry.LastError().isEmpty());
+}
+
+void tst_Settings::readSettingInt_data()
+{
+    QTest::addColumn<QByteArray>("stored");   // null: key missing
+    QTest::addColumn<int>("expected");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("missing gives default") << QByteArray() << 77 << true;
+    QTest::newRow("whole number") << QByteArray("600") << 600 << true;
+    QTest::newRow("blanks and sign") << QByteArray("  -42  ") << -42 << true;
+    QTest::newRow("plus sign") << QByteArray("+5") << 5 << true;
+    QTest::newRow("half rounds to even, down") << QByteArray("2.5") << 2 << true;
+    QTest::newRow("half rounds to even, up") << QByteArray("3.5") << 4 << true;
+    QTest::newRow("negative half") << QByteArray("-1.5") << -2 << true;
+    QTest::newRow("exponent") << QByteArray("1e3") << 1000 << true;
+    QTest::newRow("hex") << QByteArray("&H1F") << 31 << true;
+    QTest::newRow("hex 32-bit pattern") << QByteArray("&HFFFFFFFF") << -1 << true;
+    QTest::newRow("octal") << QByteArray("&o17") << 15 << true;
+    QTest::newRow("largest") << QByteArray("2147483647") << 2147483647 << true;
+    QTest::newRow("text") << QByteArray("abc") << 77 << false;
+    QTest::newRow("number then text") << QByteArray("12abc") << 77 << false;
+    QTest::newRow("empty value") << QByteArray("") << 77 << false;
+    QTest::newRow("overflow") << QByteArray("2147483648") << 77 << false;
+    QTest::newRow("bad hex") << QByteArray("&HXYZ") << 77 << false;
+    QTest::newRow("not a number") << QByteArray("nan") << 77 << false;
+}
+
+void tst_Settings::readSettingInt()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(int, expected);
+    QFETCH(bool, ok);
+    if (!stored.isNull())
+        writeWindowsFile(QStringLiteral("DKR.INI"), "[Database]\r\nLookback=" + stored + "\r\n");
+    bool converted = !ok;
+    QCOMPARE(ReadSettingInt(QStringLiteral("Database"), QStringLiteral("Lookback"), 77, QStringLiteral("DKR"), &converted),
+             expected);
+    QCOMPARE(converted, ok);
+}
+
+void tst_Settings::declaredSettings()
+{
+    QCOMPARE(ReadSetting(SettingKeys::ActionsLogoff), QStringLiteral("16000"));
+    QCOMPARE(ReadSetting(SettingKeys::DatabaseLogging), QStringLiteral("0"));
+    bool ok = false;
+    QCOMPARE(ReadSettingInt(SettingKeys::DatabaseLookback, &ok), 0);
+    QVERIFY(ok);
+    QCOMPARE(ReadSettingInt(SettingKeys::ActionsLogoff, &ok), 16000);
+
+    writeStore("[Actions]\nLogoff=600\n[Database]\nLookback=30\n");
+    QCOMPARE(ReadSettingInt(SettingKeys::ActionsLogoff, &ok), 600);
+    QCOMPARE(ReadSettingInt(SettingKeys::DatabaseLookback, &ok), 30);
+}
+
+void tst_Settings::dataDirectoryDefaultIsFirstCurrentDirectory()
+{
+    const QString first = m_dir->filePath(QStringLiteral("first"));
+    const QString second = m_dir->filePath(QStringLiteral("second"));
+    QVERIFY(QDir().mkpath(first) && QDir().mkpath(second));
+    QVERIFY(QDir::setCurrent(first));
+    QCOMPARE(DataDirectory(), QDir::currentPath());
+    const QString atStart = DataDirectory();
+    QVERIFY(QDir::setCurrent(second));
+    QCOMPARE(DataDirectory(), atStart);
+    QCOMPARE(DatabasePath(), atStart + QStringLiteral("/DKR.MDB"));
+}
+
+void tst_Settings::dataDirectoryCachedForTheRun()
+{
+    writeWindowsFile(QStringLiteral("DKR.INI"), "[Files]\r\nDatabase=/srv/one\r\n");
+    QCOMPARE(DataDirectory(), QStringLiteral("/srv/one"));
+    QCOMPARE(DatabasePath(), QStringLiteral("/srv/one/DKR.MDB"));
+    writeWindowsFile(QStringLiteral("DKR.INI"), "[Files]\r\nDatabase=/srv/two\r\n");
+    QCOMPARE(DataDirectory(), QStringLiteral("/srv/one"));
+    QCOMPARE(DatabasePath(), QStringLiteral("/srv/one/DKR.MDB"));
+    ResetSettingsCaches();
+    QCOMPARE(DatabasePath(), QStringLiteral("/srv/two/DKR.MDB"));
+}
+
+void tst_Settings::emptyDataDirectoryIsReadAgain()
+{
+    writeWindowsFile(QStringLiteral("DKR.INI"), "[Files]\r\nDatabase=\r\n");
+    QCOMPARE(DataDirectory(), QString());
+    writeWindowsFile(QStringLiteral("DKR.INI"), "[Files]\r\nDatabase=/srv/later\r\n");
+    QCOMPARE(DataDirectory(), QStringLiteral("/srv/later"));
+}
+
+void tst_Settings::databasePath_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("dataDirectory");
+    QTest::addColumn<QString>("databasePath");
+    QTest::newRow("plain") << QByteArray("/srv/dkr") << "/srv/dkr" << "/srv/dkr/DKR.MDB";
+    QTest::newRow("trailing slash") << QByteArray("/srv/dkr/") << "/srv/dkr/" << "/srv/dkr/DKR.MDB";
+    QTest::newRow("trailing backslash") << QByteArray("/srv/dkr\\") << "/srv/dkr/" << "/srv/dkr/DKR.MDB";
+    QTest::newRow("backslashes") << QByteArray("\\srv\\dkr") << "/srv/dkr" << "/srv/dkr/DKR.MDB";
+}
+
+void tst_Settings::databasePath()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, dataDirectory);
+    QFETCH(QString, databasePath);
+    writeWindowsFile(QStringLiteral("DKR.INI"), "[Files]\r\nDatabase=" + stored + "\r\n");
+    QCOMPARE(DatabasePath(), databasePath);
+    QCOMPARE(DataDirectory(), dataDirectory);
+}
+
+void tst_Settings::databasePathFindsFileWithoutRegardToCase()
+{
+    const QString data = m_dir->filePath(QStringLiteral("data"));
+    QVERIFY(QDir().mkpath(data));
+    QFile mdb(data + QStringLiteral("/dkr.mdb"));
+    QVERIFY(mdb.open(QIODevice::WriteOnly));
+    mdb.close();
+    writeStore("[Files]\nDatabase=" + data.toUtf8() + "\\\n");
+    QCOMPARE(DatabasePath(), data + QStringLiteral("/dkr.mdb"));
+    QVERIFY(QFileInfo::exists(DatabasePath()));
+}
+
+void tst_Settings::helpDirectoryReadAtEveryCall()
+{
+    QCOMPARE(HelpDirectory(), QCoreApplication::applicationDirPath());
+    writeWindowsFile(QStringLiteral("DKR.INI"), "[Files]\r\nHelp=/srv/help\r\n");
+    QCOMPARE(HelpDirectory(), QStringLiteral("/srv/help"));
+    writeWindowsFile(QStringLiteral("DKR.INI"), "[Files]\r\nHelp=\\srv\\help2\r\n");
+    QCOMPARE(HelpDirectory(), QStringLiteral("/srv/help2"));
+}
+
+void tst_Settings::dataFile()
+{
+    const QString data = m_dir->filePath(QStringLiteral("data"));
+    QVERIFY(QDir().mkpath(data));
+    QFile hold(data + QStringLiteral("/Hold.txt"));
+    QVERIFY(hold.open(QIODevice::WriteOnly));
+    hold.close();
+    writeWindowsFile(QStringLiteral("DKR.INI"), "[Files]\r\nDatabase=" + data.toUtf8() + "\r\n");
+    QCOMPARE(DataFile(QStringLiteral("HOLD.TXT")), data + QStringLiteral("/Hold.txt"));
+    QCOMPARE(DataFile(QStringLiteral("DKRLOG.MDB")), data + QStringLiteral("/DKRLOG.MDB"));
+    QCOMPARE(JoinPath(data + QLatin1Char('\\'), QStringLiteral("HOLD.TXT")), data + QStringLiteral("/HOLD.TXT"));
+}
+
+void tst_Settings::readPrivateWithoutFileUsesProgramName()
+{
+    const QString programIni = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + QStringLiteral(".ini");
+    QCOMPARE(programIni, QStringLiteral("tst_settings.ini"));
+    writeWindowsFile(programIni, "[Window]\r\nTop=15\r\n");
+
+    INIEntry entry;
+    entry.ProfileSection = QStringLiteral("window");
+    entry.ProfileKey = QStringLiteral("TOP");
+    entry.DefaultValue = QStringLiteral("none");
+    QCOMPARE(entry.ReadPrivate(), QStringLiteral("15"));
+    QCOMPARE(entry.ProfileFile, programIni);
+    entry.ProfileKey = QStringLiteral("Left");
+    QCOMPARE(entry.ReadPrivate(), QStringLiteral("none"));
+}
+
+void tst_Settings::readWinIniSetsProfileFile()
+{
+    writeWindowsFile(QStringLiteral("WIN.INI"), "[intl]\r\nsLanguage=DEU\r\n[Other]\r\nx=1\r\n");
+    writeWindowsFile(QStringLiteral("own.ini"), "[Other]\r\nx=own\r\n");
+
+    INIEntry entry;
+    entry.ProfileFile = QStringLiteral("own.ini");
+    entry.ProfileSection = QStringLiteral("Intl");
+    entry.ProfileKey = QStringLiteral("sLanguage");
+    entry.DefaultValue = QStringLiteral("ENU");
+    QCOMPARE(entry.ReadWinIni(), QStringLiteral("DEU"));
+    QCOMPARE(entry.ProfileFile, QStringLiteral("win.ini"));
+
+    // The same object now reads win.ini privately too.
+    entry.ProfileSection = QStringLiteral("Other");
+    entry.ProfileKey = QStringLiteral("x");
+    QCOMPARE(entry.ReadPrivate(), QStringLiteral("1"));
+
+    INIEntry missing;
+    missing.ProfileSection = QStringLiteral("Intl");
+    missing.ProfileKey = QStringLiteral("sCountry");
+    missing.DefaultValue = QStringLiteral("ENU");
+    QCOMPARE(missing.ReadWinIni(), QStringLiteral("ENU"));
+}
+
+void tst_Settings::writePrivateAndSetPrivate()
+{
+    INIEntry entry;
+    entry.ProfileFile = QStringLiteral("app.ini");
+    entry.ProfileSection = QStringLiteral("Grid");
+    entry.ProfileKey = QStringLiteral("Width");
+    entry.ProfileValue = QStringLiteral("1200");
+    QVERIFY(entry.WritePrivate() != 0);
+    QVERIFY(entry.LastError().isEmpty());
+    QVERIFY(entry.SetPrivate(QStringLiteral("Height"), QStringLiteral("800")) != 0);
+    QCOMPARE(entry.ProfileKey, QStringLiteral("Height"));
+    QCOMPARE(entry.ProfileValue, QStringLiteral("800"));
+
+    QFile file(winDir() + QStringLiteral("/app.ini"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("[Grid]\r\nWidth=1200\r\nHeight=800\r\n"));
+
+    // An unset value stores an empty one instead of removing the key.
+    entry.ProfileKey = QStringLiteral("Width");
+    entry.ProfileValue = QString();
+    QVERIFY(entry.WritePrivate() != 0);
+    entry.DefaultValue = QStringLiteral("gone");
+    QCOMPARE(entry.ReadPrivate(), QString());
+
+    INIEntry win;
+    win.ProfileSection = QStringLiteral("Intl");
+    win.ProfileKey = QStringLiteral("sLanguage");
+    win.ProfileValue = QStringLiteral("FRA");
+    QVERIFY(win.WriteWinIni() != 0);
+    QCOMPARE(win.ProfileFile, QStringLiteral("win.ini"));
+    win.ProfileValue.clear();
+    QCOMPARE(win.ReadWinIni(), QStringLiteral("FRA"));
+}
+
+QTEST_GUILESS_MAIN(tst_Settings)
+#include "tst_settings.moc"

@@ -1,0 +1,436 @@
+#include "IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace {
+
+const char Utf8Bom[] = "\xEF\xBB\xBF";
+
+// Windows-1252 at 0x80..0x9F; the five bytes the code page leaves undefined map to the
+// control characters of the same number, as Windows converts them, so they survive a
+// round trip.
+const char16_t Cp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+bool sameName(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+QString withSlashes(QString path)
+{
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return path;
+}
+
+QString configHome()
+{
+    // A relative XDG_CONFIG_HOME is invalid and must be ignored.
+    const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg))
+        return xdg;
+    return QDir::homePath() + QLatin1String("/.config");
+}
+
+QString unquoted(QString value)
+{
+    value = value.trimmed();
+    if (value.size() >= 2) {
+        const QChar first = value.front();
+        if ((first == QLatin1Char('"') || first == QLatin1Char('\'')) && value.back() == first)
+            return value.mid(1, value.size() - 2);
+    }
+    return value;
+}
+
+// The text to store so that unquoted() gives `value` back.
+QString storedForm(const QString &value)
+{
+    if (value != unquoted(value))
+        return QLatin1Char('"') + value + QLatin1Char('"');
+    return value;
+}
+
+bool hasLineBreak(const QString &text)
+{
+    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+}
+
+} // namespace
+
+IniFile::IniFile(const QString &filePath)
+    : m_path(filePath)
+{
+}
+
+QString IniFile::decodeCp1252(QByteArrayView bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        *out++ = (b >= 0x80 && b < 0xA0) ? QChar(Cp1252High[b - 0x80]) : QChar(b);
+    }
+    return text;
+}
+
+bool IniFile::encodeCp1252(const QString &text, QByteArray *out)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            bytes.append(static_cast<char>(u));
+            continue;
+        }
+        const char16_t *hit = std::find(std::begin(Cp1252High), std::end(Cp1252High), u);
+        if (hit == std::end(Cp1252High))
+            return false;
+        bytes.append(static_cast<char>(0x80 + (hit - std::begin(Cp1252High))));
+    }
+    *out = bytes;
+    return true;
+}
+
+bool IniFile::load()
+{
+    m_data.clear();
+    m_lines.clear();
+    m_error.clear();
+    m_utf8 = false;
+    QFile file(m_path);
+    m_exists = file.exists();
+    if (!m_exists)
+        return true;
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_error = QStringLiteral("Cannot read %1: %2").arg(m_path, file.errorString());
+        return false;
+    }
+    m_data = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        m_error = QStringLiteral("Cannot read %1: %2").arg(m_path, file.errorString());
+        m_data.clear();
+        return false;
+    }
+    parse();
+    return true;
+}
+
+QString IniFile::decode(QByteArrayView bytes) const
+{
+    return m_utf8 ? QString::fromUtf8(bytes) : decodeCp1252(bytes);
+}
+
+void IniFile::parse()
+{
+    m_utf8 = m_data.startsWith(Utf8Bom);
+    qsizetype pos = m_utf8 ? 3 : 0;
+    // '[', ']', '=', ';' and the line ends are single bytes in both encodings, so the
+    // lines can be cut on bytes and only their parts decoded.
+    while (pos < m_data.size()) {
+        Line line;
+        line.start = pos;
+        qsizetype nl = m_data.indexOf('\n', pos);
+        line.next = nl < 0 ? m_data.size() : nl + 1;
+        line.end = nl < 0 ? m_data.size() : nl;
+        if (line.end > line.start && m_data.at(line.end - 1) == '\r')
+            --line.end;
+        pos = line.next;
+
+        const QString text = decode(QByteArrayView(m_data).sliced(line.start, line.end - line.start)).trimmed();
+        if (text.isEmpty()) {
+            line.kind = LineKind::Blank;
+        } else if (text.startsWith(QLatin1Char(';'))) {
+            line.kind = LineKind::Comment;
+        } else if (text.startsWith(QLatin1Char('['))) {
+            const qsizetype close = text.indexOf(QLatin1Char(']'));
+            if (close < 0) {
+                line.kind = LineKind::Malformed;
+            } else {
+                line.kind = LineKind::Section;
+                line.name = text.mid(1, close - 1).trimmed();
+            }
+        } else {
+            const qsizetype eq = text.indexOf(QLatin1Char('='));
+            const QString key = eq < 0 ? QString() : text.left(eq).trimmed();
+            if (key.isEmpty()) {
+                line.kind = LineKind::Malformed;
+            } else {
+                line.kind = LineKind::Key;
+                line.name = key;
+                line.value = unquoted(text.mid(eq + 1));
+            }
+        }
+        m_lines.append(line);
+    }
+}
+
+int IniFile::findSection(const QString &section) const
+{
+    for (int i = 0; i < m_lines.size(); ++i) {
+        if (m_lines.at(i).kind == LineKind::Section && sameName(m_lines.at(i).name, section))
+            return i;
+    }
+    return -1;
+}
+
+int IniFile::findKey(int sectionLine, const QString &key) const
+{
+    for (int i = sectionLine + 1; i < m_lines.size(); ++i) {
+        const Line &line = m_lines.at(i);
+        if (line.kind == LineKind::Section)
+            break;
+        if (line.kind == LineKind::Key && sameName(line.name, key))
+            return i;
+    }
+    return -1;
+}
+
+bool IniFile::containsSection(const QString &section) const
+{
+    return findSection(section) >= 0;
+}
+
+bool IniFile::contains(const QString &section, const QString &key) const
+{
+    const int s = findSection(section);
+    return s >= 0 && findKey(s, key) >= 0;
+}
+
+QString IniFile::value(const QString &section, const QString &key, const QString &defaultValue) const
+{
+    const int s = findSection(section);
+    const int k = s < 0 ? -1 : findKey(s, key);
+    if (k < 0)
+        return defaultValue;
+    // Never null, so a caller can tell an empty stored value from a missing one.
+    const QString &stored = m_lines.at(k).value;
+    return stored.isNull() ? QString(QLatin1String("")) : stored;
+}
+
+QString IniFile::profileString(const QString &section, const QString &key, const QString &defaultValue) const
+{
+    return value(section, key, defaultValue).left(MaxProfileValueLength);
+}
+
+QByteArray IniFile::lineEnd() const
+{
+    const qsizetype nl = m_data.indexOf('\n');
+    if (nl < 0)
+        return QByteArrayLiteral("\r\n");
+    return (nl > 0 && m_data.at(nl - 1) == '\r') ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
+}
+
+bool IniFile::encodeText(const QString &text, QByteArray *out)
+{
+    if (m_utf8) {
+        *out = text.toUtf8();
+        return true;
+    }
+    if (encodeCp1252(text, out))
+        return true;
+    m_error = QStringLiteral("Cannot store \"%1\" in %2: the file's code page (Windows-1252) "
+                             "has no such character").arg(text, m_path);
+    return false;
+}
+
+bool IniFile::applyEdit(const QString &section, const QString &key, const QString &value, QByteArray *result)
+{
+    const QString sectionName = section.trimmed();
+    const QString keyName = key.trimmed();
+    if (sectionName.isEmpty() || sectionName.contains(QLatin1Char(']')) || hasLineBreak(sectionName)) {
+        m_error = QStringLiteral("Cannot write to %1: invalid section name \"%2\"").arg(m_path, section);
+        return false;
+    }
+    if (keyName.isEmpty() || keyName.contains(QLatin1Char('=')) || hasLineBreak(keyName)
+        || keyName.startsWith(QLatin1Char('[')) || keyName.startsWith(QLatin1Char(';'))) {
+        m_error = QStringLiteral("Cannot write to %1: invalid key name \"%2\"").arg(m_path, key);
+        return false;
+    }
+    if (hasLineBreak(value)) {
+        m_error = QStringLiteral("Cannot write %1/%2 to %3: a value cannot hold a line break")
+                      .arg(sectionName, keyName, m_path);
+        return false;
+    }
+
+    *result = m_data;
+    const int s = findSection(sectionName);
+    const int k = s < 0 ? -1 : findKey(s, keyName);
+
+    if (value.isNull()) {
+        // Removing a key that is not there changes nothing.
+        if (k >= 0)
+            result->remove(m_lines.at(k).start, m_lines.at(k).next - m_lines.at(k).start);
+        return true;
+    }
+
+    const QString stored = storedForm(value);
+    if (m_data.size() <= (m_utf8 ? 3 : 0)) {
+        // An empty or new file takes Windows-1252 unless the text needs more.
+        QByteArray probe;
+        if (!m_utf8 && !encodeCp1252(sectionName + keyName + stored, &probe)) {
+            m_utf8 = true;
+            result->prepend(Utf8Bom);
+        }
+    }
+
+    if (k >= 0) {
+        // Keep the key as spelled and the spacing around '=' ; replace only the value.
+        const Line &line = m_lines.at(k);
+        qsizetype valueStart = m_data.indexOf('=', line.start) + 1;
+        while (valueStart < line.end && (m_data.at(valueStart) == ' ' || m_data.at(valueStart) == '\t'))
+            ++valueStart;
+        QByteArray bytes;
+        if (!encodeText(stored, &bytes))
+            return false;
+        result->replace(valueStart, line.end - valueStart, bytes);
+        return true;
+    }
+
+    const QByteArray eol = lineEnd();
+    QByteArray entry;
+    if (!encodeText(keyName + QLatin1Char('=') + stored, &entry))
+        return false;
+    entry += eol;
+
+    if (s >= 0) {
+        // After the last non-blank line of the section, so blank lines that part it from
+        // the next section stay where they are.
+        int last = s;
+        for (int i = s + 1; i < m_lines.size() && m_lines.at(i).kind != LineKind::Section; ++i) {
+            if (m_lines.at(i).kind != LineKind::Blank)
+                last = i;
+        }
+        const Line &after = m_lines.at(last);
+        if (after.next == after.end) // the file ends on this line without a line end
+            entry.prepend(eol);
+        result->insert(after.next, entry);
+        return true;
+    }
+
+    QByteArray header;
+    if (!encodeText(QLatin1Char('[') + sectionName + QLatin1Char(']'), &header))
+        return false;
+    const qsizetype bodyStart = result->startsWith(Utf8Bom) ? 3 : 0;
+    if (result->size() > bodyStart) {
+        if (!result->endsWith('\n'))
+            result->append(eol);
+        if (!m_lines.isEmpty() && m_lines.constLast().kind != LineKind::Blank)
+            result->append(eol);
+    }
+    result->append(header + eol + entry);
+    return true;
+}
+
+bool IniFile::save(const QByteArray &data)
+{
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+        m_error = QStringLiteral("Cannot write %1: %2").arg(m_path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool IniFile::setValue(const QString &section, const QString &key, const QString &value)
+{
+    m_error.clear();
+    const QFileInfo info(m_path);
+    if (!QDir().mkpath(info.absolutePath())) {
+        m_error = QStringLiteral("Cannot write %1: cannot create the folder %2").arg(m_path, info.absolutePath());
+        return false;
+    }
+    QLockFile lock(m_path + QLatin1String(".lock"));
+    if (!lock.tryLock(10000)) {
+        m_error = lock.error() == QLockFile::LockFailedError
+                      ? QStringLiteral("Cannot write %1: another program keeps it locked").arg(m_path)
+                      : QStringLiteral("Cannot write %1: the folder is not writable").arg(m_path);
+        return false;
+    }
+    if (!load())
+        return false;
+    QByteArray edited;
+    if (!applyEdit(section, key, value, &edited))
+        return false;
+    if (m_exists && edited == m_data)
+        return true;
+    if (!save(edited))
+        return false;
+    m_data = edited;
+    m_exists = true;
+    m_lines.clear();
+    parse();
+    return true;
+}
+
+QString IniFile::windowsDirectory()
+{
+    const QString dir = qEnvironmentVariable("DKR_WINDIR");
+    if (!dir.isEmpty())
+        return withSlashes(dir);
+    return configHome() + QLatin1String("/deskora/windows");
+}
+
+QString IniFile::userStoreDirectory()
+{
+    return configHome() + QLatin1String("/deskora/user");
+}
+
+QString IniFile::userStorePath(const QString &appName)
+{
+    return findFile(userStoreDirectory(), appName + QLatin1String(".ini"));
+}
+
+QString IniFile::profilePath(const QString &fileName)
+{
+    const QString name = withSlashes(fileName);
+    if (QDir::isAbsolutePath(name)) {
+        const QFileInfo info(name);
+        return findFile(info.path(), info.fileName());
+    }
+    return findFile(windowsDirectory(), name);
+}
+
+QString IniFile::joinPath(const QString &dir, const QString &name)
+{
+    QString folder = withSlashes(dir);
+    QString fileName = withSlashes(name);
+    if (folder.isEmpty())
+        return fileName;
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    while (fileName.startsWith(QLatin1Char('/')))
+        fileName.remove(0, 1);
+    if (folder.endsWith(QLatin1Char('/')))
+        return folder + fileName;
+    return folder + QLatin1Char('/') + fileName;
+}
+
+QString IniFile::findFile(const QString &dir, const QString &name)
+{
+    const QString path = joinPath(dir, name);
+    if (QFileInfo::exists(path))
+        return path;
+
+    // Only the last part is looked up without regard to case; a relative name such as
+    // "sub/x.ini" is matched in its own folder.
+    const QFileInfo wanted(path);
+    const QString prefix = path.left(path.size() - wanted.fileName().size());
+    const QStringList entries = wanted.dir().entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QString &entry : entries) {
+        if (sameName(entry, wanted.fileName()))
+            return prefix + entry;
+    }
+    return path;
+}

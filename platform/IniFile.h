@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// One INI file read and written with the rules of the Windows profile calls, which the
+// settings files shared with other installations rely on:
+//  - sections and keys are matched without regard to case; the first matching section and,
+//    inside it, the first matching key win;
+//  - a value is taken raw: blanks around it trimmed and one pair of surrounding double or
+//    single quotes removed; there are no escapes, lists or inline comments, so ';' and '\'
+//    are ordinary characters of a value;
+//  - lines without '=', stray text and a '[' without ']' are skipped; lines that start
+//    with ';' are comments;
+//  - the text is Windows-1252 unless the file starts with a UTF-8 byte-order mark.
+// A write changes only the line of its own key (or inserts one line at the end of its
+// section, or appends the section at the end of the file) and keeps every other byte of
+// the file, line ends included. Writes go through a temporary file and a rename, under a
+// lock file, so that a program that reads at the same moment sees the old or the new file
+// and two programs writing at once do not lose each other's change.
+class IniFile
+{
+public:
+    // The profile calls read into a buffer of 255 characters including the terminating NUL.
+    static constexpr int ProfileBufferChars = 255;
+    static constexpr int MaxProfileValueLength = ProfileBufferChars - 1;
+
+    explicit IniFile(const QString &filePath);
+
+    QString filePath() const { return m_path; }
+
+    // (Re)reads the file. A missing file reads as an empty one and is no error; a file that
+    // exists but cannot be read gives false and errorString().
+    bool load();
+    bool exists() const { return m_exists; }
+    bool isUtf8() const { return m_utf8; }
+    QString errorString() const { return m_error; }
+
+    bool containsSection(const QString &section) const;
+    bool contains(const QString &section, const QString &key) const;
+    // The stored value in full, or defaultValue when the section or key is missing.
+    // A key present with an empty value gives empty text, not the default.
+    QString value(const QString &section, const QString &key,
+                  const QString &defaultValue = QString()) const;
+    // What GetPrivateProfileString hands back: value() cut to the profile buffer, so a
+    // value (or default) longer than 254 characters comes back as its first 254.
+    QString profileString(const QString &section, const QString &key,
+                          const QString &defaultValue) const;
+
+    // Sets one key and saves the file at once; the file is read again under the lock first,
+    // so changes of other programs since load() are kept. A null value removes the key
+    // (an empty, non-null value stores an empty value). Missing directories are created.
+    // A value that would not read back as written (blanks at its ends, surrounding quotes)
+    // is written inside one pair of double quotes, which a read removes again.
+    // Returns false with errorString() when the file cannot be written or the text cannot
+    // be stored in it (a line break, a character outside the file's code page).
+    bool setValue(const QString &section, const QString &key, const QString &value);
+    bool removeKey(const QString &section, const QString &key) { return setValue(section, key, QString()); }
+
+    // The folder that stands in for the Windows directory (DKR.INI, win.ini): the
+    // environment variable DKR_WINDIR, else $XDG_CONFIG_HOME/deskora/windows.
+    static QString windowsDirectory();
+    // The per-user settings store of one application: $XDG_CONFIG_HOME/deskora/user/<app>.ini.
+    static QString userStoreDirectory();
+    static QString userStorePath(const QString &appName);
+    // The file a profile call means by fileName: a name or relative path lies in the
+    // Windows directory; '\' counts as a separator. An existing file is found by name
+    // without regard to case (DKR.INI finds dkr.ini).
+    static QString profilePath(const QString &fileName);
+    // The path of the file `name` in `dir`, found without regard to case; dir/name as given
+    // when no such file exists. '\' in either part counts as a separator.
+    static QString findFile(const QString &dir, const QString &name);
+    // `dir` and `name` with one '/' between them; '\' in either counts as a separator and
+    // a trailing separator of `dir` is not doubled. An empty `dir` gives `name`.
+    static QString joinPath(const QString &dir, const QString &name);
+
+    // Windows-1252, for the files without a byte-order mark. encodeCp1252 gives false when
+    // the text holds a character outside the code page.
+    static QString decodeCp1252(QByteArrayView bytes);
+    static bool encodeCp1252(const QString &text, QByteArray *out);
+
+private:
+    enum class LineKind { Blank, Comment, Section, Key, Malformed };
+    struct Line
+    {
+        LineKind kind = LineKind::Blank;
+        qsizetype start = 0;    // first byte of the line
+        qsizetype end = 0;      // first byte of its line end (or of the end of data)
+        qsizetype next = 0;     // first byte of the following line
+        QString name;           // section or key name
+        QString value;          // key value, trimmed and unquoted
+    };
+
+    void parse();
+    QString decode(QByteArrayView bytes) const;
+    int findSection(const QString &section) const;
+    // Index of the key's line in the section starting at sectionLine, or -1.
+    int findKey(int sectionLine, const QString &key) const;
+    QByteArray lineEnd() const;
+    bool encodeText(const QString &text, QByteArray *out);
+    bool applyEdit(const QString &section, const QString &key, const QString &value, QByteArray *result);
+    bool save(const QByteArray &data);
+
+    QString m_path;
+    QByteArray m_data;
+    QList<Line> m_lines;
+    bool m_exists = false;
+    bool m_utf8 = false;
+    QString m_error;
+};

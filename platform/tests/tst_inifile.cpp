@@ -1,0 +1,395 @@
+#include "IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The INI rules that settings files shared with other installations rely on.
+class tst_IniFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void read_data();
+    void read();
+    void emptyValueIsPresent();
+    void longValueCutForProfileReads();
+
+    void write_data();
+    void write();
+    void writtenValuesReadBack_data();
+    void writtenValuesReadBack();
+    void writeRejectsWhatCannotBeStored_data();
+    void writeRejectsWhatCannotBeStored();
+    void writeCreatesMissingFolders();
+    void writeLeavesNoHelperFiles();
+    void writeKeepsChangesOfOtherWriters();
+    void writeFailureInReadOnlyFolderIsReported();
+
+    void locations();
+    void profilePathFindsFileWithoutRegardToCase();
+    void joinPath_data();
+    void joinPath();
+
+private:
+    QString writeFile(const QString &name, const QByteArray &bytes);
+    QByteArray readBytes(const QString &path);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void tst_IniFile::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    // Never the developer's own settings: every test gets its own locations.
+    qputenv("XDG_CONFIG_HOME", m_dir->path().toUtf8());
+    qunsetenv("DKR_WINDIR");
+}
+
+QString tst_IniFile::writeFile(const QString &name, const QByteArray &bytes)
+{
+    const QString path = m_dir->filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+QByteArray tst_IniFile::readBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<missing>");
+    return file.readAll();
+}
+
+void tst_IniFile::read_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("expected");
+
+    const QByteArray dup = "[Files]\r\nDatabase=first\r\nDATABASE=second\r\n[FILES]\r\nDatabase=third\r\nHelp=h\r\n";
+    QTest::newRow("section and key without regard to case")
+        << QByteArray("[Files]\r\nDatabase=/srv/dkr\r\n") << "fILES" << "DATABASE" << "/srv/dkr";
+    QTest::newRow("first matching key wins") << dup << "files" << "database" << "first";
+    QTest::newRow("later duplicate section is not read") << dup << "Files" << "Help" << "DEF";
+    QTest::newRow("blanks around key and value trimmed")
+        << QByteArray("[A]\n  \tkey  =   two words \t\n") << "A" << "key" << "two words";
+    QTest::newRow("section name blanks trimmed") << QByteArray("  [ A ]  \nk=1\n") << "a" << "k" << "1";
+    QTest::newRow("double quotes removed once") << QByteArray("[A]\nk=\"\"x\"\"\n") << "A" << "k" << "\"x\"";
+    QTest::newRow("single quotes removed") << QByteArray("[A]\nk='x y'\n") << "A" << "k" << "x y";
+    QTest::newRow("quoted blanks kept") << QByteArray("[A]\nk=\" x \"\n") << "A" << "k" << " x ";
+    QTest::newRow("unmatched quotes kept") << QByteArray("[A]\nk=\"x'\n") << "A" << "k" << "\"x'";
+    QTest::newRow("lone quote kept") << QByteArray("[A]\nk=\"\n") << "A" << "k" << "\"";
+    QTest::newRow("semicolon, backslash and comma are raw")
+        << QByteArray("[A]\nk=a;b \\\\srv\\share\\,c ; not a comment\n") << "A" << "k"
+        << "a;b \\\\srv\\share\\,c ; not a comment";
+    QTest::newRow("equals sign in value") << QByteArray("[A]\nk=a=b\n") << "A" << "k" << "a=b";
+    QTest::newRow("missing key gives default") << QByteArray("[A]\nk=1\n") << "A" << "j" << "DEF";
+    QTest::newRow("missing section gives default") << QByteArray("[A]\nk=1\n") << "B" << "k" << "DEF";
+    QTest::newRow("key before any section is not in a section")
+        << QByteArray("k=0\n[A]\nj=1\n") << "A" << "k" << "DEF";
+    QTest::newRow("comment line skipped") << QByteArray("[A]\n;k=1\nk=2\n") << "A" << "k" << "2";
+    QTest::newRow("malformed lines skipped")
+        << QByteArray("[A]\nstray text\n[broken\n=no key\n]\nk=1\n[B]\nj=2\n") << "A" << "k" << "1";
+    QTest::newRow("section after malformed lines") << QByteArray("[A]\n[broken\n\x01\x02\n[B]\nj=2\n")
+                                                   << "B" << "j" << "2";
+    QTest::newRow("last line without line end") << QByteArray("[A]\r\nk=last") << "A" << "k" << "last";
+    QTest::newRow("Windows-1252 text") << QByteArray("[A]\nk=caf\xe9 \x80 \x9f\n") << "A" << "k"
+                                       << QString::fromUtf8("café € Ÿ");
+    QTest::newRow("Windows-1252 names without regard to case") << QByteArray("[Gr\xfc\xdf""e]\nSch\xe9ma=1\n")
+                                                               << QString::fromUtf8("GRÜßE") << QString::fromUtf8("SCHÉMA") << "1";
+    QTest::newRow("UTF-8 with byte-order mark") << QByteArray("\xEF\xBB\xBF[A]\r\nk=caf\xc3\xa9 \xe2\x82\xac\r\n")
+                                                << "a" << "K" << QString::fromUtf8("café €");
+    QTest::newRow("UTF-8 without mark is read as Windows-1252")
+        << QByteArray("[A]\nk=caf\xc3\xa9\n") << "A" << "k" << QString::fromUtf8("cafÃ©");
+    QTest::newRow("binary junk") << QByteArray("\x00\xff[\x00=\n\r\r\n[A]\nk=1", 16) << "A" << "k" << "1";
+}
+
+void tst_IniFile::read()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, expected);
+
+    IniFile ini(writeFile(QStringLiteral("test.ini"), content));
+    QVERIFY(ini.load());
+    QCOMPARE(ini.value(section, key, QStringLiteral("DEF")), expected);
+    QCOMPARE(ini.contains(section, key), expected != QLatin1String("DEF"));
+}
+
+void tst_IniFile::emptyValueIsPresent()
+{
+    IniFile ini(writeFile(QStringLiteral("test.ini"), "[A]\nempty=\nblank=   \nquotes=\"\"\n"));
+    QVERIFY(ini.load());
+    for (const char *key : {"empty", "blank", "quotes"}) {
+        const QString value = ini.value(QStringLiteral("A"), QLatin1String(key), QStringLiteral("DEF"));
+        QVERIFY2(value.isEmpty() && !value.isNull(), key);
+        QCOMPARE(ini.profileString(QStringLiteral("A"), QLatin1String(key), QStringLiteral("DEF")), QString());
+    }
+
+    IniFile missing(m_dir->filePath(QStringLiteral("none.ini")));
+    QVERIFY(missing.load());
+    QVERIFY(!missing.exists());
+    QCOMPARE(missing.value(QStringLiteral("A"), QStringLiteral("empty"), QStringLiteral("DEF")), QStringLiteral("DEF"));
+}
+
+void tst_IniFile::longValueCutForProfileReads()
+{
+    const QString longValue = QString(250, QLatin1Char('a')) + QString(50, QLatin1Char('b'));
+    IniFile ini(writeFile(QStringLiteral("test.ini"),
+                          "[A]\nlong=" + longValue.toLatin1() + "\nexact=" + QByteArray(254, 'x')
+                              + "\nquoted=\"" + QByteArray(254, 'q') + "\"\n"));
+    QVERIFY(ini.load());
+    QCOMPARE(ini.value(QStringLiteral("A"), QStringLiteral("long")), longValue);
+    QCOMPARE(ini.profileString(QStringLiteral("A"), QStringLiteral("long"), QString()), longValue.left(254));
+    QCOMPARE(ini.profileString(QStringLiteral("A"), QStringLiteral("exact"), QString()), QString(254, QLatin1Char('x')));
+    QCOMPARE(ini.profileString(QStringLiteral("A"), QStringLiteral("quoted"), QString()), QString(254, QLatin1Char('q')));
+}
+
+void tst_IniFile::write_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("after");
+
+    const QByteArray site = "; site settings\r\n[Files]\r\nDatabase = old value ; x\r\nHelp=\\\\srv\\help\r\n\r\n"
+                            "  [Actions]\r\nLogoff=600\r\nstray line\r\n\r\n[Other]\r\nx=1";
+    QTest::newRow("replace changes only its own line")
+        << true << site << "FILES" << "database" << "new"
+        << QByteArray(site).replace("Database = old value ; x", "Database = new");
+    QTest::newRow("insert after the last line of its section")
+        << true << site << "actions" << "Warn" << "5"
+        << QByteArray(site).replace("stray line\r\n", "stray line\r\nWarn=5\r\n");
+    QTest::newRow("insert into last section without final line end")
+        << true << site << "Other" << "y" << "2" << site + "\r\ny=2\r\n";
+    QTest::newRow("new section appended") << true << QByteArray("[A]\nk=1\n") << "B" << "j" << "2"
+                                          << QByteArray("[A]\nk=1\n\n[B]\nj=2\n");
+    QTest::newRow("new section after a blank last line") << true << QByteArray("[A]\r\nk=1\r\n\r\n") << "B" << "j" << "2"
+                                                         << QByteArray("[A]\r\nk=1\r\n\r\n[B]\r\nj=2\r\n");
+    QTest::newRow("new section, file without line end") << true << QByteArray("[A]\nk=1") << "B" << "j" << "2"
+                                                        << QByteArray("[A]\nk=1\n\n[B]\nj=2\n");
+    QTest::newRow("new file uses CR LF") << false << QByteArray() << "Files" << "Database" << "/srv/dkr"
+                                         << QByteArray("[Files]\r\nDatabase=/srv/dkr\r\n");
+    QTest::newRow("empty file") << true << QByteArray() << "A" << "k" << ""
+                                << QByteArray("[A]\r\nk=\r\n");
+    QTest::newRow("first of duplicate sections and keys") << true << QByteArray("[A]\nk=1\nK=2\n[a]\nk=3\n")
+                                                          << "a" << "k" << "9"
+                                                          << QByteArray("[A]\nk=9\nK=2\n[a]\nk=3\n");
+    QTest::newRow("quoted value replaced") << true << QByteArray("[A]\nk=\"old\"\n") << "A" << "k" << "new"
+                                           << QByteArray("[A]\nk=new\n");
+    QTest::newRow("empty value replaced") << true << QByteArray("[A]\nk=\nj=1\n") << "A" << "k" << "v"
+                                          << QByteArray("[A]\nk=v\nj=1\n");
+    QTest::newRow("value with blanks at its ends is quoted") << true << QByteArray("[A]\nk=1\n") << "A" << "k" << " v "
+                                                             << QByteArray("[A]\nk=\" v \"\n");
+    QTest::newRow("null value removes the key") << true << QByteArray("[A]\r\nk=1\r\nj=2\r\n") << "A" << "K" << QString()
+                                                << QByteArray("[A]\r\nj=2\r\n");
+    QTest::newRow("removing a missing key changes nothing") << true << QByteArray("[A]\nj=2") << "A" << "k" << QString()
+                                                            << QByteArray("[A]\nj=2");
+    QTest::newRow("Windows-1252 file") << true << QByteArray("[A]\nk=\xe9\n") << "A" << "k" << QString::fromUtf8("é€")
+                                       << QByteArray("[A]\nk=\xe9\x80\n");
+    QTest::newRow("UTF-8 file keeps its mark") << true << QByteArray("\xEF\xBB\xBF[A]\nk=1\n") << "A" << "k"
+                                               << QString::fromUtf8("Ω") << QByteArray("\xEF\xBB\xBF[A]\nk=\xCE\xA9\n");
+    QTest::newRow("new file for text outside Windows-1252") << false << QByteArray() << "A" << "k"
+                                                           << QString::fromUtf8("Ω")
+                                                           << QByteArray("\xEF\xBB\xBF[A]\r\nk=\xCE\xA9\r\n");
+}
+
+void tst_IniFile::write()
+{
+    QFETCH(bool, exists);
+    QFETCH(QByteArray, before);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, after);
+
+    const QString path = exists ? writeFile(QStringLiteral("test.ini"), before) : m_dir->filePath(QStringLiteral("test.ini"));
+    IniFile ini(path);
+    QVERIFY2(ini.setValue(section, key, value), qPrintable(ini.errorString()));
+    QCOMPARE(readBytes(path), after);
+
+    IniFile reread(path);
+    QVERIFY(reread.load());
+    QCOMPARE(reread.contains(section, key), !value.isNull());
+    if (!value.isNull())
+        QCOMPARE(reread.value(section, key), value);
+}
+
+void tst_IniFile::writtenValuesReadBack_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::newRow("blanks at the ends") << "  padded\t";
+    QTest::newRow("surrounding double quotes") << "\"quoted\"";
+    QTest::newRow("surrounding single quotes") << "'quoted'";
+    QTest::newRow("one quote") << "\"";
+    QTest::newRow("UNC path") << "\\\\server\\share\\";
+    QTest::newRow("separators") << "a;b,c=d#e";
+    QTest::newRow("empty") << "";
+    QTest::newRow("long") << QString(400, QLatin1Char('L'));
+}
+
+void tst_IniFile::writtenValuesReadBack()
+{
+    QFETCH(QString, value);
+    const QString path = writeFile(QStringLiteral("test.ini"), "[A]\nk=old\n");
+    IniFile ini(path);
+    QVERIFY2(ini.setValue(QStringLiteral("A"), QStringLiteral("k"), value), qPrintable(ini.errorString()));
+    QVERIFY2(ini.setValue(QStringLiteral("B"), QStringLiteral("k"), value), qPrintable(ini.errorString()));
+    IniFile reread(path);
+    QVERIFY(reread.load());
+    QCOMPARE(reread.value(QStringLiteral("A"), QStringLiteral("k")), value);
+    QCOMPARE(reread.value(QStringLiteral("B"), QStringLiteral("k")), value);
+}
+
+void tst_IniFile::writeRejectsWhatCannotBeStored_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("line break in value") << "A" << "k" << "one\r\n[Evil]\r\nk=two";
+    QTest::newRow("bare CR in value") << "A" << "k" << "one\rtwo";
+    QTest::newRow("character outside Windows-1252") << "A" << "k" << QString::fromUtf8("Ω");
+    QTest::newRow("'=' in key") << "A" << "k=x" << "v";
+    QTest::newRow("empty key") << "A" << " " << "v";
+    QTest::newRow("']' in section") << "A]x" << "k" << "v";
+    QTest::newRow("line break in section") << "A\n[B" << "k" << "v";
+}
+
+void tst_IniFile::writeRejectsWhatCannotBeStored()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    const QByteArray before = "[A]\r\nk=\xe9\r\n";
+    const QString path = writeFile(QStringLiteral("test.ini"), before);
+    IniFile ini(path);
+    QVERIFY(!ini.setValue(section, key, value));
+    QVERIFY(!ini.errorString().isEmpty());
+    QCOMPARE(readBytes(path), before);
+}
+
+void tst_IniFile::writeCreatesMissingFolders()
+{
+    const QString path = m_dir->filePath(QStringLiteral("a/b/c.ini"));
+    IniFile ini(path);
+    QVERIFY2(ini.setValue(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v")), qPrintable(ini.errorString()));
+    QCOMPARE(readBytes(path), QByteArray("[S]\r\nk=v\r\n"));
+}
+
+void tst_IniFile::writeLeavesNoHelperFiles()
+{
+    const QString path = writeFile(QStringLiteral("test.ini"), "[A]\nk=1\n");
+    IniFile ini(path);
+    QVERIFY(ini.setValue(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("2")));
+    QVERIFY(ini.setValue(QStringLiteral("B"), QStringLiteral("k"), QStringLiteral("3")));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("test.ini")});
+}
+
+void tst_IniFile::writeKeepsChangesOfOtherWriters()
+{
+    const QString path = writeFile(QStringLiteral("test.ini"), "[A]\nk=1\n");
+    IniFile first(path);
+    QVERIFY(first.load());
+    IniFile second(path);
+    QVERIFY(second.setValue(QStringLiteral("A"), QStringLiteral("other"), QStringLiteral("x")));
+    // `first` still holds the old text; its write must not undo the other program's change.
+    QVERIFY(first.setValue(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("2")));
+    QCOMPARE(readBytes(path), QByteArray("[A]\nk=2\nother=x\n"));
+    QCOMPARE(first.value(QStringLiteral("A"), QStringLiteral("other")), QStringLiteral("x"));
+}
+
+void tst_IniFile::writeFailureInReadOnlyFolderIsReported()
+{
+    const QString folder = m_dir->filePath(QStringLiteral("locked"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/test.ini");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[A]\nk=1\n");
+    }
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    auto restore = qScopeGuard([&] {
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+    {
+        QFile probe(folder + QStringLiteral("/probe"));
+        if (probe.open(QIODevice::WriteOnly)) {
+            probe.remove();
+            QSKIP("the folder stays writable (running as root)");
+        }
+    }
+    IniFile ini(path);
+    QVERIFY(!ini.setValue(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("2")));
+    QVERIFY(ini.errorString().contains(path));
+    QCOMPARE(readBytes(path), QByteArray("[A]\nk=1\n"));
+
+    IniFile missingFolder(folder + QStringLiteral("/sub/new.ini"));
+    QVERIFY(!missingFolder.setValue(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("2")));
+    QVERIFY(!missingFolder.errorString().isEmpty());
+}
+
+void tst_IniFile::locations()
+{
+
+    QCOMPARE(IniFile::windowsDirectory(), m_dir->path() + QStringLiteral("/deskora/windows"));
+    QCOMPARE(IniFile::userStorePath(QStringLiteral("DKR")), m_dir->path() + QStringLiteral("/deskora/user/DKR.ini"));
+
+    qputenv("DKR_WINDIR", "/srv/site/windows");
+    QCOMPARE(IniFile::windowsDirectory(), QStringLiteral("/srv/site/windows"));
+    QCOMPARE(IniFile::profilePath(QStringLiteral("DKR.INI")), QStringLiteral("/srv/site/windows/DKR.INI"));
+    QCOMPARE(IniFile::profilePath(QStringLiteral("/etc/x\\y.ini")), QStringLiteral("/etc/x/y.ini"));
+
+    qputenv("XDG_CONFIG_HOME", "relative/is/ignored");
+    QCOMPARE(IniFile::userStoreDirectory(), QDir::homePath() + QStringLiteral("/.config/deskora/user"));
+}
+
+void tst_IniFile::profilePathFindsFileWithoutRegardToCase()
+{
+    qputenv("DKR_WINDIR", m_dir->path().toUtf8());
+
+    writeFile(QStringLiteral("dkr.ini"), "[Files]\nDatabase=/x\n");
+    const QString found = IniFile::profilePath(QStringLiteral("DKR.INI"));
+    QCOMPARE(found, m_dir->filePath(QStringLiteral("dkr.ini")));
+    IniFile ini(found);
+    QVERIFY(ini.load());
+    QCOMPARE(ini.value(QStringLiteral("files"), QStringLiteral("database")), QStringLiteral("/x"));
+
+    QCOMPARE(IniFile::findFile(m_dir->path() + QLatin1Char('\\'), QStringLiteral("Dkr.Ini")), found);
+    QCOMPARE(IniFile::findFile(m_dir->path(), QStringLiteral("HOLD.TXT")), m_dir->filePath(QStringLiteral("HOLD.TXT")));
+}
+
+void tst_IniFile::joinPath_data()
+{
+    QTest::addColumn<QString>("dir");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("plain") << "/srv/dkr" << "DKR.MDB" << "/srv/dkr/DKR.MDB";
+    QTest::newRow("trailing slash") << "/srv/dkr/" << "DKR.MDB" << "/srv/dkr/DKR.MDB";
+    QTest::newRow("trailing backslash") << "/srv/dkr\\" << "DKR.MDB" << "/srv/dkr/DKR.MDB";
+    QTest::newRow("backslashes") << "\\\\srv\\dkr" << "\\reports\\x.rpt" << "//srv/dkr/reports/x.rpt";
+    QTest::newRow("root") << "/" << "DKR.MDB" << "/DKR.MDB";
+    QTest::newRow("empty dir") << "" << "DKR.MDB" << "DKR.MDB";
+}
+
+void tst_IniFile::joinPath()
+{
+    QFETCH(QString, dir);
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    QCOMPARE(IniFile::joinPath(dir, name), expected);
+}
+
+QTEST_GUILESS_MAIN(tst_IniFile)
+#include "tst_inifile.moc"
