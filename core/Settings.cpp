@@ -1,16 +1,15 @@
 #include "Settings.h"
 
+#include "Formats.h"
 #include "IniFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QtDebug>
 
-#include <cmath>
 #include <functional>
 #include <limits>
 
@@ -91,14 +90,12 @@ bool writeEntry(const QString &path, const QString &section, const QString &key,
     return written;
 }
 
-// Text as a whole number, the way the runtime converted text to a Long: blanks around it,
-// a sign, decimals (rounded half to even), an exponent, "&H" hex and "&O" octal. Empty
-// text and values outside 32 bits do not convert.
+// Text as a whole number, the way the runtime converted text to a Long: anything that reads
+// as a number (rounded half to even), and "&H" hex and "&O" octal. Values outside 32 bits
+// do not convert.
 bool toLong(const QString &text, int *result)
 {
     const QString s = text.trimmed();
-    if (s.isEmpty())
-        return false;
     if (s.size() > 2 && s.at(0) == QLatin1Char('&')) {
         const QChar radixChar = s.at(1).toUpper();
         const int base = radixChar == QLatin1Char('H') ? 16 : radixChar == QLatin1Char('O') ? 8 : 0;
@@ -112,11 +109,12 @@ bool toLong(const QString &text, int *result)
         *result = static_cast<int>(static_cast<quint32>(v));
         return true;
     }
-    bool ok = false;
-    const double d = QLocale::c().toDouble(s, &ok);
-    if (!ok || !std::isfinite(d))
+    double number = 0;
+    if (!ReadsAsNumber(s, &number))
         return false;
-    const double rounded = std::nearbyint(d);
+    if (number < std::numeric_limits<int>::min() - 0.5 || number > std::numeric_limits<int>::max() + 0.5)
+        return false;
+    const qint64 rounded = RoundHalfEven(number);
     if (rounded < std::numeric_limits<int>::min() || rounded > std::numeric_limits<int>::max())
         return false;
     *result = static_cast<int>(rounded);

@@ -73,9 +73,9 @@ inline constexpr char SettingMissingMarker[] = "ZZZZZZZZ";
 QString ReadSetting(const QString &app, const QString &section, const QString &key, const QString &def);
 QString ReadSetting(const SettingKey &setting);
 
-// The setting as a whole number. Text that does not read as a number (blanks around it,
-// a sign, decimals rounded half to even, "&H" hex and "&O" octal are accepted; empty text
-// is not) or lies outside the 32-bit range gives *ok = false and returns `def`: the caller
+// The setting as a whole number: text that reads as a number (ReadsAsNumber, the locale's
+// rule) rounded half to even, or "&H" hex or "&O" octal. Text that does not convert (empty
+// text, "abc", a value outside 32 bits) gives *ok = false and returns `def`: the caller
 // reports that as a type mismatch through its own error handling.
 int ReadSettingInt(const QString &section, const QString &key, int def, const QString &app, bool *ok = nullptr);
 int ReadSettingInt(const SettingKey &setting, bool *ok = nullptr);

@@ -351,7 +351,11 @@ bool IniFile::setValue(const QString &section, const QString &key, const QString
         m_error = QStringLiteral("Cannot write %1: cannot create the folder %2").arg(m_path, info.absolutePath());
         return false;
     }
-    QLockFile lock(m_path + QLatin1String(".lock"));
+    // Named after the real file, so that writers reaching it through a link share the lock.
+    const QString target = info.exists() ? info.canonicalFilePath() : m_path;
+    QLockFile lock(target + QLatin1String(".lock"));
+    // A write takes milliseconds; a lock older than a few seconds was left by a crash.
+    lock.setStaleLockTime(5000);
     if (!lock.tryLock(10000)) {
         m_error = lock.error() == QLockFile::LockFailedError
                       ? QStringLiteral("Cannot write %1: another program keeps it locked").arg(m_path)

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -14,6 +15,7 @@ class tst_Settings : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -49,6 +51,11 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_cwd;
 };
+
+void tst_Settings::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
 
 void tst_Settings::init()
 {
@@ -190,6 +197,8 @@ void tst_Settings::readSettingInt_data()
     QTest::newRow("half rounds to even, up") << QByteArray("3.5") << 4 << true;
     QTest::newRow("negative half") << QByteArray("-1.5") << -2 << true;
     QTest::newRow("exponent") << QByteArray("1e3") << 1000 << true;
+    QTest::newRow("thousands separator") << QByteArray("1,440") << 1440 << true;
+    QTest::newRow("smallest") << QByteArray("-2147483648") << -2147483647 - 1 << true;
     QTest::newRow("hex") << QByteArray("&H1F") << 31 << true;
     QTest::newRow("hex 32-bit pattern") << QByteArray("&HFFFFFFFF") << -1 << true;
     QTest::newRow("octal") << QByteArray("&o17") << 15 << true;
