@@ -37,4 +37,6 @@ public:
 private:
     QTemporaryDir m_dir;
     QByteArray m_oldWinDir, m_oldXdg;
+    bool m_hadWinDir = false, m_hadXdg = false; // an empty value is not the same as unset
+    bool m_ok = false;
 };

@@ -1,0 +1,98 @@
+// dkschema <data directory> [--load <sql file>]
+//
+// Writes the databases of the current design that the data directory lacks (DKRBASE.MDB,
+// DKR.MDB, DKRLOG.MDB, language.mdb); an existing file is never touched. With --load, then
+// runs the SQL file into DKR.MDB as one transaction (demo and test data).
+
+#include "Schema.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace {
+
+void say(const QString &text)
+{
+    std::fprintf(stdout, "%s\n", qPrintable(text));
+    std::fflush(stdout);
+}
+
+void complain(const QString &text)
+{
+    std::fprintf(stderr, "dkschema: %s\n", qPrintable(text));
+}
+
+int usage()
+{
+    complain(QStringLiteral("usage: dkschema <data directory> [--load <sql file>]"));
+    return 2;
+}
+
+// The file of that name in `dir`, whatever the case of the name on disk (the programs
+// find their files so), or the name as given when there is none.
+QString findFile(const QDir &dir, const QString &name)
+{
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return dir.filePath(entry);
+    }
+    return dir.filePath(name);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = QCoreApplication::arguments().mid(1);
+
+    QString loadFile;
+    const qsizetype loadAt = args.indexOf(QStringLiteral("--load"));
+    if (loadAt >= 0) {
+        if (loadAt + 1 >= args.size())
+            return usage();
+        loadFile = args.at(loadAt + 1);
+        args.remove(loadAt, 2);
+    }
+    if (args.size() != 1 || args.first().startsWith(QLatin1Char('-')))
+        return usage();
+
+    const QDir dir(args.first());
+    if (!dir.exists() && !QDir().mkpath(dir.path())) {
+        complain(QStringLiteral("cannot make the directory %1").arg(dir.path()));
+        return 1;
+    }
+
+    int failures = 0;
+    for (Schema::Kind kind : {Schema::Kind::Base, Schema::Kind::Main, Schema::Kind::Log, Schema::Kind::Language}) {
+        const QString path = findFile(dir, Schema::fileName(kind));
+        if (QFileInfo::exists(path)) {
+            say(QStringLiteral("kept %1 (exists)").arg(QDir::toNativeSeparators(path)));
+            continue;
+        }
+        QString error;
+        if (Schema::createDatabase(path, kind, &error)) {
+            say(QStringLiteral("made %1").arg(QDir::toNativeSeparators(path)));
+        } else {
+            complain(QStringLiteral("cannot make %1: %2").arg(path, error));
+            ++failures;
+        }
+    }
+
+    if (!loadFile.isEmpty() && failures == 0) {
+        const QString path = findFile(dir, Schema::fileName(Schema::Kind::Main));
+        QString error;
+        if (Schema::loadScript(path, loadFile, &error)) {
+            say(QStringLiteral("loaded %1 into %2").arg(loadFile, QDir::toNativeSeparators(path)));
+        } else {
+            complain(QStringLiteral("cannot load %1 into %2: %3").arg(loadFile, path, error));
+            ++failures;
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}

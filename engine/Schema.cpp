@@ -1,0 +1,107 @@
+#include "Schema.h"
+
+#include "Database.h"
+
+#include <QFile>
+
+// The scripts are compiled into this static library; referencing the resource's
+// initialiser keeps the linker from dropping it.
+static void initSchemaResource()
+{
+    Q_INIT_RESOURCE(schema);
+}
+
+namespace Schema {
+
+namespace {
+
+void setError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+bool runScript(Database &db, const QString &sql, QString *error)
+{
+    Transaction transaction(db);
+    if (!transaction.isActive() || !db.execScript(sql) || !transaction.commit()) {
+        setError(error, db.lastError().text);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString fileName(Kind kind)
+{
+    switch (kind) {
+    case Kind::Main: return QStringLiteral("DKR.MDB");
+    case Kind::Base: return QStringLiteral("DKRBASE.MDB");
+    case Kind::Log: return QStringLiteral("DKRLOG.MDB");
+    case Kind::Language: return QStringLiteral("language.mdb");
+    }
+    return QString();
+}
+
+QString script(Kind kind)
+{
+    initSchemaResource();
+    QString resource;
+    switch (kind) {
+    case Kind::Main:
+    case Kind::Base: resource = QStringLiteral(":/schema/dkr.sql"); break;
+    case Kind::Log: resource = QStringLiteral(":/schema/dkrlog.sql"); break;
+    case Kind::Language: resource = QStringLiteral(":/schema/language.sql"); break;
+    }
+    QFile file(resource);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+bool createDatabase(const QString &path, Kind kind, QString *error)
+{
+    const QString sql = script(kind);
+    if (sql.isEmpty()) {
+        setError(error, QStringLiteral("No design is built in for %1").arg(fileName(kind)));
+        return false;
+    }
+    if (QFile::exists(path)) {
+        setError(error, QStringLiteral("%1 exists already").arg(path));
+        return false;
+    }
+    DbError dbError;
+    std::unique_ptr<Database> db = Database::create(path, &dbError);
+    if (!db) {
+        setError(error, dbError.text);
+        return false;
+    }
+    if (runScript(*db, sql, error))
+        return true;
+    // A half-made database would pass for a good one next time: remove it.
+    db.reset();
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-wal"));
+    QFile::remove(path + QStringLiteral("-shm"));
+    return false;
+}
+
+bool loadScript(const QString &databasePath, const QString &scriptPath, QString *error)
+{
+    QFile file(scriptPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setError(error, QStringLiteral("Cannot read %1: %2").arg(scriptPath, file.errorString()));
+        return false;
+    }
+    const QString sql = QString::fromUtf8(file.readAll());
+    DbError dbError;
+    std::unique_ptr<Database> db = Database::open(databasePath, &dbError);
+    if (!db) {
+        setError(error, dbError.text);
+        return false;
+    }
+    return runScript(*db, sql, error);
+}
+
+} // namespace Schema

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+class Database;
+
+// The design of the system's databases: the SQL that makes each of them empty, and the
+// one place that creates them. Only the schema tool and test fixtures create databases;
+// every program opens the files that exist.
+namespace Schema {
+
+enum class Kind {
+    Main,     // DKR.MDB: the reservation database with its saved queries and views
+    Base,     // DKRBASE.MDB: the empty template of the current design (same as Main)
+    Log,      // DKRLOG.MDB: the action log
+    Language, // language.mdb: the translations
+};
+
+// The version of the design, kept as the database's user_version.
+constexpr int Version = 1;
+
+// The file name the system gives the database of this kind.
+QString fileName(Kind kind);
+
+// The SQL script that makes an empty database of this kind.
+QString script(Kind kind);
+
+// Creates the database file at `path` and runs the script. Fails, leaving no file behind,
+// when the file exists already or the script fails; `error` (optional) says why.
+bool createDatabase(const QString &path, Kind kind, QString *error);
+
+// Runs the SQL script file `scriptPath` (statements ending with ";" at a line end) in the
+// existing database at `databasePath`, all or nothing.
+bool loadScript(const QString &databasePath, const QString &scriptPath, QString *error);
+
+} // namespace Schema

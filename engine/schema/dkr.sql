@@ -1,0 +1,572 @@
+-- The reservation database (DKR.MDB) and its empty template (DKRBASE.MDB).
+--
+-- Types: date-times are text YYYY-MM-DD HH:MM:SS (so they sort and compare as text);
+-- flags are integers 0/1; money is an integer count of ten-thousandths; text compares
+-- without regard to case, as the programs expect of every name they look up.
+-- Counters are AUTOINCREMENT so that a number, once given, never returns.
+-- The programs keep every reference themselves, so no foreign keys are declared.
+-- Statements end with ";" at the end of a line; a trigger body stays on one line.
+
+PRAGMA user_version = 1;
+
+-- Reservations and what hangs on them
+
+CREATE TABLE Reservation (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    Asset INTEGER DEFAULT 0,
+    Start TEXT,
+    "End" TEXT,
+    Name TEXT COLLATE NOCASE,
+    Organization TEXT COLLATE NOCASE,
+    LastName TEXT COLLATE NOCASE,
+    FirstName TEXT COLLATE NOCASE,
+    EventType TEXT COLLATE NOCASE,
+    Area TEXT COLLATE NOCASE,
+    Code1 TEXT COLLATE NOCASE,
+    Code2 TEXT COLLATE NOCASE,
+    Code3 TEXT COLLATE NOCASE,
+    Password TEXT COLLATE NOCASE,
+    URL TEXT COLLATE NOCASE,
+    Link INTEGER DEFAULT 0,
+    Attendees INTEGER DEFAULT 0,
+    Locked INTEGER NOT NULL DEFAULT 0,
+    Private INTEGER NOT NULL DEFAULT 0,
+    Permanent INTEGER NOT NULL DEFAULT 0,
+    TextStart TEXT COLLATE NOCASE,
+    TextEnd TEXT COLLATE NOCASE,
+    BillHours INTEGER DEFAULT 0,
+    BillDays INTEGER DEFAULT 0,
+    SLockStart INTEGER NOT NULL DEFAULT 0,
+    SLockEnd INTEGER NOT NULL DEFAULT 0,
+    TLockStart INTEGER NOT NULL DEFAULT 0,
+    TLockEnd INTEGER NOT NULL DEFAULT 0
+);
+-- The conflict test walks the rows of an asset from the start of the window on by end: most checks
+-- look at today and later, while the history before them only grows. Start rides along
+-- so that a row which does not overlap is passed over without reading the table.
+-- The searches over all places collect the busy assets of a window in one walk by end.
+CREATE INDEX ReservationAssetEnd ON Reservation (Asset, "End", Start);
+CREATE INDEX ReservationAssetStart ON Reservation (Asset, Start);
+CREATE INDEX ReservationEnd ON Reservation ("End", Start, Asset);
+CREATE INDEX ReservationStart ON Reservation (Start);
+CREATE INDEX ReservationLink ON Reservation (Link);
+CREATE INDEX ReservationPerson ON Reservation (LastName, FirstName);
+CREATE INDEX ReservationEventType ON Reservation (EventType);
+CREATE INDEX ReservationOrganization ON Reservation (Organization);
+
+CREATE TABLE "Note" (
+    "Key" INTEGER PRIMARY KEY AUTOINCREMENT,
+    Reservation INTEGER DEFAULT 0,
+    Name TEXT COLLATE NOCASE,
+    NoteCategory TEXT COLLATE NOCASE,
+    "Note" TEXT COLLATE NOCASE,
+    Cost INTEGER DEFAULT 0,
+    Confirm INTEGER NOT NULL DEFAULT 0,
+    Completed INTEGER NOT NULL DEFAULT 0,
+    CompletedTime TEXT,
+    CompletedBy TEXT COLLATE NOCASE
+);
+CREATE INDEX NoteReservation ON "Note" (Reservation, Name, NoteCategory);
+CREATE INDEX NoteCategoryName ON "Note" (NoteCategory);
+
+CREATE TABLE NoteCategory (
+    Name TEXT COLLATE NOCASE PRIMARY KEY
+);
+
+CREATE TABLE Attendees (
+    AttendeeID INTEGER PRIMARY KEY AUTOINCREMENT,
+    ReservationID INTEGER DEFAULT 0,
+    LastName TEXT COLLATE NOCASE,
+    FirstName TEXT COLLATE NOCASE,
+    "e-mail" TEXT COLLATE NOCASE
+);
+CREATE INDEX AttendeesReservation ON Attendees (ReservationID, LastName, FirstName);
+
+CREATE TABLE ExWaitList (
+    RequestID INTEGER PRIMARY KEY AUTOINCREMENT,
+    AssetID INTEGER DEFAULT 0,
+    Start TEXT,
+    "End" TEXT,
+    Name TEXT COLLATE NOCASE,
+    Organization TEXT COLLATE NOCASE,
+    LastName TEXT COLLATE NOCASE,
+    FirstName TEXT COLLATE NOCASE,
+    EventType TEXT COLLATE NOCASE,
+    SearchProfile TEXT COLLATE NOCASE,
+    Code1 TEXT COLLATE NOCASE,
+    Code2 TEXT COLLATE NOCASE,
+    Code3 TEXT COLLATE NOCASE,
+    Attendees INTEGER DEFAULT 0,
+    Priority INTEGER DEFAULT 0,
+    MoveID INTEGER DEFAULT 0
+);
+CREATE INDEX ExWaitListPerson ON ExWaitList (LastName, FirstName);
+CREATE INDEX ExWaitListEnd ON ExWaitList ("End");
+CREATE INDEX ExWaitListAsset ON ExWaitList (AssetID, Start);
+
+CREATE TABLE SearchProfile (
+    SearchProfile TEXT COLLATE NOCASE,
+    Priority INTEGER DEFAULT 0,
+    AssetID INTEGER DEFAULT 0,
+    EventType TEXT COLLATE NOCASE,
+    Area TEXT COLLATE NOCASE
+);
+CREATE INDEX SearchProfileName ON SearchProfile (SearchProfile, Priority);
+CREATE INDEX SearchProfileArea ON SearchProfile (Area);
+CREATE INDEX SearchProfileEventType ON SearchProfile (EventType);
+
+CREATE TABLE MemorizedRepeat (
+    ReservationID INTEGER DEFAULT 0,
+    Pattern TEXT COLLATE NOCASE,
+    RepeatEvery INTEGER DEFAULT 0,
+    RepeatUntil TEXT
+);
+CREATE INDEX MemorizedRepeatReservation ON MemorizedRepeat (ReservationID);
+
+CREATE TABLE PCode (
+    ReservationID INTEGER DEFAULT 0,
+    Code TEXT COLLATE NOCASE,
+    Description TEXT COLLATE NOCASE
+);
+CREATE INDEX PCodeReservation ON PCode (ReservationID);
+
+-- Persons, locations and the reference tables
+
+CREATE TABLE Person (
+    LastName TEXT COLLATE NOCASE,
+    FirstName TEXT COLLATE NOCASE,
+    SecretaryLast TEXT COLLATE NOCASE,
+    SecretaryFirst TEXT COLLATE NOCASE,
+    Phone TEXT COLLATE NOCASE,
+    "Extension" TEXT COLLATE NOCASE,
+    Extension2 TEXT COLLATE NOCASE,
+    Len TEXT COLLATE NOCASE,
+    "Key" TEXT COLLATE NOCASE,
+    Organization TEXT COLLATE NOCASE,
+    EventType TEXT COLLATE NOCASE,
+    Code1 TEXT COLLATE NOCASE,
+    Code2 TEXT COLLATE NOCASE,
+    Code3 TEXT COLLATE NOCASE,
+    Asset INTEGER DEFAULT 0,
+    SearchProfile TEXT COLLATE NOCASE,
+    Storage TEXT COLLATE NOCASE,
+    StorageLvl INTEGER DEFAULT 0,
+    StorageX INTEGER DEFAULT 0,
+    StorageY INTEGER DEFAULT 0,
+    Area TEXT COLLATE NOCASE,
+    Area2 TEXT COLLATE NOCASE,
+    Area3 TEXT COLLATE NOCASE,
+    Address1 TEXT COLLATE NOCASE,
+    Address2 TEXT COLLATE NOCASE,
+    Address3 TEXT COLLATE NOCASE,
+    "e-Mail" TEXT COLLATE NOCASE,
+    ID INTEGER,
+    SiteID TEXT COLLATE NOCASE,
+    PRIMARY KEY (LastName, FirstName)
+);
+CREATE INDEX PersonID ON Person (ID);
+CREATE INDEX PersonOrganization ON Person (Organization);
+CREATE INDEX PersonAsset ON Person (Asset);
+
+CREATE TABLE Phones (
+    LastName TEXT COLLATE NOCASE,
+    FirstName TEXT COLLATE NOCASE,
+    Type TEXT COLLATE NOCASE,
+    Number TEXT COLLATE NOCASE
+);
+CREATE INDEX PhonesPerson ON Phones (LastName, FirstName, Type);
+
+CREATE TABLE ProfileNote (
+    LastName TEXT COLLATE NOCASE,
+    FirstName TEXT COLLATE NOCASE,
+    NoteCategory TEXT COLLATE NOCASE,
+    "Note" TEXT COLLATE NOCASE,
+    Cost INTEGER DEFAULT 0
+);
+CREATE INDEX ProfileNotePerson ON ProfileNote (LastName, FirstName);
+
+CREATE TABLE Asset (
+    AssetID INTEGER PRIMARY KEY,
+    Name TEXT COLLATE NOCASE,
+    Description TEXT COLLATE NOCASE,
+    MaxOccupancy INTEGER DEFAULT 0,
+    Location INTEGER NOT NULL DEFAULT 0,
+    Jack TEXT COLLATE NOCASE,
+    Port TEXT COLLATE NOCASE,
+    DefaultExtension TEXT COLLATE NOCASE,
+    DefaultExtension2 TEXT COLLATE NOCASE,
+    StationType TEXT COLLATE NOCASE,
+    PbxGateway TEXT COLLATE NOCASE,
+    CostBase INTEGER DEFAULT 0,
+    CostHour INTEGER DEFAULT 0,
+    CostDay INTEGER DEFAULT 0,
+    CostUnit INTEGER DEFAULT 0,
+    LocationLvl INTEGER DEFAULT 0,
+    LocationX INTEGER DEFAULT 0,
+    LocationY INTEGER DEFAULT 0,
+    LimitArea INTEGER NOT NULL DEFAULT 0,
+    LimitEventType INTEGER NOT NULL DEFAULT 0,
+    LimitOrganization INTEGER NOT NULL DEFAULT 0,
+    LimitPerson INTEGER NOT NULL DEFAULT 0,
+    LimitHours INTEGER NOT NULL DEFAULT 0,
+    SundayOpen INTEGER DEFAULT 0,
+    SundayClose INTEGER DEFAULT 0,
+    MondayOpen INTEGER DEFAULT 0,
+    MondayClose INTEGER DEFAULT 0,
+    TuesdayOpen INTEGER DEFAULT 0,
+    TuesdayClose INTEGER DEFAULT 0,
+    WednesdayOpen INTEGER DEFAULT 0,
+    WednesdayClose INTEGER DEFAULT 0,
+    ThursdayOpen INTEGER DEFAULT 0,
+    ThursdayClose INTEGER DEFAULT 0,
+    FridayOpen INTEGER DEFAULT 0,
+    FridayClose INTEGER DEFAULT 0,
+    SaturdayOpen INTEGER DEFAULT 0,
+    SaturdayClose INTEGER DEFAULT 0,
+    sSundayOpen INTEGER DEFAULT 0,
+    sSundayClose INTEGER DEFAULT 0,
+    sMondayOpen INTEGER DEFAULT 0,
+    sMondayClose INTEGER DEFAULT 0,
+    sTuesdayOpen INTEGER DEFAULT 0,
+    sTuesdayClose INTEGER DEFAULT 0,
+    sWednesdayOpen INTEGER DEFAULT 0,
+    sWednesdayClose INTEGER DEFAULT 0,
+    sThursdayOpen INTEGER DEFAULT 0,
+    sThursdayClose INTEGER DEFAULT 0,
+    sFridayOpen INTEGER DEFAULT 0,
+    sFridayClose INTEGER DEFAULT 0,
+    sSaturdayOpen INTEGER DEFAULT 0,
+    sSaturdayClose INTEGER DEFAULT 0,
+    LimitSeasonal INTEGER NOT NULL DEFAULT 0,
+    SeasonStart INTEGER DEFAULT 0,
+    SeasonEnd INTEGER DEFAULT 0,
+    SortOrder INTEGER,
+    SwitchFieldA TEXT COLLATE NOCASE,
+    SwitchFieldB TEXT COLLATE NOCASE,
+    SwitchFieldC TEXT COLLATE NOCASE,
+    SwitchFieldD TEXT COLLATE NOCASE,
+    SwitchFieldE TEXT COLLATE NOCASE,
+    SwitchFieldF TEXT COLLATE NOCASE
+);
+-- Not unique: the programs test for a duplicate name themselves before they store one.
+CREATE INDEX AssetName ON Asset (Name);
+CREATE INDEX AssetExtension ON Asset (DefaultExtension);
+CREATE INDEX AssetSortOrder ON Asset (SortOrder);
+
+CREATE TABLE Area (
+    Name TEXT COLLATE NOCASE PRIMARY KEY
+);
+
+CREATE TABLE EventType (
+    Name TEXT COLLATE NOCASE PRIMARY KEY
+);
+
+CREATE TABLE Organization (
+    Name TEXT COLLATE NOCASE PRIMARY KEY,
+    Billable TEXT COLLATE NOCASE,
+    BillingCode TEXT COLLATE NOCASE,
+    Code1 TEXT COLLATE NOCASE,
+    Code2 TEXT COLLATE NOCASE,
+    Code3 TEXT COLLATE NOCASE,
+    LastName TEXT COLLATE NOCASE,
+    FirstName TEXT COLLATE NOCASE,
+    Phone TEXT COLLATE NOCASE,
+    "Extension" TEXT COLLATE NOCASE,
+    Address1 TEXT COLLATE NOCASE,
+    Address2 TEXT COLLATE NOCASE,
+    Address3 TEXT COLLATE NOCASE
+);
+
+CREATE TABLE Storage (
+    StorageID TEXT COLLATE NOCASE PRIMARY KEY
+);
+
+-- Link tables: several rows of the same pair do no harm, so the pairs are not unique.
+
+CREATE TABLE "Asset/Area" (
+    AssetID INTEGER DEFAULT 0,
+    AreaName TEXT COLLATE NOCASE
+);
+CREATE INDEX AssetAreaByAsset ON "Asset/Area" (AssetID, AreaName);
+CREATE INDEX AssetAreaByArea ON "Asset/Area" (AreaName, AssetID);
+
+CREATE TABLE "Asset/Event" (
+    AssetID INTEGER DEFAULT 0,
+    EventType TEXT COLLATE NOCASE
+);
+CREATE INDEX AssetEventByAsset ON "Asset/Event" (AssetID, EventType);
+CREATE INDEX AssetEventByEvent ON "Asset/Event" (EventType, AssetID);
+
+CREATE TABLE "Asset/Organization" (
+    AssetID INTEGER DEFAULT 0,
+    Orgainzation TEXT COLLATE NOCASE
+);
+CREATE INDEX AssetOrganizationByAsset ON "Asset/Organization" (AssetID, Orgainzation);
+CREATE INDEX AssetOrganizationByOrganization ON "Asset/Organization" (Orgainzation, AssetID);
+
+CREATE TABLE "Asset/Person" (
+    AssetID INTEGER DEFAULT 0,
+    LastName TEXT COLLATE NOCASE,
+    FirstName TEXT COLLATE NOCASE
+);
+CREATE INDEX AssetPersonByAsset ON "Asset/Person" (AssetID, LastName, FirstName);
+CREATE INDEX AssetPersonByPerson ON "Asset/Person" (LastName, FirstName, AssetID);
+
+CREATE TABLE "Asset/StandardNote" (
+    AssetID INTEGER DEFAULT 0,
+    StandardNote TEXT COLLATE NOCASE
+);
+CREATE INDEX AssetStandardNoteByAsset ON "Asset/StandardNote" (AssetID, StandardNote);
+CREATE INDEX AssetStandardNoteByNote ON "Asset/StandardNote" (StandardNote, AssetID);
+
+CREATE TABLE "EventType/StandardNote" (
+    EventType TEXT COLLATE NOCASE,
+    StandardNote TEXT COLLATE NOCASE
+);
+CREATE INDEX EventTypeStandardNoteByEvent ON "EventType/StandardNote" (EventType, StandardNote);
+CREATE INDEX EventTypeStandardNoteByNote ON "EventType/StandardNote" (StandardNote, EventType);
+
+CREATE TABLE AssetLink (
+    AssetID INTEGER DEFAULT 0,
+    LinkID INTEGER DEFAULT 0
+);
+CREATE INDEX AssetLinkByAsset ON AssetLink (AssetID, LinkID);
+CREATE INDEX AssetLinkByLink ON AssetLink (LinkID, AssetID);
+
+CREATE TABLE AutoNotes (
+    AssetID INTEGER DEFAULT 0,
+    EventType TEXT COLLATE NOCASE,
+    StandardNote TEXT COLLATE NOCASE
+);
+CREATE INDEX AutoNotesByAsset ON AutoNotes (AssetID, EventType);
+CREATE INDEX AutoNotesByEvent ON AutoNotes (EventType);
+CREATE INDEX AutoNotesByNote ON AutoNotes (StandardNote);
+
+-- Note templates and requests
+
+CREATE TABLE StandardNotes (
+    Name TEXT COLLATE NOCASE PRIMARY KEY,
+    NoteCategory TEXT COLLATE NOCASE,
+    "Note" TEXT COLLATE NOCASE,
+    Cost INTEGER DEFAULT 0
+);
+CREATE INDEX StandardNotesCategory ON StandardNotes (NoteCategory);
+
+CREATE TABLE RequestNote (
+    RequestID INTEGER DEFAULT 0,
+    Name TEXT COLLATE NOCASE,
+    Cost INTEGER DEFAULT 0,
+    "Note" TEXT COLLATE NOCASE,
+    NoteCategory TEXT COLLATE NOCASE
+);
+CREATE INDEX RequestNoteRequest ON RequestNote (RequestID);
+
+-- The attendees that a request brings along, copied with it like its notes.
+CREATE TABLE RequestAttendees (
+    RequestID INTEGER DEFAULT 0,
+    LastName TEXT COLLATE NOCASE,
+    FirstName TEXT COLLATE NOCASE,
+    "e-mail" TEXT COLLATE NOCASE
+);
+CREATE INDEX RequestAttendeesRequest ON RequestAttendees (RequestID);
+
+CREATE TABLE WorkOrder (
+    "Key" INTEGER PRIMARY KEY AUTOINCREMENT,
+    LastName TEXT COLLATE NOCASE,
+    FirstName TEXT COLLATE NOCASE,
+    Requested TEXT,
+    Organization TEXT COLLATE NOCASE,
+    NoteCategory TEXT COLLATE NOCASE,
+    Cost INTEGER DEFAULT 0,
+    "Note" TEXT COLLATE NOCASE,
+    Completed INTEGER NOT NULL DEFAULT 0,
+    CompletedTime TEXT
+);
+CREATE INDEX WorkOrderRequested ON WorkOrder (Requested);
+CREATE INDEX WorkOrderPerson ON WorkOrder (LastName, FirstName);
+
+-- Report settings
+
+CREATE TABLE PrintAttributes (
+    Caption TEXT COLLATE NOCASE PRIMARY KEY,
+    PrintAttributes INTEGER DEFAULT 0
+);
+
+CREATE TABLE GraphProperties (
+    GraphName TEXT COLLATE NOCASE,
+    TextValue TEXT COLLATE NOCASE,
+    Attribute TEXT COLLATE NOCASE,
+    BooleanValue INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX GraphPropertiesList ON GraphProperties (GraphName, TextValue);
+
+-- Telephone switch data
+
+CREATE TABLE PbxGateway (
+    InterfaceID TEXT COLLATE NOCASE PRIMARY KEY,
+    InterfaceDirectory TEXT COLLATE NOCASE,
+    InterfaceType TEXT COLLATE NOCASE,
+    BuildingArea TEXT COLLATE NOCASE,
+    UserNumber TEXT COLLATE NOCASE,
+    InClass TEXT COLLATE NOCASE,
+    OutClass TEXT COLLATE NOCASE,
+    SiteID TEXT COLLATE NOCASE
+);
+
+CREATE TABLE TNPool (
+    TN TEXT COLLATE NOCASE,
+    Reservation INTEGER DEFAULT 0,
+    SiteID TEXT COLLATE NOCASE
+);
+CREATE INDEX TNPoolReservation ON TNPool (Reservation);
+CREATE INDEX TNPoolSite ON TNPool (SiteID, TN);
+
+-- Tables that only the database update carries over
+
+CREATE TABLE Resource (
+    ResourceID INTEGER PRIMARY KEY,
+    Name TEXT COLLATE NOCASE,
+    Description TEXT COLLATE NOCASE,
+    Unit TEXT COLLATE NOCASE,
+    Cost INTEGER DEFAULT 0
+);
+
+CREATE TABLE ResourceChart (
+    ResourceID INTEGER DEFAULT 0,
+    ChartDate TEXT,
+    Quantity INTEGER DEFAULT 0
+);
+
+CREATE TABLE ResourceSupply (
+    ResourceID INTEGER DEFAULT 0,
+    Received TEXT,
+    Quantity INTEGER DEFAULT 0,
+    Cost INTEGER DEFAULT 0
+);
+
+CREATE TABLE ResourceUse (
+    ResourceID INTEGER DEFAULT 0,
+    Used TEXT,
+    Quantity INTEGER DEFAULT 0,
+    Cost INTEGER DEFAULT 0
+);
+
+-- Views of the link tables. AssetArea can be written through: the area rename stores a
+-- new AreaName through it. Each trigger changes the link rows equal to the old row of the view
+-- (compared exactly, so a row that differs only in letter case is a row of its own).
+
+CREATE VIEW AssetArea AS SELECT AssetID, AreaName FROM "Asset/Area";
+CREATE VIEW AssetEvent AS SELECT AssetID, EventType FROM "Asset/Event";
+CREATE VIEW AssetOrganization AS SELECT AssetID, Orgainzation FROM "Asset/Organization";
+CREATE VIEW AssetPerson AS SELECT AssetID, LastName, FirstName FROM "Asset/Person";
+
+CREATE TRIGGER AssetAreaUpdate INSTEAD OF UPDATE ON AssetArea BEGIN UPDATE "Asset/Area" SET AssetID = NEW.AssetID, AreaName = NEW.AreaName WHERE AssetID IS OLD.AssetID AND AreaName IS OLD.AreaName COLLATE BINARY; END;
+CREATE TRIGGER AssetAreaInsert INSTEAD OF INSERT ON AssetArea BEGIN INSERT INTO "Asset/Area" (AssetID, AreaName) VALUES (NEW.AssetID, NEW.AreaName); END;
+CREATE TRIGGER AssetAreaDelete INSTEAD OF DELETE ON AssetArea BEGIN DELETE FROM "Asset/Area" WHERE AssetID IS OLD.AssetID AND AreaName IS OLD.AreaName COLLATE BINARY; END;
+
+-- Saved queries: the programs fetch them by name and bind their :parameters by name.
+
+CREATE TABLE SavedQueries (
+    Name TEXT PRIMARY KEY COLLATE NOCASE,
+    SQL TEXT NOT NULL
+);
+
+-- The rows of NAsset that overlap the window (both ends included; callers pass the wanted
+-- period shrunk by a minute at each end), all event types. Left out: NCurrent itself and
+-- the other rows of its reservation (rows linked to it, the row it links to, and the
+-- other rows linked to that row), so a reservation never conflicts with its own blocks and
+-- occupant rows. -1 (or 0) leaves nothing out. The "+" keeps the walk on (Asset, End).
+INSERT INTO SavedQueries (Name, SQL) VALUES ('CheckConflict',
+'SELECT R.* FROM Reservation AS R
+WHERE R.Asset = :NAsset AND R."End" >= :RStart AND +R.Start <= :REnd
+  AND R.ID <> :NCurrent
+  AND NOT (:NCurrent > 0 AND IFNULL(R.Link, 0) = :NCurrent)
+  AND NOT EXISTS (SELECT 1 FROM Reservation AS C
+                  WHERE C.ID = :NCurrent AND C.Link > 0
+                    AND (R.ID = C.Link OR R.Link = C.Link))
+ORDER BY R.Start, R.ID');
+
+-- Free places of an area and event type that hold Attend people (0 = no limit).
+INSERT INTO SavedQueries (Name, SQL) VALUES ('Available',
+'SELECT A.AssetID FROM Asset AS A
+WHERE A.Location <> 0
+  AND (IFNULL(A.MaxOccupancy, 0) = 0 OR A.MaxOccupancy >= :Attend)
+  AND EXISTS (SELECT 1 FROM "Asset/Area" AS AA WHERE AA.AssetID = A.AssetID AND AA.AreaName = :Aname)
+  AND EXISTS (SELECT 1 FROM "Asset/Event" AS AE WHERE AE.AssetID = A.AssetID AND AE.EventType = :Etype)
+  AND NOT EXISTS (SELECT 1 FROM Reservation AS R
+                  WHERE R.Asset = A.AssetID AND R."End" >= :RStart AND R.Start <= :REnd)
+ORDER BY A.AssetID');
+
+-- Free equipment of an area and event type.
+INSERT INTO SavedQueries (Name, SQL) VALUES ('EquipAvailable',
+'SELECT A.AssetID FROM Asset AS A
+WHERE A.Location = 0
+  AND EXISTS (SELECT 1 FROM "Asset/Area" AS AA WHERE AA.AssetID = A.AssetID AND AA.AreaName = :Aname)
+  AND EXISTS (SELECT 1 FROM "Asset/Event" AS AE WHERE AE.AssetID = A.AssetID AND AE.EventType = :Etype)
+  AND NOT EXISTS (SELECT 1 FROM Reservation AS R
+                  WHERE R.Asset = A.AssetID AND R."End" >= :RStart AND R.Start <= :REnd)
+ORDER BY A.AssetID');
+
+-- Over all places the busy assets are collected once (one walk by end); a search limited
+-- to an area looks at the places of that area one by one instead.
+INSERT INTO SavedQueries (Name, SQL) VALUES ('AllAvailable',
+'SELECT A.AssetID FROM Asset AS A
+WHERE A.Location <> 0
+  AND (IFNULL(A.MaxOccupancy, 0) = 0 OR A.MaxOccupancy >= :Attend)
+  AND A.AssetID NOT IN (SELECT R.Asset FROM Reservation AS R
+                       WHERE R."End" >= :RStart AND R.Start <= :REnd AND R.Asset IS NOT NULL)
+ORDER BY A.AssetID');
+
+INSERT INTO SavedQueries (Name, SQL) VALUES ('AreaAllAvailable',
+'SELECT A.AssetID FROM Asset AS A
+WHERE A.Location <> 0
+  AND (IFNULL(A.MaxOccupancy, 0) = 0 OR A.MaxOccupancy >= :Attend)
+  AND EXISTS (SELECT 1 FROM "Asset/Area" AS AA WHERE AA.AssetID = A.AssetID AND AA.AreaName = :Aname)
+  AND NOT EXISTS (SELECT 1 FROM Reservation AS R
+                  WHERE R.Asset = A.AssetID AND R."End" >= :RStart AND R.Start <= :REnd)
+ORDER BY A.AssetID');
+
+INSERT INTO SavedQueries (Name, SQL) VALUES ('EventAllAvailable',
+'SELECT A.AssetID FROM Asset AS A
+WHERE A.Location <> 0
+  AND (IFNULL(A.MaxOccupancy, 0) = 0 OR A.MaxOccupancy >= :Attend)
+  AND EXISTS (SELECT 1 FROM "Asset/Event" AS AE WHERE AE.AssetID = A.AssetID AND AE.EventType = :Etype)
+  AND A.AssetID NOT IN (SELECT R.Asset FROM Reservation AS R
+                       WHERE R."End" >= :RStart AND R.Start <= :REnd AND R.Asset IS NOT NULL)
+ORDER BY A.AssetID');
+
+-- The standard notes that AutoNotes names for the asset and event type of the reservation;
+-- a note without text reads as empty text, one without cost as 0.
+INSERT INTO SavedQueries (Name, SQL) VALUES ('SelectAutoNotes',
+'SELECT S.Name AS StandardNote, S.NoteCategory AS NoteCategory,
+       IFNULL(S."Note", '''') AS "Note", IFNULL(S.Cost, 0) AS Cost
+FROM Reservation AS R
+JOIN AutoNotes AS N ON N.AssetID = R.Asset AND N.EventType = R.EventType
+JOIN StandardNotes AS S ON S.Name = N.StandardNote
+WHERE R.ID = :nReservation
+ORDER BY N.rowid');
+
+INSERT INTO SavedQueries (Name, SQL) VALUES ('RemoveNamedNote',
+'DELETE FROM "Note" WHERE Reservation = :nReservation AND Name = :strNoteName');
+
+-- A copied reservation gets the notes of the original, but not their confirmation or
+-- completion marks: the copy is a new event whose services are still to be done.
+INSERT INTO SavedQueries (Name, SQL) VALUES ('CopyNotes',
+'INSERT INTO "Note" (Reservation, Name, NoteCategory, "Note", Cost)
+SELECT :nReservation, Name, NoteCategory, "Note", Cost FROM "Note"
+WHERE Reservation = :nPrevRes ORDER BY "Key"');
+
+INSERT INTO SavedQueries (Name, SQL) VALUES ('CopyAttendees',
+'INSERT INTO Attendees (ReservationID, LastName, FirstName, "e-mail")
+SELECT :nReservation, LastName, FirstName, "e-mail" FROM Attendees
+WHERE ReservationID = :nPrevRes ORDER BY AttendeeID');
+
+INSERT INTO SavedQueries (Name, SQL) VALUES ('CopyRequestNotes',
+'INSERT INTO "Note" (Reservation, Name, NoteCategory, "Note", Cost)
+SELECT :nDestination, Name, NoteCategory, "Note", Cost FROM RequestNote
+WHERE RequestID = :nSource ORDER BY rowid');
+
+INSERT INTO SavedQueries (Name, SQL) VALUES ('CopyRequestAttendees',
+'INSERT INTO Attendees (ReservationID, LastName, FirstName, "e-mail")
+SELECT :nDestination, LastName, FirstName, "e-mail" FROM RequestAttendees
+WHERE RequestID = :nSource ORDER BY rowid');

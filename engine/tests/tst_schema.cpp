@@ -1,0 +1,688 @@
+// The database design: the tables and fields of a fresh database, the saved queries'
+// answers, the updatable area view, and the demo data set loading into a fresh database.
+
+#include "Database.h"
+#include "Schema.h"
+#include "TestDataDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QTest>
+#include <QTimeZone>
+
+namespace {
+
+QDateTime at(const char *text)
+{
+    QDateTime value = QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd HH:mm"));
+    value.setTimeZone(QTimeZone::UTC);
+    return value;
+}
+
+QStringList column(const DbRows &rows, const QString &field)
+{
+    QStringList values;
+    for (const DbRow &row : rows)
+        values << row.text(field);
+    return values;
+}
+
+QList<qint64> ids(const DbRows &rows, const QString &field = QStringLiteral("ID"))
+{
+    QList<qint64> values;
+    for (const DbRow &row : rows)
+        values << row.integer(field);
+    std::sort(values.begin(), values.end());
+    return values;
+}
+
+} // namespace
+
+class TestSchema : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void mainDatabaseHasEveryTable();
+    void fieldsOfEachTable_data();
+    void fieldsOfEachTable();
+    void otherDatabases();
+    void baseIsTheMainDesign();
+    void createRefusesAnExistingFile();
+    void textComparesWithoutCase();
+    void booleansAndNumbersDefaultToZero();
+
+    void checkConflictWindow();
+    void checkConflictLeavesOutCurrent();
+    void checkConflictLeavesOutTheWholeReservation();
+    void checkConflictUsesTheAssetIndex();
+    void searchesSkipBlockedAssets_data();
+    void searchesSkipBlockedAssets();
+    void searchesUseIndexes();
+    void selectAutoNotes();
+    void copyNotesAndAttendees();
+    void copyRequestNotesAndAttendees();
+    void removeNamedNote();
+    void areaRenameThroughView();
+    void demoDataLoads();
+
+private:
+    qint64 addReservation(int asset, const char *start, const char *end,
+                          const QString &eventType = QStringLiteral("Meeting"), const QVariant &link = 0);
+    void exec(const QString &sql, const QVariantMap &params = {});
+    DbRows open(const QString &query, const QVariantMap &params);
+    DbRows queryPlan(const QString &query, const QVariantMap &params);
+
+    std::unique_ptr<TestDataDir> m_site;
+    std::unique_ptr<Database> m_db;
+};
+
+void TestSchema::init()
+{
+    m_site = std::make_unique<TestDataDir>();
+    QVERIFY(m_site->isValid());
+    m_db = m_site->openMain();
+    QVERIFY(m_db);
+}
+
+void TestSchema::cleanup()
+{
+    m_db.reset();
+    m_site.reset();
+}
+
+qint64 TestSchema::addReservation(int asset, const char *start, const char *end, const QString &eventType,
+                                  const QVariant &link)
+{
+    qint64 id = 0;
+    const bool ok = m_db->exec(
+        QStringLiteral("INSERT INTO Reservation (Asset, Start, [End], EventType, Link, Name) "
+                       "VALUES (:Asset, :Start, :End, :EventType, :Link, :Name)"),
+        {{"Asset", asset}, {"Start", at(start)}, {"End", at(end)}, {"EventType", eventType},
+         {"Link", link}, {"Name", QStringLiteral("Event")}},
+        nullptr, &id);
+    if (!ok)
+        qWarning("insert failed: %s", qPrintable(m_db->lastError().text));
+    return id;
+}
+
+void TestSchema::exec(const QString &sql, const QVariantMap &params)
+{
+    if (!m_db->exec(sql, params))
+        QFAIL(qPrintable(m_db->lastError().text));
+}
+
+DbRows TestSchema::open(const QString &query, const QVariantMap &params)
+{
+    DbError error;
+    std::unique_ptr<SavedQuery> saved = m_db->savedQuery(query, &error);
+    if (!saved) {
+        qWarning("no saved query %s: %s", qPrintable(query), qPrintable(error.text));
+        return {};
+    }
+    for (auto it = params.begin(); it != params.end(); ++it) {
+        if (!saved->setParameter(it.key(), it.value(), &error))
+            qWarning("%s: %s", qPrintable(it.key()), qPrintable(error.text));
+    }
+    DbRows rows;
+    if (!saved->open(&rows))
+        qWarning("%s: %s", qPrintable(query), qPrintable(saved->lastError().text));
+    return rows;
+}
+
+DbRows TestSchema::queryPlan(const QString &query, const QVariantMap &params)
+{
+    const DbRows found = m_db->select(QStringLiteral("SELECT SQL FROM SavedQueries WHERE Name = :Name"),
+                                      {{"Name", query}});
+    if (found.size() != 1)
+        return {};
+    return m_db->select(QStringLiteral("EXPLAIN QUERY PLAN ") + found.first().text("SQL"), params);
+}
+
+void TestSchema::mainDatabaseHasEveryTable()
+{
+    const QStringList tables{
+        "Reservation", "Note", "NoteCategory", "Attendees", "ExWaitList", "SearchProfile",
+        "MemorizedRepeat", "PCode", "Person", "Phones", "ProfileNote", "Asset", "Area", "EventType",
+        "Organization", "Storage", "Asset/Area", "Asset/Event", "Asset/Organization", "Asset/Person",
+        "Asset/StandardNote", "EventType/StandardNote", "AssetLink", "AutoNotes", "StandardNotes",
+        "RequestNote", "RequestAttendees", "WorkOrder", "PrintAttributes", "GraphProperties",
+        "PbxGateway", "TNPool", "Resource", "ResourceChart", "ResourceSupply", "ResourceUse",
+        "SavedQueries"};
+    const QStringList views{"AssetArea", "AssetEvent", "AssetOrganization", "AssetPerson"};
+    const QStringList queries{"CheckConflict", "Available", "EquipAvailable", "AllAvailable",
+                              "AreaAllAvailable", "EventAllAvailable", "SelectAutoNotes", "RemoveNamedNote",
+                              "CopyNotes", "CopyAttendees", "CopyRequestNotes", "CopyRequestAttendees"};
+
+    const auto names = [this](const char *type) {
+        QStringList found = column(m_db->select(QStringLiteral("SELECT name FROM sqlite_master WHERE type = :type "
+                                                               "AND name NOT LIKE 'sqlite%'"),
+                                                {{"type", QString::fromLatin1(type)}}),
+                                   QStringLiteral("name"));
+        found.sort(Qt::CaseInsensitive);
+        return found;
+    };
+    QStringList expected = tables;
+    expected.sort(Qt::CaseInsensitive);
+    QCOMPARE(names("table"), expected);
+    expected = views;
+    expected.sort(Qt::CaseInsensitive);
+    QCOMPARE(names("view"), expected);
+
+    for (const QString &query : queries)
+        QVERIFY2(m_db->hasSavedQuery(query), qPrintable(query));
+    // Callers spell names in other cases.
+    QVERIFY(m_db->hasSavedQuery(QStringLiteral("checkconflict")));
+    QCOMPARE(m_db->select(QStringLiteral("SELECT count(*) AS n FROM SavedQueries")).first().integer("n"),
+             qint64(queries.size()));
+
+    QCOMPARE(m_db->select(QStringLiteral("PRAGMA user_version")).first().value(0).toInt(), Schema::Version);
+    // ExWaitList is also spelled ExWaitlist.
+    bool ok = false;
+    m_db->select(QStringLiteral("SELECT * FROM ExWaitlist"), {}, &ok);
+    QVERIFY(ok);
+}
+
+void TestSchema::fieldsOfEachTable_data()
+{
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QStringList>("fields");
+
+    const auto row = [](const char *db, const char *table, const char *fields) {
+        QTest::newRow(table) << QString::fromLatin1(db) << QString::fromLatin1(table)
+                             << QString::fromLatin1(fields).split(QLatin1Char(','));
+    };
+    row("DKR.MDB", "Reservation",
+        "ID,Asset,Start,End,Name,Organization,LastName,FirstName,EventType,Area,Code1,Code2,Code3,Password,URL,"
+        "Link,Attendees,Locked,Private,Permanent,TextStart,TextEnd,BillHours,BillDays,SLockStart,SLockEnd,"
+        "TLockStart,TLockEnd");
+    row("DKR.MDB", "Note", "Key,Reservation,Name,NoteCategory,Note,Cost,Confirm,Completed,CompletedTime,CompletedBy");
+    row("DKR.MDB", "NoteCategory", "Name");
+    row("DKR.MDB", "Attendees", "AttendeeID,ReservationID,LastName,FirstName,e-mail");
+    row("DKR.MDB", "ExWaitList",
+        "RequestID,AssetID,Start,End,Name,Organization,LastName,FirstName,EventType,SearchProfile,Code1,Code2,"
+        "Code3,Attendees,Priority,MoveID");
+    row("DKR.MDB", "SearchProfile", "SearchProfile,Priority,AssetID,EventType,Area");
+    row("DKR.MDB", "Person",
+        "LastName,FirstName,SecretaryLast,SecretaryFirst,Phone,Extension,Extension2,Len,Key,Organization,"
+        "EventType,Code1,Code2,Code3,Asset,SearchProfile,Storage,StorageLvl,StorageX,StorageY,Area,Area2,Area3,"
+        "Address1,Address2,Address3,e-Mail,ID,SiteID");
+    row("DKR.MDB", "Phones", "LastName,FirstName,Type,Number");
+    row("DKR.MDB", "ProfileNote", "LastName,FirstName,NoteCategory,Note,Cost");
+    row("DKR.MDB", "Asset",
+        "AssetID,Name,Description,MaxOccupancy,Location,Jack,Port,DefaultExtension,DefaultExtension2,"
+        "StationType,PbxGateway,CostBase,CostHour,CostDay,CostUnit,LocationLvl,LocationX,LocationY,LimitArea,"
+        "LimitEventType,LimitOrganization,LimitPerson,LimitHours,SundayOpen,SundayClose,MondayOpen,MondayClose,"
+        "TuesdayOpen,TuesdayClose,WednesdayOpen,WednesdayClose,ThursdayOpen,ThursdayClose,FridayOpen,"
+        "FridayClose,SaturdayOpen,SaturdayClose,sSundayOpen,sSundayClose,sMondayOpen,sMondayClose,sTuesdayOpen,"
+        "sTuesdayClose,sWednesdayOpen,sWednesdayClose,sThursdayOpen,sThursdayClose,sFridayOpen,sFridayClose,"
+        "sSaturdayOpen,sSaturdayClose,LimitSeasonal,SeasonStart,SeasonEnd,SortOrder,SwitchFieldA,SwitchFieldB,"
+        "SwitchFieldC,SwitchFieldD,SwitchFieldE,SwitchFieldF");
+    row("DKR.MDB", "Area", "Name");
+    row("DKR.MDB", "EventType", "Name");
+    row("DKR.MDB", "Organization",
+        "Name,Billable,BillingCode,Code1,Code2,Code3,LastName,FirstName,Phone,Extension,Address1,Address2,Address3");
+    row("DKR.MDB", "Storage", "StorageID");
+    row("DKR.MDB", "Asset/Area", "AssetID,AreaName");
+    row("DKR.MDB", "Asset/Event", "AssetID,EventType");
+    row("DKR.MDB", "Asset/Organization", "AssetID,Orgainzation");
+    row("DKR.MDB", "Asset/Person", "AssetID,LastName,FirstName");
+    row("DKR.MDB", "Asset/StandardNote", "AssetID,StandardNote");
+    row("DKR.MDB", "EventType/StandardNote", "EventType,StandardNote");
+    row("DKR.MDB", "AssetLink", "AssetID,LinkID");
+    row("DKR.MDB", "AutoNotes", "AssetID,EventType,StandardNote");
+    row("DKR.MDB", "StandardNotes", "Name,NoteCategory,Note,Cost");
+    row("DKR.MDB", "RequestNote", "RequestID,Name,Cost,Note,NoteCategory");
+    row("DKR.MDB", "WorkOrder", "Key,LastName,FirstName,Requested,Organization,NoteCategory,Cost,Note,Completed,CompletedTime");
+    row("DKR.MDB", "PrintAttributes", "Caption,PrintAttributes");
+    row("DKR.MDB", "GraphProperties", "GraphName,TextValue,Attribute,BooleanValue");
+    row("DKR.MDB", "PbxGateway", "InterfaceID,InterfaceDirectory,InterfaceType,BuildingArea,UserNumber,InClass,OutClass,SiteID");
+    row("DKR.MDB", "TNPool", "TN,Reservation,SiteID");
+    row("DKR.MDB", "AssetArea", "AssetID,AreaName");
+    row("DKR.MDB", "AssetEvent", "AssetID,EventType");
+    row("DKR.MDB", "AssetOrganization", "AssetID,Orgainzation");
+    row("DKR.MDB", "AssetPerson", "AssetID,LastName,FirstName");
+    row("DKRLOG.MDB", "Log",
+        "ChangeID,Date,User,Change,Comment,ID,Start,End,Name,Asset,EventType,LastName,FirstName,Organization,"
+        "Area,Code1,Link,Attendees,Permanent");
+    row("language.mdb", "Language", "Language,English Text,Translated Text");
+}
+
+void TestSchema::fieldsOfEachTable()
+{
+    QFETCH(QString, database);
+    QFETCH(QString, table);
+    QFETCH(QStringList, fields);
+
+    DbError error;
+    std::unique_ptr<Database> db = Database::open(QDir(m_site->dataDir()).filePath(database), &error);
+    QVERIFY2(db, qPrintable(error.text));
+    // Each field named as the readers name it, in the order of the design.
+    const DbRows info = db->select(QStringLiteral("SELECT name FROM pragma_table_info(:t)"), {{"t", table}});
+    QCOMPARE(column(info, QStringLiteral("name")), fields);
+}
+
+void TestSchema::otherDatabases()
+{
+    DbError error;
+    std::unique_ptr<Database> log = Database::open(QDir(m_site->dataDir()).filePath("DKRLOG.MDB"), &error);
+    QVERIFY2(log, qPrintable(error.text));
+    qint64 first = 0, second = 0;
+    QVERIFY(log->exec(QStringLiteral("INSERT INTO Log ([Date], [User], Comment, ID, Start, [End], Asset, Link, "
+                                     "Attendees) VALUES (:d, :u, '<none>', 7, :s, :e, 3, 0, 2)"),
+                      {{"d", at("2024-05-06 09:00")}, {"u", "ann"}, {"s", at("2024-05-06 10:00")},
+                       {"e", at("2024-05-06 11:00")}},
+                      nullptr, &first));
+    QVERIFY(log->exec(QStringLiteral("INSERT INTO Log (ID) VALUES (7)"), {}, nullptr, &second));
+    QVERIFY(second > first);
+    // Fields the writer leaves unset keep their defaults.
+    const DbRow row = log->select(QStringLiteral("SELECT * FROM Log WHERE ChangeID = :c"), {{"c", second}}).first();
+    QCOMPARE(row.value("Permanent").toInt(), 0);
+    QVERIFY(row.isNull("Change"));
+
+    std::unique_ptr<Database> language = Database::open(QDir(m_site->dataDir()).filePath("language.mdb"), &error);
+    QVERIFY2(language, qPrintable(error.text));
+    QVERIFY(language->exec(QStringLiteral("INSERT INTO Language (Language, [English Text], [Translated Text]) "
+                                          "VALUES ('DEU', 'Close', 'Schließen')")));
+    const DbRows found = language->select(QStringLiteral("SELECT [Translated Text] AS t FROM Language "
+                                                         "WHERE Language = :l AND [English Text] = :e"),
+                                          {{"l", "deu"}, {"e", "CLOSE"}});
+    QCOMPARE(column(found, "t"), QStringList{QStringLiteral("Schließen")});
+}
+
+void TestSchema::baseIsTheMainDesign()
+{
+    QCOMPARE(Schema::script(Schema::Kind::Base), Schema::script(Schema::Kind::Main));
+    const QString path = QDir(m_site->dataDir()).filePath(Schema::fileName(Schema::Kind::Base));
+    QString error;
+    QVERIFY2(Schema::createDatabase(path, Schema::Kind::Base, &error), qPrintable(error));
+    DbError dbError;
+    std::unique_ptr<Database> base = Database::open(path, &dbError);
+    QVERIFY(base);
+    QVERIFY(base->hasSavedQuery(QStringLiteral("CheckConflict")));
+    QCOMPARE(base->select(QStringLiteral("SELECT count(*) AS n FROM Reservation")).first().integer("n"), qint64(0));
+}
+
+void TestSchema::createRefusesAnExistingFile()
+{
+    QVERIFY(m_db->exec(QStringLiteral("INSERT INTO Area (Name) VALUES ('Kept')")));
+    QString error;
+    QVERIFY(!Schema::createDatabase(m_site->databasePath(), Schema::Kind::Main, &error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(m_db->select(QStringLiteral("SELECT Name FROM Area")).size(), 1);
+}
+
+void TestSchema::textComparesWithoutCase()
+{
+    exec(QStringLiteral("INSERT INTO Area (Name) VALUES ('North')"));
+    // A name that differs only in case is the same key.
+    QVERIFY(!m_db->exec(QStringLiteral("INSERT INTO Area (Name) VALUES ('NORTH')")));
+    exec(QStringLiteral("INSERT INTO Person (LastName, FirstName) VALUES ('Smith', 'Ann')"));
+    QVERIFY(!m_db->exec(QStringLiteral("INSERT INTO Person (LastName, FirstName) VALUES ('SMITH', 'ann')")));
+    exec(QStringLiteral("INSERT INTO Person (LastName, FirstName) VALUES ('Smith', 'Bob')"));
+    QCOMPARE(m_db->select(QStringLiteral("SELECT * FROM Person WHERE LastName = :l AND FirstName = :f"),
+                          {{"l", "smith"}, {"f", "ANN"}})
+                 .size(),
+             1);
+}
+
+void TestSchema::booleansAndNumbersDefaultToZero()
+{
+    exec(QStringLiteral("INSERT INTO ExWaitList (Name) VALUES ('wait')"));
+    exec(QStringLiteral("INSERT INTO SearchProfile (SearchProfile, Priority) VALUES ('Quiet', 1)"));
+    exec(QStringLiteral("INSERT INTO Asset (AssetID, Name) VALUES (1, 'Room')"));
+    const DbRow wait = m_db->select(QStringLiteral("SELECT * FROM ExWaitList")).first();
+    QCOMPARE(wait.value("AssetID").toInt(), 0);
+    QVERIFY(!wait.isNull("AssetID"));
+    QCOMPARE(m_db->select(QStringLiteral("SELECT AssetID FROM SearchProfile")).first().value("AssetID").toInt(), 0);
+    const DbRow asset = m_db->select(QStringLiteral("SELECT * FROM Asset")).first();
+    QVERIFY(!asset.isNull("Location"));
+    QVERIFY(!asset.flag("Location"));
+    QVERIFY(!asset.isNull("LimitArea"));
+    // The database update fills a missing sort position, so a new asset has none.
+    QVERIFY(asset.isNull("SortOrder"));
+    // Counters never hand out a number twice.
+    const qint64 first = addReservation(1, "2024-05-06 09:00", "2024-05-06 10:00");
+    exec(QStringLiteral("DELETE FROM Reservation"));
+    QVERIFY(addReservation(1, "2024-05-06 09:00", "2024-05-06 10:00") > first);
+}
+
+void TestSchema::checkConflictWindow()
+{
+    const qint64 nine = addReservation(1, "2024-05-06 09:00", "2024-05-06 10:00");
+    const qint64 ten = addReservation(1, "2024-05-06 10:00", "2024-05-06 11:00");
+    addReservation(2, "2024-05-06 10:00", "2024-05-06 11:00"); // another asset
+
+    // 10:00-11:00 shrunk: the reservation ending at 10:00 does not count.
+    DbRows rows = open("CheckConflict", {{"RStart", at("2024-05-06 10:01")}, {"REnd", at("2024-05-06 10:59")},
+                                         {"nAsset", 1}, {"NCurrent", ten}});
+    QVERIFY(rows.isEmpty());
+    // 9:59-11:00 shrunk: overlaps the first by a minute.
+    rows = open("CheckConflict", {{"RStart", at("2024-05-06 10:00")}, {"REnd", at("2024-05-06 10:59")},
+                                  {"NAsset", 1}, {"NCurrent", ten}});
+    QCOMPARE(ids(rows), QList<qint64>{nine});
+    // The whole row comes back.
+    QCOMPARE(rows.first().text("EventType"), QStringLiteral("Meeting"));
+    QCOMPARE(rows.first().dateTime("Start"), at("2024-05-06 09:00"));
+    QCOMPARE(rows.first().integer("Asset"), qint64(1));
+}
+
+void TestSchema::checkConflictLeavesOutCurrent()
+{
+    const qint64 nine = addReservation(1, "2024-05-06 09:00", "2024-05-06 10:00");
+    const qint64 other = addReservation(1, "2024-05-06 09:30", "2024-05-06 12:00", QStringLiteral("UNAVAILABLE"));
+    const QVariantMap window{{"RStart", at("2024-05-06 09:01")}, {"REnd", at("2024-05-06 09:59")}, {"NAsset", 1}};
+
+    QVariantMap params = window;
+    params["NCurrent"] = nine;
+    QCOMPARE(ids(open("CheckConflict", params)), QList<qint64>{other});
+    params["NCurrent"] = -1;
+    QCOMPARE(ids(open("CheckConflict", params)), (QList<qint64>{nine, other}));
+}
+
+void TestSchema::checkConflictLeavesOutTheWholeReservation()
+{
+    // One reservation on asset 1 with an occupant row on its own asset and a block on a
+    // linked asset; beside it rows of their own that overlap it, Link 0 and Link Null.
+    const qint64 main = addReservation(1, "2024-05-06 09:00", "2024-05-06 10:00");
+    const qint64 occupant = addReservation(1, "2024-05-06 09:00", "2024-05-06 10:00", "Meeting", main);
+    const qint64 occupant2 = addReservation(1, "2024-05-06 09:00", "2024-05-06 10:00", "Meeting", main);
+    const qint64 block = addReservation(2, "2024-05-06 09:00", "2024-05-06 10:00", "UNAVAILABLE", main);
+    const qint64 own = addReservation(1, "2024-05-06 09:30", "2024-05-06 11:00", "Meeting", 0);
+    const qint64 nullLink = addReservation(1, "2024-05-06 09:45", "2024-05-06 11:00", "Meeting", QVariant());
+    const qint64 otherBlock = addReservation(2, "2024-05-06 09:30", "2024-05-06 09:40", "UNAVAILABLE", own);
+
+    const auto conflicts = [&](int asset, qint64 current) {
+        return ids(open("CheckConflict", {{"RStart", at("2024-05-06 09:01")}, {"REnd", at("2024-05-06 09:59")},
+                                          {"NAsset", asset}, {"NCurrent", current}}));
+    };
+    // The reservation itself: its occupant rows are not conflicts.
+    QCOMPARE(conflicts(1, main), (QList<qint64>{own, nullLink}));
+    // An occupant row: the row it belongs to and the other occupant row are left out.
+    QCOMPARE(conflicts(1, occupant), (QList<qint64>{own, nullLink}));
+    // The block, checked on its own asset: only the other reservation's block is left.
+    QCOMPARE(conflicts(2, block), QList<qint64>{otherBlock});
+    // A reservation of its own (Link 0) leaves out nothing but itself.
+    QCOMPARE(conflicts(1, own), (QList<qint64>{main, occupant, occupant2, nullLink}));
+    QCOMPARE(conflicts(1, nullLink), (QList<qint64>{main, occupant, occupant2, own}));
+    // -1 leaves out nothing.
+    QCOMPARE(conflicts(1, -1), (QList<qint64>{main, occupant, occupant2, own, nullLink}));
+    QCOMPARE(conflicts(2, -1), (QList<qint64>{block, otherBlock}));
+}
+
+void TestSchema::checkConflictUsesTheAssetIndex()
+{
+    const DbRows plan = queryPlan("CheckConflict", {{"RStart", at("2024-05-06 09:01")},
+                                                    {"REnd", at("2024-05-06 09:59")}, {"NAsset", 1}, {"NCurrent", 5}});
+    const QString text = column(plan, "detail").join(QLatin1Char('\n'));
+    QVERIFY2(text.contains(QStringLiteral("SEARCH R USING INDEX ReservationAssetEnd (Asset=? AND End>?)")),
+             qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("SCAN")), qPrintable(text));
+}
+
+void TestSchema::searchesSkipBlockedAssets_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QVariantMap>("params");
+    QTest::addColumn<QList<qint64>>("expected");
+
+    const QVariantMap window{{"RStart", at("2024-05-06 09:01")}, {"REnd", at("2024-05-06 09:59")}};
+    const auto with = [&](QVariantMap more) {
+        for (auto it = window.begin(); it != window.end(); ++it)
+            more.insert(it.key(), it.value());
+        return more;
+    };
+    // Places 1-5 (2 blocked, 3 busy, 4 in another area, 5 not for meetings), 6 holding only 2
+    // people; equipment 7 (blocked) and 8 (free).
+    QTest::newRow("Available") << "Available" << with({{"Aname", "north"}, {"Etype", "MEETING"}, {"Attend", 1}})
+                               << QList<qint64>{1, 6};
+    QTest::newRow("Available for 3") << "Available" << with({{"Aname", "North"}, {"Etype", "Meeting"}, {"Attend", 3}})
+                                     << QList<qint64>{1};
+    QTest::newRow("AllAvailable") << "AllAvailable" << with({{"Attend", 1}}) << QList<qint64>{1, 4, 5, 6};
+    QTest::newRow("AreaAllAvailable") << "AreaAllAvailable" << with({{"Aname", "North"}, {"Attend", 1}})
+                                      << QList<qint64>{1, 5, 6};
+    QTest::newRow("EventAllAvailable") << "EventAllAvailable" << with({{"Etype", "Meeting"}, {"Attend", 1}})
+                                       << QList<qint64>{1, 4, 6};
+    QTest::newRow("EquipAvailable") << "EquipAvailable" << with({{"Aname", "North"}, {"Etype", "Meeting"}})
+                                    << QList<qint64>{8};
+}
+
+void TestSchema::searchesSkipBlockedAssets()
+{
+    QFETCH(QString, query);
+    QFETCH(QVariantMap, params);
+    QFETCH(QList<qint64>, expected);
+
+    for (int asset = 1; asset <= 8; ++asset) {
+        exec(QStringLiteral("INSERT INTO Asset (AssetID, Name, Location, MaxOccupancy) VALUES (:id, :name, :loc, :max)"),
+             {{"id", asset}, {"name", QStringLiteral("Asset %1").arg(asset)}, {"loc", asset <= 6},
+              {"max", asset == 6 ? 2 : 0}});
+        exec(QStringLiteral("INSERT INTO [Asset/Area] (AssetID, AreaName) VALUES (:id, :area)"),
+             {{"id", asset}, {"area", asset == 4 ? "South" : "North"}});
+        if (asset != 5)
+            exec(QStringLiteral("INSERT INTO [Asset/Event] (AssetID, EventType) VALUES (:id, 'Meeting')"),
+                 {{"id", asset}});
+    }
+    const qint64 main = addReservation(1, "2024-05-06 08:00", "2024-05-06 09:00"); // ends as the window starts
+    addReservation(2, "2024-05-06 09:00", "2024-05-06 10:00", QStringLiteral("UNAVAILABLE"), main);
+    addReservation(3, "2024-05-06 09:59", "2024-05-06 12:00", QStringLiteral("Meeting"), QVariant());
+    addReservation(7, "2024-05-06 08:00", "2024-05-06 18:00", QStringLiteral("UNAVAILABLE"), main);
+    addReservation(8, "2024-05-06 10:00", "2024-05-06 18:00"); // starts as the window ends
+
+    QCOMPARE(ids(open(query, params), QStringLiteral("AssetID")), expected);
+}
+
+void TestSchema::searchesUseIndexes()
+{
+    const QVariantMap params{{"RStart", at("2024-05-06 09:01")}, {"REnd", at("2024-05-06 09:59")}, {"Attend", 1},
+                             {"Aname", "North"}, {"Etype", "Meeting"}};
+    for (const char *query : {"Available", "EquipAvailable", "AllAvailable", "AreaAllAvailable", "EventAllAvailable"}) {
+        QVariantMap own;
+        const DbRows sql = m_db->select(QStringLiteral("SELECT SQL FROM SavedQueries WHERE Name = :n"), {{"n", query}});
+        QCOMPARE(sql.size(), 1);
+        for (auto it = params.begin(); it != params.end(); ++it) {
+            if (sql.first().text("SQL").contains(QLatin1Char(':') + it.key()))
+                own.insert(it.key(), it.value());
+        }
+        const QString plan = column(queryPlan(query, own), "detail").join(QLatin1Char('\n'));
+        // The asset list is walked once; reservations and link rows only through indexes.
+        QVERIFY2(plan.contains(QStringLiteral("SEARCH R USING COVERING INDEX")), qPrintable(plan));
+        QVERIFY2(!plan.contains(QStringLiteral("SCAN R")) && !plan.contains(QStringLiteral("SCAN AA"))
+                     && !plan.contains(QStringLiteral("SCAN AE")),
+                 qPrintable(plan));
+    }
+}
+
+void TestSchema::selectAutoNotes()
+{
+    exec(QStringLiteral("INSERT INTO StandardNotes (Name, NoteCategory, [Note], Cost) VALUES "
+                        "('Coffee', 'Catering', 'Coffee for all', 25000), ('Projector', 'AV', NULL, NULL), "
+                        "('Flowers', 'Decor', 'Roses', 100000)"));
+    exec(QStringLiteral("INSERT INTO AutoNotes (AssetID, EventType, StandardNote) VALUES "
+                        "(1, 'Meeting', 'Coffee'), (1, 'meeting', 'Projector'), (1, 'Training', 'Flowers'), "
+                        "(2, 'Meeting', 'Flowers')"));
+    const qint64 meeting = addReservation(1, "2024-05-06 09:00", "2024-05-06 10:00");
+    const qint64 party = addReservation(1, "2024-05-07 09:00", "2024-05-07 10:00", QStringLiteral("Party"));
+
+    DbRows rows = open("SelectAutoNotes", {{"NRESERVATION", meeting}});
+    QCOMPARE(column(rows, "StandardNote"), (QStringList{"Coffee", "Projector"}));
+    QCOMPARE(column(rows, "NoteCategory"), (QStringList{"Catering", "AV"}));
+    QCOMPARE(rows.at(0).text("Note"), QStringLiteral("Coffee for all"));
+    QCOMPARE(rows.at(0).integer("Cost"), qint64(25000));
+    // Never Null: callers convert without a test.
+    QVERIFY(!rows.at(1).isNull("Note"));
+    QVERIFY(!rows.at(1).isNull("Cost"));
+    QCOMPARE(rows.at(1).text("Note"), QString());
+    QCOMPARE(rows.at(1).integer("Cost"), qint64(0));
+
+    QVERIFY(open("SelectAutoNotes", {{"nReservation", party}}).isEmpty());
+    QVERIFY(open("SelectAutoNotes", {{"nReservation", 999}}).isEmpty());
+}
+
+void TestSchema::copyNotesAndAttendees()
+{
+    const qint64 from = addReservation(1, "2024-05-06 09:00", "2024-05-06 10:00");
+    const qint64 to = addReservation(1, "2024-05-07 09:00", "2024-05-07 10:00");
+    const qint64 empty = addReservation(2, "2024-05-07 09:00", "2024-05-07 10:00");
+    exec(QStringLiteral("INSERT INTO [Note] (Reservation, Name, NoteCategory, [Note], Cost, Confirm, Completed, "
+                        "CompletedTime, CompletedBy) VALUES "
+                        "(:r, 'Coffee', 'Catering', 'For 10', 25000, 1, 1, '2024-05-06 08:00:00', 'Joe'), "
+                        "(:r, 'Profile Note', 'General', 'Window seat', 0, 0, 0, NULL, NULL)"),
+         {{"r", from}});
+    exec(QStringLiteral("INSERT INTO Attendees (ReservationID, LastName, FirstName, [e-mail]) VALUES "
+                        "(:r, 'Smith', 'Ann', 'ann@example.com'), (:r, 'Jones', 'Bob', NULL)"),
+         {{"r", from}});
+
+    std::unique_ptr<SavedQuery> copy = m_db->savedQuery(QStringLiteral("CopyNotes"));
+    QVERIFY(copy);
+    QVERIFY(copy->setParameter(QStringLiteral("nPrevRes"), from));
+    QVERIFY(copy->setParameter(QStringLiteral("nReservation"), to));
+    int affected = 0;
+    QVERIFY2(copy->execute(&affected), qPrintable(copy->lastError().text));
+    QCOMPARE(affected, 2);
+    copy = m_db->savedQuery(QStringLiteral("CopyAttendees"));
+    QVERIFY(copy);
+    copy->bind(QStringLiteral("nPrevRes"), from).bind(QStringLiteral("nReservation"), to);
+    QVERIFY2(copy->execute(), qPrintable(copy->lastError().text));
+
+    const auto notes = [this](qint64 reservation) {
+        return m_db->select(QStringLiteral("SELECT * FROM [Note] WHERE Reservation = :r ORDER BY [Key]"),
+                            {{"r", reservation}});
+    };
+    const DbRows copied = notes(to);
+    QCOMPARE(column(copied, "Name"), (QStringList{"Coffee", "Profile Note"}));
+    QCOMPARE(column(copied, "NoteCategory"), (QStringList{"Catering", "General"}));
+    QCOMPARE(column(copied, "Note"), (QStringList{"For 10", "Window seat"}));
+    QCOMPARE(copied.first().integer("Cost"), qint64(25000));
+    // The copy's services are still to be done.
+    QVERIFY(!copied.first().flag("Completed"));
+    QVERIFY(copied.first().isNull("CompletedTime"));
+    QVERIFY(copied.first().integer("Key") > notes(from).last().integer("Key"));
+    QCOMPARE(notes(from).size(), 2);
+
+    const DbRows attendees = m_db->select(
+        QStringLiteral("SELECT * FROM Attendees WHERE ReservationID = :r ORDER BY LastName, FirstName"), {{"r", to}});
+    QCOMPARE(column(attendees, "LastName"), (QStringList{"Jones", "Smith"}));
+    QCOMPARE(column(attendees, "e-mail"), (QStringList{"", "ann@example.com"}));
+
+    // From a reservation without notes: nothing added, nothing failed.
+    copy = m_db->savedQuery(QStringLiteral("copynotes"));
+    QVERIFY(copy);
+    copy->bind(QStringLiteral("NPREVRES"), empty).bind(QStringLiteral("NRESERVATION"), to);
+    affected = -1;
+    QVERIFY(copy->execute(&affected));
+    QCOMPARE(affected, 0);
+    QCOMPARE(notes(to).size(), 2);
+}
+
+void TestSchema::copyRequestNotesAndAttendees()
+{
+    const qint64 reservation = addReservation(1, "2024-05-06 09:00", "2024-05-06 10:00");
+    exec(QStringLiteral("INSERT INTO RequestNote (RequestID, Name, Cost, [Note], NoteCategory) VALUES "
+                        "(5, 'Coffee', 10000, 'Decaf', 'Catering'), (6, 'Other', 0, 'Not this', 'X')"));
+    exec(QStringLiteral("INSERT INTO RequestAttendees (RequestID, LastName, FirstName, [e-mail]) VALUES "
+                        "(5, 'Smith', 'Ann', 'ann@example.com'), (6, 'Other', 'One', NULL)"));
+    for (const char *query : {"CopyRequestNotes", "CopyRequestAttendees"}) {
+        std::unique_ptr<SavedQuery> copy = m_db->savedQuery(QString::fromLatin1(query));
+        QVERIFY(copy);
+        QVERIFY(copy->setParameter(QStringLiteral("nSource"), 5));
+        QVERIFY(copy->setParameter(QStringLiteral("nDestination"), reservation));
+        QVERIFY2(copy->execute(), qPrintable(copy->lastError().text));
+    }
+    const DbRows notes = m_db->select(QStringLiteral("SELECT * FROM [Note] WHERE Reservation = :r"),
+                                      {{"r", reservation}});
+    QCOMPARE(notes.size(), 1);
+    QCOMPARE(notes.first().text("Name"), QStringLiteral("Coffee"));
+    QCOMPARE(notes.first().text("Note"), QStringLiteral("Decaf"));
+    QCOMPARE(notes.first().text("NoteCategory"), QStringLiteral("Catering"));
+    QCOMPARE(notes.first().integer("Cost"), qint64(10000));
+    const DbRows attendees = m_db->select(QStringLiteral("SELECT * FROM Attendees WHERE ReservationID = :r"),
+                                          {{"r", reservation}});
+    QCOMPARE(column(attendees, "LastName"), QStringList{"Smith"});
+}
+
+void TestSchema::removeNamedNote()
+{
+    exec(QStringLiteral("INSERT INTO [Note] (Reservation, Name, [Note]) VALUES "
+                        "(1, 'Profile Note', 'a'), (1, 'profile note', 'b'), (1, 'Coffee', 'c'), (2, 'Profile Note', 'd')"));
+    std::unique_ptr<SavedQuery> remove = m_db->savedQuery(QStringLiteral("RemoveNamedNote"));
+    QVERIFY(remove);
+    remove->bind(QStringLiteral("nReservation"), 1).bind(QStringLiteral("strNoteName"), QStringLiteral("Profile Note"));
+    QVERIFY2(remove->execute(), qPrintable(remove->lastError().text));
+    const DbRows left = m_db->select(QStringLiteral("SELECT [Note] FROM [Note] ORDER BY [Key]"));
+    QCOMPARE(column(left, "Note"), (QStringList{"c", "d"}));
+}
+
+void TestSchema::areaRenameThroughView()
+{
+    exec(QStringLiteral("INSERT INTO [Asset/Area] (AssetID, AreaName) VALUES "
+                        "(1, 'North'), (2, 'North'), (2, 'South'), (3, 'NORTH'), (3, 'Northern')"));
+    int affected = 0;
+    QVERIFY(m_db->exec(QStringLiteral("UPDATE AssetArea SET AreaName = :new WHERE AreaName = :old"),
+                       {{"new", "Nord"}, {"old", "North"}}, &affected));
+    QCOMPARE(affected, 3);
+    const DbRows rows = m_db->select(QStringLiteral("SELECT AssetID, AreaName FROM [Asset/Area] ORDER BY AssetID, AreaName"));
+    QStringList pairs;
+    for (const DbRow &row : rows)
+        pairs << QStringLiteral("%1 %2").arg(row.integer("AssetID")).arg(row.text("AreaName"));
+    QCOMPARE(pairs, (QStringList{"1 Nord", "2 Nord", "2 South", "3 Nord", "3 Northern"}));
+
+    // Only the row the view shows changes, not others that differ in letter case.
+    QVERIFY(m_db->exec(QStringLiteral("UPDATE AssetArea SET AreaName = 'Central' WHERE AssetID = 2 AND AreaName = 'Nord'")));
+    QCOMPARE(m_db->select(QStringLiteral("SELECT * FROM AssetArea WHERE AreaName = 'Nord'")).size(), 2);
+
+    QVERIFY(m_db->exec(QStringLiteral("INSERT INTO AssetArea (AssetID, AreaName) VALUES (9, 'West')")));
+    QVERIFY(m_db->exec(QStringLiteral("DELETE FROM AssetArea WHERE AssetID = 3")));
+    QCOMPARE(ids(m_db->select(QStringLiteral("SELECT AssetID FROM [Asset/Area]")), "AssetID"),
+             (QList<qint64>{1, 2, 2, 9}));
+}
+
+void TestSchema::demoDataLoads()
+{
+    const QString source = qEnvironmentVariable("DESKORA_SOURCE_DIR");
+    if (source.isEmpty())
+        QSKIP("DESKORA_SOURCE_DIR is not set (run through ctest)");
+    const QString demo = QDir(source).filePath(QStringLiteral("data/demo.sql"));
+    QVERIFY(QFile::exists(demo));
+    m_db.reset();
+    QString error;
+    QVERIFY2(Schema::loadScript(m_site->databasePath(), demo, &error), qPrintable(error));
+    m_db = m_site->openMain();
+    QVERIFY(m_db);
+
+    const auto count = [this](const char *sql) {
+        return m_db->select(QString::fromLatin1(sql)).first().value(0).toInt();
+    };
+    QVERIFY(count("SELECT count(*) FROM Person") >= 15);
+    QVERIFY(count("SELECT count(*) FROM Asset WHERE AssetID < 256") >= 5);
+    QVERIFY(count("SELECT count(*) FROM Asset WHERE AssetID > 256") >= 10);
+    QVERIFY(count("SELECT count(*) FROM Reservation WHERE EventType = 'UNAVAILABLE' COLLATE BINARY AND Link > 0") >= 1);
+    QVERIFY(count("SELECT count(*) FROM ExWaitList") >= 1);
+    QVERIFY(count("SELECT count(*) FROM AutoNotes") >= 1);
+    // Every reference holds a name that exists.
+    QCOMPARE(count("SELECT count(*) FROM Reservation WHERE Asset NOT IN (SELECT AssetID FROM Asset)"), 0);
+    QCOMPARE(count("SELECT count(*) FROM [Asset/Area] WHERE AreaName NOT IN (SELECT Name FROM Area)"), 0);
+    QCOMPARE(count("SELECT count(*) FROM [Asset/Event] WHERE EventType NOT IN (SELECT Name FROM EventType)"), 0);
+    QCOMPARE(count("SELECT count(*) FROM Reservation WHERE EventType NOT IN (SELECT Name FROM EventType) "
+                   "AND EventType <> 'UNAVAILABLE'"),
+             0);
+    QCOMPARE(count("SELECT count(*) FROM Reservation R WHERE NOT EXISTS (SELECT 1 FROM Person P "
+                   "WHERE P.LastName = R.LastName AND P.FirstName = R.FirstName)"),
+             0);
+    QCOMPARE(count("SELECT count(*) FROM [Note] WHERE Reservation NOT IN (SELECT ID FROM Reservation)"), 0);
+    QCOMPARE(count("SELECT count(*) FROM Reservation WHERE Link > 0 AND Link NOT IN (SELECT ID FROM Reservation)"), 0);
+    // Dates in the stored form.
+    QCOMPARE(count("SELECT count(*) FROM Reservation WHERE Start NOT GLOB "
+                   "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]' OR Start >= [End]"),
+             0);
+    // Rooms below 256 as the programs expect: a room is reservable by many, a desk by one.
+    QCOMPARE(count("SELECT count(*) FROM Asset WHERE AssetID < 1 OR AssetID = 256"), 0);
+}
+
+QTEST_GUILESS_MAIN(TestSchema)
+#include "tst_schema.moc"

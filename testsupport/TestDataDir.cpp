@@ -1,0 +1,123 @@
+#include "TestDataDir.h"
+
+#include "Database.h"
+#include "Schema.h"
+#include "Settings.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+const char WinDirVariable[] = "DKR_WINDIR";
+const char XdgVariable[] = "XDG_CONFIG_HOME";
+
+// Puts back an environment variable as it was: unset when it was not set.
+void restoreVariable(const char *name, const QByteArray &old, bool wasSet)
+{
+    if (wasSet)
+        qputenv(name, old);
+    else
+        qunsetenv(name);
+}
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return file.write(content) == content.size() && file.flush();
+}
+
+} // namespace
+
+TestDataDir::TestDataDir(Option option)
+{
+    if (!m_dir.isValid())
+        return;
+    m_oldWinDir = qgetenv(WinDirVariable);
+    m_oldXdg = qgetenv(XdgVariable);
+    // An empty old value and an unset variable differ; the destructor needs to know which.
+    m_hadWinDir = qEnvironmentVariableIsSet(WinDirVariable);
+    m_hadXdg = qEnvironmentVariableIsSet(XdgVariable);
+
+    QDir root(m_dir.path());
+    const bool made = root.mkpath(QStringLiteral("data")) && root.mkpath(QStringLiteral("windows"))
+        && root.mkpath(QStringLiteral("config/deskora/user"));
+    qputenv(WinDirVariable, QFile::encodeName(windowsDir()));
+    qputenv(XdgVariable, QFile::encodeName(root.filePath(QStringLiteral("config"))));
+    ResetSettingsCaches();
+
+    m_ok = made
+        && writeWindowsFile(QStringLiteral("DKR.INI"),
+                            "[Files]\r\nDatabase=" + QFile::encodeName(dataDir()) + "\r\n");
+    if (m_ok && option == WithDatabases) {
+        for (Schema::Kind kind : {Schema::Kind::Main, Schema::Kind::Log, Schema::Kind::Language}) {
+            QString error;
+            if (!Schema::createDatabase(QDir(dataDir()).filePath(Schema::fileName(kind)), kind, &error)) {
+                qWarning("TestDataDir: %s", qPrintable(error));
+                m_ok = false;
+                break;
+            }
+        }
+    }
+}
+
+TestDataDir::~TestDataDir()
+{
+    if (!m_dir.isValid())
+        return;
+    restoreVariable(WinDirVariable, m_oldWinDir, m_hadWinDir);
+    restoreVariable(XdgVariable, m_oldXdg, m_hadXdg);
+    // The next test must not keep this folder as its data directory.
+    ResetSettingsCaches();
+}
+
+bool TestDataDir::isValid() const
+{
+    return m_dir.isValid() && m_ok;
+}
+
+QString TestDataDir::root() const
+{
+    return m_dir.path();
+}
+
+QString TestDataDir::dataDir() const
+{
+    return QDir(m_dir.path()).filePath(QStringLiteral("data"));
+}
+
+QString TestDataDir::windowsDir() const
+{
+    return QDir(m_dir.path()).filePath(QStringLiteral("windows"));
+}
+
+QString TestDataDir::userStoreDir() const
+{
+    return QDir(m_dir.path()).filePath(QStringLiteral("config/deskora/user"));
+}
+
+QString TestDataDir::databasePath() const
+{
+    return QDir(dataDir()).filePath(QStringLiteral("DKR.MDB"));
+}
+
+bool TestDataDir::writeDataFile(const QString &name, const QByteArray &content) const
+{
+    return writeFile(QDir(dataDir()).filePath(name), content);
+}
+
+bool TestDataDir::writeWindowsFile(const QString &name, const QByteArray &content) const
+{
+    return writeFile(QDir(windowsDir()).filePath(name), content);
+}
+
+std::unique_ptr<Database> TestDataDir::openMain() const
+{
+    DbError error;
+    std::unique_ptr<Database> db = Database::open(databasePath(), &error);
+    if (!db)
+        qWarning("TestDataDir: cannot open %s: %s", qPrintable(databasePath()), qPrintable(error.text));
+    return db;
+}
