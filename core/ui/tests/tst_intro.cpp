@@ -1,0 +1,230 @@
+#include "frmIntro.h"
+
+#include "AppControl.h"
+#include "Clock.h"
+#include "ErrorBox.h"
+#include "Language.h"
+#include "ProgramInfo.h"
+#include "ScriptedPrompt.h"
+#include "Settings.h"
+#include "Shutdown.h"
+#include "TestDataDir.h"
+#include "WindowUnloader.h"
+#include "frmProgress.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QTest>
+
+namespace {
+// Notes whether a widget was ever shown, however briefly.
+class ShowSpy : public QObject
+{
+public:
+    bool shown = false;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            shown = true;
+        return false;
+    }
+};
+} // namespace
+
+// The start-up of the desk programs: the shutdown check first, then the splash, then the
+// program's own main window.
+class tst_Intro : public QObject
+{
+    Q_OBJECT
+
+private:
+    ManualClock m_clock;
+    int m_loads = 0;
+    QList<QPointer<QWidget>> m_made;
+
+    MainWindowLoader countingLoader(std::function<void(int, AppError *)> fail = {})
+    {
+        return [this, fail](AppError *error) -> QWidget * {
+            ++m_loads;
+            auto *w = new QWidget;
+            w->setObjectName(QStringLiteral("mainWindow%1").arg(m_loads));
+            m_made.append(w);
+            if (fail)
+                fail(m_loads, error);
+            return w;
+        };
+    }
+
+    static QLabel *label(QWidget *form, const char *name)
+    {
+        return form->findChild<QLabel *>(QString::fromLatin1(name));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Clock::setInstance(&m_clock);
+        InstallProgressWindow();
+        InstallWindowUnloader();
+    }
+
+    void cleanupTestCase() { Clock::setInstance(nullptr); }
+
+    void init()
+    {
+        AppControl::reset();
+        ResetShutdownState();
+        ClearTranslations();
+        m_loads = 0;
+        ShowProgress(QString());
+    }
+
+    void cleanup()
+    {
+        for (const QPointer<QWidget> &w : std::as_const(m_made))
+            delete w.data();
+        m_made.clear();
+    }
+
+    void holdStopsBeforeAnythingIsShown()
+    {
+        TestDataDir site;
+        QVERIFY(site.isValid());
+        QVERIFY(site.writeDataFile(QStringLiteral("HOLD.TXT"), "Server move"));
+        ScriptedPrompt prompt;
+
+        frmIntro intro(QStringLiteral("Deskora Extended"), countingLoader());
+        ShowSpy spy;
+        intro.installEventFilter(&spy);
+        const qint64 pausedBefore = m_clock.pausedMs();
+
+        QCOMPARE(intro.load(), nullptr);
+        QCOMPARE(m_loads, 0);
+        QVERIFY(AppControl::quitRequested());
+        QVERIFY(!spy.shown);
+        // The message stayed up through the wait of a little over ten seconds.
+        QVERIFY(m_clock.pausedMs() - pausedBefore > 10000);
+        const QString shown = ProgressWindow()->findChild<QLabel *>(QStringLiteral("Label1"))->text();
+        QVERIFY2(shown.startsWith(QStringLiteral("Administrative Hold Placed For:\r\nServer move")), qPrintable(shown));
+        QVERIFY(!prompt.busy());
+        QVERIFY(prompt.problems().isEmpty());
+    }
+
+    void missingDatabaseStopsBeforeTheMainWindow()
+    {
+        TestDataDir site(TestDataDir::Empty);
+        QVERIFY(site.isValid());
+        ScriptedPrompt prompt;
+        frmIntro intro(QStringLiteral("Deskora Extended"), countingLoader());
+        QCOMPARE(intro.load(), nullptr);
+        QCOMPARE(m_loads, 0);
+        QVERIFY(AppControl::quitRequested());
+    }
+
+    void normalStartShowsTheMainWindow()
+    {
+        TestDataDir site;
+        QVERIFY(site.isValid());
+        ScriptedPrompt prompt;
+        QPointer<frmIntro> intro = new frmIntro(QStringLiteral("Deskora Extended"), countingLoader());
+        intro->setAttribute(Qt::WA_DeleteOnClose);
+        intro->setMainWindowProgress(QStringLiteral("Loading Main Form"), 5);
+        ShowSpy spy;
+        intro->installEventFilter(&spy);
+
+        QWidget *main = intro->load();
+        QVERIFY(main);
+        QCOMPARE(m_loads, 1);
+        QVERIFY(main->isVisible());
+        QVERIFY(spy.shown);
+        QVERIFY(!AppControl::quitRequested());
+        QVERIFY(!prompt.busy());
+
+        QCOMPARE(label(intro, "lblTitle")->text(), QStringLiteral("Deskora Extended"));
+        QCOMPARE(label(intro, "lblVersion")->text(),
+                 QStringLiteral("Version ") + ProgramVersionNumber() + QStringLiteral(" - 32 Bit"));
+        QCOMPARE(label(intro, "lblDatabase")->text(), QStringLiteral("Database ") + DatabasePath());
+        QCOMPARE(label(intro, "lblCopyright")->text(), ProgramVersionInfo().legalCopyright);
+        QVERIFY(!intro->isVisible());
+        QVERIFY(intro->task().isEmpty());
+        // The progress message of the main window's load came up before it.
+        QCOMPARE(ProgressWindow()->findChild<QProgressBar *>(QStringLiteral("pnlProgress"))->value(), 5);
+
+        // The splash unloads itself.
+        QTRY_VERIFY(intro.isNull());
+    }
+
+    void loadErrorRetryLoadsAgain()
+    {
+        TestDataDir site;
+        QVERIFY(site.isValid());
+        ScriptedPrompt prompt;
+        prompt.expectMessage(Prompt::AnswerRetry, QStringLiteral("Lists failed\r\nModule = Intro Form\r\n"
+                                                                 "Procedure = Load\r\nTask = Loading Main Form"));
+        frmIntro intro(QStringLiteral("Deskora Extended"), countingLoader([](int attempt, AppError *error) {
+            if (attempt == 1)
+                *error = AppError{3078, QStringLiteral("Lists failed"), QStringLiteral("DAO")};
+        }));
+        QWidget *main = intro.load();
+        QCOMPARE(m_loads, 2);
+        QVERIFY(main);
+        QCOMPARE(main->objectName(), QStringLiteral("mainWindow2"));
+        QVERIFY(m_made.first().isNull()); // the half-loaded window was thrown away
+        QVERIFY(main->isVisible());
+        QCOMPARE(prompt.records().first().title, QStringLiteral("DAO Error"));
+        QVERIFY(prompt.problems().isEmpty());
+    }
+
+    void loadErrorIgnoreShowsTheWindow()
+    {
+        TestDataDir site;
+        QVERIFY(site.isValid());
+        ScriptedPrompt prompt;
+        prompt.expectMessage(Prompt::AnswerIgnore, QStringLiteral("Task = Loading Main Form"));
+        frmIntro intro(QStringLiteral("Deskora Locator"), countingLoader([](int, AppError *error) {
+            *error = AppError{5, QStringLiteral("Invalid procedure call"), QStringLiteral("Deskora")};
+        }));
+        QWidget *main = intro.load();
+        QCOMPARE(m_loads, 1);
+        QVERIFY(main && main->isVisible());
+        QVERIFY(!AppControl::quitRequested());
+        QCOMPARE(label(&intro, "lblTitle")->text(), QStringLiteral("Deskora Locator"));
+        QVERIFY(prompt.problems().isEmpty());
+    }
+
+    void loadThatEndsTheProgramShowsNothing()
+    {
+        TestDataDir site;
+        QVERIFY(site.isValid());
+        ScriptedPrompt prompt;
+        frmIntro intro(QStringLiteral("Deskora Extended"), [this](AppError *) -> QWidget * {
+            ++m_loads;
+            AppControl::requestQuit();
+            return nullptr;
+        });
+        QCOMPARE(intro.load(), nullptr);
+        QCOMPARE(m_loads, 1);
+        QVERIFY(!intro.isVisible());
+        QVERIFY(!prompt.busy());
+    }
+
+    void badLogoffSettingGoesToTheErrorBox()
+    {
+        TestDataDir site;
+        QVERIFY(site.isValid());
+        QVERIFY(site.writeWindowsFile(QStringLiteral("DKR.INI"),
+                                      "[Files]\r\nDatabase=" + QFile::encodeName(site.dataDir())
+                                          + "\r\n[Actions]\r\nLogoff=soon\r\n"));
+        ScriptedPrompt prompt;
+        prompt.expectMessage(Prompt::AnswerIgnore, QStringLiteral("Type mismatch\r\nModule = Intro Form\r\n"
+                                                                  "Procedure = Load\r\nTask = Setting Labels"));
+        frmIntro intro(QStringLiteral("Deskora Extended"), countingLoader());
+        QVERIFY(intro.load());
+        QCOMPARE(m_loads, 1);
+        QVERIFY(prompt.problems().isEmpty());
+    }
+};
+
+QTEST_MAIN(tst_Intro)
+#include "tst_intro.moc"

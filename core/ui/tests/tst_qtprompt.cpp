@@ -1,0 +1,132 @@
+#include "QtPrompt.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+struct SeenBox
+{
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+};
+
+// Presses `button` on the next message box and notes what the box looked like.
+void pressOnNextBox(QMessageBox::StandardButton button, SeenBox *seen)
+{
+    QTimer::singleShot(0, [button, seen] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
+                *seen = {box->windowTitle(), box->text(), box->icon(), box->standardButtons()};
+                if (button == QMessageBox::NoButton)
+                    box->reject(); // closed by its frame or Escape
+                else
+                    box->button(button)->click();
+                return;
+            }
+        }
+    });
+}
+} // namespace
+
+// The real prompt: message boxes, input boxes and the hourglass.
+class tst_QtPrompt : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QGuiApplication::setApplicationDisplayName(QStringLiteral("DKR")); }
+
+    void messageBoxes_data()
+    {
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("press");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("expectedIcon");
+        QTest::addColumn<QString>("expectedTitle");
+        QTest::newRow("error box retry") << int(Prompt::AbortRetryIgnore) << int(Prompt::Exclamation)
+                                         << "DAO Error" << int(QMessageBox::Retry) << int(Prompt::AnswerRetry)
+                                         << int(QMessageBox::Warning) << "DAO Error";
+        QTest::newRow("question no") << int(Prompt::YesNo) << int(Prompt::Question) << ""
+                                     << int(QMessageBox::No) << int(Prompt::AnswerNo)
+                                     << int(QMessageBox::Question) << "DKR";
+        QTest::newRow("ok message") << int(Prompt::Ok) << int(Prompt::Critical) << ""
+                                    << int(QMessageBox::Ok) << int(Prompt::AnswerOk)
+                                    << int(QMessageBox::Critical) << "DKR";
+        QTest::newRow("escape on yes/no is no") << int(Prompt::YesNo) << int(Prompt::Question) << ""
+                                                << int(QMessageBox::NoButton) << int(Prompt::AnswerNo)
+                                                << int(QMessageBox::Question) << "DKR";
+        QTest::newRow("escape on error box is ignore")
+            << int(Prompt::AbortRetryIgnore) << int(Prompt::Exclamation) << "DAO Error"
+            << int(QMessageBox::NoButton) << int(Prompt::AnswerIgnore) << int(QMessageBox::Warning) << "DAO Error";
+    }
+
+    void messageBoxes()
+    {
+        QFETCH(int, buttons);
+        QFETCH(int, icon);
+        QFETCH(QString, title);
+        QFETCH(int, press);
+        QtPrompt prompt;
+        SeenBox seen;
+        pressOnNextBox(QMessageBox::StandardButton(press), &seen);
+        const Prompt::Answer answer = prompt.message(QStringLiteral("Smith & <b>Jones</b>"), Prompt::Buttons(buttons),
+                                                     Prompt::Icon(icon), title);
+        QTEST(int(answer), "answer");
+        QTEST(int(seen.icon), "expectedIcon");
+        QTEST(seen.title, "expectedTitle");
+        QCOMPARE(seen.text, QStringLiteral("Smith & <b>Jones</b>"));
+    }
+
+    void inputBox()
+    {
+        QtPrompt prompt;
+        QTimer::singleShot(0, [] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (auto *dialog = qobject_cast<QInputDialog *>(w); dialog && dialog->isVisible()) {
+                    QCOMPARE(dialog->windowTitle(), QStringLiteral("DKR"));
+                    dialog->setTextValue(QStringLiteral("Moved to Room 5"));
+                    dialog->accept();
+                }
+            }
+        });
+        bool ok = false;
+        QCOMPARE(prompt.input(QStringLiteral("Comment:"), QString(), QString(), &ok), QStringLiteral("Moved to Room 5"));
+        QVERIFY(ok);
+
+        QTimer::singleShot(0, [] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (auto *dialog = qobject_cast<QInputDialog *>(w); dialog && dialog->isVisible())
+                    dialog->reject();
+            }
+        });
+        QCOMPARE(prompt.input(QStringLiteral("Comment:"), QString(), QStringLiteral("typed"), &ok), QString());
+        QVERIFY(!ok);
+    }
+
+    void hourglassIsCounted()
+    {
+        QtPrompt prompt;
+        QVERIFY(!QApplication::overrideCursor());
+        prompt.setBusy(true);
+        prompt.setBusy(true);
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        prompt.setBusy(false);
+        QVERIFY(QApplication::overrideCursor());
+        prompt.setBusy(false);
+        QVERIFY(!QApplication::overrideCursor());
+        prompt.setBusy(false); // one release too many changes nothing
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(prompt.busyDepth(), 0);
+    }
+};
+
+QTEST_MAIN(tst_QtPrompt)
+#include "tst_qtprompt.moc"
