@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QSqlDatabase>
@@ -10,7 +11,9 @@
 
 #include <memory>
 
+class FileLock;
 class SavedQuery;
+class SqliteConnection;
 
 // What a failed database call reports. `code` is one of the codes below or the driver's
 // native SQLite code; `text` names the statement (or the file) and what went wrong.
@@ -25,6 +28,8 @@ struct DbError
         NoSuchQuery = 3265, // a saved query or parameter that does not exist
         MissingParameter = 3061,
     };
+    // Any other failure carries SQLite's primary result code (19 a constraint, 8 read-only,
+    // 10 an I/O error, 13 a full disk ...), Generic where that would collide with the above.
     int code = None;
     QString text;
     explicit operator bool() const { return code != None; }
@@ -89,8 +94,13 @@ public:
     // Runs a statement that changes rows. `affected` and `lastId` are optional.
     bool exec(const QString &sql, const QVariantMap &params = {}, int *affected = nullptr,
               qint64 *lastId = nullptr);
-    // Runs a script of several statements separated by ";" at line ends (no parameters).
+    // Runs a script of several statements separated by ";" (no parameters). Semicolons in
+    // quotes, comments and CREATE TRIGGER bodies belong to their statement. Stops at the
+    // first failure; wrap it in a Transaction to make it all or nothing.
     bool execScript(const QString &script);
+
+    // The busy time-out of this connection (10 s from open()).
+    void setBusyTimeout(int ms);
 
     // A saved query of this database, by name without regard to case; its SQL is stored in
     // the database's SavedQueries table. Fails with NoSuchQuery when it is missing.
@@ -106,12 +116,18 @@ public:
 
     // True when another connection or program holds the file open (any SQLite lock on it).
     static bool isOpenElsewhere(const QString &path);
-    // Runs the integrity check; true when the file is sound.
+    // Runs the integrity check; true when the file is damaged or not a database at all.
+    // A missing or busy file is not reported as damaged.
     static bool isDamaged(const QString &path);
     // Rebuilds a damaged file: keeps it beside as "<name>.damaged", copies what can be read
     // into a new file and swaps it in. Fails (with the reason) when nothing could be saved
     // or the file is open elsewhere.
     static bool repair(const QString &path, QString *why);
+
+    // Whether a filesystem of this statfs f_type is reached over a network (or through
+    // FUSE), where SQLite's WAL shared memory cannot work.
+    static bool isNetworkFileSystem(quint32 fsType);
+    static bool isOnNetworkFileSystem(const QString &path);
 
     // The value as SQL binds it: a QDateTime or QDate as "YYYY-MM-DD HH:MM:SS" text,
     // a bool as 1 or 0, anything else unchanged.
@@ -120,9 +136,15 @@ public:
     static QDateTime fromSql(const QVariant &value);
 
 private:
-    Database() = default;
+    struct Statement;
+
+    Database();
     friend class SavedQuery;
+    bool openConnection(const QString &path, Journal journal, DbError *error);
     bool run(const QString &sql, const QVariantMap &params, DbRows *rows, int *affected, qint64 *lastId);
+    Statement *statement(const QString &sql);
+    bool hasParameter(const QString &sql, const QString &name);
+    bool lookupSavedQuery(const QString &name, QString *storedName, QString *sql);
     void setError(int code, const QString &text);
 
     QString m_path;
@@ -131,6 +153,11 @@ private:
     DbError m_lastError;
     int m_depth = 0;
     QHash<QString, QString> m_savedSql; // lower-case name -> SQL
+    QHash<QString, QString> m_savedNames; // lower-case name -> name as stored
+    // Parsed and prepared statements by SQL text; each is finished after every use.
+    QHash<QString, std::shared_ptr<Statement>> m_statements;
+    std::unique_ptr<SqliteConnection> m_connection;
+    std::unique_ptr<FileLock> m_lock;
 };
 
 // A saved query fetched by name: set parameters by name (any case), then open or execute.

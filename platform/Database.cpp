@@ -1,0 +1,706 @@
+#include "Database.h"
+
+#include "DatabaseRepair.h"
+#include "FileLock.h"
+#include "SqlText.h"
+#include "SqliteConnection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+
+#include <sys/vfs.h>
+
+namespace {
+
+constexpr int BusyTimeoutMs = 10000;
+// Statements are cached by their text; a caller that builds text on the fly (it should
+// not) must not make the cache grow without end.
+constexpr int MaxCachedStatements = 1000;
+
+// Our code for a failure that SQLite reported with `sqliteCode`.
+int dbCode(int sqliteCode)
+{
+    switch (sqliteCode) {
+    case 5:  // SQLITE_BUSY
+    case 6:  // SQLITE_LOCKED
+        return DbError::Busy;
+    case 11: // SQLITE_CORRUPT
+    case 26: // SQLITE_NOTADB
+        return DbError::Damaged;
+    case 0:
+    case 1:
+    case 2:  // SQLITE_INTERNAL would read as NotFound
+        return DbError::Generic;
+    default:
+        return sqliteCode;
+    }
+}
+
+QString driverMessage(const QSqlError &error)
+{
+    QString text = error.databaseText();
+    if (text.isEmpty())
+        text = error.driverText();
+    return text;
+}
+
+QString absolutePath(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+// Reads digits s[from, from + count) as a number; -1 when one is not a digit.
+int digits(QStringView s, qsizetype from, qsizetype count)
+{
+    if (from + count > s.size())
+        return -1;
+    int value = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = s.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+} // namespace
+
+// A statement as the cache keeps it: parsed once, prepared on its first run.
+struct Database::Statement
+{
+    explicit Statement(const QSqlDatabase &db, const QString &sql)
+        : parameters(SqlText::parseParameters(sql)), query(db)
+    {
+        query.setForwardOnly(true);
+    }
+
+    SqlText::Parameters parameters;
+    QSqlQuery query;
+    bool prepared = false;
+};
+
+// ---------------------------------------------------------------------------------------
+// DbRow
+
+QVariant DbRow::value(const QString &field) const
+{
+    int index = m_record.indexOf(field);
+    if (index < 0) {
+        for (int i = 0; i < m_record.count(); ++i) {
+            if (m_record.fieldName(i).compare(field, Qt::CaseInsensitive) == 0) {
+                index = i;
+                break;
+            }
+        }
+    }
+    if (index < 0) {
+        qWarning("DbRow: the result has no field '%s'", qPrintable(field));
+        return {};
+    }
+    return m_record.value(index);
+}
+
+QDateTime DbRow::dateTime(const QString &field) const
+{
+    return Database::fromSql(value(field));
+}
+
+// ---------------------------------------------------------------------------------------
+// Opening and closing
+
+Database::Database() = default;
+
+Database::~Database()
+{
+    m_statements.clear(); // every prepared statement goes before the connection
+    m_db = QSqlDatabase();
+    m_connection.reset();
+    // Only now, with SQLite's descriptors closed, may the lock's descriptor close.
+    m_lock.reset();
+}
+
+std::unique_ptr<Database> Database::open(const QString &path, DbError *error, Journal journal)
+{
+    DbError local;
+    DbError &err = error ? *error : local;
+    err = {};
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        err = {DbError::NotFound, QStringLiteral("Could not find file '%1'.").arg(path)};
+        return nullptr;
+    }
+    if (info.isDir()) {
+        err = {DbError::Generic, QStringLiteral("'%1' is a folder, not a database file.").arg(path)};
+        return nullptr;
+    }
+    std::unique_ptr<Database> db(new Database);
+    if (!db->openConnection(absolutePath(path), journal, &err))
+        return nullptr;
+    return db;
+}
+
+std::unique_ptr<Database> Database::create(const QString &path, DbError *error)
+{
+    DbError local;
+    DbError &err = error ? *error : local;
+    err = {};
+    QFile file(path);
+    if (file.exists()) {
+        err = {DbError::Generic, QStringLiteral("The file '%1' already exists.").arg(path)};
+        return nullptr;
+    }
+    // NewOnly: of two programs creating the same file at once, one fails here.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        err = {DbError::Generic,
+               QStringLiteral("Could not create '%1': %2").arg(path, file.errorString())};
+        return nullptr;
+    }
+    file.close();
+    auto db = open(path, &err);
+    if (!db) {
+        QFile::remove(path);
+        return nullptr;
+    }
+    // Write the header now, so that the file is a database even if nothing else follows.
+    if (!db->exec(QStringLiteral("PRAGMA user_version = 0"))) {
+        err = db->lastError();
+        db.reset();
+        QFile::remove(path);
+        return nullptr;
+    }
+    return db;
+}
+
+bool Database::openConnection(const QString &path, Journal journal, DbError *error)
+{
+    m_path = path;
+    m_lock = std::make_unique<FileLock>(path);
+    m_connection = std::make_unique<SqliteConnection>(path, QStringLiteral("rw"), BusyTimeoutMs);
+    m_connectionName = m_connection->name();
+    m_db = m_connection->database();
+    if (!m_connection->isOpen()) {
+        const QSqlError e = m_connection->openError();
+        const int code = QFile::exists(path) ? dbCode(SqliteConnection::resultCode(e)) : int(DbError::NotFound);
+        *error = {code, QStringLiteral("Could not open '%1': %2").arg(path, driverMessage(e))};
+        return false;
+    }
+
+    // SQLite reads the file first here, so a foreign or mangled file shows now.
+    DbRows rows;
+    if (!select(QStringLiteral("PRAGMA schema_version"), {}, &rows)) {
+        *error = m_lastError;
+        if (error->code == DbError::Damaged)
+            error->text = QStringLiteral("'%1' is not a database or is damaged: %2").arg(path, error->text);
+        return false;
+    }
+
+    const bool wal = journal == Journal::Wal
+        || (journal == Journal::Auto && !isOnNetworkFileSystem(path));
+    if (!select(wal ? QStringLiteral("PRAGMA journal_mode = WAL") : QStringLiteral("PRAGMA journal_mode = DELETE"),
+                {}, &rows)) {
+        *error = m_lastError;
+        return false;
+    }
+    const QString mode = rows.isEmpty() ? QString() : rows.first().value(0).toString();
+    if (wal && mode.compare(QStringLiteral("wal"), Qt::CaseInsensitive) == 0) {
+        if (!exec(QStringLiteral("PRAGMA synchronous = NORMAL"))) {
+            *error = m_lastError;
+            return false;
+        }
+    }
+    // Otherwise SQLite kept the rollback journal (it could not map the shared memory):
+    // slower, but sound, and the default synchronous=FULL stays.
+    return true;
+}
+
+void Database::setBusyTimeout(int ms)
+{
+    exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(qMax(0, ms)));
+}
+
+// ---------------------------------------------------------------------------------------
+// Statements
+
+void Database::setError(int code, const QString &text)
+{
+    m_lastError = {code, text};
+}
+
+Database::Statement *Database::statement(const QString &sql)
+{
+    auto it = m_statements.find(sql);
+    if (it != m_statements.end())
+        return it->get();
+    if (m_statements.size() >= MaxCachedStatements)
+        m_statements.clear();
+    auto st = std::make_shared<Statement>(m_db, sql);
+    Statement *raw = st.get();
+    m_statements.insert(sql, std::move(st));
+    return raw;
+}
+
+bool Database::hasParameter(const QString &sql, const QString &name)
+{
+    const QString bare = name.startsWith(u':') ? name.mid(1) : name;
+    return statement(sql)->parameters.indexOf(bare) >= 0;
+}
+
+bool Database::run(const QString &sql, const QVariantMap &params, DbRows *rows, int *affected,
+                   qint64 *lastId)
+{
+    m_lastError = {};
+    if (!m_db.isOpen()) {
+        setError(DbError::Generic, QStringLiteral("The database is closed: %1").arg(SqlText::excerpt(sql)));
+        return false;
+    }
+    Statement *st = statement(sql);
+    const SqlText::Parameters &p = st->parameters;
+    if (!p.error.isEmpty()) {
+        setError(DbError::Generic, QStringLiteral("%1 in statement: %2").arg(p.error, SqlText::excerpt(sql)));
+        return false;
+    }
+
+    QVarLengthArray<QVariant, 16> values(p.names.size());
+    QVarLengthArray<bool, 16> given(p.names.size());
+    std::fill(given.begin(), given.end(), false);
+    for (auto it = params.cbegin(); it != params.cend(); ++it) {
+        const QString &key = it.key();
+        const int index = p.indexOf(key.startsWith(u':') ? key.mid(1) : key);
+        if (index < 0) {
+            setError(DbError::NoSuchQuery,
+                     QStringLiteral("Item not found in this collection: the statement has no parameter '%1'. "
+                                    "Statement: %2").arg(key, SqlText::excerpt(sql)));
+            return false;
+        }
+        values[index] = toSql(it.value());
+        given[index] = true;
+    }
+    for (int i = 0; i < p.names.size(); ++i) {
+        if (!given[i]) {
+            setError(DbError::MissingParameter,
+                     QStringLiteral("Too few parameters: no value for :%1. Statement: %2")
+                         .arg(p.names.at(i), SqlText::excerpt(sql)));
+            return false;
+        }
+    }
+
+    QSqlQuery &q = st->query;
+    auto fail = [&](const char *what) {
+        const QSqlError e = q.lastError();
+        setError(dbCode(SqliteConnection::resultCode(e)),
+                 QStringLiteral("%1: %2. Statement: %3").arg(QLatin1StringView(what), driverMessage(e),
+                                                            SqlText::excerpt(sql)));
+        q.finish();
+        // Prepare afresh next time: the failure may have come from a schema that changed.
+        st->prepared = false;
+        return false;
+    };
+    // Qt's SQLite result keeps the column count of its first run and overflows its row
+    // buffer when SQLite re-prepares a statement that now has more columns (a "*" after
+    // a column was added): such statements are prepared afresh on every run.
+    if (!st->prepared || p.allColumns) {
+        if (!q.prepare(p.sql))
+            return fail("The statement could not be prepared");
+        st->prepared = true;
+    }
+    for (int i = 0; i < p.order.size(); ++i)
+        q.bindValue(i, values[p.order.at(i)]);
+    if (!q.exec())
+        return fail("The statement failed");
+    if (rows) {
+        rows->clear();
+        QSqlRecord record = q.record();
+        const int columns = record.count();
+        while (q.next()) {
+            for (int c = 0; c < columns; ++c)
+                record.setValue(c, q.value(c));
+            rows->append(DbRow(record));
+        }
+        if (q.lastError().type() != QSqlError::NoError)
+            return fail("Reading the result failed");
+    }
+    if (affected)
+        *affected = q.numRowsAffected();
+    if (lastId)
+        *lastId = q.lastInsertId().toLongLong();
+    q.finish();
+    return true;
+}
+
+bool Database::select(const QString &sql, const QVariantMap &params, DbRows *rows)
+{
+    DbRows local;
+    return run(sql, params, rows ? rows : &local, nullptr, nullptr);
+}
+
+DbRows Database::select(const QString &sql, const QVariantMap &params, bool *ok)
+{
+    DbRows rows;
+    const bool done = run(sql, params, &rows, nullptr, nullptr);
+    if (ok)
+        *ok = done;
+    return rows;
+}
+
+bool Database::exec(const QString &sql, const QVariantMap &params, int *affected, qint64 *lastId)
+{
+    return run(sql, params, nullptr, affected, lastId);
+}
+
+bool Database::execScript(const QString &script)
+{
+    m_lastError = {};
+    const QStringList statements = SqlText::splitScript(script);
+    for (int i = 0; i < statements.size(); ++i) {
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        if (!q.exec(statements.at(i))) {
+            const QSqlError e = q.lastError();
+            setError(dbCode(SqliteConnection::resultCode(e)),
+                     QStringLiteral("Statement %1 of the script failed: %2. Statement: %3")
+                         .arg(i + 1).arg(driverMessage(e), SqlText::excerpt(statements.at(i))));
+            return false;
+        }
+        q.finish();
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Values
+
+QVariant Database::toSql(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QDateTime: {
+        const QDateTime t = value.toDateTime();
+        return t.isValid() ? QVariant(t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : QVariant();
+    }
+    case QMetaType::QDate: {
+        const QDate d = value.toDate();
+        return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd 00:00:00"))) : QVariant();
+    }
+    case QMetaType::Bool:
+        return QVariant(value.toBool() ? 1 : 0);
+    default:
+        return value;
+    }
+}
+
+QDateTime Database::fromSql(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::QDateTime) {
+        const QDateTime t = value.toDateTime();
+        return t.isValid() ? QDateTime(t.date(), t.time(), Qt::UTC) : QDateTime();
+    }
+    if (value.typeId() == QMetaType::QDate)
+        return QDateTime(value.toDate(), QTime(0, 0), Qt::UTC);
+
+    // "YYYY-MM-DD", optionally followed by " HH:MM", ":SS" and ".fff" (a "T" is taken too).
+    const QString text = value.toString().trimmed();
+    const QStringView s(text);
+    if (s.size() < 10 || s.at(4) != u'-' || s.at(7) != u'-')
+        return {};
+    const QDate date(digits(s, 0, 4), digits(s, 5, 2), digits(s, 8, 2));
+    if (!date.isValid())
+        return {};
+    if (s.size() == 10)
+        return QDateTime(date, QTime(0, 0), Qt::UTC);
+    if (s.size() < 16 || (s.at(10) != u' ' && s.at(10) != u'T') || s.at(13) != u':')
+        return {};
+    int second = 0;
+    int msec = 0;
+    if (s.size() > 16) {
+        if (s.size() < 19 || s.at(16) != u':')
+            return {};
+        second = digits(s, 17, 2);
+        if (s.size() > 19) {
+            const qsizetype fraction = s.size() - 20;
+            if (s.at(19) != u'.' || fraction < 1 || fraction > 9 || digits(s, 20, fraction) < 0)
+                return {};
+            const qsizetype n = qMin<qsizetype>(fraction, 3);
+            msec = digits(s, 20, n);
+            for (qsizetype i = n; i < 3; ++i)
+                msec *= 10;
+        }
+    }
+    const QTime time(digits(s, 11, 2), digits(s, 14, 2), second, msec);
+    if (!time.isValid())
+        return {};
+    return QDateTime(date, time, Qt::UTC);
+}
+
+// ---------------------------------------------------------------------------------------
+// Saved queries
+
+bool Database::lookupSavedQuery(const QString &name, QString *storedName, QString *sql)
+{
+    const QString key = name.toCaseFolded();
+    auto it = m_savedSql.constFind(key);
+    if (it != m_savedSql.constEnd()) {
+        *sql = *it;
+        *storedName = m_savedNames.value(key, name);
+        return true;
+    }
+    DbRows rows;
+    // The Name column compares without regard to case (COLLATE NOCASE).
+    if (!select(QStringLiteral("SELECT Name, SQL FROM SavedQueries WHERE Name = :Name"),
+                {{QStringLiteral("Name"), name}}, &rows)) {
+        setError(DbError::NoSuchQuery,
+                 QStringLiteral("Item not found in this collection: the saved query '%1' could not be read (%2)")
+                     .arg(name, m_lastError.text));
+        return false;
+    }
+    if (rows.isEmpty()) {
+        setError(DbError::NoSuchQuery,
+                 QStringLiteral("Item not found in this collection: there is no saved query '%1' in '%2'.")
+                     .arg(name, QFileInfo(m_path).fileName()));
+        return false;
+    }
+    *storedName = rows.first().text(QStringLiteral("Name"));
+    *sql = rows.first().text(QStringLiteral("SQL"));
+    m_savedSql.insert(key, *sql);
+    m_savedNames.insert(key, *storedName);
+    return true;
+}
+
+std::unique_ptr<SavedQuery> Database::savedQuery(const QString &name, DbError *error)
+{
+    m_lastError = {};
+    QString storedName;
+    QString sql;
+    if (!lookupSavedQuery(name, &storedName, &sql)) {
+        if (error)
+            *error = m_lastError;
+        return nullptr;
+    }
+    if (error)
+        *error = {};
+    return std::make_unique<SavedQuery>(*this, storedName, sql);
+}
+
+bool Database::hasSavedQuery(const QString &name)
+{
+    const DbError kept = m_lastError;
+    QString storedName;
+    QString sql;
+    const bool found = lookupSavedQuery(name, &storedName, &sql);
+    m_lastError = kept;
+    return found;
+}
+
+SavedQuery::SavedQuery(Database &db, QString name, QString sql)
+    : m_db(db), m_name(std::move(name)), m_sql(std::move(sql))
+{
+}
+
+bool SavedQuery::setParameter(const QString &name, const QVariant &value, DbError *error)
+{
+    if (!m_db.hasParameter(m_sql, name)) {
+        m_error = {DbError::NoSuchQuery,
+                   QStringLiteral("Item not found in this collection: the query '%1' has no parameter '%2'.")
+                       .arg(m_name, name)};
+        if (error)
+            *error = m_error;
+        return false;
+    }
+    // One value per parameter, whatever case each call spells it in.
+    for (auto it = m_params.begin(); it != m_params.end();) {
+        if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+            it = m_params.erase(it);
+        else
+            ++it;
+    }
+    m_params.insert(name, value);
+    m_error = {};
+    if (error)
+        *error = {};
+    return true;
+}
+
+bool SavedQuery::open(DbRows *rows)
+{
+    DbRows local;
+    const bool ok = m_db.run(m_sql, m_params, rows ? rows : &local, nullptr, nullptr);
+    m_error = m_db.lastError();
+    if (!ok)
+        m_error.text = QStringLiteral("Query '%1': %2").arg(m_name, m_error.text);
+    return ok;
+}
+
+DbRows SavedQuery::open(bool *ok)
+{
+    DbRows rows;
+    const bool done = open(&rows);
+    if (ok)
+        *ok = done;
+    return rows;
+}
+
+bool SavedQuery::execute(int *affected)
+{
+    const bool ok = m_db.run(m_sql, m_params, nullptr, affected, nullptr);
+    m_error = m_db.lastError();
+    if (!ok)
+        m_error.text = QStringLiteral("Query '%1': %2").arg(m_name, m_error.text);
+    return ok;
+}
+
+// ---------------------------------------------------------------------------------------
+// Transactions
+
+bool Database::begin()
+{
+    // IMMEDIATE takes the write lock at once (waiting up to the busy time-out), so two
+    // writers queue up instead of failing halfway when a read lock cannot be upgraded.
+    const QString sql = m_depth == 0 ? QStringLiteral("BEGIN IMMEDIATE")
+                                     : QStringLiteral("SAVEPOINT sp%1").arg(m_depth);
+    if (!exec(sql))
+        return false;
+    ++m_depth;
+    return true;
+}
+
+bool Database::commit()
+{
+    if (m_depth == 0) {
+        setError(DbError::Generic, QStringLiteral("Commit without a transaction."));
+        return false;
+    }
+    const QString sql = m_depth == 1 ? QStringLiteral("COMMIT")
+                                     : QStringLiteral("RELEASE sp%1").arg(m_depth - 1);
+    // On failure the transaction stays open: the caller rolls it back.
+    if (!exec(sql))
+        return false;
+    --m_depth;
+    return true;
+}
+
+bool Database::rollback()
+{
+    if (m_depth == 0) {
+        setError(DbError::Generic, QStringLiteral("Rollback without a transaction."));
+        return false;
+    }
+    if (m_depth == 1) {
+        // If SQLite already rolled back on its own (a full disk, an I/O error), this fails,
+        // and there is no transaction either way.
+        const bool ok = exec(QStringLiteral("ROLLBACK"));
+        m_depth = 0;
+        return ok;
+    }
+    const QString name = QStringLiteral("sp%1").arg(m_depth - 1);
+    const bool ok = exec(QStringLiteral("ROLLBACK TO ") + name) && exec(QStringLiteral("RELEASE ") + name);
+    --m_depth;
+    return ok;
+}
+
+Transaction::Transaction(Database &db) : m_db(db)
+{
+    m_active = m_db.begin();
+}
+
+Transaction::~Transaction()
+{
+    rollback();
+}
+
+bool Transaction::commit()
+{
+    if (!m_active)
+        return false;
+    if (!m_db.commit())
+        return false; // still active: destruction rolls it back
+    m_active = false;
+    return true;
+}
+
+void Transaction::rollback()
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    m_db.rollback();
+}
+
+// ---------------------------------------------------------------------------------------
+// The file
+
+bool Database::isOpenElsewhere(const QString &path)
+{
+    return FileLock::isHeld(absolutePath(path));
+}
+
+bool Database::isDamaged(const QString &path)
+{
+    const QString file = absolutePath(path);
+    if (!QFileInfo(file).isFile())
+        return false;
+    SqliteConnection connection(file, QStringLiteral("rw"), BusyTimeoutMs);
+    if (!connection.isOpen())
+        return dbCode(SqliteConnection::resultCode(connection.openError())) == DbError::Damaged;
+    QSqlQuery q(connection.database());
+    q.setForwardOnly(true);
+    bool damaged = false;
+    if (!q.exec(QStringLiteral("PRAGMA integrity_check"))) {
+        damaged = dbCode(SqliteConnection::resultCode(q.lastError())) == DbError::Damaged;
+    } else if (q.next()) {
+        damaged = q.value(0).toString() != QLatin1StringView("ok");
+    } else {
+        damaged = dbCode(SqliteConnection::resultCode(q.lastError())) == DbError::Damaged;
+    }
+    q.finish();
+    return damaged;
+}
+
+bool Database::repair(const QString &path, QString *why)
+{
+    DatabaseRepair repair(absolutePath(path));
+    const bool ok = repair.run();
+    if (why)
+        *why = repair.report();
+    return ok;
+}
+
+bool Database::isNetworkFileSystem(quint32 fsType)
+{
+    switch (fsType) {
+    case 0x6969u:     // NFS
+    case 0x517Bu:     // SMB
+    case 0xFE534D42u: // SMB2
+    case 0xFF534D42u: // CIFS
+    case 0x5346414Fu: // AFS (OpenAFS)
+    case 0x6B414653u: // AFS (kernel)
+    case 0x73757245u: // Coda
+    case 0x564Cu:     // NCP (NetWare)
+    case 0x01021997u: // 9P
+    case 0x65735546u: // FUSE (sshfs and the like; its shared memory is not to be trusted)
+    case 0x00C36400u: // Ceph
+    case 0x0BD00BD0u: // Lustre
+    case 0x47504653u: // GPFS
+    case 0x01161970u: // GFS2
+    case 0x7461636Fu: // OCFS2
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool Database::isOnNetworkFileSystem(const QString &path)
+{
+    struct statfs fs;
+    QString probe = absolutePath(path);
+    // A file about to be created is judged by its folder.
+    while (::statfs(QFile::encodeName(probe).constData(), &fs) != 0) {
+        const QString parent = QFileInfo(probe).path();
+        if (parent == probe)
+            return false;
+        probe = parent;
+    }
+    return isNetworkFileSystem(quint32(fs.f_type));
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
+
+// One Qt connection of its own to a SQLite file, under a name no other connection uses.
+//
+// The file is opened through a "file:" URI so that SQLite's own open mode applies:
+// "rw" never creates a missing file, "rwc" may. Destruction closes the connection and
+// removes its name; copies of database() must be released before that.
+class SqliteConnection
+{
+public:
+    SqliteConnection(const QString &path, const QString &mode, int busyTimeoutMs = 10000);
+    ~SqliteConnection();
+    SqliteConnection(const SqliteConnection &) = delete;
+    SqliteConnection &operator=(const SqliteConnection &) = delete;
+
+    bool isOpen() const { return m_db.isOpen(); }
+    QSqlError openError() const { return m_openError; }
+    QSqlDatabase database() const { return m_db; }
+    QString name() const { return m_name; }
+
+    // SQLite's primary result code of an error (extended codes folded), 0 when none.
+    static int resultCode(const QSqlError &error);
+    // The percent-encoded "file:" URI of a path with the given SQLite open mode.
+    static QString uri(const QString &path, const QString &mode);
+
+private:
+    QString m_name;
+    QSqlDatabase m_db;
+    QSqlError m_openError;
+};

@@ -1,0 +1,923 @@
+#include "Database.h"
+#include "SqlText.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+class tst_Database : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void openMissingFileFailsAndCreatesNothing();
+    void openForeignFileReportsDamaged_data();
+    void openForeignFileReportsDamaged();
+    void createRefusesAnExistingFile();
+    void pathWithUriCharactersOpensThatFile();
+    void localFileUsesWalAndRollbackOnRequest();
+    void networkFileSystems_data();
+    void networkFileSystems();
+
+    void parametersBindByNameWithoutCase();
+    void textThatLooksLikeAParameterIsNot_data();
+    void textThatLooksLikeAParameterIsNot();
+    void unboundParameterIsAnError();
+    void unknownParameterIsAnError();
+    void positionalParametersAreRefused();
+    void failedStatementNamesItselfAndTheCause();
+    void constraintFailureKeepsSqliteCode();
+    void cachedStatementFollowsSchemaChange();
+    void execOfARowQueryLeavesNothingOpen();
+
+    void dateTimesAndBooleansStoreAsPlainValues();
+    void fromSqlReadsStoredText_data();
+    void fromSqlReadsStoredText();
+    void rowFieldsMatchWithoutCaseAndNullTextIsEmpty();
+
+    void innerRollbackKeepsOuterWork();
+    void guardRollsBackUnlessCommitted();
+    void outerRollbackUndoesCommittedInnerWork();
+    void secondWriterWaitsForTheFirst();
+    void failedCommitReportsAndGuardRollsBack();
+
+    void splitScript_data();
+    void splitScript();
+    void execScriptRunsTriggerBodiesAndQuotedSemicolons();
+    void execScriptStopsAtTheFirstFailure();
+
+    void savedQueryIsFoundWithoutCase();
+    void missingSavedQueryIsAnError();
+    void savedQueryRefusesUnknownParameter();
+
+    void openElsewhereSeesOurConnections();
+    void openElsewhereSeesSqliteLocks_data();
+    void openElsewhereSeesSqliteLocks();
+    void openElsewhereSeesAnotherProcess();
+
+    void repairRebuildsADamagedFile();
+    void repairOfAForeignFileFailsAndLeavesIt();
+    void repairIsRefusedWhileOpen();
+
+private:
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    // A new database with Items(ID, Name, Note) holding `rows` rows.
+    std::unique_ptr<Database> makeItems(const QString &name, int rows = 3,
+                                        Database::Journal journal = Database::Journal::Auto);
+    static qint64 count(Database &db, const QString &table = QStringLiteral("Items"));
+    static bool writeFile(const QString &file, const QByteArray &content);
+    static QByteArray readFile(const QString &file);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+std::unique_ptr<Database> tst_Database::makeItems(const QString &name, int rows, Database::Journal journal)
+{
+    {
+        DbError error;
+        auto created = Database::create(path(name), &error);
+        if (!created) {
+            qWarning("%s", qPrintable(error.text));
+            return nullptr;
+        }
+        created->exec(QStringLiteral("CREATE TABLE Items (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                     "Name TEXT COLLATE NOCASE, Note TEXT)"));
+        Transaction tx(*created);
+        for (int i = 1; i <= rows; ++i) {
+            created->exec(QStringLiteral("INSERT INTO Items (Name, Note) VALUES (:Name, :Note)"),
+                          {{QStringLiteral("Name"), QStringLiteral("Item %1").arg(i)},
+                           {QStringLiteral("Note"), QString(200, QChar(u'a' + i % 26))}});
+        }
+        if (!tx.commit())
+            return nullptr;
+    }
+    DbError error;
+    return Database::open(path(name), &error, journal);
+}
+
+qint64 tst_Database::count(Database &db, const QString &table)
+{
+    const DbRows rows = db.select(QStringLiteral("SELECT count(*) AS N FROM ") + table);
+    return rows.isEmpty() ? -1 : rows.first().integer(QStringLiteral("n"));
+}
+
+bool tst_Database::writeFile(const QString &file, const QByteArray &content)
+{
+    QFile f(file);
+    return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
+}
+
+QByteArray tst_Database::readFile(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void tst_Database::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void tst_Database::cleanup()
+{
+    m_dir.reset();
+}
+
+// ---------------------------------------------------------------------------------------
+// Opening
+
+void tst_Database::openMissingFileFailsAndCreatesNothing()
+{
+    for (const QString &file : {path(QStringLiteral("DKR.MDB")), path(QStringLiteral("gone/DKR.MDB"))}) {
+        DbError error;
+        auto db = Database::open(file, &error);
+        QVERIFY(!db);
+        QCOMPARE(error.code, int(DbError::NotFound));
+        QVERIFY2(error.text.contains(file), qPrintable(error.text));
+        QVERIFY(!QFile::exists(file));
+    }
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+}
+
+void tst_Database::openForeignFileReportsDamaged_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("text") << QByteArray("This is a note, not a database.\r\n").repeated(200);
+    QTest::newRow("noise") << QByteArray("\x5a\xa5\x00\x17", 4).repeated(2048);
+    QByteArray header("SQLite format 3", 16);
+    QTest::newRow("mangled header") << header + QByteArray(4080, '\xff');
+}
+
+void tst_Database::openForeignFileReportsDamaged()
+{
+    QFETCH(QByteArray, content);
+    const QString file = path(QStringLiteral("DKR.MDB"));
+    QVERIFY(writeFile(file, content));
+
+    DbError error;
+    QVERIFY(!Database::open(file, &error));
+    QCOMPARE(error.code, int(DbError::Damaged));
+    QVERIFY2(error.text.contains(file), qPrintable(error.text));
+    QVERIFY(Database::isDamaged(file));
+    QCOMPARE(readFile(file), content); // nothing was written to it
+}
+
+void tst_Database::createRefusesAnExistingFile()
+{
+    auto db = makeItems(QStringLiteral("DKR.MDB"));
+    QVERIFY(db);
+    db.reset();
+    DbError error;
+    QVERIFY(!Database::create(path(QStringLiteral("DKR.MDB")), &error));
+    QVERIFY(error);
+    db = Database::open(path(QStringLiteral("DKR.MDB")), &error);
+    QVERIFY(db);
+    QCOMPARE(count(*db), 3);
+}
+
+void tst_Database::pathWithUriCharactersOpensThatFile()
+{
+    const QString folder = path(QStringLiteral("a b?c#d%41é"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = folder + QStringLiteral("/DKR.MDB");
+    DbError error;
+    QVERIFY2(Database::create(file, &error), qPrintable(error.text));
+    QVERIFY(QFileInfo(file).size() > 0);
+    QVERIFY(!QFile::exists(path(QStringLiteral("a b"))));
+    QVERIFY(!QFile::exists(path(QStringLiteral("a b?c#dAé"))));
+    QVERIFY2(Database::open(file, &error), qPrintable(error.text));
+}
+
+void tst_Database::localFileUsesWalAndRollbackOnRequest()
+{
+    auto db = makeItems(QStringLiteral("DKR.MDB"));
+    QVERIFY(db);
+    QVERIFY(!Database::isOnNetworkFileSystem(db->path()));
+    QCOMPARE(db->select(QStringLiteral("PRAGMA journal_mode")).value(0).value(0).toString(), QStringLiteral("wal"));
+    QCOMPARE(db->select(QStringLiteral("PRAGMA synchronous")).value(0).value(0).toInt(), 1); // NORMAL
+    QCOMPARE(db->select(QStringLiteral("PRAGMA busy_timeout")).value(0).value(0).toInt(), 10000);
+    db.reset();
+
+    DbError error;
+    db = Database::open(path(QStringLiteral("DKR.MDB")), &error, Database::Journal::Rollback);
+    QVERIFY(db);
+    QCOMPARE(db->select(QStringLiteral("PRAGMA journal_mode")).value(0).value(0).toString(), QStringLiteral("delete"));
+    QCOMPARE(db->select(QStringLiteral("PRAGMA synchronous")).value(0).value(0).toInt(), 2); // FULL
+}
+
+void tst_Database::networkFileSystems_data()
+{
+    QTest::addColumn<quint32>("type");
+    QTest::addColumn<bool>("network");
+    QTest::newRow("nfs") << 0x6969u << true;
+    QTest::newRow("smb") << 0x517Bu << true;
+    QTest::newRow("smb2") << 0xFE534D42u << true;
+    QTest::newRow("cifs") << 0xFF534D42u << true;
+    QTest::newRow("afs") << 0x5346414Fu << true;
+    QTest::newRow("coda") << 0x73757245u << true;
+    QTest::newRow("ncp") << 0x564Cu << true;
+    QTest::newRow("9p") << 0x01021997u << true;
+    QTest::newRow("fuse (sshfs)") << 0x65735546u << true;
+    QTest::newRow("ceph") << 0x00C36400u << true;
+    QTest::newRow("ext4") << 0xEF53u << false;
+    QTest::newRow("xfs") << 0x58465342u << false;
+    QTest::newRow("btrfs") << 0x9123683Eu << false;
+    QTest::newRow("tmpfs") << 0x01021994u << false;
+    QTest::newRow("overlayfs") << 0x794C7630u << false;
+}
+
+void tst_Database::networkFileSystems()
+{
+    QFETCH(quint32, type);
+    QFETCH(bool, network);
+    QCOMPARE(Database::isNetworkFileSystem(type), network);
+}
+
+// ---------------------------------------------------------------------------------------
+// Statements and parameters
+
+void tst_Database::parametersBindByNameWithoutCase()
+{
+    auto db = makeItems(QStringLiteral("DKR.MDB"));
+    QVERIFY(db);
+    bool ok = false;
+    const DbRows rows = db->select(QStringLiteral("SELECT :RStart AS A, :rstart + 1 AS B, :REnd AS C"),
+                                   {{QStringLiteral("rstart"), 10}, {QStringLiteral(":rEND"), 20}}, &ok);
+    QVERIFY2(ok, qPrintable(db->lastError().text));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().integer(QStringLiteral("A")), 10);
+    QCOMPARE(rows.first().integer(QStringLiteral("B")), 11);
+    QCOMPARE(rows.first().integer(QStringLiteral("C")), 20);
+
+    int affected = 0;
+    qint64 lastId = 0;
+    QVERIFY(db->exec(QStringLiteral("INSERT INTO Items (Name) VALUES (:NAME)"), {{QStringLiteral("name"), "x"}},
+                     &affected, &lastId));
+    QCOMPARE(affected, 1);
+    QCOMPARE(lastId, 4);
+    QVERIFY(db->exec(QStringLiteral("UPDATE Items SET Note = :n WHERE ID <= :Last"),
+                     {{QStringLiteral("N"), "y"}, {QStringLiteral("last"), 2}}, &affected));
+    QCOMPARE(affected, 2);
+}
+
+void tst_Database::textThatLooksLikeAParameterIsNot_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("quoted text") << QStringLiteral("SELECT ':y' AS V, :X AS W");
+    QTest::newRow("doubled quote") << QStringLiteral("SELECT 'it''s :y' AS V, :X AS W");
+    QTest::newRow("block comment") << QStringLiteral("SELECT 1 AS V /* :y */, :X AS W");
+    QTest::newRow("line comment") << QStringLiteral("SELECT 2 AS V, -- :y\n :X AS W");
+    QTest::newRow("quoted name") << QStringLiteral("SELECT 3 AS \":y\", :X AS W");
+    QTest::newRow("bracketed name") << QStringLiteral("SELECT 4 AS [:y], :X AS W");
+    QTest::newRow("back-quoted name") << QStringLiteral("SELECT 5 AS `:y`, :X AS W");
+}
+
+void tst_Database::textThatLooksLikeAParameterIsNot()
+{
+    QFETCH(QString, sql);
+    auto db = makeItems(QStringLiteral("DKR.MDB"));
+    QVERIFY(db);
+    bool ok = false;
+    const DbRows rows = db->select(sql, {{QStringLiteral("x"), 7}}, &ok);
+    QVERIFY2(ok, qPrintable(db->lastError().text));
+    QCOMPARE(rows.first().integer(QStringLiteral("w")), 7);
+    QCOMPARE(SqlText::parseParameters(sql).names, QStringList{QStringLiteral("X")});
+}
+
+void tst_Database::unboundParameterIsAnError()
+{
+    auto db = makeItems(QStringLiteral("DKR.MDB"));
+    QVERIFY(db);
+    DbRows rows;
+    QVERIFY(!db->select(QStringLiteral("SELECT * FROM Items WHERE ID BETWEEN :Start AND :Stop"),
+                        {{QStringLiteral("start"), 1}}, &rows));
+    QCOMPARE(db->lastError().code, int(DbError::MissingParameter));
+    QVERIFY2(db->lastError().text.contains(QStringLiteral("Stop")), qPrintable(db->lastError().text));
+    QVERIFY(!db->exec(QStringLiteral("DELETE FROM Items WHERE ID = :ID")));
+    QCOMPARE(db->lastError().code, int(DbError::MissingParameter));
+    QCOMPARE(count(*db), 3);
+}
+
+void tst_Database::unknownParameterIsAnError()
+{
+    auto db = makeItems(QStringLiteral("DKR.MDB"));
+    QVERIFY(db);
+    QVERIFY(!db->exec(QStringLiteral("DELETE FROM Items WHERE ID = :ID"),
+                      {{QStringLiteral("ID"), 1}, {QStringLiteral("AssetID"), 2}}));
+    QCOMPARE(db->lastError().code, int(DbError::NoSuchQuery));
+    QVERIFY2(db->lastError().text.contains(QStringLiteral("AssetID")), qPrintable(db->lastError().text));
+    QCOMPARE(count(*db), 3);
+}
+
+void tst_Database::positionalParametersAreRefused()
+{
+    auto db = makeItems(QStringLiteral("DKR.MDB"));
+    QVERIFY(db);
+    QVERIFY(!db->exec(QStringLiteral("UPDATE Items SET Note = ? WHERE ID = :ID"), {{QStringLiteral("ID"), 1}}));
+    QCOMPARE(db->lastError().code, int(DbError::Generic));
+}
+
+void tst_Database::failedStatementNamesItselfAndTheCause()
+{
+    auto db = makeItems(QStringLiteral("DKR.MDB"));
+    QVERIFY(db);
+    bool ok = true;
+    db->select(QStringLiteral("SELECT Name FROM NoSuchTable WHERE ID = :ID"), {{QStringLiteral("id"), 1}}, &ok);
+    QVERIFY(!ok);
+    const QString text = db->lastError().text;
+    QVERIFY2(text.contains(QStringLiteral("SELECT Name FROM NoSuchTable")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("no such table")), qPrintable(text));
+    // A later good statement clears the error.
+    QCOMPARE(count(*db), 3);
+    QVERIFY(!db->lastError());
+}
+
+void tst_Database::constraintFailureKeepsSqliteCode()
+{
+    auto db = makeItems(QStringLiteral("DKR.MDB"));
+    QVERIFY(db);
+    QVERIFY(!db->exec(QStringLiteral("INSERT INTO Items (ID, Name) VALUES (:ID, 'dup')"), {{QStringLiteral("ID"), 1}}));
+    QCOMPARE(db->lastError().code, 19); // SQLITE_CONSTRAINT
+}
+
+void tst_Database::cachedStatementFollowsSchemaChange()
+{
+    auto db = makeItems(QStringLiteral("DKR.MDB"));
+    QVERIFY(db);
+    const QString sql = QStringLiteral("SELECT * FROM Items WHERE ID = :ID");
+    QCOMPARE(db->select(sql, {{QStringLiteral("ID"), 1}}).first().record().count(), 3);
+    QVERIFY(db->exec(QStringLiteral("ALTER TABLE Items ADD COLUMN Extra TEXT DEFAULT 'e'")));
+    const DbRows rows = db->select(sql, {{QStringLiteral("ID"), 1}});
+    QCOMPARE(rows.first().record().count(), 4);
+    QCOMPARE(rows.first().text(QStringLiteral("extra")), QStringLiteral("e"));
+}
+
+void tst_Database::execOfARowQueryLeavesNothingOpen()
+{
+    // With the rollback journal an unfinished read keeps a lock that stops every writer.
+    auto reader = makeItems(QStringLiteral("DKR.MDB"), 50, Database::Journal::Rollback);
+    QVERIFY(reader);
+    DbError error;
+    auto writer = Database::open(path(QStringLiteral("DKR.MDB")), &error, Database::Journal::Rollback);
+    QVERIFY(writer);
+    writer->setBusyTimeout(0);
+
+    QVERIFY(reader->exec(QStringLiteral("SELECT * FROM Items")));
+    QVERIFY2(writer->exec(QStringLiteral("DELETE FROM Items WHERE ID = 1")), qPrintable(writer->lastError().text));
+    QVERIFY(reader->select(QStringLiteral("SELECT * FROM Items")).size() == 49);
+    QVERIFY2(writer->exec(QStringLiteral("DELETE FROM Items WHERE ID = 2")), qPrintable(writer->lastError().text));
+}
+
+// ---------------------------------------------------------------------------------------
+// Values
+
+void tst_Database::dateTimesAndBooleansStoreAsPlainValues()
+{
+    auto db = makeItems(QStringLiteral("DKR.MDB"));
+    QVERIFY(db);
+    QVERIFY(db->exec(QStringLiteral("CREATE TABLE T (At TEXT, Day TEXT, Flag INTEGER, Off INTEGER, Empty TEXT)")));
+    const QDateTime at(QDate(2024, 3, 5), QTime(7, 8, 9), Qt::UTC);
+    QVERIFY(db->exec(QStringLiteral("INSERT INTO T VALUES (:At, :Day, :Flag, :Off, :Empty)"),
+                     {{QStringLiteral("at"), at},
+                      {QStringLiteral("day"), QDate(2024, 12, 31)},
+                      {QStringLiteral("flag"), true},
+                      {QStringLiteral("off"), false},
+                      {QStringLiteral("empty"), QDateTime()}}));
+    const DbRow row = db->select(QStringLiteral("SELECT At, Day, Flag, Off, Empty, typeof(At) AS AtType, "
+                                                "typeof(Flag) AS FlagType, typeof(Empty) AS EmptyType FROM T"))
+                          .value(0);
+    QCOMPARE(row.text(QStringLiteral("At")), QStringLiteral("2024-03-05 07:08:09"));
+    QCOMPARE(row.text(QStringLiteral("AtType")), QStringLiteral("text"));
+    QCOMPARE(row.text(QStringLiteral("Day")), QStringLiteral("2024-12-31 00:00:00"));
+    QCOMPARE(row.integer(QStringLiteral("Flag")), 1);
+    QCOMPARE(row.text(QStringLiteral("FlagType")), QStringLiteral("integer"));
+    QVERIFY(row.flag(QStringLiteral("Flag")));
+    QCOMPARE(row.integer(QStringLiteral("Off")), 0);
+    QCOMPARE(row.text(QStringLiteral("EmptyType")), QStringLiteral("null"));
+
+    const QDateTime back = row.dateTime(QStringLiteral("at"));
+    QCOMPARE(back, at);
+    QCOMPARE(back.timeSpec(), Qt::UTC);
+    QCOMPARE(back.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), QStringLiteral("2024-03-05 07:08:09"));
+    QVERIFY(!row.dateTime(QStringLiteral("Empty")).isValid());
+
+    // A wall-clock value of another kind keeps its wall-clock figures.
+    QCOMPARE(Database::toSql(QDateTime(QDate(2024, 3, 31), QTime(2, 30), Qt::LocalTime)).toString(),
+             QStringLiteral("2024-03-31 02:30:00"));
+}
+
+void tst_Database::fromSqlReadsStoredText_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QDateTime>("expected");
+    const QDate day(2024, 3, 5);
+    QTest::newRow("date and time") << QVariant("2024-03-05 07:08:09") << QDateTime(day, QTime(7, 8, 9), Qt::UTC);
+    QTest::newRow("date alone") << QVariant("2024-03-05") << QDateTime(day, QTime(0, 0), Qt::UTC);
+    QTest::newRow("with T") << QVariant("2024-03-05T07:08:09") << QDateTime(day, QTime(7, 8, 9), Qt::UTC);
+    QTest::newRow("no seconds") << QVariant("2024-03-05 07:08") << QDateTime(day, QTime(7, 8), Qt::UTC);
+    QTest::newRow("fraction") << QVariant("2024-03-05 07:08:09.25") << QDateTime(day, QTime(7, 8, 9, 250), Qt::UTC);
+    QTest::newRow("spaces") << QVariant(" 2024-03-05 07:08:09 ") << QDateTime(day, QTime(7, 8, 9), Qt::UTC);
+    QTest::newRow("no such day") << QVariant("2024-02-30 00:00:00") << QDateTime();
+    QTest::newRow("no such hour") << QVariant("2024-03-05 25:00:00") << QDateTime();
+    QTest::newRow("trailing text") << QVariant("2024-03-05 07:08:09 PM") << QDateTime();
+    QTest::newRow("words") << QVariant("next Tuesday") << QDateTime();
+    QTest::newRow("empty") << QVariant("") << QDateTime();
+    QTest::newRow("null") << QVariant() << QDateTime();
+}
+
+void tst_Database::fromSqlReadsStoredText()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QDateTime, expected);
+    const QDateTime value = Database::fromSql(stored);
+    QCOMPARE(value.isValid(), expected.isValid());
+    if (expected.isValid()) {
+        QCOMPARE(value, expected);
+        QCOMPARE(value.timeSpec(), Qt::UTC);
+    }
+}
+
+void tst_Database::rowFieldsMatchWithoutCaseAndNullTextIsEmpty()
+{
+    auto db = makeItems(QStringLiteral("DKR.MDB"));
+    QVERIFY(db);
+    QVERIFY(db->exec(QStringLiteral("UPDATE Items SET Note = NULL WHERE ID = 2")));
+    const DbRow row = db->select(QStringLiteral("SELECT ID, Name, Note FROM Items WHERE ID = 2")).value(0);
+    QCOMPARE(row.text(QStringLiteral("NAME")), QStringLiteral("Item 2"));
+    QCOMPARE(row.integer(QStringLiteral("id")), 2);
+    QVERIFY(row.isNull(QStringLiteral("note")));
+    QCOMPARE(row.text(QStringLiteral("NOTE")), QString());
+    QVERIFY(!row.text(QStringLiteral("NOTE")).isNull() || row.text(QStringLiteral("NOTE")).isEmpty());
+}
+
+// ---------------------------------------------------------------------------------------
+// Transactions
+
+void tst_Database::innerRollbackKeepsOuterWork()
+{
+    auto db = makeItems(QStringLiteral("DKR.MDB"), 0);
+    QVERIFY(db);
+    {
+        Transaction outer(*db);
+        QVERIFY(outer.isActive());
+        QVERIFY(db->exec(QStringLiteral("INSERT INTO Items (Name) VALUES ('outer')")));
+        {
+            Transaction inner(*db);
+            QVERIFY(inner.isActive());
+            QCOMPARE(db->transactionDepth(), 2);
+            QVERIFY(db->exec(QStringLiteral("INSERT INTO Items (Name) VALUES ('inner')")));
+            inner.rollback();
+        }
+        QCOMPARE(db->transactionDepth(), 1);
+        {
+            Transaction kept(*db);
+            QVERIFY(db->exec(QStringLiteral("INSERT INTO Items (Name) VALUES ('kept')")));
+            QVERIFY(kept.commit());
+        }
+        QVERIFY(outer.commit());
+    }
+    QCOMPARE(db->transactionDepth(), 0);
+    QStringList names;
+    for (const DbRow &row : db->select(QStringLiteral("SELECT Name FROM Items ORDER BY ID")))
+        names << row.text(QStringLiteral("Name"));
+    QCOMPARE(names, (QStringList{QStringLiteral("outer"), QStringLiteral("kept")}));
+}
+
+void tst_Database::guardRollsBackUnlessCommitted()
+{
+    auto db = makeItems(QStringLiteral("DKR.MDB"), 0);
+    QVERIFY(db);
+    {
+        Transaction tx(*db);
+        QVERIFY(db->exec(QStringLiteral("INSERT INTO Items (Name) VALUES ('lost')")));
+    }
+    QCOMPARE(db->transactionDepth(), 0);
+    QCOMPARE(count(*db), 0);
+    // The connection is usable for a new transaction afterwards.
+    Transaction tx(*db);
+    QVERIFY(db->exec(QStringLiteral("INSERT INTO Items (Name) VALUES ('kept')")));
+    QVERIFY(tx.commit());
+    QVERIFY(!tx.commit());
+    QCOMPARE(count(*db), 1);
+}
+
+void tst_Database::outerRollbackUndoesCommittedInnerWork()
+{
+    auto db = makeItems(QStringLiteral("DKR.MDB"), 0);
+    QVERIFY(db);
+    {
+        Transaction outer(*db);
+        Transaction inner(*db);
+        QVERIFY(db->exec(QStringLiteral("INSERT INTO Items (Name) VALUES ('inner')")));
+        QVERIFY(inner.commit());
+    }
+    QCOMPARE(count(*db), 0);
+    QVERIFY(!db->commit());
+    QVERIFY(!db->rollback());
+}
+
+void tst_Database::secondWriterWaitsForTheFirst()
+{
+    auto first = makeItems(QStringLiteral("DKR.MDB"), 0);
+    QVERIFY(first);
+    DbError error;
+    auto second = Database::open(path(QStringLiteral("DKR.MDB")), &error);
+    QVERIFY(second);
+    second->setBusyTimeout(60);
+
+    QVERIFY(first->begin());
+    QVERIFY(first->exec(QStringLiteral("INSERT INTO Items (Name) VALUES ('first')")));
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(!second->begin());
+    QVERIFY(timer.elapsed() >= 50); // it waited the busy time before it gave up
+    QCOMPARE(second->lastError().code, int(DbError::Busy));
+    QCOMPARE(second->transactionDepth(), 0);
+    // Readers are not blocked by the writer in WAL mode, and see only committed rows.
+    QCOMPARE(count(*second), 0);
+
+    QVERIFY(first->commit());
+    QVERIFY2(second->begin(), qPrintable(second->lastError().text));
+    QVERIFY(second->exec(QStringLiteral("INSERT INTO Items (Name) VALUES ('second')")));
+    QVERIFY(second->commit());
+    QCOMPARE(count(*first), 2);
+}
+
+void tst_Database::failedCommitReportsAndGuardRollsBack()
+{
+    auto writer = makeItems(QStringLiteral("DKR.MDB"), 0, Database::Journal::Rollback);
+    QVERIFY(writer);
+    writer->setBusyTimeout(30);
+    const QString name = QStringLiteral("reader-for-commit-test");
+    {
+        // A reader in the middle of a read transaction: the commit cannot take the file.
+        QSqlDatabase reader = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        reader.setDatabaseName(path(QStringLiteral("DKR.MDB")));
+        QVERIFY(reader.open());
+        QSqlQuery q(reader);
+        QVERIFY(q.exec(QStringLiteral("BEGIN")));
+        QVERIFY(q.exec(QStringLiteral("SELECT count(*) FROM Items")) && q.next());
+        q.finish();
+        {
+            Transaction tx(*writer);
+            QVERIFY(tx.isActive());
+            QVERIFY(writer->exec(QStringLiteral("INSERT INTO Items (Name) VALUES ('never')")));
+            QVERIFY(!tx.commit());
+            QCOMPARE(writer->lastError().code, int(DbError::Busy));
+            QVERIFY(tx.isActive());
+        }
+        QCOMPARE(writer->transactionDepth(), 0);
+        QVERIFY(q.exec(QStringLiteral("COMMIT")));
+        q.finish();
+        reader.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    QCOMPARE(count(*writer), 0);
+    Transaction tx(*writer);
+    QVERIFY(writer->exec(QStringLiteral("INSERT INTO Items (Name) VALUES ('later')")));
+    QVERIFY(tx.commit());
+    QCOMPARE(count(*writer), 1);
+}
+
+// ---------------------------------------------------------------------------------------
+// Scripts
+
+void tst_Database::splitScript_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("statements");
+    QTest::newRow("two") << QStringLiteral("CREATE TABLE a (x); CREATE TABLE b (y);") << 2;
+    QTest::newRow("last without semicolon") << QStringLiteral("SELECT 1;\nSELECT 2") << 2;
+    QTest::newRow("empty statements") << QStringLiteral(";; \n ; -- nothing\n") << 0;
+    QTest::newRow("semicolon in text") << QStringLiteral("INSERT INTO a VALUES ('x;y'); SELECT 1;") << 2;
+    QTest::newRow("semicolon in comments") << QStringLiteral("SELECT 1; -- a; b\n/* c; d */ SELECT 2;") << 2;
+    QTest::newRow("trigger") << QStringLiteral("CREATE TRIGGER t AFTER INSERT ON a BEGIN INSERT INTO b VALUES (1); "
+                                               "DELETE FROM b; END; SELECT 1;") << 2;
+    QTest::newRow("temp trigger with case end")
+        << QStringLiteral("create temp trigger t after update on a begin update b set y = case when 1 then 2 end; "
+                          "end;\nselect 1;") << 2;
+    QTest::newRow("table named end") << QStringLiteral("CREATE TABLE \"end\" (x); SELECT 1;") << 2;
+}
+
+void tst_Database::splitScript()
+{
+    QFETCH(QString, script);
+    QFETCH(int, statements);
+    QCOMPARE(SqlText::splitScript(script).size(), statements);
+}
+
+void tst_Database::execScriptRunsTriggerBodiesAndQuotedSemicolons()
+{
+    auto db = makeItems(QStringLiteral("DKR.MDB"), 0);
+    QVERIFY(db);
+    const QString script = QStringLiteral(
+        "-- the log; of additions\n"
+        "CREATE TABLE A (ID INTEGER PRIMARY KEY, Note TEXT DEFAULT 'x;y');\n"
+        "CREATE TABLE Log (Msg TEXT);\n"
+        "/* one; more */\n"
+        "CREATE TRIGGER A_Added AFTER INSERT ON A\n"
+        "BEGIN\n"
+        "    INSERT INTO Log (Msg) VALUES ('added;' || NEW.ID || NEW.Note);\n"
+        "    UPDATE Log SET Msg = CASE WHEN Msg IS NULL THEN 'none' ELSE Msg END;\n"
+        "END;\n"
+        "CREATE VIEW V AS SELECT ID FROM A\n");
+    QVERIFY2(db->execScript(script), qPrintable(db->lastError().text));
+    QVERIFY(db->exec(QStringLiteral("INSERT INTO A (ID) VALUES (7)")));
+    QCOMPARE(db->select(QStringLiteral("SELECT Msg FROM Log")).value(0).text(QStringLiteral("msg")),
+             QStringLiteral("added;7x;y"));
+    QCOMPARE(count(*db, QStringLiteral("V")), 1);
+}
+
+void tst_Database::execScriptStopsAtTheFirstFailure()
+{
+    auto db = makeItems(QStringLiteral("DKR.MDB"), 0);
+    QVERIFY(db);
+    QVERIFY(!db->execScript(QStringLiteral("CREATE TABLE B (x);\nCREATE TABLE B (x);\nCREATE TABLE C (x);")));
+    QVERIFY2(db->lastError().text.contains(QStringLiteral("Statement 2")), qPrintable(db->lastError().text));
+    QVERIFY(db->select(QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'C'")).isEmpty());
+}
+
+// ---------------------------------------------------------------------------------------
+// Saved queries
+
+static bool addSavedQueries(Database &db)
+{
+    return db.execScript(QStringLiteral(
+               "CREATE TABLE SavedQueries (Name TEXT PRIMARY KEY COLLATE NOCASE, SQL TEXT NOT NULL);"))
+        && db.exec(QStringLiteral("INSERT INTO SavedQueries (Name, SQL) VALUES (:Name, :SQL)"),
+                   {{QStringLiteral("Name"), QStringLiteral("qryItemsFrom")},
+                    {QStringLiteral("SQL"), QStringLiteral("SELECT Name FROM Items WHERE ID >= :FromID ORDER BY ID")}})
+        && db.exec(QStringLiteral("INSERT INTO SavedQueries (Name, SQL) VALUES (:Name, :SQL)"),
+                   {{QStringLiteral("Name"), QStringLiteral("qryRenameItem")},
+                    {QStringLiteral("SQL"), QStringLiteral("UPDATE Items SET Name = :NewName WHERE Name = :OldName")}});
+}
+
+void tst_Database::savedQueryIsFoundWithoutCase()
+{
+    auto db = makeItems(QStringLiteral("DKR.MDB"));
+    QVERIFY(db);
+    QVERIFY(addSavedQueries(*db));
+    QVERIFY(db->hasSavedQuery(QStringLiteral("QRYITEMSFROM")));
+
+    DbError error;
+    auto query = db->savedQuery(QStringLiteral("QryItemsFrom"), &error);
+    QVERIFY2(query, qPrintable(error.text));
+    QCOMPARE(query->name(), QStringLiteral("qryItemsFrom"));
+    QVERIFY(query->setParameter(QStringLiteral("fromid"), 2));
+    bool ok = false;
+    const DbRows rows = query->open(&ok);
+    QVERIFY2(ok, qPrintable(query->lastError().text));
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.first().text(QStringLiteral("name")), QStringLiteral("Item 2"));
+
+    auto rename = db->savedQuery(QStringLiteral("qryrenameitem"));
+    QVERIFY(rename);
+    rename->bind(QStringLiteral("NEWNAME"), QStringLiteral("Renamed")).bind(QStringLiteral("oldname"), QStringLiteral("Item 1"));
+    int affected = 0;
+    QVERIFY(rename->execute(&affected));
+    QCOMPARE(affected, 1);
+    // The same parameter in another case replaces the value, it does not add a second one.
+    QVERIFY(rename->setParameter(QStringLiteral("OldName"), QStringLiteral("Item 3")));
+    QVERIFY(rename->execute(&affected));
+    QCOMPARE(affected, 1);
+}
+
+void tst_Database::missingSavedQueryIsAnError()
+{
+    auto db = makeItems(QStringLiteral("DKR.MDB"));
+    QVERIFY(db);
+    DbError error;
+    // Without the table of queries at all, and with it but without the query.
+    QVERIFY(!db->savedQuery(QStringLiteral("qryGone"), &error));
+    QCOMPARE(error.code, int(DbError::NoSuchQuery));
+    QVERIFY(addSavedQueries(*db));
+    QVERIFY(!db->savedQuery(QStringLiteral("qryGone"), &error));
+    QCOMPARE(error.code, int(DbError::NoSuchQuery));
+    QVERIFY2(error.text.contains(QStringLiteral("qryGone")), qPrintable(error.text));
+    QVERIFY(error.text.contains(QStringLiteral("Item not found in this collection")));
+    QVERIFY(!db->hasSavedQuery(QStringLiteral("qryGone")));
+}
+
+void tst_Database::savedQueryRefusesUnknownParameter()
+{
+    auto db = makeItems(QStringLiteral("DKR.MDB"));
+    QVERIFY(db);
+    QVERIFY(addSavedQueries(*db));
+    auto query = db->savedQuery(QStringLiteral("qryItemsFrom"));
+    QVERIFY(query);
+    DbError error;
+    QVERIFY(!query->setParameter(QStringLiteral("ToID"), 3, &error));
+    QCOMPARE(error.code, int(DbError::NoSuchQuery));
+    QVERIFY(error.text.contains(QStringLiteral("ToID")));
+    // Opening without the one parameter it has fails rather than reading a Null.
+    bool ok = true;
+    query->open(&ok);
+    QVERIFY(!ok);
+    QCOMPARE(query->lastError().code, int(DbError::MissingParameter));
+}
+
+// ---------------------------------------------------------------------------------------
+// Who holds the file
+
+void tst_Database::openElsewhereSeesOurConnections()
+{
+    const QString file = path(QStringLiteral("DKR.MDB"));
+    auto db = makeItems(QStringLiteral("DKR.MDB"));
+    QVERIFY(db);
+    QCOMPARE(count(*db), 3);
+    QVERIFY(Database::isOpenElsewhere(file));
+    DbError error;
+    auto second = Database::open(file, &error, Database::Journal::Auto);
+    QVERIFY(second);
+    db.reset();
+    QVERIFY(Database::isOpenElsewhere(file));
+    second.reset();
+    QVERIFY(!Database::isOpenElsewhere(file));
+    QVERIFY(!Database::isOpenElsewhere(path(QStringLiteral("missing.mdb"))));
+}
+
+void tst_Database::openElsewhereSeesSqliteLocks_data()
+{
+    QTest::addColumn<bool>("wal");
+    QTest::newRow("wal") << true;
+    QTest::newRow("rollback journal") << false;
+}
+
+void tst_Database::openElsewhereSeesSqliteLocks()
+{
+    // A connection that is not ours (another program's, seen through SQLite's own locks).
+    QFETCH(bool, wal);
+    const QString file = path(QStringLiteral("DKR.MDB"));
+    QVERIFY(makeItems(QStringLiteral("DKR.MDB"), 3,
+                      wal ? Database::Journal::Wal : Database::Journal::Rollback));
+    QVERIFY(!Database::isOpenElsewhere(file));
+    const QString name = QStringLiteral("foreign-connection");
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        other.setDatabaseName(file);
+        QVERIFY(other.open());
+        QSqlQuery q(other);
+        QVERIFY(q.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        QVERIFY(q.exec(QStringLiteral("SELECT count(*) FROM Items")) && q.next());
+        q.finish();
+        QVERIFY(Database::isOpenElsewhere(file)); // in a write transaction
+        QVERIFY(q.exec(QStringLiteral("COMMIT")));
+        q.finish();
+        // An idle WAL connection keeps its shared-memory lock; an idle connection with the
+        // rollback journal holds no lock at all, so nobody can see it.
+        QCOMPARE(Database::isOpenElsewhere(file), wal);
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    QVERIFY(!Database::isOpenElsewhere(file));
+}
+
+void tst_Database::openElsewhereSeesAnotherProcess()
+{
+    // Another program with the file open but idle, with the rollback journal: only our own
+    // mark shows it.
+    const QString file = path(QStringLiteral("DKR.MDB"));
+    QVERIFY(makeItems(QStringLiteral("DKR.MDB"), 3, Database::Journal::Rollback));
+    int ready[2];
+    int release[2];
+    QVERIFY(::pipe(ready) == 0 && ::pipe(release) == 0);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        ::close(release[1]);
+        int status = 1;
+        {
+            DbError error;
+            auto db = Database::open(file, &error, Database::Journal::Rollback);
+            if (db && db->select(QStringLiteral("SELECT * FROM Items")).size() == 3)
+                status = 0;
+            const char byte = char(status);
+            if (::write(ready[1], &byte, 1) != 1)
+                status = 1;
+            char done;
+            while (::read(release[0], &done, 1) > 0) {
+            }
+        }
+        ::_exit(status);
+    }
+    ::close(ready[1]);
+    ::close(release[0]);
+    char byte = 1;
+    QCOMPARE(::read(ready[0], &byte, 1), ssize_t(1));
+    QCOMPARE(int(byte), 0);
+    QVERIFY(Database::isOpenElsewhere(file));
+    ::close(release[1]);
+    int status = -1;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    ::close(ready[0]);
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    QVERIFY(!Database::isOpenElsewhere(file));
+}
+
+// ---------------------------------------------------------------------------------------
+// Repair
+
+void tst_Database::repairRebuildsADamagedFile()
+{
+    const QString file = path(QStringLiteral("DKR.MDB"));
+    {
+        auto db = makeItems(QStringLiteral("DKR.MDB"), 2000);
+        QVERIFY(db);
+        QVERIFY(db->execScript(QStringLiteral(
+            "CREATE INDEX ItemsName ON Items (Name);\n"
+            "CREATE TABLE Log (Msg TEXT);\n"
+            "CREATE TRIGGER ItemsAdded AFTER INSERT ON Items BEGIN INSERT INTO Log VALUES (NEW.Name); END;\n"
+            "DELETE FROM Items WHERE ID > 1990;")));
+        QVERIFY(!Database::isDamaged(file));
+    }
+    QVERIFY(!QFile::exists(file + QStringLiteral("-wal")));
+
+    // Overwrite one page in the middle of the table.
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    const qint64 pages = f.size() / 4096;
+    QVERIFY(pages > 60);
+    QVERIFY(f.seek(4096 * 40));
+    f.write(QByteArray(4096, '\xa5'));
+    f.close();
+    QVERIFY(Database::isDamaged(file));
+    {
+        DbError error;
+        auto db = Database::open(file, &error);
+        QVERIFY(db);
+        DbRows rows;
+        QVERIFY(!db->select(QStringLiteral("SELECT * FROM Items"), {}, &rows));
+        QCOMPARE(db->lastError().code, int(DbError::Damaged));
+    }
+
+    QString why;
+    QVERIFY2(Database::repair(file, &why), qPrintable(why));
+    QVERIFY2(why.contains(QStringLiteral("DKR.MDB.damaged")), qPrintable(why));
+    QVERIFY(QFile::exists(file + QStringLiteral(".damaged")));
+    QVERIFY(Database::isDamaged(file + QStringLiteral(".damaged")));
+    QVERIFY(!Database::isDamaged(file));
+    QVERIFY(!QFile::exists(file + QStringLiteral(".repairing")));
+
+    DbError error;
+    auto db = Database::open(file, &error);
+    QVERIFY2(db, qPrintable(error.text));
+    const qint64 saved = count(*db);
+    QVERIFY2(saved > 1900 && saved < 1990, qPrintable(QString::number(saved)));
+    // Rows past the damaged page are saved too, with their keys.
+    QCOMPARE(db->select(QStringLiteral("SELECT Name FROM Items WHERE ID = 1990")).value(0).text(QStringLiteral("Name")),
+             QStringLiteral("Item 1990"));
+    // Index, trigger and the key counter came along; the copy fired no trigger.
+    QCOMPARE(count(*db, QStringLiteral("Log")), 0);
+    qint64 id = 0;
+    QVERIFY(db->exec(QStringLiteral("INSERT INTO Items (Name) VALUES ('new')"), {}, nullptr, &id));
+    QCOMPARE(id, 2001);
+    QCOMPARE(count(*db, QStringLiteral("Log")), 1);
+    QCOMPARE(db->select(QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'ItemsName'")).size(), 1);
+    db.reset();
+
+    // A second repair keeps the first damaged copy and numbers the next.
+    QVERIFY2(Database::repair(file, &why), qPrintable(why));
+    QVERIFY(QFile::exists(file + QStringLiteral(".damaged2")));
+    QVERIFY(QFile::exists(file + QStringLiteral(".damaged")));
+}
+
+void tst_Database::repairOfAForeignFileFailsAndLeavesIt()
+{
+    const QString file = path(QStringLiteral("DKR.MDB"));
+    const QByteArray content = QByteArray("Plain text, no database here.\n").repeated(300);
+    QVERIFY(writeFile(file, content));
+
+    QString why;
+    QVERIFY(!Database::repair(file, &why));
+    QVERIFY2(why.contains(QStringLiteral("not a database")), qPrintable(why));
+    QCOMPARE(readFile(file), content);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("DKR.MDB")});
+}
+
+void tst_Database::repairIsRefusedWhileOpen()
+{
+    const QString file = path(QStringLiteral("DKR.MDB"));
+    auto db = makeItems(QStringLiteral("DKR.MDB"));
+    QVERIFY(db);
+    QString why;
+    QVERIFY(!Database::repair(file, &why));
+    QVERIFY2(why.contains(QStringLiteral("in use")), qPrintable(why));
+    QVERIFY(!QFile::exists(file + QStringLiteral(".damaged")));
+    QCOMPARE(count(*db), 3);
+}
+
+QTEST_GUILESS_MAIN(tst_Database)
+#include "tst_database.moc"
