@@ -3,20 +3,20 @@
 
 #include "Database.h"
 #include "Schema.h"
+#include "Settings.h"
 #include "TestDataDir.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSet>
 #include <QTest>
-#include <QTimeZone>
 
 namespace {
 
 QDateTime at(const char *text)
 {
     QDateTime value = QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd HH:mm"));
-    value.setTimeZone(QTimeZone::UTC);
+    value.setTimeSpec(Qt::UTC);
     return value;
 }
 
@@ -69,6 +69,7 @@ private slots:
     void removeNamedNote();
     void areaRenameThroughView();
     void demoDataLoads();
+    void testDataDirIsASiteOfItsOwn();
 
 private:
     qint64 addReservation(int asset, const char *start, const char *end,
@@ -410,8 +411,9 @@ void TestSchema::checkConflictLeavesOutTheWholeReservation()
     // A reservation of its own (Link 0) leaves out nothing but itself.
     QCOMPARE(conflicts(1, own), (QList<qint64>{main, occupant, occupant2, nullLink}));
     QCOMPARE(conflicts(1, nullLink), (QList<qint64>{main, occupant, occupant2, own}));
-    // -1 leaves out nothing.
+    // -1 leaves out nothing; nor does 0, the number of a record not stored yet.
     QCOMPARE(conflicts(1, -1), (QList<qint64>{main, occupant, occupant2, own, nullLink}));
+    QCOMPARE(conflicts(1, 0), (QList<qint64>{main, occupant, occupant2, own, nullLink}));
     QCOMPARE(conflicts(2, -1), (QList<qint64>{block, otherBlock}));
 }
 
@@ -622,10 +624,9 @@ void TestSchema::areaRenameThroughView()
 {
     exec(QStringLiteral("INSERT INTO [Asset/Area] (AssetID, AreaName) VALUES "
                         "(1, 'North'), (2, 'North'), (2, 'South'), (3, 'NORTH'), (3, 'Northern')"));
-    int affected = 0;
+    // (SQLite counts no changed rows for a statement on a view: its triggers do the work.)
     QVERIFY(m_db->exec(QStringLiteral("UPDATE AssetArea SET AreaName = :new WHERE AreaName = :old"),
-                       {{"new", "Nord"}, {"old", "North"}}, &affected));
-    QCOMPARE(affected, 3);
+                       {{"new", "Nord"}, {"old", "North"}}));
     const DbRows rows = m_db->select(QStringLiteral("SELECT AssetID, AreaName FROM [Asset/Area] ORDER BY AssetID, AreaName"));
     QStringList pairs;
     for (const DbRow &row : rows)
@@ -682,6 +683,34 @@ void TestSchema::demoDataLoads()
              0);
     // Rooms below 256 as the programs expect: a room is reservable by many, a desk by one.
     QCOMPARE(count("SELECT count(*) FROM Asset WHERE AssetID < 1 OR AssetID = 256"), 0);
+}
+
+void TestSchema::testDataDirIsASiteOfItsOwn()
+{
+    cleanup();
+    qputenv("DKR_WINDIR", "/nonexistent/windows");
+    qunsetenv("XDG_CONFIG_HOME");
+    {
+        TestDataDir site;
+        QVERIFY(site.isValid());
+        QCOMPARE(qEnvironmentVariable("DKR_WINDIR"), site.windowsDir());
+        QVERIFY(qEnvironmentVariable("XDG_CONFIG_HOME").startsWith(site.root()));
+        // The settings find the data directory through DKR.INI, not through a cached value.
+        QCOMPARE(QDir(DataDirectory()).canonicalPath(), QDir(site.dataDir()).canonicalPath());
+        for (const char *name : {"DKR.MDB", "DKRLOG.MDB", "language.mdb"})
+            QVERIFY2(QFile::exists(QDir(site.dataDir()).filePath(QString::fromLatin1(name))), name);
+        QVERIFY(!QFile::exists(QDir(site.dataDir()).filePath("DKRBASE.MDB")));
+        QVERIFY(site.openMain());
+
+        TestDataDir bare(TestDataDir::Empty);
+        QVERIFY(bare.isValid());
+        QVERIFY(QDir(bare.dataDir()).isEmpty());
+        QVERIFY(QFile::exists(QDir(bare.windowsDir()).filePath("DKR.INI")));
+    }
+    // Put back as they were: set, and unset.
+    QCOMPARE(qgetenv("DKR_WINDIR"), QByteArray("/nonexistent/windows"));
+    QVERIFY(!qEnvironmentVariableIsSet("XDG_CONFIG_HOME"));
+    qunsetenv("DKR_WINDIR");
 }
 
 QTEST_GUILESS_MAIN(TestSchema)

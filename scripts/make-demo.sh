@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Makes a demo site in <dir>: <dir>/data holds fresh databases filled with data/demo.sql,
+# <dir>/windows holds DKR.INI pointing at them. Run a program against it with
+#   DKR_WINDIR=<dir>/windows build/bin/dkmain
+# Builds dkschema first when it is not built yet. An existing DKR.MDB is kept as it is.
+set -euo pipefail
+if [ $# -ne 1 ]; then
+    echo "usage: $0 <demo directory>" >&2
+    exit 2
+fi
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${DESKORA_BUILD_DIR:-$top/build}
+tool=$build/bin/dkschema
+if [ ! -x "$tool" ]; then
+    [ -f "$build/build.ninja" ] || cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE:-RelWithDebInfo} >/dev/null
+    cmake --build "$build" --target dkschema
+fi
+
+mkdir -p "$1"
+dir=$(cd "$1" && pwd)
+mkdir -p "$dir/data" "$dir/windows"
+
+if [ -e "$dir/data/DKR.MDB" ]; then
+    "$tool" "$dir/data"
+    echo "kept the data of $dir/data/DKR.MDB (remove it to load the demo data again)"
+else
+    if ! "$tool" "$dir/data" --load "$top/data/demo.sql"; then
+        # An empty DKR.MDB left behind would be kept by the next run.
+        rm -f "$dir/data/DKR.MDB" "$dir/data/DKR.MDB-wal" "$dir/data/DKR.MDB-shm"
+        exit 1
+    fi
+fi
+
+ini=$dir/windows/DKR.INI
+printf '[Files]\r\nDatabase=%s\r\nHelp=%s\r\n' "$dir/data" "$top/help" > "$ini"
+echo "wrote $ini"
+echo "run: DKR_WINDIR=$dir/windows $build/bin/dkmain"
