@@ -2,6 +2,7 @@
 
 #include "Database.h"
 
+#include <QDir>
 #include <QFile>
 
 // The scripts are compiled into this static library; referencing the resource's
@@ -19,6 +20,14 @@ void setError(QString *error, const QString &text)
 {
     if (error)
         *error = text;
+}
+
+QString readResource(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
 }
 
 bool runScript(Database &db, const QString &sql, QString *error)
@@ -47,17 +56,28 @@ QString fileName(Kind kind)
 QString script(Kind kind)
 {
     initSchemaResource();
-    QString resource;
     switch (kind) {
     case Kind::Main:
-    case Kind::Base: resource = QStringLiteral(":/schema/dkr.sql"); break;
-    case Kind::Log: resource = QStringLiteral(":/schema/dkrlog.sql"); break;
-    case Kind::Language: resource = QStringLiteral(":/schema/language.sql"); break;
+    case Kind::Base: {
+        // The reservation design first, then the saved queries of the other programs,
+        // each in a file of its own under main/ (in name order).
+        QString sql = readResource(QStringLiteral(":/schema/dkr.sql"));
+        if (sql.isEmpty())
+            return sql;
+        const QDir addOns(QStringLiteral(":/schema/main"));
+        const QStringList names = addOns.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+        for (const QString &name : names) {
+            const QString more = readResource(addOns.filePath(name));
+            if (more.isEmpty())
+                return QString();
+            sql += QLatin1Char('\n') + more;
+        }
+        return sql;
     }
-    QFile file(resource);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(file.readAll());
+    case Kind::Log: return readResource(QStringLiteral(":/schema/dkrlog.sql"));
+    case Kind::Language: return readResource(QStringLiteral(":/schema/language.sql"));
+    }
+    return QString();
 }
 
 bool createDatabase(const QString &path, Kind kind, QString *error)

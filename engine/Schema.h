@@ -22,7 +22,9 @@ constexpr int Version = 1;
 // The file name the system gives the database of this kind.
 QString fileName(Kind kind);
 
-// The SQL script that makes an empty database of this kind.
+// The SQL script that makes an empty database of this kind. For Main and Base that is
+// schema/dkr.sql followed by every script that schema.qrc lists under the alias
+// "main/<name>.sql" (the saved queries of other programs), in name order.
 QString script(Kind kind);
 
 // Creates the database file at `path` and runs the script. Fails, leaving no file behind,

@@ -167,10 +167,11 @@ void TestSchema::mainDatabaseHasEveryTable()
         found.sort(Qt::CaseInsensitive);
         return found;
     };
-    QStringList expected = tables;
-    expected.sort(Qt::CaseInsensitive);
-    QCOMPARE(names("table"), expected);
-    expected = views;
+    // Other programs may add tables and queries of their own; these are the core's.
+    const QStringList foundTables = names("table");
+    for (const QString &table : tables)
+        QVERIFY2(foundTables.contains(table), qPrintable(table));
+    QStringList expected = views;
     expected.sort(Qt::CaseInsensitive);
     QCOMPARE(names("view"), expected);
 
@@ -178,8 +179,7 @@ void TestSchema::mainDatabaseHasEveryTable()
         QVERIFY2(m_db->hasSavedQuery(query), qPrintable(query));
     // Callers spell names in other cases.
     QVERIFY(m_db->hasSavedQuery(QStringLiteral("checkconflict")));
-    QCOMPARE(m_db->select(QStringLiteral("SELECT count(*) AS n FROM SavedQueries")).first().integer("n"),
-             qint64(queries.size()));
+    QVERIFY(!m_db->hasSavedQuery(QStringLiteral("NoSuchQuery")));
 
     QCOMPARE(m_db->select(QStringLiteral("PRAGMA user_version")).first().value(0).toInt(), Schema::Version);
     // ExWaitList is also spelled ExWaitlist.
