@@ -56,6 +56,8 @@ private slots:
         for (const char *maker : {"The Qt Company (Qt 6)", "Kitware (CMake)", "Debian"})
             QVERIFY2(all.contains(QString::fromLatin1(maker)), maker);
         QVERIFY(prompt.problems().isEmpty());
+        // A picture of the box beside the test program, for a look by eye.
+        QVERIFY(about.grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/about.png")));
     }
 
     void okAndLeavingHideItAndItComesBackUnchanged()

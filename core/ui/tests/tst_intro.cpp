@@ -209,6 +209,22 @@ private slots:
         QVERIFY(!prompt.busy());
     }
 
+    // Leaves a picture of the filled splash beside the test program for a look by eye.
+    void splashScreenshot()
+    {
+        TestDataDir site;
+        QVERIFY(site.isValid());
+        ScriptedPrompt prompt;
+        frmIntro intro(QStringLiteral("Deskora Extended"), countingLoader());
+        QVERIFY(intro.load());
+        const QImage shot = intro.grab().toImage();
+        QCOMPARE(shot.size(), QSize(630, 366));
+        // The picture is drawn: its middle is not the plain grey of the window.
+        const QRect picture = intro.findChild<QLabel *>(QStringLiteral("Image1"))->geometry();
+        QVERIFY(shot.pixelColor(picture.center()) != QColor(0xc0, 0xc0, 0xc0));
+        QVERIFY(shot.save(QCoreApplication::applicationDirPath() + QStringLiteral("/splash.png")));
+    }
+
     void badLogoffSettingGoesToTheErrorBox()
     {
         TestDataDir site;
