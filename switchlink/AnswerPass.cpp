@@ -1,0 +1,153 @@
+#include "AnswerPass.h"
+
+#include "Database.h"
+#include "ErrorBox.h"
+#include "IniFile.h"
+#include "PassHost.h"
+#include "RequestText.h"
+#include "SwitchErrors.h"
+#include "SwitchFiles.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+const QString Phrase = QStringLiteral(" While Processing ANS Files in Task ");
+const QString Undefined = QStringLiteral("<undefined>");
+
+// The reservation number of an answer's name: seven digits after the kind's letter.
+bool nameNumberReads(const QString &fileName)
+{
+    const QString digits = fileName.mid(1, 7).trimmed();
+    bool ok = false;
+    digits.toInt(&ok);
+    return ok;
+}
+} // namespace
+
+AnswerPass::AnswerPass(Database &db, PassHost &host)
+    : m_db(db), m_host(host)
+{
+}
+
+void AnswerPass::fail(const AppError &error)
+{
+    m_host.logError(error, Phrase, m_task);
+}
+
+void AnswerPass::ProcessAnswerFiles()
+{
+    m_logged = 0;
+    m_task = QStringLiteral("Opening PbxGateway List");
+    DbRows gateways;
+    if (!m_db.select(QStringLiteral("SELECT InterfaceID, InterfaceDirectory FROM PbxGateway ORDER BY rowid"), {},
+                     &gateways)) {
+        fail(FromDbError(m_db.lastError()));
+        return;
+    }
+    for (const DbRow &gateway : std::as_const(gateways)) {
+        if (!handleDirectory(ColumnText(gateway.value(QStringLiteral("InterfaceID"))),
+                             ColumnText(gateway.value(QStringLiteral("InterfaceDirectory")))))
+            return;
+    }
+}
+
+bool AnswerPass::handleDirectory(const QString &interfaceId, const QString &directory)
+{
+    m_task = QStringLiteral("Filling List of Files");
+    // A gateway row without a directory yet (one just added in the editor) has nothing
+    // to answer; it must not hold up the gateways after it.
+    if (directory.trimmed().isEmpty())
+        return true;
+    const QDir dir(GatewayDirectory(directory));
+    if (!dir.exists() || !dir.isReadable()) {
+        fail(SwitchErrors::pathNotFound(directory));
+        return false;
+    }
+    // One listing per pass: each file is tried once, so one that cannot be deleted is
+    // left for the next pass instead of being met again and again. Links are left out:
+    // an answer is a file the answering side wrote into this directory.
+    const QStringList files = dir.entryList({QStringLiteral("*.ANS")}, QDir::Files | QDir::NoSymLinks,
+                                            QDir::Name | QDir::IgnoreCase);
+    for (const QString &fileName : files)
+        handleFile(interfaceId, dir.path(), fileName);
+    return true;
+}
+
+void AnswerPass::handleFile(const QString &interfaceId, const QString &directory, const QString &fileName)
+{
+    const QString path = ListedEntryPath(directory, fileName);
+    if (path.isEmpty())
+        return;
+
+    m_task = QStringLiteral("Finding Ans File Name");
+    if (!nameNumberReads(fileName))
+        fail(SwitchErrors::typeMismatch()); // the number is not needed: the answer is handled all the same
+
+    if (m_host.mirrorAnswers()) {
+        // The call-back flow reads the answers it finds in the data directory.
+        const QString copy = ListedEntryPath(m_host.dataDirectory(), fileName);
+        QFile source(path);
+        AppError error;
+        if (!source.open(QIODevice::ReadOnly))
+            fail(SwitchErrors::fileAccess(path));
+        else if (!WriteWholeFile(copy, withoutPassword(source.readAll()), &error))
+            fail(error);
+    }
+
+    m_task = QStringLiteral("Processing ") + path;
+    const QChar kind = fileName.at(0).toUpper();
+    if (kind == QLatin1Char('S') || kind == QLatin1Char('E')) {
+        IniFile contents(path);
+        if (!contents.load())
+            fail(SwitchErrors::fileAccess(path)); // its keys read as missing
+        const Answer answer = readAnswer(interfaceId, kind, contents);
+        if (answer.error) {
+            if (kind == QLatin1Char('S'))
+                m_task = QStringLiteral("Incrementing Error Count For ") + path;
+            m_host.countError();
+        }
+        m_task = QStringLiteral("Reading Message For ") + path;
+        m_host.PostMessage(answer.line);
+        ++m_logged;
+    }
+
+    if (!QFile::remove(path))
+        fail(SwitchErrors::fileAccess(path));
+}
+
+AnswerPass::Answer AnswerPass::readAnswer(const QString &interfaceId, QChar kind, const IniFile &contents)
+{
+    const bool checkIn = kind == QLatin1Char('S');
+    const QString section = checkIn ? QStringLiteral("CHECKIN") : QStringLiteral("CHECKOUT");
+    const auto key = [&](const char *name) {
+        return contents.profileString(section, QLatin1String(name), Undefined);
+    };
+    const QString result = key("Result");
+    Answer answer;
+    answer.error = result.toUpper() == QLatin1String("ERROR");
+    // The answer line keeps the form the log readers know: no separator after the time
+    // stamp, two blanks before the desk extension.
+    answer.line = interfaceId + (checkIn ? QStringLiteral(" Check-In at ") : QStringLiteral(" Check-Out at "))
+        + key("Time Stamp") + key("User Extension") + (checkIn ? QStringLiteral(" to ") : QStringLiteral(" from "))
+        + QLatin1Char(' ') + key("Desk Extension") + QLatin1Char(' ') + result + QLatin1Char(' ') + key("MESSAGE");
+    return answer;
+}
+
+QByteArray AnswerPass::withoutPassword(const QByteArray &answer)
+{
+    QByteArray kept;
+    kept.reserve(answer.size());
+    qsizetype start = 0;
+    while (start < answer.size()) {
+        qsizetype end = answer.indexOf('\n', start);
+        end = end < 0 ? answer.size() : end + 1;
+        const QByteArray line = answer.mid(start, end - start);
+        const qsizetype equals = line.indexOf('=');
+        const bool password = equals > 0 && line.left(equals).trimmed().toUpper() == "SCPW";
+        if (!password)
+            kept.append(line);
+        start = end;
+    }
+    return kept;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+
+class Database;
+class PassHost;
+struct AppError;
+
+// The answer pass: for each switch gateway, every answer file (*.ANS) the answering side
+// left in the gateway's directory is copied to the data directory when mirroring is on,
+// logged as one line, counted when it reports an error, and deleted. Each file is tried
+// once per pass: one that cannot be deleted waits for the next pass.
+class AnswerPass
+{
+public:
+    AnswerPass(Database &db, PassHost &host);
+
+    void ProcessAnswerFiles();
+
+    // Answer lines posted by the last run.
+    int answersLogged() const { return m_logged; }
+
+    // One answer read from its file: its log line (the gateway's InterfaceID first) and
+    // whether the answering side reports a failure.
+    struct Answer
+    {
+        QString line;
+        bool error = false;
+    };
+    // The answer in `contents` of kind 'S' (check-in) or 'E' (check-out); keys that are
+    // missing read as "<undefined>".
+    static Answer readAnswer(const QString &interfaceId, QChar kind, const class IniFile &contents);
+    // The answer as copied to the data directory: the file without its forwarding
+    // password line, which must not spread beyond the gateway's directory.
+    static QByteArray withoutPassword(const QByteArray &answer);
+
+private:
+    bool handleDirectory(const QString &interfaceId, const QString &directory);
+    void handleFile(const QString &interfaceId, const QString &directory, const QString &fileName);
+
+    void fail(const AppError &error);
+
+    Database &m_db;
+    PassHost &m_host;
+    QString m_task;
+    int m_logged = 0;
+};

@@ -1,0 +1,236 @@
+#include "RequestPass.h"
+
+#include "Database.h"
+#include "ErrorBox.h"
+#include "GuiMisc.h"
+#include "MultiSiteBlock.h"
+#include "PassHost.h"
+#include "RequestRow.h"
+#include "RequestText.h"
+#include "Settings.h"
+#include "SwitchErrors.h"
+#include "SwitchFiles.h"
+
+#include <QFileInfo>
+
+namespace {
+const QString Phrase = QStringLiteral(" While Processing REQ Files in Task ");
+} // namespace
+
+RequestPass::RequestPass(Database &db, PassHost &host)
+    : m_db(db), m_host(host)
+{
+}
+
+void RequestPass::fail(const AppError &error)
+{
+    m_host.logError(error, Phrase, m_task);
+}
+
+void RequestPass::BuildRequestFiles()
+{
+    m_task.clear();
+    m_written = 0;
+    m_marked = 0;
+    m_buffer = StringBuffer();
+    // Both are read afresh at every pass, so a change takes effect at the next one.
+    m_multiSite = MultiSiteBlock::markerPresent(m_host.dataDirectory());
+    m_passwordField = m_host.readSetting(QStringLiteral("CallForward"), QStringLiteral("PasswordField"), QString());
+
+    MultiSiteBlock block(m_db, m_host);
+    // Check-out first: a desk is released before it is given to the next person.
+    if (!runSelection(true, block) || !runSelection(false, block))
+        return;
+    m_task = QStringLiteral("Closing Main Recordset");
+}
+
+bool RequestPass::runSelection(bool checkOut, MultiSiteBlock &block)
+{
+    m_task = checkOut ? QStringLiteral("Opening Switch End Querry") : QStringLiteral("Opening Switch Start Querry");
+    DbError dbError;
+    std::unique_ptr<SavedQuery> query = m_db.savedQuery(checkOut ? QStringLiteral("SwitchEnd")
+                                                                 : QStringLiteral("SwitchStart"), &dbError);
+    if (!query) {
+        fail(FromDbError(dbError));
+        return false;
+    }
+    // "Due" is decided against the program's clock, never the database's.
+    query->bind(QStringLiteral("Now"), Database::toSql(m_host.now()));
+    DbRows rows;
+    if (!query->open(&rows)) {
+        fail(FromDbError(query->lastError()));
+        return false;
+    }
+    if (rows.isEmpty())
+        return true;
+    const ColumnIndex columns(rows.first().record());
+    const RequestRow::Fail onError = [this](const AppError &error) { fail(error); };
+    for (const DbRow &dbRow : std::as_const(rows))
+        handleRow(RequestRow(dbRow, columns, onError), checkOut, block);
+    return true;
+}
+
+void RequestPass::handleRow(const RequestRow &row, bool checkOut, MultiSiteBlock &block)
+{
+    QString guestExtension;
+    const Kind kind = checkRow(row, checkOut, &guestExtension);
+    // A skipped row writes nothing and stays due: its cause may be mended later.
+    if (kind == Kind::None)
+        return;
+    buildText(row, checkOut, kind, guestExtension, block);
+    writeAndMark(row, checkOut);
+}
+
+RequestPass::Kind RequestPass::checkRow(const RequestRow &row, bool checkOut, QString *guestExtension)
+{
+    m_task = checkOut ? QStringLiteral("Checking if Reservation is Applicable")
+                      : QStringLiteral("Checking if Start Reservation is applicable ");
+
+    bool ok = false;
+    const QVariant directory = row.value(QStringLiteral("InterfaceDirectory"), &ok);
+    const QString directoryText = ColumnText(directory);
+    if (ok && directory.isNull())
+        fail(SwitchErrors::invalidUseOfNull());
+    if (directoryText.trimmed().isEmpty() || !QFileInfo(GatewayDirectory(directoryText)).isDir()) {
+        m_host.PostMessage(row.text(QStringLiteral("InterfaceName")) + QStringLiteral(": Interface Directory ")
+                           + directoryText + QStringLiteral(" Not Available"));
+        return Kind::None;
+    }
+
+    const QString lastName = row.text(QStringLiteral("LastName"));
+    const QString firstName = row.text(QStringLiteral("FirstName"));
+    const QString area = row.text(QStringLiteral("BuildingArea"));
+    // Exact comparisons: an area limit is a code, and so is the reservation's name.
+    if (!area.isEmpty() && area != row.text(QStringLiteral("Area")) && area != row.text(QStringLiteral("Area2"))
+        && area != row.text(QStringLiteral("Area3"))) {
+        DbError dbError;
+        DbRows guests;
+        std::unique_ptr<SavedQuery> query = m_db.savedQuery(QStringLiteral("SwitchGuest"), &dbError);
+        if (query) {
+            query->bind(QStringLiteral("RID"), row.value(QStringLiteral("ID")));
+            if (!query->open(&guests))
+                dbError = query->lastError();
+        }
+        // Without an answer no guest extension is assumed.
+        if (dbError)
+            fail(FromDbError(dbError));
+        if (dbError || guests.isEmpty()) {
+            m_host.PostMessage(row.text(QStringLiteral("PbxGateway")) + QStringLiteral(": Person ") + lastName
+                               + QStringLiteral(", ") + firstName
+                               + QStringLiteral(" from outside of interface area limit ") + area);
+            return Kind::None;
+        }
+        *guestExtension = ColumnText(guests.first().value(QStringLiteral("DefaultExtension")));
+        return Kind::Guest;
+    }
+
+    const QVariant name = row.value(QStringLiteral("Name"));
+    if (!name.isNull() && name.toString() != lastName + QStringLiteral(", ") + firstName)
+        return Kind::None; // a meeting or other named event: no one to forward
+    return Kind::Person;
+}
+
+void RequestPass::buildText(const RequestRow &row, bool checkOut, Kind kind, const QString &guestExtension,
+                            MultiSiteBlock &block)
+{
+    m_buffer.Clear();
+    m_task = checkOut ? QStringLiteral("Starting to Process Reservation End")
+                      : QStringLiteral("Opening Start Temporary File ");
+    m_buffer.Append(checkOut ? QStringLiteral("[CHECKOUT]\r\n") : QStringLiteral("[CHECKIN]\r\n"));
+
+    const QString id = row.text(QStringLiteral("ID"));
+    m_task = QStringLiteral("Setting Desk Extension for ") + id;
+    AppendLine(m_buffer, QStringLiteral("Desk Extension="), ReplaceLastDot(row.text(QStringLiteral("DefaultExtension"))));
+    m_task = QStringLiteral("Setting Port for ") + id;
+    AppendLine(m_buffer, QStringLiteral("Port="), row.text(QStringLiteral("Port")));
+    m_task = QStringLiteral("Setting Jack for ") + id;
+    AppendLine(m_buffer, QStringLiteral("Jack="), row.text(QStringLiteral("Jack")));
+    m_task = QStringLiteral("Setting Customer for ") + id;
+    AppendLine(m_buffer, QStringLiteral("Customer="), row.text(QStringLiteral("UserNumber")));
+    m_task = QStringLiteral("Setting Set Type for ") + id;
+    AppendLine(m_buffer, QStringLiteral("SetType="), row.text(QStringLiteral("StationType")));
+    if (checkOut) {
+        const QString outClass = row.text(QStringLiteral("OutClass"));
+        if (!outClass.isEmpty())
+            AppendLine(m_buffer, QStringLiteral("Call Class="), outClass);
+    }
+
+    m_task = QStringLiteral("Setting User Extension for ") + id;
+    const auto secondExtension = [&] {
+        const QString extension2 = row.text(QStringLiteral("DefaultExtension2"));
+        bool overflow = false;
+        const bool positive = IsPositiveSecondExtension(extension2, &overflow);
+        if (overflow)
+            fail(SwitchErrors::overflow());
+        if (positive)
+            AppendLine(m_buffer, QStringLiteral("Extension2="), ReplaceLastDot(extension2));
+    };
+    if (kind == Kind::Guest) {
+        AppendLine(m_buffer, QStringLiteral("User Extension="), guestExtension);
+        secondExtension();
+    } else {
+        const QString extension = row.text(QStringLiteral("Extension"));
+        AppendLine(m_buffer, QStringLiteral("User Extension="), checkOut ? extension : ReplaceLastDot(extension));
+        secondExtension();
+        const QString len = row.text(QStringLiteral("Len"));
+        if (!len.isEmpty())
+            AppendLine(m_buffer, QStringLiteral("Software Len="), len);
+        const QString key = row.text(QStringLiteral("Key"));
+        bool notNumber = false;
+        const bool positive = IsGreaterThanZero(key, &notNumber);
+        if (notNumber)
+            fail(SwitchErrors::typeMismatch()); // the comparison cannot be made: the line is written
+        if (positive || notNumber)
+            AppendLine(m_buffer, QStringLiteral("Software Key="), key);
+    }
+
+    m_task = QStringLiteral("Setting Person Name for ") + id;
+    AppendLine(m_buffer, QStringLiteral("User Name="),
+               RequestName(row.text(QStringLiteral("LastName")), row.text(QStringLiteral("FirstName"))));
+
+    if (!m_passwordField.isEmpty()) {
+        m_task = (checkOut ? QStringLiteral("Setting SCPW for CALLHOP installations from field ")
+                           : QStringLiteral("Setting SCPW for CALLHOP installations from Field "))
+            + m_passwordField;
+        // The password goes into the request only; it is never posted.
+        bool ok = false;
+        const QString password = ColumnText(row.value(m_passwordField, &ok));
+        if (!ok) {
+            row.value(m_passwordField); // the value cannot be read either
+            AppendLine(m_buffer, QStringLiteral("SCPW="), QString());
+        } else if (!password.isEmpty()) {
+            AppendLine(m_buffer, QStringLiteral("SCPW="), password);
+        }
+    }
+
+    block.append(row, m_buffer, checkOut, m_multiSite);
+}
+
+void RequestPass::writeAndMark(const RequestRow &row, bool checkOut)
+{
+    const qint64 id = row.value(QStringLiteral("ID")).toLongLong();
+    const QString name = RequestFileName(checkOut, id);
+    const QString directory = row.text(QStringLiteral("InterfaceDirectory"));
+    m_task = QStringLiteral("Updating Reservation Record for ") + (checkOut ? name : WithBackslash(directory) + name);
+
+    const QString path = JoinPath(GatewayDirectory(directory), name);
+    AppError error;
+    const bool written = WriteWholeFile(path, RequestBytes(m_buffer.Value() + QStringLiteral("\r\n")), &error);
+    if (!written)
+        fail(error);
+    if (!QFileInfo(path).isFile()) {
+        m_host.PostMessage(path + QStringLiteral(" Created but not Found!"));
+        return;
+    }
+    // An older file of the same name is not this request: only a completed write marks.
+    if (!written)
+        return;
+    ++m_written;
+
+    const QString sql = checkOut ? QStringLiteral("UPDATE Reservation SET TLockEnd = 1 WHERE ID = :ID")
+                                 : QStringLiteral("UPDATE Reservation SET TLockStart = 1 WHERE ID = :ID");
+    if (!m_db.exec(sql, {{QStringLiteral("ID"), id}}))
+        fail(FromDbError(m_db.lastError()));
+    else
+        ++m_marked;
+}

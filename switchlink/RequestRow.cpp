@@ -1,0 +1,33 @@
+#include "RequestRow.h"
+
+#include "ErrorBox.h"
+#include "RequestText.h"
+#include "SwitchErrors.h"
+
+#include <QSqlField>
+
+ColumnIndex::ColumnIndex(const QSqlRecord &record)
+{
+    for (int i = 0; i < record.count(); ++i) {
+        const QString name = record.fieldName(i).toLower();
+        if (!m_index.contains(name))
+            m_index.insert(name, i);
+    }
+}
+
+QVariant RequestRow::value(const QString &column, bool *ok) const
+{
+    const int index = m_columns.indexOf(column);
+    if (ok)
+        *ok = index >= 0;
+    if (index < 0) {
+        m_fail(SwitchErrors::itemNotFound(column));
+        return QVariant();
+    }
+    return m_row.value(index);
+}
+
+QString RequestRow::text(const QString &column) const
+{
+    return ColumnText(value(column));
+}

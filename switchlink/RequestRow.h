@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Database.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+struct AppError;
+
+// The columns of one selection by name, without regard to case: the first column of a
+// name wins, so a query may add a table's remaining columns after the ones it names.
+class ColumnIndex
+{
+public:
+    explicit ColumnIndex(const QSqlRecord &record);
+    int indexOf(const QString &column) const { return m_index.value(column.toLower(), -1); }
+
+private:
+    QHash<QString, int> m_index;
+};
+
+// One row of a request selection, read by column name under the request pass's error
+// rule: a column the row does not have is an error handed to `fail`, and its value reads
+// as empty text, so its line stands with the key alone.
+class RequestRow
+{
+public:
+    using Fail = std::function<void(const AppError &)>;
+
+    RequestRow(const DbRow &row, const ColumnIndex &columns, Fail fail)
+        : m_row(row), m_columns(columns), m_fail(std::move(fail)) {}
+
+    bool has(const QString &column) const { return m_columns.indexOf(column) >= 0; }
+    // The value; *ok false (and the error handed on) when the row lacks the column.
+    QVariant value(const QString &column, bool *ok = nullptr) const;
+    // The column as request text (Null: empty text).
+    QString text(const QString &column) const;
+    void fail(const AppError &error) const { m_fail(error); }
+
+private:
+    const DbRow &m_row;
+    const ColumnIndex &m_columns;
+    Fail m_fail;
+};

@@ -1,0 +1,51 @@
+#include "SwitchErrors.h"
+
+namespace SwitchErrors {
+
+static AppError make(int number, const QString &description)
+{
+    return AppError{number, description, QStringLiteral("pbxlink")};
+}
+
+AppError overflow() { return make(6, QStringLiteral("Overflow")); }
+AppError divisionByZero() { return make(11, QStringLiteral("Division by zero")); }
+AppError typeMismatch() { return make(13, QStringLiteral("Type mismatch")); }
+
+AppError fileNotFound(const QString &path)
+{
+    return make(53, QStringLiteral("File not found: %1").arg(path));
+}
+
+AppError permissionDenied(const QString &path)
+{
+    return make(70, QStringLiteral("Permission denied: %1").arg(path));
+}
+
+AppError fileAccess(const QString &path)
+{
+    return make(75, QStringLiteral("Path/File access error: %1").arg(path));
+}
+
+AppError pathNotFound(const QString &path)
+{
+    return make(76, QStringLiteral("Path not found: %1").arg(path));
+}
+
+AppError objectNotSet()
+{
+    return make(91, QStringLiteral("Object variable or With block variable not set"));
+}
+
+AppError invalidUseOfNull() { return make(94, QStringLiteral("Invalid use of Null")); }
+
+AppError itemNotFound(const QString &name)
+{
+    return make(3265, QStringLiteral("Item not found in this collection: %1").arg(name));
+}
+
+QString errorLine(const AppError &error)
+{
+    return QString::number(error.number) + QStringLiteral(": ") + error.description;
+}
+
+} // namespace SwitchErrors

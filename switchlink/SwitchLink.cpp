@@ -1,0 +1,197 @@
+#include "SwitchLink.h"
+
+#include "AnswerPass.h"
+#include "Clock.h"
+#include "Database.h"
+#include "ErrorBox.h"
+#include "Formats.h"
+#include "RequestPass.h"
+#include "SwitchErrors.h"
+
+#include <QCoreApplication>
+
+namespace {
+const QString HourText = QStringLiteral("Processing Stopped Due to Hour of Day");
+
+bool writeDkrSetting(const QString &section, const QString &key, const QString &value, bool toIni, QString *error)
+{
+    return toIni ? WriteDkrIni(section, key, value, error)
+                 : SaveSetting(QStringLiteral("DKR"), section, key, value, error);
+}
+} // namespace
+
+SwitchLink::SwitchLink(SwitchEnvironment environment, MessageSink *sink)
+    : m_env(std::move(environment)), m_sink(sink)
+{
+    if (!m_env.readSetting) {
+        m_env.readSetting = [](const QString &section, const QString &key, const QString &def) {
+            return ReadSetting(QStringLiteral("DKR"), section, key, def);
+        };
+    }
+    if (!m_env.writeSetting)
+        m_env.writeSetting = writeDkrSetting;
+    if (m_env.dataDirectory.isEmpty())
+        m_env.dataDirectory = DataDirectory();
+    if (m_env.databasePath.isEmpty())
+        m_env.databasePath = DatabasePath();
+    if (m_env.logDirectory.isEmpty()) {
+        const QString programDirectory = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
+                                                                      : QString();
+        m_env.logDirectory = SwitchLog::chooseDirectory(programDirectory, m_env.dataDirectory);
+    }
+    m_log.setDirectory(m_env.logDirectory);
+}
+
+QDateTime SwitchLink::now() const
+{
+    return (m_env.clock ? *m_env.clock : Clock::instance()).now();
+}
+
+QString SwitchLink::readSetting(const QString &section, const QString &key, const QString &def)
+{
+    return m_env.readSetting(section, key, def);
+}
+
+void SwitchLink::showMessage(const QString &text)
+{
+    m_message = text;
+    if (m_sink)
+        m_sink->showMessage(text);
+}
+
+void SwitchLink::PostMessage(const QString &message)
+{
+    showMessage(message);
+    m_log.append(message, now());
+}
+
+void SwitchLink::countError()
+{
+    ++m_errorCount;
+}
+
+void SwitchLink::tickError(const AppError &error)
+{
+    countError();
+    PostMessage(SwitchErrors::errorLine(error));
+}
+
+int SwitchLink::readHour(const SettingKey &setting)
+{
+    const QString def = QString::fromLatin1(setting.def);
+    const QString text = readSetting(QString::fromLatin1(setting.section), QString::fromLatin1(setting.key), def);
+    double value = 0;
+    AppError error;
+    if (!ReadsAsNumber(text, &value))
+        error = SwitchErrors::typeMismatch();
+    else if (RoundHalfEven(value) < 0 || RoundHalfEven(value) > 24)
+        error = SwitchErrors::overflow();
+    else
+        return int(RoundHalfEven(value));
+    // An hour the window cannot show: the default serves until the operator saves another.
+    countError();
+    PostMessage(SwitchErrors::errorLine(error) + QStringLiteral(" While Reading Setting ")
+                + QString::fromLatin1(setting.section) + QLatin1Char('/') + QString::fromLatin1(setting.key));
+    return def.toInt();
+}
+
+void SwitchLink::loadSettings()
+{
+    m_startHour = readHour(SwitchSettings::StopBefore);
+    m_endHour = readHour(SwitchSettings::StopAfter);
+    m_seconds = readSetting(QString::fromLatin1(SwitchSettings::Seconds.section),
+                            QString::fromLatin1(SwitchSettings::Seconds.key),
+                            QString::fromLatin1(SwitchSettings::Seconds.def));
+}
+
+bool SwitchLink::saveSettings(bool toIni, QString *error)
+{
+    const QString section = QString::fromLatin1(SwitchSettings::StopBefore.section);
+    const std::pair<const char *, QString> values[] = {
+        {SwitchSettings::StopBefore.key, QString::number(m_startHour)},
+        {SwitchSettings::StopAfter.key, QString::number(m_endHour)},
+        {SwitchSettings::Seconds.key, m_seconds},
+    };
+    bool allWritten = true;
+    for (const auto &[key, value] : values) {
+        QString why;
+        if (!m_env.writeSetting(section, QString::fromLatin1(key), value, toIni, &why)) {
+            if (error && allWritten)
+                *error = why;
+            allWritten = false;
+        }
+    }
+    return allWritten;
+}
+
+SwitchLink::TickOutcome SwitchLink::Tick()
+{
+    if (m_sink)
+        m_sink->showErrorCount(m_errorCount);
+    if (m_isStopped) {
+        showMessage(QStringLiteral("Processing Manually Stoped"));
+        return TickOutcome::Stopped;
+    }
+    // Both hours count; no wrap past midnight, so a first hour after the last never runs.
+    const int hour = now().time().hour();
+    if (hour < m_startHour || hour > m_endHour) {
+        showMessage(HourText);
+        return TickOutcome::OutsideHours;
+    }
+    if (m_message == HourText)
+        showMessage(QStringLiteral("Running"));
+
+    // The period counts ticks inside the hours since the last pass; the remainder test
+    // lets a changed period take effect at the next multiple of it.
+    ++m_tickCount;
+    double period = 0;
+    if (!ReadsAsNumber(m_seconds, &period)) {
+        tickError(SwitchErrors::typeMismatch());
+        return TickOutcome::PeriodError;
+    }
+    if (period >= 2147483647.5 || period <= -2147483648.5) {
+        tickError(SwitchErrors::overflow());
+        return TickOutcome::PeriodError;
+    }
+    const qint64 ticks = RoundHalfEven(period);
+    if (ticks == 0) {
+        tickError(SwitchErrors::divisionByZero());
+        return TickOutcome::PeriodError;
+    }
+    if (m_tickCount % ticks != 0)
+        return TickOutcome::Waiting;
+
+    AppError rotateError;
+    if (!m_log.RotateLog(&rotateError))
+        tickError(rotateError);
+
+    const bool done = runPass();
+    // Also after a failed attempt: the next one comes a period later either way, and the
+    // count stays small however long the database stays out of reach.
+    m_tickCount = 0;
+    return done ? TickOutcome::PassDone : TickOutcome::PassFailed;
+}
+
+bool SwitchLink::runPass()
+{
+    DbError dbError;
+    std::unique_ptr<Database> db = Database::open(m_env.databasePath, &dbError);
+    if (!db) {
+        tickError(FromDbError(dbError));
+        return false;
+    }
+    AnswerPass(*db, *this).ProcessAnswerFiles();
+    RequestPass(*db, *this).BuildRequestFiles();
+    return true; // the database closes here, until the next pass
+}
+
+void SwitchLink::toggleProcessing()
+{
+    m_isStopped = !m_isStopped;
+    PostMessage(m_isStopped ? QStringLiteral("Processing Stopped ") : QStringLiteral("Processing Started "));
+}
+
+void SwitchLink::resetErrorCount()
+{
+    m_errorCount = 0;
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "PassHost.h"
+#include "Settings.h"
+#include "SwitchLog.h"
+
+#include <QString>
+
+#include <functional>
+
+class Clock;
+
+// Where pbxlink shows what it does: the main window's message label and error count.
+class MessageSink
+{
+public:
+    virtual ~MessageSink() = default;
+    // The message label; shown at once, also while a pass runs.
+    virtual void showMessage(const QString &text) = 0;
+    // The red error count: shown with Reset enabled while the count is not 0.
+    virtual void showErrorCount(int count) = 0;
+};
+
+// pbxlink's settings, application DKR.
+namespace SwitchSettings {
+inline constexpr SettingKey StopBefore{"DKR", "PbxGateway", "StopBefore", "0"};
+inline constexpr SettingKey StopAfter{"DKR", "PbxGateway", "StopAfter", "24"};
+inline constexpr SettingKey Seconds{"DKR", "PbxGateway", "Seconds", "60"};
+} // namespace SwitchSettings
+
+// What pbxlink takes from its surroundings; tests give their own clock, settings and
+// directories. Every member left empty takes the program's own.
+struct SwitchEnvironment
+{
+    Clock *clock = nullptr;
+    // A setting of application DKR (section, key, default).
+    std::function<QString(const QString &, const QString &, const QString &)> readSetting;
+    // Stores a setting of application DKR: to DKR.INI when `toIni`, else to the per-user
+    // store. False with *error when it cannot be written.
+    std::function<bool(const QString &section, const QString &key, const QString &value, bool toIni,
+                       QString *error)> writeSetting;
+    QString dataDirectory;
+    QString databasePath;
+    QString logDirectory;
+};
+
+// The switch interface without its window: the one-second tick with its operating hours
+// and period, the pass (answer files, then request files) on DKR.MDB opened for the pass
+// alone, the message poster with its rotating log, the error count and the operator's
+// commands. The window is a view over it.
+class SwitchLink : public PassHost
+{
+public:
+    // What one tick did.
+    enum class TickOutcome {
+        Stopped,      // processing stopped by the operator
+        OutsideHours, // the hour lies outside the operating hours
+        Waiting,      // counting towards the next pass
+        PeriodError,  // the period is not a number, or 0: logged and counted
+        PassDone,
+        PassFailed,   // DKR.MDB could not be opened: logged and counted
+    };
+
+    explicit SwitchLink(SwitchEnvironment environment = {}, MessageSink *sink = nullptr);
+
+    void setSink(MessageSink *sink) { m_sink = sink; }
+
+    // Reads the operating hours and the period. An hour that is not a whole number from 0
+    // to 24 is logged, counted and replaced by its default.
+    void loadSettings();
+    // Stores the hours and the period (DKR.INI when `toIni`, else the per-user store).
+    // False with *error naming what could not be written; the rest is still written.
+    bool saveSettings(bool toIni, QString *error = nullptr);
+
+    TickOutcome Tick();
+    // Opens DKR.MDB, runs the answer pass and the request pass, closes it again.
+    bool runPass();
+
+    // Operator commands.
+    void toggleProcessing();   // Stop Processing / Start Processing
+    void resetErrorCount();
+
+    bool isStopped() const { return m_isStopped; }
+    int nErrorCount() const { return m_errorCount; }
+    int nTickCount() const { return m_tickCount; }
+    int startHour() const { return m_startHour; }
+    int endHour() const { return m_endHour; }
+    void setStartHour(int hour) { m_startHour = hour; }
+    void setEndHour(int hour) { m_endHour = hour; }
+    // The period in ticks, as the window shows it (text, since a setting may hold anything).
+    QString seconds() const { return m_seconds; }
+    void setSeconds(const QString &seconds) { m_seconds = seconds; }
+    void setMirrorAnswers(bool mirror) { m_mirror = mirror; }
+    // The text of the message label.
+    QString message() const { return m_message; }
+    SwitchLog &log() { return m_log; }
+    QString databasePath() const { return m_env.databasePath; }
+
+    // PassHost
+    void PostMessage(const QString &message) override;
+    void countError() override;
+    QString readSetting(const QString &section, const QString &key, const QString &def) override;
+    QString dataDirectory() const override { return m_env.dataDirectory; }
+    QDateTime now() const override;
+    bool mirrorAnswers() const override { return m_mirror; }
+
+    static constexpr int MinSeconds = 15;
+    static constexpr int MaxSeconds = 3600;
+    static constexpr int SecondsStep = 15;
+
+private:
+    void showMessage(const QString &text);
+    int readHour(const SettingKey &setting);
+    // The logged error of the tick itself: number and description, no task.
+    void tickError(const AppError &error);
+
+    SwitchEnvironment m_env;
+    MessageSink *m_sink = nullptr;
+    SwitchLog m_log;
+    QString m_message;
+    bool m_isStopped = false;
+    bool m_mirror = false;
+    int m_errorCount = 0;
+    int m_tickCount = 0;
+    int m_startHour = 0;
+    int m_endHour = 24;
+    QString m_seconds = QStringLiteral("60");
+};

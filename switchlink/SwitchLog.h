@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+struct AppError;
+
+// pbxlink's rotating text log: Switch.Log, one line per message (the message, one blank,
+// the date and time), and the previous log Switch2.log beside it. The log is moved aside
+// when it has grown past 30000 bytes.
+class SwitchLog
+{
+public:
+    static constexpr qint64 RotateAbove = 30000;
+
+    explicit SwitchLog(const QString &directory = QString());
+
+    void setDirectory(const QString &directory) { m_directory = directory; }
+    QString directory() const { return m_directory; }
+    QString logPath() const;
+    QString previousLogPath() const;
+
+    // Moves the log to the previous log's name (replacing it) when it is larger than
+    // 30000 bytes. False with *error when that fails.
+    bool RotateLog(AppError *error = nullptr);
+    // Rotates when due, then appends the line. Failures are not reported: the caller's
+    // label still shows the message.
+    void append(const QString &message, const QDateTime &now);
+
+    // The directory the program logs to: its own when it may write there, else the data
+    // directory.
+    static QString chooseDirectory(const QString &programDirectory, const QString &dataDirectory);
+
+private:
+    QString m_directory;
+};

@@ -1,0 +1,195 @@
+#pragma once
+
+// A switch installation for the tests: a data directory with DKR.MDB carrying the switch
+// queries, a gateway directory, a settable clock, settings held in memory and a sink that
+// records every message the program shows.
+
+#include "Clock.h"
+#include "Database.h"
+#include "SwitchLink.h"
+#include "TestDataDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QStringList>
+#include <QTest>
+
+#include <memory>
+
+class RecordingSink : public MessageSink
+{
+public:
+    void showMessage(const QString &text) override { shown.append(text); }
+    void showErrorCount(int count) override { errorCountShown = count; }
+
+    QStringList shown;
+    int errorCountShown = -1;
+};
+
+inline QString switchSourceFile(const QString &relative)
+{
+    return QDir(qEnvironmentVariable("DESKORA_SOURCE_DIR")).filePath(relative);
+}
+
+inline QByteArray readWhole(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline bool writeWhole(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// Runs a script file of this repository on an open database.
+inline bool runScriptFile(Database &db, const QString &relative)
+{
+    const QByteArray script = readWhole(switchSourceFile(relative));
+    if (script.isEmpty() || !db.execScript(QString::fromUtf8(script))) {
+        qWarning("%s: %s", qPrintable(relative), qPrintable(db.lastError().text));
+        return false;
+    }
+    return true;
+}
+
+class SwitchTestSite
+{
+public:
+    explicit SwitchTestSite(const QDateTime &now = QDateTime(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC))
+        : clock(now)
+    {
+        db = dir.openMain();
+        QDir data(dir.dataDir());
+        data.mkpath(QStringLiteral("../SW"));
+        data.mkpath(QStringLiteral("../log"));
+        gatewayDir = QDir::cleanPath(data.filePath(QStringLiteral("../SW")));
+        logDir = QDir::cleanPath(data.filePath(QStringLiteral("../log")));
+        ok = dir.isValid() && db && runScriptFile(*db, QStringLiteral("engine/schema/switch.sql"));
+
+        SwitchEnvironment env;
+        env.clock = &clock;
+        env.readSetting = [this](const QString &section, const QString &key, const QString &def) {
+            return settings.value((section + QLatin1Char('/') + key).toLower(), def);
+        };
+        env.dataDirectory = dir.dataDir();
+        env.databasePath = dir.databasePath();
+        env.logDirectory = logDir;
+        link = std::make_unique<SwitchLink>(env, &sink);
+    }
+
+    void setSetting(const QString &sectionKey, const QString &value) { settings.insert(sectionKey.toLower(), value); }
+
+    bool exec(const QString &sql, const QVariantMap &params = {})
+    {
+        if (db->exec(sql, params))
+            return true;
+        qWarning("%s", qPrintable(db->lastError().text));
+        return false;
+    }
+
+    bool addGateway(const QString &id, const QVariant &directory, const QVariant &area = {},
+                    const QVariant &userNumber = QStringLiteral("12"), const QVariant &outClass = QStringLiteral("TLD"),
+                    const QVariant &site = QStringLiteral("2"))
+    {
+        return exec(QStringLiteral("INSERT INTO PbxGateway (InterfaceID, InterfaceDirectory, BuildingArea, UserNumber,"
+                                   " OutClass, SiteID) VALUES (:Id, :Dir, :Area, :UserNumber, :OutClass, :Site)"),
+                    {{"Id", id}, {"Dir", directory}, {"Area", area}, {"UserNumber", userNumber},
+                     {"OutClass", outClass}, {"Site", site}});
+    }
+
+    bool addAsset(int id, const QVariant &gateway, const QVariant &extension = QStringLiteral("4123.1"),
+                  const QVariant &extension2 = QStringLiteral("45.12"))
+    {
+        return exec(QStringLiteral("INSERT INTO Asset (AssetID, Name, Location, PbxGateway, DefaultExtension,"
+                                   " DefaultExtension2, Port, Jack, StationType)"
+                                   " VALUES (:Id, :Name, 1, :Gateway, :Ext, :Ext2, '01-02-03', 'J17', '2616')"),
+                    {{"Id", id}, {"Name", QStringLiteral("Desk %1").arg(id)}, {"Gateway", gateway},
+                     {"Ext", extension}, {"Ext2", extension2}});
+    }
+
+    bool addPerson(const QString &last, const QString &first, const QVariant &area3 = QStringLiteral("North"),
+                   const QVariant &key = QStringLiteral("12"), const QVariant &site = QStringLiteral("1"))
+    {
+        return exec(QStringLiteral("INSERT INTO Person (LastName, FirstName, \"Extension\", Len, \"Key\", Area, Area2,"
+                                   " Area3, SiteID, Code1) VALUES (:Last, :First, '5012.7', '0045', :Key, 'South',"
+                                   " NULL, :Area3, :Site, '4711')"),
+                    {{"Last", last}, {"First", first}, {"Key", key}, {"Area3", area3}, {"Site", site}});
+    }
+
+    bool addPhone(const QString &last, const QString &first, const QString &type, const QString &number)
+    {
+        return exec(QStringLiteral("INSERT INTO Phones (LastName, FirstName, Type, Number)"
+                                   " VALUES (:Last, :First, :Type, :Number)"),
+                    {{"Last", last}, {"First", first}, {"Type", type}, {"Number", number}});
+    }
+
+    bool addReservation(qint64 id, int asset, const QVariant &name, const QString &last, const QString &first,
+                        const QDateTime &start, const QDateTime &end, qint64 link = 0,
+                        const QString &eventType = QString())
+    {
+        return exec(QStringLiteral("INSERT INTO Reservation (ID, Asset, Start, \"End\", Name, LastName, FirstName,"
+                                   " Link, EventType) VALUES (:Id, :Asset, :Start, :End, :Name, :Last, :First, :Link,"
+                                   " :EventType)"),
+                    {{"Id", id}, {"Asset", asset}, {"Start", Database::toSql(start)}, {"End", Database::toSql(end)},
+                     {"Name", name}, {"Last", last}, {"First", first}, {"Link", link}, {"EventType", eventType}});
+    }
+
+    // The reservation's two telephone flags.
+    std::pair<bool, bool> flags(qint64 id)
+    {
+        const DbRows rows = db->select(QStringLiteral("SELECT TLockStart, TLockEnd FROM Reservation WHERE ID = :Id"),
+                                       {{"Id", id}});
+        if (rows.isEmpty())
+            return {false, false};
+        return {rows.first().flag(QStringLiteral("TLockStart")), rows.first().flag(QStringLiteral("TLockEnd"))};
+    }
+
+    // Creates TNPool.MDB in the data directory with the given rows (TN, DefaultExtension, SiteID, Reservation).
+    bool makePool(const QList<QVariantList> &rows)
+    {
+        DbError error;
+        std::unique_ptr<Database> pool = Database::create(QDir(dir.dataDir()).filePath(QStringLiteral("TNPool.MDB")),
+                                                          &error);
+        if (!pool || !runScriptFile(*pool, QStringLiteral("engine/schema/tnpool.sql")))
+            return false;
+        for (const QVariantList &row : rows) {
+            if (!pool->exec(QStringLiteral("INSERT INTO TNPool (TN, DefaultExtension, SiteID, Reservation)"
+                                           " VALUES (:TN, :Ext, :Site, :Res)"),
+                            {{"TN", row.value(0)}, {"Ext", row.value(1)}, {"Site", row.value(2)}, {"Res", row.value(3)}}))
+                return false;
+        }
+        return true;
+    }
+
+    // The pool's rows as "TN:Reservation", in key order.
+    QStringList poolRows()
+    {
+        DbError error;
+        std::unique_ptr<Database> pool = Database::open(QDir(dir.dataDir()).filePath(QStringLiteral("TNPool.MDB")),
+                                                        &error);
+        QStringList result;
+        if (!pool)
+            return result;
+        for (const DbRow &row : pool->select(QStringLiteral("SELECT TN, Reservation FROM TNPool ORDER BY ID")))
+            result.append(row.text(QStringLiteral("TN")) + QLatin1Char(':') + row.text(QStringLiteral("Reservation")));
+        return result;
+    }
+
+    QStringList gatewayFiles() const
+    {
+        return QDir(gatewayDir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+    TestDataDir dir;
+    ManualClock clock;
+    RecordingSink sink;
+    QHash<QString, QString> settings;
+    std::unique_ptr<Database> db;
+    std::unique_ptr<SwitchLink> link;
+    QString gatewayDir;
+    QString logDir;
+    bool ok = false;
+};
