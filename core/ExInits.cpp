@@ -39,29 +39,21 @@ bool OpenMainDatabase()
         }
 
         if (error.code == DbError::Damaged) {
-            if (prompt.message(QStringLiteral("Database is corrupt. Attempt to Repair?"), Prompt::YesNo,
-                               Prompt::Question) != Prompt::AnswerYes) {
+            switch (AskAndRepair(path, QStringLiteral("Database is corrupt. Attempt to Repair?"),
+                                 path + QStringLiteral("Appears to be open by other users, cannot repair"))) {
+            case RepairResult::Repaired:
+                continue;
+            case RepairResult::Declined:
+            case RepairResult::InUse:
                 UnloadAll();
                 AppControl::requestQuit();
                 return false;
-            }
-            if (Database::isOpenElsewhere(path)) {
-                prompt.message(path + QStringLiteral("Appears to be open by other users, cannot repair"));
-                UnloadAll();
-                AppControl::requestQuit();
-                return false;
-            }
-            prompt.setBusy(true);
-            QString why;
-            const bool repaired = Database::repair(path, &why);
-            prompt.setBusy(false);
-            if (!repaired) {
+            case RepairResult::Failed:
                 // Nothing is open yet, so the program ends right after the message.
                 prompt.message(path + QStringLiteral(" could not be repaired."));
                 AppControl::requestQuit();
                 return false;
             }
-            continue;
         }
 
         // The error number stands in the place of the module caption.
@@ -97,4 +89,23 @@ void RegisterOpenDatabase(Database *db)
 void UnregisterOpenDatabase(Database *db)
 {
     g_registered.removeAll(db);
+}
+
+RepairResult AskAndRepair(const QString &path, const QString &question, const QString &inUseMessage,
+                          Prompt::Icon inUseIcon, QString *why)
+{
+    Prompt &prompt = Prompt::instance();
+    if (prompt.message(question, Prompt::YesNo, Prompt::Question) != Prompt::AnswerYes)
+        return RepairResult::Declined;
+    if (Database::isOpenElsewhere(path)) {
+        prompt.message(inUseMessage, Prompt::Ok, inUseIcon);
+        return RepairResult::InUse;
+    }
+    prompt.setBusy(true);
+    QString reason;
+    const bool repaired = Database::repair(path, &reason);
+    prompt.setBusy(false);
+    if (why)
+        *why = reason;
+    return repaired ? RepairResult::Repaired : RepairResult::Failed;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Prompt.h"
+
 #include <QString>
 
 #include <memory>
@@ -29,3 +31,11 @@ void CloseAllDatabases();
 // registered database unregisters itself before it is deleted).
 void RegisterOpenDatabase(Database *db);
 void UnregisterOpenDatabase(Database *db);
+
+// The steps every damaged database goes through before it is used again: the Yes/No
+// question (question icon), the check that no other program has the file open (else the
+// in-use message with its icon), then the repair under the hourglass. The texts are the
+// caller's; what follows a refusal or a failure (ending the program, an error box) too.
+enum class RepairResult { Repaired, Declined, InUse, Failed };
+RepairResult AskAndRepair(const QString &path, const QString &question, const QString &inUseMessage,
+                          Prompt::Icon inUseIcon = Prompt::NoIcon, QString *why = nullptr);

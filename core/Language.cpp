@@ -3,6 +3,7 @@
 #include "AppControl.h"
 #include "Database.h"
 #include "ErrorBox.h"
+#include "ExInits.h"
 #include "MiscString.h"
 #include "Prompt.h"
 #include "Settings.h"
@@ -32,60 +33,51 @@ const QString kTask = QStringLiteral("Undefined");
 
 enum class Outcome { Retry, Ending, GoOn };
 
-// The error box of the loader; Ignore ends the program as Abort does.
-Outcome reportLoadError(const AppError &error)
-{
-    const int answer = HandleError(error, kModule, kProcedure, kTask);
-    if (answer == Prompt::AnswerRetry)
-        return Outcome::Retry;
-    if (answer == Prompt::AnswerIgnore) {
-        UnloadAll();
-        AppControl::requestQuit();
-    }
-    return Outcome::Ending;
-}
-
+// Ignore and No end the program: everything is unloaded and the program asked to quit.
 void endProgram()
 {
     UnloadAll();
     AppControl::requestQuit();
 }
 
+// The error box of the loader; Ignore ends the program as Abort does.
+Outcome reportLoadError(const AppError &error)
+{
+    const int answer = HandleError(error, kModule, kProcedure, kTask);
+    if (answer == Prompt::AnswerRetry)
+        return Outcome::Retry;
+    if (answer == Prompt::AnswerIgnore)
+        endProgram();
+    return Outcome::Ending;
+}
+
 // The questions around a damaged translation database. Retry: open again.
 Outcome offerRepair(const QString &path)
 {
-    Prompt &prompt = Prompt::instance();
     const QString prefix = path + QLatin1Char(' ');
-    if (prompt.message(prefix + Translate(QStringLiteral("Appears to be corrupt, attempt to repair?")),
-                       Prompt::YesNo, Prompt::Question) != Prompt::AnswerYes) {
+    QString why;
+    switch (AskAndRepair(path, prefix + Translate(QStringLiteral("Appears to be corrupt, attempt to repair?")),
+                         prefix + Translate(QStringLiteral("Could not be opened exclusively")), Prompt::Critical,
+                         &why)) {
+    case RepairResult::Repaired:
+        Prompt::instance().message(prefix + Translate(QStringLiteral("repair complete")), Prompt::Ok);
+        return Outcome::Retry;
+    case RepairResult::Declined:
+    case RepairResult::InUse:
         endProgram();
         return Outcome::Ending;
+    case RepairResult::Failed:
+        break;
     }
-    if (Database::isOpenElsewhere(path)) {
-        prompt.message(prefix + Translate(QStringLiteral("Could not be opened exclusively")), Prompt::Ok,
-                       Prompt::Critical);
-        endProgram();
-        return Outcome::Ending;
-    }
-    for (;;) {
-        prompt.setBusy(true);
-        QString why;
-        const bool repaired = Database::repair(path, &why);
-        prompt.setBusy(false);
-        if (repaired)
-            break;
-        // A failed repair belongs to the start-up window's handling of the main window's load:
-        // Retry tries the repair again, Ignore goes on without translations.
-        const AppError error{DbError::Damaged, why.isEmpty() ? path + QStringLiteral(" could not be repaired.") : why,
-                             QStringLiteral("DAO")};
-        const int answer = HandleError(error, QStringLiteral("Intro Form"), QStringLiteral("Load"),
-                                       QStringLiteral("Loading Main Form"));
-        if (answer == Prompt::AnswerRetry)
-            continue;
-        return answer == Prompt::AnswerIgnore ? Outcome::GoOn : Outcome::Ending;
-    }
-    prompt.message(prefix + Translate(QStringLiteral("repair complete")), Prompt::Ok);
-    return Outcome::Retry;
+    // A failed repair belongs to the start-up window's handling of the main window's load:
+    // Retry opens the file again (and so asks again), Ignore goes on without translations.
+    const AppError error{DbError::Damaged, why.isEmpty() ? path + QStringLiteral(" could not be repaired.") : why,
+                         QStringLiteral("DAO")};
+    const int answer = HandleError(error, QStringLiteral("Intro Form"), QStringLiteral("Load"),
+                                   QStringLiteral("Loading Main Form"));
+    if (answer == Prompt::AnswerRetry)
+        return Outcome::Retry;
+    return answer == Prompt::AnswerIgnore ? Outcome::GoOn : Outcome::Ending;
 }
 
 } // namespace

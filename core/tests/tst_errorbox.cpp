@@ -1,0 +1,233 @@
+#include "AppControl.h"
+#include "Database.h"
+#include "ErrorBox.h"
+#include "Progress.h"
+#include "ScriptedPrompt.h"
+#include "Shutdown.h"
+
+#include <QtTest>
+
+#include <optional>
+
+namespace {
+
+// Records every ShowProgress call that reaches a display.
+class RecordingDisplay : public ProgressDisplay
+{
+public:
+    struct Call { QString text; int percent; };
+    void showProgress(const QString &text, int percent) override { calls.append({text, percent}); }
+    QList<Call> calls;
+};
+
+using OptText = std::optional<QString>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(OptText)
+
+class TestErrorBox : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        AppControl::reset();
+        ErrorBoxAnswer = 0;
+        m_unloads = 0;
+        SetWindowUnloader([this] { ++m_unloads; });
+        SetProgressDisplay(&m_display);
+        m_display.calls.clear();
+    }
+    void cleanup()
+    {
+        SetWindowUnloader({});
+        SetProgressDisplay(nullptr);
+    }
+
+    void messageText_data()
+    {
+        QTest::addColumn<OptText>("module");
+        QTest::addColumn<OptText>("procedure");
+        QTest::addColumn<OptText>("task");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("no captions") << OptText() << OptText() << OptText() << "Disk full";
+        QTest::newRow("task only") << OptText() << OptText() << OptText("Setting Labels")
+                                   << "Disk full\r\nTask = Setting Labels";
+        QTest::newRow("all three") << OptText("Intro Form") << OptText("Load") << OptText("Setting Labels")
+                                   << "Disk full\r\nModule = Intro Form\r\nProcedure = Load\r\nTask = Setting Labels";
+        QTest::newRow("module and task") << OptText("Languages") << OptText() << OptText("Undefined")
+                                         << "Disk full\r\nModule = Languages\r\nTask = Undefined";
+        QTest::newRow("empty but given") << OptText("") << OptText() << OptText()
+                                         << "Disk full\r\nModule = ";
+    }
+    void messageText()
+    {
+        QFETCH(OptText, module);
+        QFETCH(OptText, procedure);
+        QFETCH(OptText, task);
+        QFETCH(QString, expected);
+
+        ScriptedPrompt prompt;
+        prompt.expectMessage(Prompt::AnswerIgnore);
+        ReportError(AppError{61, QStringLiteral("Disk full"), QStringLiteral("Deskora")}, module, procedure, task);
+        QCOMPARE(prompt.records().size(), 1);
+        QCOMPARE(prompt.records().first().text, expected);
+    }
+
+    void boxShapeAndTitle()
+    {
+        ScriptedPrompt prompt;
+        prompt.expectMessage(Prompt::AnswerIgnore);
+        ReportError(AppError{3024, QStringLiteral("Could not find file"), QStringLiteral("DAO")}, QStringLiteral("X"));
+        const auto &r = prompt.records().first();
+        QCOMPARE(r.title, QStringLiteral("DAO Error"));
+        QCOMPARE(r.buttons, Prompt::AbortRetryIgnore);
+        QCOMPARE(r.icon, Prompt::Exclamation);
+        QCOMPARE(ErrorBoxAnswer, 5);
+        // Ignore hides the progress window and lets the program go on.
+        QVERIFY(!AppControl::quitRequested());
+        QCOMPARE(m_unloads, 0);
+        QCOMPARE(m_display.calls.size(), 1);
+        QCOMPARE(m_display.calls.first().text, QString());
+    }
+
+    void abortUnloadsAndQuits()
+    {
+        ScriptedPrompt prompt;
+        prompt.expectMessage(Prompt::AnswerAbort);
+        ReportError(AppError{5, QStringLiteral("Invalid procedure call"), QStringLiteral("Deskora")});
+        QCOMPARE(ErrorBoxAnswer, 3);
+        QVERIFY(AppControl::quitRequested());
+        QCOMPARE(m_unloads, 1);
+        QVERIFY(prompt.problems().isEmpty());
+    }
+
+    void retryLoopRunsTheStepAgain()
+    {
+        ScriptedPrompt prompt;
+        prompt.expectMessage(Prompt::AnswerRetry);
+        prompt.expectMessage(Prompt::AnswerRetry);
+        int attempts = 0;
+        const auto step = [&attempts] { return ++attempts == 3; };
+        const AppError error{3260, QStringLiteral("Locked"), QStringLiteral("DAO")};
+        while (!step())
+            if (HandleError(error, QStringLiteral("Reservation Class"), QStringLiteral("Save"), QString()) != 4)
+                break;
+        QCOMPARE(attempts, 3);
+        QCOMPARE(ErrorBoxAnswer, 4);
+        QVERIFY(prompt.allAnswered());
+        // A procedure that failed before setting its task shows "undefined".
+        QCOMPARE(prompt.records().first().text,
+                 QStringLiteral("Locked\r\nModule = Reservation Class\r\nProcedure = Save\r\nTask = undefined"));
+    }
+
+    void ignoreLeavesTheLoop()
+    {
+        ScriptedPrompt prompt;
+        prompt.expectMessage(Prompt::AnswerIgnore);
+        int attempts = 0;
+        while (++attempts < 10)
+            if (HandleError(AppError{1, QStringLiteral("x"), QStringLiteral("DAO")}, QStringLiteral("M"),
+                            QStringLiteral("P"), QStringLiteral("T")) != 4)
+                break;
+        QCOMPARE(attempts, 1);
+        QVERIFY(!AppControl::quitRequested());
+    }
+
+    void fromDbError()
+    {
+        const AppError e = FromDbError(DbError{DbError::Busy, QStringLiteral("DKR.MDB is locked")});
+        QCOMPARE(e.number, 3260);
+        QCOMPARE(e.description, QStringLiteral("DKR.MDB is locked"));
+        QCOMPARE(e.source, QStringLiteral("DAO"));
+    }
+
+    void showProgressWithoutDisplay()
+    {
+        SetProgressDisplay(nullptr);
+        ShowProgress(QStringLiteral("nobody sees this"), 50); // must simply do nothing
+        QVERIFY(m_display.calls.isEmpty());
+        SetProgressDisplay(&m_display);
+        ShowProgress(QStringLiteral("Loading"), 150);
+        ShowProgress(QStringLiteral("Loading"));
+        QCOMPARE(m_display.calls.size(), 2);
+        QCOMPARE(m_display.calls.at(0).percent, 100);
+        QCOMPARE(m_display.calls.at(1).percent, -1);
+    }
+
+    // The progress window's rules, without the window.
+    void progressFirstTextShowsAndRepaints()
+    {
+        ProgressState s;
+        const auto u = s.update(QStringLiteral("Loading Main Form"), 5);
+        QVERIFY(u.show);
+        QVERIFY(u.repaint);
+        QVERIFY(u.barVisible);
+        QCOMPARE(u.percent, 5);
+        QVERIFY(s.isVisible());
+    }
+
+    void progressSameTextMovesOnlyTheBar()
+    {
+        ProgressState s;
+        s.update(QStringLiteral("Loading"), 10);
+        const auto u = s.update(QStringLiteral("Loading"), 20);
+        QVERIFY(!u.show);
+        QVERIFY(!u.repaint);
+        QVERIFY(!u.textChanged);
+        QCOMPARE(u.percent, 20);
+        QVERIFY(u.barVisible);
+    }
+
+    void progressHiddenByClickStaysHiddenForSameText()
+    {
+        ProgressState s;
+        s.update(QStringLiteral("Loading"), 10);
+        s.hiddenByUser();
+        auto u = s.update(QStringLiteral("Loading"), 30);
+        QVERIFY(!u.show);
+        QVERIFY(!s.isVisible());
+        QCOMPARE(u.percent, 30);
+        u = s.update(QStringLiteral("Loading Lists"), 40);
+        QVERIFY(u.show);
+        QVERIFY(u.repaint);
+        QVERIFY(s.isVisible());
+    }
+
+    void progressEmptyTextHides()
+    {
+        ProgressState s;
+        s.update(QStringLiteral("Loading"), 10);
+        auto u = s.update(QString());
+        QVERIFY(u.hide);
+        QVERIFY(!u.barVisible);
+        QVERIFY(!s.isVisible());
+        // Empty again: the window is left alone, only the bar is hidden.
+        u = s.update(QString(), 50);
+        QVERIFY(!u.hide && !u.show && !u.repaint);
+        QVERIFY(u.barVisible);
+        u = s.update(QString());
+        QVERIFY(!u.hide && !u.show);
+        QVERIFY(!u.barVisible);
+    }
+
+    void progressTextWithoutPercentHidesBar()
+    {
+        ProgressState s;
+        s.update(QStringLiteral("Loading"), 10);
+        const auto u = s.update(QStringLiteral("Checking"));
+        QVERIFY(!u.barVisible);
+        QVERIFY(u.repaint);
+        QVERIFY(!u.show); // already visible
+    }
+
+private:
+    RecordingDisplay m_display;
+    int m_unloads = 0;
+};
+
+QTEST_GUILESS_MAIN(TestErrorBox)
+#include "tst_errorbox.moc"

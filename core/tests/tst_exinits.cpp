@@ -1,0 +1,188 @@
+#include "AppControl.h"
+#include "Database.h"
+#include "ErrorBox.h"
+#include "ExInits.h"
+#include "ScriptedPrompt.h"
+#include "Settings.h"
+#include "Shutdown.h"
+#include "TestDataDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// A scripted prompt that runs a step before answering, so a test can change the world
+// between the error box and the retry it asks for.
+class HookedPrompt : public ScriptedPrompt
+{
+public:
+    std::function<void()> beforeAnswer;
+    Answer message(const QString &text, Buttons buttons, Icon icon, const QString &title) override
+    {
+        if (beforeAnswer)
+            beforeAnswer();
+        return ScriptedPrompt::message(text, buttons, icon, title);
+    }
+};
+
+} // namespace
+
+class TestExInits : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        AppControl::reset();
+        m_unloads = 0;
+        SetWindowUnloader([this] { ++m_unloads; });
+    }
+    void cleanup()
+    {
+        SetMainDatabase(nullptr);
+        SetWindowUnloader({});
+    }
+
+    void opensAndCloses()
+    {
+        TestDataDir site;
+        QVERIFY(site.isValid());
+        ScriptedPrompt prompt;
+        QVERIFY(OpenMainDatabase());
+        QVERIFY(dbMain());
+        QCOMPARE(QFileInfo(dbMain()->path()).canonicalFilePath(), QFileInfo(site.databasePath()).canonicalFilePath());
+        bool ok = false;
+        dbMain()->select(QStringLiteral("SELECT 1"), {}, &ok);
+        QVERIFY(ok);
+        CloseAllDatabases();
+        QVERIFY(!dbMain());
+        // Reopen, as File > Reopen does.
+        QVERIFY(OpenMainDatabase());
+        QVERIFY(dbMain());
+        QVERIFY(prompt.records().isEmpty());
+    }
+
+    void missingFileShowsTheNumberAsModule()
+    {
+        TestDataDir site(TestDataDir::Empty);
+        QVERIFY(site.isValid());
+        ScriptedPrompt prompt;
+        prompt.expectMessage(Prompt::AnswerRetry);
+        prompt.expectMessage(Prompt::AnswerIgnore);
+        QVERIFY(!OpenMainDatabase());
+        QCOMPARE(prompt.records().size(), 2); // Retry tried again
+        const auto &box = prompt.records().first();
+        QCOMPARE(box.buttons, Prompt::AbortRetryIgnore);
+        QCOMPARE(box.title, QStringLiteral("DAO Error"));
+        const QStringList lines = box.text.split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.size(), 2); // description and module only
+        QCOMPARE(lines.at(1), QStringLiteral("Module = %1").arg(int(DbError::NotFound)));
+        // Ignore ends the program after unloading everything.
+        QVERIFY(AppControl::quitRequested());
+        QCOMPARE(m_unloads, 1);
+        QVERIFY(!dbMain());
+    }
+
+    void retryFindsTheRestoredFile()
+    {
+        TestDataDir site;
+        QVERIFY(site.isValid());
+        const QString path = site.databasePath();
+        const QString aside = path + QStringLiteral(".away");
+        QVERIFY(QFile::rename(path, aside));
+        HookedPrompt prompt;
+        prompt.beforeAnswer = [&] { QFile::rename(aside, path); };
+        prompt.expectMessage(Prompt::AnswerRetry);
+        QVERIFY(OpenMainDatabase());
+        QVERIFY(dbMain());
+        QVERIFY(!AppControl::quitRequested());
+    }
+
+    void abortQuitsWithoutAnotherQuestion()
+    {
+        TestDataDir site(TestDataDir::Empty);
+        ScriptedPrompt prompt;
+        prompt.expectMessage(Prompt::AnswerAbort);
+        QVERIFY(!OpenMainDatabase());
+        QCOMPARE(prompt.records().size(), 1);
+        QVERIFY(AppControl::quitRequested());
+        QCOMPARE(m_unloads, 1);
+    }
+
+    void damagedRefusedRepairQuits()
+    {
+        TestDataDir site(TestDataDir::Empty);
+        QVERIFY(site.writeDataFile(QStringLiteral("DKR.MDB"), QByteArray(4096, 'x')));
+        ScriptedPrompt prompt;
+        prompt.expectMessage(Prompt::AnswerNo, QStringLiteral("Database is corrupt. Attempt to Repair?"));
+        QVERIFY(!OpenMainDatabase());
+        const auto &box = prompt.records().first();
+        QCOMPARE(box.text, QStringLiteral("Database is corrupt. Attempt to Repair?"));
+        QCOMPARE(box.buttons, Prompt::YesNo);
+        QCOMPARE(box.icon, Prompt::Question);
+        QVERIFY(AppControl::quitRequested());
+        QCOMPARE(m_unloads, 1);
+    }
+
+    void damagedFailedRepairSaysSoAndQuits()
+    {
+        TestDataDir site(TestDataDir::Empty);
+        QVERIFY(site.writeDataFile(QStringLiteral("DKR.MDB"), QByteArray(4096, 'x')));
+        ScriptedPrompt prompt;
+        prompt.expectMessage(Prompt::AnswerYes);
+        prompt.expectMessage(Prompt::AnswerOk, QStringLiteral(" could not be repaired."));
+        QVERIFY(!OpenMainDatabase());
+        QCOMPARE(prompt.records().size(), 2);
+        QCOMPARE(prompt.records().at(1).text, DatabasePath() + QStringLiteral(" could not be repaired."));
+        QVERIFY(!prompt.busy());
+        QVERIFY(AppControl::quitRequested());
+        // A failed repair ends the program right after its message.
+        QCOMPARE(m_unloads, 0);
+    }
+
+    void closeAllClosesRegisteredDatabases()
+    {
+        TestDataDir site;
+        QVERIFY(site.isValid());
+        ScriptedPrompt prompt;
+        QVERIFY(OpenMainDatabase());
+        std::unique_ptr<Database> log = Database::open(QDir(site.dataDir()).filePath(QStringLiteral("DKRLOG.MDB")), nullptr);
+        QVERIFY(log);
+        RegisterOpenDatabase(log.get());
+        QVERIFY(log->connection().isOpen());
+        CloseAllDatabases();
+        QVERIFY(!log->connection().isOpen());
+        QVERIFY(!dbMain());
+        UnregisterOpenDatabase(log.get());
+    }
+
+    void unloadAllClearsMainDatabase()
+    {
+        TestDataDir site;
+        QVERIFY(site.isValid());
+        ScriptedPrompt prompt;
+        QVERIFY(OpenMainDatabase());
+        int order = 0;
+        int unloadedAt = 0;
+        bool dbOpenDuringUnload = false;
+        SetWindowUnloader([&] { unloadedAt = ++order; dbOpenDuringUnload = dbMain() != nullptr; });
+        UnloadAll();
+        // Windows first (their unload handlers may still save), then the databases.
+        QCOMPARE(unloadedAt, 1);
+        QVERIFY(dbOpenDuringUnload);
+        QVERIFY(!dbMain());
+        QVERIFY(!AppControl::quitRequested()); // unloading alone does not end the program
+    }
+
+private:
+    int m_unloads = 0;
+};
+
+QTEST_GUILESS_MAIN(TestExInits)
+#include "tst_exinits.moc"

@@ -1,0 +1,166 @@
+#include "Formats.h"
+
+#include <QLocale>
+#include <QtTest>
+
+class TestFormats : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+
+    void generalDate_data()
+    {
+        QTest::addColumn<QDateTime>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("morning") << QDateTime(QDate(2026, 1, 5), QTime(9, 5, 7), Qt::UTC) << "1/5/2026 9:05:07 AM";
+        QTest::newRow("afternoon") << QDateTime(QDate(2026, 12, 31), QTime(23, 0), Qt::UTC) << "12/31/2026 11:00:00 PM";
+        QTest::newRow("noon") << QDateTime(QDate(2026, 7, 4), QTime(12, 0), Qt::UTC) << "7/4/2026 12:00:00 PM";
+        QTest::newRow("midnight: date only") << QDateTime(QDate(2026, 1, 5), QTime(0, 0), Qt::UTC) << "1/5/2026";
+        QTest::newRow("one second past midnight") << QDateTime(QDate(2026, 1, 5), QTime(0, 0, 1), Qt::UTC)
+                                                  << "1/5/2026 12:00:01 AM";
+    }
+    void generalDate()
+    {
+        QFETCH(QDateTime, value);
+        QFETCH(QString, expected);
+        QCOMPARE(GeneralDate(value), expected);
+    }
+
+    void dateAndTimeFormats()
+    {
+        QCOMPARE(GeneralDate(QDate(2026, 2, 28)), QStringLiteral("2/28/2026"));
+        QCOMPARE(ShortDate(QDate(1999, 10, 9)), QStringLiteral("10/9/1999"));
+        QCOMPARE(MediumTime(QTime(9, 5)), QStringLiteral("09:05 AM"));
+        QCOMPARE(MediumTime(QTime(0, 30)), QStringLiteral("12:30 AM"));
+        QCOMPARE(MediumTime(QTime(17, 45, 59)), QStringLiteral("05:45 PM"));
+        QCOMPARE(LongTime(QTime(13, 2, 3)), QStringLiteral("1:02:03 PM"));
+        QCOMPARE(LongDate(QDate(2026, 1, 5)), QStringLiteral("Monday, January 05, 2026"));
+        QCOMPARE(LongDate(QDate(2026, 11, 21)), QStringLiteral("Saturday, November 21, 2026"));
+    }
+
+    void currency_data()
+    {
+        QTest::addColumn<qint64>("tenThousandths");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("thousands") << qint64(12345000) << "$1,234.50";
+        QTest::newRow("zero") << qint64(0) << "$0.00";
+        QTest::newRow("negative") << qint64(-10000) << "($1.00)";
+        QTest::newRow("half cent up") << qint64(50) << "$0.01";
+        QTest::newRow("below half cent") << qint64(49) << "$0.00";
+        QTest::newRow("negative half cent") << qint64(-12350) << "($1.24)";
+        QTest::newRow("large") << qint64(9876543210000) << "$987,654,321.00";
+    }
+    void currency()
+    {
+        QFETCH(qint64, tenThousandths);
+        QFETCH(QString, expected);
+        QCOMPARE(CurrencyText(tenThousandths), expected);
+    }
+
+    void boolText()
+    {
+        QCOMPARE(BoolText(true), QStringLiteral("True"));
+        QCOMPARE(BoolText(false), QStringLiteral("False"));
+    }
+
+    void numberText_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("whole") << 3.0 << "3";
+        QTest::newRow("zero") << 0.0 << "0";
+        QTest::newRow("negative zero") << -0.0 << "0";
+        QTest::newRow("fraction") << 2.5 << "2.5";
+        QTest::newRow("negative") << -17.25 << "-17.25";
+        QTest::newRow("no grouping") << 1234567.0 << "1234567";
+        QTest::newRow("15 digits") << 123456789012345.0 << "123456789012345";
+        QTest::newRow("large") << 1e20 << "1E+20";
+        QTest::newRow("small") << 0.00001 << "1E-05";
+        QTest::newRow("binary fraction") << 0.1 + 0.2 << "0.3";
+    }
+    void numberText()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, expected);
+        QCOMPARE(NumberText(value), expected);
+    }
+
+    void readsAsNumber_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("numeric");
+        QTest::addColumn<double>("value");
+        QTest::newRow("integer") << "101" << true << 101.0;
+        QTest::newRow("blanks around") << "  101 " << true << 101.0;
+        QTest::newRow("decimal") << "12.5" << true << 12.5;
+        QTest::newRow("leading decimal") << ".5" << true << 0.5;
+        QTest::newRow("minus") << "-3" << true << -3.0;
+        QTest::newRow("plus") << "+3" << true << 3.0;
+        QTest::newRow("trailing minus") << "3-" << true << -3.0;
+        QTest::newRow("thousands") << "1,234.5" << true << 1234.5;
+        QTest::newRow("currency") << "$1,234.50" << true << 1234.5;
+        QTest::newRow("negative currency") << "-$2" << true << -2.0;
+        QTest::newRow("parentheses") << "($1.00)" << true << -1.0;
+        QTest::newRow("exponent") << "1.5E3" << true << 1500.0;
+        QTest::newRow("exponent sign") << "2e-2" << true << 0.02;
+        QTest::newRow("letter after") << "12a" << false << 0.0;
+        QTest::newRow("letters") << "abc" << false << 0.0;
+        QTest::newRow("empty") << "" << false << 0.0;
+        QTest::newRow("blank") << "   " << false << 0.0;
+        QTest::newRow("sign only") << "-" << false << 0.0;
+        QTest::newRow("separator only") << "." << false << 0.0;
+        QTest::newRow("two decimals") << "1.2.3" << false << 0.0;
+        QTest::newRow("exponent without digits") << "1e" << false << 0.0;
+        QTest::newRow("two signs") << "--1" << false << 0.0;
+        QTest::newRow("inner blank") << "1 2" << false << 0.0;
+        QTest::newRow("leading separator") << ",5" << false << 0.0;
+    }
+    void readsAsNumber()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, numeric);
+        QFETCH(double, value);
+        double got = -999;
+        QCOMPARE(ReadsAsNumber(text, &got), numeric);
+        if (numeric)
+            QCOMPARE(got, value);
+    }
+
+    void roundHalfEven_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("2.5") << 2.5 << qint64(2);
+        QTest::newRow("3.5") << 3.5 << qint64(4);
+        QTest::newRow("-2.5") << -2.5 << qint64(-2);
+        QTest::newRow("0.5") << 0.5 << qint64(0);
+        QTest::newRow("1.5") << 1.5 << qint64(2);
+        QTest::newRow("2.6") << 2.6 << qint64(3);
+        QTest::newRow("-1.4") << -1.4 << qint64(-1);
+    }
+    void roundHalfEven()
+    {
+        QFETCH(double, value);
+        QFETCH(qint64, expected);
+        QCOMPARE(RoundHalfEven(value), expected);
+    }
+
+    void otherLocaleFollowsItsOwnSettings()
+    {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        double v = 0;
+        QVERIFY(ReadsAsNumber(QStringLiteral("1.234,5"), &v));
+        QCOMPARE(v, 1234.5);
+        QCOMPARE(NumberText(2.5), QStringLiteral("2,5"));
+        QCOMPARE(ShortDate(QDate(2026, 1, 5)), QStringLiteral("05.01.2026"));
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFormats)
+#include "tst_formats.moc"

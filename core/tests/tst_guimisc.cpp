@@ -1,0 +1,183 @@
+#include "GuiMisc.h"
+#include "MiscData.h"
+#include "MiscString.h"
+#include "NameData.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QDateTime dt(int day, int hour, int minute, int second = 0)
+{
+    return QDateTime(QDate(2026, 1, day), QTime(hour, minute, second), Qt::UTC);
+}
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
+}
+
+} // namespace
+
+class TestGuiMisc : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QVERIFY(m_dir.isValid());
+    }
+
+    void periodText_data()
+    {
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<QDateTime>("end");
+        QTest::addColumn<bool>("permanent");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("same minute") << dt(5, 9, 0) << dt(5, 9, 0, 59) << false
+                                     << "1/5/2026 9:00:00 AM - No Duration";
+        QTest::newRow("permanent whatever the end") << dt(5, 9, 0) << dt(5, 9, 0) << true
+                                                    << "1/5/2026 9:00:00 AM - Permanent";
+        QTest::newRow("permanent, later end") << dt(5, 9, 0) << dt(9, 17, 0) << true
+                                              << "1/5/2026 9:00:00 AM - Permanent";
+        QTest::newRow("across a minute boundary") << dt(5, 9, 0, 59) << dt(5, 9, 1) << false
+                                                  << "1/5/2026 9:00:59 AM - 09:01 AM";
+        QTest::newRow("same day") << dt(5, 9, 0) << dt(5, 17, 30) << false
+                                  << "1/5/2026 9:00:00 AM - 05:30 PM";
+        QTest::newRow("midnight start") << dt(5, 0, 0) << dt(5, 8, 5) << false << "1/5/2026 - 08:05 AM";
+        QTest::newRow("ends at midnight") << dt(5, 9, 0) << dt(6, 0, 0) << false
+                                         << "1/5/2026 9:00:00 AM Through 1/5/2026";
+        QTest::newRow("several days to midnight") << dt(5, 0, 0) << dt(8, 0, 0) << false
+                                                 << "1/5/2026 Through 1/7/2026";
+        QTest::newRow("ends at 00:30 next day") << dt(5, 9, 0) << dt(6, 0, 30) << false
+                                               << "1/5/2026 9:00:00 AM Through 1/5/2026 12:30:00 AM";
+        QTest::newRow("ends at 23:00 later") << dt(5, 9, 0) << dt(8, 23, 0) << false
+                                            << "1/5/2026 9:00:00 AM Until 1/8/2026 11:00:00 PM";
+    }
+    void periodText()
+    {
+        QFETCH(QDateTime, start);
+        QFETCH(QDateTime, end);
+        QFETCH(bool, permanent);
+        QFETCH(QString, expected);
+        QCOMPARE(FormatPeriodText(start, end, permanent), expected);
+    }
+
+    void withBackslash_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("empty") << "" << "\\";
+        QTest::newRow("plain") << "C:\\DKR" << "C:\\DKR\\";
+        QTest::newRow("already ends") << "C:\\DKR\\" << "C:\\DKR\\";
+        QTest::newRow("slash is not a backslash") << "/srv/dkr/" << "/srv/dkr/\\";
+    }
+    void withBackslash()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, expected);
+        QCOMPARE(WithBackslash(path), expected);
+    }
+
+    void collectionKey_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("numeric name") << QVariant(QStringLiteral("101")) << "<101>";
+        QTest::newRow("blank kept") << QVariant(QStringLiteral(" 101")) << "< 101>";
+        QTest::newRow("decimal") << QVariant(QStringLiteral("12.5")) << "<12.5>";
+        QTest::newRow("text") << QVariant(QStringLiteral("Room 101")) << "Room 101";
+        QTest::newRow("number then letter") << QVariant(QStringLiteral("12a")) << "12a";
+        QTest::newRow("empty") << QVariant(QString()) << "";
+        QTest::newRow("integer") << QVariant(7) << "<7>";
+        QTest::newRow("double") << QVariant(3.0) << "<3>";
+        QTest::newRow("16-bit") << QVariant::fromValue<qint16>(-4) << "<-4>";
+    }
+    void collectionKey()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, expected);
+        bool ok = false;
+        QCOMPARE(CollectionKey(value, &ok), expected);
+        QVERIFY(ok);
+    }
+
+    void collectionKeyOfNullFails()
+    {
+        bool ok = true;
+        QCOMPARE(CollectionKey(QVariant(), &ok), QString());
+        QVERIFY(!ok);
+        ok = true;
+        CollectionKey(QVariant(QMetaType::fromType<QString>()), &ok); // a Null field of a row
+        QVERIFY(!ok);
+    }
+
+    void fileExists()
+    {
+        const QDir dir(m_dir.path());
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("Footer.txt")), "f"));
+        QVERIFY(writeFile(dir.filePath(QStringLiteral(".hidden.txt")), "h"));
+        QVERIFY(dir.mkpath(QStringLiteral("folder.txt")));
+
+        QVERIFY(FileExists(dir.filePath(QStringLiteral("Footer.txt"))));
+        QVERIFY(FileExists(dir.filePath(QStringLiteral("FOOTER.TXT")))); // name without regard to case
+        QVERIFY(!FileExists(dir.filePath(QStringLiteral("Header.txt"))));
+        QVERIFY(!FileExists(dir.filePath(QStringLiteral(".hidden.txt"))));
+        QVERIFY(!FileExists(dir.filePath(QStringLiteral("folder.txt"))));
+        QVERIFY(!FileExists(m_dir.path()));
+        QVERIFY(!FileExists(QString()));
+        // Wildcards in the last component: any normal file that matches.
+        QVERIFY(FileExists(dir.filePath(QStringLiteral("*.txt"))));
+        QVERIFY(FileExists(dir.filePath(QStringLiteral("F?oter.*"))));
+        QVERIFY(!FileExists(dir.filePath(QStringLiteral("*.rpt"))));
+        QVERIFY(!FileExists(dir.filePath(QStringLiteral(".h*"))));
+        // A backslash is a separator in paths the programs build.
+        QVERIFY(FileExists(m_dir.path() + QStringLiteral("\\Footer.txt")));
+        // Regular-expression characters are plain characters.
+        QVERIFY(!FileExists(dir.filePath(QStringLiteral("Footer.tx."))));
+    }
+
+    void readTextFile()
+    {
+        const QDir dir(m_dir.path());
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("utf8.htm")), "<p>Grüße</p>\r\n"));
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("bom.htm")), "\xEF\xBB\xBFZürich"));
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("ansi.txt")), "Z\xFCrich \x80 5"));
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("empty.txt")), QByteArray()));
+
+        QCOMPARE(ReadTextFile(dir.filePath(QStringLiteral("utf8.htm"))), QStringLiteral("<p>Grüße</p>\r\n"));
+        QCOMPARE(ReadTextFile(dir.filePath(QStringLiteral("bom.htm"))), QStringLiteral("Zürich"));
+        QCOMPARE(ReadTextFile(dir.filePath(QStringLiteral("ansi.txt"))), QStringLiteral("Zürich € 5"));
+        QCOMPARE(ReadTextFile(dir.filePath(QStringLiteral("EMPTY.TXT"))), QString());
+        QCOMPARE(ReadTextFile(dir.filePath(QStringLiteral("none.txt"))), QString());
+    }
+
+    void holders()
+    {
+        const NameData pair;
+        QCOMPARE(pair.Name, QStringLiteral("<none>"));
+        QCOMPARE(pair.Value.typeId(), QMetaType::Short);
+        QCOMPARE(pair.Value.toInt(), 0);
+        MiscData data;
+        QVERIFY(!data.Data.isValid());
+        data.Data = 42;
+        QCOMPARE(data.Data.toInt(), 42);
+        MiscString text;
+        QVERIFY(text.Data.isEmpty());
+        NotifyStandardNotes(QStringLiteral("Bring ID")); // does nothing, never fails
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QTEST_GUILESS_MAIN(TestGuiMisc)
+#include "tst_guimisc.moc"

@@ -1,0 +1,251 @@
+#include "AppControl.h"
+#include "Clock.h"
+#include "ErrorBox.h"
+#include "Language.h"
+#include "Progress.h"
+#include "ScriptedPrompt.h"
+#include "Settings.h"
+#include "Shutdown.h"
+#include "TestDataDir.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+class RecordingDisplay : public ProgressDisplay
+{
+public:
+    void showProgress(const QString &text, int) override { texts.append(text); }
+    QStringList texts;
+};
+
+QDateTime at(int hour, int minute, int second = 0)
+{
+    return QDateTime(QDate(2026, 3, 2), QTime(hour, minute, second), Qt::UTC);
+}
+
+} // namespace
+
+class TestShutdown : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_site = std::make_unique<TestDataDir>(TestDataDir::Empty);
+        QVERIFY(m_site->isValid());
+        QVERIFY(m_site->writeDataFile(QStringLiteral("DKR.MDB"), "placeholder"));
+        AppControl::reset();
+        ResetShutdownState();
+        ClearTranslations();
+        m_unloads = 0;
+        SetWindowUnloader([this] { ++m_unloads; });
+        m_display.texts.clear();
+        SetProgressDisplay(&m_display);
+        m_clock = std::make_unique<ManualClock>(at(9, 0));
+        Clock::setInstance(m_clock.get());
+        m_prompt = std::make_unique<ScriptedPrompt>();
+    }
+    void cleanup()
+    {
+        QVERIFY(m_prompt->problems().isEmpty());
+        m_prompt.reset();
+        Clock::setInstance(nullptr);
+        SetProgressDisplay(nullptr);
+        SetWindowUnloader({});
+        m_site.reset();
+    }
+
+    void runsOnWhenNothingStops()
+    {
+        QCOMPARE(CheckShutdown(), ShutdownCheck::Continue);
+        QVERIFY(!AppControl::quitRequested());
+        QVERIFY(m_display.texts.isEmpty());
+        QCOMPARE(m_clock->pausedMs(), 0);
+    }
+
+    void missingDatabaseEndsAfterTheWait()
+    {
+        QVERIFY(QFile::remove(QDir(m_site->dataDir()).filePath(QStringLiteral("DKR.MDB"))));
+        QElapsedTimer real;
+        real.start();
+        QCOMPARE(CheckShutdown(), ShutdownCheck::Ending);
+        QVERIFY(real.elapsed() < 2000); // the wait went through the clock
+        QCOMPARE(m_display.texts, QStringList{QStringLiteral("Database ") + DatabasePath()
+                                              + QStringLiteral(" cannot be found. DKR will shut down.")});
+        // Whole seconds must exceed 10: the message stays up eleven seconds.
+        QCOMPARE(m_clock->now(), at(9, 0, 11));
+        QVERIFY(AppControl::quitRequested());
+        QCOMPARE(m_unloads, 1);
+    }
+
+    void databaseThatIsAFolderCountsAsMissing()
+    {
+        const QDir data(m_site->dataDir());
+        QVERIFY(QFile::remove(data.filePath(QStringLiteral("DKR.MDB"))));
+        QVERIFY(data.mkdir(QStringLiteral("DKR.MDB")));
+        QCOMPARE(CheckShutdown(), ShutdownCheck::Ending);
+        QVERIFY(AppControl::quitRequested());
+    }
+
+    void holdFile_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("reason") << "HOLD.TXT" << QByteArray("Upgrade until 18:00") << "Upgrade until 18:00";
+        QTest::newRow("empty file") << "HOLD.TXT" << QByteArray() << "";
+        QTest::newRow("lower-case name") << "hold.txt" << QByteArray("Backup") << "Backup";
+        QTest::newRow("two lines") << "Hold.Txt" << QByteArray("Move\r\nto new server") << "Move\r\nto new server";
+    }
+    void holdFile()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
+        QVERIFY(m_site->writeDataFile(fileName, content));
+        QCOMPARE(CheckShutdown(), ShutdownCheck::Ending);
+        QCOMPARE(m_display.texts, QStringList{QStringLiteral("Administrative Hold Placed For:\r\n") + reason
+                                              + QStringLiteral(" DKR will shut down.")});
+        QCOMPARE(m_clock->now(), at(9, 0, 11));
+        QVERIFY(AppControl::quitRequested());
+        QCOMPARE(m_unloads, 1);
+    }
+
+    void hiddenHoldFileIsNotAHold()
+    {
+        QVERIFY(m_site->writeDataFile(QStringLiteral(".HOLD.TXT"), "ignored"));
+        QCOMPARE(CheckShutdown(), ShutdownCheck::Continue);
+        QVERIFY(!AppControl::quitRequested());
+    }
+
+    void unreadableHoldFileStillHolds()
+    {
+        QVERIFY(m_site->writeDataFile(QStringLiteral("HOLD.TXT"), "secret"));
+        const QString path = QDir(m_site->dataDir()).filePath(QStringLiteral("HOLD.TXT"));
+        QFile::setPermissions(path, QFileDevice::Permissions());
+        QFile probe(path);
+        if (probe.open(QIODevice::ReadOnly))
+            QSKIP("running with rights that read any file");
+        QCOMPARE(CheckShutdown(), ShutdownCheck::Ending);
+        QCOMPARE(m_display.texts, QStringList{QStringLiteral("Administrative Hold Placed For:\r\n DKR will shut down.")});
+    }
+
+    void logoffWarnings_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QString>("shown");   // empty: nothing shown, no beep
+        QTest::addColumn<bool>("ends");
+
+        QTest::newRow("9:55 five minutes before") << "600" << at(9, 55) << "" << false;
+        QTest::newRow("9:56") << "600" << at(9, 56, 40) << "DKR is scheduled to shut down in 4 minutes" << false;
+        QTest::newRow("9:57") << "600" << at(9, 57) << "DKR is scheduled to shut down in 3 minutes" << false;
+        QTest::newRow("9:58") << "600" << at(9, 58) << "DKR is scheduled to shut down in 2 minutes" << false;
+        QTest::newRow("9:59") << "600" << at(9, 59, 59) << "DKR is scheduled to shut down in 1 minutes" << false;
+        QTest::newRow("10:00") << "600" << at(10, 0, 30) << "DKR is scheduled to shut down in 0 minutes" << true;
+        QTest::newRow("10:01 too late") << "600" << at(10, 1) << "" << false;
+        QTest::newRow("midnight") << "0" << at(0, 0, 10) << "DKR is scheduled to shut down in 0 minutes" << true;
+        QTest::newRow("midnight, evening before") << "0" << at(23, 58) << "" << false;
+        QTest::newRow("1440 means the end of the day") << "1440" << at(23, 57) << "DKR is scheduled to shut down in 3 minutes" << false;
+        QTest::newRow("above 1440 never") << "1441" << at(23, 58) << "" << false;
+        QTest::newRow("default 16000") << "" << at(23, 59) << "" << false;
+        QTest::newRow("blanks and decimals") << " 599.6 " << at(9, 58) << "DKR is scheduled to shut down in 2 minutes" << false;
+    }
+    void logoffWarnings()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QDateTime, now);
+        QFETCH(QString, shown);
+        QFETCH(bool, ends);
+        if (!setting.isEmpty())
+            QVERIFY(WriteDkrIni(QStringLiteral("Actions"), QStringLiteral("Logoff"), setting));
+        m_clock->set(now);
+        QCOMPARE(CheckShutdown(), ends ? ShutdownCheck::Ending : ShutdownCheck::Continue);
+        QCOMPARE(m_display.texts, shown.isEmpty() ? QStringList() : QStringList{shown});
+        QCOMPARE(m_prompt->beeps(), shown.isEmpty() ? 0 : 1);
+        QCOMPARE(AppControl::quitRequested(), ends);
+        QCOMPARE(m_unloads, ends ? 1 : 0);
+        QCOMPARE(m_clock->pausedMs(), 0); // the log-off ends at once, without the wait
+    }
+
+    void logoffMinuteIsReadOnce()
+    {
+        QVERIFY(WriteDkrIni(QStringLiteral("Actions"), QStringLiteral("Logoff"), QStringLiteral("600")));
+        QCOMPARE(CheckShutdown(), ShutdownCheck::Continue);
+        // A change while the program runs takes effect at the next start.
+        QVERIFY(WriteDkrIni(QStringLiteral("Actions"), QStringLiteral("Logoff"), QStringLiteral("550")));
+        m_clock->set(at(9, 8));
+        QCOMPARE(CheckShutdown(), ShutdownCheck::Continue);
+        QVERIFY(m_display.texts.isEmpty());
+        m_clock->set(at(9, 57));
+        QCOMPARE(CheckShutdown(), ShutdownCheck::Continue);
+        QCOMPARE(m_display.texts, QStringList{QStringLiteral("DKR is scheduled to shut down in 3 minutes")});
+    }
+
+    void midnightIsReadAgainAtEveryCheck()
+    {
+        QVERIFY(WriteDkrIni(QStringLiteral("Actions"), QStringLiteral("Logoff"), QStringLiteral("0")));
+        m_clock->set(at(23, 58));
+        QCOMPARE(CheckShutdown(), ShutdownCheck::Continue);
+        QVERIFY(WriteDkrIni(QStringLiteral("Actions"), QStringLiteral("Logoff"), QStringLiteral("1439")));
+        QCOMPARE(CheckShutdown(), ShutdownCheck::Continue);
+        QCOMPARE(m_display.texts, QStringList{QStringLiteral("DKR is scheduled to shut down in 1 minutes")});
+    }
+
+    void badLogoffSetting_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<int>("number");
+        QTest::newRow("text") << "abc" << 13;
+        QTest::newRow("number and text") << "600x" << 13;
+        QTest::newRow("beyond 16 bits") << "70000" << 6;
+    }
+    void badLogoffSetting()
+    {
+        QFETCH(QString, setting);
+        QFETCH(int, number);
+        QVERIFY(WriteDkrIni(QStringLiteral("Actions"), QStringLiteral("Logoff"), setting));
+        AppError error;
+        QCOMPARE(CheckShutdown(&error), ShutdownCheck::BadSetting);
+        QCOMPARE(error.number, number);
+        QVERIFY(!error.description.isEmpty());
+        QVERIFY(!AppControl::quitRequested());
+        // Without a place for the error the result alone tells.
+        QCOMPARE(CheckShutdown(), ShutdownCheck::BadSetting);
+    }
+
+    void withoutDisplayTheProgramStillEnds()
+    {
+        // The gateways install no display: nothing is shown, yet the program still ends.
+        SetProgressDisplay(nullptr);
+        QVERIFY(m_site->writeDataFile(QStringLiteral("HOLD.TXT"), "x"));
+        QCOMPARE(CheckShutdown(), ShutdownCheck::Ending);
+        QVERIFY(m_display.texts.isEmpty());
+        QVERIFY(AppControl::quitRequested());
+    }
+
+    void currentDateFollowsTheClock()
+    {
+        m_clock->set(at(23, 59, 59));
+        QCOMPARE(CurrentDate(), QDate(2026, 3, 2));
+        m_clock->advance(1);
+        QCOMPARE(CurrentDate(), QDate(2026, 3, 3));
+    }
+
+private:
+    std::unique_ptr<TestDataDir> m_site;
+    std::unique_ptr<ManualClock> m_clock;
+    std::unique_ptr<ScriptedPrompt> m_prompt;
+    RecordingDisplay m_display;
+    int m_unloads = 0;
+};
+
+QTEST_GUILESS_MAIN(TestShutdown)
+#include "tst_shutdown.moc"
