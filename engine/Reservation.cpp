@@ -1,0 +1,486 @@
+#include "Reservation.h"
+
+#include "Clock.h"
+#include "ErrorBox.h"
+#include "Language.h"
+#include "Prompt.h"
+#include "ReservationPassword.h"
+
+#include "Billing.h"
+
+namespace {
+
+const QString kModule = QStringLiteral("Reservation Class");
+
+// The first `length` characters, then blanks removed at both ends.
+QString cutThenTrim(const QString &value, int length)
+{
+    return value.left(length).trimmed();
+}
+
+// Blanks removed at both ends, then the first `length` characters.
+QString trimThenCut(const QString &value, int length)
+{
+    return value.trimmed().left(length);
+}
+
+// A date-time the record takes: a date-time, a date (midnight), or a text that reads as
+// one. Anything else gives an invalid value, which the setters refuse.
+QDateTime toDateTime(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        if (!dt.isValid())
+            return {};
+        return QDateTime(dt.date(), dt.time(), Qt::UTC);
+    }
+    case QMetaType::QDate:
+        return value.toDate().isValid() ? QDateTime(value.toDate(), QTime(0, 0), Qt::UTC) : QDateTime();
+    case QMetaType::QString: {
+        const QString text = value.toString().trimmed();
+        if (text.isEmpty())
+            return {};
+        QDateTime dt = Database::fromSql(text);
+        if (dt.isValid())
+            return dt;
+        const QLocale locale;
+        for (const QLocale::FormatType format : {QLocale::ShortFormat, QLocale::LongFormat}) {
+            dt = locale.toDateTime(text, format);
+            if (dt.isValid())
+                return QDateTime(dt.date(), dt.time(), Qt::UTC);
+            const QDate d = locale.toDate(text, format);
+            if (d.isValid())
+                return QDateTime(d, QTime(0, 0), Qt::UTC);
+        }
+        const QDate iso = QDate::fromString(text, Qt::ISODate);
+        if (iso.isValid())
+            return QDateTime(iso, QTime(0, 0), Qt::UTC);
+        dt = QDateTime::fromString(text, Qt::ISODate);
+        return dt.isValid() ? QDateTime(dt.date(), dt.time(), Qt::UTC) : QDateTime();
+    }
+    default:
+        return {};
+    }
+}
+
+// "Now" to the second, as the rows store it.
+QDateTime nowToSecond()
+{
+    const QDateTime now = Clock::instance().now();
+    const QTime t = now.time();
+    return QDateTime(now.date(), QTime(t.hour(), t.minute(), t.second()), Qt::UTC);
+}
+
+} // namespace
+
+Reservation::Reservation(Database &db, Build build)
+    : m_db(&db)
+    , m_build(build)
+{
+}
+
+Reservation::~Reservation() = default;
+
+void Reservation::setDisplayHooks(std::function<void(int)> update, std::function<void(int)> clear)
+{
+    m_updateDisplay = std::move(update);
+    m_clearDisplay = std::move(clear);
+}
+
+// --- Properties ---------------------------------------------------------------------------
+
+void Reservation::setURL(const QString &value)
+{
+    m_data.url = trimThenCut(value, 50);
+}
+
+void Reservation::setDtmEnd(const QVariant &value)
+{
+    const QDateTime dt = toDateTime(value);
+    if (dt.isValid())
+        m_data.end = dt;
+}
+
+void Reservation::setDtmStart(const QVariant &value)
+{
+    const QDateTime dt = toDateTime(value);
+    if (dt.isValid())
+        m_data.start = dt;
+}
+
+void Reservation::setStrCode1(const QString &value)
+{
+    m_data.code1 = trimThenCut(value, 20);
+}
+
+void Reservation::setStrCode2(const QString &value)
+{
+    m_data.code2 = trimThenCut(value, 20);
+}
+
+void Reservation::setStrCode3(const QString &value)
+{
+    m_data.code3 = trimThenCut(value, 20);
+}
+
+int Reservation::nDuration() const
+{
+    if (!m_data.start.isValid() || !m_data.end.isValid())
+        return 0;
+    return int(MinuteBoundaries(m_data.start, m_data.end));
+}
+
+void Reservation::setStrEvent(const QString &value)
+{
+    m_data.eventType = cutThenTrim(value, 20);
+}
+
+void Reservation::setStrOrganization(const QString &value)
+{
+    m_data.organization = cutThenTrim(value, 20);
+}
+
+void Reservation::setStrName(const QString &value)
+{
+    m_data.name = cutThenTrim(value, 50);
+}
+
+void Reservation::setNAsset(int asset)
+{
+    if (asset != m_data.asset)
+        m_assetName.clear();
+    m_data.asset = asset;
+}
+
+QString Reservation::strAssetName()
+{
+    if (m_assetName.isEmpty()) {
+        if (m_assetNameLookup) {
+            m_assetName = m_assetNameLookup(m_data.asset);
+        } else {
+            DbRows rows;
+            if (m_db->select(QStringLiteral("SELECT Name FROM Asset WHERE AssetID = :id"),
+                             {{QStringLiteral("id"), m_data.asset}}, &rows)) {
+                m_assetName = rows.isEmpty() ? QStringLiteral("Not Found ") + QString::number(m_data.asset)
+                                             : rows.first().text(QStringLiteral("Name"));
+            } else {
+                m_lastFailure = {m_db->lastError(), QStringLiteral("Asset Name"), m_task};
+            }
+        }
+    }
+    return m_assetName;
+}
+
+void Reservation::setStrPerson(const QString &value)
+{
+    const int p = value.indexOf(QStringLiteral(", "));
+    if (p >= 0) {
+        // A text that begins with ", " has no last name; the first name follows the comma.
+        m_data.lastName = value.left(p).trimmed();
+        m_data.firstName = value.mid(p + 2).trimmed();
+    } else {
+        m_data.lastName = value.trimmed();
+        m_data.firstName.clear();
+    }
+    if (m_data.lastName == QLatin1String(","))
+        m_data.lastName.clear();
+    if (m_data.firstName == QLatin1String(","))
+        m_data.firstName.clear();
+    m_data.person = value.left(48).trimmed();
+}
+
+namespace {
+QString personOf(const QString &last, const QString &first)
+{
+    return first.isEmpty() ? last : last + QStringLiteral(", ") + first;
+}
+} // namespace
+
+void Reservation::setStrLast(const QString &value)
+{
+    m_data.lastName = cutThenTrim(value, 24);
+    if (m_data.lastName == QLatin1String(","))
+        m_data.lastName.clear();
+    m_data.person = personOf(m_data.lastName, m_data.firstName);
+}
+
+void Reservation::setStrFirst(const QString &value)
+{
+    m_data.firstName = cutThenTrim(value, 24);
+    if (m_data.firstName == QLatin1String(","))
+        m_data.firstName.clear();
+    m_data.person = personOf(m_data.lastName, m_data.firstName);
+}
+
+void Reservation::setNAttendees(int value)
+{
+    if (value >= 0)
+        m_data.attendees = value;
+}
+
+void Reservation::setStrPassword(const QString &clearText)
+{
+    m_data.password = HashReservationPassword(clearText);
+}
+
+// --- Bounds for the dialogs ---------------------------------------------------------------
+
+QDateTime Reservation::EarliestStart()
+{
+    return neighbour(QStringLiteral("SELECT \"End\" AS Bound FROM Reservation WHERE Asset = :asset AND \"End\" <= :bound "
+                                    "ORDER BY \"End\" DESC LIMIT 1"),
+                     m_data.start, -5);
+}
+
+QDateTime Reservation::LatestEnd()
+{
+    return neighbour(QStringLiteral("SELECT Start AS Bound FROM Reservation WHERE Asset = :asset AND Start >= :bound "
+                                    "ORDER BY Start LIMIT 1"),
+                     m_data.end, 5);
+}
+
+QDateTime Reservation::neighbour(const QString &sql, const QDateTime &from, int yearsWithout)
+{
+    // Without a neighbour the bound lies years away; a failing lookup gives the same.
+    const QDateTime fallback(Clock::instance().today().addYears(yearsWithout), QTime(0, 0), Qt::UTC);
+    if (!from.isValid())
+        return fallback;
+    // Seconds take no part: the bound is compared to the minute.
+    const QTime t = from.time();
+    const QDateTime bound(from.date(), QTime(t.hour(), t.minute()), Qt::UTC);
+    DbRows rows;
+    if (!m_db->select(sql, {{QStringLiteral("asset"), m_data.asset}, {QStringLiteral("bound"), bound}}, &rows)
+        || rows.isEmpty()) {
+        return fallback;
+    }
+    const QDateTime found = rows.first().dateTime(QStringLiteral("Bound"));
+    return found.isValid() ? found : fallback;
+}
+
+// --- Loading ------------------------------------------------------------------------------
+
+int Reservation::SetCurrent(int id, const QVariant &)
+{
+    if (id == -3) {
+        m_data.id = -3;
+        m_data.name.clear();
+        m_data.eventType.clear();
+        m_data.area.clear();
+        m_data.code1.clear();
+        m_data.code2.clear();
+        m_data.code3.clear();
+        m_data.organization.clear();
+        m_data.lastName.clear();
+        m_data.firstName.clear();
+        m_data.start = nowToSecond();
+        m_data.end = nowToSecond();
+        setNAsset(0);
+        m_data.attendees = 0;
+        m_data.permanent = false;
+        m_data.isPrivate = false;
+        m_data.link = 0;
+        m_data.person = QStringLiteral(", ");
+        return -3;
+    }
+
+    bool missing = false;
+    const int result = runReported(QStringLiteral("Set Current"), [&]() -> int {
+        setTask(QString());
+        DbRows rows;
+        if (!select(QStringLiteral("SELECT * FROM Reservation WHERE ID = :id"), {{QStringLiteral("id"), id}}, &rows))
+            return kFailed;
+        if (rows.isEmpty()) {
+            missing = true;
+            return -1;
+        }
+        if (!loadRow(rows.first()))
+            return kFailed;
+        return m_data.id;
+    }, -1);
+
+    if (missing && interactive()) {
+        Prompt::instance().message(tr(QStringLiteral("Reservation not found, possibly deleted by another user")),
+                                   Prompt::Ok, Prompt::Exclamation);
+    }
+    return result;
+}
+
+bool Reservation::loadRow(const DbRow &row)
+{
+    // Fields that the record cannot hold without a value: refuse the row as a whole rather
+    // than load half of it.
+    for (const char *field : {"Start", "End", "Asset", "Attendees", "Permanent", "Locked"}) {
+        if (row.isNull(QLatin1String(field)))
+            return fail(QStringLiteral("Invalid use of Null (field %1 of reservation %2)")
+                            .arg(QLatin1String(field), row.text(QStringLiteral("ID"))));
+    }
+    const QDateTime start = row.dateTime(QStringLiteral("Start"));
+    const QDateTime end = row.dateTime(QStringLiteral("End"));
+    if (!start.isValid() || !end.isValid())
+        return fail(QStringLiteral("Type mismatch (a period of reservation %1 is not a date)")
+                        .arg(row.text(QStringLiteral("ID"))));
+
+    m_data.id = int(row.integer(QStringLiteral("ID")));
+    m_data.start = start;
+    m_data.end = end;
+    loadAttributes(row);
+    m_data.person = m_data.lastName + QStringLiteral(", ") + m_data.firstName;
+    m_data.link = int(row.integer(QStringLiteral("Link")));
+    return true;
+}
+
+void Reservation::loadAttributes(const DbRow &row)
+{
+    setNAsset(int(row.integer(QStringLiteral("Asset"))));
+    m_data.name = row.text(QStringLiteral("Name"));
+    m_data.organization = row.text(QStringLiteral("Organization"));
+    m_data.lastName = row.text(QStringLiteral("LastName"));
+    m_data.firstName = row.text(QStringLiteral("FirstName"));
+    m_data.eventType = row.text(QStringLiteral("EventType"));
+    m_data.area = row.text(QStringLiteral("Area"));
+    m_data.code1 = row.text(QStringLiteral("Code1"));
+    m_data.code2 = row.text(QStringLiteral("Code2"));
+    m_data.code3 = row.text(QStringLiteral("Code3"));
+    m_data.password = row.text(QStringLiteral("Password"));
+    m_data.url = row.text(QStringLiteral("URL"));
+    m_data.attendees = int(row.integer(QStringLiteral("Attendees")));
+    m_data.locked = row.flag(QStringLiteral("Locked"));
+    m_data.isPrivate = row.flag(QStringLiteral("Private"));
+    m_data.permanent = row.flag(QStringLiteral("Permanent"));
+}
+
+bool Reservation::SetFromPerson(const QString &lastName, const QString &firstName)
+{
+    // The names are taken as given: they are the key of the person's row.
+    m_data.lastName = lastName;
+    m_data.firstName = firstName;
+    DbRows rows;
+    if (!m_db->select(QStringLiteral("SELECT Organization, EventType FROM Person "
+                                     "WHERE LastName = :last AND FirstName = :first"),
+                      {{QStringLiteral("last"), lastName}, {QStringLiteral("first"), firstName}}, &rows)) {
+        m_lastFailure = {m_db->lastError(), QStringLiteral("Set From Person"), m_task};
+        return false;
+    }
+    if (!rows.isEmpty()) {
+        m_data.organization = rows.first().text(QStringLiteral("Organization"));
+        m_data.eventType = rows.first().text(QStringLiteral("EventType"));
+        m_data.name = lastName + QStringLiteral(", ") + firstName;
+    }
+    return true;
+}
+
+// --- Failure handling ---------------------------------------------------------------------
+
+int Reservation::runReported(const QString &procedure, const std::function<int()> &attempt, int failValue)
+{
+    // A caller that holds a transaction of its own gets the failure back unreported: no
+    // box may be shown while its write is open, and only it can run its work again.
+    const bool mayReport = m_db->transactionDepth() == 0;
+    const QString outer = m_procedure;
+    for (;;) {
+        m_failure = {};
+        m_procedure = procedure;
+        const int result = attempt();
+        m_procedure = outer;
+        if (!m_failure)
+            return result == kFailed ? failValue : result;
+        m_lastFailure = m_failure;
+        if (!mayReport || reportFailure(m_failure) != Prompt::AnswerRetry)
+            return failValue;
+    }
+}
+
+int Reservation::reportFailure(const Failure &failure)
+{
+    if (m_build == Build::Telephone) {
+        if (m_errorSink)
+            m_errorSink(failure);
+        return Prompt::AnswerIgnore;
+    }
+    return HandleError(FromDbError(failure.error), kModule, failure.procedure,
+                       failure.task.isEmpty() ? QStringLiteral("undefined") : failure.task);
+}
+
+bool Reservation::interactive() const
+{
+    return m_build != Build::Telephone && m_db->transactionDepth() == 0;
+}
+
+QString Reservation::tr(const QString &text) const
+{
+    if (m_translate)
+        return m_translate(text);
+    return m_build == Build::Telephone ? text : Translate(text);
+}
+
+void Reservation::setTask(const QString &task)
+{
+    m_task = task;
+    if (m_taskHook)
+        m_taskHook(task);
+}
+
+void Reservation::updateDisplay(int id) const
+{
+    if (m_updateDisplay)
+        m_updateDisplay(id);
+}
+
+void Reservation::clearDisplay(int id) const
+{
+    if (m_clearDisplay)
+        m_clearDisplay(id);
+}
+
+bool Reservation::fail(const DbError &error)
+{
+    m_failure = {error, m_procedure, m_task};
+    if (!m_failure.error)
+        m_failure.error.code = DbError::Generic;
+    return false;
+}
+
+bool Reservation::fail(const QString &text)
+{
+    DbError error;
+    error.code = DbError::Generic;
+    error.text = text;
+    return fail(error);
+}
+
+bool Reservation::select(const QString &sql, const QVariantMap &params, DbRows *rows)
+{
+    return m_db->select(sql, params, rows) || fail(m_db->lastError());
+}
+
+bool Reservation::exec(const QString &sql, const QVariantMap &params, int *affected, qint64 *lastId)
+{
+    return m_db->exec(sql, params, affected, lastId) || fail(m_db->lastError());
+}
+
+bool Reservation::openSaved(const QString &name, const QVariantMap &params, DbRows *rows)
+{
+    DbError error;
+    std::unique_ptr<SavedQuery> query = m_db->savedQuery(name, &error);
+    if (!query)
+        return fail(error);
+    for (auto it = params.cbegin(); it != params.cend(); ++it) {
+        if (!query->setParameter(it.key(), it.value(), &error))
+            return fail(error);
+    }
+    return query->open(rows) || fail(query->lastError());
+}
+
+bool Reservation::execSaved(const QString &name, const QVariantMap &params)
+{
+    DbError error;
+    std::unique_ptr<SavedQuery> query = m_db->savedQuery(name, &error);
+    if (!query)
+        return fail(error);
+    for (auto it = params.cbegin(); it != params.cend(); ++it) {
+        if (!query->setParameter(it.key(), it.value(), &error))
+            return fail(error);
+    }
+    return query->execute() || fail(query->lastError());
+}

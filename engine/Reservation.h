@@ -1,0 +1,264 @@
+#pragma once
+
+#include "Database.h"
+#include "ReservationData.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// One reservation of table Reservation, and every operation that stores reservations:
+// add (with its checks, the blocks of linked assets and the automatic notes), save,
+// copy, delete, the notes of a reservation and the action-log entry of each change.
+//
+// The record owns no connection: the caller hands it the database it works on (dkmain its
+// main connection, the telephone program the connection of one call on that call's
+// thread) and keeps it open for the record's life. Only the action log's own database
+// (DKRLOG.MDB) is opened by the record, at its first log entry.
+//
+// Every write that must be whole runs in one transaction; no prompt is shown while it is
+// open. A database failure rolls the operation back and is then reported (the error box
+// of the desk programs, or the error sink of an unattended program); Retry runs the whole
+// operation again, Ignore fails it. A refusal by a check is only the result (-1 or false).
+class Reservation
+{
+public:
+    // The program whose rules the record follows; one library serves all of them.
+    enum class Build {
+        Desk,      // dkmain: the full rules
+        Locator,   // wherabout: no profile notes; Save silent on a missing row and with the
+                   // plain rule for linked rows; asset names through the locator's own lookup
+        Telephone, // ringdesk: unattended: never a window or prompt, errors to the error sink,
+                   // the log under LogName with the comment "<none>"
+    };
+
+    // What a failed operation reports.
+    struct Failure
+    {
+        DbError error;
+        QString procedure; // e.g. "Add", "Check Conflict", "Log Write"
+        QString task;      // the step reached, e.g. "Saving Record"
+        explicit operator bool() const { return bool(error); }
+    };
+
+    explicit Reservation(Database &db, Build build = Build::Desk);
+    ~Reservation();
+    Reservation(const Reservation &) = delete;
+    Reservation &operator=(const Reservation &) = delete;
+
+    // --- Choices of the calling program, made before the first operation.
+    // The database every query of the record runs on (the telephone program's `dbMainX`).
+    void setDbMainX(Database &db) { m_db = &db; }
+    Database &database() const { return *m_db; }
+    Build build() const { return m_build; }
+    // Translation of the record's texts; the desk and locator builds use the program's
+    // language table, the telephone build returns the text unchanged unless given one.
+    void setTranslator(std::function<QString(const QString &)> translate) { m_translate = std::move(translate); }
+    // Asset number to name, for a program that keeps its own list of locations.
+    void setAssetNameLookup(std::function<QString(int)> lookup) { m_assetNameLookup = std::move(lookup); }
+    // Path of the action log's database; empty means DKRLOG.MDB of the data directory.
+    void setLogDatabasePath(const QString &path) { m_logPath = path; }
+    // Where the telephone build hands its failures (it shows none).
+    void setErrorSink(std::function<void(const Failure &)> sink) { m_errorSink = std::move(sink); }
+    // Called with each task text as an operation reaches the step (progress display, tests).
+    // It must neither prompt nor touch the database.
+    void setTaskHook(std::function<void(const QString &)> hook) { m_taskHook = std::move(hook); }
+    // Points where a program that lists reservations on screen refreshes the list:
+    // `update` after a row was stored (0: the whole list), `clear` for each row removed.
+    void setDisplayHooks(std::function<void(int)> update, std::function<void(int)> clear);
+
+    // The last failure of an operation (also the one a nested call returned unreported).
+    const Failure &lastFailure() const { return m_lastFailure; }
+    QString taskText() const { return m_task; }
+    const ReservationData &values() const { return m_data; }
+
+    // --- Notes
+    // Writes one note of the stored reservation, one per name and category (a second call
+    // replaces text and cost); adds a missing category. Nothing when the category or the
+    // text is empty. False when the record holds no stored reservation or the write failed.
+    bool SetSingleNote(const QString &category, const QString &name, const QString &note, qint64 cost = 0);
+
+    // --- Properties
+    // End of the reservation before this one on the same asset; today minus 5 years when none.
+    QDateTime EarliestStart();
+    // Start of the reservation after this one on the same asset; today plus 5 years when none.
+    QDateTime LatestEnd();
+    void setURL(const QString &value);
+    QString URL() const { return m_data.url; }
+    void setIsPrivate(bool value) { m_data.isPrivate = value; }
+    bool isPrivate() const { return m_data.isPrivate; }
+    QString FullName() const { return m_data.person; }
+    int Link() const { return m_data.link; }
+    void setLink(int value) { m_data.link = value; }
+    QDateTime dtmEnd() const { return m_data.end; }
+    // Takes a date-time, a date, or a text that reads as one; anything else changes nothing.
+    void setDtmEnd(const QVariant &value);
+    QDateTime dtmStart() const { return m_data.start; }
+    void setDtmStart(const QVariant &value);
+    // The user name of the action log; set by programs without a user, so nobody is asked.
+    void setLogName(const QString &name) { m_logName = name; }
+    void setStrCode1(const QString &value);
+    QString strCode1() const { return m_data.code1; }
+    void setStrCode2(const QString &value);
+    QString strCode2() const { return m_data.code2; }
+    void setStrCode3(const QString &value);
+    QString strCode3() const { return m_data.code3; }
+    // Minutes from start to end, counted as minute boundaries crossed.
+    int nDuration() const;
+    int nReservation() const { return m_data.id; }
+    QString strArea() const { return m_data.area; }
+    void setStrArea(const QString &value) { m_data.area = value; }
+    void setStrEvent(const QString &value);
+    QString strEvent() const { return m_data.eventType; }
+    void setStrOrganization(const QString &value);
+    QString strOrganization() const { return m_data.organization; }
+    QString strName() const { return m_data.name; }
+    void setStrName(const QString &value);
+    void setNAsset(int asset);
+    int nAsset() const { return m_data.asset; }
+    // Name of the asset held ("Not Found <n>" when it has no row), read once and kept.
+    QString strAssetName();
+    void setStrPerson(const QString &value);
+    QString strPerson() const { return m_data.person; }
+    void setStrLast(const QString &value);
+    QString strLast() const { return m_data.lastName; }
+    void setStrFirst(const QString &value);
+    QString strFirst() const { return m_data.firstName; }
+    int nAttendees() const { return m_data.attendees; }
+    // A negative count changes nothing.
+    void setNAttendees(int value);
+    void setNPermanent(bool value) { m_data.permanent = value; }
+    bool nPermanent() const { return m_data.permanent; }
+    void setNLocked(bool value) { m_data.locked = value; }
+    bool nLocked() const { return m_data.locked; }
+    bool nIsPassworded() const { return !m_data.password.isEmpty(); }
+    // The typed password is kept only as a salted hash; the read gives that hash.
+    void setStrPassword(const QString &clearText);
+    QString strPassword() const { return m_data.password; }
+
+    // --- Operations
+    // Loads the stored reservation `id` (its ID as result), or with -3 starts a blank new
+    // one (-3). -1 when the row is missing (the desk and locator builds say so). The
+    // second argument is accepted and not used.
+    int SetCurrent(int id, const QVariant &unused = QVariant());
+    // Stores the record as a new reservation; the new ID, or -1 when a check refuses it or
+    // the store failed (then nothing at all is stored).
+    int Add();
+    // Copies the notes and attendees of request `requestId` to the stored reservation.
+    bool AddRequestMisc(int requestId);
+    // Removes the stored reservation with its linked rows and logs it. Nothing for an ID
+    // of 0 or below. False when nothing was removed or the removal failed (lastFailure()).
+    bool Delete();
+    // Writes the changed reservation back; the ID, or -1.
+    int Save();
+    // Stores a copy of the loaded reservation for the record's current values (new period),
+    // with its linked rows other than blocks, its notes and attendees; the new ID or -1.
+    int Copy();
+    // Takes the person's names and, when the person is stored, their organization and
+    // event type and the event name "Last, First". False only when the lookup failed.
+    bool SetFromPerson(const QString &lastName, const QString &firstName);
+
+    // --- Checks (also offered to callers that test without storing)
+    // True when the asset is free for the period apart from row `leaveOut`. Each argument
+    // left out takes the record's own ID, asset, start and end. Blocks ("UNAVAILABLE",
+    // letter case counting) may overlap blocks; nothing else overlaps anything.
+    bool CheckScheduleConflict(std::optional<int> leaveOut = std::nullopt, std::optional<int> asset = std::nullopt,
+                               std::optional<QDateTime> start = std::nullopt,
+                               std::optional<QDateTime> end = std::nullopt);
+    // Occupancy and the area, event-type, organization and person restrictions of the asset.
+    bool CheckAsset();
+    // The opening hours of the asset at the start and at the end, by weekday and season.
+    bool CheckOpen();
+    // Removes the automatic notes of the stored reservation (notes named after them).
+    bool RemoveAutoNotes();
+
+private:
+    // One entry of the action log: the record's values when the action was done.
+    struct PendingLog
+    {
+        QString action;
+        QString caller; // the procedure that logs, for a failure before the log is reached
+        QDateTime when;
+        ReservationData values;
+        QString comment;  // asked once, kept for a retry of the write
+        bool asked = false;
+    };
+    static constexpr int kFailed = -2; // an internal step failed; m_failure says why
+    // What a check's answer means for the operation: 0 go on, -1 refused, kFailed failed.
+    static int verdict(std::optional<bool> passed) { return !passed ? kFailed : (*passed ? 0 : -1); }
+
+    // Building blocks of the operations; each returns kFailed / nullopt / false with
+    // m_failure set when the database failed.
+    int addInTransaction();
+    int saveAttributes(bool *missing, bool *timeChanged, bool *assetChanged, QDateTime *oldStart, QDateTime *oldEnd);
+    int saveMove(bool *missing, bool timeChanged, bool assetChanged, const QDateTime &oldStart,
+                 const QDateTime &oldEnd);
+    int copyInTransaction(int sourceId);
+    std::optional<bool> conflictFree(std::optional<int> leaveOut, std::optional<int> asset,
+                                     std::optional<QDateTime> start, std::optional<QDateTime> end);
+    std::optional<bool> assetAllowed();
+    std::optional<bool> assetOpen();
+    int insertRow(bool block, int blockAsset);
+    bool addAutoNotes();
+    bool writeSingleNote(const QString &category, const QString &name, const QString &note, qint64 cost);
+    bool removeReservation(int id);
+    bool copyReservationNotes(int fromId, int toId);
+    bool copyReservationAttendees(int fromId, int toId);
+    bool loadRow(const DbRow &row);
+    void loadAttributes(const DbRow &row);
+    void putSharedAttributes(class RowValues &values) const;
+    QDateTime neighbour(const QString &sql, const QDateTime &from, int yearsWithout);
+
+    // The action log.
+    void logAction(const QString &action, const QString &caller);
+    bool writeLog(PendingLog &entry);
+    bool openLogDatabase();
+    void flushLogs();
+
+    // Runs `attempt` until it succeeds, is refused, or the user stops retrying.
+    int runReported(const QString &procedure, const std::function<int()> &attempt, int failValue);
+    int reportFailure(const Failure &failure);
+    bool interactive() const;
+    QString tr(const QString &text) const;
+    void setTask(const QString &task);
+    void updateDisplay(int id) const;
+    void clearDisplay(int id) const;
+
+    // Database calls that record a failure under the current procedure and task.
+    bool select(const QString &sql, const QVariantMap &params, DbRows *rows);
+    bool exec(const QString &sql, const QVariantMap &params, int *affected = nullptr, qint64 *lastId = nullptr);
+    bool openSaved(const QString &name, const QVariantMap &params, DbRows *rows);
+    bool execSaved(const QString &name, const QVariantMap &params);
+    bool fail(const DbError &error);
+    bool fail(const QString &text);
+
+    Database *m_db;
+    Build m_build;
+    ReservationData m_data;
+    QString m_assetName; // cache of strAssetName, always of m_data.asset
+    QString m_task;
+    QString m_procedure;
+    Failure m_failure;
+    Failure m_lastFailure;
+
+    std::function<QString(const QString &)> m_translate;
+    std::function<QString(int)> m_assetNameLookup;
+    std::function<void(const Failure &)> m_errorSink;
+    std::function<void(const QString &)> m_taskHook;
+    std::function<void(int)> m_updateDisplay;
+    std::function<void(int)> m_clearDisplay;
+
+    // The action log's state: its database, opened at the first entry and kept for the
+    // record's life, the user name asked once, and the comment offered again.
+    QString m_logPath;
+    std::unique_ptr<Database> m_logDb;
+    QString m_logName;
+    QString m_lastComment;
+    bool m_deferLog = false;
+    QList<PendingLog> m_pendingLogs;
+};

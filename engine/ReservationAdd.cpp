@@ -1,0 +1,267 @@
+// Adding a reservation: its checks, its row, the blocks of linked assets, the automatic
+// and profile notes; and the notes of a reservation.
+
+#include "Reservation.h"
+
+#include "Billing.h"
+#include "Clock.h"
+#include "Formats.h"
+#include "RowValues.h"
+#include "ScopedText.h"
+
+namespace {
+
+const QString kUnavailable = QStringLiteral("UNAVAILABLE");
+
+} // namespace
+
+int Reservation::Add()
+{
+    const int oldId = m_data.id;
+    const int id = runReported(QStringLiteral("Add"), [&]() -> int {
+        // A retry starts from the record as the caller left it.
+        m_data.id = oldId;
+        Transaction tx(*m_db);
+        if (!tx.isActive()) {
+            fail(m_db->lastError());
+            return kFailed;
+        }
+        const int result = addInTransaction();
+        if (result < 0)
+            return result;
+        if (!tx.commit()) {
+            fail(m_db->lastError());
+            return kFailed;
+        }
+        return result;
+    }, -1);
+    if (id < 0) {
+        // The rows were rolled back and their number may be given again: the record must
+        // not keep it, or a later Save would change another reservation.
+        m_data.id = oldId;
+        return -1;
+    }
+    setTask(QStringLiteral("Log File"));
+    logAction(tr(QStringLiteral("Add")), QStringLiteral("Add"));
+    return id;
+}
+
+int Reservation::addInTransaction()
+{
+    if (!m_data.start.isValid() || !m_data.end.isValid() || m_data.end < m_data.start)
+        return -1;
+
+    setTask(QStringLiteral("First Conflict Check"));
+    if (const int refused = verdict(conflictFree({}, {}, {}, {})))
+        return refused;
+    setTask(QStringLiteral("Check Asset"));
+    if (const int refused = verdict(assetAllowed()))
+        return refused;
+    setTask(QStringLiteral("Check Asset Open"));
+    if (const int refused = verdict(assetOpen()))
+        return refused;
+
+    setTask(QStringLiteral("Adding Record"));
+    const int id = insertRow(false, 0);
+    if (id == kFailed)
+        return kFailed;
+    m_data.id = id;
+
+    // Under the transaction's write lock no other desk can have stored a rival row since
+    // the first check; the second check stays as the guard of the rule itself.
+    setTask(QStringLiteral("Second Conflict Check"));
+    if (const int refused = verdict(conflictFree({}, {}, {}, {})))
+        return refused;
+
+    setTask(QStringLiteral("Searching for Linked Assets"));
+    DbRows links;
+    if (!select(QStringLiteral("SELECT LinkID FROM AssetLink WHERE AssetID = :asset ORDER BY rowid"),
+                {{QStringLiteral("asset"), m_data.asset}}, &links)) {
+        return kFailed;
+    }
+    if (!links.isEmpty()) {
+        // While blocks are made the record checks as a block: blocks may overlap blocks.
+        const ScopedText event(m_data.eventType, kUnavailable);
+        setTask(QStringLiteral("Linked Asset Reservation"));
+        for (const DbRow &link : links) {
+            const int linkedAsset = int(link.integer(QStringLiteral("LinkID")));
+            setTask(QStringLiteral("First Check Conflict, Linked Asset"));
+            if (const int refused = verdict(conflictFree(-1, linkedAsset, {}, {}))) {
+                if (refused == -1)
+                    setTask(QStringLiteral("Conflict with Linked Asset"));
+                return refused;
+            }
+            setTask(QStringLiteral("Adding Linked Asset Reservation"));
+            const int blockId = insertRow(true, linkedAsset);
+            if (blockId == kFailed)
+                return kFailed;
+            setTask(QStringLiteral("Updating Display List: Linked Asset"));
+            updateDisplay(blockId);
+            setTask(QStringLiteral("Second conflic check, Linked Asset"));
+            if (const int refused = verdict(conflictFree({}, {}, {}, {})))
+                return refused;
+        }
+    }
+
+    setTask(QStringLiteral("Adding Auto Notes"));
+    if (!addAutoNotes())
+        return kFailed;
+    setTask(QStringLiteral("Updating Display List"));
+    updateDisplay(0);
+    return m_data.id;
+}
+
+int Reservation::insertRow(bool block, int blockAsset)
+{
+    setTask(block ? QStringLiteral("Setting Linked Asset Reservation") : QStringLiteral("Setting Values"));
+    const QDateTime now = Clock::instance().now();
+    const qint64 hours = BillHours(m_data.start, m_data.end);
+    RowValues v;
+    v.put(QStringLiteral("Asset"), block ? blockAsset : m_data.asset);
+    v.put(QStringLiteral("Start"), m_data.start);
+    if (!block && m_data.start < now)
+        v.putFlag(QStringLiteral("SLockStart"), true);
+    v.put(QStringLiteral("End"), m_data.end);
+    if (!block && m_data.end < now)
+        v.putFlag(QStringLiteral("SLockEnd"), true);
+    v.putText(QStringLiteral("Name"), m_data.name);
+    v.putText(QStringLiteral("Organization"), m_data.organization);
+    v.putText(QStringLiteral("LastName"), m_data.lastName);
+    v.putText(QStringLiteral("FirstName"), m_data.firstName);
+    v.putText(QStringLiteral("EventType"), block ? kUnavailable : m_data.eventType);
+    v.putText(QStringLiteral("Area"), m_data.area);
+    v.putText(QStringLiteral("Code1"), m_data.code1);
+    v.putText(QStringLiteral("Code2"), m_data.code2);
+    v.putText(QStringLiteral("Code3"), m_data.code3);
+    v.putText(QStringLiteral("Password"), m_data.password);
+    if (!block)
+        v.putText(QStringLiteral("URL"), m_data.url);
+    if (block)
+        v.put(QStringLiteral("Link"), m_data.id);
+    else if (m_data.link > 0)
+        v.put(QStringLiteral("Link"), m_data.link);
+    v.put(QStringLiteral("Attendees"), m_data.attendees);
+    v.putFlag(QStringLiteral("Locked"), m_data.locked);
+    v.putFlag(QStringLiteral("Private"), m_data.isPrivate);
+    v.put(QStringLiteral("TextStart"), GeneralDate(m_data.start));
+    v.put(QStringLiteral("TextEnd"), GeneralDate(m_data.end));
+    v.put(QStringLiteral("BillHours"), hours);
+    v.put(QStringLiteral("BillDays"), BillDays(hours));
+    v.putFlag(QStringLiteral("Permanent"), m_data.permanent);
+
+    setTask(block ? QStringLiteral("Saving Linked Asset Reservation") : QStringLiteral("Saving Record"));
+    qint64 id = 0;
+    if (!exec(v.insertSql(QStringLiteral("Reservation")), v.params(), nullptr, &id))
+        return kFailed;
+    return int(id);
+}
+
+bool Reservation::addAutoNotes()
+{
+    const ScopedText scope(m_procedure, QStringLiteral("Add AutoNotes"));
+    DbRows rows;
+    if (!openSaved(QStringLiteral("SelectAutoNotes"), {{QStringLiteral("nReservation"), m_data.id}}, &rows))
+        return false;
+    for (const DbRow &row : std::as_const(rows)) {
+        if (!writeSingleNote(row.text(QStringLiteral("NoteCategory")), row.text(QStringLiteral("StandardNote")),
+                             row.text(QStringLiteral("Note")), row.integer(QStringLiteral("Cost")))) {
+            return false;
+        }
+    }
+    // The person's standing notes are the desk's; the kiosk and telephone add none.
+    if (m_build != Build::Desk)
+        return true;
+    if (!select(QStringLiteral("SELECT NoteCategory, \"Note\", Cost FROM ProfileNote "
+                               "WHERE LastName = :last AND FirstName = :first ORDER BY rowid"),
+                {{QStringLiteral("last"), m_data.lastName}, {QStringLiteral("first"), m_data.firstName}}, &rows)) {
+        return false;
+    }
+    for (const DbRow &row : std::as_const(rows)) {
+        if (!writeSingleNote(row.text(QStringLiteral("NoteCategory")), QStringLiteral("Profile Note"),
+                             row.text(QStringLiteral("Note")), row.integer(QStringLiteral("Cost")))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Reservation::SetSingleNote(const QString &category, const QString &name, const QString &note, qint64 cost)
+{
+    if (m_data.id <= 0)
+        return false;
+    m_failure = {};
+    const ScopedText scope(m_procedure, QStringLiteral("Set Single Note"));
+    bool stored = false;
+    {
+        Transaction tx(*m_db);
+        if (!tx.isActive()) {
+            fail(m_db->lastError());
+        } else {
+            DbRows rows;
+            // A note belongs to a stored reservation; one deleted meanwhile gets none.
+            if (select(QStringLiteral("SELECT 1 FROM Reservation WHERE ID = :id"), {{QStringLiteral("id"), m_data.id}},
+                       &rows)
+                && !rows.isEmpty() && writeSingleNote(category, name, note, cost)) {
+                stored = tx.commit() || fail(m_db->lastError());
+            }
+        }
+    }
+    if (m_failure)
+        m_lastFailure = m_failure;
+    return stored;
+}
+
+bool Reservation::writeSingleNote(const QString &category, const QString &name, const QString &note, qint64 cost)
+{
+    if (category.isEmpty() || note.isEmpty())
+        return true;
+    DbRows rows;
+    if (!select(QStringLiteral("SELECT 1 FROM NoteCategory WHERE Name = :name"), {{QStringLiteral("name"), category}},
+                &rows)) {
+        return false;
+    }
+    if (rows.isEmpty()
+        && !exec(QStringLiteral("INSERT INTO NoteCategory (Name) VALUES (:name)"), {{QStringLiteral("name"), category}})) {
+        return false;
+    }
+    if (!select(QStringLiteral("SELECT \"Key\" FROM \"Note\" WHERE Name = :name AND NoteCategory = :category "
+                               "AND Reservation = :reservation ORDER BY \"Key\" LIMIT 1"),
+                {{QStringLiteral("name"), name},
+                 {QStringLiteral("category"), category},
+                 {QStringLiteral("reservation"), m_data.id}},
+                &rows)) {
+        return false;
+    }
+    if (rows.isEmpty()) {
+        return exec(QStringLiteral("INSERT INTO \"Note\" (Reservation, Name, NoteCategory, Cost, \"Note\") "
+                                   "VALUES (:reservation, :name, :category, :cost, :note)"),
+                    {{QStringLiteral("reservation"), m_data.id},
+                     {QStringLiteral("name"), name},
+                     {QStringLiteral("category"), category},
+                     {QStringLiteral("cost"), cost},
+                     {QStringLiteral("note"), note}});
+    }
+    return exec(QStringLiteral("UPDATE \"Note\" SET Cost = :cost, \"Note\" = :note WHERE \"Key\" = :key"),
+                {{QStringLiteral("cost"), cost},
+                 {QStringLiteral("note"), note},
+                 {QStringLiteral("key"), rows.first().integer(QStringLiteral("Key"))}});
+}
+
+bool Reservation::AddRequestMisc(int requestId)
+{
+    if (m_data.id <= 0)
+        return false;
+    return runReported(QStringLiteral("Add Request Miscellaneous"), [&]() -> int {
+        Transaction tx(*m_db);
+        if (!tx.isActive()) {
+            fail(m_db->lastError());
+            return kFailed;
+        }
+        const QVariantMap params{{QStringLiteral("nSource"), requestId}, {QStringLiteral("nDestination"), m_data.id}};
+        if (!execSaved(QStringLiteral("CopyRequestNotes"), params)
+            || !execSaved(QStringLiteral("CopyRequestAttendees"), params)) {
+            return kFailed;
+        }
+        return tx.commit() || fail(m_db->lastError()) ? 1 : kFailed;
+    }, 0) == 1;
+}

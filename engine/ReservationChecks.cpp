@@ -1,0 +1,214 @@
+// The checks that decide whether the record's values may be stored: the asset free for the
+// period, its occupancy and restrictions, and its opening hours.
+
+#include "Reservation.h"
+
+#include "ScopedText.h"
+
+namespace {
+
+const QString kUnavailable = QStringLiteral("UNAVAILABLE");
+const char *const kWeekdays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+
+// The weekday's field-name stem, Sunday first.
+QString weekdayName(const QDate &date)
+{
+    return QLatin1String(kWeekdays[date.dayOfWeek() % 7]);
+}
+
+// Minutes after midnight; seconds are not counted.
+int minuteOfDay(const QDateTime &dt)
+{
+    return dt.time().hour() * 60 + dt.time().minute();
+}
+
+} // namespace
+
+bool Reservation::CheckScheduleConflict(std::optional<int> leaveOut, std::optional<int> asset,
+                                        std::optional<QDateTime> start, std::optional<QDateTime> end)
+{
+    return runReported(QStringLiteral("Check Conflict"), [&]() -> int {
+        const std::optional<bool> free = conflictFree(leaveOut, asset, start, end);
+        return free ? int(*free) : kFailed;
+    }, 0) == 1;
+}
+
+bool Reservation::CheckAsset()
+{
+    return runReported(QStringLiteral("Check Asset"), [&]() -> int {
+        const std::optional<bool> ok = assetAllowed();
+        return ok ? int(*ok) : kFailed;
+    }, 0) == 1;
+}
+
+bool Reservation::CheckOpen()
+{
+    return runReported(QStringLiteral("Check Open"), [&]() -> int {
+        const std::optional<bool> ok = assetOpen();
+        return ok ? int(*ok) : kFailed;
+    }, 0) == 1;
+}
+
+std::optional<bool> Reservation::conflictFree(std::optional<int> leaveOut, std::optional<int> asset,
+                                              std::optional<QDateTime> start, std::optional<QDateTime> end)
+{
+    const ScopedText scope(m_procedure, QStringLiteral("Check Conflict"));
+    const QDateTime from = start.value_or(m_data.start);
+    const QDateTime to = end.value_or(m_data.end);
+    if (!from.isValid() || !to.isValid()) {
+        fail(QStringLiteral("Type mismatch (the period to check is not a date)"));
+        return std::nullopt;
+    }
+    // The window is the period shrunk by a minute at each end: periods that only touch
+    // do not conflict.
+    DbRows rows;
+    if (!openSaved(QStringLiteral("CheckConflict"),
+                   {{QStringLiteral("RStart"), from.addSecs(60)},
+                    {QStringLiteral("REnd"), to.addSecs(-60)},
+                    {QStringLiteral("NAsset"), asset.value_or(m_data.asset)},
+                    {QStringLiteral("NCurrent"), leaveOut.value_or(m_data.id)}},
+                   &rows)) {
+        return std::nullopt;
+    }
+    // Blocks may overlap blocks; letter case counts on both sides.
+    const bool blockChecked = m_data.eventType == kUnavailable;
+    for (const DbRow &row : rows) {
+        if (!(blockChecked && row.text(QStringLiteral("EventType")) == kUnavailable))
+            return false;
+    }
+    return true;
+}
+
+std::optional<bool> Reservation::assetAllowed()
+{
+    const ScopedText scope(m_procedure, QStringLiteral("Check Asset"));
+    DbRows assets;
+    if (!select(QStringLiteral("SELECT MaxOccupancy, LimitArea, LimitEventType, LimitOrganization, LimitPerson "
+                               "FROM Asset WHERE AssetID = :id"),
+                {{QStringLiteral("id"), m_data.asset}}, &assets)) {
+        return std::nullopt;
+    }
+    // An asset that does not exist cannot be reserved.
+    if (assets.isEmpty())
+        return false;
+    const DbRow &asset = assets.first();
+
+    const qint64 maxOccupancy = asset.integer(QStringLiteral("MaxOccupancy"));
+    if (maxOccupancy > 0 && maxOccupancy < m_data.attendees)
+        return false;
+
+    // Each restriction is tested only when the record holds a value for it.
+    const auto linked = [&](const QString &sql, const QVariantMap &params) -> std::optional<bool> {
+        DbRows rows;
+        QVariantMap all = params;
+        all.insert(QStringLiteral("asset"), m_data.asset);
+        if (!select(sql, all, &rows))
+            return std::nullopt;
+        return !rows.isEmpty();
+    };
+    const struct {
+        const char *flag;
+        QString value;
+        QString sql;
+        QString param;
+    } limits[] = {
+        {"LimitArea", m_data.area,
+         QStringLiteral("SELECT 1 FROM AssetArea WHERE AreaName = :value AND AssetID = :asset LIMIT 1"),
+         QStringLiteral("value")},
+        {"LimitEventType", m_data.eventType,
+         QStringLiteral("SELECT 1 FROM AssetEvent WHERE EventType = :value AND AssetID = :asset LIMIT 1"),
+         QStringLiteral("value")},
+        {"LimitOrganization", m_data.organization,
+         QStringLiteral("SELECT 1 FROM AssetOrganization WHERE Orgainzation = :value AND AssetID = :asset LIMIT 1"),
+         QStringLiteral("value")},
+    };
+    for (const auto &limit : limits) {
+        if (!asset.flag(QLatin1String(limit.flag)) || limit.value.isEmpty())
+            continue;
+        const std::optional<bool> found = linked(limit.sql, {{limit.param, limit.value}});
+        if (!found || !*found)
+            return found;
+    }
+    // The person restriction is keyed on the full name; the row is found by last and first.
+    if (asset.flag(QStringLiteral("LimitPerson")) && !m_data.person.isEmpty()) {
+        const std::optional<bool> found = linked(
+            QStringLiteral("SELECT 1 FROM AssetPerson WHERE LastName = :last AND FirstName = :first "
+                           "AND AssetID = :asset LIMIT 1"),
+            {{QStringLiteral("last"), m_data.lastName}, {QStringLiteral("first"), m_data.firstName}});
+        if (!found || !*found)
+            return found;
+    }
+    return true;
+}
+
+std::optional<bool> Reservation::assetOpen()
+{
+    const ScopedText scope(m_procedure, QStringLiteral("Check Open"));
+    DbRows assets;
+    if (!select(QStringLiteral("SELECT * FROM Asset WHERE AssetID = :id"), {{QStringLiteral("id"), m_data.asset}},
+                &assets)) {
+        return std::nullopt;
+    }
+    if (assets.isEmpty())
+        return false;
+    if (!m_data.start.isValid() || !m_data.end.isValid()) {
+        fail(QStringLiteral("Type mismatch (the period to check is not a date)"));
+        return std::nullopt;
+    }
+    const DbRow &asset = assets.first();
+    // Seasons count only for an asset whose hours are limited.
+    if (!asset.flag(QStringLiteral("LimitHours")))
+        return true;
+
+    QString startPair = weekdayName(m_data.start.date());
+    QString endPair = weekdayName(m_data.end.date());
+    if (asset.flag(QStringLiteral("LimitSeasonal"))) {
+        const qint64 seasonStart = asset.integer(QStringLiteral("SeasonStart"));
+        const qint64 seasonEnd = asset.integer(QStringLiteral("SeasonEnd"));
+        const int ds = m_data.start.date().dayOfYear();
+        const int de = m_data.end.date().dayOfYear();
+        // The start day's test looks at the end's day of the year too; that is the rule
+        // the sites' opening hours were set up against.
+        bool startSeason, endSeason;
+        if (seasonStart < seasonEnd) {
+            startSeason = ds > seasonStart && de > seasonEnd;
+            endSeason = de > seasonStart && de > seasonEnd;
+        } else {
+            startSeason = ds < seasonStart && de < seasonEnd;
+            endSeason = de < seasonStart && de < seasonEnd;
+        }
+        if (startSeason)
+            startPair.prepend(QLatin1Char('s'));
+        if (endSeason)
+            endPair.prepend(QLatin1Char('s'));
+    }
+
+    const int ts = minuteOfDay(m_data.start);
+    const int te = minuteOfDay(m_data.end);
+    const auto hours = [&](const QString &pair, qint64 *open, qint64 *close) {
+        *open = asset.integer(pair + QStringLiteral("Open"));
+        *close = asset.integer(pair + QStringLiteral("Close"));
+    };
+
+    bool result = true;
+    qint64 o, c;
+    hours(startPair, &o, &c);
+    // A start day without hours places no limit at all, not even on the end day.
+    if (o == 0 && c == 0)
+        return true;
+    if (o <= c) {
+        if (o > ts || c < ts)
+            result = false;
+    } else if (o < ts || c > ts) {
+        result = false;
+    }
+    hours(endPair, &o, &c);
+    // An end day without hours (0 and 0) is open only at midnight.
+    if (o < c) {
+        if (o > te || c < te)
+            result = false;
+    } else if (o < te || c > te) {
+        result = false;
+    }
+    return result;
+}

@@ -1,0 +1,179 @@
+// Removing and copying reservations.
+
+#include "Reservation.h"
+
+#include "ScopedText.h"
+
+namespace {
+
+const QString kUnavailable = QStringLiteral("UNAVAILABLE");
+
+} // namespace
+
+bool Reservation::Delete()
+{
+    // A number of 0 or below is no stored reservation; rows whose Link is 0 belong to none.
+    if (m_data.id <= 0)
+        return false;
+    m_failure = {};
+    bool removed = false;
+    {
+        const ScopedText scope(m_procedure, QStringLiteral("Delete"));
+        Transaction tx(*m_db);
+        if (!tx.isActive())
+            fail(m_db->lastError());
+        else
+            removed = removeReservation(m_data.id) && (tx.commit() || fail(m_db->lastError()));
+    }
+    if (!removed) {
+        // No handler of its own: the caller reports.
+        m_lastFailure = m_failure;
+        return false;
+    }
+    setTask(QStringLiteral("Log File"));
+    logAction(tr(QStringLiteral("Delete")), QStringLiteral("Delete"));
+    return true;
+}
+
+bool Reservation::removeReservation(int id)
+{
+    if (id <= 0)
+        return true;
+    DbRows rows;
+    if (!select(QStringLiteral("SELECT ID FROM Reservation WHERE Link = :id ORDER BY ID"), {{QStringLiteral("id"), id}},
+                &rows)) {
+        return false;
+    }
+    // One level only: rows linked to a linked row stay.
+    if (!rows.isEmpty() && !exec(QStringLiteral("DELETE FROM Reservation WHERE Link = :id"), {{QStringLiteral("id"), id}}))
+        return false;
+    for (const DbRow &row : std::as_const(rows))
+        clearDisplay(int(row.integer(QStringLiteral("ID"))));
+    if (!exec(QStringLiteral("DELETE FROM Reservation WHERE ID = :id"), {{QStringLiteral("id"), id}}))
+        return false;
+    clearDisplay(id);
+    return true;
+}
+
+bool Reservation::RemoveAutoNotes()
+{
+    if (m_data.id <= 0)
+        return false;
+    return runReported(QStringLiteral("Remove Auto Notes"), [&]() -> int {
+        Transaction tx(*m_db);
+        if (!tx.isActive()) {
+            fail(m_db->lastError());
+            return kFailed;
+        }
+        DbRows rows;
+        if (!openSaved(QStringLiteral("SelectAutoNotes"), {{QStringLiteral("nReservation"), m_data.id}}, &rows))
+            return kFailed;
+        for (const DbRow &row : std::as_const(rows)) {
+            if (!execSaved(QStringLiteral("RemoveNamedNote"),
+                           {{QStringLiteral("nReservation"), m_data.id},
+                            {QStringLiteral("strNoteName"), row.text(QStringLiteral("StandardNote"))}})) {
+                return kFailed;
+            }
+        }
+        return tx.commit() || fail(m_db->lastError()) ? 1 : kFailed;
+    }, 0) == 1;
+}
+
+int Reservation::Copy()
+{
+    const ReservationData before = m_data;
+    const QString assetName = m_assetName;
+    const int newId = runReported(QStringLiteral("Copy"), [&]() -> int {
+        // Each attempt starts from the record as the caller left it.
+        m_data = before;
+        m_assetName = assetName;
+        m_pendingLogs.clear();
+        Transaction tx(*m_db);
+        if (!tx.isActive()) {
+            fail(m_db->lastError());
+            return kFailed;
+        }
+        const int id = copyInTransaction(before.id);
+        if (id < 0)
+            return id;
+        setTask(QStringLiteral("Ending"));
+        return tx.commit() || fail(m_db->lastError()) ? id : kFailed;
+    }, -1);
+    if (newId < 0) {
+        // Nothing was stored: the record goes back to what the caller had, and above all
+        // keeps no number of a row that was rolled back.
+        m_pendingLogs.clear();
+        m_data = before;
+        m_assetName = assetName;
+        return -1;
+    }
+    m_data.link = 0;
+    SetCurrent(newId);
+    m_data.id = newId;
+    flushLogs();
+    return newId;
+}
+
+int Reservation::copyInTransaction(int sourceId)
+{
+    const bool deferring = m_deferLog;
+    m_deferLog = true;
+    struct Restore {
+        bool &flag;
+        bool value;
+        ~Restore() { flag = value; }
+    } restore{m_deferLog, deferring};
+
+    setTask(QStringLiteral("Adding Reservation"));
+    const int newId = addInTransaction();
+    if (newId < 0)
+        return newId;
+    logAction(tr(QStringLiteral("Add")), QStringLiteral("Add"));
+
+    // A blank record has no stored rows to copy from (and Link 0 is no reservation).
+    if (sourceId <= 0)
+        return newId;
+
+    setTask(QStringLiteral("Selecting Linked Reservations"));
+    DbRows rows;
+    if (!select(QStringLiteral("SELECT * FROM Reservation WHERE Link = :id ORDER BY ID"),
+                {{QStringLiteral("id"), sourceId}}, &rows)) {
+        return kFailed;
+    }
+    for (const DbRow &row : std::as_const(rows)) {
+        // The blocks of linked assets are not copied: the new reservation has its own.
+        if (row.text(QStringLiteral("EventType")) == kUnavailable)
+            continue;
+        setTask(QStringLiteral("Copying Linked Reservation"));
+        loadAttributes(row);
+        m_data.link = newId;
+        const int copyId = addInTransaction();
+        if (copyId < 0)
+            return copyId; // the rollback takes the new reservation and its copies back
+        logAction(tr(QStringLiteral("Add")), QStringLiteral("Add"));
+        if (!copyReservationNotes(int(row.integer(QStringLiteral("ID"))), copyId))
+            return kFailed;
+        updateDisplay(copyId);
+    }
+
+    setTask(QStringLiteral("Copying Notes"));
+    if (!copyReservationNotes(sourceId, newId))
+        return kFailed;
+    setTask(QStringLiteral("Copying Attendees"));
+    if (!copyReservationAttendees(sourceId, newId))
+        return kFailed;
+    return newId;
+}
+
+bool Reservation::copyReservationNotes(int fromId, int toId)
+{
+    const ScopedText scope(m_procedure, QStringLiteral("Copy Notes"));
+    return execSaved(QStringLiteral("CopyNotes"),
+                     {{QStringLiteral("nPrevRes"), fromId}, {QStringLiteral("nReservation"), toId}});
+}
+
+bool Reservation::copyReservationAttendees(int fromId, int toId)
+{
+    return execSaved(QStringLiteral("CopyAttendees"),
+                     {{QStringLiteral("nPrevRes"), fromId}, {QStringLiteral("nReservation"), toId}});
+}
