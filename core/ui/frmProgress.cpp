@@ -45,7 +45,6 @@ frmProgress::frmProgress(QWidget *parent)
     Label1->setWordWrap(true);
     Label1->setFixedWidth(Twips::toPixels(kLabelWidth));
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label1->setAttribute(Qt::WA_TranslucentBackground);
 
     pnlProgress = new QProgressBar(this);
     pnlProgress->setObjectName(QStringLiteral("pnlProgress"));
