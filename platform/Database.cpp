@@ -115,9 +115,18 @@ Database::Database() = default;
 
 Database::~Database()
 {
-    m_statements.clear(); // every prepared statement goes before the connection
-    m_db = QSqlDatabase();
+    close();
+    m_db = QSqlDatabase(); // the last handle goes before the connection's name
     m_connection.reset();
+}
+
+void Database::close()
+{
+    m_statements.clear(); // every prepared statement goes before the connection
+    m_savedSql.clear();
+    m_savedNames.clear();
+    m_depth = 0; // closing rolls back what was open
+    m_db.close();
     // Only now, with SQLite's descriptors closed, may the lock's descriptor close.
     m_lock.reset();
 }

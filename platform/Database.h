@@ -86,6 +86,10 @@ public:
 
     QString path() const { return m_path; }
     QSqlDatabase &connection() { return m_db; }
+    // Closes the connection for good (a later statement fails) and stops counting it as
+    // open for isOpenElsewhere(); the object stays valid. Prefer this to connection().close().
+    void close();
+    bool isOpen() const { return m_db.isOpen(); }
     DbError lastError() const { return m_lastError; }
 
     // Runs a statement that returns rows; all rows are read before it returns.
@@ -114,7 +118,9 @@ public:
     bool rollback();
     int transactionDepth() const { return m_depth; }
 
-    // True when another connection or program holds the file open (any SQLite lock on it).
+    // True when another connection or program holds the file open: an open Database of
+    // this process or of another one, or any SQLite lock on it (an idle foreign connection
+    // with the rollback journal holds none and cannot be seen). Close your own first.
     static bool isOpenElsewhere(const QString &path);
     // Runs the integrity check; true when the file is damaged or not a database at all.
     // A missing or busy file is not reported as damaged.

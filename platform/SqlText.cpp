@@ -74,9 +74,9 @@ Parameters parseParameters(const QString &sql)
         }
         const QChar c = sql.at(i);
         if (c == u'*') {
-            // "*" after SELECT, DISTINCT, ALL, "," or "." stands for columns; after a value
-            // it multiplies, after "(" it counts.
-            for (const char *before : {"select", "distinct", "all", ",", "."}) {
+            // "*" after SELECT, DISTINCT, ALL, RETURNING, "," or "." stands for columns;
+            // after a value it multiplies, after "(" it counts.
+            for (const char *before : {"select", "distinct", "all", "returning", ",", "."}) {
                 if (previous.compare(QLatin1StringView(before), Qt::CaseInsensitive) == 0)
                     result.allColumns = true;
             }

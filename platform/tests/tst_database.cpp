@@ -38,6 +38,8 @@ private slots:
     void positionalParametersAreRefused();
     void failedStatementNamesItselfAndTheCause();
     void constraintFailureKeepsSqliteCode();
+    void starColumnsAreRecognised_data();
+    void starColumnsAreRecognised();
     void cachedStatementFollowsSchemaChange();
     void execOfARowQueryLeavesNothingOpen();
 
@@ -350,6 +352,29 @@ void tst_Database::constraintFailureKeepsSqliteCode()
     QVERIFY(db);
     QVERIFY(!db->exec(QStringLiteral("INSERT INTO Items (ID, Name) VALUES (:ID, 'dup')"), {{QStringLiteral("ID"), 1}}));
     QCOMPARE(db->lastError().code, 19); // SQLITE_CONSTRAINT
+}
+
+void tst_Database::starColumnsAreRecognised_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("allColumns");
+    QTest::newRow("select star") << QStringLiteral("SELECT * FROM Items") << true;
+    QTest::newRow("table star") << QStringLiteral("SELECT i.* FROM Items i") << true;
+    QTest::newRow("after a column") << QStringLiteral("select ID, * from Items") << true;
+    QTest::newRow("distinct star") << QStringLiteral("SELECT DISTINCT * FROM Items") << true;
+    QTest::newRow("quoted table star") << QStringLiteral("SELECT \"i\".* FROM Items \"i\"") << true;
+    QTest::newRow("returning") << QStringLiteral("INSERT INTO Items (Name) VALUES ('x') RETURNING *") << true;
+    QTest::newRow("count") << QStringLiteral("SELECT count( * ) FROM Items") << false;
+    QTest::newRow("product") << QStringLiteral("SELECT ID * 2, :N * 3 FROM Items") << false;
+    QTest::newRow("star in text") << QStringLiteral("SELECT '*' FROM Items /* * */") << false;
+}
+
+void tst_Database::starColumnsAreRecognised()
+{
+    // Such statements are prepared on every run (see cachedStatementFollowsSchemaChange).
+    QFETCH(QString, sql);
+    QFETCH(bool, allColumns);
+    QCOMPARE(SqlText::parseParameters(sql).allColumns, allColumns);
 }
 
 void tst_Database::cachedStatementFollowsSchemaChange()
@@ -743,6 +768,11 @@ void tst_Database::openElsewhereSeesOurConnections()
     QVERIFY(second);
     db.reset();
     QVERIFY(Database::isOpenElsewhere(file));
+    second->close();
+    QVERIFY(!Database::isOpenElsewhere(file));
+    QVERIFY(!second->isOpen());
+    QVERIFY(!second->exec(QStringLiteral("DELETE FROM Items")));
+    QVERIFY(second->lastError());
     second.reset();
     QVERIFY(!Database::isOpenElsewhere(file));
     QVERIFY(!Database::isOpenElsewhere(path(QStringLiteral("missing.mdb"))));
