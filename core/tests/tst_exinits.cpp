@@ -2,6 +2,7 @@
 #include "Database.h"
 #include "ErrorBox.h"
 #include "ExInits.h"
+#include "FileLock.h"
 #include "ScriptedPrompt.h"
 #include "Settings.h"
 #include "Shutdown.h"
@@ -144,6 +145,26 @@ private slots:
         QVERIFY(AppControl::quitRequested());
         // A failed repair ends the program right after its message.
         QCOMPARE(m_unloads, 0);
+    }
+
+    void damagedFileInUseIsNotRepaired()
+    {
+        TestDataDir site(TestDataDir::Empty);
+        QVERIFY(site.writeDataFile(QStringLiteral("DKR.MDB"), QByteArray(4096, 'x')));
+        const FileLock otherUser(DatabasePath());
+        ScriptedPrompt prompt;
+        prompt.expectMessage(Prompt::AnswerYes);
+        prompt.expectMessage(Prompt::AnswerOk);
+        QVERIFY(!OpenMainDatabase());
+        QCOMPARE(prompt.records().at(1).text,
+                 DatabasePath() + QStringLiteral("Appears to be open by other users, cannot repair"));
+        QCOMPARE(prompt.records().at(1).buttons, Prompt::Ok);
+        QVERIFY(AppControl::quitRequested());
+        QCOMPARE(m_unloads, 1);
+        // The file was left as it was.
+        QFile file(DatabasePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray(4096, 'x'));
     }
 
     void closeAllClosesRegisteredDatabases()

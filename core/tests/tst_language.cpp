@@ -1,5 +1,6 @@
 #include "AppControl.h"
 #include "Database.h"
+#include "FileLock.h"
 #include "Language.h"
 #include "ScriptedPrompt.h"
 #include "Shutdown.h"
@@ -169,6 +170,24 @@ private slots:
         QCOMPARE(box.text, path + QStringLiteral(" Appears to be corrupt, attempt to repair?"));
         QCOMPARE(box.buttons, Prompt::YesNo);
         QCOMPARE(box.icon, Prompt::Question);
+        QCOMPARE(m_unloads, 1);
+        QVERIFY(AppControl::quitRequested());
+    }
+
+    void damagedFileInUseEndsTheProgram()
+    {
+        TestDataDir site(TestDataDir::Empty);
+        QVERIFY(site.isValid());
+        QVERIFY(site.writeDataFile(QStringLiteral("language.mdb"), QByteArray(4096, 'x')));
+        const QString path = QDir(site.dataDir()).filePath(QStringLiteral("language.mdb"));
+        const FileLock otherUser(path);
+        ScriptedPrompt prompt;
+        prompt.expectMessage(Prompt::AnswerYes);
+        prompt.expectMessage(Prompt::AnswerOk);
+        QVERIFY(!LoadLanguage());
+        const auto &box = prompt.records().at(1);
+        QCOMPARE(box.text, path + QStringLiteral(" Could not be opened exclusively"));
+        QCOMPARE(box.icon, Prompt::Critical);
         QCOMPARE(m_unloads, 1);
         QVERIFY(AppControl::quitRequested());
     }
