@@ -185,6 +185,15 @@ std::unique_ptr<Database> Database::create(const QString &path, DbError *error)
 
 bool Database::openConnection(const QString &path, Journal journal, DbError *error)
 {
+    // An open reports only these kinds; the text keeps SQLite's own words.
+    auto failed = [&](int code, const QString &text) {
+        const bool kept = code == DbError::NotFound || code == DbError::Damaged || code == DbError::Busy;
+        *error = {kept ? code : int(DbError::Generic), text};
+        if (code == DbError::Damaged)
+            error->text = QStringLiteral("'%1' is not a database or is damaged: %2").arg(path, text);
+        return false;
+    };
+
     m_path = path;
     m_lock = std::make_unique<FileLock>(path);
     m_connection = std::make_unique<SqliteConnection>(path, QStringLiteral("rw"), BusyTimeoutMs);
@@ -193,35 +202,27 @@ bool Database::openConnection(const QString &path, Journal journal, DbError *err
     if (!m_connection->isOpen()) {
         const QSqlError e = m_connection->openError();
         const int code = QFile::exists(path) ? dbCode(SqliteConnection::resultCode(e)) : int(DbError::NotFound);
-        *error = {code, QStringLiteral("Could not open '%1': %2").arg(path, driverMessage(e))};
-        return false;
+        return failed(code, QStringLiteral("Could not open '%1': %2").arg(path, driverMessage(e)));
     }
 
     // SQLite reads the file first here, so a foreign or mangled file shows now.
     DbRows rows;
-    if (!select(QStringLiteral("PRAGMA schema_version"), {}, &rows)) {
-        *error = m_lastError;
-        if (error->code == DbError::Damaged)
-            error->text = QStringLiteral("'%1' is not a database or is damaged: %2").arg(path, error->text);
-        return false;
-    }
+    if (!select(QStringLiteral("PRAGMA schema_version"), {}, &rows))
+        return failed(m_lastError.code, m_lastError.text);
 
     const bool wal = journal == Journal::Wal
         || (journal == Journal::Auto && !isOnNetworkFileSystem(path));
     if (!select(wal ? QStringLiteral("PRAGMA journal_mode = WAL") : QStringLiteral("PRAGMA journal_mode = DELETE"),
                 {}, &rows)) {
-        *error = m_lastError;
-        return false;
+        return failed(m_lastError.code, m_lastError.text);
     }
+    // Where SQLite cannot map WAL's shared memory it keeps the rollback journal: slower,
+    // but sound, with the default synchronous=FULL.
     const QString mode = rows.isEmpty() ? QString() : rows.first().value(0).toString();
-    if (wal && mode.compare(QStringLiteral("wal"), Qt::CaseInsensitive) == 0) {
-        if (!exec(QStringLiteral("PRAGMA synchronous = NORMAL"))) {
-            *error = m_lastError;
-            return false;
-        }
+    if (wal && mode.compare(QStringLiteral("wal"), Qt::CaseInsensitive) == 0
+        && !exec(QStringLiteral("PRAGMA synchronous = NORMAL"))) {
+        return failed(m_lastError.code, m_lastError.text);
     }
-    // Otherwise SQLite kept the rollback journal (it could not map the shared memory):
-    // slower, but sound, and the default synchronous=FULL stays.
     return true;
 }
 
@@ -328,8 +329,10 @@ bool Database::run(const QString &sql, const QVariantMap &params, DbRows *rows, 
                 record.setValue(c, q.value(c));
             rows->append(DbRow(record));
         }
-        if (q.lastError().type() != QSqlError::NoError)
+        if (q.lastError().type() != QSqlError::NoError) {
+            rows->clear(); // a part of a result must not pass for all of it
             return fail("Reading the result failed");
+        }
     }
     if (affected)
         *affected = q.numRowsAffected();

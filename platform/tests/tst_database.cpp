@@ -891,6 +891,7 @@ void tst_Database::repairRebuildsADamagedFile()
         DbRows rows;
         QVERIFY(!db->select(QStringLiteral("SELECT * FROM Items"), {}, &rows));
         QCOMPARE(db->lastError().code, int(DbError::Damaged));
+        QVERIFY(rows.isEmpty());
     }
 
     QString why;
