@@ -1,0 +1,422 @@
+#include "DataGrid.h"
+
+#include "Database.h"
+#include "ErrorBox.h"
+#include "GridDelegate.h"
+#include "GridModel.h"
+#include "GuiMiscUi.h"
+#include "GridView.h"
+#include "Language.h"
+#include "Prompt.h"
+#include "Twips.h"
+
+#include <QAbstractButton>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QSet>
+#include <QVBoxLayout>
+
+namespace {
+// The band along the grid's edge in which a press selects every row.
+constexpr int SelectAllBandTwips = 225;
+const QString KeyboardTrap = QStringLiteral("Keyboard Trap");
+} // namespace
+
+DataGrid::DataGrid(QWidget *parent)
+    : QWidget(parent), m_model(new GridModel(this)), m_view(new GridView(this)), m_caption(new QLabel(this)),
+      m_fontChooser([](QWidget *grid) { SetGridFont(grid); })
+{
+    m_caption->setObjectName(QStringLiteral("caption"));
+    m_caption->setAlignment(Qt::AlignCenter);
+    m_caption->setFrameShape(QFrame::Panel);
+    m_caption->setFrameShadow(QFrame::Raised);
+    m_caption->hide();
+
+    m_view->setObjectName(QStringLiteral("view"));
+    m_view->setModel(m_model);
+    m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectItems);
+    m_view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                            | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    m_view->horizontalHeader()->setSectionsMovable(true);
+    m_view->horizontalHeader()->setHighlightSections(false);
+    // The record selectors: a narrow strip that marks the new-row line and the row being edited.
+    QHeaderView *selectors = m_view->verticalHeader();
+    selectors->setSectionResizeMode(QHeaderView::Fixed);
+    selectors->setDefaultSectionSize(m_view->fontMetrics().height() + 6);
+    selectors->setFixedWidth(Twips::toPixels(SelectAllBandTwips));
+    selectors->setDefaultAlignment(Qt::AlignCenter);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_caption);
+    layout->addWidget(m_view, 1);
+    setFocusProxy(m_view);
+
+    m_view->setKeyTrap([this](QKeyEvent *e) { return handleKey(e->key(), e->modifiers()); });
+    for (QWidget *w : {static_cast<QWidget *>(m_caption), m_view->viewport(), m_view->horizontalHeader()->viewport(),
+                       m_view->verticalHeader()->viewport()})
+        w->installEventFilter(this);
+    m_corner = m_view->findChild<QAbstractButton *>();
+    if (m_corner)
+        m_corner->installEventFilter(this);
+
+    connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this, &DataGrid::onSelectionChanged);
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current, const QModelIndex &previous) {
+                // A bound grid writes a row when the user leaves it.
+                if (previous.isValid() && m_model->pendingRow() == previous.row() && current.row() != previous.row()) {
+                    QString why;
+                    if (!m_model->submitPending(&why))
+                        tellUser(why);
+                }
+            });
+    connect(m_model, &GridModel::modelReset, this, [this] { m_selectedKeys.clear(); });
+    connect(m_model, &GridModel::rowsAboutToBeRemoved, this, [this](const QModelIndex &, int first, int last) {
+        for (int r = first; r <= last; ++r)
+            m_selectedKeys.removeAll(m_model->rowKey(r));
+    });
+    connect(m_model, &GridModel::editRefused, this, &DataGrid::tellUser);
+    connect(m_view->gridDelegate(), &GridDelegate::buttonClicked, this,
+            [this](const QModelIndex &index) { emit buttonClicked(index.row(), index.column()); });
+}
+
+DataGrid::~DataGrid() = default;
+
+QTableView *DataGrid::view() const { return m_view; }
+
+void DataGrid::setCaption(const QString &caption)
+{
+    m_caption->setText(caption);
+    m_caption->setVisible(!caption.isEmpty());
+}
+
+QString DataGrid::caption() const { return m_caption->text(); }
+
+void DataGrid::setAllowAddNew(bool allow) { m_model->setAllowAddNew(allow); }
+void DataGrid::setAllowUpdate(bool allow) { m_model->setAllowUpdate(allow); }
+
+void DataGrid::setDatabase(Database *database) { m_model->setDatabase(database); }
+
+void DataGrid::setSource(const GridSource &source)
+{
+    m_model->setSource(source);
+    applyColumns();
+}
+
+void DataGrid::applyColumns()
+{
+    const QList<GridColumn> &columns = m_model->source().columns();
+    for (int c = 0; c < columns.size(); ++c) {
+        m_view->setColumnHidden(c, columns.at(c).hidden);
+        if (columns.at(c).widthTwips > 0)
+            m_view->setColumnWidth(c, Twips::toPixels(columns.at(c).widthTwips));
+    }
+}
+
+bool DataGrid::refresh()
+{
+    m_view->discardOpenEditor();
+    DbError error;
+    const bool ok = m_model->refresh(&error);
+    m_selectedKeys.clear();
+    if (!ok)
+        tellUser(error.text);
+    return ok;
+}
+
+void DataGrid::setValueItems(const QString &field, const QList<GridValueItem> &items)
+{
+    m_model->setValueItems(field, items);
+}
+
+QList<int> DataGrid::selectedRows() const
+{
+    QList<int> rows;
+    for (const QVariant &key : m_selectedKeys)
+        rows.append(m_model->rowOfKey(key));
+    return rows;
+}
+
+void DataGrid::selectRows(const QList<int> &rows)
+{
+    for (int r : rows) {
+        const QVariant key = m_model->rowKey(r);
+        if (!key.isNull() && !m_selectedKeys.contains(key))
+            m_selectedKeys.append(key);
+    }
+    showSelectedRows();
+}
+
+void DataGrid::clearSelectedRows()
+{
+    m_selectedKeys.clear();
+    showSelectedRows();
+}
+
+void DataGrid::selectAllRows()
+{
+    const int rows = m_model->storedRowCount();
+    if (rows == 0)
+        return;
+    m_selectedKeys.clear();
+    for (int r = 0; r < rows; ++r)
+        if (!m_model->rowKey(r).isNull())
+            m_selectedKeys.append(m_model->rowKey(r));
+    showSelectedRows();
+}
+
+void DataGrid::showSelectedRows()
+{
+    // The view shows the selected rows as whole rows; neighbouring rows make one range.
+    QList<int> rows = selectedRows();
+    std::sort(rows.begin(), rows.end());
+    QItemSelection selection;
+    const int lastColumn = m_model->columnCount() - 1;
+    for (int i = 0; i < rows.size();) {
+        int j = i;
+        while (j + 1 < rows.size() && rows.at(j + 1) == rows.at(j) + 1)
+            ++j;
+        if (rows.at(i) >= 0 && lastColumn >= 0)
+            selection.select(m_model->index(rows.at(i), 0), m_model->index(rows.at(j), lastColumn));
+        i = j + 1;
+    }
+    m_trackSelection = false;
+    m_view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    m_trackSelection = true;
+    onSelectionChanged();
+}
+
+void DataGrid::pressRecordSelector(int row, Qt::KeyboardModifiers modifiers)
+{
+    // The record selectors pick whole rows: a press picks one, Ctrl adds or removes one,
+    // Shift adds the rows from the last one picked.
+    const QVariant key = m_model->rowKey(row);
+    if (key.isNull())
+        return;
+    if (modifiers & Qt::ControlModifier) {
+        if (!m_selectedKeys.removeAll(key))
+            m_selectedKeys.append(key);
+    } else if ((modifiers & Qt::ShiftModifier) && m_anchorRow >= 0 && m_anchorRow < m_model->storedRowCount()) {
+        const int step = row >= m_anchorRow ? 1 : -1;
+        for (int r = m_anchorRow;; r += step) {
+            const QVariant k = m_model->rowKey(r);
+            if (!k.isNull() && !m_selectedKeys.contains(k))
+                m_selectedKeys.append(k);
+            if (r == row)
+                break;
+        }
+    } else {
+        m_selectedKeys = {key};
+    }
+    if (!(modifiers & Qt::ShiftModifier))
+        m_anchorRow = row;
+    setCurrentRow(row);
+    showSelectedRows();
+}
+
+void DataGrid::onSelectionChanged()
+{
+    if (m_trackSelection) {
+        // The view changed its selection by itself (a press on a cell, a key): rows that are
+        // no longer wholly selected leave the selected rows. Rows join only through the
+        // record selectors and the select-all.
+        QList<QVariant> kept;
+        for (const QVariant &key : std::as_const(m_selectedKeys)) {
+            const int r = m_model->rowOfKey(key);
+            if (r >= 0 && m_view->selectionModel()->isRowSelected(r, QModelIndex()))
+                kept.append(key);
+        }
+        m_selectedKeys = kept;
+    }
+    if (m_behaviour.focusOnSelectionChange)
+        m_view->setFocus();
+}
+
+int DataGrid::currentRow() const { return m_view->currentIndex().row(); }
+
+void DataGrid::setCurrentRow(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    const int column = qMax(0, m_view->currentIndex().column());
+    const QModelIndex index = m_model->index(row, column);
+    // Moving the current row leaves the selected rows as they are.
+    m_view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    m_view->scrollTo(index);
+}
+
+void DataGrid::tellUser(const QString &text)
+{
+    if (!text.isEmpty())
+        Prompt::instance().message(text, Prompt::Ok, Prompt::Exclamation);
+}
+
+bool DataGrid::commit()
+{
+    m_view->commitOpenEditor();
+    QString why;
+    if (m_model->submitPending(&why))
+        return true;
+    tellUser(why);
+    return false;
+}
+
+bool DataGrid::setCellValue(int row, const QString &field, const QVariant &value)
+{
+    m_view->discardOpenEditor();
+    QString why;
+    if (m_model->setValue(row, field, value, &why))
+        return true;
+    tellUser(why);
+    return false;
+}
+
+bool DataGrid::submitWithErrorBox()
+{
+    QString why;
+    while (!m_model->submitPending(&why)) {
+        const int answer = HandleError(AppError{DbError::Generic, why, QStringLiteral("Deskora")},
+                                       m_behaviour.moduleCaption, KeyboardTrap, *m_task);
+        if (answer != 4) // Retry runs the write again; Ignore goes on; Abort ends the program
+            return answer == 5;
+    }
+    return true;
+}
+
+bool DataGrid::handleKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    const bool shifted = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if (key == Qt::Key_Delete && m_behaviour.deleteKeyDeletes)
+        return deleteSelectedRows();
+    if ((key == Qt::Key_PageUp || key == Qt::Key_PageDown) && shifted)
+        return jump(key == Qt::Key_PageDown);
+    if (key == Qt::Key_Escape && !m_view->gridDelegate()->openEditor() && m_model->pendingRow() >= 0) {
+        // Escape outside a cell editor cancels the row's changes, as a bound grid does.
+        m_model->revertPending();
+        return true;
+    }
+    return false;
+}
+
+bool DataGrid::deleteSelectedRows()
+{
+    *m_task = QStringLiteral("Delete Rows");
+    if (m_selectedKeys.isEmpty()) {
+        m_task->clear();
+        return false;
+    }
+    const QString question = Translate(QStringLiteral("Delete")) + QLatin1Char(' ')
+                             + QString::number(m_selectedKeys.size()) + QLatin1Char(' ')
+                             + Translate(QStringLiteral("Rows")) + QLatin1Char('?');
+    if (Prompt::instance().message(question, Prompt::YesNo, Prompt::Question) == Prompt::AnswerYes) {
+        // A row being edited that is to go loses its changes; another one is written first.
+        m_view->discardOpenEditor();
+        const QVariant pendingKey = m_model->rowKey(m_model->pendingRow());
+        if (m_model->pendingRow() >= 0 && !pendingKey.isNull() && m_selectedKeys.contains(pendingKey))
+            m_model->revertPending();
+        else if (m_model->pendingRow() >= 0 && !submitWithErrorBox()) {
+            m_task->clear();
+            return true;
+        }
+        bool aborted = false;
+        m_trackSelection = false;
+        while (!m_selectedKeys.isEmpty() && !aborted) {
+            const QVariant key = m_selectedKeys.takeFirst();
+            setCurrentRow(m_model->rowOfKey(key));
+            DbError error;
+            while (!m_model->deleteKey(key, &error)) {
+                const int answer = HandleError(FromDbError(error), m_behaviour.moduleCaption, KeyboardTrap, *m_task);
+                if (answer == 4)
+                    continue;
+                aborted = answer == 3;
+                break;
+            }
+        }
+        m_trackSelection = true;
+        if (!aborted) {
+            DbError error;
+            while (!m_model->refresh(&error)) {
+                if (HandleError(FromDbError(error), m_behaviour.moduleCaption, KeyboardTrap, *m_task) != 4)
+                    break;
+            }
+            m_selectedKeys.clear();
+        }
+    }
+    m_task->clear();
+    return true;
+}
+
+bool DataGrid::jump(bool toLast)
+{
+    *m_task = toLast ? QStringLiteral("Shift Page Down") : QStringLiteral("Shift Page Up");
+    bool go = true;
+    switch (m_behaviour.commitMode) {
+    case CommitMode::Grid:
+        m_view->commitOpenEditor();
+        go = submitWithErrorBox();
+        break;
+    case CommitMode::RecordSet:
+        if (m_model->editState() != GridModel::EditState::None)
+            go = submitWithErrorBox();
+        break;
+    case CommitMode::None:
+        break;
+    }
+    if (go && m_model->storedRowCount() > 0)
+        setCurrentRow(toLast ? m_model->storedRowCount() - 1 : 0);
+    m_task->clear();
+    return true;
+}
+
+bool DataGrid::handleMousePress(const QPoint &position, Qt::MouseButton button)
+{
+    const int band = Twips::toPixels(SelectAllBandTwips);
+    const bool inBand = m_behaviour.selectAllArea == SelectAllArea::Caption ? position.y() < band
+                                                                             : position.x() < band;
+    if (inBand) {
+        // On an empty grid a press on the band does nothing at all, not even the font choice.
+        if (m_model->storedRowCount() == 0)
+            return button == Qt::RightButton;
+        selectAllRows();
+    }
+    if (button == Qt::RightButton) {
+        if (m_fontChooser)
+            m_fontChooser(this);
+        return true;
+    }
+    return false;
+}
+
+bool DataGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+        return QWidget::eventFilter(watched, event);
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || !(widget == this || isAncestorOf(widget)))
+        return QWidget::eventFilter(watched, event);
+    auto *press = static_cast<QMouseEvent *>(event);
+    QHeaderView *selectors = m_view->verticalHeader();
+    const bool onSelectors = widget == selectors->viewport();
+    const bool onCorner = widget == m_corner;
+    if (event->type() == QEvent::MouseButtonDblClick)
+        return onSelectors || onCorner; // the record selectors have no double-click action
+    if (handleMousePress(widget->mapTo(this, press->position().toPoint()), press->button()))
+        return true;
+    if (press->button() != Qt::LeftButton)
+        return false;
+    if (onCorner) {
+        selectAllRows();
+        return true;
+    }
+    if (onSelectors) {
+        const int row = selectors->logicalIndexAt(press->position().toPoint());
+        if (row >= 0 && row < m_model->storedRowCount())
+            pressRecordSelector(row, press->modifiers());
+        return true;
+    }
+    return false;
+}

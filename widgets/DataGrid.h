@@ -1,0 +1,136 @@
+#pragma once
+
+#include "GridSource.h"
+
+#include <QList>
+#include <QVariant>
+#include <QWidget>
+
+#include <functional>
+
+class Database;
+class GridModel;
+class GridView;
+class QLabel;
+class QTableView;
+
+// The grid control every grid window shares: a caption band over a table view of a
+// GridModel, with the keys and mouse actions all grid windows give their grids:
+// - Delete deletes the selected rows (in the order they were selected) after one question;
+// - Shift, Ctrl or Alt with Page Up / Page Down commits the row being edited and jumps to
+//   the first or last row;
+// - a press on the select-all band (the caption, or the row-selector strip) selects all
+//   rows; a right press lets the user choose the grid's font;
+// - a change of the selection leaves the keyboard focus in the grid.
+// Rows are written when the current row changes, before the jumps and through commit(),
+// which a window calls when it closes or loses the focus.
+//
+// The window owns the Database and hands it in; the grid never keeps a statement open.
+class DataGrid : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // How a pending row edit is written before the Shift+Page Up/Down jumps.
+    enum class CommitMode {
+        Grid,      // the open cell editor's text, then the row
+        RecordSet, // the row's changes the model already holds
+        None,      // nothing (a read-only grid)
+    };
+    // Where a press selects all rows: a band 225 twips high along the grid's top edge
+    // (its caption), or 225 twips wide along its left edge (the row selectors).
+    enum class SelectAllArea { Caption, RowSelectors };
+
+    struct Behaviour
+    {
+        bool deleteKeyDeletes = true;
+        CommitMode commitMode = CommitMode::Grid;
+        bool focusOnSelectionChange = true;
+        SelectAllArea selectAllArea = SelectAllArea::Caption;
+        QString moduleCaption; // the error box's module caption
+    };
+
+    explicit DataGrid(QWidget *parent = nullptr);
+    ~DataGrid() override;
+
+    GridModel *model() const { return m_model; }
+    QTableView *view() const;
+    QLabel *captionLabel() const { return m_caption; }
+
+    // The grid caption; empty text hides the caption band.
+    void setCaption(const QString &caption);
+    QString caption() const;
+    void setBehaviour(const Behaviour &behaviour) { m_behaviour = behaviour; }
+    const Behaviour &behaviour() const { return m_behaviour; }
+    void setAllowAddNew(bool allow);
+    void setAllowUpdate(bool allow);
+
+    // The data control: its database (not owned) and what it shows. setSource reads the rows.
+    void setDatabase(Database *database);
+    void setSource(const GridSource &source);
+    // Reads the rows again (the data control's refresh); the selected rows are emptied.
+    bool refresh();
+    // Rebuilds a column's drop-down list.
+    void setValueItems(const QString &field, const QList<GridValueItem> &items);
+
+    // The window's current-task text, shown by the error box; by default the grid's own.
+    void setTaskText(QString *shared) { m_task = shared ? shared : &m_ownTask; }
+    QString taskText() const { return *m_task; }
+
+    // Selected rows as bookmarks (row keys), in the order they were selected.
+    QList<QVariant> selectedKeys() const { return m_selectedKeys; }
+    int selectedCount() const { return int(m_selectedKeys.size()); }
+    QList<int> selectedRows() const;
+    // Adds the rows to the selection, in the order given.
+    void selectRows(const QList<int> &rows);
+    void clearSelectedRows();
+    // Every row, in row order (the select-all of the caption); nothing when there are none.
+    void selectAllRows();
+
+    int currentRow() const;
+    void setCurrentRow(int row);
+    // Writes the pending row edit (the open cell editor first). A failure is shown to the
+    // user and the edit stays pending.
+    bool commit();
+    // Sets a cell of a row from code (the cell's button choosing a value, for instance),
+    // dropping the text of an editor open on that cell.
+    bool setCellValue(int row, const QString &field, const QVariant &value);
+
+    // The key handler (Delete, Shift+Page Up/Down). Returns true when it consumed the key.
+    bool handleKey(int key, Qt::KeyboardModifiers modifiers);
+    // The mouse handler, with the press position in the grid's own pixels. Returns true
+    // when the press is consumed (a right press; the view does not also act on it).
+    bool handleMousePress(const QPoint &position, Qt::MouseButton button);
+
+    // What a right press calls to let the user choose the grid's font (SetGridFont by default).
+    void setFontChooser(std::function<void(QWidget *)> chooser) { m_fontChooser = std::move(chooser); }
+
+signals:
+    // The button of the cell editor of this row and column was pressed.
+    void buttonClicked(int row, int column);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool deleteSelectedRows();
+    bool jump(bool toLast);
+    bool submitWithErrorBox();
+    void onSelectionChanged();
+    void showSelectedRows();
+    void pressRecordSelector(int row, Qt::KeyboardModifiers modifiers);
+    void applyColumns();
+    void tellUser(const QString &text);
+
+    GridModel *m_model;
+    GridView *m_view;
+    QLabel *m_caption;
+    QWidget *m_corner = nullptr; // the view's select-all button
+    Behaviour m_behaviour;
+    QList<QVariant> m_selectedKeys;
+    bool m_trackSelection = true;
+    int m_anchorRow = -1;
+    QString m_ownTask;
+    QString *m_task = &m_ownTask;
+    std::function<void(QWidget *)> m_fontChooser;
+};

@@ -1,0 +1,396 @@
+#include "GridModel.h"
+
+#include "Database.h"
+#include "Language.h"
+
+GridModel::GridModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void GridModel::setSource(const GridSource &source)
+{
+    beginResetModel();
+    m_source = source;
+    m_rows.clear();
+    m_pending = -1;
+    endResetModel();
+    refresh();
+}
+
+void GridModel::setValueItems(const QString &field, const QList<GridValueItem> &items)
+{
+    const int c = columnIndex(field);
+    if (c < 0)
+        return;
+    m_source.columns()[c].valueItems = items;
+    if (rowCount() > 0)
+        emit dataChanged(index(0, c), index(rowCount() - 1, c));
+}
+
+void GridModel::setAllowAddNew(bool allow)
+{
+    if (allow == m_allowAddNew)
+        return;
+    const int line = int(m_rows.size());
+    if (allow) {
+        beginInsertRows(QModelIndex(), line, line);
+        m_allowAddNew = true;
+        endInsertRows();
+    } else {
+        beginRemoveRows(QModelIndex(), line, line);
+        m_allowAddNew = false;
+        endRemoveRows();
+    }
+}
+
+bool GridModel::refresh(DbError *error)
+{
+    beginResetModel();
+    m_rows.clear();
+    m_pending = -1;
+    bool ok = true;
+    if (!m_db || m_source.table().isEmpty()) {
+        ok = false;
+        if (error)
+            *error = DbError{DbError::Generic, QStringLiteral("The grid has no database or table.")};
+    } else {
+        DbRows rows;
+        ok = m_db->select(m_source.selectSql(), m_source.selectParams(), &rows);
+        if (!ok) {
+            if (error)
+                *error = m_db->lastError();
+        } else {
+            m_rows.reserve(rows.size());
+            const int columns = int(m_source.columns().size());
+            for (const DbRow &r : std::as_const(rows)) {
+                Row row;
+                row.key = r.value(0);
+                row.values.reserve(columns);
+                for (int c = 0; c < columns; ++c)
+                    row.values.append(r.value(c + 1));
+                m_rows.append(row);
+            }
+        }
+    }
+    endResetModel();
+    return ok;
+}
+
+QVariant GridModel::rowKey(int row) const
+{
+    return row >= 0 && row < m_rows.size() ? m_rows.at(row).key : QVariant();
+}
+
+int GridModel::rowOfKey(const QVariant &key) const
+{
+    if (key.isNull())
+        return -1;
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (sameValue(m_rows.at(i).key, key))
+            return i;
+    return -1;
+}
+
+QVariant GridModel::value(int row, int column) const
+{
+    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_source.columns().size())
+        return {};
+    return m_rows.at(row).values.at(column);
+}
+
+QVariant GridModel::value(int row, const QString &field) const
+{
+    return value(row, columnIndex(field));
+}
+
+GridModel::Row GridModel::blankRow() const
+{
+    Row row;
+    row.added = true;
+    for (const GridColumn &c : m_source.columns())
+        row.values.append(c.newRowValue);
+    return row;
+}
+
+bool GridModel::sameValue(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
+        return a.toString() == b.toString(); // exact: a change of letter case is a change
+    return a == b;
+}
+
+bool GridModel::setValue(int row, const QString &field, const QVariant &entered, QString *why)
+{
+    return setValue(row, columnIndex(field), entered, why);
+}
+
+bool GridModel::setValue(int row, int column, const QVariant &entered, QString *why)
+{
+    if (column < 0 || column >= m_source.columns().size() || row < 0 || row >= rowCount()) {
+        if (why)
+            *why = QStringLiteral("No such cell.");
+        return false;
+    }
+    QVariant stored;
+    if (!m_source.columns().at(column).toStored(entered, &stored, why))
+        return false;
+
+    if (m_pending >= 0 && m_pending != row && !submitPending(why))
+        return false;
+
+    if (row == newRowLine()) {
+        // The new-row line becomes the new row; a fresh line appears below it.
+        const int line = int(m_rows.size());
+        beginInsertRows(QModelIndex(), line + 1, line + 1);
+        m_rows.append(blankRow());
+        endInsertRows();
+        m_pending = line;
+    } else if (m_pending != row) {
+        m_rows[row].original = m_rows.at(row).values;
+        m_pending = row;
+    }
+    m_rows[row].values[column] = stored;
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    emit headerDataChanged(Qt::Vertical, row, row);
+    return true;
+}
+
+GridModel::EditState GridModel::editState() const
+{
+    if (m_pending < 0)
+        return EditState::None;
+    return m_rows.at(m_pending).added ? EditState::Adding : EditState::Editing;
+}
+
+bool GridModel::readRow(const QVariant &key, Row *row, DbError *error)
+{
+    DbRows rows;
+    if (!m_db->select(m_source.selectOneSql(), {{GridSource::keyParam(), key}}, &rows)) {
+        if (error)
+            *error = m_db->lastError();
+        return false;
+    }
+    if (rows.isEmpty())
+        return false;
+    row->key = rows.first().value(0);
+    row->values.clear();
+    for (int c = 0; c < m_source.columns().size(); ++c)
+        row->values.append(rows.first().value(c + 1));
+    return true;
+}
+
+bool GridModel::submitPending(QString *why)
+{
+    if (m_pending < 0)
+        return true;
+    if (!m_db) {
+        if (why)
+            *why = QStringLiteral("The grid has no database.");
+        return false;
+    }
+    const int r = m_pending;
+    if (m_beforeUpdate)
+        m_beforeUpdate(*this, r);
+
+    Row &row = m_rows[r];
+    const QList<GridColumn> &columns = m_source.columns();
+    QStringList fields;
+    QVariantMap params;
+    for (int c = 0; c < columns.size(); ++c) {
+        const QVariant &v = row.values.at(c);
+        const bool write = row.added ? !v.isNull() : !sameValue(v, row.original.value(c));
+        if (!write)
+            continue;
+        params.insert(GridSource::valueParam(int(fields.size())), Database::toSql(v));
+        fields.append(columns.at(c).field);
+    }
+
+    QVariant key = row.key;
+    if (row.added) {
+        qint64 lastId = 0;
+        if (!m_db->exec(m_source.insertSql(fields), params, nullptr, &lastId)) {
+            if (why)
+                *why = m_db->lastError().text;
+            return false;
+        }
+        const int keyColumn = m_source.keyField().isEmpty() ? -1 : columnIndex(m_source.keyField());
+        key = keyColumn >= 0 && !row.values.at(keyColumn).isNull() ? row.values.at(keyColumn) : QVariant(lastId);
+    } else if (!fields.isEmpty()) {
+        params.insert(GridSource::keyParam(), row.key);
+        int affected = 0;
+        if (!m_db->exec(m_source.updateSql(fields), params, &affected)) {
+            if (why)
+                *why = m_db->lastError().text;
+            return false;
+        }
+        if (affected == 0) {
+            if (why)
+                *why = Translate(QStringLiteral("The row was deleted by another user."));
+            return false;
+        }
+        const int keyColumn = m_source.keyField().isEmpty() ? -1 : columnIndex(m_source.keyField());
+        if (keyColumn >= 0)
+            key = row.values.at(keyColumn);
+    }
+
+    // Read the row back, so the grid shows what the table holds (its defaults and counter).
+    Row stored;
+    if (readRow(key, &stored, nullptr))
+        row.values = stored.values;
+    row.key = key;
+    row.added = false;
+    row.original.clear();
+    m_pending = -1;
+    emit dataChanged(index(r, 0), index(r, columnCount() - 1));
+    emit headerDataChanged(Qt::Vertical, r, r);
+    return true;
+}
+
+void GridModel::revertPending()
+{
+    if (m_pending < 0)
+        return;
+    const int r = m_pending;
+    m_pending = -1;
+    if (m_rows.at(r).added) {
+        beginRemoveRows(QModelIndex(), r, r);
+        m_rows.removeAt(r);
+        endRemoveRows();
+        return;
+    }
+    m_rows[r].values = m_rows.at(r).original;
+    m_rows[r].original.clear();
+    emit dataChanged(index(r, 0), index(r, columnCount() - 1));
+    emit headerDataChanged(Qt::Vertical, r, r);
+}
+
+bool GridModel::deleteKey(const QVariant &key, DbError *error)
+{
+    const int r = rowOfKey(key);
+    if (!key.isNull()) {
+        if (!m_db) {
+            if (error)
+                *error = DbError{DbError::Generic, QStringLiteral("The grid has no database.")};
+            return false;
+        }
+        if (!m_db->exec(m_source.deleteSql(), {{GridSource::keyParam(), key}})) {
+            if (error)
+                *error = m_db->lastError();
+            return false;
+        }
+    }
+    if (r >= 0) {
+        beginRemoveRows(QModelIndex(), r, r);
+        m_rows.removeAt(r);
+        if (m_pending == r)
+            m_pending = -1;
+        else if (m_pending > r)
+            --m_pending;
+        endRemoveRows();
+    }
+    return true;
+}
+
+QString GridModel::htmlTable(const QList<int> &rows, const QString &title) const
+{
+    QString html = QStringLiteral("<html><body>");
+    if (!title.isEmpty())
+        html += QStringLiteral("<h2>") + title.toHtmlEscaped() + QStringLiteral("</h2>");
+    html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\"><tr>");
+    const QList<GridColumn> &columns = m_source.columns();
+    for (const GridColumn &c : columns)
+        if (!c.hidden)
+            html += QStringLiteral("<th>") + c.caption.toHtmlEscaped() + QStringLiteral("</th>");
+    html += QStringLiteral("</tr>");
+    for (int r : rows) {
+        if (r < 0 || r >= m_rows.size())
+            continue;
+        html += QStringLiteral("<tr>");
+        for (int c = 0; c < columns.size(); ++c)
+            if (!columns.at(c).hidden)
+                html += QStringLiteral("<td>") + columns.at(c).displayText(m_rows.at(r).values.at(c)).toHtmlEscaped()
+                        + QStringLiteral("</td>");
+        html += QStringLiteral("</tr>");
+    }
+    return html + QStringLiteral("</table></body></html>");
+}
+
+int GridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size()) + (m_allowAddNew ? 1 : 0);
+}
+
+int GridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_source.columns().size());
+}
+
+QVariant GridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.column() >= columnCount())
+        return {};
+    const GridColumn &col = m_source.columns().at(index.column());
+    if (index.row() >= m_rows.size()) // the new-row line
+        return role == StoredValueRole ? col.newRowValue : QVariant();
+    const Row &row = m_rows.at(index.row());
+    const QVariant &v = row.values.at(index.column());
+    switch (role) {
+    case Qt::DisplayRole:
+        return col.displayText(v);
+    case Qt::EditRole:
+        return col.editText(v);
+    case StoredValueRole:
+        return v;
+    case KeyRole:
+        return row.key;
+    case Qt::TextAlignmentRole:
+        if (col.valueItems.isEmpty() && (col.type == GridColumn::Type::Integer || col.type == GridColumn::Type::Currency))
+            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    default:
+        return {};
+    }
+}
+
+bool GridModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || (role != Qt::EditRole && role != StoredValueRole))
+        return false;
+    if (!(flags(index) & Qt::ItemIsEditable))
+        return false;
+    QString why;
+    if (!setValue(index.row(), index.column(), value, &why)) {
+        emit editRefused(why);
+        return false;
+    }
+    return true;
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Horizontal)
+        return section < m_source.columns().size() ? m_source.columns().at(section).caption : QVariant();
+    // The record selectors: the new-row line and the row being edited carry a mark.
+    if (section == newRowLine())
+        return QStringLiteral("*");
+    if (section == m_pending)
+        return QStringLiteral("\u270E");
+    return QString();
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const GridColumn &col = m_source.columns().at(index.column());
+    if (col.readOnly)
+        return f;
+    const bool line = index.row() >= m_rows.size();
+    const bool unsavedNew = !line && m_rows.at(index.row()).added;
+    if ((line && m_allowAddNew) || unsavedNew || (!line && m_allowUpdate))
+        f |= Qt::ItemIsEditable;
+    return f;
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "GridSource.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QVariant>
+
+#include <functional>
+
+class Database;
+struct DbError;
+
+// The rows of a grid, read whole from the database (no statement stays open while the
+// window waits for the user), and the editing state of a bound record set: at most one row
+// has pending changes at a time; it is written when the caller submits it (the grid does
+// so when the current row changes, before its jumps and when its window closes).
+//
+// With adding allowed the model ends with a new-row line: typing into it makes it a new
+// row (a new, empty line appears below) whose cells start from the columns' new-row values;
+// it is inserted into the table when submitted. The model holds no window and no
+// connection of its own: the window owns the Database and hands it in.
+class GridModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum Role {
+        StoredValueRole = Qt::UserRole + 1, // the value as the table holds it
+        KeyRole,                            // the row's key (its bookmark); Null on new rows
+    };
+    enum class EditState { None, Editing, Adding };
+
+    explicit GridModel(QObject *parent = nullptr);
+
+    void setDatabase(Database *database) { m_db = database; } // not owned
+    Database *database() const { return m_db; }
+    // Takes a new source and reads its rows (dropping any pending changes).
+    void setSource(const GridSource &source);
+    const GridSource &source() const { return m_source; }
+    GridSource &source() { return m_source; }
+    const GridColumn &column(int column) const { return m_source.columns().at(column); }
+    int columnIndex(const QString &field) const { return m_source.columnIndex(field); }
+    // Replaces a column's value list (the drop-downs filled when a window activates).
+    void setValueItems(const QString &field, const QList<GridValueItem> &items);
+
+    void setAllowAddNew(bool allow);
+    bool allowAddNew() const { return m_allowAddNew; }
+    void setAllowUpdate(bool allow) { m_allowUpdate = allow; }
+    bool allowUpdate() const { return m_allowUpdate; }
+
+    // Called before a pending row is written; it may set further values of the row with
+    // setValue() (a notes grid writes the reservation's number into every row).
+    void setBeforeUpdate(std::function<void(GridModel &, int row)> hook) { m_beforeUpdate = std::move(hook); }
+
+    // Reads every row of the source again. Pending changes are dropped.
+    bool refresh(DbError *error = nullptr);
+
+    // Rows of the table (the new-row line not counted).
+    int storedRowCount() const { return int(m_rows.size()); }
+    // Row of the new-row line, or -1 when adding is not allowed.
+    int newRowLine() const { return m_allowAddNew ? int(m_rows.size()) : -1; }
+    QVariant rowKey(int row) const;
+    int rowOfKey(const QVariant &key) const;
+    QVariant value(int row, const QString &field) const;
+    QVariant value(int row, int column) const;
+
+    // Sets a cell from what a user entered (see GridColumn::toStored). Starting an edit on
+    // another row first writes the pending row; fails, with a text for the user, when that
+    // write fails or the value does not fit the column.
+    bool setValue(int row, int column, const QVariant &entered, QString *why = nullptr);
+    bool setValue(int row, const QString &field, const QVariant &entered, QString *why = nullptr);
+
+    EditState editState() const;
+    int pendingRow() const { return m_pending; }
+    // Writes the pending row, if any. On failure the changes stay pending and `why` says why.
+    bool submitPending(QString *why = nullptr);
+    // Forgets the pending changes (a new row that was never written disappears).
+    void revertPending();
+    // Deletes the row with this key from the table and from the model.
+    bool deleteKey(const QVariant &key, DbError *error = nullptr);
+
+    // The rows as an HTML table with the visible columns' captions and shown texts, for printing.
+    QString htmlTable(const QList<int> &rows, const QString &title) const;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+signals:
+    // An edit through the view was refused; the grid tells the user.
+    void editRefused(const QString &why);
+
+private:
+    struct Row
+    {
+        QVariant key;
+        QList<QVariant> values;
+        QList<QVariant> original; // values as read, while the row has pending changes
+        bool added = false;       // never written yet
+    };
+
+    bool readRow(const QVariant &key, Row *row, DbError *error);
+    Row blankRow() const;
+    static bool sameValue(const QVariant &a, const QVariant &b);
+
+    Database *m_db = nullptr;
+    GridSource m_source;
+    QList<Row> m_rows;
+    int m_pending = -1;
+    bool m_allowAddNew = false;
+    bool m_allowUpdate = true;
+    std::function<void(GridModel &, int)> m_beforeUpdate;
+};

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "GridColumn.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+// What a grid is bound to: one table, the columns it shows, which rows (equalities on
+// fields, values bound as parameters) and in what order; and the statements that read and
+// write those rows. Table and field names come from the program's code, never from what
+// the user typed, and are always quoted, so names such as "Asset/Area", "Date" or "End"
+// are safe. Every value travels as a bound parameter.
+//
+// A row is identified by its key: the field `keyField`, or the table's rowid when no key
+// field is named (every ordinary table has one, and it survives edits of the other fields).
+class GridSource
+{
+public:
+    GridSource() = default;
+    GridSource(const QString &table, const QList<GridColumn> &columns, const QString &keyField = QString());
+
+    QString table() const { return m_table; }
+    QString keyField() const { return m_keyField; }
+    const QList<GridColumn> &columns() const { return m_columns; }
+    QList<GridColumn> &columns() { return m_columns; }
+    int columnIndex(const QString &field) const; // without regard to case; -1 when absent
+
+    // Only rows whose `field` equals `value` (Null: IS NULL); several conditions all hold.
+    void addFilter(const QString &field, const QVariant &value);
+    void clearFilter() { m_filter.clear(); }
+    const QList<QPair<QString, QVariant>> &filter() const { return m_filter; }
+    // Rows ascending by these fields; the key decides between equal rows (table order when empty).
+    void setOrderBy(const QStringList &fields) { m_orderBy = fields; }
+
+    // "name" with any double quote doubled.
+    static QString quoteIdentifier(const QString &name);
+
+    // The name under which select statements return the key.
+    static QString keyAlias() { return QStringLiteral("grid_row_key"); }
+
+    // Every row of the source: the key first, then the columns in order.
+    QString selectSql() const;
+    QVariantMap selectParams() const;
+    // The one row with the key bound as :rowkey.
+    QString selectOneSql() const;
+    // New row with these fields, values bound as :v000, :v001, ... in the same order.
+    QString insertSql(const QStringList &fields) const;
+    // Changes these fields of the row whose key is bound as :rowkey.
+    QString updateSql(const QStringList &fields) const;
+    QString deleteSql() const;
+    static QString valueParam(int i);
+    static QString keyParam() { return QStringLiteral("rowkey"); }
+
+private:
+    QString keyExpression() const;
+    QString whereClause() const;
+
+    QString m_table;
+    QString m_keyField;
+    QList<GridColumn> m_columns;
+    QList<QPair<QString, QVariant>> m_filter;
+    QStringList m_orderBy;
+};

@@ -1,0 +1,745 @@
+#include "DataGrid.h"
+#include "Database.h"
+#include "GridModel.h"
+#include "GridSource.h"
+#include "ScriptedPrompt.h"
+#include "TestDataDir.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(GridColumn)
+
+namespace {
+
+// The switch gateway table as its editor shows it: drop-down lists, a stored code shown as
+// its text, a 16-bit number with a new-row value.
+GridSource gatewaySource()
+{
+    const QList<GridValueItem> types = {{QStringLiteral("Lucent"), QStringLiteral("Lucent")},
+                                        {QStringLiteral("Nortel M1"), QStringLiteral("Nortel M1")},
+                                        {QStringLiteral("CALLHOP"), QStringLiteral("CALLHOP")}};
+    const QList<GridValueItem> inClass = {{QString(), QStringLiteral("Do Not Change")},
+                                          {QStringLiteral("UNR"), QStringLiteral("Unrestricted")},
+                                          {QStringLiteral("TLD"), QStringLiteral("Toll Denied")}};
+    const QList<GridValueItem> outClass = {{QStringLiteral("\"\""), QStringLiteral("Do Not Change")},
+                                           {QStringLiteral("TLD"), QStringLiteral("Toll Denied")},
+                                           {QStringLiteral("FR1"), QStringLiteral("Fully Restricted 1")}};
+    return GridSource(QStringLiteral("PbxGateway"),
+                      {GridColumn::text(QStringLiteral("InterfaceID"), QStringLiteral("InterfaceID"), 1200, 20),
+                       GridColumn::text(QStringLiteral("InterfaceDirectory"), QStringLiteral("Interface Directory"), 2400, 50)
+                           .withButton(),
+                       GridColumn::text(QStringLiteral("InterfaceType"), QStringLiteral("Interface Type"), 1400, 20)
+                           .withValueList(types),
+                       GridColumn::text(QStringLiteral("BuildingArea"), QStringLiteral("Building Area"), 1400, 255),
+                       GridColumn::int16(QStringLiteral("UserNumber"), QStringLiteral("User Num."), 900)
+                           .withNewRowValue(0),
+                       GridColumn::text(QStringLiteral("InClass"), QStringLiteral("Checked-In Class"), 1800, 3)
+                           .withValueList(inClass, true, true),
+                       GridColumn::text(QStringLiteral("OutClass"), QStringLiteral("Checked-Out Class"), 1800, 3)
+                           .withValueList(outClass, true, true),
+                       GridColumn::int16(QStringLiteral("SiteID"), QStringLiteral("SiteID"), 800)});
+}
+
+GridSource categorySource()
+{
+    return GridSource(QStringLiteral("NoteCategory"), {GridColumn::text(QStringLiteral("Name"), QStringLiteral("Name"), 2000, 20)});
+}
+
+} // namespace
+
+class tst_Grid : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    // Plain logic: statements, columns, the row model.
+    void statementsQuoteNamesAndBindValues();
+    void tableWithSlashInItsNameIsReadAndWritten();
+    void columnTurnsEntriesIntoStoredValues_data();
+    void columnTurnsEntriesIntoStoredValues();
+    void newRowGetsNewRowValuesAndTableDefaults();
+    void changedRowWritesOnlyItsChangesAndRevertRestores();
+    void beforeUpdateHookSetsFieldsOfEveryWrittenRow();
+    void refusedWriteKeepsTheEditPending();
+
+    // The grid window behaviour.
+    void dropDownStoresTheCodeOfTheChosenText_data();
+    void dropDownStoresTheCodeOfTheChosenText();
+    void valueOutsideAClosedListIsRefused();
+    void typingIntoNewRowLineAddsRowWhenLeft();
+    void deleteWithoutSelectedRowsIsLeftToTheGrid();
+    void deleteAnsweredNoKeepsRowsAndSelection();
+    void deleteRemovesRowsInSelectionOrder();
+    void deleteKeyDoesNothingWhereDeletingIsOff();
+    void refusedDeleteGoesToErrorBoxAndIgnoreGoesOn();
+    void modifiedPageKeysCommitAndJump_data();
+    void modifiedPageKeysCommitAndJump();
+    void plainPageKeyIsLeftToTheGrid();
+    void captionPressSelectsAllRowsOnce();
+    void pressesOnAnEmptyGridDoNothing();
+    void rightPressChoosesFontAfterSelectAll();
+    void leavingARowWritesIt();
+    void selectionChangeFocusesTheGrid();
+    void cellButtonIsReportedAndItsValueStored();
+
+private:
+    void addCategories(int count);
+    QStringList categories();
+
+    std::unique_ptr<TestDataDir> m_data;
+    std::unique_ptr<Database> m_db;
+    std::unique_ptr<ScriptedPrompt> m_prompt;
+};
+
+void tst_Grid::init()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    m_data = std::make_unique<TestDataDir>();
+    QVERIFY(m_data->isValid());
+    m_db = m_data->openMain();
+    QVERIFY(m_db);
+    m_prompt = std::make_unique<ScriptedPrompt>();
+}
+
+void tst_Grid::cleanup()
+{
+    if (m_prompt)
+        QVERIFY2(m_prompt->problems().isEmpty(), qPrintable(m_prompt->problems().join(QLatin1Char('\n'))));
+    m_prompt.reset();
+    m_db.reset();
+    m_data.reset();
+}
+
+void tst_Grid::addCategories(int count)
+{
+    for (int i = 1; i <= count; ++i)
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO NoteCategory (Name) VALUES (:n)"),
+                           {{QStringLiteral("n"), QStringLiteral("Cat%1").arg(i, 2, 10, QLatin1Char('0'))}}));
+}
+
+QStringList tst_Grid::categories()
+{
+    QStringList names;
+    for (const DbRow &row : m_db->select(QStringLiteral("SELECT Name FROM NoteCategory ORDER BY Name")))
+        names.append(row.text(QStringLiteral("Name")));
+    return names;
+}
+
+void tst_Grid::statementsQuoteNamesAndBindValues()
+{
+    GridSource source(QStringLiteral("Asset/Area"),
+                      {GridColumn::integer(QStringLiteral("AssetID"), QStringLiteral("Asset")),
+                       GridColumn::text(QStringLiteral("Area\"Name"), QStringLiteral("Area"))});
+    source.addFilter(QStringLiteral("AssetID"), 7);
+    source.addFilter(QStringLiteral("End"), QVariant());
+    QCOMPARE(source.selectSql(),
+             QStringLiteral("SELECT rowid AS grid_row_key, \"AssetID\", \"Area\"\"Name\" FROM \"Asset/Area\" "
+                            "WHERE \"AssetID\" = :f000 AND \"End\" IS NULL ORDER BY rowid"));
+    QCOMPARE(source.selectParams(), (QVariantMap{{QStringLiteral("f000"), 7}}));
+    QCOMPARE(source.insertSql({QStringLiteral("AssetID"), QStringLiteral("Area\"Name")}),
+             QStringLiteral("INSERT INTO \"Asset/Area\" (\"AssetID\", \"Area\"\"Name\") VALUES (:v000, :v001)"));
+    QCOMPARE(source.updateSql({QStringLiteral("Date")}),
+             QStringLiteral("UPDATE \"Asset/Area\" SET \"Date\" = :v000 WHERE rowid = :rowkey"));
+    QCOMPARE(source.deleteSql(), QStringLiteral("DELETE FROM \"Asset/Area\" WHERE rowid = :rowkey"));
+
+    GridSource keyed(QStringLiteral("Note"), {GridColumn::text(QStringLiteral("Note"), QStringLiteral("Note"))},
+                     QStringLiteral("Key"));
+    keyed.setOrderBy({QStringLiteral("Note")});
+    QCOMPARE(keyed.selectSql(),
+             QStringLiteral("SELECT \"Key\" AS grid_row_key, \"Note\" FROM \"Note\" ORDER BY \"Note\", \"Key\""));
+}
+
+void tst_Grid::tableWithSlashInItsNameIsReadAndWritten()
+{
+    QVERIFY(m_db->exec(QStringLiteral("INSERT INTO \"Asset/Area\" (AssetID, AreaName) VALUES (1, 'North'), (2, 'South')")));
+    GridModel model;
+    model.setDatabase(m_db.get());
+    model.setAllowAddNew(true);
+    GridSource source(QStringLiteral("Asset/Area"),
+                      {GridColumn::integer(QStringLiteral("AssetID"), QStringLiteral("Asset")),
+                       GridColumn::text(QStringLiteral("AreaName"), QStringLiteral("Area"))});
+    source.addFilter(QStringLiteral("AssetID"), 2);
+    model.setSource(source);
+    QCOMPARE(model.storedRowCount(), 1);
+    QCOMPARE(model.value(0, QStringLiteral("AreaName")).toString(), QStringLiteral("South"));
+
+    // A name with a quote is stored as typed: it is a value, never part of the statement.
+    const QString tricky = QStringLiteral("O'Hare\"; DROP TABLE Asset; --");
+    QVERIFY(model.setValue(model.newRowLine(), QStringLiteral("AreaName"), tricky));
+    QVERIFY(model.setValue(1, QStringLiteral("AssetID"), 2));
+    QVERIFY(model.submitPending());
+    QCOMPARE(model.storedRowCount(), 2);
+    const DbRows rows = m_db->select(QStringLiteral("SELECT AreaName FROM \"Asset/Area\" WHERE AssetID = 2 ORDER BY rowid"));
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(1).text(QStringLiteral("AreaName")), tricky);
+    QVERIFY(model.deleteKey(model.rowKey(0)));
+    QCOMPARE(m_db->select(QStringLiteral("SELECT * FROM \"Asset/Area\"")).size(), 2);
+}
+
+void tst_Grid::columnTurnsEntriesIntoStoredValues_data()
+{
+    QTest::addColumn<GridColumn>("column");
+    QTest::addColumn<QVariant>("entered");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QVariant>("stored");
+
+    const GridColumn code = GridColumn::text(QStringLiteral("OutClass"), QString(), 0, 3)
+                                .withValueList({{QStringLiteral("\"\""), QStringLiteral("Do Not Change")},
+                                                {QStringLiteral("TLD"), QStringLiteral("Toll Denied")}},
+                                               true, true);
+    const GridColumn openList = GridColumn::text(QStringLiteral("T"), QString(), 0, 20)
+                                    .withValueList({{QStringLiteral("Lucent"), QStringLiteral("Lucent")}}, true, false);
+    QTest::newRow("text within its length") << GridColumn::text("T", "T", 0, 3) << QVariant("abc") << true << QVariant("abc");
+    QTest::newRow("text too long") << GridColumn::text("T", "T", 0, 3) << QVariant("abcd") << false << QVariant();
+    QTest::newRow("empty text stays text") << GridColumn::text("T", "T") << QVariant("") << true << QVariant(QString(""));
+    QTest::newRow("16-bit number") << GridColumn::int16("N", "N") << QVariant("32767") << true << QVariant(qint64(32767));
+    QTest::newRow("16-bit overflow") << GridColumn::int16("N", "N") << QVariant("32768") << false << QVariant();
+    QTest::newRow("not a number") << GridColumn::integer("N", "N") << QVariant("12a") << false << QVariant();
+    QTest::newRow("empty number is Null") << GridColumn::integer("N", "N") << QVariant("") << true << QVariant();
+    QTest::newRow("currency") << GridColumn::currency("C", "C") << QVariant("$1,234.50") << true << QVariant(qint64(12345000));
+    QTest::newRow("boolean text") << GridColumn::boolean("B", "B") << QVariant("True") << true << QVariant(1);
+    QTest::newRow("boolean number") << GridColumn::boolean("B", "B") << QVariant("0") << true << QVariant(0);
+    QTest::newRow("boolean nonsense") << GridColumn::boolean("B", "B") << QVariant("maybe") << false << QVariant();
+    QTest::newRow("date as shown") << GridColumn::dateTime("D", "D") << QVariant("3/4/2025 2:05:00 PM") << true
+                                   << QVariant(QStringLiteral("2025-03-04 14:05:00"));
+    QTest::newRow("date only") << GridColumn::dateTime("D", "D") << QVariant("3/4/2025") << true
+                               << QVariant(QStringLiteral("2025-03-04 00:00:00"));
+    QTest::newRow("listed text gives its code") << code << QVariant("toll denied") << true << QVariant("TLD");
+    QTest::newRow("do not change is two quotes") << code << QVariant("Do Not Change") << true << QVariant("\"\"");
+    QTest::newRow("listed code stays") << code << QVariant("TLD") << true << QVariant("TLD");
+    QTest::newRow("closed list refuses others") << code << QVariant("XYZ") << false << QVariant();
+    QTest::newRow("open list takes others") << openList << QVariant("Ericsson") << true << QVariant("Ericsson");
+}
+
+void tst_Grid::columnTurnsEntriesIntoStoredValues()
+{
+    QFETCH(GridColumn, column);
+    QFETCH(QVariant, entered);
+    QFETCH(bool, accepted);
+    QFETCH(QVariant, stored);
+    QVariant result;
+    QString why;
+    QCOMPARE(column.toStored(entered, &result, &why), accepted);
+    QCOMPARE(why.isEmpty(), accepted);
+    if (accepted) {
+        QCOMPARE(result.isNull(), stored.isNull());
+        QCOMPARE(result.toString(), stored.toString());
+    }
+}
+
+void tst_Grid::newRowGetsNewRowValuesAndTableDefaults()
+{
+    GridModel model;
+    model.setDatabase(m_db.get());
+    model.setAllowAddNew(true);
+    model.setSource(gatewaySource());
+    QCOMPARE(model.rowCount(), 1); // only the new-row line
+    QCOMPARE(model.headerData(0, Qt::Vertical).toString(), QStringLiteral("*"));
+
+    QVERIFY(model.setValue(model.newRowLine(), QStringLiteral("InterfaceID"), QStringLiteral("GW1")));
+    QCOMPARE(model.editState(), GridModel::EditState::Adding);
+    QCOMPARE(model.rowCount(), 2); // the new row and a fresh new-row line
+    QVERIFY(model.submitPending());
+    QCOMPARE(model.editState(), GridModel::EditState::None);
+
+    const DbRows rows = m_db->select(QStringLiteral("SELECT * FROM PbxGateway"));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().text(QStringLiteral("InterfaceID")), QStringLiteral("GW1"));
+    QCOMPARE(rows.first().integer(QStringLiteral("UserNumber")), 0);
+    for (const char *field : {"InterfaceDirectory", "InterfaceType", "BuildingArea", "InClass", "OutClass"})
+        QCOMPARE(rows.first().text(QLatin1String(field)), QString());
+    QVERIFY(!model.rowKey(0).isNull());
+
+    // A reservation note: the counter and the defaults come back into the grid after the write.
+    GridModel notes;
+    notes.setDatabase(m_db.get());
+    notes.setAllowAddNew(true);
+    notes.setSource(GridSource(QStringLiteral("Note"),
+                               {GridColumn::integer(QStringLiteral("Key"), QStringLiteral("Key")).asReadOnly(),
+                                GridColumn::text(QStringLiteral("Note"), QStringLiteral("Note")),
+                                GridColumn::currency(QStringLiteral("Cost"), QStringLiteral("Cost")),
+                                GridColumn::boolean(QStringLiteral("Confirm"), QStringLiteral("Confirm"))},
+                               QStringLiteral("Key")));
+    QVERIFY(notes.setValue(0, QStringLiteral("Note"), QStringLiteral("Flowers")));
+    QVERIFY(notes.submitPending());
+    QVERIFY(notes.value(0, QStringLiteral("Key")).toLongLong() > 0);
+    QCOMPARE(notes.rowKey(0), notes.value(0, QStringLiteral("Key")));
+    QCOMPARE(notes.data(notes.index(0, 2)).toString(), QStringLiteral("$0.00"));
+    QCOMPARE(notes.data(notes.index(0, 3)).toString(), QStringLiteral("False"));
+}
+
+void tst_Grid::changedRowWritesOnlyItsChangesAndRevertRestores()
+{
+    QVERIFY(m_db->exec(QStringLiteral("INSERT INTO PbxGateway (InterfaceID, BuildingArea, UserNumber) VALUES ('A', 'North', 5)")));
+    GridModel model;
+    model.setDatabase(m_db.get());
+    model.setSource(gatewaySource());
+    QCOMPARE(model.storedRowCount(), 1);
+
+    QVERIFY(model.setValue(0, QStringLiteral("BuildingArea"), QStringLiteral("South")));
+    QCOMPARE(model.editState(), GridModel::EditState::Editing);
+    model.revertPending();
+    QCOMPARE(model.value(0, QStringLiteral("BuildingArea")).toString(), QStringLiteral("North"));
+    QCOMPARE(m_db->select(QStringLiteral("SELECT BuildingArea FROM PbxGateway")).first().text("BuildingArea"), QStringLiteral("North"));
+
+    // Another program changes a field the grid does not touch; the grid's write keeps it.
+    QVERIFY(model.setValue(0, QStringLiteral("BuildingArea"), QStringLiteral("south")));
+    QVERIFY(m_db->exec(QStringLiteral("UPDATE PbxGateway SET UserNumber = 9")));
+    QVERIFY(model.submitPending());
+    const DbRow row = m_db->select(QStringLiteral("SELECT * FROM PbxGateway")).first();
+    QCOMPARE(row.text(QStringLiteral("BuildingArea")), QStringLiteral("south")); // a change of case is a change
+    QCOMPARE(row.integer(QStringLiteral("UserNumber")), 9);
+    QCOMPARE(model.value(0, QStringLiteral("UserNumber")).toLongLong(), 9); // read back after the write
+
+    // The key field itself may change: the row is found by its rowid.
+    QVERIFY(model.setValue(0, QStringLiteral("InterfaceID"), QStringLiteral("B")));
+    QVERIFY(model.submitPending());
+    QVERIFY(model.setValue(0, QStringLiteral("SiteID"), 3));
+    QVERIFY(model.submitPending());
+    QCOMPARE(m_db->select(QStringLiteral("SELECT SiteID FROM PbxGateway WHERE InterfaceID = 'B'")).first().integer("SiteID"), 3);
+}
+
+void tst_Grid::beforeUpdateHookSetsFieldsOfEveryWrittenRow()
+{
+    GridModel model;
+    model.setDatabase(m_db.get());
+    model.setAllowAddNew(true);
+    GridSource source(QStringLiteral("Note"),
+                      {GridColumn::integer(QStringLiteral("Reservation"), QStringLiteral("Reservation")).asHidden(),
+                       GridColumn::text(QStringLiteral("Note"), QStringLiteral("Note"))},
+                      QStringLiteral("Key"));
+    source.addFilter(QStringLiteral("Reservation"), 12);
+    model.setSource(source);
+    model.setBeforeUpdate([](GridModel &m, int row) { m.setValue(row, QStringLiteral("Reservation"), 12); });
+    QVERIFY(model.setValue(model.newRowLine(), QStringLiteral("Note"), QStringLiteral("Coffee")));
+    QVERIFY(model.submitPending());
+    QCOMPARE(m_db->select(QStringLiteral("SELECT Reservation FROM \"Note\" WHERE \"Note\" = 'Coffee'")).first().integer("Reservation"), 12);
+    QVERIFY(model.refresh());
+    QCOMPARE(model.storedRowCount(), 1);
+}
+
+void tst_Grid::refusedWriteKeepsTheEditPending()
+{
+    QVERIFY(m_db->exec(QStringLiteral("INSERT INTO PbxGateway (InterfaceID) VALUES ('A'), ('B')")));
+    GridModel model;
+    model.setDatabase(m_db.get());
+    model.setSource(gatewaySource());
+    QCOMPARE(model.storedRowCount(), 2);
+    // Two gateways with the same key: the table refuses, the edit stays pending with a reason.
+    QVERIFY(model.setValue(1, QStringLiteral("InterfaceID"), QStringLiteral("A")));
+    QString why;
+    QVERIFY(!model.submitPending(&why));
+    QVERIFY(!why.isEmpty());
+    QCOMPARE(model.pendingRow(), 1);
+    QCOMPARE(model.value(1, QStringLiteral("InterfaceID")).toString(), QStringLiteral("A"));
+    // Editing another row first needs the pending one written: refused too.
+    QVERIFY(!model.setValue(0, QStringLiteral("BuildingArea"), QStringLiteral("X")));
+    model.revertPending();
+    QVERIFY(model.setValue(0, QStringLiteral("BuildingArea"), QStringLiteral("X")));
+    QVERIFY(model.submitPending());
+}
+
+void tst_Grid::dropDownStoresTheCodeOfTheChosenText_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("out class do not change") << "OutClass" << "Do Not Change" << "\"\"";
+    QTest::newRow("in class do not change") << "InClass" << "Do Not Change" << "";
+    QTest::newRow("out class code") << "OutClass" << "Fully Restricted 1" << "FR1";
+    QTest::newRow("type") << "InterfaceType" << "Nortel M1" << "Nortel M1";
+}
+
+void tst_Grid::dropDownStoresTheCodeOfTheChosenText()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, chosen);
+    QFETCH(QString, stored);
+    QVERIFY(m_db->exec(QStringLiteral("INSERT INTO PbxGateway (InterfaceID, InClass, OutClass) VALUES ('A', 'UNR', 'TLD')")));
+    DataGrid grid;
+    grid.setDatabase(m_db.get());
+    grid.setAllowAddNew(true);
+    grid.setSource(gatewaySource());
+    grid.resize(900, 300);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+
+    const int column = grid.model()->columnIndex(field);
+    const QModelIndex cell = grid.model()->index(0, column);
+    grid.view()->setCurrentIndex(cell);
+    grid.view()->edit(cell);
+    auto *combo = grid.view()->findChild<QComboBox *>(QStringLiteral("cellDropDown"));
+    QVERIFY(combo);
+    QStringList offered;
+    for (int i = 0; i < combo->count(); ++i)
+        offered.append(combo->itemText(i));
+    QVERIFY(offered.contains(chosen));
+    combo->setCurrentIndex(combo->findText(chosen));
+    QVERIFY(grid.commit());
+
+    QCOMPARE(m_db->select(QStringLiteral("SELECT * FROM PbxGateway")).first().text(field), stored);
+    QCOMPARE(grid.model()->index(0, column).data().toString(), chosen);
+}
+
+void tst_Grid::valueOutsideAClosedListIsRefused()
+{
+    QVERIFY(m_db->exec(QStringLiteral("INSERT INTO PbxGateway (InterfaceID, OutClass) VALUES ('A', 'TLD')")));
+    DataGrid grid;
+    grid.setDatabase(m_db.get());
+    grid.setSource(gatewaySource());
+    m_prompt->expectMessage(Prompt::AnswerOk, QStringLiteral("not in the list"));
+    const QModelIndex cell = grid.model()->index(0, grid.model()->columnIndex(QStringLiteral("OutClass")));
+    QVERIFY(!grid.model()->setData(cell, QStringLiteral("XYZ")));
+    QCOMPARE(m_prompt->records().last().icon, Prompt::Exclamation);
+    QCOMPARE(grid.model()->pendingRow(), -1);
+    QCOMPARE(cell.data().toString(), QStringLiteral("Toll Denied"));
+}
+
+void tst_Grid::typingIntoNewRowLineAddsRowWhenLeft()
+{
+    addCategories(2);
+    DataGrid grid;
+    grid.setDatabase(m_db.get());
+    grid.setAllowAddNew(true);
+    grid.setSource(categorySource());
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QCOMPARE(grid.model()->rowCount(), 3);
+
+    grid.view()->setCurrentIndex(grid.model()->index(2, 0));
+    grid.view()->setFocus();
+    QTest::keyClick(grid.view(), 'C'); // a key on the new-row line opens its editor
+    auto *editor = grid.view()->findChild<QLineEdit *>(QStringLiteral("cellEdit"));
+    QVERIFY(editor);
+    QCOMPARE(editor->maxLength(), 20);
+    QTest::keyClicks(editor, QStringLiteral("atering"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(grid.model()->rowCount(), 4); // the new row and a fresh new-row line
+    QCOMPARE(grid.model()->editState(), GridModel::EditState::Adding);
+    QCOMPARE(categories().size(), 2); // not written while the row is current
+    grid.view()->setCurrentIndex(grid.model()->index(0, 0));
+    QCOMPARE(categories(), (QStringList{QStringLiteral("Cat01"), QStringLiteral("Cat02"), QStringLiteral("Catering")}));
+    QCOMPARE(grid.model()->rowCount(), 4);
+}
+
+void tst_Grid::deleteWithoutSelectedRowsIsLeftToTheGrid()
+{
+    addCategories(3);
+    DataGrid grid;
+    grid.setDatabase(m_db.get());
+    grid.setSource(categorySource());
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    grid.view()->setCurrentIndex(grid.model()->index(1, 0)); // a current cell, no selected row
+    QCOMPARE(grid.selectedCount(), 0);
+    QVERIFY(!grid.handleKey(Qt::Key_Delete, Qt::NoModifier));
+    QTest::keyClick(grid.view(), Qt::Key_Delete);
+    QCOMPARE(m_prompt->records().size(), 0);
+    QCOMPARE(categories().size(), 3);
+}
+
+void tst_Grid::deleteAnsweredNoKeepsRowsAndSelection()
+{
+    addCategories(4);
+    DataGrid grid;
+    grid.setDatabase(m_db.get());
+    grid.setSource(categorySource());
+    grid.selectRows({1, 3});
+    QCOMPARE(grid.selectedCount(), 2);
+    m_prompt->expectMessage(Prompt::AnswerNo);
+    QVERIFY(grid.handleKey(Qt::Key_Delete, Qt::NoModifier)); // consumed whatever the answer
+    QCOMPARE(m_prompt->records().size(), 1);
+    QCOMPARE(m_prompt->records().first().text, QStringLiteral("Delete 2 Rows?"));
+    QCOMPARE(m_prompt->records().first().buttons, Prompt::YesNo);
+    QCOMPARE(m_prompt->records().first().icon, Prompt::Question);
+    QCOMPARE(m_prompt->records().first().title, QString()); // the program's title
+    QCOMPARE(categories().size(), 4);
+    QCOMPARE(grid.selectedRows(), (QList<int>{1, 3}));
+    QCOMPARE(grid.taskText(), QString());
+}
+
+void tst_Grid::deleteRemovesRowsInSelectionOrder()
+{
+    addCategories(12);
+    QVERIFY(m_db->execScript(QStringLiteral(
+        "CREATE TABLE Gone (Seq INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT);\n"
+        "CREATE TRIGGER NoteGone AFTER DELETE ON NoteCategory BEGIN INSERT INTO Gone (Name) VALUES (old.Name); END;\n")));
+    DataGrid grid;
+    grid.setDatabase(m_db.get());
+    grid.setSource(categorySource());
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    // Selected with the record selectors, in the order 5, 2, 9 (Ctrl adds a row).
+    QHeaderView *selectors = grid.view()->verticalHeader();
+    for (int r : {5, 2, 9}) {
+        const QPoint at(selectors->width() / 2, selectors->sectionViewportPosition(r) + 2);
+        QTest::mouseClick(selectors->viewport(), Qt::LeftButton, r == 5 ? Qt::NoModifier : Qt::ControlModifier, at);
+    }
+    QCOMPARE(grid.selectedRows(), (QList<int>{5, 2, 9}));
+
+    m_prompt->expectMessage(Prompt::AnswerYes, QStringLiteral("Delete 3 Rows?"));
+    QTest::keyClick(grid.view(), Qt::Key_Delete);
+    QStringList gone;
+    for (const DbRow &row : m_db->select(QStringLiteral("SELECT Name FROM Gone ORDER BY Seq")))
+        gone.append(row.text(QStringLiteral("Name")));
+    QCOMPARE(gone, (QStringList{QStringLiteral("Cat06"), QStringLiteral("Cat03"), QStringLiteral("Cat10")}));
+    QCOMPARE(grid.model()->storedRowCount(), 9); // the grid shows the rows that remain
+    QCOMPARE(grid.selectedCount(), 0);
+    QVERIFY(!categories().contains(QStringLiteral("Cat06")));
+}
+
+void tst_Grid::deleteKeyDoesNothingWhereDeletingIsOff()
+{
+    addCategories(3);
+    DataGrid grid;
+    DataGrid::Behaviour picker;
+    picker.deleteKeyDeletes = false;
+    picker.commitMode = DataGrid::CommitMode::None;
+    picker.focusOnSelectionChange = false;
+    grid.setBehaviour(picker);
+    grid.setDatabase(m_db.get());
+    grid.setSource(categorySource());
+    grid.selectRows({0, 1});
+    QVERIFY(!grid.handleKey(Qt::Key_Delete, Qt::NoModifier));
+    QCOMPARE(m_prompt->records().size(), 0);
+    QCOMPARE(categories().size(), 3);
+}
+
+void tst_Grid::refusedDeleteGoesToErrorBoxAndIgnoreGoesOn()
+{
+    addCategories(3);
+    QVERIFY(m_db->execScript(QStringLiteral(
+        "CREATE TRIGGER KeepCat01 BEFORE DELETE ON NoteCategory WHEN old.Name = 'Cat01' "
+        "BEGIN SELECT RAISE(ABORT, 'Cat01 is in use'); END;\n")));
+    DataGrid grid;
+    DataGrid::Behaviour behaviour;
+    behaviour.moduleCaption = QStringLiteral("Note Category Form");
+    grid.setBehaviour(behaviour);
+    grid.setDatabase(m_db.get());
+    grid.setSource(categorySource());
+    grid.selectRows({0, 2});
+    m_prompt->expectMessage(Prompt::AnswerYes, QStringLiteral("Delete 2 Rows?"));
+    m_prompt->expectMessage(Prompt::AnswerIgnore, QStringLiteral("Cat01 is in use"));
+    QVERIFY(grid.handleKey(Qt::Key_Delete, Qt::NoModifier));
+    const Prompt::Buttons buttons = m_prompt->records().at(1).buttons;
+    QCOMPARE(buttons, Prompt::AbortRetryIgnore);
+    const QString box = m_prompt->records().at(1).text;
+    QVERIFY2(box.contains(QStringLiteral("Module = Note Category Form")), qPrintable(box));
+    QVERIFY2(box.contains(QStringLiteral("Procedure = Keyboard Trap")), qPrintable(box));
+    QVERIFY2(box.contains(QStringLiteral("Task = Delete Rows")), qPrintable(box));
+    QCOMPARE(categories(), (QStringList{QStringLiteral("Cat01"), QStringLiteral("Cat02")}));
+    QCOMPARE(grid.model()->storedRowCount(), 2);
+    QCOMPARE(grid.taskText(), QString());
+}
+
+void tst_Grid::modifiedPageKeysCommitAndJump_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("expectedRow");
+    const int grid = int(DataGrid::CommitMode::Grid);
+    const int recordSet = int(DataGrid::CommitMode::RecordSet);
+    QTest::newRow("shift page up, grid commit") << int(Qt::Key_PageUp) << int(Qt::ShiftModifier) << grid << 0;
+    QTest::newRow("ctrl page down, grid commit") << int(Qt::Key_PageDown) << int(Qt::ControlModifier) << grid << 11;
+    QTest::newRow("alt page up, record-set commit") << int(Qt::Key_PageUp) << int(Qt::AltModifier) << recordSet << 0;
+    QTest::newRow("shift page down, record-set commit") << int(Qt::Key_PageDown) << int(Qt::ShiftModifier) << recordSet << 11;
+}
+
+void tst_Grid::modifiedPageKeysCommitAndJump()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, mode);
+    QFETCH(int, expectedRow);
+    addCategories(12);
+    DataGrid grid;
+    DataGrid::Behaviour behaviour;
+    behaviour.commitMode = DataGrid::CommitMode(mode);
+    grid.setBehaviour(behaviour);
+    grid.setDatabase(m_db.get());
+    grid.setAllowAddNew(true);
+    grid.setSource(categorySource());
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    grid.view()->setCurrentIndex(grid.model()->index(6, 0));
+    QVERIFY(grid.model()->setValue(6, 0, QStringLiteral("Renamed")));
+    QTest::keyClick(grid.view(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY(categories().contains(QStringLiteral("Renamed")));
+    QCOMPARE(grid.currentRow(), expectedRow);
+    QCOMPARE(grid.model()->editState(), GridModel::EditState::None);
+}
+
+void tst_Grid::plainPageKeyIsLeftToTheGrid()
+{
+    addCategories(3);
+    DataGrid grid;
+    grid.setDatabase(m_db.get());
+    grid.setSource(categorySource());
+    QVERIFY(grid.model()->setValue(1, 0, QStringLiteral("Renamed")));
+    QVERIFY(!grid.handleKey(Qt::Key_PageUp, Qt::NoModifier));
+    QVERIFY(!grid.handleKey(Qt::Key_PageDown, Qt::NoModifier));
+    QCOMPARE(grid.model()->editState(), GridModel::EditState::Editing);
+    QVERIFY(!categories().contains(QStringLiteral("Renamed")));
+}
+
+void tst_Grid::captionPressSelectsAllRowsOnce()
+{
+    addCategories(12);
+    DataGrid grid;
+    grid.setCaption(QStringLiteral("Note Categories"));
+    grid.setDatabase(m_db.get());
+    grid.setAllowAddNew(true);
+    grid.setSource(categorySource());
+    grid.resize(400, 500);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    grid.selectRows({4});
+    QTest::mouseClick(grid.captionLabel(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 5));
+    QCOMPARE(grid.selectedCount(), 12);
+    QCOMPARE(grid.selectedRows().first(), 0);
+    QCOMPARE(grid.selectedRows().last(), 11);
+    QTest::mouseClick(grid.captionLabel(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 5));
+    QCOMPARE(grid.selectedCount(), 12);
+    // The band is 225 twips (15 pixels) high whatever the font: a press lower selects nothing more.
+    grid.clearSelectedRows();
+    QVERIFY(!grid.handleMousePress(QPoint(20, 15), Qt::LeftButton));
+    QCOMPARE(grid.selectedCount(), 0);
+    QVERIFY(!grid.handleMousePress(QPoint(20, 14), Qt::LeftButton));
+    QCOMPARE(grid.selectedCount(), 12);
+}
+
+void tst_Grid::pressesOnAnEmptyGridDoNothing()
+{
+    DataGrid grid;
+    int fontChoices = 0;
+    grid.setFontChooser([&](QWidget *) { ++fontChoices; });
+    grid.setCaption(QStringLiteral("Notes"));
+    grid.setDatabase(m_db.get());
+    grid.setAllowAddNew(true);
+    grid.setSource(categorySource());
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QTest::mouseClick(grid.captionLabel(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 5));
+    QTest::mouseClick(grid.captionLabel(), Qt::RightButton, Qt::NoModifier, QPoint(10, 5));
+    QCOMPARE(grid.selectedCount(), 0);
+    QCOMPARE(fontChoices, 0);
+    QCOMPARE(m_prompt->records().size(), 0);
+}
+
+void tst_Grid::rightPressChoosesFontAfterSelectAll()
+{
+    addCategories(5);
+    DataGrid grid;
+    QList<int> selectedWhenChoosing;
+    grid.setFontChooser([&](QWidget *target) {
+        selectedWhenChoosing.append(grid.selectedCount());
+        QFont big = target->font();
+        big.setPointSize(big.pointSize() + 6);
+        target->setFont(big);
+    });
+    grid.setCaption(QStringLiteral("Notes"));
+    grid.setDatabase(m_db.get());
+    grid.setSource(categorySource());
+    grid.resize(400, 400);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    const int pointSize = grid.view()->font().pointSize();
+
+    // Below the caption: the font choice only.
+    const QPoint cell = grid.view()->visualRect(grid.model()->index(2, 0)).center();
+    QTest::mouseClick(grid.view()->viewport(), Qt::RightButton, Qt::NoModifier, cell);
+    QCOMPARE(selectedWhenChoosing, (QList<int>{0}));
+    QCOMPARE(grid.selectedCount(), 0);
+    QCOMPARE(grid.view()->font().pointSize(), pointSize + 6); // the grid shows the chosen font
+
+    // On the caption: select all first, then the font choice.
+    QTest::mouseClick(grid.captionLabel(), Qt::RightButton, Qt::NoModifier, QPoint(30, 4));
+    QCOMPARE(selectedWhenChoosing, (QList<int>{0, 5}));
+    QCOMPARE(grid.selectedCount(), 5);
+}
+
+void tst_Grid::leavingARowWritesIt()
+{
+    addCategories(3);
+    DataGrid grid;
+    grid.setDatabase(m_db.get());
+    grid.setSource(categorySource());
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    grid.view()->setCurrentIndex(grid.model()->index(0, 0));
+    QVERIFY(grid.model()->setValue(0, 0, QStringLiteral("First")));
+    QCOMPARE(grid.model()->headerData(0, Qt::Vertical).toString(), QStringLiteral("\u270E"));
+    QVERIFY(!categories().contains(QStringLiteral("First")));
+    grid.view()->setCurrentIndex(grid.model()->index(1, 0));
+    QVERIFY(categories().contains(QStringLiteral("First")));
+
+    // A refused write is told to the user and the edit stays pending.
+    QVERIFY(grid.model()->setValue(1, 0, QStringLiteral("First")));
+    m_prompt->expectMessage(Prompt::AnswerOk);
+    grid.view()->setCurrentIndex(grid.model()->index(2, 0));
+    QCOMPARE(m_prompt->records().size(), 1);
+    QCOMPARE(grid.model()->pendingRow(), 1);
+    QCOMPARE(m_prompt->records().first().icon, Prompt::Exclamation);
+}
+
+void tst_Grid::selectionChangeFocusesTheGrid()
+{
+    addCategories(3);
+    QWidget window;
+    auto *other = new QLineEdit(&window);
+    auto *grid = new DataGrid(&window);
+    grid->move(0, 40);
+    grid->resize(300, 200);
+    grid->setDatabase(m_db.get());
+    grid->setSource(categorySource());
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+    QVERIFY(other->hasFocus());
+    grid->selectRows({1});
+    QVERIFY(grid->view()->hasFocus());
+}
+
+void tst_Grid::cellButtonIsReportedAndItsValueStored()
+{
+    QVERIFY(m_db->exec(QStringLiteral("INSERT INTO PbxGateway (InterfaceID) VALUES ('A')")));
+    DataGrid grid;
+    grid.setDatabase(m_db.get());
+    grid.setSource(gatewaySource());
+    grid.resize(900, 300);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QSignalSpy pressed(&grid, &DataGrid::buttonClicked);
+    connect(&grid, &DataGrid::buttonClicked, &grid, [&grid](int row, int) {
+        grid.setCellValue(row, QStringLiteral("InterfaceDirectory"), QStringLiteral("/srv/gateway/a"));
+    });
+    const QModelIndex cell = grid.model()->index(0, 1);
+    grid.view()->setCurrentIndex(cell);
+    grid.view()->edit(cell);
+    auto *button = grid.view()->findChild<QWidget *>(QStringLiteral("cellButton"));
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(pressed.size(), 1);
+    QCOMPARE(pressed.first().at(1).toInt(), 1);
+    QVERIFY(grid.commit());
+    QCOMPARE(m_db->select(QStringLiteral("SELECT InterfaceDirectory FROM PbxGateway")).first().text("InterfaceDirectory"),
+             QStringLiteral("/srv/gateway/a"));
+}
+
+QTEST_MAIN(tst_Grid)
+#include "tst_grid.moc"
