@@ -8,7 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QSqlQuery>
+#include <QThread>
 
 #include <sys/vfs.h>
 
@@ -38,17 +41,23 @@ int dbCode(int sqliteCode)
     }
 }
 
-QString driverMessage(const QSqlError &error)
-{
-    QString text = error.databaseText();
-    if (text.isEmpty())
-        text = error.driverText();
-    return text;
-}
-
 QString absolutePath(const QString &path)
 {
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+// Every Database alive, so that one whose connection was closed behind its back
+// (connection().close()) stops counting as open.
+QMutex &liveMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QList<Database *> &live()
+{
+    static QList<Database *> databases;
+    return databases;
 }
 
 // Reads digits s[from, from + count) as a number; -1 when one is not a digit.
@@ -111,10 +120,18 @@ QDateTime DbRow::dateTime(const QString &field) const
 // ---------------------------------------------------------------------------------------
 // Opening and closing
 
-Database::Database() = default;
+Database::Database() : m_thread(QThread::currentThread())
+{
+    QMutexLocker locker(&liveMutex());
+    live().append(this);
+}
 
 Database::~Database()
 {
+    {
+        QMutexLocker locker(&liveMutex());
+        live().removeOne(this);
+    }
     close();
     m_db = QSqlDatabase(); // the last handle goes before the connection's name
     m_connection.reset();
@@ -202,7 +219,7 @@ bool Database::openConnection(const QString &path, Journal journal, DbError *err
     if (!m_connection->isOpen()) {
         const QSqlError e = m_connection->openError();
         const int code = QFile::exists(path) ? dbCode(SqliteConnection::resultCode(e)) : int(DbError::NotFound);
-        return failed(code, QStringLiteral("Could not open '%1': %2").arg(path, driverMessage(e)));
+        return failed(code, QStringLiteral("Could not open '%1': %2").arg(path, SqliteConnection::message(e)));
     }
 
     // SQLite reads the file first here, so a foreign or mangled file shows now.
@@ -301,7 +318,7 @@ bool Database::run(const QString &sql, const QVariantMap &params, DbRows *rows, 
     auto fail = [&](const char *what) {
         const QSqlError e = q.lastError();
         setError(dbCode(SqliteConnection::resultCode(e)),
-                 QStringLiteral("%1: %2. Statement: %3").arg(QLatin1StringView(what), driverMessage(e),
+                 QStringLiteral("%1: %2. Statement: %3").arg(QLatin1StringView(what), SqliteConnection::message(e),
                                                             SqlText::excerpt(sql)));
         q.finish();
         // Prepare afresh next time: the failure may have come from a schema that changed.
@@ -373,7 +390,7 @@ bool Database::execScript(const QString &script)
             const QSqlError e = q.lastError();
             setError(dbCode(SqliteConnection::resultCode(e)),
                      QStringLiteral("Statement %1 of the script failed: %2. Statement: %3")
-                         .arg(i + 1).arg(driverMessage(e), SqlText::excerpt(statements.at(i))));
+                         .arg(i + 1).arg(SqliteConnection::message(e), SqlText::excerpt(statements.at(i))));
             return false;
         }
         q.finish();
@@ -645,6 +662,14 @@ void Transaction::rollback()
 
 bool Database::isOpenElsewhere(const QString &path)
 {
+    {
+        // Only this thread's: a Database belongs to the thread that opened it.
+        QMutexLocker locker(&liveMutex());
+        for (Database *db : std::as_const(live())) {
+            if (db->m_thread == QThread::currentThread() && db->m_lock && !db->m_db.isOpen())
+                db->close();
+        }
+    }
     return FileLock::isHeld(absolutePath(path));
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 
 class FileLock;
+class QThread;
 class SavedQuery;
 class SqliteConnection;
 
@@ -125,9 +126,10 @@ public:
     // Runs the integrity check; true when the file is damaged or not a database at all.
     // A missing or busy file is not reported as damaged.
     static bool isDamaged(const QString &path);
-    // Rebuilds a damaged file: keeps it beside as "<name>.damaged", copies what can be read
-    // into a new file and swaps it in. Fails (with the reason) when nothing could be saved
-    // or the file is open elsewhere.
+    // Rebuilds a damaged file: keeps it beside as "<name>.damaged" ("<name>.damaged2" ...
+    // when that exists), copies what can be read into a new file and swaps it in. Fails
+    // (with the reason) when nothing could be saved or the file is open elsewhere; on
+    // success `why` says how many rows were saved and whether some were lost.
     static bool repair(const QString &path, QString *why);
 
     // Whether a filesystem of this statfs f_type is reached over a network (or through
@@ -164,6 +166,7 @@ private:
     QHash<QString, std::shared_ptr<Statement>> m_statements;
     std::unique_ptr<SqliteConnection> m_connection;
     std::unique_ptr<FileLock> m_lock;
+    QThread *m_thread = nullptr;
 };
 
 // A saved query fetched by name: set parameters by name (any case), then open or execute.

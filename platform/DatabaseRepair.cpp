@@ -24,11 +24,6 @@ QString quoted(const QString &identifier)
     return u'"' + inner + u'"';
 }
 
-QString message(const QSqlError &error)
-{
-    return error.databaseText().isEmpty() ? error.driverText() : error.databaseText();
-}
-
 bool execute(QSqlDatabase &db, const QString &sql, QString *error = nullptr)
 {
     QSqlQuery q(db);
@@ -37,7 +32,7 @@ bool execute(QSqlDatabase &db, const QString &sql, QString *error = nullptr)
         return true;
     }
     if (error)
-        *error = message(q.lastError());
+        *error = SqliteConnection::message(q.lastError());
     return false;
 }
 
@@ -86,7 +81,8 @@ bool DatabaseRepair::run()
     {
         SqliteConnection source(m_path, QStringLiteral("rw"));
         if (!source.isOpen())
-            return fail(QStringLiteral("Could not open '%1': %2").arg(file, message(source.openError())));
+            return fail(QStringLiteral("Could not open '%1': %2")
+                            .arg(file, SqliteConnection::message(source.openError())));
         QSqlDatabase src = source.database();
         if (!readSchema(src)) {
             return fail(QStringLiteral("Nothing of '%1' could be saved: it is not a database, or its list "
@@ -102,7 +98,7 @@ bool DatabaseRepair::run()
             QSqlDatabase dst = target.database();
             built = target.isOpen() && build(src, dst);
             if (!target.isOpen())
-                m_report = message(target.openError());
+                m_report = SqliteConnection::message(target.openError());
         }
     }
     if (!built) {
@@ -125,7 +121,7 @@ bool DatabaseRepair::readSchema(QSqlDatabase &source)
     QSqlQuery q(source);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT type, name, sql FROM sqlite_master"))) {
-        m_report = message(q.lastError());
+        m_report = SqliteConnection::message(q.lastError());
         return false;
     }
     while (q.next()) {
@@ -136,7 +132,7 @@ bool DatabaseRepair::readSchema(QSqlDatabase &source)
         m_schema.append({q.value(0).toString(), name, q.value(2).toString()});
     }
     if (readFailed(q)) {
-        m_report = message(q.lastError());
+        m_report = SqliteConnection::message(q.lastError());
         q.finish();
         return false;
     }
@@ -158,10 +154,9 @@ bool DatabaseRepair::build(QSqlDatabase &source, QSqlDatabase &target)
     if (!createObjects(target, QStringLiteral("table")) || !createObjects(target, QStringLiteral("index")))
         return false;
     for (const SchemaEntry &entry : std::as_const(m_schema)) {
-        if (entry.type == QLatin1StringView("table") && !entry.sql.startsWith(QLatin1StringView("CREATE VIRTUAL"), Qt::CaseInsensitive)
-            && !copyTable(source, target, entry.name)) {
+        const bool virtualTable = entry.sql.startsWith(QLatin1StringView("CREATE VIRTUAL"), Qt::CaseInsensitive);
+        if (entry.type == QLatin1StringView("table") && !virtualTable && !copyTable(source, target, entry.name))
             return false;
-        }
     }
     if (!copySequences(source, target))
         return false;
@@ -201,7 +196,7 @@ bool DatabaseRepair::copyTable(QSqlDatabase &source, QSqlDatabase &target, const
         info.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?)"));
         info.addBindValue(table);
         if (!info.exec())
-            return fail(message(info.lastError()));
+            return fail(SqliteConnection::message(info.lastError()));
         while (info.next())
             columns.append(quoted(info.value(0).toString()));
         info.finish();
@@ -220,12 +215,13 @@ bool DatabaseRepair::copyTable(QSqlDatabase &source, QSqlDatabase &target, const
     QStringList marks(width, QStringLiteral("?"));
     if (!insert.prepare(QStringLiteral("INSERT OR IGNORE INTO %1 (%2%3) VALUES (%4)")
                             .arg(name, hasRowid ? QStringLiteral("_rowid_,") : QString(), list, marks.join(u','))))
-        return fail(message(insert.lastError()));
+        return fail(SqliteConnection::message(insert.lastError()));
     auto copyRow = [&](const QSqlQuery &from) {
         for (int i = 0; i < width; ++i)
             insert.bindValue(i, from.value(i));
         if (!insert.exec())
-            return fail(QStringLiteral("a row of %1 could not be written: %2").arg(table, message(insert.lastError())));
+            return fail(QStringLiteral("a row of %1 could not be written: %2")
+                            .arg(table, SqliteConnection::message(insert.lastError())));
         ++m_rows;
         return true;
     };
@@ -332,9 +328,12 @@ bool DatabaseRepair::copySequences(QSqlDatabase &source, QSqlDatabase &target)
         insert.bindValue(0, name);
         insert.bindValue(1, seq);
         insert.bindValue(2, name);
-        if (!update.exec() || !insert.exec())
+        if (!update.exec())
             return fail(QStringLiteral("the key counters could not be kept: %1")
-                            .arg(message(update.lastError().isValid() ? update.lastError() : insert.lastError())));
+                            .arg(SqliteConnection::message(update.lastError())));
+        if (!insert.exec())
+            return fail(QStringLiteral("the key counters could not be kept: %1")
+                            .arg(SqliteConnection::message(insert.lastError())));
     }
     read.finish();
     return true;

@@ -39,6 +39,11 @@ int SqliteConnection::resultCode(const QSqlError &error)
     return ok ? (code & 0xff) : 1;
 }
 
+QString SqliteConnection::message(const QSqlError &error)
+{
+    return error.databaseText().isEmpty() ? error.driverText() : error.databaseText();
+}
+
 QString SqliteConnection::uri(const QString &path, const QString &mode)
 {
     // SQLite decodes %XX in the path, so '?', '#', '%' and spaces in folder names are safe.

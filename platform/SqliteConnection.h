@@ -24,6 +24,8 @@ public:
 
     // SQLite's primary result code of an error (extended codes folded), 0 when none.
     static int resultCode(const QSqlError &error);
+    // SQLite's own words for an error, else the driver's.
+    static QString message(const QSqlError &error);
     // The percent-encoded "file:" URI of a path with the given SQLite open mode.
     static QString uri(const QString &path, const QString &mode);
 

@@ -709,7 +709,8 @@ void tst_Database::savedQueryIsFoundWithoutCase()
 
     auto rename = db->savedQuery(QStringLiteral("qryrenameitem"));
     QVERIFY(rename);
-    rename->bind(QStringLiteral("NEWNAME"), QStringLiteral("Renamed")).bind(QStringLiteral("oldname"), QStringLiteral("Item 1"));
+    rename->bind(QStringLiteral("NEWNAME"), QStringLiteral("Renamed"))
+        .bind(QStringLiteral("oldname"), QStringLiteral("Item 1"));
     int affected = 0;
     QVERIFY(rename->execute(&affected));
     QCOMPARE(affected, 1);
@@ -776,6 +777,13 @@ void tst_Database::openElsewhereSeesOurConnections()
     second.reset();
     QVERIFY(!Database::isOpenElsewhere(file));
     QVERIFY(!Database::isOpenElsewhere(path(QStringLiteral("missing.mdb"))));
+
+    // A connection closed through the Qt handle no longer counts either.
+    auto third = Database::open(file, &error);
+    QVERIFY(third);
+    QVERIFY(Database::isOpenElsewhere(file));
+    third->connection().close();
+    QVERIFY(!Database::isOpenElsewhere(file));
 }
 
 void tst_Database::openElsewhereSeesSqliteLocks_data()
