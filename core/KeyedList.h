@@ -1,0 +1,136 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+// An ordered list of elements, each also reachable by a text key. Keys are unique and
+// compared without regard to letter case; positions are 1-based, as the reference lists
+// and their callers count them. An element may be held without a key (a placeholder whose
+// key was taken); it then has a position only.
+//
+// Pointers returned by find() and at() stay valid until the next add, remove or clear.
+template <typename T>
+class KeyedList
+{
+public:
+    int count() const { return int(m_items.size()); }
+    bool isEmpty() const { return m_items.isEmpty(); }
+    void clear()
+    {
+        m_items.clear();
+        m_keys.clear();
+        m_index.clear();
+    }
+    void reserve(int n)
+    {
+        m_items.reserve(n);
+        m_keys.reserve(n);
+        m_index.reserve(n);
+    }
+
+    // Appends the element under `key`; false (and nothing added) when the key is taken.
+    // An empty key adds the element without a key.
+    bool add(const QString &key, const T &item)
+    {
+        if (!key.isEmpty()) {
+            const QString folded = fold(key);
+            if (m_index.contains(folded))
+                return false;
+            m_index.insert(folded, int(m_items.size()));
+        }
+        m_items.append(item);
+        m_keys.append(key);
+        return true;
+    }
+    bool contains(const QString &key) const { return !key.isEmpty() && m_index.contains(fold(key)); }
+    // 1-based position of the key's element; 0 when there is none.
+    int position(const QString &key) const
+    {
+        if (key.isEmpty())
+            return 0;
+        const auto it = m_index.constFind(fold(key));
+        return it == m_index.cend() ? 0 : it.value() + 1;
+    }
+    T *find(const QString &key)
+    {
+        const int pos = position(key);
+        return pos ? &m_items[pos - 1] : nullptr;
+    }
+    const T *find(const QString &key) const
+    {
+        const int pos = position(key);
+        return pos ? &m_items[pos - 1] : nullptr;
+    }
+    T *at(int position) { return position >= 1 && position <= count() ? &m_items[position - 1] : nullptr; }
+    const T *at(int position) const
+    {
+        return position >= 1 && position <= count() ? &m_items[position - 1] : nullptr;
+    }
+    QString keyAt(int position) const { return position >= 1 && position <= count() ? m_keys[position - 1] : QString(); }
+
+    // Removes the element of `key`; later elements move one position down.
+    bool remove(const QString &key)
+    {
+        const int pos = position(key);
+        if (!pos)
+            return false;
+        m_items.removeAt(pos - 1);
+        m_keys.removeAt(pos - 1);
+        reindex();
+        return true;
+    }
+    // Puts `item` at `position` under `key` in place of what was there. False when the
+    // position does not exist or the key belongs to another element.
+    bool replaceAt(int position, const QString &key, const T &item)
+    {
+        if (position < 1 || position > count())
+            return false;
+        const int owner = this->position(key);
+        if (owner && owner != position)
+            return false;
+        if (!m_keys[position - 1].isEmpty())
+            m_index.remove(fold(m_keys[position - 1]));
+        m_items[position - 1] = item;
+        m_keys[position - 1] = key;
+        if (!key.isEmpty())
+            m_index.insert(fold(key), position - 1);
+        return true;
+    }
+    // Gives the element of `oldKey` the key `newKey`: in its place when `keepPosition`, else
+    // moved to the end. False (nothing changed) when the old key is unknown or the new one
+    // belongs to another element.
+    bool rekey(const QString &oldKey, const QString &newKey, bool keepPosition)
+    {
+        const int pos = position(oldKey);
+        if (!pos)
+            return false;
+        const int owner = position(newKey);
+        if (owner && owner != pos)
+            return false;
+        if (keepPosition)
+            return replaceAt(pos, newKey, m_items[pos - 1]);
+        const T item = m_items[pos - 1];
+        remove(oldKey);
+        return add(newKey, item);
+    }
+
+    const QList<T> &items() const { return m_items; }
+    typename QList<T>::const_iterator begin() const { return m_items.cbegin(); }
+    typename QList<T>::const_iterator end() const { return m_items.cend(); }
+
+private:
+    static QString fold(const QString &key) { return key.toCaseFolded(); }
+    void reindex()
+    {
+        m_index.clear();
+        for (int i = 0; i < m_keys.size(); ++i) {
+            if (!m_keys[i].isEmpty())
+                m_index.insert(fold(m_keys[i]), i);
+        }
+    }
+
+    QList<T> m_items;
+    QStringList m_keys;
+    QHash<QString, int> m_index; // folded key -> 0-based index
+};

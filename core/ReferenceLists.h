@@ -1,0 +1,166 @@
+#pragma once
+
+#include "AreaInfo.h"
+#include "AssetInfo.h"
+#include "EventInfo.h"
+#include "KeyedList.h"
+#include "OrgInfo.h"
+#include "PersonInfo.h"
+#include "SPInfo.h"
+#include "StorageInfo.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include "Database.h"
+
+// What a list view shows: the index of the main window's tab.
+namespace ListKind {
+enum : int {
+    AllPersons = 0,
+    FirstLetter = 1,   // persons whose last name starts with A
+    LastLetter = 26,   // ... with Z
+    Locations = 27,
+    Areas = 28,
+    Organizations = 29,
+    SpaceTypes = 30,
+    SearchProfiles = 31,
+    StorageLocations = 32,
+};
+inline bool isPersons(int kind) { return kind >= AllPersons && kind <= LastLetter; }
+} // namespace ListKind
+
+// Which list a pick list (combo or list box) is filled from; its own numbering.
+namespace PickListType {
+enum : int { Persons = 0, Organizations = 1, EventTypes = 2, Areas = 3, Assets = 4, Storage = 5, SearchProfiles = 6 };
+}
+
+// Small-icon numbers of the main list's image list.
+namespace ListIcon {
+enum : int { Location = 1, SharedRoom = 2, OtherAsset = 3, GuestExtension = 4, Area = 5, Organization = 6,
+             SpaceType = 7, SearchProfile = 8, StorageNone = 9, StorageOne = 10, StorageMany = 11, Person = 12 };
+}
+
+// One item of a list view: the window adds it with this key, text and small icon.
+struct MainListItem
+{
+    QString key;
+    QString text;
+    int icon = 0;
+};
+
+using PersonCache = KeyedList<PersonInfo>;
+using AssetCache = KeyedList<AssetInfo>;
+using AreaCache = KeyedList<AreaInfo>;
+using OrganizationCache = KeyedList<OrgInfo>;
+using EventTypeCache = KeyedList<EventInfo>;
+using SearchProfileCache = KeyedList<SPInfo>;
+using StorageCache = KeyedList<StorageInfo>;
+
+// The in-memory reference lists of the desk program (persons, locations, areas,
+// organizations, space types, search-profile names, storage locations), so that pick
+// lists, the main list and asset names need no query. Loaded once at start and on the
+// re-read command; the list commands keep them in step with the database in between.
+//
+// In the asset list an element's position is its asset number: numbers without a row
+// are held by "Missing n" placeholders, which no list view shows.
+//
+// The program uses the one instance(); tests may make their own. Queries run on the
+// database given with setDatabase(), else on dbMain().
+class ReferenceLists
+{
+public:
+    ReferenceLists() = default;
+    static ReferenceLists &instance();
+
+    void setDatabase(Database *db) { m_db = db; }
+    // The connection the loaders read (dbMain() unless one was set); may be nullptr.
+    Database *database() const;
+
+    PersonCache &persons() { return m_persons; }
+    AssetCache &assets() { return m_assets; }
+    AreaCache &areas() { return m_areas; }
+    OrganizationCache &organizations() { return m_organizations; }
+    EventTypeCache &eventTypes() { return m_eventTypes; }
+    SearchProfileCache &searchProfiles() { return m_searchProfiles; }
+    StorageCache &storage() { return m_storage; }
+    const PersonCache &persons() const { return m_persons; }
+    const AssetCache &assets() const { return m_assets; }
+    const AreaCache &areas() const { return m_areas; }
+    const OrganizationCache &organizations() const { return m_organizations; }
+    const EventTypeCache &eventTypes() const { return m_eventTypes; }
+    const SearchProfileCache &searchProfiles() const { return m_searchProfiles; }
+    const StorageCache &storage() const { return m_storage; }
+
+    // --- Loading
+    // Reloads all seven lists, showing "Loading Persons" ... "Loading Search Profiles"
+    // (translated) at start + (end - start) x 0, .15, .30, .45, .55, .70, .85 per cent.
+    // Leaves the progress window up: the caller hides it. False at the first loader whose
+    // query failed (lastError()); the lists after it are not loaded.
+    bool LoadAllLists(int startPercent = 0, int endPercent = 100);
+    // Each empties its list and rebuilds it from the database. A row that cannot become an
+    // element (a person without last name, a name already in the list, an event type
+    // without name) is left out: the list is one shorter, nothing is reported.
+    bool LoadPersons();
+    // Has its own error handling: a failed read goes to the error box ("Internal Data",
+    // "Fill Asset Collection"), Retry reads again, Ignore keeps what was read. A duplicate
+    // name is held as "ERROR n" with a message. Always true.
+    bool LoadAssets();
+    bool LoadAreas();
+    bool LoadOrganizations();
+    bool LoadEventTypes();
+    bool LoadSearchProfiles();
+    bool LoadStorage();
+    DbError lastError() const { return m_lastError; }
+
+    // --- Asset list upkeep between loads
+    // Puts `asset` at the position of its number, filling any numbers between the list's
+    // end and it with placeholders. False when its key is taken by another element.
+    bool putAsset(const AssetInfo &asset);
+    // Holds a deleted asset's number with a placeholder, so the later numbers keep their
+    // positions.
+    void dropAsset(int number);
+
+    // --- Lookups
+    // The asset number of the element whose key is the name's key, -1 (and a message "Could
+    // not find asset with name" + key) when there is none. `name` becomes its key form.
+    int AssetIdFromName(QString &name);
+    // The short name of an asset by number (position) or by key text; "Not Found: <index>"
+    // (translated) when there is none. A placeholder gives "Missing n".
+    QString AssetNameFromId(const QVariant &index) const;
+    // Members of an asset by number or key; `ok` false (and 0/false) when there is none.
+    bool AssetLocationFlag(const QVariant &index, bool *ok = nullptr) const;
+    // `name` becomes CollectionKey of its text; the map level of that key's element.
+    int AssetLocationLevel(QVariant &name, bool *ok = nullptr) const;
+    int AssetLocationX(const QVariant &index, bool *ok = nullptr) const;
+    int AssetLocationY(const QVariant &index, bool *ok = nullptr) const;
+    // The element of an asset by number (position) or key text; nullptr when there is none.
+    const AssetInfo *asset(const QVariant &index) const;
+
+    // --- Filling controls (the window adds what comes back, in order)
+    // The items a list view of `kind` shows: persons (all, or of one letter), locations
+    // (without "Missing..." and, below 256, "Unused..."), areas, organizations, space types,
+    // search profiles, storage locations. With `plainIcons` every item gets icon 1.
+    QList<MainListItem> FillMainList(int kind, bool plainIcons = false) const;
+    // The entries of a pick list of `pickListType`, after an empty one when `blankEntry`.
+    QStringList FillComboBox(int pickListType, bool blankEntry = false) const;
+    QStringList FillListBox(int pickListType, bool blankEntry = false) const
+    {
+        return FillComboBox(pickListType, blankEntry);
+    }
+
+private:
+    bool read(const QString &sql, DbRows *rows);
+
+    Database *m_db = nullptr;
+    DbError m_lastError;
+    PersonCache m_persons;
+    AssetCache m_assets;
+    AreaCache m_areas;
+    OrganizationCache m_organizations;
+    EventTypeCache m_eventTypes;
+    SearchProfileCache m_searchProfiles;
+    StorageCache m_storage;
+};

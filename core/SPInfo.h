@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// A search-profile name of the search-profile list: one element however many steps
+// (rows of table SearchProfile) the profile has.
+class SPInfo
+{
+public:
+    static constexpr int NameLength = 20;
+    QString Name;
+    int ListImage() const { return 8; }
+};

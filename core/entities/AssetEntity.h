@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class AssetInfo;
+class Database;
+
+// Rename, delete and open of an asset. Every other table refers to an asset by number, so
+// a rename changes Asset.Name only. A delete removes the asset's reservations through the
+// reservation engine (with the blocks they placed on linked assets), its link rows and the
+// row itself, in one transaction. Assets numbered below 256 are never deleted.
+class AssetEntity
+{
+public:
+    explicit AssetEntity(Database &db) : m_db(db) {}
+
+    // Without a name, asks with an input box (the current name as default). False without a
+    // message when the answer is empty or the current name unchanged; with a message when
+    // another asset has the name (letter case not counting) or the row is gone.
+    bool Rename(AssetInfo &asset, std::optional<QString> newName = std::nullopt);
+    bool Delete(const AssetInfo &asset);
+    void OpenForm(const AssetInfo &asset);
+
+private:
+    Database &m_db;
+};

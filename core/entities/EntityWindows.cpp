@@ -1,0 +1,38 @@
+#include "EntityWindows.h"
+
+namespace {
+
+// Until the program registers its windows: every dialog counts as cancelled, nothing opens.
+class NoWindows : public EntityWindows
+{
+public:
+    bool askNewPerson(const QStringList &, QString *, QString *, QString *) override { return false; }
+    bool askNewAsset(const QStringList &, NewAsset *) override { return false; }
+    void askRenamePerson(QString *lastName, QString *firstName) override
+    {
+        lastName->clear();
+        firstName->clear();
+    }
+    void openSelectForm(const QString &, const QString &, int) override {}
+    void editValues(int, const QString &, int) override {}
+    void openEventType(const QString &) override {}
+    void openSearchProfile(const QString &) override {}
+    void refillMainList(int) override {}
+};
+
+NoWindows g_noWindows;
+EntityWindows *g_windows = nullptr;
+
+} // namespace
+
+EntityWindows::~EntityWindows() = default;
+
+EntityWindows &EntityWindows::instance()
+{
+    return g_windows ? *g_windows : g_noWindows;
+}
+
+void EntityWindows::setInstance(EntityWindows *windows)
+{
+    g_windows = windows;
+}

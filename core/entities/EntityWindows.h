@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The windows of other parts of the program that the reference-record operations open:
+// the new-person and new-location dialogs, the rename-person dialog, the detail window of
+// a person, location or organization, the link editor, the space-type window, the
+// search-profile editor, and the main list to refill. The program registers its windows;
+// until then (and in tests that install a fake) nothing is shown and every dialog counts
+// as cancelled.
+class EntityWindows
+{
+public:
+    // What the new-location dialog returns.
+    struct NewAsset
+    {
+        QString name;          // trimmed
+        QString copyFrom;      // "Copy Values From": a location's name, or empty
+        bool defineAreas = false;      // "Define Areas for this Asset"
+        bool defineEventTypes = false; // "Define Event Types for this Asset"
+    };
+
+    // Link editor modes and what each ticks (see SelectValuesModel).
+    enum SelectMode : int {
+        AssetAreas = 1,          // the areas of one location
+        AssetEventTypes = 3,     // the event types of one location
+        OrganizationPersons = 9, // the persons of one organization
+        EventPersons = 10,       // the persons of one space type
+        AreaAssets = 11,         // the locations of one area
+        EventAssets = 13,        // the locations of one space type
+        StoragePersons = 16,     // the persons kept at one storage location
+    };
+    // Detail window kinds.
+    enum SelectType : int { SelectPerson = 1, SelectLocation = 27, SelectOrganization = 29 };
+
+    virtual ~EntityWindows();
+
+    // "Add New Person": true with both names (trimmed, neither empty) and the full name
+    // picked under "Copy Values From" (or empty); false when cancelled. `persons` fills the
+    // pick list.
+    virtual bool askNewPerson(const QStringList &persons, QString *lastName, QString *firstName,
+                              QString *copyFrom) = 0;
+    // "New Asset Name": false when cancelled. The check boxes keep their state between uses.
+    virtual bool askNewAsset(const QStringList &locations, NewAsset *asset) = 0;
+    // "Rename Person", filled with the two names (each at most 24 characters); the texts
+    // of both boxes come back. Closing the dialog any other way than its button must clear
+    // them, which cancels.
+    virtual void askRenamePerson(QString *lastName, QString *firstName) = 0;
+    // The detail window of a person (first name given), location or organization, modeless;
+    // a closed one is reused.
+    virtual void openSelectForm(const QString &name, const QString &firstName, int selectType) = 0;
+    // The link editor, modal; it stores the ticks before it closes. `keyName` for the
+    // name-keyed modes, `assetKey` for the location-keyed ones.
+    virtual void editValues(int mode, const QString &keyName, int assetKey) = 0;
+    // The space-type window, modal.
+    virtual void openEventType(const QString &name) = 0;
+    // The search-profile step editor, modal.
+    virtual void openSearchProfile(const QString &name) = 0;
+    // Fills the main list again with `kind` (the window calls ReferenceLists::FillMainList).
+    virtual void refillMainList(int kind) = 0;
+    // Empties the list of detail windows when the program ends (they are unloaded next).
+    virtual void clearSelectForms() {}
+
+    // The registered windows; a set of no-op windows until one is registered.
+    static EntityWindows &instance();
+    // Registers `windows` (not owned); nullptr goes back to the no-op set.
+    static void setInstance(EntityWindows *windows);
+};
