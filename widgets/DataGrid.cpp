@@ -281,8 +281,13 @@ bool DataGrid::submitWithErrorBox()
     while (!m_model->submitPending(&why)) {
         const int answer = HandleError(AppError{DbError::Generic, why, QStringLiteral("Deskora")},
                                        m_behaviour.moduleCaption, KeyboardTrap, *m_task);
-        if (answer != 4) // Retry runs the write again; Ignore goes on; Abort ends the program
-            return answer == 5;
+        if (answer == 5) {
+            // Ignore goes on without the write: the row shows again what the table holds.
+            m_model->revertPending();
+            return true;
+        }
+        if (answer != 4) // Retry runs the write again; Abort ends the program
+            return false;
     }
     return true;
 }
@@ -375,8 +380,17 @@ bool DataGrid::jump(bool toLast)
 bool DataGrid::handleMousePress(const QPoint &position, Qt::MouseButton button)
 {
     const int band = Twips::toPixels(SelectAllBandTwips);
-    const bool inBand = m_behaviour.selectAllArea == SelectAllArea::Caption ? position.y() < band
-                                                                             : position.x() < band;
+    bool inBand = m_behaviour.selectAllArea == SelectAllArea::Caption ? position.y() < band : position.x() < band;
+    if (inBand && m_behaviour.selectAllArea == SelectAllArea::RowSelectors && button == Qt::LeftButton) {
+        // A left press on a row's own selector picks that row (with Ctrl or Shift, more rows);
+        // selecting everything there would make picking single rows impossible. The strip's
+        // select-all is the right press, and the left press above the rows.
+        QWidget *strip = m_view->verticalHeader()->viewport();
+        const QPoint at = strip->mapFrom(this, position);
+        const int row = m_view->verticalHeader()->logicalIndexAt(at);
+        if (strip->rect().contains(at) && row >= 0 && row < m_model->storedRowCount())
+            inBand = false;
+    }
     if (inBand) {
         // On an empty grid a press on the band does nothing at all, not even the font choice.
         if (m_model->storedRowCount() == 0)

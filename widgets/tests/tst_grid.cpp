@@ -116,11 +116,12 @@ void tst_Grid::init()
 
 void tst_Grid::cleanup()
 {
-    if (m_prompt)
-        QVERIFY2(m_prompt->problems().isEmpty(), qPrintable(m_prompt->problems().join(QLatin1Char('\n'))));
+    // Tear down before checking, so a failure here cannot leave this test's site to the next.
+    const QStringList problems = m_prompt ? m_prompt->problems() : QStringList();
     m_prompt.reset();
     m_db.reset();
     m_data.reset();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
 void tst_Grid::addCategories(int count)

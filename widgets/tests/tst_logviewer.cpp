@@ -1,0 +1,317 @@
+#include "DataGrid.h"
+#include "Database.h"
+#include "GridModel.h"
+#include "ScriptedPrompt.h"
+#include "Settings.h"
+#include "TestDataDir.h"
+#include "frmLog.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QHeaderView>
+#include <QLocale>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+class tst_LogViewer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void showsTheRowsOfTheChosenReservation_data();
+    void showsTheRowsOfTheChosenReservation();
+    void showsEveryRowAgainAfterAReservationWasChosen();
+    void columnsAreTheLogFieldsInOrder();
+    void valuesAreShownAsTheProgramsShowThem();
+    void deletesExactlyTheSelectedRowsAfterOneQuestion();
+    void deleteAnsweredNoKeepsTheRows();
+    void rightPressOnRowSelectorsSelectsAllThenChoosesFont();
+    void refusedSaveBeforeAJumpGoesToTheErrorBox();
+    void closeSavesTheRowBeingEditedAndHides();
+    void printsTheRowsUnderItsHeading();
+    void missingLogDatabaseGoesToTheErrorBox();
+
+private:
+    void addLogRow(qint32 reservation, const QString &comment, bool permanent = false);
+    QStringList comments();
+
+    std::unique_ptr<TestDataDir> m_data;
+    std::unique_ptr<Database> m_log;
+    std::unique_ptr<ScriptedPrompt> m_prompt;
+};
+
+void tst_LogViewer::init()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    m_data = std::make_unique<TestDataDir>();
+    QVERIFY(m_data->isValid());
+    DbError error;
+    m_log = Database::open(DataFile(QStringLiteral("DKRLOG.MDB")), &error);
+    QVERIFY2(m_log, qPrintable(error.text));
+    m_prompt = std::make_unique<ScriptedPrompt>();
+}
+
+void tst_LogViewer::cleanup()
+{
+    // Tear down before checking, so a failure here cannot leave this test's site to the next.
+    const QStringList problems = m_prompt ? m_prompt->problems() : QStringList();
+    m_prompt.reset();
+    m_log.reset();
+    m_data.reset();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+void tst_LogViewer::addLogRow(qint32 reservation, const QString &comment, bool permanent)
+{
+    QVERIFY(m_log->exec(QStringLiteral("INSERT INTO Log (\"Date\", \"User\", Change, Comment, ID, Start, \"End\", Name, "
+                                       "Asset, Link, Attendees, Permanent) VALUES (:date, 'Pat', 'Add', :comment, :id, "
+                                       ":start, :end, 'Board', 7, 0, 4, :permanent)"),
+                        {{QStringLiteral("date"), QStringLiteral("2025-03-04 14:05:00")},
+                         {QStringLiteral("comment"), comment},
+                         {QStringLiteral("id"), reservation},
+                         {QStringLiteral("start"), QStringLiteral("2025-03-10 00:00:00")},
+                         {QStringLiteral("end"), QStringLiteral("2025-03-10 17:30:00")},
+                         {QStringLiteral("permanent"), permanent ? 1 : 0}}));
+}
+
+QStringList tst_LogViewer::comments()
+{
+    QStringList out;
+    for (const DbRow &row : m_log->select(QStringLiteral("SELECT Comment FROM Log ORDER BY ChangeID")))
+        out.append(row.text(QStringLiteral("Comment")));
+    return out;
+}
+
+void tst_LogViewer::showsTheRowsOfTheChosenReservation_data()
+{
+    QTest::addColumn<int>("reservation");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("all rows") << 0 << QStringList{"a1", "b1", "a2", "b2", "a3"};
+    QTest::newRow("reservation 12") << 12 << QStringList{"a1", "a2", "a3"};
+    QTest::newRow("reservation 40") << 40 << QStringList{"b1", "b2"};
+    QTest::newRow("reservation without rows") << 99 << QStringList{};
+}
+
+void tst_LogViewer::showsTheRowsOfTheChosenReservation()
+{
+    QFETCH(int, reservation);
+    QFETCH(QStringList, shown);
+    addLogRow(12, QStringLiteral("a1"));
+    addLogRow(40, QStringLiteral("b1"));
+    addLogRow(12, QStringLiteral("a2"));
+    addLogRow(40, QStringLiteral("b2"));
+    addLogRow(12, QStringLiteral("a3"));
+
+    frmLog viewer;
+    viewer.LogReservationID = reservation;
+    viewer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    GridModel *model = viewer.grid()->model();
+    QStringList listed;
+    for (int r = 0; r < model->storedRowCount(); ++r)
+        listed.append(model->value(r, QStringLiteral("Comment")).toString());
+    QCOMPARE(listed, shown);
+    QCOMPARE(model->rowCount(), shown.size()); // no new-row line: rows are not added here
+    QCOMPARE(viewer.findChild<DataGrid *>(QStringLiteral("DBGrid1")), viewer.grid());
+}
+
+void tst_LogViewer::showsEveryRowAgainAfterAReservationWasChosen()
+{
+    addLogRow(12, QStringLiteral("a1"));
+    addLogRow(40, QStringLiteral("b1"));
+    frmLog viewer;
+    viewer.LogReservationID = 40;
+    viewer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    QCOMPARE(viewer.grid()->model()->storedRowCount(), 1);
+    viewer.findChild<QPushButton *>(QStringLiteral("cmdClose"))->click();
+    addLogRow(12, QStringLiteral("a2")); // written while the viewer was hidden
+    viewer.LogReservationID = 0;
+    viewer.show();
+    QCOMPARE(viewer.grid()->model()->storedRowCount(), 3);
+}
+
+void tst_LogViewer::columnsAreTheLogFieldsInOrder()
+{
+    frmLog viewer;
+    const QStringList expected = {"ChangeID", "Date", "Change", "User", "Comment", "ID", "Start", "End", "Name",
+                                  "Asset", "EventType", "LastName", "FirstName", "Organization", "Link", "Area",
+                                  "Attendees", "Permanent"};
+    GridModel *model = viewer.grid()->model();
+    QStringList captions;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        captions.append(model->headerData(c, Qt::Horizontal).toString());
+        QVERIFY(!viewer.grid()->view()->isColumnHidden(c));
+    }
+    QCOMPARE(captions, expected);
+    QCOMPARE(viewer.windowTitle(), QStringLiteral("Log Viewer"));
+    QVERIFY(viewer.findChild<QToolButton *>(QStringLiteral("Image1")));
+    QCOMPARE(viewer.findChild<QPushButton *>(QStringLiteral("cmdClose"))->text(), QStringLiteral("Close"));
+}
+
+void tst_LogViewer::valuesAreShownAsTheProgramsShowThem()
+{
+    addLogRow(12, QStringLiteral("a1"), true);
+    frmLog viewer;
+    viewer.LogReservationID = 12;
+    viewer.show();
+    GridModel *model = viewer.grid()->model();
+    QCOMPARE(model->storedRowCount(), 1);
+    auto shown = [model](const char *field) {
+        return model->index(0, model->columnIndex(QLatin1String(field))).data().toString();
+    };
+    QCOMPARE(shown("Date"), QStringLiteral("3/4/2025 2:05:00 PM"));
+    QCOMPARE(shown("Start"), QStringLiteral("3/10/2025"));
+    QCOMPARE(shown("Permanent"), QStringLiteral("True"));
+    QCOMPARE(shown("Attendees"), QStringLiteral("4"));
+    QCOMPARE(shown("EventType"), QString());
+}
+
+void tst_LogViewer::deletesExactlyTheSelectedRowsAfterOneQuestion()
+{
+    for (int i = 1; i <= 6; ++i)
+        addLogRow(12, QStringLiteral("c%1").arg(i));
+    addLogRow(40, QStringLiteral("other"));
+    frmLog viewer;
+    viewer.LogReservationID = 12;
+    viewer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    QTableView *view = viewer.grid()->view();
+    QHeaderView *selectors = view->verticalHeader();
+    for (int r : {4, 1, 2}) {
+        const QPoint at(selectors->width() / 2, selectors->sectionViewportPosition(r) + 2);
+        QTest::mouseClick(selectors->viewport(), Qt::LeftButton, r == 4 ? Qt::NoModifier : Qt::ControlModifier, at);
+    }
+    QCOMPARE(viewer.grid()->selectedCount(), 3);
+    m_prompt->expectMessage(Prompt::AnswerYes, QStringLiteral("Delete 3 Rows?"));
+    QTest::keyClick(view, Qt::Key_Delete);
+    QCOMPARE(comments(), (QStringList{"c1", "c4", "c6", "other"}));
+    QCOMPARE(viewer.grid()->model()->storedRowCount(), 3);
+}
+
+void tst_LogViewer::deleteAnsweredNoKeepsTheRows()
+{
+    addLogRow(12, QStringLiteral("c1"));
+    addLogRow(12, QStringLiteral("c2"));
+    frmLog viewer;
+    viewer.show();
+    viewer.grid()->selectRows({0, 1});
+    m_prompt->expectMessage(Prompt::AnswerNo, QStringLiteral("Delete 2 Rows?"));
+    QTest::keyClick(viewer.grid()->view(), Qt::Key_Delete);
+    QCOMPARE(comments().size(), 2);
+    QCOMPARE(viewer.grid()->selectedCount(), 2);
+}
+
+void tst_LogViewer::rightPressOnRowSelectorsSelectsAllThenChoosesFont()
+{
+    for (int i = 1; i <= 4; ++i)
+        addLogRow(12, QStringLiteral("c%1").arg(i));
+    frmLog viewer;
+    int selectedAtChoice = -1;
+    viewer.grid()->setFontChooser([&](QWidget *) { selectedAtChoice = viewer.grid()->selectedCount(); });
+    viewer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    QHeaderView *selectors = viewer.grid()->view()->verticalHeader();
+    QTest::mouseClick(selectors->viewport(), Qt::RightButton, Qt::NoModifier,
+                      QPoint(3, selectors->sectionViewportPosition(2) + 2));
+    QCOMPARE(selectedAtChoice, 4);
+    QCOMPARE(viewer.grid()->selectedCount(), 4);
+    // A right press over the cells, right of the strip, chooses the font only.
+    viewer.grid()->clearSelectedRows();
+    selectedAtChoice = -1;
+    const QRect cell = viewer.grid()->view()->visualRect(viewer.grid()->model()->index(1, 3));
+    QTest::mouseClick(viewer.grid()->view()->viewport(), Qt::RightButton, Qt::NoModifier, cell.center());
+    QCOMPARE(selectedAtChoice, 0);
+    // A left press above the rows of the strip selects all too.
+    auto *corner = viewer.grid()->view()->findChild<QAbstractButton *>();
+    QVERIFY(corner);
+    QTest::mouseClick(corner, Qt::LeftButton);
+    QCOMPARE(viewer.grid()->selectedCount(), 4);
+}
+
+void tst_LogViewer::refusedSaveBeforeAJumpGoesToTheErrorBox()
+{
+    for (int i = 1; i <= 3; ++i)
+        addLogRow(12, QStringLiteral("c%1").arg(i));
+    QVERIFY(m_log->execScript(QStringLiteral("CREATE TRIGGER KeepComments BEFORE UPDATE OF Comment ON Log "
+                                             "BEGIN SELECT RAISE(ABORT, 'comments are kept'); END;\n")));
+    frmLog viewer;
+    viewer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    viewer.grid()->setCurrentRow(0);
+    QVERIFY(viewer.grid()->model()->setValue(0, QStringLiteral("Comment"), QStringLiteral("changed")));
+    m_prompt->expectMessage(Prompt::AnswerIgnore, QStringLiteral("comments are kept"));
+    QTest::keyClick(viewer.grid()->view(), Qt::Key_PageDown, Qt::ShiftModifier);
+    const QString box = m_prompt->records().first().text;
+    QVERIFY2(box.contains(QStringLiteral("Module = Log Viewer")), qPrintable(box));
+    QVERIFY2(box.contains(QStringLiteral("Procedure = Keyboard Trap")), qPrintable(box));
+    QVERIFY2(box.contains(QStringLiteral("Task = Shift Page Down")), qPrintable(box));
+    QCOMPARE(viewer.grid()->currentRow(), 2); // Ignore goes on with the jump
+    QCOMPARE(comments(), (QStringList{"c1", "c2", "c3"}));
+    QCOMPARE(viewer.grid()->model()->editState(), GridModel::EditState::None);
+    QCOMPARE(viewer.grid()->model()->value(0, QStringLiteral("Comment")).toString(), QStringLiteral("c1"));
+}
+
+void tst_LogViewer::closeSavesTheRowBeingEditedAndHides()
+{
+    addLogRow(12, QStringLiteral("before"));
+    frmLog viewer;
+    viewer.LogReservationID = 12;
+    viewer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    QVERIFY(viewer.grid()->model()->setValue(0, QStringLiteral("Comment"), QStringLiteral("after")));
+    QCOMPARE(comments(), QStringList{"before"});
+    viewer.findChild<QPushButton *>(QStringLiteral("cmdClose"))->click();
+    QCOMPARE(comments(), QStringList{"after"});
+    QVERIFY(!viewer.isVisible());
+}
+
+void tst_LogViewer::printsTheRowsUnderItsHeading()
+{
+    addLogRow(12, QStringLiteral("first note"));
+    addLogRow(12, QStringLiteral("second <note>"));
+    frmLog viewer;
+    viewer.LogReservationID = 12;
+    viewer.show();
+    const QString html = viewer.grid()->model()->htmlTable({0, 1}, QStringLiteral("Event Activity"));
+    QVERIFY(html.contains(QStringLiteral("<h2>Event Activity</h2>")));
+    QVERIFY(html.contains(QStringLiteral("second &lt;note&gt;")));
+    QVERIFY(html.contains(QStringLiteral("<th>Organization</th>")));
+
+    const QString pdf = m_data->root() + QStringLiteral("/log.pdf");
+    viewer.setPrinterChooser([&pdf](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    viewer.findChild<QToolButton *>(QStringLiteral("Image1"))->click();
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.read(4) == "%PDF");
+    QVERIFY(file.size() > 1000);
+}
+
+void tst_LogViewer::missingLogDatabaseGoesToTheErrorBox()
+{
+    m_log.reset();
+    QVERIFY(QFile::remove(DataFile(QStringLiteral("DKRLOG.MDB"))));
+    m_prompt->expectMessage(Prompt::AnswerIgnore, QStringLiteral("Module = Log Viewer"));
+    frmLog viewer;
+    const QString box = m_prompt->records().first().text;
+    QVERIFY2(box.contains(QStringLiteral("Procedure = Load")), qPrintable(box));
+    QCOMPARE(m_prompt->records().first().buttons, Prompt::AbortRetryIgnore);
+    viewer.show(); // an empty viewer, and no further box
+    QCOMPARE(viewer.grid()->model()->storedRowCount(), 0);
+    QCOMPARE(m_prompt->records().size(), 1);
+}
+
+QTEST_MAIN(tst_LogViewer)
+#include "tst_logviewer.moc"
