@@ -8,6 +8,9 @@
 
 #include "Billing.h"
 
+#include <QLocale>
+#include <QStringList>
+
 namespace {
 
 const QString kModule = QStringLiteral("Reservation Class");
@@ -44,20 +47,21 @@ QDateTime toDateTime(const QVariant &value)
         QDateTime dt = Database::fromSql(text);
         if (dt.isValid())
             return dt;
+        // The way people type dates: the locale's short and long date, four-digit years
+        // too, with or without a time.
         const QLocale locale;
-        for (const QLocale::FormatType format : {QLocale::ShortFormat, QLocale::LongFormat}) {
-            dt = locale.toDateTime(text, format);
-            if (dt.isValid())
-                return QDateTime(dt.date(), dt.time(), Qt::UTC);
-            const QDate d = locale.toDate(text, format);
-            if (d.isValid())
-                return QDateTime(d, QTime(0, 0), Qt::UTC);
+        QStringList dates{locale.dateFormat(QLocale::ShortFormat), locale.dateFormat(QLocale::LongFormat),
+                          QStringLiteral("yyyy-MM-dd")};
+        if (!dates.first().contains(QLatin1String("yyyy")))
+            dates.prepend(QString(dates.first()).replace(QLatin1String("yy"), QLatin1String("yyyy")));
+        for (const QString &date : std::as_const(dates)) {
+            for (const char *time : {"", " h:mm:ss AP", " h:mm AP", " H:mm:ss", " H:mm"}) {
+                dt = locale.toDateTime(text, date + QLatin1String(time));
+                if (dt.isValid())
+                    return QDateTime(dt.date(), dt.time(), Qt::UTC);
+            }
         }
-        const QDate iso = QDate::fromString(text, Qt::ISODate);
-        if (iso.isValid())
-            return QDateTime(iso, QTime(0, 0), Qt::UTC);
-        dt = QDateTime::fromString(text, Qt::ISODate);
-        return dt.isValid() ? QDateTime(dt.date(), dt.time(), Qt::UTC) : QDateTime();
+        return {};
     }
     default:
         return {};

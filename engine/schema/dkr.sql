@@ -476,8 +476,14 @@ CREATE TABLE SavedQueries (
 -- the other rows of its reservation (rows linked to it, the row it links to, and the
 -- other rows linked to that row), so a reservation never conflicts with its own blocks and
 -- occupant rows. -1 (or 0) leaves nothing out. The "+" keeps the walk on (Asset, End).
+-- The whole row, named column by column: a statement without "*" stays prepared between
+-- runs, and this one runs several times for every reservation stored.
 INSERT INTO SavedQueries (Name, SQL) VALUES ('CheckConflict',
-'SELECT R.* FROM Reservation AS R
+'SELECT R.ID, R.Asset, R.Start, R."End", R.Name, R.Organization, R.LastName, R.FirstName,
+       R.EventType, R.Area, R.Code1, R.Code2, R.Code3, R.Password, R.URL, R.Link, R.Attendees,
+       R.Locked, R.Private, R.Permanent, R.TextStart, R.TextEnd, R.BillHours, R.BillDays,
+       R.SLockStart, R.SLockEnd, R.TLockStart, R.TLockEnd
+FROM Reservation AS R
 WHERE R.Asset = :NAsset AND R."End" >= :RStart AND +R.Start <= :REnd
   AND R.ID <> :NCurrent
   AND NOT (:NCurrent > 0 AND IFNULL(R.Link, 0) = :NCurrent)

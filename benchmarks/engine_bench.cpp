@@ -1,0 +1,288 @@
+// The reservation engine on a large site: how long a conflict check, an add, a move with a
+// linked block and a copy take for periods near today against years of history.
+//
+//   engine_bench [--small] [--iterations N] [DATADIR]
+//
+// DATADIR (default: a temporary folder) gets the generated site unless it holds DKR.MDB
+// already, which is then used as it is. The action log is off.
+
+#include "LargeSite.h"
+
+#include "Clock.h"
+#include "Database.h"
+#include "Reservation.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocale>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+QTextStream out(stdout);
+
+struct Figures
+{
+    QString name;
+    double targetMs; // 0: none
+    std::vector<double> ms;
+    int refused = 0;
+};
+
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t index = std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5));
+    return values[index];
+}
+
+void print(const Figures &f)
+{
+    const double median = percentile(f.ms, 0.5);
+    const double p95 = percentile(f.ms, 0.95);
+    out << QStringLiteral("%1 %2 ms  %3 ms  %4")
+               .arg(f.name, -34)
+               .arg(median, 8, 'f', 3)
+               .arg(p95, 8, 'f', 3)
+               .arg(f.targetMs > 0 ? QStringLiteral("%1 %2 ms").arg(median <= f.targetMs ? QStringLiteral("meets")
+                                                                                          : QStringLiteral("MISSES"))
+                                         .arg(f.targetMs)
+                                   : QString());
+    if (f.refused)
+        out << QStringLiteral("  (%1 of %2 refused)").arg(f.refused).arg(f.ms.size() + f.refused);
+    out << Qt::endl;
+}
+
+// Times one call.
+template<typename F>
+double timed(F call)
+{
+    QElapsedTimer timer;
+    timer.start();
+    call();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+int fail(const QString &text)
+{
+    out << text << Qt::endl;
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+
+    bool small = false;
+    int iterations = 0;
+    QString dataDir;
+    const QStringList args = app.arguments().mid(1);
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--small"))
+            small = true;
+        else if (args[i] == QLatin1String("--iterations") && i + 1 < args.size())
+            iterations = args[++i].toInt();
+        else if (args[i].startsWith(QLatin1Char('-')))
+            return fail(QStringLiteral("usage: engine_bench [--small] [--iterations N] [DATADIR]"));
+        else
+            dataDir = args[i];
+    }
+    if (iterations <= 0)
+        iterations = small ? 200 : 1000;
+
+    // A settings folder of the benchmark's own: the site's data directory, the log off.
+    QTemporaryDir temp;
+    if (!temp.isValid())
+        return fail(QStringLiteral("no temporary folder"));
+    if (dataDir.isEmpty())
+        dataDir = QDir(temp.path()).filePath(QStringLiteral("data"));
+    dataDir = QDir(dataDir).absolutePath();
+    const QString windows = QDir(temp.path()).filePath(QStringLiteral("windows"));
+    QDir().mkpath(windows);
+    QDir().mkpath(QDir(temp.path()).filePath(QStringLiteral("config")));
+    qputenv("DKR_WINDIR", QFile::encodeName(windows));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(QDir(temp.path()).filePath(QStringLiteral("config"))));
+    {
+        QFile ini(QDir(windows).filePath(QStringLiteral("DKR.INI")));
+        if (!ini.open(QIODevice::WriteOnly))
+            return fail(QStringLiteral("cannot write DKR.INI"));
+        ini.write("[Files]\r\nDatabase=" + QFile::encodeName(dataDir) + "\r\n[Database]\r\nLogging=0\r\n");
+    }
+
+    const QDateTime now = Clock::instance().now();
+    const QString mainPath = QDir(dataDir).filePath(QStringLiteral("DKR.MDB"));
+    if (!QFile::exists(mainPath)) {
+        LargeSite site(small ? LargeSite::small() : LargeSite::full(), now);
+        out << "Generating the site in " << dataDir << " ..." << Qt::endl;
+        QString error;
+        if (!site.generate(dataDir, &error))
+            return fail(QStringLiteral("generation failed: ") + error);
+        out << QStringLiteral("Generated in %1 s").arg(site.seconds(), 0, 'f', 1) << Qt::endl;
+    } else {
+        out << "Using the site in " << dataDir << Qt::endl;
+    }
+
+    DbError error;
+    std::unique_ptr<Database> db = Database::open(mainPath, &error);
+    if (!db)
+        return fail(error.text);
+    const auto scalar = [&](const QString &sql) {
+        const DbRows rows = db->select(sql);
+        return rows.isEmpty() ? 0 : int(rows.first().value(0).toLongLong());
+    };
+    const int places = scalar(QStringLiteral("SELECT COUNT(*) FROM Asset WHERE Location <> 0"));
+    const int linked = scalar(QStringLiteral("SELECT COUNT(*) FROM AssetLink"));
+    const int persons = scalar(QStringLiteral("SELECT COUNT(*) FROM Person"));
+    out << QStringLiteral("%1 locations (%2 places, %3 linked to equipment), %4 persons, %5 reservations, %6 notes")
+               .arg(scalar(QStringLiteral("SELECT COUNT(*) FROM Asset")))
+               .arg(places)
+               .arg(linked)
+               .arg(persons)
+               .arg(scalar(QStringLiteral("SELECT COUNT(*) FROM Reservation")))
+               .arg(scalar(QStringLiteral("SELECT COUNT(*) FROM \"Note\"")))
+        << Qt::endl;
+    if (places <= linked || persons == 0)
+        return fail(QStringLiteral("the data directory does not hold a generated site"));
+
+    QRandomGenerator rng(7);
+    const QDate today = now.date();
+    // Every add, move and copy takes an evening hour of its own that is still free (the
+    // generator leaves the evenings free; an earlier run on the same site took some).
+    Reservation probe(*db);
+    QSet<QPair<int, qint64>> taken;
+    const auto freeHour = [&](int asset, const QDate &day, QDateTime *start) {
+        for (int hour = LargeSite::FreeFromHour; hour <= 21; ++hour) {
+            const QDateTime at(day, QTime(hour, 0), Qt::UTC);
+            if (taken.contains({asset, at.toSecsSinceEpoch()}))
+                continue;
+            taken.insert({asset, at.toSecsSinceEpoch()});
+            probe.setNAsset(asset);
+            probe.setDtmStart(at);
+            probe.setDtmEnd(at.addSecs(3600 * 2 + 1800));
+            if (probe.CheckScheduleConflict(-1)) {
+                *start = at;
+                return true;
+            }
+        }
+        return false;
+    };
+    const auto freeEvening = [&](int firstAsset, int lastAsset, QDateTime *start) {
+        for (int tries = 0; tries < 1000; ++tries) {
+            const int asset = firstAsset + int(rng.bounded(lastAsset - firstAsset + 1));
+            if (freeHour(asset, today.addDays(rng.bounded(31)), start))
+                return asset;
+        }
+        return 0;
+    };
+    const auto fill = [&](Reservation &r, int asset, const QDateTime &start, int hours) {
+        const int person = int(rng.bounded(persons));
+        r.SetCurrent(-3);
+        r.setNAsset(asset);
+        r.setDtmStart(start);
+        r.setDtmEnd(start.addSecs(3600 * hours));
+        r.setStrLast(LargeSite::lastName(person));
+        r.setStrFirst(LargeSite::firstName(person));
+        r.setStrName(QStringLiteral("Benchmark"));
+        r.setStrEvent(QStringLiteral("Meeting"));
+        r.setNAttendees(1);
+    };
+    Reservation r(*db);
+
+    Figures conflict{QStringLiteral("CheckScheduleConflict"), 0.1, {}, 0};
+    for (int i = 0; i < iterations; ++i) {
+        const QDateTime start(today.addDays(qint64(rng.bounded(61)) - 30), QTime(7 + int(rng.bounded(12)), 0), Qt::UTC);
+        r.SetCurrent(-3);
+        r.setNAsset(1 + int(rng.bounded(places)));
+        r.setDtmStart(start);
+        r.setDtmEnd(start.addSecs(3600 * (1 + rng.bounded(4))));
+        conflict.ms.push_back(timed([&] { r.CheckScheduleConflict(); }));
+    }
+
+    Figures add{QStringLiteral("Add (log off)"), 2.0, {}, 0};
+    for (int i = 0; i < iterations; ++i) {
+        QDateTime start;
+        const int asset = freeEvening(linked + 1, places, &start);
+        if (!asset)
+            break;
+        fill(r, asset, start, 1);
+        int id = 0;
+        const double ms = timed([&] { id = r.Add(); });
+        if (id > 0)
+            add.ms.push_back(ms);
+        else
+            ++add.refused;
+    }
+
+    Figures move{QStringLiteral("Save moving, one linked block"), 3.0, {}, 0};
+    for (int i = 0; i < iterations; ++i) {
+        QDateTime start;
+        const int asset = freeEvening(1, linked, &start);
+        if (!asset)
+            break;
+        fill(r, asset, start, 1);
+        const int id = r.Add();
+        if (id <= 0 || r.SetCurrent(id) != id) {
+            ++move.refused;
+            continue;
+        }
+        r.setDtmStart(start.addSecs(3600));
+        r.setDtmEnd(start.addSecs(3600 * 2 + 1800));
+        int result = 0;
+        const double ms = timed([&] { result = r.Save(); });
+        if (result == id)
+            move.ms.push_back(ms);
+        else
+            ++move.refused;
+    }
+
+    // Copies of stored reservations near today that carry notes and attendees.
+    Figures copy{QStringLiteral("Copy (with notes and attendees)"), 0, {}, 0};
+    const DbRows sources = db->select(
+        QStringLiteral("SELECT R.ID FROM Reservation AS R WHERE R.Start >= :from AND R.Start < :to AND R.Asset > :linked "
+                       "AND R.Link = 0 AND EXISTS (SELECT 1 FROM \"Note\" AS N WHERE N.Reservation = R.ID) "
+                       "ORDER BY R.ID LIMIT :n"),
+        {{QStringLiteral("from"), QDateTime(today.addDays(-30), QTime(0, 0), Qt::UTC)},
+         {QStringLiteral("to"), QDateTime(today.addDays(30), QTime(0, 0), Qt::UTC)},
+         {QStringLiteral("linked"), linked},
+         {QStringLiteral("n"), iterations}});
+    for (const DbRow &source : sources) {
+        const int id = int(source.integer(QStringLiteral("ID")));
+        if (r.SetCurrent(id) != id)
+            continue;
+        const int asset = r.nAsset();
+        QDateTime start;
+        for (int d = 0; d < 31 && !start.isValid(); ++d)
+            freeHour(asset, today.addDays(d), &start);
+        if (!start.isValid())
+            continue;
+        r.setDtmStart(start);
+        r.setDtmEnd(start.addSecs(3600));
+        int result = 0;
+        const double ms = timed([&] { result = r.Copy(); });
+        if (result > 0)
+            copy.ms.push_back(ms);
+        else
+            ++copy.refused;
+    }
+
+    out << Qt::endl << QStringLiteral("%1 %2     %3").arg(QStringLiteral("operation"), -34).arg(QStringLiteral("median"), 8).arg(QStringLiteral("p95"), 8)
+        << Qt::endl;
+    for (const Figures *f : {&conflict, &add, &move, &copy})
+        print(*f);
+    return 0;
+}
