@@ -1,0 +1,478 @@
+#include "ReferenceLists.h"
+
+#include "AppControl.h"
+#include "ErrorBox.h"
+#include "ExInits.h"
+#include "GuiMisc.h"
+#include "Language.h"
+#include "Progress.h"
+#include "Prompt.h"
+
+#include <QSet>
+
+#include <cmath>
+
+namespace {
+
+const QString kModule = QStringLiteral("Internal Data");
+
+// Asset numbers are 16-bit: a row numbered outside 1..32767 cannot hold a position.
+constexpr int kMaxAssetNumber = 32767;
+
+// Hourglass for the life of a loader.
+class BusyPointer
+{
+public:
+    BusyPointer() { Prompt::instance().setBusy(true); }
+    ~BusyPointer() { Prompt::instance().setBusy(false); }
+};
+
+// A whole number from a column; a text column holding digits reads as its number.
+int columnInt(const DbRow &row, const QString &field)
+{
+    bool ok = false;
+    const qint64 value = row.value(field).toLongLong(&ok);
+    return ok ? int(qBound(qint64(-kMaxAssetNumber), value, qint64(kMaxAssetNumber))) : 0;
+}
+
+bool isNumberIndex(const QVariant &index)
+{
+    switch (index.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+ReferenceLists &ReferenceLists::instance()
+{
+    static ReferenceLists lists;
+    return lists;
+}
+
+Database *ReferenceLists::database() const
+{
+    return m_db ? m_db : dbMain();
+}
+
+bool ReferenceLists::read(const QString &sql, DbRows *rows)
+{
+    rows->clear();
+    Database *db = database();
+    if (!db) {
+        m_lastError = {DbError::Generic, QStringLiteral("The database is not open (%1)").arg(sql)};
+        return false;
+    }
+    if (!db->select(sql, {}, rows)) {
+        m_lastError = db->lastError();
+        return false;
+    }
+    m_lastError = {};
+    return true;
+}
+
+bool ReferenceLists::LoadAllLists(int startPercent, int endPercent)
+{
+    const BusyPointer busy;
+    struct Step {
+        const char *text;
+        double share;
+        bool (ReferenceLists::*load)();
+    };
+    static const Step steps[] = {
+        {"Loading Persons", 0.0, &ReferenceLists::LoadPersons},
+        {"Loading Event/Space Types", 0.15, &ReferenceLists::LoadEventTypes},
+        {"Loading Organizations", 0.30, &ReferenceLists::LoadOrganizations},
+        {"Loading Areas", 0.45, &ReferenceLists::LoadAreas},
+        {"Loading Locations", 0.55, &ReferenceLists::LoadAssets},
+        {"Loading Storage Names", 0.70, &ReferenceLists::LoadStorage},
+        {"Loading Search Profiles", 0.85, &ReferenceLists::LoadSearchProfiles},
+    };
+    for (const Step &step : steps) {
+        const double percent = startPercent + (endPercent - startPercent) * step.share;
+        ShowProgress(Translate(QString::fromLatin1(step.text)), int(std::nearbyint(percent)));
+        if (!(this->*step.load)())
+            return false;
+    }
+    return true;
+}
+
+bool ReferenceLists::LoadPersons()
+{
+    const BusyPointer busy;
+    m_persons.clear();
+    DbRows rows;
+    if (!read(QStringLiteral("SELECT LastName, FirstName FROM Person ORDER BY LastName, FirstName"), &rows))
+        return false;
+    m_persons.reserve(int(rows.size()));
+    for (const DbRow &row : std::as_const(rows)) {
+        PersonInfo person;
+        // A row without a last name gets no letter tab and is left out, as is a second row
+        // whose cut names give a key already in the list.
+        if (!person.setLastName(row.value(0).toString()))
+            continue;
+        person.setFirstName(row.value(1).toString());
+        m_persons.add(person.FullName(), person);
+    }
+    return true;
+}
+
+bool ReferenceLists::LoadAssets()
+{
+    const BusyPointer busy;
+    m_assets.clear();
+    DbRows rows;
+    const QString sql = QStringLiteral(
+        "SELECT AssetID, Name, Description, Location, LocationLvl, LocationX, LocationY FROM Asset ORDER BY AssetID");
+    while (!read(sql, &rows)) {
+        Prompt::instance().setBusy(false);
+        const int answer = HandleError(FromDbError(m_lastError), kModule, QStringLiteral("Fill Asset Collection"),
+                                       QStringLiteral("undefined"));
+        if (answer != Prompt::AnswerRetry || AppControl::quitRequested())
+            return true;
+        Prompt::instance().setBusy(true);
+    }
+
+    int n = 1;
+    for (const DbRow &row : std::as_const(rows)) {
+        bool ok = false;
+        const qint64 id = row.value(0).toLongLong(&ok);
+        // A number that cannot stand for a position (none, below 1, beyond 16 bits) would
+        // shift every later asset; such a row is left out.
+        if (!ok || id < 1 || id > kMaxAssetNumber)
+            continue;
+        while (id > n) {
+            const AssetInfo gap = AssetInfo::placeholder(n);
+            if (!m_assets.add(gap.strName(), gap))
+                m_assets.add(QString(), gap);
+            ++n;
+        }
+        AssetInfo asset;
+        asset.setNAsset(n);
+        asset.setStrName(row.value(1).toString());
+        asset.setDescription(row.value(2).toString());
+        asset.setNLocation(row.value(3).isNull() ? QVariant(false) : QVariant(row.value(3).toLongLong() != 0));
+        asset.setLocationLevel(columnInt(row, QStringLiteral("LocationLvl")));
+        asset.setLocationX(columnInt(row, QStringLiteral("LocationX")));
+        asset.setLocationY(columnInt(row, QStringLiteral("LocationY")));
+
+        if (!m_assets.add(CollectionKey(asset.strName()), asset)) {
+            // The database keeps the duplicate; the list holds it under a name of its own
+            // until someone renames one of the two.
+            QString name = QStringLiteral("ERROR ") + QString::number(n);
+            for (int extra = 2; m_assets.contains(CollectionKey(name)); ++extra)
+                name = QStringLiteral("ERROR %1 %2").arg(n).arg(extra);
+            asset.setNameDirect(name);
+            Prompt::instance().message(QStringLiteral("Duplicate Asset Name, Asset Temporarily renamed to ") +
+                                           asset.Name(),
+                                       Prompt::Ok);
+            m_assets.add(CollectionKey(asset.strName()), asset);
+        }
+        ++n;
+    }
+    return true;
+}
+
+bool ReferenceLists::LoadAreas()
+{
+    const BusyPointer busy;
+    m_areas.clear();
+    DbRows rows;
+    if (!read(QStringLiteral("SELECT Name FROM Area ORDER BY Name"), &rows))
+        return false;
+    for (const DbRow &row : std::as_const(rows)) {
+        if (row.value(0).isNull())
+            continue;
+        AreaInfo area;
+        area.Name = row.value(0).toString();
+        m_areas.add(CollectionKey(area.Name), area);
+    }
+    return true;
+}
+
+bool ReferenceLists::LoadOrganizations()
+{
+    const BusyPointer busy;
+    m_organizations.clear();
+    DbRows rows;
+    if (!read(QStringLiteral("SELECT Name FROM Organization ORDER BY Name"), &rows))
+        return false;
+    for (const DbRow &row : std::as_const(rows)) {
+        OrgInfo org;
+        org.Name = row.value(0).toString();
+        if (org.Name.isEmpty())
+            continue;
+        m_organizations.add(CollectionKey(org.Name), org);
+    }
+    return true;
+}
+
+bool ReferenceLists::LoadEventTypes()
+{
+    const BusyPointer busy;
+    m_eventTypes.clear();
+    DbRows rows;
+    if (!read(QStringLiteral("SELECT Name FROM EventType ORDER BY Name"), &rows))
+        return false;
+    for (const DbRow &row : std::as_const(rows)) {
+        if (row.value(0).isNull())
+            continue;
+        EventInfo type;
+        type.Name = row.value(0).toString();
+        m_eventTypes.add(CollectionKey(type.Name), type);
+    }
+    return true;
+}
+
+bool ReferenceLists::LoadSearchProfiles()
+{
+    const BusyPointer busy;
+    m_searchProfiles.clear();
+    DbRows rows;
+    if (!read(QStringLiteral("SELECT DISTINCT SearchProfile FROM SearchProfile ORDER BY SearchProfile"), &rows))
+        return false;
+    for (const DbRow &row : std::as_const(rows)) {
+        if (row.value(0).isNull())
+            continue;
+        SPInfo profile;
+        profile.Name = row.value(0).toString();
+        m_searchProfiles.add(CollectionKey(profile.Name), profile);
+    }
+    return true;
+}
+
+bool ReferenceLists::LoadStorage()
+{
+    const BusyPointer busy;
+    m_storage.clear();
+    DbRows rows;
+    if (!read(QStringLiteral("SELECT StorageID FROM Storage ORDER BY StorageID"), &rows))
+        return false;
+    for (const DbRow &row : std::as_const(rows)) {
+        if (row.value(0).isNull())
+            continue;
+        StorageInfo storage;
+        storage.Name = row.value(0).toString();
+        m_storage.add(CollectionKey(storage.Name), storage);
+    }
+    // The person counts are a nicety for the icons: a failed count leaves them at 0, and a
+    // person naming a storage location that does not exist is not counted.
+    DbRows counts;
+    if (!read(QStringLiteral("SELECT Storage, COUNT(*) FROM Person WHERE Storage IS NOT NULL GROUP BY Storage"),
+              &counts)) {
+        m_lastError = {};
+        return true;
+    }
+    for (const DbRow &row : std::as_const(counts)) {
+        StorageInfo *storage = m_storage.find(CollectionKey(row.value(0).toString()));
+        if (storage)
+            storage->Count = int(qMin<qint64>(StorageInfo::MaxCount, storage->Count + row.value(1).toLongLong()));
+    }
+    return true;
+}
+
+bool ReferenceLists::putAsset(const AssetInfo &asset)
+{
+    const int number = asset.nAsset();
+    if (number < 1 || number > kMaxAssetNumber)
+        return false;
+    const QString key = CollectionKey(asset.strName());
+    const int owner = m_assets.position(key);
+    if (owner && owner != number)
+        return false;
+    while (m_assets.count() < number - 1) {
+        const AssetInfo gap = AssetInfo::placeholder(m_assets.count() + 1);
+        if (!m_assets.add(gap.strName(), gap))
+            m_assets.add(QString(), gap);
+    }
+    if (m_assets.count() == number - 1)
+        return m_assets.add(key, asset);
+    return m_assets.replaceAt(number, key, asset);
+}
+
+void ReferenceLists::dropAsset(int number)
+{
+    if (!m_assets.at(number))
+        return;
+    const AssetInfo gap = AssetInfo::placeholder(number);
+    if (!m_assets.replaceAt(number, gap.strName(), gap))
+        m_assets.replaceAt(number, QString(), gap);
+}
+
+const AssetInfo *ReferenceLists::asset(const QVariant &index) const
+{
+    if (!index.isValid() || index.isNull())
+        return nullptr;
+    if (isNumberIndex(index)) {
+        const double number = index.toDouble();
+        return m_assets.at(int(std::nearbyint(number)));
+    }
+    return m_assets.find(index.toString());
+}
+
+int ReferenceLists::AssetIdFromName(QString &name)
+{
+    name = CollectionKey(name);
+    if (const AssetInfo *found = m_assets.find(name))
+        return found->nAsset();
+    Prompt::instance().message(Translate(QStringLiteral("Could not find asset with name")) + name, Prompt::Ok);
+    return -1;
+}
+
+QString ReferenceLists::AssetNameFromId(const QVariant &index) const
+{
+    if (const AssetInfo *found = asset(index))
+        return found->strName();
+    return Translate(QStringLiteral("Not Found:")) + QLatin1Char(' ') + index.toString();
+}
+
+bool ReferenceLists::AssetLocationFlag(const QVariant &index, bool *ok) const
+{
+    const AssetInfo *found = asset(index);
+    if (ok)
+        *ok = found;
+    return found && found->nLocation();
+}
+
+int ReferenceLists::AssetLocationLevel(QVariant &name, bool *ok) const
+{
+    name = CollectionKey(name.toString());
+    const AssetInfo *found = m_assets.find(name.toString());
+    if (ok)
+        *ok = found;
+    return found ? found->LocationLevel() : 0;
+}
+
+int ReferenceLists::AssetLocationX(const QVariant &index, bool *ok) const
+{
+    const AssetInfo *found = asset(index);
+    if (ok)
+        *ok = found;
+    return found ? found->LocationX() : 0;
+}
+
+int ReferenceLists::AssetLocationY(const QVariant &index, bool *ok) const
+{
+    const AssetInfo *found = asset(index);
+    if (ok)
+        *ok = found;
+    return found ? found->LocationY() : 0;
+}
+
+namespace {
+
+template <typename List>
+void namedItems(const List &list, int icon, bool plainIcons, QList<MainListItem> *items)
+{
+    items->reserve(list.count());
+    for (const auto &item : list)
+        items->append({CollectionKey(item.Name), item.Name, plainIcons ? 1 : icon});
+}
+
+template <typename List>
+QStringList names(const List &list, QStringList entries)
+{
+    entries.reserve(entries.size() + list.count());
+    for (const auto &item : list)
+        entries.append(item.Name);
+    return entries;
+}
+
+} // namespace
+
+QList<MainListItem> ReferenceLists::FillMainList(int kind, bool plainIcons) const
+{
+    QList<MainListItem> items;
+    if (ListKind::isPersons(kind)) {
+        items.reserve(kind == ListKind::AllPersons ? m_persons.count() : 0);
+        const int icon = plainIcons ? 1 : ListIcon::Person;
+        for (const PersonInfo &person : m_persons) {
+            if (kind == ListKind::AllPersons || person.ListID() == kind)
+                items.append({person.FullName(), person.FullName(), icon});
+        }
+        return items;
+    }
+    switch (kind) {
+    case ListKind::Locations: {
+        // A list view refuses a second item under one key (two assets without a name share
+        // "<none>"): such an item is left out.
+        QSet<QString> keys;
+        items.reserve(m_assets.count());
+        for (const AssetInfo &asset : m_assets) {
+            const QString name = asset.Name();
+            if (name.startsWith(QStringLiteral("Missing"), Qt::CaseSensitive))
+                continue;
+            if (asset.nAsset() < AssetInfo::SharedRoomLimit && name.startsWith(QStringLiteral("Unused"), Qt::CaseSensitive))
+                continue;
+            const QString key = name.isEmpty() ? QStringLiteral("<none>") : CollectionKey(name);
+            const QString folded = key.toCaseFolded();
+            if (keys.contains(folded))
+                continue;
+            keys.insert(folded);
+            items.append({key, name, plainIcons ? 1 : asset.nListImage()});
+        }
+        break;
+    }
+    case ListKind::Areas:
+        namedItems(m_areas, ListIcon::Area, plainIcons, &items);
+        break;
+    case ListKind::Organizations:
+        namedItems(m_organizations, ListIcon::Organization, plainIcons, &items);
+        break;
+    case ListKind::SpaceTypes:
+        namedItems(m_eventTypes, ListIcon::SpaceType, plainIcons, &items);
+        break;
+    case ListKind::SearchProfiles:
+        namedItems(m_searchProfiles, ListIcon::SearchProfile, plainIcons, &items);
+        break;
+    case ListKind::StorageLocations:
+        items.reserve(m_storage.count());
+        for (const StorageInfo &storage : m_storage)
+            items.append({CollectionKey(storage.Name), storage.Name, plainIcons ? 1 : storage.ListImage()});
+        break;
+    default:
+        break;
+    }
+    return items;
+}
+
+QStringList ReferenceLists::FillComboBox(int pickListType, bool blankEntry) const
+{
+    QStringList entries;
+    if (blankEntry)
+        entries.append(QString());
+    switch (pickListType) {
+    case PickListType::Persons:
+        entries.reserve(entries.size() + m_persons.count());
+        for (const PersonInfo &person : m_persons)
+            entries.append(person.FullName());
+        return entries;
+    case PickListType::Organizations:
+        return names(m_organizations, entries);
+    case PickListType::EventTypes:
+        return names(m_eventTypes, entries);
+    case PickListType::Areas:
+        return names(m_areas, entries);
+    case PickListType::Assets:
+        entries.reserve(entries.size() + m_assets.count());
+        for (const AssetInfo &asset : m_assets)
+            entries.append(asset.strName());
+        return entries;
+    case PickListType::Storage:
+        return names(m_storage, entries);
+    case PickListType::SearchProfiles:
+        return names(m_searchProfiles, entries);
+    default:
+        return entries;
+    }
+}

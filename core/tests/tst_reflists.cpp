@@ -1,0 +1,365 @@
+#include "Database.h"
+#include "Progress.h"
+#include "ReferenceLists.h"
+#include "ScriptedPrompt.h"
+#include "TestDataDir.h"
+
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+class RecordingDisplay : public ProgressDisplay
+{
+public:
+    void showProgress(const QString &text, int percent) override { shown.append({text, percent}); }
+    QList<QPair<QString, int>> shown;
+};
+
+} // namespace
+
+class TestRefLists : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDataDir> m_site;
+    std::unique_ptr<Database> m_db;
+    std::unique_ptr<ReferenceLists> m_lists;
+
+    void run(const QString &sql, const QVariantMap &params = {})
+    {
+        QVERIFY2(m_db->exec(sql, params), qPrintable(m_db->lastError().text));
+    }
+    void asset(int id, const QString &name, bool location = true, const QString &description = QString())
+    {
+        run(QStringLiteral("INSERT INTO Asset (AssetID, Name, Location, Description) VALUES (:id, :n, :l, :d)"),
+            {{"id", id}, {"n", name}, {"l", location ? 1 : 0}, {"d", description}});
+    }
+    void person(const QVariant &last, const QVariant &first, const QVariantMap &extra = {})
+    {
+        QVariantMap params{{"l", last}, {"f", first}, {"s", extra.value("Storage")}};
+        run(QStringLiteral("INSERT INTO Person (LastName, FirstName, Storage) VALUES (:l, :f, :s)"), params);
+    }
+    QStringList texts(const QList<MainListItem> &items)
+    {
+        QStringList out;
+        for (const MainListItem &item : items)
+            out.append(item.text);
+        return out;
+    }
+
+private slots:
+    void init()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        m_site = std::make_unique<TestDataDir>();
+        QVERIFY(m_site->isValid());
+        m_db = m_site->openMain();
+        QVERIFY(m_db);
+        m_lists = std::make_unique<ReferenceLists>();
+        m_lists->setDatabase(m_db.get());
+    }
+    void cleanup()
+    {
+        m_lists.reset();
+        m_db.reset();
+        m_site.reset();
+    }
+
+    void assetPositionsHoldPlaceholders()
+    {
+        ScriptedPrompt prompt;
+        asset(1, "Desk One");
+        asset(2, "Desk Two");
+        asset(5, "Desk Five");
+        QVERIFY(m_lists->LoadAssets());
+        const AssetCache &assets = m_lists->assets();
+        QCOMPARE(assets.count(), 5);
+        QCOMPARE(assets.at(3)->strName(), QStringLiteral("Missing 3"));
+        QCOMPARE(assets.at(4)->Description(), QStringLiteral("Missing Asset 4"));
+        QCOMPARE(assets.at(4)->nAsset(), 4);
+        QCOMPARE(m_lists->AssetNameFromId(5), QStringLiteral("Desk Five"));
+        QCOMPARE(m_lists->AssetNameFromId(4), QStringLiteral("Missing 4"));
+        QCOMPARE(m_lists->AssetNameFromId(6), QStringLiteral("Not Found: 6"));
+        QCOMPARE(m_lists->AssetNameFromId(QStringLiteral("desk two")), QStringLiteral("Desk Two"));
+        QVERIFY(prompt.records().isEmpty());
+    }
+
+    void duplicateAssetNamesBecomeErrorNames_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("same first 15 characters") << "Conference Room A" << "Conference Room B";
+        QTest::newRow("letter case only") << "Desk 7" << "DESK 7";
+    }
+    void duplicateAssetNamesBecomeErrorNames()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        asset(3, first);
+        asset(9, second);
+        ScriptedPrompt prompt;
+        prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Duplicate Asset Name, Asset Temporarily renamed to ERROR 9"));
+        QVERIFY(m_lists->LoadAssets());
+        QVERIFY(prompt.problems().isEmpty());
+        QCOMPARE(m_lists->assets().at(9)->strName(), QStringLiteral("ERROR 9"));
+        QCOMPARE(m_lists->assets().at(9)->nAsset(), 9);
+        QCOMPARE(m_lists->assets().at(3)->strName(), first.left(15).trimmed());
+        // The database is not changed: the next load meets the duplicate again.
+        const DbRows rows = m_db->select(QStringLiteral("SELECT Name FROM Asset WHERE AssetID = 9"));
+        QCOMPARE(rows.first().text("Name"), second);
+    }
+
+    void errorNameTakenGetsAnotherName()
+    {
+        asset(1, "ERROR 3");
+        asset(2, "Desk");
+        asset(3, "desk");
+        ScriptedPrompt prompt;
+        prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("renamed to ERROR 3 2"));
+        m_lists->LoadAssets();
+        QVERIFY(prompt.problems().isEmpty());
+        QCOMPARE(m_lists->assets().count(), 3);
+        QCOMPARE(m_lists->assets().at(3)->strName(), QStringLiteral("ERROR 3 2"));
+        QCOMPARE(m_lists->assets().at(1)->strName(), QStringLiteral("ERROR 3"));
+    }
+
+    void numericAssetNameIsKeyedInBrackets()
+    {
+        ScriptedPrompt prompt;
+        asset(1, "Lobby");
+        asset(2, "101");
+        m_lists->LoadAssets();
+        QString name = QStringLiteral("101");
+        QCOMPARE(m_lists->AssetIdFromName(name), 2);
+        QCOMPARE(name, QStringLiteral("<101>"));
+        QVERIFY(m_lists->assets().contains(QStringLiteral("<101>")));
+        // Position 101 does not exist; the key finds the asset.
+        QCOMPARE(m_lists->AssetNameFromId(QStringLiteral("<101>")), QStringLiteral("101"));
+
+        QString missing = QStringLiteral("Nowhere");
+        prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Could not find asset with nameNowhere"));
+        QCOMPARE(m_lists->AssetIdFromName(missing), -1);
+        QVERIFY(prompt.problems().isEmpty());
+    }
+
+    void emptyAssetTableGivesEmptyListSilently()
+    {
+        ScriptedPrompt prompt;
+        QVERIFY(m_lists->LoadAssets());
+        QCOMPARE(m_lists->assets().count(), 0);
+        QVERIFY(prompt.records().isEmpty());
+    }
+
+    void assetNumbersOutsidePositionsAreLeftOut()
+    {
+        ScriptedPrompt prompt;
+        asset(0, "Zero");
+        asset(-4, "Negative");
+        asset(2, "Two");
+        asset(1000000, "Far away");
+        QVERIFY(m_lists->LoadAssets());
+        QCOMPARE(m_lists->assets().count(), 2);
+        QCOMPARE(m_lists->AssetNameFromId(2), QStringLiteral("Two"));
+        QCOMPARE(m_lists->AssetNameFromId(1), QStringLiteral("Missing 1"));
+    }
+
+    void assetMembersAndLookups()
+    {
+        ScriptedPrompt prompt;
+        run(QStringLiteral("INSERT INTO Asset (AssetID, Name, Location, LocationLvl, LocationX, LocationY) "
+                           "VALUES (1, 'Map Desk', 1, 3, -40, 50)"));
+        run(QStringLiteral("INSERT INTO Asset (AssetID, Name, Location) VALUES (2, 'Projector', 0)"));
+        m_lists->LoadAssets();
+        QVariant name = QStringLiteral("Map Desk");
+        QCOMPARE(m_lists->AssetLocationLevel(name), 3);
+        QCOMPARE(name.toString(), QStringLiteral("Map Desk"));
+        QCOMPARE(m_lists->AssetLocationX(name), 40);
+        QCOMPARE(m_lists->AssetLocationY(name), 50);
+        QVERIFY(m_lists->AssetLocationFlag(1));
+        bool ok = true;
+        QVERIFY(!m_lists->AssetLocationFlag(2, &ok));
+        QVERIFY(ok);
+        m_lists->AssetLocationFlag(7, &ok);
+        QVERIFY(!ok);
+    }
+
+    void personKeysAndTabs()
+    {
+        person("Smith", "Anna");
+        person("Cher", "");
+        person("van Dyke", "Dick");
+        person("", "Nobody");       // no last name: left out, no error
+        person(QVariant(), "Null"); // neither
+        person("9Lives", "Cat");
+        QVERIFY(m_lists->LoadPersons());
+        const PersonCache &persons = m_lists->persons();
+        QCOMPARE(persons.count(), 4);
+        QVERIFY(persons.contains(QStringLiteral("Smith, Anna")));
+        QVERIFY(persons.contains(QStringLiteral("Cher")));
+        QCOMPARE(persons.find(QStringLiteral("Cher"))->ProperName(), QStringLiteral("Cher"));
+        QCOMPARE(persons.find(QStringLiteral("van Dyke, Dick"))->ListID(), 22);
+        QCOMPARE(persons.find(QStringLiteral("smith, anna"))->ListID(), 19);
+        QVERIFY(persons.find(QStringLiteral("9Lives, Cat"))->ListID() < 1);
+    }
+
+    void personNamesAreCutTo24()
+    {
+        person(QStringLiteral("Abcdefghijklmnopqrstuvwxyz"), QStringLiteral("  Bo  "));
+        QVERIFY(m_lists->LoadPersons());
+        QVERIFY(m_lists->persons().contains(QStringLiteral("Abcdefghijklmnopqrstuvwx, Bo")));
+    }
+
+    void namedListsLoad()
+    {
+        run(QStringLiteral("INSERT INTO Organization (Name) VALUES ('Acme'), (''), (NULL)"));
+        run(QStringLiteral("INSERT INTO SearchProfile (SearchProfile, Priority) VALUES ('Quiet', 1), ('Quiet', 2), ('quiet', 3), ('Near', 1)"));
+        run(QStringLiteral("INSERT INTO Storage (StorageID) VALUES ('Basement'), ('Attic')"));
+        person("A", "One", {{"Storage", "Basement"}});
+        person("B", "Two", {{"Storage", "basement"}});
+        person("C", "Three", {{"Storage", "Basement"}});
+        person("D", "Four", {{"Storage", "Cellar"}});
+        person("E", "Five");
+        QVERIFY(m_lists->LoadOrganizations());
+        QCOMPARE(m_lists->organizations().count(), 1);
+        QVERIFY(m_lists->LoadSearchProfiles());
+        QCOMPARE(m_lists->searchProfiles().count(), 2);
+        QVERIFY(m_lists->LoadStorage());
+        QCOMPARE(m_lists->storage().find(QStringLiteral("Basement"))->Count, 3);
+        QCOMPARE(m_lists->storage().find(QStringLiteral("Attic"))->Count, 0);
+    }
+
+    void loadAllShowsItsSteps()
+    {
+        ScriptedPrompt prompt;
+        RecordingDisplay display;
+        SetProgressDisplay(&display);
+        const bool ok = m_lists->LoadAllLists(20, 60);
+        SetProgressDisplay(nullptr);
+        QVERIFY(ok);
+        const QList<QPair<QString, int>> expected{
+            {"Loading Persons", 20}, {"Loading Event/Space Types", 26}, {"Loading Organizations", 32},
+            {"Loading Areas", 38}, {"Loading Locations", 42}, {"Loading Storage Names", 48},
+            {"Loading Search Profiles", 54}};
+        QCOMPARE(display.shown, expected);
+    }
+
+    void loadAllStopsAtFailedLoader()
+    {
+        run(QStringLiteral("DROP TABLE Organization"));
+        run(QStringLiteral("INSERT INTO Area (Name) VALUES ('North')"));
+        ScriptedPrompt prompt;
+        QVERIFY(!m_lists->LoadAllLists());
+        QVERIFY(m_lists->lastError());
+        QCOMPARE(m_lists->areas().count(), 0);
+    }
+
+    void mainListFilters_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("all persons") << 0 << QStringList{"1st, Floor", "Carter, Ann", "cole, Bo", "Smith"};
+        QTest::newRow("C") << 3 << QStringList{"Carter, Ann", "cole, Bo"};
+        QTest::newRow("S") << 19 << QStringList{"Smith"};
+        QTest::newRow("Z") << 26 << QStringList{};
+        QTest::newRow("locations") << 27 << QStringList{"missing link", "Desk 12", "Unused 256", "Guest Line", "Printer"};
+        QTest::newRow("areas") << 28 << QStringList{"North"};
+        QTest::newRow("unknown kind") << 33 << QStringList{};
+        QTest::newRow("negative kind") << -1 << QStringList{};
+    }
+    void mainListFilters()
+    {
+        QFETCH(int, kind);
+        QFETCH(QStringList, expected);
+        ScriptedPrompt prompt;
+        person("Carter", "Ann");
+        person("cole", "Bo");
+        person("Smith", "");
+        person("1st", "Floor");
+        asset(1, "Missing Desk");
+        asset(2, "missing link");
+        asset(12, "Desk 12");
+        asset(255, "Unused 255");
+        asset(256, "Unused 256");
+        asset(300, "Guest Line", false, "Guest Extension 2");
+        asset(301, "Printer", false, "a guest extension");
+        run(QStringLiteral("INSERT INTO Area (Name) VALUES ('North')"));
+        QVERIFY(m_lists->LoadAllLists());
+        QCOMPARE(texts(m_lists->FillMainList(kind)), expected);
+    }
+
+    void mainListKeysAndIcons()
+    {
+        ScriptedPrompt prompt;
+        asset(12, "Desk 12");
+        asset(256, "101");
+        asset(300, "Guest Line", false, "Guest Extension 2");
+        asset(301, "Printer", false, "a guest extension");
+        asset(302, "");
+        asset(303, "");
+        run(QStringLiteral("INSERT INTO Storage (StorageID) VALUES ('S0'), ('S1'), ('S2'), ('S5')"));
+        person("A", "1", {{"Storage", "S1"}});
+        for (int i = 0; i < 2; ++i)
+            person("B", QString::number(i), {{"Storage", "S2"}});
+        for (int i = 0; i < 5; ++i)
+            person("C", QString::number(i), {{"Storage", "S5"}});
+        QVERIFY(m_lists->LoadAllLists());
+
+        const QList<MainListItem> locations = m_lists->FillMainList(ListKind::Locations);
+        QCOMPARE(locations.size(), 5); // the second nameless asset is refused under "<none>"
+        QCOMPARE(locations[0].icon, 2);
+        QCOMPARE(locations[1].key, QStringLiteral("<101>"));
+        QCOMPARE(locations[1].icon, 1);
+        QCOMPARE(locations[2].icon, 4);
+        QCOMPARE(locations[3].icon, 3);
+        QCOMPARE(locations[4].key, QStringLiteral("<none>"));
+
+        const QList<MainListItem> storage = m_lists->FillMainList(ListKind::StorageLocations);
+        QList<int> icons;
+        for (const MainListItem &item : storage)
+            icons.append(item.icon);
+        QCOMPARE(icons, (QList<int>{9, 10, 11, 11}));
+        for (const MainListItem &item : m_lists->FillMainList(ListKind::StorageLocations, true))
+            QCOMPARE(item.icon, 1);
+        QCOMPARE(m_lists->FillMainList(ListKind::AllPersons).first().icon, 12);
+    }
+
+    void pickLists()
+    {
+        ScriptedPrompt prompt;
+        asset(2, "Desk");
+        person("Lee", "Kim");
+        QVERIFY(m_lists->LoadAllLists());
+        QCOMPARE(m_lists->FillComboBox(PickListType::Assets), (QStringList{"Missing 1", "Desk"}));
+        QCOMPARE(m_lists->FillComboBox(PickListType::Persons, true), (QStringList{"", "Lee, Kim"}));
+        QCOMPARE(m_lists->FillComboBox(9), QStringList{});
+    }
+
+    void assetUpkeepKeepsPositions()
+    {
+        ScriptedPrompt prompt;
+        asset(1, "A");
+        asset(2, "B");
+        asset(3, "C");
+        m_lists->LoadAssets();
+        m_lists->dropAsset(2);
+        QCOMPARE(m_lists->AssetNameFromId(3), QStringLiteral("C"));
+        QCOMPARE(m_lists->AssetNameFromId(2), QStringLiteral("Missing 2"));
+        AssetInfo added;
+        added.setNAsset(6);
+        added.setStrName(QStringLiteral("F"));
+        QVERIFY(m_lists->putAsset(added));
+        QCOMPARE(m_lists->assets().count(), 6);
+        QCOMPARE(m_lists->AssetNameFromId(6), QStringLiteral("F"));
+        QCOMPARE(m_lists->AssetNameFromId(5), QStringLiteral("Missing 5"));
+        AssetInfo clash;
+        clash.setNAsset(4);
+        clash.setStrName(QStringLiteral("c"));
+        QVERIFY(!m_lists->putAsset(clash));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRefLists)
+#include "tst_reflists.moc"
