@@ -17,6 +17,19 @@
 
 #include <memory>
 
+// The reservation most tests use: 5078 of Smith-Johnson, Alexandra, 08:00 to 17:00 on
+// Monday 5 January 2026, and the moments a pass may run at.
+namespace SwitchTestData {
+inline const QDateTime Start(QDate(2026, 1, 5), QTime(8, 0), Qt::UTC);
+inline const QDateTime End(QDate(2026, 1, 5), QTime(17, 0), Qt::UTC);
+inline const QDateTime Before(QDate(2026, 1, 5), QTime(7, 0), Qt::UTC);
+inline const QDateTime During(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC);
+inline const QDateTime After(QDate(2026, 1, 5), QTime(18, 0), Qt::UTC);
+inline const QString Last = QStringLiteral("Smith-Johnson");
+inline const QString First = QStringLiteral("Alexandra");
+inline const QString Name = QStringLiteral("Smith-Johnson, Alexandra");
+} // namespace SwitchTestData
+
 class RecordingSink : public MessageSink
 {
 public:
@@ -67,7 +80,10 @@ public:
         data.mkpath(QStringLiteral("../log"));
         gatewayDir = QDir::cleanPath(data.filePath(QStringLiteral("../SW")));
         logDir = QDir::cleanPath(data.filePath(QStringLiteral("../log")));
-        ok = dir.isValid() && db && runScriptFile(*db, QStringLiteral("engine/schema/switch.sql"));
+        // Once the schema build carries the switch queries, the fresh database has them.
+        ok = dir.isValid() && db
+            && (db->hasSavedQuery(QStringLiteral("SwitchEnd"))
+                || runScriptFile(*db, QStringLiteral("engine/schema/switch.sql")));
 
         SwitchEnvironment env;
         env.clock = &clock;

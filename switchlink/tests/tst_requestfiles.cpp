@@ -6,14 +6,7 @@
 
 #include <QtTest>
 
-namespace {
-const QDateTime Start(QDate(2026, 1, 5), QTime(8, 0), Qt::UTC);
-const QDateTime End(QDate(2026, 1, 5), QTime(17, 0), Qt::UTC);
-const QDateTime During(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC);
-const QDateTime After(QDate(2026, 1, 5), QTime(18, 0), Qt::UTC);
-const QString Last = QStringLiteral("Smith-Johnson");
-const QString First = QStringLiteral("Alexandra");
-} // namespace
+using namespace SwitchTestData;
 
 class tst_RequestFiles : public QObject
 {

@@ -1,0 +1,228 @@
+// The answer pass: answer files read, logged, counted, mirrored and deleted, and what
+// odd names, odd contents, missing directories and stubborn files do.
+
+#include "AnswerPass.h"
+#include "SwitchTestSite.h"
+
+#include <QProcess>
+#include <QScopeGuard>
+#include <QtTest>
+
+namespace {
+const QString ErrorPhrase = QStringLiteral(" While Processing ANS Files in Task ");
+
+QByteArray answer(const char *section, const QByteArray &keys)
+{
+    return QByteArray("[") + section + "]\r\nDesk Extension=305\r\nUser Extension=201\r\n" + keys;
+}
+} // namespace
+
+class tst_AnswerFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void answersInNameOrder();
+    void answerLine_data();
+    void answerLine();
+    void nameThatIsNotANumber();
+    void unknownKind();
+    void mirrorLeavesOutThePassword();
+    void missingDirectoryEndsThePass();
+    void emptyDirectoryIsSkipped();
+    void undeletableFileTriedOncePerPass();
+    void namesStayInTheirDirectory();
+
+private:
+    static void run(SwitchTestSite &site)
+    {
+        AnswerPass(*site.db, *site.link).ProcessAnswerFiles();
+    }
+    static QString gatewayFile(SwitchTestSite &site, const QString &name)
+    {
+        return QDir(site.gatewayDir).filePath(name);
+    }
+};
+
+void tst_AnswerFiles::answersInNameOrder()
+{
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    QVERIFY(site.addGateway(QStringLiteral("SW1"), site.gatewayDir));
+    QVERIFY(writeWhole(gatewayFile(site, QStringLiteral("S0000011.ANS")), answer("CHECKIN", "Result=OK\r\n")));
+    QVERIFY(writeWhole(gatewayFile(site, QStringLiteral("S0000010.ans")), answer("CHECKIN", "Result=OK\r\n")));
+    QVERIFY(writeWhole(gatewayFile(site, QStringLiteral("E0000012.ANS")), answer("CHECKOUT", "Result=OK\r\n")));
+    QVERIFY(writeWhole(gatewayFile(site, QStringLiteral("S0000013.REQ")), "[CHECKIN]\r\n"));
+    run(site);
+    QCOMPARE(site.sink.shown,
+             (QStringList{QStringLiteral("SW1 Check-Out at <undefined>201 from  305 OK <undefined>"),
+                          QStringLiteral("SW1 Check-In at <undefined>201 to  305 OK <undefined>"),
+                          QStringLiteral("SW1 Check-In at <undefined>201 to  305 OK <undefined>")}));
+    QCOMPARE(site.gatewayFiles(), QStringList{QStringLiteral("S0000013.REQ")});
+    QCOMPARE(site.link->nErrorCount(), 0);
+    // Every line is in the log, with the date and time after one blank.
+    site.clock.set(QDateTime(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC));
+    const QByteArray log = readWhole(site.link->log().logPath());
+    QVERIFY(log.startsWith("SW1 Check-Out at <undefined>201 from  305 OK <undefined> 1/5/2026 9:00:00 AM\r\n"));
+    QCOMPARE(log.count("\r\n"), 3);
+}
+
+void tst_AnswerFiles::answerLine_data()
+{
+    QTest::addColumn<QByteArray>("keys");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("errors");
+
+    QTest::newRow("callhopc answer, empty message")
+        << QByteArray("Result=OK\r\nMESSAGE=\r\n") << "SW1 Check-In at <undefined>201 to  305 OK " << 0;
+    QTest::newRow("time stamp and message")
+        << QByteArray("Time Stamp=09:01\r\nResult=ERROR\r\nMESSAGE=Busy line\r\n")
+        << "SW1 Check-In at 09:01201 to  305 ERROR Busy line" << 1;
+    QTest::newRow("error in lower case counts") << QByteArray("Result=error\r\nMESSAGE=x\r\n")
+                                                << "SW1 Check-In at <undefined>201 to  305 error x" << 1;
+    QTest::newRow("other result is not counted") << QByteArray("Result=WARN\r\nMESSAGE=x\r\n")
+                                                 << "SW1 Check-In at <undefined>201 to  305 WARN x" << 0;
+    QTest::newRow("no result") << QByteArray() << "SW1 Check-In at <undefined>201 to  305 <undefined> <undefined>"
+                               << 0;
+}
+
+void tst_AnswerFiles::answerLine()
+{
+    QFETCH(QByteArray, keys);
+    QFETCH(QString, line);
+    QFETCH(int, errors);
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    QVERIFY(site.addGateway(QStringLiteral("SW1"), site.gatewayDir));
+    QVERIFY(writeWhole(gatewayFile(site, QStringLiteral("S0000010.ANS")), answer("checkin", keys)));
+    run(site);
+    QCOMPARE(site.sink.shown, QStringList{line});
+    QCOMPARE(site.link->nErrorCount(), errors);
+}
+
+void tst_AnswerFiles::nameThatIsNotANumber()
+{
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    QVERIFY(site.addGateway(QStringLiteral("SW1"), site.gatewayDir));
+    QVERIFY(writeWhole(gatewayFile(site, QStringLiteral("S12.ANS")), answer("CHECKIN", "Result=OK\r\n")));
+    run(site);
+    QCOMPARE(site.sink.shown,
+             (QStringList{QStringLiteral("13: Type mismatch") + ErrorPhrase + QStringLiteral("Finding Ans File Name"),
+                          QStringLiteral("SW1 Check-In at <undefined>201 to  305 OK <undefined>")}));
+    QCOMPARE(site.link->nErrorCount(), 1);
+    QCOMPARE(site.gatewayFiles(), QStringList());
+}
+
+void tst_AnswerFiles::unknownKind()
+{
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    QVERIFY(site.addGateway(QStringLiteral("SW1"), site.gatewayDir));
+    QVERIFY(writeWhole(gatewayFile(site, QStringLiteral("X0000001.ANS")), "garbage\x01\x02"));
+    site.link->setMirrorAnswers(true);
+    run(site);
+    QCOMPARE(site.sink.shown, QStringList());
+    QCOMPARE(site.gatewayFiles(), QStringList());
+    QCOMPARE(readWhole(QDir(site.dir.dataDir()).filePath(QStringLiteral("X0000001.ANS"))), QByteArray("garbage\x01\x02"));
+}
+
+void tst_AnswerFiles::mirrorLeavesOutThePassword()
+{
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    QVERIFY(site.addGateway(QStringLiteral("SW1"), site.gatewayDir));
+    QVERIFY(writeWhole(gatewayFile(site, QStringLiteral("S0000010.ANS")),
+                       answer("CHECKIN", "SCPW=4711\r\n scpw = 4711\r\nResult=OK\r\n")));
+    QVERIFY(site.dir.writeDataFile(QStringLiteral("S0000010.ANS"), "older copy"));
+    site.link->setMirrorAnswers(true);
+    run(site);
+    QCOMPARE(readWhole(QDir(site.dir.dataDir()).filePath(QStringLiteral("S0000010.ANS"))),
+             answer("CHECKIN", "Result=OK\r\n"));
+    QCOMPARE(site.gatewayFiles(), QStringList());
+    QVERIFY(!readWhole(site.link->log().logPath()).contains("4711"));
+}
+
+void tst_AnswerFiles::missingDirectoryEndsThePass()
+{
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    const QString gone = site.gatewayDir + QStringLiteral("/gone");
+    QVERIFY(site.addGateway(QStringLiteral("A1"), gone));
+    QVERIFY(site.addGateway(QStringLiteral("B2"), site.gatewayDir));
+    QVERIFY(writeWhole(gatewayFile(site, QStringLiteral("S0000010.ANS")), answer("CHECKIN", "Result=OK\r\n")));
+    run(site);
+    QCOMPARE(site.sink.shown, QStringList{QStringLiteral("76: Path not found: ") + gone + ErrorPhrase
+                                          + QStringLiteral("Filling List of Files")});
+    QCOMPARE(site.link->nErrorCount(), 1);
+    QCOMPARE(site.gatewayFiles(), QStringList{QStringLiteral("S0000010.ANS")});
+}
+
+void tst_AnswerFiles::emptyDirectoryIsSkipped()
+{
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    QVERIFY(site.addGateway(QStringLiteral("A1"), QVariant()));
+    QVERIFY(site.addGateway(QStringLiteral("B2"), site.gatewayDir));
+    QVERIFY(writeWhole(gatewayFile(site, QStringLiteral("E0000010.ANS")), answer("CHECKOUT", "Result=OK\r\n")));
+    run(site);
+    QCOMPARE(site.sink.shown, QStringList{QStringLiteral("B2 Check-Out at <undefined>201 from  305 OK <undefined>")});
+    QCOMPARE(site.link->nErrorCount(), 0);
+}
+
+void tst_AnswerFiles::undeletableFileTriedOncePerPass()
+{
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    QVERIFY(site.addGateway(QStringLiteral("SW1"), site.gatewayDir));
+    const QString stubborn = gatewayFile(site, QStringLiteral("E0000001.ANS"));
+    QVERIFY(writeWhole(stubborn, answer("CHECKOUT", "Result=OK\r\n")));
+    QVERIFY(writeWhole(gatewayFile(site, QStringLiteral("S0000002.ANS")), answer("CHECKIN", "Result=OK\r\n")));
+    // An immutable file resists deletion even by the superuser; without chattr, a
+    // directory that may not be written keeps it for other users.
+    const bool immutable = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), stubborn}) == 0;
+    if (!immutable) {
+        QFile::setPermissions(site.gatewayDir, QFile::ReadOwner | QFile::ExeOwner);
+        if (QFile::remove(gatewayFile(site, QStringLiteral("S0000002.ANS"))))
+            QSKIP("no way to make a file that cannot be deleted here");
+        QVERIFY(writeWhole(gatewayFile(site, QStringLiteral("S0000002.ANS")), answer("CHECKIN", "Result=OK\r\n")));
+    }
+    const auto undo = qScopeGuard([&] {
+        if (immutable)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), stubborn});
+        else
+            QFile::setPermissions(site.gatewayDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+    run(site);
+    const QString deleteError = QStringLiteral("75: Path/File access error: ") + stubborn + ErrorPhrase
+        + QStringLiteral("Reading Message For ") + stubborn;
+    QCOMPARE(site.sink.shown.count(deleteError), 1);
+    QCOMPARE(site.sink.shown.size(), immutable ? 3 : 4);
+    run(site); // the next pass tries it once more
+    QCOMPARE(site.sink.shown.count(deleteError), 2);
+}
+
+void tst_AnswerFiles::namesStayInTheirDirectory()
+{
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    QVERIFY(site.addGateway(QStringLiteral("SW1"), site.gatewayDir));
+    // A name with backslashes is one name here, never a way out of the directory.
+    const QString sneaky = QStringLiteral("E..\\..\\..\\x.ANS");
+    QVERIFY(writeWhole(gatewayFile(site, sneaky), answer("CHECKOUT", "Result=OK\r\n")));
+    // A link to a file elsewhere is not an answer the gateway left.
+    QVERIFY(writeWhole(QDir(site.dir.root()).filePath(QStringLiteral("secret")), "secret"));
+    QVERIFY(QFile::link(QDir(site.dir.root()).filePath(QStringLiteral("secret")),
+                        gatewayFile(site, QStringLiteral("S0000001.ANS"))));
+    site.link->setMirrorAnswers(true);
+    run(site);
+    QCOMPARE(site.gatewayFiles(), QStringList{QStringLiteral("S0000001.ANS")});
+    QCOMPARE(QDir(site.dir.dataDir()).entryList({QStringLiteral("*.ANS")}, QDir::Files), QStringList{sneaky});
+    QVERIFY(!QFile::exists(QDir(site.dir.root()).filePath(QStringLiteral("../x.ANS"))));
+    QCOMPARE(readWhole(QDir(site.dir.root()).filePath(QStringLiteral("secret"))), QByteArray("secret"));
+    QCOMPARE(site.link->nErrorCount(), 1); // the sneaky name is not a number
+}
+
+QTEST_GUILESS_MAIN(tst_AnswerFiles)
+#include "tst_answerfiles.moc"

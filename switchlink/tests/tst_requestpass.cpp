@@ -1,0 +1,453 @@
+// The request pass: which reservations get a request, where it goes, what it says for
+// the values a row may hold, when the reservation is marked, and what bad data does.
+
+#include "RequestPass.h"
+#include "SwitchTestSite.h"
+
+#include <QtTest>
+
+using namespace SwitchTestData;
+
+namespace {
+const QString ErrorPhrase = QStringLiteral(" While Processing REQ Files in Task ");
+} // namespace
+
+class tst_RequestPass : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void nothingDue();
+    void dueOnlyWhenTheClockSaysSo();
+    void endedReservationGetsOnlyItsCheckOut();
+    void directoryWithTrailingSeparator_data();
+    void directoryWithTrailingSeparator();
+    void missingDirectory();
+    void nullDirectory();
+    void areaLimit_data();
+    void areaLimit();
+    void nameTest();
+    void lineValues_data();
+    void lineValues();
+    void passwordFieldNotInTheRow();
+    void quotesReachNoSql();
+    void failedWriteMarksNothing();
+    void olderFileIsNotThisRequest();
+    void failedMarkWritesAgainNextPass();
+    void poolCases_data();
+    void poolCases();
+    void poolThatCannotBeOpened();
+    void missingPhoneQuery();
+
+private:
+    static void makeSite(SwitchTestSite &site)
+    {
+        QVERIFY(site.ok);
+        QVERIFY(site.addGateway(QStringLiteral("SW1"), site.gatewayDir, QStringLiteral("North")));
+        QVERIFY(site.addAsset(301, QStringLiteral("SW1")));
+        QVERIFY(site.addPerson(Last, First));
+        QVERIFY(site.addReservation(5078, 301, Name, Last, First, Start, End));
+    }
+    static QString requestText(SwitchTestSite &site, const QString &fileName)
+    {
+        return QString::fromLatin1(readWhole(QDir(site.gatewayDir).filePath(fileName)));
+    }
+    static void run(SwitchTestSite &site, const QDateTime &now)
+    {
+        site.clock.set(now);
+        RequestPass(*site.db, *site.link).BuildRequestFiles();
+    }
+};
+
+void tst_RequestPass::nothingDue()
+{
+    SwitchTestSite site;
+    makeSite(site);
+    run(site, Before);
+    QCOMPARE(site.gatewayFiles(), QStringList());
+    QCOMPARE(site.sink.shown, QStringList());
+    QCOMPARE(site.link->nErrorCount(), 0);
+}
+
+void tst_RequestPass::dueOnlyWhenTheClockSaysSo()
+{
+    SwitchTestSite site;
+    makeSite(site);
+    run(site, Start.addSecs(-1));
+    QCOMPARE(site.gatewayFiles(), QStringList());
+    run(site, Start);
+    QCOMPARE(site.gatewayFiles(), QStringList{QStringLiteral("S0005078.REQ")});
+    QCOMPARE(site.flags(5078), std::make_pair(true, false));
+    run(site, End);
+    QCOMPARE(site.gatewayFiles(), (QStringList{QStringLiteral("E0005078.REQ"), QStringLiteral("S0005078.REQ")}));
+    QCOMPARE(site.flags(5078), std::make_pair(true, true));
+}
+
+void tst_RequestPass::endedReservationGetsOnlyItsCheckOut()
+{
+    SwitchTestSite site;
+    makeSite(site);
+    run(site, After);
+    QCOMPARE(site.gatewayFiles(), QStringList{QStringLiteral("E0005078.REQ")});
+    QCOMPARE(site.flags(5078), std::make_pair(false, true));
+    run(site, After.addSecs(60));
+    QCOMPARE(site.gatewayFiles(), QStringList{QStringLiteral("E0005078.REQ")});
+}
+
+void tst_RequestPass::directoryWithTrailingSeparator_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("slash") << "/";
+    QTest::newRow("backslash") << "\\";
+}
+
+void tst_RequestPass::directoryWithTrailingSeparator()
+{
+    QFETCH(QString, suffix);
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    QVERIFY(site.addGateway(QStringLiteral("SW1"), site.gatewayDir + suffix));
+    QVERIFY(site.addAsset(301, QStringLiteral("SW1")));
+    QVERIFY(site.addPerson(Last, First));
+    QVERIFY(site.addReservation(5078, 301, Name, Last, First, Start, End));
+    run(site, After);
+    QCOMPARE(site.gatewayFiles(), QStringList{QStringLiteral("E0005078.REQ")});
+    QCOMPARE(site.link->nErrorCount(), 0);
+}
+
+void tst_RequestPass::missingDirectory()
+{
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    const QString gone = site.gatewayDir + QStringLiteral("/gone");
+    QVERIFY(site.addGateway(QStringLiteral("SW1"), gone));
+    QVERIFY(site.addAsset(301, QStringLiteral("SW1")));
+    QVERIFY(site.addPerson(Last, First));
+    QVERIFY(site.addReservation(5078, 301, Name, Last, First, Start, End));
+    const QString message = QStringLiteral("SW1: Interface Directory ") + gone + QStringLiteral(" Not Available");
+    run(site, During);
+    QCOMPARE(site.sink.shown, QStringList{message});
+    QCOMPARE(site.flags(5078), std::make_pair(false, false));
+    // Still due: the message comes again at the next pass until the directory is there.
+    run(site, During.addSecs(60));
+    QCOMPARE(site.sink.shown, (QStringList{message, message}));
+    QCOMPARE(site.link->nErrorCount(), 0);
+    QVERIFY(QDir().mkpath(gone));
+    run(site, During.addSecs(120));
+    QCOMPARE(QDir(gone).entryList(QDir::Files), QStringList{QStringLiteral("S0005078.REQ")});
+    QCOMPARE(site.flags(5078), std::make_pair(true, false));
+}
+
+void tst_RequestPass::nullDirectory()
+{
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    QVERIFY(site.addGateway(QStringLiteral("SW1"), QVariant()));
+    QVERIFY(site.addAsset(301, QStringLiteral("SW1")));
+    QVERIFY(site.addPerson(Last, First));
+    QVERIFY(site.addReservation(5078, 301, Name, Last, First, Start, End));
+    run(site, During);
+    QCOMPARE(site.sink.shown,
+             (QStringList{QStringLiteral("94: Invalid use of Null") + ErrorPhrase
+                              + QStringLiteral("Checking if Start Reservation is applicable "),
+                          QStringLiteral("SW1: Interface Directory  Not Available")}));
+    QCOMPARE(site.link->nErrorCount(), 1);
+    QCOMPARE(site.flags(5078), std::make_pair(false, false));
+}
+
+void tst_RequestPass::areaLimit_data()
+{
+    QTest::addColumn<QVariant>("limit");
+    QTest::addColumn<QVariant>("area3");
+    QTest::addColumn<bool>("inside");
+    QTest::newRow("third area equals") << QVariant("North") << QVariant("North") << true;
+    QTest::newRow("case counts") << QVariant("North") << QVariant("north") << false;
+    QTest::newRow("blanks count") << QVariant("North") << QVariant("North ") << false;
+    QTest::newRow("no limit") << QVariant("") << QVariant("East") << true;
+    QTest::newRow("null limit") << QVariant() << QVariant() << true;
+}
+
+void tst_RequestPass::areaLimit()
+{
+    QFETCH(QVariant, limit);
+    QFETCH(QVariant, area3);
+    QFETCH(bool, inside);
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    QVERIFY(site.addGateway(QStringLiteral("SW1"), site.gatewayDir, limit));
+    QVERIFY(site.addAsset(301, QStringLiteral("SW1")));
+    QVERIFY(site.addPerson(Last, First, area3));
+    QVERIFY(site.addReservation(5078, 301, Name, Last, First, Start, End));
+    run(site, During);
+    if (inside) {
+        QCOMPARE(site.gatewayFiles(), QStringList{QStringLiteral("S0005078.REQ")});
+        QCOMPARE(site.sink.shown, QStringList());
+    } else {
+        QCOMPARE(site.gatewayFiles(), QStringList());
+        QCOMPARE(site.sink.shown,
+                 QStringList{QStringLiteral("SW1: Person Smith-Johnson, Alexandra from outside of interface area "
+                                            "limit North")});
+        QCOMPARE(site.flags(5078), std::make_pair(false, false));
+    }
+    QCOMPARE(site.link->nErrorCount(), 0);
+}
+
+void tst_RequestPass::nameTest()
+{
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    QVERIFY(site.addGateway(QStringLiteral("SW1"), site.gatewayDir));
+    QVERIFY(site.addAsset(301, QStringLiteral("SW1")));
+    QVERIFY(site.addAsset(302, QStringLiteral("SW1")));
+    QVERIFY(site.addAsset(303, QStringLiteral("SW1")));
+    QVERIFY(site.addPerson(Last, First));
+    QVERIFY(site.addReservation(1, 301, QStringLiteral("Board Meeting"), Last, First, Start, End));
+    QVERIFY(site.addReservation(2, 302, QVariant(), Last, First, Start, End));
+    QVERIFY(site.addReservation(3, 303, QStringLiteral("smith-johnson, alexandra"), Last, First, Start, End));
+    run(site, During);
+    // A meeting and a name in other letter case are not the person's own desk; no name at all is.
+    QCOMPARE(site.gatewayFiles(), QStringList{QStringLiteral("S0000002.REQ")});
+    QCOMPARE(site.sink.shown, QStringList());
+    QCOMPARE(site.flags(1), std::make_pair(false, false));
+}
+
+void tst_RequestPass::lineValues_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("line");   // expected line, or empty: no line of this key
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("errors");
+
+    QTest::newRow("out class empty") << "OutClass" << QVariant("") << "" << "Call Class=" << 0;
+    QTest::newRow("out class null") << "OutClass" << QVariant() << "" << "Call Class=" << 0;
+    QTest::newRow("out class do not change") << "OutClass" << QVariant("\"\"") << "Call Class=\"\"" << "Call Class="
+                                             << 0;
+    QTest::newRow("second extension empty") << "DefaultExtension2" << QVariant("") << "" << "Extension2=" << 0;
+    QTest::newRow("second extension 0") << "DefaultExtension2" << QVariant("0") << "" << "Extension2=" << 0;
+    QTest::newRow("second extension -3") << "DefaultExtension2" << QVariant("-3") << "" << "Extension2=" << 0;
+    QTest::newRow("second extension abc") << "DefaultExtension2" << QVariant("abc") << "" << "Extension2=" << 0;
+    QTest::newRow("second extension 4512") << "DefaultExtension2" << QVariant("4512") << "Extension2=4512"
+                                           << "Extension2=" << 0;
+    QTest::newRow("second extension overflow") << "DefaultExtension2" << QVariant("40000") << "Extension2=40000"
+                                               << "Extension2=" << 1;
+    QTest::newRow("len empty") << "Len" << QVariant("") << "" << "Software Len=" << 0;
+    QTest::newRow("key 0") << "Key" << QVariant("0") << "" << "Software Key=" << 0;
+    QTest::newRow("key empty") << "Key" << QVariant("") << "Software Key=" << "Software Key=" << 1;
+    QTest::newRow("key null") << "Key" << QVariant() << "Software Key=" << "Software Key=" << 1;
+    QTest::newRow("key 7") << "Key" << QVariant("7") << "Software Key=7" << "Software Key=" << 0;
+    QTest::newRow("name trimmed") << "LastName" << QVariant(" van Dijk") << "User Name=VAN DIJK, ALEXANDRA"
+                                  << "User Name=" << 0;
+    QTest::newRow("null port") << "Port" << QVariant() << "Port=" << "Port=" << 0;
+}
+
+void tst_RequestPass::lineValues()
+{
+    QFETCH(QString, column);
+    QFETCH(QVariant, value);
+    QFETCH(QString, line);
+    QFETCH(QString, key);
+    QFETCH(int, errors);
+
+    SwitchTestSite site;
+    makeSite(site);
+    const QString table = column == QLatin1String("OutClass") ? QStringLiteral("PbxGateway")
+        : (column == QLatin1String("DefaultExtension2") || column == QLatin1String("Port")) ? QStringLiteral("Asset")
+                                                                                              : QStringLiteral("Person");
+    if (column == QLatin1String("LastName")) {
+        QVERIFY(site.exec(QStringLiteral("UPDATE Person SET LastName = :V"), {{"V", value}}));
+        QVERIFY(site.exec(QStringLiteral("UPDATE Reservation SET LastName = :V, Name = :N"),
+                          {{"V", value}, {"N", value.toString() + QStringLiteral(", ") + First}}));
+    } else {
+        QVERIFY(site.exec(QStringLiteral("UPDATE %1 SET \"%2\" = :V").arg(table, column), {{"V", value}}));
+    }
+    run(site, After);
+    const QStringList lines = requestText(site, QStringLiteral("E0005078.REQ")).split(QStringLiteral("\r\n"));
+    const QStringList keyed = lines.filter(QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(key)));
+    QCOMPARE(keyed, line.isEmpty() ? QStringList() : QStringList{line});
+    QCOMPARE(site.link->nErrorCount(), errors);
+    if (errors)
+        QVERIFY(site.sink.shown.first().endsWith(ErrorPhrase + QStringLiteral("Setting User Extension for 5078")));
+}
+
+void tst_RequestPass::passwordFieldNotInTheRow()
+{
+    SwitchTestSite site;
+    makeSite(site);
+    site.setSetting(QStringLiteral("CallForward/PasswordField"), QStringLiteral("Pin; DROP TABLE Reservation"));
+    run(site, During);
+    QVERIFY(requestText(site, QStringLiteral("S0005078.REQ")).contains(QStringLiteral("\r\nSCPW=\r\n")));
+    QCOMPARE(site.link->nErrorCount(), 2);
+    QVERIFY(site.sink.shown.first().endsWith(
+        QStringLiteral("Setting SCPW for CALLHOP installations from Field Pin; DROP TABLE Reservation")));
+    QCOMPARE(site.flags(5078), std::make_pair(true, false));
+}
+
+void tst_RequestPass::quotesReachNoSql()
+{
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    QVERIFY(site.addGateway(QStringLiteral("SW\"1'"), site.gatewayDir));
+    QVERIFY(site.addAsset(301, QStringLiteral("SW\"1'")));
+    const QString last = QStringLiteral("O'Brien \"Bo\"");
+    QVERIFY(site.addPerson(last, First));
+    QVERIFY(site.addReservation(5078, 301, last + QStringLiteral(", ") + First, last, First, Start, End));
+    QVERIFY(site.dir.writeDataFile(QStringLiteral("DKRGLOBAL.TXT"), QByteArray()));
+    QVERIFY(site.addPhone(last, First, QStringLiteral("Global TN"), QStringLiteral("1")));
+    run(site, During);
+    QVERIFY(requestText(site, QStringLiteral("S0005078.REQ")).contains(QStringLiteral("User Name=O'BRIEN \"BO\", ALEXA")));
+    QVERIFY(requestText(site, QStringLiteral("S0005078.REQ")).contains(QStringLiteral("MADN=Y")));
+    QCOMPARE(site.link->nErrorCount(), 0);
+}
+
+void tst_RequestPass::failedWriteMarksNothing()
+{
+    SwitchTestSite site;
+    makeSite(site);
+    // A directory in the way of the file's name: the request cannot be written.
+    QVERIFY(QDir(site.gatewayDir).mkdir(QStringLiteral("S0005078.REQ")));
+    run(site, During);
+    const QString path = QDir(site.gatewayDir).filePath(QStringLiteral("S0005078.REQ"));
+    QCOMPARE(site.link->nErrorCount(), 1);
+    QCOMPARE(site.sink.shown.size(), 2);
+    QVERIFY(site.sink.shown.at(0).startsWith(QStringLiteral("75: ")));
+    QVERIFY(site.sink.shown.at(0).endsWith(ErrorPhrase + QStringLiteral("Updating Reservation Record for ")
+                                           + site.gatewayDir + QStringLiteral("\\S0005078.REQ")));
+    QCOMPARE(site.sink.shown.at(1), path + QStringLiteral(" Created but not Found!"));
+    QCOMPARE(site.flags(5078), std::make_pair(false, false));
+    QCOMPARE(QDir(site.gatewayDir).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void tst_RequestPass::olderFileIsNotThisRequest()
+{
+    SwitchTestSite site;
+    makeSite(site);
+    QVERIFY(writeWhole(QDir(site.gatewayDir).filePath(QStringLiteral("S0005078.REQ")), "old"));
+    QVERIFY(QDir(site.gatewayDir).mkdir(QStringLiteral(".S0005078.REQ.tmp")));
+    run(site, During);
+    QCOMPARE(site.link->nErrorCount(), 1);
+    QCOMPARE(site.flags(5078), std::make_pair(false, false));
+    QCOMPARE(readWhole(QDir(site.gatewayDir).filePath(QStringLiteral("S0005078.REQ"))), QByteArray("old"));
+}
+
+void tst_RequestPass::failedMarkWritesAgainNextPass()
+{
+    SwitchTestSite site;
+    makeSite(site);
+    QVERIFY(site.addAsset(302, QStringLiteral("SW1")));
+    QVERIFY(site.addPerson(QStringLiteral("Lee"), QStringLiteral("Kim")));
+    QVERIFY(site.addReservation(6000, 302, QStringLiteral("Lee, Kim"), QStringLiteral("Lee"), QStringLiteral("Kim"),
+                                Start, End));
+    // Another program holds the reservation table while the pass marks.
+    std::unique_ptr<Database> other = site.dir.openMain();
+    QVERIFY(other && other->begin());
+    QVERIFY(other->exec(QStringLiteral("UPDATE Reservation SET Attendees = 1 WHERE ID = 6000")));
+    site.db->setBusyTimeout(0);
+    run(site, During);
+    QCOMPARE(site.gatewayFiles(), (QStringList{QStringLiteral("S0005078.REQ"), QStringLiteral("S0006000.REQ")}));
+    QCOMPARE(site.link->nErrorCount(), 2);
+    QVERIFY(other->rollback());
+    QCOMPARE(site.flags(5078), std::make_pair(false, false));
+    // Once the table is free, the next pass writes both again and marks them.
+    run(site, During.addSecs(60));
+    QCOMPARE(site.flags(5078), std::make_pair(true, false));
+    QCOMPARE(site.flags(6000), std::make_pair(true, false));
+    QCOMPARE(site.link->nErrorCount(), 2);
+}
+
+void tst_RequestPass::poolCases_data()
+{
+    QTest::addColumn<QString>("personSite");
+    QTest::addColumn<QString>("gatewaySite");
+    QTest::addColumn<QStringList>("poolBefore");   // "TN:site:holder"
+    QTest::addColumn<int>("passes");
+    QTest::addColumn<QStringList>("poolAfter");    // "TN:holder"
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<int>("errors");
+
+    QTest::newRow("first free number of the site")
+        << "1" << "2" << QStringList{"A:2:0", "B:1:0", "C:1:0"} << 1 << QStringList{"A:0", "B:5078", "C:0"}
+        << QStringList() << 0;
+    QTest::newRow("built again keeps its number")
+        << "1" << "2" << QStringList{"B:1:0", "C:1:0"} << 2 << QStringList{"B:5078", "C:0"} << QStringList() << 0;
+    QTest::newRow("none free, other site warns")
+        << "1" << "2" << QStringList{"B:1:77"} << 1 << QStringList{"B:77"}
+        << QStringList{"WARNING: Available Pool Phantom TN Not Found for Site: 2"} << 1;
+    QTest::newRow("none free, same site is quiet")
+        << "1" << "1" << QStringList{"B:1:77"} << 1 << QStringList{"B:77"} << QStringList() << 0;
+    QTest::newRow("site with a quote")
+        << "1\"" << "1\"" << QStringList{"B:1:0", "Q:1\":0"} << 1 << QStringList{"B:0", "Q:5078"} << QStringList()
+        << 0;
+}
+
+void tst_RequestPass::poolCases()
+{
+    QFETCH(QString, personSite);
+    QFETCH(QString, gatewaySite);
+    QFETCH(QStringList, poolBefore);
+    QFETCH(int, passes);
+    QFETCH(QStringList, poolAfter);
+    QFETCH(QStringList, shown);
+    QFETCH(int, errors);
+
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    QVERIFY(site.addGateway(QStringLiteral("SW1"), site.gatewayDir, QVariant(), QStringLiteral("12"),
+                            QStringLiteral("TLD"), gatewaySite));
+    QVERIFY(site.addAsset(301, QStringLiteral("SW1")));
+    QVERIFY(site.addPerson(Last, First, QStringLiteral("North"), QStringLiteral("12"), personSite));
+    QVERIFY(site.addReservation(5078, 301, Name, Last, First, Start, End));
+    QVERIFY(site.dir.writeDataFile(QStringLiteral("DKRGLOBAL.TXT"), QByteArray()));
+    QList<QVariantList> rows;
+    for (const QString &row : poolBefore) {
+        const QStringList parts = row.split(QLatin1Char(':'));
+        rows.append({parts[0], parts[0] + QStringLiteral(".1"), parts[1], parts[2].toInt()});
+    }
+    QVERIFY(site.makePool(rows));
+    for (int pass = 0; pass < passes; ++pass) {
+        QVERIFY(site.exec(QStringLiteral("UPDATE Reservation SET TLockStart = 0")));
+        run(site, During);
+    }
+    QCOMPARE(site.poolRows(), poolAfter);
+    QCOMPARE(site.sink.shown, QStringList(shown + (passes > 1 ? shown : QStringList())));
+    QCOMPARE(site.link->nErrorCount(), errors);
+    QVERIFY(requestText(site, QStringLiteral("S0005078.REQ")).contains(QStringLiteral("MADN=N\r\n")));
+}
+
+void tst_RequestPass::poolThatCannotBeOpened()
+{
+    SwitchTestSite site;
+    makeSite(site);
+    QVERIFY(site.dir.writeDataFile(QStringLiteral("DKRGLOBAL.TXT"), QByteArray()));
+    QVERIFY(site.dir.writeDataFile(QStringLiteral("tnpool.mdb"), QByteArray(4096, 'x')));
+    run(site, During);
+    const QString text = requestText(site, QStringLiteral("S0005078.REQ"));
+    QVERIFY(text.contains(QStringLiteral("MADN=N\r\nCheckeePhantomTN=\r\nCheckeePhantomDN=\r\nDeskSite=2\r\n")));
+    QCOMPARE(site.link->nErrorCount(), 8);
+    QCOMPARE(site.flags(5078), std::make_pair(true, false));
+
+    // The check-out of the same reservation: the same errors, and "MADN=N" after the empty lines.
+    run(site, After);
+    QVERIFY(requestText(site, QStringLiteral("E0005078.REQ"))
+                .contains(QStringLiteral("CheckeePhantomTN=\r\nCheckeePhantomDN=\r\nMADN=N\r\nDeskSite=2\r\n")));
+    QCOMPARE(site.link->nErrorCount(), 16);
+}
+
+void tst_RequestPass::missingPhoneQuery()
+{
+    SwitchTestSite site;
+    makeSite(site);
+    QVERIFY(site.dir.writeDataFile(QStringLiteral("DKRGLOBAL.TXT"), QByteArray()));
+    QVERIFY(site.exec(QStringLiteral("DELETE FROM SavedQueries WHERE Name = 'PersonPhoneType'")));
+    std::unique_ptr<Database> db = site.dir.openMain(); // a connection that never saw the query
+    site.clock.set(After);
+    RequestPass(*db, *site.link).BuildRequestFiles();
+    QVERIFY(requestText(site, QStringLiteral("E0005078.REQ"))
+                .contains(QStringLiteral("MADN=Y\r\nCheckeePhantomTN=\r\nCheckeePhantomDN=5012 7\r\n"
+                                         "CheckeePhantomDN=\r\nDeskForward=\r\nDeskSite=2\r\n")));
+    QCOMPARE(site.link->nErrorCount(), 3);
+}
+
+QTEST_GUILESS_MAIN(tst_RequestPass)
+#include "tst_requestpass.moc"

@@ -1,0 +1,332 @@
+// pbxlink's one-second tick with a settable clock: operating hours, the period counted in
+// ticks, the operator's commands, the error count, the settings and the rotating log.
+
+#include "Settings.h"
+#include "SwitchTestSite.h"
+
+#include <QtTest>
+
+using Outcome = SwitchLink::TickOutcome;
+
+namespace {
+const QString HourText = QStringLiteral("Processing Stopped Due to Hour of Day");
+
+QDateTime at(int hour, int minute = 0)
+{
+    return QDateTime(QDate(2026, 1, 5), QTime(hour, minute), Qt::UTC);
+}
+
+// Ticks until a pass is attempted; returns the number of ticks, or -1 after `limit`.
+int ticksToPass(SwitchLink &link, int limit = 10000)
+{
+    for (int tick = 1; tick <= limit; ++tick) {
+        const Outcome outcome = link.Tick();
+        if (outcome == Outcome::PassDone || outcome == Outcome::PassFailed)
+            return tick;
+    }
+    return -1;
+}
+} // namespace
+
+class tst_SwitchScheduler : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void defaultsRunEverySixtyTicks();
+    void operatingHours_data();
+    void operatingHours();
+    void noWrapPastMidnight();
+    void backInsideTheHours();
+    void periodChangedWhileCounting();
+    void stopAndStart();
+    void badPeriod_data();
+    void badPeriod();
+    void unreachableDatabase();
+    void errorCountShownAtEveryTick();
+    void badHourSetting();
+    void saveSettings_data();
+    void saveSettings();
+    void logRotation_data();
+    void logRotation();
+    void rotationErrorStillRunsThePass();
+    void logDirectory();
+};
+
+void tst_SwitchScheduler::defaultsRunEverySixtyTicks()
+{
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    site.link->loadSettings();
+    QCOMPARE(site.link->startHour(), 0);
+    QCOMPARE(site.link->endHour(), 24);
+    QCOMPARE(site.link->seconds(), QStringLiteral("60"));
+    site.clock.set(at(23, 59));
+    QCOMPARE(ticksToPass(*site.link), 60);
+    QCOMPARE(site.link->nTickCount(), 0);
+    site.clock.set(at(0, 0));
+    QCOMPARE(ticksToPass(*site.link), 60);
+    QCOMPARE(site.link->nErrorCount(), 0);
+}
+
+void tst_SwitchScheduler::operatingHours_data()
+{
+    QTest::addColumn<int>("startHour");
+    QTest::addColumn<int>("endHour");
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<bool>("inside");
+    QTest::newRow("last minute of the last hour") << 6 << 20 << at(20, 59) << true;
+    QTest::newRow("after the last hour") << 6 << 20 << at(21, 0) << false;
+    QTest::newRow("first hour") << 6 << 20 << at(6, 0) << true;
+    QTest::newRow("before the first hour") << 6 << 20 << at(5, 59) << false;
+}
+
+void tst_SwitchScheduler::operatingHours()
+{
+    QFETCH(int, startHour);
+    QFETCH(int, endHour);
+    QFETCH(QDateTime, now);
+    QFETCH(bool, inside);
+    SwitchTestSite site(now);
+    QVERIFY(site.ok);
+    site.setSetting(QStringLiteral("PbxGateway/StopBefore"), QString::number(startHour));
+    site.setSetting(QStringLiteral("PbxGateway/StopAfter"), QString::number(endHour));
+    site.setSetting(QStringLiteral("PbxGateway/Seconds"), QStringLiteral("1"));
+    site.link->loadSettings();
+    QCOMPARE(site.link->Tick(), inside ? Outcome::PassDone : Outcome::OutsideHours);
+    QCOMPARE(site.link->message() == HourText, !inside);
+}
+
+void tst_SwitchScheduler::noWrapPastMidnight()
+{
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    site.setSetting(QStringLiteral("PbxGateway/StopBefore"), QStringLiteral("22"));
+    site.setSetting(QStringLiteral("PbxGateway/StopAfter"), QStringLiteral("5"));
+    site.setSetting(QStringLiteral("PbxGateway/Seconds"), QStringLiteral("1"));
+    site.link->loadSettings();
+    for (int hour = 0; hour < 24; ++hour) {
+        site.clock.set(at(hour, 30));
+        QCOMPARE(site.link->Tick(), Outcome::OutsideHours);
+    }
+    QCOMPARE(site.link->nTickCount(), 0);
+}
+
+void tst_SwitchScheduler::backInsideTheHours()
+{
+    SwitchTestSite site(at(5, 59));
+    QVERIFY(site.ok);
+    site.setSetting(QStringLiteral("PbxGateway/StopBefore"), QStringLiteral("6"));
+    site.link->loadSettings();
+    QCOMPARE(site.link->Tick(), Outcome::OutsideHours);
+    QCOMPARE(site.link->message(), HourText);
+    QCOMPARE(site.link->nTickCount(), 0); // ticks outside the hours do not count
+    site.clock.set(at(6, 0));
+    QCOMPARE(site.link->Tick(), Outcome::Waiting);
+    QCOMPARE(site.link->message(), QStringLiteral("Running"));
+    site.link->PostMessage(QStringLiteral("Something"));
+    site.link->Tick();
+    QCOMPARE(site.link->message(), QStringLiteral("Something"));
+}
+
+void tst_SwitchScheduler::periodChangedWhileCounting()
+{
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    site.link->loadSettings();
+    for (int tick = 0; tick < 50; ++tick)
+        QCOMPARE(site.link->Tick(), Outcome::Waiting);
+    site.link->setSeconds(QStringLiteral("45"));
+    // The remainder test: the next pass comes at tick 90, not at 45.
+    QCOMPARE(ticksToPass(*site.link), 40);
+}
+
+void tst_SwitchScheduler::stopAndStart()
+{
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    site.link->loadSettings();
+    for (int tick = 0; tick < 30; ++tick)
+        site.link->Tick();
+    site.link->toggleProcessing();
+    QVERIFY(site.link->isStopped());
+    for (int tick = 0; tick < 100; ++tick)
+        QCOMPARE(site.link->Tick(), Outcome::Stopped);
+    QCOMPARE(site.link->message(), QStringLiteral("Processing Manually Stoped"));
+    site.link->toggleProcessing();
+    QVERIFY(!site.link->isStopped());
+    QCOMPARE(site.link->nTickCount(), 30); // the count goes on from where it stood
+    QCOMPARE(ticksToPass(*site.link), 30);
+    QCOMPARE(readWhole(site.link->log().logPath()),
+             QByteArray("Processing Stopped  1/5/2026 9:00:00 AM\r\nProcessing Started  1/5/2026 9:00:00 AM\r\n"));
+}
+
+void tst_SwitchScheduler::badPeriod_data()
+{
+    QTest::addColumn<QString>("seconds");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("zero") << "0" << "11: Division by zero";
+    QTest::newRow("not a number") << "abc" << "13: Type mismatch";
+    QTest::newRow("empty") << "" << "13: Type mismatch";
+}
+
+void tst_SwitchScheduler::badPeriod()
+{
+    QFETCH(QString, seconds);
+    QFETCH(QString, line);
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    site.setSetting(QStringLiteral("PbxGateway/Seconds"), seconds);
+    site.link->loadSettings();
+    for (int tick = 1; tick <= 5; ++tick) {
+        QCOMPARE(site.link->Tick(), Outcome::PeriodError);
+        QCOMPARE(site.link->nErrorCount(), tick);
+    }
+    QCOMPARE(site.sink.shown.count(line), 5);
+    // Mended by the operator: passes run again.
+    site.link->setSeconds(QStringLiteral("15"));
+    QCOMPARE(ticksToPass(*site.link), 10);
+}
+
+void tst_SwitchScheduler::unreachableDatabase()
+{
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    SwitchEnvironment env;
+    env.clock = &site.clock;
+    env.readSetting = [](const QString &, const QString &, const QString &def) { return def; };
+    env.dataDirectory = site.dir.dataDir() + QStringLiteral("/gone");
+    env.databasePath = env.dataDirectory + QStringLiteral("/DKR.MDB");
+    env.logDirectory = site.logDir;
+    RecordingSink sink;
+    SwitchLink link(env, &sink);
+    link.loadSettings();
+    QCOMPARE(ticksToPass(link), 60);
+    QCOMPARE(link.nErrorCount(), 1);
+    QCOMPARE(sink.shown.size(), 1);
+    QVERIFY(sink.shown.first().startsWith(QStringLiteral("2: "))); // the database layer's "not found"
+    QCOMPARE(ticksToPass(link), 60); // the next attempt, one period later
+    QCOMPARE(link.nErrorCount(), 2);
+}
+
+void tst_SwitchScheduler::errorCountShownAtEveryTick()
+{
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    site.link->loadSettings();
+    site.link->Tick();
+    QCOMPARE(site.sink.errorCountShown, 0);
+    site.link->countError();
+    site.link->toggleProcessing();
+    site.link->Tick(); // also while stopped
+    QCOMPARE(site.sink.errorCountShown, 1);
+    site.link->resetErrorCount();
+    site.link->Tick();
+    QCOMPARE(site.sink.errorCountShown, 0);
+}
+
+void tst_SwitchScheduler::badHourSetting()
+{
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    site.setSetting(QStringLiteral("PbxGateway/StopBefore"), QStringLiteral("six"));
+    site.setSetting(QStringLiteral("PbxGateway/StopAfter"), QStringLiteral("30"));
+    site.link->loadSettings();
+    QCOMPARE(site.link->startHour(), 0);
+    QCOMPARE(site.link->endHour(), 24);
+    QCOMPARE(site.link->nErrorCount(), 2);
+    QCOMPARE(site.sink.shown,
+             (QStringList{QStringLiteral("13: Type mismatch While Reading Setting PbxGateway/StopBefore"),
+                          QStringLiteral("6: Overflow While Reading Setting PbxGateway/StopAfter")}));
+}
+
+void tst_SwitchScheduler::saveSettings_data()
+{
+    QTest::addColumn<bool>("toIni");
+    QTest::newRow("DKR.INI") << true;
+    QTest::newRow("per-user store") << false;
+}
+
+void tst_SwitchScheduler::saveSettings()
+{
+    QFETCH(bool, toIni);
+    TestDataDir dir(TestDataDir::Empty);
+    QVERIFY(dir.isValid());
+    SwitchEnvironment env;
+    env.dataDirectory = dir.dataDir();
+    env.databasePath = dir.databasePath();
+    env.logDirectory = dir.dataDir();
+    SwitchLink link(env);
+    link.setStartHour(6);
+    link.setEndHour(20);
+    link.setSeconds(QStringLiteral("45"));
+    QString error;
+    QVERIFY2(link.saveSettings(toIni, &error), qPrintable(error));
+
+    const QString ini = QString::fromLatin1(readWhole(QDir(dir.windowsDir()).filePath(QStringLiteral("DKR.INI"))));
+    QCOMPARE(ini.contains(QStringLiteral("StopBefore=6")), toIni);
+    QCOMPARE(GetSetting(QStringLiteral("DKR"), QStringLiteral("PbxGateway"), QStringLiteral("Seconds")),
+             toIni ? QString() : QStringLiteral("45"));
+    SwitchLink again(env);
+    again.loadSettings();
+    QCOMPARE(again.startHour(), 6);
+    QCOMPARE(again.endHour(), 20);
+    QCOMPARE(again.seconds(), QStringLiteral("45"));
+}
+
+void tst_SwitchScheduler::logRotation_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("rotated");
+    QTest::newRow("30000 bytes stay") << 30000 << false;
+    QTest::newRow("30001 bytes move aside") << 30001 << true;
+}
+
+void tst_SwitchScheduler::logRotation()
+{
+    QFETCH(int, size);
+    QFETCH(bool, rotated);
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    SwitchLog &log = site.link->log();
+    QVERIFY(writeWhole(log.logPath(), QByteArray(size, 'x')));
+    QVERIFY(writeWhole(log.previousLogPath(), "older"));
+    site.link->PostMessage(QStringLiteral("Started:"));
+    const QByteArray line("Started: 1/5/2026 9:00:00 AM\r\n");
+    if (rotated) {
+        QCOMPARE(readWhole(log.logPath()), line);
+        QCOMPARE(readWhole(log.previousLogPath()).size(), size);
+    } else {
+        QCOMPARE(readWhole(log.logPath()), QByteArray(size, 'x') + line);
+        QCOMPARE(readWhole(log.previousLogPath()), QByteArray("older"));
+    }
+    QCOMPARE(QFileInfo(log.logPath()).fileName(), QStringLiteral("Switch.Log"));
+    QCOMPARE(QFileInfo(log.previousLogPath()).fileName(), QStringLiteral("Switch2.log"));
+}
+
+void tst_SwitchScheduler::rotationErrorStillRunsThePass()
+{
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    site.link->loadSettings();
+    site.link->setSeconds(QStringLiteral("1"));
+    SwitchLog &log = site.link->log();
+    QVERIFY(writeWhole(log.logPath(), QByteArray(30001, 'x')));
+    // Something the log cannot be moved onto.
+    QVERIFY(QDir().mkpath(log.previousLogPath() + QStringLiteral("/inside")));
+    QCOMPARE(site.link->Tick(), Outcome::PassDone);
+    QCOMPARE(site.link->nErrorCount(), 1);
+    QVERIFY(site.link->message().startsWith(QStringLiteral("75: ")));
+}
+
+void tst_SwitchScheduler::logDirectory()
+{
+    QTemporaryDir program;
+    QCOMPARE(SwitchLog::chooseDirectory(program.path(), QStringLiteral("/data")), program.path());
+    QCOMPARE(SwitchLog::chooseDirectory(program.path() + QStringLiteral("/missing"), QStringLiteral("/data")),
+             QStringLiteral("/data"));
+}
+
+QTEST_GUILESS_MAIN(tst_SwitchScheduler)
+#include "tst_switchscheduler.moc"
