@@ -101,10 +101,12 @@ void DataGrid::setAllowUpdate(bool allow) { m_model->setAllowUpdate(allow); }
 
 void DataGrid::setDatabase(Database *database) { m_model->setDatabase(database); }
 
-void DataGrid::setSource(const GridSource &source)
+bool DataGrid::setSource(const GridSource &source, bool read)
 {
+    m_view->discardOpenEditor();
     m_model->setSource(source);
     applyColumns();
+    return !read || refresh();
 }
 
 void DataGrid::applyColumns()
@@ -117,14 +119,16 @@ void DataGrid::applyColumns()
     }
 }
 
-bool DataGrid::refresh()
+bool DataGrid::refresh(DbError *error)
 {
     m_view->discardOpenEditor();
-    DbError error;
-    const bool ok = m_model->refresh(&error);
+    DbError failure;
+    const bool ok = m_model->refresh(&failure);
     m_selectedKeys.clear();
-    if (!ok)
-        tellUser(error.text);
+    if (!ok && error)
+        *error = failure;
+    else if (!ok)
+        tellUser(failure.text);
     return ok;
 }
 
@@ -143,10 +147,15 @@ QList<int> DataGrid::selectedRows() const
 
 void DataGrid::selectRows(const QList<int> &rows)
 {
+    QSet<int> already;
+    for (int r : selectedRows())
+        already.insert(r);
     for (int r : rows) {
         const QVariant key = m_model->rowKey(r);
-        if (!key.isNull() && !m_selectedKeys.contains(key))
+        if (!key.isNull() && !already.contains(r)) {
             m_selectedKeys.append(key);
+            already.insert(r);
+        }
     }
     showSelectedRows();
 }

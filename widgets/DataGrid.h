@@ -9,6 +9,7 @@
 #include <functional>
 
 class Database;
+struct DbError;
 class GridModel;
 class GridView;
 class QLabel;
@@ -65,11 +66,13 @@ public:
     void setAllowAddNew(bool allow);
     void setAllowUpdate(bool allow);
 
-    // The data control: its database (not owned) and what it shows. setSource reads the rows.
+    // The data control: its database (not owned) and what it shows. setSource sets the
+    // columns' widths and visibility and, unless `read` is false, reads the rows.
     void setDatabase(Database *database);
-    void setSource(const GridSource &source);
+    bool setSource(const GridSource &source, bool read = true);
     // Reads the rows again (the data control's refresh); the selected rows are emptied.
-    bool refresh();
+    // A failure is shown to the user, or handed to the caller when `error` is given.
+    bool refresh(DbError *error = nullptr);
     // Rebuilds a column's drop-down list.
     void setValueItems(const QString &field, const QList<GridValueItem> &items);
 

@@ -11,8 +11,8 @@ void GridModel::setSource(const GridSource &source)
     m_source = source;
     m_rows.clear();
     m_pending = -1;
+    forgetKeyIndex();
     endResetModel();
-    refresh();
 }
 
 void GridModel::setValueItems(const QString &field, const QList<GridValueItem> &items)
@@ -45,6 +45,7 @@ bool GridModel::refresh(DbError *error)
 {
     beginResetModel();
     m_rows.clear();
+    forgetKeyIndex();
     m_pending = -1;
     bool ok = true;
     if (!m_db || m_source.table().isEmpty()) {
@@ -83,10 +84,13 @@ int GridModel::rowOfKey(const QVariant &key) const
 {
     if (key.isNull())
         return -1;
-    for (int i = 0; i < m_rows.size(); ++i)
-        if (sameValue(m_rows.at(i).key, key))
-            return i;
-    return -1;
+    if (m_keyIndex.isEmpty()) {
+        m_keyIndex.reserve(m_rows.size());
+        for (int i = 0; i < m_rows.size(); ++i)
+            if (!m_rows.at(i).key.isNull())
+                m_keyIndex.insert(m_rows.at(i).key.toString(), i);
+    }
+    return m_keyIndex.value(key.toString(), -1);
 }
 
 QVariant GridModel::value(int row, int column) const
@@ -238,6 +242,7 @@ bool GridModel::submitPending(QString *why)
     if (readRow(key, &stored, nullptr))
         row.values = stored.values;
     row.key = key;
+    forgetKeyIndex();
     row.added = false;
     row.original.clear();
     m_pending = -1;
@@ -255,6 +260,7 @@ void GridModel::revertPending()
     if (m_rows.at(r).added) {
         beginRemoveRows(QModelIndex(), r, r);
         m_rows.removeAt(r);
+        forgetKeyIndex();
         endRemoveRows();
         return;
     }
@@ -282,6 +288,7 @@ bool GridModel::deleteKey(const QVariant &key, DbError *error)
     if (r >= 0) {
         beginRemoveRows(QModelIndex(), r, r);
         m_rows.removeAt(r);
+        forgetKeyIndex();
         if (m_pending == r)
             m_pending = -1;
         else if (m_pending > r)

@@ -3,6 +3,7 @@
 #include "GridSource.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
 #include <QVariant>
 
@@ -35,7 +36,8 @@ public:
 
     void setDatabase(Database *database) { m_db = database; } // not owned
     Database *database() const { return m_db; }
-    // Takes a new source and reads its rows (dropping any pending changes).
+    // Takes a new source, dropping the rows and any pending changes; refresh() reads them.
+    // To change only which rows are shown, change source().filter and refresh().
     void setSource(const GridSource &source);
     const GridSource &source() const { return m_source; }
     GridSource &source() { return m_source; }
@@ -104,12 +106,14 @@ private:
     };
 
     bool readRow(const QVariant &key, Row *row, DbError *error);
+    void forgetKeyIndex() { m_keyIndex.clear(); }
     Row blankRow() const;
     static bool sameValue(const QVariant &a, const QVariant &b);
 
     Database *m_db = nullptr;
     GridSource m_source;
     QList<Row> m_rows;
+    mutable QHash<QString, int> m_keyIndex; // key text -> row; rebuilt when empty
     int m_pending = -1;
     bool m_allowAddNew = false;
     bool m_allowUpdate = true;

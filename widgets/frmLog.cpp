@@ -112,10 +112,8 @@ void frmLog::formLoad()
         Prompt::instance().setBusy(true);
     }
     m_grid->setDatabase(m_data1.get());
-    if (m_data1) {
-        // The record source starts as the whole table.
-        m_grid->setSource(logSource());
-    }
+    // The record source is the whole table; each activation reads the rows it shows.
+    m_grid->setSource(logSource(), false);
     if (QScreen *s = screen()) {
         const QRect area = s->availableGeometry();
         resize(area.width(), area.height() * 85 / 100);
@@ -131,13 +129,12 @@ void frmLog::formActivate()
         return;
     Prompt::instance().setBusy(true);
     // Each activation shows the rows of the reservation now asked for; 0 shows every row.
-    GridSource source = logSource();
+    GridSource &source = m_grid->model()->source();
+    source.clearFilter();
     if (LogReservationID != 0)
         source.addFilter(QStringLiteral("ID"), LogReservationID);
-    m_grid->model()->setDatabase(m_data1.get());
     DbError error;
-    m_grid->model()->source() = source;
-    while (!m_grid->model()->refresh(&error)) {
+    while (!m_grid->refresh(&error)) {
         Prompt::instance().setBusy(false);
         if (HandleError(FromDbError(error), Module, QStringLiteral("Activate"), m_task) != 4)
             break;

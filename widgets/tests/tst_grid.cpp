@@ -94,6 +94,8 @@ private slots:
     void leavingARowWritesIt();
     void selectionChangeFocusesTheGrid();
     void cellButtonIsReportedAndItsValueStored();
+    void escapeOutsideAnEditorCancelsTheRowEdit();
+    void selectAllOfManyRowsAsksOnceWithTheirCount();
 
 private:
     void addCategories(int count);
@@ -174,6 +176,7 @@ void tst_Grid::tableWithSlashInItsNameIsReadAndWritten()
                        GridColumn::text(QStringLiteral("AreaName"), QStringLiteral("Area"))});
     source.addFilter(QStringLiteral("AssetID"), 2);
     model.setSource(source);
+    QVERIFY(model.refresh());
     QCOMPARE(model.storedRowCount(), 1);
     QCOMPARE(model.value(0, QStringLiteral("AreaName")).toString(), QStringLiteral("South"));
 
@@ -247,6 +250,7 @@ void tst_Grid::newRowGetsNewRowValuesAndTableDefaults()
     model.setDatabase(m_db.get());
     model.setAllowAddNew(true);
     model.setSource(gatewaySource());
+    QVERIFY(model.refresh());
     QCOMPARE(model.rowCount(), 1); // only the new-row line
     QCOMPARE(model.headerData(0, Qt::Vertical).toString(), QStringLiteral("*"));
 
@@ -274,6 +278,7 @@ void tst_Grid::newRowGetsNewRowValuesAndTableDefaults()
                                 GridColumn::currency(QStringLiteral("Cost"), QStringLiteral("Cost")),
                                 GridColumn::boolean(QStringLiteral("Confirm"), QStringLiteral("Confirm"))},
                                QStringLiteral("Key")));
+    QVERIFY(notes.refresh());
     QVERIFY(notes.setValue(0, QStringLiteral("Note"), QStringLiteral("Flowers")));
     QVERIFY(notes.submitPending());
     QVERIFY(notes.value(0, QStringLiteral("Key")).toLongLong() > 0);
@@ -288,6 +293,7 @@ void tst_Grid::changedRowWritesOnlyItsChangesAndRevertRestores()
     GridModel model;
     model.setDatabase(m_db.get());
     model.setSource(gatewaySource());
+    QVERIFY(model.refresh());
     QCOMPARE(model.storedRowCount(), 1);
 
     QVERIFY(model.setValue(0, QStringLiteral("BuildingArea"), QStringLiteral("South")));
@@ -324,6 +330,7 @@ void tst_Grid::beforeUpdateHookSetsFieldsOfEveryWrittenRow()
                       QStringLiteral("Key"));
     source.addFilter(QStringLiteral("Reservation"), 12);
     model.setSource(source);
+    QVERIFY(model.refresh());
     model.setBeforeUpdate([](GridModel &m, int row) { m.setValue(row, QStringLiteral("Reservation"), 12); });
     QVERIFY(model.setValue(model.newRowLine(), QStringLiteral("Note"), QStringLiteral("Coffee")));
     QVERIFY(model.submitPending());
@@ -338,6 +345,7 @@ void tst_Grid::refusedWriteKeepsTheEditPending()
     GridModel model;
     model.setDatabase(m_db.get());
     model.setSource(gatewaySource());
+    QVERIFY(model.refresh());
     QCOMPARE(model.storedRowCount(), 2);
     // Two gateways with the same key: the table refuses, the edit stays pending with a reason.
     QVERIFY(model.setValue(1, QStringLiteral("InterfaceID"), QStringLiteral("A")));
@@ -740,6 +748,44 @@ void tst_Grid::cellButtonIsReportedAndItsValueStored()
     QVERIFY(grid.commit());
     QCOMPARE(m_db->select(QStringLiteral("SELECT InterfaceDirectory FROM PbxGateway")).first().text("InterfaceDirectory"),
              QStringLiteral("/srv/gateway/a"));
+}
+
+void tst_Grid::escapeOutsideAnEditorCancelsTheRowEdit()
+{
+    addCategories(2);
+    DataGrid grid;
+    grid.setDatabase(m_db.get());
+    grid.setAllowAddNew(true);
+    grid.setSource(categorySource());
+    QVERIFY(grid.model()->setValue(0, 0, QStringLiteral("Changed")));
+    QVERIFY(grid.model()->setValue(0, 0, QStringLiteral("Changed again")));
+    QVERIFY(grid.handleKey(Qt::Key_Escape, Qt::NoModifier));
+    QCOMPARE(grid.model()->value(0, 0).toString(), QStringLiteral("Cat01"));
+    // A new row that was never written disappears, and the new-row line is back in its place.
+    QVERIFY(grid.model()->setValue(grid.model()->newRowLine(), 0, QStringLiteral("Fresh")));
+    QCOMPARE(grid.model()->rowCount(), 4);
+    QVERIFY(grid.handleKey(Qt::Key_Escape, Qt::NoModifier));
+    QCOMPARE(grid.model()->rowCount(), 3);
+    QVERIFY(!grid.handleKey(Qt::Key_Escape, Qt::NoModifier)); // nothing to cancel: left to the grid
+    QCOMPARE(categories(), (QStringList{QStringLiteral("Cat01"), QStringLiteral("Cat02")}));
+}
+
+void tst_Grid::selectAllOfManyRowsAsksOnceWithTheirCount()
+{
+    QVERIFY(m_db->exec(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+        "INSERT INTO NoteCategory (Name) SELECT 'N' || i FROM n")));
+    DataGrid grid;
+    grid.setCaption(QStringLiteral("Note Categories"));
+    grid.setDatabase(m_db.get());
+    grid.setSource(categorySource());
+    QCOMPARE(grid.model()->storedRowCount(), 20000);
+    QVERIFY(!grid.handleMousePress(QPoint(5, 5), Qt::LeftButton));
+    QCOMPARE(grid.selectedCount(), 20000);
+    QCOMPARE(grid.selectedRows().last(), 19999);
+    m_prompt->expectMessage(Prompt::AnswerNo, QStringLiteral("Delete 20000 Rows?"));
+    QVERIFY(grid.handleKey(Qt::Key_Delete, Qt::NoModifier));
+    QCOMPARE(grid.selectedCount(), 20000);
 }
 
 QTEST_MAIN(tst_Grid)
