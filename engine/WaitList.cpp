@@ -1,0 +1,330 @@
+#include "WaitList.h"
+
+#include "Billing.h"
+#include "DateValue.h"
+#include "ErrorBox.h"
+#include "Language.h"
+#include "Prompt.h"
+#include "RowValues.h"
+#include "Settings.h"
+
+namespace {
+
+const QString kModule = QStringLiteral("Reservation Class");
+
+const QString kSelectEntry = QStringLiteral(
+    "SELECT RequestID, Name, Start, \"End\", AssetID, EventType, SearchProfile, Code1, Code2, Code3, "
+    "Organization, LastName, FirstName, Attendees FROM ExWaitList WHERE RequestID = :RequestID");
+
+QString cutThenTrim(const QString &value, int length)
+{
+    return value.left(length).trimmed();
+}
+
+QString trimThenCut(const QString &value, int length)
+{
+    return value.trimmed().left(length);
+}
+
+void notFound(const QString &text)
+{
+    Prompt::instance().message(Translate(text), Prompt::Ok, Prompt::Exclamation);
+}
+
+} // namespace
+
+WaitList::WaitList()
+{
+    m_own = Database::open(DatabasePath(), &m_openError);
+    m_db = m_own.get();
+}
+
+WaitList::WaitList(Database &db)
+    : m_db(&db)
+{
+}
+
+WaitList::~WaitList() = default;
+
+template<typename Step>
+bool WaitList::withRetry(const QString &procedure, Step step)
+{
+    m_lastError = {};
+    if (!m_db) {
+        m_lastError = m_openError;
+        HandleError(FromDbError(m_openError), kModule, procedure, m_task);
+        return false;
+    }
+    for (;;) {
+        DbError error;
+        if (step(&error)) {
+            m_task.clear();
+            return true;
+        }
+        m_lastError = error;
+        if (HandleError(FromDbError(error), kModule, procedure, m_task) != Prompt::AnswerRetry)
+            return false;
+    }
+}
+
+// --- Properties ---------------------------------------------------------------------------
+
+void WaitList::setSearchProfile(const QString &value)
+{
+    m_searchProfile = cutThenTrim(value, 20);
+}
+
+void WaitList::setDtmEnd(const QVariant &value)
+{
+    const QDateTime dt = DateValue(value);
+    if (dt.isValid())
+        m_end = dt;
+}
+
+void WaitList::setDtmStart(const QVariant &value)
+{
+    const QDateTime dt = DateValue(value);
+    if (dt.isValid())
+        m_start = dt;
+}
+
+void WaitList::setStrCode1(const QString &value)
+{
+    m_code1 = trimThenCut(value, 20);
+}
+
+void WaitList::setStrCode2(const QString &value)
+{
+    m_code2 = trimThenCut(value, 20);
+}
+
+void WaitList::setStrCode3(const QString &value)
+{
+    m_code3 = trimThenCut(value, 20);
+}
+
+int WaitList::nDuration() const
+{
+    if (!m_start.isValid() || !m_end.isValid())
+        return 0;
+    return int(MinuteBoundaries(m_start, m_end));
+}
+
+void WaitList::setStrEvent(const QString &value)
+{
+    m_eventType = cutThenTrim(value, 20);
+}
+
+void WaitList::setStrOrganization(const QString &value)
+{
+    m_organization = cutThenTrim(value, 20);
+}
+
+void WaitList::setStrName(const QString &value)
+{
+    m_name = cutThenTrim(value, 50);
+}
+
+QString WaitList::strAssetName()
+{
+    const QString notFoundText = QStringLiteral("Not Found ") + QString::number(m_asset);
+    if (!m_db)
+        return notFoundText;
+    bool ok = false;
+    const DbRows rows = m_db->select(QStringLiteral("SELECT Name FROM Asset WHERE AssetID = :AssetID"),
+                                     {{QStringLiteral("AssetID"), m_asset}}, &ok);
+    if (!ok || rows.isEmpty())
+        return notFoundText;
+    return rows.first().text(QStringLiteral("Name"));
+}
+
+// "Last, First" splits at the first ", "; a text that starts with ", " is all first name,
+// one without it all last name. The full name keeps the text itself, up to 48 characters.
+void WaitList::setStrPerson(const QString &value)
+{
+    const int p = int(value.indexOf(QStringLiteral(", ")));
+    if (p >= 1) {
+        m_lastName = value.left(p).trimmed();
+        m_firstName = value.mid(p + 2).trimmed();
+    } else if (p == 0) {
+        m_firstName = value.trimmed();
+        m_lastName.clear();
+    } else {
+        m_lastName = value.trimmed();
+        m_firstName.clear();
+    }
+    if (m_lastName == QLatin1String(","))
+        m_lastName.clear();
+    if (m_firstName == QLatin1String(","))
+        m_firstName.clear();
+    m_fullName = value.left(48).trimmed();
+}
+
+void WaitList::setStrLast(const QString &value)
+{
+    m_lastName = cutThenTrim(value, 24);
+    rebuildFullName();
+}
+
+void WaitList::setStrFirst(const QString &value)
+{
+    m_firstName = cutThenTrim(value, 24);
+    rebuildFullName();
+}
+
+void WaitList::rebuildFullName()
+{
+    m_fullName = m_lastName + QStringLiteral(", ") + m_firstName;
+}
+
+void WaitList::setNAttendees(int value)
+{
+    if (value >= 0)
+        m_attendees = value;
+}
+
+// --- Operations ---------------------------------------------------------------------------
+
+int WaitList::SetCurrent(int requestId)
+{
+    int result = -1;
+    DbRows rows;
+    const bool read = withRetry(QStringLiteral("Set Current"), [&](DbError *error) {
+        if (m_db->select(kSelectEntry, {{QStringLiteral("RequestID"), requestId}}, &rows))
+            return true;
+        *error = m_db->lastError();
+        return false;
+    });
+    if (!read)
+        return -1;
+    if (rows.isEmpty()) {
+        notFound(QStringLiteral("Wait List record not found, possibly deleted by another user"));
+        return -1;
+    }
+    const DbRow &row = rows.first();
+    m_requestId = int(row.integer(QStringLiteral("RequestID")));
+    m_name = row.text(QStringLiteral("Name"));
+    m_start = row.dateTime(QStringLiteral("Start"));
+    m_end = row.dateTime(QStringLiteral("End"));
+    m_asset = int(qint16(row.integer(QStringLiteral("AssetID"))));
+    m_eventType = row.text(QStringLiteral("EventType"));
+    m_searchProfile = row.text(QStringLiteral("SearchProfile"));
+    m_code1 = row.text(QStringLiteral("Code1"));
+    m_code2 = row.text(QStringLiteral("Code2"));
+    m_code3 = row.text(QStringLiteral("Code3"));
+    m_organization = row.text(QStringLiteral("Organization"));
+    m_lastName = row.text(QStringLiteral("LastName"));
+    m_firstName = row.text(QStringLiteral("FirstName"));
+    rebuildFullName();
+    m_attendees = int(row.integer(QStringLiteral("Attendees")));
+    result = m_requestId;
+    return result;
+}
+
+int WaitList::Add()
+{
+    RowValues row;
+    if (m_asset != 0)
+        row.put(QStringLiteral("AssetID"), m_asset);
+    row.put(QStringLiteral("Start"), Database::toSql(m_start));
+    row.put(QStringLiteral("End"), Database::toSql(m_end));
+    row.putText(QStringLiteral("Name"), m_name);
+    row.putText(QStringLiteral("Organization"), m_organization);
+    row.putText(QStringLiteral("LastName"), m_lastName);
+    row.putText(QStringLiteral("FirstName"), m_firstName);
+    row.putText(QStringLiteral("EventType"), m_eventType);
+    row.putText(QStringLiteral("SearchProfile"), m_searchProfile);
+    row.putText(QStringLiteral("Code1"), m_code1);
+    row.putText(QStringLiteral("Code2"), m_code2);
+    row.putText(QStringLiteral("Code3"), m_code3);
+    row.put(QStringLiteral("Attendees"), m_attendees);
+    const QString sql = row.insertSql(QStringLiteral("ExWaitList"));
+
+    qint64 newId = 0;
+    const bool stored = withRetry(QStringLiteral("Add"), [&](DbError *error) {
+        if (m_db->exec(sql, row.params(), nullptr, &newId))
+            return true;
+        *error = m_db->lastError();
+        return false;
+    });
+    return stored ? int(newId) : 0;
+}
+
+bool WaitList::Delete()
+{
+    m_lastError = {};
+    if (!m_db)
+        return false;
+    if (m_db->exec(QStringLiteral("DELETE FROM ExWaitList WHERE RequestID = :RequestID"),
+                   {{QStringLiteral("RequestID"), m_requestId}}))
+        return true;
+    m_lastError = m_db->lastError();
+    return false;
+}
+
+int WaitList::Save()
+{
+    RowValues row;
+    // An empty event name or organization would wipe what the dialog did not show.
+    row.putText(QStringLiteral("Name"), m_name);
+    row.putText(QStringLiteral("Organization"), m_organization);
+    row.put(QStringLiteral("LastName"), m_lastName);
+    row.put(QStringLiteral("FirstName"), m_firstName);
+    row.put(QStringLiteral("EventType"), m_eventType);
+    row.put(QStringLiteral("Code1"), m_code1);
+    row.put(QStringLiteral("Code2"), m_code2);
+    row.put(QStringLiteral("Code3"), m_code3);
+    row.put(QStringLiteral("Attendees"), m_attendees);
+    row.put(QStringLiteral("AssetID"), m_asset);
+    row.put(QStringLiteral("Start"), Database::toSql(m_start));
+    row.put(QStringLiteral("End"), Database::toSql(m_end));
+    const QString sql = row.updateSql(QStringLiteral("ExWaitList"), QStringLiteral("RequestID"), m_requestId);
+
+    int affected = 0;
+    const bool written = withRetry(QStringLiteral("Save"), [&](DbError *error) {
+        if (m_db->exec(sql, row.params(), &affected))
+            return true;
+        *error = m_db->lastError();
+        return false;
+    });
+    if (!written)
+        return -1;
+    if (affected == 0) {
+        notFound(QStringLiteral("Record not found, possibly deleted by another user"));
+        return -1;
+    }
+    return m_requestId;
+}
+
+int WaitList::Copy()
+{
+    const int newId = Add();
+    if (newId <= 0)
+        return -1;
+    if (SetCurrent(newId) != newId)
+        return -1;
+    return newId;
+}
+
+bool WaitList::SetFromPerson(const QString &lastName, const QString &firstName)
+{
+    m_lastName = lastName;
+    m_firstName = firstName;
+    m_lastError = {};
+    if (!m_db)
+        return false;
+    DbRows rows;
+    if (!m_db->select(QStringLiteral("SELECT Organization, EventType, SearchProfile FROM Person "
+                                     "WHERE LastName = :LastName AND FirstName = :FirstName"),
+                      {{QStringLiteral("LastName"), lastName}, {QStringLiteral("FirstName"), firstName}}, &rows)) {
+        m_lastError = m_db->lastError();
+        return false;
+    }
+    if (!rows.isEmpty()) {
+        const DbRow &row = rows.first();
+        m_organization = row.text(QStringLiteral("Organization"));
+        m_eventType = row.text(QStringLiteral("EventType"));
+        m_searchProfile = row.text(QStringLiteral("SearchProfile"));
+    }
+    return true;
+}

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "Database.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+// One wait-list entry (a row of table ExWaitList): a person's request for an asset, or for
+// whatever the person's search profile finds, over a period, kept when the reservation
+// itself was not possible. Values live in memory until Add, Save or Copy store them.
+//
+// The entry either works on a connection its caller hands it (and keeps open for the
+// entry's life), or opens a connection of its own to DKR.MDB for its whole life, so that
+// two entries of one program never share a statement.
+//
+// Failures of SetCurrent, Add, Save and Copy go to the error box ("Reservation Class");
+// Retry runs the whole step again. A missing row is said by message and the result -1.
+class WaitList
+{
+public:
+    // Opens a connection of its own to DatabasePath(); see isOpen() and openError().
+    WaitList();
+    // Works on `db`, which the caller keeps open while the entry lives.
+    explicit WaitList(Database &db);
+    ~WaitList();
+    WaitList(const WaitList &) = delete;
+    WaitList &operator=(const WaitList &) = delete;
+
+    bool isOpen() const { return m_db != nullptr; }
+    DbError openError() const { return m_openError; }
+    Database *database() const { return m_db; }
+    // The last database failure of an operation (after the error box was answered).
+    DbError lastError() const { return m_lastError; }
+
+    // --- Properties
+    QString SearchProfile() const { return m_searchProfile; }
+    // The first 20 characters, then trimmed.
+    void setSearchProfile(const QString &value);
+    QString FullName() const { return m_fullName; }
+    int Link() const { return m_link; }
+    void setLink(int value) { m_link = value; }
+    QDateTime dtmEnd() const { return m_end; }
+    // Takes a date-time, a date or a text that reads as one; anything else changes nothing.
+    void setDtmEnd(const QVariant &value);
+    QDateTime dtmStart() const { return m_start; }
+    void setDtmStart(const QVariant &value);
+    void setLogName(const QString &value) { m_logName = value; }
+    // Trimmed, then the first 20 characters.
+    void setStrCode1(const QString &value);
+    QString strCode1() const { return m_code1; }
+    void setStrCode2(const QString &value);
+    QString strCode2() const { return m_code2; }
+    void setStrCode3(const QString &value);
+    QString strCode3() const { return m_code3; }
+    // Minutes from start to end, counted as the minute boundaries between them.
+    int nDuration() const;
+    int nReservation() const { return m_requestId; }
+    // The first 20 characters, then trimmed.
+    void setStrEvent(const QString &value);
+    QString strEvent() const { return m_eventType; }
+    void setStrOrganization(const QString &value);
+    QString strOrganization() const { return m_organization; }
+    QString strName() const { return m_name; }
+    // The first 50 characters, then trimmed.
+    void setStrName(const QString &value);
+    void setNAsset(int value) { m_asset = value; }
+    int nAsset() const { return m_asset; }
+    // The asset's name, read afresh at every call; "Not Found " and the number when the
+    // asset has no row.
+    QString strAssetName();
+    void setStrArea(const QString &value) { m_area = value; }
+    QString strArea() const { return m_area; }
+    // Splits "Last, First" into the two names (see the source); the read is the full name.
+    void setStrPerson(const QString &value);
+    QString strPerson() const { return m_fullName; }
+    // The first 24 characters, then trimmed; the full name is rebuilt.
+    void setStrLast(const QString &value);
+    QString strLast() const { return m_lastName; }
+    void setStrFirst(const QString &value);
+    QString strFirst() const { return m_firstName; }
+    int nAttendees() const { return m_attendees; }
+    // A negative count changes nothing.
+    void setNAttendees(int value);
+    void setNPermanent(bool value) { m_permanent = value; }
+    bool nPermanent() const { return m_permanent; }
+
+    // --- Operations
+    // Loads entry `requestId`; its RequestID, or -1 (after "Wait List record not found,
+    // possibly deleted by another user") when no row has it, the values then unchanged.
+    // Area, the permanent flag and the link are not stored and keep what the entry held.
+    int SetCurrent(int requestId);
+    // Stores the values as a new row; its RequestID (the entry's own number is unchanged),
+    // 0 when nothing was stored.
+    int Add();
+    // Removes the entry's row; a row already gone is no error. False when the delete failed.
+    bool Delete();
+    // Writes the values over the entry's row; its RequestID, or -1 when the row is gone
+    // (after "Record not found, possibly deleted by another user") or the write failed.
+    // An empty event name or organization keeps the stored one.
+    int Save();
+    // Stores the values as a new row, which the entry then holds; its RequestID, or -1.
+    int Copy();
+    // Takes the person's names as given and, when the person is stored, their
+    // organization, event type and search profile. False only when the read failed.
+    bool SetFromPerson(const QString &lastName, const QString &firstName);
+
+private:
+    // Runs `step` until it succeeds or the error box's answer is not Retry.
+    template<typename Step>
+    bool withRetry(const QString &procedure, Step step);
+    void rebuildFullName();
+
+    std::unique_ptr<Database> m_own;
+    Database *m_db = nullptr;
+    DbError m_openError;
+    DbError m_lastError;
+    QString m_task;
+
+    int m_requestId = 0;
+    QString m_name;
+    QDateTime m_start;
+    QDateTime m_end;
+    QString m_searchProfile;
+    QString m_eventType;
+    int m_asset = 0;
+    QString m_organization;
+    QString m_area;
+    QString m_code1, m_code2, m_code3;
+    QString m_fullName;
+    QString m_lastName, m_firstName;
+    int m_attendees = 0;
+    bool m_permanent = false;
+    int m_link = 0;
+    QString m_logName;
+};
