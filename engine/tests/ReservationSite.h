@@ -6,6 +6,8 @@
 
 #include "Clock.h"
 #include "Database.h"
+#include "Reservation.h"
+#include "ScriptedPrompt.h"
 #include "TestDataDir.h"
 
 #include <QDateTime>
@@ -19,6 +21,13 @@ inline QDateTime At(int y, int m, int d, int h = 0, int mi = 0, int s = 0)
 {
     return QDateTime(QDate(y, m, d), QTime(h, mi, s), Qt::UTC);
 }
+
+class ReservationSite;
+
+// The fixture of each test function: a fresh site and a scripted prompt; the end reports
+// every prompt the script did not expect.
+inline bool StartSite(std::unique_ptr<ReservationSite> &site, std::unique_ptr<ScriptedPrompt> &prompt);
+inline QString FinishSite(std::unique_ptr<ReservationSite> &site, std::unique_ptr<ScriptedPrompt> &prompt);
 
 class ReservationSite
 {
@@ -110,6 +119,34 @@ public:
             {{QStringLiteral("r"), reservation}, {QStringLiteral("n"), name}, {QStringLiteral("c"), category},
              {QStringLiteral("t"), text}, {QStringLiteral("k"), cost}});
     }
+    // A blank record of `asset` for the period given.
+    std::unique_ptr<Reservation> record(int asset, const QDateTime &start, const QDateTime &end,
+                                        const QString &eventType = QString(),
+                                        Reservation::Build build = Reservation::Build::Desk)
+    {
+        auto r = std::make_unique<Reservation>(*db, build);
+        r->SetCurrent(-3);
+        r->setNAsset(asset);
+        r->setDtmStart(start);
+        r->setDtmEnd(end);
+        r->setStrEvent(eventType);
+        return r;
+    }
+    // Adds, through the engine, Jo Smith's meeting "Review" for Sales on `asset`; its ID or -1.
+    int addMeeting(Reservation &r, int asset = 1, const QDateTime &start = At(2026, 3, 3, 9, 0),
+                   const QDateTime &end = At(2026, 3, 3, 11, 0))
+    {
+        r.SetCurrent(-3);
+        r.setNAsset(asset);
+        r.setDtmStart(start);
+        r.setDtmEnd(end);
+        r.setStrName(QStringLiteral("Review"));
+        r.setStrEvent(QStringLiteral("Meeting"));
+        r.setStrOrganization(QStringLiteral("Sales"));
+        r.setStrLast(QStringLiteral("Smith"));
+        r.setStrFirst(QStringLiteral("Jo"));
+        return r.Add();
+    }
     void setting(const QByteArray &iniBody)
     {
         m_dir.writeWindowsFile(QStringLiteral("DKR.INI"),
@@ -122,3 +159,18 @@ private:
     TestDataDir m_dir;
     ManualClock m_clock;
 };
+
+inline bool StartSite(std::unique_ptr<ReservationSite> &site, std::unique_ptr<ScriptedPrompt> &prompt)
+{
+    site = std::make_unique<ReservationSite>();
+    prompt = std::make_unique<ScriptedPrompt>();
+    return site->isValid();
+}
+
+inline QString FinishSite(std::unique_ptr<ReservationSite> &site, std::unique_ptr<ScriptedPrompt> &prompt)
+{
+    const QString problems = prompt ? prompt->problems().join(u'\n') : QString();
+    prompt.reset();
+    site.reset();
+    return problems;
+}

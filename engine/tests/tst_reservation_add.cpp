@@ -3,7 +3,6 @@
 #include "Reservation.h"
 #include "ReservationPassword.h"
 #include "ReservationSite.h"
-#include "ScriptedPrompt.h"
 
 #include <QTest>
 
@@ -15,37 +14,24 @@ private:
     std::unique_ptr<ReservationSite> site;
     std::unique_ptr<ScriptedPrompt> prompt;
 
-    // A blank record for asset `asset` and the period given.
-    std::unique_ptr<Reservation> newReservation(int asset, const QDateTime &start, const QDateTime &end)
-    {
-        auto r = std::make_unique<Reservation>(*site->db);
-        r->SetCurrent(-3);
-        r->setNAsset(asset);
-        r->setDtmStart(start);
-        r->setDtmEnd(end);
-        return r;
-    }
 
 private slots:
     void init()
     {
-        site = std::make_unique<ReservationSite>();
-        QVERIFY(site->isValid());
-        prompt = std::make_unique<ScriptedPrompt>();
+        QVERIFY(StartSite(site, prompt));
         site->asset(1, QStringLiteral("Room 1"));
         site->asset(2, QStringLiteral("Projector"));
         site->asset(3, QStringLiteral("Room 3"));
     }
     void cleanup()
     {
-        QVERIFY2(prompt->problems().isEmpty(), qPrintable(prompt->problems().join(u'\n')));
-        prompt.reset();
-        site.reset();
+        const QString problems = FinishSite(site, prompt);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
     }
 
     void addWritesTheRow()
     {
-        auto r = newReservation(1, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 10, 30));
+        auto r = site->record(1, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 10, 30));
         r->setStrName(QStringLiteral("Board meeting"));
         r->setStrEvent(QStringLiteral("Meeting"));
         r->setStrOrganization(QStringLiteral("Sales"));
@@ -106,7 +92,7 @@ private slots:
         QFETCH(QDateTime, end);
         QFETCH(int, hours);
         QFETCH(int, days);
-        auto r = newReservation(1, start, end);
+        auto r = site->record(1, start, end);
         const int id = r->Add();
         QVERIFY(id > 0);
         QCOMPARE(site->row(id).integer("BillHours"), hours);
@@ -116,7 +102,7 @@ private slots:
     void periodAlreadyBegun()
     {
         // Now is 2 March 12:00: started yesterday, ends tonight.
-        auto r = newReservation(1, At(2026, 3, 1, 9, 0), At(2026, 3, 2, 23, 0));
+        auto r = site->record(1, At(2026, 3, 1, 9, 0), At(2026, 3, 2, 23, 0));
         const int id = r->Add();
         QVERIFY(id > 0);
         QVERIFY(site->row(id).flag("SLockStart"));
@@ -127,7 +113,7 @@ private slots:
     {
         site->link(1, 2);
         site->link(1, 3);
-        auto r = newReservation(1, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 11, 0));
+        auto r = site->record(1, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 11, 0));
         r->setStrName(QStringLiteral("Launch"));
         r->setStrEvent(QStringLiteral("Meeting"));
         r->setStrCode2(QStringLiteral("X"));
@@ -156,7 +142,7 @@ private slots:
     {
         site->link(1, 2);
         site->reservation(2, At(2026, 3, 3, 8, 0), At(2026, 3, 3, 12, 0), QStringLiteral("UNAVAILABLE"), 999);
-        auto r = newReservation(1, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 11, 0));
+        auto r = site->record(1, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 11, 0));
         QVERIFY(r->Add() > 0);
         QCOMPARE(site->count(), 3);
     }
@@ -166,7 +152,7 @@ private slots:
         site->link(1, 2);
         site->link(1, 3);
         site->reservation(3, At(2026, 3, 3, 10, 0), At(2026, 3, 3, 12, 0), QStringLiteral("Meeting"));
-        auto r = newReservation(1, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 11, 0));
+        auto r = site->record(1, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 11, 0));
         r->setStrEvent(QStringLiteral("Meeting"));
         QCOMPARE(r->Add(), -1);
         QCOMPARE(site->count(), 1); // only the row that was there
@@ -178,9 +164,9 @@ private slots:
     void conflictOnAssetRefuses()
     {
         site->reservation(1, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 10, 0), QStringLiteral("Meeting"));
-        auto touching = newReservation(1, At(2026, 3, 3, 10, 0), At(2026, 3, 3, 11, 0));
+        auto touching = site->record(1, At(2026, 3, 3, 10, 0), At(2026, 3, 3, 11, 0));
         QVERIFY(touching->Add() > 0);
-        auto overlapping = newReservation(1, At(2026, 3, 3, 9, 59), At(2026, 3, 3, 11, 0));
+        auto overlapping = site->record(1, At(2026, 3, 3, 9, 59), At(2026, 3, 3, 11, 0));
         QCOMPARE(overlapping->Add(), -1);
         QCOMPARE(site->count(), 2);
     }
@@ -194,7 +180,7 @@ private slots:
         site->run(QStringLiteral("INSERT INTO ProfileNote (LastName, FirstName, NoteCategory, \"Note\", Cost) VALUES "
                                  "('Smith', 'Jo', 'Access', 'Badge A', 0), ('Smith', 'Jo', 'Access', 'Badge B', 10000), "
                                  "('Smith', 'Jo', 'Parking', 'Slot 4', NULL)"));
-        auto r = newReservation(1, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 10, 0));
+        auto r = site->record(1, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 10, 0));
         r->setStrEvent(QStringLiteral("Meeting"));
         r->setStrLast(QStringLiteral("Smith"));
         r->setStrFirst(QStringLiteral("Jo"));
@@ -253,7 +239,7 @@ private slots:
 
     void textsAreCut()
     {
-        auto r = newReservation(1, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 10, 0));
+        auto r = site->record(1, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 10, 0));
         r->setStrName(QString(46, u'n') + QStringLiteral("    xxxxxxxxxx"));
         r->setStrEvent(QStringLiteral("An event type that is far too long"));
         r->setStrCode1(QStringLiteral("   ") + QString(30, u'c'));
@@ -272,7 +258,7 @@ private slots:
     void passwordIsStoredHashed()
     {
         site->link(1, 2);
-        auto r = newReservation(1, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 10, 0));
+        auto r = site->record(1, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 10, 0));
         r->setStrPassword(QStringLiteral("secret"));
         QVERIFY(r->nIsPassworded());
         QVERIFY(!r->strPassword().contains(QStringLiteral("secret")));
@@ -294,7 +280,7 @@ private slots:
     void restrictedAssetRefusesBeforeWriting()
     {
         site->asset(10, QStringLiteral("Small room"), {{QStringLiteral("MaxOccupancy"), 4}});
-        auto r = newReservation(10, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 10, 0));
+        auto r = site->record(10, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 10, 0));
         r->setNAttendees(5);
         QCOMPARE(r->Add(), -1);
         r->setNAttendees(4);
@@ -307,7 +293,7 @@ private slots:
         site->asset(11, QStringLiteral("Hall"), {{QStringLiteral("LimitHours"), 1},
                                                   {QStringLiteral("TuesdayOpen"), 480},
                                                   {QStringLiteral("TuesdayClose"), 1020}});
-        auto r = newReservation(11, At(2026, 3, 3, 7, 59), At(2026, 3, 3, 10, 0));
+        auto r = site->record(11, At(2026, 3, 3, 7, 59), At(2026, 3, 3, 10, 0));
         QCOMPARE(r->Add(), -1);
         r->setDtmStart(At(2026, 3, 3, 8, 0));
         QVERIFY(r->Add() > 0);
@@ -317,7 +303,7 @@ private slots:
     {
         site->link(1, 2);
         QStringList tasks;
-        auto r = newReservation(1, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 10, 0));
+        auto r = site->record(1, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 10, 0));
         r->setTaskHook([&](const QString &t) { tasks.append(t); });
         QVERIFY(r->Add() > 0);
         for (const char *t : {"First Conflict Check", "Check Asset", "Check Asset Open", "Saving Record",

@@ -2,7 +2,6 @@
 
 #include "Reservation.h"
 #include "ReservationSite.h"
-#include "ScriptedPrompt.h"
 
 #include <QTest>
 
@@ -14,31 +13,17 @@ private:
     std::unique_ptr<ReservationSite> site;
     std::unique_ptr<ScriptedPrompt> prompt;
 
-    std::unique_ptr<Reservation> record(int asset, const QDateTime &start, const QDateTime &end,
-                                        const QString &eventType = QStringLiteral("Meeting"))
-    {
-        auto r = std::make_unique<Reservation>(*site->db);
-        r->SetCurrent(-3);
-        r->setNAsset(asset);
-        r->setDtmStart(start);
-        r->setDtmEnd(end);
-        r->setStrEvent(eventType);
-        return r;
-    }
 
 private slots:
     void init()
     {
-        site = std::make_unique<ReservationSite>();
-        QVERIFY(site->isValid());
-        prompt = std::make_unique<ScriptedPrompt>();
+        QVERIFY(StartSite(site, prompt));
         site->asset(1, QStringLiteral("Room 1"));
     }
     void cleanup()
     {
-        QVERIFY2(prompt->problems().isEmpty(), qPrintable(prompt->problems().join(u'\n')));
-        prompt.reset();
-        site.reset();
+        const QString problems = FinishSite(site, prompt);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
     }
 
     void conflictWindow_data()
@@ -69,7 +54,7 @@ private slots:
         QFETCH(QString, newType);
         QFETCH(bool, free);
         site->reservation(1, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 10, 0), existingType);
-        auto r = record(1, start, end, newType);
+        auto r = site->record(1, start, end, newType);
         QCOMPARE(r->CheckScheduleConflict(), free);
     }
 
@@ -101,7 +86,7 @@ private slots:
         QFETCH(int, attendees);
         QFETCH(bool, allowed);
         site->asset(5, QStringLiteral("Room 5"), {{QStringLiteral("MaxOccupancy"), maxOccupancy}});
-        auto r = record(5, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 10, 0));
+        auto r = site->record(5, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 10, 0));
         r->setNAttendees(attendees);
         QCOMPARE(r->CheckAsset(), allowed);
     }
@@ -146,7 +131,7 @@ private slots:
         site->asset(5, QStringLiteral("Room 5"), {{limit, 1}});
         if (!linkSql.isEmpty())
             site->run(linkSql);
-        auto r = record(5, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 10, 0), eventType);
+        auto r = site->record(5, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 10, 0), eventType);
         r->setStrArea(area);
         r->setStrOrganization(organization);
         r->setStrLast(last);
@@ -167,7 +152,7 @@ private slots:
 
     void missingAssetIsRefused()
     {
-        auto r = record(99, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 10, 0));
+        auto r = site->record(99, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 10, 0));
         QVERIFY(!r->CheckAsset());
         QVERIFY(!r->CheckOpen());
     }
@@ -199,7 +184,7 @@ private slots:
         site->asset(6, QStringLiteral("Hall"), {{QStringLiteral("LimitHours"), 1},
                                                  {QStringLiteral("MondayOpen"), open},
                                                  {QStringLiteral("MondayClose"), close}});
-        auto r = record(6, start, end);
+        auto r = site->record(6, start, end);
         QCOMPARE(r->CheckOpen(), isOpen);
     }
 
@@ -209,7 +194,7 @@ private slots:
         site->asset(6, QStringLiteral("Hall"), {{QStringLiteral("LimitHours"), 1},
                                                  {QStringLiteral("MondayOpen"), 540}, {QStringLiteral("MondayClose"), 600},
                                                  {QStringLiteral("TuesdayOpen"), 480}, {QStringLiteral("TuesdayClose"), 560}});
-        auto r = record(6, At(2026, 3, 2, 9, 0), At(2026, 3, 3, 9, 0));
+        auto r = site->record(6, At(2026, 3, 2, 9, 0), At(2026, 3, 3, 9, 0));
         QVERIFY(r->CheckOpen());
         r->setDtmEnd(At(2026, 3, 3, 9, 21));
         QVERIFY(!r->CheckOpen());
@@ -220,7 +205,7 @@ private slots:
         site->asset(6, QStringLiteral("Hall"), {{QStringLiteral("LimitHours"), 0},
                                                  {QStringLiteral("LimitSeasonal"), 1},
                                                  {QStringLiteral("MondayOpen"), 480}, {QStringLiteral("MondayClose"), 490}});
-        auto r = record(6, At(2026, 3, 2, 3, 0), At(2026, 3, 2, 23, 0));
+        auto r = site->record(6, At(2026, 3, 2, 3, 0), At(2026, 3, 2, 23, 0));
         QVERIFY(r->CheckOpen());
     }
 
@@ -254,8 +239,8 @@ private slots:
         }
         site->asset(7, QStringLiteral("Garden"), columns);
         const QDate day = QDate(2026, 1, 1).addDays(dayOfYear - 1);
-        auto morning = record(7, QDateTime(day, QTime(9, 0), Qt::UTC), QDateTime(day, QTime(11, 0), Qt::UTC));
-        auto afternoon = record(7, QDateTime(day, QTime(14, 0), Qt::UTC), QDateTime(day, QTime(16, 0), Qt::UTC));
+        auto morning = site->record(7, QDateTime(day, QTime(9, 0), Qt::UTC), QDateTime(day, QTime(11, 0), Qt::UTC));
+        auto afternoon = site->record(7, QDateTime(day, QTime(14, 0), Qt::UTC), QDateTime(day, QTime(16, 0), Qt::UTC));
         QCOMPARE(morning->CheckOpen(), !secondSet);
         QCOMPARE(afternoon->CheckOpen(), secondSet);
     }

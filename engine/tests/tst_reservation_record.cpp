@@ -3,7 +3,6 @@
 
 #include "Reservation.h"
 #include "ReservationSite.h"
-#include "ScriptedPrompt.h"
 
 #include <QTest>
 
@@ -15,35 +14,19 @@ private:
     std::unique_ptr<ReservationSite> site;
     std::unique_ptr<ScriptedPrompt> prompt;
 
-    int addMeeting(Reservation &r, int asset = 1, const QDateTime &start = At(2026, 3, 3, 9, 0),
-                   const QDateTime &end = At(2026, 3, 3, 11, 0))
-    {
-        r.SetCurrent(-3);
-        r.setNAsset(asset);
-        r.setDtmStart(start);
-        r.setDtmEnd(end);
-        r.setStrName(QStringLiteral("Review"));
-        r.setStrEvent(QStringLiteral("Meeting"));
-        r.setStrLast(QStringLiteral("Smith"));
-        r.setStrFirst(QStringLiteral("Jo"));
-        return r.Add();
-    }
 
 private slots:
     void init()
     {
-        site = std::make_unique<ReservationSite>();
-        QVERIFY(site->isValid());
-        prompt = std::make_unique<ScriptedPrompt>();
+        QVERIFY(StartSite(site, prompt));
         site->asset(1, QStringLiteral("Room 1"));
         site->asset(2, QStringLiteral("Projector"));
         site->asset(3, QStringLiteral("Room 3"));
     }
     void cleanup()
     {
-        QVERIFY2(prompt->problems().isEmpty(), qPrintable(prompt->problems().join(u'\n')));
-        prompt.reset();
-        site.reset();
+        const QString problems = FinishSite(site, prompt);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
     }
 
     // --- Properties
@@ -87,7 +70,7 @@ private slots:
     void blankRecordKeepsLockPasswordUrlAndLogName()
     {
         Reservation r(*site->db);
-        const int id = addMeeting(r);
+        const int id = site->addMeeting(r);
         r.setStrCode1(QStringLiteral("a"));
         r.setStrCode3(QStringLiteral("c"));
         r.setNLocked(true);
@@ -175,7 +158,7 @@ private slots:
     {
         site->link(1, 2);
         Reservation r(*site->db);
-        const int id = addMeeting(r);
+        const int id = site->addMeeting(r);
         const int guest = site->reservation(3, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 11, 0),
                                             QStringLiteral("Guest Extension"), id);
         const int second = site->reservation(3, At(2026, 3, 4, 9, 0), At(2026, 3, 4, 11, 0), QStringLiteral("Meeting"), guest);
@@ -205,7 +188,7 @@ private slots:
     {
         site->link(1, 2);
         Reservation r(*site->db);
-        const int id = addMeeting(r);
+        const int id = site->addMeeting(r);
         r.setStrPassword(QStringLiteral("pw"));
         QCOMPARE(r.Save(), id);
         const int occupant = site->reservation(1, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 11, 0), QStringLiteral("Meeting"),
@@ -247,7 +230,7 @@ private slots:
     void copyOverAConflictStoresNothing()
     {
         Reservation r(*site->db);
-        const int id = addMeeting(r);
+        const int id = site->addMeeting(r);
         site->note(id, QStringLiteral("Setup"), QStringLiteral("Facilities"), QStringLiteral("U-shape"));
         site->reservation(1, At(2026, 3, 10, 10, 0), At(2026, 3, 10, 12, 0), QStringLiteral("Meeting"));
         r.setDtmStart(At(2026, 3, 10, 9, 0));
@@ -261,7 +244,7 @@ private slots:
     void copyWhoseLinkedCopyConflictsStoresNothing()
     {
         Reservation r(*site->db);
-        const int id = addMeeting(r);
+        const int id = site->addMeeting(r);
         site->reservation(3, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 11, 0), QStringLiteral("Guest Extension"), id);
         site->reservation(3, At(2026, 3, 10, 8, 0), At(2026, 3, 10, 10, 0), QStringLiteral("Meeting"));
         r.setDtmStart(At(2026, 3, 10, 9, 0));
@@ -276,7 +259,7 @@ private slots:
     void singleNotePerNameAndCategory()
     {
         Reservation r(*site->db);
-        const int id = addMeeting(r);
+        const int id = site->addMeeting(r);
         QVERIFY(r.SetSingleNote(QStringLiteral("Catering"), QStringLiteral("Lunch"), QStringLiteral("Sandwiches"), 10000));
         site->run(QStringLiteral("UPDATE \"Note\" SET Completed = 1"));
         QVERIFY(r.SetSingleNote(QStringLiteral("CATERING"), QStringLiteral("lunch"), QStringLiteral("Soup"), 20000));
@@ -300,7 +283,7 @@ private slots:
     void requestNotesAndAttendees()
     {
         Reservation r(*site->db);
-        const int id = addMeeting(r);
+        const int id = site->addMeeting(r);
         site->run(QStringLiteral("INSERT INTO RequestNote (RequestID, Name, NoteCategory, \"Note\", Cost) VALUES (5, 'Wish', 'Catering', 'Tea', 0)"));
         QVERIFY(r.AddRequestMisc(5));
         QCOMPARE(site->count(QStringLiteral("Reservation = :id AND Note = 'Tea'"), {{QStringLiteral("id"), id}}, QStringLiteral("Note")), 1);

@@ -2,7 +2,6 @@
 
 #include "Reservation.h"
 #include "ReservationSite.h"
-#include "ScriptedPrompt.h"
 
 #include <QTest>
 
@@ -14,29 +13,13 @@ private:
     std::unique_ptr<ReservationSite> site;
     std::unique_ptr<ScriptedPrompt> prompt;
 
-    // Adds a reservation of asset 1 from 09:00 to 11:00 on 3 March through the engine.
-    int addMeeting(Reservation &r)
-    {
-        r.SetCurrent(-3);
-        r.setNAsset(1);
-        r.setDtmStart(At(2026, 3, 3, 9, 0));
-        r.setDtmEnd(At(2026, 3, 3, 11, 0));
-        r.setStrName(QStringLiteral("Review"));
-        r.setStrEvent(QStringLiteral("Meeting"));
-        r.setStrOrganization(QStringLiteral("Sales"));
-        r.setStrLast(QStringLiteral("Smith"));
-        r.setStrFirst(QStringLiteral("Jo"));
-        return r.Add();
-    }
     QDateTime startOf(int id) { return site->row(id).dateTime("Start"); }
     QDateTime endOf(int id) { return site->row(id).dateTime("End"); }
 
 private slots:
     void init()
     {
-        site = std::make_unique<ReservationSite>();
-        QVERIFY(site->isValid());
-        prompt = std::make_unique<ScriptedPrompt>();
+        QVERIFY(StartSite(site, prompt));
         site->asset(1, QStringLiteral("Room 1"));
         site->asset(2, QStringLiteral("Projector"));
         site->asset(3, QStringLiteral("Room 3"));
@@ -44,15 +27,14 @@ private slots:
     }
     void cleanup()
     {
-        QVERIFY2(prompt->problems().isEmpty(), qPrintable(prompt->problems().join(u'\n')));
-        prompt.reset();
-        site.reset();
+        const QString problems = FinishSite(site, prompt);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
     }
 
     void attributesWithoutMove()
     {
         Reservation r(*site->db);
-        const int id = addMeeting(r);
+        const int id = site->addMeeting(r);
         QVERIFY(id > 0);
         QStringList tasks;
         r.setTaskHook([&](const QString &t) { tasks.append(t); });
@@ -77,7 +59,7 @@ private slots:
     {
         site->link(1, 2);
         Reservation r(*site->db);
-        const int id = addMeeting(r);
+        const int id = site->addMeeting(r);
         QVERIFY(id > 0);
         const int occupant = site->reservation(1, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 11, 0), QStringLiteral("Meeting"),
                                                id, QStringLiteral("Attend old name"));
@@ -104,7 +86,7 @@ private slots:
     void kioskWritesPlainLinkedRows()
     {
         Reservation desk(*site->db);
-        const int id = addMeeting(desk);
+        const int id = site->addMeeting(desk);
         const int occupant = site->reservation(1, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 11, 0), QStringLiteral("Meeting"),
                                                id, QStringLiteral("Attend old name"));
         const int guest = site->reservation(3, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 11, 0),
@@ -121,7 +103,7 @@ private slots:
     {
         site->link(1, 2);
         Reservation r(*site->db);
-        const int id = addMeeting(r);
+        const int id = site->addMeeting(r);
         QVERIFY(id > 0);
         // Linked rows starting and ending within 3 minutes of the old period move; others stay.
         const int near = site->reservation(3, At(2026, 3, 3, 9, 2), At(2026, 3, 3, 10, 58),
@@ -148,7 +130,7 @@ private slots:
     void moveRefusedByALinkedRowKeepsEverything()
     {
         Reservation r(*site->db);
-        const int id = addMeeting(r);
+        const int id = site->addMeeting(r);
         const int guest = site->reservation(3, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 11, 0),
                                             QStringLiteral("Guest Extension"), id);
         site->reservation(3, At(2026, 3, 4, 15, 0), At(2026, 3, 4, 16, 0), QStringLiteral("Meeting"));
@@ -165,7 +147,7 @@ private slots:
     void moveOverAConflictIsRefused()
     {
         Reservation r(*site->db);
-        const int id = addMeeting(r);
+        const int id = site->addMeeting(r);
         site->reservation(1, At(2026, 3, 3, 12, 0), At(2026, 3, 3, 13, 0), QStringLiteral("Meeting"));
         r.setDtmEnd(At(2026, 3, 3, 12, 1));
         QCOMPARE(r.Save(), -1);
@@ -179,7 +161,7 @@ private slots:
         site->link(1, 2);
         site->link(3, 4);
         Reservation r(*site->db);
-        const int id = addMeeting(r);
+        const int id = site->addMeeting(r);
         const int guest = site->reservation(2, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 11, 0),
                                             QStringLiteral("Guest Extension"), id);
         r.setNAsset(3);
@@ -202,7 +184,7 @@ private slots:
     {
         site->link(3, 4);
         Reservation r(*site->db);
-        const int id = addMeeting(r);
+        const int id = site->addMeeting(r);
         site->reservation(4, At(2026, 3, 3, 10, 0), At(2026, 3, 3, 12, 0), QStringLiteral("Meeting"));
         r.setNAsset(3);
         r.setStrEvent(QStringLiteral("Training"));
@@ -220,7 +202,7 @@ private slots:
         site->run(QStringLiteral("INSERT INTO AutoNotes (AssetID, EventType, StandardNote) VALUES "
                                  "(1, 'Meeting', 'Coffee'), (1, 'Training', 'Trainer')"));
         Reservation r(*site->db);
-        const int id = addMeeting(r);
+        const int id = site->addMeeting(r);
         r.setStrEvent(QStringLiteral("Training"));
         QCOMPARE(r.Save(), id);
         const DbRows notes = site->rows(QStringLiteral("SELECT Name FROM \"Note\" WHERE Reservation = :id ORDER BY \"Key\""),
@@ -232,7 +214,7 @@ private slots:
     void endBeforeStartIsRefused()
     {
         Reservation r(*site->db);
-        const int id = addMeeting(r);
+        const int id = site->addMeeting(r);
         r.setStrCode1(QStringLiteral("never"));
         r.setDtmEnd(At(2026, 3, 3, 8, 59));
         QCOMPARE(r.Save(), -1);
@@ -246,7 +228,7 @@ private slots:
     void missingRowIsReported()
     {
         Reservation r(*site->db);
-        const int id = addMeeting(r);
+        const int id = site->addMeeting(r);
         site->run(QStringLiteral("DELETE FROM Reservation"));
         prompt->expectMessage(Prompt::AnswerOk, QStringLiteral("Record not found, possibly deleted by another user"));
         QCOMPARE(r.Save(), -1);
