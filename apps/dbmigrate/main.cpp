@@ -1,0 +1,25 @@
+// dbmigrate: moves the data of the database in the data directory (the command line, or
+// the program's own folder) into a new empty database of the current design.
+
+#include "ProgramArt.h"
+#include "QtPrompt.h"
+#include "frmMain.h"
+
+#include <QApplication>
+#include <QStringList>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("dbmigrate"));
+    QApplication::setApplicationDisplayName(QStringLiteral("dbmigrate"));
+    QApplication::setOrganizationName(QStringLiteral("Deskora"));
+    QApplication::setWindowIcon(ProgramArt::applicationIcon());
+    QtPrompt::install();
+
+    // The whole command line is the data directory, blanks and all.
+    const QString commandLine = QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
+    DbMigrate::frmMain window(commandLine, QCoreApplication::applicationDirPath());
+    const DatabaseUpdate::Result result = window.load();
+    return result.outcome == DatabaseUpdate::Outcome::Stopped ? 1 : 0;
+}

@@ -1,0 +1,1126 @@
+#include "DatabaseUpdate.h"
+
+#include "Database.h"
+#include "Formats.h"
+#include "GuiMisc.h"
+#include "Prompt.h"
+#include "Settings.h"
+#include "SqliteConnection.h"
+#include "TableWriter.h"
+#include "UpdateProgress.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int BarWidth = 6000;      // twips: both bars
+constexpr int BarStep = 120;        // the per-table bar moves only by more than this
+constexpr int BusyWaitMs = 1000;    // how long to wait for a lock before calling the file in use
+
+const QByteArray SqliteHeader("SQLite format 3\0", 16);
+
+// SQLite's side files of a database: the rollback journal, the write-ahead log and its index.
+const char *const SideSuffixes[] = {"-journal", "-wal", "-shm"};
+
+// True when the file starts like an SQLite database (an empty file is not one).
+bool hasSqliteHeader(const QString &path, QString *why)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *why = file.errorString();
+        return false;
+    }
+    const QByteArray head = file.read(SqliteHeader.size());
+    if (head != SqliteHeader) {
+        *why = QStringLiteral("it is not a database file");
+        return false;
+    }
+    return true;
+}
+
+// True when the file's header says that it keeps a write-ahead log.
+bool usesWriteAheadLog(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(20);
+    return head.size() == 20 && head.at(18) == 2 && head.at(19) == 2;
+}
+
+// Renames on the file system: atomic, replacing `to` when it exists.
+bool renameFile(const QString &from, const QString &to, QString *why)
+{
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    *why = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+}
+
+// Errors after which nothing more can be written or read: the disk, the file or the
+// memory failed, or another program took the file.
+bool leavesNothingToGoOn(int sqliteCode)
+{
+    switch (sqliteCode) {
+    case 5:  // busy
+    case 6:  // locked
+    case 7:  // out of memory
+    case 8:  // read-only
+    case 10: // I/O error
+    case 11: // corrupt
+    case 13: // disk full
+    case 14: // cannot open
+    case 26: // not a database
+    case DbError::Damaged:
+    case DbError::Busy:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString sqlText(const QSqlError &error)
+{
+    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    return text.trimmed();
+}
+
+// The file `name` of `dir`, found without regard to case; `dir`/`name` when there is none.
+QString dataFile(const QString &dir, const QString &name, bool *found = nullptr)
+{
+    const QString path = JoinPath(dir, name);
+    const QString existing = FindExistingFile(path);
+    if (found)
+        *found = !existing.isEmpty();
+    return existing.isEmpty() ? path : existing;
+}
+
+} // namespace
+
+// One old table being read: its rows, field names and count.
+struct DatabaseUpdate::Source
+{
+    QSqlQuery query;
+    QStringList fields;
+    qint64 count = 0;
+};
+
+// What the field copy does with one field of the source.
+struct DatabaseUpdate::Field
+{
+    enum Role { Copy, Skip, Translate };
+    QString name;
+    int target = -1; // position in the new table; -1 when the new design dropped the field
+    Role role = Copy;
+};
+
+DatabaseUpdate::DatabaseUpdate(const QString &commandLine, const QString &programDir,
+                               UpdateProgress &progress, Prompt &prompt)
+    : m_progress(progress), m_prompt(prompt), m_commandLine(commandLine), m_programDir(programDir)
+{
+    QString fs = dir();
+    fs.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    m_fsDir = fs;
+}
+
+DatabaseUpdate::~DatabaseUpdate() = default;
+
+QString DatabaseUpdate::GetDataFilePath(const QString &commandLine, const QString &programDir)
+{
+    return commandLine.isEmpty() ? programDir : commandLine;
+}
+
+QString DatabaseUpdate::AddDirSep(const QString &path)
+{
+    const QString trimmed = path.trimmed();
+    if (trimmed.endsWith(QLatin1Char('\\')) || trimmed.endsWith(QLatin1Char('/')))
+        return path;
+    QString kept = path;
+    while (!kept.isEmpty() && kept.back().isSpace())
+        kept.chop(1);
+    // The platform's separator stands where the system wrote a backslash.
+    return kept + QLatin1Char('/');
+}
+
+QString DatabaseUpdate::StripQuotes(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.size() >= 2 && t.startsWith(QLatin1Char('"')) && t.endsWith(QLatin1Char('"')))
+        return t.mid(1, t.size() - 2);
+    return t;
+}
+
+QString DatabaseUpdate::dir() const
+{
+    return AddDirSep(GetDataFilePath(m_commandLine, m_programDir));
+}
+
+const QStringList &DatabaseUpdate::PlainTables()
+{
+    static const QStringList tables{
+        QStringLiteral("Area"), QStringLiteral("Asset/Area"), QStringLiteral("NoteCategory"),
+        QStringLiteral("StandardNotes"), QStringLiteral("EventType"), QStringLiteral("Asset/Event"),
+        QStringLiteral("EventType/StandardNote"), QStringLiteral("Organization"),
+        QStringLiteral("Asset/Organization"), QStringLiteral("Person"), QStringLiteral("Asset/Person"),
+        QStringLiteral("Asset/StandardNote"), QStringLiteral("AssetLink"), QStringLiteral("GraphProperties"),
+        QStringLiteral("Phones"), QStringLiteral("PrintAttributes"), QStringLiteral("ProfileNote"),
+        QStringLiteral("Resource"), QStringLiteral("ResourceChart"), QStringLiteral("ResourceSupply"),
+        QStringLiteral("ResourceUse"), QStringLiteral("SearchProfile"), QStringLiteral("Storage"),
+        QStringLiteral("PbxGateway"), QStringLiteral("TNPool"), QStringLiteral("WorkOrder")};
+    return tables;
+}
+
+QString DatabaseUpdate::completeMessage(int exceptions, const QString &dir)
+{
+    return QStringLiteral("Data Update Complete, %1 Exceptions Encountered, See %2dbmigrate.LOG For Details")
+        .arg(exceptions)
+        .arg(dir);
+}
+
+// ---------------------------------------------------------------------------------------
+// The run
+
+DatabaseUpdate::Result DatabaseUpdate::run()
+{
+    Result result;
+    m_prompt.setBusy(true);
+    m_progress.setDetailText(QString());
+    m_progress.repaint();
+
+    QString why;
+    const QString logPath = dataFile(m_fsDir, QStringLiteral("dbmigrate.LOG"));
+    if (!m_log.open(logPath, &why)) {
+        // Without its log the run could not account for a single failure: it changes nothing.
+        result.stoppedAt = QStringLiteral("Session Start");
+        result.reason = QStringLiteral("The log file %1dbmigrate.LOG cannot be written (%2).").arg(dir(), why);
+        result.message = QStringLiteral("Data Update Stopped: %1 Nothing was changed.").arg(result.reason);
+        m_prompt.message(result.message, Prompt::Ok, Prompt::Critical);
+        m_prompt.setBusy(false);
+        return result;
+    }
+    m_log.event(QStringLiteral("Session Started"));
+
+    bool found = false;
+    m_mdbPath = dataFile(m_fsDir, QStringLiteral("DKR.MDB"), &found);
+    if (found)
+        runUpdate();
+    else
+        runFirstInstallation();
+
+    if (m_cancelled) {
+        m_log.close();
+        m_prompt.setBusy(false);
+        result.outcome = Outcome::Cancelled;
+        return result;
+    }
+
+    finish();
+    result.outcome = stopped() ? Outcome::Stopped : Outcome::Complete;
+    result.firstInstallation = m_firstInstallation;
+    result.exceptions = m_exceptions;
+    result.stoppedAt = m_stopWhere;
+    result.reason = m_stopReason;
+    result.oldDatabaseRestored = m_restored;
+
+    m_progress.setOverall(BarWidth);
+    m_progress.setTableBar(BarWidth);
+    m_progress.repaint();
+    if (stopped()) {
+        QString state;
+        if (m_restored)
+            state = QStringLiteral(" The old database was put back as DKR.MDB.");
+        else if (m_swapped)
+            state = QStringLiteral(" The old database is kept as DKR.BAK; DKR.MDB is incomplete.");
+        else
+            state = QStringLiteral(" The old database was left as it was.");
+        result.message = QStringLiteral("Data Update Stopped at %1: %2%3 %4 Exceptions Encountered, See %5dbmigrate.LOG For Details")
+                             .arg(m_stopWhere, m_stopReason, state)
+                             .arg(m_exceptions)
+                             .arg(dir());
+        if (m_log.writeFailed())
+            result.message += QStringLiteral(" (the log could not be written completely)");
+        m_prompt.message(result.message, Prompt::Ok, Prompt::Critical);
+    } else {
+        result.message = completeMessage(m_exceptions, dir());
+        if (m_log.writeFailed())
+            result.message += QStringLiteral(" (the log could not be written completely)");
+        m_prompt.message(result.message, Prompt::Ok, Prompt::Information);
+    }
+    m_log.event(QStringLiteral("Session Ended"));
+    m_log.close();
+    m_prompt.setBusy(false);
+    return result;
+}
+
+void DatabaseUpdate::finish()
+{
+    if (stopped()) {
+        closeDatabases();
+        if (m_swapped)
+            restoreOldDatabase();
+        if (!m_templateCopy.isEmpty())
+            QFile::remove(m_templateCopy);
+        m_log.event(QStringLiteral("Data Update Stopped at ") + m_stopWhere);
+    }
+    m_lock.reset();
+}
+
+void DatabaseUpdate::fail(const QString &description)
+{
+    ++m_exceptions;
+    m_log.failure(m_exceptions, description, m_table, m_field);
+}
+
+void DatabaseUpdate::stop(const QString &where, const QString &reason)
+{
+    fail(reason);
+    if (!stopped()) {
+        m_stopWhere = where;
+        m_stopReason = reason;
+    }
+}
+
+void DatabaseUpdate::failSql(const QSqlError &error, const QString &what)
+{
+    const QString text = what.isEmpty() ? sqlText(error) : what + QStringLiteral(": ") + sqlText(error);
+    failCode(SqliteConnection::resultCode(error), text);
+}
+
+void DatabaseUpdate::failDb(const DbError &error)
+{
+    failCode(error.code, error.text);
+}
+
+void DatabaseUpdate::failCode(int code, const QString &text)
+{
+    if (leavesNothingToGoOn(code))
+        stop(m_table.isEmpty() ? QStringLiteral("Opening") : m_table, text);
+    else
+        fail(text);
+}
+
+// ---------------------------------------------------------------------------------------
+// First installation
+
+void DatabaseUpdate::runFirstInstallation()
+{
+    m_firstInstallation = true;
+    const QString where = QStringLiteral("Renaming DKRBASE.MDB as DKR.MDB");
+    m_log.event(QStringLiteral("Renaming DKRBase.MDB to Create a New DKR.MDB"));
+    m_progress.setStepText(where);
+    m_progress.repaint();
+
+    bool found = false;
+    m_basePath = dataFile(m_fsDir, QStringLiteral("DKRBASE.MDB"), &found);
+    QString why;
+    if (!found) {
+        stop(where, QStringLiteral("DKRBASE.MDB was not found in %1.").arg(dir()));
+        return;
+    }
+    if (!hasSqliteHeader(m_basePath, &why)) {
+        stop(where, QStringLiteral("DKRBASE.MDB cannot be used: %1.").arg(why));
+        return;
+    }
+    if (Database::isOpenElsewhere(m_basePath)) {
+        stop(where, QStringLiteral("DKRBASE.MDB is in use by another program."));
+        return;
+    }
+    if (!settleSideFiles(m_basePath, &why)) {
+        stop(where, QStringLiteral("DKRBASE.MDB cannot be used: %1").arg(why));
+        return;
+    }
+    if (!removeSideFiles(m_mdbPath)) {
+        stop(where, QStringLiteral("Old side files of DKR.MDB cannot be removed."));
+        return;
+    }
+    if (!renameFile(m_basePath, m_mdbPath, &why))
+        stop(where, QStringLiteral("DKRBASE.MDB cannot be renamed to DKR.MDB: %1.").arg(why));
+}
+
+// ---------------------------------------------------------------------------------------
+// Update: keeping the old database and putting the template in its place
+
+void DatabaseUpdate::runUpdate()
+{
+    m_progress.setOverall(0);
+    m_progress.setTableBar(0);
+    m_fill2 = 0;
+    if (!checkFiles())
+        return;
+    bool hadBackup = false;
+    m_bakPath = dataFile(m_fsDir, QStringLiteral("DKR.BAK"), &hadBackup);
+    if (hadBackup && !askAboutOldBackup()) {
+        m_log.event(QStringLiteral("Execution Canceled at Backup Removal Started"));
+        m_cancelled = true;
+        return;
+    }
+    if (!lockOldDatabase() || !prepareTemplateCopy())
+        return;
+
+    if (hadBackup) {
+        m_log.event(QStringLiteral("Old DKR.BAK file Removal Started"));
+        m_progress.setStepText(QStringLiteral("Removing old DKR.BAK file"));
+        m_progress.repaint();
+        QFile old(m_bakPath);
+        if (!old.remove()) {
+            stop(QStringLiteral("Removing old DKR.BAK file"),
+                 QStringLiteral("The old DKR.BAK cannot be removed: %1.").arg(old.errorString()));
+            return;
+        }
+        m_log.event(QStringLiteral("Old DKR.BAK file Removal Finished"));
+    }
+    // The backup takes the name the system writes, whatever the case of the file it replaces.
+    m_bakPath = JoinPath(m_fsDir, QStringLiteral("DKR.BAK"));
+    if (!swapFiles() || !openDatabases())
+        return;
+
+    transferAssets();
+    for (int i = 0; i < PlainTables().size() && !stopped(); ++i)
+        transferPlain(i, PlainTables().at(i));
+    if (!stopped())
+        transferReservations();
+    if (!stopped())
+        translateLinks();
+    if (!stopped())
+        transferNotes();
+    if (!stopped())
+        transferDependent(QStringLiteral("Attendees"), QStringLiteral("Attendees"),
+                          QStringLiteral("Processing Attendees Started"),
+                          QStringLiteral("Processing Attendees Finished"), QStringLiteral("AttendeeID"));
+    if (!stopped())
+        transferDependent(QStringLiteral("MemorizedRepeat"), QStringLiteral("Memorized Repeat"),
+                          QStringLiteral("Processing Memorized Repeats Started"),
+                          QStringLiteral("Processing Memorized Repeats Finished"), QString());
+    if (!stopped())
+        transferDependent(QStringLiteral("PCode"), QStringLiteral("PCode"),
+                          QStringLiteral("Processing PCode Started"),
+                          QStringLiteral("Processing P Codes Finished"), QString());
+    if (stopped())
+        return;
+    clearMap();
+    m_log.event(QStringLiteral("Closing Old Database"));
+    m_old.reset();
+    m_log.event(QStringLiteral("Old Database Closed, Closing New Database"));
+    m_new.reset();
+    m_log.event(QStringLiteral("New Database Closed"));
+}
+
+bool DatabaseUpdate::checkFiles()
+{
+    const QString where = QStringLiteral("Checking the files");
+    QString why;
+    // A folder that cannot take a new file cannot take the backup or the new database either.
+    {
+        QTemporaryFile probe(JoinPath(m_fsDir, QStringLiteral(".dbmigrate-XXXXXX")));
+        if (!probe.open()) {
+            stop(where, QStringLiteral("The data directory %1 cannot be written: %2.").arg(dir(), probe.errorString()));
+            return false;
+        }
+    }
+    bool found = false;
+    m_basePath = dataFile(m_fsDir, QStringLiteral("DKRBASE.MDB"), &found);
+    if (!found) {
+        stop(where, QStringLiteral("DKRBASE.MDB was not found in %1.").arg(dir()));
+        return false;
+    }
+    if (!hasSqliteHeader(m_basePath, &why)) {
+        stop(where, QStringLiteral("DKRBASE.MDB cannot be used: %1.").arg(why));
+        return false;
+    }
+    if (!hasSqliteHeader(m_mdbPath, &why)) {
+        stop(where, QStringLiteral("DKR.MDB cannot be updated: %1.").arg(why));
+        return false;
+    }
+    if (Database::isOpenElsewhere(m_mdbPath)) {
+        stop(where, QStringLiteral("DKR.MDB is in use by another program; close every program that uses it."));
+        return false;
+    }
+    return true;
+}
+
+bool DatabaseUpdate::askAboutOldBackup()
+{
+    const QFileInfo info(m_bakPath);
+    // The file's wall-clock time, carried zone-less like every date-time of the system.
+    const QDateTime local = info.lastModified();
+    const QDateTime changed(local.date(), local.time(), Qt::UTC);
+    const QString text = QStringLiteral("An old Backup file %1DKR.BAK (%2-%3 bytes) Exists, Overwrite?")
+                             .arg(dir(), GeneralDate(changed))
+                             .arg(info.size());
+    return m_prompt.message(text, Prompt::OkCancel, Prompt::Exclamation, QStringLiteral("Backup Warning"))
+        == Prompt::AnswerOk;
+}
+
+bool DatabaseUpdate::lockOldDatabase()
+{
+    const QString where = QStringLiteral("Checking DKR.MDB");
+    const QString inUse = QStringLiteral("DKR.MDB is in use by another program; close every program that uses it.");
+    DbError error;
+    // Opened in the journal mode it has, so that the checks change nothing in a file that
+    // turns out not to be fit for the update.
+    const Database::Journal journal = usesWriteAheadLog(m_mdbPath) ? Database::Journal::Wal
+                                                                   : Database::Journal::Rollback;
+    m_lock = Database::open(m_mdbPath, &error, journal);
+    if (!m_lock) {
+        if (error.code == DbError::Busy)
+            stop(where, inUse);
+        else if (error.code == DbError::Damaged)
+            stop(where, QStringLiteral("DKR.MDB is damaged or not a database: %1").arg(error.text));
+        else
+            stop(where, QStringLiteral("DKR.MDB cannot be opened: %1").arg(error.text));
+        return false;
+    }
+    m_lock->setBusyTimeout(BusyWaitMs);
+    bool ok = false;
+    const DbRows check = m_lock->select(QStringLiteral("PRAGMA quick_check"), {}, &ok);
+    if (!ok || check.isEmpty() || check.first().value(0).toString() != QLatin1String("ok")) {
+        const QString detail = ok ? (check.isEmpty() ? QString() : check.first().value(0).toString())
+                                  : m_lock->lastError().text;
+        m_lock.reset();
+        stop(where, QStringLiteral("DKR.MDB is damaged (%1); repair it before the update.").arg(detail));
+        return false;
+    }
+    bool hasReservation = false, hasAsset = false;
+    TableWriter::columns(m_lock->connection(), QStringLiteral("Reservation"), &hasReservation);
+    TableWriter::columns(m_lock->connection(), QStringLiteral("Asset"), &hasAsset);
+    if (!hasReservation && !hasAsset) {
+        m_lock.reset();
+        stop(where, QStringLiteral("DKR.MDB is not a reservation database (it has neither an Asset nor a Reservation table)."));
+        return false;
+    }
+    // The rollback journal leaves nothing beside the file: a write-ahead log is checkpointed
+    // into it now (which needs every other connection gone), so the renamed file holds all
+    // of its data and no side file is left behind for the new DKR.MDB to inherit. Then the
+    // exclusive lock is held until the files are swapped: no other program can open the
+    // old file meanwhile.
+    DbRows mode;
+    if (!m_lock->select(QStringLiteral("PRAGMA journal_mode = DELETE"), {}, &mode) || mode.isEmpty()
+        || mode.first().value(0).toString().compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0
+        || !m_lock->exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"))
+        || !m_lock->exec(QStringLiteral("BEGIN EXCLUSIVE")) || !m_lock->exec(QStringLiteral("COMMIT"))) {
+        m_lock.reset();
+        stop(where, inUse);
+        return false;
+    }
+    return true;
+}
+
+bool DatabaseUpdate::settleSideFiles(const QString &path, QString *why)
+{
+    const QFileInfo wal(path + QStringLiteral("-wal"));
+    if (!wal.exists() || wal.size() == 0)
+        return true;
+    // A write-ahead log with content holds part of the data: fold it into the file first.
+    DbError error;
+    auto db = Database::open(path, &error);
+    if (!db) {
+        *why = error.text;
+        return false;
+    }
+    if (!db->exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"))) {
+        *why = db->lastError().text;
+        return false;
+    }
+    return true;
+}
+
+bool DatabaseUpdate::removeSideFiles(const QString &path)
+{
+    // Side files under the new database's name would be taken for its own journal.
+    bool ok = true;
+    for (const char *suffix : SideSuffixes) {
+        QFile side(path + QLatin1String(suffix));
+        if (side.exists() && !side.remove()) {
+            fail(QStringLiteral("%1 cannot be removed: %2").arg(QFileInfo(side).fileName(), side.errorString()));
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+bool DatabaseUpdate::prepareTemplateCopy()
+{
+    const QString where = QStringLiteral("Copying DKRBASE.MDB as DKR.MDB");
+    QString why;
+    if (!settleSideFiles(m_basePath, &why)) {
+        stop(where, QStringLiteral("DKRBASE.MDB cannot be used: %1").arg(why));
+        return false;
+    }
+    // The copy is made under a name no program opens, checked, and only then put in place.
+    m_templateCopy = JoinPath(m_fsDir, QStringLiteral("DKR.MDB.dbmigrate-new"));
+    QFile::remove(m_templateCopy);
+    removeSideFiles(m_templateCopy);
+    QFile base(m_basePath);
+    if (!base.copy(m_templateCopy)) {
+        QFile::remove(m_templateCopy);
+        stop(where, QStringLiteral("DKRBASE.MDB cannot be copied: %1.").arg(base.errorString()));
+        return false;
+    }
+    DbError error;
+    auto copy = Database::open(m_templateCopy, &error);
+    bool usable = copy != nullptr;
+    if (usable) {
+        bool ok = false;
+        const DbRows check = copy->select(QStringLiteral("PRAGMA quick_check"), {}, &ok);
+        usable = ok && !check.isEmpty() && check.first().value(0).toString() == QLatin1String("ok");
+        if (!usable)
+            error.text = ok ? QStringLiteral("it is damaged") : copy->lastError().text;
+        bool hasReservation = false;
+        if (usable) {
+            TableWriter::columns(copy->connection(), QStringLiteral("Reservation"), &hasReservation);
+            usable = hasReservation;
+            error.text = QStringLiteral("it has no Reservation table");
+        }
+    }
+    copy.reset();
+    if (!usable) {
+        QFile::remove(m_templateCopy);
+        removeSideFiles(m_templateCopy);
+        stop(where, QStringLiteral("DKRBASE.MDB is not an empty reservation database: %1.").arg(error.text));
+        return false;
+    }
+    return true;
+}
+
+bool DatabaseUpdate::swapFiles()
+{
+    QString why;
+    m_progress.setStepText(QStringLiteral("Saving DKR.MDB as DKR.BAK"));
+    m_progress.repaint();
+    m_log.event(QStringLiteral("DKR.MDB Copying to DKR.BAK Started"));
+    if (!renameFile(m_mdbPath, m_bakPath, &why)) {
+        stop(QStringLiteral("Saving DKR.MDB as DKR.BAK"), QStringLiteral("DKR.MDB cannot be renamed to DKR.BAK: %1.").arg(why));
+        return false;
+    }
+    m_swapped = true;
+    m_log.event(QStringLiteral("DKR.MDB Copying to DKR.BAK Finished, DKRbase.MDB Copying to DKR.MDB Started"));
+
+    const QString where = QStringLiteral("Copying DKRBASE.MDB as DKR.MDB");
+    m_progress.setStepText(where);
+    m_progress.setOverall(500);
+    m_progress.repaint();
+    if (!removeSideFiles(m_mdbPath)) {
+        stop(where, QStringLiteral("Old side files of DKR.MDB cannot be removed."));
+        return false;
+    }
+    if (!renameFile(m_templateCopy, m_mdbPath, &why)) {
+        stop(where, QStringLiteral("The copy of DKRBASE.MDB cannot be named DKR.MDB: %1.").arg(why));
+        return false;
+    }
+    m_templateCopy.clear();
+    m_log.event(QStringLiteral("DKRbase.MDB Copying to DKR.MDB Finished"));
+    // The old file may go free now: it is DKR.BAK, which no program opens.
+    m_lock.reset();
+    m_progress.setOverall(1000);
+    return true;
+}
+
+bool DatabaseUpdate::openDatabases()
+{
+    DbError error;
+    m_log.event(QStringLiteral("Opening DKR.BAK Started"));
+    m_old = Database::open(m_bakPath, &error, Database::Journal::Rollback);
+    if (!m_old) {
+        stop(QStringLiteral("Opening DKR.BAK"), QStringLiteral("DKR.BAK cannot be opened: %1").arg(error.text));
+        return false;
+    }
+    // Read-only and held: nothing writes the kept database, not even by mistake.
+    m_old->exec(QStringLiteral("PRAGMA query_only = 1"));
+    m_old->exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+    m_log.event(QStringLiteral("Opening DKR.BAK Finished, Opening DKR.MDB Started"));
+    m_new = Database::open(m_mdbPath, &error);
+    if (!m_new) {
+        stop(QStringLiteral("Opening DKR.MDB"), QStringLiteral("DKR.MDB cannot be opened: %1").arg(error.text));
+        return false;
+    }
+    m_new->exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+    // A large page cache keeps the indexes of the big tables in memory while they fill.
+    m_new->exec(QStringLiteral("PRAGMA cache_size = -262144"));
+    m_log.event(QStringLiteral("Opening DKR.MDB Finished"));
+    return true;
+}
+
+void DatabaseUpdate::closeDatabases()
+{
+    while (m_new && m_new->transactionDepth() > 0)
+        m_new->rollback();
+    m_old.reset();
+    m_new.reset();
+}
+
+void DatabaseUpdate::restoreOldDatabase()
+{
+    m_log.event(QStringLiteral("Restoring DKR.BAK as DKR.MDB Started"));
+    QString why;
+    if (QFileInfo::exists(m_mdbPath) && !QFile::remove(m_mdbPath)) {
+        fail(QStringLiteral("The incomplete DKR.MDB cannot be removed."));
+        return;
+    }
+    if (!removeSideFiles(m_mdbPath))
+        return;
+    if (!renameFile(m_bakPath, m_mdbPath, &why)) {
+        fail(QStringLiteral("DKR.BAK cannot be renamed to DKR.MDB: %1.").arg(why));
+        return;
+    }
+    m_swapped = false;
+    m_restored = true;
+    m_log.event(QStringLiteral("Restoring DKR.BAK as DKR.MDB Finished"));
+}
+
+// ---------------------------------------------------------------------------------------
+// Transfer helpers
+
+bool DatabaseUpdate::openSource(const QString &table, Source &source)
+{
+    if (!m_old) {
+        fail(QStringLiteral("The old database is not open."));
+        return false;
+    }
+    bool exists = false;
+    TableWriter::columns(m_old->connection(), table, &exists);
+    if (!exists) {
+        fail(QStringLiteral("The old database has no table '%1'.").arg(table));
+        return false;
+    }
+    source.query = QSqlQuery(m_old->connection());
+    source.query.setForwardOnly(true);
+    const QString from = TableWriter::quoted(table);
+    if (!source.query.exec(QStringLiteral("SELECT count(*) FROM ") + from) || !source.query.next()) {
+        failSql(source.query.lastError(), QStringLiteral("Opening the old table"));
+        return false;
+    }
+    source.count = source.query.value(0).toLongLong();
+    source.query.finish();
+    // Read in the order the rows were stored; the reservation numbers follow it.
+    if (!source.query.exec(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(from))
+        && !source.query.exec(QStringLiteral("SELECT * FROM ") + from)) {
+        failSql(source.query.lastError(), QStringLiteral("Opening the old table"));
+        return false;
+    }
+    const QSqlRecord record = source.query.record();
+    for (int i = 0; i < record.count(); ++i)
+        source.fields << record.fieldName(i);
+    return true;
+}
+
+bool DatabaseUpdate::openTarget(const QString &table, std::unique_ptr<TableWriter> &writer)
+{
+    if (!m_new) {
+        fail(QStringLiteral("The new database is not open."));
+        return false;
+    }
+    bool exists = false;
+    const QStringList columns = TableWriter::columns(m_new->connection(), table, &exists);
+    if (!exists) {
+        fail(QStringLiteral("The new database has no table '%1'.").arg(table));
+        return false;
+    }
+    writer = std::make_unique<TableWriter>(m_new->connection(), table, columns);
+    return true;
+}
+
+QList<DatabaseUpdate::Field> DatabaseUpdate::mapFields(const Source &source, const TableWriter &writer,
+                                                       const QString &skip, const QString &translate) const
+{
+    QList<Field> fields;
+    for (const QString &name : source.fields) {
+        Field f;
+        f.name = name;
+        f.target = writer.indexOf(name);
+        if (!skip.isEmpty() && name.compare(skip, Qt::CaseInsensitive) == 0)
+            f.role = Field::Skip;
+        else if (!translate.isEmpty() && name.compare(translate, Qt::CaseInsensitive) == 0)
+            f.role = Field::Translate;
+        fields << f;
+    }
+    return fields;
+}
+
+void DatabaseUpdate::copyFields(const QSqlQuery &row, const QList<Field> &fields, QList<int> *targets,
+                                QVariantList *values)
+{
+    targets->resize(0);
+    values->resize(0);
+    for (int i = 0; i < fields.size(); ++i) {
+        const Field &f = fields.at(i);
+        m_field = f.name;
+        if (f.role == Field::Skip)
+            continue;
+        const QVariant value = row.value(i);
+        if (f.role == Field::Translate) {
+            // Translated whether or not it is empty: an empty reference names no reservation.
+            qint64 number = 0;
+            if (!renumber(value, &number)) {
+                fail(QStringLiteral("Reservation %1 is not in the translation table")
+                         .arg(value.isNull() ? QStringLiteral("(empty)") : value.toString()));
+                continue;
+            }
+            if (f.target < 0) {
+                fail(QStringLiteral("The new table has no field '%1'").arg(f.name));
+                continue;
+            }
+            targets->append(f.target);
+            values->append(number);
+            continue;
+        }
+        if (value.isNull())
+            continue; // the new row keeps what the table gives it
+        if (f.target < 0) {
+            fail(QStringLiteral("The new table has no field '%1'").arg(f.name));
+            continue;
+        }
+        targets->append(f.target);
+        values->append(value);
+    }
+}
+
+bool DatabaseUpdate::renumber(const QVariant &oldNumber, qint64 *newNumber) const
+{
+    if (oldNumber.isNull())
+        return false;
+    bool ok = false;
+    const qint64 key = oldNumber.toLongLong(&ok);
+    if (!ok)
+        return false;
+    const auto it = m_renumber.constFind(key);
+    if (it == m_renumber.constEnd())
+        return false;
+    *newNumber = it.value();
+    return true;
+}
+
+void DatabaseUpdate::showRecordCount(qint64 count)
+{
+    m_progress.setDetailText(QStringLiteral("Processing %1 Records").arg(count));
+}
+
+void DatabaseUpdate::throttledBar(qint64 position, qint64 count)
+{
+    if (count <= 0)
+        return;
+    const int width = int(double(position) * 100.0 / double(count) * 60.0);
+    if (width - m_fill2 > BarStep) {
+        m_fill2 = width;
+        m_progress.setTableBar(width);
+        m_progress.repaint();
+    }
+}
+
+bool DatabaseUpdate::readFailed(const QSqlQuery &query)
+{
+    // next() is false at the end and on a failure alike; only the error tells them apart.
+    if (query.lastError().type() == QSqlError::NoError)
+        return false;
+    stop(m_table, QStringLiteral("The old table cannot be read to its end: %1").arg(sqlText(query.lastError())));
+    return true;
+}
+
+bool DatabaseUpdate::beginBatch()
+{
+    if (m_new->begin())
+        return true;
+    stop(m_table, QStringLiteral("A transaction cannot be begun: %1").arg(m_new->lastError().text));
+    return false;
+}
+
+bool DatabaseUpdate::commitBatch()
+{
+    if (m_new->commit())
+        return true;
+    const QString text = m_new->lastError().text;
+    m_new->rollback();
+    stop(m_table, QStringLiteral("The rows cannot be written: %1").arg(text));
+    return false;
+}
+
+bool DatabaseUpdate::nextBatchRow(int *rows)
+{
+    if (++*rows < m_batchSize)
+        return true;
+    *rows = 0;
+    return commitBatch() && beginBatch();
+}
+
+void DatabaseUpdate::copyRows(Source &source, TableWriter &target, const QList<Field> &fields, bool batched)
+{
+    QList<int> targets;
+    QVariantList values;
+    qint64 position = 0;
+    int batch = 0;
+    while (!stopped() && source.query.next()) {
+        throttledBar(position++, source.count);
+        copyFields(source.query, fields, &targets, &values);
+        if (!target.insert(targets, values))
+            failSql(target.lastError(), QString());
+        m_progress.repaint();
+        if (batched && !nextBatchRow(&batch))
+            return;
+    }
+    readFailed(source.query);
+}
+
+// ---------------------------------------------------------------------------------------
+// The transfers
+
+void DatabaseUpdate::transferAssets()
+{
+    m_progress.setStepText(QStringLiteral("Assets"));
+    m_log.event(QStringLiteral("Begin Transaction"));
+    if (!beginBatch())
+        return;
+    m_log.event(QStringLiteral("Transaction begun, opening old Asset Table"));
+    Source source;
+    std::unique_ptr<TableWriter> target;
+    const bool sourceOpen = openSource(QStringLiteral("Asset"), source);
+    m_log.event(QStringLiteral("Old Asset Table Opened, Opening New Asset Table"));
+    const bool targetOpen = openTarget(QStringLiteral("Asset"), target);
+    if (sourceOpen && targetOpen) {
+        showRecordCount(source.count);
+        m_log.event(QStringLiteral("Begin Processing Assets"));
+        m_table = QStringLiteral("Asset");
+        const QList<Field> fields = mapFields(source, *target, QString(), QString());
+        const int keyField = target->indexOf(QStringLiteral("AssetID"));
+        int sourceKey = -1;
+        for (int i = 0; i < fields.size(); ++i)
+            if (fields.at(i).name.compare(QLatin1String("AssetID"), Qt::CaseInsensitive) == 0)
+                sourceKey = i;
+        QList<int> targets;
+        QVariantList values;
+        qint64 position = 0;
+        while (!stopped() && source.query.next()) {
+            m_fill2 = int(double(position) * 100.0 / double(source.count) * 60.0);
+            m_progress.setTableBar(m_fill2);
+            m_progress.repaint();
+            ++position;
+            const QVariant key = sourceKey >= 0 ? source.query.value(sourceKey) : QVariant();
+            bool found = false;
+            if (!key.isNull() && keyField >= 0) {
+                bool ok = false;
+                found = target->exists(keyField, key, &ok);
+                if (!ok) {
+                    failSql(target->lastError(), QString());
+                    continue;
+                }
+            }
+            copyFields(source.query, fields, &targets, &values);
+            // An asset the template holds already takes the old row's values in place.
+            const bool saved = found ? target->update(targets, values, keyField, key)
+                                     : target->insert(targets, values);
+            if (!saved)
+                failSql(target->lastError(), QString());
+        }
+        readFailed(source.query);
+    } else {
+        m_table = QStringLiteral("Asset");
+    }
+    source.query.finish();
+    if (stopped())
+        return;
+    m_log.event(QStringLiteral("Finished Processing Assets, Closing Recordsets"));
+    target.reset();
+    if (!m_new->exec(QStringLiteral("UPDATE Asset SET SortOrder = AssetID WHERE SortOrder IS NULL")))
+        failDb(m_new->lastError());
+    if (!commitBatch())
+        return;
+    m_log.event(QStringLiteral("End Transaction"));
+}
+
+void DatabaseUpdate::transferPlain(int index, const QString &table)
+{
+    m_table = table;
+    m_progress.setOverall(1000 + 5000 * index / 25);
+    m_progress.setStepText(table);
+    m_progress.setDetailText(QStringLiteral("Processing Records"));
+    m_fill2 = 0;
+    m_progress.setTableBar(0);
+    m_progress.repaint();
+
+    m_log.tableEvent(QStringLiteral("Begin Transaction"), table);
+    if (!beginBatch())
+        return;
+    m_log.tableEvent(QStringLiteral("Opening Old"), table);
+    Source source;
+    std::unique_ptr<TableWriter> target;
+    const bool sourceOpen = openSource(table, source);
+    m_log.tableEvent(QStringLiteral("Opening New"), table);
+    // The guard: one failure to open either side skips the rows, once.
+    const bool targetOpen = sourceOpen && openTarget(table, target);
+    if (sourceOpen && targetOpen) {
+        if (source.count > 0)
+            showRecordCount(source.count);
+        m_log.tableEvent(QStringLiteral("Processing Begun"), table);
+        copyRows(source, *target, mapFields(source, *target, QString(), QString()), false);
+    }
+    source.query.finish();
+    target.reset();
+    if (stopped())
+        return;
+    m_log.tableEvent(QStringLiteral("End Transaction"), table);
+    commitBatch();
+}
+
+void DatabaseUpdate::transferReservations()
+{
+    m_table = QStringLiteral("Reservation");
+    m_progress.setStepText(QStringLiteral("Reservations (Longest Step)"));
+    m_log.tableEvent(QStringLiteral("Opening Old"), m_table);
+    Source source;
+    std::unique_ptr<TableWriter> target;
+    const bool sourceOpen = openSource(m_table, source);
+    m_log.tableEvent(QStringLiteral("Opening New"), m_table);
+    const bool targetOpen = sourceOpen && openTarget(m_table, target);
+    if (sourceOpen && source.count > 0)
+        showRecordCount(source.count);
+    m_log.tableEvent(QStringLiteral("Processing Started"), m_table);
+    if (!sourceOpen || !targetOpen)
+        return;
+
+    // The number is the new table's to give, so the old one is never written.
+    const QList<Field> fields = mapFields(source, *target, QStringLiteral("ID"), QString());
+    int idField = -1, linkField = -1;
+    for (int i = 0; i < fields.size(); ++i) {
+        if (fields.at(i).name.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
+            idField = i;
+        else if (fields.at(i).name.compare(QLatin1String("Link"), Qt::CaseInsensitive) == 0)
+            linkField = i;
+    }
+    m_renumber.reserve(int(qMin<qint64>(source.count, 50'000'000)));
+    if (!beginBatch())
+        return;
+    QList<int> targets;
+    QVariantList values;
+    qint64 position = 0;
+    int batch = 0;
+    while (!stopped() && source.query.next()) {
+        throttledBar(position++, source.count);
+        copyFields(source.query, fields, &targets, &values);
+        qint64 newNumber = 0;
+        if (!target->insert(targets, values, &newNumber)) {
+            // A row that was not stored has no new number: references to it are reported.
+            failSql(target->lastError(), QString());
+        } else {
+            bool ok = false;
+            const QVariant oldId = idField >= 0 ? source.query.value(idField) : QVariant();
+            const qint32 oldNumber = oldId.isNull() ? 0 : qint32(oldId.toLongLong(&ok));
+            if (ok)
+                m_renumber.insert(oldNumber, newNumber);
+            if (linkField >= 0) {
+                bool linkOk = false;
+                const qint64 link = source.query.value(linkField).toLongLong(&linkOk);
+                if (linkOk && link > 0)
+                    m_links.append({newNumber, link});
+            }
+        }
+        if (!nextBatchRow(&batch))
+            break;
+    }
+    readFailed(source.query);
+    source.query.finish();
+    if (!stopped())
+        commitBatch();
+}
+
+void DatabaseUpdate::translateLinks()
+{
+    m_fill2 = 15;
+    m_progress.setTableBar(15);
+    m_progress.setDetailText(QStringLiteral("Reservation Links"));
+    m_field = QStringLiteral("Link");
+    m_log.event(QStringLiteral("Reservation Processing Finished, Begin Processing Links"));
+    if (!m_links.isEmpty() && m_new) {
+        QSqlQuery update(m_new->connection());
+        if (!update.prepare(QStringLiteral("UPDATE Reservation SET Link = ? WHERE ID = ?"))) {
+            failSql(update.lastError(), QString());
+        } else if (beginBatch()) {
+            int batch = 0;
+            const qint64 count = m_links.size();
+            for (qint64 i = 0; i < count && !stopped(); ++i) {
+                throttledBar(i, count);
+                const auto &[row, oldLink] = m_links.at(i);
+                qint64 newLink = 0;
+                if (!renumber(oldLink, &newLink)) {
+                    // Kept as it was, the old number would name whichever reservation has it now.
+                    fail(QStringLiteral("Link %1 names no transferred reservation; set to 0").arg(oldLink));
+                    newLink = 0;
+                }
+                update.bindValue(0, newLink);
+                update.bindValue(1, row);
+                if (!update.exec())
+                    failSql(update.lastError(), QString());
+                update.finish();
+                if (!nextBatchRow(&batch))
+                    break;
+            }
+            if (!stopped())
+                commitBatch();
+        }
+    }
+    m_links.clear();
+    m_links.squeeze();
+    if (!stopped())
+        m_log.event(QStringLiteral("Processing Links Finished"));
+}
+
+void DatabaseUpdate::transferNotes()
+{
+    m_log.line(QStringLiteral("Processing Notes Started  ") + UpdateLog::stamp());
+    m_table = QStringLiteral("Note");
+    Source source;
+    std::unique_ptr<TableWriter> target;
+    const bool open = openSource(m_table, source) && openTarget(m_table, target);
+    m_progress.setDetailText(QStringLiteral("Reservation Notes"));
+    // A note's own number is the new table's to give; its reservation is translated.
+    if (open && beginBatch()) {
+        copyRows(source, *target, mapFields(source, *target, QStringLiteral("Key"), QStringLiteral("Reservation")), true);
+        if (!stopped())
+            commitBatch();
+    }
+    source.query.finish();
+    if (!stopped())
+        m_log.event(QStringLiteral("Processing Notes Finished"));
+}
+
+void DatabaseUpdate::transferDependent(const QString &table, const QString &caption, const QString &started,
+                                       const QString &finished, const QString &skip)
+{
+    m_table = table;
+    m_log.event(started);
+    Source source;
+    std::unique_ptr<TableWriter> target;
+    const bool open = openSource(table, source) && openTarget(table, target);
+    if (open && source.count > 0) {
+        m_progress.setStepText(caption);
+        if (beginBatch()) {
+            copyRows(source, *target, mapFields(source, *target, skip, QStringLiteral("ReservationID")), true);
+            if (!stopped())
+                commitBatch();
+        }
+    }
+    source.query.finish();
+    if (!stopped())
+        m_log.event(finished);
+}
+
+void DatabaseUpdate::clearMap()
+{
+    m_log.event(QStringLiteral("Clearing Translation Table Started"));
+    m_progress.setDetailText(QStringLiteral("Clearing Reservation Translation Table"));
+    m_fill2 = 1;
+    m_progress.setTableBar(1);
+    m_renumber.clear();
+    m_renumber.squeeze();
+    m_fill2 = BarWidth;
+    m_progress.setTableBar(BarWidth);
+    m_progress.repaint();
+    m_log.event(QStringLiteral("Reservation Translation Table Cleared, Reservations Finished"));
+}

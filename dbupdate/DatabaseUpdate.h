@@ -1,0 +1,175 @@
+#pragma once
+
+#include "UpdateLog.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class Database;
+struct DbError;
+class Prompt;
+class QSqlError;
+class QSqlQuery;
+class TableWriter;
+class UpdateProgress;
+
+// Moves the data of an existing reservation database into an empty database of the
+// current design, as part of installing a new version.
+//
+// In the data directory, DKR.MDB is kept as DKR.BAK, a copy of DKRBASE.MDB takes its
+// place, and the tables are transferred one by one, field by field by name. Reservations
+// receive new numbers from the new database, and the references to them (Link of
+// Reservation, Reservation of Note, ReservationID of Attendees, MemorizedRepeat and PCode)
+// are translated. Without a DKR.MDB (a first installation) DKRBASE.MDB simply becomes DKR.MDB.
+//
+// Every failure of a row or field is counted, written to dbmigrate.LOG and the run goes on.
+// What cannot be gone on from (a file that cannot be kept, copied or opened, a full disk, a
+// damaged file) stops the run: before the old database was kept, nothing is changed; after
+// it, the incomplete new database is removed and the old one put back as DKR.MDB.
+//
+// The class shows nothing itself: progress goes to an UpdateProgress, questions and the
+// final message to a Prompt.
+class DatabaseUpdate
+{
+public:
+    enum class Outcome {
+        Complete,  // the transfer (or the first installation) ran to its end
+        Cancelled, // the user kept the old DKR.BAK: nothing changed
+        Stopped,   // a failure ended the run early: see stoppedAt and reason
+    };
+
+    struct Result
+    {
+        Outcome outcome = Outcome::Stopped;
+        bool firstInstallation = false;
+        int exceptions = 0;
+        QString stoppedAt; // the step or table where a stopped run ended
+        QString reason;
+        bool oldDatabaseRestored = false; // a stop after the swap put DKR.BAK back as DKR.MDB
+        QString message;                  // the final message shown, empty when none was
+    };
+
+    // `commandLine` is the data directory as typed (empty: `programDir`).
+    DatabaseUpdate(const QString &commandLine, const QString &programDir, UpdateProgress &progress,
+                   Prompt &prompt);
+    ~DatabaseUpdate();
+    DatabaseUpdate(const DatabaseUpdate &) = delete;
+    DatabaseUpdate &operator=(const DatabaseUpdate &) = delete;
+
+    // The whole run, from the log's "Session Started" to its "Session Ended".
+    Result run();
+
+    // Rows written between two commits where the old design saved row by row
+    // (reservations, links, notes, attendees, repeats, codes).
+    void setBatchSize(int rows) { m_batchSize = rows > 0 ? rows : 1; }
+
+    // The command-line text when not empty, else the program's folder.
+    static QString GetDataFilePath(const QString &commandLine, const QString &programDir);
+    // The path with a separator at its end: unless it ends (blanks aside) with "\" or "/",
+    // the trailing blanks are removed and a separator added.
+    static QString AddDirSep(const QString &path);
+    // Blanks removed at both ends, then one pair of enclosing double quotes.
+    static QString StripQuotes(const QString &text);
+    // The data directory as the messages show it, always ending with a separator.
+    QString dir() const;
+
+    // The tables copied whole, in transfer order.
+    static const QStringList &PlainTables();
+    // The final message of a run that ran to its end.
+    static QString completeMessage(int exceptions, const QString &dir);
+
+private:
+    struct Source;
+    struct Field;
+    enum class Step { Guarded, Unguarded };
+
+    void runUpdate();
+    void runFirstInstallation();
+    void finish();
+
+    // The failure handler of the run: count, log, go on.
+    void fail(const QString &description);
+    // A failure that ends the run.
+    void stop(const QString &where, const QString &reason);
+    bool stopped() const { return !m_stopWhere.isEmpty(); }
+    // Fails on `error`, and stops the run when the error leaves nothing to go on with.
+    void failSql(const QSqlError &error, const QString &what);
+    void failDb(const DbError &error);
+    void failCode(int code, const QString &text);
+
+    // Before anything is changed.
+    bool checkFiles();
+    bool askAboutOldBackup();
+    bool lockOldDatabase();
+    bool prepareTemplateCopy();
+    bool settleSideFiles(const QString &path, QString *why);
+    bool removeSideFiles(const QString &path);
+    bool swapFiles();
+    bool openDatabases();
+    void restoreOldDatabase();
+
+    // The transfers.
+    bool openSource(const QString &table, Source &source);
+    bool openTarget(const QString &table, std::unique_ptr<TableWriter> &writer);
+    QList<Field> mapFields(const Source &source, const TableWriter &writer, const QString &skip,
+                           const QString &translate) const;
+    // The field copy of the current source row: which target fields get which values.
+    void copyFields(const QSqlQuery &row, const QList<Field> &fields, QList<int> *targets,
+                    QVariantList *values);
+    // Adds a new row for every row of the source; `batched` commits every m_batchSize rows.
+    void copyRows(Source &source, TableWriter &target, const QList<Field> &fields, bool batched);
+    bool renumber(const QVariant &oldNumber, qint64 *newNumber) const;
+    void showRecordCount(qint64 count);
+    void throttledBar(qint64 position, qint64 count);
+    bool readFailed(const QSqlQuery &query);
+    bool beginBatch();
+    bool commitBatch();
+    bool nextBatchRow(int *rows);
+
+    void transferAssets();
+    void transferPlain(int index, const QString &table);
+    void transferReservations();
+    void translateLinks();
+    void transferNotes();
+    void transferDependent(const QString &table, const QString &caption, const QString &started,
+                           const QString &finished, const QString &skip);
+    void clearMap();
+    void closeDatabases();
+
+    UpdateProgress &m_progress;
+    Prompt &m_prompt;
+    QString m_commandLine;
+    QString m_programDir;
+    QString m_fsDir; // the data directory as the file system takes it
+
+    UpdateLog m_log;
+    int m_exceptions = 0;
+    QString m_table;
+    QString m_field;
+    QString m_stopWhere;
+    QString m_stopReason;
+    int m_fill2 = 15;
+    int m_batchSize = 20000;
+
+    QString m_mdbPath;
+    QString m_bakPath;
+    QString m_basePath;
+    QString m_templateCopy;
+    bool m_swapped = false;
+    bool m_restored = false;
+    bool m_firstInstallation = false;
+    bool m_cancelled = false;
+
+    std::unique_ptr<Database> m_lock; // the old DKR.MDB, held exclusively while it is renamed
+    std::unique_ptr<Database> m_old;  // DKR.BAK, read-only
+    std::unique_ptr<Database> m_new;  // the new DKR.MDB
+
+    // Old reservation number -> new one, for every reservation stored in the new table.
+    QHash<qint64, qint64> m_renumber;
+    // New number and old Link of each transferred reservation that links to another.
+    QList<QPair<qint64, qint64>> m_links;
+};

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// Writes rows into one table of the new database, naming only the fields that a row
+// actually carries: a field left out keeps what the table gives a new row (its default),
+// as a Null value of the old row must not overwrite it. One prepared statement is kept
+// per set of fields, so a table whose rows differ in their Null fields costs a few
+// statements, not one per row.
+//
+// Table and field names come from the database's own schema and are quoted; every value
+// is bound.
+class TableWriter
+{
+public:
+    // The fields of `table` as the database declares them, in order; empty when the table
+    // does not exist (then `exists` is false).
+    static QStringList columns(QSqlDatabase db, const QString &table, bool *exists);
+    // The name quoted as an SQL identifier.
+    static QString quoted(const QString &name);
+
+    TableWriter(QSqlDatabase db, const QString &table, const QStringList &columns);
+    ~TableWriter();
+    TableWriter(const TableWriter &) = delete;
+    TableWriter &operator=(const TableWriter &) = delete;
+
+    // The position of a field among columns(), found without regard to case; -1 when absent.
+    int indexOf(const QString &field) const;
+
+    // Adds a row with the given fields (positions in columns()) and values.
+    bool insert(const QList<int> &fields, const QVariantList &values, qint64 *newId = nullptr);
+    // Sets the given fields of the rows whose field `keyField` equals `key`.
+    bool update(const QList<int> &fields, const QVariantList &values, int keyField, const QVariant &key);
+    // True when a row with `keyField` equal to `key` exists.
+    bool exists(int keyField, const QVariant &key, bool *ok);
+
+    QSqlError lastError() const { return m_error; }
+
+private:
+    QSqlQuery *prepared(char kind, const QList<int> &fields, int keyField);
+
+    QSqlDatabase m_db;
+    QString m_table;
+    QStringList m_columns;
+    QHash<QString, int> m_index; // lower-case name -> position
+    QHash<QByteArray, QSqlQuery *> m_statements;
+    QList<QSqlQuery *> m_owned;
+    QSqlError m_error;
+};

@@ -1,0 +1,64 @@
+#include "UpdateLog.h"
+
+#include "Clock.h"
+#include "Formats.h"
+
+bool UpdateLog::open(const QString &path, QString *error)
+{
+    m_file.setFileName(path);
+    m_writeFailed = false;
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        if (error)
+            *error = m_file.errorString();
+        return false;
+    }
+    return true;
+}
+
+void UpdateLog::close()
+{
+    if (!m_file.isOpen())
+        return;
+    if (!m_file.flush())
+        m_writeFailed = true;
+    m_file.close();
+}
+
+QString UpdateLog::stamp()
+{
+    // The general date drops a midnight time; the log always shows the time.
+    const QDateTime now = Clock::instance().now();
+    return ShortDate(now.date()) + QLatin1Char(' ') + LongTime(now.time());
+}
+
+void UpdateLog::event(const QString &text)
+{
+    write(text + QLatin1Char(' ') + stamp(), true);
+}
+
+void UpdateLog::tableEvent(const QString &text, const QString &table)
+{
+    write(text + QLatin1Char(' ') + table + QLatin1Char(' ') + stamp(), true);
+}
+
+void UpdateLog::failure(int count, const QString &description, const QString &table, const QString &field)
+{
+    // Failures can come once per row of a large table: they are not flushed one by one.
+    write(QString::number(count) + QLatin1Char(':') + description + QLatin1Char(' ') + table
+              + QLatin1Char(':') + field + QLatin1Char(' ') + stamp(),
+          false);
+}
+
+void UpdateLog::line(const QString &text)
+{
+    write(text, true);
+}
+
+void UpdateLog::write(const QString &text, bool flush)
+{
+    if (!m_file.isOpen())
+        return;
+    const QByteArray bytes = text.toUtf8() + "\r\n";
+    if (m_file.write(bytes) != bytes.size() || (flush && !m_file.flush()))
+        m_writeFailed = true;
+}

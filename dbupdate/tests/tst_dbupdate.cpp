@@ -1,0 +1,536 @@
+#include "Clock.h"
+#include "DatabaseUpdate.h"
+#include "ScriptedPrompt.h"
+#include "UpdateFixture.h"
+#include "UpdateLog.h"
+#include "UpdateProgress.h"
+
+#include <QLocale>
+#include <QTest>
+
+#include <unistd.h>
+
+using namespace UpdateFixture;
+
+namespace {
+
+// Keeps what the update showed, to check the bars and texts at the end.
+class RecordingProgress : public UpdateProgress
+{
+public:
+    void setStepText(const QString &text) override { steps << text; }
+    void setDetailText(const QString &text) override { details << text; }
+    void setOverall(int twips) override { overall << twips; }
+    void setTableBar(int twips) override { table = twips; }
+    void repaint() override { ++repaints; }
+
+    QStringList steps, details;
+    QList<int> overall;
+    int table = 15;
+    int repaints = 0;
+};
+
+QString col(Database &db, const QString &sql, const QVariantMap &params = {})
+{
+    const DbRows rows = db.select(sql, params);
+    return rows.isEmpty() ? QStringLiteral("<none>") : rows.first().value(0).toString();
+}
+
+} // namespace
+
+class tst_DbUpdate : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void dataDirectoryFromCommandLine_data();
+    void dataDirectoryFromCommandLine();
+    void stripQuotes_data();
+    void stripQuotes();
+
+    void updateRenumbersAndTranslates();
+    void updateKeepsTemplateRowsAndMergesAssets();
+    void updateSkipsDroppedFieldAndMissingTable();
+    void updateLogAndProgress();
+    void updateLeavesNoSideFiles();
+    void existingBackupReplacedAfterOk();
+    void cancelAtBackupLeavesEveryFile();
+    void firstInstallation();
+    void firstInstallationWithoutTemplate();
+
+    void refusesBadInput_data();
+    void refusesBadInput();
+    void refusesDatabaseOpenElsewhere();
+    void refusesReadOnlyDirectory();
+    void refusesMissingDirectory();
+    void tableMissingInNewDesignIsSkippedOnce();
+    void rowsInSmallBatchesGiveTheSameResult();
+
+private:
+    DatabaseUpdate::Result update(ScriptedPrompt &prompt, UpdateProgress *progress = nullptr, int batch = 0);
+    QString dir() const { return m_site->dataDir(); }
+    QString file(const QString &name) const { return QDir(dir()).filePath(name); }
+
+    std::unique_ptr<TestDataDir> m_site;
+    ManualClock m_clock;
+    QString m_stamp;
+};
+
+void tst_DbUpdate::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    Clock::setInstance(&m_clock);
+    m_stamp = UpdateLog::stamp();
+}
+
+void tst_DbUpdate::init()
+{
+    m_site = std::make_unique<TestDataDir>(TestDataDir::Empty);
+    QVERIFY(m_site->isValid());
+}
+
+void tst_DbUpdate::cleanup()
+{
+    QFile::setPermissions(dir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_site.reset();
+}
+
+DatabaseUpdate::Result tst_DbUpdate::update(ScriptedPrompt &prompt, UpdateProgress *progress, int batch)
+{
+    NoProgress none;
+    DatabaseUpdate update(dir(), QStringLiteral("/nowhere"), progress ? *progress : none, prompt);
+    if (batch > 0)
+        update.setBatchSize(batch);
+    return update.run();
+}
+
+void tst_DbUpdate::dataDirectoryFromCommandLine_data()
+{
+    QTest::addColumn<QString>("commandLine");
+    QTest::addColumn<QString>("dir");
+    QTest::newRow("plain") << "C:\\DATA" << "C:\\DATA/";
+    QTest::newRow("backslash kept") << "C:\\DATA\\" << "C:\\DATA\\";
+    QTest::newRow("slash kept") << "C:\\DATA/" << "C:\\DATA/";
+    QTest::newRow("trailing blanks dropped") << "/srv/dkr  " << "/srv/dkr/";
+    QTest::newRow("empty gives program folder") << "" << "/opt/deskora/";
+}
+
+void tst_DbUpdate::dataDirectoryFromCommandLine()
+{
+    QFETCH(QString, commandLine);
+    QFETCH(QString, dir);
+    NoProgress none;
+    ScriptedPrompt prompt;
+    DatabaseUpdate update(commandLine, QStringLiteral("/opt/deskora"), none, prompt);
+    QCOMPARE(update.dir(), dir);
+}
+
+void tst_DbUpdate::stripQuotes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("stripped");
+    QTest::newRow("quoted") << " \"C:\\DATA\" " << "C:\\DATA";
+    QTest::newRow("single quote char") << "\"" << "\"";
+    QTest::newRow("open only") << "\"abc" << "\"abc";
+    QTest::newRow("empty pair") << "\"\"" << "";
+}
+
+void tst_DbUpdate::stripQuotes()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, stripped);
+    QCOMPARE(DatabaseUpdate::StripQuotes(text), stripped);
+}
+
+void tst_DbUpdate::updateRenumbersAndTranslates()
+{
+    QVERIFY(makeTemplate(dir()));
+    QVERIFY(makeOldDatabase(dir()));
+    ScriptedPrompt prompt;
+    prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Data Update Complete, "));
+    const auto result = update(prompt);
+    QCOMPARE(result.outcome, DatabaseUpdate::Outcome::Complete);
+
+    auto db = open(file(QStringLiteral("DKR.MDB")));
+    QVERIFY(db);
+    // New numbers in the old order, given by the new table: 10, 57, 58, 200 become 1 to 4.
+    const DbRows rows = db->select(QStringLiteral("SELECT ID, LastName, Link FROM Reservation ORDER BY ID"));
+    QCOMPARE(rows.size(), 4);
+    QCOMPARE(rows.at(0).integer("ID"), 1);
+    QCOMPARE(rows.at(1).integer("ID"), 2);
+    QCOMPARE(rows.at(1).text("LastName"), QStringLiteral("Jones"));
+    QCOMPARE(rows.at(0).integer("Link"), 0);          // a Link of 0 stays 0
+    QCOMPARE(rows.at(1).integer("Link"), 0);          // an empty Link takes the table's default
+    QCOMPARE(rows.at(2).integer("Link"), 2);          // 57 became 2
+    QCOMPARE(rows.at(3).integer("Link"), 0);          // 999 named no reservation: cleared
+
+    QCOMPARE(col(*db, QStringLiteral("SELECT Reservation FROM \"Note\" WHERE Name = 'Catering'")), QStringLiteral("2"));
+    // The note's own number is the new table's, not the old 500.
+    QVERIFY(col(*db, QStringLiteral("SELECT \"Key\" FROM \"Note\" WHERE Name = 'Catering'")) != QStringLiteral("500"));
+    // A note of an unknown reservation is still kept, with the reference a new row has.
+    QCOMPARE(col(*db, QStringLiteral("SELECT Reservation FROM \"Note\" WHERE Name = 'Orphan'")), QStringLiteral("0"));
+    QCOMPARE(col(*db, QStringLiteral("SELECT ReservationID FROM Attendees WHERE LastName = 'Jones'")), QStringLiteral("2"));
+    QVERIFY(col(*db, QStringLiteral("SELECT AttendeeID FROM Attendees")) != QStringLiteral("77"));
+    QCOMPARE(col(*db, QStringLiteral("SELECT ReservationID FROM MemorizedRepeat")), QStringLiteral("2"));
+    QCOMPARE(col(*db, QStringLiteral("SELECT Pattern FROM MemorizedRepeat")), QStringLiteral("W"));
+    QCOMPARE(col(*db, QStringLiteral("SELECT ReservationID FROM PCode")), QStringLiteral("1"));
+    QCOMPARE(col(*db, QStringLiteral("SELECT Description FROM PCode")), QStringLiteral("project one"));
+    // Tables that the update does not name keep what the template holds.
+    QCOMPARE(col(*db, QStringLiteral("SELECT count(*) FROM ExWaitList")), QStringLiteral("0"));
+    // Plain tables keep their keys.
+    QCOMPARE(col(*db, QStringLiteral("SELECT \"Key\" FROM WorkOrder")), QStringLiteral("42"));
+    QCOMPARE(col(*db, QStringLiteral("SELECT Phone FROM Person")), QStringLiteral("555-0100"));
+}
+
+void tst_DbUpdate::updateKeepsTemplateRowsAndMergesAssets()
+{
+    QVERIFY(makeTemplate(dir()));
+    QVERIFY(makeOldDatabase(dir()));
+    ScriptedPrompt prompt;
+    prompt.expectMessage(Prompt::AnswerOk);
+    update(prompt);
+
+    auto db = open(file(QStringLiteral("DKR.MDB")));
+    QVERIFY(db);
+    // Asset 1 is in both: one row, the old values where the old row had any.
+    QCOMPARE(col(*db, QStringLiteral("SELECT count(*) FROM Asset WHERE AssetID = 1")), QStringLiteral("1"));
+    QCOMPARE(col(*db, QStringLiteral("SELECT Name FROM Asset WHERE AssetID = 1")), QStringLiteral("Old Room"));
+    QCOMPARE(col(*db, QStringLiteral("SELECT Jack FROM Asset WHERE AssetID = 1")), QStringLiteral("J-T"));
+    QCOMPARE(col(*db, QStringLiteral("SELECT Description FROM Asset WHERE AssetID = 1")), QStringLiteral("from the template"));
+    QCOMPARE(col(*db, QStringLiteral("SELECT SortOrder FROM Asset WHERE AssetID = 1")), QStringLiteral("7"));
+    // Old assets keep their numbers; every asset without an order gets its number as order.
+    QCOMPARE(col(*db, QStringLiteral("SELECT Name FROM Asset WHERE AssetID = 5")), QStringLiteral("Desk 5"));
+    QCOMPARE(col(*db, QStringLiteral("SELECT SortOrder FROM Asset WHERE AssetID = 5")), QStringLiteral("5"));
+    QCOMPARE(col(*db, QStringLiteral("SELECT SortOrder FROM Asset WHERE AssetID = 90")), QStringLiteral("90"));
+    // The template's area stays once; the clashing old row is refused, the other one added.
+    QCOMPARE(col(*db, QStringLiteral("SELECT group_concat(Name, ',') FROM (SELECT Name FROM Area ORDER BY Name)")),
+             QStringLiteral("North,South"));
+    QCOMPARE(col(*db, QStringLiteral("SELECT count(*) FROM EventType WHERE Name = 'Meeting'")), QStringLiteral("1"));
+}
+
+void tst_DbUpdate::updateSkipsDroppedFieldAndMissingTable()
+{
+    QVERIFY(makeTemplate(dir()));
+    QVERIFY(makeOldDatabase(dir()));
+    ScriptedPrompt prompt;
+    prompt.expectMessage(Prompt::AnswerOk);
+    const auto result = update(prompt);
+    // Area North clashes (1), no old Resource table (1), Building dropped in two rows (2),
+    // Link 999 unknown (1), a note of reservation 404 (1).
+    QCOMPARE(result.exceptions, 6);
+    QCOMPARE(prompt.records().size(), 1);
+    QCOMPARE(prompt.records().first().text,
+             QStringLiteral("Data Update Complete, 6 Exceptions Encountered, See %1/dbmigrate.LOG For Details").arg(dir()));
+    QCOMPARE(prompt.records().first().icon, Prompt::Information);
+
+    const QStringList log = logEvents(dir(), m_stamp);
+    const QStringList failures = log.filter(QRegularExpression(QStringLiteral("^\\d+:")));
+    QCOMPARE(failures.size(), 6);
+    QCOMPARE(failures.filter(QStringLiteral(" Reservation:Building")).size(), 2);
+    QVERIFY(failures.filter(QStringLiteral("UNIQUE")).first().contains(QStringLiteral(" Area:Name")));
+    QVERIFY(failures.filter(QStringLiteral("Resource")).first().endsWith(QStringLiteral(" Resource:Phone")) ||
+            failures.filter(QStringLiteral("Resource")).first().contains(QStringLiteral(" Resource:")));
+    QVERIFY(failures.filter(QStringLiteral("Link 999")).first().contains(QStringLiteral(" Reservation:Link")));
+    QVERIFY(failures.filter(QStringLiteral("404")).first().contains(QStringLiteral(" Note:Reservation")));
+    // Numbered in order.
+    for (int i = 0; i < failures.size(); ++i)
+        QVERIFY2(failures.at(i).startsWith(QString::number(i + 1) + QLatin1Char(':')), qPrintable(failures.at(i)));
+
+    // The rest of a row with a dropped field is transferred.
+    auto db = open(file(QStringLiteral("DKR.MDB")));
+    QCOMPARE(col(*db, QStringLiteral("SELECT count(*) FROM Reservation WHERE LastName = 'Jones'")), QStringLiteral("2"));
+}
+
+void tst_DbUpdate::updateLogAndProgress()
+{
+    QVERIFY(makeTemplate(dir()));
+    QVERIFY(makeOldDatabase(dir()));
+    ScriptedPrompt prompt;
+    prompt.expectMessage(Prompt::AnswerOk);
+    RecordingProgress progress;
+    update(prompt, &progress);
+
+    QStringList events = logEvents(dir(), m_stamp);
+    events.removeIf([](const QString &line) { return line.contains(QRegularExpression(QStringLiteral("^\\d+:"))); });
+    QStringList expected{
+        "Session Started",
+        "DKR.MDB Copying to DKR.BAK Started",
+        "DKR.MDB Copying to DKR.BAK Finished, DKRbase.MDB Copying to DKR.MDB Started",
+        "DKRbase.MDB Copying to DKR.MDB Finished",
+        "Opening DKR.BAK Started",
+        "Opening DKR.BAK Finished, Opening DKR.MDB Started",
+        "Opening DKR.MDB Finished",
+        "Begin Transaction",
+        "Transaction begun, opening old Asset Table",
+        "Old Asset Table Opened, Opening New Asset Table",
+        "Begin Processing Assets",
+        "Finished Processing Assets, Closing Recordsets",
+        "End Transaction",
+    };
+    for (const QString &t : DatabaseUpdate::PlainTables()) {
+        expected << "Begin Transaction " + t << "Opening Old " + t << "Opening New " + t;
+        if (t != QLatin1String("Resource"))
+            expected << "Processing Begun " + t;
+        expected << "End Transaction " + t;
+    }
+    expected << "Opening Old Reservation" << "Opening New Reservation" << "Processing Started Reservation"
+             << "Reservation Processing Finished, Begin Processing Links" << "Processing Links Finished"
+             << "Processing Notes Started " /* two blanks before the time */ << "Processing Notes Finished"
+             << "Processing Attendees Started" << "Processing Attendees Finished"
+             << "Processing Memorized Repeats Started" << "Processing Memorized Repeats Finished"
+             << "Processing PCode Started" << "Processing P Codes Finished"
+             << "Clearing Translation Table Started" << "Reservation Translation Table Cleared, Reservations Finished"
+             << "Closing Old Database" << "Old Database Closed, Closing New Database" << "New Database Closed"
+             << "Session Ended";
+    QCOMPARE(events, expected);
+
+    // The overall bar: 0 at the backup, 500 and 1000 around the copy, then 1000 + 200 per plain table.
+    QCOMPARE(progress.overall.mid(0, 3), (QList<int>{0, 500, 1000}));
+    QCOMPARE(progress.overall.at(3), 1000);
+    QCOMPARE(progress.overall.at(3 + 25), 6000);
+    QCOMPARE(progress.overall.last(), 6000);
+    QCOMPARE(progress.table, 6000);
+    QVERIFY(progress.steps.contains(QStringLiteral("Reservations (Longest Step)")));
+    QVERIFY(progress.steps.contains(QStringLiteral("Memorized Repeat")));
+    QVERIFY(progress.details.contains(QStringLiteral("Processing 4 Records")));
+    QVERIFY(progress.details.contains(QStringLiteral("Clearing Reservation Translation Table")));
+}
+
+void tst_DbUpdate::updateLeavesNoSideFiles()
+{
+    QVERIFY(makeTemplate(dir()));
+    QVERIFY(makeOldDatabase(dir()));
+    const QByteArray baseBefore = snapshot(dir()).value(QStringLiteral("DKRBASE.MDB")).toLatin1();
+    ScriptedPrompt prompt;
+    prompt.expectMessage(Prompt::AnswerOk);
+    update(prompt);
+
+    QStringList names = QDir(dir()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    QCOMPARE(names, (QStringList{"DKR.BAK", "DKR.MDB", "DKRBASE.MDB", "dbmigrate.LOG"}));
+    QCOMPARE(snapshot(dir()).value(QStringLiteral("DKRBASE.MDB")).toLatin1(), baseBefore);
+    QVERIFY(!Database::isDamaged(file(QStringLiteral("DKR.BAK"))));
+    QVERIFY(!Database::isDamaged(file(QStringLiteral("DKR.MDB"))));
+    // The kept database holds the old data as it was.
+    auto old = open(file(QStringLiteral("DKR.BAK")));
+    QCOMPARE(col(*old, QStringLiteral("SELECT group_concat(ID, ',') FROM (SELECT ID FROM Reservation ORDER BY ID)")), QStringLiteral("10,57,58,200"));
+    QCOMPARE(col(*old, QStringLiteral("SELECT count(*) FROM ExWaitList")), QStringLiteral("1"));
+}
+
+void tst_DbUpdate::existingBackupReplacedAfterOk()
+{
+    QVERIFY(makeTemplate(dir()));
+    QVERIFY(makeOldDatabase(dir()));
+    QVERIFY(m_site->writeDataFile(QStringLiteral("dkr.bak"), QByteArray(1234, 'x')));
+    ScriptedPrompt prompt;
+    prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("-1234 bytes) Exists, Overwrite?"));
+    prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Data Update Complete, 6 Exceptions"));
+    const auto result = update(prompt);
+    QCOMPARE(result.outcome, DatabaseUpdate::Outcome::Complete);
+    const auto &warning = prompt.records().first();
+    QCOMPARE(warning.title, QStringLiteral("Backup Warning"));
+    QCOMPARE(warning.buttons, Prompt::OkCancel);
+    QCOMPARE(warning.icon, Prompt::Exclamation);
+    QVERIFY(warning.text.startsWith(QStringLiteral("An old Backup file %1/DKR.BAK (").arg(dir())));
+    QVERIFY(!QFileInfo::exists(file(QStringLiteral("dkr.bak"))));
+    auto old = open(file(QStringLiteral("DKR.BAK")));
+    QVERIFY(old);
+    QCOMPARE(col(*old, QStringLiteral("SELECT count(*) FROM Reservation")), QStringLiteral("4"));
+    const QStringList log = logEvents(dir(), m_stamp);
+    QVERIFY(log.indexOf(QStringLiteral("Old DKR.BAK file Removal Started")) > 0);
+    QCOMPARE(log.indexOf(QStringLiteral("Old DKR.BAK file Removal Finished")),
+             log.indexOf(QStringLiteral("Old DKR.BAK file Removal Started")) + 1);
+}
+
+void tst_DbUpdate::cancelAtBackupLeavesEveryFile()
+{
+    QVERIFY(makeTemplate(dir()));
+    QVERIFY(makeOldDatabase(dir()));
+    QVERIFY(m_site->writeDataFile(QStringLiteral("DKR.BAK"), "an older backup"));
+    const auto before = snapshot(dir(), {QStringLiteral("dbmigrate.LOG")});
+    QTest::qWait(20); // lets a changed file show a different time of change
+    ScriptedPrompt prompt;
+    prompt.expectMessage(Prompt::AnswerCancel, QStringLiteral("Overwrite?"));
+    const auto result = update(prompt);
+    QCOMPARE(result.outcome, DatabaseUpdate::Outcome::Cancelled);
+    QCOMPARE(prompt.records().size(), 1); // no final message
+    QCOMPARE(snapshot(dir(), {QStringLiteral("dbmigrate.LOG")}), before);
+    const QStringList log = logEvents(dir(), m_stamp);
+    QCOMPARE(log, (QStringList{"Session Started", "Execution Canceled at Backup Removal Started"}));
+}
+
+void tst_DbUpdate::firstInstallation()
+{
+    QVERIFY(makeTemplate(dir()));
+    const QString before = snapshot(dir()).value(QStringLiteral("DKRBASE.MDB")).section(' ', 2);
+    ScriptedPrompt prompt;
+    prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Data Update Complete, 0 Exceptions Encountered"));
+    RecordingProgress progress;
+    const auto result = update(prompt, &progress);
+    QCOMPARE(result.outcome, DatabaseUpdate::Outcome::Complete);
+    QVERIFY(result.firstInstallation);
+    QCOMPARE(QDir(dir()).entryList(QDir::Files | QDir::Hidden, QDir::Name), (QStringList{"DKR.MDB", "dbmigrate.LOG"}));
+    QCOMPARE(snapshot(dir()).value(QStringLiteral("DKR.MDB")).section(' ', 2), before);
+    QCOMPARE(logEvents(dir(), m_stamp),
+             (QStringList{"Session Started", "Renaming DKRBase.MDB to Create a New DKR.MDB", "Session Ended"}));
+    QVERIFY(progress.steps.contains(QStringLiteral("Renaming DKRBASE.MDB as DKR.MDB")));
+}
+
+void tst_DbUpdate::firstInstallationWithoutTemplate()
+{
+    ScriptedPrompt prompt;
+    prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("DKRBASE.MDB was not found"));
+    const auto result = update(prompt);
+    QCOMPARE(result.outcome, DatabaseUpdate::Outcome::Stopped);
+    QCOMPARE(result.exceptions, 1);
+    QVERIFY(!prompt.records().first().text.contains(QStringLiteral("Complete")));
+    QVERIFY(prompt.records().first().text.contains(QStringLiteral("1 Exceptions Encountered")));
+    QCOMPARE(QDir(dir()).entryList(QDir::Files | QDir::Hidden), QStringList{"dbmigrate.LOG"});
+}
+
+void tst_DbUpdate::refusesBadInput_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("expect");
+    QTest::newRow("foreign file as DKR.MDB") << "foreign" << "DKR.MDB cannot be updated: it is not a database file";
+    QTest::newRow("damaged DKR.MDB") << "damaged" << "DKR.MDB is damaged";
+    QTest::newRow("database of another program") << "other" << "not a reservation database";
+    QTest::newRow("no DKRBASE.MDB") << "nobase" << "DKRBASE.MDB was not found";
+    QTest::newRow("DKRBASE.MDB not a database") << "badbase" << "DKRBASE.MDB cannot be used";
+}
+
+void tst_DbUpdate::refusesBadInput()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, expect);
+    if (kind != QLatin1String("nobase")) {
+        if (kind == QLatin1String("badbase"))
+            QVERIFY(m_site->writeDataFile(QStringLiteral("DKRBASE.MDB"), "MZ not a database at all"));
+        else
+            QVERIFY(makeTemplate(dir()));
+    }
+    if (kind == QLatin1String("foreign")) {
+        QVERIFY(m_site->writeDataFile(QStringLiteral("DKR.MDB"), QByteArray(4096, 'Q')));
+    } else if (kind == QLatin1String("damaged")) {
+        QVERIFY(makeOldDatabase(dir()));
+        QFile f(file(QStringLiteral("DKR.MDB")));
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        const qint64 size = f.size();
+        // Keep the header, scramble the pages behind it.
+        f.seek(4096);
+        f.write(QByteArray(int(size - 4096), char(0x5a)));
+        f.close();
+    } else if (kind == QLatin1String("other")) {
+        DbError error;
+        auto db = Database::create(file(QStringLiteral("DKR.MDB")), &error);
+        QVERIFY(db);
+        QVERIFY(db->exec(QStringLiteral("CREATE TABLE Invoices (No INTEGER)")));
+    } else {
+        QVERIFY(makeOldDatabase(dir()));
+    }
+    const auto before = snapshot(dir(), {QStringLiteral("dbmigrate.LOG")});
+    ScriptedPrompt prompt;
+    prompt.expectMessage(Prompt::AnswerOk, expect);
+    const auto result = update(prompt);
+    QCOMPARE(result.outcome, DatabaseUpdate::Outcome::Stopped);
+    QVERIFY(prompt.records().first().text.startsWith(QStringLiteral("Data Update Stopped at ")));
+    QVERIFY(prompt.records().first().text.contains(QStringLiteral("The old database was left as it was.")));
+    QCOMPARE(prompt.records().first().icon, Prompt::Critical);
+    if (kind != QLatin1String("damaged")) // the check itself may roll a journal into a damaged file
+        QCOMPARE(snapshot(dir(), {QStringLiteral("dbmigrate.LOG")}), before);
+    QVERIFY(!QFileInfo::exists(file(QStringLiteral("DKR.BAK"))));
+    const QStringList log = logEvents(dir(), m_stamp);
+    QVERIFY(log.last() == QStringLiteral("Session Ended"));
+}
+
+void tst_DbUpdate::refusesDatabaseOpenElsewhere()
+{
+    QVERIFY(makeTemplate(dir()));
+    QVERIFY(makeOldDatabase(dir()));
+    auto holder = open(file(QStringLiteral("DKR.MDB")));
+    QVERIFY(holder);
+    const auto before = snapshot(dir(), {QStringLiteral("dbmigrate.LOG"), QStringLiteral("DKR.MDB-wal"),
+                                         QStringLiteral("DKR.MDB-shm")});
+    ScriptedPrompt prompt;
+    prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("DKR.MDB is in use by another program"));
+    const auto result = update(prompt);
+    QCOMPARE(result.outcome, DatabaseUpdate::Outcome::Stopped);
+    QCOMPARE(snapshot(dir(), {QStringLiteral("dbmigrate.LOG"), QStringLiteral("DKR.MDB-wal"),
+                              QStringLiteral("DKR.MDB-shm")}),
+             before);
+    QCOMPARE(col(*holder, QStringLiteral("SELECT count(*) FROM Reservation")), QStringLiteral("4"));
+}
+
+void tst_DbUpdate::refusesReadOnlyDirectory()
+{
+    QVERIFY(makeTemplate(dir()));
+    QVERIFY(makeOldDatabase(dir()));
+    ScriptedPrompt warm; // the log exists already, as after an earlier run
+    QVERIFY(m_site->writeDataFile(QStringLiteral("dbmigrate.LOG"), ""));
+    const auto before = snapshot(dir(), {QStringLiteral("dbmigrate.LOG")});
+    QVERIFY(QFile::setPermissions(dir(), QFile::ReadOwner | QFile::ExeOwner));
+    {
+        QFile probe(file(QStringLiteral("probe")));
+        if (probe.open(QIODevice::WriteOnly)) {
+            probe.close();
+            probe.remove();
+            QSKIP("this user may write into a read-only folder (root)");
+        }
+    }
+    ScriptedPrompt prompt;
+    prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("cannot be written"));
+    const auto result = update(prompt);
+    QCOMPARE(result.outcome, DatabaseUpdate::Outcome::Stopped);
+    QCOMPARE(snapshot(dir(), {QStringLiteral("dbmigrate.LOG")}), before);
+}
+
+void tst_DbUpdate::refusesMissingDirectory()
+{
+    NoProgress none;
+    ScriptedPrompt prompt;
+    prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("dbmigrate.LOG cannot be written"));
+    DatabaseUpdate update(file(QStringLiteral("no/such/folder")), QString(), none, prompt);
+    const auto result = update.run();
+    QCOMPARE(result.outcome, DatabaseUpdate::Outcome::Stopped);
+    QVERIFY(prompt.records().first().text.contains(QStringLiteral("Nothing was changed")));
+    QVERIFY(!QFileInfo::exists(file(QStringLiteral("no"))));
+}
+
+void tst_DbUpdate::tableMissingInNewDesignIsSkippedOnce()
+{
+    QVERIFY(makeTemplate(dir()));
+    QVERIFY(makeOldDatabase(dir()));
+    {
+        auto base = open(file(QStringLiteral("DKRBASE.MDB")));
+        QVERIFY(base->exec(QStringLiteral("DROP TABLE PCode")));
+        QVERIFY(base->exec(QStringLiteral("DROP TABLE Storage")));
+    }
+    ScriptedPrompt prompt;
+    prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Data Update Complete, 8 Exceptions"));
+    const auto result = update(prompt);
+    QCOMPARE(result.exceptions, 8);
+    const QStringList failures = logEvents(dir(), m_stamp).filter(QStringLiteral("has no table"));
+    QCOMPARE(failures.size(), 3); // Resource (old design), Storage and PCode (new design)
+    auto db = open(file(QStringLiteral("DKR.MDB")));
+    QCOMPARE(col(*db, QStringLiteral("SELECT count(*) FROM MemorizedRepeat")), QStringLiteral("1"));
+}
+
+void tst_DbUpdate::rowsInSmallBatchesGiveTheSameResult()
+{
+    QVERIFY(makeTemplate(dir()));
+    QVERIFY(makeOldDatabase(dir()));
+    ScriptedPrompt prompt;
+    prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("6 Exceptions"));
+    const auto result = update(prompt, nullptr, 1);
+    QCOMPARE(result.outcome, DatabaseUpdate::Outcome::Complete);
+    auto db = open(file(QStringLiteral("DKR.MDB")));
+    QCOMPARE(col(*db, QStringLiteral("SELECT group_concat(Link, ',') FROM (SELECT Link FROM Reservation ORDER BY ID)")),
+             QStringLiteral("0,0,2,0"));
+    QCOMPARE(col(*db, QStringLiteral("SELECT count(*) FROM \"Note\"")), QStringLiteral("2"));
+}
+
+QTEST_GUILESS_MAIN(tst_DbUpdate)
+#include "tst_dbupdate.moc"
