@@ -20,3 +20,7 @@ enum class WriteResult {
 // `task` (optional) lets the body name the step it is on.
 WriteResult WriteWhole(Database &db, const QString &procedure,
                        const std::function<WriteResult(QString *task)> &body);
+
+// Reports the last failure of `db` (a read outside a whole write) through the error box,
+// with module "Internal Data". Returns the answer (4 Retry, 5 Ignore, 3 Abort).
+int ReportDbFailure(Database &db, const QString &procedure, const QString &task = QString());

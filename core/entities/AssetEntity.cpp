@@ -1,0 +1,132 @@
+#include "AssetEntity.h"
+
+#include "AssetInfo.h"
+#include "Database.h"
+#include "EntitySql.h"
+#include "EntityWindows.h"
+#include "Language.h"
+#include "Prompt.h"
+#include "Reservation.h"
+#include "WholeWrite.h"
+
+bool AssetEntity::Rename(AssetInfo &asset, std::optional<QString> newName)
+{
+    Prompt &prompt = Prompt::instance();
+    QString name;
+    if (newName) {
+        name = *newName;
+    } else {
+        bool answered = false;
+        name = prompt.input(Translate(QStringLiteral("Enter new location name")), Translate(QStringLiteral("Rename Asset")),
+                            asset.strName(), &answered);
+        if (!answered)
+            name.clear();
+    }
+    name = name.trimmed();
+    if (name.isEmpty() || name == asset.strName())
+        return false;
+
+    const QVariantMap byName{{QStringLiteral("name"), name}};
+    const QVariantMap byNumber{{QStringLiteral("id"), asset.nAsset()}};
+    bool ok = false;
+    // Letter case does not count: the asset itself under other letters is a duplicate too.
+    if (EntitySql::hasRow(m_db, QStringLiteral("SELECT 1 FROM Asset WHERE Name = :name"), byName, &ok)) {
+        prompt.message(name + QLatin1Char(' ') + Translate(QStringLiteral("already exists. Each asset must have a unique name")),
+                       Prompt::Ok);
+        return false;
+    }
+    if (!ok) {
+        ReportDbFailure(m_db, QStringLiteral("Rename Asset"));
+        return false;
+    }
+
+    // Every other table refers to the asset by number: the name is all that changes.
+    const WriteResult result = WriteWhole(m_db, QStringLiteral("Rename Asset"), [&](QString *task) {
+        *task = QStringLiteral("Asset");
+        int changed = 0;
+        if (!m_db.exec(QStringLiteral("UPDATE Asset SET Name = :name WHERE AssetID = :id"),
+                       {{QStringLiteral("name"), name}, {QStringLiteral("id"), asset.nAsset()}}, &changed)) {
+            return WriteResult::Failed;
+        }
+        return changed ? WriteResult::Done : WriteResult::Refused;
+    });
+    if (result == WriteResult::Refused)
+        prompt.message(Translate(QStringLiteral("Record not found, possibly deleted by another user")), Prompt::Ok);
+    if (result != WriteResult::Done)
+        return false;
+    asset.setNameDirect(name);
+    return true;
+}
+
+bool AssetEntity::Delete(const AssetInfo &asset)
+{
+    Prompt &prompt = Prompt::instance();
+    const int number = asset.nAsset();
+    if (number < AssetInfo::SharedRoomLimit) {
+        prompt.message(QStringLiteral("Deleting this asset may cause problems with Deskora (the asset number is less "
+                                      "than 256).  Rename instead."),
+                       Prompt::Ok, Prompt::Exclamation);
+        return false;
+    }
+    if (prompt.message(Translate(QStringLiteral("Delete")) + QLatin1Char(' ') + asset.strName(), Prompt::YesNo,
+                       Prompt::Question) != Prompt::AnswerYes) {
+        return false;
+    }
+    const QVariantMap byNumber{{QStringLiteral("id"), number}};
+    bool ok = false;
+    const qint64 reservations =
+        EntitySql::number(m_db, QStringLiteral("SELECT COUNT(*) FROM Reservation WHERE Asset = :id"), byNumber, &ok);
+    if (!ok) {
+        ReportDbFailure(m_db, QStringLiteral("Delete Asset"));
+        return false;
+    }
+    if (reservations > 0
+        && prompt.message(QString::number(reservations) +
+                              QStringLiteral(" reservations exist for this asset in the database and will be deleted "
+                                             "too.  Do you wish to continue?"),
+                          Prompt::YesNo) != Prompt::AnswerYes) {
+        return false;
+    }
+
+    const WriteResult result = WriteWhole(m_db, QStringLiteral("Delete Asset"), [&](QString *task) {
+        *task = QStringLiteral("Reservations");
+        DbRows rows;
+        if (!m_db.select(QStringLiteral("SELECT ID FROM Reservation WHERE Asset = :id ORDER BY ID"), byNumber, &rows))
+            return WriteResult::Failed;
+        // Through the reservation record, so the blocks a reservation placed on linked
+        // assets go with it. Its unattended build shows nothing while this transaction is
+        // open; a failure comes back here and rolls everything back.
+        bool failed = false;
+        Reservation reservation(m_db, Reservation::Build::Telephone);
+        reservation.setTranslator([](const QString &text) { return Translate(text); });
+        reservation.setErrorSink([&failed](const Reservation::Failure &) { failed = true; });
+        for (const DbRow &row : std::as_const(rows)) {
+            const int id = int(row.value(0).toLongLong());
+            if (reservation.SetCurrent(id) != id) {
+                if (failed)
+                    return WriteResult::Failed;
+                continue; // already gone with a reservation it was linked to
+            }
+            if (!reservation.Delete())
+                return WriteResult::Failed;
+        }
+        // AssetLink and AutoNotes too: a link to a number without an asset would block the
+        // next location that takes the number, and its automatic notes would come back.
+        static const char *const links[] = {"Asset/Event", "Asset/Organization", "Asset/Person", "Asset/Area",
+                                            "Asset/StandardNote", "AutoNotes", "AssetLink", "Asset"};
+        for (const char *table : links) {
+            *task = QString::fromLatin1(table);
+            if (!m_db.exec(QStringLiteral("DELETE FROM %1 WHERE AssetID = :id").arg(EntitySql::quoted(*task)), byNumber))
+                return WriteResult::Failed;
+        }
+        if (!m_db.exec(QStringLiteral("DELETE FROM AssetLink WHERE LinkID = :id"), byNumber))
+            return WriteResult::Failed;
+        return WriteResult::Done;
+    });
+    return result == WriteResult::Done;
+}
+
+void AssetEntity::OpenForm(const AssetInfo &asset)
+{
+    EntityWindows::instance().openSelectForm(asset.strName(), QString(), EntityWindows::SelectLocation);
+}

@@ -1,0 +1,528 @@
+#include "ListCommands.h"
+
+#include "AssetEntity.h"
+#include "Database.h"
+#include "EntitySql.h"
+#include "EntityWindows.h"
+#include "GuiMisc.h"
+#include "Language.h"
+#include "NameEntity.h"
+#include "PersonEntity.h"
+#include "Prompt.h"
+#include "RecordCopy.h"
+#include "ReferenceLists.h"
+#include "WholeWrite.h"
+
+namespace {
+
+constexpr int kMaxAssetNumber = 32767;
+
+// The add command's texts and tables for the lists known by name alone.
+struct NamedKind
+{
+    int kind;
+    NameEntity::Kind entity;
+    const char *prompt;
+    const char *table;
+    const char *field;
+    int length;
+    const char *exists;
+};
+const NamedKind kNamedKinds[] = {
+    {ListKind::Areas, NameEntity::Area, "Enter new Area Name", "Area", "Name", 20,
+     "An Area record already exists with that name"},
+    {ListKind::Organizations, NameEntity::Organization, "Enter new Organization Name", "Organization", "Name", 20,
+     "An Organization record already exists with that name"},
+    {ListKind::SpaceTypes, NameEntity::EventType, "Enter new Space Type (Event Type) Name", "EventType", "Name", 20,
+     "An Space Type record already exists with that name"},
+    {ListKind::SearchProfiles, NameEntity::SearchProfile, "Enter new Search Profile Name", "SearchProfile",
+     "SearchProfile", 20, "An Search Profile record already exists with that name"},
+    {ListKind::StorageLocations, NameEntity::Storage, "Enter new Storage Location Name", "Storage", "StorageID", 15,
+     "An Storage record already exists with that name"},
+};
+
+const NamedKind *namedKind(int kind)
+{
+    for (const NamedKind &named : kNamedKinds) {
+        if (named.kind == kind)
+            return &named;
+    }
+    return nullptr;
+}
+
+bool yes(const QString &question)
+{
+    return Prompt::instance().message(question, Prompt::YesNo, Prompt::Question) == Prompt::AnswerYes;
+}
+
+// The name field of a named list's element, whatever its class.
+template <typename List>
+QString *nameOf(List &list, const QString &key)
+{
+    auto *item = list.find(key);
+    return item ? &item->Name : nullptr;
+}
+
+} // namespace
+
+ListCommands::ListCommands(ReferenceLists &lists) : m_lists(lists) {}
+
+ListCommands::ListCommands() : m_lists(ReferenceLists::instance()) {}
+
+Database *ListCommands::database() const
+{
+    return m_lists.database();
+}
+
+void ListCommands::AddListItem(int kind)
+{
+    if (database()) {
+        if (kind >= ListKind::FirstLetter && kind <= ListKind::LastLetter)
+            addPerson();
+        else if (kind == ListKind::Locations)
+            addAsset();
+        else if (namedKind(kind)) {
+            addNamed(kind);
+            return; // refills the list itself, unless the name was empty
+        }
+    }
+    EntityWindows::instance().refillMainList(kind);
+}
+
+void ListCommands::addPerson()
+{
+    Database &db = *database();
+    QString last, first, copyFrom;
+    if (!EntityWindows::instance().askNewPerson(m_lists.FillComboBox(PickListType::Persons), &last, &first, &copyFrom))
+        return;
+    last = last.trimmed();
+    first = first.trimmed();
+    if (last.isEmpty() || first.isEmpty())
+        return;
+    const QVariantMap names{{QStringLiteral("last"), last}, {QStringLiteral("first"), first}};
+    bool ok = false;
+    const bool exists = EntitySql::hasRow(
+        db, QStringLiteral("SELECT 1 FROM Person WHERE LastName = :last AND FirstName = :first"), names, &ok);
+    if (!ok) {
+        ReportDbFailure(db, QStringLiteral("Add Person"));
+        return;
+    }
+    PersonInfo person;
+    person.setLastName(last);
+    person.setFirstName(first);
+    if (!exists) {
+        const WriteResult result = WriteWhole(db, QStringLiteral("Add Person"), [&](QString *task) {
+            *task = QStringLiteral("Person");
+            return db.exec(QStringLiteral("INSERT INTO Person (LastName, FirstName) VALUES (:last, :first)"), names)
+                ? WriteResult::Done
+                : WriteResult::Failed;
+        });
+        if (result != WriteResult::Done)
+            return;
+        if (!copyFrom.isEmpty()) {
+            // A typed name that is no person's has nothing to copy: said as for a location.
+            const PersonInfo *source = m_lists.persons().find(copyFrom);
+            if (source)
+                CopyPersonRecord(db, first, last, source->FirstName(), source->LastName());
+            else
+                Prompt::instance().message(QStringLiteral("Source person record could not be found"), Prompt::Ok);
+        }
+        // A cut name may give the key of a listed person: the reload lists both as stored.
+        if (!m_lists.persons().add(person.FullName(), person))
+            m_lists.LoadPersons();
+    } else {
+        Prompt::instance().message(QStringLiteral("A person record already exists for this person"), Prompt::Ok);
+        m_lists.LoadPersons();
+    }
+    if (const PersonInfo *element = m_lists.persons().find(person.FullName()))
+        PersonEntity(db).OpenForm(*element);
+}
+
+void ListCommands::addAsset()
+{
+    Database &db = *database();
+    EntityWindows &windows = EntityWindows::instance();
+    EntityWindows::NewAsset wanted;
+    if (!windows.askNewAsset(m_lists.FillComboBox(PickListType::Assets), &wanted))
+        return;
+    const QString name = wanted.name.trimmed();
+    if (name.isEmpty())
+        return;
+    bool ok = false;
+    const bool exists =
+        EntitySql::hasRow(db, QStringLiteral("SELECT 1 FROM Asset WHERE Name = :name"), {{QStringLiteral("name"), name}}, &ok);
+    if (!ok) {
+        ReportDbFailure(db, QStringLiteral("Add Asset"));
+        return;
+    }
+    if (exists) {
+        Prompt::instance().message(QStringLiteral("An Asset record already exists with that name"), Prompt::Ok);
+        m_lists.LoadAssets();
+        AssetInfo probe;
+        probe.setStrName(name);
+        if (const AssetInfo *element = m_lists.assets().find(CollectionKey(probe.strName())))
+            AssetEntity(db).OpenForm(*element);
+        return;
+    }
+
+    // The number comes from the table, inside the write, so neither a list that missed
+    // another desk's additions nor a desk adding at the same moment can give it twice.
+    int number = 0;
+    const WriteResult result = WriteWhole(db, QStringLiteral("Add Asset"), [&](QString *task) {
+        *task = QStringLiteral("Asset");
+        bool read = false;
+        const qint64 highest = EntitySql::number(db, QStringLiteral("SELECT MAX(AssetID) FROM Asset"), {}, &read);
+        if (!read)
+            return WriteResult::Failed;
+        if (highest >= kMaxAssetNumber)
+            return WriteResult::Refused;
+        number = int(qMax<qint64>(highest, 0) + 1);
+        return db.exec(QStringLiteral("INSERT INTO Asset (AssetID, Name, Location, MaxOccupancy) VALUES (:id, :name, 1, 1)"),
+                       {{QStringLiteral("id"), number}, {QStringLiteral("name"), name}})
+            ? WriteResult::Done
+            : WriteResult::Failed;
+    });
+    if (result == WriteResult::Refused)
+        Prompt::instance().message(QStringLiteral("No asset number is free for a new location"), Prompt::Ok, Prompt::Exclamation);
+    if (result != WriteResult::Done)
+        return;
+
+    AssetInfo asset;
+    asset.setNAsset(number);
+    asset.setStrName(name);
+    asset.setNLocation(true);
+    if (!m_lists.putAsset(asset))
+        m_lists.LoadAssets(); // its cut name is a listed key: the reload names it "ERROR n"
+    if (!wanted.copyFrom.isEmpty()) {
+        QString source = wanted.copyFrom;
+        CopyAssetRecord(db, m_lists.AssetIdFromName(source), number);
+    }
+    if (wanted.defineAreas)
+        windows.editValues(EntityWindows::AssetAreas, QString(), number);
+    if (wanted.defineEventTypes)
+        windows.editValues(EntityWindows::AssetEventTypes, QString(), number);
+    if (const AssetInfo *element = m_lists.assets().at(number))
+        AssetEntity(db).OpenForm(*element);
+}
+
+void ListCommands::addNamed(int kind)
+{
+    Database &db = *database();
+    const NamedKind &named = *namedKind(kind);
+    EntityWindows &windows = EntityWindows::instance();
+    bool answered = false;
+    QString name = Prompt::instance().input(QString::fromLatin1(named.prompt), QString(), QString(), &answered);
+    name = answered ? name.trimmed().left(named.length).trimmed() : QString();
+    if (name.isEmpty())
+        return;
+
+    const QString table = EntitySql::quoted(QString::fromLatin1(named.table));
+    const QString field = EntitySql::quoted(QString::fromLatin1(named.field));
+    const QVariantMap params{{QStringLiteral("name"), name}};
+    bool ok = false;
+    const bool exists =
+        EntitySql::hasRow(db, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :name").arg(table, field), params, &ok);
+    if (!ok) {
+        ReportDbFailure(db, QStringLiteral("Add List Item"));
+        windows.refillMainList(kind);
+        return;
+    }
+    const QString key = CollectionKey(name);
+    NameEntity entity(named.entity, db);
+    if (exists) {
+        Prompt::instance().message(QString::fromLatin1(named.exists), Prompt::Ok);
+        switch (kind) {
+        case ListKind::Areas:
+            m_lists.LoadAreas();
+            if (const AreaInfo *area = m_lists.areas().find(key))
+                entity.OpenForm(area->Name);
+            break;
+        case ListKind::Organizations:
+            m_lists.LoadOrganizations();
+            if (const OrgInfo *org = m_lists.organizations().find(key))
+                entity.OpenForm(org->Name);
+            break;
+        case ListKind::SpaceTypes:
+            m_lists.LoadEventTypes();
+            break;
+        case ListKind::SearchProfiles:
+            m_lists.LoadSearchProfiles();
+            break;
+        default:
+            m_lists.LoadStorage();
+            break;
+        }
+        windows.refillMainList(kind);
+        return;
+    }
+
+    // A search profile's rows are written by its step editor.
+    if (kind != ListKind::SearchProfiles) {
+        const WriteResult result = WriteWhole(db, QStringLiteral("Add List Item"), [&](QString *task) {
+            *task = QString::fromLatin1(named.table);
+            return db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (:name)").arg(table, field), params)
+                ? WriteResult::Done
+                : WriteResult::Failed;
+        });
+        if (result != WriteResult::Done) {
+            windows.refillMainList(kind);
+            return;
+        }
+    }
+    switch (kind) {
+    case ListKind::Areas:
+        m_lists.areas().add(key, AreaInfo{name});
+        if (yes(QStringLiteral("Select locations belonging in this area")))
+            windows.editValues(EntityWindows::AreaAssets, name, 0);
+        entity.OpenForm(name);
+        break;
+    case ListKind::Organizations:
+        m_lists.organizations().add(key, OrgInfo{name});
+        if (yes(QStringLiteral("Select persons belonging to this organization")))
+            windows.editValues(EntityWindows::OrganizationPersons, name, 0);
+        entity.OpenForm(name);
+        break;
+    case ListKind::SpaceTypes:
+        m_lists.eventTypes().add(key, EventInfo{name});
+        if (yes(QStringLiteral("Select persons belonging to this space type")))
+            windows.editValues(EntityWindows::EventPersons, name, 0);
+        if (yes(QStringLiteral("Select locations belonging to this space type")))
+            windows.editValues(EntityWindows::EventAssets, name, 0);
+        m_lists.LoadEventTypes();
+        break;
+    case ListKind::SearchProfiles:
+        entity.OpenForm(name);
+        break;
+    default:
+        m_lists.storage().add(key, StorageInfo{name, 0});
+        entity.OpenForm(name);
+        break;
+    }
+    windows.refillMainList(kind);
+}
+
+void ListCommands::RenameListItem(int kind, QString &name)
+{
+    Database *db = database();
+    if (db && ListKind::isPersons(kind)) {
+        // A person's key is the full name as it stands, never a bracketed number.
+        const QString key = name.trimmed();
+        name = key;
+        if (PersonInfo *person = m_lists.persons().find(key)) {
+            if (PersonEntity(*db).Rename(*person)) {
+                const QString newKey = person->FullName();
+                if (!m_lists.persons().rekey(key, newKey, false))
+                    m_lists.LoadPersons();
+                name = newKey;
+            }
+        }
+    } else if (db && kind == ListKind::Locations) {
+        const QString key = CollectionKey(name.trimmed());
+        name = key;
+        if (AssetInfo *asset = m_lists.assets().find(key)) {
+            if (AssetEntity(*db).Rename(*asset)) {
+                const QString newKey = CollectionKey(asset->Name());
+                // The asset keeps its position, which is its number.
+                if (!m_lists.assets().rekey(key, newKey, true))
+                    m_lists.LoadAssets();
+                name = newKey;
+            }
+        }
+    } else if (db && namedKind(kind)) {
+        const QString key = CollectionKey(name.trimmed());
+        name = key;
+        QString *element = nullptr;
+        switch (kind) {
+        case ListKind::Areas: element = nameOf(m_lists.areas(), key); break;
+        case ListKind::Organizations: element = nameOf(m_lists.organizations(), key); break;
+        case ListKind::SpaceTypes: element = nameOf(m_lists.eventTypes(), key); break;
+        case ListKind::SearchProfiles: element = nameOf(m_lists.searchProfiles(), key); break;
+        default: element = nameOf(m_lists.storage(), key); break;
+        }
+        if (element && NameEntity(namedKind(kind)->entity, *db).Rename(*element)) {
+            const QString newKey = CollectionKey(*element);
+            bool moved = false;
+            switch (kind) {
+            case ListKind::Areas: moved = m_lists.areas().rekey(key, newKey, false); break;
+            case ListKind::Organizations: moved = m_lists.organizations().rekey(key, newKey, false); break;
+            case ListKind::SpaceTypes: moved = m_lists.eventTypes().rekey(key, newKey, false); break;
+            case ListKind::SearchProfiles: moved = m_lists.searchProfiles().rekey(key, newKey, false); break;
+            default: moved = m_lists.storage().rekey(key, newKey, false); break;
+            }
+            if (!moved) {
+                switch (kind) {
+                case ListKind::Areas: m_lists.LoadAreas(); break;
+                case ListKind::Organizations: m_lists.LoadOrganizations(); break;
+                case ListKind::SpaceTypes: m_lists.LoadEventTypes(); break;
+                case ListKind::SearchProfiles: m_lists.LoadSearchProfiles(); break;
+                default: m_lists.LoadStorage(); break;
+                }
+            }
+            name = newKey;
+        }
+    }
+    EntityWindows::instance().refillMainList(kind);
+}
+
+void ListCommands::DeleteListItems(int kind, QString &name)
+{
+    Database *db = database();
+    if (db && ListKind::isPersons(kind)) {
+        const QString key = name.trimmed();
+        name = key;
+        if (const PersonInfo *person = m_lists.persons().find(key)) {
+            if (PersonEntity(*db).Delete(*person))
+                m_lists.persons().remove(key);
+        }
+    } else if (db && kind == ListKind::Locations) {
+        const QString key = CollectionKey(name);
+        name = key;
+        if (const AssetInfo *asset = m_lists.assets().find(key)) {
+            // A placeholder keeps the number's position, so later numbers keep theirs.
+            const int number = asset->nAsset();
+            if (AssetEntity(*db).Delete(*asset))
+                m_lists.dropAsset(number);
+        }
+    } else if (db && namedKind(kind)) {
+        const QString key = CollectionKey(name);
+        name = key;
+        NameEntity entity(namedKind(kind)->entity, *db);
+        auto drop = [&](auto &list) {
+            const auto *item = list.find(key);
+            if (item && entity.Delete(item->Name))
+                list.remove(key);
+        };
+        switch (kind) {
+        case ListKind::Areas: drop(m_lists.areas()); break;
+        case ListKind::Organizations: drop(m_lists.organizations()); break;
+        case ListKind::SpaceTypes: drop(m_lists.eventTypes()); break;
+        case ListKind::SearchProfiles: drop(m_lists.searchProfiles()); break;
+        default: drop(m_lists.storage()); break;
+        }
+    }
+    EntityWindows::instance().refillMainList(kind);
+}
+
+void ListCommands::OpenListItem(int kind, QString &name)
+{
+    Database *db = database();
+    if (!db)
+        return;
+    if (ListKind::isPersons(kind)) {
+        name = name.trimmed();
+        if (const PersonInfo *person = m_lists.persons().find(name))
+            PersonEntity(*db).OpenForm(*person);
+        return;
+    }
+    name = CollectionKey(name);
+    switch (kind) {
+    case ListKind::Locations:
+        if (const AssetInfo *asset = m_lists.assets().find(name))
+            AssetEntity(*db).OpenForm(*asset);
+        break;
+    case ListKind::Areas:
+        if (const AreaInfo *area = m_lists.areas().find(name))
+            NameEntity(NameEntity::Area, *db).OpenForm(area->Name);
+        break;
+    case ListKind::Organizations:
+        if (const OrgInfo *org = m_lists.organizations().find(name))
+            NameEntity(NameEntity::Organization, *db).OpenForm(org->Name);
+        break;
+    case ListKind::SpaceTypes:
+        if (const EventInfo *type = m_lists.eventTypes().find(name))
+            NameEntity(NameEntity::EventType, *db).OpenForm(type->Name);
+        break;
+    case ListKind::SearchProfiles:
+        if (const SPInfo *profile = m_lists.searchProfiles().find(name))
+            NameEntity(NameEntity::SearchProfile, *db).OpenForm(profile->Name);
+        break;
+    case ListKind::StorageLocations:
+        if (const StorageInfo *storage = m_lists.storage().find(name)) {
+            NameEntity(NameEntity::Storage, *db).OpenForm(storage->Name);
+            // The counts and icons follow the persons just ticked.
+            m_lists.LoadStorage();
+            EntityWindows::instance().refillMainList(kind);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+bool ListCommands::AreaFindOrCreate(const QString &name)
+{
+    return findOrCreate(ListKind::Areas, name);
+}
+
+bool ListCommands::OrganizationFindOrCreate(const QString &name)
+{
+    return findOrCreate(ListKind::Organizations, name);
+}
+
+bool ListCommands::EventTypeFindOrCreate(const QString &name)
+{
+    return findOrCreate(ListKind::SpaceTypes, name);
+}
+
+bool ListCommands::findOrCreate(int kind, const QString &name)
+{
+    const QString key = CollectionKey(name);
+    // Nothing typed is nothing to create.
+    if (key.isEmpty())
+        return true;
+    const char *question = nullptr;
+    const char *table = nullptr;
+    bool listed = false;
+    switch (kind) {
+    case ListKind::Areas:
+        listed = m_lists.areas().contains(key);
+        question = "is not an existing Area value.  Create?";
+        table = "Area";
+        break;
+    case ListKind::Organizations:
+        listed = m_lists.organizations().contains(key);
+        question = "is not an existing Organization value.  Create?";
+        table = "Organization";
+        break;
+    default:
+        listed = m_lists.eventTypes().contains(key);
+        question = "is not an existing Event Type value.  Create?";
+        table = "EventType";
+        break;
+    }
+    if (listed)
+        return true;
+    if (!yes(name + QLatin1Char(' ') + Translate(QString::fromLatin1(question))))
+        return false;
+    Database *db = database();
+    if (!db)
+        return false;
+    // The element joins its list only with its row: a list entry without one would offer a
+    // value that no other desk or program knows.
+    const WriteResult result = WriteWhole(*db, QStringLiteral("Find Or Create"), [&](QString *task) {
+        *task = QString::fromLatin1(table);
+        // Another desk may have stored the name since the list was loaded.
+        return db->exec(QStringLiteral("INSERT INTO %1 (Name) SELECT :name WHERE NOT EXISTS "
+                                       "(SELECT 1 FROM %1 WHERE Name = :name)")
+                            .arg(EntitySql::quoted(*task)),
+                        {{QStringLiteral("name"), name}})
+            ? WriteResult::Done
+            : WriteResult::Failed;
+    });
+    if (result != WriteResult::Done)
+        return false;
+    switch (kind) {
+    case ListKind::Areas:
+        m_lists.areas().add(key, AreaInfo{name});
+        NameEntity(NameEntity::Area, *db).OpenForm(name);
+        break;
+    case ListKind::Organizations:
+        m_lists.organizations().add(key, OrgInfo{name});
+        break;
+    default:
+        m_lists.eventTypes().add(key, EventInfo{name});
+        NameEntity(NameEntity::EventType, *db).OpenForm(name);
+        break;
+    }
+    return true;
+}

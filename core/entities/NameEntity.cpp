@@ -1,0 +1,250 @@
+#include "NameEntity.h"
+
+#include "Database.h"
+#include "EntitySql.h"
+#include "EntityWindows.h"
+#include "Language.h"
+#include "Prompt.h"
+#include "WholeWrite.h"
+
+#include <QList>
+
+namespace {
+
+// A column that holds the record's name: (table, field).
+struct Column
+{
+    const char *table;
+    const char *field;
+};
+
+// Everything that differs between the five kinds.
+struct KindRules
+{
+    Column record;               // the record's own row
+    const char *renamePrompt;
+    bool translatePrompt;
+    int length;                  // of a typed new name
+    const char *duplicate;       // when the new name exists
+    const char *notFound;        // when the record is gone
+    QList<Column> renameExact;   // rewritten where the name matches exactly
+    QList<Column> renamed;       // rewritten where the database finds the name
+    const char *deleteQuestion;  // followed by the name; nullptr: Translate("Delete") and a blank
+    Prompt::Icon deleteIcon;
+    Column counted;              // persons that lose the name after a second question
+    const char *countQuestion;
+    QList<Column> deleted;       // rows removed
+    QList<Column> cleared;       // fields set to empty text
+    const char *renameProcedure;
+    const char *deleteProcedure;
+};
+
+const KindRules &rules(NameEntity::Kind kind)
+{
+    // History (reservations' areas, wait-list requests, work orders) keeps the old names.
+    static const KindRules area{
+        {"Area", "Name"}, "Enter New Area Name", false, 20,
+        "An area with that name already exists in the database.",
+        "Area record could not be found, possibly deleted or renamed by another user",
+        {{"Asset/Area", "AreaName"}},
+        {{"Person", "Area"}, {"Person", "Area2"}, {"Person", "Area3"}, {"SearchProfile", "Area"}},
+        "Ok to delete area: ", Prompt::NoIcon, {nullptr, nullptr}, nullptr,
+        {{"Asset/Area", "AreaName"}, {"Area", "Name"}, {"SearchProfile", "Area"}},
+        {{"Person", "Area"}, {"Person", "Area2"}, {"Person", "Area3"}},
+        "Rename Area", "Delete Area"};
+    static const KindRules organization{
+        {"Organization", "Name"}, "Enter New Organization Name", false, 20,
+        "An organization with that name already exists in the database.",
+        "Organization record could not be found, possibly deleted or renamed by another user",
+        {},
+        {{"Asset/Organization", "Orgainzation"}, {"Person", "Organization"}, {"Reservation", "Organization"}},
+        "Ok to delete organization: ", Prompt::Question, {nullptr, nullptr}, nullptr,
+        {{"Organization", "Name"}, {"Asset/Organization", "Orgainzation"}},
+        {{"Person", "Organization"}},
+        "Rename Organization", "Delete Organization"};
+    // The automatic and standard notes of a space type follow its new name, or they stop.
+    static const KindRules eventType{
+        {"EventType", "Name"}, "Enter New Event Type (Space Type) Name", true, 20,
+        "An event type (space type) with that name already exists in the database.",
+        "Event Type (Space Type) record could not be found, possibly deleted or renamed by another user",
+        {},
+        {{"Asset/Event", "EventType"}, {"Person", "EventType"}, {"Reservation", "EventType"},
+         {"SearchProfile", "EventType"}, {"AutoNotes", "EventType"}, {"EventType/StandardNote", "EventType"}},
+        "Ok to delete event type: ", Prompt::Question, {nullptr, nullptr}, nullptr,
+        {{"EventType", "Name"}, {"Asset/Event", "EventType"}, {"SearchProfile", "EventType"}},
+        {{"Person", "EventType"}},
+        "Rename Event Type", "Delete Event Type"};
+    static const KindRules searchProfile{
+        {"SearchProfile", "SearchProfile"}, "Enter New Search Profile Name", false, 20,
+        "A Search Profile with that name already exists in the database.",
+        "Search Profile record could not be found, possibly deleted or renamed by another user",
+        {},
+        {{"Person", "SearchProfile"}},
+        nullptr, Prompt::Question, {"Person", "SearchProfile"},
+        " persons with this search profile will have their search profiles set to nothing.  Continue?",
+        {{"SearchProfile", "SearchProfile"}},
+        {{"Person", "SearchProfile"}},
+        "Rename Search Profile", "Delete Search Profile"};
+    static const KindRules storage{
+        {"Storage", "StorageID"}, "Enter New Storage Name", false, 20,
+        "An Storage ID with that name already exists in the database.",
+        "Storage record could not be found, possibly deleted or renamed by another user",
+        {},
+        {{"Person", "Storage"}},
+        nullptr, Prompt::Question, {"Person", "Storage"},
+        " persons with this storage will have their storage set to nothing.  Continue?",
+        {{"Storage", "StorageID"}},
+        {{"Person", "Storage"}},
+        "Rename Storage", "Delete Storage"};
+    switch (kind) {
+    case NameEntity::Area: return area;
+    case NameEntity::Organization: return organization;
+    case NameEntity::EventType: return eventType;
+    case NameEntity::SearchProfile: return searchProfile;
+    case NameEntity::Storage: break;
+    }
+    return storage;
+}
+
+QString table(const Column &column)
+{
+    return EntitySql::quoted(QString::fromLatin1(column.table));
+}
+
+QString field(const Column &column)
+{
+    return EntitySql::quoted(QString::fromLatin1(column.field));
+}
+
+} // namespace
+
+bool NameEntity::Rename(QString &name, std::optional<QString> newName)
+{
+    const KindRules &r = rules(m_kind);
+    Prompt &prompt = Prompt::instance();
+    QString wanted;
+    if (newName) {
+        wanted = newName->trimmed();
+    } else {
+        const QString text = QString::fromLatin1(r.renamePrompt);
+        bool answered = false;
+        wanted = prompt.input(r.translatePrompt ? Translate(text) : text, QString(), name, &answered);
+        if (!answered)
+            wanted.clear();
+        wanted = wanted.trimmed().left(r.length).trimmed();
+    }
+    if (wanted.isEmpty())
+        return false;
+
+    const QString recordWhere =
+        QStringLiteral(" FROM %1 WHERE %2 = :name").arg(table(r.record), field(r.record));
+    bool ok = false;
+    // The database compares without regard to case: the record's own name in other
+    // letters counts as taken.
+    if (EntitySql::hasRow(m_db, QStringLiteral("SELECT 1") + recordWhere, {{QStringLiteral("name"), wanted}}, &ok)) {
+        prompt.message(QString::fromLatin1(r.duplicate), Prompt::Ok);
+        return false;
+    }
+    if (!ok) {
+        ReportDbFailure(m_db, QString::fromLatin1(r.renameProcedure));
+        return false;
+    }
+
+    const QVariantMap params{{QStringLiteral("name"), name}, {QStringLiteral("newName"), wanted}};
+    const WriteResult result = WriteWhole(m_db, QString::fromLatin1(r.renameProcedure), [&](QString *task) {
+        *task = QString::fromLatin1(r.record.table);
+        int changed = 0;
+        if (!m_db.exec(QStringLiteral("UPDATE %1 SET %2 = :newName WHERE %2 = :name").arg(table(r.record), field(r.record)),
+                       params, &changed)) {
+            return WriteResult::Failed;
+        }
+        if (changed == 0)
+            return WriteResult::Refused;
+        for (const Column &column : r.renameExact) {
+            *task = QString::fromLatin1(column.table);
+            if (!m_db.exec(QStringLiteral("UPDATE %1 SET %2 = :newName WHERE %2 = :name COLLATE BINARY")
+                               .arg(table(column), field(column)),
+                           params)) {
+                return WriteResult::Failed;
+            }
+        }
+        for (const Column &column : r.renamed) {
+            *task = QString::fromLatin1(column.table);
+            if (!m_db.exec(QStringLiteral("UPDATE %1 SET %2 = :newName WHERE %2 = :name").arg(table(column), field(column)),
+                           params)) {
+                return WriteResult::Failed;
+            }
+        }
+        return WriteResult::Done;
+    });
+    if (result == WriteResult::Refused)
+        prompt.message(QString::fromLatin1(r.notFound), Prompt::Ok, Prompt::Exclamation);
+    if (result != WriteResult::Done)
+        return false;
+    name = wanted;
+    return true;
+}
+
+bool NameEntity::Delete(const QString &name)
+{
+    const KindRules &r = rules(m_kind);
+    Prompt &prompt = Prompt::instance();
+    const QString question = r.deleteQuestion ? QString::fromLatin1(r.deleteQuestion)
+                                              : Translate(QStringLiteral("Delete")) + QLatin1Char(' ');
+    if (prompt.message(question + name, Prompt::YesNo, r.deleteIcon) != Prompt::AnswerYes)
+        return false;
+    const QVariantMap params{{QStringLiteral("name"), name}};
+    if (r.counted.table) {
+        bool ok = false;
+        const qint64 persons = EntitySql::number(
+            m_db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :name").arg(table(r.counted), field(r.counted)),
+            params, &ok);
+        if (!ok) {
+            ReportDbFailure(m_db, QString::fromLatin1(r.deleteProcedure));
+            return false;
+        }
+        if (persons > 0
+            && prompt.message(QString::number(persons) + QString::fromLatin1(r.countQuestion), Prompt::YesNo)
+                != Prompt::AnswerYes) {
+            return false;
+        }
+    }
+    const WriteResult result = WriteWhole(m_db, QString::fromLatin1(r.deleteProcedure), [&](QString *task) {
+        for (const Column &column : r.deleted) {
+            *task = QString::fromLatin1(column.table);
+            if (!m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = :name").arg(table(column), field(column)), params))
+                return WriteResult::Failed;
+        }
+        for (const Column &column : r.cleared) {
+            *task = QString::fromLatin1(column.table);
+            if (!m_db.exec(QStringLiteral("UPDATE %1 SET %2 = '' WHERE %2 = :name").arg(table(column), field(column)),
+                           params)) {
+                return WriteResult::Failed;
+            }
+        }
+        return WriteResult::Done;
+    });
+    return result == WriteResult::Done;
+}
+
+void NameEntity::OpenForm(const QString &name)
+{
+    EntityWindows &windows = EntityWindows::instance();
+    switch (m_kind) {
+    case Area:
+        windows.editValues(EntityWindows::AreaAssets, name, 0);
+        break;
+    case Storage:
+        windows.editValues(EntityWindows::StoragePersons, name, 0);
+        break;
+    case EventType:
+        windows.openEventType(name);
+        break;
+    case Organization:
+        windows.openSelectForm(name, QString(), EntityWindows::SelectOrganization);
+        break;
+    case SearchProfile:
+        windows.openSearchProfile(name);
+        break;
+    }
+}

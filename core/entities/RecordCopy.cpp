@@ -1,0 +1,129 @@
+#include "RecordCopy.h"
+
+#include "Database.h"
+#include "EntitySql.h"
+#include "Prompt.h"
+#include "WholeWrite.h"
+
+#include <QStringList>
+
+namespace {
+
+// "SET col = :p0, ..." for every column of `source` with a value, except the identifying
+// ones (compared exactly, as the database spells them). Empty when there is nothing to copy.
+QString setList(const DbRow &source, const QStringList &leftOut, QVariantMap *params)
+{
+    QStringList parts;
+    const QSqlRecord &record = source.record();
+    for (int i = 0; i < record.count(); ++i) {
+        const QString column = record.fieldName(i);
+        if (leftOut.contains(column, Qt::CaseSensitive) || record.value(i).isNull())
+            continue;
+        const QString param = QStringLiteral("p%1").arg(i);
+        parts.append(EntitySql::quoted(column) + QStringLiteral(" = :") + param);
+        params->insert(param, record.value(i));
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+// The link tables of a location copied with it, with the columns each copied row takes.
+struct LinkTable
+{
+    const char *table;
+    const char *columns;
+};
+const LinkTable kLinkTables[] = {
+    {"Asset/Area", "AreaName"},
+    {"Asset/Event", "EventType"},
+    {"Asset/Organization", "Orgainzation"},
+    {"Asset/Person", "LastName, FirstName"},
+    {"Asset/StandardNote", "StandardNote"},
+    {"AutoNotes", "StandardNote, EventType"},
+};
+
+} // namespace
+
+bool CopyPersonRecord(Database &db, const QString &destFirst, const QString &destLast, const QString &sourceFirst,
+                      const QString &sourceLast)
+{
+    const QString sql = QStringLiteral("SELECT * FROM Person WHERE LastName = :last AND FirstName = :first");
+    bool ok = false;
+    const DbRows source = db.select(sql, {{QStringLiteral("last"), sourceLast}, {QStringLiteral("first"), sourceFirst}}, &ok);
+    if (ok && source.isEmpty()) {
+        Prompt::instance().message(QStringLiteral("Source person record could not be found"), Prompt::Ok);
+        return false;
+    }
+    const QVariantMap dest{{QStringLiteral("last"), destLast}, {QStringLiteral("first"), destFirst}};
+    if (ok && !EntitySql::hasRow(db, sql, dest, &ok) && ok) {
+        Prompt::instance().message(QStringLiteral("Destination person record could not be found"), Prompt::Ok);
+        return false;
+    }
+    if (!ok) {
+        ReportDbFailure(db, QStringLiteral("Copy Person Record"));
+        return false;
+    }
+    QVariantMap params;
+    const QString set = setList(source.first(), {QStringLiteral("LastName"), QStringLiteral("FirstName")}, &params);
+    if (set.isEmpty())
+        return true;
+    params.insert(QStringLiteral("destLast"), destLast);
+    params.insert(QStringLiteral("destFirst"), destFirst);
+    return WriteWhole(db, QStringLiteral("Copy Person Record"), [&](QString *task) {
+               *task = QStringLiteral("Person");
+               return db.exec(QStringLiteral("UPDATE Person SET ") + set +
+                                  QStringLiteral(" WHERE LastName = :destLast AND FirstName = :destFirst"),
+                              params)
+                   ? WriteResult::Done
+                   : WriteResult::Failed;
+           }) == WriteResult::Done;
+}
+
+bool CopyAssetRecord(Database &db, int sourceAsset, int destAsset)
+{
+    const QString sql = QStringLiteral("SELECT * FROM Asset WHERE AssetID = :id");
+    bool ok = false;
+    const DbRows source = db.select(sql, {{QStringLiteral("id"), sourceAsset}}, &ok);
+    if (ok && source.isEmpty()) {
+        Prompt::instance().message(QStringLiteral("Source asset record could not be found"), Prompt::Ok);
+        return false;
+    }
+    if (ok && !EntitySql::hasRow(db, sql, {{QStringLiteral("id"), destAsset}}, &ok) && ok) {
+        Prompt::instance().message(QStringLiteral("Destination asset record could not be found"), Prompt::Ok);
+        return false;
+    }
+    if (!ok) {
+        ReportDbFailure(db, QStringLiteral("Copy Asset Record"));
+        return false;
+    }
+    // Copying a location onto itself would only empty its link tables.
+    if (sourceAsset == destAsset)
+        return true;
+    QVariantMap params;
+    const QString set = setList(source.first(), {QStringLiteral("AssetID"), QStringLiteral("Name")}, &params);
+    params.insert(QStringLiteral("dest"), destAsset);
+    const QVariantMap linkParams{{QStringLiteral("dest"), destAsset}, {QStringLiteral("source"), sourceAsset}};
+    return WriteWhole(db, QStringLiteral("Copy Asset Record"), [&](QString *task) {
+               *task = QStringLiteral("Asset");
+               if (!set.isEmpty() && !db.exec(QStringLiteral("UPDATE Asset SET ") + set +
+                                                   QStringLiteral(" WHERE AssetID = :dest"),
+                                               params)) {
+                   return WriteResult::Failed;
+               }
+               for (const LinkTable &link : kLinkTables) {
+                   *task = QString::fromLatin1(link.table);
+                   const QString table = EntitySql::quoted(*task);
+                   const QStringList columns = QString::fromLatin1(link.columns).split(QStringLiteral(", "));
+                   QStringList values;
+                   for (const QString &column : columns)
+                       values.append(QStringLiteral("IFNULL(CAST(%1 AS TEXT), '')").arg(EntitySql::quoted(column)));
+                   if (!db.exec(QStringLiteral("DELETE FROM %1 WHERE AssetID = :dest").arg(table),
+                                {{QStringLiteral("dest"), destAsset}})
+                       || !db.exec(QStringLiteral("INSERT INTO %1 (AssetID, %2) SELECT :dest, %3 FROM %1 WHERE AssetID = :source")
+                                       .arg(table, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))),
+                                   linkParams)) {
+                       return WriteResult::Failed;
+                   }
+               }
+               return WriteResult::Done;
+           }) == WriteResult::Done;
+}
