@@ -1,0 +1,124 @@
+#include "frmInterfaces.h"
+
+#include "DataGrid.h"
+#include "Database.h"
+#include "GatewayCodes.h"
+#include "GridModel.h"
+#include "Prompt.h"
+
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QVBoxLayout>
+
+namespace Pbxlink {
+
+namespace {
+QList<GridValueItem> valueItems(const QList<GatewayCodes::Code> &codes)
+{
+    QList<GridValueItem> items;
+    for (const GatewayCodes::Code &code : codes)
+        items.append({code.code, code.text});
+    return items;
+}
+
+QString platformDirectoryChooser(QWidget *parent, const QString &current)
+{
+    return QFileDialog::getExistingDirectory(parent, QStringLiteral("Choose Interface Directory"), current);
+}
+} // namespace
+
+GridSource frmInterfaces::gatewaySource()
+{
+    const QString empty = QStringLiteral("");
+    return GridSource(QStringLiteral("PbxGateway"),
+                      {
+                          GridColumn::text(QStringLiteral("InterfaceID"), QStringLiteral("InterfaceID"), 1200, 20)
+                              .withNewRowValue(empty),
+                          GridColumn::text(QStringLiteral("InterfaceDirectory"), QStringLiteral("Interface Directory"),
+                                           2400, 50)
+                              .withNewRowValue(empty)
+                              .withButton(),
+                          GridColumn::text(QStringLiteral("InterfaceType"), QStringLiteral("Interface Type"), 1500, 20)
+                              .withValueList(valueItems(GatewayCodes::interfaceTypes()))
+                              .withNewRowValue(empty),
+                          GridColumn::text(QStringLiteral("BuildingArea"), QStringLiteral("Building Area"), 1500, 255)
+                              .withNewRowValue(empty),
+                          GridColumn::int16(QStringLiteral("UserNumber"), QStringLiteral("User Num."), 900)
+                              .withNewRowValue(0),
+                          GridColumn::text(QStringLiteral("InClass"), QStringLiteral("Checked-In Class"), 2000, 3)
+                              .withValueList(valueItems(GatewayCodes::inClasses()))
+                              .withNewRowValue(empty),
+                          GridColumn::text(QStringLiteral("OutClass"), QStringLiteral("Checked-Out Class"), 2000, 3)
+                              .withValueList(valueItems(GatewayCodes::outClasses()))
+                              .withNewRowValue(empty),
+                          GridColumn::int16(QStringLiteral("SiteID"), QStringLiteral("SiteID"), 800),
+                      });
+}
+
+frmInterfaces::frmInterfaces(const QString &databasePath, QWidget *parent)
+    : QDialog(parent), Grid1(new DataGrid(this)), m_chooseDirectory(platformDirectoryChooser)
+{
+    setObjectName(QStringLiteral("frmInterfaces"));
+    setWindowTitle(QStringLiteral("Switch Interfaces"));
+    resize(900, 300);
+    Grid1->setObjectName(QStringLiteral("Grid1"));
+    Grid1->setCaption(QStringLiteral("Switch Interfaces"));
+    DataGrid::Behaviour behaviour = Grid1->behaviour();
+    behaviour.moduleCaption = QStringLiteral("Switch Interfaces");
+    Grid1->setBehaviour(behaviour);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Grid1);
+    connect(Grid1, &DataGrid::buttonClicked, this, &frmInterfaces::Grid1_ButtonClick);
+
+    // The data control: its own connection to DKR.MDB.
+    DbError error;
+    m_db = Database::open(databasePath, &error);
+    if (m_db) {
+        Grid1->setDatabase(m_db.get());
+        Grid1->setAllowAddNew(true);
+        Grid1->setAllowUpdate(true);
+        if (!Grid1->setSource(gatewaySource(), false) || !Grid1->refresh(&error))
+            m_db.reset();
+    }
+    if (!m_db) {
+        // The editor alone fails; the unattended main window goes on.
+        Grid1->setAllowAddNew(false);
+        Grid1->setAllowUpdate(false);
+        Prompt::instance().message(QStringLiteral("The switch interfaces cannot be opened:\n") + error.text,
+                                   Prompt::Ok, Prompt::Exclamation, QStringLiteral("Switch Interfaces"));
+    }
+}
+
+frmInterfaces::~frmInterfaces()
+{
+    Grid1->setDatabase(nullptr);
+}
+
+void frmInterfaces::Grid1_ButtonClick(int row, int column)
+{
+    if (column != 1 || !m_db)
+        return;
+    const QString current = Grid1->model()->value(row, QStringLiteral("InterfaceDirectory")).toString();
+    const QString chosen = m_chooseDirectory ? m_chooseDirectory(this, current) : QString();
+    // Cancelled: the cell keeps what it held.
+    if (!chosen.isEmpty())
+        Grid1->setCellValue(row, QStringLiteral("InterfaceDirectory"), chosen);
+}
+
+void frmInterfaces::done(int result)
+{
+    // The grid writes the row being edited before the window goes.
+    if (m_db)
+        Grid1->commit();
+    QDialog::done(result);
+}
+
+void frmInterfaces::closeEvent(QCloseEvent *event)
+{
+    if (m_db)
+        Grid1->commit();
+    event->accept();
+}
+
+} // namespace Pbxlink

@@ -1,0 +1,228 @@
+#include "frmMain.h"
+
+#include "AppControl.h"
+#include "ErrorBox.h"
+#include "Shutdown.h"
+#include "SwitchErrors.h"
+#include "TimeRange.h"
+#include "frmInterfaces.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace Pbxlink {
+
+namespace {
+QLabel *label(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+QPushButton *button(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    return b;
+}
+} // namespace
+
+frmMain::frmMain(SwitchEnvironment environment, QWidget *parent)
+    : QWidget(parent), m_link(std::make_unique<SwitchLink>(std::move(environment), this))
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("DKR Auto Call Forward "));
+
+    lblMessage = label(QStringLiteral("lblMessage"), QString(), this);
+    lblMessage->setWordWrap(true);
+    lblMessage->setMinimumHeight(40);
+    lblErrorCount = label(QStringLiteral("lblErrorCount"), QString(), this);
+    lblErrorCount->setStyleSheet(QStringLiteral("color: red;"));
+    lblErrorCount->setVisible(false);
+
+    cmdStart = button(QStringLiteral("cmdStart"), QStringLiteral("Stop Processing"), this);
+    cmdReset = button(QStringLiteral("cmdReset"), QStringLiteral("Reset"), this);
+    cmdReset->setEnabled(false);
+    cmdEdit = button(QStringLiteral("cmdEdit"), QStringLiteral("Edit Interfaces"), this);
+    cmdClose = button(QStringLiteral("cmdClose"), QStringLiteral("Close"), this);
+
+    Frame1 = new QGroupBox(QStringLiteral("Processing Control"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    TimeRange1 = new TimeRange(Frame1);
+    TimeRange1->setObjectName(QStringLiteral("TimeRange1"));
+    lblSeconds = label(QStringLiteral("lblSeconds"), QStringLiteral("60"), Frame1);
+    lblSeconds->setMinimumWidth(40);
+    lblSeconds->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    UpDown1 = new QSpinBox(Frame1);
+    UpDown1->setObjectName(QStringLiteral("UpDown1"));
+    UpDown1->setRange(SwitchLink::MinSeconds, SwitchLink::MaxSeconds);
+    UpDown1->setSingleStep(SwitchLink::SecondsStep);
+    chkSave = new QCheckBox(Frame1);
+    chkSave->setObjectName(QStringLiteral("chkSave"));
+    chkMirrorANS = new QCheckBox(QStringLiteral("Mirror ANS files to Data Directory"), Frame1);
+    chkMirrorANS->setObjectName(QStringLiteral("chkMirrorANS"));
+
+    auto *frameLayout = new QGridLayout(Frame1);
+    frameLayout->addWidget(label(QStringLiteral("Label3"), QStringLiteral("Operating Hours"), Frame1), 0, 0);
+    frameLayout->addWidget(TimeRange1, 0, 1, 1, 3);
+    frameLayout->addWidget(label(QStringLiteral("Label1"), QStringLiteral("Process Every"), Frame1), 1, 0);
+    auto *period = new QHBoxLayout;
+    period->addWidget(lblSeconds);
+    period->addWidget(UpDown1);
+    period->addWidget(label(QStringLiteral("Label2"), QStringLiteral("Seconds"), Frame1));
+    period->addStretch();
+    frameLayout->addLayout(period, 1, 1, 1, 3);
+    auto *save = new QHBoxLayout;
+    save->addWidget(chkSave);
+    save->addWidget(label(QStringLiteral("Label4"), QStringLiteral("Save Values to DKR.INI instead of Registry"),
+                          Frame1));
+    save->addStretch();
+    frameLayout->addLayout(save, 2, 0, 1, 4);
+    frameLayout->addWidget(chkMirrorANS, 3, 0, 1, 4);
+
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : {cmdStart, cmdReset, cmdEdit, cmdClose})
+        buttons->addWidget(b);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(lblMessage);
+    layout->addWidget(lblErrorCount);
+    layout->addWidget(Frame1);
+    layout->addLayout(buttons);
+
+    // The up-down starts from the period shown; its steps replace the caption.
+    connect(UpDown1, &QSpinBox::valueChanged, this, [this](int value) {
+        lblSeconds->setText(QString::number(value));
+        m_link->setSeconds(lblSeconds->text());
+    });
+    connect(TimeRange1, &TimeRange::changed, this, [this] {
+        m_link->setStartHour(TimeRange1->StartHour());
+        m_link->setEndHour(TimeRange1->EndHour());
+    });
+    connect(chkMirrorANS, &QCheckBox::toggled, this, [this](bool on) { m_link->setMirrorAnswers(on); });
+    connect(cmdStart, &QPushButton::clicked, this, &frmMain::cmdStart_Click);
+    connect(cmdReset, &QPushButton::clicked, this, &frmMain::cmdReset_Click);
+    connect(cmdEdit, &QPushButton::clicked, this, &frmMain::cmdEdit_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &frmMain::cmdClose_Click);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &frmMain::Timer1_Timer);
+
+    m_openEditor = [this](QWidget *owner) {
+        frmInterfaces editor(m_link->databasePath(), owner);
+        editor.exec();
+    };
+}
+
+frmMain::~frmMain() = default;
+
+bool frmMain::load()
+{
+    m_link->loadSettings();
+    // The controls show what was read; an hour beyond the control's range was logged.
+    const QSignalBlocker blockHours(TimeRange1);
+    TimeRange1->setStartHour(m_link->startHour());
+    TimeRange1->setEndHour(m_link->endHour());
+    lblSeconds->setText(m_link->seconds());
+    {
+        const QSignalBlocker blockPeriod(UpDown1);
+        UpDown1->setValue(m_link->seconds().toInt());
+    }
+
+    // Only at start: a missing database, a hold or the log-off time end the program here,
+    // without a message, since pbxlink has no progress window to show it in.
+    AppError error;
+    switch (CheckShutdown(&error)) {
+    case ShutdownCheck::Ending:
+        return false;
+    case ShutdownCheck::BadSetting:
+        m_link->countError();
+        m_link->PostMessage(SwitchErrors::errorLine(error) + QStringLiteral(" While Reading Setting Actions/Logoff"));
+        break;
+    case ShutdownCheck::Continue:
+        break;
+    }
+    m_link->PostMessage(QStringLiteral("Started:"));
+    Timer1->start();
+    return true;
+}
+
+void frmMain::showMessage(const QString &text)
+{
+    lblMessage->setText(text);
+    // Shown at once: a pass runs inside the tick and takes no events meanwhile.
+    lblMessage->repaint();
+}
+
+void frmMain::showErrorCount(int count)
+{
+    if (count != 0)
+        lblErrorCount->setText(QString::number(count) + QStringLiteral(" Messages Posted to Log File"));
+    lblErrorCount->setVisible(count != 0);
+    cmdReset->setEnabled(count != 0);
+}
+
+void frmMain::Timer1_Timer()
+{
+    m_link->Tick();
+}
+
+void frmMain::cmdStart_Click()
+{
+    m_link->toggleProcessing();
+    cmdStart->setText(m_link->isStopped() ? QStringLiteral("Start Processing") : QStringLiteral("Stop Processing"));
+}
+
+void frmMain::cmdReset_Click()
+{
+    m_link->resetErrorCount();
+}
+
+void frmMain::cmdEdit_Click()
+{
+    // The timer goes on ticking while the editor is open; a pass that falls due runs.
+    if (m_openEditor)
+        m_openEditor(this);
+}
+
+void frmMain::cmdClose_Click()
+{
+    takeControls();
+    QString why;
+    if (!m_link->saveSettings(chkSave->isChecked(), &why)) {
+        // Nothing is lost silently: the log keeps why the settings stayed as they were.
+        m_link->countError();
+        m_link->PostMessage(QStringLiteral("Settings not saved: ") + why);
+    }
+    close();
+}
+
+void frmMain::takeControls()
+{
+    m_link->setStartHour(TimeRange1->StartHour());
+    m_link->setEndHour(TimeRange1->EndHour());
+    m_link->setSeconds(lblSeconds->text());
+}
+
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    Timer1->stop();
+    if (!m_closing) {
+        m_closing = true;
+        UnloadAll();
+        AppControl::requestQuit(0);
+    }
+    event->accept();
+}
+
+} // namespace Pbxlink

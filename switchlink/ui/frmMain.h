@@ -1,0 +1,76 @@
+#pragma once
+
+#include "SwitchLink.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class QTimer;
+class TimeRange;
+
+namespace Pbxlink {
+
+// pbxlink's one window: shows what the switch interface does and lets the operator stop
+// and restart it, clear the error count, edit the gateways, set the operating hours and
+// the period, and save those on Close. The work itself is SwitchLink's; this window feeds
+// it the controls' values and shows its messages.
+class frmMain : public QWidget, public MessageSink
+{
+    Q_OBJECT
+
+public:
+    explicit frmMain(SwitchEnvironment environment = {}, QWidget *parent = nullptr);
+    ~frmMain() override;
+
+    // The start-up: settings into the controls, the shutdown check, "Started:" and the
+    // timer. False when the program must end (the check ended it); nothing is shown then.
+    bool load();
+
+    SwitchLink &link() { return *m_link; }
+    // What "Edit Interfaces" opens (the gateway editor by default); tests put their own.
+    void setEditorOpener(std::function<void(QWidget *owner)> opener) { m_openEditor = std::move(opener); }
+
+    // MessageSink
+    void showMessage(const QString &text) override;
+    void showErrorCount(int count) override;
+
+    // The timer's tick, also for tests.
+    void Timer1_Timer();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void cmdStart_Click();
+    void cmdReset_Click();
+    void cmdEdit_Click();
+    void cmdClose_Click();
+    void takeControls();
+
+    std::unique_ptr<SwitchLink> m_link;
+    std::function<void(QWidget *)> m_openEditor;
+    bool m_closing = false;
+
+    QLabel *lblMessage;
+    QLabel *lblErrorCount;
+    QPushButton *cmdStart;
+    QPushButton *cmdReset;
+    QPushButton *cmdEdit;
+    QPushButton *cmdClose;
+    QGroupBox *Frame1;
+    TimeRange *TimeRange1;
+    QLabel *lblSeconds;
+    QSpinBox *UpDown1;
+    QCheckBox *chkSave;
+    QCheckBox *chkMirrorANS;
+    QTimer *Timer1;
+};
+
+} // namespace Pbxlink

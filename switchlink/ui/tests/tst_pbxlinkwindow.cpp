@@ -1,0 +1,297 @@
+// pbxlink's windows offscreen: the main window's controls, tick display and commands, the
+// settings saved on Close, the start-up refusal, and the gateway editor's rows.
+
+#include "../../tests/SwitchTestSite.h"
+
+#include "DataGrid.h"
+#include "GridModel.h"
+#include "ScriptedPrompt.h"
+#include "Shutdown.h"
+#include "TimeRange.h"
+#include "frmInterfaces.h"
+#include "frmMain.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QtTest>
+
+using Pbxlink::frmInterfaces;
+using Pbxlink::frmMain;
+
+namespace {
+SwitchEnvironment environmentOf(SwitchTestSite &site)
+{
+    SwitchEnvironment env;
+    env.clock = &site.clock;
+    env.dataDirectory = site.dir.dataDir();
+    env.databasePath = site.dir.databasePath();
+    env.logDirectory = site.logDir;
+    return env;
+}
+
+template<typename T>
+T *control(QWidget &window, const char *name)
+{
+    T *found = window.findChild<T *>(QLatin1String(name));
+    if (!found)
+        qWarning("no control %s", name);
+    return found;
+}
+} // namespace
+
+class tst_PbxlinkWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void cleanup()
+    {
+        Clock::setInstance(nullptr);
+        ResetShutdownState();
+    }
+    void controlsAfterLoad();
+    void errorCountAndReset();
+    void stopAndStart();
+    void periodFromTheUpDown();
+    void closeSavesTheSettings_data();
+    void closeSavesTheSettings();
+    void closeBoxSavesNothing();
+    void holdEndsTheStart();
+    void editorOpensFromTheWindow();
+    void newGatewayRow();
+    void classCodes();
+    void directoryButton();
+    void editorWithoutDatabase();
+};
+
+void tst_PbxlinkWindow::controlsAfterLoad()
+{
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    Clock::setInstance(&site.clock);
+    QVERIFY(site.dir.writeWindowsFile(QStringLiteral("DKR.INI"),
+                                      "[Files]\r\nDatabase=" + QFile::encodeName(site.dir.dataDir())
+                                          + "\r\n[PbxGateway]\r\nStopBefore=6\r\nStopAfter=20\r\nSeconds=45\r\n"));
+    SwitchEnvironment env = environmentOf(site);
+    frmMain window(env);
+    QVERIFY(window.load());
+    QCOMPARE(window.windowTitle(), QStringLiteral("DKR Auto Call Forward "));
+    for (const char *name : {"lblMessage", "lblErrorCount", "lblSeconds", "Label1", "Label2", "Label3", "Label4"})
+        QVERIFY2(window.findChild<QLabel *>(QLatin1String(name)), name);
+    for (const char *name : {"cmdStart", "cmdReset", "cmdEdit", "cmdClose"})
+        QVERIFY2(window.findChild<QPushButton *>(QLatin1String(name)), name);
+    QCOMPARE(control<QLabel>(window, "lblMessage")->text(), QStringLiteral("Started:"));
+    QCOMPARE(control<TimeRange>(window, "TimeRange1")->StartHour(), 6);
+    QCOMPARE(control<TimeRange>(window, "TimeRange1")->EndHour(), 20);
+    QCOMPARE(control<QLabel>(window, "lblSeconds")->text(), QStringLiteral("45"));
+    QCOMPARE(control<QSpinBox>(window, "UpDown1")->value(), 45);
+    QVERIFY(!control<QCheckBox>(window, "chkSave")->isChecked());
+    QVERIFY(!control<QCheckBox>(window, "chkMirrorANS")->isChecked());
+    QVERIFY(!control<QPushButton>(window, "cmdReset")->isEnabled());
+    QVERIFY(readWhole(window.link().log().logPath()).startsWith("Started: 1/5/2026 9:00:00 AM\r\n"));
+}
+
+void tst_PbxlinkWindow::errorCountAndReset()
+{
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    Clock::setInstance(&site.clock);
+    frmMain window(environmentOf(site));
+    QVERIFY(window.load());
+    window.link().countError();
+    window.link().countError();
+    window.Timer1_Timer();
+    QLabel *count = control<QLabel>(window, "lblErrorCount");
+    QCOMPARE(count->text(), QStringLiteral("2 Messages Posted to Log File"));
+    QVERIFY(!count->isHidden());
+    QVERIFY(control<QPushButton>(window, "cmdReset")->isEnabled());
+    control<QPushButton>(window, "cmdReset")->click();
+    window.Timer1_Timer();
+    QVERIFY(count->isHidden());
+    QVERIFY(!control<QPushButton>(window, "cmdReset")->isEnabled());
+}
+
+void tst_PbxlinkWindow::stopAndStart()
+{
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    Clock::setInstance(&site.clock);
+    frmMain window(environmentOf(site));
+    QVERIFY(window.load());
+    QPushButton *start = control<QPushButton>(window, "cmdStart");
+    start->click();
+    QCOMPARE(start->text(), QStringLiteral("Start Processing"));
+    window.Timer1_Timer();
+    QCOMPARE(control<QLabel>(window, "lblMessage")->text(), QStringLiteral("Processing Manually Stoped"));
+    start->click();
+    QCOMPARE(start->text(), QStringLiteral("Stop Processing"));
+    QCOMPARE(control<QLabel>(window, "lblMessage")->text(), QStringLiteral("Processing Started "));
+}
+
+void tst_PbxlinkWindow::periodFromTheUpDown()
+{
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    Clock::setInstance(&site.clock);
+    frmMain window(environmentOf(site));
+    QVERIFY(window.load());
+    QSpinBox *upDown = control<QSpinBox>(window, "UpDown1");
+    QCOMPARE(upDown->minimum(), 15);
+    QCOMPARE(upDown->maximum(), 3600);
+    QCOMPARE(upDown->singleStep(), 15);
+    upDown->stepUp();
+    QCOMPARE(control<QLabel>(window, "lblSeconds")->text(), QStringLiteral("75"));
+    QCOMPARE(window.link().seconds(), QStringLiteral("75"));
+    control<TimeRange>(window, "TimeRange1")->setStartHour(7);
+    QCOMPARE(window.link().startHour(), 7);
+}
+
+void tst_PbxlinkWindow::closeSavesTheSettings_data()
+{
+    QTest::addColumn<bool>("toIni");
+    QTest::newRow("DKR.INI") << true;
+    QTest::newRow("per-user store") << false;
+}
+
+void tst_PbxlinkWindow::closeSavesTheSettings()
+{
+    QFETCH(bool, toIni);
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    Clock::setInstance(&site.clock);
+    auto *window = new frmMain(environmentOf(site));
+    QVERIFY(window->load());
+    control<TimeRange>(*window, "TimeRange1")->setStartHour(5);
+    control<TimeRange>(*window, "TimeRange1")->setEndHour(22);
+    control<QSpinBox>(*window, "UpDown1")->setValue(90);
+    control<QCheckBox>(*window, "chkSave")->setChecked(toIni);
+    control<QPushButton>(*window, "cmdClose")->click();
+    QVERIFY(window->isHidden());
+    delete window;
+    const QByteArray ini = readWhole(QDir(site.dir.windowsDir()).filePath(QStringLiteral("DKR.INI")));
+    QCOMPARE(ini.contains("StopBefore=5\r\nStopAfter=22\r\nSeconds=90"), toIni);
+    QCOMPARE(GetSetting(QStringLiteral("DKR"), QStringLiteral("PbxGateway"), QStringLiteral("StopAfter")),
+             toIni ? QString() : QStringLiteral("22"));
+}
+
+void tst_PbxlinkWindow::closeBoxSavesNothing()
+{
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    Clock::setInstance(&site.clock);
+    frmMain window(environmentOf(site));
+    QVERIFY(window.load());
+    control<QSpinBox>(window, "UpDown1")->setValue(90);
+    window.close();
+    QVERIFY(!readWhole(QDir(site.dir.windowsDir()).filePath(QStringLiteral("DKR.INI"))).contains("Seconds"));
+    QCOMPARE(GetSetting(QStringLiteral("DKR"), QStringLiteral("PbxGateway"), QStringLiteral("Seconds")), QString());
+}
+
+void tst_PbxlinkWindow::holdEndsTheStart()
+{
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    Clock::setInstance(&site.clock);
+    QVERIFY(site.dir.writeDataFile(QStringLiteral("hold.txt"), "Moving the servers"));
+    frmMain window(environmentOf(site));
+    QVERIFY(!window.load());
+    // Nothing was shown and nothing was logged; the wait went by on the clock.
+    QVERIFY(!QFile::exists(window.link().log().logPath()));
+    QVERIFY(site.clock.pausedMs() >= 10000);
+}
+
+void tst_PbxlinkWindow::editorOpensFromTheWindow()
+{
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    Clock::setInstance(&site.clock);
+    frmMain window(environmentOf(site));
+    QVERIFY(window.load());
+    QWidget *owner = nullptr;
+    window.setEditorOpener([&](QWidget *w) { owner = w; });
+    control<QPushButton>(window, "cmdEdit")->click();
+    QCOMPARE(owner, &window);
+}
+
+void tst_PbxlinkWindow::newGatewayRow()
+{
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    {
+        frmInterfaces editor(site.dir.databasePath());
+        QVERIFY(editor.isOpen());
+        QCOMPARE(editor.windowTitle(), QStringLiteral("Switch Interfaces"));
+        QCOMPARE(editor.grid()->caption(), QStringLiteral("Switch Interfaces"));
+        GridModel *model = editor.grid()->model();
+        QCOMPARE(model->columnCount(), 8);
+        QCOMPARE(model->headerData(4, Qt::Horizontal).toString(), QStringLiteral("User Num."));
+        QVERIFY(model->setValue(model->newRowLine(), QStringLiteral("InterfaceID"), QStringLiteral("SW9")));
+        // Closed while the row is still being edited: the edit is kept.
+        editor.close();
+    }
+    const DbRows rows = site.db->select(QStringLiteral("SELECT * FROM PbxGateway"));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().text(QStringLiteral("InterfaceID")), QStringLiteral("SW9"));
+    QCOMPARE(rows.first().text(QStringLiteral("UserNumber")), QStringLiteral("0"));
+    for (const char *field : {"InterfaceDirectory", "InterfaceType", "BuildingArea", "InClass", "OutClass"})
+        QCOMPARE(rows.first().text(QLatin1String(field)), QString());
+}
+
+void tst_PbxlinkWindow::classCodes()
+{
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    QVERIFY(site.addGateway(QStringLiteral("SW1"), site.gatewayDir));
+    {
+        frmInterfaces editor(site.dir.databasePath());
+        GridModel *model = editor.grid()->model();
+        QCOMPARE(model->storedRowCount(), 1);
+        QCOMPARE(model->data(model->index(0, 6)).toString(), QStringLiteral("Toll Denied"));
+        QVERIFY(model->setValue(0, QStringLiteral("OutClass"), QStringLiteral("Do Not Change")));
+        QVERIFY(model->setValue(0, QStringLiteral("InClass"), QStringLiteral("Do Not Change")));
+        QVERIFY(model->setValue(0, QStringLiteral("InterfaceType"), QStringLiteral("CALLHOP")));
+        QVERIFY(editor.grid()->commit());
+    }
+    const DbRow row = site.db->select(QStringLiteral("SELECT * FROM PbxGateway")).first();
+    QCOMPARE(row.text(QStringLiteral("OutClass")), QStringLiteral("\"\""));
+    QCOMPARE(row.text(QStringLiteral("InClass")), QString());
+    QCOMPARE(row.text(QStringLiteral("InterfaceType")), QStringLiteral("CALLHOP"));
+}
+
+void tst_PbxlinkWindow::directoryButton()
+{
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    QVERIFY(site.addGateway(QStringLiteral("SW1"), QStringLiteral("/old")));
+    frmInterfaces editor(site.dir.databasePath());
+    QString answer;
+    editor.setDirectoryChooser([&](QWidget *, const QString &current) {
+        [&] { QCOMPARE(current, QStringLiteral("/old")); }();
+        return answer;
+    });
+    emit editor.grid()->buttonClicked(0, 1); // cancelled: unchanged
+    QCOMPARE(editor.grid()->model()->value(0, QStringLiteral("InterfaceDirectory")).toString(), QStringLiteral("/old"));
+    answer = site.gatewayDir;
+    emit editor.grid()->buttonClicked(0, 2); // another column's button does nothing
+    emit editor.grid()->buttonClicked(0, 1);
+    QVERIFY(editor.grid()->commit());
+    QCOMPARE(site.db->select(QStringLiteral("SELECT InterfaceDirectory FROM PbxGateway")).first().text(
+                 QStringLiteral("InterfaceDirectory")),
+             site.gatewayDir);
+}
+
+void tst_PbxlinkWindow::editorWithoutDatabase()
+{
+    ScriptedPrompt prompt;
+    prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("cannot be opened"));
+    frmInterfaces editor(QStringLiteral("/nonexistent/DKR.MDB"));
+    QVERIFY(!editor.isOpen());
+    editor.close();
+    QCOMPARE(prompt.problems(), QStringList());
+}
+
+QTEST_MAIN(tst_PbxlinkWindow)
+#include "tst_pbxlinkwindow.moc"
