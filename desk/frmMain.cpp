@@ -1,80 +1,306 @@
 #include "frmMain.h"
 
 #include "AppControl.h"
+#include "Clock.h"
 #include "Database.h"
+#include "DeskWindows.h"
+#include "EntityWindows.h"
 #include "ErrorBox.h"
 #include "ExInits.h"
+#include "Formats.h"
 #include "GuiMiscUi.h"
 #include "Help.h"
 #include "Language.h"
+#include "MainImages.h"
+#include "MainListCommands.h"
+#include "MainTabs.h"
 #include "ProgramArt.h"
 #include "Progress.h"
 #include "Prompt.h"
 #include "Settings.h"
 #include "Shutdown.h"
+#include "WaitListInTray.h"
 #include "frmAbout.h"
+#include "frmExProperties.h"
+#include "frmLog.h"
 
 #include <QCloseEvent>
+#include <QHash>
+#include <QLabel>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QScreen>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QTabBar>
 #include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
 
 namespace Desk {
 
 namespace {
 const QString kModule = QStringLiteral("Main Form");
 frmMain::ListLoader g_listLoader;
+
+// One icon object per image number: a long list shares them instead of drawing each.
+const QIcon &cachedIcon(int index)
+{
+    static QHash<int, QIcon> icons;
+    auto it = icons.find(index);
+    if (it == icons.end())
+        it = icons.insert(index, MainImages::icon(index));
+    return it.value();
 }
 
-frmMain::frmMain(QWidget *parent)
-    : QMainWindow(parent)
+QAction *addMenuAction(QMenu *menu, const char *name, const QString &caption, bool enabled = true)
 {
+    QAction *action = menu->addAction(caption);
+    action->setObjectName(QLatin1String(name));
+    action->setEnabled(enabled);
+    return action;
+}
+
+QLabel *addPanel(QStatusBar *bar, const char *name, bool permanent, int minimumWidth = 0)
+{
+    auto *label = new QLabel(bar);
+    label->setObjectName(QLatin1String(name));
+    label->setMinimumWidth(minimumWidth);
+    label->setAlignment(Qt::AlignCenter);
+    if (permanent)
+        bar->addPermanentWidget(label);
+    else
+        bar->addWidget(label);
+    return label;
+}
+} // namespace
+
+frmMain::frmMain(QWidget *parent)
+    : QMainWindow(parent), m_windows(std::make_unique<DeskWindows>(this))
+{
+    EntityWindows::setInstance(m_windows.get());
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Deskora Extended"));
     setWindowIcon(ProgramArt::applicationIcon());
-    resize(640, 480);
+    resize(880, 600);
+
+    buildControls();
     buildMenus();
+    buildToolbar();
+    buildStatusBar();
+    bindTabKeys();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(30000);
     connect(Timer1, &QTimer::timeout, this, &frmMain::Timer1_Timer);
+
+    m_clockTimer = new QTimer(this);
+    m_clockTimer->setInterval(1000);
+    connect(m_clockTimer, &QTimer::timeout, this, &frmMain::updateClockPanels);
+    updateClockPanels();
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain()
+{
+    if (&EntityWindows::instance() == m_windows.get())
+        EntityWindows::setInstance(nullptr);
+}
 
 void frmMain::setLoadAllListsHook(ListLoader loader)
 {
     g_listLoader = std::move(loader);
 }
 
+void frmMain::buildControls()
+{
+    // Adding the tabs selects the first one; that is no user's tab change.
+    m_filling = true;
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("mainArea"));
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(6, 6, 6, 0);
+    layout->setSpacing(0);
+
+    TabStrip1 = new QTabBar(central);
+    TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
+    TabStrip1->setExpanding(false);
+    TabStrip1->setUsesScrollButtons(true);
+    TabStrip1->setDrawBase(false);
+    TabStrip1->setElideMode(Qt::ElideNone);
+    TabStrip1->setIconSize(QSize(16, 16));
+    for (const MainTabs::Tab &tab : MainTabs::tabs()) {
+        const int i = TabStrip1->addTab(tab.caption);
+        if (tab.image)
+            TabStrip1->setTabIcon(i, cachedIcon(tab.image));
+        TabStrip1->setTabToolTip(i, tab.toolTip);
+        TabStrip1->setTabData(i, tab.key);
+    }
+    // Letter tabs are narrow: the 32 tabs fit across a window of half the screen.
+    TabStrip1->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 14px; padding: 4px 5px; }"));
+    connect(TabStrip1, &QTabBar::currentChanged, this, [this] {
+        if (!m_filling)
+            TabStrip1_Click();
+    });
+
+    ListView1 = new QListWidget(central);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setViewMode(QListView::ListMode);
+    ListView1->setFlow(QListView::TopToBottom);
+    ListView1->setWrapping(true);
+    ListView1->setResizeMode(QListView::Adjust);
+    ListView1->setUniformItemSizes(true);
+    ListView1->setLayoutMode(QListView::Batched);
+    ListView1->setBatchSize(500);
+    ListView1->setSpacing(2);
+    ListView1->setIconSize(QSize(16, 16));
+    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    ListView1->installEventFilter(this);
+    connect(ListView1, &QListWidget::itemDoubleClicked, this, [this] { mnuEditOpen_Click(); });
+    connect(ListView1, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        if (!mnuEdit)
+            return;
+        mnuEdit->setDefaultAction(mnuEditOpen);
+        mnuEdit->popup(ListView1->viewport()->mapToGlobal(pos));
+    });
+
+    layout->addWidget(TabStrip1);
+    layout->addWidget(ListView1, 1);
+    setCentralWidget(central);
+    m_filling = false;
+}
+
 void frmMain::buildMenus()
 {
     QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    QAction *reopen = file->addAction(QStringLiteral("&Reopen"));
-    reopen->setObjectName(QStringLiteral("mnuFileReopen"));
-    connect(reopen, &QAction::triggered, this, &frmMain::reopenDatabase);
-    file->addSeparator();
-    QAction *exit = file->addAction(QStringLiteral("E&xit"));
-    exit->setObjectName(QStringLiteral("mnuFileExit"));
-    connect(exit, &QAction::triggered, this, &QWidget::close);
+    connect(addMenuAction(file, "mnuFileReopen", QStringLiteral("&Close and Reopen Database")),
+            &QAction::triggered, this, &frmMain::reopenDatabase);
+    connect(addMenuAction(file, "mnuFileReRead", QStringLiteral("Re-Read Database")), &QAction::triggered, this,
+            &frmMain::rereadDatabase);
+    file->addSeparator()->setObjectName(QStringLiteral("mnufilesep"));
+    connect(addMenuAction(file, "mnuFileExit", QStringLiteral("&Exit")), &QAction::triggered, this,
+            &QWidget::close);
+
+    mnuEdit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
+    QAction *add = addMenuAction(mnuEdit, "mnuEditAdd", QStringLiteral("&Add"));
+    add->setIcon(cachedIcon(MainImages::Add));
+    connect(add, &QAction::triggered, this, &frmMain::mnuEditAdd_Click);
+    QAction *rename = addMenuAction(mnuEdit, "mnuEditRename", QStringLiteral("&Rename"));
+    rename->setIcon(cachedIcon(MainImages::Rename));
+    connect(rename, &QAction::triggered, this, &frmMain::mnuEditRename_Click);
+    QAction *remove = addMenuAction(mnuEdit, "mnuEditDelete", QStringLiteral("&Delete"));
+    remove->setIcon(cachedIcon(MainImages::Delete));
+    connect(remove, &QAction::triggered, this, &frmMain::mnuEditDelete_Click);
+    mnuEditOpen = addMenuAction(mnuEdit, "mnuEditOpen", QStringLiteral("&Open"));
+    mnuEditOpen->setIcon(cachedIcon(MainImages::Open));
+    connect(mnuEditOpen, &QAction::triggered, this, &frmMain::mnuEditOpen_Click);
+
+    // The report windows, service administration and the note and extension windows are
+    // not part of this build yet: their items stay in place, disabled.
+    QMenu *report = menuBar()->addMenu(QStringLiteral("&Report"));
+    report->setObjectName(QStringLiteral("mnuReport"));
+    addMenuAction(report, "mnuReportAsset", QStringLiteral("&Asset Profile Report"), false);
+    addMenuAction(report, "AdminProfileReport", QStringLiteral("&Person Profile Report"), false);
+    addMenuAction(report, "mnuReportConf", QStringLiteral("&Conference Reports"), false);
+    report->addSeparator()->setObjectName(QStringLiteral("mnuReportSep"));
+    addMenuAction(report, "mnuReportQuick", QStringLiteral("&Quick Reports"), false);
+    addMenuAction(report, "mnuAdminReport", QStringLiteral("&Service Administration"), false);
+
+    QMenu *admin = menuBar()->addMenu(QStringLiteral("&Admin"));
+    admin->setObjectName(QStringLiteral("mnuAdmin"));
+    addMenuAction(admin, "mnuAdminNote", QStringLiteral("&Note Category"), false);
+    addMenuAction(admin, "mnuAdminStdNotes", QStringLiteral("&Standard Notes"), false);
+    addMenuAction(admin, "mnuAdminExtend", QStringLiteral("E&xtend Perm. Res."), false);
+    connect(addMenuAction(admin, "mnuAdminLog", QStringLiteral("&Log Viewer")), &QAction::triggered, this,
+            &frmMain::showLog);
+    admin->addSeparator()->setObjectName(QStringLiteral("mnuAdminsep"));
+    connect(addMenuAction(admin, "mnuAdminProperties", QStringLiteral("Properties")), &QAction::triggered, this,
+            &frmMain::showProperties);
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
-    QAction *contents = help->addAction(QStringLiteral("&Contents"));
-    contents->setObjectName(QStringLiteral("mnuHelpContents"));
-    connect(contents, &QAction::triggered, this, [] { ShowHelp(HelpCommand::Contents); });
-    QAction *search = help->addAction(QStringLiteral("&Search For Help On..."));
-    search->setObjectName(QStringLiteral("mnuHelpSearch"));
-    connect(search, &QAction::triggered, this, [] { ShowHelp(HelpCommand::PartialKey); });
-    QAction *using_ = help->addAction(QStringLiteral("&How to Use Help"));
-    using_->setObjectName(QStringLiteral("mnuHelpUsing"));
-    connect(using_, &QAction::triggered, this, [] { ShowHelp(HelpCommand::HelpOnHelp); });
-    help->addSeparator();
-    QAction *about = help->addAction(QStringLiteral("&About Deskora..."));
-    about->setObjectName(QStringLiteral("mnuHelpAbout"));
-    connect(about, &QAction::triggered, this, &frmMain::showAbout);
+    const struct { const char *name; const char *caption; int command; } choices[] = {
+        {"mnuHelpChoice1", "&Contents", HelpCommand::Contents},
+        {"mnuHelpChoice2", "&Search", HelpCommand::PartialKey},
+        {"mnuHelpChoice3", "&Help on Help", HelpCommand::HelpOnHelp},
+    };
+    for (const auto &choice : choices) {
+        const int command = choice.command;
+        // A help page that does not open is no reason to bother the user.
+        connect(addMenuAction(help, choice.name, QString::fromLatin1(choice.caption)), &QAction::triggered, this,
+                [command] { ShowHelp(command); });
+    }
+    help->addSeparator()->setObjectName(QStringLiteral("mnuHelpSep"));
+    connect(addMenuAction(help, "mnuHelpAbout", QStringLiteral("&About")), &QAction::triggered, this,
+            &frmMain::showAbout);
+}
+
+void frmMain::buildToolbar()
+{
+    Toolbar1 = addToolBar(QStringLiteral("Records"));
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setMovable(false);
+    Toolbar1->setIconSize(QSize(24, 24));
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    const struct { const char *key; int image; const char *caption; const char *tip; } buttons[] = {
+        {"Add", MainImages::Add, "Add", "Add New Record"},
+        {"Delete", MainImages::Delete, "Delete", "Delete Record"},
+        {"Rename", MainImages::Rename, "Rename", "Rename Record"},
+        {"Open", MainImages::Open, "Open", "Open Record"},
+    };
+    for (const auto &button : buttons) {
+        QAction *action = Toolbar1->addAction(cachedIcon(button.image), QString::fromLatin1(button.caption));
+        action->setObjectName(QLatin1String(button.key));
+        const QString tag = QString::fromLatin1(button.key);
+        action->setData(tag);
+        action->setToolTip(QString::fromLatin1(button.tip));
+        connect(action, &QAction::triggered, this, [this, tag] { Toolbar1_ButtonClick(tag); });
+    }
+}
+
+void frmMain::buildStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    m_panelInTray = addPanel(bar, "StatusBar1Panel1", false, 24);
+    m_panelInTray->setToolTip(QStringLiteral("Wait List"));
+    m_panelInTray->setCursor(Qt::PointingHandCursor);
+    m_panelCount = addPanel(bar, "StatusBar1Panel2", false, 32);
+    m_panelCount->setToolTip(QStringLiteral("Wait List entries"));
+    m_panelCount->setCursor(Qt::PointingHandCursor);
+    m_panelReady = addPanel(bar, "StatusBar1Panel3", false);
+    m_panelReady->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_panelReady->setText(QStringLiteral("Ready"));
+    m_panelTime = addPanel(bar, "StatusBar1Panel4", true, 80);
+    m_panelDate = addPanel(bar, "StatusBar1Panel5", true, 90);
+    m_panelInTray->installEventFilter(this);
+    m_panelCount->installEventFilter(this);
+    m_panelReady->installEventFilter(this);
+    m_inTrayImage = WaitListInTray::imageIndex(0);
+    m_panelInTray->setPixmap(MainImages::picture(m_inTrayImage, 16));
+    m_panelCount->setText(QStringLiteral("0"));
+}
+
+void frmMain::bindTabKeys()
+{
+    // Window-wide shortcuts: the keys work whichever control has the focus.
+    for (int index = 1; index <= MainTabs::Count; ++index) {
+        auto *shortcut = new QShortcut(MainTabs::shortcutFor(index), this);
+        shortcut->setObjectName(QStringLiteral("TabKey%1").arg(index));
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, index] { selectTab(index); });
+    }
+}
+
+void frmMain::updateClockPanels()
+{
+    const QDateTime now = Clock::instance().now();
+    m_panelTime->setText(MediumTime(now.time()));
+    m_panelDate->setText(ShortDate(now.date()));
 }
 
 bool frmMain::load(AppError *error)
@@ -116,12 +342,125 @@ bool frmMain::load(AppError *error)
     prompt.setBusy(false);
     ShowProgress(QString());
     Timer1->start();
+    m_clockTimer->start();
     return true;
 }
 
 bool frmMain::loadAllLists(int fromPercent, int toPercent, AppError *error)
 {
-    return g_listLoader ? g_listLoader(fromPercent, toPercent, error) : true;
+    if (g_listLoader)
+        return g_listLoader(fromPercent, toPercent, error);
+    ReferenceLists &lists = ReferenceLists::instance();
+    if (lists.LoadAllLists(fromPercent, toPercent))
+        return true;
+    if (error)
+        *error = FromDbError(lists.lastError());
+    return false;
+}
+
+int frmMain::selectedTab() const
+{
+    return TabStrip1->currentIndex() + 1;
+}
+
+void frmMain::selectTab(int index)
+{
+    if (index < 1 || index > MainTabs::Count)
+        return;
+    if (TabStrip1->currentIndex() == index - 1)
+        TabStrip1_Click();
+    else
+        TabStrip1->setCurrentIndex(index - 1); // raises TabStrip1_Click
+}
+
+QString frmMain::selectedText() const
+{
+    const QList<QListWidgetItem *> selected = ListView1->selectedItems();
+    if (!selected.isEmpty())
+        return selected.first()->text();
+    return QString();
+}
+
+void frmMain::FillMainList(int kind)
+{
+    Prompt::instance().setBusy(true);
+    const QList<MainListItem> items = MainListCommands::instance().fill(kind);
+    ListView1->setUpdatesEnabled(false);
+    ListView1->setSortingEnabled(false);
+    ListView1->clear();
+    for (const MainListItem &item : items) {
+        auto *row = new QListWidgetItem(cachedIcon(item.icon), item.text);
+        row->setData(Qt::UserRole, item.key);
+        ListView1->addItem(row);
+    }
+    ListView1->setSortingEnabled(true);
+    ListView1->sortItems(Qt::AscendingOrder);
+    ListView1->setUpdatesEnabled(true);
+    Prompt::instance().setBusy(false);
+}
+
+void frmMain::TabStrip1_Click()
+{
+    fillMainList();
+    if (!isVisible())
+        return;
+    ListView1->setFocus();
+    if (ListView1->count() > 0)
+        ListView1->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+}
+
+void frmMain::Form_Activate()
+{
+    // Nothing here may interrupt the user: failures are left for the timer to report.
+    CheckIntray();
+    fillMainList();
+}
+
+void frmMain::withSelectedItem(const std::function<void(int, const QString &)> &command)
+{
+    const QString text = selectedText();
+    if (ListView1->selectedItems().isEmpty())
+        return;
+    // The commands refill the list themselves, through the registered windows.
+    command(selectedTab(), text);
+}
+
+void frmMain::mnuEditAdd_Click()
+{
+    MainListCommands::instance().add(selectedTab());
+}
+
+void frmMain::mnuEditRename_Click()
+{
+    withSelectedItem([](int kind, const QString &text) { MainListCommands::instance().rename(kind, text); });
+}
+
+void frmMain::mnuEditDelete_Click()
+{
+    withSelectedItem([](int kind, const QString &text) { MainListCommands::instance().remove(kind, text); });
+}
+
+void frmMain::mnuEditOpen_Click()
+{
+    withSelectedItem([](int kind, const QString &text) { MainListCommands::instance().open(kind, text); });
+}
+
+void frmMain::Toolbar1_ButtonClick(const QString &tag)
+{
+    if (tag == QLatin1String("Delete"))
+        mnuEditDelete_Click();
+    else if (tag == QLatin1String("Add"))
+        mnuEditAdd_Click();
+    else if (tag == QLatin1String("Open"))
+        mnuEditOpen_Click();
+    else if (tag == QLatin1String("Rename"))
+        mnuEditRename_Click();
+}
+
+void frmMain::StatusBar1_PanelClick(int panel)
+{
+    if (panel >= 1 && panel < 3)
+        emit waitListRequested();
 }
 
 void frmMain::Timer1_Timer()
@@ -138,26 +477,23 @@ void frmMain::Timer1_Timer()
     }
     if (AppControl::quitRequested())
         return;
-    deleteExpiredWaitList();
+    CheckIntray();
 }
 
-bool frmMain::deleteExpiredWaitList()
+void frmMain::CheckIntray()
 {
     Database *db = dbMain();
     if (!db)
-        return false;
-    // Entries whose period ended at or before the start of today.
-    const QDateTime startOfToday(CurrentDate(), QTime(0, 0), Qt::UTC);
-    for (;;) {
-        if (db->exec(QStringLiteral("DELETE FROM ExWaitList WHERE \"End\" <= :Today"),
-                     {{QStringLiteral("Today"), Database::toSql(startOfToday)}}))
-            return true;
-        if (HandleError(FromDbError(db->lastError()), kModule, QStringLiteral("Timer"),
-                        QStringLiteral("Deleting Expired Wait List Entries"))
-                != 4
-            || AppControl::quitRequested())
-            return false;
-    }
+        return;
+    if (!WaitListInTray::purge(*db, CurrentDate()))
+        return;
+    const int count = WaitListInTray::count(*db);
+    if (count < 0)
+        return;
+    m_inTrayCount = count;
+    m_inTrayImage = WaitListInTray::imageIndex(count);
+    m_panelCount->setText(QString::number(count));
+    m_panelInTray->setPixmap(MainImages::picture(m_inTrayImage, 16));
 }
 
 void frmMain::reopenDatabase()
@@ -166,6 +502,15 @@ void frmMain::reopenDatabase()
     CloseAllDatabases();
     OpenMainDatabase();
     Prompt::instance().setBusy(false);
+}
+
+void frmMain::rereadDatabase()
+{
+    AppError error;
+    if (!loadAllLists(0, 100, &error))
+        ReportError(error, kModule, QStringLiteral("Re-Read Database"), QStringLiteral("Loading Lists"));
+    ShowProgress(QString());
+    fillMainList();
 }
 
 void frmMain::showAbout()
@@ -177,6 +522,66 @@ void frmMain::showAbout()
     m_about->activateWindow();
 }
 
+void frmMain::showProperties()
+{
+    if (!m_properties)
+        m_properties = new frmExProperties(this);
+    m_properties->open();
+}
+
+void frmMain::showLog()
+{
+    if (!m_log)
+        m_log = new frmLog(this);
+    m_log->LogReservationID = 0;
+    m_log->open();
+}
+
+bool frmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ListView1 && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            mnuEditOpen_Click();
+            return true;
+        }
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        if (watched == m_panelInTray)
+            StatusBar1_PanelClick(1);
+        else if (watched == m_panelCount)
+            StatusBar1_PanelClick(2);
+        else if (watched == m_panelReady)
+            StatusBar1_PanelClick(3);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMain::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_unloading)
+        Form_Activate();
+}
+
+void frmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (QScreen *screen = this->screen())
+        setMinimumSize(MainTabs::snappedSize(QSize(0, 0), screen->availableGeometry().size()));
+}
+
+void frmMain::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (isMinimized() || !isVisible())
+        return;
+    if (QScreen *screen = this->screen()) {
+        const QSize snapped = MainTabs::snappedSize(size(), screen->availableGeometry().size());
+        if (snapped != size())
+            resize(snapped);
+    }
+}
+
 void frmMain::closeEvent(QCloseEvent *event)
 {
     event->accept();
@@ -184,7 +589,8 @@ void frmMain::closeEvent(QCloseEvent *event)
         return;
     m_unloading = true;
     Timer1->stop();
-    // The person windows are released here once they exist.
+    m_clockTimer->stop();
+    EntityWindows::instance().clearSelectForms();
     UnloadAll();
     AppControl::requestQuit();
 }

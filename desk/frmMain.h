@@ -1,19 +1,36 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
+#include <memory>
 
 class QAction;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QTabBar;
 class QTimer;
+class QToolBar;
 class frmAbout;
+class frmLog;
 struct AppError;
 
 namespace Desk {
 
-// The main window of dkmain. Its load opens the database, loads the translations and the
-// reference lists while the splash is up; every 30 seconds its timer runs the shutdown
-// check and clears expired wait-list entries. Closing it (or File > Exit) ends the program.
+class DeskWindows;
+class frmExProperties;
+
+// The explorer window of dkmain, caption "Deskora Extended". A tab strip picks the kind of
+// reference record (26 letter tabs for persons, then locations, areas, organizations, space
+// types, search profiles and storage), the list shows the records of that kind, and the
+// toolbar, the Edit menu, a double click or Enter add, delete, rename or open them through
+// the reference-list commands. The status bar carries the wait-list in-tray.
+//
+// Its load opens the database, loads the translations and the reference lists while the
+// splash is up; every 30 seconds its timer runs the shutdown check and refreshes the
+// in-tray. Closing it (or File > Exit) ends the program.
 class frmMain : public QMainWindow
 {
     Q_OBJECT
@@ -25,32 +42,100 @@ public:
     // ending, or when a step failed that handles no errors itself (`error` says what).
     bool load(AppError *error);
 
-    // Loads the reference lists between two percentages of the progress bar. Until the
-    // reference lists have a loader of their own this hook is empty and succeeds.
+    // Loads the reference lists between two percentages of the progress bar; the reference
+    // lists' own loader unless replaced (tests).
     using ListLoader = std::function<bool(int fromPercent, int toPercent, AppError *error)>;
     static void setLoadAllListsHook(ListLoader loader);
 
     QTimer *timer() const { return Timer1; }
+    // The windows this main window registered for the reference-record operations.
+    DeskWindows *windows() const { return m_windows.get(); }
+    // Fills the list with the items of list kind `kind` (the reference lists' items, sorted).
+    void FillMainList(int kind);
+    // The selected tab's index, 1 to 32: the list kind of the commands.
+    int selectedTab() const;
+    void selectTab(int index);
+    // The text of the selected list item; empty when none is selected.
+    QString selectedText() const;
+    // Wait-list entries counted by the last in-tray refresh, and the image it shows.
+    int inTrayCount() const { return m_inTrayCount; }
+    int inTrayImage() const { return m_inTrayImage; }
+
+signals:
+    // A click on the in-tray: the wait list is wanted.
+    void waitListRequested();
 
 public slots:
-    // One tick of Timer1: the shutdown check, then the wait-list tidy-up.
+    // One tick of Timer1: the shutdown check, then the in-tray refresh.
     void Timer1_Timer();
-    // File > Reopen: closes every database and opens DKR.MDB again.
+    // Removes the wait-list entries that have ended, counts the rest and shows the count
+    // and its picture in the status bar.
+    void CheckIntray();
+    // Runs each time the window becomes active: the in-tray, then the current list.
+    void Form_Activate();
+    // Refills the list for the selected tab; in a visible window the list takes the focus
+    // and its first item is selected.
+    void TabStrip1_Click();
+    // The toolbar's handler: dispatches on the button's tag "Add", "Delete", "Rename" or
+    // "Open"; any other tag does nothing.
+    void Toolbar1_ButtonClick(const QString &tag);
+    // Status bar panels are counted from 1: panels 1 and 2 (the in-tray) ask for the wait list.
+    void StatusBar1_PanelClick(int panel);
+
+    void mnuEditAdd_Click();
+    void mnuEditRename_Click();
+    void mnuEditDelete_Click();
+    void mnuEditOpen_Click();
+    // File > Close and Reopen Database: closes every database and opens DKR.MDB again.
     void reopenDatabase();
+    // File > Re-Read Database: reloads every reference list.
+    void rereadDatabase();
     // Help > About: the about box, modeless.
     void showAbout();
+    // Admin > Properties: the program properties dialog, modal.
+    void showProperties();
+    // Admin > Log Viewer: the action log of every reservation.
+    void showLog();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void buildControls();
     void buildMenus();
+    void buildToolbar();
+    void buildStatusBar();
+    void bindTabKeys();
+    void updateClockPanels();
+    void fillMainList() { FillMainList(selectedTab()); }
     bool loadAllLists(int fromPercent, int toPercent, AppError *error);
-    bool deleteExpiredWaitList();
+    // Runs a list command on the selected item; does nothing when none is selected.
+    void withSelectedItem(const std::function<void(int kind, const QString &text)> &command);
 
+    QTabBar *TabStrip1;
+    QListWidget *ListView1;
+    QToolBar *Toolbar1;
     QTimer *Timer1;
+    QTimer *m_clockTimer;
+    QMenu *mnuEdit = nullptr;
+    QAction *mnuEditOpen = nullptr;
+    QLabel *m_panelInTray;
+    QLabel *m_panelCount;
+    QLabel *m_panelReady;
+    QLabel *m_panelTime;
+    QLabel *m_panelDate;
     frmAbout *m_about = nullptr;
+    QPointer<frmExProperties> m_properties;
+    QPointer<frmLog> m_log;
+    std::unique_ptr<DeskWindows> m_windows;
+    int m_inTrayCount = 0;
+    int m_inTrayImage = 0;
     bool m_unloading = false;
+    bool m_filling = false;
 };
 
 } // namespace Desk

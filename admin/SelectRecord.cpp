@@ -1,0 +1,137 @@
+#include "SelectRecord.h"
+
+#include "Clock.h"
+#include "Database.h"
+#include "GuiMisc.h"
+#include "ReferenceLists.h"
+
+namespace {
+
+QString yesNo(bool value)
+{
+    return value ? QStringLiteral("Yes") : QStringLiteral("No");
+}
+
+QString joined(const QStringList &parts, const QString &separator)
+{
+    QStringList kept;
+    for (const QString &part : parts) {
+        if (!part.trimmed().isEmpty())
+            kept.append(part.trimmed());
+    }
+    return kept.join(separator);
+}
+
+} // namespace
+
+bool SelectRecord::load(Database &db, const ReferenceLists &lists, int selectType, const QString &name,
+                        const QString &firstName, int lookbackDays)
+{
+    m_found = false;
+    m_error.clear();
+    m_fields.clear();
+    m_activity.clear();
+    bool ok = false;
+    DbRows rows;
+    const auto add = [this](const char *caption, const QString &value) {
+        m_fields.append({QString::fromLatin1(caption), value});
+    };
+
+    if (isPerson(selectType)) {
+        const QVariantMap key{{QStringLiteral("Last"), name}, {QStringLiteral("First"), firstName}};
+        rows = db.select(QStringLiteral("SELECT * FROM Person WHERE LastName = :Last AND FirstName = :First"), key, &ok);
+        if (!ok || rows.isEmpty()) {
+            m_error = ok ? QString() : db.lastError().text;
+            return false;
+        }
+        const DbRow &r = rows.first();
+        add("Organization", r.text(QStringLiteral("Organization")));
+        add("Space Type", r.text(QStringLiteral("EventType")));
+        add("Phone", joined({r.text(QStringLiteral("Phone")), r.text(QStringLiteral("Extension"))}, QStringLiteral(" x")));
+        add("e-Mail", r.text(QStringLiteral("e-Mail")));
+        add("Areas", joined({r.text(QStringLiteral("Area")), r.text(QStringLiteral("Area2")), r.text(QStringLiteral("Area3"))},
+                            QStringLiteral(", ")));
+        const int asset = int(r.integer(QStringLiteral("Asset")));
+        add("Home Location", asset > 0 ? lists.AssetNameFromId(asset) : QString());
+        add("Search Profile", r.text(QStringLiteral("SearchProfile")));
+        add("Storage", r.text(QStringLiteral("Storage")));
+        add("Address", joined({r.text(QStringLiteral("Address1")), r.text(QStringLiteral("Address2")),
+                               r.text(QStringLiteral("Address3"))},
+                              QStringLiteral(", ")));
+        m_found = true;
+        return loadActivity(db, lists, QStringLiteral("LastName = :Last AND FirstName = :First"), key, lookbackDays);
+    }
+
+    if (selectType == 27) {
+        rows = db.select(QStringLiteral("SELECT * FROM Asset WHERE Name = :Name ORDER BY AssetID"),
+                         {{QStringLiteral("Name"), name}}, &ok);
+        if (!ok || rows.isEmpty()) {
+            m_error = ok ? QString() : db.lastError().text;
+            return false;
+        }
+        const DbRow &r = rows.first();
+        const qint64 number = r.integer(QStringLiteral("AssetID"));
+        add("Asset Number", QString::number(number));
+        add("Description", r.text(QStringLiteral("Description")));
+        add("Location", yesNo(r.flag(QStringLiteral("Location"))));
+        add("Maximum Occupancy", QString::number(r.integer(QStringLiteral("MaxOccupancy"))));
+        add("Floor Level", QString::number(r.integer(QStringLiteral("LocationLvl"))));
+        add("Station Type", r.text(QStringLiteral("StationType")));
+        add("Default Extension", r.text(QStringLiteral("DefaultExtension")));
+        m_found = true;
+        return loadActivity(db, lists, QStringLiteral("Asset = :Asset"), {{QStringLiteral("Asset"), number}},
+                            lookbackDays);
+    }
+
+    if (selectType == 29) {
+        rows = db.select(QStringLiteral("SELECT * FROM Organization WHERE Name = :Name"), {{QStringLiteral("Name"), name}},
+                         &ok);
+        if (!ok || rows.isEmpty()) {
+            m_error = ok ? QString() : db.lastError().text;
+            return false;
+        }
+        const DbRow &r = rows.first();
+        add("Billable", r.text(QStringLiteral("Billable")));
+        add("Billing Code", r.text(QStringLiteral("BillingCode")));
+        add("Contact", joined({r.text(QStringLiteral("FirstName")), r.text(QStringLiteral("LastName"))}, QStringLiteral(" ")));
+        add("Phone", joined({r.text(QStringLiteral("Phone")), r.text(QStringLiteral("Extension"))}, QStringLiteral(" x")));
+        add("Address", joined({r.text(QStringLiteral("Address1")), r.text(QStringLiteral("Address2")),
+                               r.text(QStringLiteral("Address3"))},
+                              QStringLiteral(", ")));
+        m_found = true;
+        return loadActivity(db, lists, QStringLiteral("Organization = :Name"), {{QStringLiteral("Name"), name}},
+                            lookbackDays);
+    }
+    return false;
+}
+
+bool SelectRecord::loadActivity(Database &db, const ReferenceLists &lists, const QString &where,
+                                const QVariantMap &params, int lookbackDays)
+{
+    QVariantMap bound = params;
+    const QDateTime from(Clock::instance().now().date().addDays(-qMax(lookbackDays, 0)), QTime(0, 0), Qt::UTC);
+    bound.insert(QStringLiteral("From"), Database::toSql(from));
+    bool ok = false;
+    // Blocks placed on linked locations are the booking's shadow, not activity of their own.
+    const DbRows rows = db.select(QStringLiteral("SELECT ID, Asset, Start, \"End\", Name, LastName, FirstName, Permanent "
+                                                 "FROM Reservation WHERE ")
+                                      + where
+                                      + QStringLiteral(" AND \"End\" >= :From AND COALESCE(Link, 0) = 0 ORDER BY Start"),
+                                  bound, &ok);
+    if (!ok) {
+        m_error = db.lastError().text;
+        return false;
+    }
+    for (const DbRow &r : rows) {
+        Activity a;
+        a.id = qint32(r.integer(QStringLiteral("ID")));
+        a.period = FormatPeriodText(Database::fromSql(r.value(QStringLiteral("Start"))),
+                                    Database::fromSql(r.value(QStringLiteral("End"))),
+                                    r.flag(QStringLiteral("Permanent")));
+        a.name = r.text(QStringLiteral("Name"));
+        a.location = lists.AssetNameFromId(int(r.integer(QStringLiteral("Asset"))));
+        a.person = joined({r.text(QStringLiteral("LastName")), r.text(QStringLiteral("FirstName"))}, QStringLiteral(", "));
+        m_activity.append(a);
+    }
+    return true;
+}

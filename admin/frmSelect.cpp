@@ -1,0 +1,145 @@
+#include "frmSelect.h"
+
+#include "ExInits.h"
+#include "GuiMiscUi.h"
+#include "ReferenceLists.h"
+#include "SelectRecord.h"
+#include "Settings.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+frmSelect::frmSelect(QWidget *parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmSelect"));
+    resize(640, 460);
+
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    QAction *close = file->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("&Close"));
+    close->setObjectName(QStringLiteral("mnuClose"));
+    connect(close, &QAction::triggered, this, &frmSelect::mnuClose_Click);
+    QToolBar *toolbar = addToolBar(QStringLiteral("Commands"));
+    toolbar->setObjectName(QStringLiteral("Toolbar1"));
+    toolbar->setMovable(false);
+    toolbar->addAction(close);
+
+    auto *central = new QWidget(this);
+    m_picture = new QLabel(central);
+    m_heading = new QLabel(central);
+    m_heading->setObjectName(QStringLiteral("lblName"));
+    QFont big = m_heading->font();
+    big.setPointSizeF(big.pointSizeF() * 1.4);
+    big.setBold(true);
+    m_heading->setFont(big);
+    auto *head = new QHBoxLayout;
+    head->addWidget(m_picture);
+    head->addWidget(m_heading, 1);
+
+    auto *details = new QGroupBox(QStringLiteral("Details"), central);
+    m_fieldsBox = details;
+    m_fields = new QFormLayout(details);
+    m_status = new QLabel(central);
+    m_status->setObjectName(QStringLiteral("lblStatus"));
+
+    auto *activity = new QGroupBox(QStringLiteral("Activity"), central);
+    lstActivity = new QTreeWidget(activity);
+    lstActivity->setObjectName(QStringLiteral("lstActivity"));
+    lstActivity->setRootIsDecorated(false);
+    lstActivity->setHeaderLabels({QStringLiteral("Period"), QStringLiteral("Event"), QStringLiteral("Location"),
+                                  QStringLiteral("Person")});
+    lstActivity->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    auto *activityLayout = new QVBoxLayout(activity);
+    activityLayout->addWidget(lstActivity);
+
+    auto *layout = new QVBoxLayout(central);
+    layout->addLayout(head);
+    layout->addWidget(details);
+    layout->addWidget(m_status);
+    layout->addWidget(activity, 1);
+    setCentralWidget(central);
+    CenterForm(this);
+}
+
+bool frmSelect::isFree() const
+{
+    return !isVisible() && ObjectName.isEmpty() && ObjectFirstName.isEmpty() && SelectType == 0;
+}
+
+void frmSelect::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    Form_Activate();
+}
+
+void frmSelect::clearFields()
+{
+    while (m_fields->rowCount() > 0)
+        m_fields->removeRow(0);
+    lstActivity->clear();
+    m_status->clear();
+}
+
+void frmSelect::Form_Activate()
+{
+    clearFields();
+    const bool person = SelectRecord::isPerson(SelectType);
+    const QString title = person && !ObjectFirstName.isEmpty() ? ObjectName + QStringLiteral(", ") + ObjectFirstName
+                                                               : ObjectName;
+    setWindowTitle(title);
+    m_heading->setText(title);
+    m_picture->setPixmap(windowIcon().pixmap(32, 32));
+
+    Database *db = dbMain();
+    if (!db || SelectType == 0)
+        return;
+    bool ok = false;
+    const int lookback = ReadSettingInt(SettingKeys::DatabaseLookback, &ok);
+    SelectRecord record;
+    record.load(*db, ReferenceLists::instance(), SelectType, ObjectName, ObjectFirstName, ok ? lookback : 0);
+    if (!record.found()) {
+        m_status->setText(record.error().isEmpty()
+                              ? QStringLiteral("The record could not be found, possibly renamed or deleted by another user.")
+                              : record.error());
+        return;
+    }
+    for (const SelectRecord::Field &field : record.fields()) {
+        auto *value = new QLabel(field.value, m_fieldsBox);
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        m_fields->addRow(field.caption + QLatin1Char(':'), value);
+    }
+    for (const SelectRecord::Activity &a : record.activity()) {
+        auto *row = new QTreeWidgetItem(lstActivity, {a.period, a.name, a.location, a.person});
+        row->setData(0, Qt::UserRole, a.id);
+    }
+    if (!record.error().isEmpty())
+        m_status->setText(record.error());
+}
+
+void frmSelect::mnuClose_Click()
+{
+    // Nothing on this window is edited, so there is no pane to save.
+    clearFields();
+    ObjectName.clear();
+    ObjectFirstName.clear();
+    SelectType = 0;
+    setWindowTitle(QString());
+    m_heading->clear();
+    hide();
+}
+
+void frmSelect::closeEvent(QCloseEvent *event)
+{
+    mnuClose_Click();
+    event->accept();
+}

@@ -1,0 +1,139 @@
+#include "DeskWindows.h"
+
+#include "Prompt.h"
+#include "frmAddPerson.h"
+#include "frmEventType.h"
+#include "frmMain.h"
+#include "frmNewAssetName.h"
+#include "frmRenamePerson.h"
+#include "frmSelect.h"
+#include "frmSelectValues.h"
+
+namespace Desk {
+
+DeskWindows::DeskWindows(frmMain *main)
+    : m_main(main)
+{
+}
+
+DeskWindows::~DeskWindows() = default;
+
+QWidget *DeskWindows::parentWidget() const
+{
+    return m_main.data();
+}
+
+bool DeskWindows::askNewPerson(const QStringList &persons, QString *lastName, QString *firstName, QString *copyFrom)
+{
+    if (!m_addPerson)
+        m_addPerson = new frmAddPerson(parentWidget());
+    m_addPerson->setPersons(persons);
+    m_addPerson->exec();
+    if (m_addPerson->Canceled)
+        return false;
+    *lastName = m_addPerson->lastName();
+    *firstName = m_addPerson->firstName();
+    *copyFrom = m_addPerson->copyFrom().trimmed();
+    return true;
+}
+
+bool DeskWindows::askNewAsset(const QStringList &locations, NewAsset *asset)
+{
+    if (!m_newAsset)
+        m_newAsset = new frmNewAssetName(parentWidget());
+    m_newAsset->setLocations(locations);
+    m_newAsset->exec();
+    if (m_newAsset->Cancelled)
+        return false;
+    asset->name = m_newAsset->name();
+    asset->copyFrom = m_newAsset->copyFrom().trimmed();
+    asset->defineAreas = m_newAsset->defineAreas();
+    asset->defineEventTypes = m_newAsset->defineEventTypes();
+    return true;
+}
+
+void DeskWindows::askRenamePerson(QString *lastName, QString *firstName)
+{
+    // A fresh dialog for each rename.
+    frmRenamePerson dialog(parentWidget());
+    dialog.setNames(*lastName, *firstName);
+    dialog.exec();
+    *lastName = dialog.lastName();
+    *firstName = dialog.firstName();
+}
+
+void DeskWindows::openSelectForm(const QString &name, const QString &firstName, int selectType)
+{
+    frmSelect *form = nullptr;
+    for (const QPointer<frmSelect> &candidate : std::as_const(m_selectForms)) {
+        if (candidate && candidate->isFree()) {
+            form = candidate;
+            break;
+        }
+    }
+    if (!form) {
+        // Its own top-level window, freed with the main window at the end.
+        form = new frmSelect(parentWidget());
+        form->setWindowFlag(Qt::Window);
+        m_selectForms.append(form);
+    }
+    form->ObjectName = name;
+    form->ObjectFirstName = firstName;
+    form->SelectType = selectType;
+    if (form->isVisible())
+        form->Form_Activate();
+    else
+        form->show();
+    form->raise();
+    form->activateWindow();
+}
+
+void DeskWindows::editValues(int mode, const QString &keyName, int assetKey)
+{
+    if (!m_selectValues)
+        m_selectValues = new frmSelectValues(parentWidget());
+    m_selectValues->Mode = mode;
+    m_selectValues->KeyName = keyName;
+    m_selectValues->AssetKey = assetKey;
+    m_selectValues->exec();
+}
+
+void DeskWindows::openEventType(const QString &name)
+{
+    if (!m_eventType)
+        m_eventType = new frmEventType(parentWidget());
+    m_eventType->strKey = name;
+    m_eventType->exec();
+}
+
+void DeskWindows::openSearchProfile(const QString &name)
+{
+    // The step editor of search profiles is not part of this build yet: say so rather
+    // than let the new name vanish without a word.
+    Prompt::instance().message(QStringLiteral("The search profile editor is not available yet; the profile \"")
+                                   + name + QStringLiteral("\" was not created."),
+                               Prompt::Ok, Prompt::Information);
+}
+
+void DeskWindows::refillMainList(int kind)
+{
+    if (m_main)
+        m_main->FillMainList(kind);
+}
+
+void DeskWindows::clearSelectForms()
+{
+    m_selectForms.clear();
+}
+
+QList<frmSelect *> DeskWindows::selectForms() const
+{
+    QList<frmSelect *> forms;
+    for (const QPointer<frmSelect> &form : m_selectForms) {
+        if (form)
+            forms.append(form);
+    }
+    return forms;
+}
+
+} // namespace Desk

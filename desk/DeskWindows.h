@@ -1,0 +1,55 @@
+#pragma once
+
+#include "EntityWindows.h"
+
+#include <QList>
+#include <QPointer>
+
+class QWidget;
+class frmSelect;
+class frmSelectValues;
+
+namespace Desk {
+
+class frmAddPerson;
+class frmEventType;
+class frmMain;
+class frmNewAssetName;
+
+// dkmain's windows behind the reference-record operations: the small record dialogs, the
+// detail windows, the tick-list editor and the main list. The main window makes one and
+// registers it while it lives; the dialogs are made at first use and kept (the rename
+// dialog is made new for each rename). Detail windows are kept in the order they were
+// made, and a closed one is reused for the next record.
+class DeskWindows : public EntityWindows
+{
+public:
+    explicit DeskWindows(frmMain *main);
+    ~DeskWindows() override;
+
+    bool askNewPerson(const QStringList &persons, QString *lastName, QString *firstName,
+                      QString *copyFrom) override;
+    bool askNewAsset(const QStringList &locations, NewAsset *asset) override;
+    void askRenamePerson(QString *lastName, QString *firstName) override;
+    void openSelectForm(const QString &name, const QString &firstName, int selectType) override;
+    void editValues(int mode, const QString &keyName, int assetKey) override;
+    void openEventType(const QString &name) override;
+    void openSearchProfile(const QString &name) override;
+    void refillMainList(int kind) override;
+    void clearSelectForms() override;
+
+    // The detail windows made so far, oldest first.
+    QList<frmSelect *> selectForms() const;
+
+private:
+    QWidget *parentWidget() const;
+
+    QPointer<frmMain> m_main;
+    QPointer<frmAddPerson> m_addPerson;
+    QPointer<frmNewAssetName> m_newAsset;
+    QPointer<frmEventType> m_eventType;
+    QPointer<frmSelectValues> m_selectValues;
+    QList<QPointer<frmSelect>> m_selectForms;
+};
+
+} // namespace Desk

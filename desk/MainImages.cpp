@@ -1,0 +1,338 @@
+#include "MainImages.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace Desk::MainImages {
+
+namespace {
+
+const QColor kNavy(0x1f, 0x3b, 0x5c);
+const QColor kTeal(0x2a, 0x8c, 0x8c);
+const QColor kSand(0xe9, 0xd8, 0xb4);
+const QColor kWood(0x9a, 0x6b, 0x3f);
+const QColor kRed(0xc0, 0x39, 0x2b);
+const QColor kGreen(0x2e, 0x8b, 0x57);
+const QColor kGold(0xf0, 0xb4, 0x29);
+const QColor kSky(0x5d, 0x9c, 0xd8);
+const QColor kGrey(0x8a, 0x93, 0x9b);
+
+QPen pen(const QColor &color, qreal width = 1.0)
+{
+    QPen p(color, width);
+    p.setJoinStyle(Qt::RoundJoin);
+    p.setCapStyle(Qt::RoundCap);
+    return p;
+}
+
+// A desk seen from the front with a screen on it.
+void drawDesk(QPainter &p)
+{
+    p.setPen(pen(kNavy));
+    p.setBrush(kWood);
+    p.drawRect(QRectF(1.5, 9, 13, 2));
+    p.drawLine(QPointF(2.5, 11), QPointF(2.5, 15));
+    p.drawLine(QPointF(13.5, 11), QPointF(13.5, 15));
+    p.setBrush(kSky);
+    p.drawRect(QRectF(5, 3, 6, 4.5));
+    p.drawLine(QPointF(8, 7.5), QPointF(8, 9));
+}
+
+// A round table with chairs: a room for several people.
+void drawRoom(QPainter &p)
+{
+    p.setPen(pen(kNavy));
+    p.setBrush(kTeal);
+    for (const QPointF &c : {QPointF(8, 2.2), QPointF(8, 13.8), QPointF(2.2, 8), QPointF(13.8, 8)})
+        p.drawEllipse(c, 1.7, 1.7);
+    p.setBrush(kWood);
+    p.drawEllipse(QPointF(8, 8), 4.3, 4.3);
+}
+
+// A projector on its stand: equipment that is booked but is no place.
+void drawEquipment(QPainter &p)
+{
+    p.setPen(pen(kNavy));
+    p.setBrush(kGrey);
+    p.drawRoundedRect(QRectF(2, 4, 12, 6), 1.5, 1.5);
+    p.setBrush(kSky);
+    p.drawEllipse(QPointF(11, 7), 2, 2);
+    p.setBrush(kGold);
+    p.drawEllipse(QPointF(4.5, 6), 0.8, 0.8);
+    p.drawLine(QPointF(5, 10), QPointF(3.5, 15));
+    p.drawLine(QPointF(11, 10), QPointF(12.5, 15));
+}
+
+// A door with an arrow: a guest extension of a booking.
+void drawGuestExtension(QPainter &p)
+{
+    p.setPen(pen(kNavy));
+    p.setBrush(kSand);
+    p.drawRect(QRectF(2, 1.5, 7, 13));
+    p.setBrush(kNavy);
+    p.drawEllipse(QPointF(7.5, 8), 0.7, 0.7);
+    p.setPen(pen(kGreen, 1.6));
+    p.drawLine(QPointF(9.5, 8), QPointF(15, 8));
+    p.drawLine(QPointF(12.5, 5.5), QPointF(15, 8));
+    p.drawLine(QPointF(12.5, 10.5), QPointF(15, 8));
+}
+
+// A floor outline with a marker: an area of the building.
+void drawArea(QPainter &p)
+{
+    p.setPen(pen(kNavy));
+    p.setBrush(QColor(0xcf, 0xe3, 0xd2));
+    QPainterPath floor;
+    floor.moveTo(1.5, 4);
+    floor.lineTo(10, 2);
+    floor.lineTo(14.5, 6);
+    floor.lineTo(13, 14);
+    floor.lineTo(3, 14.5);
+    floor.closeSubpath();
+    p.drawPath(floor);
+    p.setBrush(kRed);
+    QPainterPath pin;
+    pin.moveTo(8, 12);
+    pin.cubicTo(4.5, 8, 5, 4, 8, 4);
+    pin.cubicTo(11, 4, 11.5, 8, 8, 12);
+    p.drawPath(pin);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(8, 6.6), 1.1, 1.1);
+}
+
+// An office building: an organization.
+void drawOrganization(QPainter &p)
+{
+    p.setPen(pen(kNavy));
+    p.setBrush(QColor(0x46, 0x6d, 0x96));
+    p.drawRect(QRectF(3, 1.5, 10, 13));
+    p.setPen(Qt::NoPen);
+    p.setBrush(kGold);
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 3; ++col)
+            p.drawRect(QRectF(4.5 + col * 2.8, 3 + row * 2.6, 1.6, 1.4));
+    p.setBrush(kSand);
+    p.drawRect(QRectF(7, 12, 2, 2.5));
+}
+
+// Tiles of different shapes: a kind of space.
+void drawSpaceType(QPainter &p)
+{
+    p.setPen(pen(kNavy));
+    p.setBrush(kTeal);
+    p.drawRect(QRectF(1.5, 1.5, 6, 6));
+    p.setBrush(kGold);
+    p.drawEllipse(QRectF(8.5, 1.5, 6, 6));
+    p.setBrush(kSky);
+    QPainterPath tri;
+    tri.moveTo(4.5, 8.5);
+    tri.lineTo(7.5, 14.5);
+    tri.lineTo(1.5, 14.5);
+    tri.closeSubpath();
+    p.drawPath(tri);
+    p.setBrush(kRed);
+    p.drawRoundedRect(QRectF(8.5, 8.5, 6, 6), 1.5, 1.5);
+}
+
+// A magnifying glass over a list: a search profile.
+void drawSearchProfile(QPainter &p)
+{
+    p.setPen(pen(kGrey));
+    for (int i = 0; i < 4; ++i)
+        p.drawLine(QPointF(1.5, 2.5 + i * 3), QPointF(9, 2.5 + i * 3));
+    p.setPen(pen(kNavy, 1.4));
+    p.setBrush(QColor(0xd6, 0xe6, 0xf2, 200));
+    p.drawEllipse(QPointF(9.5, 7.5), 3.6, 3.6);
+    p.setPen(pen(kWood, 2.2));
+    p.drawLine(QPointF(12.2, 10.2), QPointF(15, 14.5));
+}
+
+// A filing cabinet with `people` heads on top (0, 1 or 2).
+void drawStorage(QPainter &p, int people)
+{
+    p.setPen(pen(kNavy));
+    p.setBrush(kGrey);
+    p.drawRect(QRectF(3, 5.5, 10, 9.5));
+    p.drawLine(QPointF(3, 10.25), QPointF(13, 10.25));
+    p.setBrush(kSand);
+    p.drawRect(QRectF(6.5, 7.3, 3, 1));
+    p.drawRect(QRectF(6.5, 12, 3, 1));
+    p.setBrush(kTeal);
+    if (people >= 1)
+        p.drawEllipse(QPointF(people == 1 ? 8 : 6, 3), 2, 2);
+    if (people >= 2)
+        p.drawEllipse(QPointF(10.5, 3), 2, 2);
+}
+
+void drawPerson(QPainter &p)
+{
+    p.setPen(pen(kNavy));
+    p.setBrush(kSand);
+    p.drawEllipse(QPointF(8, 4.5), 3, 3);
+    p.setBrush(kTeal);
+    QPainterPath body;
+    body.moveTo(2, 15);
+    body.cubicTo(2, 9, 14, 9, 14, 15);
+    body.closeSubpath();
+    p.drawPath(body);
+}
+
+// A sheet of paper with a mark in its corner: the record commands.
+void drawSheet(QPainter &p)
+{
+    p.setPen(pen(kNavy));
+    p.setBrush(Qt::white);
+    QPainterPath sheet;
+    sheet.moveTo(2, 1);
+    sheet.lineTo(9, 1);
+    sheet.lineTo(12, 4);
+    sheet.lineTo(12, 15);
+    sheet.lineTo(2, 15);
+    sheet.closeSubpath();
+    p.drawPath(sheet);
+    p.setPen(pen(kGrey));
+    for (int i = 0; i < 3; ++i)
+        p.drawLine(QPointF(4, 6 + i * 2.5), QPointF(10, 6 + i * 2.5));
+}
+
+void drawAdd(QPainter &p)
+{
+    drawSheet(p);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kGreen);
+    p.drawEllipse(QPointF(11.5, 11.5), 4, 4);
+    p.setPen(pen(Qt::white, 1.6));
+    p.drawLine(QPointF(11.5, 9.3), QPointF(11.5, 13.7));
+    p.drawLine(QPointF(9.3, 11.5), QPointF(13.7, 11.5));
+}
+
+void drawDelete(QPainter &p)
+{
+    drawSheet(p);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kRed);
+    p.drawEllipse(QPointF(11.5, 11.5), 4, 4);
+    p.setPen(pen(Qt::white, 1.6));
+    p.drawLine(QPointF(9.9, 9.9), QPointF(13.1, 13.1));
+    p.drawLine(QPointF(13.1, 9.9), QPointF(9.9, 13.1));
+}
+
+void drawRename(QPainter &p)
+{
+    drawSheet(p);
+    // A pencil across the corner.
+    p.setPen(pen(kNavy));
+    p.setBrush(kGold);
+    QPainterPath pencil;
+    pencil.moveTo(7, 14.5);
+    pencil.lineTo(7.6, 12);
+    pencil.lineTo(14, 5.6);
+    pencil.lineTo(15.4, 7);
+    pencil.lineTo(9, 13.4);
+    pencil.closeSubpath();
+    p.drawPath(pencil);
+}
+
+void drawOpen(QPainter &p)
+{
+    p.setPen(pen(kNavy));
+    p.setBrush(kGold);
+    QPainterPath back;
+    back.moveTo(1, 3);
+    back.lineTo(6, 3);
+    back.lineTo(7.5, 4.5);
+    back.lineTo(14, 4.5);
+    back.lineTo(14, 14);
+    back.lineTo(1, 14);
+    back.closeSubpath();
+    p.drawPath(back);
+    p.setBrush(QColor(0xf7, 0xd3, 0x7a));
+    QPainterPath front;
+    front.moveTo(1, 14);
+    front.lineTo(3.5, 7.5);
+    front.lineTo(15.5, 7.5);
+    front.lineTo(14, 14);
+    front.closeSubpath();
+    p.drawPath(front);
+}
+
+// An in-tray holding `sheets` papers (0 to 6; 6 means "six or more").
+void drawInTray(QPainter &p, int sheets)
+{
+    const int shown = qMin(sheets, 5);
+    for (int i = 0; i < shown; ++i) {
+        p.setPen(pen(kGrey, 0.8));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(4 - i * 0.3, 9.5 - i * 1.5, 8, 3));
+    }
+    p.setPen(pen(kNavy));
+    p.setBrush(shown == 0 ? kGrey : kTeal);
+    QPainterPath tray;
+    tray.moveTo(1, 9.5);
+    tray.lineTo(4.5, 9.5);
+    tray.lineTo(5.5, 11);
+    tray.lineTo(10.5, 11);
+    tray.lineTo(11.5, 9.5);
+    tray.lineTo(15, 9.5);
+    tray.lineTo(15, 14.5);
+    tray.lineTo(1, 14.5);
+    tray.closeSubpath();
+    p.drawPath(tray);
+    if (sheets >= 6) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(kRed);
+        p.drawEllipse(QPointF(12.5, 3.5), 3.2, 3.2);
+        p.setPen(pen(Qt::white, 1.4));
+        p.drawLine(QPointF(12.5, 1.6), QPointF(12.5, 5.4));
+        p.drawLine(QPointF(10.6, 3.5), QPointF(14.4, 3.5));
+    }
+}
+
+bool draw(QPainter &p, int index)
+{
+    switch (index) {
+    case 1: drawDesk(p); return true;
+    case 2: drawRoom(p); return true;
+    case 3: drawEquipment(p); return true;
+    case 4: drawGuestExtension(p); return true;
+    case 5: drawArea(p); return true;
+    case 6: drawOrganization(p); return true;
+    case 7: drawSpaceType(p); return true;
+    case 8: drawSearchProfile(p); return true;
+    case 9: case 10: case 11: drawStorage(p, index - 9); return true;
+    case 12: drawPerson(p); return true;
+    case Add: drawAdd(p); return true;
+    case Delete: drawDelete(p); return true;
+    case Rename: drawRename(p); return true;
+    case Open: drawOpen(p); return true;
+    default:
+        if (index >= FirstInTray && index <= LastInTray) {
+            drawInTray(p, index - FirstInTray);
+            return true;
+        }
+        return false;
+    }
+}
+
+} // namespace
+
+QPixmap picture(int index, int size)
+{
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 16.0, size / 16.0);
+    draw(p, index);
+    return pixmap;
+}
+
+QIcon icon(int index)
+{
+    QIcon result;
+    for (int size : {16, 24, 32, 48})
+        result.addPixmap(picture(index, size));
+    return result;
+}
+
+} // namespace Desk::MainImages
