@@ -31,6 +31,20 @@ SwitchEnvironment environmentOf(SwitchTestSite &site)
     return env;
 }
 
+// A site and its main window, loaded, with the site's clock as the program's.
+struct LoadedWindow
+{
+    LoadedWindow()
+    {
+        Clock::setInstance(&site.clock);
+        window = std::make_unique<frmMain>(environmentOf(site));
+        loaded = site.ok && window->load();
+    }
+    SwitchTestSite site;
+    std::unique_ptr<frmMain> window;
+    bool loaded = false;
+};
+
 template<typename T>
 T *control(QWidget &window, const char *name)
 {
@@ -96,11 +110,9 @@ void tst_PbxlinkWindow::controlsAfterLoad()
 
 void tst_PbxlinkWindow::errorCountAndReset()
 {
-    SwitchTestSite site;
-    QVERIFY(site.ok);
-    Clock::setInstance(&site.clock);
-    frmMain window(environmentOf(site));
-    QVERIFY(window.load());
+    LoadedWindow loaded;
+    QVERIFY(loaded.loaded);
+    frmMain &window = *loaded.window;
     window.link().countError();
     window.link().countError();
     window.Timer1_Timer();
@@ -116,11 +128,9 @@ void tst_PbxlinkWindow::errorCountAndReset()
 
 void tst_PbxlinkWindow::stopAndStart()
 {
-    SwitchTestSite site;
-    QVERIFY(site.ok);
-    Clock::setInstance(&site.clock);
-    frmMain window(environmentOf(site));
-    QVERIFY(window.load());
+    LoadedWindow loaded;
+    QVERIFY(loaded.loaded);
+    frmMain &window = *loaded.window;
     QPushButton *start = control<QPushButton>(window, "cmdStart");
     start->click();
     QCOMPARE(start->text(), QStringLiteral("Start Processing"));
@@ -133,11 +143,9 @@ void tst_PbxlinkWindow::stopAndStart()
 
 void tst_PbxlinkWindow::periodFromTheUpDown()
 {
-    SwitchTestSite site;
-    QVERIFY(site.ok);
-    Clock::setInstance(&site.clock);
-    frmMain window(environmentOf(site));
-    QVERIFY(window.load());
+    LoadedWindow loaded;
+    QVERIFY(loaded.loaded);
+    frmMain &window = *loaded.window;
     QSpinBox *upDown = control<QSpinBox>(window, "UpDown1");
     QCOMPARE(upDown->minimum(), 15);
     QCOMPARE(upDown->maximum(), 3600);
@@ -179,11 +187,10 @@ void tst_PbxlinkWindow::closeSavesTheSettings()
 
 void tst_PbxlinkWindow::closeBoxSavesNothing()
 {
-    SwitchTestSite site;
-    QVERIFY(site.ok);
-    Clock::setInstance(&site.clock);
-    frmMain window(environmentOf(site));
-    QVERIFY(window.load());
+    LoadedWindow loaded;
+    QVERIFY(loaded.loaded);
+    SwitchTestSite &site = loaded.site;
+    frmMain &window = *loaded.window;
     control<QSpinBox>(window, "UpDown1")->setValue(90);
     window.close();
     QVERIFY(!readWhole(QDir(site.dir.windowsDir()).filePath(QStringLiteral("DKR.INI"))).contains("Seconds"));
@@ -205,11 +212,9 @@ void tst_PbxlinkWindow::holdEndsTheStart()
 
 void tst_PbxlinkWindow::editorOpensFromTheWindow()
 {
-    SwitchTestSite site;
-    QVERIFY(site.ok);
-    Clock::setInstance(&site.clock);
-    frmMain window(environmentOf(site));
-    QVERIFY(window.load());
+    LoadedWindow loaded;
+    QVERIFY(loaded.loaded);
+    frmMain &window = *loaded.window;
     QWidget *owner = nullptr;
     window.setEditorOpener([&](QWidget *w) { owner = w; });
     control<QPushButton>(window, "cmdEdit")->click();
