@@ -3,6 +3,7 @@
 #include "Database.h"
 
 #include <QLocale>
+#include <QStringList>
 
 namespace {
 
@@ -16,23 +17,24 @@ QDateTime fromText(const QString &value)
     const QString text = value.trimmed();
     if (text.isEmpty())
         return {};
-    QDateTime dt = Database::fromSql(text);
-    if (dt.isValid())
-        return dt;
+    const QDateTime stored = Database::fromSql(text);
+    if (stored.isValid())
+        return stored;
+    // The way people type dates: the locale's short and long date, four-digit years too,
+    // with or without a time.
     const QLocale locale;
-    for (const QLocale::FormatType format : {QLocale::ShortFormat, QLocale::LongFormat}) {
-        dt = locale.toDateTime(text, format);
-        if (dt.isValid())
-            return zoneless(dt.date(), dt.time());
-        const QDate d = locale.toDate(text, format);
-        if (d.isValid())
-            return zoneless(d, QTime(0, 0));
+    QStringList dates{locale.dateFormat(QLocale::ShortFormat), locale.dateFormat(QLocale::LongFormat),
+                      QStringLiteral("yyyy-MM-dd")};
+    if (!dates.first().contains(QLatin1String("yyyy")))
+        dates.prepend(QString(dates.first()).replace(QLatin1String("yy"), QLatin1String("yyyy")));
+    for (const QString &date : std::as_const(dates)) {
+        for (const char *time : {"", " h:mm:ss AP", " h:mm AP", " H:mm:ss", " H:mm"}) {
+            const QDateTime dt = locale.toDateTime(text, date + QLatin1String(time));
+            if (dt.isValid())
+                return zoneless(dt.date(), dt.time());
+        }
     }
-    const QDate iso = QDate::fromString(text, Qt::ISODate);
-    if (iso.isValid())
-        return zoneless(iso, QTime(0, 0));
-    dt = QDateTime::fromString(text, Qt::ISODate);
-    return dt.isValid() ? zoneless(dt.date(), dt.time()) : QDateTime();
+    return {};
 }
 
 } // namespace

@@ -1,0 +1,70 @@
+#pragma once
+
+// The site of the search tests: the reservation test site plus places in areas and of
+// space types, persons with their search wishes, stored search profiles, and an asset list
+// loaded from the site for the names.
+
+#include "ReferenceLists.h"
+#include "ReservationSite.h"
+
+class SearchSite : public ReservationSite
+{
+public:
+    // A place (or, with `place` false, equipment) in `area` of `eventType`; either may be empty.
+    void place(int id, const QString &name, const QString &area, const QString &eventType, bool place = true)
+    {
+        asset(id, name, {{QStringLiteral("Location"), place ? 1 : 0}});
+        if (!area.isEmpty())
+            run(QStringLiteral("INSERT INTO \"Asset/Area\" (AssetID, AreaName) VALUES (:a, :n)"),
+                {{QStringLiteral("a"), id}, {QStringLiteral("n"), area}});
+        if (!eventType.isEmpty())
+            run(QStringLiteral("INSERT INTO \"Asset/Event\" (AssetID, EventType) VALUES (:a, :n)"),
+                {{QStringLiteral("a"), id}, {QStringLiteral("n"), eventType}});
+    }
+    // A person with an own asset, a search profile, an event type and up to three areas.
+    void seeker(const QString &last, const QString &first, int asset, const QString &profile,
+                const QString &eventType, const QStringList &areas = {})
+    {
+        run(QStringLiteral("INSERT INTO Person (LastName, FirstName, Asset, SearchProfile, EventType, Area, Area2, Area3) "
+                           "VALUES (:l, :f, :a, :p, :e, :a1, :a2, :a3)"),
+            {{QStringLiteral("l"), last}, {QStringLiteral("f"), first}, {QStringLiteral("a"), asset},
+             {QStringLiteral("p"), profile}, {QStringLiteral("e"), eventType},
+             {QStringLiteral("a1"), areas.value(0)}, {QStringLiteral("a2"), areas.value(1)},
+             {QStringLiteral("a3"), areas.value(2)}});
+    }
+    // One stored step of a search profile.
+    void step(const QString &profile, int priority, int asset, const QString &eventType, const QString &area)
+    {
+        run(QStringLiteral("INSERT INTO SearchProfile (SearchProfile, Priority, AssetID, EventType, Area) "
+                           "VALUES (:p, :n, :a, :e, :r)"),
+            {{QStringLiteral("p"), profile}, {QStringLiteral("n"), priority}, {QStringLiteral("a"), asset},
+             {QStringLiteral("e"), eventType.isEmpty() ? QVariant() : QVariant(eventType)},
+             {QStringLiteral("r"), area.isEmpty() ? QVariant() : QVariant(area)}});
+    }
+    // The asset list of the site, for names in both directions.
+    ReferenceLists &lists()
+    {
+        m_lists.setDatabase(db.get());
+        m_lists.LoadAssets();
+        return m_lists;
+    }
+
+private:
+    ReferenceLists m_lists;
+};
+
+inline bool StartSearchSite(std::unique_ptr<SearchSite> &site, std::unique_ptr<ScriptedPrompt> &prompt)
+{
+    site = std::make_unique<SearchSite>();
+    prompt = std::make_unique<ScriptedPrompt>();
+    return site->isValid();
+}
+
+// The prompts the script did not expect; the site and the prompt are gone afterwards.
+inline QString FinishSearchSite(std::unique_ptr<SearchSite> &site, std::unique_ptr<ScriptedPrompt> &prompt)
+{
+    const QString problems = prompt ? prompt->problems().join(u'\n') : QString();
+    prompt.reset();
+    site.reset();
+    return problems;
+}
