@@ -1,0 +1,200 @@
+#pragma once
+
+// A small site for the entity tests: a fresh data directory, a connection to DKR.MDB, the
+// reference lists reading it, a settable clock and a set of fake windows that record what
+// was opened and answer the dialogs from a script.
+
+#include "Clock.h"
+#include "Database.h"
+#include "EntityWindows.h"
+#include "ReferenceLists.h"
+#include "TestDataDir.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QStringList>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+class FakeWindows : public EntityWindows
+{
+public:
+    FakeWindows() { EntityWindows::setInstance(this); }
+    ~FakeWindows() override { EntityWindows::setInstance(nullptr); }
+
+    // Answers of the next dialogs; a dialog without an answer counts as cancelled.
+    struct PersonAnswer { QString last, first, copyFrom; };
+    QList<PersonAnswer> newPersons;
+    QList<NewAsset> newAssets;
+    QList<QPair<QString, QString>> renames; // texts the rename dialog's boxes hold when it closes
+    // Runs inside the link editor (a test ticks there, as a user would).
+    std::function<void(int mode, const QString &key, int asset)> onEditValues;
+
+    QStringList calls; // "select:<name>|<first>|<type>", "values:<mode>|<key>|<asset>", ...
+    QStringList renameDefaults;
+    QStringList lastPersonPickList, lastAssetPickList;
+    QList<int> refills;
+
+    bool askNewPerson(const QStringList &persons, QString *last, QString *first, QString *copyFrom) override
+    {
+        lastPersonPickList = persons;
+        calls.append(QStringLiteral("newPerson"));
+        if (newPersons.isEmpty())
+            return false;
+        const PersonAnswer a = newPersons.takeFirst();
+        *last = a.last;
+        *first = a.first;
+        *copyFrom = a.copyFrom;
+        return true;
+    }
+    bool askNewAsset(const QStringList &locations, NewAsset *asset) override
+    {
+        lastAssetPickList = locations;
+        calls.append(QStringLiteral("newAsset"));
+        if (newAssets.isEmpty())
+            return false;
+        *asset = newAssets.takeFirst();
+        return true;
+    }
+    void askRenamePerson(QString *last, QString *first) override
+    {
+        renameDefaults.append(*last + QLatin1Char('|') + *first);
+        calls.append(QStringLiteral("renamePerson"));
+        if (renames.isEmpty()) {
+            last->clear();
+            first->clear();
+            return;
+        }
+        const auto a = renames.takeFirst();
+        *last = a.first;
+        *first = a.second;
+    }
+    void openSelectForm(const QString &name, const QString &first, int type) override
+    {
+        calls.append(QStringLiteral("select:%1|%2|%3").arg(name, first).arg(type));
+    }
+    void editValues(int mode, const QString &key, int asset) override
+    {
+        calls.append(QStringLiteral("values:%1|%2|%3").arg(mode).arg(key).arg(asset));
+        if (onEditValues)
+            onEditValues(mode, key, asset);
+    }
+    void openEventType(const QString &name) override { calls.append(QStringLiteral("eventType:") + name); }
+    void openSearchProfile(const QString &name) override { calls.append(QStringLiteral("searchProfile:") + name); }
+    void refillMainList(int kind) override { refills.append(kind); }
+};
+
+class EntitySite
+{
+public:
+    EntitySite()
+        : m_clock(QDateTime(QDate(2026, 3, 2), QTime(12, 0), Qt::UTC))
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        Clock::setInstance(&m_clock);
+        if (m_dir.isValid())
+            db = m_dir.openMain();
+        lists.setDatabase(db.get());
+    }
+    ~EntitySite()
+    {
+        lists.setDatabase(nullptr);
+        db.reset();
+        Clock::setInstance(nullptr);
+    }
+
+    bool isValid() const { return m_dir.isValid() && db; }
+    ManualClock &clock() { return m_clock; }
+
+    void run(const QString &sql, const QVariantMap &params = {})
+    {
+        if (!db->exec(sql, params))
+            QTest::qFail(qPrintable(QStringLiteral("setup failed: ") + db->lastError().text), __FILE__, __LINE__);
+    }
+    qint64 count(const QString &table, const QString &where = QString(), const QVariantMap &params = {})
+    {
+        bool ok = false;
+        const DbRows rows = db->select(QStringLiteral("SELECT COUNT(*) FROM \"%1\"%2")
+                                           .arg(table, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where),
+                                       params, &ok);
+        return ok && !rows.isEmpty() ? rows.first().value(0).toLongLong() : -1;
+    }
+    // The values of one column, in the table's order (by rowid).
+    QStringList column(const QString &table, const QString &field, const QString &where = QString())
+    {
+        const DbRows rows = db->select(QStringLiteral("SELECT \"%1\" FROM \"%2\"%3 ORDER BY rowid")
+                                           .arg(field, table, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where));
+        QStringList out;
+        for (const DbRow &row : rows)
+            out.append(row.value(0).toString());
+        return out;
+    }
+    void asset(int id, const QString &name, const QVariantMap &columns = {})
+    {
+        QStringList names{QStringLiteral("AssetID"), QStringLiteral("Name"), QStringLiteral("Location")};
+        QVariantMap params{{QStringLiteral("AssetID"), id}, {QStringLiteral("Name"), name}, {QStringLiteral("Location"), 1}};
+        for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+            if (!names.contains(it.key()))
+                names.append(it.key());
+            params.insert(it.key(), it.value());
+        }
+        QStringList values;
+        for (const QString &n : names)
+            values.append(QLatin1Char(':') + n);
+        run(QStringLiteral("INSERT INTO Asset (%1) VALUES (%2)").arg(names.join(u','), values.join(u',')), params);
+    }
+    void person(const QString &last, const QString &first, const QVariantMap &columns = {})
+    {
+        QStringList names{QStringLiteral("LastName"), QStringLiteral("FirstName")};
+        QVariantMap params{{QStringLiteral("LastName"), last}, {QStringLiteral("FirstName"), first}};
+        for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+            names.append(it.key());
+            params.insert(it.key(), it.value());
+        }
+        QStringList values;
+        for (const QString &n : names)
+            values.append(QLatin1Char(':') + n);
+        QStringList quoted;
+        for (const QString &n : names)
+            quoted.append(QLatin1Char('"') + n + QLatin1Char('"'));
+        run(QStringLiteral("INSERT INTO Person (%1) VALUES (%2)").arg(quoted.join(u','), values.join(u',')), params);
+    }
+    // A reservation row; returns its ID.
+    int reservation(int asset, const QString &start, const QString &end, const QVariantMap &columns = {})
+    {
+        QStringList names{QStringLiteral("Asset"), QStringLiteral("Start"), QStringLiteral("End")};
+        QVariantMap params{{QStringLiteral("Asset"), asset}, {QStringLiteral("Start"), start}, {QStringLiteral("End"), end}};
+        for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+            names.append(it.key());
+            params.insert(it.key(), it.value());
+        }
+        QStringList values, quoted;
+        for (const QString &n : names) {
+            values.append(QLatin1Char(':') + n);
+            quoted.append(QLatin1Char('"') + n + QLatin1Char('"'));
+        }
+        qint64 id = 0;
+        if (!db->exec(QStringLiteral("INSERT INTO Reservation (%1) VALUES (%2)").arg(quoted.join(u','), values.join(u',')),
+                      params, nullptr, &id)) {
+            QTest::qFail(qPrintable(db->lastError().text), __FILE__, __LINE__);
+        }
+        return int(id);
+    }
+    // Makes every write to `table` fail, so a cascade must roll back what it did before.
+    void breakWritesTo(const QString &table)
+    {
+        run(QStringLiteral("CREATE TRIGGER broken_update BEFORE UPDATE ON \"%1\" BEGIN SELECT RAISE(ABORT, 'disk says no'); END")
+                .arg(table));
+        run(QStringLiteral("CREATE TRIGGER broken_delete BEFORE DELETE ON \"%1\" BEGIN SELECT RAISE(ABORT, 'disk says no'); END")
+                .arg(table));
+    }
+
+    std::unique_ptr<Database> db;
+    ReferenceLists lists;
+
+private:
+    TestDataDir m_dir;
+    ManualClock m_clock;
+};

@@ -1,0 +1,527 @@
+#include "AssetEntity.h"
+#include "EntitySite.h"
+#include "NameEntity.h"
+#include "PersonEntity.h"
+#include "ScriptedPrompt.h"
+
+#include <QtTest>
+
+// Rename and delete of persons, locations and the records known by name: which tables
+// each rewrites or clears, the questions asked first, the refusals, and that a failure
+// part-way leaves everything as it was.
+class TestEntityCascades : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Rows naming Smith, Anna in every table that names a person.
+    void personEverywhere(EntitySite &site)
+    {
+        site.person("Smith", "Anna", {{"Organization", "Acme"}});
+        site.reservation(300, "2026-03-01 09:00:00", "2026-03-01 10:00:00", {{"LastName", "Smith"}, {"FirstName", "Anna"}});
+        site.run("INSERT INTO ProfileNote (LastName, FirstName, Note) VALUES ('Smith', 'Anna', 'tea')");
+        site.run("INSERT INTO Phones (LastName, FirstName, Number) VALUES ('smith', 'anna', '555')");
+        site.run("INSERT INTO ExWaitList (LastName, FirstName) VALUES ('Smith', 'Anna')");
+        site.run("INSERT INTO \"Asset/Person\" (AssetID, LastName, FirstName) VALUES (300, 'Smith', 'Anna')");
+        site.run("INSERT INTO Attendees (ReservationID, LastName, FirstName) VALUES (1, 'Smith', 'Anna')");
+        site.run("INSERT INTO WorkOrder (LastName, FirstName) VALUES ('Smith', 'Anna')");
+    }
+    PersonInfo smith()
+    {
+        PersonInfo p;
+        p.setLastName("Smith");
+        p.setFirstName("Anna");
+        return p;
+    }
+    AssetInfo assetInfo(int number, const QString &name)
+    {
+        AssetInfo a;
+        a.setNAsset(number);
+        a.setStrName(name);
+        a.setNLocation(true);
+        return a;
+    }
+
+private slots:
+    void personRenameRewritesEveryNamingTable()
+    {
+        EntitySite site;
+        QVERIFY(site.isValid());
+        ScriptedPrompt prompt;
+        FakeWindows windows;
+        personEverywhere(site);
+        windows.renames.append(qMakePair(QString("Jones"), QString("Anne")));
+        PersonInfo person = smith();
+        QVERIFY(PersonEntity(*site.db).Rename(person));
+        QCOMPARE(windows.renameDefaults, QStringList{"Smith|Anna"});
+        QCOMPARE(person.FullName(), QStringLiteral("Jones, Anne"));
+        QCOMPARE(person.ListID(), 19); // still under S until the next reload
+        const QString renamed = "LastName = 'Jones' AND FirstName = 'Anne'";
+        for (const char *table : {"Person", "Reservation", "ProfileNote", "Phones", "ExWaitList", "Asset/Person"})
+            QVERIFY2(site.count(table, renamed) == 1, table);
+        QCOMPARE(site.column("Person", "Organization"), QStringList{"Acme"});
+        // History keeps the old name.
+        QCOMPARE(site.count("Attendees", "LastName = 'Smith'"), 1);
+        QCOMPARE(site.count("WorkOrder", "LastName = 'Smith'"), 1);
+        QVERIFY(prompt.records().isEmpty());
+    }
+
+    void personRenameRefusals_data()
+    {
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("own name") << "Smith" << "Anna" << "There is already a person with that name in the database.";
+        QTest::newRow("own name in other case") << "SMITH" << "anna" << "There is already a person with that name in the database.";
+        QTest::newRow("another person") << "Lee" << "Kim" << "There is already a person with that name in the database.";
+        QTest::newRow("cleared box") << "" << "Anna" << "";
+    }
+    void personRenameRefusals()
+    {
+        QFETCH(QString, last);
+        QFETCH(QString, first);
+        QFETCH(QString, message);
+        EntitySite site;
+        ScriptedPrompt prompt;
+        FakeWindows windows;
+        site.person("Smith", "Anna");
+        site.person("Lee", "Kim");
+        windows.renames.append(qMakePair(last, first));
+        if (!message.isEmpty())
+            prompt.expectMessage(Prompt::AnswerOk, message);
+        PersonInfo person = smith();
+        QVERIFY(!PersonEntity(*site.db).Rename(person));
+        QVERIFY(prompt.problems().isEmpty());
+        QCOMPARE(site.count("Person", "LastName = 'Smith' AND FirstName = 'Anna'"), 1);
+        QCOMPARE(person.FullName(), QStringLiteral("Smith, Anna"));
+        if (message.isEmpty())
+            QVERIFY(prompt.records().isEmpty());
+        else
+            QCOMPARE(prompt.records().first().icon, Prompt::Exclamation);
+    }
+
+    void personRenameOfVanishedPersonSaysSo()
+    {
+        EntitySite site;
+        ScriptedPrompt prompt;
+        FakeWindows windows;
+        prompt.expectMessage(Prompt::AnswerOk, "The person record could not be found, possibly renamed or deleted by another user.");
+        PersonInfo person = smith();
+        QVERIFY(!PersonEntity(*site.db).Rename(person, "Jones", "Anne"));
+        QVERIFY(prompt.problems().isEmpty());
+        QVERIFY(windows.calls.isEmpty()); // names given: no dialog
+    }
+
+    void personRenameFailureLeavesAllAsItWas()
+    {
+        EntitySite site;
+        ScriptedPrompt prompt;
+        FakeWindows windows;
+        personEverywhere(site);
+        site.breakWritesTo("ExWaitList");
+        prompt.expectMessage(Prompt::AnswerIgnore, "disk says no");
+        PersonInfo person = smith();
+        QVERIFY(!PersonEntity(*site.db).Rename(person, "Jones", "Anne"));
+        QVERIFY(prompt.problems().isEmpty());
+        QVERIFY(prompt.records().first().text.contains("Rename Person"));
+        QCOMPARE(site.db->transactionDepth(), 0);
+        for (const char *table : {"Person", "Reservation", "ProfileNote", "Phones", "Asset/Person"})
+            QVERIFY2(site.count(table, "LastName = 'Jones'") == 0, table);
+        QCOMPARE(person.FullName(), QStringLiteral("Smith, Anna"));
+    }
+
+    void personDeleteAsksAndKeepsReservations()
+    {
+        EntitySite site;
+        ScriptedPrompt prompt;
+        FakeWindows windows;
+        personEverywhere(site);
+        // The clock says 2 March 2026, noon: one reservation ends today, one tomorrow.
+        site.reservation(300, "2026-03-02 08:00:00", "2026-03-02 09:00:00", {{"LastName", "Smith"}, {"FirstName", "Anna"}});
+        site.reservation(300, "2026-03-03 08:00:00", "2026-03-03 09:00:00", {{"LastName", "Smith"}, {"FirstName", "Anna"}});
+        prompt.expectMessage(Prompt::AnswerYes, "Delete Smith, Anna");
+        prompt.expectMessage(Prompt::AnswerYes, "There are 2 present and future reservations for this person.\r\nDo you wish to continue?");
+        QVERIFY(PersonEntity(*site.db).Delete(smith()));
+        QVERIFY(prompt.problems().isEmpty());
+        for (const char *table : {"Person", "Phones", "ProfileNote", "ExWaitList"})
+            QVERIFY2(site.count(table) == 0, table);
+        QCOMPARE(site.count("Reservation", "LastName = 'Smith'"), 3);
+        QCOMPARE(site.count("Asset/Person"), 1);
+    }
+
+    void personDeleteDeclined_data()
+    {
+        QTest::addColumn<int>("firstAnswer");
+        QTest::addColumn<bool>("secondAsked");
+        QTest::newRow("no to the first question") << int(Prompt::AnswerNo) << false;
+        QTest::newRow("no to the reservations") << int(Prompt::AnswerYes) << true;
+    }
+    void personDeleteDeclined()
+    {
+        QFETCH(int, firstAnswer);
+        QFETCH(bool, secondAsked);
+        EntitySite site;
+        ScriptedPrompt prompt;
+        personEverywhere(site);
+        site.reservation(300, "2026-03-05 08:00:00", "2026-03-05 09:00:00", {{"LastName", "Smith"}, {"FirstName", "Anna"}});
+        prompt.expectMessage(Prompt::Answer(firstAnswer));
+        if (secondAsked)
+            prompt.expectMessage(Prompt::AnswerNo, "There are 1 present");
+        QVERIFY(!PersonEntity(*site.db).Delete(smith()));
+        QVERIFY(prompt.problems().isEmpty());
+        QCOMPARE(site.count("Person"), 1);
+        QCOMPARE(site.count("Phones"), 1);
+    }
+
+    void personWithoutFutureReservationsOneQuestion()
+    {
+        EntitySite site;
+        ScriptedPrompt prompt;
+        personEverywhere(site); // its reservation ended yesterday
+        prompt.expectMessage(Prompt::AnswerYes, "Delete Smith, Anna");
+        QVERIFY(PersonEntity(*site.db).Delete(smith()));
+        QCOMPARE(prompt.records().size(), 1);
+    }
+
+    void assetRenameChangesNameOnly()
+    {
+        EntitySite site;
+        ScriptedPrompt prompt;
+        site.asset(300, "Desk 300");
+        site.reservation(300, "2026-03-03 08:00:00", "2026-03-03 09:00:00");
+        AssetInfo asset = assetInfo(300, "Desk 300");
+        prompt.expectInput("  Window Desk  ", false, "Enter new location name");
+        QVERIFY(AssetEntity(*site.db).Rename(asset));
+        QCOMPARE(prompt.records().first().title, QStringLiteral("Rename Asset"));
+        QCOMPARE(site.column("Asset", "Name"), QStringList{"Window Desk"});
+        QCOMPARE(asset.Name(), QStringLiteral("Window Desk"));
+        QCOMPARE(site.count("Reservation", "Asset = 300"), 1);
+    }
+
+    void assetRenameRefusals_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("cancelled") << "" << true << "";
+        QTest::newRow("unchanged") << "Desk 300" << false << "";
+        QTest::newRow("other case finds itself") << "DESK 300" << false << "DESK 300 already exists. Each asset must have a unique name";
+        QTest::newRow("another asset's name") << "lobby" << false << "lobby already exists.";
+    }
+    void assetRenameRefusals()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, cancel);
+        QFETCH(QString, message);
+        EntitySite site;
+        ScriptedPrompt prompt;
+        site.asset(300, "Desk 300");
+        site.asset(301, "Lobby");
+        AssetInfo asset = assetInfo(300, "Desk 300");
+        prompt.expectInput(typed, cancel);
+        if (!message.isEmpty())
+            prompt.expectMessage(Prompt::AnswerOk, message);
+        QVERIFY(!AssetEntity(*site.db).Rename(asset));
+        QVERIFY(prompt.problems().isEmpty());
+        QCOMPARE(prompt.records().size(), message.isEmpty() ? 1 : 2);
+        QCOMPARE(site.column("Asset", "Name"), (QStringList{"Desk 300", "Lobby"}));
+    }
+
+    void assetBelow256IsNeverDeleted_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("255") << 255 << false;
+        QTest::newRow("256") << 256 << true;
+    }
+    void assetBelow256IsNeverDeleted()
+    {
+        QFETCH(int, number);
+        QFETCH(bool, deleted);
+        EntitySite site;
+        ScriptedPrompt prompt;
+        site.asset(number, "Room");
+        if (deleted)
+            prompt.expectMessage(Prompt::AnswerYes, "Delete Room");
+        else
+            prompt.expectMessage(Prompt::AnswerOk, "Deleting this asset may cause problems with Deskora (the asset number is less than 256).  Rename instead.");
+        QCOMPARE(AssetEntity(*site.db).Delete(assetInfo(number, "Room")), deleted);
+        QVERIFY(prompt.problems().isEmpty());
+        QCOMPARE(site.count("Asset"), deleted ? 0 : 1);
+    }
+
+    void assetDeleteRemovesReservationsWithTheirBlocks()
+    {
+        EntitySite site;
+        ScriptedPrompt prompt;
+        site.asset(300, "Desk 300");
+        site.asset(301, "Desk 301");
+        site.run("INSERT INTO AssetLink (AssetID, LinkID) VALUES (300, 301), (301, 300)");
+        const int own = site.reservation(300, "2026-03-03 08:00:00", "2026-03-03 09:00:00", {{"Name", "Meeting"}});
+        site.reservation(301, "2026-03-03 08:00:00", "2026-03-03 09:00:00", {{"Name", "UNAVAILABLE"}, {"Link", own}});
+        site.reservation(300, "2026-03-04 08:00:00", "2026-03-04 09:00:00", {{"Name", "Other"}});
+        const int other = site.reservation(301, "2026-03-05 08:00:00", "2026-03-05 09:00:00", {{"Name", "Kept"}});
+        for (const char *sql : {"INSERT INTO \"Asset/Event\" (AssetID, EventType) VALUES (300, 'Desk')",
+                                "INSERT INTO \"Asset/Organization\" (AssetID, Orgainzation) VALUES (300, 'Acme')",
+                                "INSERT INTO \"Asset/Person\" (AssetID, LastName) VALUES (300, 'Lee')",
+                                "INSERT INTO \"Asset/Area\" (AssetID, AreaName) VALUES (300, 'North'), (301, 'North')",
+                                "INSERT INTO \"Asset/StandardNote\" (AssetID, StandardNote) VALUES (300, 'Keys')",
+                                "INSERT INTO AutoNotes (AssetID, StandardNote) VALUES (300, 'Keys')"})
+            site.run(sql);
+        prompt.expectMessage(Prompt::AnswerYes, "Delete Desk 300");
+        prompt.expectMessage(Prompt::AnswerYes, "2 reservations exist for this asset in the database and will be deleted too.  Do you wish to continue?");
+        QVERIFY(AssetEntity(*site.db).Delete(assetInfo(300, "Desk 300")));
+        QVERIFY(prompt.problems().isEmpty());
+        QCOMPARE(site.column("Reservation", "ID"), QStringList{QString::number(other)});
+        for (const char *table : {"Asset/Event", "Asset/Organization", "Asset/Person", "Asset/StandardNote", "AutoNotes", "AssetLink"})
+            QVERIFY2(site.count(table) == 0, table);
+        QCOMPARE(site.count("Asset/Area"), 1);
+        QCOMPARE(site.column("Asset", "AssetID"), QStringList{"301"});
+    }
+
+    void assetDeleteFailureLeavesReservations()
+    {
+        EntitySite site;
+        ScriptedPrompt prompt;
+        site.asset(300, "Desk 300");
+        site.reservation(300, "2026-03-03 08:00:00", "2026-03-03 09:00:00");
+        site.run("INSERT INTO \"Asset/Area\" (AssetID, AreaName) VALUES (300, 'North')");
+        site.breakWritesTo("Asset");
+        prompt.expectMessage(Prompt::AnswerYes);
+        prompt.expectMessage(Prompt::AnswerYes, "1 reservations exist");
+        prompt.expectMessage(Prompt::AnswerIgnore, "disk says no");
+        QVERIFY(!AssetEntity(*site.db).Delete(assetInfo(300, "Desk 300")));
+        QVERIFY(prompt.problems().isEmpty());
+        QCOMPARE(site.count("Reservation"), 1);
+        QCOMPARE(site.count("Asset/Area"), 1);
+    }
+
+    void assetDeleteWithoutReservationsOneQuestion()
+    {
+        EntitySite site;
+        ScriptedPrompt prompt;
+        site.asset(300, "Desk 300");
+        prompt.expectMessage(Prompt::AnswerYes, "Delete Desk 300");
+        QVERIFY(AssetEntity(*site.db).Delete(assetInfo(300, "Desk 300")));
+        QCOMPARE(prompt.records().size(), 1);
+    }
+
+    void nameRenameCascades_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("renamed");  // "table.field" now holding the new name
+        QTest::addColumn<QStringList>("kept");     // "table.field" still holding the old name
+        QTest::newRow("area") << int(NameEntity::Area) << "South"
+                              << QStringList{"Area.Name", "Asset/Area.AreaName", "Person.Area", "Person.Area2", "Person.Area3", "SearchProfile.Area"}
+                              << QStringList{"Reservation.Area"};
+        QTest::newRow("organization") << int(NameEntity::Organization) << "South"
+                                      << QStringList{"Organization.Name", "Asset/Organization.Orgainzation", "Person.Organization", "Reservation.Organization"}
+                                      << QStringList{"ExWaitList.Organization", "WorkOrder.Organization"};
+        QTest::newRow("event type") << int(NameEntity::EventType) << "South"
+                                    << QStringList{"EventType.Name", "Asset/Event.EventType", "Person.EventType", "Reservation.EventType",
+                                                   "SearchProfile.EventType", "AutoNotes.EventType", "EventType/StandardNote.EventType"}
+                                    << QStringList{"ExWaitList.EventType"};
+        QTest::newRow("search profile") << int(NameEntity::SearchProfile) << "South"
+                                        << QStringList{"SearchProfile.SearchProfile", "Person.SearchProfile"}
+                                        << QStringList{"ExWaitList.SearchProfile"};
+        QTest::newRow("storage") << int(NameEntity::Storage) << "South"
+                                 << QStringList{"Storage.StorageID", "Person.Storage"} << QStringList{};
+        QTest::newRow("typed name cut to 20") << int(NameEntity::Area) << "  Twenty-five letters long "
+                                              << QStringList{"Area.Name"} << QStringList{};
+    }
+    void nameRenameCascades()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, renamed);
+        QFETCH(QStringList, kept);
+        EntitySite site;
+        ScriptedPrompt prompt;
+        QStringList all = renamed + kept;
+        // Every column of both lists holds "North" in one row of its table.
+        for (const QString &column : all) {
+            const QString table = column.section('.', 0, 0);
+            const QString field = column.section('.', 1);
+            if (table == "Person")
+                site.run(QStringLiteral("INSERT INTO Person (LastName, FirstName, \"%1\") VALUES (:l, 'x', 'North')").arg(field),
+                         {{"l", field}});
+            else
+                site.run(QStringLiteral("INSERT INTO \"%1\" (\"%2\") VALUES ('North')").arg(table, field));
+        }
+        if (!all.contains("Area.Name") && kind == NameEntity::Area)
+            site.run("INSERT INTO Area (Name) VALUES ('North')");
+        prompt.expectInput(typed);
+        QString name = "North";
+        QVERIFY(NameEntity(NameEntity::Kind(kind), *site.db).Rename(name));
+        QVERIFY(prompt.problems().isEmpty());
+        const QString expected = typed.trimmed().left(20).trimmed();
+        QCOMPARE(name, expected);
+        for (const QString &column : renamed) {
+            const QString where = QStringLiteral("\"%1\" = :n COLLATE BINARY").arg(column.section('.', 1));
+            QVERIFY2(site.count(column.section('.', 0, 0), where, {{"n", expected}}) == 1, qPrintable(column));
+        }
+        for (const QString &column : kept) {
+            const QString where = QStringLiteral("\"%1\" = 'North'").arg(column.section('.', 1));
+            QVERIFY2(site.count(column.section('.', 0, 0), where) == 1, qPrintable(column));
+        }
+    }
+
+    void areaRenameKeepsLinksOfOtherCase()
+    {
+        EntitySite site;
+        ScriptedPrompt prompt;
+        site.run("INSERT INTO Area (Name) VALUES ('North')");
+        site.run("INSERT INTO \"Asset/Area\" (AssetID, AreaName) VALUES (300, 'North'), (301, 'NORTH')");
+        site.person("Lee", "Kim", {{"Area", "NORTH"}});
+        QString name = "North";
+        QVERIFY(NameEntity(NameEntity::Area, *site.db).Rename(name, QString("South")));
+        QCOMPARE(site.column("Asset/Area", "AreaName"), (QStringList{"South", "NORTH"}));
+        QCOMPARE(site.column("Person", "Area"), QStringList{"South"});
+    }
+
+    void nameRenameRefusals_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("area own name other case") << int(NameEntity::Area) << "NORTH" << "An area with that name already exists in the database.";
+        QTest::newRow("organization") << int(NameEntity::Organization) << "north" << "An organization with that name already exists in the database.";
+        QTest::newRow("event type") << int(NameEntity::EventType) << "North" << "An event type (space type) with that name already exists in the database.";
+        QTest::newRow("search profile") << int(NameEntity::SearchProfile) << "North" << "A Search Profile with that name already exists in the database.";
+        QTest::newRow("storage") << int(NameEntity::Storage) << "North" << "An Storage ID with that name already exists in the database.";
+        QTest::newRow("blank answer") << int(NameEntity::Storage) << "   " << "";
+    }
+    void nameRenameRefusals()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        EntitySite site;
+        ScriptedPrompt prompt;
+        for (const char *sql : {"INSERT INTO Area (Name) VALUES ('North')", "INSERT INTO Organization (Name) VALUES ('North')",
+                                "INSERT INTO EventType (Name) VALUES ('North')", "INSERT INTO SearchProfile (SearchProfile) VALUES ('North')",
+                                "INSERT INTO Storage (StorageID) VALUES ('North')"})
+            site.run(sql);
+        prompt.expectInput(typed);
+        if (!message.isEmpty())
+            prompt.expectMessage(Prompt::AnswerOk, message);
+        QString name = "North";
+        QVERIFY(!NameEntity(NameEntity::Kind(kind), *site.db).Rename(name));
+        QVERIFY(prompt.problems().isEmpty());
+        QCOMPARE(name, QStringLiteral("North"));
+    }
+
+    void nameRenameOfVanishedRecord()
+    {
+        EntitySite site;
+        ScriptedPrompt prompt;
+        prompt.expectMessage(Prompt::AnswerOk, "Organization record could not be found, possibly deleted or renamed by another user");
+        QString name = "Gone";
+        QVERIFY(!NameEntity(NameEntity::Organization, *site.db).Rename(name, QString("New")));
+        QCOMPARE(prompt.records().first().icon, Prompt::Exclamation);
+    }
+
+    void eventTypeRenameFailureRollsBack()
+    {
+        EntitySite site;
+        ScriptedPrompt prompt;
+        site.run("INSERT INTO EventType (Name) VALUES ('Desk')");
+        site.run("INSERT INTO \"Asset/Event\" (AssetID, EventType) VALUES (300, 'Desk')");
+        site.person("Lee", "Kim", {{"EventType", "Desk"}});
+        site.run("INSERT INTO AutoNotes (AssetID, EventType) VALUES (300, 'Desk')");
+        site.breakWritesTo("EventType/StandardNote");
+        site.run("INSERT INTO \"EventType/StandardNote\" (EventType, StandardNote) VALUES ('Desk', 'Keys')");
+        prompt.expectMessage(Prompt::AnswerIgnore, "disk says no");
+        QString name = "Desk";
+        QVERIFY(!NameEntity(NameEntity::EventType, *site.db).Rename(name, QString("Office")));
+        QVERIFY(prompt.problems().isEmpty());
+        QCOMPARE(site.column("EventType", "Name"), QStringList{"Desk"});
+        QCOMPARE(site.column("Asset/Event", "EventType"), QStringList{"Desk"});
+        QCOMPARE(site.column("Person", "EventType"), QStringList{"Desk"});
+        QCOMPARE(site.column("AutoNotes", "EventType"), QStringList{"Desk"});
+    }
+
+    void nameDeletes_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("questions");
+        QTest::addColumn<QStringList>("gone");     // "table.field" without rows naming North
+        QTest::addColumn<QStringList>("emptied");  // person fields now empty
+        QTest::addColumn<QStringList>("kept");     // "table.field" still naming North
+        QTest::newRow("area") << int(NameEntity::Area) << QStringList{"Ok to delete area: North"}
+                              << QStringList{"Area.Name", "Asset/Area.AreaName", "SearchProfile.Area"}
+                              << QStringList{"Area", "Area2", "Area3"} << QStringList{"Reservation.Area"};
+        QTest::newRow("organization") << int(NameEntity::Organization) << QStringList{"Ok to delete organization: North"}
+                                      << QStringList{"Organization.Name", "Asset/Organization.Orgainzation"}
+                                      << QStringList{"Organization"} << QStringList{"Reservation.Organization", "SearchProfile.Area"};
+        QTest::newRow("event type") << int(NameEntity::EventType) << QStringList{"Ok to delete event type: North"}
+                                    << QStringList{"EventType.Name", "Asset/Event.EventType", "SearchProfile.EventType"}
+                                    << QStringList{"EventType"} << QStringList{"Reservation.EventType"};
+        QTest::newRow("search profile") << int(NameEntity::SearchProfile)
+                                        << QStringList{"Delete North", "1 persons with this search profile will have their search profiles set to nothing.  Continue?"}
+                                        << QStringList{"SearchProfile.SearchProfile"} << QStringList{"SearchProfile"} << QStringList{};
+        QTest::newRow("storage") << int(NameEntity::Storage)
+                                 << QStringList{"Delete North", "1 persons with this storage will have their storage set to nothing.  Continue?"}
+                                 << QStringList{"Storage.StorageID"} << QStringList{"Storage"} << QStringList{};
+    }
+    void nameDeletes()
+    {
+        QFETCH(int, kind);
+        QFETCH(QStringList, questions);
+        QFETCH(QStringList, gone);
+        QFETCH(QStringList, emptied);
+        QFETCH(QStringList, kept);
+        EntitySite site;
+        ScriptedPrompt prompt;
+        for (const QString &column : gone + kept)
+            site.run(QStringLiteral("INSERT INTO \"%1\" (\"%2\") VALUES ('North')").arg(column.section('.', 0, 0), column.section('.', 1)));
+        QVariantMap fields;
+        for (const QString &field : emptied)
+            fields.insert(field, "North");
+        site.person("Lee", "Kim", fields);
+        for (const QString &q : questions)
+            prompt.expectMessage(Prompt::AnswerYes, q);
+        QVERIFY(NameEntity(NameEntity::Kind(kind), *site.db).Delete("North"));
+        QVERIFY(prompt.problems().isEmpty());
+        QCOMPARE(prompt.records().size(), questions.size());
+        for (const QString &column : gone)
+            QVERIFY2(site.count(column.section('.', 0, 0), QStringLiteral("\"%1\" = 'North'").arg(column.section('.', 1))) == 0, qPrintable(column));
+        for (const QString &field : emptied)
+            QCOMPARE(site.column("Person", field), QStringList{""});
+        for (const QString &column : kept)
+            QVERIFY2(site.count(column.section('.', 0, 0), QStringLiteral("\"%1\" = 'North'").arg(column.section('.', 1))) == 1, qPrintable(column));
+    }
+
+    void storageDeleteDeclinedAtCount()
+    {
+        EntitySite site;
+        ScriptedPrompt prompt;
+        site.run("INSERT INTO Storage (StorageID) VALUES ('Attic')");
+        site.person("Lee", "Kim", {{"Storage", "Attic"}});
+        site.person("Lee", "Sam", {{"Storage", "attic"}});
+        prompt.expectMessage(Prompt::AnswerYes, "Delete Attic");
+        prompt.expectMessage(Prompt::AnswerNo, "2 persons with this storage");
+        QVERIFY(!NameEntity(NameEntity::Storage, *site.db).Delete("Attic"));
+        QCOMPARE(site.count("Storage"), 1);
+        QCOMPARE(site.count("Person", "Storage = 'Attic'"), 2);
+    }
+
+    void openForms()
+    {
+        EntitySite site;
+        FakeWindows windows;
+        NameEntity(NameEntity::Area, *site.db).OpenForm("North");
+        NameEntity(NameEntity::Storage, *site.db).OpenForm("Attic");
+        NameEntity(NameEntity::EventType, *site.db).OpenForm("Desk");
+        NameEntity(NameEntity::Organization, *site.db).OpenForm("Acme");
+        NameEntity(NameEntity::SearchProfile, *site.db).OpenForm("Quiet");
+        PersonEntity(*site.db).OpenForm(smith());
+        AssetEntity(*site.db).OpenForm(assetInfo(300, "Desk 300"));
+        QCOMPARE(windows.calls, (QStringList{"values:11|North|0", "values:16|Attic|0", "eventType:Desk", "select:Acme||29",
+                                             "searchProfile:Quiet", "select:Smith|Anna|1", "select:Desk 300||27"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEntityCascades)
+#include "tst_entity_cascades.moc"
