@@ -29,6 +29,7 @@ public:
         EventPersons = 10,       // the persons of one space type
         AreaAssets = 11,         // the locations of one area
         EventAssets = 13,        // the locations of one space type
+        SearchProfilePersons = 15, // the persons whose search profile is one profile
         StoragePersons = 16,     // the persons kept at one storage location
     };
     // Detail window kinds.

@@ -37,6 +37,8 @@ const ModeRules kModes[] = {
     {EntityWindows::AreaAssets, "Select Area Assets", ListKind::Locations, Store::NameLink, "Asset/Area", "AreaName"},
     {EntityWindows::EventAssets, "Select Event Assets", ListKind::Locations, Store::NameLink, "Asset/Event",
      "EventType"},
+    {EntityWindows::SearchProfilePersons, "Select Search Profile Persons", ListKind::AllPersons, Store::PersonField,
+     "Person", "SearchProfile"},
     {EntityWindows::StoragePersons, "Select Event Persons", ListKind::AllPersons, Store::PersonField, "Person",
      "Storage"},
 };

@@ -14,6 +14,7 @@ class ReferenceLists;
 //   10 "Select Event Persons"       the persons whose EventType is KeyName
 //   11 "Select Area Assets"         the locations in area KeyName          [Asset/Area]
 //   13 "Select Event Assets"        the locations of event type KeyName    [Asset/Event]
+//   15 "Select Search Profile Persons" the persons whose SearchProfile is KeyName
 //   16 "Select Event Persons"       the persons whose Storage is KeyName
 // The window shows items() with their ticks, lets the user tick, and calls save().
 class SelectValuesModel
