@@ -118,7 +118,7 @@ bool CopyAssetRecord(Database &db, int sourceAsset, int destAsset)
                        values.append(QStringLiteral("IFNULL(CAST(%1 AS TEXT), '')").arg(EntitySql::quoted(column)));
                    if (!db.exec(QStringLiteral("DELETE FROM %1 WHERE AssetID = :dest").arg(table),
                                 {{QStringLiteral("dest"), destAsset}})
-                       || !db.exec(QStringLiteral("INSERT INTO %1 (AssetID, %2) SELECT :dest, %3 FROM %1 WHERE AssetID = :source")
+                       || !db.exec(QStringLiteral("INSERT INTO %1 (AssetID, %2) SELECT :dest, %3 FROM %1 WHERE AssetID = :source ORDER BY rowid")
                                        .arg(table, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))),
                                    linkParams)) {
                        return WriteResult::Failed;
