@@ -1,5 +1,12 @@
 #include "frmMain.h"
 
+#include "MainImages.h"
+#include "MainListCommands.h"
+#include "MainTabs.h"
+#include "WaitListInTray.h"
+#include "frmExProperties.h"
+#include "frmLog.h"
+
 #include "AppControl.h"
 #include "Clock.h"
 #include "Database.h"
@@ -16,11 +23,57 @@
 #include "frmProgress.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
 #include <QScreen>
+#include <QSignalSpy>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 
 using Desk::frmMain;
+using Desk::MainListCommands;
+
+namespace {
+
+// Stands in for the reference lists: hands out fixed items per kind and records each call.
+class RecordingCommands : public MainListCommands
+{
+public:
+    QHash<int, QList<MainListItem>> items;
+    QStringList calls;
+
+    QList<MainListItem> fill(int kind) override
+    {
+        calls.append(QStringLiteral("fill %1").arg(kind));
+        return items.value(kind);
+    }
+    void add(int kind) override { calls.append(QStringLiteral("add %1").arg(kind)); }
+    void rename(int kind, const QString &text) override { calls.append(QStringLiteral("rename %1 %2").arg(kind).arg(text)); }
+    void remove(int kind, const QString &text) override { calls.append(QStringLiteral("delete %1 %2").arg(kind).arg(text)); }
+    void open(int kind, const QString &text) override { calls.append(QStringLiteral("open %1 %2").arg(kind).arg(text)); }
+
+    QStringList commands() const
+    {
+        QStringList result;
+        for (const QString &call : calls) {
+            if (!call.startsWith(QLatin1String("fill")))
+                result.append(call);
+        }
+        return result;
+    }
+};
+
+QStringList listTexts(QListWidget *list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts.append(list->item(i)->text());
+    return texts;
+}
+
+} // namespace
 
 // dkmain's main window: its load, its timer and its File and Help commands.
 class tst_frmMain : public QObject
@@ -63,13 +116,30 @@ private slots:
 
     void init()
     {
+        m_clock.set(QDateTime(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC));
         AppControl::reset();
         ResetShutdownState();
         ClearTranslations();
         frmMain::setLoadAllListsHook({});
     }
 
-    void cleanup() { CloseAllDatabases(); }
+    void cleanup()
+    {
+        CloseAllDatabases();
+        MainListCommands::setInstance(nullptr);
+    }
+
+    RecordingCommands *installCommands()
+    {
+        auto commands = std::make_unique<RecordingCommands>();
+        RecordingCommands *raw = commands.get();
+        raw->items[3] = {{QStringLiteral("Curie, Marie"), QStringLiteral("Curie, Marie"), 12},
+                         {QStringLiteral("Cavendish, Henry"), QStringLiteral("Cavendish, Henry"), 12}};
+        raw->items[27] = {{QStringLiteral("Desk 301"), QStringLiteral("Desk 301"), 1},
+                          {QStringLiteral("Board Room"), QStringLiteral("Board Room"), 2}};
+        MainListCommands::setInstance(std::move(commands));
+        return raw;
+    }
 
     void loadOpensTheDatabaseAndStartsTheTimer()
     {
@@ -229,6 +299,291 @@ private slots:
         window.findChild<QAction *>(QStringLiteral("mnuHelpAbout"))->trigger();
         QCOMPARE(window.findChildren<frmAbout *>().size(), 1);
         QVERIFY(about->isVisible());
+    }
+    void tabsCarryTheirKindsAndTips()
+    {
+        frmMain window;
+        auto *tabs = window.findChild<QTabBar *>(QStringLiteral("TabStrip1"));
+        QVERIFY(tabs);
+        QCOMPARE(tabs->count(), 32);
+        QCOMPARE(tabs->tabText(0), QStringLiteral("A"));
+        QCOMPARE(tabs->tabToolTip(0), QStringLiteral("Last Names starting with A"));
+        QCOMPARE(tabs->tabText(25), QStringLiteral("Z"));
+        QCOMPARE(tabs->tabToolTip(25), QStringLiteral("Last Names starting with Z"));
+        const QStringList tips{QStringLiteral("Scheduled Locations and Equipment"), QStringLiteral("Areas"),
+                               QStringLiteral("Organizations"), QStringLiteral("Space Types (EventTypes)"),
+                               QStringLiteral("Search Profiles"), QStringLiteral("Storage Assignments")};
+        for (int i = 0; i < 6; ++i) {
+            QVERIFY(tabs->tabText(26 + i).isEmpty());
+            QVERIFY(!tabs->tabIcon(26 + i).isNull());
+            QCOMPARE(tabs->tabToolTip(26 + i), tips.at(i));
+        }
+        QCOMPARE(tabs->tabData(31).toString(), QStringLiteral("File"));
+    }
+
+    void tabKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("tab");
+        QTest::newRow("Ctrl+A") << int(Qt::Key_A) << int(Qt::ControlModifier) << 1;
+        QTest::newRow("Ctrl+C") << int(Qt::Key_C) << int(Qt::ControlModifier) << 3;
+        QTest::newRow("Ctrl+Z") << int(Qt::Key_Z) << int(Qt::ControlModifier) << 26;
+        QTest::newRow("Ctrl+1 locations") << int(Qt::Key_1) << int(Qt::ControlModifier) << 27;
+        QTest::newRow("Ctrl+6 storage") << int(Qt::Key_6) << int(Qt::ControlModifier) << 32;
+        QTest::newRow("Ctrl+7 nothing") << int(Qt::Key_7) << int(Qt::ControlModifier) << 0;
+        QTest::newRow("Ctrl+Shift+A nothing") << int(Qt::Key_A) << int(Qt::ControlModifier | Qt::ShiftModifier) << 0;
+        QTest::newRow("A alone nothing") << int(Qt::Key_A) << int(Qt::NoModifier) << 0;
+        QTest::newRow("Alt+B nothing") << int(Qt::Key_B) << int(Qt::AltModifier) << 0;
+    }
+
+    void tabKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, tab);
+        QCOMPARE(Desk::MainTabs::tabForKey(key, Qt::KeyboardModifiers(modifiers)), tab);
+
+        // The window sees the key whichever control has the focus.
+        installCommands();
+        frmMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.selectTab(30);
+        auto *list = window.findChild<QListWidget *>(QStringLiteral("ListView1"));
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(window.selectedTab(), tab ? tab : 30);
+    }
+
+    void tabChangeFillsTheListAndSelectsItsFirstItem()
+    {
+        RecordingCommands *commands = installCommands();
+        frmMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *list = window.findChild<QListWidget *>(QStringLiteral("ListView1"));
+        commands->calls.clear();
+
+        window.findChild<QTabBar *>(QStringLiteral("TabStrip1"))->setCurrentIndex(2);
+        QCOMPARE(commands->calls, QStringList{QStringLiteral("fill 3")});
+        // Sorted by text, the first one selected and the list has the focus.
+        QCOMPARE(listTexts(list), (QStringList{QStringLiteral("Cavendish, Henry"), QStringLiteral("Curie, Marie")}));
+        QCOMPARE(window.selectedText(), QStringLiteral("Cavendish, Henry"));
+        QVERIFY(list->hasFocus());
+        QCOMPARE(list->item(0)->data(Qt::UserRole).toString(), QStringLiteral("Cavendish, Henry"));
+
+        window.selectTab(27);
+        QCOMPARE(listTexts(list), (QStringList{QStringLiteral("Board Room"), QStringLiteral("Desk 301")}));
+        QVERIFY(!list->item(0)->icon().isNull());
+    }
+
+    void commandsActOnTheSelectedItemOfTheSelectedTab()
+    {
+        RecordingCommands *commands = installCommands();
+        frmMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.selectTab(27);
+        auto *list = window.findChild<QListWidget *>(QStringLiteral("ListView1"));
+        list->setCurrentRow(1, QItemSelectionModel::ClearAndSelect);
+        commands->calls.clear();
+
+        window.findChild<QAction *>(QStringLiteral("Add"))->trigger();
+        window.findChild<QAction *>(QStringLiteral("Delete"))->trigger();
+        window.findChild<QAction *>(QStringLiteral("Rename"))->trigger();
+        window.findChild<QAction *>(QStringLiteral("Open"))->trigger();
+        window.findChild<QAction *>(QStringLiteral("mnuEditAdd"))->trigger();
+        window.findChild<QAction *>(QStringLiteral("mnuEditRename"))->trigger();
+        window.findChild<QAction *>(QStringLiteral("mnuEditDelete"))->trigger();
+        window.findChild<QAction *>(QStringLiteral("mnuEditOpen"))->trigger();
+        window.Toolbar1_ButtonClick(QStringLiteral("Print"));
+        QTest::keyClick(list, Qt::Key_Return);
+        // A double click is a press, a release and a second press reported as a double click.
+        const QPoint first = list->visualItemRect(list->item(0)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, first);
+        QCOMPARE(commands->commands(),
+                 (QStringList{QStringLiteral("add 27"), QStringLiteral("delete 27 Desk 301"),
+                              QStringLiteral("rename 27 Desk 301"), QStringLiteral("open 27 Desk 301"),
+                              QStringLiteral("add 27"), QStringLiteral("rename 27 Desk 301"),
+                              QStringLiteral("delete 27 Desk 301"), QStringLiteral("open 27 Desk 301"),
+                              QStringLiteral("open 27 Desk 301"), QStringLiteral("open 27 Board Room")}));
+    }
+
+    void anEmptyListLeavesNothingToActOn()
+    {
+        RecordingCommands *commands = installCommands();
+        frmMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.selectTab(28);
+        QVERIFY(window.selectedText().isEmpty());
+        commands->calls.clear();
+        for (const char *name : {"Delete", "Rename", "Open"})
+            window.findChild<QAction *>(QLatin1String(name))->trigger();
+        QVERIFY(commands->commands().isEmpty());
+        // Add needs no selected item.
+        window.findChild<QAction *>(QStringLiteral("Add"))->trigger();
+        QCOMPARE(commands->commands(), QStringList{QStringLiteral("add 28")});
+    }
+
+    void rightClickOffersTheEditMenuWithOpenAsDefault()
+    {
+        installCommands();
+        frmMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.selectTab(27);
+        auto *list = window.findChild<QListWidget *>(QStringLiteral("ListView1"));
+        auto *edit = window.findChild<QMenu *>(QStringLiteral("mnuEdit"));
+        emit list->customContextMenuRequested(QPoint(5, 5));
+        QTRY_VERIFY(edit->isVisible());
+        QCOMPARE(edit->defaultAction()->objectName(), QStringLiteral("mnuEditOpen"));
+        edit->hide();
+    }
+
+    void inTrayPurgesAndCounts()
+    {
+        TestDataDir site;
+        QVERIFY(site.isValid());
+        ScriptedPrompt prompt;
+        installCommands();
+        frmMain window;
+        AppError error;
+        QVERIFY(window.load(&error));
+        Database &db = *dbMain();
+
+        window.Form_Activate();
+        QCOMPARE(window.inTrayCount(), 0);
+        QCOMPARE(window.inTrayImage(), 22);
+        QCOMPARE(window.findChild<QLabel *>(QStringLiteral("StatusBar1Panel2"))->text(), QStringLiteral("0"));
+
+        QVERIFY(addWaitListEntry(db, QStringLiteral("ended yesterday"), at(1, 4, 18)));
+        QVERIFY(addWaitListEntry(db, QStringLiteral("ends tonight"), at(1, 5, 23)));
+        window.Form_Activate();
+        QCOMPARE(waitListNames(db), QStringList{QStringLiteral("ends tonight")});
+        QCOMPARE(window.inTrayCount(), 1);
+        QCOMPARE(window.inTrayImage(), 23);
+        QCOMPARE(window.findChild<QLabel *>(QStringLiteral("StatusBar1Panel2"))->text(), QStringLiteral("1"));
+
+        for (int i = 0; i < 6; ++i)
+            QVERIFY(addWaitListEntry(db, QStringLiteral("later %1").arg(i), at(2, 1 + i, 9)));
+        window.Timer1_Timer();
+        QCOMPARE(window.inTrayCount(), 7);
+        QCOMPARE(window.inTrayImage(), 28);
+        QCOMPARE(window.findChild<QLabel *>(QStringLiteral("StatusBar1Panel2"))->text(), QStringLiteral("7"));
+        QVERIFY(prompt.problems().isEmpty());
+    }
+
+    void inTrayImages_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("image");
+        QTest::newRow("empty") << 0 << 22;
+        QTest::newRow("one") << 1 << 23;
+        QTest::newRow("five") << 5 << 27;
+        QTest::newRow("six") << 6 << 28;
+        QTest::newRow("many") << 400 << 28;
+    }
+
+    void inTrayImages()
+    {
+        QFETCH(int, count);
+        QFETCH(int, image);
+        QCOMPARE(Desk::WaitListInTray::imageIndex(count), image);
+        QVERIFY(!Desk::MainImages::picture(image).toImage().isNull());
+    }
+
+    void inTrayClickAsksForTheWaitList()
+    {
+        frmMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QSignalSpy spy(&window, &frmMain::waitListRequested);
+        QTest::mouseClick(window.findChild<QLabel *>(QStringLiteral("StatusBar1Panel1")), Qt::LeftButton);
+        QTest::mouseClick(window.findChild<QLabel *>(QStringLiteral("StatusBar1Panel2")), Qt::LeftButton);
+        QCOMPARE(spy.count(), 2);
+        QTest::mouseClick(window.findChild<QLabel *>(QStringLiteral("StatusBar1Panel3")), Qt::LeftButton);
+        window.StatusBar1_PanelClick(4);
+        QCOMPARE(spy.count(), 2);
+    }
+
+    void windowSnapsBackToHalfTheScreen()
+    {
+        const QSize screen(1600, 1000);
+        QCOMPARE(Desk::MainTabs::snappedSize(QSize(500, 800), screen), QSize(800, 800));
+        QCOMPARE(Desk::MainTabs::snappedSize(QSize(900, 300), screen), QSize(900, 500));
+        QCOMPARE(Desk::MainTabs::snappedSize(QSize(1200, 700), screen), QSize(1200, 700));
+
+        frmMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QSize half = window.screen()->availableGeometry().size() / 2;
+        window.resize(half.width() / 2, half.height() / 2);
+        QTRY_VERIFY(window.width() >= half.width() && window.height() >= half.height());
+    }
+
+    void menusOfLaterWindowsAreThereButDisabled()
+    {
+        frmMain window;
+        for (const char *name : {"mnuReportAsset", "AdminProfileReport", "mnuReportConf", "mnuReportQuick",
+                                 "mnuAdminReport", "mnuAdminNote", "mnuAdminStdNotes", "mnuAdminExtend"}) {
+            QAction *action = window.findChild<QAction *>(QLatin1String(name));
+            QVERIFY2(action, name);
+            QVERIFY2(!action->isEnabled(), name);
+        }
+        for (const char *name : {"mnuFileReopen", "mnuFileReRead", "mnuFileExit", "mnuEditAdd", "mnuEditRename",
+                                 "mnuEditDelete", "mnuEditOpen", "mnuAdminProperties", "mnuAdminLog",
+                                 "mnuHelpChoice1", "mnuHelpChoice2", "mnuHelpChoice3", "mnuHelpAbout"}) {
+            QAction *action = window.findChild<QAction *>(QLatin1String(name));
+            QVERIFY2(action && action->isEnabled(), name);
+        }
+        QCOMPARE(window.findChild<QAction *>(QStringLiteral("mnuFileReopen"))->text(),
+                 QStringLiteral("&Close and Reopen Database"));
+    }
+
+    void propertiesAndLogViewerOpenModal()
+    {
+        TestDataDir site;
+        QVERIFY(site.isValid());
+        ScriptedPrompt prompt;
+        frmMain window;
+        AppError error;
+        QVERIFY(window.load(&error));
+        window.show();
+        window.findChild<QAction *>(QStringLiteral("mnuAdminProperties"))->trigger();
+        auto *properties = window.findChild<Desk::frmExProperties *>(QStringLiteral("frmExProperties"));
+        QVERIFY(properties && properties->isVisible() && properties->isModal());
+        properties->reject();
+        window.findChild<QAction *>(QStringLiteral("mnuAdminProperties"))->trigger();
+        QCOMPARE(window.findChildren<Desk::frmExProperties *>().size(), 1);
+        properties->reject();
+
+        window.findChild<QAction *>(QStringLiteral("mnuAdminLog"))->trigger();
+        auto *log = window.findChild<frmLog *>(QStringLiteral("frmLog"));
+        QVERIFY(log && log->isVisible() && log->isModal());
+        QCOMPARE(log->LogReservationID, 0);
+        log->reject();
+        QVERIFY(prompt.problems().isEmpty());
+    }
+
+    void rereadLoadsTheListsAgainAndHidesTheProgress()
+    {
+        TestDataDir site;
+        QVERIFY(site.isValid());
+        ScriptedPrompt prompt;
+        QList<std::pair<int, int>> listLoads;
+        frmMain::setLoadAllListsHook([&listLoads](int from, int to, AppError *) {
+            listLoads.append({from, to});
+            return true;
+        });
+        frmMain window;
+        AppError error;
+        QVERIFY(window.load(&error));
+        window.findChild<QAction *>(QStringLiteral("mnuFileReRead"))->trigger();
+        QCOMPARE(listLoads, (QList<std::pair<int, int>>{{20, 60}, {0, 100}}));
+        QVERIFY(!ProgressWindow()->isVisible());
     }
 };
 
