@@ -16,6 +16,8 @@
 
 #include <algorithm>
 
+#include <unistd.h>
+
 namespace {
 
 const QStringList kEventTypes{QStringLiteral("Office"), QStringLiteral("Desk"), QStringLiteral("Meeting"),
@@ -260,6 +262,7 @@ bool LargeSite::generate(const QString &dataDir, QString *error)
     }
     if (!error->isEmpty())
         return false;
+    m_rowSeconds = timer.elapsed() / 1000.0;
     for (const QString &sql : std::as_const(indexes)) {
         if (!runSql(db, sql, error))
             return false;
@@ -267,6 +270,15 @@ bool LargeSite::generate(const QString &dataDir, QString *error)
     if (!runSql(db, QStringLiteral("COMMIT"), error))
         return false;
     database.reset();
+    // Written without syncing: put it on the disk now, or the first benchmark's writes
+    // would wait behind the flush of the whole file.
+    {
+        QFile file(mainPath);
+        if (!file.open(QIODevice::ReadWrite) || ::fsync(file.handle()) != 0) {
+            *error = QStringLiteral("cannot sync ") + mainPath;
+            return false;
+        }
+    }
     // The programs open the file with the write-ahead log; the generator made it without.
     database = Database::open(mainPath, &dbError, Database::Journal::Wal);
     if (!database) {

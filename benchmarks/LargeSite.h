@@ -44,8 +44,9 @@ public:
     static QString firstName(int n);
     QDateTime firstDay() const { return m_first; }
     QDateTime lastDay() const { return m_last; }
-    // Seconds the last generate() took.
+    // Seconds the last generate() took, and of them the rows before the indexes.
     double seconds() const { return m_seconds; }
+    double rowSeconds() const { return m_rowSeconds; }
 
 private:
     Size m_size;
@@ -54,4 +55,5 @@ private:
     int m_places = 0;
     int m_linkedPlaces = 0;
     double m_seconds = 0;
+    double m_rowSeconds = 0;
 };

@@ -132,7 +132,11 @@ int main(int argc, char **argv)
         QString error;
         if (!site.generate(dataDir, &error))
             return fail(QStringLiteral("generation failed: ") + error);
-        out << QStringLiteral("Generated in %1 s").arg(site.seconds(), 0, 'f', 1) << Qt::endl;
+        out << QStringLiteral("Generated in %1 s (rows %2 s, indexes and sync %3 s)")
+                   .arg(site.seconds(), 0, 'f', 1)
+                   .arg(site.rowSeconds(), 0, 'f', 1)
+                   .arg(site.seconds() - site.rowSeconds(), 0, 'f', 1)
+            << Qt::endl;
     } else {
         out << "Using the site in " << dataDir << Qt::endl;
     }
