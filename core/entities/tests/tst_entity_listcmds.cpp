@@ -402,6 +402,8 @@ private slots:
             << "SELECT AssetID FROM \"Asset/Area\" WHERE AreaName = 'North'" << QStringList{"301"};
         QTest::newRow("13 locations of a space type") << 13 << "Desk" << 0 << "Desk 301" << "Desk 300"
             << "SELECT AssetID FROM \"Asset/Event\" WHERE EventType = 'Desk'" << QStringList{"301"};
+        QTest::newRow("15 persons of a search profile") << 15 << "Quiet" << 0 << "Lee, Sam" << "Lee, Kim"
+            << "SELECT FirstName || ':' || SearchProfile FROM Person ORDER BY FirstName" << QStringList{"Kim:", "Sam:Quiet"};
         QTest::newRow("16 persons of a storage location") << 16 << "Attic" << 0 << "Lee, Sam" << "Lee, Kim"
             << "SELECT FirstName || ':' || Storage FROM Person ORDER BY FirstName" << QStringList{"Kim:", "Sam:Attic"};
     }
@@ -422,7 +424,7 @@ private slots:
         site.run("INSERT INTO EventType (Name) VALUES ('Desk'), ('Office')");
         site.run("INSERT INTO \"Asset/Area\" (AssetID, AreaName) VALUES (300, 'North')");
         site.run("INSERT INTO \"Asset/Event\" (AssetID, EventType) VALUES (300, 'Desk')");
-        site.person("Lee", "Kim", {{"Organization", "Acme"}, {"EventType", "Desk"}, {"Storage", "Attic"}});
+        site.person("Lee", "Kim", {{"Organization", "Acme"}, {"EventType", "Desk"}, {"Storage", "Attic"}, {"SearchProfile", "Quiet"}});
         site.person("Lee", "Sam");
         QVERIFY(site.lists.LoadAllLists());
         SelectValuesModel model(site.lists, *site.db);
