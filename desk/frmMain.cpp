@@ -25,6 +25,7 @@
 #include "frmLog.h"
 
 #include <QCloseEvent>
+#include <QProxyStyle>
 #include <QHash>
 #include <QLabel>
 #include <QListWidget>
@@ -53,6 +54,20 @@ const QIcon &cachedIcon(int index)
     return it.value();
 }
 
+// Tabs as tight as their letter or icon allows, so the 32 tabs fit across a window of half
+// the screen; everything else is drawn by the desktop's style.
+class TabStripStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (metric == PM_TabBarTabHSpace)
+            return 12;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
 QAction *addMenuAction(QMenu *menu, const char *name, const QString &caption, bool enabled = true)
 {
     QAction *action = menu->addAction(caption);
@@ -67,6 +82,8 @@ QLabel *addPanel(QStatusBar *bar, const char *name, bool permanent, int minimumW
     label->setObjectName(QLatin1String(name));
     label->setMinimumWidth(minimumWidth);
     label->setAlignment(Qt::AlignCenter);
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setContentsMargins(4, 0, 4, 0);
     if (permanent)
         bar->addPermanentWidget(label);
     else
@@ -82,7 +99,7 @@ frmMain::frmMain(QWidget *parent)
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Deskora Extended"));
     setWindowIcon(ProgramArt::applicationIcon());
-    resize(880, 600);
+    resize(760, 540);
 
     buildControls();
     buildMenus();
@@ -126,9 +143,12 @@ void frmMain::buildControls()
     TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
     TabStrip1->setExpanding(false);
     TabStrip1->setUsesScrollButtons(true);
-    TabStrip1->setDrawBase(false);
+    TabStrip1->setDrawBase(true);
     TabStrip1->setElideMode(Qt::ElideNone);
     TabStrip1->setIconSize(QSize(16, 16));
+    auto *tabStyle = new TabStripStyle;
+    tabStyle->setParent(TabStrip1);
+    TabStrip1->setStyle(tabStyle);
     for (const MainTabs::Tab &tab : MainTabs::tabs()) {
         const int i = TabStrip1->addTab(tab.caption);
         if (tab.image)
@@ -136,8 +156,6 @@ void frmMain::buildControls()
         TabStrip1->setTabToolTip(i, tab.toolTip);
         TabStrip1->setTabData(i, tab.key);
     }
-    // Letter tabs are narrow: the 32 tabs fit across a window of half the screen.
-    TabStrip1->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 14px; padding: 4px 5px; }"));
     connect(TabStrip1, &QTabBar::currentChanged, this, [this] {
         if (!m_filling)
             TabStrip1_Click();
@@ -149,10 +167,8 @@ void frmMain::buildControls()
     ListView1->setFlow(QListView::TopToBottom);
     ListView1->setWrapping(true);
     ListView1->setResizeMode(QListView::Adjust);
-    ListView1->setUniformItemSizes(true);
     ListView1->setLayoutMode(QListView::Batched);
     ListView1->setBatchSize(500);
-    ListView1->setSpacing(2);
     ListView1->setIconSize(QSize(16, 16));
     ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -388,11 +404,18 @@ void frmMain::FillMainList(int kind)
     ListView1->setUpdatesEnabled(false);
     ListView1->setSortingEnabled(false);
     ListView1->clear();
+    // Every column of the list is as wide as its longest text, as a list view's are; one
+    // cell size for all items also spares measuring each item again when laying out.
+    const QFontMetrics metrics(ListView1->font());
+    int widest = 0;
     for (const MainListItem &item : items) {
         auto *row = new QListWidgetItem(cachedIcon(item.icon), item.text);
         row->setData(Qt::UserRole, item.key);
         ListView1->addItem(row);
+        widest = qMax(widest, metrics.horizontalAdvance(item.text));
     }
+    const QSize icon = ListView1->iconSize();
+    ListView1->setGridSize(QSize(icon.width() + widest + 24, qMax(icon.height(), metrics.height()) + 6));
     ListView1->setSortingEnabled(true);
     ListView1->sortItems(Qt::AscendingOrder);
     ListView1->setUpdatesEnabled(true);
