@@ -117,7 +117,8 @@ private slots:
         for (const char *name : {"cmdDelete", "cmdFirst", "cmdPrevious", "cmdNext", "cmdLast"})
             QVERIFY2(!enabled(name), name);
         QVERIFY(text("cbArea").isEmpty() && text("cbEventType").isEmpty());
-        QCOMPARE(control<QComboBox>("cbAsset")->count(), 2);
+        QVERIFY(control<QComboBox>("cbAsset")->findText(QStringLiteral("North 31")) >= 0);
+        QVERIFY(control<QComboBox>("cbArea")->findText(QStringLiteral("South")) >= 0);
         click("cmdOK");
         QVERIFY(!form->isVisible());
         QCOMPARE(stored(QStringLiteral("New")), QStringList{QStringLiteral("0/-/.")});
