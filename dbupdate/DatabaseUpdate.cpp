@@ -385,6 +385,7 @@ void DatabaseUpdate::runUpdate()
         return;
 
     transferAssets();
+    setAsideIndexes();
     for (int i = 0; i < PlainTables().size() && !stopped(); ++i)
         transferPlain(i, PlainTables().at(i));
     if (!stopped())
@@ -405,6 +406,8 @@ void DatabaseUpdate::runUpdate()
         transferDependent(QStringLiteral("PCode"), QStringLiteral("PCode"),
                           QStringLiteral("Processing PCode Started"),
                           QStringLiteral("Processing P Codes Finished"), QString());
+    if (!stopped())
+        rebuildIndexes();
     if (stopped())
         return;
     clearMap();
@@ -646,6 +649,9 @@ bool DatabaseUpdate::openDatabases()
     m_new->exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
     // A large page cache keeps the indexes of the big tables in memory while they fill.
     m_new->exec(QStringLiteral("PRAGMA cache_size = -262144"));
+    // Building an index sorts its table: in memory, and on several cores where there are.
+    m_new->exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
+    m_new->exec(QStringLiteral("PRAGMA threads = 4"));
     m_log.event(QStringLiteral("Opening DKR.MDB Finished"));
     return true;
 }
@@ -1109,6 +1115,51 @@ void DatabaseUpdate::transferDependent(const QString &table, const QString &capt
     source.query.finish();
     if (!stopped())
         m_log.event(finished);
+}
+
+void DatabaseUpdate::setAsideIndexes()
+{
+    // The big tables fill much faster without their lookup indexes, which are then built once
+    // from their own definitions. Unique indexes stay: they refuse clashing rows as they come.
+    QSqlQuery q(m_new->connection());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
+                               "AND tbl_name IN ('Reservation', 'Note', 'Attendees', 'MemorizedRepeat', 'PCode') "
+                               "COLLATE NOCASE"))) {
+        q.finish();
+        return; // then they are simply kept
+    }
+    QStringList names, definitions;
+    while (q.next()) {
+        const QString sql = q.value(1).toString();
+        if (sql.simplified().startsWith(QLatin1String("CREATE UNIQUE"), Qt::CaseInsensitive))
+            continue;
+        names << q.value(0).toString();
+        definitions << sql;
+    }
+    q.finish();
+    for (int i = 0; i < names.size(); ++i) {
+        if (m_new->exec(QStringLiteral("DROP INDEX ") + TableWriter::quoted(names.at(i))))
+            m_droppedIndexes << definitions.at(i);
+    }
+}
+
+void DatabaseUpdate::rebuildIndexes()
+{
+    if (m_droppedIndexes.isEmpty())
+        return;
+    m_table.clear();
+    if (!beginBatch())
+        return;
+    for (const QString &definition : std::as_const(m_droppedIndexes)) {
+        if (!m_new->exec(definition)) {
+            stop(QStringLiteral("Building the indexes"),
+                 QStringLiteral("An index cannot be built: %1").arg(m_new->lastError().text));
+            return;
+        }
+    }
+    if (commitBatch())
+        m_droppedIndexes.clear();
 }
 
 void DatabaseUpdate::clearMap()

@@ -137,6 +137,8 @@ private:
     void transferNotes();
     void transferDependent(const QString &table, const QString &caption, const QString &started,
                            const QString &finished, const QString &skip);
+    void setAsideIndexes();
+    void rebuildIndexes();
     void clearMap();
     void closeDatabases();
 
@@ -172,4 +174,6 @@ private:
     QHash<qint64, qint64> m_renumber;
     // New number and old Link of each transferred reservation that links to another.
     QList<QPair<qint64, qint64>> m_links;
+    // Definitions of the indexes dropped while the big tables fill.
+    QStringList m_droppedIndexes;
 };

@@ -314,6 +314,15 @@ void tst_DbUpdate::updateLeavesNoSideFiles()
     QCOMPARE(snapshot(dir()).value(QStringLiteral("DKRBASE.MDB")).toLatin1(), baseBefore);
     QVERIFY(!Database::isDamaged(file(QStringLiteral("DKR.BAK"))));
     QVERIFY(!Database::isDamaged(file(QStringLiteral("DKR.MDB"))));
+    // The new database has the template's design: every table, view and index of it.
+    const QString design = QStringLiteral("SELECT group_concat(type || ' ' || name || ' ' || ifnull(sql, ''), ';') "
+                                          "FROM (SELECT * FROM sqlite_master ORDER BY type, name)");
+    auto base = open(file(QStringLiteral("DKRBASE.MDB")));
+    auto updated = open(file(QStringLiteral("DKR.MDB")));
+    QCOMPARE(col(*updated, design), col(*base, design));
+    QVERIFY(col(*updated, design).contains(QStringLiteral("index ReservationAssetEnd")));
+    updated.reset();
+    base.reset();
     // The kept database holds the old data as it was.
     auto old = open(file(QStringLiteral("DKR.BAK")));
     QCOMPARE(col(*old, QStringLiteral("SELECT group_concat(ID, ',') FROM (SELECT ID FROM Reservation ORDER BY ID)")), QStringLiteral("10,57,58,200"));

@@ -34,10 +34,8 @@ QFrame *makeFill(QFrame *shape, const char *name)
 {
     auto *fill = new QFrame(shape);
     fill->setObjectName(QLatin1String(name));
-    fill->setAutoFillBackground(true);
-    QPalette palette = fill->palette();
-    palette.setColor(QPalette::Window, Qt::blue);
-    fill->setPalette(palette);
+    // A style sheet, as some styles paint a frame's own background in their colours.
+    fill->setStyleSheet(QStringLiteral("background-color: blue; border: none;"));
     return fill;
 }
 

@@ -1,0 +1,93 @@
+#include "Clock.h"
+#include "ScriptedPrompt.h"
+#include "frmMain.h"
+
+#include "../../tests/UpdateFixture.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLocale>
+#include <QTest>
+
+using namespace UpdateFixture;
+
+class tst_DbMigrateWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void designBeforeTheRun();
+    void updateFillsBothBars();
+    void firstInstallationShowsItsStep();
+
+private:
+    ManualClock m_clock;
+};
+
+void tst_DbMigrateWindow::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    Clock::setInstance(&m_clock);
+}
+
+void tst_DbMigrateWindow::designBeforeTheRun()
+{
+    DbMigrate::frmMain window(QStringLiteral("/nowhere"), QString());
+    QCOMPARE(window.windowTitle(), QStringLiteral("Data Update"));
+    QCOMPARE(window.size(), QSize(6465 / 15, 2520 / 15));
+    QVERIFY(!(window.windowFlags() & Qt::WindowCloseButtonHint));
+    QVERIFY(!(window.windowFlags() & Qt::WindowMinimizeButtonHint));
+    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("Label1"))->text(), QStringLiteral("Label1"));
+    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("Label3"))->text(),
+             QStringLiteral("Transfering data from old files to new.  The old file, if any, will be saved as DKR.BAK."));
+    QVERIFY(window.findChild<QLabel *>(QStringLiteral("picInstall")));
+    QVERIFY(window.findChild<QFrame *>(QStringLiteral("Shape1")));
+    QVERIFY(window.findChild<QFrame *>(QStringLiteral("Shape2")));
+    QCOMPARE(window.overallTwips(), 15);
+    QCOMPARE(window.tableTwips(), 15);
+}
+
+void tst_DbMigrateWindow::updateFillsBothBars()
+{
+    TestDataDir site(TestDataDir::Empty);
+    QVERIFY(site.isValid());
+    QVERIFY(makeTemplate(site.dataDir()));
+    QVERIFY(makeOldDatabase(site.dataDir()));
+    ScriptedPrompt prompt;
+    prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Data Update Complete, 6 Exceptions Encountered"));
+    DbMigrate::frmMain window(site.dataDir(), QString());
+    const auto result = window.load();
+    QCOMPARE(result.outcome, DatabaseUpdate::Outcome::Complete);
+    QCOMPARE(window.overallTwips(), 6000);
+    QCOMPARE(window.tableTwips(), 6000);
+    auto *shape = window.findChild<QFrame *>(QStringLiteral("Shape1"));
+    auto *fill = window.findChild<QFrame *>(QStringLiteral("Fill1"));
+    QCOMPARE(fill->width(), shape->width());
+    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("Label2"))->text(),
+             QStringLiteral("Clearing Reservation Translation Table"));
+    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("Label1"))->text(), QStringLiteral("PCode"));
+    QVERIFY(!window.isVisible());
+}
+
+void tst_DbMigrateWindow::firstInstallationShowsItsStep()
+{
+    TestDataDir site(TestDataDir::Empty);
+    QVERIFY(makeTemplate(site.dataDir()));
+    ScriptedPrompt prompt;
+    prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Data Update Complete, 0 Exceptions Encountered"));
+    DbMigrate::frmMain window(site.dataDir(), QString());
+    window.load();
+    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("Label1"))->text(),
+             QStringLiteral("Renaming DKRBASE.MDB as DKR.MDB"));
+    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("Label2"))->text(), QString());
+    QVERIFY(QFileInfo::exists(QDir(site.dataDir()).filePath(QStringLiteral("DKR.MDB"))));
+    // The window as the user saw it at the end.
+    window.show();
+    const QImage picture = window.grab().toImage();
+    QVERIFY(!picture.isNull());
+    picture.save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("dbmigrate_window.png")));
+}
+
+QTEST_MAIN(tst_DbMigrateWindow)
+#include "tst_dbmigrate_window.moc"
