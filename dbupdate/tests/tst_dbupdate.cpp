@@ -6,6 +6,8 @@
 #include "UpdateProgress.h"
 
 #include <QLocale>
+
+#include <functional>
 #include <QTest>
 
 #include <unistd.h>
@@ -18,7 +20,12 @@ namespace {
 class RecordingProgress : public UpdateProgress
 {
 public:
-    void setStepText(const QString &text) override { steps << text; }
+    void setStepText(const QString &text) override
+    {
+        steps << text;
+        if (onStep)
+            onStep(text);
+    }
     void setDetailText(const QString &text) override { details << text; }
     void setOverall(int twips) override { overall << twips; }
     void setTableBar(int twips) override { table = twips; }
@@ -28,6 +35,7 @@ public:
     QList<int> overall;
     int table = 15;
     int repaints = 0;
+    std::function<void(const QString &)> onStep; // lets a test break something mid-run
 };
 
 QString col(Database &db, const QString &sql, const QVariantMap &params = {})
@@ -69,6 +77,7 @@ private slots:
     void refusesMissingDirectory();
     void tableMissingInNewDesignIsSkippedOnce();
     void rowsInSmallBatchesGiveTheSameResult();
+    void stopMidwayPutsOldDatabaseBack();
 
 private:
     DatabaseUpdate::Result update(ScriptedPrompt &prompt, UpdateProgress *progress = nullptr, int batch = 0);
@@ -539,6 +548,46 @@ void tst_DbUpdate::rowsInSmallBatchesGiveTheSameResult()
     QCOMPARE(col(*db, QStringLiteral("SELECT group_concat(Link, ',') FROM (SELECT Link FROM Reservation ORDER BY ID)")),
              QStringLiteral("0,0,2,0"));
     QCOMPARE(col(*db, QStringLiteral("SELECT count(*) FROM \"Note\"")), QStringLiteral("2"));
+}
+
+void tst_DbUpdate::stopMidwayPutsOldDatabaseBack()
+{
+    QVERIFY(makeTemplate(dir()));
+    QVERIFY(makeOldDatabase(dir()));
+    // Enough reservations that their pages lie behind everything read before them.
+    {
+        auto db = open(file(QStringLiteral("DKR.MDB")));
+        QVERIFY(db->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 6000) "
+                                        "INSERT INTO Reservation (ID, LastName, Name) SELECT i, 'Filler', hex(randomblob(40)) FROM n")));
+    }
+    ScriptedPrompt prompt;
+    prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Data Update Stopped at Reservation"));
+    RecordingProgress progress;
+    qint64 bakSize = 0;
+    progress.onStep = [&](const QString &step) {
+        if (step != QLatin1String("Reservations (Longest Step)"))
+            return;
+        // The disk fails under the kept database while its reservations are read.
+        QFile bak(file(QStringLiteral("DKR.BAK")));
+        QVERIFY(bak.open(QIODevice::ReadWrite));
+        bakSize = QFileInfo(bak).size();
+        bak.seek(8192);
+        bak.write(QByteArray(int(bak.size() - 8192), char(0x5a)));
+    };
+    const auto result = update(prompt, &progress);
+    QCOMPARE(result.outcome, DatabaseUpdate::Outcome::Stopped);
+    QCOMPARE(result.stoppedAt, QStringLiteral("Reservation"));
+    QVERIFY(result.oldDatabaseRestored);
+    QVERIFY(prompt.records().first().text.contains(QStringLiteral("The old database was put back as DKR.MDB.")));
+    QVERIFY(!prompt.records().first().text.contains(QStringLiteral("Complete")));
+    // The incomplete new file is gone, and the old one is DKR.MDB again.
+    QCOMPARE(QDir(dir()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{"DKR.MDB", "DKRBASE.MDB", "dbmigrate.LOG"}));
+    QCOMPARE(QFileInfo(file(QStringLiteral("DKR.MDB"))).size(), bakSize);
+    const QStringList log = logEvents(dir(), m_stamp);
+    QVERIFY(log.contains(QStringLiteral("Restoring DKR.BAK as DKR.MDB Finished")));
+    QVERIFY(log.contains(QStringLiteral("Data Update Stopped at Reservation")));
+    QCOMPARE(log.last(), QStringLiteral("Session Ended"));
 }
 
 QTEST_GUILESS_MAIN(tst_DbUpdate)
