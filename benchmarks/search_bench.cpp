@@ -1,0 +1,249 @@
+// Free-location searches on a large site: the free places of one space type for a day,
+// the first free place of a space type in an area, and a person's whole search
+// (ReadFromPerson, then exSearch), for periods within 30 days of today.
+//
+//   search_bench [--small] [--iterations N] [DATADIR]
+//
+// DATADIR (default: a temporary folder) gets the generated site unless it holds DKR.MDB
+// already. The benchmark adds its own space type to 500 places (a quarter of the site's
+// 2,000 locations) and a stored search profile used by every tenth person; both additions
+// are kept, so a second run finds them in place.
+
+#ifdef DESKORA_SEARCH_BENCH // the engine benchmark's build picks this file up as well
+
+#include "LargeSite.h"
+
+#include "Clock.h"
+#include "Database.h"
+#include "ReferenceLists.h"
+#include "SearchProfile.h"
+#include "SearchProfileList.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocale>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+QTextStream out(stdout);
+
+const QString kSpaceType = QStringLiteral("Search Bench");
+const QString kProfile = QStringLiteral("Search Bench");
+constexpr int kTypedPlaces = 500;
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double p95(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(0.95 * double(values.size() - 1) + 0.5))];
+}
+
+void print(const QString &name, const std::vector<double> &ms, double target, const QString &note)
+{
+    const double m = median(ms);
+    out << QStringLiteral("%1 %2 ms  %3 ms  %4 %5 ms  %6")
+               .arg(name, -40)
+               .arg(m, 8, 'f', 3)
+               .arg(p95(ms), 8, 'f', 3)
+               .arg(m <= target ? QStringLiteral("meets") : QStringLiteral("MISSES"))
+               .arg(target)
+               .arg(note)
+        << Qt::endl;
+}
+
+template<typename F>
+double timed(F call)
+{
+    QElapsedTimer timer;
+    timer.start();
+    call();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+int fail(const QString &text)
+{
+    out << text << Qt::endl;
+    return 1;
+}
+
+// The benchmark's space type on every fourth place up to 500 of them, and its profile: a
+// place of its own, then the space type in two areas.
+bool prepare(Database &db, int places, QString *error)
+{
+    Transaction transaction(db);
+    const int step = std::max(1, places / kTypedPlaces);
+    const QString addType = QStringLiteral(
+        "INSERT INTO \"Asset/Event\" (AssetID, EventType) SELECT :a, :t WHERE NOT EXISTS "
+        "(SELECT 1 FROM \"Asset/Event\" WHERE AssetID = :a AND EventType = :t)");
+    for (int i = 0; i < kTypedPlaces && 1 + i * step <= places; ++i) {
+        if (!db.exec(addType, {{QStringLiteral("a"), 1 + i * step}, {QStringLiteral("t"), kSpaceType}}))
+            return *error = db.lastError().text, false;
+    }
+    const bool ok = db.exec(QStringLiteral("DELETE FROM SearchProfile WHERE SearchProfile = :p"), {{QStringLiteral("p"), kProfile}})
+        && db.exec(QStringLiteral("INSERT INTO SearchProfile (SearchProfile, Priority, AssetID, EventType, Area) VALUES "
+                                  "(:p, 1, 2, NULL, '.'), (:p, 2, 0, :t, 'Area 02'), (:p, 3, 0, :t, 'Area 03')"),
+                   {{QStringLiteral("p"), kProfile}, {QStringLiteral("t"), kSpaceType}})
+        && db.exec(QStringLiteral("UPDATE Person SET SearchProfile = :p WHERE ID % 10 = 0"), {{QStringLiteral("p"), kProfile}});
+    if (!ok || !transaction.commit())
+        return *error = db.lastError().text, false;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+
+    bool small = false;
+    int iterations = 0;
+    QString dataDir;
+    const QStringList args = app.arguments().mid(1);
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--small"))
+            small = true;
+        else if (args[i] == QLatin1String("--iterations") && i + 1 < args.size())
+            iterations = args[++i].toInt();
+        else if (args[i].startsWith(QLatin1Char('-')))
+            return fail(QStringLiteral("usage: search_bench [--small] [--iterations N] [DATADIR]"));
+        else
+            dataDir = args[i];
+    }
+    if (iterations <= 0)
+        iterations = small ? 100 : 500;
+
+    QTemporaryDir temp;
+    if (!temp.isValid())
+        return fail(QStringLiteral("no temporary folder"));
+    if (dataDir.isEmpty())
+        dataDir = QDir(temp.path()).filePath(QStringLiteral("data"));
+    dataDir = QDir(dataDir).absolutePath();
+    // A settings folder of the benchmark's own, so nothing of the user's is read.
+    qputenv("DKR_WINDIR", QFile::encodeName(temp.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(temp.path()));
+
+    const QDateTime now = Clock::instance().now();
+    const QString mainPath = QDir(dataDir).filePath(QStringLiteral("DKR.MDB"));
+    if (!QFile::exists(mainPath)) {
+        LargeSite site(small ? LargeSite::small() : LargeSite::full(), now);
+        out << "Generating the site in " << dataDir << " ..." << Qt::endl;
+        QString error;
+        if (!site.generate(dataDir, &error))
+            return fail(QStringLiteral("generation failed: ") + error);
+        out << QStringLiteral("Generated in %1 s").arg(site.seconds(), 0, 'f', 1) << Qt::endl;
+    } else {
+        out << "Using the site in " << dataDir << Qt::endl;
+    }
+
+    DbError dbError;
+    std::unique_ptr<Database> db = Database::open(mainPath, &dbError);
+    if (!db)
+        return fail(dbError.text);
+    const auto scalar = [&](const QString &sql) {
+        const DbRows rows = db->select(sql);
+        return rows.isEmpty() ? 0 : int(rows.first().value(0).toLongLong());
+    };
+    const int places = scalar(QStringLiteral("SELECT COUNT(*) FROM Asset WHERE Location <> 0"));
+    const int persons = scalar(QStringLiteral("SELECT COUNT(*) FROM Person"));
+    if (places == 0 || persons == 0)
+        return fail(QStringLiteral("the data directory does not hold a generated site"));
+    QString error;
+    if (!prepare(*db, places, &error))
+        return fail(QStringLiteral("preparing the site failed: ") + error);
+    out << QStringLiteral("%1 locations, %2 of space type \"%3\", %4 persons, %5 reservations")
+               .arg(scalar(QStringLiteral("SELECT COUNT(*) FROM Asset")))
+               .arg(scalar(QStringLiteral("SELECT COUNT(*) FROM \"Asset/Event\" WHERE EventType = 'Search Bench'")))
+               .arg(kSpaceType)
+               .arg(persons)
+               .arg(scalar(QStringLiteral("SELECT COUNT(*) FROM Reservation")))
+        << Qt::endl;
+
+    ReferenceLists &lists = ReferenceLists::instance();
+    lists.setDatabase(db.get());
+    lists.LoadAssets();
+
+    QRandomGenerator rng(11);
+    const QDate today = now.date();
+    const auto someDay = [&] { return today.addDays(qint64(rng.bounded(61)) - 30); };
+
+    // The list box of a step: every free place of the space type for one whole day.
+    std::vector<double> listMs;
+    qint64 listed = 0;
+    SearchProfile typeOnly(*db);
+    typeOnly.setEventType(kSpaceType);
+    for (int i = 0; i < iterations; ++i) {
+        const QDate day = someDay();
+        typeOnly.setSearchStart(QDateTime(day, QTime(0, 0), Qt::UTC));
+        typeOnly.setSearchEnd(QDateTime(day.addDays(1), QTime(0, 0), Qt::UTC));
+        bool ok = false;
+        listMs.push_back(timed([&] { listed += typeOnly.FillAvailableList(-1, &ok).size(); }));
+        if (!ok)
+            return fail(typeOnly.lastError().text);
+    }
+
+    // The first free place of the space type in one area, for a day.
+    std::vector<double> firstMs;
+    int found = 0;
+    SearchProfile inArea(*db);
+    inArea.setEventType(kSpaceType);
+    for (int i = 0; i < iterations; ++i) {
+        const QDate day = someDay();
+        inArea.setArea(QStringLiteral("Area %1").arg(1 + int(rng.bounded(20)), 2, 10, QLatin1Char('0')));
+        inArea.setSearchStart(QDateTime(day, QTime(0, 0), Qt::UTC));
+        inArea.setSearchEnd(QDateTime(day.addDays(1), QTime(0, 0), Qt::UTC));
+        bool ok = false;
+        firstMs.push_back(timed([&] { found += inArea.exSearchResult(-1, &ok) > 0; }));
+        if (!ok)
+            return fail(inArea.lastError().text);
+    }
+
+    // A person's whole search: their list, then the first free place over it.
+    std::vector<double> personMs;
+    int offered = 0;
+    for (int i = 0; i < iterations; ++i) {
+        const int person = int(rng.bounded(persons));
+        const QDateTime start(someDay(), QTime(8 + int(rng.bounded(8)), 0), Qt::UTC);
+        int asset = 0;
+        personMs.push_back(timed([&] {
+            SearchProfileList list(*db);
+            list.ReadFromPerson(LargeSite::lastName(person), LargeSite::firstName(person));
+            list.setSearchStart(start);
+            list.setSearchEnd(start.addSecs(3600 * (1 + rng.bounded(4))));
+            asset = list.exSearch();
+        }));
+        if (asset < 0)
+            return fail(QStringLiteral("a person's search failed"));
+        offered += asset > 0;
+    }
+
+    out << Qt::endl
+        << QStringLiteral("%1 %2     %3").arg(QStringLiteral("search"), -40).arg(QStringLiteral("median"), 8).arg(QStringLiteral("p95"), 8)
+        << Qt::endl;
+    print(QStringLiteral("Free places of a space type, one day"), listMs, 20,
+          QStringLiteral("(%1 listed on average)").arg(double(listed) / iterations, 0, 'f', 0));
+    print(QStringLiteral("First free place, type in an area"), firstMs, 20,
+          QStringLiteral("(%1 of %2 found one)").arg(found).arg(iterations));
+    print(QStringLiteral("ReadFromPerson + exSearch"), personMs, 30,
+          QStringLiteral("(%1 of %2 offered a place)").arg(offered).arg(iterations));
+    return 0;
+}
+
+#endif
