@@ -299,6 +299,37 @@ private slots:
         QVERIFY(r->Add() > 0);
     }
 
+    void failedStoreIsRolledBackThenReported()
+    {
+        // The automatic note cannot be written: the whole add goes back, then the box asks.
+        site->run(QStringLiteral("INSERT INTO StandardNotes (Name, NoteCategory, \"Note\") VALUES ('Coffee', 'Catering', 'Coffee')"));
+        site->run(QStringLiteral("INSERT INTO AutoNotes (AssetID, EventType, StandardNote) VALUES (1, 'Meeting', 'Coffee')"));
+        site->run(QStringLiteral("DROP TABLE NoteCategory"));
+        site->link(1, 2);
+        prompt->expectMessage(Prompt::AnswerRetry, QStringLiteral("Procedure = Add AutoNotes"));
+        prompt->expectMessage(Prompt::AnswerIgnore, QStringLiteral("Module = Reservation Class"));
+        auto r = site->record(1, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 10, 0), QStringLiteral("Meeting"));
+        QCOMPARE(r->Add(), -1);
+        QCOMPARE(site->count(), 0);
+        QCOMPARE(r->nReservation(), -3);
+        QCOMPARE(r->lastFailure().procedure, QStringLiteral("Add AutoNotes"));
+        QVERIFY(prompt->records().first().text.contains(QStringLiteral("Task = ")));
+        QCOMPARE(site->db->transactionDepth(), 0);
+
+        // An unattended program hands the failure to its sink and shows nothing.
+        Reservation quiet(*site->db, Reservation::Build::Telephone);
+        QList<Reservation::Failure> failures;
+        quiet.setErrorSink([&](const Reservation::Failure &f) { failures.append(f); });
+        quiet.SetCurrent(-3);
+        quiet.setNAsset(1);
+        quiet.setDtmStart(At(2026, 3, 3, 9, 0));
+        quiet.setDtmEnd(At(2026, 3, 3, 10, 0));
+        quiet.setStrEvent(QStringLiteral("Meeting"));
+        QCOMPARE(quiet.Add(), -1);
+        QCOMPARE(failures.size(), 1);
+        QCOMPARE(site->count(), 0);
+    }
+
     void taskTextsFollowTheSteps()
     {
         site->link(1, 2);
