@@ -3,6 +3,7 @@
 #include "Billing.h"
 #include "DateValue.h"
 #include "ErrorBox.h"
+#include "ExInits.h"
 #include "Language.h"
 #include "Prompt.h"
 #include "RowValues.h"
@@ -43,6 +44,8 @@ WaitList::WaitList()
 {
     m_own = Database::open(DatabasePath(), &m_openError);
     m_db = m_own.get();
+    // The program's "close all databases" closes this one too.
+    RegisterOpenDatabase(m_db);
 }
 
 WaitList::WaitList(Database &db)
@@ -50,7 +53,11 @@ WaitList::WaitList(Database &db)
 {
 }
 
-WaitList::~WaitList() = default;
+WaitList::~WaitList()
+{
+    if (m_own)
+        UnregisterOpenDatabase(m_own.get());
+}
 
 template<typename Step>
 bool WaitList::withRetry(const QString &procedure, Step step)
@@ -229,6 +236,11 @@ int WaitList::SetCurrent(int requestId)
 
 int WaitList::Add()
 {
+    return addRow(QStringLiteral("Add"));
+}
+
+int WaitList::addRow(const QString &procedure)
+{
     RowValues row;
     if (m_asset != 0)
         row.put(QStringLiteral("AssetID"), m_asset);
@@ -247,7 +259,7 @@ int WaitList::Add()
     const QString sql = row.insertSql(QStringLiteral("ExWaitList"));
 
     qint64 newId = 0;
-    const bool stored = withRetry(QStringLiteral("Add"), [&](DbError *error) {
+    const bool stored = withRetry(procedure, [&](DbError *error) {
         if (m_db->exec(sql, row.params(), nullptr, &newId))
             return true;
         *error = m_db->lastError();
@@ -304,7 +316,7 @@ int WaitList::Save()
 
 int WaitList::Copy()
 {
-    const int newId = Add();
+    const int newId = addRow(QStringLiteral("Copy"));
     if (newId <= 0)
         return -1;
     if (SetCurrent(newId) != newId)

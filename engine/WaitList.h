@@ -112,6 +112,8 @@ private:
     template<typename Step>
     bool withRetry(const QString &procedure, Step step);
     void rebuildFullName();
+    // Add under the error box's procedure caption of the caller.
+    int addRow(const QString &procedure);
 
     std::unique_ptr<Database> m_own;
     Database *m_db = nullptr;

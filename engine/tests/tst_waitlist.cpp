@@ -1,6 +1,7 @@
 // Wait-list entries: what is stored, loaded, changed, copied and removed.
 
 #include "ReservationSite.h"
+#include "ExInits.h"
 #include "Settings.h"
 #include "WaitList.h"
 
@@ -317,6 +318,19 @@ private slots:
         prompt->expectMessage(Prompt::AnswerIgnore, QStringLiteral("Module = Reservation Class"));
         QCOMPARE(w.Add(), 0);
         QVERIFY(w.lastError());
+
+        prompt->expectMessage(Prompt::AnswerIgnore, QStringLiteral("Procedure = Copy"));
+        QCOMPARE(w.Copy(), -1);
+    }
+
+    // The program's "close all databases" reaches an entry's own connection as well.
+    void ownConnectionIsClosedWithTheOthers()
+    {
+        ResetSettingsCaches();
+        WaitList own;
+        QVERIFY(own.isOpen());
+        CloseAllDatabases();
+        QVERIFY(!own.database()->isOpen());
     }
 };
 
