@@ -25,12 +25,12 @@ FROM Reservation AS R
 INSERT INTO SavedQueries (Name, SQL) VALUES ('SwitchEnd',
 'SELECT * FROM SwitchRequest
 WHERE ReservationTLockEnd = 0 AND ReservationEnd <= :Now
-ORDER BY ID');
+ORDER BY ReservationEnd, ID');
 
 INSERT INTO SavedQueries (Name, SQL) VALUES ('SwitchStart',
 'SELECT * FROM SwitchRequest
 WHERE ReservationTLockStart = 0 AND ReservationStart <= :Now AND ReservationEnd > :Now
-ORDER BY ID');
+ORDER BY ReservationStart, ID');
 
 -- The guest extensions reserved with reservation :RID: its linked rows of event type
 -- "Guest Extension", with the extension of the asset reserved.
@@ -50,5 +50,6 @@ ORDER BY rowid');
 
 -- The passes look only at reservations whose telephone is not yet done; these indexes
 -- hold just those rows, so the selections stay quick however long the history grows.
+-- The selections are ordered by the indexed time, so they walk the index in order.
 CREATE INDEX IF NOT EXISTS ReservationSwitchEnd ON Reservation ("End") WHERE TLockEnd = 0;
 CREATE INDEX IF NOT EXISTS ReservationSwitchStart ON Reservation (Start) WHERE TLockStart = 0;
