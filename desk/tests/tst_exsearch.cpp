@@ -153,6 +153,10 @@ private slots:
         click("cmdFirst");
         QCOMPARE(caption(), QStringLiteral("Step 1 Of 3"));
         QCOMPARE(form->nIndex, 1);
+
+        // A picture of the window beside the test program, for a look at its layout.
+        click("cmdNext");
+        QVERIFY(form->grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/exsearch.png")));
     }
 
     // Edits are stored when the editor moves on, and OK saves the steps in their order.
