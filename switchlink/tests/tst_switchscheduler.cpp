@@ -52,6 +52,7 @@ private slots:
     void logRotation();
     void rotationErrorStillRunsThePass();
     void logDirectory();
+    void passReadsAnswersThenWritesRequests();
 };
 
 void tst_SwitchScheduler::defaultsRunEverySixtyTicks()
@@ -326,6 +327,28 @@ void tst_SwitchScheduler::logDirectory()
     QCOMPARE(SwitchLog::chooseDirectory(program.path(), QStringLiteral("/data")), program.path());
     QCOMPARE(SwitchLog::chooseDirectory(program.path() + QStringLiteral("/missing"), QStringLiteral("/data")),
              QStringLiteral("/data"));
+}
+
+void tst_SwitchScheduler::passReadsAnswersThenWritesRequests()
+{
+    using namespace SwitchTestData;
+    SwitchTestSite site(During);
+    QVERIFY(site.ok);
+    QVERIFY(site.addGateway(QStringLiteral("SW1"), site.gatewayDir));
+    QVERIFY(site.addAsset(301, QStringLiteral("SW1")));
+    QVERIFY(site.addPerson(Last, First));
+    QVERIFY(site.addReservation(5078, 301, Name, Last, First, Start, End));
+    QVERIFY(writeWhole(QDir(site.gatewayDir).filePath(QStringLiteral("S0000010.ANS")),
+                       "[CHECKIN]\r\nUser Extension=201\r\nDesk Extension=305\r\nResult=OK\r\nMESSAGE=\r\n"));
+    site.db.reset(); // the test's own connection: the pass must open the file itself
+    site.link->loadSettings();
+    site.link->setSeconds(QStringLiteral("15"));
+    QCOMPARE(ticksToPass(*site.link), 15);
+    QCOMPARE(site.sink.shown.last(), QStringLiteral("SW1 Check-In at <undefined>201 to  305 OK "));
+    QCOMPARE(site.gatewayFiles(), QStringList{QStringLiteral("S0005078.REQ")});
+    // Between passes DKR.MDB is closed.
+    QVERIFY(!Database::isOpenElsewhere(site.dir.databasePath()));
+    QCOMPARE(site.link->nErrorCount(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_SwitchScheduler)
