@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class Database;
@@ -85,7 +86,6 @@ public:
 private:
     struct Source;
     struct Field;
-    enum class Step { Guarded, Unguarded };
 
     void runUpdate();
     void runFirstInstallation();
@@ -121,7 +121,9 @@ private:
     void copyFields(const QSqlQuery &row, const QList<Field> &fields, QList<int> *targets,
                     QVariantList *values);
     // Adds a new row for every row of the source; `batched` commits every m_batchSize rows.
-    void copyRows(Source &source, TableWriter &target, const QList<Field> &fields, bool batched);
+    // `stored` (optional) gets the new row's number after each row that was stored.
+    void copyRows(Source &source, TableWriter &target, const QList<Field> &fields, bool batched,
+                  const std::function<void(qint64)> &stored = {});
     bool renumber(const QVariant &oldNumber, qint64 *newNumber) const;
     void showRecordCount(qint64 count);
     void throttledBar(qint64 position, qint64 count);

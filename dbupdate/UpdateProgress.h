@@ -9,6 +9,9 @@
 class UpdateProgress
 {
 public:
+    // The width of a full bar, in twips.
+    static constexpr int FullWidth = 6000;
+
     virtual ~UpdateProgress() = default;
 
     virtual void setStepText(const QString &text) = 0;   // the current step (Label1)

@@ -16,7 +16,6 @@ namespace {
 
 constexpr int FormWidth = 6465;  // twips
 constexpr int FormHeight = 2520;
-constexpr int BarWidth = 6000;   // both bars' frames; their fills grow inside them
 constexpr int BarHeight = 255;
 
 QFrame *makeShape(QWidget *parent, const char *name)
@@ -117,7 +116,7 @@ void frmMain::setDetailText(const QString &text)
 
 void frmMain::setOverall(int twips)
 {
-    twips = qBound(0, twips, BarWidth);
+    twips = qBound(0, twips, FullWidth);
     if (twips == m_overall)
         return;
     m_overall = twips;
@@ -127,7 +126,7 @@ void frmMain::setOverall(int twips)
 
 void frmMain::setTableBar(int twips)
 {
-    twips = qBound(0, twips, BarWidth);
+    twips = qBound(0, twips, FullWidth);
     if (twips == m_table)
         return;
     m_table = twips;
@@ -156,7 +155,7 @@ void frmMain::placeFills()
     // The fills keep the proportion of their twips to the frame's 6000, whatever the frame's
     // width in pixels turned out to be.
     const auto place = [](QFrame *shape, QFrame *fill, int twips) {
-        const int width = int(qint64(shape->width()) * twips / BarWidth);
+        const int width = int(qint64(shape->width()) * twips / FullWidth);
         fill->setGeometry(0, 0, width, shape->height());
     };
     place(m_shape1, m_fill1, m_overall);

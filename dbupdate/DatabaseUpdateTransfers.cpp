@@ -1,0 +1,519 @@
+// The table transfers of the database update: reading the old tables, the field copy,
+// the renumbering and the steps from the assets to the attendees, repeats and codes.
+
+#include "DatabaseUpdate.h"
+
+#include "Database.h"
+#include "TableWriter.h"
+#include "UpdateProgress.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+constexpr int BarStep = 120;   // the per-table bar moves only by more than this
+
+} // namespace
+
+// One old table being read: its rows, field names and count.
+struct DatabaseUpdate::Source
+{
+    QSqlQuery query;
+    QStringList fields;
+    qint64 count = 0;
+};
+
+// What the field copy does with one field of the source.
+struct DatabaseUpdate::Field
+{
+    enum Role { Copy, Skip, Translate };
+    QString name;
+    int target = -1; // position in the new table; -1 when the new design dropped the field
+    Role role = Copy;
+};
+
+// ---------------------------------------------------------------------------------------
+// Transfer helpers
+
+bool DatabaseUpdate::openSource(const QString &table, Source &source)
+{
+    if (!m_old) {
+        fail(QStringLiteral("The old database is not open."));
+        return false;
+    }
+    bool exists = false;
+    TableWriter::columns(m_old->connection(), table, &exists);
+    if (!exists) {
+        fail(QStringLiteral("The old database has no table '%1'.").arg(table));
+        return false;
+    }
+    source.query = QSqlQuery(m_old->connection());
+    source.query.setForwardOnly(true);
+    const QString from = TableWriter::quoted(table);
+    if (!source.query.exec(QStringLiteral("SELECT count(*) FROM ") + from) || !source.query.next()) {
+        failSql(source.query.lastError(), QStringLiteral("Opening the old table"));
+        return false;
+    }
+    source.count = source.query.value(0).toLongLong();
+    source.query.finish();
+    // Read in the order the rows were stored; the reservation numbers follow it.
+    if (!source.query.exec(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(from))
+        && !source.query.exec(QStringLiteral("SELECT * FROM ") + from)) {
+        failSql(source.query.lastError(), QStringLiteral("Opening the old table"));
+        return false;
+    }
+    const QSqlRecord record = source.query.record();
+    for (int i = 0; i < record.count(); ++i)
+        source.fields << record.fieldName(i);
+    return true;
+}
+
+bool DatabaseUpdate::openTarget(const QString &table, std::unique_ptr<TableWriter> &writer)
+{
+    if (!m_new) {
+        fail(QStringLiteral("The new database is not open."));
+        return false;
+    }
+    bool exists = false;
+    const QStringList columns = TableWriter::columns(m_new->connection(), table, &exists);
+    if (!exists) {
+        fail(QStringLiteral("The new database has no table '%1'.").arg(table));
+        return false;
+    }
+    writer = std::make_unique<TableWriter>(m_new->connection(), table, columns);
+    return true;
+}
+
+QList<DatabaseUpdate::Field> DatabaseUpdate::mapFields(const Source &source, const TableWriter &writer,
+                                                       const QString &skip, const QString &translate) const
+{
+    QList<Field> fields;
+    for (const QString &name : source.fields) {
+        Field f;
+        f.name = name;
+        f.target = writer.indexOf(name);
+        if (!skip.isEmpty() && name.compare(skip, Qt::CaseInsensitive) == 0)
+            f.role = Field::Skip;
+        else if (!translate.isEmpty() && name.compare(translate, Qt::CaseInsensitive) == 0)
+            f.role = Field::Translate;
+        fields << f;
+    }
+    return fields;
+}
+
+void DatabaseUpdate::copyFields(const QSqlQuery &row, const QList<Field> &fields, QList<int> *targets,
+                                QVariantList *values)
+{
+    targets->resize(0);
+    values->resize(0);
+    for (int i = 0; i < fields.size(); ++i) {
+        const Field &f = fields.at(i);
+        m_field = f.name;
+        if (f.role == Field::Skip)
+            continue;
+        const QVariant value = row.value(i);
+        if (f.role == Field::Translate) {
+            // Translated whether or not it is empty: an empty reference names no reservation.
+            qint64 number = 0;
+            if (!renumber(value, &number)) {
+                fail(QStringLiteral("Reservation %1 is not in the translation table")
+                         .arg(value.isNull() ? QStringLiteral("(empty)") : value.toString()));
+                continue;
+            }
+            if (f.target < 0) {
+                fail(QStringLiteral("The new table has no field '%1'").arg(f.name));
+                continue;
+            }
+            targets->append(f.target);
+            values->append(number);
+            continue;
+        }
+        if (value.isNull())
+            continue; // the new row keeps what the table gives it
+        if (f.target < 0) {
+            fail(QStringLiteral("The new table has no field '%1'").arg(f.name));
+            continue;
+        }
+        targets->append(f.target);
+        values->append(value);
+    }
+}
+
+bool DatabaseUpdate::renumber(const QVariant &oldNumber, qint64 *newNumber) const
+{
+    if (oldNumber.isNull())
+        return false;
+    bool ok = false;
+    const qint64 key = oldNumber.toLongLong(&ok);
+    if (!ok)
+        return false;
+    const auto it = m_renumber.constFind(key);
+    if (it == m_renumber.constEnd())
+        return false;
+    *newNumber = it.value();
+    return true;
+}
+
+void DatabaseUpdate::showRecordCount(qint64 count)
+{
+    m_progress.setDetailText(QStringLiteral("Processing %1 Records").arg(count));
+}
+
+void DatabaseUpdate::throttledBar(qint64 position, qint64 count)
+{
+    if (count <= 0)
+        return;
+    const int width = int(double(position) * 100.0 / double(count) * 60.0);
+    if (width - m_fill2 > BarStep) {
+        m_fill2 = width;
+        m_progress.setTableBar(width);
+        m_progress.repaint();
+    }
+}
+
+bool DatabaseUpdate::readFailed(const QSqlQuery &query)
+{
+    // next() is false at the end and on a failure alike; only the error tells them apart.
+    if (query.lastError().type() == QSqlError::NoError)
+        return false;
+    stop(m_table, QStringLiteral("The old table cannot be read to its end: %1")
+                      .arg(query.lastError().databaseText().trimmed()));
+    return true;
+}
+
+bool DatabaseUpdate::beginBatch()
+{
+    if (m_new->begin())
+        return true;
+    stop(m_table, QStringLiteral("A transaction cannot be begun: %1").arg(m_new->lastError().text));
+    return false;
+}
+
+bool DatabaseUpdate::commitBatch()
+{
+    if (m_new->commit())
+        return true;
+    const QString text = m_new->lastError().text;
+    m_new->rollback();
+    stop(m_table, QStringLiteral("The rows cannot be written: %1").arg(text));
+    return false;
+}
+
+bool DatabaseUpdate::nextBatchRow(int *rows)
+{
+    if (++*rows < m_batchSize)
+        return true;
+    *rows = 0;
+    return commitBatch() && beginBatch();
+}
+
+void DatabaseUpdate::copyRows(Source &source, TableWriter &target, const QList<Field> &fields, bool batched,
+                              const std::function<void(qint64)> &stored)
+{
+    QList<int> targets;
+    QVariantList values;
+    qint64 position = 0;
+    int batch = 0;
+    while (!stopped() && source.query.next()) {
+        throttledBar(position++, source.count);
+        copyFields(source.query, fields, &targets, &values);
+        qint64 newId = 0;
+        if (!target.insert(targets, values, &newId))
+            failSql(target.lastError(), QString());
+        else if (stored)
+            stored(newId);
+        m_progress.repaint();
+        if (batched && !nextBatchRow(&batch))
+            return;
+    }
+    readFailed(source.query);
+}
+
+// ---------------------------------------------------------------------------------------
+// The transfers
+
+void DatabaseUpdate::transferAssets()
+{
+    m_progress.setStepText(QStringLiteral("Assets"));
+    m_log.event(QStringLiteral("Begin Transaction"));
+    if (!beginBatch())
+        return;
+    m_log.event(QStringLiteral("Transaction begun, opening old Asset Table"));
+    Source source;
+    std::unique_ptr<TableWriter> target;
+    const bool sourceOpen = openSource(QStringLiteral("Asset"), source);
+    m_log.event(QStringLiteral("Old Asset Table Opened, Opening New Asset Table"));
+    const bool targetOpen = openTarget(QStringLiteral("Asset"), target);
+    if (sourceOpen && targetOpen) {
+        showRecordCount(source.count);
+        m_log.event(QStringLiteral("Begin Processing Assets"));
+        m_table = QStringLiteral("Asset");
+        const QList<Field> fields = mapFields(source, *target, QString(), QString());
+        const int keyField = target->indexOf(QStringLiteral("AssetID"));
+        int sourceKey = -1;
+        for (int i = 0; i < fields.size(); ++i)
+            if (fields.at(i).name.compare(QLatin1String("AssetID"), Qt::CaseInsensitive) == 0)
+                sourceKey = i;
+        QList<int> targets;
+        QVariantList values;
+        qint64 position = 0;
+        while (!stopped() && source.query.next()) {
+            m_fill2 = int(double(position) * 100.0 / double(source.count) * 60.0);
+            m_progress.setTableBar(m_fill2);
+            m_progress.repaint();
+            ++position;
+            const QVariant key = sourceKey >= 0 ? source.query.value(sourceKey) : QVariant();
+            bool found = false;
+            if (!key.isNull() && keyField >= 0) {
+                bool ok = false;
+                found = target->exists(keyField, key, &ok);
+                if (!ok) {
+                    failSql(target->lastError(), QString());
+                    continue;
+                }
+            }
+            copyFields(source.query, fields, &targets, &values);
+            // An asset the template holds already takes the old row's values in place.
+            const bool saved = found ? target->update(targets, values, keyField, key)
+                                     : target->insert(targets, values);
+            if (!saved)
+                failSql(target->lastError(), QString());
+        }
+        readFailed(source.query);
+    } else {
+        m_table = QStringLiteral("Asset");
+    }
+    source.query.finish();
+    if (stopped())
+        return;
+    m_log.event(QStringLiteral("Finished Processing Assets, Closing Recordsets"));
+    target.reset();
+    if (!m_new->exec(QStringLiteral("UPDATE Asset SET SortOrder = AssetID WHERE SortOrder IS NULL")))
+        failDb(m_new->lastError());
+    if (!commitBatch())
+        return;
+    m_log.event(QStringLiteral("End Transaction"));
+}
+
+void DatabaseUpdate::transferPlain(int index, const QString &table)
+{
+    m_table = table;
+    m_progress.setOverall(1000 + 5000 * index / 25);
+    m_progress.setStepText(table);
+    m_progress.setDetailText(QStringLiteral("Processing Records"));
+    m_fill2 = 0;
+    m_progress.setTableBar(0);
+    m_progress.repaint();
+
+    m_log.tableEvent(QStringLiteral("Begin Transaction"), table);
+    if (!beginBatch())
+        return;
+    m_log.tableEvent(QStringLiteral("Opening Old"), table);
+    Source source;
+    std::unique_ptr<TableWriter> target;
+    const bool sourceOpen = openSource(table, source);
+    m_log.tableEvent(QStringLiteral("Opening New"), table);
+    // The guard: one failure to open either side skips the rows, once.
+    const bool targetOpen = sourceOpen && openTarget(table, target);
+    if (sourceOpen && targetOpen) {
+        if (source.count > 0)
+            showRecordCount(source.count);
+        m_log.tableEvent(QStringLiteral("Processing Begun"), table);
+        copyRows(source, *target, mapFields(source, *target, QString(), QString()), false);
+    }
+    source.query.finish();
+    target.reset();
+    if (stopped())
+        return;
+    m_log.tableEvent(QStringLiteral("End Transaction"), table);
+    commitBatch();
+}
+
+void DatabaseUpdate::transferReservations()
+{
+    m_table = QStringLiteral("Reservation");
+    m_progress.setStepText(QStringLiteral("Reservations (Longest Step)"));
+    m_log.tableEvent(QStringLiteral("Opening Old"), m_table);
+    Source source;
+    std::unique_ptr<TableWriter> target;
+    const bool sourceOpen = openSource(m_table, source);
+    m_log.tableEvent(QStringLiteral("Opening New"), m_table);
+    const bool targetOpen = sourceOpen && openTarget(m_table, target);
+    if (sourceOpen && source.count > 0)
+        showRecordCount(source.count);
+    m_log.tableEvent(QStringLiteral("Processing Started"), m_table);
+    if (!sourceOpen || !targetOpen)
+        return;
+
+    // The number is the new table's to give, so the old one is never written.
+    const QList<Field> fields = mapFields(source, *target, QStringLiteral("ID"), QString());
+    int idField = -1, linkField = -1;
+    for (int i = 0; i < fields.size(); ++i) {
+        if (fields.at(i).name.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
+            idField = i;
+        else if (fields.at(i).name.compare(QLatin1String("Link"), Qt::CaseInsensitive) == 0)
+            linkField = i;
+    }
+    m_renumber.reserve(int(qMin<qint64>(source.count, 50'000'000)));
+    if (!beginBatch())
+        return;
+    // A row that was not stored has no new number: references to it are reported.
+    copyRows(source, *target, fields, true, [&](qint64 newNumber) {
+        bool ok = false;
+        const QVariant oldId = idField >= 0 ? source.query.value(idField) : QVariant();
+        const qint32 oldNumber = oldId.isNull() ? 0 : qint32(oldId.toLongLong(&ok));
+        if (ok)
+            m_renumber.insert(oldNumber, newNumber);
+        if (linkField >= 0) {
+            bool linkOk = false;
+            const qint64 link = source.query.value(linkField).toLongLong(&linkOk);
+            if (linkOk && link > 0)
+                m_links.append({newNumber, link});
+        }
+    });
+    source.query.finish();
+    if (!stopped())
+        commitBatch();
+}
+
+void DatabaseUpdate::translateLinks()
+{
+    m_fill2 = 15;
+    m_progress.setTableBar(15);
+    m_progress.setDetailText(QStringLiteral("Reservation Links"));
+    m_field = QStringLiteral("Link");
+    m_log.event(QStringLiteral("Reservation Processing Finished, Begin Processing Links"));
+    if (!m_links.isEmpty() && m_new) {
+        QSqlQuery update(m_new->connection());
+        if (!update.prepare(QStringLiteral("UPDATE Reservation SET Link = ? WHERE ID = ?"))) {
+            failSql(update.lastError(), QString());
+        } else if (beginBatch()) {
+            int batch = 0;
+            const qint64 count = m_links.size();
+            for (qint64 i = 0; i < count && !stopped(); ++i) {
+                throttledBar(i, count);
+                const auto &[row, oldLink] = m_links.at(i);
+                qint64 newLink = 0;
+                if (!renumber(oldLink, &newLink)) {
+                    // Kept as it was, the old number would name whichever reservation has it now.
+                    fail(QStringLiteral("Link %1 names no transferred reservation; set to 0").arg(oldLink));
+                    newLink = 0;
+                }
+                update.bindValue(0, newLink);
+                update.bindValue(1, row);
+                if (!update.exec())
+                    failSql(update.lastError(), QString());
+                update.finish();
+                if (!nextBatchRow(&batch))
+                    break;
+            }
+            if (!stopped())
+                commitBatch();
+        }
+    }
+    m_links.clear();
+    m_links.squeeze();
+    if (!stopped())
+        m_log.event(QStringLiteral("Processing Links Finished"));
+}
+
+void DatabaseUpdate::transferNotes()
+{
+    m_log.line(QStringLiteral("Processing Notes Started  ") + UpdateLog::stamp());
+    m_table = QStringLiteral("Note");
+    Source source;
+    std::unique_ptr<TableWriter> target;
+    const bool open = openSource(m_table, source) && openTarget(m_table, target);
+    m_progress.setDetailText(QStringLiteral("Reservation Notes"));
+    // A note's own number is the new table's to give; its reservation is translated.
+    if (open && beginBatch()) {
+        copyRows(source, *target, mapFields(source, *target, QStringLiteral("Key"), QStringLiteral("Reservation")), true);
+        if (!stopped())
+            commitBatch();
+    }
+    source.query.finish();
+    if (!stopped())
+        m_log.event(QStringLiteral("Processing Notes Finished"));
+}
+
+void DatabaseUpdate::transferDependent(const QString &table, const QString &caption, const QString &started,
+                                       const QString &finished, const QString &skip)
+{
+    m_table = table;
+    m_log.event(started);
+    Source source;
+    std::unique_ptr<TableWriter> target;
+    const bool open = openSource(table, source) && openTarget(table, target);
+    if (open && source.count > 0) {
+        m_progress.setStepText(caption);
+        if (beginBatch()) {
+            copyRows(source, *target, mapFields(source, *target, skip, QStringLiteral("ReservationID")), true);
+            if (!stopped())
+                commitBatch();
+        }
+    }
+    source.query.finish();
+    if (!stopped())
+        m_log.event(finished);
+}
+
+void DatabaseUpdate::setAsideIndexes()
+{
+    // The big tables fill much faster without their lookup indexes, which are then built once
+    // from their own definitions. Unique indexes stay: they refuse clashing rows as they come.
+    QSqlQuery q(m_new->connection());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
+                               "AND tbl_name IN ('Reservation', 'Note', 'Attendees', 'MemorizedRepeat', 'PCode') "
+                               "COLLATE NOCASE"))) {
+        q.finish();
+        return; // then they are simply kept
+    }
+    QStringList names, definitions;
+    while (q.next()) {
+        const QString sql = q.value(1).toString();
+        if (sql.simplified().startsWith(QLatin1String("CREATE UNIQUE"), Qt::CaseInsensitive))
+            continue;
+        names << q.value(0).toString();
+        definitions << sql;
+    }
+    q.finish();
+    for (int i = 0; i < names.size(); ++i) {
+        if (m_new->exec(QStringLiteral("DROP INDEX ") + TableWriter::quoted(names.at(i))))
+            m_droppedIndexes << definitions.at(i);
+    }
+}
+
+void DatabaseUpdate::rebuildIndexes()
+{
+    if (m_droppedIndexes.isEmpty())
+        return;
+    m_table.clear();
+    if (!beginBatch())
+        return;
+    for (const QString &definition : std::as_const(m_droppedIndexes)) {
+        if (!m_new->exec(definition)) {
+            stop(QStringLiteral("Building the indexes"),
+                 QStringLiteral("An index cannot be built: %1").arg(m_new->lastError().text));
+            return;
+        }
+    }
+    if (commitBatch())
+        m_droppedIndexes.clear();
+}
+
+void DatabaseUpdate::clearMap()
+{
+    m_log.event(QStringLiteral("Clearing Translation Table Started"));
+    m_progress.setDetailText(QStringLiteral("Clearing Reservation Translation Table"));
+    m_fill2 = 1;
+    m_progress.setTableBar(1);
+    m_renumber.clear();
+    m_renumber.squeeze();
+    m_fill2 = UpdateProgress::FullWidth;
+    m_progress.setTableBar(UpdateProgress::FullWidth);
+    m_progress.repaint();
+    m_log.event(QStringLiteral("Reservation Translation Table Cleared, Reservations Finished"));
+}
