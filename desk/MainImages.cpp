@@ -195,26 +195,27 @@ void drawSheet(QPainter &p)
         p.drawLine(QPointF(4, 6 + i * 2.5), QPointF(10, 6 + i * 2.5));
 }
 
-void drawAdd(QPainter &p)
+// A sheet with a round badge in its corner holding a white mark from `a` to `b` and from
+// `c` to `d`: a plus for Add, a cross for Delete.
+void drawBadgedSheet(QPainter &p, const QColor &badge, QPointF a, QPointF b, QPointF c, QPointF d)
 {
     drawSheet(p);
     p.setPen(Qt::NoPen);
-    p.setBrush(kGreen);
+    p.setBrush(badge);
     p.drawEllipse(QPointF(11.5, 11.5), 4, 4);
     p.setPen(pen(Qt::white, 1.6));
-    p.drawLine(QPointF(11.5, 9.3), QPointF(11.5, 13.7));
-    p.drawLine(QPointF(9.3, 11.5), QPointF(13.7, 11.5));
+    p.drawLine(a, b);
+    p.drawLine(c, d);
+}
+
+void drawAdd(QPainter &p)
+{
+    drawBadgedSheet(p, kGreen, {11.5, 9.3}, {11.5, 13.7}, {9.3, 11.5}, {13.7, 11.5});
 }
 
 void drawDelete(QPainter &p)
 {
-    drawSheet(p);
-    p.setPen(Qt::NoPen);
-    p.setBrush(kRed);
-    p.drawEllipse(QPointF(11.5, 11.5), 4, 4);
-    p.setPen(pen(Qt::white, 1.6));
-    p.drawLine(QPointF(9.9, 9.9), QPointF(13.1, 13.1));
-    p.drawLine(QPointF(13.1, 9.9), QPointF(9.9, 13.1));
+    drawBadgedSheet(p, kRed, {9.9, 9.9}, {13.1, 13.1}, {13.1, 9.9}, {9.9, 13.1});
 }
 
 void drawRename(QPainter &p)
