@@ -500,23 +500,31 @@ void frmMain::Timer1_Timer()
     }
     if (AppControl::quitRequested())
         return;
-    CheckIntray();
+    for (;;) {
+        DbError error;
+        if (CheckIntray(&error) || AppControl::quitRequested())
+            return;
+        if (HandleError(FromDbError(error), kModule, QStringLiteral("Timer"), QStringLiteral("Check Wait List"))
+            != 4)
+            return;
+    }
 }
 
-void frmMain::CheckIntray()
+bool frmMain::CheckIntray(DbError *error)
 {
     Database *db = dbMain();
     if (!db)
-        return;
-    if (!WaitListInTray::purge(*db, CurrentDate()))
-        return;
-    const int count = WaitListInTray::count(*db);
+        return true; // closed for a reopen: nothing to tidy
+    if (!WaitListInTray::purge(*db, CurrentDate(), error))
+        return false;
+    const int count = WaitListInTray::count(*db, error);
     if (count < 0)
-        return;
+        return false;
     m_inTrayCount = count;
     m_inTrayImage = WaitListInTray::imageIndex(count);
     m_panelCount->setText(QString::number(count));
     m_panelInTray->setPixmap(MainImages::picture(m_inTrayImage, 16));
+    return true;
 }
 
 void frmMain::reopenDatabase()

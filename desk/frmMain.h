@@ -16,6 +16,7 @@ class QToolBar;
 class frmAbout;
 class frmLog;
 struct AppError;
+struct DbError;
 
 namespace Desk {
 
@@ -69,8 +70,9 @@ public slots:
     // One tick of Timer1: the shutdown check, then the in-tray refresh.
     void Timer1_Timer();
     // Removes the wait-list entries that have ended, counts the rest and shows the count
-    // and its picture in the status bar.
-    void CheckIntray();
+    // and its picture in the status bar. False (with `error`) when the table could not be
+    // tidied or counted; the status bar then keeps what it showed.
+    bool CheckIntray(DbError *error = nullptr);
     // Runs each time the window becomes active: the in-tray, then the current list.
     void Form_Activate();
     // Refills the list for the selected tab; in a visible window the list takes the focus

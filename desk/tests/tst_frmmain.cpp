@@ -23,6 +23,7 @@
 #include "frmProgress.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -474,6 +475,47 @@ private slots:
         QCOMPARE(window.inTrayImage(), 28);
         QCOMPARE(window.findChild<QLabel *>(QStringLiteral("StatusBar1Panel2"))->text(), QStringLiteral("7"));
         QVERIFY(prompt.problems().isEmpty());
+    }
+
+    void aFailingTidyUpIsReportedOnTheTimerOnly()
+    {
+        TestDataDir site;
+        QVERIFY(site.isValid());
+        ScriptedPrompt prompt;
+        installCommands();
+        frmMain window;
+        AppError error;
+        QVERIFY(window.load(&error));
+        QVERIFY(dbMain()->exec(QStringLiteral("DROP TABLE ExWaitList")));
+        // Coming back to the window says nothing.
+        window.Form_Activate();
+        QVERIFY(prompt.records().isEmpty());
+        prompt.expectMessage(Prompt::AnswerIgnore, QStringLiteral("Task = Check Wait List"));
+        window.Timer1_Timer();
+        QVERIFY(prompt.problems().isEmpty());
+        QVERIFY(!AppControl::quitRequested());
+    }
+
+    void fillsALongListQuickly()
+    {
+        RecordingCommands *commands = installCommands();
+        QList<MainListItem> many;
+        for (int i = 0; i < 20000; ++i) {
+            const QString name = QStringLiteral("Carter%1, Sam").arg(i, 5, 10, QLatin1Char('0'));
+            many.append({name, name, 12});
+        }
+        commands->items[3] = many;
+        frmMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QElapsedTimer clock;
+        clock.start();
+        window.selectTab(3);
+        QCoreApplication::processEvents();
+        const qint64 ms = clock.elapsed();
+        qDebug() << "20000 items filled and shown in" << ms << "ms";
+        QCOMPARE(window.findChild<QListWidget *>(QStringLiteral("ListView1"))->count(), 20000);
+        QVERIFY(ms < 2000);
     }
 
     void inTrayImages_data()
