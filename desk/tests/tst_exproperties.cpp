@@ -73,6 +73,7 @@ private slots:
         QCOMPARE(control<QLabel>(dialog, "lblStartHour")->text(), QStringLiteral("Start at 12 a"));
         for (const char *box : {"chkShowCancel", "chkComments", "chkLogging"})
             QVERIFY2(!control<QCheckBox>(dialog, box)->isChecked(), box);
+        QVERIFY(dialog.grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/properties.png")));
     }
 
     void storedFlags_data()
