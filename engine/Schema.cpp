@@ -49,6 +49,7 @@ QString fileName(Kind kind)
     case Kind::Base: return QStringLiteral("DKRBASE.MDB");
     case Kind::Log: return QStringLiteral("DKRLOG.MDB");
     case Kind::Language: return QStringLiteral("language.mdb");
+    case Kind::TNPool: return QStringLiteral("TNPool.MDB");
     }
     return QString();
 }
@@ -76,6 +77,7 @@ QString script(Kind kind)
     }
     case Kind::Log: return readResource(QStringLiteral(":/schema/dkrlog.sql"));
     case Kind::Language: return readResource(QStringLiteral(":/schema/language.sql"));
+    case Kind::TNPool: return readResource(QStringLiteral(":/schema/tnpool.sql"));
     }
     return QString();
 }

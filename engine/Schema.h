@@ -14,6 +14,7 @@ enum class Kind {
     Base,     // DKRBASE.MDB: the empty template of the current design (same as Main)
     Log,      // DKRLOG.MDB: the action log
     Language, // language.mdb: the translations
+    TNPool,   // TNPool.MDB: pbxlink's pool of phantom telephone numbers (multi-site switches)
 };
 
 // The version of the design, kept as the database's user_version.

@@ -1,8 +1,9 @@
-// dkschema <data directory> [--load <sql file>]
+// dkschema <data directory> [--pool] [--load <sql file>]
 //
 // Writes the databases of the current design that the data directory lacks (DKRBASE.MDB,
 // DKR.MDB, DKRLOG.MDB, language.mdb); an existing file is never touched. With --load, then
-// runs the SQL file into DKR.MDB as one transaction (demo and test data).
+// runs the SQL file into DKR.MDB as one transaction (demo and test data). With --pool, also
+// writes pbxlink's empty TNPool.MDB (sites with a multi-site switch fill it with numbers).
 
 #include "Schema.h"
 
@@ -28,7 +29,7 @@ void complain(const QString &text)
 
 int usage()
 {
-    complain(QStringLiteral("usage: dkschema <data directory> [--load <sql file>]"));
+    complain(QStringLiteral("usage: dkschema <data directory> [--pool] [--load <sql file>]"));
     return 2;
 }
 
@@ -59,6 +60,7 @@ int main(int argc, char *argv[])
         loadFile = args.at(loadAt + 1);
         args.remove(loadAt, 2);
     }
+    const bool withPool = args.removeAll(QStringLiteral("--pool")) > 0;
     if (args.size() != 1 || args.first().startsWith(QLatin1Char('-')))
         return usage();
 
@@ -69,7 +71,10 @@ int main(int argc, char *argv[])
     }
 
     int failures = 0;
-    for (Schema::Kind kind : {Schema::Kind::Base, Schema::Kind::Main, Schema::Kind::Log, Schema::Kind::Language}) {
+    QList<Schema::Kind> kinds = {Schema::Kind::Base, Schema::Kind::Main, Schema::Kind::Log, Schema::Kind::Language};
+    if (withPool)
+        kinds.append(Schema::Kind::TNPool);
+    for (Schema::Kind kind : kinds) {
         const QString path = findFile(dir, Schema::fileName(kind));
         if (QFileInfo::exists(path)) {
             say(QStringLiteral("kept %1 (exists)").arg(QDir::toNativeSeparators(path)));

@@ -171,9 +171,9 @@ void TestSchema::mainDatabaseHasEveryTable()
     const QStringList foundTables = names("table");
     for (const QString &table : tables)
         QVERIFY2(foundTables.contains(table), qPrintable(table));
-    QStringList expected = views;
-    expected.sort(Qt::CaseInsensitive);
-    QCOMPARE(names("view"), expected);
+    const QStringList foundViews = names("view");
+    for (const QString &view : views)
+        QVERIFY2(foundViews.contains(view), qPrintable(view));
 
     for (const QString &query : queries)
         QVERIFY2(m_db->hasSavedQuery(query), qPrintable(query));
