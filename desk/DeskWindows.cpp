@@ -1,8 +1,8 @@
 #include "DeskWindows.h"
 
-#include "Prompt.h"
 #include "frmAddPerson.h"
 #include "frmEventType.h"
+#include "frmExSearch.h"
 #include "frmMain.h"
 #include "frmNewAssetName.h"
 #include "frmRenamePerson.h"
@@ -108,11 +108,10 @@ void DeskWindows::openEventType(const QString &name)
 
 void DeskWindows::openSearchProfile(const QString &name)
 {
-    // The step editor of search profiles is not part of this build yet: say so rather
-    // than let the new name vanish without a word.
-    Prompt::instance().message(QStringLiteral("The search profile editor is not available yet; the profile \"")
-                                   + name + QStringLiteral("\" was not created."),
-                               Prompt::Ok, Prompt::Information);
+    if (!m_exSearch)
+        m_exSearch = new frmExSearch(parentWidget());
+    m_exSearch->strName = name;
+    m_exSearch->exec();
 }
 
 void DeskWindows::refillMainList(int kind)

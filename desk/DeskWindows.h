@@ -13,6 +13,7 @@ namespace Desk {
 
 class frmAddPerson;
 class frmEventType;
+class frmExSearch;
 class frmMain;
 class frmNewAssetName;
 
@@ -48,6 +49,7 @@ private:
     QPointer<frmAddPerson> m_addPerson;
     QPointer<frmNewAssetName> m_newAsset;
     QPointer<frmEventType> m_eventType;
+    QPointer<frmExSearch> m_exSearch;
     QPointer<frmSelectValues> m_selectValues;
     QList<QPointer<frmSelect>> m_selectForms;
 };

@@ -299,6 +299,21 @@ private slots:
                  QStringList{QStringLiteral("Cole")});
     }
 
+    void newSearchProfileOpensItsEditor()
+    {
+        m_window->selectTab(31);
+        m_prompt->expectInput(QStringLiteral("Quiet desks"), false, QStringLiteral("Enter new Search Profile Name"));
+        ModalScript script;
+        script.when(QStringLiteral("frmExSearch"), [](QDialog *d) {
+            QCOMPARE(d->windowTitle(), QStringLiteral("Quiet desks"));
+            click(d, "cmdCancel");
+        });
+        trigger("Add");
+        QVERIFY2(script.done(), qPrintable(script.waitingFor()));
+        // Nothing is stored until the editor saves a step.
+        QCOMPARE(column(QStringLiteral("SELECT count(*) FROM SearchProfile")), QStringList{QStringLiteral("0")});
+    }
+
     void newAreaThroughTheInputBox()
     {
         m_window->selectTab(28);
