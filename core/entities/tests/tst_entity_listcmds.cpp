@@ -428,7 +428,7 @@ private slots:
         site.person("Lee", "Sam");
         QVERIFY(site.lists.LoadAllLists());
         SelectValuesModel model(site.lists, *site.db);
-        QVERIFY(model.load(mode, keyName, assetKey));
+        QVERIFY2(model.load(mode, keyName, assetKey), qPrintable(model.lastError()));
         QVERIFY(model.isTicked(untick));
         QVERIFY(!model.isTicked(tick));
         model.setTicked(tick, true);
@@ -439,7 +439,7 @@ private slots:
             now.append(row.value(0).toString());
         QCOMPARE(now, stored);
         // Reloading shows what was stored.
-        QVERIFY(model.load(mode, keyName, assetKey));
+        QVERIFY2(model.load(mode, keyName, assetKey), qPrintable(model.lastError()));
         QVERIFY(model.isTicked(tick));
         QVERIFY(!model.isTicked(untick));
     }
