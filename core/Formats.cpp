@@ -1,7 +1,10 @@
 #include "Formats.h"
 
+#include "Database.h"
+
 #include <QLocale>
 #include <QRegularExpression>
+#include <QStringList>
 
 #include <cmath>
 #include <cstdlib>
@@ -100,6 +103,37 @@ QString CurrencyText(qint64 tenThousandths)
 QString BoolText(bool value)
 {
     return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+bool ReadsAsDate(const QString &text, QDateTime *value)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return false;
+    QDateTime found = Database::fromSql(trimmed);
+    if (!found.isValid()) {
+        const QLocale locale;
+        QStringList dates{locale.dateFormat(QLocale::ShortFormat), locale.dateFormat(QLocale::LongFormat),
+                          QStringLiteral("yyyy-MM-dd")};
+        if (!dates.first().contains(QLatin1String("yyyy")))
+            dates.prepend(QString(dates.first()).replace(QLatin1String("yy"), QLatin1String("yyyy")));
+        for (const QString &date : std::as_const(dates)) {
+            for (const char *time : {"", " h:mm:ss AP", " h:mm AP", " H:mm:ss", " H:mm"}) {
+                const QDateTime dt = locale.toDateTime(trimmed, date + QLatin1String(time));
+                if (dt.isValid()) {
+                    found = QDateTime(dt.date(), dt.time(), Qt::UTC);
+                    break;
+                }
+            }
+            if (found.isValid())
+                break;
+        }
+    }
+    if (!found.isValid())
+        return false;
+    if (value)
+        *value = found;
+    return true;
 }
 
 QString NumberText(double value)

@@ -30,5 +30,12 @@ QString NumberText(double value);
 // exponent are allowed; "12a" and "" are not numbers. `value` gets the number when given.
 bool ReadsAsNumber(const QString &text, double *value = nullptr);
 
+// The rule for text that reads as a date-time: the stored form "YYYY-MM-DD HH:MM:SS", or
+// the way people type dates: the locale's short date (with a two- or four-digit year) or
+// long date, or ISO "yyyy-MM-dd", each alone (midnight) or followed by a time with or
+// without seconds, 12-hour with AM/PM or 24-hour. Blanks around it are allowed; "" is not
+// a date. `value` gets the date-time (zone-less, carried as UTC) when given.
+bool ReadsAsDate(const QString &text, QDateTime *value = nullptr);
+
 // Rounds to the nearest whole number, a half going to the even one (2.5 -> 2, 3.5 -> 4).
 qint64 RoundHalfEven(double value);

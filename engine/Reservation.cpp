@@ -1,15 +1,13 @@
 #include "Reservation.h"
 
 #include "Clock.h"
+#include "DateValue.h"
 #include "ErrorBox.h"
 #include "Language.h"
 #include "Prompt.h"
 #include "ReservationPassword.h"
 
 #include "Billing.h"
-
-#include <QLocale>
-#include <QStringList>
 
 namespace {
 
@@ -25,47 +23,6 @@ QString cutThenTrim(const QString &value, int length)
 QString trimThenCut(const QString &value, int length)
 {
     return value.trimmed().left(length);
-}
-
-// A date-time the record takes: a date-time, a date (midnight), or a text that reads as
-// one. Anything else gives an invalid value, which the setters refuse.
-QDateTime toDateTime(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::QDateTime: {
-        const QDateTime dt = value.toDateTime();
-        if (!dt.isValid())
-            return {};
-        return QDateTime(dt.date(), dt.time(), Qt::UTC);
-    }
-    case QMetaType::QDate:
-        return value.toDate().isValid() ? QDateTime(value.toDate(), QTime(0, 0), Qt::UTC) : QDateTime();
-    case QMetaType::QString: {
-        const QString text = value.toString().trimmed();
-        if (text.isEmpty())
-            return {};
-        QDateTime dt = Database::fromSql(text);
-        if (dt.isValid())
-            return dt;
-        // The way people type dates: the locale's short and long date, four-digit years
-        // too, with or without a time.
-        const QLocale locale;
-        QStringList dates{locale.dateFormat(QLocale::ShortFormat), locale.dateFormat(QLocale::LongFormat),
-                          QStringLiteral("yyyy-MM-dd")};
-        if (!dates.first().contains(QLatin1String("yyyy")))
-            dates.prepend(QString(dates.first()).replace(QLatin1String("yy"), QLatin1String("yyyy")));
-        for (const QString &date : std::as_const(dates)) {
-            for (const char *time : {"", " h:mm:ss AP", " h:mm AP", " H:mm:ss", " H:mm"}) {
-                dt = locale.toDateTime(text, date + QLatin1String(time));
-                if (dt.isValid())
-                    return QDateTime(dt.date(), dt.time(), Qt::UTC);
-            }
-        }
-        return {};
-    }
-    default:
-        return {};
-    }
 }
 
 // "Now" to the second, as the rows store it.
@@ -101,14 +58,14 @@ void Reservation::setURL(const QString &value)
 
 void Reservation::setDtmEnd(const QVariant &value)
 {
-    const QDateTime dt = toDateTime(value);
+    const QDateTime dt = DateValue(value);
     if (dt.isValid())
         m_data.end = dt;
 }
 
 void Reservation::setDtmStart(const QVariant &value)
 {
-    const QDateTime dt = toDateTime(value);
+    const QDateTime dt = DateValue(value);
     if (dt.isValid())
         m_data.start = dt;
 }

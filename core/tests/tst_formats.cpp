@@ -131,6 +131,44 @@ private slots:
             QCOMPARE(got, value);
     }
 
+    void readsAsDate_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDateTime>("expected"); // invalid: not a date
+        const auto at = [](int y, int m, int d, int h = 0, int mi = 0, int s = 0) {
+            return QDateTime(QDate(y, m, d), QTime(h, mi, s), Qt::UTC);
+        };
+        QTest::newRow("stored form") << "2026-03-04 14:30:05" << at(2026, 3, 4, 14, 30, 5);
+        QTest::newRow("short date") << "3/4/2026" << at(2026, 3, 4);
+        QTest::newRow("short date, time with seconds") << "3/4/2026 2:30:00 PM" << at(2026, 3, 4, 14, 30);
+        QTest::newRow("short date, time without seconds") << "3/4/2026 2:30 AM" << at(2026, 3, 4, 2, 30);
+        QTest::newRow("short date, 24-hour time") << "3/4/2026 14:30" << at(2026, 3, 4, 14, 30);
+        QTest::newRow("long date") << "Wednesday, March 4, 2026" << at(2026, 3, 4);
+        QTest::newRow("ISO date") << "2026-03-04" << at(2026, 3, 4);
+        QTest::newRow("ISO date, time") << "2026-03-04 9:15" << at(2026, 3, 4, 9, 15);
+        QTest::newRow("blanks around") << "  3/4/2026 2:30:00 PM  " << at(2026, 3, 4, 14, 30);
+        QTest::newRow("empty") << "" << QDateTime();
+        QTest::newRow("blank") << "   " << QDateTime();
+        QTest::newRow("words") << "next Tuesday" << QDateTime();
+        QTest::newRow("no such day") << "2/30/2026" << QDateTime();
+        QTest::newRow("no such hour") << "3/4/2026 25:00" << QDateTime();
+        QTest::newRow("number") << "46085" << QDateTime();
+    }
+    void readsAsDate()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDateTime, expected);
+        QDateTime got = QDateTime(QDate(1999, 1, 1), QTime(0, 0), Qt::UTC);
+        QCOMPARE(ReadsAsDate(text, &got), expected.isValid());
+        if (expected.isValid()) {
+            QCOMPARE(got, expected);
+            QCOMPARE(got.timeSpec(), Qt::UTC);
+        } else {
+            QCOMPARE(got, QDateTime(QDate(1999, 1, 1), QTime(0, 0), Qt::UTC)); // left as it was
+        }
+        QCOMPARE(ReadsAsDate(text), expected.isValid());
+    }
+
     void roundHalfEven_data()
     {
         QTest::addColumn<double>("value");
