@@ -6,6 +6,7 @@
 #include "AppControl.h"
 #include "Clock.h"
 #include "ErrorBox.h"
+#include "ExInits.h"
 #include "Prompt.h"
 #include "RowValues.h"
 #include "ScopedText.h"
@@ -128,30 +129,20 @@ bool Reservation::openLogDatabase()
         if (!interactive())
             return fail(error);
 
-        Prompt &prompt = Prompt::instance();
         if (error.code == DbError::Damaged) {
-            if (prompt.message(kLogFile + tr(QStringLiteral(" appears to be corrupted, attempt to repair?")),
-                               Prompt::YesNo, Prompt::Question)
-                != Prompt::AnswerYes) {
+            switch (AskAndRepair(path, kLogFile + tr(QStringLiteral(" appears to be corrupted, attempt to repair?")),
+                                 kLogFile + tr(QStringLiteral("cannot be opened exclusively")), Prompt::Critical)) {
+            case RepairResult::Repaired:
+                continue;
+            case RepairResult::Declined:
+            case RepairResult::InUse:
+                AppControl::requestQuit();
+                return false;
+            case RepairResult::Failed:
+                Prompt::instance().message(kLogFile + tr(QStringLiteral("could not be repaired")), Prompt::Ok);
                 AppControl::requestQuit();
                 return false;
             }
-            if (Database::isOpenElsewhere(path)) {
-                prompt.message(kLogFile + tr(QStringLiteral("cannot be opened exclusively")), Prompt::Ok,
-                               Prompt::Critical);
-                AppControl::requestQuit();
-                return false;
-            }
-            prompt.setBusy(true);
-            QString why;
-            const bool repaired = Database::repair(path, &why);
-            prompt.setBusy(false);
-            if (!repaired) {
-                prompt.message(kLogFile + tr(QStringLiteral("could not be repaired")), Prompt::Ok);
-                AppControl::requestQuit();
-                return false;
-            }
-            continue;
         }
         // Any other failure to open: the box names the error number in place of a module.
         ReportError(FromDbError(error), QString::number(error.code));
