@@ -5,6 +5,7 @@
 // runs the SQL file into DKR.MDB as one transaction (demo and test data). With --pool, also
 // writes pbxlink's empty TNPool.MDB (sites with a multi-site switch fill it with numbers).
 
+#include "IniFile.h"
 #include "Schema.h"
 
 #include <QCoreApplication>
@@ -31,18 +32,6 @@ int usage()
 {
     complain(QStringLiteral("usage: dkschema <data directory> [--pool] [--load <sql file>]"));
     return 2;
-}
-
-// The file of that name in `dir`, whatever the case of the name on disk (the programs
-// find their files so), or the name as given when there is none.
-QString findFile(const QDir &dir, const QString &name)
-{
-    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &entry : entries) {
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return dir.filePath(entry);
-    }
-    return dir.filePath(name);
 }
 
 } // namespace
@@ -75,7 +64,7 @@ int main(int argc, char *argv[])
     if (withPool)
         kinds.append(Schema::Kind::TNPool);
     for (Schema::Kind kind : kinds) {
-        const QString path = findFile(dir, Schema::fileName(kind));
+        const QString path = IniFile::findFile(dir.path(), Schema::fileName(kind));
         if (QFileInfo::exists(path)) {
             say(QStringLiteral("kept %1 (exists)").arg(QDir::toNativeSeparators(path)));
             continue;
@@ -90,7 +79,7 @@ int main(int argc, char *argv[])
     }
 
     if (!loadFile.isEmpty() && failures == 0) {
-        const QString path = findFile(dir, Schema::fileName(Schema::Kind::Main));
+        const QString path = IniFile::findFile(dir.path(), Schema::fileName(Schema::Kind::Main));
         QString error;
         if (Schema::loadScript(path, loadFile, &error)) {
             say(QStringLiteral("loaded %1 into %2").arg(loadFile, QDir::toNativeSeparators(path)));
