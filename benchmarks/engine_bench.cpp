@@ -6,6 +6,7 @@
 // DATADIR (default: a temporary folder) gets the generated site unless it holds DKR.MDB
 // already, which is then used as it is. The action log is off.
 
+#include "BenchSite.h"
 #include "LargeSite.h"
 
 #include "Clock.h"
@@ -13,13 +14,9 @@
 #include "Reservation.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <algorithm>
@@ -39,19 +36,10 @@ struct Figures
     int refused = 0;
 };
 
-double percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t index = std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5));
-    return values[index];
-}
-
 void print(const Figures &f)
 {
-    const double median = percentile(f.ms, 0.5);
-    const double p95 = percentile(f.ms, 0.95);
+    const double median = Percentile(f.ms, 0.5);
+    const double p95 = Percentile(f.ms, 0.95);
     out << QStringLiteral("%1 %2 ms  %3 ms  %4")
                .arg(f.name, -34)
                .arg(median, 8, 'f', 3)
@@ -63,16 +51,6 @@ void print(const Figures &f)
     if (f.refused)
         out << QStringLiteral("  (%1 of %2 refused)").arg(f.refused).arg(f.ms.size() + f.refused);
     out << Qt::endl;
-}
-
-// Times one call.
-template<typename F>
-double timed(F call)
-{
-    QElapsedTimer timer;
-    timer.start();
-    call();
-    return double(timer.nsecsElapsed()) / 1e6;
 }
 
 int fail(const QString &text)
@@ -88,61 +66,19 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
-    bool small = false;
-    int iterations = 0;
-    QString dataDir;
-    const QStringList args = app.arguments().mid(1);
-    for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--small"))
-            small = true;
-        else if (args[i] == QLatin1String("--iterations") && i + 1 < args.size())
-            iterations = args[++i].toInt();
-        else if (args[i].startsWith(QLatin1Char('-')))
-            return fail(QStringLiteral("usage: engine_bench [--small] [--iterations N] [DATADIR]"));
-        else
-            dataDir = args[i];
-    }
-    if (iterations <= 0)
-        iterations = small ? 200 : 1000;
-
-    // A settings folder of the benchmark's own: the site's data directory, the log off.
-    QTemporaryDir temp;
-    if (!temp.isValid())
-        return fail(QStringLiteral("no temporary folder"));
-    if (dataDir.isEmpty())
-        dataDir = QDir(temp.path()).filePath(QStringLiteral("data"));
-    dataDir = QDir(dataDir).absolutePath();
-    const QString windows = QDir(temp.path()).filePath(QStringLiteral("windows"));
-    QDir().mkpath(windows);
-    QDir().mkpath(QDir(temp.path()).filePath(QStringLiteral("config")));
-    qputenv("DKR_WINDIR", QFile::encodeName(windows));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(QDir(temp.path()).filePath(QStringLiteral("config"))));
-    {
-        QFile ini(QDir(windows).filePath(QStringLiteral("DKR.INI")));
-        if (!ini.open(QIODevice::WriteOnly))
-            return fail(QStringLiteral("cannot write DKR.INI"));
-        ini.write("[Files]\r\nDatabase=" + QFile::encodeName(dataDir) + "\r\n[Database]\r\nLogging=0\r\n");
-    }
-
+    BenchSite bench;
+    if (!bench.readArguments(app.arguments().mid(1), 200, 1000))
+        return fail(QStringLiteral("usage: engine_bench [--small] [--iterations N] [DATADIR]"));
+    const int iterations = bench.iterations();
     const QDateTime now = Clock::instance().now();
-    const QString mainPath = QDir(dataDir).filePath(QStringLiteral("DKR.MDB"));
-    if (!QFile::exists(mainPath)) {
-        LargeSite site(small ? LargeSite::small() : LargeSite::full(), now);
-        out << "Generating the site in " << dataDir << " ..." << Qt::endl;
+    {
         QString error;
-        if (!site.generate(dataDir, &error))
-            return fail(QStringLiteral("generation failed: ") + error);
-        out << QStringLiteral("Generated in %1 s (rows %2 s, indexes and sync %3 s)")
-                   .arg(site.seconds(), 0, 'f', 1)
-                   .arg(site.rowSeconds(), 0, 'f', 1)
-                   .arg(site.seconds() - site.rowSeconds(), 0, 'f', 1)
-            << Qt::endl;
-    } else {
-        out << "Using the site in " << dataDir << Qt::endl;
+        if (!bench.prepare(now, out, &error))
+            return fail(error);
     }
 
     DbError error;
-    std::unique_ptr<Database> db = Database::open(mainPath, &error);
+    std::unique_ptr<Database> db = Database::open(bench.mainPath(), &error);
     if (!db)
         return fail(error.text);
     const auto scalar = [&](const QString &sql) {
@@ -214,7 +150,7 @@ int main(int argc, char **argv)
         r.setNAsset(1 + int(rng.bounded(places)));
         r.setDtmStart(start);
         r.setDtmEnd(start.addSecs(3600 * (1 + rng.bounded(4))));
-        conflict.ms.push_back(timed([&] { r.CheckScheduleConflict(); }));
+        conflict.ms.push_back(TimedMs([&] { r.CheckScheduleConflict(); }));
     }
 
     Figures add{QStringLiteral("Add (log off)"), 2.0, {}, 0};
@@ -225,7 +161,7 @@ int main(int argc, char **argv)
             break;
         fill(r, asset, start, 1);
         int id = 0;
-        const double ms = timed([&] { id = r.Add(); });
+        const double ms = TimedMs([&] { id = r.Add(); });
         if (id > 0)
             add.ms.push_back(ms);
         else
@@ -247,7 +183,7 @@ int main(int argc, char **argv)
         r.setDtmStart(start.addSecs(3600));
         r.setDtmEnd(start.addSecs(3600 * 2 + 1800));
         int result = 0;
-        const double ms = timed([&] { result = r.Save(); });
+        const double ms = TimedMs([&] { result = r.Save(); });
         if (result == id)
             move.ms.push_back(ms);
         else
@@ -277,7 +213,7 @@ int main(int argc, char **argv)
         r.setDtmStart(start);
         r.setDtmEnd(start.addSecs(3600));
         int result = 0;
-        const double ms = timed([&] { result = r.Copy(); });
+        const double ms = TimedMs([&] { result = r.Copy(); });
         if (result > 0)
             copy.ms.push_back(ms);
         else

@@ -9,8 +9,7 @@
 // 2,000 locations) and a stored search profile used by every tenth person; both additions
 // are kept, so a second run finds them in place.
 
-#ifdef DESKORA_SEARCH_BENCH // the engine benchmark's build picks this file up as well
-
+#include "BenchSite.h"
 #include "LargeSite.h"
 
 #include "Clock.h"
@@ -20,12 +19,8 @@
 #include "SearchProfileList.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QLocale>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <algorithm>
@@ -39,42 +34,17 @@ const QString kSpaceType = QStringLiteral("Search Bench");
 const QString kProfile = QStringLiteral("Search Bench");
 constexpr int kTypedPlaces = 500;
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double p95(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, size_t(0.95 * double(values.size() - 1) + 0.5))];
-}
-
 void print(const QString &name, const std::vector<double> &ms, double target, const QString &note)
 {
-    const double m = median(ms);
+    const double m = Percentile(ms, 0.5);
     out << QStringLiteral("%1 %2 ms  %3 ms  %4 %5 ms  %6")
                .arg(name, -40)
                .arg(m, 8, 'f', 3)
-               .arg(p95(ms), 8, 'f', 3)
+               .arg(Percentile(ms, 0.95), 8, 'f', 3)
                .arg(m <= target ? QStringLiteral("meets") : QStringLiteral("MISSES"))
                .arg(target)
                .arg(note)
         << Qt::endl;
-}
-
-template<typename F>
-double timed(F call)
-{
-    QElapsedTimer timer;
-    timer.start();
-    call();
-    return double(timer.nsecsElapsed()) / 1e6;
 }
 
 int fail(const QString &text)
@@ -113,48 +83,19 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
-    bool small = false;
-    int iterations = 0;
-    QString dataDir;
-    const QStringList args = app.arguments().mid(1);
-    for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--small"))
-            small = true;
-        else if (args[i] == QLatin1String("--iterations") && i + 1 < args.size())
-            iterations = args[++i].toInt();
-        else if (args[i].startsWith(QLatin1Char('-')))
-            return fail(QStringLiteral("usage: search_bench [--small] [--iterations N] [DATADIR]"));
-        else
-            dataDir = args[i];
-    }
-    if (iterations <= 0)
-        iterations = small ? 100 : 500;
-
-    QTemporaryDir temp;
-    if (!temp.isValid())
-        return fail(QStringLiteral("no temporary folder"));
-    if (dataDir.isEmpty())
-        dataDir = QDir(temp.path()).filePath(QStringLiteral("data"));
-    dataDir = QDir(dataDir).absolutePath();
-    // A settings folder of the benchmark's own, so nothing of the user's is read.
-    qputenv("DKR_WINDIR", QFile::encodeName(temp.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(temp.path()));
-
+    BenchSite bench;
+    if (!bench.readArguments(app.arguments().mid(1), 100, 500))
+        return fail(QStringLiteral("usage: search_bench [--small] [--iterations N] [DATADIR]"));
+    const int iterations = bench.iterations();
     const QDateTime now = Clock::instance().now();
-    const QString mainPath = QDir(dataDir).filePath(QStringLiteral("DKR.MDB"));
-    if (!QFile::exists(mainPath)) {
-        LargeSite site(small ? LargeSite::small() : LargeSite::full(), now);
-        out << "Generating the site in " << dataDir << " ..." << Qt::endl;
+    {
         QString error;
-        if (!site.generate(dataDir, &error))
-            return fail(QStringLiteral("generation failed: ") + error);
-        out << QStringLiteral("Generated in %1 s").arg(site.seconds(), 0, 'f', 1) << Qt::endl;
-    } else {
-        out << "Using the site in " << dataDir << Qt::endl;
+        if (!bench.prepare(now, out, &error))
+            return fail(error);
     }
 
     DbError dbError;
-    std::unique_ptr<Database> db = Database::open(mainPath, &dbError);
+    std::unique_ptr<Database> db = Database::open(bench.mainPath(), &dbError);
     if (!db)
         return fail(dbError.text);
     const auto scalar = [&](const QString &sql) {
@@ -194,7 +135,7 @@ int main(int argc, char **argv)
         typeOnly.setSearchStart(QDateTime(day, QTime(0, 0), Qt::UTC));
         typeOnly.setSearchEnd(QDateTime(day.addDays(1), QTime(0, 0), Qt::UTC));
         bool ok = false;
-        listMs.push_back(timed([&] { listed += typeOnly.FillAvailableList(-1, &ok).size(); }));
+        listMs.push_back(TimedMs([&] { listed += typeOnly.FillAvailableList(-1, &ok).size(); }));
         if (!ok)
             return fail(typeOnly.lastError().text);
     }
@@ -210,7 +151,7 @@ int main(int argc, char **argv)
         inArea.setSearchStart(QDateTime(day, QTime(0, 0), Qt::UTC));
         inArea.setSearchEnd(QDateTime(day.addDays(1), QTime(0, 0), Qt::UTC));
         bool ok = false;
-        firstMs.push_back(timed([&] { found += inArea.exSearchResult(-1, &ok) > 0; }));
+        firstMs.push_back(TimedMs([&] { found += inArea.exSearchResult(-1, &ok) > 0; }));
         if (!ok)
             return fail(inArea.lastError().text);
     }
@@ -222,7 +163,7 @@ int main(int argc, char **argv)
         const int person = int(rng.bounded(persons));
         const QDateTime start(someDay(), QTime(8 + int(rng.bounded(8)), 0), Qt::UTC);
         int asset = 0;
-        personMs.push_back(timed([&] {
+        personMs.push_back(TimedMs([&] {
             SearchProfileList list(*db);
             list.ReadFromPerson(LargeSite::lastName(person), LargeSite::firstName(person));
             list.setSearchStart(start);
@@ -245,5 +186,3 @@ int main(int argc, char **argv)
           QStringLiteral("(%1 of %2 offered a place)").arg(offered).arg(iterations));
     return 0;
 }
-
-#endif

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <vector>
+
+// The start that the benchmarks on the large site share: their command line
+// "[--small] [--iterations N] [DATADIR]", a settings folder of their own in a temporary
+// folder (DKR.INI naming the data directory, the action log off), so nothing of the
+// user's is read, and the site itself, generated unless the data directory holds DKR.MDB.
+class BenchSite
+{
+public:
+    // Reads the arguments after the program name. False on an unknown option. Without
+    // --iterations (or with a count below 1) the count is `smallIterations` for --small,
+    // else `fullIterations`. Without DATADIR the site goes into the temporary folder.
+    bool readArguments(const QStringList &args, int smallIterations, int fullIterations);
+
+    // Makes the settings folder, then generates the site (history up to `now`) unless
+    // DKR.MDB exists already, saying which on `out`. False with the message in *error.
+    bool prepare(const QDateTime &now, QTextStream &out, QString *error);
+
+    bool small() const { return m_small; }
+    int iterations() const { return m_iterations; }
+    QString dataDir() const { return m_dataDir; }
+    // DKR.MDB of the data directory.
+    QString mainPath() const;
+
+private:
+    QTemporaryDir m_temp;
+    bool m_small = false;
+    int m_iterations = 0;
+    QString m_dataDir;
+};
+
+// The value below which the share `p` of the values lie, the nearest rank (0.5: median).
+double Percentile(std::vector<double> values, double p);
+
+// Milliseconds one call takes.
+template<typename F>
+double TimedMs(F call)
+{
+    QElapsedTimer timer;
+    timer.start();
+    call();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
