@@ -8,6 +8,7 @@
 #include "Database.h"
 #include "Reservation.h"
 #include "ScriptedPrompt.h"
+#include "SiteBuilder.h"
 #include "TestDataDir.h"
 
 #include <QDateTime>
@@ -21,13 +22,6 @@ inline QDateTime At(int y, int m, int d, int h = 0, int mi = 0, int s = 0)
 {
     return QDateTime(QDate(y, m, d), QTime(h, mi, s), Qt::UTC);
 }
-
-class ReservationSite;
-
-// The fixture of each test function: a fresh site and a scripted prompt; the end reports
-// every prompt the script did not expect.
-inline bool StartSite(std::unique_ptr<ReservationSite> &site, std::unique_ptr<ScriptedPrompt> &prompt);
-inline QString FinishSite(std::unique_ptr<ReservationSite> &site, std::unique_ptr<ScriptedPrompt> &prompt);
 
 class ReservationSite
 {
@@ -74,17 +68,9 @@ public:
     // An asset with the given extra columns (e.g. {"MaxOccupancy", 4}).
     void asset(int id, const QString &name, const QVariantMap &columns = {})
     {
-        QStringList names{QStringLiteral("AssetID"), QStringLiteral("Name"), QStringLiteral("Location")};
-        QVariantMap params{{QStringLiteral("AssetID"), id}, {QStringLiteral("Name"), name}, {QStringLiteral("Location"), 1}};
-        for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
-            if (!names.contains(it.key()))
-                names.append(it.key());
-            params.insert(it.key(), it.value());
-        }
-        QStringList values;
-        for (const QString &n : names)
-            values.append(QLatin1Char(':') + n);
-        run(QStringLiteral("INSERT INTO Asset (%1) VALUES (%2)").arg(names.join(u','), values.join(u',')), params);
+        InsertRow(*db, QStringLiteral("Asset"),
+                  {{QStringLiteral("AssetID"), id}, {QStringLiteral("Name"), name}, {QStringLiteral("Location"), 1}},
+                  columns);
     }
     void link(int asset, int linked)
     {
@@ -160,17 +146,32 @@ private:
     ManualClock m_clock;
 };
 
-inline bool StartSite(std::unique_ptr<ReservationSite> &site, std::unique_ptr<ScriptedPrompt> &prompt)
+// What each reservation test class holds beside QObject: every test function gets a fresh
+// site and scripted prompt from init() and hands them back in cleanup(), where every prompt
+// the script did not expect is reported.
+class ReservationFixture
 {
-    site = std::make_unique<ReservationSite>();
-    prompt = std::make_unique<ScriptedPrompt>();
-    return site->isValid();
-}
+protected:
+    // A fresh site with the assets named, numbered from 1; false when it could not be made.
+    bool startSite(const QStringList &assets = {})
+    {
+        site = std::make_unique<ReservationSite>();
+        prompt = std::make_unique<ScriptedPrompt>();
+        if (!site->isValid())
+            return false;
+        for (int i = 0; i < assets.size(); ++i)
+            site->asset(i + 1, assets.at(i));
+        return true;
+    }
+    // Ends the site; the prompts the script did not expect, one a line ("" when none).
+    QString finishSite()
+    {
+        const QString problems = prompt ? prompt->problems().join(u'\n') : QString();
+        prompt.reset();
+        site.reset();
+        return problems;
+    }
 
-inline QString FinishSite(std::unique_ptr<ReservationSite> &site, std::unique_ptr<ScriptedPrompt> &prompt)
-{
-    const QString problems = prompt ? prompt->problems().join(u'\n') : QString();
-    prompt.reset();
-    site.reset();
-    return problems;
-}
+    std::unique_ptr<ReservationSite> site;
+    std::unique_ptr<ScriptedPrompt> prompt;
+};

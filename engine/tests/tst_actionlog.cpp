@@ -9,14 +9,11 @@
 #include <QFile>
 #include <QTest>
 
-class TstActionLog : public QObject
+class TstActionLog : public QObject, protected ReservationFixture
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ReservationSite> site;
-    std::unique_ptr<ScriptedPrompt> prompt;
-
     QString logPath() const { return QDir(site->dir().dataDir()).filePath(QStringLiteral("DKRLOG.MDB")); }
     DbRows logRows()
     {
@@ -28,13 +25,12 @@ private:
 private slots:
     void init()
     {
-        QVERIFY(StartSite(site, prompt));
         AppControl::reset();
-        site->asset(1, QStringLiteral("Room 1"));
+        QVERIFY(startSite({QStringLiteral("Room 1")}));
     }
     void cleanup()
     {
-        const QString problems = FinishSite(site, prompt);
+        const QString problems = finishSite();
         AppControl::reset();
         QVERIFY2(problems.isEmpty(), qPrintable(problems));
     }

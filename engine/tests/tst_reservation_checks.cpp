@@ -5,24 +5,15 @@
 
 #include <QTest>
 
-class TstReservationChecks : public QObject
+class TstReservationChecks : public QObject, protected ReservationFixture
 {
     Q_OBJECT
 
-private:
-    std::unique_ptr<ReservationSite> site;
-    std::unique_ptr<ScriptedPrompt> prompt;
-
-
 private slots:
-    void init()
-    {
-        QVERIFY(StartSite(site, prompt));
-        site->asset(1, QStringLiteral("Room 1"));
-    }
+    void init() { QVERIFY(startSite({QStringLiteral("Room 1")})); }
     void cleanup()
     {
-        const QString problems = FinishSite(site, prompt);
+        const QString problems = finishSite();
         QVERIFY2(problems.isEmpty(), qPrintable(problems));
     }
 

@@ -64,14 +64,11 @@ int childMain(int argc, char **argv)
 
 } // namespace
 
-class TstReservationConcurrency : public QObject
+class TstReservationConcurrency : public QObject, protected ReservationFixture
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ReservationSite> site;
-    std::unique_ptr<ScriptedPrompt> prompt;
-
     std::unique_ptr<QProcess> startChild(const char *mode, int asset, const QDateTime &start, const QDateTime &end)
     {
         auto process = std::make_unique<QProcess>();
@@ -101,15 +98,10 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        QVERIFY(StartSite(site, prompt));
-        site->asset(1, QStringLiteral("Room 1"));
-        site->asset(2, QStringLiteral("Projector"));
-    }
+    void init() { QVERIFY(startSite({QStringLiteral("Room 1"), QStringLiteral("Projector")})); }
     void cleanup()
     {
-        const QString problems = FinishSite(site, prompt);
+        const QString problems = finishSite();
         QVERIFY2(problems.isEmpty(), qPrintable(problems));
     }
 

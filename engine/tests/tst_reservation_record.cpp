@@ -6,26 +6,18 @@
 
 #include <QTest>
 
-class TstReservationRecord : public QObject
+class TstReservationRecord : public QObject, protected ReservationFixture
 {
     Q_OBJECT
-
-private:
-    std::unique_ptr<ReservationSite> site;
-    std::unique_ptr<ScriptedPrompt> prompt;
-
 
 private slots:
     void init()
     {
-        QVERIFY(StartSite(site, prompt));
-        site->asset(1, QStringLiteral("Room 1"));
-        site->asset(2, QStringLiteral("Projector"));
-        site->asset(3, QStringLiteral("Room 3"));
+        QVERIFY(startSite({QStringLiteral("Room 1"), QStringLiteral("Projector"), QStringLiteral("Room 3")}));
     }
     void cleanup()
     {
-        const QString problems = FinishSite(site, prompt);
+        const QString problems = finishSite();
         QVERIFY2(problems.isEmpty(), qPrintable(problems));
     }
 

@@ -5,29 +5,23 @@
 
 #include <QTest>
 
-class TstReservationSave : public QObject
+class TstReservationSave : public QObject, protected ReservationFixture
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ReservationSite> site;
-    std::unique_ptr<ScriptedPrompt> prompt;
-
     QDateTime startOf(int id) { return site->row(id).dateTime("Start"); }
     QDateTime endOf(int id) { return site->row(id).dateTime("End"); }
 
 private slots:
     void init()
     {
-        QVERIFY(StartSite(site, prompt));
-        site->asset(1, QStringLiteral("Room 1"));
-        site->asset(2, QStringLiteral("Projector"));
-        site->asset(3, QStringLiteral("Room 3"));
-        site->asset(4, QStringLiteral("Screen"));
+        QVERIFY(startSite({QStringLiteral("Room 1"), QStringLiteral("Projector"), QStringLiteral("Room 3"),
+                           QStringLiteral("Screen")}));
     }
     void cleanup()
     {
-        const QString problems = FinishSite(site, prompt);
+        const QString problems = finishSite();
         QVERIFY2(problems.isEmpty(), qPrintable(problems));
     }
 

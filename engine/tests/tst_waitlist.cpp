@@ -7,14 +7,11 @@
 
 #include <QTest>
 
-class TestWaitList : public QObject
+class TestWaitList : public QObject, protected ReservationFixture
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ReservationSite> site;
-    std::unique_ptr<ScriptedPrompt> prompt;
-
     // An entry with every stored value set.
     void fill(WaitList &w)
     {
@@ -40,10 +37,10 @@ private:
     }
 
 private slots:
-    void init() { QVERIFY(StartSite(site, prompt)); }
+    void init() { QVERIFY(startSite()); }
     void cleanup()
     {
-        const QString problems = FinishSite(site, prompt);
+        const QString problems = finishSite();
         QVERIFY2(problems.isEmpty(), qPrintable(problems));
     }
 

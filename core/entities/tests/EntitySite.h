@@ -8,6 +8,7 @@
 #include "Database.h"
 #include "EntityWindows.h"
 #include "ReferenceLists.h"
+#include "SiteBuilder.h"
 #include "TestDataDir.h"
 
 #include <QDateTime>
@@ -133,54 +134,21 @@ public:
     }
     void asset(int id, const QString &name, const QVariantMap &columns = {})
     {
-        QStringList names{QStringLiteral("AssetID"), QStringLiteral("Name"), QStringLiteral("Location")};
-        QVariantMap params{{QStringLiteral("AssetID"), id}, {QStringLiteral("Name"), name}, {QStringLiteral("Location"), 1}};
-        for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
-            if (!names.contains(it.key()))
-                names.append(it.key());
-            params.insert(it.key(), it.value());
-        }
-        QStringList values;
-        for (const QString &n : names)
-            values.append(QLatin1Char(':') + n);
-        run(QStringLiteral("INSERT INTO Asset (%1) VALUES (%2)").arg(names.join(u','), values.join(u',')), params);
+        InsertRow(*db, QStringLiteral("Asset"),
+                  {{QStringLiteral("AssetID"), id}, {QStringLiteral("Name"), name}, {QStringLiteral("Location"), 1}},
+                  columns);
     }
     void person(const QString &last, const QString &first, const QVariantMap &columns = {})
     {
-        QStringList names{QStringLiteral("LastName"), QStringLiteral("FirstName")};
-        QVariantMap params{{QStringLiteral("LastName"), last}, {QStringLiteral("FirstName"), first}};
-        for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
-            names.append(it.key());
-            params.insert(it.key(), it.value());
-        }
-        QStringList values;
-        for (const QString &n : names)
-            values.append(QLatin1Char(':') + n);
-        QStringList quoted;
-        for (const QString &n : names)
-            quoted.append(QLatin1Char('"') + n + QLatin1Char('"'));
-        run(QStringLiteral("INSERT INTO Person (%1) VALUES (%2)").arg(quoted.join(u','), values.join(u',')), params);
+        InsertRow(*db, QStringLiteral("Person"), {{QStringLiteral("LastName"), last}, {QStringLiteral("FirstName"), first}},
+                  columns);
     }
     // A reservation row; returns its ID.
     int reservation(int asset, const QString &start, const QString &end, const QVariantMap &columns = {})
     {
-        QStringList names{QStringLiteral("Asset"), QStringLiteral("Start"), QStringLiteral("End")};
-        QVariantMap params{{QStringLiteral("Asset"), asset}, {QStringLiteral("Start"), start}, {QStringLiteral("End"), end}};
-        for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
-            names.append(it.key());
-            params.insert(it.key(), it.value());
-        }
-        QStringList values, quoted;
-        for (const QString &n : names) {
-            values.append(QLatin1Char(':') + n);
-            quoted.append(QLatin1Char('"') + n + QLatin1Char('"'));
-        }
-        qint64 id = 0;
-        if (!db->exec(QStringLiteral("INSERT INTO Reservation (%1) VALUES (%2)").arg(quoted.join(u','), values.join(u',')),
-                      params, nullptr, &id)) {
-            QTest::qFail(qPrintable(db->lastError().text), __FILE__, __LINE__);
-        }
-        return int(id);
+        return int(InsertRow(*db, QStringLiteral("Reservation"),
+                             {{QStringLiteral("Asset"), asset}, {QStringLiteral("Start"), start}, {QStringLiteral("End"), end}},
+                             columns));
     }
     // Makes every write to `table` fail, so a cascade must roll back what it did before.
     void breakWritesTo(const QString &table)
