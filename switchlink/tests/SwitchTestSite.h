@@ -6,6 +6,7 @@
 
 #include "Clock.h"
 #include "Database.h"
+#include "Schema.h"
 #include "SwitchLink.h"
 #include "TestDataDir.h"
 
@@ -57,17 +58,6 @@ inline bool writeWhole(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
-// Runs a script file of this repository on an open database.
-inline bool runScriptFile(Database &db, const QString &relative)
-{
-    const QByteArray script = readWhole(switchSourceFile(relative));
-    if (script.isEmpty() || !db.execScript(QString::fromUtf8(script))) {
-        qWarning("%s: %s", qPrintable(relative), qPrintable(db.lastError().text));
-        return false;
-    }
-    return true;
-}
-
 class SwitchTestSite
 {
 public:
@@ -80,10 +70,8 @@ public:
         data.mkpath(QStringLiteral("../log"));
         gatewayDir = QDir::cleanPath(data.filePath(QStringLiteral("../SW")));
         logDir = QDir::cleanPath(data.filePath(QStringLiteral("../log")));
-        // Once the schema build carries the switch queries, the fresh database has them.
-        ok = dir.isValid() && db
-            && (db->hasSavedQuery(QStringLiteral("SwitchEnd"))
-                || runScriptFile(*db, QStringLiteral("engine/schema/switch.sql")));
+        // The schema build carries the switch queries, so the fresh database has them.
+        ok = dir.isValid() && db && db->hasSavedQuery(QStringLiteral("SwitchEnd"));
 
         SwitchEnvironment env;
         env.clock = &clock;
@@ -166,10 +154,15 @@ public:
     // Creates TNPool.MDB in the data directory with the given rows (TN, DefaultExtension, SiteID, Reservation).
     bool makePool(const QList<QVariantList> &rows)
     {
+        const QString path = QDir(dir.dataDir()).filePath(Schema::fileName(Schema::Kind::TNPool));
+        QString why;
+        if (!Schema::createDatabase(path, Schema::Kind::TNPool, &why)) {
+            qWarning("%s", qPrintable(why));
+            return false;
+        }
         DbError error;
-        std::unique_ptr<Database> pool = Database::create(QDir(dir.dataDir()).filePath(QStringLiteral("TNPool.MDB")),
-                                                          &error);
-        if (!pool || !runScriptFile(*pool, QStringLiteral("engine/schema/tnpool.sql")))
+        std::unique_ptr<Database> pool = Database::open(path, &error);
+        if (!pool)
             return false;
         for (const QVariantList &row : rows) {
             if (!pool->exec(QStringLiteral("INSERT INTO TNPool (TN, DefaultExtension, SiteID, Reservation)"
