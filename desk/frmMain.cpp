@@ -1,6 +1,7 @@
 #include "frmMain.h"
 
 #include "AppControl.h"
+#include "CapsLockState.h"
 #include "Clock.h"
 #include "Database.h"
 #include "DeskWindows.h"
@@ -24,7 +25,9 @@
 #include "frmExProperties.h"
 #include "frmLog.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QProxyStyle>
 #include <QHash>
 #include <QLabel>
@@ -67,6 +70,40 @@ public:
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
 };
+
+} // namespace
+
+// Sees every key press of the program once: an unhandled press travels on from its
+// widget to the widget's parents, and those later deliveries are passed over.
+class KeyWatch : public QObject
+{
+public:
+    KeyWatch(QObject *parent, std::function<void(const QKeyEvent &)> onPress)
+        : QObject(parent), m_onPress(std::move(onPress))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        const bool travelling = event == m_lastEvent && m_lastWidget && widget->isAncestorOf(m_lastWidget);
+        m_lastEvent = event;
+        m_lastWidget = widget;
+        if (!travelling)
+            m_onPress(*static_cast<QKeyEvent *>(event));
+        return false;
+    }
+
+private:
+    std::function<void(const QKeyEvent &)> m_onPress;
+    const QEvent *m_lastEvent = nullptr;
+    QPointer<QWidget> m_lastWidget;
+};
+
+namespace {
 
 QAction *addMenuAction(QMenu *menu, const char *name, const QString &caption, bool enabled = true)
 {
@@ -116,10 +153,18 @@ frmMain::frmMain(QWidget *parent)
     m_clockTimer->setInterval(1000);
     connect(m_clockTimer, &QTimer::timeout, this, &frmMain::updateClockPanels);
     updateClockPanels();
+
+    // Every key typed in any window of the program tells the caps-lock state.
+    m_keyWatch = new KeyWatch(this, [this](const QKeyEvent &key) {
+        m_panelCaps->setEnabled(CapsLockState::afterKey(m_panelCaps->isEnabled(), key.key(), key.text(), key.modifiers()));
+    });
+    qApp->installEventFilter(m_keyWatch);
 }
 
 frmMain::~frmMain()
 {
+    if (qApp)
+        qApp->removeEventFilter(m_keyWatch);
     if (&EntityWindows::instance() == m_windows.get())
         EntityWindows::setInstance(nullptr);
 }
@@ -291,8 +336,12 @@ void frmMain::buildStatusBar()
     m_panelReady = addPanel(bar, "StatusBar1Panel3", false);
     m_panelReady->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_panelReady->setText(QStringLiteral("Ready"));
-    m_panelTime = addPanel(bar, "StatusBar1Panel4", true, 80);
-    m_panelDate = addPanel(bar, "StatusBar1Panel5", true, 90);
+    // The caps-lock panel always reads "CAPS", greyed while the lock is off.
+    m_panelCaps = addPanel(bar, "StatusBar1Panel4", true, 48);
+    m_panelCaps->setText(QStringLiteral("CAPS"));
+    m_panelCaps->setEnabled(false);
+    m_panelTime = addPanel(bar, "StatusBar1Panel5", true, 80);
+    m_panelDate = addPanel(bar, "StatusBar1Panel6", true, 90);
     m_panelInTray->installEventFilter(this);
     m_panelCount->installEventFilter(this);
     m_panelReady->installEventFilter(this);
@@ -566,6 +615,11 @@ void frmMain::showLog()
         m_log = new frmLog(this);
     m_log->LogReservationID = 0;
     m_log->open();
+}
+
+bool frmMain::capsLock() const
+{
+    return m_panelCaps->isEnabled();
 }
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)

@@ -21,6 +21,7 @@ struct DbError;
 namespace Desk {
 
 class DeskWindows;
+class KeyWatch;
 class frmExProperties;
 
 // The explorer window of dkmain, caption "Deskora Extended". A tab strip picks the kind of
@@ -61,6 +62,8 @@ public:
     // Wait-list entries counted by the last in-tray refresh, and the image it shows.
     int inTrayCount() const { return m_inTrayCount; }
     int inTrayImage() const { return m_inTrayImage; }
+    // The caps-lock state the status bar shows.
+    bool capsLock() const;
 
 signals:
     // A click on the in-tray: the wait list is wanted.
@@ -128,6 +131,8 @@ private:
     QLabel *m_panelInTray;
     QLabel *m_panelCount;
     QLabel *m_panelReady;
+    QLabel *m_panelCaps;
+    KeyWatch *m_keyWatch = nullptr;
     QLabel *m_panelTime;
     QLabel *m_panelDate;
     frmAbout *m_about = nullptr;

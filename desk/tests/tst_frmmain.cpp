@@ -1,5 +1,6 @@
 #include "frmMain.h"
 
+#include "CapsLockState.h"
 #include "MainImages.h"
 #include "MainListCommands.h"
 #include "MainTabs.h"
@@ -32,6 +33,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 using Desk::frmMain;
 using Desk::MainListCommands;
@@ -583,6 +585,104 @@ private slots:
         }
         QCOMPARE(window.findChild<QAction *>(QStringLiteral("mnuFileReopen"))->text(),
                  QStringLiteral("&Close and Reopen Database"));
+    }
+
+    void menusToolbarAndTabsAsDesigned()
+    {
+        frmMain window;
+        const QList<QPair<const char *, const char *>> captions{
+            {"mnuFileReopen", "&Close and Reopen Database"}, {"mnuFileReRead", "Re-Read Database"},
+            {"mnuFileExit", "&Exit"}, {"mnuEditAdd", "&Add"}, {"mnuEditRename", "&Rename"},
+            {"mnuEditDelete", "&Delete"}, {"mnuEditOpen", "&Open"}, {"mnuReportAsset", "&Asset Profile Report"},
+            {"AdminProfileReport", "&Person Profile Report"}, {"mnuReportConf", "&Conference Reports"},
+            {"mnuReportQuick", "&Quick Reports"}, {"mnuAdminReport", "&Service Administration"},
+            {"mnuAdminNote", "&Note Category"}, {"mnuAdminStdNotes", "&Standard Notes"},
+            {"mnuAdminExtend", "E&xtend Perm. Res."}, {"mnuAdminProperties", "Properties"},
+            {"mnuHelpChoice1", "&Contents"}, {"mnuHelpChoice2", "&Search"}, {"mnuHelpChoice3", "&Help on Help"},
+            {"mnuHelpAbout", "&About"}};
+        for (const auto &[name, caption] : captions) {
+            QAction *action = window.findChild<QAction *>(QLatin1String(name));
+            QVERIFY2(action, name);
+            QCOMPARE(action->text(), QLatin1String(caption));
+        }
+        const QList<QPair<const char *, const char *>> menus{
+            {"mnuFile", "&File"}, {"mnuEdit", "&Edit"}, {"mnuReport", "&Report"}, {"mnuAdmin", "&Admin"}, {"mnuHelp", "&Help"}};
+        for (const auto &[name, caption] : menus) {
+            QMenu *menu = window.findChild<QMenu *>(QLatin1String(name));
+            QVERIFY2(menu, name);
+            QCOMPARE(menu->title(), QLatin1String(caption));
+        }
+
+        // The four buttons in order; the handler dispatches on each one's tag.
+        auto *toolbar = window.findChild<QToolBar *>(QStringLiteral("Toolbar1"));
+        QVERIFY(toolbar);
+        const QList<QAction *> buttons = toolbar->actions();
+        const QStringList keys{"Add", "Delete", "Rename", "Open"};
+        const QStringList tips{"Add New Record", "Delete Record", "Rename Record", "Open Record"};
+        QCOMPARE(buttons.size(), 4);
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(buttons.at(i)->objectName(), keys.at(i));
+            QCOMPARE(buttons.at(i)->data().toString(), keys.at(i));
+            QCOMPARE(buttons.at(i)->toolTip(), tips.at(i));
+        }
+
+        auto *tabs = window.findChild<QTabBar *>(QStringLiteral("TabStrip1"));
+        const QStringList tabKeys{"Asset", "Area", "Organization", "Event", "Search", "File"};
+        const QStringList tags{"Locations!", "Area", "Organization", "Event", "Search", "File"};
+        for (int i = 0; i < 6; ++i) {
+            QCOMPARE(tabs->tabData(26 + i).toString(), tabKeys.at(i));
+            QCOMPARE(Desk::MainTabs::tab(27 + i).tag, tags.at(i));
+        }
+        QCOMPARE(tabs->tabData(2).toString(), QStringLiteral("C"));
+        QCOMPARE(Desk::MainTabs::tab(3).tag, QStringLiteral("Persons"));
+
+        // Panels: in-tray icon, count, "Ready", caps lock, time, date.
+        QCOMPARE(window.findChild<QLabel *>(QStringLiteral("StatusBar1Panel3"))->text(), QStringLiteral("Ready"));
+        QCOMPARE(window.findChild<QLabel *>(QStringLiteral("StatusBar1Panel4"))->text(), QStringLiteral("CAPS"));
+        QVERIFY(!window.findChild<QLabel *>(QStringLiteral("StatusBar1Panel5"))->text().isEmpty());
+        QVERIFY(!window.findChild<QLabel *>(QStringLiteral("StatusBar1Panel6"))->text().isEmpty());
+    }
+
+    void capsLockState_data()
+    {
+        QTest::addColumn<bool>("before");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("after");
+        QTest::newRow("lock key turns it on") << false << int(Qt::Key_CapsLock) << "" << 0 << true;
+        QTest::newRow("lock key turns it off") << true << int(Qt::Key_CapsLock) << "" << 0 << false;
+        QTest::newRow("capital without shift") << false << int(Qt::Key_A) << "A" << 0 << true;
+        QTest::newRow("small without shift") << true << int(Qt::Key_A) << "a" << 0 << false;
+        QTest::newRow("small with shift") << false << int(Qt::Key_A) << "a" << int(Qt::ShiftModifier) << true;
+        QTest::newRow("capital with shift") << true << int(Qt::Key_A) << "A" << int(Qt::ShiftModifier) << false;
+        QTest::newRow("digit tells nothing") << true << int(Qt::Key_1) << "1" << 0 << true;
+        QTest::newRow("ctrl key tells nothing") << true << int(Qt::Key_A) << "a" << int(Qt::ControlModifier) << true;
+    }
+    void capsLockState()
+    {
+        QFETCH(bool, before);
+        QFETCH(int, key);
+        QFETCH(QString, text);
+        QFETCH(int, modifiers);
+        QFETCH(bool, after);
+        QCOMPARE(Desk::CapsLockState::afterKey(before, key, text, Qt::KeyboardModifiers(modifiers)), after);
+    }
+
+    void capsPanelFollowsTheKeyboard()
+    {
+        installCommands();
+        frmMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *list = window.findChild<QListWidget *>(QStringLiteral("ListView1"));
+        list->setFocus();
+        auto *caps = window.findChild<QLabel *>(QStringLiteral("StatusBar1Panel4"));
+        QVERIFY(!window.capsLock() && !caps->isEnabled());
+        QTest::keyClick(list, Qt::Key_CapsLock);
+        QVERIFY(window.capsLock() && caps->isEnabled());
+        QTest::keyClick(list, Qt::Key_B, Qt::NoModifier); // QTest sends "b": the lock is off after all
+        QVERIFY(!window.capsLock());
     }
 
     void propertiesAndLogViewerOpenModal()
