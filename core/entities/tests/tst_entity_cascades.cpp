@@ -485,6 +485,10 @@ private slots:
         QVERIFY(NameEntity(NameEntity::Kind(kind), *site.db).Delete("North"));
         QVERIFY(prompt.problems().isEmpty());
         QCOMPARE(prompt.records().size(), questions.size());
+        // Only the area's question comes without an icon; the persons' count never has one.
+        QCOMPARE(prompt.records().first().icon, kind == NameEntity::Area ? Prompt::NoIcon : Prompt::Question);
+        if (questions.size() > 1)
+            QCOMPARE(prompt.records().at(1).icon, Prompt::NoIcon);
         for (const QString &column : gone)
             QVERIFY2(site.count(column.section('.', 0, 0), QStringLiteral("\"%1\" = 'North'").arg(column.section('.', 1))) == 0, qPrintable(column));
         for (const QString &field : emptied)
