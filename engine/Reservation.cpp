@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "DateValue.h"
 #include "ErrorBox.h"
+#include "FieldText.h"
 #include "Language.h"
 #include "Prompt.h"
 #include "ReservationPassword.h"
@@ -12,18 +13,6 @@
 namespace {
 
 const QString kModule = QStringLiteral("Reservation Class");
-
-// The first `length` characters, then blanks removed at both ends.
-QString cutThenTrim(const QString &value, int length)
-{
-    return value.left(length).trimmed();
-}
-
-// Blanks removed at both ends, then the first `length` characters.
-QString trimThenCut(const QString &value, int length)
-{
-    return value.trimmed().left(length);
-}
 
 // "Now" to the second, as the rows store it.
 QDateTime nowToSecond()
@@ -53,7 +42,7 @@ void Reservation::setDisplayHooks(std::function<void(int)> update, std::function
 
 void Reservation::setURL(const QString &value)
 {
-    m_data.url = trimThenCut(value, 50);
+    m_data.url = TrimThenCut(value, 50);
 }
 
 void Reservation::setDtmEnd(const QVariant &value)
@@ -72,17 +61,17 @@ void Reservation::setDtmStart(const QVariant &value)
 
 void Reservation::setStrCode1(const QString &value)
 {
-    m_data.code1 = trimThenCut(value, 20);
+    m_data.code1 = TrimThenCut(value, 20);
 }
 
 void Reservation::setStrCode2(const QString &value)
 {
-    m_data.code2 = trimThenCut(value, 20);
+    m_data.code2 = TrimThenCut(value, 20);
 }
 
 void Reservation::setStrCode3(const QString &value)
 {
-    m_data.code3 = trimThenCut(value, 20);
+    m_data.code3 = TrimThenCut(value, 20);
 }
 
 int Reservation::nDuration() const
@@ -94,17 +83,17 @@ int Reservation::nDuration() const
 
 void Reservation::setStrEvent(const QString &value)
 {
-    m_data.eventType = cutThenTrim(value, 20);
+    m_data.eventType = CutThenTrim(value, 20);
 }
 
 void Reservation::setStrOrganization(const QString &value)
 {
-    m_data.organization = cutThenTrim(value, 20);
+    m_data.organization = CutThenTrim(value, 20);
 }
 
 void Reservation::setStrName(const QString &value)
 {
-    m_data.name = cutThenTrim(value, 50);
+    m_data.name = CutThenTrim(value, 50);
 }
 
 void Reservation::setNAsset(int asset)
@@ -160,7 +149,7 @@ QString personOf(const QString &last, const QString &first)
 
 void Reservation::setStrLast(const QString &value)
 {
-    m_data.lastName = cutThenTrim(value, 24);
+    m_data.lastName = CutThenTrim(value, 24);
     if (m_data.lastName == QLatin1String(","))
         m_data.lastName.clear();
     m_data.person = personOf(m_data.lastName, m_data.firstName);
@@ -168,7 +157,7 @@ void Reservation::setStrLast(const QString &value)
 
 void Reservation::setStrFirst(const QString &value)
 {
-    m_data.firstName = cutThenTrim(value, 24);
+    m_data.firstName = CutThenTrim(value, 24);
     if (m_data.firstName == QLatin1String(","))
         m_data.firstName.clear();
     m_data.person = personOf(m_data.lastName, m_data.firstName);

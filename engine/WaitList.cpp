@@ -4,6 +4,7 @@
 #include "DateValue.h"
 #include "ErrorBox.h"
 #include "ExInits.h"
+#include "FieldText.h"
 #include "Language.h"
 #include "Prompt.h"
 #include "RowValues.h"
@@ -16,16 +17,6 @@ const QString kModule = QStringLiteral("Reservation Class");
 const QString kSelectEntry = QStringLiteral(
     "SELECT RequestID, Name, Start, \"End\", AssetID, EventType, SearchProfile, Code1, Code2, Code3, "
     "Organization, LastName, FirstName, Attendees FROM ExWaitList WHERE RequestID = :RequestID");
-
-QString cutThenTrim(const QString &value, int length)
-{
-    return value.left(length).trimmed();
-}
-
-QString trimThenCut(const QString &value, int length)
-{
-    return value.trimmed().left(length);
-}
 
 // Bound as empty text, never as Null: a field the entry clears reads back as empty text.
 QString present(const QString &value)
@@ -84,7 +75,7 @@ bool WaitList::withRetry(const QString &procedure, Step step)
 
 void WaitList::setSearchProfile(const QString &value)
 {
-    m_searchProfile = cutThenTrim(value, 20);
+    m_searchProfile = CutThenTrim(value, 20);
 }
 
 void WaitList::setDtmEnd(const QVariant &value)
@@ -103,17 +94,17 @@ void WaitList::setDtmStart(const QVariant &value)
 
 void WaitList::setStrCode1(const QString &value)
 {
-    m_code1 = trimThenCut(value, 20);
+    m_code1 = TrimThenCut(value, 20);
 }
 
 void WaitList::setStrCode2(const QString &value)
 {
-    m_code2 = trimThenCut(value, 20);
+    m_code2 = TrimThenCut(value, 20);
 }
 
 void WaitList::setStrCode3(const QString &value)
 {
-    m_code3 = trimThenCut(value, 20);
+    m_code3 = TrimThenCut(value, 20);
 }
 
 int WaitList::nDuration() const
@@ -125,17 +116,17 @@ int WaitList::nDuration() const
 
 void WaitList::setStrEvent(const QString &value)
 {
-    m_eventType = cutThenTrim(value, 20);
+    m_eventType = CutThenTrim(value, 20);
 }
 
 void WaitList::setStrOrganization(const QString &value)
 {
-    m_organization = cutThenTrim(value, 20);
+    m_organization = CutThenTrim(value, 20);
 }
 
 void WaitList::setStrName(const QString &value)
 {
-    m_name = cutThenTrim(value, 50);
+    m_name = CutThenTrim(value, 50);
 }
 
 QString WaitList::strAssetName()
@@ -175,13 +166,13 @@ void WaitList::setStrPerson(const QString &value)
 
 void WaitList::setStrLast(const QString &value)
 {
-    m_lastName = cutThenTrim(value, 24);
+    m_lastName = CutThenTrim(value, 24);
     rebuildFullName();
 }
 
 void WaitList::setStrFirst(const QString &value)
 {
-    m_firstName = cutThenTrim(value, 24);
+    m_firstName = CutThenTrim(value, 24);
     rebuildFullName();
 }
 
