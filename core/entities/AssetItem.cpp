@@ -1,5 +1,6 @@
 #include "AssetItem.h"
 
+#include "AssetInfo.h"
 #include "Database.h"
 #include "Prompt.h"
 #include "WholeWrite.h"
@@ -27,12 +28,12 @@ bool wholeNumber(const DbRow &row, const QString &field, qint64 low, qint64 high
 
 void AssetItem::setStrName(const QString &value)
 {
-    m_name = value.left(15).trimmed();
+    m_name = value.left(AssetInfo::NameLength).trimmed();
 }
 
 void AssetItem::setDescription(const QString &value)
 {
-    m_description = value.left(255).trimmed();
+    m_description = value.left(AssetInfo::DescriptionLength).trimmed();
 }
 
 void AssetItem::setNLocation(const QVariant &value)
