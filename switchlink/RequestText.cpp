@@ -81,6 +81,14 @@ QByteArray RequestBytes(const QString &text)
 void AppendLine(StringBuffer &buffer, const QString &key, const QString &value)
 {
     buffer.Append(key);
-    buffer.Append(value);
+    // A line break inside a stored value would end the line early and let the rest of the
+    // value stand as a key of its own, which the gateway would carry out: keep it one line.
+    if (value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n'))) {
+        QString oneLine = value;
+        oneLine.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        buffer.Append(oneLine);
+    } else {
+        buffer.Append(value);
+    }
     buffer.Append(QStringLiteral("\r\n"));
 }

@@ -36,5 +36,6 @@ QByteArray RequestBytes(const QString &text);
 
 class StringBuffer;
 
-// Appends one request line: the key with its "=", the value, CR LF.
+// Appends one request line: the key with its "=", the value, CR LF. A line break inside the
+// value becomes a blank, so a value never makes a line of its own.
 void AppendLine(StringBuffer &buffer, const QString &key, const QString &value);

@@ -26,6 +26,7 @@ private slots:
     void fileName_data();
     void fileName();
     void singleByteCodePage();
+    void valueStaysOnItsLine();
 };
 
 void tst_RequestText::bufferGrowsInWholeSteps_data()
@@ -172,6 +173,13 @@ void tst_RequestText::singleByteCodePage()
     QCOMPARE(RequestBytes(QString::fromUtf8("€5")), QByteArray("\x80" "5"));
     // A character the gateways cannot read is marked, never dropped or spread over bytes.
     QCOMPARE(RequestBytes(QString::fromUtf8("ŁUKASZ")), QByteArray("?UKASZ"));
+}
+
+void tst_RequestText::valueStaysOnItsLine()
+{
+    StringBuffer buffer;
+    AppendLine(buffer, QStringLiteral("User Name="), QStringLiteral("LEE\r\nUser Extension=9999\nX\r"));
+    QCOMPARE(buffer.Value(), QStringLiteral("User Name=LEE  User Extension=9999 X \r\n"));
 }
 
 QTEST_GUILESS_MAIN(tst_RequestText)
