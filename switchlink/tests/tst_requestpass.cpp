@@ -37,6 +37,7 @@ private slots:
     void failedMarkWritesAgainNextPass();
     void poolCases_data();
     void poolCases();
+    void noPoolFile();
     void poolThatCannotBeOpened();
     void missingPhoneQuery();
 
@@ -413,6 +414,25 @@ void tst_RequestPass::poolCases()
     QCOMPARE(site.sink.shown, QStringList(shown + (passes > 1 ? shown : QStringList())));
     QCOMPARE(site.link->nErrorCount(), errors);
     QVERIFY(requestText(site, QStringLiteral("S0005078.REQ")).contains(QStringLiteral("MADN=N\r\n")));
+}
+
+void tst_RequestPass::noPoolFile()
+{
+    SwitchTestSite site;
+    makeSite(site);
+    QVERIFY(site.dir.writeDataFile(QStringLiteral("DKRGLOBAL.TXT"), QByteArray()));
+    // No Global TN and no TNPool.MDB: the check-in says "MADN=N" and names no number, the
+    // check-out names neither; nothing is reported, and both reservations' flags are set.
+    run(site, During);
+    QVERIFY(requestText(site, QStringLiteral("S0005078.REQ"))
+                .contains(QStringLiteral("\r\nCheckeeName=SMITH-JOHNSON, ALEX\r\nMADN=N\r\nDeskSite=2\r\n")));
+    run(site, After);
+    const QString checkOut = requestText(site, QStringLiteral("E0005078.REQ"));
+    QVERIFY(checkOut.contains(QStringLiteral("\r\nCheckeeName=SMITH-JOHNSON, ALEX\r\nDeskSite=2\r\n")));
+    QVERIFY(!checkOut.contains(QStringLiteral("MADN=")));
+    QCOMPARE(site.sink.shown, QStringList());
+    QCOMPARE(site.link->nErrorCount(), 0);
+    QCOMPARE(site.flags(5078), std::make_pair(true, true));
 }
 
 void tst_RequestPass::poolThatCannotBeOpened()

@@ -12,6 +12,7 @@
 #include "frmMain.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -67,6 +68,7 @@ private slots:
         ResetShutdownState();
     }
     void controlsAfterLoad();
+    void captions();
     void errorCountAndReset();
     void stopAndStart();
     void periodFromTheUpDown();
@@ -76,6 +78,7 @@ private slots:
     void holdEndsTheStart();
     void editorOpensFromTheWindow();
     void newGatewayRow();
+    void gatewayColumns();
     void classCodes();
     void directoryButton();
     void editorWithoutDatabase();
@@ -106,6 +109,36 @@ void tst_PbxlinkWindow::controlsAfterLoad()
     QVERIFY(!control<QCheckBox>(window, "chkMirrorANS")->isChecked());
     QVERIFY(!control<QPushButton>(window, "cmdReset")->isEnabled());
     QVERIFY(readWhole(window.link().log().logPath()).startsWith("Started: 1/5/2026 9:00:00 AM\r\n"));
+}
+
+void tst_PbxlinkWindow::captions()
+{
+    LoadedWindow loaded;
+    QVERIFY(loaded.loaded);
+    frmMain &window = *loaded.window;
+    const std::pair<const char *, const char *> texts[] = {
+        {"cmdStart", "Stop Processing"}, {"cmdReset", "Reset"},  {"cmdEdit", "Edit Interfaces"},
+        {"cmdClose", "Close"},           {"Label1", "Process Every"}, {"Label2", "Seconds"},
+        {"Label3", "Operating Hours"},   {"Label4", "Save Values to DKR.INI instead of Registry"},
+        {"chkMirrorANS", "Mirror ANS files to Data Directory"},       {"chkSave", ""},
+    };
+    for (const auto &[name, text] : texts) {
+        QWidget *w = window.findChild<QWidget *>(QLatin1String(name));
+        QVERIFY2(w, name);
+        const QString shown = w->property("text").toString();
+        QVERIFY2(shown == QLatin1String(text), qPrintable(QLatin1String(name) + QStringLiteral(": ") + shown));
+    }
+    QGroupBox *frame = control<QGroupBox>(window, "Frame1");
+    QCOMPARE(frame->title(), QStringLiteral("Processing Control"));
+    for (const char *name : {"TimeRange1", "lblSeconds", "UpDown1", "chkSave", "chkMirrorANS"})
+        QVERIFY2(frame->findChild<QWidget *>(QLatin1String(name)), name);
+    QLabel *count = control<QLabel>(window, "lblErrorCount");
+    count->ensurePolished();
+    QCOMPARE(count->palette().color(QPalette::WindowText), QColor(Qt::red));
+    QTimer *timer = window.findChild<QTimer *>(QStringLiteral("Timer1"));
+    QVERIFY(timer);
+    QVERIFY(timer->isActive());
+    QCOMPARE(timer->interval(), 1000);
 }
 
 void tst_PbxlinkWindow::errorCountAndReset()
@@ -243,6 +276,41 @@ void tst_PbxlinkWindow::newGatewayRow()
     QCOMPARE(rows.first().text(QStringLiteral("UserNumber")), QStringLiteral("0"));
     for (const char *field : {"InterfaceDirectory", "InterfaceType", "BuildingArea", "InClass", "OutClass"})
         QCOMPARE(rows.first().text(QLatin1String(field)), QString());
+}
+
+void tst_PbxlinkWindow::gatewayColumns()
+{
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    frmInterfaces editor(site.dir.databasePath());
+    QVERIFY(editor.isOpen());
+    GridModel *model = editor.grid()->model();
+    const QStringList fields{"InterfaceID", "InterfaceDirectory", "InterfaceType", "BuildingArea",
+                             "UserNumber",  "InClass",            "OutClass",      "SiteID"};
+    const QStringList captions{"InterfaceID", "Interface Directory", "Interface Type",    "Building Area",
+                               "User Num.",   "Checked-In Class",    "Checked-Out Class", "SiteID"};
+    const QList<int> lengths{20, 50, 20, 255, 0, 3, 3, 0};
+    QCOMPARE(model->columnCount(), fields.size());
+    for (int c = 0; c < fields.size(); ++c) {
+        QCOMPARE(model->column(c).field, fields.at(c));
+        QCOMPARE(model->headerData(c, Qt::Horizontal).toString(), captions.at(c));
+        QCOMPARE(model->column(c).maxLength, lengths.at(c));
+    }
+    const auto shown = [&](int c) {
+        QStringList texts;
+        for (const GridValueItem &item : model->column(c).dropDownItems())
+            texts.append(item.text);
+        return texts;
+    };
+    QCOMPARE(shown(2), (QStringList{"Lucent", "Nortel M1", "Nortel SL100", "Siemens-Rolm", "CALLHOP"}));
+    QCOMPARE(shown(5), (QStringList{"Do Not Change", "Unrestricted", "Toll Denied", "Semi-Restricted",
+                                    "Fully Restricted", "Fully Restricted Class 1", "Fully Restricted Class 2",
+                                    "Conditionally Unrestricted", "Conditionally Toll Denied"}));
+    QCOMPARE(shown(6), (QStringList{"Do Not Change", "Toll Denied", "Semi-Restricted", "Fully Restricted",
+                                    "Fully Restricted 1", "Fully Restricted 2", "Condtionally Unrestricted",
+                                    "Conditionally Toll Denied"}));
+    for (int c : {0, 1, 3, 4, 7})
+        QVERIFY2(model->column(c).dropDownItems().isEmpty(), qPrintable(fields.at(c)));
 }
 
 void tst_PbxlinkWindow::classCodes()
