@@ -6,6 +6,7 @@
 #include "UpdateProgress.h"
 
 #include <QLocale>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <QTest>
@@ -78,10 +79,17 @@ private slots:
     void tableMissingInNewDesignIsSkippedOnce();
     void rowsInSmallBatchesGiveTheSameResult();
     void stopMidwayPutsOldDatabaseBack();
+    void refusedReservationHasNoNumber();
+    void rolledBackBatchStopsTheRun();
+    void oldWriteAheadLogIsKeptAndLeftNowhere();
+    void emptyOldDatabaseCountsNothing();
 
 private:
     DatabaseUpdate::Result update(ScriptedPrompt &prompt, UpdateProgress *progress = nullptr, int batch = 0);
     QString dir() const { return m_site->dataDir(); }
+    // The usual site, with a new design that refuses the reservations matching `when`
+    // (a trigger condition) by RAISE(`raise`).
+    bool makeSiteRefusing(const QString &when, const QString &raise);
     QString file(const QString &name) const { return QDir(dir()).filePath(name); }
 
     std::unique_ptr<TestDataDir> m_site;
@@ -106,6 +114,16 @@ void tst_DbUpdate::cleanup()
 {
     QFile::setPermissions(dir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     m_site.reset();
+}
+
+bool tst_DbUpdate::makeSiteRefusing(const QString &when, const QString &raise)
+{
+    if (!makeTemplate(dir()) || !makeOldDatabase(dir()))
+        return false;
+    auto base = open(file(QStringLiteral("DKRBASE.MDB")));
+    return base
+        && base->exec(QStringLiteral("CREATE TRIGGER Refuse BEFORE INSERT ON Reservation WHEN %1 "
+                                     "BEGIN SELECT RAISE(%2); END").arg(when, raise));
 }
 
 DatabaseUpdate::Result tst_DbUpdate::update(ScriptedPrompt &prompt, UpdateProgress *progress, int batch)
@@ -588,6 +606,105 @@ void tst_DbUpdate::stopMidwayPutsOldDatabaseBack()
     QVERIFY(log.contains(QStringLiteral("Restoring DKR.BAK as DKR.MDB Finished")));
     QVERIFY(log.contains(QStringLiteral("Data Update Stopped at Reservation")));
     QCOMPARE(log.last(), QStringLiteral("Session Ended"));
+}
+
+void tst_DbUpdate::refusedReservationHasNoNumber()
+{
+    // The new design refuses old reservation 57 (Jones without a link).
+    QVERIFY(makeSiteRefusing(QStringLiteral("NEW.LastName = 'Jones' AND NEW.Link = 0"),
+                             QStringLiteral("ABORT, 'refused by the new design'")));
+    ScriptedPrompt prompt;
+    prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Data Update Complete, "));
+    const auto result = update(prompt);
+    QCOMPARE(result.outcome, DatabaseUpdate::Outcome::Complete);
+    // Over the usual six: the refused row, the link to it, and its note, attendee and repeat.
+    QCOMPARE(result.exceptions, 11);
+
+    auto db = open(file(QStringLiteral("DKR.MDB")));
+    QVERIFY(db);
+    // 10, 58 and 200 are stored as 1, 2 and 3; 58 took the number the refused row would have had.
+    QCOMPARE(col(*db, QStringLiteral("SELECT group_concat(ID || ':' || LastName || ':' || Link, ',') "
+                                     "FROM (SELECT * FROM Reservation ORDER BY ID)")),
+             QStringLiteral("1:Smith:0,2:Jones:0,3:Brown:0"));
+    // Whatever referred to 57 names no reservation now, rather than the one that has its number.
+    QCOMPARE(col(*db, QStringLiteral("SELECT Reservation FROM \"Note\" WHERE Name = 'Catering'")), QStringLiteral("0"));
+    QCOMPARE(col(*db, QStringLiteral("SELECT ReservationID FROM Attendees WHERE LastName = 'Jones'")), QStringLiteral("0"));
+    QCOMPARE(col(*db, QStringLiteral("SELECT ReservationID || ':' || Pattern FROM MemorizedRepeat")), QStringLiteral("0:W"));
+    QCOMPARE(col(*db, QStringLiteral("SELECT ReservationID FROM PCode")), QStringLiteral("1"));
+
+    const QStringList failures = logEvents(dir(), m_stamp).filter(QRegularExpression(QStringLiteral("^\\d+:")));
+    QCOMPARE(failures.filter(QStringLiteral("refused by the new design")).size(), 1);
+    QVERIFY(failures.filter(QStringLiteral("Link 57 ")).first().contains(QStringLiteral(" Reservation:Link")));
+    QVERIFY(failures.filter(QStringLiteral("Reservation 57 ")).first().contains(QStringLiteral(" Note:Reservation")));
+    QCOMPARE(failures.filter(QStringLiteral(" Attendees:ReservationID")).size(), 1);
+    QCOMPARE(failures.filter(QStringLiteral(" MemorizedRepeat:ReservationID")).size(), 1);
+}
+
+void tst_DbUpdate::rolledBackBatchStopsTheRun()
+{
+    // A refusal that takes the whole open transaction with it: the rows written before it
+    // in the same batch are gone, so the run must not go on as if they were stored.
+    QVERIFY(makeSiteRefusing(QStringLiteral("NEW.LastName = 'Brown'"),
+                             QStringLiteral("ROLLBACK, 'refused with the batch'")));
+    ScriptedPrompt prompt;
+    prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Data Update Stopped at Reservation"));
+    const auto result = update(prompt);
+    QCOMPARE(result.outcome, DatabaseUpdate::Outcome::Stopped);
+    QVERIFY(result.oldDatabaseRestored);
+    QVERIFY(!prompt.records().first().text.contains(QStringLiteral("Complete")));
+    auto db = open(file(QStringLiteral("DKR.MDB")));
+    QCOMPARE(col(*db, QStringLiteral("SELECT group_concat(ID, ',') FROM (SELECT ID FROM Reservation ORDER BY ID)")),
+             QStringLiteral("10,57,58,200"));
+}
+
+void tst_DbUpdate::oldWriteAheadLogIsKeptAndLeftNowhere()
+{
+    QVERIFY(makeTemplate(dir()));
+    // The old database as a program that stopped mid-work leaves it: the last reservation
+    // lies only in the write-ahead log beside the file.
+    QTemporaryDir elsewhere;
+    QVERIFY(makeOldDatabase(elsewhere.path()));
+    const QString oldPath = QDir(elsewhere.path()).filePath(QStringLiteral("DKR.MDB"));
+    {
+        DbError error;
+        auto writer = Database::open(oldPath, &error, Database::Journal::Wal);
+        QVERIFY(writer);
+        QVERIFY(writer->exec(QStringLiteral("PRAGMA wal_autocheckpoint = 0")));
+        QVERIFY(writer->exec(QStringLiteral("INSERT INTO Reservation (ID, Asset, LastName) VALUES (300, 5, 'OnlyInLog')")));
+        QVERIFY(QFileInfo(oldPath + QStringLiteral("-wal")).size() > 0);
+        QVERIFY(QFile::copy(oldPath, file(QStringLiteral("DKR.MDB"))));
+        QVERIFY(QFile::copy(oldPath + QStringLiteral("-wal"), file(QStringLiteral("DKR.MDB-wal"))));
+    }
+    ScriptedPrompt prompt;
+    prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Data Update Complete, 6 Exceptions"));
+    QCOMPARE(update(prompt).outcome, DatabaseUpdate::Outcome::Complete);
+
+    QCOMPARE(QDir(dir()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{"DKR.BAK", "DKR.MDB", "DKRBASE.MDB", "dbmigrate.LOG"}));
+    auto old = open(file(QStringLiteral("DKR.BAK")));
+    QCOMPARE(col(*old, QStringLiteral("SELECT count(*) FROM Reservation WHERE ID = 300")), QStringLiteral("1"));
+    old.reset();
+    auto db = open(file(QStringLiteral("DKR.MDB")));
+    QCOMPARE(col(*db, QStringLiteral("SELECT ID FROM Reservation WHERE LastName = 'OnlyInLog'")), QStringLiteral("5"));
+}
+
+void tst_DbUpdate::emptyOldDatabaseCountsNothing()
+{
+    QVERIFY(makeTemplate(dir()));
+    QString error;
+    QVERIFY2(Schema::createDatabase(file(QStringLiteral("DKR.MDB")), Schema::Kind::Main, &error), qPrintable(error));
+    ScriptedPrompt prompt;
+    prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Data Update Complete, 0 Exceptions Encountered"));
+    RecordingProgress progress;
+    const auto result = update(prompt, &progress);
+    QCOMPARE(result.outcome, DatabaseUpdate::Outcome::Complete);
+    // An empty Asset table is a count of 0, not a failure to move through it.
+    QCOMPARE(result.exceptions, 0);
+    QCOMPARE(progress.details.first(), QString()); // cleared at the start
+    QVERIFY(progress.details.contains(QStringLiteral("Processing 0 Records")));
+    auto db = open(file(QStringLiteral("DKR.MDB")));
+    QCOMPARE(col(*db, QStringLiteral("SELECT group_concat(AssetID, ',') FROM (SELECT AssetID FROM Asset ORDER BY AssetID)")),
+             QStringLiteral("1,90"));
 }
 
 QTEST_GUILESS_MAIN(tst_DbUpdate)

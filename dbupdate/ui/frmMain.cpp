@@ -41,7 +41,8 @@ QFrame *makeFill(QFrame *shape, const char *name)
 } // namespace
 
 frmMain::frmMain(const QString &commandLine, const QString &programDir, QWidget *parent)
-    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    // A tool window: a fixed frame with a title only, and no entry in the task bar.
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_commandLine(commandLine), m_programDir(programDir)
 {
     setObjectName(QStringLiteral("frmMain"));

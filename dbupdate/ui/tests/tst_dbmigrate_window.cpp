@@ -38,12 +38,17 @@ void tst_DbMigrateWindow::designBeforeTheRun()
     QCOMPARE(window.size(), QSize(6465 / 15, 2520 / 15));
     QVERIFY(!(window.windowFlags() & Qt::WindowCloseButtonHint));
     QVERIFY(!(window.windowFlags() & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(window.windowType(), Qt::Tool); // kept out of the task bar
     QCOMPARE(window.findChild<QLabel *>(QStringLiteral("Label1"))->text(), QStringLiteral("Label1"));
     QCOMPARE(window.findChild<QLabel *>(QStringLiteral("Label3"))->text(),
              QStringLiteral("Transfering data from old files to new.  The old file, if any, will be saved as DKR.BAK."));
     QVERIFY(window.findChild<QLabel *>(QStringLiteral("picInstall")));
     QVERIFY(window.findChild<QFrame *>(QStringLiteral("Shape1")));
     QVERIFY(window.findChild<QFrame *>(QStringLiteral("Shape2")));
+    QVERIFY(window.findChild<QFrame *>(QStringLiteral("Fill1")));
+    QVERIFY(window.findChild<QFrame *>(QStringLiteral("Fill2")));
+    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("Label2"))->text(), QStringLiteral("Label2"));
     QCOMPARE(window.overallTwips(), 15);
     QCOMPARE(window.tableTwips(), 15);
 }
