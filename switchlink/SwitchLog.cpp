@@ -48,7 +48,11 @@ void SwitchLog::append(const QString &message, const QDateTime &now)
     QFile file(logPath());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return;
-    file.write((message + QLatin1Char(' ') + GeneralDate(now) + QStringLiteral("\r\n")).toUtf8());
+    // One line per message: a line break in a message (a directory or a name from the
+    // database, an error text) must not start a line that looks like a message of its own.
+    QString line = message;
+    line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    file.write((line + QLatin1Char(' ') + GeneralDate(now) + QStringLiteral("\r\n")).toUtf8());
 }
 
 QString SwitchLog::chooseDirectory(const QString &programDirectory, const QString &dataDirectory)

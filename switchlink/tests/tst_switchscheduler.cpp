@@ -52,6 +52,7 @@ private slots:
     void logRotation();
     void rotationErrorStillRunsThePass();
     void logDirectory();
+    void oneLinePerMessage();
     void passReadsAnswersThenWritesRequests();
 };
 
@@ -327,6 +328,15 @@ void tst_SwitchScheduler::logDirectory()
     QCOMPARE(SwitchLog::chooseDirectory(program.path(), QStringLiteral("/data")), program.path());
     QCOMPARE(SwitchLog::chooseDirectory(program.path() + QStringLiteral("/missing"), QStringLiteral("/data")),
              QStringLiteral("/data"));
+}
+
+void tst_SwitchScheduler::oneLinePerMessage()
+{
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    site.link->PostMessage(QStringLiteral("SW1: Interface Directory /x\r\nProcessing Started \n Not Available"));
+    QCOMPARE(readWhole(site.link->log().logPath()),
+             QByteArray("SW1: Interface Directory /x  Processing Started   Not Available 1/5/2026 9:00:00 AM\r\n"));
 }
 
 void tst_SwitchScheduler::passReadsAnswersThenWritesRequests()
