@@ -2,7 +2,8 @@
 # Makes a demo site in <dir>: <dir>/data holds fresh databases filled with data/demo.sql,
 # <dir>/windows holds DKR.INI pointing at them. Run a program against it with
 #   DKR_WINDIR=<dir>/windows build/bin/dkmain
-# Builds dkschema first when it is not built yet. An existing DKR.MDB is kept as it is.
+# Builds dkschema first when it is not built yet. An existing DKR.MDB and DKR.INI are kept
+# as they are.
 set -euo pipefail
 if [ $# -ne 1 ]; then
     echo "usage: $0 <demo directory>" >&2
@@ -32,6 +33,11 @@ else
 fi
 
 ini=$dir/windows/DKR.INI
-printf '[Files]\r\nDatabase=%s\r\nHelp=%s\r\n' "$dir/data" "$top/help" > "$ini"
-echo "wrote $ini"
+if [ -e "$ini" ]; then
+    # Settings added to it since (Actions/Logoff, Database/Logging ...) stay.
+    echo "kept $ini"
+else
+    printf '[Files]\r\nDatabase=%s\r\nHelp=%s\r\n' "$dir/data" "$top/help" > "$ini"
+    echo "wrote $ini"
+fi
 echo "run: DKR_WINDIR=$dir/windows $build/bin/dkmain"
