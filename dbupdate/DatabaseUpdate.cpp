@@ -343,7 +343,9 @@ void DatabaseUpdate::runUpdate()
         m_cancelled = true;
         return;
     }
-    if (!lockOldDatabase() || !prepareTemplateCopy())
+    // The template is made ready first: taking the lock folds the old file's log into it,
+    // which must not happen for an update that a bad template stops anyway.
+    if (!prepareTemplateCopy() || !lockOldDatabase())
         return;
 
     if (hadBackup) {

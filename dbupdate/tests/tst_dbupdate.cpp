@@ -436,17 +436,27 @@ void tst_DbUpdate::refusesBadInput_data()
     QTest::newRow("database of another program") << "other" << "not a reservation database";
     QTest::newRow("no DKRBASE.MDB") << "nobase" << "DKRBASE.MDB was not found";
     QTest::newRow("DKRBASE.MDB not a database") << "badbase" << "DKRBASE.MDB cannot be used";
+    QTest::newRow("DKRBASE.MDB of another program") << "otherbase" << "DKRBASE.MDB is not an empty reservation database";
 }
 
 void tst_DbUpdate::refusesBadInput()
 {
     QFETCH(QString, kind);
     QFETCH(QString, expect);
+    // A database of some other program under one of the system's names.
+    const auto makeForeign = [&](const QString &name) {
+        DbError error;
+        auto db = Database::create(file(name), &error);
+        return db && db->exec(QStringLiteral("CREATE TABLE Invoices (No INTEGER)"));
+    };
     if (kind != QLatin1String("nobase")) {
-        if (kind == QLatin1String("badbase"))
+        if (kind == QLatin1String("badbase")) {
             QVERIFY(m_site->writeDataFile(QStringLiteral("DKRBASE.MDB"), "MZ not a database at all"));
-        else
+        } else if (kind == QLatin1String("otherbase")) {
+            QVERIFY(makeForeign(QStringLiteral("DKRBASE.MDB")));
+        } else {
             QVERIFY(makeTemplate(dir()));
+        }
     }
     if (kind == QLatin1String("foreign")) {
         QVERIFY(m_site->writeDataFile(QStringLiteral("DKR.MDB"), QByteArray(4096, 'Q')));
@@ -460,10 +470,7 @@ void tst_DbUpdate::refusesBadInput()
         f.write(QByteArray(int(size - 4096), char(0x5a)));
         f.close();
     } else if (kind == QLatin1String("other")) {
-        DbError error;
-        auto db = Database::create(file(QStringLiteral("DKR.MDB")), &error);
-        QVERIFY(db);
-        QVERIFY(db->exec(QStringLiteral("CREATE TABLE Invoices (No INTEGER)")));
+        QVERIFY(makeForeign(QStringLiteral("DKR.MDB")));
     } else {
         QVERIFY(makeOldDatabase(dir()));
     }
