@@ -205,6 +205,8 @@ void TestSchema::fieldsOfEachTable_data()
     row("DKR.MDB", "Note", "Key,Reservation,Name,NoteCategory,Note,Cost,Confirm,Completed,CompletedTime,CompletedBy");
     row("DKR.MDB", "NoteCategory", "Name");
     row("DKR.MDB", "Attendees", "AttendeeID,ReservationID,LastName,FirstName,e-mail");
+    row("DKR.MDB", "MemorizedRepeat", "ReservationID,Pattern,RepeatEvery,RepeatUntil");
+    row("DKR.MDB", "PCode", "ReservationID,Code,Description");
     row("DKR.MDB", "ExWaitList",
         "RequestID,AssetID,Start,End,Name,Organization,LastName,FirstName,EventType,SearchProfile,Code1,Code2,"
         "Code3,Attendees,Priority,MoveID");
