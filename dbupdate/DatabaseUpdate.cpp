@@ -218,6 +218,8 @@ DatabaseUpdate::Result DatabaseUpdate::run()
         QString state;
         if (m_restored)
             state = QStringLiteral(" The old database was put back as DKR.MDB.");
+        else if (m_firstInstallation)
+            state = QStringLiteral(" Nothing was changed.");
         else if (m_swapped)
             state = QStringLiteral(" The old database is kept as DKR.BAK; DKR.MDB is incomplete.");
         else

@@ -361,6 +361,11 @@ void tst_DbUpdate::existingBackupReplacedAfterOk()
     QVERIFY(makeTemplate(dir()));
     QVERIFY(makeOldDatabase(dir()));
     QVERIFY(m_site->writeDataFile(QStringLiteral("dkr.bak"), QByteArray(1234, 'x')));
+    {
+        QFile bak(file(QStringLiteral("dkr.bak")));
+        QVERIFY(bak.open(QIODevice::ReadWrite));
+        QVERIFY(bak.setFileTime(QDateTime(QDate(2026, 3, 4), QTime(14, 5, 6)), QFileDevice::FileModificationTime));
+    }
     ScriptedPrompt prompt;
     prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("-1234 bytes) Exists, Overwrite?"));
     prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Data Update Complete, 6 Exceptions"));
@@ -370,7 +375,9 @@ void tst_DbUpdate::existingBackupReplacedAfterOk()
     QCOMPARE(warning.title, QStringLiteral("Backup Warning"));
     QCOMPARE(warning.buttons, Prompt::OkCancel);
     QCOMPARE(warning.icon, Prompt::Exclamation);
-    QVERIFY(warning.text.startsWith(QStringLiteral("An old Backup file %1/DKR.BAK (").arg(dir())));
+    QCOMPARE(warning.text,
+             QStringLiteral("An old Backup file %1/DKR.BAK (3/4/2026 2:05:06 PM-1234 bytes) Exists, Overwrite?").arg(dir()));
+    QVERIFY(prompt.records().last().title.isEmpty()); // the program's title
     QVERIFY(!QFileInfo::exists(file(QStringLiteral("dkr.bak"))));
     auto old = open(file(QStringLiteral("DKR.BAK")));
     QVERIFY(old);
@@ -396,6 +403,11 @@ void tst_DbUpdate::cancelAtBackupLeavesEveryFile()
     QCOMPARE(snapshot(dir(), {QStringLiteral("dbmigrate.LOG")}), before);
     const QStringList log = logEvents(dir(), m_stamp);
     QCOMPARE(log, (QStringList{"Session Started", "Execution Canceled at Backup Removal Started"}));
+    // Each event line as written: a blank, the short date and the long time, CR LF.
+    QFile raw(file(QStringLiteral("dbmigrate.LOG")));
+    QVERIFY(raw.open(QIODevice::ReadOnly));
+    QCOMPARE(raw.readAll(), QByteArray("Session Started 1/5/2026 9:00:00 AM\r\n"
+                                       "Execution Canceled at Backup Removal Started 1/5/2026 9:00:00 AM\r\n"));
 }
 
 void tst_DbUpdate::firstInstallation()
@@ -424,6 +436,7 @@ void tst_DbUpdate::firstInstallationWithoutTemplate()
     QCOMPARE(result.exceptions, 1);
     QVERIFY(!prompt.records().first().text.contains(QStringLiteral("Complete")));
     QVERIFY(prompt.records().first().text.contains(QStringLiteral("1 Exceptions Encountered")));
+    QVERIFY(prompt.records().first().text.contains(QStringLiteral("Nothing was changed.")));
     QCOMPARE(QDir(dir()).entryList(QDir::Files | QDir::Hidden), QStringList{"dbmigrate.LOG"});
 }
 
