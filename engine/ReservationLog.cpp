@@ -15,6 +15,8 @@
 namespace {
 
 const QString kLogFile = QStringLiteral("dkrlog.mdb");
+// The messages about a damaged log name the file, then a blank, then the translated text.
+const QString kLogFilePrefix = QStringLiteral("dkrlog.mdb ");
 const QString kNoComment = QStringLiteral("<none>");
 // An input box that keeps coming back empty belongs to a program without a user (its
 // prompt answers by itself); past this many answers the entry is written without a name.
@@ -130,8 +132,8 @@ bool Reservation::openLogDatabase()
             return fail(error);
 
         if (error.code == DbError::Damaged) {
-            switch (AskAndRepair(path, kLogFile + tr(QStringLiteral(" appears to be corrupted, attempt to repair?")),
-                                 kLogFile + tr(QStringLiteral("cannot be opened exclusively")), Prompt::Critical)) {
+            switch (AskAndRepair(path, kLogFilePrefix + tr(QStringLiteral(" appears to be corrupted, attempt to repair?")),
+                                 kLogFilePrefix + tr(QStringLiteral("cannot be opened exclusively")), Prompt::Critical)) {
             case RepairResult::Repaired:
                 continue;
             case RepairResult::Declined:
@@ -139,7 +141,7 @@ bool Reservation::openLogDatabase()
                 AppControl::requestQuit();
                 return false;
             case RepairResult::Failed:
-                Prompt::instance().message(kLogFile + tr(QStringLiteral("could not be repaired")), Prompt::Ok);
+                Prompt::instance().message(kLogFilePrefix + tr(QStringLiteral("could not be repaired")), Prompt::Ok);
                 AppControl::requestQuit();
                 return false;
             }

@@ -186,6 +186,24 @@ private slots:
         QVERIFY(!QFile::exists(logPath())); // never created by the programs
     }
 
+    void damagedLogAsksToRepairAndEndsWhenDeclined()
+    {
+        site->setting("[Database]\r\nLogging=1\r\n");
+        QFile file(logPath());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray("This is a note, not a database.\r\n").repeated(200));
+        file.close();
+        prompt->expectMessage(Prompt::AnswerNo);
+        Reservation r(*site->db);
+        r.setLogName(QStringLiteral("Gil"));
+        QVERIFY(site->addMeeting(r) > 0);
+        QCOMPARE(prompt->records().size(), 1);
+        QCOMPARE(prompt->records().first().text,
+                 QStringLiteral("dkrlog.mdb  appears to be corrupted, attempt to repair?"));
+        QCOMPARE(prompt->records().first().icon, Prompt::Question);
+        QVERIFY(AppControl::quitRequested());
+    }
+
     void unattendedProgramSkipsAMissingLog()
     {
         site->setting("[Database]\r\nLogging=1\r\n");

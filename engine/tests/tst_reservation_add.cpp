@@ -101,6 +101,23 @@ private slots:
         QVERIFY(!site->row(id).flag("SLockEnd"));
     }
 
+    void periodAlreadyEndedLocksOnlyTheOwnRow()
+    {
+        // Now is 2 March 12:00: the whole period lies in the past; the block of the linked
+        // asset carries no completion flags.
+        site->link(1, 2);
+        auto r = site->record(1, At(2026, 3, 2, 8, 0), At(2026, 3, 2, 9, 0));
+        const int id = r->Add();
+        QVERIFY(id > 0);
+        QVERIFY(site->row(id).flag("SLockStart"));
+        QVERIFY(site->row(id).flag("SLockEnd"));
+        const DbRows blocks = site->rows(QStringLiteral("SELECT * FROM Reservation WHERE Link = :id"),
+                                         {{QStringLiteral("id"), id}});
+        QCOMPARE(blocks.size(), 1);
+        QVERIFY(!blocks[0].flag("SLockStart"));
+        QVERIFY(!blocks[0].flag("SLockEnd"));
+    }
+
     void linkedAssetsAreBlocked()
     {
         site->link(1, 2);

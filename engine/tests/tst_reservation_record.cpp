@@ -33,6 +33,14 @@ private slots:
         r.setStrPerson(QStringLiteral("Cher"));
         QCOMPARE(r.strLast(), QStringLiteral("Cher"));
         QCOMPARE(r.strFirst(), QString());
+        // No last name before the comma: the name after it is kept, nothing is lost.
+        r.setStrPerson(QStringLiteral(", Ann"));
+        QCOMPARE(r.strLast(), QString());
+        QCOMPARE(r.strFirst(), QStringLiteral("Ann"));
+        QCOMPARE(r.strPerson(), QStringLiteral(", Ann"));
+        r.setStrPerson(QStringLiteral(", "));
+        QCOMPARE(r.strLast(), QString());
+        QCOMPARE(r.strFirst(), QString());
         r.setStrPerson(QString(60, u'x'));
         QCOMPARE(r.strPerson().size(), 48);
         r.setStrLast(QStringLiteral(","));
