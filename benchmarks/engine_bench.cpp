@@ -7,10 +7,12 @@
 // already, which is then used as it is. The action log is off.
 
 #include "BenchSite.h"
+
 #include "LargeSite.h"
 
 #include "Clock.h"
 #include "Database.h"
+#include "ReferenceLists.h"
 #include "Reservation.h"
 
 #include <QCoreApplication>
@@ -220,9 +222,27 @@ int main(int argc, char **argv)
             ++copy.refused;
     }
 
+    // The reference lists that dkmain loads at start, and the main list of every person.
+    Figures lists{QStringLiteral("Load reference lists + fill main list"), 500, {}, 0};
+    {
+        ReferenceLists reference;
+        reference.setDatabase(db.get());
+        for (int i = 0; i < 5; ++i) {
+            bool loaded = false;
+            const double ms = TimedMs([&] {
+                loaded = reference.LoadAllLists(0, 100)
+                         && !reference.FillMainList(ListKind::AllPersons).isEmpty();
+            });
+            if (loaded)
+                lists.ms.push_back(ms);
+            else
+                ++lists.refused;
+        }
+    }
+
     out << Qt::endl << QStringLiteral("%1 %2     %3").arg(QStringLiteral("operation"), -34).arg(QStringLiteral("median"), 8).arg(QStringLiteral("p95"), 8)
         << Qt::endl;
-    for (const Figures *f : {&conflict, &add, &move, &copy})
+    for (const Figures *f : {&conflict, &add, &move, &copy, &lists})
         print(*f);
     return 0;
 }
