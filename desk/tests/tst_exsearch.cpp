@@ -178,6 +178,13 @@ private slots:
         click("cmdOK");
         QCOMPARE(stored(QStringLiteral("P")),
                  (QStringList{QStringLiteral("0/Desk/."), QStringLiteral("31/-/."), QStringLiteral("0/Desk/South")}));
+
+        // Opened again, the space type step saved without an area shows the stored ".".
+        form->show();
+        QCOMPARE(caption(), QStringLiteral("Step 1 Of 3"));
+        QVERIFY(control<QRadioButton>("optSearch_1")->isChecked());
+        QCOMPARE(text("cbEventType"), QStringLiteral("Desk"));
+        QCOMPARE(text("cbArea"), QStringLiteral("."));
     }
 
     void cancelWritesNothing()
