@@ -443,7 +443,9 @@ bool DatabaseUpdate::askAboutOldBackup()
     const QString text = QStringLiteral("An old Backup file %1DKR.BAK (%2-%3 bytes) Exists, Overwrite?")
                              .arg(dir(), GeneralDate(changed))
                              .arg(info.size());
-    return m_prompt.message(text, Prompt::OkCancel, Prompt::Exclamation, QStringLiteral("Backup Warning"))
+    // Cancel is the default: a hasty Enter must not throw the old backup away.
+    return m_prompt.messageWithDefault(text, Prompt::OkCancel, Prompt::Exclamation, QStringLiteral("Backup Warning"),
+                                       Prompt::AnswerCancel)
         == Prompt::AnswerOk;
 }
 

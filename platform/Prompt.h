@@ -18,6 +18,14 @@ public:
     // A message box. An empty title means the program's title.
     virtual Answer message(const QString &text, Buttons buttons = Ok, Icon icon = NoIcon,
                            const QString &title = QString()) = 0;
+    // A message box whose default button (the one Enter presses) is `defaultAnswer` instead of
+    // the first button, for questions whose safe answer is not the first one.
+    virtual Answer messageWithDefault(const QString &text, Buttons buttons, Icon icon, const QString &title,
+                                      Answer defaultAnswer)
+    {
+        Q_UNUSED(defaultAnswer);
+        return message(text, buttons, icon, title);
+    }
     // An input box; `ok` is false when the user cancelled (the result is then empty).
     virtual QString input(const QString &prompt, const QString &title = QString(),
                           const QString &defaultText = QString(), bool *ok = nullptr) = 0;

@@ -33,6 +33,14 @@ Prompt::Answer ScriptedPrompt::message(const QString &text, Buttons buttons, Ico
     return step.answer;
 }
 
+Prompt::Answer ScriptedPrompt::messageWithDefault(const QString &text, Buttons buttons, Icon icon,
+                                                  const QString &title, Answer defaultAnswer)
+{
+    const Answer answer = message(text, buttons, icon, title);
+    m_records.last().defaultAnswer = defaultAnswer;
+    return answer;
+}
+
 QString ScriptedPrompt::input(const QString &prompt, const QString &title, const QString &, bool *ok)
 {
     m_records.append({Record::Input, prompt, title, OkCancel, NoIcon});

@@ -17,6 +17,7 @@ public:
         QString title;
         Buttons buttons;
         Icon icon;
+        Answer defaultAnswer = Answer(0); // set by messageWithDefault; 0 means the first button
     };
 
     ScriptedPrompt();   // installs itself
@@ -28,6 +29,8 @@ public:
     void expectInput(const QString &text, bool cancel = false, const QString &expectContains = QString());
 
     Answer message(const QString &text, Buttons buttons, Icon icon, const QString &title) override;
+    Answer messageWithDefault(const QString &text, Buttons buttons, Icon icon, const QString &title,
+                              Answer defaultAnswer) override;
     QString input(const QString &prompt, const QString &title, const QString &defaultText, bool *ok) override;
     void beep() override { ++m_beeps; }
     void setBusy(bool busy) override { m_busy = busy; }

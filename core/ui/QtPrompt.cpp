@@ -69,12 +69,38 @@ Prompt::Answer answerFor(int button, Prompt::Buttons buttons)
     }
 }
 
+QMessageBox::StandardButton buttonFor(Prompt::Answer answer)
+{
+    switch (answer) {
+    case Prompt::AnswerOk: return QMessageBox::Ok;
+    case Prompt::AnswerCancel: return QMessageBox::Cancel;
+    case Prompt::AnswerAbort: return QMessageBox::Abort;
+    case Prompt::AnswerRetry: return QMessageBox::Retry;
+    case Prompt::AnswerIgnore: return QMessageBox::Ignore;
+    case Prompt::AnswerYes: return QMessageBox::Yes;
+    case Prompt::AnswerNo: return QMessageBox::No;
+    }
+    return QMessageBox::NoButton;
+}
+
 } // namespace
 
 Prompt::Answer QtPrompt::message(const QString &text, Buttons buttons, Icon icon, const QString &title)
 {
+    return show(text, buttons, icon, title, defaultButton(buttons));
+}
+
+Prompt::Answer QtPrompt::messageWithDefault(const QString &text, Buttons buttons, Icon icon, const QString &title,
+                                            Answer defaultAnswer)
+{
+    const QMessageBox::StandardButton wanted = buttonFor(defaultAnswer);
+    return show(text, buttons, icon, title, (standardButtons(buttons) & wanted) ? wanted : defaultButton(buttons));
+}
+
+Prompt::Answer QtPrompt::show(const QString &text, Buttons buttons, Icon icon, const QString &title, int defaultButton)
+{
     QMessageBox box(boxIcon(icon), titleOrProgram(title), text, standardButtons(buttons));
-    box.setDefaultButton(defaultButton(buttons));
+    box.setDefaultButton(QMessageBox::StandardButton(defaultButton));
     box.setTextFormat(Qt::PlainText);
     // A box asked for while the hourglass is up still takes the normal pointer.
     const bool busy = m_busyDepth > 0;

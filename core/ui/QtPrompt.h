@@ -10,6 +10,8 @@ class QtPrompt : public Prompt
 public:
     Answer message(const QString &text, Buttons buttons = Ok, Icon icon = NoIcon,
                    const QString &title = QString()) override;
+    Answer messageWithDefault(const QString &text, Buttons buttons, Icon icon, const QString &title,
+                              Answer defaultAnswer) override;
     QString input(const QString &prompt, const QString &title = QString(),
                   const QString &defaultText = QString(), bool *ok = nullptr) override;
     void beep() override;
@@ -23,5 +25,7 @@ public:
     static void install();
 
 private:
+    Answer show(const QString &text, Buttons buttons, Icon icon, const QString &title, int defaultButton);
+
     int m_busyDepth = 0;
 };

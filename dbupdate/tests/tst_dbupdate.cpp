@@ -375,6 +375,7 @@ void tst_DbUpdate::existingBackupReplacedAfterOk()
     QCOMPARE(warning.title, QStringLiteral("Backup Warning"));
     QCOMPARE(warning.buttons, Prompt::OkCancel);
     QCOMPARE(warning.icon, Prompt::Exclamation);
+    QCOMPARE(warning.defaultAnswer, Prompt::AnswerCancel);
     QCOMPARE(warning.text,
              QStringLiteral("An old Backup file %1/DKR.BAK (3/4/2026 2:05:06 PM-1234 bytes) Exists, Overwrite?").arg(dir()));
     QVERIFY(prompt.records().last().title.isEmpty()); // the program's title

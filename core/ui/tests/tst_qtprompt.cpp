@@ -85,6 +85,31 @@ private slots:
         QCOMPARE(seen.text, QStringLiteral("Smith & <b>Jones</b>"));
     }
 
+    // Enter presses the chosen default; without a choice, the first button.
+    void defaultButton()
+    {
+        QtPrompt prompt;
+        QMessageBox::StandardButton seenDefault = QMessageBox::NoButton;
+        const auto pressDefault = [&seenDefault] {
+            QTimer::singleShot(0, [&seenDefault] {
+                for (QWidget *w : QApplication::topLevelWidgets()) {
+                    if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
+                        seenDefault = box->standardButton(box->defaultButton());
+                        box->defaultButton()->click();
+                    }
+                }
+            });
+        };
+        pressDefault();
+        QCOMPARE(prompt.messageWithDefault(QStringLiteral("Overwrite?"), Prompt::OkCancel, Prompt::Exclamation,
+                                           QString(), Prompt::AnswerCancel),
+                 Prompt::AnswerCancel);
+        QCOMPARE(seenDefault, QMessageBox::Cancel);
+        pressDefault();
+        QCOMPARE(prompt.message(QStringLiteral("Overwrite?"), Prompt::OkCancel, Prompt::Exclamation), Prompt::AnswerOk);
+        QCOMPARE(seenDefault, QMessageBox::Ok);
+    }
+
     void inputBox()
     {
         QtPrompt prompt;
