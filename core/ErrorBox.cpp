@@ -47,5 +47,5 @@ int HandleError(const AppError &error, const QString &module, const QString &pro
 
 AppError FromDbError(const DbError &error)
 {
-    return AppError{error.code, error.text, QStringLiteral("DAO")};
+    return AppError{error.code, error.text, QStringLiteral("Database")};
 }

@@ -7,7 +7,7 @@
 struct DbError;
 
 // An error in hand: what the error box shows. `source` names the component that raised it
-// ("DAO" for the database layer, "Deskora" for the programs' own checks); the box's title
+// ("Database" for the database layer, "Deskora" for the programs' own checks); the box's title
 // is the source followed by " Error".
 struct AppError
 {
@@ -37,5 +37,5 @@ void ReportError(const AppError &error, std::optional<QString> module = {},
 int HandleError(const AppError &error, const QString &module, const QString &procedure,
                 const QString &task);
 
-// A database layer failure as an error in hand (source "DAO").
+// A database layer failure as an error in hand (source "Database").
 AppError FromDbError(const DbError &error);

@@ -205,7 +205,7 @@ bool ReadsAsNumber(const QString &text, double *value)
     takeSign(false);
 
     // Mantissa: digits with thousands separators after a digit, one decimal separator,
-    // then an optional exponent (E or D, as the old runtime also read it).
+    // then an optional exponent (E or D: both mark one in stored numbers).
     QString plain;
     qsizetype i = 0;
     bool digits = false;

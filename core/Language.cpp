@@ -72,7 +72,7 @@ Outcome offerRepair(const QString &path)
     // A failed repair belongs to the start-up window's handling of the main window's load:
     // Retry opens the file again (and so asks again), Ignore goes on without translations.
     const AppError error{DbError::Damaged, why.isEmpty() ? path + QStringLiteral(" could not be repaired.") : why,
-                         QStringLiteral("DAO")};
+                         QStringLiteral("Database")};
     const int answer = HandleError(error, QStringLiteral("Intro Form"), QStringLiteral("Load"),
                                    QStringLiteral("Loading Main Form"));
     if (answer == Prompt::AnswerRetry)

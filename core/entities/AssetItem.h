@@ -38,7 +38,7 @@ public:
     // message when the row is gone.
     bool Save();
 
-    // Members without public access in the original object, open here for the editor's
+    // Members the editor keeps to itself; open here for the editor's
     // window and for tests. Currency in ten-thousandths.
     qint64 CostBase = 0, CostHour = 0, CostDay = 0;
     int LocationLvl = 0, LocationX = 0, LocationY = 0;

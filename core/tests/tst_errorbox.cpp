@@ -81,9 +81,9 @@ private slots:
     {
         ScriptedPrompt prompt;
         prompt.expectMessage(Prompt::AnswerIgnore);
-        ReportError(AppError{3024, QStringLiteral("Could not find file"), QStringLiteral("DAO")}, QStringLiteral("X"));
+        ReportError(AppError{3024, QStringLiteral("Could not find file"), QStringLiteral("Database")}, QStringLiteral("X"));
         const auto &r = prompt.records().first();
-        QCOMPARE(r.title, QStringLiteral("DAO Error"));
+        QCOMPARE(r.title, QStringLiteral("Database Error"));
         QCOMPARE(r.buttons, Prompt::AbortRetryIgnore);
         QCOMPARE(r.icon, Prompt::Exclamation);
         QCOMPARE(ErrorBoxAnswer, 5);
@@ -112,7 +112,7 @@ private slots:
         prompt.expectMessage(Prompt::AnswerRetry);
         int attempts = 0;
         const auto step = [&attempts] { return ++attempts == 3; };
-        const AppError error{3260, QStringLiteral("Locked"), QStringLiteral("DAO")};
+        const AppError error{3260, QStringLiteral("Locked"), QStringLiteral("Database")};
         while (!step())
             if (HandleError(error, QStringLiteral("Reservation Class"), QStringLiteral("Save"), QString()) != 4)
                 break;
@@ -130,7 +130,7 @@ private slots:
         prompt.expectMessage(Prompt::AnswerIgnore);
         int attempts = 0;
         while (++attempts < 10)
-            if (HandleError(AppError{1, QStringLiteral("x"), QStringLiteral("DAO")}, QStringLiteral("M"),
+            if (HandleError(AppError{1, QStringLiteral("x"), QStringLiteral("Database")}, QStringLiteral("M"),
                             QStringLiteral("P"), QStringLiteral("T")) != 4)
                 break;
         QCOMPARE(attempts, 1);
@@ -142,7 +142,7 @@ private slots:
         const AppError e = FromDbError(DbError{DbError::Busy, QStringLiteral("DKR.MDB is locked")});
         QCOMPARE(e.number, 3260);
         QCOMPARE(e.description, QStringLiteral("DKR.MDB is locked"));
-        QCOMPARE(e.source, QStringLiteral("DAO"));
+        QCOMPARE(e.source, QStringLiteral("Database"));
     }
 
     void showProgressWithoutDisplay()

@@ -80,7 +80,7 @@ private slots:
         QCOMPARE(prompt.records().size(), 2); // Retry tried again
         const auto &box = prompt.records().first();
         QCOMPARE(box.buttons, Prompt::AbortRetryIgnore);
-        QCOMPARE(box.title, QStringLiteral("DAO Error"));
+        QCOMPARE(box.title, QStringLiteral("Database Error"));
         const QStringList lines = box.text.split(QStringLiteral("\r\n"));
         QCOMPARE(lines.size(), 2); // description and module only
         QCOMPARE(lines.at(1), QStringLiteral("Module = %1").arg(int(DbError::NotFound)));

@@ -174,7 +174,7 @@ private slots:
         QVERIFY(site.isValid());
         ScriptedPrompt prompt;
         frmMain::setLoadAllListsHook([](int, int, AppError *error) {
-            *error = AppError{3078, QStringLiteral("Table Person not found"), QStringLiteral("DAO")};
+            *error = AppError{3078, QStringLiteral("Table Person not found"), QStringLiteral("Database")};
             return false;
         });
         frmMain window;

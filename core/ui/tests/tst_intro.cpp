@@ -164,7 +164,7 @@ private slots:
                                                                  "Procedure = Load\r\nTask = Loading Main Form"));
         frmIntro intro(QStringLiteral("Deskora Extended"), countingLoader([](int attempt, AppError *error) {
             if (attempt == 1)
-                *error = AppError{3078, QStringLiteral("Lists failed"), QStringLiteral("DAO")};
+                *error = AppError{3078, QStringLiteral("Lists failed"), QStringLiteral("Database")};
         }));
         QWidget *main = intro.load();
         QCOMPARE(m_loads, 2);
@@ -172,7 +172,7 @@ private slots:
         QCOMPARE(main->objectName(), QStringLiteral("mainWindow2"));
         QVERIFY(m_made.first().isNull()); // the half-loaded window was thrown away
         QVERIFY(main->isVisible());
-        QCOMPARE(prompt.records().first().title, QStringLiteral("DAO Error"));
+        QCOMPARE(prompt.records().first().title, QStringLiteral("Database Error"));
         QVERIFY(prompt.problems().isEmpty());
     }
 

@@ -52,8 +52,8 @@ private slots:
         QTest::addColumn<int>("expectedIcon");
         QTest::addColumn<QString>("expectedTitle");
         QTest::newRow("error box retry") << int(Prompt::AbortRetryIgnore) << int(Prompt::Exclamation)
-                                         << "DAO Error" << int(QMessageBox::Retry) << int(Prompt::AnswerRetry)
-                                         << int(QMessageBox::Warning) << "DAO Error";
+                                         << "Database Error" << int(QMessageBox::Retry) << int(Prompt::AnswerRetry)
+                                         << int(QMessageBox::Warning) << "Database Error";
         QTest::newRow("question no") << int(Prompt::YesNo) << int(Prompt::Question) << ""
                                      << int(QMessageBox::No) << int(Prompt::AnswerNo)
                                      << int(QMessageBox::Question) << "DKR";
@@ -64,8 +64,8 @@ private slots:
                                                 << int(QMessageBox::NoButton) << int(Prompt::AnswerNo)
                                                 << int(QMessageBox::Question) << "DKR";
         QTest::newRow("escape on error box is ignore")
-            << int(Prompt::AbortRetryIgnore) << int(Prompt::Exclamation) << "DAO Error"
-            << int(QMessageBox::NoButton) << int(Prompt::AnswerIgnore) << int(QMessageBox::Warning) << "DAO Error";
+            << int(Prompt::AbortRetryIgnore) << int(Prompt::Exclamation) << "Database Error"
+            << int(QMessageBox::NoButton) << int(Prompt::AnswerIgnore) << int(QMessageBox::Warning) << "Database Error";
     }
 
     void messageBoxes()
