@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <utility>
+
+// What an operation that can be refused or fail answers: it was done; it was refused for a
+// reason the user can act on (a conflict, a closed location, a name already taken); or it
+// failed (the database, the disk) with a number and a description for the error box.
+// Refused and Failed are kept apart because callers treat them apart: a refusal is shown as
+// it stands and the user changes the request, a failure goes to the error box and may be retried.
+class Outcome
+{
+public:
+    enum Kind { Done, Refused, Failed };
+
+    Outcome() = default; // Done
+    static Outcome done() { return {}; }
+    static Outcome refused(QString reason) { return Outcome(Refused, std::move(reason), 0); }
+    static Outcome failed(QString description, int number = 0)
+    {
+        return Outcome(Failed, std::move(description), number);
+    }
+
+    Kind kind() const { return m_kind; }
+    bool isDone() const { return m_kind == Done; }
+    bool isRefused() const { return m_kind == Refused; }
+    bool isFailed() const { return m_kind == Failed; }
+    explicit operator bool() const { return isDone(); }
+
+    // Why it was refused, or what failed; empty when done.
+    const QString &reason() const { return m_reason; }
+    // The error number of a failure (the database layer's code or the program's own), 0 otherwise.
+    int number() const { return m_number; }
+
+private:
+    Outcome(Kind kind, QString reason, int number)
+        : m_kind(kind), m_reason(std::move(reason)), m_number(number) {}
+
+    Kind m_kind = Done;
+    QString m_reason;
+    int m_number = 0;
+};
+
+// A value, or the Outcome (Refused or Failed) that kept it from being made: the answer of
+// operations that hand back something, such as the number of a new record.
+template <typename T>
+class Result
+{
+public:
+    Result(T value) : m_value(std::move(value)) {}
+    // Only a refusal or a failure: a Done outcome without a value is a programming error.
+    Result(Outcome outcome) : m_outcome(std::move(outcome))
+    {
+        if (m_outcome.isDone())
+            m_outcome = Outcome::failed(QStringLiteral("No value was produced"));
+    }
+
+    bool hasValue() const { return m_value.has_value(); }
+    explicit operator bool() const { return hasValue(); }
+    const T &value() const { return *m_value; }
+    const T &operator*() const { return *m_value; }
+    const T *operator->() const { return &*m_value; }
+    T valueOr(T fallback) const { return m_value ? *m_value : std::move(fallback); }
+
+    // Done when there is a value; otherwise why there is none.
+    const Outcome &outcome() const { return m_outcome; }
+    bool isRefused() const { return m_outcome.isRefused(); }
+    bool isFailed() const { return m_outcome.isFailed(); }
+    const QString &reason() const { return m_outcome.reason(); }
+
+private:
+    std::optional<T> m_value;
+    Outcome m_outcome;
+};
