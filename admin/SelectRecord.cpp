@@ -24,10 +24,25 @@ QString joined(const QStringList &parts, const QString &separator)
 
 } // namespace
 
-bool SelectRecord::load(Database &db, const ReferenceLists &lists, int selectType, const QString &name,
-                        const QString &firstName, int lookbackDays)
+bool SelectRecord::Key::sameRecord(const Key &other) const
 {
+    const auto same = [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
+    if (isPerson(selectType) || isPerson(other.selectType))
+        return isPerson(selectType) && isPerson(other.selectType) && same(name, other.name) && same(firstName, other.firstName);
+    if (selectType != other.selectType)
+        return false;
+    if (selectType == 27 && assetNumber > 0 && other.assetNumber > 0)
+        return assetNumber == other.assetNumber;
+    return same(name, other.name);
+}
+
+bool SelectRecord::load(Database &db, const ReferenceLists &lists, const Key &key, int lookbackDays)
+{
+    const int selectType = key.selectType;
+    const QString &name = key.name;
+    const QString &firstName = key.firstName;
     m_found = false;
+    m_name.clear();
     m_error.clear();
     m_fields.clear();
     m_activity.clear();
@@ -38,8 +53,8 @@ bool SelectRecord::load(Database &db, const ReferenceLists &lists, int selectTyp
     };
 
     if (isPerson(selectType)) {
-        const QVariantMap key{{QStringLiteral("Last"), name}, {QStringLiteral("First"), firstName}};
-        rows = db.select(QStringLiteral("SELECT * FROM Person WHERE LastName = :Last AND FirstName = :First"), key, &ok);
+        const QVariantMap names{{QStringLiteral("Last"), name}, {QStringLiteral("First"), firstName}};
+        rows = db.select(QStringLiteral("SELECT * FROM Person WHERE LastName = :Last AND FirstName = :First"), names, &ok);
         if (!ok || rows.isEmpty()) {
             m_error = ok ? QString() : db.lastError().text;
             return false;
@@ -59,18 +74,25 @@ bool SelectRecord::load(Database &db, const ReferenceLists &lists, int selectTyp
                                r.text(QStringLiteral("Address3"))},
                               QStringLiteral(", ")));
         m_found = true;
-        return loadActivity(db, lists, QStringLiteral("LastName = :Last AND FirstName = :First"), key, lookbackDays);
+        return loadActivity(db, lists, QStringLiteral("LastName = :Last AND FirstName = :First"), names, lookbackDays);
     }
 
     if (selectType == 27) {
-        rows = db.select(QStringLiteral("SELECT * FROM Asset WHERE Name = :Name ORDER BY AssetID"),
-                         {{QStringLiteral("Name"), name}}, &ok);
+        // By number: the list may show a cut name, or "ERROR n" for a duplicate.
+        if (key.assetNumber > 0) {
+            rows = db.select(QStringLiteral("SELECT * FROM Asset WHERE AssetID = :Asset"),
+                             {{QStringLiteral("Asset"), key.assetNumber}}, &ok);
+        } else {
+            rows = db.select(QStringLiteral("SELECT * FROM Asset WHERE Name = :Name ORDER BY AssetID"),
+                             {{QStringLiteral("Name"), name}}, &ok);
+        }
         if (!ok || rows.isEmpty()) {
             m_error = ok ? QString() : db.lastError().text;
             return false;
         }
         const DbRow &r = rows.first();
         const qint64 number = r.integer(QStringLiteral("AssetID"));
+        m_name = r.text(QStringLiteral("Name"));
         add("Asset Number", QString::number(number));
         add("Description", r.text(QStringLiteral("Description")));
         add("Location", yesNo(r.flag(QStringLiteral("Location"))));

@@ -26,16 +26,28 @@ public:
         QString person;   // "Last, First"
     };
 
-    // 1 to 26 a person (`name` the last name, `firstName` the first), 27 a location,
-    // 29 an organization.
+    // Which record: 1 to 26 a person (`name` the last name, `firstName` the first), 27 a
+    // location (by `assetNumber` when it is above 0, else by name), 29 an organization.
+    struct Key
+    {
+        int selectType = 0;
+        QString name;
+        QString firstName;
+        int assetNumber = 0;
+
+        // True when both name the same record (names compared without regard to case).
+        bool sameRecord(const Key &other) const;
+    };
+
     static bool isPerson(int selectType) { return selectType >= 1 && selectType <= 26; }
 
     // Reads the record and its activity. False when it does not exist (`found` false) or
     // cannot be read (`error()` says why).
-    bool load(Database &db, const ReferenceLists &lists, int selectType, const QString &name,
-              const QString &firstName, int lookbackDays);
+    bool load(Database &db, const ReferenceLists &lists, const Key &key, int lookbackDays);
 
     bool found() const { return m_found; }
+    // The record's name as stored: a location's full name, which the list may show cut.
+    QString name() const { return m_name; }
     QString error() const { return m_error; }
     const QList<Field> &fields() const { return m_fields; }
     const QList<Activity> &activity() const { return m_activity; }
@@ -45,6 +57,7 @@ private:
                       const QVariantMap &params, int lookbackDays);
 
     bool m_found = false;
+    QString m_name;
     QString m_error;
     QList<Field> m_fields;
     QList<Activity> m_activity;

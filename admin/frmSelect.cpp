@@ -73,7 +73,18 @@ frmSelect::frmSelect(QWidget *parent)
 
 bool frmSelect::isFree() const
 {
-    return !isVisible() && ObjectName.isEmpty() && ObjectFirstName.isEmpty() && SelectType == 0;
+    return !isVisible() && ObjectName.isEmpty() && ObjectFirstName.isEmpty() && SelectType == 0 && ObjectNumber == 0;
+}
+
+SelectRecord::Key frmSelect::key() const
+{
+    return {SelectType, ObjectName, ObjectFirstName, ObjectNumber};
+}
+
+void frmSelect::recordDeleted(const QString &name, const QString &firstName, int selectType, int assetNumber)
+{
+    if (SelectType != 0 && key().sameRecord({selectType, name, firstName, assetNumber}))
+        mnuClose_Click();
 }
 
 void frmSelect::showEvent(QShowEvent *event)
@@ -106,12 +117,16 @@ void frmSelect::Form_Activate()
     bool ok = false;
     const int lookback = ReadSettingInt(SettingKeys::DatabaseLookback, &ok);
     SelectRecord record;
-    record.load(*db, ReferenceLists::instance(), SelectType, ObjectName, ObjectFirstName, ok ? lookback : 0);
+    record.load(*db, ReferenceLists::instance(), key(), ok ? lookback : 0);
     if (!record.found()) {
         m_status->setText(record.error().isEmpty()
                               ? QStringLiteral("The record could not be found, possibly renamed or deleted by another user.")
                               : record.error());
         return;
+    }
+    if (!record.name().isEmpty() && record.name() != title) {
+        setWindowTitle(record.name());
+        m_heading->setText(record.name());
     }
     for (const SelectRecord::Field &field : record.fields()) {
         auto *value = new QLabel(field.value, m_fieldsBox);
@@ -133,6 +148,7 @@ void frmSelect::mnuClose_Click()
     ObjectName.clear();
     ObjectFirstName.clear();
     SelectType = 0;
+    ObjectNumber = 0;
     setWindowTitle(QString());
     m_heading->clear();
     hide();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SelectRecord.h"
+
 #include <QMainWindow>
 
 class QFormLayout;
@@ -19,11 +21,14 @@ public:
     QString ObjectName;      // a person's last name, or the location's or organization's name
     QString ObjectFirstName; // a person's first name, else empty
     int SelectType = 0;      // 1 to 26 person, 27 location, 29 organization; 0 when free
+    int ObjectNumber = 0;    // a location's number, by which it is found; 0 otherwise
 
-    // Free for the next object: hidden, both names empty and no type.
+    // Free for the next object: hidden, both names empty, no type and no number.
     bool isFree() const;
-    // Loads and shows the object the three variables name.
+    // Loads and shows the object the variables name.
     void Form_Activate();
+    // The record was deleted: a window showing it closes (as Close does), others stay.
+    void recordDeleted(const QString &name, const QString &firstName, int selectType, int assetNumber);
 
 public slots:
     // The Close command: empties the activity list and the variables, then hides the window.
@@ -35,6 +40,7 @@ protected:
 
 private:
     void clearFields();
+    SelectRecord::Key key() const;
 
     QLabel *m_picture;
     QLabel *m_heading;

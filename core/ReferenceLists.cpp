@@ -117,12 +117,12 @@ bool ReferenceLists::LoadPersons()
     m_persons.reserve(int(rows.size()));
     for (const DbRow &row : std::as_const(rows)) {
         PersonInfo person;
-        // A row without a last name gets no letter tab and is left out, as is a second row
-        // whose cut names give a key already in the list.
+        // A row without a last name is left out, as is a second row whose cut names give a
+        // key already in the list.
         if (!person.setLastName(row.value(0).toString()))
             continue;
         person.setFirstName(row.value(1).toString());
-        m_persons.add(person.FullName(), person);
+        m_persons.add(person.ListKey(), person);
     }
     return true;
 }
@@ -398,7 +398,7 @@ QList<MainListItem> ReferenceLists::FillMainList(int kind, bool plainIcons) cons
         const int icon = plainIcons ? 1 : ListIcon::Person;
         for (const PersonInfo &person : m_persons) {
             if (kind == ListKind::AllPersons || person.ListID() == kind)
-                items.append({person.FullName(), person.FullName(), icon});
+                items.append({person.ListKey(), person.FullName(), icon});
         }
         return items;
     }

@@ -21,7 +21,7 @@ namespace ListKind {
 enum : int {
     AllPersons = 0,
     FirstLetter = 1,   // persons whose last name starts with A
-    LastLetter = 26,   // ... with Z
+    LastLetter = 26,   // ... with Z, and those whose last name has no base letter A to Z
     Locations = 27,
     Areas = 28,
     Organizations = 29,
@@ -43,7 +43,9 @@ enum : int { Location = 1, SharedRoom = 2, OtherAsset = 3, GuestExtension = 4, A
              SpaceType = 7, SearchProfile = 8, StorageNone = 9, StorageOne = 10, StorageMany = 11, Person = 12 };
 }
 
-// One item of a list view: the window adds it with this key, text and small icon.
+// One item of a list view: the window adds it with this key, text and small icon. The key
+// names the item to the list commands: two items may show the same text (two persons whose
+// names join to the same "Last, First"), never the same key.
 struct MainListItem
 {
     QString key;

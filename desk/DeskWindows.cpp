@@ -62,7 +62,7 @@ void DeskWindows::askRenamePerson(QString *lastName, QString *firstName)
     *firstName = dialog.firstName();
 }
 
-void DeskWindows::openSelectForm(const QString &name, const QString &firstName, int selectType)
+void DeskWindows::openSelectForm(const QString &name, const QString &firstName, int selectType, int assetNumber)
 {
     frmSelect *form = nullptr;
     for (const QPointer<frmSelect> &candidate : std::as_const(m_selectForms)) {
@@ -80,12 +80,21 @@ void DeskWindows::openSelectForm(const QString &name, const QString &firstName, 
     form->ObjectName = name;
     form->ObjectFirstName = firstName;
     form->SelectType = selectType;
+    form->ObjectNumber = assetNumber;
     if (form->isVisible())
         form->Form_Activate();
     else
         form->show();
     form->raise();
     form->activateWindow();
+}
+
+void DeskWindows::recordDeleted(const QString &name, const QString &firstName, int selectType, int assetNumber)
+{
+    for (const QPointer<frmSelect> &form : std::as_const(m_selectForms)) {
+        if (form)
+            form->recordDeleted(name, firstName, selectType, assetNumber);
+    }
 }
 
 void DeskWindows::editValues(int mode, const QString &keyName, int assetKey)

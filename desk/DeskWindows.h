@@ -32,7 +32,8 @@ public:
                       QString *copyFrom) override;
     bool askNewAsset(const QStringList &locations, NewAsset *asset) override;
     void askRenamePerson(QString *lastName, QString *firstName) override;
-    void openSelectForm(const QString &name, const QString &firstName, int selectType) override;
+    void openSelectForm(const QString &name, const QString &firstName, int selectType, int assetNumber) override;
+    void recordDeleted(const QString &name, const QString &firstName, int selectType, int assetNumber) override;
     void editValues(int mode, const QString &keyName, int assetKey) override;
     void openEventType(const QString &name) override;
     void openSearchProfile(const QString &name) override;

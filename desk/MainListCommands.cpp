@@ -12,19 +12,19 @@ class ReferenceListCommands : public MainListCommands
 public:
     QList<MainListItem> fill(int kind) override { return ReferenceLists::instance().FillMainList(kind); }
     void add(int kind) override { m_commands.AddListItem(kind); }
-    void rename(int kind, const QString &text) override
+    void rename(int kind, const QString &key) override
     {
-        QString name = text;
+        QString name = key;
         m_commands.RenameListItem(kind, name);
     }
-    void remove(int kind, const QString &text) override
+    void remove(int kind, const QString &key) override
     {
-        QString name = text;
+        QString name = key;
         m_commands.DeleteListItems(kind, name);
     }
-    void open(int kind, const QString &text) override
+    void open(int kind, const QString &key) override
     {
-        QString name = text;
+        QString name = key;
         m_commands.OpenListItem(kind, name);
     }
 

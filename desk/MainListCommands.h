@@ -19,9 +19,10 @@ public:
     virtual ~MainListCommands();
     virtual QList<MainListItem> fill(int kind) = 0;
     virtual void add(int kind) = 0;
-    virtual void rename(int kind, const QString &text) = 0;
-    virtual void remove(int kind, const QString &text) = 0;
-    virtual void open(int kind, const QString &text) = 0;
+    // `key` is the selected item's MainListItem::key: two items may show the same text.
+    virtual void rename(int kind, const QString &key) = 0;
+    virtual void remove(int kind, const QString &key) = 0;
+    virtual void open(int kind, const QString &key) = 0;
 
     // The commands the main window uses; the reference-list commands unless replaced.
     static MainListCommands &instance();

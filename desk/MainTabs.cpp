@@ -1,5 +1,7 @@
 #include "MainTabs.h"
 
+#include "PersonInfo.h"
+
 namespace Desk::MainTabs {
 
 const QList<Tab> &tabs()
@@ -8,8 +10,11 @@ const QList<Tab> &tabs()
         QList<Tab> list;
         for (int i = 0; i < 26; ++i) {
             const QString letter(QChar(u'A' + i));
-            list.append({i + 1, letter, letter, QStringLiteral("Persons"),
-                         QStringLiteral("Last Names starting with ") + letter, 0});
+            QString tip = QStringLiteral("Last Names starting with ") + letter;
+            // Every person is under a tab: names without a letter A to Z are under this one.
+            if (i + 1 == PersonInfo::OtherNamesTab)
+                tip += QStringLiteral(" or with no letter A to Z");
+            list.append({i + 1, letter, letter, QStringLiteral("Persons"), tip, 0});
         }
         list.append({Locations, {}, QStringLiteral("Asset"), QStringLiteral("Locations!"),
                      QStringLiteral("Scheduled Locations and Equipment"), 1});

@@ -2,6 +2,7 @@
 
 #include "GuiMiscUi.h"
 #include "NameBox.h"
+#include "PersonInfo.h"
 #include "Prompt.h"
 
 #include <QComboBox>
@@ -97,6 +98,12 @@ void frmAddPerson::cmdOK_Click()
     if (txtLast->text().isEmpty() || txtFirst->text().isEmpty()) {
         Prompt::instance().message(QStringLiteral("Both Last and First Name fields must be filled in."), Prompt::Ok,
                                    Prompt::NoIcon);
+        return;
+    }
+    // Said here, so that the user corrects the name in the open dialog.
+    if (const QString refusal = PersonInfo::lastNameRefusal(txtLast->text()); !refusal.isEmpty()) {
+        Prompt::instance().message(refusal, Prompt::Ok, Prompt::Exclamation);
+        txtLast->setFocus();
         return;
     }
     Canceled = false;

@@ -10,7 +10,8 @@ namespace Desk {
 
 // "Add New Person": a new person's last and first name and, optionally, the person whose
 // other fields are copied. Each showing empties the boxes, fills the person list and sets
-// Canceled; only a valid OK clears it. The one dialog is kept and shown again.
+// Canceled; only a valid OK clears it (both names, and a last name without ", "). The one
+// dialog is kept and shown again.
 class frmAddPerson : public QDialog
 {
     Q_OBJECT

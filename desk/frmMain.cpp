@@ -490,11 +490,12 @@ void frmMain::Form_Activate()
 
 void frmMain::withSelectedItem(const std::function<void(int, const QString &)> &command)
 {
-    const QString text = selectedText();
-    if (ListView1->selectedItems().isEmpty())
+    const QList<QListWidgetItem *> selected = ListView1->selectedItems();
+    if (selected.isEmpty())
         return;
-    // The commands refill the list themselves, through the registered windows.
-    command(selectedTab(), text);
+    // The item's key, not its text: two persons may show the same "Last, First". The
+    // commands refill the list themselves, through the registered windows.
+    command(selectedTab(), selected.first()->data(Qt::UserRole).toString());
 }
 
 void frmMain::mnuEditAdd_Click()
@@ -504,17 +505,17 @@ void frmMain::mnuEditAdd_Click()
 
 void frmMain::mnuEditRename_Click()
 {
-    withSelectedItem([](int kind, const QString &text) { MainListCommands::instance().rename(kind, text); });
+    withSelectedItem([](int kind, const QString &key) { MainListCommands::instance().rename(kind, key); });
 }
 
 void frmMain::mnuEditDelete_Click()
 {
-    withSelectedItem([](int kind, const QString &text) { MainListCommands::instance().remove(kind, text); });
+    withSelectedItem([](int kind, const QString &key) { MainListCommands::instance().remove(kind, key); });
 }
 
 void frmMain::mnuEditOpen_Click()
 {
-    withSelectedItem([](int kind, const QString &text) { MainListCommands::instance().open(kind, text); });
+    withSelectedItem([](int kind, const QString &key) { MainListCommands::instance().open(kind, key); });
 }
 
 void frmMain::Toolbar1_ButtonClick(const QString &tag)

@@ -119,7 +119,7 @@ private:
     void fillMainList() { FillMainList(selectedTab()); }
     bool loadAllLists(int fromPercent, int toPercent, AppError *error);
     // Runs a list command on the selected item; does nothing when none is selected.
-    void withSelectedItem(const std::function<void(int kind, const QString &text)> &command);
+    void withSelectedItem(const std::function<void(int kind, const QString &key)> &command);
 
     QTabBar *TabStrip1;
     QListWidget *ListView1;

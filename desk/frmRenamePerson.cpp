@@ -3,6 +3,7 @@
 #include "GuiMiscUi.h"
 #include "NameBox.h"
 #include "PersonInfo.h"
+#include "Prompt.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -58,6 +59,12 @@ QString frmRenamePerson::firstName() const
 
 void frmRenamePerson::Command1_Click()
 {
+    // Said here, so that the user corrects the name in the open dialog.
+    if (const QString refusal = PersonInfo::lastNameRefusal(txtLast->text().trimmed()); !refusal.isEmpty()) {
+        Prompt::instance().message(refusal, Prompt::Ok, Prompt::Exclamation);
+        txtLast->setFocus();
+        return;
+    }
     accept();
 }
 

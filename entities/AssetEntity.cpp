@@ -1,6 +1,7 @@
 #include "AssetEntity.h"
 
 #include "AssetInfo.h"
+#include "AssetReferences.h"
 #include "Database.h"
 #include "EntitySql.h"
 #include "EntityWindows.h"
@@ -93,40 +94,28 @@ bool AssetEntity::Delete(const AssetInfo &asset)
         DbRows rows;
         if (!m_db.select(QStringLiteral("SELECT ID FROM Reservation WHERE Asset = :id ORDER BY ID"), byNumber, &rows))
             return WriteResult::Failed;
-        // Through the reservation record, so the blocks a reservation placed on linked
-        // assets go with it. Its unattended build shows nothing while this transaction is
-        // open; a failure comes back here and rolls everything back.
-        bool failed = false;
+        // Through the reservation record where it can read the row, so each deletion is in
+        // the action log. Its unattended build shows nothing while this transaction is open.
         Reservation reservation(m_db, Reservation::Build::Telephone);
         reservation.setTranslator([](const QString &text) { return Translate(text); });
-        reservation.setErrorSink([&failed](const Reservation::Failure &) { failed = true; });
         for (const DbRow &row : std::as_const(rows)) {
             const int id = int(row.value(0).toLongLong());
-            if (reservation.SetCurrent(id) != id) {
-                if (failed)
-                    return WriteResult::Failed;
-                continue; // already gone with a reservation it was linked to
-            }
-            if (!reservation.Delete())
+            // A row it cannot read (a Null or a period that is no date), or one already gone
+            // with a reservation it was linked to, is left to the release below.
+            if (reservation.SetCurrent(id) == id && !reservation.Delete())
                 return WriteResult::Failed;
         }
-        // AssetLink and AutoNotes too: a link to a number without an asset would block the
-        // next location that takes the number, and its automatic notes would come back.
-        static const char *const links[] = {"Asset/Event", "Asset/Organization", "Asset/Person", "Asset/Area",
-                                            "Asset/StandardNote", "AutoNotes", "AssetLink", "Asset"};
-        for (const char *table : links) {
-            *task = QString::fromLatin1(table);
-            if (!m_db.exec(QStringLiteral("DELETE FROM %1 WHERE AssetID = :id").arg(EntitySql::quoted(*task)), byNumber))
-                return WriteResult::Failed;
-        }
-        if (!m_db.exec(QStringLiteral("DELETE FROM AssetLink WHERE LinkID = :id"), byNumber))
-            return WriteResult::Failed;
-        return WriteResult::Done;
+        // Every row that still names the number goes or forgets it, so no reservation stays
+        // behind and a later location with this number inherits nothing.
+        return AssetReferences::release(m_db, number, task) ? WriteResult::Done : WriteResult::Failed;
     });
-    return result == WriteResult::Done;
+    if (result != WriteResult::Done)
+        return false;
+    EntityWindows::instance().recordDeleted(asset.strName(), QString(), EntityWindows::SelectLocation, number);
+    return true;
 }
 
 void AssetEntity::OpenForm(const AssetInfo &asset)
 {
-    EntityWindows::instance().openSelectForm(asset.strName(), QString(), EntityWindows::SelectLocation);
+    EntityWindows::instance().openSelectForm(asset.strName(), QString(), EntityWindows::SelectLocation, asset.nAsset());
 }

@@ -8,9 +8,10 @@ class AssetInfo;
 class Database;
 
 // Rename, delete and open of an asset. Every other table refers to an asset by number, so
-// a rename changes Asset.Name only. A delete removes the asset's reservations through the
-// reservation engine (with the blocks they placed on linked assets), its link rows and the
-// row itself, in one transaction. Assets numbered below 256 are never deleted.
+// a rename changes Asset.Name only. A delete removes the asset's reservations with the rows
+// linked to them (the blocks they placed on linked assets), and removes or clears every
+// other row that names its number (AssetReferences), in one transaction: after it nothing
+// names the number. Assets numbered below 256 are never deleted.
 class AssetEntity
 {
 public:

@@ -13,7 +13,7 @@ public:
         lastName->clear();
         firstName->clear();
     }
-    void openSelectForm(const QString &, const QString &, int) override {}
+    void openSelectForm(const QString &, const QString &, int, int) override {}
     void editValues(int, const QString &, int) override {}
     void openEventType(const QString &) override {}
     void openSearchProfile(const QString &) override {}

@@ -49,8 +49,14 @@ public:
     // them, which cancels.
     virtual void askRenamePerson(QString *lastName, QString *firstName) = 0;
     // The detail window of a person (first name given), location or organization, modeless;
-    // a closed one is reused.
-    virtual void openSelectForm(const QString &name, const QString &firstName, int selectType) = 0;
+    // a closed one is reused. A location is found by `assetNumber`, its name only shown: the
+    // list's name may be cut or stand in for a duplicate. 0 for persons and organizations.
+    virtual void openSelectForm(const QString &name, const QString &firstName, int selectType, int assetNumber) = 0;
+    // A record was deleted: its detail windows close. Named as openSelectForm names it.
+    virtual void recordDeleted(const QString & /*name*/, const QString & /*firstName*/, int /*selectType*/,
+                               int /*assetNumber*/)
+    {
+    }
     // The link editor, modal; it stores the ticks before it closes. `keyName` for the
     // name-keyed modes, `assetKey` for the location-keyed ones.
     virtual void editValues(int mode, const QString &keyName, int assetKey) = 0;

@@ -1,6 +1,7 @@
 #include "ListCommands.h"
 
 #include "AssetEntity.h"
+#include "AssetReferences.h"
 #include "Database.h"
 #include "EntitySql.h"
 #include "EntityWindows.h"
@@ -63,6 +64,19 @@ QString *nameOf(List &list, const QString &key)
     return item ? &item->Name : nullptr;
 }
 
+// The person a pick list's text names: the one of that key, else the first whose full
+// name reads so (a last name holding a comma has a key of its own).
+const PersonInfo *personShown(const PersonCache &persons, const QString &text)
+{
+    if (const PersonInfo *person = persons.find(text))
+        return person;
+    for (const PersonInfo &person : persons) {
+        if (person.FullName().compare(text, Qt::CaseInsensitive) == 0)
+            return &person;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 ListCommands::ListCommands(ReferenceLists &lists) : m_lists(lists) {}
@@ -99,6 +113,10 @@ void ListCommands::addPerson()
     first = first.trimmed();
     if (last.isEmpty() || first.isEmpty())
         return;
+    if (const QString refusal = PersonInfo::lastNameRefusal(last); !refusal.isEmpty()) {
+        Prompt::instance().message(refusal, Prompt::Ok, Prompt::Exclamation);
+        return;
+    }
     const QVariantMap names{{QStringLiteral("last"), last}, {QStringLiteral("first"), first}};
     bool ok = false;
     const bool exists = EntitySql::hasRow(
@@ -121,20 +139,20 @@ void ListCommands::addPerson()
             return;
         if (!copyFrom.isEmpty()) {
             // A typed name that is no person's has nothing to copy: said as for a location.
-            const PersonInfo *source = m_lists.persons().find(copyFrom);
+            const PersonInfo *source = personShown(m_lists.persons(), copyFrom);
             if (source)
                 CopyPersonRecord(db, first, last, source->FirstName(), source->LastName());
             else
                 Prompt::instance().message(QStringLiteral("Source person record could not be found"), Prompt::Ok);
         }
         // A cut name may give the key of a listed person: the reload lists both as stored.
-        if (!m_lists.persons().add(person.FullName(), person))
+        if (!m_lists.persons().add(person.ListKey(), person))
             m_lists.LoadPersons();
     } else {
         Prompt::instance().message(QStringLiteral("A person record already exists for this person"), Prompt::Ok);
         m_lists.LoadPersons();
     }
-    if (const PersonInfo *element = m_lists.persons().find(person.FullName()))
+    if (const PersonInfo *element = m_lists.persons().find(person.ListKey()))
         PersonEntity(db).OpenForm(*element);
 }
 
@@ -166,7 +184,9 @@ void ListCommands::addAsset()
     }
 
     // The number comes from the table, inside the write, so neither a list that missed
-    // another desk's additions nor a desk adding at the same moment can give it twice.
+    // another desk's additions nor a desk adding at the same moment can give it twice. A
+    // number that some row still names (a desk whose list still held a deleted location may
+    // have stored it since the delete) is passed over: the new location inherits nothing.
     int number = 0;
     const WriteResult result = WriteWhole(db, QStringLiteral("Add Asset"), [&](QString *task) {
         *task = QStringLiteral("Asset");
@@ -174,9 +194,17 @@ void ListCommands::addAsset()
         const qint64 highest = EntitySql::number(db, QStringLiteral("SELECT MAX(AssetID) FROM Asset"), {}, &read);
         if (!read)
             return WriteResult::Failed;
-        if (highest >= kMaxAssetNumber)
+        qint64 candidate = qMax<qint64>(highest, 0) + 1;
+        for (; candidate <= kMaxAssetNumber; ++candidate) {
+            const bool named = AssetReferences::isNamed(db, int(candidate), &read);
+            if (!read)
+                return WriteResult::Failed;
+            if (!named)
+                break;
+        }
+        if (candidate > kMaxAssetNumber)
             return WriteResult::Refused;
-        number = int(qMax<qint64>(highest, 0) + 1);
+        number = int(candidate);
         return db.exec(QStringLiteral("INSERT INTO Asset (AssetID, Name, Location, MaxOccupancy) VALUES (:id, :name, 1, 1)"),
                        {{QStringLiteral("id"), number}, {QStringLiteral("name"), name}})
             ? WriteResult::Done
@@ -305,12 +333,12 @@ void ListCommands::RenameListItem(int kind, QString &name)
 {
     Database *db = database();
     if (db && ListKind::isPersons(kind)) {
-        // A person's key is the full name as it stands, never a bracketed number.
+        // A person's key is the list key as it stands, never a bracketed number.
         const QString key = name.trimmed();
         name = key;
         if (PersonInfo *person = m_lists.persons().find(key)) {
             if (PersonEntity(*db).Rename(*person)) {
-                const QString newKey = person->FullName();
+                const QString newKey = person->ListKey();
                 if (!m_lists.persons().rekey(key, newKey, false))
                     m_lists.LoadPersons();
                 name = newKey;
@@ -380,8 +408,11 @@ void ListCommands::DeleteListItems(int kind, QString &name)
         if (const AssetInfo *asset = m_lists.assets().find(key)) {
             // A placeholder keeps the number's position, so later numbers keep theirs.
             const int number = asset->nAsset();
-            if (AssetEntity(*db).Delete(*asset))
+            if (AssetEntity(*db).Delete(*asset)) {
                 m_lists.dropAsset(number);
+                // A profile whose only steps named the location is gone with them.
+                m_lists.LoadSearchProfiles();
+            }
         }
     } else if (db && namedKind(kind)) {
         const QString key = CollectionKey(name);

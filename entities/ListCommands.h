@@ -18,10 +18,11 @@ public:
 
     // Asks for a new person (kinds 1-26), location (27), area, organization, space type,
     // search profile or storage location (28-32), stores it unless it exists, adds it to
-    // its list and opens what follows. A new location takes the number one above the
-    // highest in the database.
+    // its list and opens what follows. A new location takes the first number above the
+    // highest in the database that no row names (AssetReferences).
     void AddListItem(int kind);
-    // `name` is the selected item's text; it comes back as the list key of the new name.
+    // `name` is the selected item's key (MainListItem::key), so that two items that show the
+    // same text each act on their own record; it comes back as the key of the new name.
     void RenameListItem(int kind, QString &name);
     void DeleteListItems(int kind, QString &name);
     void OpenListItem(int kind, QString &name);

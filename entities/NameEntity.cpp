@@ -37,6 +37,7 @@ struct KindRules
     QList<Column> cleared;       // fields set to empty text
     const char *renameProcedure;
     const char *deleteProcedure;
+    const char *keptValue;       // rows holding exactly this value are never rewritten
 };
 
 const KindRules &rules(NameEntity::Kind kind)
@@ -51,7 +52,7 @@ const KindRules &rules(NameEntity::Kind kind)
         "Ok to delete area: ", Prompt::NoIcon, {nullptr, nullptr}, nullptr,
         {{"Asset/Area", "AreaName"}, {"Area", "Name"}, {"SearchProfile", "Area"}},
         {{"Person", "Area"}, {"Person", "Area2"}, {"Person", "Area3"}},
-        "Rename Area", "Delete Area"};
+        "Rename Area", "Delete Area", nullptr};
     static const KindRules organization{
         {"Organization", "Name"}, "Enter New Organization Name", false, 20,
         "An organization with that name already exists in the database.",
@@ -61,8 +62,11 @@ const KindRules &rules(NameEntity::Kind kind)
         "Ok to delete organization: ", Prompt::Question, {nullptr, nullptr}, nullptr,
         {{"Organization", "Name"}, {"Asset/Organization", "Orgainzation"}},
         {{"Person", "Organization"}},
-        "Rename Organization", "Delete Organization"};
+        "Rename Organization", "Delete Organization", nullptr};
     // The automatic and standard notes of a space type follow its new name, or they stop.
+    // "UNAVAILABLE" in exactly these letters marks the blocks that a reservation places on
+    // linked locations, and the engine compares it exactly: renaming a space type that
+    // differs from it only in case must leave those rows as they are.
     static const KindRules eventType{
         {"EventType", "Name"}, "Enter New Event Type (Space Type) Name", true, 20,
         "An event type (space type) with that name already exists in the database.",
@@ -73,7 +77,7 @@ const KindRules &rules(NameEntity::Kind kind)
         "Ok to delete event type: ", Prompt::Question, {nullptr, nullptr}, nullptr,
         {{"EventType", "Name"}, {"Asset/Event", "EventType"}, {"SearchProfile", "EventType"}},
         {{"Person", "EventType"}},
-        "Rename Event Type", "Delete Event Type"};
+        "Rename Event Type", "Delete Event Type", "UNAVAILABLE"};
     static const KindRules searchProfile{
         {"SearchProfile", "SearchProfile"}, "Enter New Search Profile Name", false, 20,
         "A Search Profile with that name already exists in the database.",
@@ -84,7 +88,7 @@ const KindRules &rules(NameEntity::Kind kind)
         " persons with this search profile will have their search profiles set to nothing.  Continue?",
         {{"SearchProfile", "SearchProfile"}},
         {{"Person", "SearchProfile"}},
-        "Rename Search Profile", "Delete Search Profile"};
+        "Rename Search Profile", "Delete Search Profile", nullptr};
     static const KindRules storage{
         {"Storage", "StorageID"}, "Enter New Storage Name", false, 20,
         "An Storage ID with that name already exists in the database.",
@@ -95,7 +99,7 @@ const KindRules &rules(NameEntity::Kind kind)
         " persons with this storage will have their storage set to nothing.  Continue?",
         {{"Storage", "StorageID"}},
         {{"Person", "Storage"}},
-        "Rename Storage", "Delete Storage"};
+        "Rename Storage", "Delete Storage", nullptr};
     switch (kind) {
     case NameEntity::Area: return area;
     case NameEntity::Organization: return organization;
@@ -151,6 +155,12 @@ bool NameEntity::Rename(QString &name, std::optional<QString> newName)
     }
 
     const QVariantMap params{{QStringLiteral("name"), name}, {QStringLiteral("newName"), wanted}};
+    QVariantMap dependent = params;
+    if (r.keptValue)
+        dependent.insert(QStringLiteral("kept"), QString::fromLatin1(r.keptValue));
+    const auto keep = [&r](const Column &column) {
+        return r.keptValue ? QStringLiteral(" AND %1 <> :kept COLLATE BINARY").arg(field(column)) : QString();
+    };
     const WriteResult result = WriteWhole(m_db, QString::fromLatin1(r.renameProcedure), [&](QString *task) {
         *task = QString::fromLatin1(r.record.table);
         int changed = 0;
@@ -163,15 +173,16 @@ bool NameEntity::Rename(QString &name, std::optional<QString> newName)
         for (const Column &column : r.renameExact) {
             *task = QString::fromLatin1(column.table);
             if (!m_db.exec(QStringLiteral("UPDATE %1 SET %2 = :newName WHERE %2 = :name COLLATE BINARY")
-                               .arg(table(column), field(column)),
-                           params)) {
+                               .arg(table(column), field(column)) + keep(column),
+                           dependent)) {
                 return WriteResult::Failed;
             }
         }
         for (const Column &column : r.renamed) {
             *task = QString::fromLatin1(column.table);
-            if (!m_db.exec(QStringLiteral("UPDATE %1 SET %2 = :newName WHERE %2 = :name").arg(table(column), field(column)),
-                           params)) {
+            if (!m_db.exec(QStringLiteral("UPDATE %1 SET %2 = :newName WHERE %2 = :name").arg(table(column), field(column))
+                               + keep(column),
+                           dependent)) {
                 return WriteResult::Failed;
             }
         }
@@ -224,7 +235,11 @@ bool NameEntity::Delete(const QString &name)
         }
         return WriteResult::Done;
     });
-    return result == WriteResult::Done;
+    if (result != WriteResult::Done)
+        return false;
+    if (m_kind == Organization)
+        EntityWindows::instance().recordDeleted(name, QString(), EntityWindows::SelectOrganization, 0);
+    return true;
 }
 
 void NameEntity::OpenForm(const QString &name)
@@ -241,7 +256,7 @@ void NameEntity::OpenForm(const QString &name)
         windows.openEventType(name);
         break;
     case Organization:
-        windows.openSelectForm(name, QString(), EntityWindows::SelectOrganization);
+        windows.openSelectForm(name, QString(), EntityWindows::SelectOrganization, 0);
         break;
     case SearchProfile:
         windows.openSearchProfile(name);

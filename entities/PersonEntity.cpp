@@ -38,6 +38,10 @@ bool PersonEntity::Rename(PersonInfo &person, const QString &newLastName, const 
         return false;
 
     Prompt &prompt = Prompt::instance();
+    if (const QString refusal = PersonInfo::lastNameRefusal(last); !refusal.isEmpty()) {
+        prompt.message(refusal, Prompt::Ok, Prompt::Exclamation);
+        return false;
+    }
     const QString oldLast = person.LastName();
     const QString oldFirst = person.FirstName();
     bool ok = false;
@@ -126,10 +130,13 @@ bool PersonEntity::Delete(const PersonInfo &person)
         }
         return WriteResult::Done;
     });
-    return result == WriteResult::Done;
+    if (result != WriteResult::Done)
+        return false;
+    EntityWindows::instance().recordDeleted(last, first, EntityWindows::SelectPerson, 0);
+    return true;
 }
 
 void PersonEntity::OpenForm(const PersonInfo &person)
 {
-    EntityWindows::instance().openSelectForm(person.LastName(), person.FirstName(), EntityWindows::SelectPerson);
+    EntityWindows::instance().openSelectForm(person.LastName(), person.FirstName(), EntityWindows::SelectPerson, 0);
 }

@@ -16,8 +16,9 @@ public:
 
     // Renames the person. When either name is empty the rename dialog asks for both,
     // filled with the given or current names; clearing a box cancels (false, no message).
-    // Refused with a message when the new names belong to a person already (letter case
-    // not counting) or when the person's row is gone. On success the element holds the new
+    // Refused with a message when the new last name holds ", " (PersonInfo::lastNameRefusal),
+    // when the new names belong to a person already (letter case not counting) or when the
+    // person's row is gone. On success the element holds the new
     // names; its letter tab stays until the next reload.
     bool Rename(PersonInfo &person, const QString &newLastName = QString(), const QString &newFirstName = QString());
     // Asks "Delete <last>, <first>" and, when the person has reservations ending after the

@@ -132,7 +132,7 @@ bool SelectValuesModel::readTicks(QSet<QString> *ticked)
             PersonInfo person;
             if (person.setLastName(row.value(0).toString())) {
                 person.setFirstName(row.value(1).toString());
-                ticked->insert(fold(person.FullName()));
+                ticked->insert(fold(person.ListKey()));
             }
         }
         break;

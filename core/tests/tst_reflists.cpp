@@ -202,7 +202,51 @@ private slots:
         QCOMPARE(persons.find(QStringLiteral("Cher"))->ProperName(), QStringLiteral("Cher"));
         QCOMPARE(persons.find(QStringLiteral("van Dyke, Dick"))->ListID(), 22);
         QCOMPARE(persons.find(QStringLiteral("smith, anna"))->ListID(), 19);
-        QVERIFY(persons.find(QStringLiteral("9Lives, Cat"))->ListID() < 1);
+        QCOMPARE(persons.find(QStringLiteral("9Lives, Cat"))->ListID(), PersonInfo::OtherNamesTab);
+    }
+
+    // Every person is under one letter tab: the first letter's base letter, else the tab
+    // of other names (Z).
+    void everyPersonHasALetterTab_data()
+    {
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("tab");
+        QTest::newRow("plain") << "Smith" << "S";
+        QTest::newRow("lower case") << "van Dyke" << "V";
+        QTest::newRow("leading blank") << " Smith" << "S";
+        QTest::newRow("umlaut") << QStringLiteral("\u00C4ngstr\u00F6m") << "A";
+        QTest::newRow("acute, lower case") << QStringLiteral("\u00E9mile") << "E";
+        QTest::newRow("tilde") << QStringLiteral("\u00D1\u00FA\u00F1ez") << "N";
+        QTest::newRow("caron") << QStringLiteral("\u010Capek") << "C";
+        QTest::newRow("dotted capital I") << QStringLiteral("\u0130nan") << "I";
+        QTest::newRow("stroke O") << QStringLiteral("\u00D8rsted") << "O";
+        QTest::newRow("stroke o") << QStringLiteral("\u00F8rsted") << "O";
+        QTest::newRow("stroke L") << QStringLiteral("\u0141ukasz") << "L";
+        QTest::newRow("stroke d") << QStringLiteral("\u0111or\u0111evi\u0107") << "D";
+        QTest::newRow("ae ligature") << QStringLiteral("\u00C6rø") << "A";
+        QTest::newRow("thorn") << QStringLiteral("\u00DEorsteinsson") << "T";
+        QTest::newRow("full-width letter") << QStringLiteral("\uFF26ull") << "F";
+        QTest::newRow("CJK") << QStringLiteral("\u674E") << "Z";
+        QTest::newRow("Cyrillic") << QStringLiteral("\u0418\u0432\u0430\u043D\u043E\u0432") << "Z";
+        QTest::newRow("digit") << "9Lives" << "Z";
+        QTest::newRow("apostrophe") << "'t Hooft" << "Z";
+        QTest::newRow("outside the basic plane") << QStringLiteral("\U0001D400bc") << "A";
+    }
+    void everyPersonHasALetterTab()
+    {
+        QFETCH(QString, last);
+        QFETCH(QString, tab);
+        person(last, QStringLiteral("Ann"));
+        QVERIFY(m_lists->LoadPersons());
+        const int kind = tab.at(0).unicode() - u'A' + 1;
+        const QList<MainListItem> items = m_lists->FillMainList(kind);
+        QCOMPARE(items.size(), 1);
+        QCOMPARE(items.first().text, last.trimmed() + QStringLiteral(", Ann"));
+        // Under that tab alone.
+        int listed = 0;
+        for (int letter = ListKind::FirstLetter; letter <= ListKind::LastLetter; ++letter)
+            listed += int(m_lists->FillMainList(letter).size());
+        QCOMPARE(listed, 1);
     }
 
     void personNamesAreCutTo24()
@@ -263,7 +307,7 @@ private slots:
         QTest::newRow("all persons") << 0 << QStringList{"1st, Floor", "Carter, Ann", "cole, Bo", "Smith"};
         QTest::newRow("C") << 3 << QStringList{"Carter, Ann", "cole, Bo"};
         QTest::newRow("S") << 19 << QStringList{"Smith"};
-        QTest::newRow("Z") << 26 << QStringList{};
+        QTest::newRow("Z, with the names of no letter") << 26 << QStringList{"1st, Floor"};
         QTest::newRow("locations") << 27 << QStringList{"missing link", "Desk 12", "Unused 256", "Guest Line", "Printer"};
         QTest::newRow("areas") << 28 << QStringList{"North"};
         QTest::newRow("unknown kind") << 33 << QStringList{};

@@ -312,7 +312,7 @@ private slots:
         QCOMPARE(tabs->tabText(0), QStringLiteral("A"));
         QCOMPARE(tabs->tabToolTip(0), QStringLiteral("Last Names starting with A"));
         QCOMPARE(tabs->tabText(25), QStringLiteral("Z"));
-        QCOMPARE(tabs->tabToolTip(25), QStringLiteral("Last Names starting with Z"));
+        QCOMPARE(tabs->tabToolTip(25), QStringLiteral("Last Names starting with Z or with no letter A to Z"));
         const QStringList tips{QStringLiteral("Scheduled Locations and Equipment"), QStringLiteral("Areas"),
                                QStringLiteral("Organizations"), QStringLiteral("Space Types (EventTypes)"),
                                QStringLiteral("Search Profiles"), QStringLiteral("Storage Assignments")};

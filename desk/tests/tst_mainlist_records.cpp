@@ -6,6 +6,7 @@
 #include "ErrorBox.h"
 #include "ExInits.h"
 #include "Language.h"
+#include "PersonInfo.h"
 #include "ModalScript.h"
 #include "ReferenceLists.h"
 #include "ScriptedPrompt.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -221,6 +223,135 @@ private slots:
         QVERIFY(listTexts().isEmpty());
         QCOMPARE(column(QStringLiteral("SELECT count(*) FROM Person WHERE LastName = 'Baker'")),
                  QStringList{QStringLiteral("0")});
+    }
+
+    void typedLastNameWithCommaIsRefusedInTheOpenDialog()
+    {
+        m_window->selectTab(19);
+        const QString refusal = PersonInfo::lastNameRefusal(QStringLiteral("Smith, Jr"));
+        m_prompt->expectMessage(Prompt::AnswerOk, refusal);
+        m_prompt->expectMessage(Prompt::AnswerOk, refusal);
+        ModalScript script;
+        script.when(QStringLiteral("frmAddPerson"), [](QDialog *d) {
+            type(d, "txtLast", QStringLiteral("Smith, Jr"));
+            type(d, "txtFirst", QStringLiteral("John"));
+            click(d, "cmdOK");
+            QVERIFY(d->isVisible());
+            QCOMPARE(d->findChild<QLineEdit *>(QStringLiteral("txtLast"))->text(), QStringLiteral("Smith, Jr"));
+            click(d, "cmdCancel");
+        });
+        trigger("Add");
+        QVERIFY2(script.done(), qPrintable(script.waitingFor()));
+        m_window->selectTab(1);
+        selectItem(QStringLiteral("Adams, Grace"));
+        script.when(QStringLiteral("frmRenamePerson"), [](QDialog *d) {
+            type(d, "txtLast", QStringLiteral("Adams, Jr"));
+            click(d, "Command1");
+            QVERIFY(d->isVisible());
+            d->close();
+        });
+        trigger("Rename");
+        QVERIFY2(script.done(), qPrintable(script.waitingFor()));
+        QCOMPARE(column(QStringLiteral("SELECT LastName FROM Person ORDER BY LastName")),
+                 (QStringList{QStringLiteral("Adams"), QStringLiteral("Baker"), QStringLiteral("Cole")}));
+    }
+
+    // Rows stored by another program whose names join to the same "Last, First".
+    void twoPersonsShowingOneNameAreEachDeletedByTheirOwnItem()
+    {
+        QVERIFY(db().execScript(QStringLiteral("INSERT INTO Person (LastName, FirstName) VALUES ('Smith, Jr', 'John');"
+                                               "INSERT INTO Person (LastName, FirstName) VALUES ('Smith', 'Jr, John');")));
+        ReferenceLists::instance().LoadPersons();
+        m_window->selectTab(19);
+        QCOMPARE(listTexts(), (QStringList{QStringLiteral("Smith, Jr, John"), QStringLiteral("Smith, Jr, John")}));
+        for (const QString &first : {QStringLiteral("Jr, John"), QStringLiteral("John")}) {
+            const QString last = first == QLatin1String("John") ? QStringLiteral("Smith, Jr") : QStringLiteral("Smith");
+            QListWidgetItem *item = nullptr;
+            for (int i = 0; i < m_list->count(); ++i) {
+                if (m_list->item(i)->data(Qt::UserRole).toString() == PersonInfo::listKey(last, first))
+                    item = m_list->item(i);
+            }
+            QVERIFY2(item, qPrintable(last));
+            m_list->setCurrentItem(item);
+            m_prompt->expectMessage(Prompt::AnswerYes, QStringLiteral("Delete Smith, Jr, John"));
+            trigger("Delete");
+            QCOMPARE(column(QStringLiteral("SELECT count(*) FROM Person WHERE LastName = '%1' AND FirstName = '%2'")
+                                .arg(last, first)),
+                     QStringList{QStringLiteral("0")});
+        }
+        QVERIFY(listTexts().isEmpty());
+        QCOMPARE(column(QStringLiteral("SELECT count(*) FROM Person")), QStringList{QStringLiteral("3")});
+    }
+
+    void locationOpensWithItsDetailsWhateverTheListShows_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("listed");
+        QTest::newRow("name longer than the list keeps") << "Conference Room North" << "Conference Room";
+        QTest::newRow("duplicate renamed at load") << "Desk N-01" << "ERROR 258";
+    }
+    void locationOpensWithItsDetailsWhateverTheListShows()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, listed);
+        QVERIFY(db().exec(QStringLiteral("INSERT INTO Asset (AssetID, Name, Location, Description) "
+                                         "VALUES (258, :name, 1, 'By the window')"),
+                          {{QStringLiteral("name"), stored}}));
+        if (listed.startsWith(QLatin1String("ERROR")))
+            m_prompt->expectMessage(Prompt::AnswerOk, QStringLiteral("Duplicate Asset Name, Asset Temporarily renamed to ") + listed);
+        ReferenceLists::instance().LoadAssets();
+        m_window->selectTab(27);
+        selectItem(listed);
+        trigger("Open");
+        const QList<frmSelect *> shown = visibleSelectForms();
+        QCOMPARE(shown.size(), 1);
+        frmSelect *form = shown.first();
+        QVERIFY(form->findChild<QLabel *>(QStringLiteral("lblStatus"))->text().isEmpty());
+        QCOMPARE(form->windowTitle(), stored);
+        QCoreApplication::processEvents(); // the layout shows the new detail rows from the event loop
+        bool described = false;
+        for (QLabel *label : form->findChildren<QLabel *>())
+            described = described || (label->text() == QLatin1String("By the window") && label->isVisible());
+        QVERIFY(described);
+        // Painted: the details are on the window the user sees.
+        QVERIFY(!form->grab().isNull());
+    }
+
+    void aDeletedRecordsWindowCloses()
+    {
+        QVERIFY(db().execScript(QStringLiteral(
+            "INSERT INTO Asset (AssetID, Name, Location, MaxOccupancy) VALUES (258, 'Desk N-02', 1, 1);")));
+        ReferenceLists::instance().LoadAssets();
+        m_window->selectTab(2);
+        selectItem(QStringLiteral("Baker, Tom"));
+        trigger("Open");
+        m_window->selectTab(3);
+        selectItem(QStringLiteral("Cole, Ann"));
+        trigger("Open");
+        m_window->selectTab(27);
+        selectItem(QStringLiteral("Desk N-01"));
+        trigger("Open");
+        selectItem(QStringLiteral("Desk N-02"));
+        trigger("Open");
+        QCOMPARE(visibleSelectForms().size(), 4);
+
+        m_window->selectTab(2);
+        selectItem(QStringLiteral("Baker, Tom"));
+        m_prompt->expectMessage(Prompt::AnswerYes, QStringLiteral("Delete Baker, Tom"));
+        trigger("Delete");
+        m_window->selectTab(27);
+        selectItem(QStringLiteral("Desk N-01"));
+        m_prompt->expectMessage(Prompt::AnswerYes, QStringLiteral("Delete Desk N-01"));
+        trigger("Delete");
+
+        QStringList titles;
+        for (frmSelect *form : visibleSelectForms())
+            titles.append(form->windowTitle());
+        QCOMPARE(titles, (QStringList{QStringLiteral("Cole, Ann"), QStringLiteral("Desk N-02")}));
+        int free = 0;
+        for (frmSelect *form : m_window->windows()->selectForms())
+            free += form->isFree() ? 1 : 0;
+        QCOMPARE(free, 2);
     }
 
     void addLocationWithItsAreasThenItsWindow()

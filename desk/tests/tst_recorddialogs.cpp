@@ -24,7 +24,7 @@ public:
     bool askNewPerson(const QStringList &, QString *, QString *, QString *) override { return false; }
     bool askNewAsset(const QStringList &, NewAsset *) override { return false; }
     void askRenamePerson(QString *, QString *) override {}
-    void openSelectForm(const QString &, const QString &, int) override {}
+    void openSelectForm(const QString &, const QString &, int, int) override {}
     void editValues(int mode, const QString &keyName, int assetKey) override
     {
         calls.append(QStringLiteral("%1 %2 %3").arg(mode).arg(keyName).arg(assetKey));

@@ -33,7 +33,7 @@ public:
     // Runs inside the link editor (a test ticks there, as a user would).
     std::function<void(int mode, const QString &key, int asset)> onEditValues;
 
-    QStringList calls; // "select:<name>|<first>|<type>", "values:<mode>|<key>|<asset>", ...
+    QStringList calls; // "select:<name>|<first>|<type>[#<asset>]", "values:<mode>|<key>|<asset>", ...
     QStringList renameDefaults;
     QStringList lastPersonPickList, lastAssetPickList;
     QList<int> refills;
@@ -72,9 +72,19 @@ public:
         *last = a.first;
         *first = a.second;
     }
-    void openSelectForm(const QString &name, const QString &first, int type) override
+    void openSelectForm(const QString &name, const QString &first, int type, int number) override
     {
-        calls.append(QStringLiteral("select:%1|%2|%3").arg(name, first).arg(type));
+        QString call = QStringLiteral("select:%1|%2|%3").arg(name, first).arg(type);
+        if (number)
+            call += QLatin1Char('#') + QString::number(number);
+        calls.append(call);
+    }
+    void recordDeleted(const QString &name, const QString &first, int type, int number) override
+    {
+        QString call = QStringLiteral("deleted:%1|%2|%3").arg(name, first).arg(type);
+        if (number)
+            call += QLatin1Char('#') + QString::number(number);
+        calls.append(call);
     }
     void editValues(int mode, const QString &key, int asset) override
     {

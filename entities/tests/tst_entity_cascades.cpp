@@ -1,5 +1,6 @@
 #include "AssetEntity.h"
 #include "EntitySite.h"
+#include "ListCommands.h"
 #include "NameEntity.h"
 #include "PersonEntity.h"
 #include "ScriptedPrompt.h"
@@ -75,6 +76,8 @@ private slots:
         QTest::newRow("own name in other case") << "SMITH" << "anna" << "There is already a person with that name in the database.";
         QTest::newRow("another person") << "Lee" << "Kim" << "There is already a person with that name in the database.";
         QTest::newRow("cleared box") << "" << "Anna" << "";
+        QTest::newRow("comma and blank in the last name") << "Smith, Jr" << "Anna"
+                                                          << PersonInfo::lastNameRefusal("Smith, Jr");
     }
     void personRenameRefusals()
     {
@@ -306,6 +309,134 @@ private slots:
         QCOMPARE(prompt.records().size(), 1);
     }
 
+    void assetDeleteRemovesReservationsTheEngineCannotRead_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("Null Start") << "Start" << QVariant();
+        QTest::newRow("Null End") << "End" << QVariant();
+        QTest::newRow("Null Attendees") << "Attendees" << QVariant();
+        QTest::newRow("Null Permanent") << "Permanent" << QVariant();
+        QTest::newRow("Null Locked") << "Locked" << QVariant();
+        QTest::newRow("start that is no date") << "Start" << QVariant("next Tuesday");
+        QTest::newRow("end that is no date") << "End" << QVariant("2026-02-30 25:00:00");
+    }
+    void assetDeleteRemovesReservationsTheEngineCannotRead()
+    {
+        QFETCH(QString, field);
+        QFETCH(QVariant, value);
+        EntitySite site;
+        ScriptedPrompt prompt;
+        // A database written by older programs may hold a Null where the schema now forbids one.
+        const QString sql = site.db->select("SELECT sql FROM sqlite_master WHERE name = 'Reservation'").first().text("sql");
+        site.run("ALTER TABLE Reservation RENAME TO StrictReservation");
+        site.run(QString(sql).replace("NOT NULL ", ""));
+        site.asset(300, "Desk 300");
+        site.asset(301, "Desk 301");
+        site.run("INSERT INTO AssetLink (AssetID, LinkID) VALUES (300, 301)");
+        const int readable = site.reservation(300, "2026-03-03 08:00:00", "2026-03-03 09:00:00");
+        const int unreadable = site.reservation(300, "2026-03-04 08:00:00", "2026-03-04 09:00:00");
+        site.reservation(301, "2026-03-03 08:00:00", "2026-03-03 09:00:00", {{"EventType", "UNAVAILABLE"}, {"Link", readable}});
+        site.reservation(301, "2026-03-04 08:00:00", "2026-03-04 09:00:00", {{"EventType", "UNAVAILABLE"}, {"Link", unreadable}});
+        const int kept = site.reservation(301, "2026-03-05 08:00:00", "2026-03-05 09:00:00");
+        site.run(QStringLiteral("UPDATE Reservation SET \"%1\" = :v WHERE ID = :id").arg(field),
+                 {{"v", value}, {"id", unreadable}});
+        prompt.expectMessage(Prompt::AnswerYes, "Delete Desk 300");
+        prompt.expectMessage(Prompt::AnswerYes, "2 reservations exist");
+        QVERIFY(AssetEntity(*site.db).Delete(assetInfo(300, "Desk 300")));
+        QVERIFY(prompt.problems().isEmpty());
+        // Nothing stays under the freed number, nor the blocks the reservations placed.
+        QCOMPARE(site.column("Reservation", "ID"), QStringList{QString::number(kept)});
+        QCOMPARE(site.column("Asset", "AssetID"), QStringList{"301"});
+    }
+
+    void assetDeleteReleasesEveryReferenceToItsNumber()
+    {
+        EntitySite site;
+        ScriptedPrompt prompt;
+        FakeWindows windows;
+        site.asset(300, "Desk 300");
+        site.asset(301, "Desk 301");
+        site.person("Lee", "Kim", {{"Asset", 301}});
+        site.person("Park", "Jo", {{"Asset", 300}});
+        site.run("INSERT INTO SearchProfile (SearchProfile, Priority, AssetID) VALUES "
+                 "('Quiet', 1, 301), ('Quiet', 2, 300), ('Only 301', 1, 301)");
+        site.run("INSERT INTO SearchProfile (SearchProfile, Priority, EventType, Area) VALUES ('Quiet', 3, 'Desk', 'North')");
+        site.run("INSERT INTO ExWaitList (AssetID, LastName, \"End\") VALUES (301, 'Lee', '2026-04-01 00:00:00'), "
+                 "(300, 'Park', '2026-04-01 00:00:00'), (0, 'Kim', '2026-04-01 00:00:00')");
+        site.run("INSERT INTO AssetLink (AssetID, LinkID) VALUES (300, 301)");
+        QVERIFY(site.lists.LoadAllLists());
+        QVERIFY(site.lists.searchProfiles().contains("Only 301"));
+
+        prompt.expectMessage(Prompt::AnswerYes, "Delete Desk 301");
+        QString key = "Desk 301";
+        ListCommands(site.lists).DeleteListItems(ListKind::Locations, key);
+        QVERIFY(prompt.problems().isEmpty());
+        QCOMPARE(site.column("Person", "Asset"), (QStringList{"0", "300"}));
+        QCOMPARE(site.column("SearchProfile", "Priority", "SearchProfile = 'Quiet'"), (QStringList{"2", "3"}));
+        QCOMPARE(site.count("SearchProfile", "SearchProfile = 'Only 301'"), 0);
+        QCOMPARE(site.column("ExWaitList", "LastName"), (QStringList{"Park", "Kim"}));
+        QCOMPARE(site.count("AssetLink"), 0);
+        QVERIFY(!site.lists.searchProfiles().contains("Only 301"));
+        QVERIFY(site.lists.searchProfiles().contains("Quiet"));
+
+        // The highest number is free again; the location that takes it inherits nothing.
+        windows.newAssets.append({"Broom Closet", QString(), false, false});
+        ListCommands(site.lists).AddListItem(ListKind::Locations);
+        QCOMPARE(site.column("Asset", "AssetID", "Name = 'Broom Closet'"), QStringList{"301"});
+        for (const char *column : {"Person.Asset", "SearchProfile.AssetID", "ExWaitList.AssetID", "Reservation.Asset",
+                                   "AssetLink.AssetID", "AssetLink.LinkID"}) {
+            const QString table = QString::fromLatin1(column).section('.', 0, 0);
+            const QString field = QString::fromLatin1(column).section('.', 1);
+            QVERIFY2(site.count(table, QStringLiteral("\"%1\" = 301").arg(field)) == 0, column);
+        }
+    }
+
+    void newLocationPassesOverANumberStillNamed_data()
+    {
+        QTest::addColumn<QString>("reference");
+        QTest::newRow("home location") << "INSERT INTO Person (LastName, FirstName, Asset) VALUES ('Lee', 'Kim', 301)";
+        QTest::newRow("profile step") << "INSERT INTO SearchProfile (SearchProfile, Priority, AssetID) VALUES ('Quiet', 1, 301)";
+        QTest::newRow("wait-list request") << "INSERT INTO ExWaitList (AssetID) VALUES (301)";
+        QTest::newRow("two numbers") << "INSERT INTO AssetLink (AssetID, LinkID) VALUES (301, 302)";
+    }
+    void newLocationPassesOverANumberStillNamed()
+    {
+        QFETCH(QString, reference);
+        EntitySite site;
+        ScriptedPrompt prompt;
+        FakeWindows windows;
+        site.asset(300, "Desk 300");
+        QVERIFY(site.lists.LoadAllLists());
+        // Written after a delete by a desk whose list still held the deleted location.
+        site.run(reference);
+        windows.newAssets.append({"Broom Closet", QString(), false, false});
+        ListCommands(site.lists).AddListItem(ListKind::Locations);
+        QVERIFY(prompt.problems().isEmpty());
+        const QString expected = reference.contains("302") ? "303" : "302";
+        QCOMPARE(site.column("Asset", "AssetID", "Name = 'Broom Closet'"), QStringList{expected});
+        QCOMPARE(site.lists.AssetNameFromId(expected.toInt()), QStringLiteral("Broom Closet"));
+    }
+
+    void eventTypeRenameLeavesTheEnginesBlocks()
+    {
+        EntitySite site;
+        ScriptedPrompt prompt;
+        site.run("INSERT INTO EventType (Name) VALUES ('Unavailable')");
+        for (const char *type : {"UNAVAILABLE", "Unavailable", "unavailable"}) {
+            site.reservation(300, "2026-03-03 08:00:00", "2026-03-03 09:00:00", {{"EventType", type}});
+            site.run("INSERT INTO \"Asset/Event\" (AssetID, EventType) VALUES (300, :t)", {{"t", type}});
+            site.run("INSERT INTO AutoNotes (AssetID, EventType) VALUES (300, :t)", {{"t", type}});
+        }
+        prompt.expectInput("Closed");
+        QString name = "Unavailable";
+        QVERIFY(NameEntity(NameEntity::EventType, *site.db).Rename(name));
+        QVERIFY(prompt.problems().isEmpty());
+        for (const char *table : {"Reservation", "Asset/Event", "AutoNotes"})
+            QCOMPARE(site.column(table, "EventType"), (QStringList{"UNAVAILABLE", "Closed", "Closed"}));
+        QCOMPARE(site.column("EventType", "Name"), QStringList{"Closed"});
+    }
+
     void nameRenameCascades_data()
     {
         QTest::addColumn<int>("kind");
@@ -523,7 +654,7 @@ private slots:
         PersonEntity(*site.db).OpenForm(smith());
         AssetEntity(*site.db).OpenForm(assetInfo(300, "Desk 300"));
         QCOMPARE(windows.calls, (QStringList{"values:11|North|0", "values:16|Attic|0", "eventType:Desk", "select:Acme||29",
-                                             "searchProfile:Quiet", "select:Smith|Anna|1", "select:Desk 300||27"}));
+                                             "searchProfile:Quiet", "select:Smith|Anna|1", "select:Desk 300||27#300"}));
     }
 };
 

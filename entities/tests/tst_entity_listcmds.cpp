@@ -46,7 +46,7 @@ private slots:
         QVERIFY(rows.first().isNull("Description"));
         QCOMPARE(site.lists.AssetNameFromId(16), QStringLiteral("Window Desk"));
         QCOMPARE(site.lists.AssetNameFromId(15), QStringLiteral("Missing 15"));
-        QCOMPARE(windows.calls, (QStringList{"newAsset", "select:Window Desk||27"}));
+        QCOMPARE(windows.calls, (QStringList{"newAsset", "select:Window Desk||27#16"}));
         QCOMPARE(windows.refills, QList<int>{27});
     }
 
@@ -67,7 +67,8 @@ private slots:
         ListCommands(site.lists).AddListItem(ListKind::Locations);
         QCOMPARE(site.column("Asset", "AssetID"), (QStringList{"300", "301"}));
         QCOMPARE(site.lists.AssetNameFromId(301), QStringLiteral("Desk New"));
-        QCOMPARE(windows.calls.mid(1), (QStringList{"values:1||301", "values:3||301", "select:Desk New||27"}));
+        QCOMPARE(windows.calls, (QStringList{"deleted:Desk 301||27#301", "newAsset", "values:1||301", "values:3||301",
+                                             "select:Desk New||27#301"}));
     }
 
     void existingLocationOpensIt()
@@ -82,7 +83,7 @@ private slots:
         ListCommands(site.lists).AddListItem(ListKind::Locations);
         QVERIFY(prompt.problems().isEmpty());
         QCOMPARE(site.count("Asset"), 1);
-        QCOMPARE(windows.calls, (QStringList{"newAsset", "select:Desk 300||27"}));
+        QCOMPARE(windows.calls, (QStringList{"newAsset", "select:Desk 300||27#300"}));
         QCOMPARE(windows.refills, QList<int>{27});
     }
 
@@ -188,6 +189,85 @@ private slots:
         QVERIFY(prompt.problems().isEmpty());
         QCOMPARE(site.count("Person"), 1);
         QCOMPARE(windows.calls.last(), QStringLiteral("select:Lee|Kim|1"));
+    }
+
+    void newPersonWithCommaInLastNameIsRefused()
+    {
+        EntitySite site;
+        ScriptedPrompt prompt;
+        FakeWindows windows;
+        windows.newPersons.append({"Smith, Jr", "John", QString()});
+        prompt.expectMessage(Prompt::AnswerOk, PersonInfo::lastNameRefusal("Smith, Jr"));
+        ListCommands(site.lists).AddListItem(19);
+        QVERIFY(prompt.problems().isEmpty());
+        QCOMPARE(prompt.records().first().icon, Prompt::Exclamation);
+        QCOMPARE(site.count("Person"), 0);
+        QCOMPARE(windows.calls, QStringList{"newPerson"});
+    }
+
+    // Stored by another program: two rows whose names join to the same "Last, First".
+    void personsShowingOneNameEachActOnTheirOwnRow_data()
+    {
+        QTest::addColumn<int>("picked");
+        QTest::addColumn<QString>("deletedLast");
+        QTest::newRow("comma in the last name") << 0 << "Smith, Jr";
+        QTest::newRow("comma in the first name") << 1 << "Smith";
+    }
+    void personsShowingOneNameEachActOnTheirOwnRow()
+    {
+        QFETCH(int, picked);
+        QFETCH(QString, deletedLast);
+        EntitySite site;
+        ScriptedPrompt prompt;
+        FakeWindows windows;
+        site.person("Smith, Jr", "John");
+        site.person("Smith", "Jr, John");
+        QVERIFY(site.lists.LoadAllLists());
+        QList<MainListItem> items = site.lists.FillMainList(19);
+        QCOMPARE(texts(items), (QStringList{"Smith, Jr, John", "Smith, Jr, John"}));
+        QCOMPARE(texts(site.lists.FillMainList(ListKind::AllPersons)).size(), 2);
+        std::sort(items.begin(), items.end(), [](const MainListItem &a, const MainListItem &b) { return a.key > b.key; });
+        const QString key = items.at(picked).key;
+
+        QString name = key;
+        ListCommands(site.lists).OpenListItem(19, name);
+        const QString first = deletedLast == "Smith" ? "Jr, John" : "John";
+        QCOMPARE(windows.calls.last(), QStringLiteral("select:%1|%2|1").arg(deletedLast, first));
+
+        prompt.expectMessage(Prompt::AnswerYes, QStringLiteral("Delete %1, %2").arg(deletedLast, first));
+        name = key;
+        ListCommands(site.lists).DeleteListItems(19, name);
+        QVERIFY(prompt.problems().isEmpty());
+        QCOMPARE(site.count("Person"), 1);
+        QCOMPARE(site.count("Person", "LastName = :l AND FirstName = :f", {{"l", deletedLast}, {"f", first}}), 0);
+        // The other one is still listed, under its own key.
+        QCOMPARE(texts(site.lists.FillMainList(19)), QStringList{"Smith, Jr, John"});
+        QVERIFY(site.lists.FillMainList(19).first().key != key);
+    }
+
+    void locationOpensByItsNumber_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("listed");
+        QTest::newRow("name longer than the list keeps") << "Conference Room North" << "Conference Room";
+        QTest::newRow("duplicate renamed at load") << "Desk 300" << "ERROR 2";
+    }
+    void locationOpensByItsNumber()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, listed);
+        EntitySite site;
+        ScriptedPrompt prompt;
+        FakeWindows windows;
+        site.asset(1, "Desk 300");
+        site.asset(2, stored);
+        if (listed.startsWith("ERROR"))
+            prompt.expectMessage(Prompt::AnswerOk, "Duplicate Asset Name, Asset Temporarily renamed to ERROR 2");
+        QVERIFY(site.lists.LoadAllLists());
+        QString name = listed;
+        ListCommands(site.lists).OpenListItem(ListKind::Locations, name);
+        QVERIFY(prompt.problems().isEmpty());
+        QCOMPARE(windows.calls, QStringList{QStringLiteral("select:%1||27#2").arg(listed)});
     }
 
     void cancelledPersonDialogOnlyRefills()
