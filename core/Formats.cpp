@@ -78,7 +78,12 @@ QString GeneralDate(const QDate &value)
 
 QString MediumTime(const QTime &value)
 {
-    return plainBlanks(QLocale().toString(value, QStringLiteral("hh:mm AP")));
+    // The same clock as LongTime: 12-hour with AM/PM only where the locale's own times are.
+    const QLocale locale;
+    // The AM/PM field is "a", "A", "ap" or "AP" outside quoted literal text.
+    static const QRegularExpression literal(QStringLiteral("'[^']*'"));
+    const bool twelveHour = longTimeFormat(locale).remove(literal).contains(QLatin1Char('a'), Qt::CaseInsensitive);
+    return plainBlanks(locale.toString(value, twelveHour ? QStringLiteral("hh:mm AP") : QStringLiteral("HH:mm")));
 }
 
 QString LongDate(const QDate &value)

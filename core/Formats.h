@@ -12,7 +12,8 @@ QString GeneralDate(const QDateTime &value);
 QString GeneralDate(const QDate &value);
 // The locale's short date with a four-digit year (M/d/yyyy in en_US).
 QString ShortDate(const QDate &value);
-// Hours and minutes with AM or PM: "09:05 AM".
+// Hours and minutes on the clock LongTime uses: "09:05 AM" where the locale's times carry
+// AM/PM, else 24-hour "09:05", "17:45".
 QString MediumTime(const QTime &value);
 // The time with seconds: "9:05:07 AM".
 QString LongTime(const QTime &value);

@@ -29,6 +29,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QProxyStyle>
+#include <QScopeGuard>
 #include <QHash>
 #include <QLabel>
 #include <QListWidget>
@@ -291,7 +292,7 @@ void frmMain::buildMenus()
     };
     for (const auto &choice : choices) {
         const int command = choice.command;
-        // A help page that does not open is no reason to bother the user.
+        // ShowHelp itself says when no browser opened the page.
         connect(addMenuAction(help, choice.name, QString::fromLatin1(choice.caption)), &QAction::triggered, this,
                 [command] { ShowHelp(command); });
     }
@@ -389,8 +390,10 @@ bool frmMain::load(AppError *error)
         return ending();
     ShowProgress(QString());
 
+    // move() places the frame, title bar included, on the screen's free area.
     if (QScreen *screen = this->screen())
-        move(screen->geometry().topLeft());
+        move(screen->availableGeometry().topLeft());
+    m_frameCorrections = 0;
 
     AppError listError;
     if (!loadAllLists(20, 60, &listError)) {
@@ -538,6 +541,12 @@ void frmMain::StatusBar1_PanelClick(int panel)
 
 void frmMain::Timer1_Timer()
 {
+    // The check's wait lets events through so its reason is painted; a tick that comes due
+    // meanwhile must not start a second check inside the first.
+    if (m_checking)
+        return;
+    m_checking = true;
+    const auto done = qScopeGuard([this] { m_checking = false; });
     for (;;) {
         AppError error;
         const ShutdownCheck check = CheckShutdown(&error);
@@ -654,6 +663,45 @@ void frmMain::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     if (QScreen *screen = this->screen())
         setMinimumSize(MainTabs::snappedSize(QSize(0, 0), screen->availableGeometry().size()));
+    if (m_unloading)
+        return;
+    // Whatever way the window came up (a load that failed and was ignored included), the
+    // shutdown check, the wait-list tidy-up and the clock run while it is there.
+    if (!Timer1->isActive())
+        Timer1->start();
+    if (!m_clockTimer->isActive())
+        m_clockTimer->start();
+    // Without a window manager nothing activates the window: the list is filled here too,
+    // not only on activation.
+    if (!m_shown) {
+        m_shown = true;
+        Form_Activate();
+    }
+}
+
+void frmMain::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    keepTitleBarOnScreen();
+}
+
+void frmMain::keepTitleBarOnScreen()
+{
+    // A window manager that takes the asked position for the inner area puts the title bar
+    // above the screen, out of reach: the frame is moved down onto the free area. A few
+    // tries only, so a window manager that insists is not fought forever.
+    if (!isVisible() || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
+        || m_frameCorrections >= 2)
+        return;
+    QScreen *screen = this->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    if (frame.top() >= area.top())
+        return;
+    ++m_frameCorrections;
+    move(frame.left(), area.top());
 }
 
 void frmMain::resizeEvent(QResizeEvent *event)
@@ -670,6 +718,12 @@ void frmMain::resizeEvent(QResizeEvent *event)
 
 void frmMain::closeEvent(QCloseEvent *event)
 {
+    // While the shutdown check shows its reason, the frame's close button is passed over:
+    // the check ends the program itself (its own unload closes the window).
+    if (m_checking && event->spontaneous()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     if (m_unloading)
         return;

@@ -31,8 +31,9 @@ class frmExProperties;
 // the reference-list commands. The status bar carries the wait-list in-tray.
 //
 // Its load opens the database, loads the translations and the reference lists while the
-// splash is up; every 30 seconds its timer runs the shutdown check and refreshes the
-// in-tray. Closing it (or File > Exit) ends the program.
+// splash is up; from then on, and whenever the window is shown, every 30 seconds its timer
+// runs the shutdown check and refreshes the in-tray. Closing it (or File > Exit) ends the
+// program.
 class frmMain : public QMainWindow
 {
     Q_OBJECT
@@ -76,7 +77,8 @@ public slots:
     // and its picture in the status bar. False (with `error`) when the table could not be
     // tidied or counted; the status bar then keeps what it showed.
     bool CheckIntray(DbError *error = nullptr);
-    // Runs each time the window becomes active: the in-tray, then the current list.
+    // Runs when the window is first shown and each time it becomes active: the in-tray,
+    // then the current list.
     void Form_Activate();
     // Refills the list for the selected tab; in a visible window the list takes the focus
     // and its first item is selected.
@@ -105,6 +107,7 @@ public slots:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -116,6 +119,7 @@ private:
     void buildStatusBar();
     void bindTabKeys();
     void updateClockPanels();
+    void keepTitleBarOnScreen();
     void fillMainList() { FillMainList(selectedTab()); }
     bool loadAllLists(int fromPercent, int toPercent, AppError *error);
     // Runs a list command on the selected item; does nothing when none is selected.
@@ -143,6 +147,9 @@ private:
     int m_inTrayImage = 0;
     bool m_unloading = false;
     bool m_filling = false;
+    bool m_shown = false;    // shown at least once: the list was filled
+    bool m_checking = false; // a timer tick's shutdown check is running (it may wait)
+    int m_frameCorrections = 0; // title-bar moves since the window was placed
 };
 
 } // namespace Desk

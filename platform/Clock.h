@@ -12,8 +12,8 @@ public:
     virtual ~Clock() = default;
 
     virtual QDateTime now() const = 0;
-    // Blocks for about `ms` milliseconds. `keepPainted` is called while waiting so a
-    // message stays visible; no other events are handled.
+    // Blocks for about `ms` milliseconds. The paint hook is called while waiting so a
+    // message stays visible and painted.
     virtual void pause(int ms) = 0;
 
     QDate today() const { return now().date(); }
@@ -21,7 +21,8 @@ public:
     static Clock &instance();
     // Installs `clock` (not owned) as the process clock; nullptr restores the system clock.
     static void setInstance(Clock *clock);
-    // Called during pause() of the system clock; the GUI installs a repaint of the progress window.
+    // Called during pause() of the system clock; the GUI installs one that lets the window
+    // system show and paint the progress window (everything but user input).
     static void setPaintHook(void (*hook)());
 };
 

@@ -112,10 +112,14 @@ bool DataGrid::setSource(const GridSource &source, bool read)
 void DataGrid::applyColumns()
 {
     const QList<GridColumn> &columns = m_model->source().columns();
+    QHeaderView *header = m_view->horizontalHeader();
+    header->ensurePolished();
     for (int c = 0; c < columns.size(); ++c) {
         m_view->setColumnHidden(c, columns.at(c).hidden);
-        if (columns.at(c).widthTwips > 0)
-            m_view->setColumnWidth(c, Twips::toPixels(columns.at(c).widthTwips));
+        // A column is never narrower than its caption: a cut caption leaves the user guessing.
+        const int width = columns.at(c).widthTwips > 0 ? Twips::toPixels(columns.at(c).widthTwips)
+                                                       : header->defaultSectionSize();
+        m_view->setColumnWidth(c, qMax(width, header->sectionSizeHint(c)));
     }
 }
 

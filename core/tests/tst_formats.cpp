@@ -196,6 +196,11 @@ private slots:
         QCOMPARE(v, 1234.5);
         QCOMPARE(NumberText(2.5), QStringLiteral("2,5"));
         QCOMPARE(ShortDate(QDate(2026, 1, 5)), QStringLiteral("05.01.2026"));
+        // Hours and minutes on the locale's own 24-hour clock, as its long time is.
+        QCOMPARE(MediumTime(QTime(17, 45, 59)), QStringLiteral("17:45"));
+        QCOMPARE(LongTime(QTime(17, 45, 59)), QStringLiteral("17:45:59"));
+        QLocale::setDefault(QLocale::c());
+        QCOMPARE(MediumTime(QTime(9, 5)), QStringLiteral("09:05"));
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     }
 };

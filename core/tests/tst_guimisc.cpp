@@ -71,6 +71,26 @@ private slots:
         QCOMPARE(FormatPeriodText(start, end, permanent), expected);
     }
 
+    // Both ends of a period on one clock: a 24-hour locale gets no AM/PM at the end.
+    void periodTextFollowsTheLocalesClock_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("C") << QLocale::c() << "13 Dec 2026 08:00:00 - 10:00";
+        QTest::newRow("en_GB") << QLocale(QLocale::English, QLocale::UnitedKingdom) << "13/12/2026 08:00:00 - 10:00";
+        QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany) << "13.12.2026 08:00:00 - 10:00";
+        QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates) << "12/13/2026 8:00:00 AM - 10:00 AM";
+    }
+    void periodTextFollowsTheLocalesClock()
+    {
+        QFETCH(QLocale, locale);
+        QLocale::setDefault(locale);
+        const QString text = FormatPeriodText(QDateTime(QDate(2026, 12, 13), QTime(8, 0), Qt::UTC),
+                                              QDateTime(QDate(2026, 12, 13), QTime(10, 0), Qt::UTC), false);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QTEST(text, "expected");
+    }
+
     void withBackslash_data()
     {
         QTest::addColumn<QString>("path");

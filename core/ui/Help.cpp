@@ -1,12 +1,16 @@
 #include "Help.h"
 
+#include "Prompt.h"
 #include "Settings.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 
 namespace {
 QString g_helpFile;
+std::function<bool(const QUrl &)> g_opener;
 }
 
 void SetHelpFile(const QString &path)
@@ -37,7 +41,28 @@ QUrl HelpUrl(const QString &helpFile, int command, int /*data*/)
     return url;
 }
 
+void SetHelpOpener(std::function<bool(const QUrl &)> opener)
+{
+    g_opener = std::move(opener);
+}
+
 bool ShowHelp(int command, int data)
 {
-    return QDesktopServices::openUrl(HelpUrl(HelpFile(), command, data));
+    const QString page = HelpFile();
+    const QUrl url = HelpUrl(page, command, data);
+    const bool opened = g_opener ? g_opener(url) : QDesktopServices::openUrl(url);
+    if (opened)
+        return true;
+    // A help command that does nothing visible leaves the user guessing: say why, and where
+    // the page is, so it can be opened by hand.
+    const QString native = QDir::toNativeSeparators(page);
+    if (!QFileInfo(page).isFile())
+        Prompt::instance().message(QStringLiteral("The help page cannot be found:\r\n") + native, Prompt::Ok,
+                                   Prompt::Exclamation);
+    else
+        Prompt::instance().message(QStringLiteral("No web browser could be started to show the help page. "
+                                                  "Open this file in a web browser:\r\n")
+                                       + native,
+                                   Prompt::Ok, Prompt::Information);
+    return false;
 }

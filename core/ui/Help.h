@@ -3,6 +3,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 // Help as HTML pages in the help directory, opened with the desktop's browser.
 
 // The help command numbers the Help menus pass.
@@ -21,5 +23,8 @@ QString HelpFile();
 // command, its "index" part for the index, its "help-on-help" part for help on help.
 QUrl HelpUrl(const QString &helpFile, int command, int data = 0);
 
-// Opens the program's help page for `command`. False when no browser would open it.
+// Opens the program's help page for `command`. When no browser opens it (none is set up,
+// or the page is missing) a box says so and names the page's file; the result is false.
 bool ShowHelp(int command, int data = 0);
+// Replaces the desktop's opener of help addresses (tests); an empty one restores it.
+void SetHelpOpener(std::function<bool(const QUrl &)> opener);

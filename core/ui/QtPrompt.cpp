@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace {
@@ -9,6 +11,17 @@ namespace {
 QString titleOrProgram(const QString &title)
 {
     return title.isEmpty() ? QGuiApplication::applicationDisplayName() : title;
+}
+
+// A box at least this wide shows its whole title in the frame: the caption in the title
+// bar's (bold) font, beside the window icon and the frame's three buttons. A box only as
+// wide as its prompt cuts a title longer than the prompt line.
+int captionWidth(const QString &title)
+{
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    return metrics.horizontalAdvance(title) + 6 * metrics.height();
 }
 
 QMessageBox::StandardButtons standardButtons(Prompt::Buttons buttons)
@@ -115,12 +128,21 @@ Prompt::Answer QtPrompt::show(const QString &text, Buttons buttons, Icon icon, c
 
 QString QtPrompt::input(const QString &prompt, const QString &title, const QString &defaultText, bool *ok)
 {
-    bool accepted = false;
-    const QString text = QInputDialog::getText(nullptr, titleOrProgram(title), prompt, QLineEdit::Normal,
-                                               defaultText, &accepted);
+    QInputDialog dialog;
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setWindowTitle(titleOrProgram(title));
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(defaultText);
+    // The box's layout sizes it from its contents: the text box is widened until the box
+    // holds its title.
+    if (auto *edit = dialog.findChild<QLineEdit *>()) {
+        const QMargins margins = dialog.layout() ? dialog.layout()->contentsMargins() : QMargins();
+        edit->setMinimumWidth(captionWidth(dialog.windowTitle()) - margins.left() - margins.right());
+    }
+    const bool accepted = dialog.exec() == QDialog::Accepted;
     if (ok)
         *ok = accepted;
-    return accepted ? text : QString();
+    return accepted ? dialog.textValue() : QString();
 }
 
 void QtPrompt::beep()

@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
 
 namespace {
@@ -16,13 +18,6 @@ constexpr int kWidth = 4530, kHeight = 720, kTop = 300;
 constexpr int kIcon = 480, kLabelWidth = 3735, kBarHeight = 255;
 
 QPointer<frmProgress> g_window;
-
-// During the shutdown wait nothing but this window is painted: no input, no timers.
-void repaintProgressWindow()
-{
-    if (g_window && g_window->isVisible())
-        g_window->repaint();
-}
 } // namespace
 
 frmProgress::frmProgress(QWidget *parent)
@@ -131,8 +126,15 @@ frmProgress *ProgressWindow()
     return g_window;
 }
 
+void KeepProgressWindowPainted()
+{
+    // The window system must be heard for the window to be mapped, exposed and painted at
+    // all; user input stays queued, so nobody acts on a program that is going away.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 void InstallProgressWindow()
 {
     SetProgressDisplay(ProgressWindow());
-    Clock::setPaintHook(&repaintProgressWindow);
+    Clock::setPaintHook(&KeepProgressWindowPainted);
 }

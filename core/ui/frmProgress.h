@@ -40,5 +40,9 @@ private:
 
 // The process's progress window, made at its first use.
 frmProgress *ProgressWindow();
+// What the shutdown wait runs between its sleeps: every pending event except user input, so
+// the window system can show and paint the progress window with its reason while the
+// user cannot act.
+void KeepProgressWindowPainted();
 // Makes the progress window the target of ShowProgress and lets the shutdown wait keep it painted.
 void InstallProgressWindow();

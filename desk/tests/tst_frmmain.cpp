@@ -15,12 +15,15 @@
 #include "ExInits.h"
 #include "Help.h"
 #include "Language.h"
+#include "ScreenImage.h"
 #include "ScriptedPrompt.h"
 #include "Settings.h"
 #include "Shutdown.h"
 #include "TestDataDir.h"
+#include "WatchedClock.h"
 #include "WindowUnloader.h"
 #include "frmAbout.h"
+#include "frmIntro.h"
 #include "frmProgress.h"
 
 #include <QAction>
@@ -28,12 +31,16 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
+
+#include <memory>
 
 using Desk::frmMain;
 using Desk::MainListCommands;
@@ -162,7 +169,7 @@ private slots:
         QCOMPARE(listLoads, (QList<std::pair<int, int>>{{20, 60}}));
         QCOMPARE(window.timer()->interval(), 30000);
         QVERIFY(window.timer()->isActive());
-        QCOMPARE(window.pos(), window.screen()->geometry().topLeft());
+        QCOMPARE(window.pos(), window.screen()->availableGeometry().topLeft());
         QVERIFY(!ProgressWindow()->isVisible());
         QVERIFY(!prompt.busy());
         QVERIFY(prompt.problems().isEmpty());
@@ -232,6 +239,111 @@ private slots:
         auto db = site.openMain();
         QVERIFY(db);
         QCOMPARE(waitListNames(*db), QStringList{QStringLiteral("expired")});
+    }
+
+    // A hold placed while the desk runs: its reason is on screen, painted, through the
+    // whole wait before the program goes, with the main window still up behind it.
+    void timerShowsTheHoldReasonThroughTheWait()
+    {
+        TestDataDir site;
+        QVERIFY(site.isValid());
+        ScriptedPrompt prompt;
+        frmMain window;
+        AppError error;
+        QVERIFY(window.load(&error));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(site.writeDataFile(QStringLiteral("HOLD.TXT"), "Backup of the database"));
+
+        WatchedClock clock(m_clock.now());
+        QStringList faults;
+        QLabel *reason = ProgressWindow()->findChild<QLabel *>(QStringLiteral("Label1"));
+        clock.setWatch([&] {
+            KeepProgressWindowPainted();
+            const QString fault = ShownTextFault(reason);
+            if (!fault.isEmpty())
+                faults.append(QStringLiteral("pause %1: %2").arg(clock.pauses()).arg(fault));
+        });
+        Clock::setInstance(&clock);
+        window.Timer1_Timer();
+        Clock::setInstance(&m_clock);
+
+        QVERIFY(clock.pausedMs() > 10000);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        QVERIFY2(reason->text().startsWith(QStringLiteral("Administrative Hold Placed For:\r\nBackup of the database")),
+                 qPrintable(reason->text()));
+        QVERIFY(AppControl::quitRequested());
+        QVERIFY(!window.isVisible());
+    }
+
+    // A list load that failed and was answered Ignore still shows the window: its timer and
+    // clock run as after a load that went well.
+    void timerRunsAfterAnIgnoredListLoadError()
+    {
+        TestDataDir site;
+        QVERIFY(site.isValid());
+        ScriptedPrompt prompt;
+        prompt.expectMessage(Prompt::AnswerIgnore, QStringLiteral("Table Person not found"));
+        frmMain::setLoadAllListsHook([](int, int, AppError *error) {
+            *error = AppError{3078, QStringLiteral("Table Person not found"), QStringLiteral("Database")};
+            return false;
+        });
+        QPointer<frmMain> made;
+        frmIntro intro(QStringLiteral("Deskora Extended"), [&made](AppError *error) -> QWidget * {
+            auto *main = new frmMain;
+            made = main;
+            main->load(error);
+            return main;
+        });
+        std::unique_ptr<QWidget> shown(intro.load());
+        QVERIFY(shown);
+        QCOMPARE(shown.get(), made.data());
+        QVERIFY(made->isVisible());
+        QVERIFY(made->timer()->isActive());
+        QCOMPARE(made->timer()->interval(), 30000);
+        QVERIFY(prompt.problems().isEmpty());
+        QVERIFY(!AppControl::quitRequested());
+    }
+
+    // Without a window manager nothing activates the window: the list is filled when the
+    // window is first shown.
+    void listIsFilledWhenFirstShown()
+    {
+        RecordingCommands *commands = installCommands();
+        frmMain window;
+        window.selectTab(3);
+        commands->calls.clear();
+        window.show();
+        QVERIFY(!window.isActiveWindow());
+        QCOMPARE(commands->calls, QStringList{QStringLiteral("fill 3")});
+        QCOMPARE(listTexts(window.findChild<QListWidget *>(QStringLiteral("ListView1"))),
+                 (QStringList{QStringLiteral("Cavendish, Henry"), QStringLiteral("Curie, Marie")}));
+    }
+
+    // The window's frame, title bar included, lies on the screen's free area.
+    void frameIsPlacedOnTheAvailableScreen()
+    {
+        TestDataDir site;
+        QVERIFY(site.isValid());
+        ScriptedPrompt prompt;
+        frmMain window;
+        AppError error;
+        QVERIFY(window.load(&error));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRect area = window.screen()->availableGeometry();
+        QVERIFY2(window.frameGeometry() != window.geometry(), "the platform gives windows no frame");
+        QTRY_COMPARE(window.frameGeometry().topLeft(), area.topLeft());
+        QVERIFY(area.contains(window.frameGeometry()));
+
+        // A window manager that takes the position for the inner area puts the title bar
+        // above the screen (the frame 20 pixels up): the frame comes back onto it.
+        QSignalSpy moved(window.windowHandle(), &QWindow::yChanged);
+        window.windowHandle()->setFramePosition(area.topLeft() - QPoint(0, 20));
+        QTRY_VERIFY(!moved.isEmpty());
+        QCoreApplication::processEvents();
+        QTRY_COMPARE(window.frameGeometry().top(), area.top());
+        QCOMPARE(window.frameGeometry().left(), area.left());
     }
 
     void timerReportsABadLogoffSettingThenTidiesUp()

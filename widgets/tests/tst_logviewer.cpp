@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QPrinter>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -30,6 +31,7 @@ private slots:
     void showsTheRowsOfTheChosenReservation();
     void showsEveryRowAgainAfterAReservationWasChosen();
     void columnsAreTheLogFieldsInOrder();
+    void everyCaptionFitsItsColumn();
     void valuesAreShownAsTheProgramsShowThem();
     void deletesExactlyTheSelectedRowsAfterOneQuestion();
     void deleteAnsweredNoKeepsTheRows();
@@ -155,6 +157,25 @@ void tst_LogViewer::columnsAreTheLogFieldsInOrder()
     QCOMPARE(viewer.windowTitle(), QStringLiteral("Log Viewer"));
     QVERIFY(viewer.findChild<QToolButton *>(QStringLiteral("Image1")));
     QCOMPARE(viewer.findChild<QPushButton *>(QStringLiteral("cmdClose"))->text(), QStringLiteral("Close"));
+}
+
+// The shown window: no column header is cut ("Attendees", "Permanent" were).
+void tst_LogViewer::everyCaptionFitsItsColumn()
+{
+    frmLog viewer;
+    viewer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    QHeaderView *header = viewer.grid()->view()->horizontalHeader();
+    const QFontMetrics metrics(header->font());
+    // The style's margin on each side of a header's text.
+    const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    GridModel *model = viewer.grid()->model();
+    for (int c = 0; c < model->columnCount(); ++c) {
+        const QString caption = model->headerData(c, Qt::Horizontal).toString();
+        const int needed = metrics.horizontalAdvance(caption) + margins;
+        QVERIFY2(header->sectionSize(c) >= needed,
+                 qPrintable(QStringLiteral("%1: %2 px for %3 px of caption").arg(caption).arg(header->sectionSize(c)).arg(needed)));
+    }
 }
 
 void tst_LogViewer::valuesAreShownAsTheProgramsShowThem()

@@ -5,10 +5,12 @@
 #include "ErrorBox.h"
 #include "Language.h"
 #include "ProgramInfo.h"
+#include "ScreenImage.h"
 #include "ScriptedPrompt.h"
 #include "Settings.h"
 #include "Shutdown.h"
 #include "TestDataDir.h"
+#include "WatchedClock.h"
 #include "WindowUnloader.h"
 #include "frmProgress.h"
 
@@ -16,6 +18,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 // Notes whether a widget was ever shown, however briefly.
@@ -109,6 +112,45 @@ private slots:
         QVERIFY2(shown.startsWith(QStringLiteral("Administrative Hold Placed For:\r\nServer move")), qPrintable(shown));
         QVERIFY(!prompt.busy());
         QVERIFY(prompt.problems().isEmpty());
+    }
+
+    // The reason a program will not start is on screen, painted, for the whole wait before
+    // it goes: the wait lets the window system map, expose and paint the progress window.
+    void reasonIsOnScreenThroughTheWait_data()
+    {
+        QTest::addColumn<bool>("hold");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("hold") << true << "Administrative Hold Placed For:\r\nServer move";
+        QTest::newRow("missing database") << false << "Database ";
+    }
+    void reasonIsOnScreenThroughTheWait()
+    {
+        QFETCH(bool, hold);
+        QFETCH(QString, reason);
+        TestDataDir site(hold ? TestDataDir::WithDatabases : TestDataDir::Empty);
+        QVERIFY(site.isValid());
+        if (hold)
+            QVERIFY(site.writeDataFile(QStringLiteral("HOLD.TXT"), "Server move"));
+        ScriptedPrompt prompt;
+        WatchedClock clock(m_clock.now());
+        QStringList faults;
+        clock.setWatch([&clock, &faults] {
+            KeepProgressWindowPainted();
+            const QString fault = ShownTextFault(ProgressWindow()->findChild<QLabel *>(QStringLiteral("Label1")));
+            if (!fault.isEmpty())
+                faults.append(QStringLiteral("pause %1: %2").arg(clock.pauses()).arg(fault));
+        });
+        Clock::setInstance(&clock);
+        frmIntro intro(QStringLiteral("Deskora Extended"), countingLoader());
+        QWidget *main = intro.load();
+        Clock::setInstance(&m_clock);
+
+        QCOMPARE(main, nullptr);
+        QVERIFY(AppControl::quitRequested());
+        QVERIFY(clock.pausedMs() > 10000);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        const QString shown = ProgressWindow()->findChild<QLabel *>(QStringLiteral("Label1"))->text();
+        QVERIFY2(shown.startsWith(reason), qPrintable(shown));
     }
 
     void missingDatabaseStopsBeforeTheMainWindow()

@@ -136,6 +136,38 @@ private slots:
         QVERIFY(!ok);
     }
 
+    void inputBoxShowsItsWholeTitle_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("rename asset") << "Rename Asset" << "Enter new location name";
+        QTest::newRow("title longer than its prompt") << "Rename Organization of the Visitor" << "Name:";
+    }
+
+    // The box is wide enough for its title in the frame's bold caption font beside the
+    // window icon and three frame buttons (each about a line high), so no title is cut.
+    void inputBoxShowsItsWholeTitle()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        QtPrompt prompt;
+        int width = -1;
+        QTimer::singleShot(0, [&width] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (auto *dialog = qobject_cast<QInputDialog *>(w); dialog && dialog->isVisible()) {
+                    width = dialog->frameGeometry().width();
+                    dialog->reject();
+                }
+            }
+        });
+        prompt.input(text, title, QStringLiteral("Board Room"));
+        QFont caption = QApplication::font("QMdiSubWindowTitleBar");
+        caption.setBold(true);
+        const QFontMetrics metrics(caption);
+        const int needed = metrics.horizontalAdvance(title) + 4 * metrics.height();
+        QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 px wide, %2 px needed").arg(width).arg(needed)));
+    }
+
     void hourglassIsCounted()
     {
         QtPrompt prompt;

@@ -10,10 +10,13 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QFontDialog>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -238,6 +241,43 @@ private slots:
         QCOMPARE(catcher.urls.size(), 1);
         QCOMPARE(catcher.urls.first().toLocalFile(), QStringLiteral("/srv/deskora/help/dkmain.html"));
         QCOMPARE(catcher.urls.first().fragment(), QStringLiteral("index"));
+    }
+
+    // With no browser to open it, the help command says so and names the page's file.
+    void helpWithoutABrowserSaysWhereThePageIs_data()
+    {
+        QTest::addColumn<bool>("pageExists");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("no browser") << true << "No web browser could be started to show the help page. "
+                                               "Open this file in a web browser:\r\n";
+        QTest::newRow("page missing") << false << "The help page cannot be found:\r\n";
+    }
+    void helpWithoutABrowserSaysWhereThePageIs()
+    {
+        QFETCH(bool, pageExists);
+        QFETCH(QString, expected);
+        QTemporaryDir help;
+        QVERIFY(help.isValid());
+        const QString page = help.filePath(QStringLiteral("dkmain.html"));
+        if (pageExists) {
+            QFile file(page);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        SetHelpFile(page);
+        QList<QUrl> tried;
+        SetHelpOpener([&tried](const QUrl &url) {
+            tried.append(url);
+            return false;
+        });
+        ScriptedPrompt prompt;
+        prompt.expectMessage(Prompt::AnswerOk, expected + QDir::toNativeSeparators(page));
+        QVERIFY(!ShowHelp(HelpCommand::Contents));
+        SetHelpOpener({});
+        SetHelpFile(QString());
+        QCOMPARE(tried.size(), 1);
+        QCOMPARE(tried.first().toLocalFile(), page);
+        QCOMPARE(prompt.records().size(), 1);
+        QVERIFY(prompt.problems().isEmpty());
     }
 
     void unloadAllClosesWindowsLastShownFirst()
