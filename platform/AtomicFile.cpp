@@ -77,12 +77,13 @@ QString AtomicFile::createTemporary(const QString &directory, const QString &pre
     return QFile::decodeName(path);
 }
 
-bool AtomicFile::write(const QString &path, const QByteArray &bytes, QString *error, Target target)
+bool AtomicFile::write(const QString &path, const QByteArray &bytes, QString *error, Target target, Sync sync)
 {
-    return write(QFile::encodeName(path), bytes, error, target);
+    return write(QFile::encodeName(path), bytes, error, target, sync);
 }
 
-bool AtomicFile::write(const QByteArray &nativePath, const QByteArray &bytes, QString *error, Target target)
+bool AtomicFile::write(const QByteArray &nativePath, const QByteArray &bytes, QString *error, Target target,
+                       Sync sync)
 {
     const QString path = QFile::decodeName(nativePath);
     QByteArray finalPath = nativePath;
@@ -110,7 +111,7 @@ bool AtomicFile::write(const QByteArray &nativePath, const QByteArray &bytes, QS
         ::fchmod(fd, old.st_mode & 07777);
 
     int code = 0;
-    if (!writeAll(fd, bytes) || ::fsync(fd) != 0)
+    if (!writeAll(fd, bytes) || (sync == Sync::ToDisk && ::fsync(fd) != 0))
         code = errno;
     if (::close(fd) != 0 && code == 0)
         code = errno;

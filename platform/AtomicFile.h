@@ -23,15 +23,23 @@ public:
         FollowLink,
     };
 
-    // Writes `bytes` as the whole file at `path` and flushes it to the disk before the
-    // rename. Keeps the permissions of a file it replaces. False with *error (naming the
-    // path and why) when nothing was changed.
+    enum class Sync {
+        // Flushed to the disk before the rename: the new file survives a power failure whole.
+        ToDisk,
+        // Left to the system's cache: a killed program still leaves the old file or the new
+        // one, but a power failure may leave an empty file. For files written by the
+        // thousand whose loss costs no more than the database's own last commits.
+        Cached,
+    };
+
+    // Writes `bytes` as the whole file at `path`. Keeps the permissions of a file it
+    // replaces. False with *error (naming the path and why) when nothing was changed.
     static bool write(const QString &path, const QByteArray &bytes, QString *error,
-                      Target target = Target::ReplaceLink);
+                      Target target = Target::ReplaceLink, Sync sync = Sync::ToDisk);
     // The same for a path given as the file system's bytes (a name read from a directory
     // that need not be valid text).
     static bool write(const QByteArray &nativePath, const QByteArray &bytes, QString *error,
-                      Target target = Target::ReplaceLink);
+                      Target target = Target::ReplaceLink, Sync sync = Sync::ToDisk);
 
     // Creates a new, empty file with an unpredictable name in `directory` (".<prefix>-<random>.part")
     // for a caller that fills it by its own means and renames it itself. Empty with *error

@@ -15,8 +15,11 @@
 
 bool WriteWholeFile(const QByteArray &nativePath, const QByteArray &bytes, AppError *error)
 {
+    // Requests and answer copies go by the thousand; the database holds its marks to the
+    // same level (its commits too wait for the system's cache), so neither outlives the other
+    // by a flush of its own. A killed program still leaves each file whole or not at all.
     QString why;
-    if (AtomicFile::write(nativePath, bytes, &why))
+    if (AtomicFile::write(nativePath, bytes, &why, AtomicFile::Target::ReplaceLink, AtomicFile::Sync::Cached))
         return true;
     if (error)
         *error = SwitchErrors::fileAccess(QFile::decodeName(nativePath));
