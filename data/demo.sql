@@ -30,8 +30,13 @@ INSERT INTO StandardNotes (Name, NoteCategory, "Note", Cost) VALUES
     ('Video Link', 'AV', 'Video line opened 15 minutes before the start', 500000),
     ('Whiteboard', 'Facilities', NULL, NULL);
 
-INSERT INTO PbxGateway (InterfaceID, InterfaceDirectory, InterfaceType, BuildingArea, UserNumber, InClass, OutClass, SiteID) VALUES
-    ('GW1', 'pbx', 'Generic', 'North Wing', '1000', '1', '2', 'HQ');
+-- The switch gateway of the North Wing desks. pbxlink leaves its requests in the gateway's
+-- folder GW1 inside the data directory (scripts/make-demo.sh makes it); the path is taken
+-- from the database file's own, so the demo works wherever it is made. Types and classes
+-- are values of the gateway editor's lists; the customer number and the site are numbers.
+INSERT INTO PbxGateway (InterfaceID, InterfaceDirectory, InterfaceType, BuildingArea, UserNumber, InClass, OutClass, SiteID)
+SELECT 'GW1', rtrim(file, replace(file, '/', '')) || 'GW1', 'Nortel M1', 'North Wing', '1000', 'UNR', 'TLD', '1'
+FROM pragma_database_list WHERE name = 'main';
 
 INSERT INTO PrintAttributes (Caption, PrintAttributes) VALUES ('Total', 1), ('Catering', 2), ('Cancelled', 8);
 
@@ -122,28 +127,31 @@ INSERT INTO AutoNotes (AssetID, EventType, StandardNote) VALUES
 
 INSERT INTO Person (LastName, FirstName, Phone, "Extension", Organization, EventType, Area, Area2, "e-Mail", ID,
                     Asset, Storage, StorageLvl, StorageX, StorageY, SearchProfile, Address1, SiteID) VALUES
-    ('Adams', 'Grace', '555-0101', '4101', 'Finance', 'Meeting', 'North Wing', NULL, 'grace.adams@example.com', 1001, 0, 'Cabinet N1', 1, 120, 80, NULL, '1 Harbor Plaza', 'HQ'),
-    ('Baker', 'Tom', '555-0102', '4102', 'Engineering', 'Meeting', 'North Wing', 'South Wing', 'tom.baker@example.com', 1002, 0, NULL, 0, 0, 0, NULL, '1 Harbor Plaza', 'HQ'),
-    ('Chen', 'Li', '555-0103', '4103', 'Engineering', 'Hoteling', 'North Wing', NULL, 'li.chen@example.com', 1003, 0, NULL, 0, 0, 0, 'Quiet Desks', '1 Harbor Plaza', 'HQ'),
-    ('Diaz', 'Maria', '555-0104', '4104', 'Sales', 'Hoteling', 'South Wing', NULL, 'maria.diaz@example.com', 1004, 0, NULL, 0, 0, 0, NULL, '1 Harbor Plaza', 'HQ'),
-    ('Evans', 'Paul', '555-0105', '4105', 'Finance', 'Training', 'Annex', NULL, 'paul.evans@example.com', 1005, 0, NULL, 0, 0, 0, NULL, '1 Harbor Plaza', 'HQ'),
-    ('Fischer', 'Anna', '555-0106', '4106', 'Human Resources', 'Training', 'Annex', NULL, 'anna.fischer@example.com', 1006, 0, 'Archive Room', 1, 500, 950, NULL, '1 Harbor Plaza', 'HQ'),
-    ('Garcia', 'Luis', '555-0107', '4107', 'Sales', 'Meeting', 'South Wing', 'Annex', 'luis.garcia@example.com', 1007, 0, NULL, 0, 0, 0, NULL, '1 Harbor Plaza', 'HQ'),
-    ('Hughes', 'Emma', '555-0108', '4108', 'Human Resources', 'Interview', 'North Wing', NULL, 'emma.hughes@example.com', 1008, 0, NULL, 0, 0, 0, NULL, '1 Harbor Plaza', 'HQ'),
-    ('Ito', 'Kenji', '555-0109', '4109', 'Engineering', 'Meeting', 'South Wing', NULL, 'kenji.ito@example.com', 1009, 0, 'Cabinet S1', 1, 760, 470, NULL, '1 Harbor Plaza', 'HQ'),
-    ('Johnson', 'Sarah', '555-0110', '4110', 'Sales', 'Hoteling', 'South Wing', NULL, 'sarah.johnson@example.com', 1010, 0, NULL, 0, 0, 0, NULL, '1 Harbor Plaza', 'HQ'),
-    ('Kowalski', 'Piotr', '555-0111', '4111', 'Engineering', 'Hoteling', 'North Wing', NULL, 'piotr.kowalski@example.com', 1011, 0, NULL, 0, 0, 0, NULL, '1 Harbor Plaza', 'HQ'),
-    ('Larsen', 'Ingrid', '555-0112', '4112', 'Legal', 'Meeting', 'Annex', NULL, 'ingrid.larsen@example.com', 1012, 0, NULL, 0, 0, 0, NULL, '1 Harbor Plaza', 'HQ'),
-    ('Moore', 'James', '555-0113', '4113', 'Finance', 'Hoteling', 'North Wing', NULL, 'james.moore@example.com', 1013, 0, NULL, 0, 0, 0, NULL, '1 Harbor Plaza', 'HQ'),
-    ('Nguyen', 'Thi', '555-0114', '4114', 'Engineering', 'Hoteling', 'South Wing', NULL, 'thi.nguyen@example.com', 1014, 0, NULL, 0, 0, 0, 'Quiet Desks', '1 Harbor Plaza', 'HQ'),
-    ('O''Brien', 'Sean', '555-0115', '4115', 'Sales', 'Hoteling', 'South Wing', NULL, 'sean.obrien@example.com', 1015, 0, NULL, 0, 0, 0, NULL, '1 Harbor Plaza', 'HQ'),
-    ('Patel', 'Ravi', '555-0116', '4301', 'Legal', 'Hoteling', 'Annex', NULL, 'ravi.patel@example.com', 1016, 273, NULL, 0, 0, 0, NULL, '1 Harbor Plaza', 'HQ'),
-    ('Quinn', 'Olivia', '555-0117', '4117', 'Finance', 'Hoteling', 'North Wing', NULL, 'olivia.quinn@example.com', 1017, 0, NULL, 0, 0, 0, NULL, '1 Harbor Plaza', 'HQ'),
-    ('Rossi', 'Marco', '555-0118', '4118', 'Sales', 'Hoteling', 'South Wing', NULL, 'marco.rossi@example.com', 1018, 0, NULL, 0, 0, 0, NULL, '1 Harbor Plaza', 'HQ'),
-    ('Schmidt', 'Julia', '555-0119', '4119', 'Engineering', 'Hoteling', 'South Wing', 'Annex', 'julia.schmidt@example.com', 1019, 0, NULL, 0, 0, 0, 'Quiet Desks', '1 Harbor Plaza', 'HQ'),
-    ('Taylor', 'David', '555-0120', '4120', 'Human Resources', 'Meeting', 'Annex', NULL, 'david.taylor@example.com', 1020, 0, NULL, 0, 0, 0, NULL, '1 Harbor Plaza', 'HQ');
+    ('Adams', 'Grace', '555-0101', '4101', 'Finance', 'Meeting', 'North Wing', NULL, 'grace.adams@example.com', 1001, 0, 'Cabinet N1', 1, 120, 80, NULL, '1 Harbor Plaza', '1'),
+    ('Baker', 'Tom', '555-0102', '4102', 'Engineering', 'Meeting', 'North Wing', 'South Wing', 'tom.baker@example.com', 1002, 0, NULL, 0, 0, 0, NULL, '1 Harbor Plaza', '1'),
+    ('Chen', 'Li', '555-0103', '4103', 'Engineering', 'Hoteling', 'North Wing', NULL, 'li.chen@example.com', 1003, 0, NULL, 0, 0, 0, 'Quiet Desks', '1 Harbor Plaza', '1'),
+    ('Diaz', 'Maria', '555-0104', '4104', 'Sales', 'Hoteling', 'South Wing', NULL, 'maria.diaz@example.com', 1004, 0, NULL, 0, 0, 0, NULL, '1 Harbor Plaza', '1'),
+    ('Evans', 'Paul', '555-0105', '4105', 'Finance', 'Training', 'Annex', NULL, 'paul.evans@example.com', 1005, 0, NULL, 0, 0, 0, NULL, '1 Harbor Plaza', '1'),
+    ('Fischer', 'Anna', '555-0106', '4106', 'Human Resources', 'Training', 'Annex', NULL, 'anna.fischer@example.com', 1006, 0, 'Archive Room', 1, 500, 950, NULL, '1 Harbor Plaza', '1'),
+    ('Garcia', 'Luis', '555-0107', '4107', 'Sales', 'Meeting', 'South Wing', 'Annex', 'luis.garcia@example.com', 1007, 0, NULL, 0, 0, 0, NULL, '1 Harbor Plaza', '1'),
+    ('Hughes', 'Emma', '555-0108', '4108', 'Human Resources', 'Interview', 'North Wing', NULL, 'emma.hughes@example.com', 1008, 0, NULL, 0, 0, 0, NULL, '1 Harbor Plaza', '1'),
+    ('Ito', 'Kenji', '555-0109', '4109', 'Engineering', 'Meeting', 'South Wing', NULL, 'kenji.ito@example.com', 1009, 0, 'Cabinet S1', 1, 760, 470, NULL, '1 Harbor Plaza', '1'),
+    ('Johnson', 'Sarah', '555-0110', '4110', 'Sales', 'Hoteling', 'South Wing', NULL, 'sarah.johnson@example.com', 1010, 0, NULL, 0, 0, 0, NULL, '1 Harbor Plaza', '1'),
+    ('Kowalski', 'Piotr', '555-0111', '4111', 'Engineering', 'Hoteling', 'North Wing', NULL, 'piotr.kowalski@example.com', 1011, 0, NULL, 0, 0, 0, NULL, '1 Harbor Plaza', '1'),
+    ('Larsen', 'Ingrid', '555-0112', '4112', 'Legal', 'Meeting', 'Annex', NULL, 'ingrid.larsen@example.com', 1012, 0, NULL, 0, 0, 0, NULL, '1 Harbor Plaza', '1'),
+    ('Moore', 'James', '555-0113', '4113', 'Finance', 'Hoteling', 'North Wing', NULL, 'james.moore@example.com', 1013, 0, NULL, 0, 0, 0, NULL, '1 Harbor Plaza', '1'),
+    ('Nguyen', 'Thi', '555-0114', '4114', 'Engineering', 'Hoteling', 'South Wing', NULL, 'thi.nguyen@example.com', 1014, 0, NULL, 0, 0, 0, 'Quiet Desks', '1 Harbor Plaza', '1'),
+    ('O''Brien', 'Sean', '555-0115', '4115', 'Sales', 'Hoteling', 'South Wing', NULL, 'sean.obrien@example.com', 1015, 0, NULL, 0, 0, 0, NULL, '1 Harbor Plaza', '1'),
+    ('Patel', 'Ravi', '555-0116', '4301', 'Legal', 'Hoteling', 'Annex', NULL, 'ravi.patel@example.com', 1016, 273, NULL, 0, 0, 0, NULL, '1 Harbor Plaza', '1'),
+    ('Quinn', 'Olivia', '555-0117', '4117', 'Finance', 'Hoteling', 'North Wing', NULL, 'olivia.quinn@example.com', 1017, 0, NULL, 0, 0, 0, NULL, '1 Harbor Plaza', '1'),
+    ('Rossi', 'Marco', '555-0118', '4118', 'Sales', 'Hoteling', 'South Wing', NULL, 'marco.rossi@example.com', 1018, 0, NULL, 0, 0, 0, NULL, '1 Harbor Plaza', '1'),
+    ('Schmidt', 'Julia', '555-0119', '4119', 'Engineering', 'Hoteling', 'South Wing', 'Annex', 'julia.schmidt@example.com', 1019, 0, NULL, 0, 0, 0, 'Quiet Desks', '1 Harbor Plaza', '1'),
+    ('Taylor', 'David', '555-0120', '4120', 'Human Resources', 'Meeting', 'Annex', NULL, 'david.taylor@example.com', 1020, 0, NULL, 0, 0, 0, NULL, '1 Harbor Plaza', '1');
 
 UPDATE Person SET SecretaryLast = 'Quinn', SecretaryFirst = 'Olivia' WHERE LastName = 'Adams' AND FirstName = 'Grace';
+
+-- No one has a soft key on the switch (0: none), so switch requests carry no "Software Key=".
+UPDATE Person SET "Key" = '0';
 
 INSERT INTO Phones (LastName, FirstName, Type, Number) VALUES
     ('Adams', 'Grace', 'Mobile', '555-0901'),
@@ -201,13 +209,15 @@ INSERT INTO Reservation (ID, Asset, Start, "End", Name, Organization, LastName, 
     (10, 4, datetime('now', 'localtime', 'start of day', '+2 days', '+9 hours'),
         datetime('now', 'localtime', 'start of day', '+2 days', '+10 hours'),
         'Contract Review', 'Legal', 'Larsen', 'Ingrid', 'Meeting', 'South Wing', 0, 4, 0, 0, 0, 1, 0, 0, 0, NULL),
-    -- Desks taken today; one person has checked in.
-    (11, 257, datetime('now', 'localtime', 'start of day', '+8 hours'),
-        datetime('now', 'localtime', 'start of day', '+17 hours'),
-        'Hoteling', 'Engineering', 'Kowalski', 'Piotr', 'Hoteling', 'North Wing', 0, 1, 0, 0, 0, 0, 1, 1, 0, NULL),
-    (12, 258, datetime('now', 'localtime', 'start of day', '+8 hours'),
-        datetime('now', 'localtime', 'start of day', '+17 hours'),
-        'Hoteling', 'Finance', 'Moore', 'James', 'Hoteling', 'North Wing', 0, 1, 0, 0, 0, 0, 1, 0, 0, NULL),
+    -- Desks taken since the last hour, whatever the time the demo is made; one person has
+    -- checked in. A desk reservation carries its person's name: pbxlink forwards their
+    -- telephones to the desks at its first pass.
+    (11, 257, strftime('%Y-%m-%d %H:00:00', 'now', 'localtime', '-1 hour'),
+        strftime('%Y-%m-%d %H:00:00', 'now', 'localtime', '+8 hours'),
+        'Kowalski, Piotr', 'Engineering', 'Kowalski', 'Piotr', 'Hoteling', 'North Wing', 0, 1, 0, 0, 0, 0, 1, 1, 0, NULL),
+    (12, 258, strftime('%Y-%m-%d %H:00:00', 'now', 'localtime', '-1 hour'),
+        strftime('%Y-%m-%d %H:00:00', 'now', 'localtime', '+8 hours'),
+        'Moore, James', 'Finance', 'Moore', 'James', 'Hoteling', 'North Wing', 0, 1, 0, 0, 0, 0, 1, 0, 0, NULL),
     (13, 267, datetime('now', 'localtime', 'start of day', '+1 day', '+8 hours'),
         datetime('now', 'localtime', 'start of day', '+1 day', '+17 hours'),
         'Hoteling', 'Engineering', 'Nguyen', 'Thi', 'Hoteling', 'South Wing', 0, 1, 0, 0, 0, 0, 1, 0, 0, NULL),
@@ -215,9 +225,10 @@ INSERT INTO Reservation (ID, Asset, Start, "End", Name, Organization, LastName, 
     (14, 273, datetime('now', 'localtime', 'start of day', '-30 days', '+8 hours'),
         datetime('now', 'localtime', 'start of year', '+1 year', '+17 hours'),
         'Office', 'Legal', 'Patel', 'Ravi', 'Hoteling', 'Annex', 0, 1, 0, 0, 1, 0, 0, 1, 0, NULL),
+    -- Yesterday's desk: it has ended, so pbxlink's first pass writes its check-out.
     (15, 259, datetime('now', 'localtime', 'start of day', '-1 day', '+8 hours'),
         datetime('now', 'localtime', 'start of day', '-1 day', '+17 hours'),
-        'Hoteling', 'Finance', 'Quinn', 'Olivia', 'Hoteling', 'North Wing', 0, 1, 0, 0, 0, 0, 1, 1, 1, NULL),
+        'Quinn, Olivia', 'Finance', 'Quinn', 'Olivia', 'Hoteling', 'North Wing', 0, 1, 0, 0, 0, 0, 1, 1, 1, NULL),
     -- Equipment goes with the planning meeting.
     (16, 10, strftime('%Y-%m-%d %H:00:00', 'now', 'localtime', '-1 hour'),
         strftime('%Y-%m-%d %H:00:00', 'now', 'localtime', '+1 hour'),

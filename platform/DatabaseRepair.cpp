@@ -1,8 +1,10 @@
 #include "DatabaseRepair.h"
 
+#include "AtomicFile.h"
 #include "FileLock.h"
 #include "SqliteConnection.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
@@ -56,7 +58,7 @@ bool readFailed(const QSqlQuery &q)
 } // namespace
 
 DatabaseRepair::DatabaseRepair(const QString &path)
-    : m_path(path), m_tempPath(path + QStringLiteral(".repairing"))
+    : m_path(path)
 {
 }
 
@@ -76,7 +78,7 @@ bool DatabaseRepair::run()
                                    "Close it everywhere, then repair it again.").arg(file));
     }
 
-    removeTemporary(); // the remains of a repair that was cut short
+    removeLeftovers();
     bool built = false;
     {
         SqliteConnection source(m_path, QStringLiteral("rw"));
@@ -89,10 +91,12 @@ bool DatabaseRepair::run()
                                        "of tables cannot be read (%2). The file was left as it was.")
                             .arg(file, m_report));
         }
-        QFile temp(m_tempPath);
-        if (!temp.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return fail(QStringLiteral("Could not create '%1': %2").arg(m_tempPath, temp.errorString()));
-        temp.close();
+        // A fresh name nobody can guess beforehand: no file or link planted in the shared
+        // folder can stand in for the rebuilt database or its journals.
+        QString why;
+        m_tempPath = AtomicFile::createTemporary(QFileInfo(m_path).absolutePath(), temporaryPrefix(), &why);
+        if (m_tempPath.isEmpty())
+            return fail(QStringLiteral("Could not create the rebuilt file beside '%1': %2").arg(file, why));
         {
             SqliteConnection target(m_tempPath, QStringLiteral("rw"));
             QSqlDatabase dst = target.database();
@@ -373,8 +377,24 @@ bool DatabaseRepair::swapIn()
     return true;
 }
 
+QString DatabaseRepair::temporaryPrefix() const
+{
+    return QFileInfo(m_path).fileName() + QStringLiteral(".repairing");
+}
+
+void DatabaseRepair::removeLeftovers()
+{
+    // The remains of a repair that was cut short; removing a link removes only the link.
+    const QFileInfo info(m_path);
+    const QString pattern = QLatin1Char('.') + temporaryPrefix() + QStringLiteral("-*.part*");
+    for (const QString &name : info.dir().entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System))
+        QFile::remove(info.dir().filePath(name));
+}
+
 void DatabaseRepair::removeTemporary()
 {
+    if (m_tempPath.isEmpty())
+        return;
     for (const char *suffix : {"", "-journal", "-wal", "-shm"})
         QFile::remove(m_tempPath + QLatin1StringView(suffix));
 }

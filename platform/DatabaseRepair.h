@@ -39,6 +39,8 @@ private:
     bool copySequences(QSqlDatabase &source, QSqlDatabase &target);
     bool swapIn();
     void removeTemporary();
+    void removeLeftovers();
+    QString temporaryPrefix() const;
 
     QString m_path;
     QString m_tempPath;

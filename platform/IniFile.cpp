@@ -1,10 +1,11 @@
 #include "IniFile.h"
 
+#include "AtomicFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -61,6 +62,11 @@ QString storedForm(const QString &value)
     return value;
 }
 
+bool isAsciiBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
 bool hasLineBreak(const QString &text)
 {
     return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
@@ -106,7 +112,6 @@ bool IniFile::encodeCp1252(const QString &text, QByteArray *out)
 bool IniFile::load()
 {
     m_data.clear();
-    m_lines.clear();
     m_error.clear();
     m_utf8 = false;
     QFile file(m_path);
@@ -132,91 +137,121 @@ QString IniFile::decode(QByteArrayView bytes) const
     return m_utf8 ? QString::fromUtf8(bytes) : decodeCp1252(bytes);
 }
 
+void IniFile::setData(const QByteArray &bytes)
+{
+    m_error.clear();
+    m_data = bytes;
+    m_exists = true;
+    parse();
+}
+
 void IniFile::parse()
 {
+    // Nothing is kept per line: each lookup walks the bytes once, so reading a key costs
+    // time in proportion to the file and no memory beyond it, whatever the file holds.
     m_utf8 = m_data.startsWith(Utf8Bom);
-    qsizetype pos = m_utf8 ? 3 : 0;
-    // '[', ']', '=', ';' and the line ends are single bytes in both encodings, so the
-    // lines can be cut on bytes and only their parts decoded.
-    while (pos < m_data.size()) {
-        Line line;
-        line.start = pos;
-        qsizetype nl = m_data.indexOf('\n', pos);
-        line.next = nl < 0 ? m_data.size() : nl + 1;
-        line.end = nl < 0 ? m_data.size() : nl;
-        if (line.end > line.start && m_data.at(line.end - 1) == '\r')
-            --line.end;
-        pos = line.next;
+}
 
-        const QString text = decode(QByteArrayView(m_data).sliced(line.start, line.end - line.start)).trimmed();
-        if (text.isEmpty()) {
-            line.kind = LineKind::Blank;
-        } else if (text.startsWith(QLatin1Char(';'))) {
-            line.kind = LineKind::Comment;
-        } else if (text.startsWith(QLatin1Char('['))) {
-            const qsizetype close = text.indexOf(QLatin1Char(']'));
-            if (close < 0) {
-                line.kind = LineKind::Malformed;
-            } else {
-                line.kind = LineKind::Section;
-                line.name = text.mid(1, close - 1).trimmed();
-            }
+qsizetype IniFile::bodyStart() const
+{
+    return m_utf8 ? 3 : 0;
+}
+
+IniFile::Line IniFile::lineAt(qsizetype pos, Detail detail) const
+{
+    Line line;
+    line.start = pos;
+    const qsizetype nl = m_data.indexOf('\n', pos);
+    line.next = nl < 0 ? m_data.size() : nl + 1;
+    line.end = nl < 0 ? m_data.size() : nl;
+    if (line.end > line.start && m_data.at(line.end - 1) == '\r')
+        --line.end;
+
+    // '[', ']', '=', ';' and the line ends are single bytes in both encodings, so lines can
+    // be told apart on bytes: blank lines and, when only sections are looked for, lines that
+    // cannot be a section header are never decoded.
+    qsizetype first = line.start;
+    while (first < line.end && isAsciiBlank(m_data.at(first)))
+        ++first;
+    if (first == line.end) {
+        line.kind = LineKind::Blank;
+        return line;
+    }
+    const char lead = m_data.at(first);
+    if (detail == Detail::SectionsOnly && lead != '[' && static_cast<unsigned char>(lead) < 0x80) {
+        line.kind = LineKind::Malformed; // not a section; what else it is does not matter here
+        return line;
+    }
+
+    const QString text = decode(QByteArrayView(m_data).sliced(line.start, line.end - line.start)).trimmed();
+    if (text.isEmpty()) {
+        line.kind = LineKind::Blank;
+    } else if (text.startsWith(QLatin1Char(';'))) {
+        line.kind = LineKind::Comment;
+    } else if (text.startsWith(QLatin1Char('['))) {
+        const qsizetype close = text.indexOf(QLatin1Char(']'));
+        if (close < 0) {
+            line.kind = LineKind::Malformed;
         } else {
-            const qsizetype eq = text.indexOf(QLatin1Char('='));
-            const QString key = eq < 0 ? QString() : text.left(eq).trimmed();
-            if (key.isEmpty()) {
-                line.kind = LineKind::Malformed;
-            } else {
-                line.kind = LineKind::Key;
-                line.name = key;
-                line.value = unquoted(text.mid(eq + 1));
-            }
+            line.kind = LineKind::Section;
+            line.name = text.mid(1, close - 1).trimmed();
         }
-        m_lines.append(line);
+    } else {
+        const qsizetype eq = text.indexOf(QLatin1Char('='));
+        const QString key = eq < 0 ? QString() : text.left(eq).trimmed();
+        if (key.isEmpty()) {
+            line.kind = LineKind::Malformed;
+        } else {
+            line.kind = LineKind::Key;
+            line.name = key;
+            if (detail == Detail::Full)
+                line.value = unquoted(text.mid(eq + 1));
+        }
     }
+    return line;
 }
 
-int IniFile::findSection(const QString &section) const
+IniFile::Line IniFile::findSection(const QString &section) const
 {
-    for (int i = 0; i < m_lines.size(); ++i) {
-        if (m_lines.at(i).kind == LineKind::Section && sameName(m_lines.at(i).name, section))
-            return i;
+    for (qsizetype pos = bodyStart(); pos < m_data.size();) {
+        Line line = lineAt(pos, Detail::SectionsOnly);
+        if (line.kind == LineKind::Section && sameName(line.name, section))
+            return line;
+        pos = line.next;
     }
-    return -1;
+    return Line();
 }
 
-int IniFile::findKey(int sectionLine, const QString &key) const
+IniFile::Line IniFile::findKey(const Line &section, const QString &key) const
 {
-    for (int i = sectionLine + 1; i < m_lines.size(); ++i) {
-        const Line &line = m_lines.at(i);
+    for (qsizetype pos = section.next; section.kind == LineKind::Section && pos < m_data.size();) {
+        Line line = lineAt(pos, Detail::Names);
         if (line.kind == LineKind::Section)
             break;
         if (line.kind == LineKind::Key && sameName(line.name, key))
-            return i;
+            return lineAt(pos, Detail::Full);
+        pos = line.next;
     }
-    return -1;
+    return Line();
 }
 
 bool IniFile::containsSection(const QString &section) const
 {
-    return findSection(section) >= 0;
+    return findSection(section).kind == LineKind::Section;
 }
 
 bool IniFile::contains(const QString &section, const QString &key) const
 {
-    const int s = findSection(section);
-    return s >= 0 && findKey(s, key) >= 0;
+    return findKey(findSection(section), key).kind == LineKind::Key;
 }
 
 QString IniFile::value(const QString &section, const QString &key, const QString &defaultValue) const
 {
-    const int s = findSection(section);
-    const int k = s < 0 ? -1 : findKey(s, key);
-    if (k < 0)
+    const Line line = findKey(findSection(section), key);
+    if (line.kind != LineKind::Key)
         return defaultValue;
     // Never null, so a caller can tell an empty stored value from a missing one.
-    const QString &stored = m_lines.at(k).value;
-    return stored.isNull() ? QString(QLatin1String("")) : stored;
+    return line.value.isNull() ? QString(QLatin1String("")) : line.value;
 }
 
 QString IniFile::profileString(const QString &section, const QString &key, const QString &defaultValue) const
@@ -265,18 +300,18 @@ bool IniFile::applyEdit(const QString &section, const QString &key, const QStrin
     }
 
     *result = m_data;
-    const int s = findSection(sectionName);
-    const int k = s < 0 ? -1 : findKey(s, keyName);
+    const Line s = findSection(sectionName);
+    const Line k = findKey(s, keyName);
 
     if (value.isNull()) {
         // Removing a key that is not there changes nothing.
-        if (k >= 0)
-            result->remove(m_lines.at(k).start, m_lines.at(k).next - m_lines.at(k).start);
+        if (k.kind == LineKind::Key)
+            result->remove(k.start, k.next - k.start);
         return true;
     }
 
     const QString stored = storedForm(value);
-    if (m_data.size() <= (m_utf8 ? 3 : 0)) {
+    if (m_data.size() <= bodyStart()) {
         // An empty or new file takes Windows-1252 unless the text needs more.
         QByteArray probe;
         if (!m_utf8 && !encodeCp1252(sectionName + keyName + stored, &probe)) {
@@ -285,16 +320,15 @@ bool IniFile::applyEdit(const QString &section, const QString &key, const QStrin
         }
     }
 
-    if (k >= 0) {
+    if (k.kind == LineKind::Key) {
         // Keep the key as spelled and the spacing around '=' ; replace only the value.
-        const Line &line = m_lines.at(k);
-        qsizetype valueStart = m_data.indexOf('=', line.start) + 1;
-        while (valueStart < line.end && (m_data.at(valueStart) == ' ' || m_data.at(valueStart) == '\t'))
+        qsizetype valueStart = m_data.indexOf('=', k.start) + 1;
+        while (valueStart < k.end && (m_data.at(valueStart) == ' ' || m_data.at(valueStart) == '\t'))
             ++valueStart;
         QByteArray bytes;
         if (!encodeText(stored, &bytes))
             return false;
-        result->replace(valueStart, line.end - valueStart, bytes);
+        result->replace(valueStart, k.end - valueStart, bytes);
         return true;
     }
 
@@ -304,40 +338,55 @@ bool IniFile::applyEdit(const QString &section, const QString &key, const QStrin
         return false;
     entry += eol;
 
-    if (s >= 0) {
+    if (s.kind == LineKind::Section) {
         // After the last non-blank line of the section, so blank lines that part it from
         // the next section stay where they are.
-        int last = s;
-        for (int i = s + 1; i < m_lines.size() && m_lines.at(i).kind != LineKind::Section; ++i) {
-            if (m_lines.at(i).kind != LineKind::Blank)
-                last = i;
+        Line last = s;
+        for (qsizetype pos = s.next; pos < m_data.size();) {
+            const Line line = lineAt(pos, Detail::Names);
+            if (line.kind == LineKind::Section)
+                break;
+            if (line.kind != LineKind::Blank)
+                last = line;
+            pos = line.next;
         }
-        const Line &after = m_lines.at(last);
-        if (after.next == after.end) // the file ends on this line without a line end
+        if (last.next == last.end) // the file ends on this line without a line end
             entry.prepend(eol);
-        result->insert(after.next, entry);
+        result->insert(last.next, entry);
         return true;
     }
 
     QByteArray header;
     if (!encodeText(QLatin1Char('[') + sectionName + QLatin1Char(']'), &header))
         return false;
-    const qsizetype bodyStart = result->startsWith(Utf8Bom) ? 3 : 0;
-    if (result->size() > bodyStart) {
+    const qsizetype resultBody = result->startsWith(Utf8Bom) ? 3 : 0;
+    if (result->size() > resultBody) {
         if (!result->endsWith('\n'))
             result->append(eol);
-        if (!m_lines.isEmpty() && m_lines.constLast().kind != LineKind::Blank)
+        if (!lastLineIsBlank())
             result->append(eol);
     }
     result->append(header + eol + entry);
     return true;
 }
 
+bool IniFile::lastLineIsBlank() const
+{
+    if (m_data.size() <= bodyStart())
+        return false;
+    qsizetype end = m_data.size();
+    if (m_data.endsWith('\n'))
+        --end;
+    const qsizetype start = end > 0 ? m_data.lastIndexOf('\n', end - 1) + 1 : 0;
+    return lineAt(std::max(start, bodyStart()), Detail::Names).kind == LineKind::Blank;
+}
+
 bool IniFile::save(const QByteArray &data)
 {
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        m_error = QStringLiteral("Cannot write %1: %2").arg(m_path, file.errorString());
+    // A settings file shared through a link stays shared: the file the link names is replaced.
+    QString why;
+    if (!AtomicFile::write(m_path, data, &why, AtomicFile::Target::FollowLink)) {
+        m_error = why;
         return false;
     }
     return true;
@@ -373,7 +422,6 @@ bool IniFile::setValue(const QString &section, const QString &key, const QString
         return false;
     m_data = edited;
     m_exists = true;
-    m_lines.clear();
     parse();
     return true;
 }

@@ -33,6 +33,9 @@ public:
     // (Re)reads the file. A missing file reads as an empty one and is no error; a file that
     // exists but cannot be read gives false and errorString().
     bool load();
+    // Takes `bytes` as the file's contents, as load() would have read them (text that came
+    // by other means, such as a file read with a size limit).
+    void setData(const QByteArray &bytes);
     bool exists() const { return m_exists; }
     bool isUtf8() const { return m_utf8; }
     QString errorString() const { return m_error; }
@@ -82,10 +85,13 @@ public:
 
 private:
     enum class LineKind { Blank, Comment, Section, Key, Malformed };
+    // How much of a line lineAt() works out: only whether it is a section header (cheapest),
+    // the section or key name, or the value as well.
+    enum class Detail { SectionsOnly, Names, Full };
     struct Line
     {
         LineKind kind = LineKind::Blank;
-        qsizetype start = 0;    // first byte of the line
+        qsizetype start = -1;   // first byte of the line (-1: no such line)
         qsizetype end = 0;      // first byte of its line end (or of the end of data)
         qsizetype next = 0;     // first byte of the following line
         QString name;           // section or key name
@@ -93,10 +99,15 @@ private:
     };
 
     void parse();
+    qsizetype bodyStart() const;
+    Line lineAt(qsizetype pos, Detail detail) const;
     QString decode(QByteArrayView bytes) const;
-    int findSection(const QString &section) const;
-    // Index of the key's line in the section starting at sectionLine, or -1.
-    int findKey(int sectionLine, const QString &key) const;
+    // The first section of that name; kind Blank when there is none.
+    Line findSection(const QString &section) const;
+    // The first key of that name in the section found by findSection(); kind Blank when
+    // there is none.
+    Line findKey(const Line &section, const QString &key) const;
+    bool lastLineIsBlank() const;
     QByteArray lineEnd() const;
     bool encodeText(const QString &text, QByteArray *out);
     bool applyEdit(const QString &section, const QString &key, const QString &value, QByteArray *result);
@@ -104,7 +115,6 @@ private:
 
     QString m_path;
     QByteArray m_data;
-    QList<Line> m_lines;
     bool m_exists = false;
     bool m_utf8 = false;
     QString m_error;

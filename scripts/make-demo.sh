@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes a demo site in <dir>: <dir>/data holds fresh databases filled with data/demo.sql,
-# <dir>/windows holds DKR.INI pointing at them. Run a program against it with
+# <dir>/windows holds DKR.INI pointing at them, <dir>/data/GW1 is the switch gateway's
+# folder. Run a program against it with
 #   DKR_WINDIR=<dir>/windows build/bin/dkmain
 # Builds dkschema first when it is not built yet. An existing DKR.MDB and DKR.INI are kept
 # as they are.
@@ -19,7 +20,9 @@ fi
 
 mkdir -p "$1"
 dir=$(cd "$1" && pwd)
-mkdir -p "$dir/data" "$dir/windows"
+# GW1: the folder of the demo's switch gateway (data/demo.sql names it), where pbxlink
+# leaves its requests.
+mkdir -p "$dir/data" "$dir/data/GW1" "$dir/windows"
 
 if [ -e "$dir/data/DKR.MDB" ]; then
     "$tool" "$dir/data"
@@ -41,3 +44,4 @@ else
     echo "wrote $ini"
 fi
 echo "run: DKR_WINDIR=$dir/windows $build/bin/dkmain"
+echo "     DKR_WINDIR=$dir/windows $build/bin/pbxlink  (requests appear in $dir/data/GW1)"

@@ -8,8 +8,11 @@
 #include "SwitchErrors.h"
 #include "SwitchFiles.h"
 
-#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
 const QString Phrase = QStringLiteral(" While Processing ANS Files in Task ");
@@ -59,48 +62,59 @@ bool AnswerPass::handleDirectory(const QString &interfaceId, const QString &dire
     // to answer; it must not hold up the gateways after it.
     if (directory.trimmed().isEmpty())
         return true;
-    const QDir dir(GatewayDirectory(directory));
-    if (!dir.exists() || !dir.isReadable()) {
+    const QString path = GatewayDirectory(directory);
+    // One listing per pass: each file is tried once, so one that cannot be deleted is
+    // left for the next pass instead of being met again and again. Names are kept as the
+    // file system's bytes, so a name that is not valid text is still read and deleted.
+    QList<QByteArray> files;
+    if (!QFileInfo(path).isDir() || !ListFiles(path, QByteArrayLiteral(".ANS"), &files)) {
         fail(SwitchErrors::pathNotFound(directory));
         return false;
     }
-    // One listing per pass: each file is tried once, so one that cannot be deleted is
-    // left for the next pass instead of being met again and again. Links are left out:
-    // an answer is a file the answering side wrote into this directory.
-    const QStringList files = dir.entryList({QStringLiteral("*.ANS")}, QDir::Files | QDir::NoSymLinks,
-                                            QDir::Name | QDir::IgnoreCase);
-    for (const QString &fileName : files)
-        handleFile(interfaceId, dir.path(), fileName);
+    const QByteArray nativeDir = QFile::encodeName(path);
+    for (const QByteArray &fileName : std::as_const(files))
+        handleFile(interfaceId, nativeDir, fileName);
     return true;
 }
 
-void AnswerPass::handleFile(const QString &interfaceId, const QString &directory, const QString &fileName)
+void AnswerPass::handleFile(const QString &interfaceId, const QByteArray &directory, const QByteArray &fileName)
 {
-    const QString path = ListedEntryPath(directory, fileName);
-    if (path.isEmpty())
+    const QByteArray nativePath = ListedEntryPath(directory, fileName);
+    if (nativePath.isEmpty())
         return;
+    const QString path = QFile::decodeName(nativePath);
+    const QString name = QFile::decodeName(fileName);
 
     m_task = QStringLiteral("Finding Ans File Name");
-    if (!nameNumberReads(fileName))
+    if (!nameNumberReads(name))
         fail(SwitchErrors::typeMismatch()); // the number is not needed: the answer is handled all the same
 
-    if (m_host.mirrorAnswers()) {
+    QByteArray bytes;
+    const SmallFile read = ReadSmallFile(nativePath, MaxAnswerBytes, &bytes);
+    if (read == SmallFile::TooLarge) {
+        // Not an answer: moved aside under a name no reader looks for, so it is met once.
+        m_task = QStringLiteral("Processing ") + path;
+        const QByteArray aside = nativePath + ".too-large";
+        const bool moved = ::rename(nativePath.constData(), aside.constData()) == 0;
+        fail(SwitchErrors::answerTooLarge(path, MaxAnswerBytes, moved ? QFile::decodeName(aside) : QString()));
+        return;
+    }
+
+    if (m_host.mirrorAnswers() && read == SmallFile::Read) {
         // The call-back flow reads the answers it finds in the data directory.
-        const QString copy = ListedEntryPath(m_host.dataDirectory(), fileName);
-        QFile source(path);
         AppError error;
-        if (!source.open(QIODevice::ReadOnly))
-            fail(SwitchErrors::fileAccess(path));
-        else if (!WriteWholeFile(copy, withoutPassword(source.readAll()), &error))
+        if (!WriteWholeFile(ListedEntryPath(QFile::encodeName(m_host.dataDirectory()), fileName),
+                            withoutPassword(bytes), &error))
             fail(error);
     }
 
     m_task = QStringLiteral("Processing ") + path;
-    const QChar kind = fileName.at(0).toUpper();
+    if (read == SmallFile::Unreadable)
+        fail(SwitchErrors::fileAccess(path)); // its keys read as missing
+    const QChar kind = name.at(0).toUpper();
     if (kind == QLatin1Char('S') || kind == QLatin1Char('E')) {
-        IniFile contents(path);
-        if (!contents.load())
-            fail(SwitchErrors::fileAccess(path)); // its keys read as missing
+        IniFile contents{QString()};
+        contents.setData(bytes);
         const Answer answer = readAnswer(interfaceId, kind, contents);
         if (answer.error) {
             if (kind == QLatin1Char('S'))
@@ -112,7 +126,7 @@ void AnswerPass::handleFile(const QString &interfaceId, const QString &directory
         ++m_logged;
     }
 
-    if (!QFile::remove(path))
+    if (::unlink(nativePath.constData()) != 0)
         fail(SwitchErrors::fileAccess(path));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class Database;
@@ -9,10 +10,14 @@ struct AppError;
 // The answer pass: for each switch gateway, every answer file (*.ANS) the answering side
 // left in the gateway's directory is copied to the data directory when mirroring is on,
 // logged as one line, counted when it reports an error, and deleted. Each file is tried
-// once per pass: one that cannot be deleted waits for the next pass.
+// once per pass: one that cannot be deleted waits for the next pass. A file larger than any
+// answer is logged once and moved aside.
 class AnswerPass
 {
 public:
+    // An answer is a few hundred bytes; a file beyond this is not one and is never read.
+    static constexpr qint64 MaxAnswerBytes = 64 * 1024;
+
     AnswerPass(Database &db, PassHost &host);
 
     void ProcessAnswerFiles();
@@ -36,7 +41,7 @@ public:
 
 private:
     bool handleDirectory(const QString &interfaceId, const QString &directory);
-    void handleFile(const QString &interfaceId, const QString &directory, const QString &fileName);
+    void handleFile(const QString &interfaceId, const QByteArray &directory, const QByteArray &fileName);
 
     void fail(const AppError &error);
 

@@ -65,20 +65,22 @@ bool RequestPass::runSelection(bool checkOut, MultiSiteBlock &block)
         return true;
     const ColumnIndex columns(rows.first().record());
     const RequestRow::Fail onError = [this](const AppError &error) { fail(error); };
-    for (const DbRow &dbRow : std::as_const(rows))
-        handleRow(RequestRow(dbRow, columns, onError), checkOut, block);
+    for (const DbRow &dbRow : std::as_const(rows)) {
+        if (!handleRow(RequestRow(dbRow, columns, onError), checkOut, block))
+            return false;
+    }
     return true;
 }
 
-void RequestPass::handleRow(const RequestRow &row, bool checkOut, MultiSiteBlock &block)
+bool RequestPass::handleRow(const RequestRow &row, bool checkOut, MultiSiteBlock &block)
 {
     QString guestExtension;
     const Kind kind = checkRow(row, checkOut, &guestExtension);
     // A skipped row writes nothing and stays due: its cause may be mended later.
     if (kind == Kind::None)
-        return;
+        return true;
     buildText(row, checkOut, kind, guestExtension, block);
-    writeAndMark(row, checkOut);
+    return writeAndMark(row, checkOut);
 }
 
 RequestPass::Kind RequestPass::checkRow(const RequestRow &row, bool checkOut, QString *guestExtension)
@@ -206,12 +208,28 @@ void RequestPass::buildText(const RequestRow &row, bool checkOut, Kind kind, con
     block.append(row, m_buffer, checkOut, m_multiSite);
 }
 
-void RequestPass::writeAndMark(const RequestRow &row, bool checkOut)
+bool RequestPass::writeAndMark(const RequestRow &row, bool checkOut)
 {
     const qint64 id = row.value(QStringLiteral("ID")).toLongLong();
     const QString name = RequestFileName(checkOut, id);
     const QString directory = row.text(QStringLiteral("InterfaceDirectory"));
     m_task = QStringLiteral("Updating Reservation Record for ") + (checkOut ? name : WithBackslash(directory) + name);
+
+    // The mark is taken before the file is written and committed only once the file is in
+    // place: a database that cannot be written means no request at all, never a request
+    // that the next pass writes again. The answering side may have taken an earlier file
+    // already, so the file's presence cannot stand for the mark.
+    Transaction mark(m_db);
+    if (!mark.isActive())
+        return markFailed();
+    // Only a reservation still unmarked: another pass may have marked it since the selection.
+    const QString sql = checkOut ? QStringLiteral("UPDATE Reservation SET TLockEnd = 1 WHERE ID = :ID AND TLockEnd = 0")
+                                 : QStringLiteral("UPDATE Reservation SET TLockStart = 1 WHERE ID = :ID AND TLockStart = 0");
+    int affected = 0;
+    if (!m_db.exec(sql, {{QStringLiteral("ID"), id}}, &affected))
+        return markFailed();
+    if (affected == 0)
+        return true;
 
     const QString path = JoinPath(GatewayDirectory(directory), name);
     AppError error;
@@ -220,17 +238,23 @@ void RequestPass::writeAndMark(const RequestRow &row, bool checkOut)
         fail(error);
     if (!QFileInfo(path).isFile()) {
         m_host.PostMessage(path + QStringLiteral(" Created but not Found!"));
-        return;
+        return true;
     }
     // An older file of the same name is not this request: only a completed write marks.
     if (!written)
-        return;
+        return true;
     ++m_written;
+    if (!mark.commit())
+        return markFailed();
+    ++m_marked;
+    return true;
+}
 
-    const QString sql = checkOut ? QStringLiteral("UPDATE Reservation SET TLockEnd = 1 WHERE ID = :ID")
-                                 : QStringLiteral("UPDATE Reservation SET TLockStart = 1 WHERE ID = :ID");
-    if (!m_db.exec(sql, {{QStringLiteral("ID"), id}}))
-        fail(FromDbError(m_db.lastError()));
-    else
-        ++m_marked;
+bool RequestPass::markFailed()
+{
+    const DbError error = m_db.lastError();
+    fail(FromDbError(error));
+    // A database that another program keeps locked stays locked for a while: every further
+    // reservation would wait out the busy time-out in turn. The rest waits for the next pass.
+    return error.code != DbError::Busy;
 }

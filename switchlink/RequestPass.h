@@ -14,8 +14,9 @@ struct AppError;
 // The request pass: a check-out request file for every reservation whose end has come,
 // then a check-in request file for every one whose start has come, each written into the
 // directory of the reservation's switch gateway; a reservation is marked (TLockEnd,
-// TLockStart) once its file is there, so it is not selected again. Each mark is its own
-// statement and commit, so a mark that fails costs one request, never the pass.
+// TLockStart) in a transaction of its own that commits once its file is there, so it is not
+// selected again. A mark that fails costs one request; a database kept locked by another
+// program ends the pass at the first reservation, and the next pass goes on.
 class RequestPass
 {
 public:
@@ -32,11 +33,13 @@ public:
 
 private:
     bool runSelection(bool checkOut, MultiSiteBlock &block);
-    void handleRow(const RequestRow &row, bool checkOut, MultiSiteBlock &block);
+    // False when the pass must end here (the database is locked).
+    bool handleRow(const RequestRow &row, bool checkOut, MultiSiteBlock &block);
     Kind checkRow(const RequestRow &row, bool checkOut, QString *guestExtension);
     void buildText(const RequestRow &row, bool checkOut, Kind kind, const QString &guestExtension,
                    MultiSiteBlock &block);
-    void writeAndMark(const RequestRow &row, bool checkOut);
+    bool writeAndMark(const RequestRow &row, bool checkOut);
+    bool markFailed();
     void fail(const AppError &error);
 
     Database &m_db;

@@ -26,6 +26,13 @@ AppError fileAccess(const QString &path)
     return make(75, QStringLiteral("Path/File access error: %1").arg(path));
 }
 
+AppError answerTooLarge(const QString &path, qint64 limit, const QString &movedTo)
+{
+    const QString what = QStringLiteral("Path/File access error: %1 is larger than %2 bytes, no answer").arg(path).arg(limit);
+    return make(75, movedTo.isEmpty() ? what + QStringLiteral("; it could not be moved aside")
+                                      : what + QStringLiteral("; moved aside as ") + movedTo);
+}
+
 AppError pathNotFound(const QString &path)
 {
     return make(76, QStringLiteral("Path not found: %1").arg(path));

@@ -1,46 +1,105 @@
 #include "SwitchFiles.h"
 
+#include "AtomicFile.h"
 #include "ErrorBox.h"
 #include "SwitchErrors.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
-#include <cstdio>
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+bool WriteWholeFile(const QByteArray &nativePath, const QByteArray &bytes, AppError *error)
+{
+    // Requests and answer copies go by the thousand; the database holds its marks to the
+    // same level (its commits too wait for the system's cache), so neither outlives the other
+    // by a flush of its own. A killed program still leaves each file whole or not at all.
+    QString why;
+    if (AtomicFile::write(nativePath, bytes, &why, AtomicFile::Target::ReplaceLink, AtomicFile::Sync::Cached))
+        return true;
+    if (error)
+        *error = SwitchErrors::fileAccess(QFile::decodeName(nativePath));
+    return false;
+}
 
 bool WriteWholeFile(const QString &path, const QByteArray &bytes, AppError *error)
 {
-    const QFileInfo target(path);
-    const QString temporary = target.dir().filePath(QLatin1Char('.') + target.fileName() + QStringLiteral(".tmp"));
-    QFile file(temporary);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        if (error)
-            *error = SwitchErrors::fileAccess(path);
+    return WriteWholeFile(QFile::encodeName(path), bytes, error);
+}
+
+QByteArray ListedEntryPath(const QByteArray &directory, const QByteArray &name)
+{
+    if (name.isEmpty() || name == "." || name == ".." || name.contains('/'))
+        return QByteArray();
+    return directory.endsWith('/') ? directory + name : directory + '/' + name;
+}
+
+bool ListFiles(const QString &directory, const QByteArray &extension, QList<QByteArray> *names)
+{
+    names->clear();
+    const QByteArray dirPath = QFile::encodeName(directory);
+    DIR *dir = ::opendir(dirPath.constData());
+    if (!dir)
         return false;
+    const QByteArray wanted = extension.toLower();
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        // Dot-files are hidden files, which a directory's file list leaves out.
+        if (name.startsWith('.') || name.size() <= wanted.size() || !name.right(wanted.size()).toLower().endsWith(wanted))
+            continue;
+        // Only what the answering side wrote here: a link could point anywhere.
+        struct stat info;
+        if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        names->append(name);
     }
-    const bool written = file.write(bytes) == bytes.size();
-    file.close();
-    // rename() replaces an older file of the same name in one step.
-    if (!written || file.error() != QFileDevice::NoError
-        || std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
-        QFile::remove(temporary);
-        if (error)
-            *error = SwitchErrors::fileAccess(path);
-        return false;
-    }
+    ::closedir(dir);
+    std::sort(names->begin(), names->end(), [](const QByteArray &a, const QByteArray &b) {
+        const int order = qstricmp(a.constData(), b.constData());
+        return order != 0 ? order < 0 : a < b;
+    });
     return true;
 }
 
-QString ListedEntryPath(const QString &directory, const QString &name)
+SmallFile ReadSmallFile(const QByteArray &nativePath, qint64 limit, QByteArray *bytes)
 {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
-        || name.contains(QLatin1Char('/')))
-        return QString();
-    QString dir = directory;
-    if (!dir.endsWith(QLatin1Char('/')))
-        dir += QLatin1Char('/');
-    return dir + name;
+    bytes->clear();
+    // No link is followed, and a pipe put in the file's place cannot make the read wait.
+    const int fd = ::open(nativePath.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return SmallFile::Unreadable;
+    struct stat info;
+    SmallFile result = SmallFile::Read;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        result = SmallFile::Unreadable;
+    } else if (info.st_size > limit) {
+        result = SmallFile::TooLarge;
+    } else {
+        // The file may still grow while it is read: never more than the limit is taken.
+        bytes->resize(limit + 1);
+        qint64 got = 0;
+        while (got <= limit) {
+            const ssize_t n = ::read(fd, bytes->data() + got, size_t(limit + 1 - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                result = SmallFile::Unreadable;
+                break;
+            }
+            if (n == 0)
+                break;
+            got += n;
+        }
+        if (result == SmallFile::Read && got > limit)
+            result = SmallFile::TooLarge;
+        bytes->resize(result == SmallFile::Read ? got : 0);
+    }
+    ::close(fd);
+    return result;
 }
 
 QString GatewayDirectory(const QString &stored)

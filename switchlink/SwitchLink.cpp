@@ -9,6 +9,8 @@
 #include "SwitchErrors.h"
 
 #include <QCoreApplication>
+#include <QObject>
+#include <QThread>
 
 namespace {
 const QString HourText = QStringLiteral("Processing Stopped Due to Hour of Day");
@@ -40,6 +42,15 @@ SwitchLink::SwitchLink(SwitchEnvironment environment, MessageSink *sink)
         m_env.logDirectory = SwitchLog::chooseDirectory(programDirectory, m_env.dataDirectory);
     }
     m_log.setDirectory(m_env.logDirectory);
+    m_context = std::make_unique<QObject>();
+}
+
+SwitchLink::~SwitchLink()
+{
+    if (m_passThread)
+        m_passThread->wait();
+    // The pass's last messages are still queued: they go to the log before the program ends.
+    QCoreApplication::sendPostedEvents(m_context.get());
 }
 
 QDateTime SwitchLink::now() const
@@ -61,8 +72,19 @@ void SwitchLink::showMessage(const QString &text)
 
 void SwitchLink::PostMessage(const QString &message)
 {
+    const QDateTime when = now();
+    if (QThread::currentThread() != m_context->thread()) {
+        QMetaObject::invokeMethod(
+            m_context.get(),
+            [this, message, when] {
+                showMessage(message);
+                m_log.append(message, when);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     showMessage(message);
-    m_log.append(message, now());
+    m_log.append(message, when);
 }
 
 void SwitchLink::countError()
@@ -128,6 +150,9 @@ SwitchLink::TickOutcome SwitchLink::Tick()
 {
     if (m_sink)
         m_sink->showErrorCount(m_errorCount);
+    // The pass's own messages stay in the label while it runs; its ticks are not made up.
+    if (m_passRunning)
+        return TickOutcome::PassRunning;
     if (m_isStopped) {
         showMessage(QStringLiteral("Processing Manually Stoped"));
         return TickOutcome::Stopped;
@@ -165,11 +190,26 @@ SwitchLink::TickOutcome SwitchLink::Tick()
     if (!m_log.RotateLog(&rotateError))
         tickError(rotateError);
 
+    if (m_background) {
+        m_tickCount = 0;
+        startPassThread();
+        return TickOutcome::PassStarted;
+    }
     const bool done = runPass();
     // Also after a failed attempt: the next one comes a period later either way, and the
     // count stays small however long the database stays out of reach.
     m_tickCount = 0;
     return done ? TickOutcome::PassDone : TickOutcome::PassFailed;
+}
+
+void SwitchLink::startPassThread()
+{
+    m_passRunning = true;
+    m_passThread.reset(QThread::create([this] { runPass(); }));
+    // Queued after everything the pass posted, so the pass counts as running until its
+    // last message has been shown.
+    QObject::connect(m_passThread.get(), &QThread::finished, m_context.get(), [this] { m_passRunning = false; });
+    m_passThread->start();
 }
 
 bool SwitchLink::runPass()
@@ -180,6 +220,8 @@ bool SwitchLink::runPass()
         tickError(FromDbError(dbError));
         return false;
     }
+    if (m_env.busyTimeoutMs >= 0)
+        db->setBusyTimeout(m_env.busyTimeoutMs);
     AnswerPass(*db, *this).ProcessAnswerFiles();
     RequestPass(*db, *this).BuildRequestFiles();
     return true; // the database closes here, until the next pass

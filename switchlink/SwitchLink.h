@@ -6,9 +6,13 @@
 
 #include <QString>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 class Clock;
+class QObject;
+class QThread;
 
 // Where pbxlink shows what it does: the main window's message label and error count.
 class MessageSink
@@ -42,12 +46,21 @@ struct SwitchEnvironment
     QString dataDirectory;
     QString databasePath;
     QString logDirectory;
+    // How long a pass waits for a database another program keeps locked; below 0 the
+    // database layer's own time-out.
+    int busyTimeoutMs = -1;
 };
 
 // The switch interface without its window: the one-second tick with its operating hours
 // and period, the pass (answer files, then request files) on DKR.MDB opened for the pass
 // alone, the message poster with its rotating log, the error count and the operator's
 // commands. The window is a view over it.
+//
+// A pass runs inside the tick, or, once passesInBackground is set, on a thread of its own
+// so that the window stays responsive while the pass waits for files or for a locked
+// database. Its messages and error counts then reach the window and the log in order
+// through the thread that owns the SwitchLink; ticks that fall within the pass are not
+// counted, and a second pass never starts before the first has ended.
 class SwitchLink : public PassHost
 {
 public:
@@ -59,10 +72,16 @@ public:
         PeriodError,  // the period is not a number, or 0: logged and counted
         PassDone,
         PassFailed,   // DKR.MDB could not be opened: logged and counted
+        PassStarted,  // a pass began on its own thread
+        PassRunning,  // a pass of an earlier tick is still running
     };
 
     explicit SwitchLink(SwitchEnvironment environment = {}, MessageSink *sink = nullptr);
+    // Waits for a running pass to end, and writes what it posted.
+    ~SwitchLink() override;
 
+    void setPassesInBackground(bool background) { m_background = background; }
+    bool isPassRunning() const { return m_passRunning; }
     void setSink(MessageSink *sink) { m_sink = sink; }
 
     // Reads the operating hours and the period. An hour that is not a whole number from 0
@@ -96,7 +115,8 @@ public:
     SwitchLog &log() { return m_log; }
     QString databasePath() const { return m_env.databasePath; }
 
-    // PassHost
+    // PassHost. A pass on its own thread calls these there: messages are handed to the
+    // owning thread; settings are read where the pass runs (the reader only reads files).
     void PostMessage(const QString &message) override;
     void countError() override;
     QString readSetting(const QString &section, const QString &key, const QString &def) override;
@@ -110,6 +130,7 @@ public:
 
 private:
     void showMessage(const QString &text);
+    void startPassThread();
     int readHour(const SettingKey &setting);
     // The logged error of the tick itself: number and description, no task.
     void tickError(const AppError &error);
@@ -119,8 +140,13 @@ private:
     SwitchLog m_log;
     QString m_message;
     bool m_isStopped = false;
-    bool m_mirror = false;
-    int m_errorCount = 0;
+    std::atomic<bool> m_mirror = false;
+    std::atomic<int> m_errorCount = 0;
+    bool m_background = false;
+    bool m_passRunning = false;
+    // Lives in the owning thread: what a pass thread posts is run through it.
+    std::unique_ptr<QObject> m_context;
+    std::unique_ptr<QThread> m_passThread;
     int m_tickCount = 0;
     int m_startHour = 0;
     int m_endHour = 24;

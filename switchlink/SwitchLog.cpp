@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 SwitchLog::SwitchLog(const QString &directory)
     : m_directory(directory)
 {
@@ -42,17 +45,36 @@ bool SwitchLog::RotateLog(AppError *error)
     return true;
 }
 
+QString SwitchLog::lineText(const QString &message)
+{
+    // One line per message: a line break in a message (a directory or a name from the
+    // database, an error text, a value from an answer file) must not start a line that looks
+    // like a message of its own, and NULs and other control characters have no place in a
+    // text file that people read.
+    QString line = message;
+    for (QChar &ch : line) {
+        const QChar::Category category = ch.category();
+        if (category == QChar::Other_Control || category == QChar::Separator_Line
+            || category == QChar::Separator_Paragraph)
+            ch = QLatin1Char(' ');
+    }
+    return line;
+}
+
 void SwitchLog::append(const QString &message, const QDateTime &now)
 {
     RotateLog();
-    QFile file(logPath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    // The log may lie in the shared data directory: a link planted at its name is not
+    // followed, so the log never writes into another file.
+    const int fd = ::open(QFile::encodeName(logPath()).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
         return;
-    // One line per message: a line break in a message (a directory or a name from the
-    // database, an error text) must not start a line that looks like a message of its own.
-    QString line = message;
-    line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    file.write((line + QLatin1Char(' ') + GeneralDate(now) + QStringLiteral("\r\n")).toUtf8());
+    QFile file;
+    if (file.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle))
+        file.write((lineText(message) + QLatin1Char(' ') + GeneralDate(now) + QStringLiteral("\r\n")).toUtf8());
+    else
+        ::close(fd);
 }
 
 QString SwitchLog::chooseDirectory(const QString &programDirectory, const QString &dataDirectory)

@@ -10,9 +10,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("pbxlink"));
-    QApplication::setApplicationDisplayName(QStringLiteral("DKR Auto Call Forward"));
-    QApplication::setOrganizationName(QStringLiteral("Deskora"));
+    Pbxlink::frmMain::nameApplication();
     // The window's Close or close box ends the program, through the orderly exit.
     QApplication::setQuitOnLastWindowClosed(false);
 

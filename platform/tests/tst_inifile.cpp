@@ -5,6 +5,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/resource.h>
+
+#include <new>
+
 // The INI rules that settings files shared with other installations rely on.
 class tst_IniFile : public QObject
 {
@@ -26,6 +30,7 @@ private slots:
     void writeRejectsWhatCannotBeStored();
     void writeCreatesMissingFolders();
     void writeLeavesNoHelperFiles();
+    void largeFileReadsInItsOwnSize();
     void writeKeepsChangesOfOtherWriters();
     void writeFailureInReadOnlyFolderIsReported();
 
@@ -389,6 +394,55 @@ void tst_IniFile::joinPath()
     QFETCH(QString, name);
     QFETCH(QString, expected);
     QCOMPARE(IniFile::joinPath(dir, name), expected);
+}
+
+// A settings file of 40 MB of blank lines (20 million of them) with a key at its end, read
+// while the process may take no more memory than a few times the file: reading must cost
+// memory (and time) in proportion to the file, not a record per line.
+void tst_IniFile::largeFileReadsInItsOwnSize()
+{
+    const qsizetype size = 40 * 1024 * 1024;
+    QByteArray bytes = QByteArray("\r\n").repeated(size / 2);
+    bytes.append("[PbxGateway]\r\nSeconds=45\r\n");
+    const QString path = writeFile(QStringLiteral("DKR.INI"), bytes);
+    bytes.clear();
+    bytes.squeeze();
+
+    // What the process has mapped already, plus room for the file a few times over.
+    qint64 mappedKb = 0;
+    {
+        QFile status(QStringLiteral("/proc/self/status"));
+        QVERIFY(status.open(QIODevice::ReadOnly));
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmSize:"))
+                mappedKb = line.mid(7).trimmed().split(' ').first().toLongLong();
+        }
+    }
+    QVERIFY(mappedKb > 0);
+    rlimit before;
+    QCOMPARE(getrlimit(RLIMIT_AS, &before), 0);
+    rlimit tight = before;
+    tight.rlim_cur = rlim_t(mappedKb * 1024 + 4 * size);
+    QCOMPARE(setrlimit(RLIMIT_AS, &tight), 0);
+    bool found = false;
+    bool outOfMemory = false;
+    try {
+        IniFile ini(path);
+        found = ini.load();
+        for (int i = 0; found && i < 20; ++i)
+            found = ini.value(QStringLiteral("pbxgateway"), QStringLiteral("SECONDS")) == QLatin1String("45");
+        found = found && ini.value(QStringLiteral("PbxGateway"), QStringLiteral("Missing"), QStringLiteral("d")) == "d";
+    } catch (const std::bad_alloc &) {
+        outOfMemory = true;
+    }
+    setrlimit(RLIMIT_AS, &before);
+    QVERIFY2(!outOfMemory, "the reader ran out of memory");
+    QVERIFY(found);
+
+    // A write to it keeps every line.
+    IniFile ini(path);
+    QVERIFY(ini.setValue(QStringLiteral("PbxGateway"), QStringLiteral("StopAfter"), QStringLiteral("20")));
+    QCOMPARE(QFileInfo(path).size(), size + qsizetype(sizeof("[PbxGateway]\r\nSeconds=45\r\nStopAfter=20\r\n") - 1));
 }
 
 QTEST_GUILESS_MAIN(tst_IniFile)

@@ -141,6 +141,15 @@ public:
                      {"Name", name}, {"Last", last}, {"First", first}, {"Link", link}, {"EventType", eventType}});
     }
 
+    // Gateway SW1 in the gateway directory, desk 301 on it, and reservation 5078 of
+    // Smith-Johnson, Alexandra on that desk (SwitchTestData's times).
+    bool addDeskReservation(const QVariant &area = {})
+    {
+        using namespace SwitchTestData;
+        return addGateway(QStringLiteral("SW1"), gatewayDir, area) && addAsset(301, QStringLiteral("SW1"))
+            && addPerson(Last, First) && addReservation(5078, 301, Name, Last, First, Start, End);
+    }
+
     // The reservation's two telephone flags.
     std::pair<bool, bool> flags(qint64 id)
     {

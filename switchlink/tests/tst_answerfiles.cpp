@@ -8,6 +8,9 @@
 #include <QScopeGuard>
 #include <QtTest>
 
+#include <cstdio>
+#include <unistd.h>
+
 namespace {
 const QString ErrorPhrase = QStringLiteral(" While Processing ANS Files in Task ");
 
@@ -33,6 +36,10 @@ private slots:
     void emptyDirectoryIsSkipped();
     void undeletableFileTriedOncePerPass();
     void namesStayInTheirDirectory();
+    void hugeFileMovedAsideOnce();
+    void nameThatIsNotText();
+    void controlCharactersNeverReachTheLog();
+    void mirrorReplacesAPlantedLink();
 
 private:
     static void run(SwitchTestSite &site)
@@ -222,6 +229,98 @@ void tst_AnswerFiles::namesStayInTheirDirectory()
     QVERIFY(!QFile::exists(QDir(site.dir.root()).filePath(QStringLiteral("../x.ANS"))));
     QCOMPARE(readWhole(QDir(site.dir.root()).filePath(QStringLiteral("secret"))), QByteArray("secret"));
     QCOMPARE(site.link->nErrorCount(), 1); // the sneaky name is not a number
+}
+
+void tst_AnswerFiles::hugeFileMovedAsideOnce()
+{
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    QVERIFY(site.addDeskReservation());
+    // 20 MB of blank lines where an answer of a few hundred bytes belongs.
+    const QString huge = gatewayFile(site, QStringLiteral("E0000001.ANS"));
+    QVERIFY(writeWhole(huge, QByteArray(20 * 1024 * 1024, '\n')));
+    QVERIFY(writeWhole(gatewayFile(site, QStringLiteral("S0000002.ANS")), answer("CHECKIN", "Result=OK\r\n")));
+    site.link->setMirrorAnswers(true);
+    QVERIFY(site.link->runPass());
+
+    const QString aside = huge + QStringLiteral(".too-large");
+    QCOMPARE(site.link->nErrorCount(), 1);
+    QCOMPARE(site.sink.shown.first(), QStringLiteral("75: Path/File access error: ") + huge
+                                          + QStringLiteral(" is larger than 65536 bytes, no answer; moved aside as ")
+                                          + aside + ErrorPhrase + QStringLiteral("Processing ") + huge);
+    // The pass went on: the next answer was logged and the due request written.
+    QCOMPARE(site.sink.shown.at(1), QStringLiteral("SW1 Check-In at <undefined>201 to  305 OK <undefined>"));
+    QCOMPARE(site.gatewayFiles(), (QStringList{QStringLiteral("E0000001.ANS.too-large"), QStringLiteral("S0005078.REQ")}));
+    QCOMPARE(QFileInfo(aside).size(), 20 * 1024 * 1024);
+    QVERIFY(!QFile::exists(QDir(site.dir.dataDir()).filePath(QStringLiteral("E0000001.ANS"))));
+
+    // Met once: the next pass has nothing more to say about it.
+    QVERIFY(site.link->runPass());
+    QCOMPARE(site.link->nErrorCount(), 1);
+}
+
+void tst_AnswerFiles::nameThatIsNotText()
+{
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    QVERIFY(site.addGateway(QStringLiteral("SW1"), site.gatewayDir));
+    // Latin-1 bytes, not UTF-8: the name is still the file's, byte for byte.
+    const QByteArray name("S0000010 J\xf6rg\xff.ans");
+    const QByteArray path = QFile::encodeName(site.gatewayDir) + '/' + name;
+    {
+        FILE *file = std::fopen(path.constData(), "wb");
+        QVERIFY(file);
+        const QByteArray bytes = answer("CHECKIN", "Result=ERROR\r\nMESSAGE=busy\r\n");
+        QCOMPARE(std::fwrite(bytes.constData(), 1, size_t(bytes.size()), file), size_t(bytes.size()));
+        std::fclose(file);
+    }
+    site.link->setMirrorAnswers(true);
+    run(site);
+    QCOMPARE(site.sink.shown, QStringList{QStringLiteral("SW1 Check-In at <undefined>201 to  305 ERROR busy")});
+    QCOMPARE(site.link->nErrorCount(), 1); // the answer's ERROR; the name's number reads
+    QVERIFY(::access(path.constData(), F_OK) != 0);
+    const QByteArray copy = QFile::encodeName(site.dir.dataDir()) + '/' + name;
+    QVERIFY(::access(copy.constData(), F_OK) == 0);
+}
+
+void tst_AnswerFiles::controlCharactersNeverReachTheLog()
+{
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    QVERIFY(site.addGateway(QStringLiteral("SW1"), site.gatewayDir));
+    QByteArray keys("Result=OK\r\nMESSAGE=a");
+    keys.append('\0');
+    keys.append("b\x01" "c\x1b[2Jd\x7f" "e\rf\r\n");
+    QVERIFY(writeWhole(gatewayFile(site, QStringLiteral("E0000010.ANS")), answer("CHECKOUT", keys)));
+    run(site);
+    const QByteArray log = readWhole(site.link->log().logPath());
+    QVERIFY(log.contains("OK a b c [2Jd e f "));
+    for (const char c : log.left(log.size() - 2))
+        QVERIFY2(static_cast<unsigned char>(c) >= 0x20, qPrintable(QString::number(int(c))));
+    QCOMPARE(log.count("\r\n"), 1);
+}
+
+void tst_AnswerFiles::mirrorReplacesAPlantedLink()
+{
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    QVERIFY(site.addGateway(QStringLiteral("SW1"), site.gatewayDir));
+    const QString victim = QDir(site.dir.root()).filePath(QStringLiteral("victim"));
+    QVERIFY(writeWhole(victim, "untouched"));
+    QVERIFY(QFile::link(victim, QDir(site.dir.dataDir()).filePath(QStringLiteral("S0000010.ANS"))));
+    QVERIFY(QFile::link(victim, QDir(site.dir.dataDir()).filePath(QStringLiteral(".S0000010.ANS.tmp"))));
+    QVERIFY(writeWhole(gatewayFile(site, QStringLiteral("S0000010.ANS")), answer("CHECKIN", "Result=OK\r\n")));
+    site.link->setMirrorAnswers(true);
+    run(site);
+    QCOMPARE(readWhole(victim), QByteArray("untouched"));
+    const QFileInfo copy(QDir(site.dir.dataDir()).filePath(QStringLiteral("S0000010.ANS")));
+    QVERIFY(!copy.isSymLink());
+    QCOMPARE(readWhole(copy.filePath()), answer("CHECKIN", "Result=OK\r\n"));
+    // Nor does the log write through a link planted at its name.
+    QVERIFY(QFile::remove(site.link->log().logPath()));
+    QVERIFY(QFile::link(victim, site.link->log().logPath()));
+    site.link->PostMessage(QStringLiteral("a message"));
+    QCOMPARE(readWhole(victim), QByteArray("untouched"));
 }
 
 QTEST_GUILESS_MAIN(tst_AnswerFiles)

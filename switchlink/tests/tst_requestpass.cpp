@@ -4,6 +4,8 @@
 #include "RequestPass.h"
 #include "SwitchTestSite.h"
 
+#include <QProcess>
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace SwitchTestData;
@@ -34,7 +36,8 @@ private slots:
     void quotesReachNoSql();
     void failedWriteMarksNothing();
     void olderFileIsNotThisRequest();
-    void failedMarkWritesAgainNextPass();
+    void plantedLinksAreNotWrittenThrough();
+    void lockedDatabaseEndsThePass();
     void poolCases_data();
     void poolCases();
     void noPoolFile();
@@ -45,10 +48,7 @@ private:
     static void makeSite(SwitchTestSite &site)
     {
         QVERIFY(site.ok);
-        QVERIFY(site.addGateway(QStringLiteral("SW1"), site.gatewayDir, QStringLiteral("North")));
-        QVERIFY(site.addAsset(301, QStringLiteral("SW1")));
-        QVERIFY(site.addPerson(Last, First));
-        QVERIFY(site.addReservation(5078, 301, Name, Last, First, Start, End));
+        QVERIFY(site.addDeskReservation(QStringLiteral("North")));
     }
     static QString requestText(SwitchTestSite &site, const QString &fileName)
     {
@@ -324,15 +324,41 @@ void tst_RequestPass::olderFileIsNotThisRequest()
 {
     SwitchTestSite site;
     makeSite(site);
-    QVERIFY(writeWhole(QDir(site.gatewayDir).filePath(QStringLiteral("S0005078.REQ")), "old"));
-    QVERIFY(QDir(site.gatewayDir).mkdir(QStringLiteral(".S0005078.REQ.tmp")));
+    const QString older = QDir(site.gatewayDir).filePath(QStringLiteral("S0005078.REQ"));
+    QVERIFY(writeWhole(older, "old"));
+    // An immutable file cannot be replaced, even by the superuser.
+    if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), older}) != 0)
+        QSKIP("no way to make a file that cannot be replaced here");
+    const auto undo = qScopeGuard([&] { QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), older}); });
     run(site, During);
     QCOMPARE(site.link->nErrorCount(), 1);
     QCOMPARE(site.flags(5078), std::make_pair(false, false));
-    QCOMPARE(readWhole(QDir(site.gatewayDir).filePath(QStringLiteral("S0005078.REQ"))), QByteArray("old"));
+    QCOMPARE(readWhole(older), QByteArray("old"));
 }
 
-void tst_RequestPass::failedMarkWritesAgainNextPass()
+void tst_RequestPass::plantedLinksAreNotWrittenThrough()
+{
+    SwitchTestSite site;
+    makeSite(site);
+    // Links where the request or its temporary file would go, to a file the pass must never
+    // touch: at the request's name, at the temporary name of old, at a guessed new one.
+    const QString victim = QDir(site.dir.root()).filePath(QStringLiteral("victim"));
+    QVERIFY(writeWhole(victim, "not a request"));
+    for (const char *name : {"E0005078.REQ", ".S0005078.REQ.tmp", ".dkr-aaaaaaaaaaaaaaaa.part"})
+        QVERIFY(QFile::link(victim, QDir(site.gatewayDir).filePath(QLatin1String(name))));
+    run(site, During);
+    run(site, After);
+    QCOMPARE(readWhole(victim), QByteArray("not a request"));
+    for (const char *name : {"S0005078.REQ", "E0005078.REQ"}) {
+        const QFileInfo request(QDir(site.gatewayDir).filePath(QLatin1String(name)));
+        QVERIFY2(request.isFile() && !request.isSymLink(), name);
+        QVERIFY(readWhole(request.filePath()).startsWith("[CHECK"));
+    }
+    QCOMPARE(site.flags(5078), std::make_pair(true, true));
+    QCOMPARE(site.link->nErrorCount(), 0);
+}
+
+void tst_RequestPass::lockedDatabaseEndsThePass()
 {
     SwitchTestSite site;
     makeSite(site);
@@ -340,21 +366,31 @@ void tst_RequestPass::failedMarkWritesAgainNextPass()
     QVERIFY(site.addPerson(QStringLiteral("Lee"), QStringLiteral("Kim")));
     QVERIFY(site.addReservation(6000, 302, QStringLiteral("Lee, Kim"), QStringLiteral("Lee"), QStringLiteral("Kim"),
                                 Start, End));
-    // Another program holds the reservation table while the pass marks.
+    // Another program holds the write lock for longer than the busy time-out.
     std::unique_ptr<Database> other = site.dir.openMain();
     QVERIFY(other && other->begin());
     QVERIFY(other->exec(QStringLiteral("UPDATE Reservation SET Attendees = 1 WHERE ID = 6000")));
     site.db->setBusyTimeout(0);
     run(site, During);
-    QCOMPARE(site.gatewayFiles(), (QStringList{QStringLiteral("S0005078.REQ"), QStringLiteral("S0006000.REQ")}));
-    QCOMPARE(site.link->nErrorCount(), 2);
+    // One error for the first reservation, and nothing written for either.
+    QCOMPARE(site.link->nErrorCount(), 1);
+    QCOMPARE(site.sink.shown.size(), 1);
+    QVERIFY2(site.sink.shown.first().startsWith(QStringLiteral("3260: ")), qPrintable(site.sink.shown.first()));
+    QVERIFY(site.sink.shown.first().endsWith(ErrorPhrase + QStringLiteral("Updating Reservation Record for ")
+                                             + site.gatewayDir + QStringLiteral("\\S0005078.REQ")));
+    QCOMPARE(QDir(site.gatewayDir).entryList(QDir::Files | QDir::Hidden), QStringList());
     QVERIFY(other->rollback());
-    QCOMPARE(site.flags(5078), std::make_pair(false, false));
-    // Once the table is free, the next pass writes both again and marks them.
+
+    // Once the lock is gone the next pass writes each request, and marks it, once.
     run(site, During.addSecs(60));
+    QCOMPARE(site.gatewayFiles(), (QStringList{QStringLiteral("S0005078.REQ"), QStringLiteral("S0006000.REQ")}));
     QCOMPARE(site.flags(5078), std::make_pair(true, false));
     QCOMPARE(site.flags(6000), std::make_pair(true, false));
-    QCOMPARE(site.link->nErrorCount(), 2);
+    for (const QString &name : site.gatewayFiles())
+        QVERIFY(QFile::remove(QDir(site.gatewayDir).filePath(name)));
+    run(site, During.addSecs(120));
+    QCOMPARE(site.gatewayFiles(), QStringList());
+    QCOMPARE(site.link->nErrorCount(), 1);
 }
 
 void tst_RequestPass::poolCases_data()

@@ -8,7 +8,11 @@
 
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace Pbxlink {
 
@@ -81,6 +85,11 @@ frmInterfaces::frmInterfaces(const QString &databasePath, QWidget *parent)
         if (!Grid1->setSource(gatewaySource(), false) || !Grid1->refresh(&error))
             m_db.reset();
     }
+    // The widths are the grid's own; a header whose caption needs more in today's fonts
+    // gets what it needs, so no caption is cut.
+    QHeaderView *header = Grid1->view()->horizontalHeader();
+    for (int c = 0; c < header->count(); ++c)
+        header->resizeSection(c, std::max(header->sectionSize(c), header->sectionSizeHint(c)));
     if (!m_db) {
         // The editor alone fails; the unattended main window goes on.
         Grid1->setAllowAddNew(false);

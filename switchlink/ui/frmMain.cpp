@@ -5,16 +5,17 @@
 #include "Shutdown.h"
 #include "SwitchErrors.h"
 #include "TimeRange.h"
+#include "UpDown.h"
 #include "frmInterfaces.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -36,11 +37,20 @@ QPushButton *button(const QString &name, const QString &text, QWidget *parent)
 }
 } // namespace
 
+void frmMain::nameApplication()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("pbxlink"));
+    QGuiApplication::setApplicationDisplayName(Caption);
+    QCoreApplication::setOrganizationName(QStringLiteral("Deskora"));
+}
+
 frmMain::frmMain(SwitchEnvironment environment, QWidget *parent)
     : QWidget(parent), m_link(std::make_unique<SwitchLink>(std::move(environment), this))
 {
+    // The window takes input while a pass waits for files or for a locked database.
+    m_link->setPassesInBackground(true);
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("DKR Auto Call Forward "));
+    setWindowTitle(Caption);
 
     lblMessage = label(QStringLiteral("lblMessage"), QString(), this);
     lblMessage->setWordWrap(true);
@@ -62,7 +72,7 @@ frmMain::frmMain(SwitchEnvironment environment, QWidget *parent)
     lblSeconds = label(QStringLiteral("lblSeconds"), QStringLiteral("60"), Frame1);
     lblSeconds->setMinimumWidth(40);
     lblSeconds->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    UpDown1 = new QSpinBox(Frame1);
+    UpDown1 = new UpDown(Frame1);
     UpDown1->setObjectName(QStringLiteral("UpDown1"));
     UpDown1->setRange(SwitchLink::MinSeconds, SwitchLink::MaxSeconds);
     UpDown1->setSingleStep(SwitchLink::SecondsStep);
@@ -99,7 +109,7 @@ frmMain::frmMain(SwitchEnvironment environment, QWidget *parent)
     layout->addLayout(buttons);
 
     // The up-down starts from the period shown; its steps replace the caption.
-    connect(UpDown1, &QSpinBox::valueChanged, this, [this](int value) {
+    connect(UpDown1, &UpDown::valueChanged, this, [this](int value) {
         lblSeconds->setText(QString::number(value));
         m_link->setSeconds(lblSeconds->text());
     });
@@ -124,7 +134,11 @@ frmMain::frmMain(SwitchEnvironment environment, QWidget *parent)
     };
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain()
+{
+    // What a pass posts while it is waited for goes to the log only.
+    m_link->setSink(nullptr);
+}
 
 bool frmMain::load()
 {
@@ -160,8 +174,6 @@ bool frmMain::load()
 void frmMain::showMessage(const QString &text)
 {
     lblMessage->setText(text);
-    // Shown at once: a pass runs inside the tick and takes no events meanwhile.
-    lblMessage->repaint();
 }
 
 void frmMain::showErrorCount(int count)

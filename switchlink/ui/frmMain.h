@@ -11,9 +11,9 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
-class QSpinBox;
 class QTimer;
 class TimeRange;
+class UpDown;
 
 namespace Pbxlink {
 
@@ -26,6 +26,13 @@ class frmMain : public QWidget, public MessageSink
     Q_OBJECT
 
 public:
+    // The window's caption, with its trailing blank. The program's display name is the same
+    // text, so the window system shows it once rather than appending the name to it.
+    static inline const QString Caption = QStringLiteral("DKR Auto Call Forward ");
+
+    // The program's names: application, display name (the caption) and organization.
+    static void nameApplication();
+
     explicit frmMain(SwitchEnvironment environment = {}, QWidget *parent = nullptr);
     ~frmMain() override;
 
@@ -67,7 +74,7 @@ private:
     QGroupBox *Frame1;
     TimeRange *TimeRange1;
     QLabel *lblSeconds;
-    QSpinBox *UpDown1;
+    UpDown *UpDown1;
     QCheckBox *chkSave;
     QCheckBox *chkMirrorANS;
     QTimer *Timer1;

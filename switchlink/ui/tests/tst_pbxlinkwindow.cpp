@@ -8,6 +8,7 @@
 #include "ScriptedPrompt.h"
 #include "Shutdown.h"
 #include "TimeRange.h"
+#include "UpDown.h"
 #include "frmInterfaces.h"
 #include "frmMain.h"
 
@@ -15,7 +16,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QSpinBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableView>
+#include <QToolButton>
 #include <QtTest>
 
 using Pbxlink::frmInterfaces;
@@ -82,6 +86,10 @@ private slots:
     void classCodes();
     void directoryButton();
     void editorWithoutDatabase();
+    void titleShownOnce();
+    void periodShownOnce();
+    void gatewayHeadersNotCut();
+    void windowAnswersDuringAPass();
 };
 
 void tst_PbxlinkWindow::controlsAfterLoad()
@@ -104,7 +112,7 @@ void tst_PbxlinkWindow::controlsAfterLoad()
     QCOMPARE(control<TimeRange>(window, "TimeRange1")->StartHour(), 6);
     QCOMPARE(control<TimeRange>(window, "TimeRange1")->EndHour(), 20);
     QCOMPARE(control<QLabel>(window, "lblSeconds")->text(), QStringLiteral("45"));
-    QCOMPARE(control<QSpinBox>(window, "UpDown1")->value(), 45);
+    QCOMPARE(control<UpDown>(window, "UpDown1")->value(), 45);
     QVERIFY(!control<QCheckBox>(window, "chkSave")->isChecked());
     QVERIFY(!control<QCheckBox>(window, "chkMirrorANS")->isChecked());
     QVERIFY(!control<QPushButton>(window, "cmdReset")->isEnabled());
@@ -179,7 +187,7 @@ void tst_PbxlinkWindow::periodFromTheUpDown()
     LoadedWindow loaded;
     QVERIFY(loaded.loaded);
     frmMain &window = *loaded.window;
-    QSpinBox *upDown = control<QSpinBox>(window, "UpDown1");
+    UpDown *upDown = control<UpDown>(window, "UpDown1");
     QCOMPARE(upDown->minimum(), 15);
     QCOMPARE(upDown->maximum(), 3600);
     QCOMPARE(upDown->singleStep(), 15);
@@ -207,7 +215,7 @@ void tst_PbxlinkWindow::closeSavesTheSettings()
     QVERIFY(window->load());
     control<TimeRange>(*window, "TimeRange1")->setStartHour(5);
     control<TimeRange>(*window, "TimeRange1")->setEndHour(22);
-    control<QSpinBox>(*window, "UpDown1")->setValue(90);
+    control<UpDown>(*window, "UpDown1")->setValue(90);
     control<QCheckBox>(*window, "chkSave")->setChecked(toIni);
     control<QPushButton>(*window, "cmdClose")->click();
     QVERIFY(window->isHidden());
@@ -224,7 +232,7 @@ void tst_PbxlinkWindow::closeBoxSavesNothing()
     QVERIFY(loaded.loaded);
     SwitchTestSite &site = loaded.site;
     frmMain &window = *loaded.window;
-    control<QSpinBox>(window, "UpDown1")->setValue(90);
+    control<UpDown>(window, "UpDown1")->setValue(90);
     window.close();
     QVERIFY(!readWhole(QDir(site.dir.windowsDir()).filePath(QStringLiteral("DKR.INI"))).contains("Seconds"));
     QCOMPARE(GetSetting(QStringLiteral("DKR"), QStringLiteral("PbxGateway"), QStringLiteral("Seconds")), QString());
@@ -364,6 +372,103 @@ void tst_PbxlinkWindow::editorWithoutDatabase()
     QVERIFY(!editor.isOpen());
     editor.close();
     QCOMPARE(prompt.problems(), QStringList());
+}
+
+// The title the window system shows: the window's own, with the program's display name
+// appended unless the title already ends with it.
+void tst_PbxlinkWindow::titleShownOnce()
+{
+    frmMain::nameApplication();
+    LoadedWindow loaded;
+    QVERIFY(loaded.loaded);
+    frmMain &window = *loaded.window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QString title = window.windowHandle()->title();
+    const QString name = QGuiApplication::applicationDisplayName();
+    const QString shown = title.endsWith(name) ? title : title + QStringLiteral(" \u2014 ") + name;
+    QCOMPARE(shown, QStringLiteral("DKR Auto Call Forward "));
+}
+
+void tst_PbxlinkWindow::periodShownOnce()
+{
+    LoadedWindow loaded;
+    QVERIFY(loaded.loaded);
+    frmMain &window = *loaded.window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // Only the label shows the period; the up-down is its two arrows.
+    UpDown *upDown = control<UpDown>(window, "UpDown1");
+    QVERIFY(upDown->findChildren<QLineEdit *>().isEmpty());
+    QVERIFY(upDown->findChildren<QLabel *>().isEmpty());
+    int showing = 0;
+    for (QWidget *w : control<QGroupBox>(window, "Frame1")->findChildren<QWidget *>()) {
+        if (w->isVisible() && w->property("text").toString() == QLatin1String("60"))
+            ++showing;
+    }
+    QCOMPARE(showing, 1);
+    QCOMPARE(upDown->upButton()->arrowType(), Qt::UpArrow);
+    upDown->upButton()->click();
+    QCOMPARE(control<QLabel>(window, "lblSeconds")->text(), QStringLiteral("75"));
+    upDown->downButton()->click();
+    upDown->downButton()->click();
+    QCOMPARE(control<QLabel>(window, "lblSeconds")->text(), QStringLiteral("45"));
+    const QImage painted = window.grab().toImage();
+    QVERIFY(!painted.isNull());
+}
+
+void tst_PbxlinkWindow::gatewayHeadersNotCut()
+{
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    frmInterfaces editor(site.dir.databasePath());
+    QVERIFY(editor.isOpen());
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    QHeaderView *header = editor.grid()->view()->horizontalHeader();
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    for (int c = 0; c < header->count(); ++c) {
+        const QString caption = editor.grid()->model()->headerData(c, Qt::Horizontal).toString();
+        const int needed = header->fontMetrics().horizontalAdvance(caption) + 2 * margin;
+        QVERIFY2(header->sectionSize(c) >= needed && header->sectionSize(c) >= header->sectionSizeHint(c),
+                 qPrintable(QStringLiteral("%1: %2 of %3").arg(caption).arg(header->sectionSize(c)).arg(needed)));
+    }
+    QVERIFY(!header->grab().isNull());
+}
+
+void tst_PbxlinkWindow::windowAnswersDuringAPass()
+{
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    QVERIFY(site.addDeskReservation());
+    Clock::setInstance(&site.clock);
+    SwitchEnvironment env = environmentOf(site);
+    env.busyTimeoutMs = 1500;
+    frmMain window(env);
+    QVERIFY(window.load());
+    window.show();
+    window.link().setSeconds(QStringLiteral("1"));
+
+    // Another program keeps the database locked while the pass runs.
+    std::unique_ptr<Database> other = site.dir.openMain();
+    QVERIFY(other && other->begin());
+    QVERIFY(other->exec(QStringLiteral("UPDATE Reservation SET Attendees = 1 WHERE ID = 5078")));
+    QCOMPARE(window.link().Tick(), SwitchLink::TickOutcome::PassStarted);
+    bool answered = false;
+    QTimer::singleShot(100, &window, [&] { answered = window.link().isPassRunning(); });
+    QTRY_VERIFY(answered); // the window took events while the pass waited
+    QCOMPARE(window.link().Tick(), SwitchLink::TickOutcome::PassRunning);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.link().isPassRunning(), 20000);
+    QCOMPARE(window.link().nErrorCount(), 1);
+    QVERIFY(control<QLabel>(window, "lblMessage")->text().startsWith(QStringLiteral("3260: ")));
+    QCOMPARE(site.gatewayFiles(), QStringList());
+    QVERIFY(other->rollback());
+
+    QCOMPARE(window.link().Tick(), SwitchLink::TickOutcome::PassStarted);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.link().isPassRunning(), 20000);
+    QCOMPARE(site.gatewayFiles(), QStringList{QStringLiteral("S0005078.REQ")});
+    QCOMPARE(site.flags(5078), std::make_pair(true, false));
+    QCOMPARE(window.link().nErrorCount(), 1);
 }
 
 QTEST_MAIN(tst_PbxlinkWindow)

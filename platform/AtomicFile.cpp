@@ -1,0 +1,126 @@
+#include "AtomicFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString systemError(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+// Writes all of `bytes` to `fd`, through short writes and interruptions.
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    const char *data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        left -= n;
+    }
+    return true;
+}
+
+QByteArray folderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
+
+} // namespace
+
+int AtomicFile::openTemporary(const QByteArray &directory, const QByteArray &prefix, QByteArray *path)
+{
+    static const char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QByteArray name = "." + prefix + "-";
+        for (int i = 0; i < 16; ++i)
+            name += Letters[QRandomGenerator::system()->bounded(int(sizeof(Letters) - 1))];
+        name += ".part";
+        *path = directory.endsWith('/') ? directory + name : directory + '/' + name;
+        // O_EXCL: never an existing file, and never a link, dangling or not.
+        const int fd = ::open(path->constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+QString AtomicFile::createTemporary(const QString &directory, const QString &prefix, QString *error)
+{
+    QByteArray path;
+    const int fd = openTemporary(QFile::encodeName(directory), QFile::encodeName(prefix), &path);
+    if (fd < 0) {
+        if (error)
+            *error = QStringLiteral("Cannot create a file in %1: %2").arg(directory, systemError(errno));
+        return QString();
+    }
+    ::close(fd);
+    return QFile::decodeName(path);
+}
+
+bool AtomicFile::write(const QString &path, const QByteArray &bytes, QString *error, Target target, Sync sync)
+{
+    return write(QFile::encodeName(path), bytes, error, target, sync);
+}
+
+bool AtomicFile::write(const QByteArray &nativePath, const QByteArray &bytes, QString *error, Target target,
+                       Sync sync)
+{
+    const QString path = QFile::decodeName(nativePath);
+    QByteArray finalPath = nativePath;
+    if (target == Target::FollowLink) {
+        const QFileInfo info(path);
+        // The file at the end of the links, or the name the last link gives when it is
+        // missing yet.
+        if (info.isSymLink())
+            finalPath = QFile::encodeName(info.exists() ? info.canonicalFilePath() : info.symLinkTarget());
+    }
+    const auto fail = [&](int code) {
+        if (error)
+            *error = QStringLiteral("Cannot write %1: %2").arg(path, systemError(code));
+        return false;
+    };
+
+    QByteArray temporary;
+    const int fd = openTemporary(folderOf(finalPath), QByteArrayLiteral("dkr"), &temporary);
+    if (fd < 0)
+        return fail(errno);
+
+    // A file that is replaced keeps who may read and write it.
+    struct stat old;
+    if (::lstat(finalPath.constData(), &old) == 0 && S_ISREG(old.st_mode))
+        ::fchmod(fd, old.st_mode & 07777);
+
+    int code = 0;
+    if (!writeAll(fd, bytes) || (sync == Sync::ToDisk && ::fsync(fd) != 0))
+        code = errno;
+    if (::close(fd) != 0 && code == 0)
+        code = errno;
+    // rename() replaces an older file (or a link) of the target's name in one step.
+    if (code == 0 && ::rename(temporary.constData(), finalPath.constData()) != 0)
+        code = errno;
+    if (code != 0) {
+        ::unlink(temporary.constData());
+        return fail(code);
+    }
+    return true;
+}

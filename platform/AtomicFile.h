@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Files written whole or not at all, in folders that other programs and other people share.
+//
+// A file is first written under a fresh temporary name in the target's own folder and then
+// renamed over the target in one step, so a reader polling the folder never sees half a file
+// and a kill at any moment leaves the old file or the new one. The temporary name is created
+// exclusively (never an existing file, never through a link someone planted), is not
+// predictable, starts with a dot and ends in ".part", so no reader's pattern ("*.req",
+// "*.ANS", any case) ever picks it up.
+class AtomicFile
+{
+public:
+    enum class Target {
+        // A link at the target's name is replaced by the file: nothing is written through it
+        // (exchange folders, where anyone may plant one).
+        ReplaceLink,
+        // A link at the target's name is followed and the file it names is replaced (a
+        // settings file an administrator shares through a link).
+        FollowLink,
+    };
+
+    enum class Sync {
+        // Flushed to the disk before the rename: the new file survives a power failure whole.
+        ToDisk,
+        // Left to the system's cache: a killed program still leaves the old file or the new
+        // one, but a power failure may leave an empty file. For files written by the
+        // thousand whose loss costs no more than the database's own last commits.
+        Cached,
+    };
+
+    // Writes `bytes` as the whole file at `path`. Keeps the permissions of a file it
+    // replaces. False with *error (naming the path and why) when nothing was changed.
+    static bool write(const QString &path, const QByteArray &bytes, QString *error,
+                      Target target = Target::ReplaceLink, Sync sync = Sync::ToDisk);
+    // The same for a path given as the file system's bytes (a name read from a directory
+    // that need not be valid text).
+    static bool write(const QByteArray &nativePath, const QByteArray &bytes, QString *error,
+                      Target target = Target::ReplaceLink, Sync sync = Sync::ToDisk);
+
+    // Creates a new, empty file with an unpredictable name in `directory` (".<prefix>-<random>.part")
+    // for a caller that fills it by its own means and renames it itself. Empty with *error
+    // when no file could be made.
+    static QString createTemporary(const QString &directory, const QString &prefix, QString *error);
+
+private:
+    // Opens a new temporary file in `directory` exclusively; its path goes to *path. -1 with
+    // errno set when it cannot be made.
+    static int openTemporary(const QByteArray &directory, const QByteArray &prefix, QByteArray *path);
+};

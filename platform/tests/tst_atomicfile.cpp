@@ -1,0 +1,144 @@
+#include "AtomicFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+// Whole-file writes in folders others share: nothing is ever written through a link planted
+// at the target's name or at a temporary name, and nothing is left behind.
+class tst_AtomicFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void writesAndReplaces();
+    void plantedLinksAreNotWrittenThrough_data();
+    void plantedLinksAreNotWrittenThrough();
+    void followLinkReplacesTheLinkedFile();
+    void keepsPermissionsOfTheReplacedFile();
+    void failureLeavesNothingBehind();
+    void temporaryNamesAreFreshAndHidden();
+
+private:
+    QString path(const QString &name) const { return QDir(m_dir->path()).filePath(name); }
+    static QByteArray read(const QString &file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static bool write(const QString &file, const QByteArray &bytes)
+    {
+        QFile f(file);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    }
+    QStringList entries() const
+    {
+        return QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                             QDir::Name);
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void tst_AtomicFile::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void tst_AtomicFile::writesAndReplaces()
+{
+    QString error;
+    QVERIFY(AtomicFile::write(path("S0000001.REQ"), "first", &error));
+    QCOMPARE(read(path("S0000001.REQ")), QByteArray("first"));
+    QVERIFY(AtomicFile::write(path("S0000001.REQ"), "second, longer", &error));
+    QCOMPARE(read(path("S0000001.REQ")), QByteArray("second, longer"));
+    QVERIFY(AtomicFile::write(path("empty"), QByteArray(), &error));
+    QCOMPARE(QFileInfo(path("empty")).size(), 0);
+    QCOMPARE(entries(), (QStringList{"S0000001.REQ", "empty"}));
+}
+
+void tst_AtomicFile::plantedLinksAreNotWrittenThrough_data()
+{
+    QTest::addColumn<QString>("linkName");
+    QTest::newRow("at the target's name") << "S0005078.REQ";
+    QTest::newRow("at the old temporary name") << ".S0005078.REQ.tmp";
+    QTest::newRow("at a guessed temporary name") << ".dkr-aaaaaaaaaaaaaaaa.part";
+}
+
+void tst_AtomicFile::plantedLinksAreNotWrittenThrough()
+{
+    QFETCH(QString, linkName);
+    const QString victim = path("DKR.MDB");
+    QVERIFY(write(victim, "the database"));
+    QVERIFY(QFile::link(victim, path(linkName)));
+    // A dangling link too: it must not create the file it names.
+    QVERIFY(QFile::link(path("nowhere"), path(".dkr-zzzzzzzzzzzzzzzz.part")));
+
+    QString error;
+    QVERIFY2(AtomicFile::write(path("S0005078.REQ"), "[CHECKIN]\r\n", &error), qPrintable(error));
+    QCOMPARE(read(victim), QByteArray("the database"));
+    QVERIFY(!QFileInfo::exists(path("nowhere")));
+    QVERIFY(!QFileInfo(path("S0005078.REQ")).isSymLink());
+    QCOMPARE(read(path("S0005078.REQ")), QByteArray("[CHECKIN]\r\n"));
+}
+
+void tst_AtomicFile::followLinkReplacesTheLinkedFile()
+{
+    QVERIFY(QDir(m_dir->path()).mkdir("shared"));
+    const QString real = path("shared/DKR.INI");
+    QVERIFY(write(real, "[A]\r\nk=1\r\n"));
+    QVERIFY(QFile::link(real, path("DKR.INI")));
+    QString error;
+    QVERIFY(AtomicFile::write(path("DKR.INI"), "[A]\r\nk=2\r\n", &error, AtomicFile::Target::FollowLink));
+    QVERIFY(QFileInfo(path("DKR.INI")).isSymLink());
+    QCOMPARE(read(real), QByteArray("[A]\r\nk=2\r\n"));
+    QCOMPARE(QDir(path("shared")).entryList(QDir::Files | QDir::Hidden), QStringList{"DKR.INI"});
+}
+
+void tst_AtomicFile::keepsPermissionsOfTheReplacedFile()
+{
+    QVERIFY(write(path("private.ini"), "old"));
+    QVERIFY(QFile::setPermissions(path("private.ini"), QFile::ReadOwner | QFile::WriteOwner));
+    QString error;
+    QVERIFY(AtomicFile::write(path("private.ini"), "new", &error));
+    struct stat info;
+    QCOMPARE(::stat(QFile::encodeName(path("private.ini")).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, mode_t(0600));
+}
+
+void tst_AtomicFile::failureLeavesNothingBehind()
+{
+    // A folder in the way of the name: the rename fails, and the old folder stays.
+    QVERIFY(QDir(m_dir->path()).mkdir("E0000002.REQ"));
+    QString error;
+    QVERIFY(!AtomicFile::write(path("E0000002.REQ"), "text", &error));
+    QVERIFY2(error.contains(path("E0000002.REQ")), qPrintable(error));
+    QCOMPARE(entries(), QStringList{"E0000002.REQ"});
+    QVERIFY(!AtomicFile::write(path("missing/x.REQ"), "text", &error));
+    QCOMPARE(entries(), QStringList{"E0000002.REQ"});
+}
+
+void tst_AtomicFile::temporaryNamesAreFreshAndHidden()
+{
+    QString error;
+    const QString first = AtomicFile::createTemporary(m_dir->path(), QStringLiteral("DKR.MDB.repairing"), &error);
+    const QString second = AtomicFile::createTemporary(m_dir->path(), QStringLiteral("DKR.MDB.repairing"), &error);
+    QVERIFY(!first.isEmpty() && !second.isEmpty() && first != second);
+    for (const QString &made : {first, second}) {
+        const QString name = QFileInfo(made).fileName();
+        QVERIFY2(name.startsWith(".DKR.MDB.repairing-") && name.endsWith(".part"), qPrintable(name));
+        // No reader of request or answer files ever takes it for one.
+        QVERIFY(!QDir::match({QStringLiteral("*.req"), QStringLiteral("*.ans")}, name.toLower()));
+        QCOMPARE(QFileInfo(made).size(), 0);
+    }
+    QVERIFY(AtomicFile::createTemporary(path("missing"), QStringLiteral("x"), &error).isEmpty());
+    QVERIFY(!error.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(tst_AtomicFile)
+#include "tst_atomicfile.moc"
