@@ -59,10 +59,26 @@ bool readLogoffMinute(qint16 *minute, AppError *error)
 
 } // namespace
 
+QString UpdateMarkerReason()
+{
+    return QStringLiteral("Database Update In Progress or Interrupted:\r\n"
+                          "If dbmigrate is not running, the update was interrupted: run dbmigrate again, "
+                          "it puts the old database back.");
+}
+
 ShutdownCheck CheckShutdown(AppError *error)
 {
     // Releasing read locks and refreshing the engine's cache need nothing here: every
     // statement is read to its end before control returns.
+
+    // Looked at before the database: during an update DKR.MDB is missing for a moment or
+    // half made, and the user must learn why and what to do, not that it cannot be found.
+    if (FileExists(DataFile(QString::fromLatin1(UpdateMarkerName)))) {
+        const QDateTime noted = Clock::instance().now();
+        ShowProgress(UpdateMarkerReason() + QStringLiteral(" DKR will shut down."));
+        waitBeforeEnding(noted);
+        return endProgram();
+    }
 
     const QString database = DatabasePath();
     if (!FileExists(database)) {

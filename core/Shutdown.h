@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QString>
 
 #include <functional>
 
@@ -14,9 +15,19 @@ enum class ShutdownCheck {
     BadSetting, // Actions/Logoff is not a number: the caller reports the error filled in
 };
 
-// Ends the program when the database is missing, an administrative hold (HOLD.TXT in the
-// data directory) is placed, or the log-off time has come; warns in the five minutes
-// before it. Waits go through the Clock.
+// The file in the data directory that dbmigrate keeps there from just before it takes
+// DKR.MDB away until the new DKR.MDB is complete. While it exists DKR.MDB may be missing
+// or half made, so the programs treat it like HOLD.TXT; a dbmigrate run that finds it
+// puts the old database back.
+inline constexpr char UpdateMarkerName[] = "DBMIGRATE.RUN";
+
+// What the programs show while the update marker exists.
+QString UpdateMarkerReason();
+
+// Ends the program when a database update is in progress or was interrupted (the update
+// marker), the database is missing, an administrative hold (HOLD.TXT in the data
+// directory) is placed, or the log-off time has come; warns in the five minutes before it.
+// Waits go through the Clock.
 ShutdownCheck CheckShutdown(AppError *error = nullptr);
 
 // Forgets the log-off minute read by the first check (tests, and a program re-started in

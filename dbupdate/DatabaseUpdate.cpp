@@ -7,6 +7,7 @@
 #include "Settings.h"
 #include "SqliteConnection.h"
 #include "TableWriter.h"
+#include "UpdateMarker.h"
 #include "UpdateProgress.h"
 
 #include <QFile>
@@ -178,20 +179,30 @@ DatabaseUpdate::Result DatabaseUpdate::run()
 
     QString why;
     const QString logPath = dataFile(m_fsDir, QStringLiteral("dbmigrate.LOG"));
-    if (!m_log.open(logPath, &why)) {
-        // Without its log the run could not account for a single failure: it changes nothing.
+    const bool logOpen = m_log.open(logPath, &why);
+    if (!logOpen || !m_log.lockForRun()) {
+        // Without its log the run could not account for a single failure, and while another
+        // run holds the log it works on these very files: either way nothing is changed.
         result.stoppedAt = QStringLiteral("Session Start");
-        result.reason = QStringLiteral("The log file %1dbmigrate.LOG cannot be written (%2).").arg(dir(), why);
+        result.reason = logOpen
+            ? QStringLiteral("Another dbmigrate is updating the database in %1; wait until it has ended.").arg(dir())
+            : QStringLiteral("The log file %1dbmigrate.LOG cannot be written (%2).").arg(dir(), why);
         result.message = QStringLiteral("Data Update Stopped: %1 Nothing was changed.").arg(result.reason);
+        m_log.close();
         m_prompt.message(result.message, Prompt::Ok, Prompt::Critical);
         m_prompt.setBusy(false);
         return result;
     }
     m_log.event(QStringLiteral("Session Started"));
 
-    bool found = false;
+    bool found = false, backupFound = false;
     m_mdbPath = dataFile(m_fsDir, QStringLiteral("DKR.MDB"), &found);
-    if (found)
+    dataFile(m_fsDir, QStringLiteral("DKR.BAK"), &backupFound);
+    // An update that did not end leaves its marker, or at least DKR.BAK without DKR.MDB
+    // (which is not a first installation): that is undone before anything else.
+    if (!UpdateMarker::find(m_fsDir).isEmpty() || (!found && backupFound))
+        recoverInterruptedUpdate();
+    else if (found)
         runUpdate();
     else
         runFirstInstallation();
@@ -204,7 +215,7 @@ DatabaseUpdate::Result DatabaseUpdate::run()
     }
 
     finish();
-    result.outcome = stopped() ? Outcome::Stopped : Outcome::Complete;
+    result.outcome = stopped() ? Outcome::Stopped : (m_recovery ? Outcome::Recovered : Outcome::Complete);
     result.firstInstallation = m_firstInstallation;
     result.exceptions = m_exceptions;
     result.stoppedAt = m_stopWhere;
@@ -214,46 +225,68 @@ DatabaseUpdate::Result DatabaseUpdate::run()
     m_progress.setOverall(UpdateProgress::FullWidth);
     m_progress.setTableBar(UpdateProgress::FullWidth);
     m_progress.repaint();
+    Prompt::Icon icon = Prompt::Information;
     if (stopped()) {
-        QString state;
-        if (m_restored)
-            state = QStringLiteral(" The old database was put back as DKR.MDB.");
-        else if (m_firstInstallation)
-            state = QStringLiteral(" Nothing was changed.");
-        else if (m_swapped)
-            state = QStringLiteral(" The old database is kept as DKR.BAK; DKR.MDB is incomplete.");
-        else
-            state = QStringLiteral(" The old database was left as it was.");
-        result.message = QStringLiteral("Data Update Stopped at %1: %2%3 %4 Exceptions Encountered, See %5dbmigrate.LOG For Details")
-                             .arg(m_stopWhere, m_stopReason, state)
-                             .arg(m_exceptions)
-                             .arg(dir());
-        if (m_log.writeFailed())
-            result.message += QStringLiteral(" (the log could not be written completely)");
-        m_prompt.message(result.message, Prompt::Ok, Prompt::Critical);
+        result.message = stoppedMessage();
+        icon = Prompt::Critical;
+    } else if (m_recovery) {
+        result.message = QStringLiteral("Interrupted Data Update Found: %1 Nothing was updated; run dbmigrate "
+                                        "again to update the database. See %2dbmigrate.LOG For Details")
+                             .arg(m_recovered, dir());
+        icon = Prompt::Exclamation;
     } else {
         result.message = completeMessage(m_exceptions, dir());
-        if (m_log.writeFailed())
-            result.message += QStringLiteral(" (the log could not be written completely)");
-        m_prompt.message(result.message, Prompt::Ok, Prompt::Information);
     }
+    if (m_log.writeFailed())
+        result.message += QStringLiteral(" (the log could not be written completely)");
+    m_prompt.message(result.message, Prompt::Ok, icon);
     m_log.event(QStringLiteral("Session Ended"));
     m_log.close();
     m_prompt.setBusy(false);
     return result;
 }
 
+QString DatabaseUpdate::stoppedMessage() const
+{
+    QString state;
+    if (m_markerWritten)
+        state = QStringLiteral(" The programs stay held until dbmigrate has run again and put the old database back.");
+    else if (m_restored)
+        state = QStringLiteral(" The old database was put back as DKR.MDB.");
+    else if (m_firstInstallation)
+        state = QStringLiteral(" Nothing was changed.");
+    else if (m_recovery)
+        state = QStringLiteral(" The programs stay held until dbmigrate has run to its end.");
+    else if (m_swapped)
+        state = QStringLiteral(" The old database is kept as DKR.BAK; DKR.MDB is incomplete.");
+    else
+        state = QStringLiteral(" The old database was left as it was.");
+    return QStringLiteral("Data Update Stopped at %1: %2%3 %4 Exceptions Encountered, See %5dbmigrate.LOG For Details")
+        .arg(m_stopWhere, m_stopReason, state)
+        .arg(m_exceptions)
+        .arg(dir());
+}
+
 void DatabaseUpdate::finish()
 {
     if (stopped()) {
         closeDatabases();
-        if (m_swapped)
+        if (m_swapped && !m_recovery)
             restoreOldDatabase();
         if (!m_templateCopy.isEmpty())
             QFile::remove(m_templateCopy);
+        // With the old database back where it was, nothing of the update is left to guard.
+        if (m_markerWritten && !m_swapped)
+            removeMarker();
         m_log.event(QStringLiteral("Data Update Stopped at ") + m_stopWhere);
     }
     m_lock.reset();
+}
+
+void DatabaseUpdate::reached(const QString &step)
+{
+    if (m_stepHook)
+        m_stepHook(step);
 }
 
 void DatabaseUpdate::fail(const QString &description)
@@ -364,7 +397,10 @@ void DatabaseUpdate::runUpdate()
     }
     // The backup takes the name the system writes, whatever the case of the file it replaces.
     m_bakPath = JoinPath(m_fsDir, QStringLiteral("DKR.BAK"));
-    if (!swapFiles() || !openDatabases())
+    // Up to here DKR.MDB is whole and in its place: a run ended now loses at most the old
+    // DKR.BAK that the user agreed to give up. From here on the marker says otherwise.
+    reached(QStringLiteral("Before Marker"));
+    if (!writeMarker() || !swapFiles() || !openDatabases())
         return;
 
     transferAssets();
@@ -389,16 +425,24 @@ void DatabaseUpdate::runUpdate()
         transferDependent(QStringLiteral("PCode"), QStringLiteral("PCode"),
                           QStringLiteral("Processing PCode Started"),
                           QStringLiteral("Processing P Codes Finished"), QString());
-    if (!stopped())
-        rebuildIndexes();
     if (stopped())
         return;
+    reached(QStringLiteral("Tables Transferred"));
+    // The indexes belong to a complete database: without them every program would crawl.
+    rebuildIndexes();
+    if (stopped())
+        return;
+    reached(QStringLiteral("Indexes Rebuilt"));
     clearMap();
     m_log.event(QStringLiteral("Closing Old Database"));
     m_old.reset();
     m_log.event(QStringLiteral("Old Database Closed, Closing New Database"));
-    m_new.reset();
+    if (!closeNewDatabase())
+        return;
     m_log.event(QStringLiteral("New Database Closed"));
+    reached(QStringLiteral("New Database Closed"));
+    if (!removeMarker())
+        stop(QStringLiteral("Closing New Database"), QStringLiteral("The update marker cannot be removed."));
 }
 
 bool DatabaseUpdate::checkFiles()
@@ -591,6 +635,9 @@ bool DatabaseUpdate::swapFiles()
         return false;
     }
     m_swapped = true;
+    if (!syncDataDirectory(QStringLiteral("Saving DKR.MDB as DKR.BAK")))
+        return false;
+    reached(QStringLiteral("DKR.MDB Renamed"));
     m_log.event(QStringLiteral("DKR.MDB Copying to DKR.BAK Finished, DKRbase.MDB Copying to DKR.MDB Started"));
 
     const QString where = QStringLiteral("Copying DKRBASE.MDB as DKR.MDB");
@@ -606,6 +653,9 @@ bool DatabaseUpdate::swapFiles()
         return false;
     }
     m_templateCopy.clear();
+    if (!syncDataDirectory(where))
+        return false;
+    reached(QStringLiteral("Template In Place"));
     m_log.event(QStringLiteral("DKRbase.MDB Copying to DKR.MDB Finished"));
     // The old file may go free now: it is DKR.BAK, which no program opens.
     m_lock.reset();
@@ -657,13 +707,139 @@ void DatabaseUpdate::restoreOldDatabase()
         fail(QStringLiteral("The incomplete DKR.MDB cannot be removed."));
         return;
     }
+    // The incomplete file's write-ahead log must not be laid over the old database.
     if (!removeSideFiles(m_mdbPath))
         return;
+    reached(QStringLiteral("Incomplete DKR.MDB Removed"));
     if (!renameFile(m_bakPath, m_mdbPath, &why)) {
         fail(QStringLiteral("DKR.BAK cannot be renamed to DKR.MDB: %1.").arg(why));
+        return;
+    }
+    if (!UpdateMarker::syncFolder(m_fsDir, &why)) {
+        fail(QStringLiteral("The data directory cannot be written to the disk: %1.").arg(why));
         return;
     }
     m_swapped = false;
     m_restored = true;
     m_log.event(QStringLiteral("Restoring DKR.BAK as DKR.MDB Finished"));
+    reached(QStringLiteral("DKR.BAK Restored"));
+}
+
+// ---------------------------------------------------------------------------------------
+// The update marker and the files on the disk
+
+bool DatabaseUpdate::writeMarker()
+{
+    QString why;
+    const QString text = QStringLiteral(
+        "dbmigrate started updating the database DKR.MDB of this folder on %1.\r\n"
+        "While this file exists no Deskora program runs on this folder.\r\n"
+        "If dbmigrate is not running, the update was interrupted: run dbmigrate again.\r\n"
+        "It puts the old database back as DKR.MDB and removes this file; the run after it updates.\r\n")
+                             .arg(UpdateLog::stamp());
+    if (!UpdateMarker::write(m_fsDir, text, &why)) {
+        stop(QStringLiteral("Saving DKR.MDB as DKR.BAK"),
+             QStringLiteral("The update marker %1%2 cannot be written: %3.")
+                 .arg(dir(), UpdateMarker::name(), why));
+        return false;
+    }
+    m_markerWritten = true;
+    reached(QStringLiteral("Marker Written"));
+    return true;
+}
+
+bool DatabaseUpdate::removeMarker()
+{
+    QString why;
+    if (!UpdateMarker::remove(m_fsDir, &why)) {
+        fail(QStringLiteral("The update marker %1%2 cannot be removed: %3.")
+                 .arg(dir(), UpdateMarker::name(), why));
+        return false;
+    }
+    m_markerWritten = false;
+    return true;
+}
+
+bool DatabaseUpdate::syncDataDirectory(const QString &where)
+{
+    // A rename is only safe from a power failure once the folder is on the disk.
+    QString why;
+    if (UpdateMarker::syncFolder(m_fsDir, &why))
+        return true;
+    stop(where, QStringLiteral("The data directory cannot be written to the disk: %1.").arg(why));
+    return false;
+}
+
+bool DatabaseUpdate::closeNewDatabase()
+{
+    // Closing folds the write-ahead log into the file; the marker may go only once all of
+    // the new database is on the disk.
+    const QString where = QStringLiteral("Closing New Database");
+    m_new.reset();
+    QString why;
+    if (QFileInfo::exists(m_mdbPath + QStringLiteral("-wal"))) {
+        stop(where, QStringLiteral("The new DKR.MDB could not be closed completely."));
+        return false;
+    }
+    if (!UpdateMarker::syncFile(m_mdbPath, &why)) {
+        stop(where, QStringLiteral("The new DKR.MDB cannot be written to the disk: %1.").arg(why));
+        return false;
+    }
+    return syncDataDirectory(where);
+}
+
+// ---------------------------------------------------------------------------------------
+// An interrupted update
+
+void DatabaseUpdate::recoverInterruptedUpdate()
+{
+    m_recovery = true;
+    const QString where = QStringLiteral("Undoing an Interrupted Update");
+    m_log.event(QStringLiteral("Interrupted Data Update Found"));
+    m_progress.setStepText(where);
+    m_progress.repaint();
+
+    bool found = false, backupFound = false;
+    m_mdbPath = dataFile(m_fsDir, QStringLiteral("DKR.MDB"), &found);
+    m_bakPath = dataFile(m_fsDir, QStringLiteral("DKR.BAK"), &backupFound);
+    QString why;
+    if (backupFound) {
+        // The marker goes down only after the old DKR.BAK is gone, so DKR.BAK holds the
+        // data the interrupted run started from, and DKR.MDB (if any) is what it made of it.
+        if (!hasSqliteHeader(m_bakPath, &why)) {
+            stop(where, QStringLiteral("DKR.BAK cannot be put back: %1. DKR.MDB and DKR.BAK were left as they were; "
+                                       "put the site's own backup in place as DKR.MDB.").arg(why));
+            return;
+        }
+        if (Database::isOpenElsewhere(m_bakPath) || (found && Database::isOpenElsewhere(m_mdbPath))) {
+            stop(where, QStringLiteral("DKR.MDB or DKR.BAK is in use by another program; close every program that uses it."));
+            return;
+        }
+        m_progress.setStepText(QStringLiteral("Restoring DKR.BAK as DKR.MDB"));
+        m_progress.repaint();
+        restoreOldDatabase();
+        if (!m_restored) {
+            stop(where, QStringLiteral("DKR.BAK cannot be put back as DKR.MDB."));
+            return;
+        }
+        m_recovered = found ? QStringLiteral("the incomplete DKR.MDB was removed and DKR.BAK was put back as DKR.MDB.")
+                            : QStringLiteral("DKR.BAK was put back as DKR.MDB.");
+    } else if (found) {
+        // Ended before it renamed DKR.MDB: that is still the site's database, untouched.
+        m_log.event(QStringLiteral("DKR.MDB Was Not Changed, Kept As It Is"));
+        m_recovered = QStringLiteral("DKR.MDB had not been changed and was kept as it is.");
+    } else {
+        stop(where, QStringLiteral("Neither DKR.MDB nor DKR.BAK is in %1; put the site's own backup in place as DKR.MDB, "
+                                   "then run dbmigrate again.").arg(dir()));
+        return;
+    }
+    // A copy of the template that the interrupted run had not yet put in place.
+    const QString copy = JoinPath(m_fsDir, QStringLiteral("DKR.MDB.dbmigrate-new"));
+    QFile::remove(copy);
+    removeSideFiles(copy);
+    if (!removeMarker()) {
+        stop(where, QStringLiteral("The update marker cannot be removed."));
+        return;
+    }
+    m_log.event(QStringLiteral("Interrupted Data Update Undone"));
 }

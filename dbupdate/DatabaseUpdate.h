@@ -32,6 +32,14 @@ class UpdateProgress;
 // damaged file) stops the run: before the old database was kept, nothing is changed; after
 // it, the incomplete new database is removed and the old one put back as DKR.MDB.
 //
+// A run that is killed cannot clean up after itself, so the update marker (UpdateMarker)
+// lies in the data directory from just before DKR.MDB is renamed until the new DKR.MDB is
+// complete, its indexes rebuilt and all of it on the disk. A run that finds the marker, or
+// finds DKR.BAK without DKR.MDB, updates nothing: it puts DKR.BAK back as DKR.MDB (DKR.MDB
+// is then missing or incomplete), or keeps DKR.MDB when the interrupted run had not yet
+// renamed it, removes the marker, says what it did and ends. Only the next run updates.
+// One run at a time works on a data directory (a lock on its log).
+//
 // The class shows nothing itself: progress goes to an UpdateProgress, questions and the
 // final message to a Prompt.
 class DatabaseUpdate
@@ -40,6 +48,7 @@ public:
     enum class Outcome {
         Complete,  // the transfer (or the first installation) ran to its end
         Cancelled, // the user kept the old DKR.BAK: nothing changed
+        Recovered, // an interrupted update was undone; nothing was updated
         Stopped,   // a failure ended the run early: see stoppedAt and reason
     };
 
@@ -50,7 +59,7 @@ public:
         int exceptions = 0;
         QString stoppedAt; // the step or table where a stopped run ended
         QString reason;
-        bool oldDatabaseRestored = false; // a stop after the swap put DKR.BAK back as DKR.MDB
+        bool oldDatabaseRestored = false; // DKR.BAK was put back as DKR.MDB
         QString message;                  // the final message shown, empty when none was
     };
 
@@ -67,6 +76,11 @@ public:
     // Rows written between two commits where the old design saved row by row
     // (reservations, links, notes, attendees, repeats, codes).
     void setBatchSize(int rows) { m_batchSize = rows > 0 ? rows : 1; }
+
+    // Called with the name of each step as the run reaches it (the file steps, every commit
+    // of rows as "Committed <table>", the end of the transfer and of the index rebuild), so
+    // that a test can end the program there as a power failure would.
+    void setStepHook(std::function<void(const QString &)> hook) { m_stepHook = std::move(hook); }
 
     // The command-line text when not empty, else the program's folder.
     static QString GetDataFilePath(const QString &commandLine, const QString &programDir);
@@ -89,7 +103,10 @@ private:
 
     void runUpdate();
     void runFirstInstallation();
+    void recoverInterruptedUpdate();
     void finish();
+    QString stoppedMessage() const;
+    void reached(const QString &step);
 
     // The failure handler of the run: count, log, go on.
     void fail(const QString &description);
@@ -108,7 +125,11 @@ private:
     bool prepareTemplateCopy();
     bool settleSideFiles(const QString &path, QString *why);
     bool removeSideFiles(const QString &path);
+    bool writeMarker();
+    bool removeMarker();
+    bool syncDataDirectory(const QString &where);
     bool swapFiles();
+    bool closeNewDatabase();
     bool openDatabases();
     void restoreOldDatabase();
 
@@ -167,6 +188,10 @@ private:
     bool m_restored = false;
     bool m_firstInstallation = false;
     bool m_cancelled = false;
+    bool m_markerWritten = false; // this run wrote the update marker and has not removed it
+    bool m_recovery = false;      // this run undoes an interrupted one
+    QString m_recovered;          // what the recovery did, for the final message
+    std::function<void(const QString &)> m_stepHook;
 
     std::unique_ptr<Database> m_lock; // the old DKR.MDB, held exclusively while it is renamed
     std::unique_ptr<Database> m_old;  // DKR.BAK, read-only

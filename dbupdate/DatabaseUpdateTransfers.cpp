@@ -193,8 +193,10 @@ bool DatabaseUpdate::beginBatch()
 
 bool DatabaseUpdate::commitBatch()
 {
-    if (m_new->commit())
+    if (m_new->commit()) {
+        reached(QStringLiteral("Committed ") + m_table);
         return true;
+    }
     const QString text = m_new->lastError().text;
     m_new->rollback();
     stop(m_table, QStringLiteral("The rows cannot be written: %1").arg(text));

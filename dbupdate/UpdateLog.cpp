@@ -3,6 +3,8 @@
 #include "Clock.h"
 #include "Formats.h"
 
+#include <fcntl.h>
+
 bool UpdateLog::open(const QString &path, QString *error)
 {
     m_file.setFileName(path);
@@ -13,6 +15,20 @@ bool UpdateLog::open(const QString &path, QString *error)
         return false;
     }
     return true;
+}
+
+bool UpdateLog::lockForRun()
+{
+    if (!m_file.isOpen())
+        return false;
+    // An open-file-description lock: it belongs to this file handle, dies with the process,
+    // and no other handle of this process on the same file can drop it.
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 0;
+    return ::fcntl(m_file.handle(), F_OFD_SETLK, &fl) == 0;
 }
 
 void UpdateLog::close()

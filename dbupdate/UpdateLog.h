@@ -12,6 +12,9 @@ public:
     // Opens the file for appending, creating it when absent.
     bool open(const QString &path, QString *error);
     bool isOpen() const { return m_file.isOpen(); }
+    // Takes a lock on the open log that lasts until it is closed or the program ends, however
+    // it ends. False when another program holds it: another update of the same folder runs.
+    bool lockForRun();
     void close();
 
     // "<text> <date time>"

@@ -6,6 +6,7 @@
 #include "SqliteConnection.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
@@ -229,8 +230,8 @@ bool Database::openConnection(const QString &path, Journal journal, DbError *err
 
     const bool wal = journal == Journal::Wal
         || (journal == Journal::Auto && !isOnNetworkFileSystem(path));
-    if (!select(wal ? QStringLiteral("PRAGMA journal_mode = WAL") : QStringLiteral("PRAGMA journal_mode = DELETE"),
-                {}, &rows)) {
+    if (!switchJournal(wal ? QStringLiteral("PRAGMA journal_mode = WAL") : QStringLiteral("PRAGMA journal_mode = DELETE"),
+                       &rows)) {
         return failed(m_lastError.code, m_lastError.text);
     }
     // Where SQLite cannot map WAL's shared memory it keeps the rollback journal: slower,
@@ -241,6 +242,23 @@ bool Database::openConnection(const QString &path, Journal journal, DbError *err
         return failed(m_lastError.code, m_lastError.text);
     }
     return true;
+}
+
+bool Database::switchJournal(const QString &pragma, DbRows *rows)
+{
+    // Switching between the rollback journal and WAL needs the file to itself for a moment.
+    // SQLite does not wait for that (its busy handler is not asked while the switch holds a
+    // read lock), so a program opening the file while another one reads or switches it
+    // would fail at once. The switch is tried again within the busy time-out instead.
+    QElapsedTimer waited;
+    waited.start();
+    for (int pause = 1;; pause = qMin(pause * 2, 50)) {
+        if (select(pragma, {}, rows))
+            return true;
+        if (m_lastError.code != DbError::Busy || waited.elapsed() >= BusyTimeoutMs)
+            return false;
+        QThread::msleep(pause);
+    }
 }
 
 void Database::setBusyTimeout(int ms)

@@ -149,6 +149,7 @@ private:
     Database();
     friend class SavedQuery;
     bool openConnection(const QString &path, Journal journal, DbError *error);
+    bool switchJournal(const QString &pragma, DbRows *rows);
     bool run(const QString &sql, const QVariantMap &params, DbRows *rows, int *affected, qint64 *lastId);
     Statement *statement(const QString &sql);
     bool hasParameter(const QString &sql, const QString &name);

@@ -21,5 +21,15 @@ int main(int argc, char *argv[])
     const QString commandLine = QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
     DbMigrate::frmMain window(commandLine, QCoreApplication::applicationDirPath());
     const DatabaseUpdate::Result result = window.load();
-    return result.outcome == DatabaseUpdate::Outcome::Stopped ? 1 : 0;
+    // 1: stopped; 2: an interrupted update was undone, and the update is still to be run.
+    switch (result.outcome) {
+    case DatabaseUpdate::Outcome::Stopped:
+        return 1;
+    case DatabaseUpdate::Outcome::Recovered:
+        return 2;
+    case DatabaseUpdate::Outcome::Complete:
+    case DatabaseUpdate::Outcome::Cancelled:
+        break;
+    }
+    return 0;
 }

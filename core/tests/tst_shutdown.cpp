@@ -118,6 +118,33 @@ private slots:
         QCOMPARE(m_unloads, 1);
     }
 
+    void updateMarkerHoldsLikeHoldFile_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<bool>("databaseThere");
+        QTest::newRow("update running") << "DBMIGRATE.RUN" << true;
+        // Killed between its two renames: no DKR.MDB, and the reason is the update's.
+        QTest::newRow("database taken away") << "DBMIGRATE.RUN" << false;
+        QTest::newRow("lower-case name") << "dbmigrate.run" << true;
+    }
+    void updateMarkerHoldsLikeHoldFile()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(bool, databaseThere);
+        QVERIFY(m_site->writeDataFile(fileName, "whatever it holds"));
+        QVERIFY(m_site->writeDataFile(QStringLiteral("HOLD.TXT"), "Backup"));
+        if (!databaseThere)
+            QVERIFY(QFile::remove(QDir(m_site->dataDir()).filePath(QStringLiteral("DKR.MDB"))));
+        QCOMPARE(CheckShutdown(), ShutdownCheck::Ending);
+        QCOMPARE(m_display.texts,
+                 QStringList{QStringLiteral("Database Update In Progress or Interrupted:\r\nIf dbmigrate is not running, "
+                                            "the update was interrupted: run dbmigrate again, it puts the old database "
+                                            "back. DKR will shut down.")});
+        QCOMPARE(m_clock->now(), at(9, 0, 11));
+        QVERIFY(AppControl::quitRequested());
+        QCOMPARE(m_unloads, 1);
+    }
+
     void hiddenHoldFileIsNotAHold()
     {
         QVERIFY(m_site->writeDataFile(QStringLiteral(".HOLD.TXT"), "ignored"));

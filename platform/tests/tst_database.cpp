@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 
 #include <memory>
@@ -67,6 +68,8 @@ private slots:
     void openElsewhereSeesSqliteLocks_data();
     void openElsewhereSeesSqliteLocks();
     void openElsewhereSeesAnotherProcess();
+    void openWaitsForTheJournalSwitch();
+    void programsOpeningARollbackFileAtOnceAllOpen();
 
     void repairRebuildsADamagedFile();
     void repairOfAForeignFileFailsAndLeavesIt();
@@ -863,6 +866,97 @@ void tst_Database::openElsewhereSeesAnotherProcess()
     ::close(ready[0]);
     QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     QVERIFY(!Database::isOpenElsewhere(file));
+}
+
+void tst_Database::openWaitsForTheJournalSwitch()
+{
+    // Another program is writing to a file with the rollback journal (a database put back
+    // from a backup is one). Switching the journal needs the file to itself, and SQLite
+    // gives up on that switch at once instead of waiting: the open must wait for it.
+    const QString file = path(QStringLiteral("DKR.MDB"));
+    QVERIFY(makeItems(QStringLiteral("DKR.MDB"), 3, Database::Journal::Rollback));
+    int ready[2];
+    QVERIFY(::pipe(ready) == 0);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        int status = 1;
+        {
+            DbError error;
+            auto db = Database::open(file, &error, Database::Journal::Rollback);
+            if (db && db->begin() && db->exec(QStringLiteral("INSERT INTO Items (Name) VALUES ('held')"))) {
+                const char byte = 0;
+                if (::write(ready[1], &byte, 1) == 1) {
+                    // Long enough for the other open to meet the lock; far below its busy time.
+                    QThread::msleep(400);
+                    status = db->commit() ? 0 : 2;
+                }
+            }
+        }
+        ::_exit(status);
+    }
+    ::close(ready[1]);
+    char byte = 1;
+    QCOMPARE(::read(ready[0], &byte, 1), ssize_t(1));
+    ::close(ready[0]);
+    DbError error;
+    auto db = Database::open(file, &error);
+    int status = -1;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    QVERIFY2(db, qPrintable(error.text));
+    QCOMPARE(db->select(QStringLiteral("PRAGMA journal_mode")).value(0).value(0).toString(), QStringLiteral("wal"));
+    QCOMPARE(count(*db), 4);
+}
+
+void tst_Database::programsOpeningARollbackFileAtOnceAllOpen()
+{
+    // Several programs starting together on a file with the rollback journal: each one's
+    // open switches the journal, and every one of them must open.
+    constexpr int Programs = 8;
+    const QString file = path(QStringLiteral("DKR.MDB"));
+    QVERIFY(makeItems(QStringLiteral("DKR.MDB"), 3, Database::Journal::Rollback));
+    for (int round = 0; round < 4; ++round) {
+        {
+            // Back to the rollback journal for the next round.
+            DbError error;
+            auto db = Database::open(file, &error, Database::Journal::Rollback);
+            QVERIFY2(db, qPrintable(error.text));
+        }
+        int go[2];
+        QVERIFY(::pipe(go) == 0);
+        QList<pid_t> children;
+        for (int i = 0; i < Programs; ++i) {
+            const pid_t child = ::fork();
+            QVERIFY(child >= 0);
+            if (child == 0) {
+                ::close(go[1]);
+                char byte;
+                while (::read(go[0], &byte, 1) > 0) {
+                }
+                int status = 1;
+                {
+                    DbError error;
+                    auto db = Database::open(file, &error);
+                    if (db && db->select(QStringLiteral("SELECT * FROM Items")).size() == 3)
+                        status = 0;
+                }
+                ::_exit(status);
+            }
+            children << child;
+        }
+        ::close(go[0]);
+        ::close(go[1]); // every child starts now
+        int opened = 0;
+        for (pid_t child : std::as_const(children)) {
+            int status = -1;
+            QCOMPARE(::waitpid(child, &status, 0), child);
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                ++opened;
+        }
+        QCOMPARE(opened, Programs);
+    }
 }
 
 // ---------------------------------------------------------------------------------------

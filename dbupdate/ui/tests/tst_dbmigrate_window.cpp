@@ -20,6 +20,7 @@ private slots:
     void designBeforeTheRun();
     void updateFillsBothBars();
     void firstInstallationShowsItsStep();
+    void interruptedUpdateShowsWhatItDid();
 
 private:
     ManualClock m_clock;
@@ -92,6 +93,25 @@ void tst_DbMigrateWindow::firstInstallationShowsItsStep()
     const QImage picture = window.grab().toImage();
     QVERIFY(!picture.isNull());
     picture.save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("dbmigrate_window.png")));
+}
+
+void tst_DbMigrateWindow::interruptedUpdateShowsWhatItDid()
+{
+    // An update that was killed between its renames: the marker, DKR.BAK, no DKR.MDB.
+    TestDataDir site(TestDataDir::Empty);
+    QVERIFY(makeTemplate(site.dataDir()));
+    QVERIFY(makeOldDatabase(site.dataDir()));
+    const QDir data(site.dataDir());
+    QVERIFY(QFile::rename(data.filePath(QStringLiteral("DKR.MDB")), data.filePath(QStringLiteral("DKR.BAK"))));
+    QVERIFY(site.writeDataFile(QStringLiteral("DBMIGRATE.RUN"), "update of this folder"));
+    ScriptedPrompt prompt;
+    prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Interrupted Data Update Found: DKR.BAK was put back as DKR.MDB. "
+                                                          "Nothing was updated; run dbmigrate again"));
+    DbMigrate::frmMain window(site.dataDir(), QString());
+    QCOMPARE(window.load().outcome, DatabaseUpdate::Outcome::Recovered);
+    QVERIFY(prompt.problems().isEmpty());
+    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("Label1"))->text(), QStringLiteral("Restoring DKR.BAK as DKR.MDB"));
+    QCOMPARE(data.entryList(QDir::Files, QDir::Name), (QStringList{"DKR.MDB", "DKRBASE.MDB", "dbmigrate.LOG"}));
 }
 
 QTEST_MAIN(tst_DbMigrateWindow)

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+// The update marker (UpdateMarkerName, in the data directory): present from just before
+// DKR.MDB is taken away until the new DKR.MDB is complete, indexes and all, and safely on
+// the disk. While it exists the programs hold as for HOLD.TXT, and dbmigrate puts the old
+// database back instead of updating.
+//
+// Every change is flushed to the disk together with the folder's entry, so that after a
+// power failure the marker is there whenever one of the renames that follow it is.
+class UpdateMarker
+{
+public:
+    // The marker's file name.
+    static QString name();
+    // The marker of the folder `dir`, found without regard to case; empty when there is none.
+    static QString find(const QString &dir);
+    // Creates the marker holding `text`. Refuses when a file (or a link) of that name exists.
+    static bool write(const QString &dir, const QString &text, QString *why);
+    // Removes the marker found in `dir` (none there is success).
+    static bool remove(const QString &dir, QString *why);
+
+    // Flushes a file's data, or a folder's entries (renames, new and removed files), to the disk.
+    static bool syncFile(const QString &path, QString *why);
+    static bool syncFolder(const QString &dir, QString *why);
+};

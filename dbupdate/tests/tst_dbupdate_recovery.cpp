@@ -1,0 +1,412 @@
+// An update ended at any moment, as by a power failure or kill -9, never loses the site's
+// data, and the next run puts the old database back. The test program starts copies of
+// itself as the dbmigrate that is ended (see childMain).
+
+#include "Clock.h"
+#include "DatabaseUpdate.h"
+#include "ScriptedPrompt.h"
+#include "SqliteConnection.h"
+#include "UpdateFixture.h"
+#include "UpdateLog.h"
+#include "UpdateProgress.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QLocale>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+using namespace UpdateFixture;
+
+namespace {
+
+const char ChildUpdate[] = "--child-update"; // <dir> <step> <occurrence> <batch>
+
+// A dbmigrate that stops for good when it reaches the given step for the given time, and
+// says so; the test then kills it. It answers OK to the backup warning.
+int childMain(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 6)
+        return 2;
+    const QString dir = QString::fromLocal8Bit(argv[2]);
+    const QString step = QString::fromLocal8Bit(argv[3]);
+    const int occurrence = QByteArray(argv[4]).toInt();
+    ScriptedPrompt prompt;
+    if (QFile::exists(QDir(dir).filePath(QStringLiteral("DKR.BAK"))))
+        prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Overwrite?"));
+    NoProgress progress;
+    DatabaseUpdate update(dir, QString(), progress, prompt);
+    update.setBatchSize(QByteArray(argv[5]).toInt());
+    int seen = 0;
+    update.setStepHook([&](const QString &reached) {
+        if (reached != step || ++seen != occurrence)
+            return;
+        std::printf("at:%s\n", qPrintable(reached));
+        std::fflush(stdout);
+        for (;;)
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+    });
+    update.run();
+    std::puts("finished");
+    std::fflush(stdout);
+    return 0;
+}
+
+// A copy of a database file, with its write-ahead log, that can be read without leaving
+// anything beside the original.
+class Copy
+{
+public:
+    explicit Copy(const QString &path)
+    {
+        m_path = m_dir.filePath(QStringLiteral("copy.db"));
+        m_ok = QFile::copy(path, m_path);
+        if (m_ok && QFile::exists(path + QStringLiteral("-wal")))
+            m_ok = QFile::copy(path + QStringLiteral("-wal"), m_path + QStringLiteral("-wal"));
+    }
+    bool isValid() const { return m_ok; }
+    QString path() const { return m_path; }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    bool m_ok = false;
+};
+
+// What the site holds, by a digest of every reservation, note and attendee as stored
+// (numbers included); "<missing>" for no file.
+QString contents(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return QStringLiteral("<missing>");
+    const Copy copy(path);
+    SqliteConnection connection(copy.path(), QStringLiteral("rw"));
+    if (!copy.isValid() || !connection.isOpen())
+        return QStringLiteral("<cannot open>");
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    const QStringList queries{
+        QStringLiteral("SELECT ID, Asset, Start, \"End\", LastName, FirstName, Link FROM Reservation ORDER BY ID"),
+        QStringLiteral("SELECT Reservation, Name, \"Note\" FROM \"Note\" ORDER BY \"Key\""),
+        QStringLiteral("SELECT ReservationID, LastName, FirstName FROM Attendees ORDER BY AttendeeID"),
+    };
+    qint64 rows = 0;
+    for (const QString &sql : queries) {
+        QSqlQuery q(connection.database());
+        q.setForwardOnly(true);
+        if (!q.exec(sql))
+            return QStringLiteral("<cannot read: %1>").arg(q.lastError().text());
+        const int columns = q.record().count();
+        while (q.next()) {
+            ++rows;
+            for (int i = 0; i < columns; ++i)
+                hash.addData(q.value(i).toString().toUtf8() + '\x1f');
+            hash.addData("\x1e");
+        }
+        hash.addData("\x1d");
+    }
+    return QStringLiteral("%1 rows %2").arg(rows).arg(QString::fromLatin1(hash.result().toHex()));
+}
+
+// The names of the indexes of a file.
+QStringList indexes(const QString &path)
+{
+    const Copy copy(path);
+    SqliteConnection connection(copy.path(), QStringLiteral("rw"));
+    QSqlQuery q(connection.database());
+    QStringList names;
+    if (q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY name")))
+        while (q.next())
+            names << q.value(0).toString();
+    return names;
+}
+
+} // namespace
+
+class tst_DbUpdateRecovery : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void killedAtEachStepThenRunAgain_data();
+    void killedAtEachStepThenRunAgain();
+    void backupWithoutDatabaseIsPutBack();
+    void markerWithoutEitherFileStops();
+    void secondRunWhileOneWorksChangesNothing();
+    void completeUpdateHasEveryIndexAndNoMarker();
+
+private:
+    QString file(const QString &name) const { return QDir(m_site->dataDir()).filePath(name); }
+    QString dir() const { return m_site->dataDir(); }
+    // Kills a dbmigrate once it reaches `step` for the `occurrence`th time.
+    bool killAt(const QString &step, int occurrence);
+    DatabaseUpdate::Result runInProcess(ScriptedPrompt &prompt);
+    QStringList files() const
+    {
+        return QDir(dir()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+    std::unique_ptr<TestDataDir> m_site;
+    ManualClock m_clock;
+    QString m_site0; // what the site held before the first run
+};
+
+void tst_DbUpdateRecovery::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    Clock::setInstance(&m_clock);
+}
+
+void tst_DbUpdateRecovery::init()
+{
+    m_site = std::make_unique<TestDataDir>(TestDataDir::Empty);
+    QVERIFY(m_site->isValid());
+    QVERIFY(makeTemplate(dir()));
+    QVERIFY(makeOldDatabase(dir()));
+    // Enough rows that the transfer commits many times, and pages that are not all at the front.
+    auto db = open(file(QStringLiteral("DKR.MDB")));
+    QVERIFY(db->exec(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
+        "INSERT INTO Reservation (ID, Asset, LastName, FirstName, Link) SELECT i, 5, 'Filler', hex(randomblob(20)), "
+        "CASE WHEN i % 7 = 0 THEN i - 1 ELSE 0 END FROM n")));
+    QVERIFY(db->exec(QStringLiteral(
+        "INSERT INTO \"Note\" (Reservation, Name, \"Note\") SELECT ID, 'Filler', hex(randomblob(30)) FROM Reservation")));
+    db.reset();
+    m_site0 = contents(file(QStringLiteral("DKR.MDB")));
+    // 3005 reservations, 3007 notes, 1 attendee.
+    QVERIFY2(m_site0.startsWith(QStringLiteral("6013 rows")), qPrintable(m_site0));
+}
+
+void tst_DbUpdateRecovery::cleanup()
+{
+    m_site.reset();
+}
+
+bool tst_DbUpdateRecovery::killAt(const QString &step, int occurrence)
+{
+    QProcess child;
+    child.setProgram(QCoreApplication::applicationFilePath());
+    child.setArguments({QLatin1String(ChildUpdate), dir(), step, QString::number(occurrence), QStringLiteral("400")});
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start();
+    QByteArray seen;
+    while (!seen.contains("at:") && !seen.contains("finished")) {
+        if (!child.waitForReadyRead(30000)) {
+            qWarning("the child never reached %s", qPrintable(step));
+            child.kill();
+            child.waitForFinished();
+            return false;
+        }
+        seen += child.readAllStandardOutput();
+    }
+    child.kill(); // SIGKILL: nothing of the program runs after this
+    child.waitForFinished(30000);
+    if (!seen.contains("at:")) {
+        qWarning("the child finished without reaching %s", qPrintable(step));
+        return false;
+    }
+    return true;
+}
+
+DatabaseUpdate::Result tst_DbUpdateRecovery::runInProcess(ScriptedPrompt &prompt)
+{
+    NoProgress progress;
+    DatabaseUpdate update(dir(), QString(), progress, prompt);
+    return update.run();
+}
+
+void tst_DbUpdateRecovery::killedAtEachStepThenRunAgain_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<int>("occurrence");
+    QTest::addColumn<QString>("recoveryStep"); // the run that undoes it is killed too; empty: not
+    QTest::addColumn<QString>("dataIn");       // the file that holds the site's data after the kill
+
+    QTest::newRow("old backup removed") << "Before Marker" << 1 << "" << "DKR.MDB";
+    QTest::newRow("marker written") << "Marker Written" << 1 << "" << "DKR.MDB";
+    QTest::newRow("between the renames") << "DKR.MDB Renamed" << 1 << "" << "DKR.BAK";
+    QTest::newRow("template in place") << "Template In Place" << 1 << "" << "DKR.BAK";
+    QTest::newRow("assets committed") << "Committed Asset" << 1 << "" << "DKR.BAK";
+    QTest::newRow("inside the reservations") << "Committed Reservation" << 4 << "" << "DKR.BAK";
+    QTest::newRow("inside the notes") << "Committed Note" << 3 << "" << "DKR.BAK";
+    QTest::newRow("after the last table") << "Tables Transferred" << 1 << "" << "DKR.BAK";
+    QTest::newRow("indexes rebuilt") << "Indexes Rebuilt" << 1 << "" << "DKR.BAK";
+    QTest::newRow("new database closed") << "New Database Closed" << 1 << "" << "DKR.BAK";
+    QTest::newRow("undo killed after removing DKR.MDB")
+        << "Committed Reservation" << 2 << "Incomplete DKR.MDB Removed" << "DKR.BAK";
+    QTest::newRow("undo killed after putting DKR.BAK back")
+        << "Tables Transferred" << 1 << "DKR.BAK Restored" << "DKR.BAK";
+    QTest::newRow("undo killed when DKR.MDB was missing")
+        << "DKR.MDB Renamed" << 1 << "DKR.BAK Restored" << "DKR.BAK";
+}
+
+void tst_DbUpdateRecovery::killedAtEachStepThenRunAgain()
+{
+    QFETCH(QString, step);
+    QFETCH(int, occurrence);
+    QFETCH(QString, recoveryStep);
+    QFETCH(QString, dataIn);
+    const QString mdb = file(QStringLiteral("DKR.MDB"));
+    const QString bak = file(QStringLiteral("DKR.BAK"));
+    const QString marker = file(QStringLiteral("DBMIGRATE.RUN"));
+    // A backup of an earlier update, which the user agrees to give up.
+    QVERIFY(QFile::copy(file(QStringLiteral("DKRBASE.MDB")), bak));
+    const QStringList templateIndexes = indexes(file(QStringLiteral("DKRBASE.MDB")));
+
+    QVERIFY(killAt(step, occurrence));
+    // The site's rows are whole in one of the two files.
+    QCOMPARE(contents(file(dataIn)), m_site0);
+    const bool marked = step != QLatin1String("Before Marker");
+    QCOMPARE(QFile::exists(marker), marked);
+    if (step == QLatin1String("Tables Transferred")) {
+        // Every row is there, but the lookup indexes are not: this file is not complete.
+        QVERIFY(indexes(mdb) != templateIndexes);
+    }
+    if (!recoveryStep.isEmpty()) {
+        QVERIFY(killAt(recoveryStep, 1));
+        const QString holder = QFile::exists(bak) ? bak : mdb;
+        QCOMPARE(contents(holder), m_site0);
+        QVERIFY(QFile::exists(marker));
+    }
+
+    ScriptedPrompt prompt;
+    if (!marked) {
+        // Nothing was taken away: this run is an ordinary update.
+        prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Data Update Complete, 6 Exceptions"));
+        QCOMPARE(runInProcess(prompt).outcome, DatabaseUpdate::Outcome::Complete);
+        QCOMPARE(contents(bak), m_site0);
+        QVERIFY(prompt.problems().isEmpty());
+        return;
+    }
+    // The run after the kill undoes it, says so, and updates nothing.
+    prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Interrupted Data Update Found: "));
+    const auto result = runInProcess(prompt);
+    QCOMPARE(result.outcome, DatabaseUpdate::Outcome::Recovered);
+    QVERIFY(prompt.problems().isEmpty());
+    const QString said = prompt.records().first().text;
+    QVERIFY2(said.contains(QStringLiteral("run dbmigrate again")), qPrintable(said));
+    QCOMPARE(prompt.records().first().icon, Prompt::Exclamation);
+    QCOMPARE(contents(mdb), m_site0);
+    QCOMPARE(files(), (QStringList{"DKR.MDB", "DKRBASE.MDB", "dbmigrate.LOG"}));
+    const QStringList log = logEvents(dir(), UpdateLog::stamp());
+    QVERIFY(log.contains(QStringLiteral("Interrupted Data Update Found")));
+    QVERIFY(log.contains(QStringLiteral("Interrupted Data Update Undone")));
+    QCOMPARE(log.last(), QStringLiteral("Session Ended"));
+    if (dataIn == QLatin1String("DKR.BAK") && recoveryStep != QLatin1String("DKR.BAK Restored")) {
+        QVERIFY(result.oldDatabaseRestored);
+        QVERIFY(log.contains(QStringLiteral("Restoring DKR.BAK as DKR.MDB Finished")));
+    } else {
+        QVERIFY(said.contains(QStringLiteral("DKR.MDB had not been changed")));
+    }
+
+    // Only now does a run update, and that update is whole.
+    ScriptedPrompt again;
+    again.expectMessage(Prompt::AnswerOk, QStringLiteral("Data Update Complete, 6 Exceptions"));
+    QCOMPARE(runInProcess(again).outcome, DatabaseUpdate::Outcome::Complete);
+    QCOMPARE(contents(bak), m_site0);
+    QCOMPARE(indexes(mdb), templateIndexes);
+    auto db = open(mdb);
+    QCOMPARE(db->select(QStringLiteral("SELECT count(*) FROM Reservation")).value(0).value(0).toInt(), 3005);
+}
+
+void tst_DbUpdateRecovery::backupWithoutDatabaseIsPutBack()
+{
+    // No marker (it was removed by hand, say), DKR.BAK and no DKR.MDB: not a first
+    // installation, which would make an empty database of the template.
+    QVERIFY(QFile::rename(file(QStringLiteral("DKR.MDB")), file(QStringLiteral("DKR.BAK"))));
+    ScriptedPrompt prompt;
+    prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Interrupted Data Update Found: DKR.BAK was put back as DKR.MDB."));
+    QCOMPARE(runInProcess(prompt).outcome, DatabaseUpdate::Outcome::Recovered);
+    QVERIFY(prompt.problems().isEmpty());
+    QCOMPARE(contents(file(QStringLiteral("DKR.MDB"))), m_site0);
+    QCOMPARE(files(), (QStringList{"DKR.MDB", "DKRBASE.MDB", "dbmigrate.LOG"}));
+}
+
+void tst_DbUpdateRecovery::markerWithoutEitherFileStops()
+{
+    QVERIFY(QFile::remove(file(QStringLiteral("DKR.MDB"))));
+    QVERIFY(m_site->writeDataFile(QStringLiteral("dbmigrate.run"), "left by an update"));
+    ScriptedPrompt prompt;
+    prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Neither DKR.MDB nor DKR.BAK"));
+    const auto result = runInProcess(prompt);
+    QCOMPARE(result.outcome, DatabaseUpdate::Outcome::Stopped);
+    QVERIFY(prompt.problems().isEmpty());
+    QCOMPARE(prompt.records().first().icon, Prompt::Critical);
+    // No empty database takes the site's place, and the programs stay held.
+    QCOMPARE(files(), (QStringList{"DKRBASE.MDB", "dbmigrate.LOG", "dbmigrate.run"}));
+}
+
+void tst_DbUpdateRecovery::secondRunWhileOneWorksChangesNothing()
+{
+    QProcess child;
+    child.setProgram(QCoreApplication::applicationFilePath());
+    child.setArguments({QLatin1String(ChildUpdate), dir(), QStringLiteral("Committed Reservation"),
+                        QStringLiteral("2"), QStringLiteral("400")});
+    child.start();
+    QByteArray seen;
+    while (!seen.contains("at:")) {
+        QVERIFY(child.waitForReadyRead(30000));
+        seen += child.readAllStandardOutput();
+    }
+    const auto before = snapshot(dir(), {QStringLiteral("dbmigrate.LOG")});
+    {
+        // The other run is alive: its files are not an interrupted update to undo.
+        ScriptedPrompt prompt;
+        prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Another dbmigrate is updating the database"));
+        QCOMPARE(runInProcess(prompt).outcome, DatabaseUpdate::Outcome::Stopped);
+        QVERIFY(prompt.problems().isEmpty());
+        QVERIFY(prompt.records().first().text.contains(QStringLiteral("Nothing was changed.")));
+    }
+    QCOMPARE(snapshot(dir(), {QStringLiteral("dbmigrate.LOG")}), before);
+    child.kill();
+    child.waitForFinished(30000);
+    ScriptedPrompt prompt;
+    prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Interrupted Data Update Found: "));
+    QCOMPARE(runInProcess(prompt).outcome, DatabaseUpdate::Outcome::Recovered);
+    QCOMPARE(contents(file(QStringLiteral("DKR.MDB"))), m_site0);
+}
+
+void tst_DbUpdateRecovery::completeUpdateHasEveryIndexAndNoMarker()
+{
+    ScriptedPrompt prompt;
+    prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Data Update Complete, 6 Exceptions"));
+    QStringList steps;
+    NoProgress progress;
+    DatabaseUpdate update(dir(), QString(), progress, prompt);
+    update.setStepHook([&](const QString &step) {
+        if (!step.startsWith(QLatin1String("Committed ")))
+            steps << step + (QFile::exists(file(QStringLiteral("DBMIGRATE.RUN"))) ? QStringLiteral(" marked") : QString());
+    });
+    QCOMPARE(update.run().outcome, DatabaseUpdate::Outcome::Complete);
+    // The marker lies there from before the first rename until all of it is done.
+    QCOMPARE(steps, (QStringList{"Before Marker", "Marker Written marked", "DKR.MDB Renamed marked",
+                                 "Template In Place marked", "Tables Transferred marked", "Indexes Rebuilt marked",
+                                 "New Database Closed marked"}));
+    QCOMPARE(files(), (QStringList{"DKR.BAK", "DKR.MDB", "DKRBASE.MDB", "dbmigrate.LOG"}));
+    QCOMPARE(indexes(file(QStringLiteral("DKR.MDB"))), indexes(file(QStringLiteral("DKRBASE.MDB"))));
+    QCOMPARE(contents(file(QStringLiteral("DKR.BAK"))), m_site0);
+}
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], ChildUpdate) == 0)
+        return childMain(argc, argv);
+    QCoreApplication app(argc, argv);
+    tst_DbUpdateRecovery test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_dbupdate_recovery.moc"
