@@ -231,6 +231,7 @@ int Reservation::SetCurrent(int id, const QVariant &)
         m_data.isPrivate = false;
         m_data.link = 0;
         m_data.person = QStringLiteral(", ");
+        m_placement = {};
         return -3;
     }
 
@@ -277,7 +278,17 @@ bool Reservation::loadRow(const DbRow &row)
     loadAttributes(row);
     m_data.person = m_data.lastName + QStringLiteral(", ") + m_data.firstName;
     m_data.link = int(row.integer(QStringLiteral("Link")));
+    m_placement = placement(m_data.start, m_data.end, m_data.asset, m_data.link);
     return true;
+}
+
+Reservation::Placement Reservation::placement(const QDateTime &start, const QDateTime &end, int asset, int link)
+{
+    // The row holds whole seconds; a Link of 0 or below is no link.
+    const auto toSecond = [](const QDateTime &dt) {
+        return dt.isValid() ? dt.addMSecs(-dt.time().msec()) : dt;
+    };
+    return {toSecond(start), toSecond(end), asset, qMax(link, 0), true};
 }
 
 void Reservation::loadAttributes(const DbRow &row)

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -74,13 +75,18 @@ public:
 
     // The last failure of an operation (also the one a nested call returned unreported).
     const Failure &lastFailure() const { return m_lastFailure; }
+    // Why the last Save refused without a check: the row was removed, or changed by another
+    // user since this record loaded it. Empty when Save stored or a check refused (and for
+    // a removed row in the kiosk build).
+    QString lastRefusal() const { return m_refusal; }
     QString taskText() const { return m_task; }
     const ReservationData &values() const { return m_data; }
 
     // --- Notes
     // Writes one note of the stored reservation, one per name and category (a second call
-    // replaces text and cost); adds a missing category. Nothing when the category or the
-    // text is empty. False when the record holds no stored reservation or the write failed.
+    // replaces text and cost; no name, Null or empty, is one name); adds a missing category.
+    // Nothing when the category or the text is empty. False when the record holds no
+    // stored reservation or the write failed.
     bool SetSingleNote(const QString &category, const QString &name, const QString &note, qint64 cost = 0);
 
     // --- Properties
@@ -154,7 +160,12 @@ public:
     // Removes the stored reservation with its linked rows and logs it. Nothing for an ID
     // of 0 or below. False when nothing was removed or the removal failed (lastFailure()).
     bool Delete();
-    // Writes the changed reservation back; the ID, or -1.
+    // Writes the changed reservation back, in one transaction; the ID, or -1. Refuses,
+    // writing nothing, when another user removed the row or changed its period, asset or
+    // link since this record loaded or last stored it: the caller loads it again. The desk
+    // shows why, the kiosk only for a changed row, the telephone build never (lastRefusal()).
+    // When only the checks of a move refuse, the desk and telephone builds keep the changed
+    // attributes stored; the kiosk stores nothing.
     int Save();
     // Stores a copy of the loaded reservation for the record's current values (new period),
     // with its linked rows other than blocks, its notes and attendees; the new ID or -1.
@@ -192,12 +203,24 @@ private:
     // What a check's answer means for the operation: 0 go on, -1 refused, kFailed failed.
     static int verdict(std::optional<bool> passed) { return !passed ? kFailed : (*passed ? 0 : -1); }
 
+    // Where the stored row stood when this record last loaded or wrote it, to the second.
+    struct Placement
+    {
+        QDateTime start;
+        QDateTime end;
+        int asset = 0;
+        int link = 0;
+        bool known = false;
+        bool operator==(const Placement &) const = default;
+    };
+    static Placement placement(const QDateTime &start, const QDateTime &end, int asset, int link);
+
     // Building blocks of the operations; each returns kFailed / nullopt / false with
     // m_failure set when the database failed.
     int addInTransaction();
-    int saveAttributes(bool *missing, bool *timeChanged, bool *assetChanged, QDateTime *oldStart, QDateTime *oldEnd);
-    int saveMove(bool *missing, bool timeChanged, bool assetChanged, const QDateTime &oldStart,
-                 const QDateTime &oldEnd);
+    int saveInTransaction(bool *moved);
+    int saveAttributes(const QString &storedEvent);
+    int saveMove(bool timeChanged, bool assetChanged, const QDateTime &oldStart, const QDateTime &oldEnd);
     int copyInTransaction(int sourceId);
     std::optional<bool> conflictFree(std::optional<int> leaveOut, std::optional<int> asset,
                                      std::optional<QDateTime> start, std::optional<QDateTime> end);
@@ -240,6 +263,12 @@ private:
     Database *m_db;
     Build m_build;
     ReservationData m_data;
+    Placement m_placement;
+    QString m_refusal;
+    // The rows the running operation writes or moves together (a save's moved rows, an
+    // add's or copy's new rows): they never conflict with one another. Empty between
+    // operations.
+    QSet<int> m_operationRows;
     QString m_assetName; // cache of strAssetName, always of m_data.asset
     QString m_task;
     QString m_procedure;

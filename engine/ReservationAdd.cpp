@@ -21,12 +21,14 @@ int Reservation::Add()
     const int id = runReported(QStringLiteral("Add"), [&]() -> int {
         // A retry starts from the record as the caller left it.
         m_data.id = oldId;
+        m_operationRows.clear();
         Transaction tx(*m_db);
         if (!tx.isActive()) {
             fail(m_db->lastError());
             return kFailed;
         }
         const int result = addInTransaction();
+        m_operationRows.clear();
         if (result < 0)
             return result;
         if (!tx.commit()) {
@@ -41,6 +43,7 @@ int Reservation::Add()
         m_data.id = oldId;
         return -1;
     }
+    m_placement = placement(m_data.start, m_data.end, m_data.asset, m_data.link);
     setTask(QStringLiteral("Log File"));
     logAction(tr(QStringLiteral("Add")), QStringLiteral("Add"));
     return id;
@@ -153,6 +156,7 @@ int Reservation::insertRow(bool block, int blockAsset)
     qint64 id = 0;
     if (!exec(v.insertSql(QStringLiteral("Reservation")), v.params(), nullptr, &id))
         return kFailed;
+    m_operationRows.insert(int(id));
     return int(id);
 }
 
@@ -211,10 +215,12 @@ bool Reservation::SetSingleNote(const QString &category, const QString &name, co
     return stored;
 }
 
-bool Reservation::writeSingleNote(const QString &category, const QString &name, const QString &note, qint64 cost)
+bool Reservation::writeSingleNote(const QString &category, const QString &givenName, const QString &note, qint64 cost)
 {
     if (category.isEmpty() || note.isEmpty())
         return true;
+    // A note without a name is one name: Null and empty text alike (as stored, and as given).
+    const QString name = givenName.isNull() ? QStringLiteral("") : givenName;
     DbRows rows;
     if (!select(QStringLiteral("SELECT 1 FROM NoteCategory WHERE Name = :name"), {{QStringLiteral("name"), category}},
                 &rows)) {
@@ -224,8 +230,8 @@ bool Reservation::writeSingleNote(const QString &category, const QString &name, 
         && !exec(QStringLiteral("INSERT INTO NoteCategory (Name) VALUES (:name)"), {{QStringLiteral("name"), category}})) {
         return false;
     }
-    if (!select(QStringLiteral("SELECT \"Key\" FROM \"Note\" WHERE Name = :name AND NoteCategory = :category "
-                               "AND Reservation = :reservation ORDER BY \"Key\" LIMIT 1"),
+    if (!select(QStringLiteral("SELECT \"Key\" FROM \"Note\" WHERE IFNULL(Name, '') = :name COLLATE NOCASE "
+                               "AND NoteCategory = :category AND Reservation = :reservation ORDER BY \"Key\" LIMIT 1"),
                 {{QStringLiteral("name"), name},
                  {QStringLiteral("category"), category},
                  {QStringLiteral("reservation"), m_data.id}},

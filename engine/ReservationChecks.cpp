@@ -70,9 +70,12 @@ std::optional<bool> Reservation::conflictFree(std::optional<int> leaveOut, std::
                    &rows)) {
         return std::nullopt;
     }
-    // Blocks may overlap blocks; letter case counts on both sides.
+    // Blocks may overlap blocks; letter case counts on both sides. The rows that the running
+    // operation writes or moves together take their places together.
     const bool blockChecked = m_data.eventType == kUnavailable;
     for (const DbRow &row : rows) {
+        if (m_operationRows.contains(int(row.integer(QStringLiteral("ID")))))
+            continue;
         if (!(blockChecked && row.text(QStringLiteral("EventType")) == kUnavailable))
             return false;
     }

@@ -88,12 +88,14 @@ int Reservation::Copy()
         m_data = before;
         m_assetName = assetName;
         m_pendingLogs.clear();
+        m_operationRows.clear();
         Transaction tx(*m_db);
         if (!tx.isActive()) {
             fail(m_db->lastError());
             return kFailed;
         }
         const int id = copyInTransaction(before.id);
+        m_operationRows.clear();
         if (id < 0)
             return id;
         setTask(QStringLiteral("Ending"));
@@ -108,6 +110,8 @@ int Reservation::Copy()
         return -1;
     }
     m_data.link = 0;
+    // Where the copy was stored, should it not load again below.
+    m_placement = placement(before.start, before.end, before.asset, before.link);
     SetCurrent(newId);
     m_data.id = newId;
     flushLogs();

@@ -1,5 +1,6 @@
-// Changing a stored reservation: its attributes and those of its linked rows first, then a
-// change of asset or period with the blocks of linked assets and the moved linked rows.
+// Changing a stored reservation, in one transaction: its attributes and those of its linked
+// rows first, then a change of asset or period with the blocks of linked assets and the
+// moved linked rows.
 
 #include "Reservation.h"
 
@@ -17,58 +18,23 @@ const QString kUnavailable = QStringLiteral("UNAVAILABLE");
 
 int Reservation::Save()
 {
+    m_refusal.clear();
     if (!m_data.start.isValid() || !m_data.end.isValid() || m_data.end < m_data.start)
         return -1;
 
-    bool missing = false;
-    bool timeChanged = false;
-    bool assetChanged = false;
-    QDateTime oldStart, oldEnd;
-    const auto tellMissing = [&]() {
-        // Only the desk says that the row has gone; the kiosk and telephone return quietly.
-        if (missing && m_build == Build::Desk && interactive()) {
-            Prompt::instance().message(tr(QStringLiteral("Record not found, possibly deleted by another user")),
-                                       Prompt::Ok, Prompt::Exclamation);
-        }
-    };
-
-    // The attributes first, whole: they stay stored even when the move below is refused.
-    int result = runReported(QStringLiteral("Save"), [&]() -> int {
-        missing = false;
-        Transaction tx(*m_db);
-        if (!tx.isActive()) {
-            fail(m_db->lastError());
-            return kFailed;
-        }
-        const int r = saveAttributes(&missing, &timeChanged, &assetChanged, &oldStart, &oldEnd);
-        if (r < 0)
-            return r;
-        return tx.commit() || fail(m_db->lastError()) ? r : kFailed;
+    bool moved = false;
+    const int result = runReported(QStringLiteral("Save"), [&]() -> int {
+        m_refusal.clear();
+        m_operationRows.clear();
+        const int r = saveInTransaction(&moved);
+        m_operationRows.clear();
+        return r;
     }, -1);
     if (result < 0) {
-        tellMissing();
+        // Only the desk and the kiosk say why; the telephone program asks lastRefusal().
+        if (!m_refusal.isEmpty() && m_build != Build::Telephone && interactive())
+            Prompt::instance().message(m_refusal, Prompt::Ok, Prompt::Exclamation);
         return -1;
-    }
-
-    const bool moved = timeChanged || assetChanged;
-    if (moved) {
-        result = runReported(QStringLiteral("Save"), [&]() -> int {
-            missing = false;
-            Transaction tx(*m_db);
-            if (!tx.isActive()) {
-                fail(m_db->lastError());
-                return kFailed;
-            }
-            const int r = saveMove(&missing, timeChanged, assetChanged, oldStart, oldEnd);
-            if (r < 0)
-                return r;
-            setTask(QStringLiteral("Closing Transaction"));
-            return tx.commit() || fail(m_db->lastError()) ? r : kFailed;
-        }, -1);
-        if (result < 0) {
-            tellMissing();
-            return -1;
-        }
     }
 
     setTask(QStringLiteral("Log File"));
@@ -78,46 +44,97 @@ int Reservation::Save()
     return m_data.id;
 }
 
+int Reservation::saveInTransaction(bool *moved)
+{
+    *moved = false;
+    // One write lock from the first read to the last write: what the row is found to be
+    // below stays so until the commit.
+    Transaction tx(*m_db);
+    if (!tx.isActive()) {
+        fail(m_db->lastError());
+        return kFailed;
+    }
+    setTask(QStringLiteral("Opening Record"));
+    DbRows rows;
+    if (!select(QStringLiteral("SELECT Start, \"End\", Asset, Link, EventType FROM Reservation WHERE ID = :id"),
+                {{QStringLiteral("id"), m_data.id}}, &rows)) {
+        return kFailed;
+    }
+    if (rows.isEmpty()) {
+        // The desk says that the row has gone; the kiosk returns quietly.
+        if (m_build != Build::Locator)
+            m_refusal = tr(QStringLiteral("Record not found, possibly deleted by another user"));
+        return -1;
+    }
+    const DbRow stored = rows.first();
+    const QDateTime oldStart = stored.dateTime(QStringLiteral("Start"));
+    const QDateTime oldEnd = stored.dateTime(QStringLiteral("End"));
+    const int oldAsset = int(stored.integer(QStringLiteral("Asset")));
+    const int link = int(stored.integer(QStringLiteral("Link")));
+    // Another desk moved the row since this record read it: saving these values would move
+    // it back, and the rows linked to it would no longer follow.
+    if (!m_placement.known || placement(oldStart, oldEnd, oldAsset, link) != m_placement) {
+        m_refusal = tr(QStringLiteral("This reservation was changed by another user since it was opened."));
+        return -1;
+    }
+
+    if (const int r = saveAttributes(stored.text(QStringLiteral("EventType"))); r < 0)
+        return r;
+
+    setTask(QStringLiteral("Checking if Asset or Time has changed"));
+    const bool timeChanged = oldStart != m_data.start || oldEnd != m_data.end;
+    const bool assetChanged = oldAsset != m_data.asset;
+    *moved = timeChanged || assetChanged;
+    if (*moved) {
+        const int r = saveMove(timeChanged, assetChanged, oldStart, oldEnd);
+        if (r == kFailed)
+            return kFailed;
+        // A refused move: the kiosk stores all or nothing, the desk and the telephone
+        // program keep the attributes.
+        if (r < 0 && m_build == Build::Locator)
+            return r;
+        if (r < 0) {
+            *moved = false;
+            return tx.commit() || fail(m_db->lastError()) ? r : kFailed;
+        }
+    }
+    setTask(QStringLiteral("Closing Transaction"));
+    if (!tx.commit()) {
+        fail(m_db->lastError());
+        return kFailed;
+    }
+    m_placement = placement(m_data.start, m_data.end, m_data.asset, link);
+    return m_data.id;
+}
+
 void Reservation::putSharedAttributes(RowValues &v) const
 {
     // The attributes a save writes alike into the reservation's row and its linked rows;
-    // an empty organization or password leaves the stored one.
+    // an empty organization or password leaves the stored one, other empty texts are
+    // stored as empty texts.
     v.putText(QStringLiteral("Organization"), m_data.organization);
-    v.put(QStringLiteral("LastName"), m_data.lastName);
-    v.put(QStringLiteral("FirstName"), m_data.firstName);
-    v.put(QStringLiteral("Area"), m_data.area);
-    v.put(QStringLiteral("Code1"), m_data.code1);
-    v.put(QStringLiteral("Code2"), m_data.code2);
-    v.put(QStringLiteral("Code3"), m_data.code3);
+    v.putAnyText(QStringLiteral("LastName"), m_data.lastName);
+    v.putAnyText(QStringLiteral("FirstName"), m_data.firstName);
+    v.putAnyText(QStringLiteral("Area"), m_data.area);
+    v.putAnyText(QStringLiteral("Code1"), m_data.code1);
+    v.putAnyText(QStringLiteral("Code2"), m_data.code2);
+    v.putAnyText(QStringLiteral("Code3"), m_data.code3);
     v.putText(QStringLiteral("Password"), m_data.password);
     v.put(QStringLiteral("Attendees"), m_data.attendees);
     v.putFlag(QStringLiteral("Locked"), m_data.locked);
     v.putFlag(QStringLiteral("Private"), m_data.isPrivate);
     v.putFlag(QStringLiteral("Permanent"), m_data.permanent);
-    v.put(QStringLiteral("URL"), m_data.url);
+    v.putAnyText(QStringLiteral("URL"), m_data.url);
 }
 
-int Reservation::saveAttributes(bool *missing, bool *timeChanged, bool *assetChanged, QDateTime *oldStart,
-                                QDateTime *oldEnd)
+int Reservation::saveAttributes(const QString &storedEvent)
 {
-    setTask(QStringLiteral("Opening Record"));
-    DbRows rows;
-    if (!select(QStringLiteral("SELECT Start, \"End\", Asset, EventType FROM Reservation WHERE ID = :id"),
-                {{QStringLiteral("id"), m_data.id}}, &rows)) {
-        return kFailed;
-    }
-    if (rows.isEmpty()) {
-        *missing = true;
-        return -1;
-    }
-    const DbRow stored = rows.first();
-
     setTask(QStringLiteral("Change Other Attributes"));
-    const bool eventChanged = stored.text(QStringLiteral("EventType")) != m_data.eventType;
+    const bool eventChanged = storedEvent != m_data.eventType;
     RowValues own;
     // An empty name leaves the stored one.
     own.putText(QStringLiteral("Name"), m_data.name);
-    own.put(QStringLiteral("EventType"), m_data.eventType);
+    own.putAnyText(QStringLiteral("EventType"), m_data.eventType);
     putSharedAttributes(own);
     if (!exec(own.updateSql(QStringLiteral("Reservation"), QStringLiteral("ID"), m_data.id), own.params()))
         return kFailed;
@@ -129,12 +146,7 @@ int Reservation::saveAttributes(bool *missing, bool *timeChanged, bool *assetCha
             return kFailed;
     }
 
-    setTask(QStringLiteral("Checking if Asset or Time has changed"));
-    *oldStart = stored.dateTime(QStringLiteral("Start"));
-    *oldEnd = stored.dateTime(QStringLiteral("End"));
-    *timeChanged = *oldStart != m_data.start || *oldEnd != m_data.end;
-    *assetChanged = stored.integer(QStringLiteral("Asset")) != m_data.asset;
-
+    DbRows rows;
     if (!select(QStringLiteral("SELECT ID, Name, EventType FROM Reservation WHERE Link = :id ORDER BY ID"),
                 {{QStringLiteral("id"), m_data.id}}, &rows)) {
         return kFailed;
@@ -149,11 +161,11 @@ int Reservation::saveAttributes(bool *missing, bool *timeChanged, bool *assetCha
         if (deskRules && storedName.left(6) == QLatin1String("Attend"))
             linked.put(QStringLiteral("Name"), QStringLiteral("Attend ") + m_data.lastName + QStringLiteral(", ") + m_data.firstName);
         else
-            linked.put(QStringLiteral("Name"), m_data.name);
+            linked.putAnyText(QStringLiteral("Name"), m_data.name);
         const bool keepsEvent = storedEvent == kUnavailable
             || (deskRules && storedEvent.toUpper() == QLatin1String("GUEST EXTENSION"));
         if (!keepsEvent)
-            linked.put(QStringLiteral("EventType"), m_data.eventType);
+            linked.putAnyText(QStringLiteral("EventType"), m_data.eventType);
         putSharedAttributes(linked);
         if (!exec(linked.updateSql(QStringLiteral("Reservation"), QStringLiteral("ID"), row.integer(QStringLiteral("ID"))),
                   linked.params())) {
@@ -163,11 +175,45 @@ int Reservation::saveAttributes(bool *missing, bool *timeChanged, bool *assetCha
     return m_data.id;
 }
 
-int Reservation::saveMove(bool *missing, bool timeChanged, bool assetChanged, const QDateTime &oldStart,
-                          const QDateTime &oldEnd)
+int Reservation::saveMove(bool timeChanged, bool assetChanged, const QDateTime &oldStart, const QDateTime &oldEnd)
 {
-    // The checks run under the transaction's write lock, so what they find still holds
-    // when the rows are written.
+    // Every check runs before the first row moves, so a refusal leaves only the attributes
+    // written. The checks run under the transaction's write lock: what they find still
+    // holds when the rows are written.
+
+    // The linked rows that began and ended with the reservation (within 3 minutes) move
+    // with it; on a change of asset the blocks are replaced instead.
+    struct Follower
+    {
+        int id;
+        int asset;
+        QString eventType;
+    };
+    QList<Follower> followers;
+    m_operationRows.insert(m_data.id);
+    if (timeChanged) {
+        DbRows rows;
+        if (!select(QStringLiteral("SELECT ID, Asset, Start, \"End\", EventType FROM Reservation "
+                                   "WHERE Link = :id ORDER BY ID"),
+                    {{QStringLiteral("id"), m_data.id}}, &rows)) {
+            return kFailed;
+        }
+        for (const DbRow &row : std::as_const(rows)) {
+            const QDateTime rowStart = row.dateTime(QStringLiteral("Start"));
+            const QDateTime rowEnd = row.dateTime(QStringLiteral("End"));
+            if (!rowStart.isValid() || !rowEnd.isValid() || qAbs(MinuteBoundaries(oldStart, rowStart)) >= 3
+                || qAbs(MinuteBoundaries(oldEnd, rowEnd)) >= 3) {
+                continue;
+            }
+            const QString eventType = row.text(QStringLiteral("EventType"));
+            if (assetChanged && eventType.compare(kUnavailable, Qt::CaseInsensitive) == 0)
+                continue;
+            followers.append(
+                {int(row.integer(QStringLiteral("ID"))), int(row.integer(QStringLiteral("Asset"))), eventType});
+            m_operationRows.insert(followers.last().id);
+        }
+    }
+
     setTask(QStringLiteral("Check Asset"));
     if (const int refused = verdict(assetAllowed()))
         return refused;
@@ -178,14 +224,30 @@ int Reservation::saveMove(bool *missing, bool timeChanged, bool assetChanged, co
     if (const int refused = verdict(conflictFree({}, {}, {}, {})))
         return refused;
 
-    setTask(QStringLiteral("Changing Time and Location"));
-    DbRows rows;
-    if (!select(QStringLiteral("SELECT ID FROM Reservation WHERE ID = :id"), {{QStringLiteral("id"), m_data.id}}, &rows))
-        return kFailed;
-    if (rows.isEmpty()) {
-        *missing = true;
-        return -1;
+    DbRows links;
+    if (assetChanged) {
+        setTask(QStringLiteral("Checking for New Linked Assets"));
+        if (!select(QStringLiteral("SELECT LinkID FROM AssetLink WHERE AssetID = :asset ORDER BY rowid"),
+                    {{QStringLiteral("asset"), m_data.asset}}, &links)) {
+            return kFailed;
+        }
+        const ScopedText event(m_data.eventType, kUnavailable);
+        for (const DbRow &link : std::as_const(links)) {
+            setTask(QStringLiteral("Checking Conflict New Linked Asset"));
+            if (const int refused = verdict(conflictFree(-1, int(link.integer(QStringLiteral("LinkID"))), {}, {})))
+                return refused;
+        }
     }
+    if (!followers.isEmpty()) {
+        setTask(QStringLiteral("Moving Linked Asset Reservation"));
+        for (const Follower &row : std::as_const(followers)) {
+            const ScopedText event(m_data.eventType, row.eventType);
+            if (const int refused = verdict(conflictFree(row.id, row.asset, {}, {})))
+                return refused;
+        }
+    }
+
+    setTask(QStringLiteral("Changing Time and Location"));
     const qint64 hours = BillHours(m_data.start, m_data.end);
     if (!exec(QStringLiteral("UPDATE Reservation SET Asset = :asset, Start = :start, \"End\" = :end, "
                              "BillHours = :hours, BillDays = :days WHERE ID = :id"),
@@ -200,22 +262,8 @@ int Reservation::saveMove(bool *missing, bool timeChanged, bool assetChanged, co
     setTask(QStringLiteral("Saving Record"));
 
     if (assetChanged) {
-        setTask(QStringLiteral("Checking for New Linked Assets"));
-        DbRows links;
-        if (!select(QStringLiteral("SELECT LinkID FROM AssetLink WHERE AssetID = :asset ORDER BY rowid"),
-                    {{QStringLiteral("asset"), m_data.asset}}, &links)) {
-            return kFailed;
-        }
-        if (!links.isEmpty()) {
-            setTask(QStringLiteral("Adding New Linked Asset Reservation"));
-            const ScopedText event(m_data.eventType, kUnavailable);
-            for (const DbRow &link : std::as_const(links)) {
-                setTask(QStringLiteral("Checking Conflict New Linked Asset"));
-                if (const int refused = verdict(conflictFree(-1, int(link.integer(QStringLiteral("LinkID"))), {}, {})))
-                    return refused;
-            }
-            setTask(QStringLiteral("Removing old Linked Asset Reservations"));
-        }
+        setTask(QStringLiteral("Removing old Linked Asset Reservations"));
+        DbRows rows;
         if (!select(QStringLiteral("SELECT ID FROM Reservation WHERE EventType = :event AND Link = :id ORDER BY ID"),
                     {{QStringLiteral("event"), kUnavailable}, {QStringLiteral("id"), m_data.id}}, &rows)) {
             return kFailed;
@@ -236,38 +284,18 @@ int Reservation::saveMove(bool *missing, bool timeChanged, bool assetChanged, co
         }
     }
 
-    if (timeChanged) {
+    for (const Follower &row : std::as_const(followers)) {
         setTask(QStringLiteral("Moving Linked Asset Reservation"));
-        if (!select(QStringLiteral("SELECT ID, Asset, Start, \"End\", EventType FROM Reservation "
-                                   "WHERE Link = :id ORDER BY ID"),
-                    {{QStringLiteral("id"), m_data.id}}, &rows)) {
+        RowValues moved;
+        moved.put(QStringLiteral("Start"), m_data.start);
+        moved.put(QStringLiteral("End"), m_data.end);
+        moved.put(QStringLiteral("BillHours"), hours);
+        moved.put(QStringLiteral("BillDays"), BillDays(hours));
+        moved.put(QStringLiteral("TextStart"), GeneralDate(m_data.start));
+        moved.put(QStringLiteral("TextEnd"), GeneralDate(m_data.end));
+        if (!exec(moved.updateSql(QStringLiteral("Reservation"), QStringLiteral("ID"), row.id), moved.params()))
             return kFailed;
-        }
-        for (const DbRow &row : std::as_const(rows)) {
-            const QDateTime rowStart = row.dateTime(QStringLiteral("Start"));
-            const QDateTime rowEnd = row.dateTime(QStringLiteral("End"));
-            // Only rows that began and ended with the reservation (within 3 minutes) move.
-            if (!rowStart.isValid() || !rowEnd.isValid() || qAbs(MinuteBoundaries(oldStart, rowStart)) >= 3
-                || qAbs(MinuteBoundaries(oldEnd, rowEnd)) >= 3) {
-                continue;
-            }
-            const int rowId = int(row.integer(QStringLiteral("ID")));
-            {
-                const ScopedText event(m_data.eventType, row.text(QStringLiteral("EventType")));
-                if (const int refused = verdict(conflictFree(rowId, int(row.integer(QStringLiteral("Asset"))), {}, {})))
-                    return refused;
-            }
-            RowValues moved;
-            moved.put(QStringLiteral("Start"), m_data.start);
-            moved.put(QStringLiteral("End"), m_data.end);
-            moved.put(QStringLiteral("BillHours"), hours);
-            moved.put(QStringLiteral("BillDays"), BillDays(hours));
-            moved.put(QStringLiteral("TextStart"), GeneralDate(m_data.start));
-            moved.put(QStringLiteral("TextEnd"), GeneralDate(m_data.end));
-            if (!exec(moved.updateSql(QStringLiteral("Reservation"), QStringLiteral("ID"), rowId), moved.params()))
-                return kFailed;
-            updateDisplay(rowId);
-        }
+        updateDisplay(row.id);
     }
     return m_data.id;
 }

@@ -13,6 +13,12 @@ void RowValues::putText(const QString &column, const QString &value)
         put(column, value);
 }
 
+void RowValues::putAnyText(const QString &column, const QString &value)
+{
+    // A null QString would be bound as Null.
+    put(column, value.isNull() ? QStringLiteral("") : value);
+}
+
 QString RowValues::insertSql(const QString &table) const
 {
     QStringList quoted, names;

@@ -13,6 +13,8 @@ public:
     void put(const QString &column, const QVariant &value);
     // Empty text stays unwritten, so the row keeps what it had (or the table's default).
     void putText(const QString &column, const QString &value);
+    // The text written whatever it holds; empty text is stored as empty text, never as Null.
+    void putAnyText(const QString &column, const QString &value);
     void putFlag(const QString &column, bool value) { put(column, value ? 1 : 0); }
     bool isEmpty() const { return m_columns.isEmpty(); }
     const QVariantMap &params() const { return m_params; }

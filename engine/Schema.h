@@ -18,7 +18,7 @@ enum class Kind {
 };
 
 // The version of the design, kept as the database's user_version.
-constexpr int Version = 1;
+constexpr int Version = 2;
 
 // The file name the system gives the database of this kind.
 QString fileName(Kind kind);

@@ -8,13 +8,16 @@
 namespace {
 
 // The location (or equipment) of a reservation being changed, when it fits the criterion;
-// the availability queries know nothing of that reservation and leave its asset out.
+// the availability queries know nothing of that reservation and leave its asset out. An
+// area or event type without a value (a Null of a stored step, or empty text) is any.
 const QString kOwnAsset = QStringLiteral(
     "SELECT A.AssetID FROM Reservation AS R JOIN Asset AS A ON A.AssetID = R.Asset "
     "WHERE R.ID = :NCurrent AND (A.Location <> 0) = :Place "
     "AND (:Place = 0 OR IFNULL(A.MaxOccupancy, 0) = 0 OR A.MaxOccupancy >= :Attend) "
-    "AND (:Aname = '' OR EXISTS (SELECT 1 FROM \"Asset/Area\" AS AA WHERE AA.AssetID = A.AssetID AND AA.AreaName = :Aname)) "
-    "AND (:Etype = '' OR EXISTS (SELECT 1 FROM \"Asset/Event\" AS AE WHERE AE.AssetID = A.AssetID AND AE.EventType = :Etype))");
+    "AND (IFNULL(:Aname, '') = '' OR EXISTS (SELECT 1 FROM \"Asset/Area\" AS AA "
+    "WHERE AA.AssetID = A.AssetID AND AA.AreaName = :Aname)) "
+    "AND (IFNULL(:Etype, '') = '' OR EXISTS (SELECT 1 FROM \"Asset/Event\" AS AE "
+    "WHERE AE.AssetID = A.AssetID AND AE.EventType = :Etype))");
 
 const QString kRStart = QStringLiteral("RStart");
 const QString kREnd = QStringLiteral("REnd");

@@ -18,12 +18,6 @@ const QString kSelectEntry = QStringLiteral(
     "SELECT RequestID, Name, Start, \"End\", AssetID, EventType, SearchProfile, Code1, Code2, Code3, "
     "Organization, LastName, FirstName, Attendees FROM ExWaitList WHERE RequestID = :RequestID");
 
-// Bound as empty text, never as Null: a field the entry clears reads back as empty text.
-QString present(const QString &value)
-{
-    return value.isNull() ? QStringLiteral("") : value;
-}
-
 void notFound(const QString &text)
 {
     Prompt::instance().message(Translate(text), Prompt::Ok, Prompt::Exclamation);
@@ -277,12 +271,12 @@ int WaitList::Save()
     // An empty event name or organization would wipe what the dialog did not show.
     row.putText(QStringLiteral("Name"), m_name);
     row.putText(QStringLiteral("Organization"), m_organization);
-    row.put(QStringLiteral("LastName"), present(m_lastName));
-    row.put(QStringLiteral("FirstName"), present(m_firstName));
-    row.put(QStringLiteral("EventType"), present(m_eventType));
-    row.put(QStringLiteral("Code1"), present(m_code1));
-    row.put(QStringLiteral("Code2"), present(m_code2));
-    row.put(QStringLiteral("Code3"), present(m_code3));
+    row.putAnyText(QStringLiteral("LastName"), m_lastName);
+    row.putAnyText(QStringLiteral("FirstName"), m_firstName);
+    row.putAnyText(QStringLiteral("EventType"), m_eventType);
+    row.putAnyText(QStringLiteral("Code1"), m_code1);
+    row.putAnyText(QStringLiteral("Code2"), m_code2);
+    row.putAnyText(QStringLiteral("Code3"), m_code3);
     row.put(QStringLiteral("Attendees"), m_attendees);
     row.put(QStringLiteral("AssetID"), m_asset);
     row.put(QStringLiteral("Start"), Database::toSql(m_start));

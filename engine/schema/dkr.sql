@@ -7,7 +7,7 @@
 -- The programs keep every reference themselves, so no foreign keys are declared.
 -- Statements end with ";" at the end of a line; a trigger body stays on one line.
 
-PRAGMA user_version = 1;
+PRAGMA user_version = 2;
 
 -- Reservations and what hangs on them
 
@@ -472,10 +472,13 @@ CREATE TABLE SavedQueries (
 );
 
 -- The rows of NAsset that overlap the window (both ends included; callers pass the wanted
--- period shrunk by a minute at each end), all event types. Left out: NCurrent itself and
--- the other rows of its reservation (rows linked to it, the row it links to, and the
--- other rows linked to that row), so a reservation never conflicts with its own blocks and
--- occupant rows. -1 (or 0) leaves nothing out. The "+" keeps the walk on (Asset, End).
+-- period shrunk by a minute at each end), all event types. Left out: NCurrent itself, and
+-- the occupant rows that share a place with it: an occupant row (Link > 0, Name beginning
+-- "Attend", letter case counting) lies on its reservation's asset and period, so it does
+-- not conflict with that reservation nor with the reservation's other occupants. Every
+-- other row conflicts, linked to NCurrent or not. -1 (or 0) leaves nothing out.
+-- The subquery gives NCurrent's reservation when NCurrent is an occupant row, else 0; it
+-- does not depend on R, so SQLite runs it once. The "+" keeps the walk on (Asset, End).
 -- The whole row, named column by column: a statement without "*" stays prepared between
 -- runs, and this one runs several times for every reservation stored.
 INSERT INTO SavedQueries (Name, SQL) VALUES ('CheckConflict',
@@ -486,10 +489,11 @@ INSERT INTO SavedQueries (Name, SQL) VALUES ('CheckConflict',
 FROM Reservation AS R
 WHERE R.Asset = :NAsset AND R."End" >= :RStart AND +R.Start <= :REnd
   AND R.ID <> :NCurrent
-  AND NOT (:NCurrent > 0 AND IFNULL(R.Link, 0) = :NCurrent)
-  AND NOT EXISTS (SELECT 1 FROM Reservation AS C
-                  WHERE C.ID = :NCurrent AND C.Link > 0
-                    AND (R.ID = C.Link OR R.Link = C.Link))
+  AND R.ID <> IFNULL((SELECT O.Link FROM Reservation AS O
+                      WHERE O.ID = :NCurrent AND IFNULL(O.Name, '''') GLOB ''Attend*''), 0)
+  AND NOT (IFNULL(R.Link, 0) > 0 AND IFNULL(R.Name, '''') GLOB ''Attend*''
+           AND R.Link IN (:NCurrent, IFNULL((SELECT O.Link FROM Reservation AS O
+                                             WHERE O.ID = :NCurrent AND IFNULL(O.Name, '''') GLOB ''Attend*''), 0)))
 ORDER BY R.Start, R.ID');
 
 -- Free places of an area and event type that hold Attend people (0 = no limit).

@@ -170,6 +170,33 @@ private slots:
         QCOMPARE(r->nReservation(), -3);
     }
 
+    // Rows of one reservation are reservations of their own assets: two guest extensions
+    // of it may not take the same equipment at the same time.
+    void guestExtensionsOfOneReservationDoNotShareEquipment()
+    {
+        Reservation main(*site->db);
+        const int id = site->addMeeting(main);
+        QVERIFY(id > 0);
+        const auto addGuest = [&](int asset, const QDateTime &start, const QDateTime &end) {
+            Reservation guest(*site->db);
+            guest.SetCurrent(id);
+            guest.setLink(id);
+            guest.setNAsset(asset);
+            guest.setStrEvent(QStringLiteral("Guest Extension"));
+            guest.setDtmStart(start);
+            guest.setDtmEnd(end);
+            return guest.Add();
+        };
+        const int first = addGuest(2, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 11, 0));
+        QVERIFY(first > 0);
+        QCOMPARE(site->row(first).integer("Link"), id);
+        QCOMPARE(addGuest(2, At(2026, 3, 3, 10, 0), At(2026, 3, 3, 11, 0)), -1);
+        QCOMPARE(site->count(QStringLiteral("Asset = 2")), 1);
+        // Other equipment, or the same once the first has ended, is free.
+        QVERIFY(addGuest(3, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 11, 0)) > 0);
+        QVERIFY(addGuest(2, At(2026, 3, 3, 11, 0), At(2026, 3, 3, 12, 0)) > 0);
+    }
+
     void conflictOnAssetRefuses()
     {
         site->reservation(1, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 10, 0), QStringLiteral("Meeting"));

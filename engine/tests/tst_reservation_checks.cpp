@@ -219,7 +219,77 @@ private slots:
         QFETCH(int, seasonEnd);
         QFETCH(int, dayOfYear);
         QFETCH(bool, secondSet);
-        // Every weekday open 08:00-12:00 in the plain set and 13:00-17:00 in the second.
+        site->asset(7, QStringLiteral("Garden"), seasonalHours(seasonStart, seasonEnd));
+        const QDate day = QDate(2026, 1, 1).addDays(dayOfYear - 1);
+        auto morning = site->record(7, QDateTime(day, QTime(9, 0), Qt::UTC), QDateTime(day, QTime(11, 0), Qt::UTC));
+        auto afternoon = site->record(7, QDateTime(day, QTime(14, 0), Qt::UTC), QDateTime(day, QTime(16, 0), Qt::UTC));
+        QCOMPARE(morning->CheckOpen(), !secondSet);
+        QCOMPARE(afternoon->CheckOpen(), secondSet);
+    }
+
+    // A reservation over several days. The start's hours are the second set only when the
+    // start's day of the year lies strictly after the season start and the end's day
+    // strictly after the season end (both strictly before, for a season whose start is not
+    // below its end); the end's hours look at the end's day alone. Across a year boundary
+    // the end's day counts from 1 again.
+    void seasonOfStartAndEndDay_data()
+    {
+        QTest::addColumn<int>("seasonStart");
+        QTest::addColumn<int>("seasonEnd");
+        QTest::addColumn<QDate>("startDay");
+        QTest::addColumn<QDate>("endDay");
+        QTest::addColumn<bool>("startSecondSet");
+        QTest::addColumn<bool>("endSecondSet");
+        // 2026 has 365 days: day 100 is 10 April, day 150 30 May, day 200 19 July, day 250
+        // 7 September, day 299 26 October, day 300 27 October, day 320 16 November, day 360
+        // 26 December.
+        const auto dayOf = [](int year, int day) { return QDate(year, 1, 1).addDays(day - 1); };
+        QTest::newRow("100-200, day 150 to 250") << 100 << 200 << dayOf(2026, 150) << dayOf(2026, 250) << true << true;
+        QTest::newRow("100-200, day 150 to 200") << 100 << 200 << dayOf(2026, 150) << dayOf(2026, 200) << false << false;
+        QTest::newRow("100-200, day 100 to 250") << 100 << 200 << dayOf(2026, 100) << dayOf(2026, 250) << false << true;
+        QTest::newRow("100-200, day 250 to 150 of next year")
+            << 100 << 200 << dayOf(2026, 250) << dayOf(2027, 150) << false << false;
+        QTest::newRow("100-200, day 360 to 5 of next year")
+            << 100 << 200 << dayOf(2026, 360) << dayOf(2027, 5) << false << false;
+        QTest::newRow("300-50, day 40 to 60") << 300 << 50 << dayOf(2026, 40) << dayOf(2026, 60) << false << false;
+        QTest::newRow("300-50, day 20 to 40") << 300 << 50 << dayOf(2026, 20) << dayOf(2026, 40) << true << true;
+        QTest::newRow("300-50, day 20 to 50") << 300 << 50 << dayOf(2026, 20) << dayOf(2026, 50) << false << false;
+        QTest::newRow("300-50, day 320 to 20 of next year")
+            << 300 << 50 << dayOf(2026, 320) << dayOf(2027, 20) << false << true;
+        QTest::newRow("300-50, day 299 to 20 of next year")
+            << 300 << 50 << dayOf(2026, 299) << dayOf(2027, 20) << true << true;
+        QTest::newRow("300-50, day 300 to 20 of next year")
+            << 300 << 50 << dayOf(2026, 300) << dayOf(2027, 20) << false << true;
+        QTest::newRow("300-50, day 360 to 60 of next year")
+            << 300 << 50 << dayOf(2026, 360) << dayOf(2027, 60) << false << false;
+    }
+    void seasonOfStartAndEndDay()
+    {
+        QFETCH(int, seasonStart);
+        QFETCH(int, seasonEnd);
+        QFETCH(QDate, startDay);
+        QFETCH(QDate, endDay);
+        QFETCH(bool, startSecondSet);
+        QFETCH(bool, endSecondSet);
+        site->asset(7, QStringLiteral("Garden"), seasonalHours(seasonStart, seasonEnd));
+        // The plain set is open in the morning, the second set in the afternoon.
+        const auto at = [](const QDate &day, bool afternoon) {
+            return QDateTime(day, afternoon ? QTime(14, 0) : QTime(9, 0), Qt::UTC);
+        };
+        auto r = site->record(7, at(startDay, startSecondSet), at(endDay, endSecondSet));
+        QVERIFY(r->CheckOpen());
+        // Each end at the other set's hours is closed.
+        r->setDtmStart(at(startDay, !startSecondSet));
+        QVERIFY(!r->CheckOpen());
+        r->setDtmStart(at(startDay, startSecondSet));
+        r->setDtmEnd(at(endDay, !endSecondSet));
+        QVERIFY(!r->CheckOpen());
+    }
+
+private:
+    // Every weekday open 08:00-12:00 in the plain set and 13:00-17:00 in the second.
+    static QVariantMap seasonalHours(int seasonStart, int seasonEnd)
+    {
         QVariantMap columns{{QStringLiteral("LimitHours"), 1}, {QStringLiteral("LimitSeasonal"), 1},
                             {QStringLiteral("SeasonStart"), seasonStart}, {QStringLiteral("SeasonEnd"), seasonEnd}};
         for (const char *day : {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"}) {
@@ -228,12 +298,7 @@ private slots:
             columns.insert(QStringLiteral("s") + QLatin1String(day) + QStringLiteral("Open"), 780);
             columns.insert(QStringLiteral("s") + QLatin1String(day) + QStringLiteral("Close"), 1020);
         }
-        site->asset(7, QStringLiteral("Garden"), columns);
-        const QDate day = QDate(2026, 1, 1).addDays(dayOfYear - 1);
-        auto morning = site->record(7, QDateTime(day, QTime(9, 0), Qt::UTC), QDateTime(day, QTime(11, 0), Qt::UTC));
-        auto afternoon = site->record(7, QDateTime(day, QTime(14, 0), Qt::UTC), QDateTime(day, QTime(16, 0), Qt::UTC));
-        QCOMPARE(morning->CheckOpen(), !secondSet);
-        QCOMPARE(afternoon->CheckOpen(), secondSet);
+        return columns;
     }
 };
 

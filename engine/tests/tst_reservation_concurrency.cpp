@@ -17,6 +17,7 @@ namespace {
 
 const char ChildAdd[] = "--child-add";   // <db> <asset> <start> <end>: add when told "go"
 const char ChildHang[] = "--child-hang"; // <db> <asset> <start> <end>: stop for good inside the add
+const char ChildMove[] = "--child-move"; // <db> <id> <seed>: load and move at each "go"
 
 // A rival program: opens the database, says "ready", and adds one reservation.
 int childMain(int argc, char **argv)
@@ -58,6 +59,59 @@ int childMain(int argc, char **argv)
             return 4;
     }
     std::printf("id:%d\n", r.Add());
+    std::fflush(stdout);
+    return 0;
+}
+
+// A rival desk moving one reservation: at each "go" it loads the reservation and saves it at
+// another period and, now and then, in the other room; "end" makes it say how many of its
+// saves were stored and how many were refused because the other desk had been first.
+int moverMain(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 5)
+        return 2;
+    DbError error;
+    std::unique_ptr<Database> db = Database::open(QString::fromLocal8Bit(argv[2]), &error);
+    if (!db)
+        return 3;
+    const int id = QByteArray(argv[3]).toInt();
+    const int seed = QByteArray(argv[4]).toInt();
+    // The first desk waits for the write lock as every program does; the second does not
+    // wait but tries again at once, so it takes the lock the moment the first lets go.
+    if (seed == 2)
+        db->setBusyTimeout(0);
+    int stored = 0, refused = 0;
+    char line[16];
+    for (int round = 0;; ++round) {
+        std::fputs("ready\n", stdout);
+        std::fflush(stdout);
+        if (!std::fgets(line, sizeof line, stdin))
+            return 4;
+        if (std::strncmp(line, "go", 2) != 0)
+            break;
+        Reservation r(*db, Reservation::Build::Telephone);
+        if (r.SetCurrent(id) != id)
+            return 5;
+        const int step = round * 7 + seed * 13;
+        const QDateTime start(QDate(2026, 4, 1 + step % 28), QTime(8 + step % 9, 0), Qt::UTC);
+        r.setDtmStart(start);
+        r.setDtmEnd(start.addSecs(3600 * (1 + step % 3)));
+        if ((round + seed) % 5 == 0)
+            r.setNAsset(r.nAsset() == 1 ? 3 : 1);
+        bool busy = false;
+        r.setErrorSink([&](const Reservation::Failure &failure) { busy = failure.error.code == DbError::Busy; });
+        int result = -1;
+        do {
+            busy = false;
+            result = r.Save();
+        } while (busy);
+        if (result == id)
+            ++stored;
+        else if (!r.lastRefusal().isEmpty())
+            ++refused;
+    }
+    std::printf("stored:%d refused:%d\n", stored, refused);
     std::fflush(stdout);
     return 0;
 }
@@ -128,6 +182,74 @@ private slots:
         }
     }
 
+    // Two desks moving one reservation at once, round after round: each save finds the row
+    // where its record last saw it or is refused, so the blocks of linked assets always
+    // stand where their reservation stands.
+    void twoProgramsMoveOneReservation()
+    {
+        site->asset(3, QStringLiteral("Room 3"));
+        site->asset(4, QStringLiteral("Screen"));
+        site->link(1, 2);
+        site->link(3, 4);
+        auto r = site->record(1, At(2026, 4, 1, 9, 0), At(2026, 4, 1, 10, 0), QStringLiteral("Meeting"));
+        const int id = r->Add();
+        QVERIFY(id > 0);
+        const auto startMover = [&](int seed) {
+            auto process = std::make_unique<QProcess>();
+            process->setProgram(QCoreApplication::applicationFilePath());
+            process->setArguments({QLatin1String(ChildMove), site->dir().databasePath(), QString::number(id),
+                                   QString::number(seed)});
+            process->start();
+            return process;
+        };
+        const std::unique_ptr<QProcess> movers[] = {startMover(1), startMover(2)};
+        // Between two rounds no save is under way: the block stands where its reservation
+        // stands, on the asset linked to the reservation's.
+        const auto blockFollows = [&]() -> QString {
+            const DbRow main = site->row(id);
+            const DbRows blocks = site->rows(QStringLiteral("SELECT * FROM Reservation WHERE Link = :id"),
+                                             {{QStringLiteral("id"), id}});
+            if (blocks.size() != 1)
+                return QStringLiteral("%1 blocks").arg(blocks.size());
+            const DbRow &block = blocks.first();
+            if (block.integer("Asset") != (main.integer("Asset") == 1 ? 2 : 4)
+                || block.text("EventType") != QLatin1String("UNAVAILABLE")
+                || block.text("Start") != main.text("Start") || block.text("End") != main.text("End")) {
+                return QStringLiteral("block on %1 at %2 to %3, reservation on %4 at %5 to %6")
+                    .arg(block.text("Asset"), block.text("Start"), block.text("End"), main.text("Asset"),
+                         main.text("Start"), main.text("End"));
+            }
+            return QString();
+        };
+        // Both are let go together in each round, so their saves meet.
+        for (int round = 0; round < 200; ++round) {
+            for (const auto &mover : movers)
+                QVERIFY(waitForLine(*mover, "ready"));
+            const QString wrong = blockFollows();
+            QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(wrong)));
+            // Written through at once: a buffered "go" would wait for the next read.
+            for (const auto &mover : movers) {
+                mover->write("go\n");
+                QVERIFY(mover->waitForBytesWritten(20000));
+            }
+        }
+        int stored = 0;
+        for (const auto &mover : movers) {
+            QVERIFY(waitForLine(*mover, "ready"));
+            mover->write("end\n");
+            mover->closeWriteChannel();
+            QVERIFY(mover->waitForFinished(30000));
+            QCOMPARE(mover->exitCode(), 0);
+            const QByteArray out = mover->readAllStandardOutput();
+            const int at = out.indexOf("stored:");
+            QVERIFY2(at >= 0, out.constData());
+            stored += out.mid(at + 7).split(' ').first().toInt();
+        }
+        QVERIFY(stored > 0);
+        const QString wrong = blockFollows();
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
+
     void twoConnectionsOfOneProgram()
     {
         // The second connection waits for the first one's add, then finds the conflict.
@@ -168,6 +290,8 @@ int main(int argc, char **argv)
 {
     if (argc > 1 && (std::strcmp(argv[1], ChildAdd) == 0 || std::strcmp(argv[1], ChildHang) == 0))
         return childMain(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], ChildMove) == 0)
+        return moverMain(argc, argv);
     QCoreApplication app(argc, argv);
     TstReservationConcurrency test;
     QTEST_SET_MAIN_SOURCE_PATH

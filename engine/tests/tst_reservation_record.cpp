@@ -254,6 +254,53 @@ private slots:
         QCOMPARE(r.nReservation(), id);
     }
 
+    // A copy is a reservation of its own: a copy of a guest extension may not take the
+    // equipment its source holds at that time.
+    void copyOfAGuestExtensionOverItsSourceIsRefused()
+    {
+        Reservation r(*site->db);
+        const int id = site->addMeeting(r);
+        const int guest = site->reservation(2, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 11, 0),
+                                            QStringLiteral("Guest Extension"), id, QStringLiteral("Guest"));
+        Reservation g(*site->db);
+        QCOMPARE(g.SetCurrent(guest), guest);
+        g.setDtmStart(At(2026, 3, 3, 10, 0));
+        g.setDtmEnd(At(2026, 3, 3, 12, 0));
+        QCOMPARE(g.Copy(), -1);
+        QCOMPARE(site->count(QStringLiteral("Asset = 2")), 1);
+        QCOMPARE(g.nReservation(), guest);
+        g.setDtmStart(At(2026, 3, 3, 11, 0));
+        const int copyId = g.Copy();
+        QVERIFY(copyId > 0);
+        QCOMPARE(site->row(copyId).integer("Link"), id);
+    }
+
+    // A copy of a reservation with its occupants, over a period its source does not hold:
+    // the occupants follow the new reservation.
+    void copyWithOccupants()
+    {
+        Reservation r(*site->db);
+        const int id = site->addMeeting(r);
+        const QStringList names{QStringLiteral("Attend Lee, Al"), QStringLiteral("Attend Kim, Bo"),
+                                QStringLiteral("Attend")};
+        for (const QString &name : names)
+            site->reservation(1, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 11, 0), QStringLiteral("Meeting"), id, name);
+        r.setDtmStart(At(2026, 3, 3, 11, 0));
+        r.setDtmEnd(At(2026, 3, 3, 13, 0));
+        const int copyId = r.Copy();
+        QVERIFY(copyId > 0);
+        const DbRows copies = site->rows(QStringLiteral("SELECT * FROM Reservation WHERE Link = :id ORDER BY ID"),
+                                         {{QStringLiteral("id"), copyId}});
+        QCOMPARE(copies.size(), 3);
+        for (int i = 0; i < copies.size(); ++i) {
+            QCOMPARE(copies[i].text("Name"), names[i]);
+            QCOMPARE(copies[i].integer("Asset"), 1);
+            QCOMPARE(copies[i].dateTime("Start"), At(2026, 3, 3, 11, 0));
+            QCOMPARE(copies[i].dateTime("End"), At(2026, 3, 3, 13, 0));
+        }
+        QCOMPARE(site->count(QStringLiteral("Link = :id"), {{QStringLiteral("id"), id}}), 3);
+    }
+
     // --- Notes
 
     void singleNotePerNameAndCategory()
@@ -278,6 +325,37 @@ private slots:
         Reservation blank(*site->db);
         blank.SetCurrent(-3);
         QVERIFY(!blank.SetSingleNote(QStringLiteral("Catering"), QStringLiteral("x"), QStringLiteral("y")));
+    }
+
+    // A note without a name is one note per category, whether its name is Null or empty.
+    void singleNoteWithoutAName()
+    {
+        Reservation r(*site->db);
+        const int id = site->addMeeting(r);
+        QVERIFY(r.SetSingleNote(QStringLiteral("Catering"), QString(), QStringLiteral("Tea"), 100));
+        QVERIFY(r.SetSingleNote(QStringLiteral("Catering"), QString(), QStringLiteral("Coffee"), 200));
+        QVERIFY(r.SetSingleNote(QStringLiteral("Catering"), QStringLiteral(""), QStringLiteral("Water"), 300));
+        // One stored by another program with a Null name is the same note.
+        const int other = site->reservation(3, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 10, 0));
+        site->run(QStringLiteral("INSERT INTO \"Note\" (Reservation, Name, NoteCategory, \"Note\") "
+                                 "VALUES (:id, NULL, 'Catering', 'Old')"),
+                  {{QStringLiteral("id"), other}});
+        Reservation o(*site->db);
+        QCOMPARE(o.SetCurrent(other), other);
+        QVERIFY(o.SetSingleNote(QStringLiteral("Catering"), QString(), QStringLiteral("New")));
+        QVERIFY(r.SetSingleNote(QStringLiteral("AV"), QString(), QStringLiteral("Beamer")));
+
+        const DbRows notes = site->rows(QStringLiteral("SELECT * FROM \"Note\" WHERE Reservation = :id ORDER BY \"Key\""),
+                                        {{QStringLiteral("id"), id}});
+        QCOMPARE(notes.size(), 2);
+        QCOMPARE(notes[0].text("Note"), QStringLiteral("Water"));
+        QCOMPARE(notes[0].integer("Cost"), 300);
+        QVERIFY(!notes[0].isNull("Name"));
+        QCOMPARE(notes[1].text("NoteCategory"), QStringLiteral("AV"));
+        const DbRows others = site->rows(QStringLiteral("SELECT * FROM \"Note\" WHERE Reservation = :id"),
+                                         {{QStringLiteral("id"), other}});
+        QCOMPARE(others.size(), 1);
+        QCOMPARE(others[0].text("Note"), QStringLiteral("New"));
     }
 
     void requestNotesAndAttendees()

@@ -219,6 +219,217 @@ private slots:
         QCOMPARE(endOf(id), At(2026, 3, 3, 9, 0));
     }
 
+    // Another desk changed where the row stands since this record loaded it: the save is
+    // refused whole, and says so, rather than move the row back or leave its linked rows
+    // behind.
+    void staleRecordIsRefused_data()
+    {
+        QTest::addColumn<QString>("otherChange");
+        QTest::newRow("moved") << QStringLiteral("UPDATE Reservation SET Start = '2026-03-03 10:00:00' WHERE ID = :id");
+        QTest::newRow("another asset") << QStringLiteral("UPDATE Reservation SET Asset = 3 WHERE ID = :id");
+        QTest::newRow("linked to a reservation")
+            << QStringLiteral("UPDATE Reservation SET Link = 99 WHERE ID = :id");
+        QTest::newRow("end moved by seconds")
+            << QStringLiteral("UPDATE Reservation SET \"End\" = '2026-03-03 11:00:01' WHERE ID = :id");
+    }
+    void staleRecordIsRefused()
+    {
+        QFETCH(QString, otherChange);
+        site->link(1, 2);
+        Reservation mine(*site->db);
+        const int id = site->addMeeting(mine);
+        QVERIFY(id > 0);
+        site->run(otherChange, {{QStringLiteral("id"), id}});
+        const DbRow before = site->row(id);
+
+        // Only an attribute changed here; another time also a move.
+        mine.setStrCode1(QStringLiteral("mine"));
+        prompt->expectMessage(Prompt::AnswerOk, QStringLiteral("changed by another user since it was opened"));
+        QCOMPARE(mine.Save(), -1);
+        QCOMPARE(prompt->records().last().icon, Prompt::Exclamation);
+        mine.setDtmEnd(At(2026, 3, 3, 12, 0));
+        prompt->expectMessage(Prompt::AnswerOk, QStringLiteral("changed by another user since it was opened"));
+        QCOMPARE(mine.Save(), -1);
+        const DbRow after = site->row(id);
+        for (const char *field : {"Start", "End", "Asset", "Link", "Code1"})
+            QCOMPARE(after.text(QLatin1String(field)), before.text(QLatin1String(field)));
+        const DbRow block = site->rows(QStringLiteral("SELECT * FROM Reservation WHERE Asset = 2")).first();
+        QCOMPARE(block.dateTime("End"), At(2026, 3, 3, 11, 0));
+
+        // Loaded again, the record saves.
+        QCOMPARE(mine.SetCurrent(id), id);
+        mine.setStrCode1(QStringLiteral("mine"));
+        QCOMPARE(mine.Save(), id);
+        QCOMPARE(site->row(id).text("Code1"), QStringLiteral("mine"));
+    }
+
+    void staleRecordOfTheOtherBuilds()
+    {
+        Reservation desk(*site->db);
+        const int id = site->addMeeting(desk);
+        Reservation phone(*site->db, Reservation::Build::Telephone);
+        Reservation kiosk(*site->db, Reservation::Build::Locator);
+        QCOMPARE(phone.SetCurrent(id), id);
+        QCOMPARE(kiosk.SetCurrent(id), id);
+        desk.setDtmStart(At(2026, 3, 3, 8, 0));
+        QCOMPARE(desk.Save(), id);
+
+        // The telephone program shows nothing; it reads why.
+        phone.setStrCode2(QStringLiteral("phone"));
+        QCOMPARE(phone.Save(), -1);
+        QVERIFY(phone.lastRefusal().contains(QStringLiteral("changed by another user")));
+        prompt->expectMessage(Prompt::AnswerOk, QStringLiteral("changed by another user since it was opened"));
+        kiosk.setStrCode2(QStringLiteral("kiosk"));
+        QCOMPARE(kiosk.Save(), -1);
+        QCOMPARE(site->row(id).text("Code2"), QString());
+        QCOMPARE(site->row(id).dateTime("Start"), At(2026, 3, 3, 8, 0));
+    }
+
+    // What the record itself stored is what it compares with: added, copied or saved, it
+    // saves again.
+    void ownChangesFollowOneAnother()
+    {
+        site->link(1, 2);
+        Reservation r(*site->db);
+        const int id = site->addMeeting(r, 1, At(2026, 3, 3, 9, 0, 0).addMSecs(700), At(2026, 3, 3, 11, 0));
+        QVERIFY(id > 0);
+        r.setStrCode1(QStringLiteral("a"));
+        QCOMPARE(r.Save(), id);
+        r.setDtmEnd(At(2026, 3, 3, 12, 0));
+        QCOMPARE(r.Save(), id);
+        r.setNAsset(3);
+        QCOMPARE(r.Save(), id);
+        QVERIFY(r.lastRefusal().isEmpty());
+
+        r.setDtmStart(At(2026, 3, 5, 9, 0));
+        r.setDtmEnd(At(2026, 3, 5, 10, 0));
+        const int copyId = r.Copy();
+        QVERIFY(copyId > 0);
+        r.setDtmEnd(At(2026, 3, 5, 10, 30));
+        QCOMPARE(r.Save(), copyId);
+        QCOMPARE(endOf(copyId), At(2026, 3, 5, 10, 30));
+        QCOMPARE(endOf(id), At(2026, 3, 3, 12, 0));
+    }
+
+    // The kiosk stores all or nothing: a refused move keeps the attributes out too.
+    void kioskRefusedMoveStoresNothing()
+    {
+        Reservation desk(*site->db);
+        const int id = site->addMeeting(desk);
+        site->reservation(1, At(2026, 3, 3, 12, 0), At(2026, 3, 3, 13, 0), QStringLiteral("Meeting"));
+        Reservation kiosk(*site->db, Reservation::Build::Locator);
+        QCOMPARE(kiosk.SetCurrent(id), id);
+        kiosk.setStrCode3(QStringLiteral("kiosk"));
+        kiosk.setDtmEnd(At(2026, 3, 3, 12, 30));
+        QCOMPARE(kiosk.Save(), -1);
+        QCOMPARE(site->row(id).text("Code3"), QString());
+        QCOMPARE(endOf(id), At(2026, 3, 3, 11, 0));
+        // Not moved, it still saves.
+        kiosk.setDtmEnd(At(2026, 3, 3, 11, 0));
+        QCOMPARE(kiosk.Save(), id);
+        QCOMPARE(site->row(id).text("Code3"), QStringLiteral("kiosk"));
+    }
+
+    // Texts without a value are stored as empty texts, in the row and its linked rows.
+    void emptyTextsAreStoredAsEmptyTexts_data()
+    {
+        QTest::addColumn<bool>("blankRecord");
+        QTest::newRow("row with Null fields") << false;
+        QTest::newRow("blank record added") << true;
+    }
+    void emptyTextsAreStoredAsEmptyTexts()
+    {
+        QFETCH(bool, blankRecord);
+        site->link(1, 2);
+        Reservation r(*site->db);
+        int id = 0;
+        if (blankRecord) {
+            r.SetCurrent(-3);
+            r.setNAsset(1);
+            r.setDtmStart(At(2026, 3, 3, 9, 0));
+            r.setDtmEnd(At(2026, 3, 3, 10, 0));
+            id = r.Add();
+        } else {
+            id = site->reservation(1, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 10, 0), QString(), 0, QString());
+            site->reservation(2, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 10, 0), QStringLiteral("UNAVAILABLE"), id);
+            QCOMPARE(r.SetCurrent(id), id);
+        }
+        QVERIFY(id > 0);
+        QCOMPARE(r.Save(), id);
+        const QString nullFields = QStringLiteral(
+            "(EventType IS NULL) + (LastName IS NULL) + (FirstName IS NULL) + (Area IS NULL) + (Code1 IS NULL) "
+            "+ (Code2 IS NULL) + (Code3 IS NULL) + (URL IS NULL)");
+        const DbRows own = site->rows(QStringLiteral("SELECT %1 AS n FROM Reservation WHERE ID = :id").arg(nullFields),
+                                      {{QStringLiteral("id"), id}});
+        QCOMPARE(own.first().integer("n"), 0);
+        const DbRows block = site->rows(
+            QStringLiteral("SELECT %1 + (Name IS NULL) AS n FROM Reservation WHERE Link = :id")
+                .arg(nullFields),
+            {{QStringLiteral("id"), id}});
+        QCOMPARE(block.size(), 1);
+        QCOMPARE(block.first().integer("n"), 0);
+        // An empty name still leaves the stored one of the row itself.
+        QVERIFY(site->row(id).isNull("Name"));
+    }
+
+    // A move of the reservation with all its linked rows, into a period that overlaps the
+    // one its rows leave: nothing of its own stands in its way.
+    void moveIntoOverlappingPeriodWithLinkedRows()
+    {
+        site->link(1, 2);
+        site->link(4, 2);
+        Reservation r(*site->db);
+        const int id = site->addMeeting(r);
+        site->reservation(1, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 11, 0), QStringLiteral("Meeting"), id,
+                          QStringLiteral("Attend Smith, Jo"));
+        site->reservation(1, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 11, 0), QStringLiteral("Meeting"), id,
+                          QStringLiteral("Attend Lee, Al"));
+        site->reservation(3, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 11, 0), QStringLiteral("Guest Extension"), id,
+                          QStringLiteral("Guest"));
+        const auto all = [&]() {
+            return site->rows(QStringLiteral("SELECT * FROM Reservation WHERE ID = :id OR Link = :id ORDER BY ID"),
+                              {{QStringLiteral("id"), id}});
+        };
+        r.setDtmStart(At(2026, 3, 3, 10, 0));
+        r.setDtmEnd(At(2026, 3, 3, 12, 0));
+        QCOMPARE(r.Save(), id);
+        QCOMPARE(all().size(), 5);
+        for (const DbRow &row : all()) {
+            QCOMPARE(row.dateTime("Start"), At(2026, 3, 3, 10, 0));
+            QCOMPARE(row.dateTime("End"), At(2026, 3, 3, 12, 0));
+        }
+        // To another room that shares the projector, again over the old period: the new
+        // block takes the old one's place.
+        r.setNAsset(4);
+        r.setDtmStart(At(2026, 3, 3, 11, 0));
+        r.setDtmEnd(At(2026, 3, 3, 13, 0));
+        QCOMPARE(r.Save(), id);
+        const DbRows rows = all();
+        QCOMPARE(rows.size(), 5);
+        QCOMPARE(rows.first().integer("Asset"), 4);
+        for (const DbRow &row : rows)
+            QCOMPARE(row.dateTime("Start"), At(2026, 3, 3, 11, 0));
+        QCOMPARE(site->count(QStringLiteral("Asset = 2 AND EventType = 'UNAVAILABLE'")), 1);
+    }
+
+    // Occupant rows that did not begin with the reservation stay where they are when it is
+    // extended; they do not stand in its way.
+    void extendPastOccupantsThatStay()
+    {
+        Reservation r(*site->db);
+        const int id = site->addMeeting(r);
+        const int occupant = site->reservation(1, At(2026, 3, 3, 10, 0), At(2026, 3, 3, 11, 0), QStringLiteral("Meeting"),
+                                               id, QStringLiteral("Attend Lee, Al"));
+        r.setDtmEnd(At(2026, 3, 3, 13, 0));
+        QCOMPARE(r.Save(), id);
+        QCOMPARE(endOf(id), At(2026, 3, 3, 13, 0));
+        QCOMPARE(startOf(occupant), At(2026, 3, 3, 10, 0));
+        // A row of its own on that asset is still in the way.
+        site->reservation(1, At(2026, 3, 3, 13, 0), At(2026, 3, 3, 14, 0), QStringLiteral("Meeting"));
+        r.setDtmEnd(At(2026, 3, 3, 13, 30));
+        QCOMPARE(r.Save(), -1);
+    }
+
     void missingRowIsReported()
     {
         Reservation r(*site->db);

@@ -58,7 +58,7 @@ private slots:
 
     void checkConflictWindow();
     void checkConflictLeavesOutCurrent();
-    void checkConflictLeavesOutTheWholeReservation();
+    void checkConflictLeavesOutOccupantsOfOneReservation();
     void checkConflictUsesTheAssetIndex();
     void searchesSkipBlockedAssets_data();
     void searchesSkipBlockedAssets();
@@ -73,7 +73,8 @@ private slots:
 
 private:
     qint64 addReservation(int asset, const char *start, const char *end,
-                          const QString &eventType = QStringLiteral("Meeting"), const QVariant &link = 0);
+                          const QString &eventType = QStringLiteral("Meeting"), const QVariant &link = 0,
+                          const QString &name = QStringLiteral("Event"));
     void exec(const QString &sql, const QVariantMap &params = {});
     DbRows open(const QString &query, const QVariantMap &params);
     DbRows queryPlan(const QString &query, const QVariantMap &params);
@@ -97,14 +98,14 @@ void TestSchema::cleanup()
 }
 
 qint64 TestSchema::addReservation(int asset, const char *start, const char *end, const QString &eventType,
-                                  const QVariant &link)
+                                  const QVariant &link, const QString &name)
 {
     qint64 id = 0;
     const bool ok = m_db->exec(
         QStringLiteral("INSERT INTO Reservation (Asset, Start, [End], EventType, Link, Name) "
                        "VALUES (:Asset, :Start, :End, :EventType, :Link, :Name)"),
         {{"Asset", asset}, {"Start", at(start)}, {"End", at(end)}, {"EventType", eventType},
-         {"Link", link}, {"Name", QStringLiteral("Event")}},
+         {"Link", link}, {"Name", name}},
         nullptr, &id);
     if (!ok)
         qWarning("insert failed: %s", qPrintable(m_db->lastError().text));
@@ -388,34 +389,43 @@ void TestSchema::checkConflictLeavesOutCurrent()
     QCOMPARE(ids(open("CheckConflict", params)), (QList<qint64>{nine, other}));
 }
 
-void TestSchema::checkConflictLeavesOutTheWholeReservation()
+void TestSchema::checkConflictLeavesOutOccupantsOfOneReservation()
 {
-    // One reservation on asset 1 with an occupant row on its own asset and a block on a
-    // linked asset; beside it rows of their own that overlap it, Link 0 and Link Null.
+    // One reservation on asset 1 with two occupant rows on its own asset, a guest extension
+    // on its own asset and a block on a linked asset; beside it rows of their own that
+    // overlap it, Link 0 and Link Null, and a row named like an occupant but linked to none.
     const qint64 main = addReservation(1, "2024-05-06 09:00", "2024-05-06 10:00");
-    const qint64 occupant = addReservation(1, "2024-05-06 09:00", "2024-05-06 10:00", "Meeting", main);
-    const qint64 occupant2 = addReservation(1, "2024-05-06 09:00", "2024-05-06 10:00", "Meeting", main);
+    const qint64 occupant = addReservation(1, "2024-05-06 09:00", "2024-05-06 10:00", "Meeting", main, "Attend Lee, Al");
+    const qint64 occupant2 = addReservation(1, "2024-05-06 09:00", "2024-05-06 10:00", QString(), main, "Attend");
+    const qint64 guest = addReservation(1, "2024-05-06 09:10", "2024-05-06 10:00", "Guest Extension", main, "Guest");
+    const qint64 lower = addReservation(1, "2024-05-06 09:20", "2024-05-06 10:00", "Meeting", main, "attend Kim, Bo");
     const qint64 block = addReservation(2, "2024-05-06 09:00", "2024-05-06 10:00", "UNAVAILABLE", main);
-    const qint64 own = addReservation(1, "2024-05-06 09:30", "2024-05-06 11:00", "Meeting", 0);
-    const qint64 nullLink = addReservation(1, "2024-05-06 09:45", "2024-05-06 11:00", "Meeting", QVariant());
+    const qint64 own = addReservation(1, "2024-05-06 09:30", "2024-05-06 11:00", "Meeting", 0, "Attend");
+    const qint64 nullLink = addReservation(1, "2024-05-06 09:45", "2024-05-06 11:00", "Meeting", QVariant(), QString());
     const qint64 otherBlock = addReservation(2, "2024-05-06 09:30", "2024-05-06 09:40", "UNAVAILABLE", own);
 
     const auto conflicts = [&](int asset, qint64 current) {
         return ids(open("CheckConflict", {{"RStart", at("2024-05-06 09:01")}, {"REnd", at("2024-05-06 09:59")},
                                           {"NAsset", asset}, {"NCurrent", current}}));
     };
-    // The reservation itself: its occupant rows are not conflicts.
-    QCOMPARE(conflicts(1, main), (QList<qint64>{own, nullLink}));
-    // An occupant row: the row it belongs to and the other occupant row are left out.
-    QCOMPARE(conflicts(1, occupant), (QList<qint64>{own, nullLink}));
+    // The reservation itself: its occupant rows are not conflicts, its other rows are.
+    QCOMPARE(conflicts(1, main), (QList<qint64>{guest, lower, own, nullLink}));
+    // An occupant row: its reservation and the other occupant row are left out.
+    QCOMPARE(conflicts(1, occupant), (QList<qint64>{guest, lower, own, nullLink}));
+    QCOMPARE(conflicts(1, occupant2), (QList<qint64>{guest, lower, own, nullLink}));
+    // A linked row that is no occupant (another event type, "attend" in other letters)
+    // conflicts with its whole reservation.
+    QCOMPARE(conflicts(1, guest), (QList<qint64>{main, occupant, occupant2, lower, own, nullLink}));
+    QCOMPARE(conflicts(1, lower), (QList<qint64>{main, occupant, occupant2, guest, own, nullLink}));
     // The block, checked on its own asset: only the other reservation's block is left.
     QCOMPARE(conflicts(2, block), QList<qint64>{otherBlock});
-    // A reservation of its own (Link 0) leaves out nothing but itself.
-    QCOMPARE(conflicts(1, own), (QList<qint64>{main, occupant, occupant2, nullLink}));
-    QCOMPARE(conflicts(1, nullLink), (QList<qint64>{main, occupant, occupant2, own}));
+    // A reservation of its own (Link 0) leaves out nothing but itself, whatever its name.
+    QCOMPARE(conflicts(1, own), (QList<qint64>{main, occupant, occupant2, guest, lower, nullLink}));
+    QCOMPARE(conflicts(1, nullLink), (QList<qint64>{main, occupant, occupant2, guest, lower, own}));
     // -1 leaves out nothing; nor does 0, the number of a record not stored yet.
-    QCOMPARE(conflicts(1, -1), (QList<qint64>{main, occupant, occupant2, own, nullLink}));
-    QCOMPARE(conflicts(1, 0), (QList<qint64>{main, occupant, occupant2, own, nullLink}));
+    const QList<qint64> all{main, occupant, occupant2, guest, lower, own, nullLink};
+    QCOMPARE(conflicts(1, -1), all);
+    QCOMPARE(conflicts(1, 0), all);
     QCOMPARE(conflicts(2, -1), (QList<qint64>{block, otherBlock}));
 }
 

@@ -396,6 +396,48 @@ private slots:
         QCOMPARE(site->count(QStringLiteral("AssetID < 0"), {}, QStringLiteral("SearchProfile")), 0);
     }
 
+    // A step without an area or a space type (Null once stored, or never set) still offers
+    // the location of the reservation being changed, as a step with empty texts does.
+    void ownLocationOfAStepWithoutAValue_data()
+    {
+        QTest::addColumn<bool>("roundTrip");
+        QTest::addColumn<QString>("area");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("saved and loaded, area only")
+            << true << QStringLiteral("North") << QStringList{QStringLiteral("North 30"), QStringLiteral("North 31")};
+        QTest::newRow("inserted, nothing set")
+            << false << QString()
+            << QStringList{QStringLiteral("Own 12"), QStringLiteral("Corner 20"), QStringLiteral("North 30"),
+                           QStringLiteral("North 31"), QStringLiteral("South 32")};
+    }
+    void ownLocationOfAStepWithoutAValue()
+    {
+        QFETCH(bool, roundTrip);
+        QFETCH(QString, area);
+        QFETCH(QStringList, expected);
+        build();
+        const int changed = site->reservation(30, At(2026, 3, 3, 0, 0), At(2026, 3, 4, 0, 0));
+        auto list = newList();
+        list->setProfileName(QStringLiteral("P"));
+        int at = 1;
+        list->InsertProfile(at);
+        list->Item(1).setArea(area);
+        if (roundTrip) {
+            QVERIFY(list->Save());
+            list = newList();
+            list->setProfileName(QStringLiteral("P"));
+            QVERIFY(list->LoadSearch());
+            QCOMPARE(list->Count(), 1);
+            QVERIFY(list->Item(1).EventType().isNull());
+        }
+        bool ok = false;
+        QCOMPARE(list->FillAvailableList(1, changed, &ok).value(), expected);
+        QVERIFY(ok);
+        // Without the reservation being changed its location stays taken.
+        expected.removeOne(QStringLiteral("North 30"));
+        QCOMPARE(list->FillAvailableList(1).value(), expected);
+    }
+
     void fillAvailableListOfOneStep()
     {
         build();
