@@ -415,12 +415,10 @@ bool frmMain::loadAllLists(int fromPercent, int toPercent, AppError *error)
 {
     if (g_listLoader)
         return g_listLoader(fromPercent, toPercent, error);
-    ReferenceLists &lists = ReferenceLists::instance();
-    if (lists.LoadAllLists(fromPercent, toPercent))
-        return true;
-    if (error)
-        *error = FromDbError(lists.lastError());
-    return false;
+    const Outcome loaded = ReferenceLists::instance().LoadAllLists(fromPercent, toPercent);
+    if (!loaded && error)
+        *error = FromDbError({loaded.number(), loaded.reason()});
+    return loaded.isDone();
 }
 
 int frmMain::selectedTab() const
@@ -473,7 +471,7 @@ void frmMain::FillMainList(int kind)
 
 void frmMain::TabStrip1_Click()
 {
-    fillMainList();
+    refillSelectedTab();
     if (!isVisible())
         return;
     ListView1->setFocus();
@@ -485,7 +483,7 @@ void frmMain::Form_Activate()
 {
     // Nothing here may interrupt the user: failures are left for the timer to report.
     CheckIntray();
-    fillMainList();
+    refillSelectedTab();
 }
 
 void frmMain::withSelectedItem(const std::function<void(int, const QString &)> &command)
@@ -591,7 +589,7 @@ void frmMain::rereadDatabase()
     if (!loadAllLists(0, 100, &error))
         ReportError(error, kModule, QStringLiteral("Re-Read Database"), QStringLiteral("Loading Lists"));
     ShowProgress(QString());
-    fillMainList();
+    refillSelectedTab();
 }
 
 void frmMain::showAbout()
