@@ -21,6 +21,7 @@
 #include "Settings.h"
 #include "Shutdown.h"
 #include "WaitListInTray.h"
+#include "WaitListTray.h"
 #include "frmAbout.h"
 #include "frmExProperties.h"
 #include "frmLog.h"
@@ -563,11 +564,14 @@ bool frmMain::CheckIntray(DbError *error)
     Database *db = dbMain();
     if (!db)
         return true; // closed for a reopen: nothing to tidy
-    if (!WaitListInTray::purge(*db, CurrentDate(), error))
+    const Outcome purged = WaitListTray::purge(*db, CurrentDate());
+    const Result<int> counted = purged ? WaitListTray::count(*db) : Result<int>(purged);
+    if (!counted) {
+        if (error)
+            *error = {counted.outcome().number(), counted.reason()};
         return false;
-    const int count = WaitListInTray::count(*db, error);
-    if (count < 0)
-        return false;
+    }
+    const int count = *counted;
     m_inTrayCount = count;
     m_inTrayImage = WaitListInTray::imageIndex(count);
     m_panelCount->setText(QString::number(count));
