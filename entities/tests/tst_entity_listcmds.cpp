@@ -455,7 +455,7 @@ private slots:
         QVERIFY(commands.EventTypeFindOrCreate("Lounge"));
 
         prompt.expectMessage(Prompt::AnswerNo, "West is not an existing Area value.  Create?");
-        QVERIFY(!commands.AreaFindOrCreate("West"));
+        QVERIFY(commands.AreaFindOrCreate("West").isRefused());
         QCOMPARE(site.count("Area"), 0);
         QVERIFY(prompt.problems().isEmpty());
         QCOMPARE(prompt.records().first().icon, Prompt::Question);
@@ -563,8 +563,8 @@ private slots:
         missing.setNAsset(77);
         prompt.expectMessage(Prompt::AnswerOk, "Error, Asset 77 could not be found.  Possibly deleted by another user");
         prompt.expectMessage(Prompt::AnswerOk, "Error, Asset 77 could not be found.");
-        QVERIFY(!missing.Refresh());
-        QVERIFY(!missing.Save());
+        QVERIFY(missing.Refresh().isRefused());
+        QVERIFY(missing.Save().isRefused());
         QVERIFY(prompt.problems().isEmpty());
         QCOMPARE(prompt.records().first().icon, Prompt::Critical);
     }
