@@ -2,6 +2,7 @@
 
 #include "ExInits.h"
 #include "GuiMiscUi.h"
+#include "ListKind.h"
 #include "ReferenceLists.h"
 #include "SelectRecord.h"
 #include "Settings.h"
@@ -104,7 +105,7 @@ void frmSelect::clearFields()
 void frmSelect::Form_Activate()
 {
     clearFields();
-    const bool person = SelectRecord::isPerson(SelectType);
+    const bool person = ListKind::isPersons(SelectType);
     const QString title = person && !ObjectFirstName.isEmpty() ? ObjectName + QStringLiteral(", ") + ObjectFirstName
                                                                : ObjectName;
     setWindowTitle(title);
@@ -117,11 +118,9 @@ void frmSelect::Form_Activate()
     bool ok = false;
     const int lookback = ReadSettingInt(SettingKeys::DatabaseLookback, &ok);
     SelectRecord record;
-    record.load(*db, ReferenceLists::instance(), key(), ok ? lookback : 0);
+    const Outcome loaded = record.load(*db, ReferenceLists::instance(), key(), ok ? lookback : 0);
     if (!record.found()) {
-        m_status->setText(record.error().isEmpty()
-                              ? QStringLiteral("The record could not be found, possibly renamed or deleted by another user.")
-                              : record.error());
+        m_status->setText(loaded.reason());
         return;
     }
     if (!record.name().isEmpty() && record.name() != title) {
@@ -137,8 +136,8 @@ void frmSelect::Form_Activate()
         auto *row = new QTreeWidgetItem(lstActivity, {a.period, a.name, a.location, a.person});
         row->setData(0, Qt::UserRole, a.id);
     }
-    if (!record.error().isEmpty())
-        m_status->setText(record.error());
+    if (!loaded)
+        m_status->setText(loaded.reason());
 }
 
 void frmSelect::mnuClose_Click()

@@ -20,7 +20,7 @@ public:
 
     QString ObjectName;      // a person's last name, or the location's or organization's name
     QString ObjectFirstName; // a person's first name, else empty
-    int SelectType = 0;      // 1 to 26 person, 27 location, 29 organization; 0 when free
+    int SelectType = 0;      // the record's list kind (a person list, Locations, Organizations); 0 when free
     int ObjectNumber = 0;    // a location's number, by which it is found; 0 otherwise
 
     // Free for the next object: hidden, both names empty, no type and no number.

@@ -80,8 +80,8 @@ void frmSelectValues::Form_Activate()
     if (!db)
         return;
     m_model = std::make_unique<SelectValuesModel>(ReferenceLists::instance(), *db);
-    if (!m_model->load(Mode, KeyName, AssetKey)) {
-        const QString why = m_model->lastError();
+    if (const Outcome loaded = m_model->load(Mode, KeyName, AssetKey); !loaded) {
+        const QString why = loaded.reason();
         m_model.reset();
         Prompt::instance().message(why.isEmpty() ? QStringLiteral("This list cannot be edited here.") : why, Prompt::Ok,
                                    Prompt::Exclamation);

@@ -1,5 +1,7 @@
 #include "AssetInfo.h"
 
+#include "ListKind.h"
+
 #include <cstdlib>
 
 AssetInfo AssetInfo::placeholder(int number)
@@ -11,19 +13,34 @@ AssetInfo AssetInfo::placeholder(int number)
     return asset;
 }
 
-void AssetInfo::setStrName(const QString &value)
+QString AssetInfo::fitName(const QString &value)
 {
-    m_name = value.left(NameLength).trimmed();
+    return CutThenTrim(value, NameLength);
+}
+
+QString AssetInfo::fitDescription(const QString &value)
+{
+    return CutThenTrim(value, DescriptionLength);
+}
+
+bool AssetInfo::locationFlag(const QVariant &value)
+{
+    return value.isValid() && !value.isNull() && value.toBool();
+}
+
+void AssetInfo::setName(const QString &value)
+{
+    m_name = fitName(value);
 }
 
 void AssetInfo::setDescription(const QString &value)
 {
-    m_description = value.left(DescriptionLength).trimmed();
+    m_description = fitDescription(value);
 }
 
 void AssetInfo::setNLocation(const QVariant &value)
 {
-    m_location = value.isValid() && !value.isNull() && value.toBool();
+    m_location = locationFlag(value);
 }
 
 void AssetInfo::setLocationLevel(int value)
@@ -43,7 +60,9 @@ void AssetInfo::setLocationY(int value)
 
 int AssetInfo::nListImage() const
 {
-    if (!m_location)
-        return m_description.contains(QStringLiteral("Guest Extension"), Qt::CaseSensitive) ? 4 : 3;
-    return nAsset() < SharedRoomLimit ? 2 : 1;
+    if (!m_location) {
+        return m_description.contains(QStringLiteral("Guest Extension"), Qt::CaseSensitive) ? ListIcon::GuestExtension
+                                                                                            : ListIcon::OtherAsset;
+    }
+    return nAsset() < SharedRoomLimit ? ListIcon::SharedRoom : ListIcon::Location;
 }

@@ -31,7 +31,7 @@ const QString kModule = QStringLiteral("Languages");
 const QString kProcedure = QStringLiteral("Init");
 const QString kTask = QStringLiteral("Undefined");
 
-enum class Outcome { Retry, Ending, GoOn };
+enum class Next { Retry, Ending, GoOn };
 
 // Ignore and No end the program: everything is unloaded and the program asked to quit.
 void endProgram()
@@ -41,18 +41,18 @@ void endProgram()
 }
 
 // The error box of the loader; Ignore ends the program as Abort does.
-Outcome reportLoadError(const AppError &error)
+Next reportLoadError(const AppError &error)
 {
     const int answer = HandleError(error, kModule, kProcedure, kTask);
     if (answer == Prompt::AnswerRetry)
-        return Outcome::Retry;
+        return Next::Retry;
     if (answer == Prompt::AnswerIgnore)
         endProgram();
-    return Outcome::Ending;
+    return Next::Ending;
 }
 
 // The questions around a damaged translation database. Retry: open again.
-Outcome offerRepair(const QString &path)
+Next offerRepair(const QString &path)
 {
     const QString prefix = path + QLatin1Char(' ');
     QString why;
@@ -61,11 +61,11 @@ Outcome offerRepair(const QString &path)
                          &why)) {
     case RepairResult::Repaired:
         Prompt::instance().message(prefix + Translate(QStringLiteral("repair complete")), Prompt::Ok);
-        return Outcome::Retry;
+        return Next::Retry;
     case RepairResult::Declined:
     case RepairResult::InUse:
         endProgram();
-        return Outcome::Ending;
+        return Next::Ending;
     case RepairResult::Failed:
         break;
     }
@@ -76,8 +76,8 @@ Outcome offerRepair(const QString &path)
     const int answer = HandleError(error, QStringLiteral("Intro Form"), QStringLiteral("Load"),
                                    QStringLiteral("Loading Main Form"));
     if (answer == Prompt::AnswerRetry)
-        return Outcome::Retry;
-    return answer == Prompt::AnswerIgnore ? Outcome::GoOn : Outcome::Ending;
+        return Next::Retry;
+    return answer == Prompt::AnswerIgnore ? Next::GoOn : Next::Ending;
 }
 
 } // namespace
@@ -92,11 +92,11 @@ bool LoadLanguage()
         db = Database::open(path, &error);
         if (db)
             break;
-        const Outcome outcome = error.code == DbError::Damaged ? offerRepair(path)
+        const Next outcome = error.code == DbError::Damaged ? offerRepair(path)
                                                                : reportLoadError(FromDbError(error));
-        if (outcome == Outcome::Retry)
+        if (outcome == Next::Retry)
             continue;
-        return outcome == Outcome::GoOn;
+        return outcome == Next::GoOn;
     }
 
     INIEntry entry;
@@ -108,7 +108,7 @@ bool LoadLanguage()
     DbRows rows;
     while (!db->select(QStringLiteral("SELECT * FROM Language WHERE Language = :Language"),
                        {{QStringLiteral("Language"), code}}, &rows)) {
-        if (reportLoadError(FromDbError(db->lastError())) != Outcome::Retry)
+        if (reportLoadError(FromDbError(db->lastError())) != Next::Retry)
             return false;
     }
 
@@ -128,7 +128,7 @@ bool LoadLanguage()
                 list.insert(keyOf(english.toString()), MiscString{translated.toString()});
                 break;
             }
-            if (reportLoadError(error) != Outcome::Retry)
+            if (reportLoadError(error) != Next::Retry)
                 return false;
         }
     }

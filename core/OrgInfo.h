@@ -1,12 +1,13 @@
 #pragma once
 
+#include "FieldText.h"
+
 #include <QString>
 
 // An organization of the organization list, known by its name.
 class OrgInfo
 {
 public:
-    static constexpr int NameLength = 20;
+    static constexpr int NameLength = FieldWidth::ListName;
     QString Name;
-    int ListImage() const { return 7; }
 };

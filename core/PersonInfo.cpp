@@ -30,7 +30,7 @@ bool PersonInfo::setLastName(const QString &value)
 {
     if (value.isEmpty())
         return false;
-    m_last = value.left(NameLength).trimmed();
+    m_last = CutThenTrim(value, NameLength);
     m_listId = letterTab(value);
     updateFullName();
     return true;
@@ -38,7 +38,7 @@ bool PersonInfo::setLastName(const QString &value)
 
 void PersonInfo::setFirstName(const QString &value)
 {
-    m_first = value.left(NameLength).trimmed();
+    m_first = CutThenTrim(value, NameLength);
     updateFullName();
 }
 
@@ -83,13 +83,13 @@ int PersonInfo::letterTab(const QString &lastName)
     return letter >= U'A' && letter <= U'Z' ? int(letter - U'A') + 1 : OtherNamesTab;
 }
 
-QString PersonInfo::lastNameRefusal(const QString &lastName)
+Outcome PersonInfo::checkLastName(const QString &lastName)
 {
     if (lastName.contains(kNameSeparator)) {
-        return QStringLiteral("A last name cannot contain \", \" (a comma followed by a blank): the lists show a "
-                              "person as \"Last, First\".");
+        return Outcome::refused(QStringLiteral("A last name cannot contain \", \" (a comma followed by a blank): the "
+                                               "lists show a person as \"Last, First\"."));
     }
-    return QString();
+    return Outcome::done();
 }
 
 void PersonInfo::updateFullName()

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "FieldText.h"
+#include "Outcome.h"
+
 #include <QString>
 
 // A person of the person list: the last and first name (each kept to its first 24
@@ -7,7 +10,7 @@
 class PersonInfo
 {
 public:
-    static constexpr int NameLength = 24;
+    static constexpr int NameLength = FieldWidth::PersonName;
     // The tab of a last name whose first letter has no base letter A to Z ("李", "9Lives",
     // "Иванов"): the last letter tab, where a directory keeps what sorts after Z.
     static constexpr int OtherNamesTab = 26;
@@ -33,16 +36,15 @@ public:
     // "First Last", trimmed.
     QString ProperName() const;
     int ListID() const { return m_listId; }
-    int ListImage() const { return 12; }
 
     // The letter tab of a last name, 1 (A) to 26 (Z): the first letter folded to its base
     // letter ("Ängström" A, "Ørsted" O, "Łukasz" L), leading blanks passed over; anything
     // without a base letter A to Z is under OtherNamesTab. Every person has a tab.
     static int letterTab(const QString &lastName);
 
-    // Why a typed last name cannot be stored, or empty when it can. The lists show a person
-    // as "Last, First", so ", " inside the last name would read as the end of it.
-    static QString lastNameRefusal(const QString &lastName);
+    // Whether a typed last name can be stored: refused, with why, when it cannot. The lists
+    // show a person as "Last, First", so ", " inside the last name would read as the end of it.
+    static Outcome checkLastName(const QString &lastName);
 
     // Free members some callers set; nothing here reads them.
     qint32 ID = 0;

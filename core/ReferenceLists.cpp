@@ -65,29 +65,24 @@ Database *ReferenceLists::database() const
     return m_db ? m_db : dbMain();
 }
 
-bool ReferenceLists::read(const QString &sql, DbRows *rows)
+Outcome ReferenceLists::read(const QString &sql, DbRows *rows)
 {
     rows->clear();
     Database *db = database();
-    if (!db) {
-        m_lastError = {DbError::Generic, QStringLiteral("The database is not open (%1)").arg(sql)};
-        return false;
-    }
-    if (!db->select(sql, {}, rows)) {
-        m_lastError = db->lastError();
-        return false;
-    }
-    m_lastError = {};
-    return true;
+    if (!db)
+        return Outcome::failed(QStringLiteral("The database is not open (%1)").arg(sql), DbError::Generic);
+    if (!db->select(sql, {}, rows))
+        return Outcome::failed(db->lastError().text, db->lastError().code);
+    return Outcome::done();
 }
 
-bool ReferenceLists::LoadAllLists(int startPercent, int endPercent)
+Outcome ReferenceLists::LoadAllLists(int startPercent, int endPercent)
 {
     const BusyPointer busy;
     struct Step {
         const char *text;
         double share;
-        bool (ReferenceLists::*load)();
+        Outcome (ReferenceLists::*load)();
     };
     static const Step steps[] = {
         {"Loading Persons", 0.0, &ReferenceLists::LoadPersons},
@@ -101,19 +96,19 @@ bool ReferenceLists::LoadAllLists(int startPercent, int endPercent)
     for (const Step &step : steps) {
         const double percent = startPercent + (endPercent - startPercent) * step.share;
         ShowProgress(Translate(QString::fromLatin1(step.text)), int(std::nearbyint(percent)));
-        if (!(this->*step.load)())
-            return false;
+        if (const Outcome loaded = (this->*step.load)(); !loaded)
+            return loaded;
     }
-    return true;
+    return Outcome::done();
 }
 
-bool ReferenceLists::LoadPersons()
+Outcome ReferenceLists::LoadPersons()
 {
     const BusyPointer busy;
     m_persons.clear();
     DbRows rows;
-    if (!read(QStringLiteral("SELECT LastName, FirstName FROM Person ORDER BY LastName, FirstName"), &rows))
-        return false;
+    if (const Outcome loaded = read(QStringLiteral("SELECT LastName, FirstName FROM Person ORDER BY LastName, FirstName"), &rows); !loaded)
+        return loaded;
     m_persons.reserve(int(rows.size()));
     for (const DbRow &row : std::as_const(rows)) {
         PersonInfo person;
@@ -124,22 +119,22 @@ bool ReferenceLists::LoadPersons()
         person.setFirstName(row.value(1).toString());
         m_persons.add(person.ListKey(), person);
     }
-    return true;
+    return Outcome::done();
 }
 
-bool ReferenceLists::LoadAssets()
+Outcome ReferenceLists::LoadAssets()
 {
     const BusyPointer busy;
     m_assets.clear();
     DbRows rows;
     const QString sql = QStringLiteral(
         "SELECT AssetID, Name, Description, Location, LocationLvl, LocationX, LocationY FROM Asset ORDER BY AssetID");
-    while (!read(sql, &rows)) {
+    for (Outcome loaded = read(sql, &rows); !loaded; loaded = read(sql, &rows)) {
         Prompt::instance().setBusy(false);
-        const int answer = HandleError(FromDbError(m_lastError), kModule, QStringLiteral("Fill Asset Collection"),
-                                       QStringLiteral("undefined"));
+        const int answer = HandleError(FromDbError({loaded.number(), loaded.reason()}), kModule,
+                                       QStringLiteral("Fill Asset Collection"), QStringLiteral("undefined"));
         if (answer != Prompt::AnswerRetry || AppControl::quitRequested())
-            return true;
+            return Outcome::done();
         Prompt::instance().setBusy(true);
     }
 
@@ -153,43 +148,43 @@ bool ReferenceLists::LoadAssets()
             continue;
         while (id > n) {
             const AssetInfo gap = AssetInfo::placeholder(n);
-            if (!m_assets.add(gap.strName(), gap))
+            if (!m_assets.add(gap.Name(), gap))
                 m_assets.add(QString(), gap);
             ++n;
         }
         AssetInfo asset;
         asset.setNAsset(n);
-        asset.setStrName(row.value(1).toString());
+        asset.setName(row.value(1).toString());
         asset.setDescription(row.value(2).toString());
         asset.setNLocation(row.value(3).isNull() ? QVariant(false) : QVariant(row.value(3).toLongLong() != 0));
         asset.setLocationLevel(columnInt(row, QStringLiteral("LocationLvl")));
         asset.setLocationX(columnInt(row, QStringLiteral("LocationX")));
         asset.setLocationY(columnInt(row, QStringLiteral("LocationY")));
 
-        if (!m_assets.add(CollectionKey(asset.strName()), asset)) {
+        if (!m_assets.add(CollectionKey(asset.Name()), asset)) {
             // The database keeps the duplicate; the list holds it under a name of its own
             // until someone renames one of the two.
             QString name = QStringLiteral("ERROR ") + QString::number(n);
             for (int extra = 2; m_assets.contains(CollectionKey(name)); ++extra)
                 name = QStringLiteral("ERROR %1 %2").arg(n).arg(extra);
-            asset.setNameDirect(name);
+            asset.setStoredName(name);
             Prompt::instance().message(QStringLiteral("Duplicate Asset Name, Asset Temporarily renamed to ") +
                                            asset.Name(),
                                        Prompt::Ok);
-            m_assets.add(CollectionKey(asset.strName()), asset);
+            m_assets.add(CollectionKey(asset.Name()), asset);
         }
         ++n;
     }
-    return true;
+    return Outcome::done();
 }
 
-bool ReferenceLists::LoadAreas()
+Outcome ReferenceLists::LoadAreas()
 {
     const BusyPointer busy;
     m_areas.clear();
     DbRows rows;
-    if (!read(QStringLiteral("SELECT Name FROM Area ORDER BY Name"), &rows))
-        return false;
+    if (const Outcome loaded = read(QStringLiteral("SELECT Name FROM Area ORDER BY Name"), &rows); !loaded)
+        return loaded;
     for (const DbRow &row : std::as_const(rows)) {
         if (row.value(0).isNull())
             continue;
@@ -197,16 +192,16 @@ bool ReferenceLists::LoadAreas()
         area.Name = row.value(0).toString();
         m_areas.add(CollectionKey(area.Name), area);
     }
-    return true;
+    return Outcome::done();
 }
 
-bool ReferenceLists::LoadOrganizations()
+Outcome ReferenceLists::LoadOrganizations()
 {
     const BusyPointer busy;
     m_organizations.clear();
     DbRows rows;
-    if (!read(QStringLiteral("SELECT Name FROM Organization ORDER BY Name"), &rows))
-        return false;
+    if (const Outcome loaded = read(QStringLiteral("SELECT Name FROM Organization ORDER BY Name"), &rows); !loaded)
+        return loaded;
     for (const DbRow &row : std::as_const(rows)) {
         OrgInfo org;
         org.Name = row.value(0).toString();
@@ -214,16 +209,16 @@ bool ReferenceLists::LoadOrganizations()
             continue;
         m_organizations.add(CollectionKey(org.Name), org);
     }
-    return true;
+    return Outcome::done();
 }
 
-bool ReferenceLists::LoadEventTypes()
+Outcome ReferenceLists::LoadEventTypes()
 {
     const BusyPointer busy;
     m_eventTypes.clear();
     DbRows rows;
-    if (!read(QStringLiteral("SELECT Name FROM EventType ORDER BY Name"), &rows))
-        return false;
+    if (const Outcome loaded = read(QStringLiteral("SELECT Name FROM EventType ORDER BY Name"), &rows); !loaded)
+        return loaded;
     for (const DbRow &row : std::as_const(rows)) {
         if (row.value(0).isNull())
             continue;
@@ -231,16 +226,16 @@ bool ReferenceLists::LoadEventTypes()
         type.Name = row.value(0).toString();
         m_eventTypes.add(CollectionKey(type.Name), type);
     }
-    return true;
+    return Outcome::done();
 }
 
-bool ReferenceLists::LoadSearchProfiles()
+Outcome ReferenceLists::LoadSearchProfiles()
 {
     const BusyPointer busy;
     m_searchProfiles.clear();
     DbRows rows;
-    if (!read(QStringLiteral("SELECT DISTINCT SearchProfile FROM SearchProfile ORDER BY SearchProfile"), &rows))
-        return false;
+    if (const Outcome loaded = read(QStringLiteral("SELECT DISTINCT SearchProfile FROM SearchProfile ORDER BY SearchProfile"), &rows); !loaded)
+        return loaded;
     for (const DbRow &row : std::as_const(rows)) {
         if (row.value(0).isNull())
             continue;
@@ -248,16 +243,16 @@ bool ReferenceLists::LoadSearchProfiles()
         profile.Name = row.value(0).toString();
         m_searchProfiles.add(CollectionKey(profile.Name), profile);
     }
-    return true;
+    return Outcome::done();
 }
 
-bool ReferenceLists::LoadStorage()
+Outcome ReferenceLists::LoadStorage()
 {
     const BusyPointer busy;
     m_storage.clear();
     DbRows rows;
-    if (!read(QStringLiteral("SELECT StorageID FROM Storage ORDER BY StorageID"), &rows))
-        return false;
+    if (const Outcome loaded = read(QStringLiteral("SELECT StorageID FROM Storage ORDER BY StorageID"), &rows); !loaded)
+        return loaded;
     for (const DbRow &row : std::as_const(rows)) {
         if (row.value(0).isNull())
             continue;
@@ -270,15 +265,14 @@ bool ReferenceLists::LoadStorage()
     DbRows counts;
     if (!read(QStringLiteral("SELECT Storage, COUNT(*) FROM Person WHERE Storage IS NOT NULL GROUP BY Storage"),
               &counts)) {
-        m_lastError = {};
-        return true;
+        return Outcome::done();
     }
     for (const DbRow &row : std::as_const(counts)) {
         StorageInfo *storage = m_storage.find(CollectionKey(row.value(0).toString()));
         if (storage)
             storage->Count = int(qMin<qint64>(StorageInfo::MaxCount, storage->Count + row.value(1).toLongLong()));
     }
-    return true;
+    return Outcome::done();
 }
 
 bool ReferenceLists::putAsset(const AssetInfo &asset)
@@ -286,13 +280,13 @@ bool ReferenceLists::putAsset(const AssetInfo &asset)
     const int number = asset.nAsset();
     if (number < 1 || number > kMaxAssetNumber)
         return false;
-    const QString key = CollectionKey(asset.strName());
+    const QString key = CollectionKey(asset.Name());
     const int owner = m_assets.position(key);
     if (owner && owner != number)
         return false;
     while (m_assets.count() < number - 1) {
         const AssetInfo gap = AssetInfo::placeholder(m_assets.count() + 1);
-        if (!m_assets.add(gap.strName(), gap))
+        if (!m_assets.add(gap.Name(), gap))
             m_assets.add(QString(), gap);
     }
     if (m_assets.count() == number - 1)
@@ -305,7 +299,7 @@ void ReferenceLists::dropAsset(int number)
     if (!m_assets.at(number))
         return;
     const AssetInfo gap = AssetInfo::placeholder(number);
-    if (!m_assets.replaceAt(number, gap.strName(), gap))
+    if (!m_assets.replaceAt(number, gap.Name(), gap))
         m_assets.replaceAt(number, QString(), gap);
 }
 
@@ -332,7 +326,7 @@ int ReferenceLists::AssetIdFromName(QString &name)
 QString ReferenceLists::AssetNameFromId(const QVariant &index) const
 {
     if (const AssetInfo *found = asset(index))
-        return found->strName();
+        return found->Name();
     return Translate(QStringLiteral("Not Found:")) + QLatin1Char(' ') + index.toString();
 }
 
@@ -466,7 +460,7 @@ QStringList ReferenceLists::FillComboBox(int pickListType, bool blankEntry) cons
     case PickListType::Assets:
         entries.reserve(entries.size() + m_assets.count());
         for (const AssetInfo &asset : m_assets)
-            entries.append(asset.strName());
+            entries.append(asset.Name());
         return entries;
     case PickListType::Storage:
         return names(m_storage, entries);

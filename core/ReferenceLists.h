@@ -4,7 +4,9 @@
 #include "AssetInfo.h"
 #include "EventInfo.h"
 #include "KeyedList.h"
+#include "ListKind.h"
 #include "OrgInfo.h"
+#include "Outcome.h"
 #include "PersonInfo.h"
 #include "SPInfo.h"
 #include "StorageInfo.h"
@@ -15,33 +17,6 @@
 #include <QVariant>
 
 #include "Database.h"
-
-// What a list view shows: the index of the main window's tab.
-namespace ListKind {
-enum : int {
-    AllPersons = 0,
-    FirstLetter = 1,   // persons whose last name starts with A
-    LastLetter = 26,   // ... with Z, and those whose last name has no base letter A to Z
-    Locations = 27,
-    Areas = 28,
-    Organizations = 29,
-    SpaceTypes = 30,
-    SearchProfiles = 31,
-    StorageLocations = 32,
-};
-inline bool isPersons(int kind) { return kind >= AllPersons && kind <= LastLetter; }
-} // namespace ListKind
-
-// Which list a pick list (combo or list box) is filled from; its own numbering.
-namespace PickListType {
-enum : int { Persons = 0, Organizations = 1, EventTypes = 2, Areas = 3, Assets = 4, Storage = 5, SearchProfiles = 6 };
-}
-
-// Small-icon numbers of the main list's image list.
-namespace ListIcon {
-enum : int { Location = 1, SharedRoom = 2, OtherAsset = 3, GuestExtension = 4, Area = 5, Organization = 6,
-             SpaceType = 7, SearchProfile = 8, StorageNone = 9, StorageOne = 10, StorageMany = 11, Person = 12 };
-}
 
 // One item of a list view: the window adds it with this key, text and small icon. The key
 // names the item to the list commands: two items may show the same text (two persons whose
@@ -99,23 +74,23 @@ public:
     // --- Loading
     // Reloads all seven lists, showing "Loading Persons" ... "Loading Search Profiles"
     // (translated) at start + (end - start) x 0, .15, .30, .45, .55, .70, .85 per cent.
-    // Leaves the progress window up: the caller hides it. False at the first loader whose
-    // query failed (lastError()); the lists after it are not loaded.
-    bool LoadAllLists(int startPercent = 0, int endPercent = 100);
+    // Leaves the progress window up: the caller hides it. Failed (with the database's error)
+    // at the first loader whose query failed; the lists after it are not loaded.
+    Outcome LoadAllLists(int startPercent = 0, int endPercent = 100);
     // Each empties its list and rebuilds it from the database. A row that cannot become an
     // element (a person without last name, a name already in the list, an event type
-    // without name) is left out: the list is one shorter, nothing is reported.
-    bool LoadPersons();
+    // without name) is left out: the list is one shorter, nothing is reported. Failed when
+    // the query failed.
+    Outcome LoadPersons();
     // Has its own error handling: a failed read goes to the error box ("Internal Data",
     // "Fill Asset Collection"), Retry reads again, Ignore keeps what was read. A duplicate
-    // name is held as "ERROR n" with a message. Always true.
-    bool LoadAssets();
-    bool LoadAreas();
-    bool LoadOrganizations();
-    bool LoadEventTypes();
-    bool LoadSearchProfiles();
-    bool LoadStorage();
-    DbError lastError() const { return m_lastError; }
+    // name is held as "ERROR n" with a message. Always Done.
+    Outcome LoadAssets();
+    Outcome LoadAreas();
+    Outcome LoadOrganizations();
+    Outcome LoadEventTypes();
+    Outcome LoadSearchProfiles();
+    Outcome LoadStorage();
 
     // --- Asset list upkeep between loads
     // Puts `asset` at the position of its number, filling any numbers between the list's
@@ -154,10 +129,9 @@ public:
     }
 
 private:
-    bool read(const QString &sql, DbRows *rows);
+    Outcome read(const QString &sql, DbRows *rows);
 
     Database *m_db = nullptr;
-    DbError m_lastError;
     PersonCache m_persons;
     AssetCache m_assets;
     AreaCache m_areas;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FieldText.h"
+
 #include <QString>
 
 // A search-profile name of the search-profile list: one element however many steps
@@ -7,7 +9,6 @@
 class SPInfo
 {
 public:
-    static constexpr int NameLength = 20;
+    static constexpr int NameLength = FieldWidth::ListName;
     QString Name;
-    int ListImage() const { return 8; }
 };

@@ -79,15 +79,13 @@ QString readEntry(const QString &path, const INIEntry &entry)
     return value.isNull() ? QString(QLatin1String("")) : value;
 }
 
-bool writeEntry(const QString &path, const QString &section, const QString &key, const QString &value,
-                QString *error)
+Outcome writeEntry(const QString &path, const QString &section, const QString &key, const QString &value)
 {
     IniFile file(path);
     // An unset value stores an empty one: only a deliberate removal should lose a key.
-    const bool written = file.setValue(section, key, value.isNull() ? QString(QLatin1String("")) : value);
-    if (error)
-        *error = written ? QString() : file.errorString();
-    return written;
+    if (file.setValue(section, key, value.isNull() ? QString(QLatin1String("")) : value))
+        return Outcome::done();
+    return Outcome::failed(file.errorString());
 }
 
 // Text as a whole number, the way the runtime converted text to a Long: anything that reads
@@ -142,25 +140,20 @@ QString INIEntry::ReadPrivate()
     return readEntry(IniFile::profilePath(ProfileFile), *this);
 }
 
-int INIEntry::write(const QString &path)
+Outcome INIEntry::WriteWinIni()
 {
-    return writeEntry(path, ProfileSection, ProfileKey, ProfileValue, &m_lastError) ? 1 : 0;
-}
-
-int INIEntry::WriteWinIni()
-{
-    const int result = write(IniFile::profilePath(WinIniName));
+    const Outcome result = writeEntry(IniFile::profilePath(WinIniName), ProfileSection, ProfileKey, ProfileValue);
     ProfileFile = WinIniName;
     return result;
 }
 
-int INIEntry::WritePrivate()
+Outcome INIEntry::WritePrivate()
 {
     defaultProfileFile();
-    return write(IniFile::profilePath(ProfileFile));
+    return writeEntry(IniFile::profilePath(ProfileFile), ProfileSection, ProfileKey, ProfileValue);
 }
 
-int INIEntry::SetPrivate(const QString &key, const QString &value)
+Outcome INIEntry::SetPrivate(const QString &key, const QString &value)
 {
     ProfileKey = key;
     ProfileValue = value;
@@ -210,15 +203,29 @@ QString GetSetting(const QString &app, const QString &section, const QString &ke
     return store.value(section, key, def);
 }
 
-bool SaveSetting(const QString &app, const QString &section, const QString &key, const QString &value,
-                 QString *error)
+QString GetSetting(const SettingKey &setting, const QString &def)
 {
-    return writeEntry(IniFile::userStorePath(app), section, key, value, error);
+    return GetSetting(QLatin1String(setting.app), QLatin1String(setting.section), QLatin1String(setting.key), def);
 }
 
-bool WriteDkrIni(const QString &section, const QString &key, const QString &value, QString *error)
+Outcome SaveSetting(const QString &app, const QString &section, const QString &key, const QString &value)
 {
-    return writeEntry(IniFile::profilePath(DkrIniName), section, key, value, error);
+    return writeEntry(IniFile::userStorePath(app), section, key, value);
+}
+
+Outcome SaveSetting(const SettingKey &setting, const QString &value)
+{
+    return SaveSetting(QLatin1String(setting.app), QLatin1String(setting.section), QLatin1String(setting.key), value);
+}
+
+Outcome WriteDkrIni(const QString &section, const QString &key, const QString &value)
+{
+    return writeEntry(IniFile::profilePath(DkrIniName), section, key, value);
+}
+
+Outcome WriteDkrIni(const SettingKey &setting, const QString &value)
+{
+    return WriteDkrIni(QLatin1String(setting.section), QLatin1String(setting.key), value);
 }
 
 QString DataDirectory()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Outcome.h"
+
 #include <QString>
 
 // Settings and data locations shared by dkmain and the programs built on its core.
@@ -27,21 +29,15 @@ public:
     // As the profile calls do, a value longer than 254 characters comes back cut to 254,
     // and a key present with an empty value reads as empty text, not as DefaultValue.
     QString ReadPrivate();
-    // Write ProfileValue; non-zero on success, 0 on failure with LastError() telling why.
-    int WriteWinIni();
-    int WritePrivate();
+    // Write ProfileValue; Failed, with why, when the file cannot be written.
+    Outcome WriteWinIni();
+    Outcome WritePrivate();
     // Sets ProfileKey and ProfileValue and writes them with WritePrivate. The result is
     // handed back rather than dropped, so a caller can report a failed write.
-    int SetPrivate(const QString &key, const QString &value);
-
-    // Why the last write failed; empty after a successful one.
-    QString LastError() const { return m_lastError; }
+    Outcome SetPrivate(const QString &key, const QString &value);
 
 private:
     void defaultProfileFile();
-    int write(const QString &path);
-
-    QString m_lastError;
 };
 
 // One setting that the core reads: application, section, key and default as text.
@@ -64,6 +60,11 @@ inline constexpr SettingKey DatabaseLogging{"DKR", "Database", "Logging", "0"};
 inline constexpr SettingKey DatabaseComments{"DKR", "Database", "Comments", "0"};
 // Days of past activity shown in the activity lists.
 inline constexpr SettingKey DatabaseLookback{"DKR", "Database", "Lookback", "0"};
+// The program properties dialog's options (the per-user store only).
+inline constexpr SettingKey DatabasePartDays{"DKR", "Database", "PartDays", "0"};
+inline constexpr SettingKey ExtendedDefaultStart{"DKR", "Extended", "Default Start", "0"};
+inline constexpr SettingKey ExtendedDefaultEnd{"DKR", "Extended", "Default End", "24"};
+inline constexpr SettingKey ExtendedShowCancelHistory{"DKR", "Extended", "ShowCancelHistory", "0"};
 } // namespace SettingKeys
 
 // A value in DKR.INI equal to this marker counts as absent.
@@ -82,11 +83,14 @@ int ReadSettingInt(const SettingKey &setting, bool *ok = nullptr);
 
 // The per-user store alone: the value of (app, section, key), or `def` when it has none.
 QString GetSetting(const QString &app, const QString &section, const QString &key, const QString &def = QString());
-// Writes the per-user store of `app`. False with *error when the file cannot be written.
-bool SaveSetting(const QString &app, const QString &section, const QString &key, const QString &value,
-                 QString *error = nullptr);
-// Writes DKR.INI in the Windows directory. False with *error when the file cannot be written.
-bool WriteDkrIni(const QString &section, const QString &key, const QString &value, QString *error = nullptr);
+// The per-user store alone: the setting's value, or `def` (not the setting's) when it has none.
+QString GetSetting(const SettingKey &setting, const QString &def = QString());
+// Writes the per-user store of `app`. Failed, with why, when the file cannot be written.
+Outcome SaveSetting(const QString &app, const QString &section, const QString &key, const QString &value);
+Outcome SaveSetting(const SettingKey &setting, const QString &value);
+// Writes DKR.INI in the Windows directory. Failed, with why, when the file cannot be written.
+Outcome WriteDkrIni(const QString &section, const QString &key, const QString &value);
+Outcome WriteDkrIni(const SettingKey &setting, const QString &value);
 
 // The data directory (Files/Database, default the current directory at the first call),
 // read once per run. '\' in the stored value is turned into '/'; a trailing separator is

@@ -17,16 +17,16 @@ const QList<Tab> &tabs()
             list.append({i + 1, letter, letter, QStringLiteral("Persons"), tip, 0});
         }
         list.append({Locations, {}, QStringLiteral("Asset"), QStringLiteral("Locations!"),
-                     QStringLiteral("Scheduled Locations and Equipment"), 1});
-        list.append({Areas, {}, QStringLiteral("Area"), QStringLiteral("Area"), QStringLiteral("Areas"), 5});
+                     QStringLiteral("Scheduled Locations and Equipment"), ListIcon::Location});
+        list.append({Areas, {}, QStringLiteral("Area"), QStringLiteral("Area"), QStringLiteral("Areas"), ListIcon::Area});
         list.append({Organizations, {}, QStringLiteral("Organization"), QStringLiteral("Organization"),
-                     QStringLiteral("Organizations"), 6});
+                     QStringLiteral("Organizations"), ListIcon::Organization});
         list.append({SpaceTypes, {}, QStringLiteral("Event"), QStringLiteral("Event"),
-                     QStringLiteral("Space Types (EventTypes)"), 7});
+                     QStringLiteral("Space Types (EventTypes)"), ListIcon::SpaceType});
         list.append({SearchProfiles, {}, QStringLiteral("Search"), QStringLiteral("Search"),
-                     QStringLiteral("Search Profiles"), 8});
+                     QStringLiteral("Search Profiles"), ListIcon::SearchProfile});
         list.append({Storage, {}, QStringLiteral("File"), QStringLiteral("File"),
-                     QStringLiteral("Storage Assignments"), 9});
+                     QStringLiteral("Storage Assignments"), ListIcon::StorageNone});
         return list;
     }();
     return all;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ListKind.h"
+
 #include <QKeySequence>
 #include <QList>
 #include <QSize>
@@ -11,15 +13,16 @@ namespace Desk {
 // A tab's index (1 to 32) is the list kind the reference lists fill and act on.
 namespace MainTabs {
 
-constexpr int Count = 32;
-constexpr int FirstPersonTab = 1;   // "A"
-constexpr int LastPersonTab = 26;   // "Z"
-constexpr int Locations = 27;
-constexpr int Areas = 28;
-constexpr int Organizations = 29;
-constexpr int SpaceTypes = 30;
-constexpr int SearchProfiles = 31;
-constexpr int Storage = 32;
+// The tab indexes are the list kinds.
+constexpr int Count = ListKind::StorageLocations;
+constexpr int FirstPersonTab = ListKind::FirstLetter; // "A"
+constexpr int LastPersonTab = ListKind::LastLetter;   // "Z"
+constexpr int Locations = ListKind::Locations;
+constexpr int Areas = ListKind::Areas;
+constexpr int Organizations = ListKind::Organizations;
+constexpr int SpaceTypes = ListKind::SpaceTypes;
+constexpr int SearchProfiles = ListKind::SearchProfiles;
+constexpr int Storage = ListKind::StorageLocations;
 
 struct Tab
 {

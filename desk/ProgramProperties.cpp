@@ -6,31 +6,29 @@
 namespace Desk {
 
 namespace {
-const QString kApp = QStringLiteral("DKR");
-const QString kDatabase = QStringLiteral("Database");
-const QString kExtended = QStringLiteral("Extended");
 
-QString stored(const QString &section, const QString &key)
+QString stored(const SettingKey &setting)
 {
-    return GetSetting(kApp, section, key).trimmed();
+    return GetSetting(setting).trimmed();
 }
 
-// The stored whole number, or `def` when the key is missing or holds no number.
-int storedNumber(const QString &section, const QString &key, int def)
+// The stored whole number, or the setting's default when the key is missing or holds no
+// number.
+int storedNumber(const SettingKey &setting)
 {
     double value = 0;
-    const QString text = stored(section, key);
+    const QString text = stored(setting);
     if (text.isEmpty() || !ReadsAsNumber(text, &value) || value < -32768 || value > 32767)
-        return def;
+        return QByteArray(setting.def).toInt();
     return int(RoundHalfEven(value));
 }
 
-bool storedFlag(const QString &section, const QString &key)
+bool storedFlag(const SettingKey &setting)
 {
-    const QString text = stored(section, key);
+    const QString text = stored(setting);
     if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
         return true;
-    return storedNumber(section, key, 0) != 0;
+    return storedNumber(setting) != 0;
 }
 
 QString flagText(bool value)
@@ -42,33 +40,33 @@ QString flagText(bool value)
 ProgramProperties ProgramProperties::read()
 {
     ProgramProperties p;
-    // Written as "Lookback"; the store matches keys without regard to case.
-    p.lookback = GetSetting(kApp, kDatabase, QStringLiteral("LookBack"), QStringLiteral("0"));
-    p.partDays = storedFlag(kDatabase, QStringLiteral("PartDays"));
-    p.defaultStart = qBound(0, storedNumber(kExtended, QStringLiteral("Default Start"), 0), 23);
-    p.defaultEnd = qBound(1, storedNumber(kExtended, QStringLiteral("Default End"), 24), 24);
-    p.showCancelHistory = storedNumber(kExtended, QStringLiteral("ShowCancelHistory"), 0) != 0;
-    p.comments = storedNumber(kDatabase, QStringLiteral("Comments"), 0) != 0;
-    p.logging = storedNumber(kDatabase, QStringLiteral("Logging"), 0) != 0;
+    // The store matches keys without regard to case.
+    p.lookback = GetSetting(SettingKeys::DatabaseLookback, QLatin1String(SettingKeys::DatabaseLookback.def));
+    p.partDays = storedFlag(SettingKeys::DatabasePartDays);
+    p.defaultStart = qBound(0, storedNumber(SettingKeys::ExtendedDefaultStart), 23);
+    p.defaultEnd = qBound(1, storedNumber(SettingKeys::ExtendedDefaultEnd), 24);
+    p.showCancelHistory = storedNumber(SettingKeys::ExtendedShowCancelHistory) != 0;
+    p.comments = storedNumber(SettingKeys::DatabaseComments) != 0;
+    p.logging = storedNumber(SettingKeys::DatabaseLogging) != 0;
     return p;
 }
 
-bool ProgramProperties::write(QString *error) const
+Outcome ProgramProperties::write() const
 {
-    const struct { const QString &section; const char *key; QString value; } entries[] = {
-        {kDatabase, "Lookback", lookback},
-        {kDatabase, "PartDays", flagText(partDays)},
-        {kExtended, "Default Start", QString::number(defaultStart)},
-        {kExtended, "Default End", QString::number(defaultEnd)},
-        {kDatabase, "Comments", flagText(comments)},
-        {kExtended, "ShowCancelHistory", flagText(showCancelHistory)},
-        {kDatabase, "Logging", flagText(logging)},
+    const struct { const SettingKey &setting; QString value; } entries[] = {
+        {SettingKeys::DatabaseLookback, lookback},
+        {SettingKeys::DatabasePartDays, flagText(partDays)},
+        {SettingKeys::ExtendedDefaultStart, QString::number(defaultStart)},
+        {SettingKeys::ExtendedDefaultEnd, QString::number(defaultEnd)},
+        {SettingKeys::DatabaseComments, flagText(comments)},
+        {SettingKeys::ExtendedShowCancelHistory, flagText(showCancelHistory)},
+        {SettingKeys::DatabaseLogging, flagText(logging)},
     };
     for (const auto &entry : entries) {
-        if (!SaveSetting(kApp, entry.section, QString::fromLatin1(entry.key), entry.value, error))
-            return false;
+        if (const Outcome written = SaveSetting(entry.setting, entry.value); !written)
+            return written;
     }
-    return true;
+    return Outcome::done();
 }
 
 QString ProgramProperties::hourText(int hour)

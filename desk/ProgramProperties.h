@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Outcome.h"
+
 #include <QString>
 
 namespace Desk {
@@ -24,8 +26,8 @@ public:
     // stores true as -1).
     static ProgramProperties read();
     // Writes all seven keys, unchanged ones too, booleans as "0" or "1". Stops at the first
-    // key that cannot be written: false with `error` telling why.
-    bool write(QString *error = nullptr) const;
+    // key that cannot be written: Failed, with why.
+    Outcome write() const;
 
     // An hour of the day as "h a/p": 0 "12 a", 9 "9 a", 12 "12 p", 13 "1 p", 24 "12 a".
     static QString hourText(int hour);

@@ -101,8 +101,8 @@ void frmAddPerson::cmdOK_Click()
         return;
     }
     // Said here, so that the user corrects the name in the open dialog.
-    if (const QString refusal = PersonInfo::lastNameRefusal(txtLast->text()); !refusal.isEmpty()) {
-        Prompt::instance().message(refusal, Prompt::Ok, Prompt::Exclamation);
+    if (const Outcome allowed = PersonInfo::checkLastName(txtLast->text()); !allowed) {
+        Prompt::instance().message(allowed.reason(), Prompt::Ok, Prompt::Exclamation);
         txtLast->setFocus();
         return;
     }

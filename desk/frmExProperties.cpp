@@ -210,11 +210,10 @@ void frmExProperties::Command1_Click()
     p.showCancelHistory = chkShowCancel->isChecked();
     p.comments = chkComments->isChecked();
     p.logging = chkLogging->isChecked();
-    QString error;
-    if (!p.write(&error)) {
+    if (const Outcome written = p.write(); !written) {
         // The dialog stays open so nothing the user set is lost.
         Prompt::instance().message(Translate(QStringLiteral("The settings could not be saved.")) + QStringLiteral("\r\n")
-                                       + error,
+                                       + written.reason(),
                                    Prompt::Ok, Prompt::Exclamation);
         return;
     }

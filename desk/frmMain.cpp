@@ -21,6 +21,7 @@
 #include "Settings.h"
 #include "Shutdown.h"
 #include "WaitListInTray.h"
+#include "WaitListTray.h"
 #include "frmAbout.h"
 #include "frmExProperties.h"
 #include "frmLog.h"
@@ -418,12 +419,10 @@ bool frmMain::loadAllLists(int fromPercent, int toPercent, AppError *error)
 {
     if (g_listLoader)
         return g_listLoader(fromPercent, toPercent, error);
-    ReferenceLists &lists = ReferenceLists::instance();
-    if (lists.LoadAllLists(fromPercent, toPercent))
-        return true;
-    if (error)
-        *error = FromDbError(lists.lastError());
-    return false;
+    const Outcome loaded = ReferenceLists::instance().LoadAllLists(fromPercent, toPercent);
+    if (!loaded && error)
+        *error = FromDbError({loaded.number(), loaded.reason()});
+    return loaded.isDone();
 }
 
 int frmMain::selectedTab() const
@@ -476,7 +475,7 @@ void frmMain::FillMainList(int kind)
 
 void frmMain::TabStrip1_Click()
 {
-    fillMainList();
+    refillSelectedTab();
     if (!isVisible())
         return;
     ListView1->setFocus();
@@ -488,7 +487,7 @@ void frmMain::Form_Activate()
 {
     // Nothing here may interrupt the user: failures are left for the timer to report.
     CheckIntray();
-    fillMainList();
+    refillSelectedTab();
 }
 
 void frmMain::withSelectedItem(const std::function<void(int, const QString &)> &command)
@@ -574,11 +573,14 @@ bool frmMain::CheckIntray(DbError *error)
     Database *db = dbMain();
     if (!db)
         return true; // closed for a reopen: nothing to tidy
-    if (!WaitListInTray::purge(*db, CurrentDate(), error))
+    const Outcome purged = WaitListTray::purge(*db, CurrentDate());
+    const Result<int> counted = purged ? WaitListTray::count(*db) : Result<int>(purged);
+    if (!counted) {
+        if (error)
+            *error = {counted.outcome().number(), counted.reason()};
         return false;
-    const int count = WaitListInTray::count(*db, error);
-    if (count < 0)
-        return false;
+    }
+    const int count = *counted;
     m_inTrayCount = count;
     m_inTrayImage = WaitListInTray::imageIndex(count);
     m_panelCount->setText(QString::number(count));
@@ -600,7 +602,7 @@ void frmMain::rereadDatabase()
     if (!loadAllLists(0, 100, &error))
         ReportError(error, kModule, QStringLiteral("Re-Read Database"), QStringLiteral("Loading Lists"));
     ShowProgress(QString());
-    fillMainList();
+    refillSelectedTab();
 }
 
 void frmMain::showAbout()

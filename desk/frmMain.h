@@ -120,7 +120,7 @@ private:
     void bindTabKeys();
     void updateClockPanels();
     void keepTitleBarOnScreen();
-    void fillMainList() { FillMainList(selectedTab()); }
+    void refillSelectedTab() { FillMainList(selectedTab()); }
     bool loadAllLists(int fromPercent, int toPercent, AppError *error);
     // Runs a list command on the selected item; does nothing when none is selected.
     void withSelectedItem(const std::function<void(int kind, const QString &key)> &command);

@@ -60,8 +60,8 @@ QString frmRenamePerson::firstName() const
 void frmRenamePerson::Command1_Click()
 {
     // Said here, so that the user corrects the name in the open dialog.
-    if (const QString refusal = PersonInfo::lastNameRefusal(txtLast->text().trimmed()); !refusal.isEmpty()) {
-        Prompt::instance().message(refusal, Prompt::Ok, Prompt::Exclamation);
+    if (const Outcome allowed = PersonInfo::checkLastName(txtLast->text().trimmed()); !allowed) {
+        Prompt::instance().message(allowed.reason(), Prompt::Ok, Prompt::Exclamation);
         txtLast->setFocus();
         return;
     }

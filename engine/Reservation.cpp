@@ -42,7 +42,7 @@ void Reservation::setDisplayHooks(std::function<void(int)> update, std::function
 
 void Reservation::setURL(const QString &value)
 {
-    m_data.url = TrimThenCut(value, 50);
+    m_data.url = TrimThenCut(value, FieldWidth::Url);
 }
 
 void Reservation::setDtmEnd(const QVariant &value)
@@ -61,17 +61,17 @@ void Reservation::setDtmStart(const QVariant &value)
 
 void Reservation::setStrCode1(const QString &value)
 {
-    m_data.code1 = TrimThenCut(value, 20);
+    m_data.code1 = TrimThenCut(value, FieldWidth::Code);
 }
 
 void Reservation::setStrCode2(const QString &value)
 {
-    m_data.code2 = TrimThenCut(value, 20);
+    m_data.code2 = TrimThenCut(value, FieldWidth::Code);
 }
 
 void Reservation::setStrCode3(const QString &value)
 {
-    m_data.code3 = TrimThenCut(value, 20);
+    m_data.code3 = TrimThenCut(value, FieldWidth::Code);
 }
 
 int Reservation::nDuration() const
@@ -83,17 +83,17 @@ int Reservation::nDuration() const
 
 void Reservation::setStrEvent(const QString &value)
 {
-    m_data.eventType = CutThenTrim(value, 20);
+    m_data.eventType = CutThenTrim(value, FieldWidth::ListName);
 }
 
 void Reservation::setStrOrganization(const QString &value)
 {
-    m_data.organization = CutThenTrim(value, 20);
+    m_data.organization = CutThenTrim(value, FieldWidth::ListName);
 }
 
 void Reservation::setStrName(const QString &value)
 {
-    m_data.name = CutThenTrim(value, 50);
+    m_data.name = CutThenTrim(value, FieldWidth::EventName);
 }
 
 void Reservation::setNAsset(int asset)
@@ -149,7 +149,7 @@ QString personOf(const QString &last, const QString &first)
 
 void Reservation::setStrLast(const QString &value)
 {
-    m_data.lastName = CutThenTrim(value, 24);
+    m_data.lastName = CutThenTrim(value, FieldWidth::PersonName);
     if (m_data.lastName == QLatin1String(","))
         m_data.lastName.clear();
     m_data.person = personOf(m_data.lastName, m_data.firstName);
@@ -157,7 +157,7 @@ void Reservation::setStrLast(const QString &value)
 
 void Reservation::setStrFirst(const QString &value)
 {
-    m_data.firstName = CutThenTrim(value, 24);
+    m_data.firstName = CutThenTrim(value, FieldWidth::PersonName);
     if (m_data.firstName == QLatin1String(","))
         m_data.firstName.clear();
     m_data.person = personOf(m_data.lastName, m_data.firstName);

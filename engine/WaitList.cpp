@@ -69,7 +69,7 @@ bool WaitList::withRetry(const QString &procedure, Step step)
 
 void WaitList::setSearchProfile(const QString &value)
 {
-    m_searchProfile = CutThenTrim(value, 20);
+    m_searchProfile = CutThenTrim(value, FieldWidth::ListName);
 }
 
 void WaitList::setDtmEnd(const QVariant &value)
@@ -88,17 +88,17 @@ void WaitList::setDtmStart(const QVariant &value)
 
 void WaitList::setStrCode1(const QString &value)
 {
-    m_code1 = TrimThenCut(value, 20);
+    m_code1 = TrimThenCut(value, FieldWidth::Code);
 }
 
 void WaitList::setStrCode2(const QString &value)
 {
-    m_code2 = TrimThenCut(value, 20);
+    m_code2 = TrimThenCut(value, FieldWidth::Code);
 }
 
 void WaitList::setStrCode3(const QString &value)
 {
-    m_code3 = TrimThenCut(value, 20);
+    m_code3 = TrimThenCut(value, FieldWidth::Code);
 }
 
 int WaitList::nDuration() const
@@ -110,17 +110,17 @@ int WaitList::nDuration() const
 
 void WaitList::setStrEvent(const QString &value)
 {
-    m_eventType = CutThenTrim(value, 20);
+    m_eventType = CutThenTrim(value, FieldWidth::ListName);
 }
 
 void WaitList::setStrOrganization(const QString &value)
 {
-    m_organization = CutThenTrim(value, 20);
+    m_organization = CutThenTrim(value, FieldWidth::ListName);
 }
 
 void WaitList::setStrName(const QString &value)
 {
-    m_name = CutThenTrim(value, 50);
+    m_name = CutThenTrim(value, FieldWidth::EventName);
 }
 
 QString WaitList::strAssetName()
@@ -160,13 +160,13 @@ void WaitList::setStrPerson(const QString &value)
 
 void WaitList::setStrLast(const QString &value)
 {
-    m_lastName = CutThenTrim(value, 24);
+    m_lastName = CutThenTrim(value, FieldWidth::PersonName);
     rebuildFullName();
 }
 
 void WaitList::setStrFirst(const QString &value)
 {
-    m_firstName = CutThenTrim(value, 24);
+    m_firstName = CutThenTrim(value, FieldWidth::PersonName);
     rebuildFullName();
 }
 

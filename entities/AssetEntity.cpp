@@ -10,7 +10,7 @@
 #include "Reservation.h"
 #include "WholeWrite.h"
 
-bool AssetEntity::Rename(AssetInfo &asset, std::optional<QString> newName)
+Outcome AssetEntity::Rename(AssetInfo &asset, std::optional<QString> newName)
 {
     Prompt &prompt = Prompt::instance();
     QString name;
@@ -19,81 +19,72 @@ bool AssetEntity::Rename(AssetInfo &asset, std::optional<QString> newName)
     } else {
         bool answered = false;
         name = prompt.input(Translate(QStringLiteral("Enter new location name")), Translate(QStringLiteral("Rename Asset")),
-                            asset.strName(), &answered);
+                            asset.Name(), &answered);
         if (!answered)
             name.clear();
     }
     name = name.trimmed();
-    if (name.isEmpty() || name == asset.strName())
-        return false;
+    if (name.isEmpty() || name == asset.Name())
+        return Declined();
 
     const QVariantMap byName{{QStringLiteral("name"), name}};
     const QVariantMap byNumber{{QStringLiteral("id"), asset.nAsset()}};
-    bool ok = false;
     // Letter case does not count: the asset itself under other letters is a duplicate too.
-    if (EntitySql::hasRow(m_db, QStringLiteral("SELECT 1 FROM Asset WHERE Name = :name"), byName, &ok)) {
-        prompt.message(name + QLatin1Char(' ') + Translate(QStringLiteral("already exists. Each asset must have a unique name")),
-                       Prompt::Ok);
-        return false;
-    }
-    if (!ok) {
-        ReportDbFailure(m_db, QStringLiteral("Rename Asset"));
-        return false;
-    }
+    const Result<bool> taken = EntitySql::hasRow(m_db, QStringLiteral("SELECT 1 FROM Asset WHERE Name = :name"), byName);
+    if (!taken)
+        return ReportDbFailure(m_db, QStringLiteral("Rename Asset"));
+    if (*taken)
+        return RefuseWithMessage(name + QLatin1Char(' ') + Translate(QStringLiteral("already exists. Each asset must have a unique name")));
 
     // Every other table refers to the asset by number: the name is all that changes.
-    const WriteResult result = WriteWhole(m_db, QStringLiteral("Rename Asset"), [&](QString *task) {
+    const Outcome result = WriteWhole(m_db, QStringLiteral("Rename Asset"), [&](QString *task) {
         *task = QStringLiteral("Asset");
         int changed = 0;
         if (!m_db.exec(QStringLiteral("UPDATE Asset SET Name = :name WHERE AssetID = :id"),
                        {{QStringLiteral("name"), name}, {QStringLiteral("id"), asset.nAsset()}}, &changed)) {
-            return WriteResult::Failed;
+            return DbFailure(m_db);
         }
-        return changed ? WriteResult::Done : WriteResult::Refused;
+        return changed ? Outcome::done()
+                       : Outcome::refused(Translate(QStringLiteral("Record not found, possibly deleted by another user")));
     });
-    if (result == WriteResult::Refused)
-        prompt.message(Translate(QStringLiteral("Record not found, possibly deleted by another user")), Prompt::Ok);
-    if (result != WriteResult::Done)
-        return false;
-    asset.setNameDirect(name);
-    return true;
+    if (result.isRefused())
+        prompt.message(result.reason(), Prompt::Ok);
+    if (result)
+        asset.setStoredName(name);
+    return result;
 }
 
-bool AssetEntity::Delete(const AssetInfo &asset)
+Outcome AssetEntity::Delete(const AssetInfo &asset)
 {
     Prompt &prompt = Prompt::instance();
     const int number = asset.nAsset();
     if (number < AssetInfo::SharedRoomLimit) {
-        prompt.message(QStringLiteral("Deleting this asset may cause problems with Deskora (the asset number is less "
-                                      "than 256).  Rename instead."),
-                       Prompt::Ok, Prompt::Exclamation);
-        return false;
+        return RefuseWithMessage(QStringLiteral("Deleting this asset may cause problems with Deskora (the asset number "
+                                                "is less than 256).  Rename instead."),
+                                 Prompt::Exclamation);
     }
-    if (prompt.message(Translate(QStringLiteral("Delete")) + QLatin1Char(' ') + asset.strName(), Prompt::YesNo,
+    if (prompt.message(Translate(QStringLiteral("Delete")) + QLatin1Char(' ') + asset.Name(), Prompt::YesNo,
                        Prompt::Question) != Prompt::AnswerYes) {
-        return false;
+        return Declined();
     }
     const QVariantMap byNumber{{QStringLiteral("id"), number}};
-    bool ok = false;
-    const qint64 reservations =
-        EntitySql::number(m_db, QStringLiteral("SELECT COUNT(*) FROM Reservation WHERE Asset = :id"), byNumber, &ok);
-    if (!ok) {
-        ReportDbFailure(m_db, QStringLiteral("Delete Asset"));
-        return false;
-    }
-    if (reservations > 0
-        && prompt.message(QString::number(reservations) +
+    const Result<qint64> reservations =
+        EntitySql::number(m_db, QStringLiteral("SELECT COUNT(*) FROM Reservation WHERE Asset = :id"), byNumber);
+    if (!reservations)
+        return ReportDbFailure(m_db, QStringLiteral("Delete Asset"));
+    if (*reservations > 0
+        && prompt.message(QString::number(*reservations) +
                               QStringLiteral(" reservations exist for this asset in the database and will be deleted "
                                              "too.  Do you wish to continue?"),
                           Prompt::YesNo) != Prompt::AnswerYes) {
-        return false;
+        return Declined();
     }
 
-    const WriteResult result = WriteWhole(m_db, QStringLiteral("Delete Asset"), [&](QString *task) {
+    const Outcome result = WriteWhole(m_db, QStringLiteral("Delete Asset"), [&](QString *task) {
         *task = QStringLiteral("Reservations");
         DbRows rows;
         if (!m_db.select(QStringLiteral("SELECT ID FROM Reservation WHERE Asset = :id ORDER BY ID"), byNumber, &rows))
-            return WriteResult::Failed;
+            return DbFailure(m_db);
         // Through the reservation record where it can read the row, so each deletion is in
         // the action log. Its unattended build shows nothing while this transaction is open.
         Reservation reservation(m_db, Reservation::Build::Telephone);
@@ -103,19 +94,18 @@ bool AssetEntity::Delete(const AssetInfo &asset)
             // A row it cannot read (a Null or a period that is no date), or one already gone
             // with a reservation it was linked to, is left to the release below.
             if (reservation.SetCurrent(id) == id && !reservation.Delete())
-                return WriteResult::Failed;
+                return DbFailure(m_db);
         }
         // Every row that still names the number goes or forgets it, so no reservation stays
         // behind and a later location with this number inherits nothing.
-        return AssetReferences::release(m_db, number, task) ? WriteResult::Done : WriteResult::Failed;
+        return AssetReferences::release(m_db, number, task);
     });
-    if (result != WriteResult::Done)
-        return false;
-    EntityWindows::instance().recordDeleted(asset.strName(), QString(), EntityWindows::SelectLocation, number);
-    return true;
+    if (result)
+        EntityWindows::instance().recordDeleted(asset.Name(), QString(), EntityWindows::SelectLocation, number);
+    return result;
 }
 
 void AssetEntity::OpenForm(const AssetInfo &asset)
 {
-    EntityWindows::instance().openSelectForm(asset.strName(), QString(), EntityWindows::SelectLocation, asset.nAsset());
+    EntityWindows::instance().openSelectForm(asset.Name(), QString(), EntityWindows::SelectLocation, asset.nAsset());
 }

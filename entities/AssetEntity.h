@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Outcome.h"
+
 #include <QString>
 
 #include <optional>
@@ -17,11 +19,13 @@ class AssetEntity
 public:
     explicit AssetEntity(Database &db) : m_db(db) {}
 
-    // Without a name, asks with an input box (the current name as default). False without a
-    // message when the answer is empty or the current name unchanged; with a message when
-    // another asset has the name (letter case not counting) or the row is gone.
-    bool Rename(AssetInfo &asset, std::optional<QString> newName = std::nullopt);
-    bool Delete(const AssetInfo &asset);
+    // Without a name, asks with an input box (the current name as default). Refused without
+    // a message when the answer is empty or the current name unchanged; with a message (the
+    // reason) when another asset has the name (letter case not counting) or the row is gone.
+    // Done: `asset` holds the new name.
+    Outcome Rename(AssetInfo &asset, std::optional<QString> newName = std::nullopt);
+    // Refused when the number is below 256 or the user says No to either question.
+    Outcome Delete(const AssetInfo &asset);
     void OpenForm(const AssetInfo &asset);
 
 private:

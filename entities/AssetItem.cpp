@@ -26,19 +26,19 @@ bool wholeNumber(const DbRow &row, const QString &field, qint64 low, qint64 high
 
 } // namespace
 
-void AssetItem::setStrName(const QString &value)
+void AssetItem::setName(const QString &value)
 {
-    m_name = value.left(AssetInfo::NameLength).trimmed();
+    m_name = AssetInfo::fitName(value);
 }
 
 void AssetItem::setDescription(const QString &value)
 {
-    m_description = value.left(AssetInfo::DescriptionLength).trimmed();
+    m_description = AssetInfo::fitDescription(value);
 }
 
 void AssetItem::setNLocation(const QVariant &value)
 {
-    m_location = value.isValid() && !value.isNull() && value.toBool();
+    m_location = AssetInfo::locationFlag(value);
 }
 
 void AssetItem::setNMaxOccupancy(int value)
@@ -46,25 +46,21 @@ void AssetItem::setNMaxOccupancy(int value)
     m_maxOccupancy = std::abs(value);
 }
 
-void AssetItem::notFound() const
+Outcome AssetItem::notFound() const
 {
-    Prompt::instance().message(QStringLiteral("Error, Asset ") + QString::number(m_asset) +
-                                   QStringLiteral(" could not be found.  Possibly deleted by another user"),
-                               Prompt::Ok, Prompt::Critical);
+    return RefuseWithMessage(QStringLiteral("Error, Asset ") + QString::number(m_asset) +
+                                 QStringLiteral(" could not be found.  Possibly deleted by another user"),
+                             Prompt::Critical);
 }
 
-bool AssetItem::Refresh()
+Outcome AssetItem::Refresh()
 {
     bool ok = false;
     const DbRows rows = m_db.select(kSelect, {{QStringLiteral("id"), m_asset}}, &ok);
-    if (!ok) {
-        ReportDbFailure(m_db, QStringLiteral("Refresh Asset"));
-        return false;
-    }
-    if (rows.isEmpty()) {
-        notFound();
-        return false;
-    }
+    if (!ok)
+        return ReportDbFailure(m_db, QStringLiteral("Refresh Asset"));
+    if (rows.isEmpty())
+        return notFound();
     const DbRow &row = rows.first();
     // The required numbers are checked before any member changes, so a row with a null
     // or out-of-range value leaves the object as it was.
@@ -79,7 +75,8 @@ bool AssetItem::Refresh()
         || !wholeNumber(row, QStringLiteral("LocationLvl"), -small - 1, small, &level)
         || !wholeNumber(row, QStringLiteral("LocationX"), -small - 1, small, &x)
         || !wholeNumber(row, QStringLiteral("LocationY"), -small - 1, small, &y)) {
-        return false;
+        return Outcome::refused(QStringLiteral("Asset ") + QString::number(m_asset) +
+                                QStringLiteral(" has a missing or out-of-range number"));
     }
     m_name = row.text(QStringLiteral("Name"));
     m_maxOccupancy = int(occupancy);
@@ -88,7 +85,7 @@ bool AssetItem::Refresh()
     CostBase = base;
     CostHour = hour;
     CostDay = day;
-    LocationLvl = int(level);
+    LocationLevel = int(level);
     LocationX = int(x);
     LocationY = int(y);
     if (!row.isNull(QStringLiteral("DefaultExtension")))
@@ -104,10 +101,10 @@ bool AssetItem::Refresh()
         if (!row.isNull(column))
             *text.member = row.text(column);
     }
-    return true;
+    return Outcome::done();
 }
 
-bool AssetItem::Save()
+Outcome AssetItem::Save()
 {
     const QVariantMap params{
         {QStringLiteral("id"), m_asset},
@@ -117,7 +114,7 @@ bool AssetItem::Save()
         {QStringLiteral("CostBase"), CostBase},
         {QStringLiteral("CostHour"), CostHour},
         {QStringLiteral("CostDay"), CostDay},
-        {QStringLiteral("LocationLvl"), LocationLvl},
+        {QStringLiteral("LocationLvl"), LocationLevel},
         {QStringLiteral("LocationX"), LocationX},
         {QStringLiteral("LocationY"), LocationY},
         {QStringLiteral("DefaultExtension"), DefaultExtension},
@@ -136,17 +133,15 @@ bool AssetItem::Save()
         if (it.key() != QLatin1String("id"))
             sets.append(QStringLiteral("%1 = :%1").arg(it.key()));
     }
-    const WriteResult result = WriteWhole(m_db, QStringLiteral("Save Asset"), [&](QString *task) {
+    const Outcome result = WriteWhole(m_db, QStringLiteral("Save Asset"), [&](QString *task) {
         *task = QStringLiteral("Asset");
         int changed = 0;
         if (!m_db.exec(QStringLiteral("UPDATE Asset SET ") + sets.join(QStringLiteral(", ")) +
                            QStringLiteral(" WHERE AssetID = :id"),
                        params, &changed)) {
-            return WriteResult::Failed;
+            return DbFailure(m_db);
         }
-        return changed ? WriteResult::Done : WriteResult::Refused;
+        return changed ? Outcome::done() : Outcome::refused(QString());
     });
-    if (result == WriteResult::Refused)
-        notFound();
-    return result == WriteResult::Done;
+    return result.isRefused() ? notFound() : result;
 }

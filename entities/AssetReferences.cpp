@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "EntitySql.h"
+#include "WholeWrite.h"
 
 namespace AssetReferences {
 
@@ -43,7 +44,7 @@ QString field(const Column &column)
 
 } // namespace
 
-bool release(Database &db, int number, QString *task)
+Outcome release(Database &db, int number, QString *task)
 {
     const QVariantMap byNumber{{QStringLiteral("id"), number}};
     // The rows linked to the location's reservations (the blocks they placed on linked
@@ -52,7 +53,7 @@ bool release(Database &db, int number, QString *task)
     if (!db.exec(QStringLiteral("DELETE FROM Reservation WHERE Link > 0 AND Link IN "
                                 "(SELECT ID FROM Reservation WHERE Asset = :id)"),
                  byNumber)) {
-        return false;
+        return DbFailure(db);
     }
     for (const Column &column : columns()) {
         *task = QString::fromLatin1(column.table);
@@ -60,18 +61,18 @@ bool release(Database &db, int number, QString *task)
             ? QStringLiteral("DELETE FROM %1 WHERE %2 = :id").arg(table(column), field(column))
             : QStringLiteral("UPDATE %1 SET %2 = 0 WHERE %2 = :id").arg(table(column), field(column));
         if (!db.exec(sql, byNumber))
-            return false;
+            return DbFailure(db);
     }
-    return true;
+    return Outcome::done();
 }
 
-bool isNamed(Database &db, int number, bool *ok)
+Result<bool> isNamed(Database &db, int number)
 {
     QStringList parts;
     for (const Column &column : columns())
         parts.append(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :id").arg(table(column), field(column)));
     return EntitySql::hasRow(db, parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" LIMIT 1"),
-                             {{QStringLiteral("id"), number}}, ok);
+                             {{QStringLiteral("id"), number}});
 }
 
 } // namespace AssetReferences

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Outcome.h"
+
 #include <QList>
 #include <QString>
 
@@ -29,10 +31,10 @@ const QList<Column> &columns();
 
 // Removes or clears every row that names `number` (the reservations with the rows linked to
 // them, then the columns in order, then the location's row). Runs inside the caller's
-// transaction; false at the first failed statement, `task` naming its table.
-bool release(Database &db, int number, QString *task);
+// transaction; Failed at the first failed statement, `task` naming its table.
+Outcome release(Database &db, int number, QString *task);
 
-// True when any column names `number`; `ok` false when the read failed.
-bool isNamed(Database &db, int number, bool *ok);
+// Whether any column names `number`; Failed when the read failed.
+Result<bool> isNamed(Database &db, int number);
 
 } // namespace AssetReferences

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Database.h"
+#include "Outcome.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -17,24 +18,23 @@ inline QString quoted(const QString &identifier)
     return QLatin1Char('"') + inner + QLatin1Char('"');
 }
 
-// True when the statement gives a row; `ok` false when it failed.
-inline bool hasRow(Database &db, const QString &sql, const QVariantMap &params, bool *ok = nullptr)
+// Whether the statement gives a row; Failed with the database's error when it failed.
+inline Result<bool> hasRow(Database &db, const QString &sql, const QVariantMap &params)
 {
     DbRows rows;
-    const bool done = db.select(sql, params, &rows);
-    if (ok)
-        *ok = done;
-    return done && !rows.isEmpty();
+    if (!db.select(sql, params, &rows))
+        return Outcome::failed(db.lastError().text, db.lastError().code);
+    return !rows.isEmpty();
 }
 
-// The first column of the first row as a number; 0 when there is none or it failed.
-inline qint64 number(Database &db, const QString &sql, const QVariantMap &params, bool *ok = nullptr)
+// The first column of the first row as a number, 0 when there is no row; Failed with the
+// database's error when the statement failed.
+inline Result<qint64> number(Database &db, const QString &sql, const QVariantMap &params)
 {
     DbRows rows;
-    const bool done = db.select(sql, params, &rows);
-    if (ok)
-        *ok = done;
-    return done && !rows.isEmpty() ? rows.first().value(0).toLongLong() : 0;
+    if (!db.select(sql, params, &rows))
+        return Outcome::failed(db.lastError().text, db.lastError().code);
+    return rows.isEmpty() ? 0 : rows.first().value(0).toLongLong();
 }
 
 } // namespace EntitySql

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ListKind.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -32,8 +34,12 @@ public:
         SearchProfilePersons = 15, // the persons whose search profile is one profile
         StoragePersons = 16,     // the persons kept at one storage location
     };
-    // Detail window kinds.
-    enum SelectType : int { SelectPerson = 1, SelectLocation = 27, SelectOrganization = 29 };
+    // Detail window kinds: the list kind of the record (a person by the first letter tab).
+    enum SelectType : int {
+        SelectPerson = ListKind::FirstLetter,
+        SelectLocation = ListKind::Locations,
+        SelectOrganization = ListKind::Organizations,
+    };
 
     virtual ~EntityWindows();
 

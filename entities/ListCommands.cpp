@@ -5,6 +5,7 @@
 #include "Database.h"
 #include "EntitySql.h"
 #include "EntityWindows.h"
+#include "FieldText.h"
 #include "GuiMisc.h"
 #include "Language.h"
 #include "NameEntity.h"
@@ -30,15 +31,15 @@ struct NamedKind
     const char *exists;
 };
 const NamedKind kNamedKinds[] = {
-    {ListKind::Areas, NameEntity::Area, "Enter new Area Name", "Area", "Name", 20,
+    {ListKind::Areas, NameEntity::Area, "Enter new Area Name", "Area", "Name", FieldWidth::ListName,
      "An Area record already exists with that name"},
-    {ListKind::Organizations, NameEntity::Organization, "Enter new Organization Name", "Organization", "Name", 20,
+    {ListKind::Organizations, NameEntity::Organization, "Enter new Organization Name", "Organization", "Name", FieldWidth::ListName,
      "An Organization record already exists with that name"},
-    {ListKind::SpaceTypes, NameEntity::EventType, "Enter new Space Type (Event Type) Name", "EventType", "Name", 20,
+    {ListKind::SpaceTypes, NameEntity::EventType, "Enter new Space Type (Event Type) Name", "EventType", "Name", FieldWidth::ListName,
      "An Space Type record already exists with that name"},
     {ListKind::SearchProfiles, NameEntity::SearchProfile, "Enter new Search Profile Name", "SearchProfile",
-     "SearchProfile", 20, "An Search Profile record already exists with that name"},
-    {ListKind::StorageLocations, NameEntity::Storage, "Enter new Storage Location Name", "Storage", "StorageID", 15,
+     "SearchProfile", FieldWidth::ListName, "An Search Profile record already exists with that name"},
+    {ListKind::StorageLocations, NameEntity::Storage, "Enter new Storage Location Name", "Storage", "StorageID", StorageInfo::NameLength,
      "An Storage record already exists with that name"},
 };
 
@@ -113,29 +114,29 @@ void ListCommands::addPerson()
     first = first.trimmed();
     if (last.isEmpty() || first.isEmpty())
         return;
-    if (const QString refusal = PersonInfo::lastNameRefusal(last); !refusal.isEmpty()) {
-        Prompt::instance().message(refusal, Prompt::Ok, Prompt::Exclamation);
+    if (const Outcome allowed = PersonInfo::checkLastName(last); !allowed) {
+        RefuseWithMessage(allowed.reason(), Prompt::Exclamation);
         return;
     }
     const QVariantMap names{{QStringLiteral("last"), last}, {QStringLiteral("first"), first}};
-    bool ok = false;
-    const bool exists = EntitySql::hasRow(
-        db, QStringLiteral("SELECT 1 FROM Person WHERE LastName = :last AND FirstName = :first"), names, &ok);
-    if (!ok) {
+    const Result<bool> found = EntitySql::hasRow(
+        db, QStringLiteral("SELECT 1 FROM Person WHERE LastName = :last AND FirstName = :first"), names);
+    if (!found) {
         ReportDbFailure(db, QStringLiteral("Add Person"));
         return;
     }
+    const bool exists = *found;
     PersonInfo person;
     person.setLastName(last);
     person.setFirstName(first);
     if (!exists) {
-        const WriteResult result = WriteWhole(db, QStringLiteral("Add Person"), [&](QString *task) {
+        const Outcome result = WriteWhole(db, QStringLiteral("Add Person"), [&](QString *task) {
             *task = QStringLiteral("Person");
             return db.exec(QStringLiteral("INSERT INTO Person (LastName, FirstName) VALUES (:last, :first)"), names)
-                ? WriteResult::Done
-                : WriteResult::Failed;
+                ? Outcome::done()
+                : DbFailure(db);
         });
-        if (result != WriteResult::Done)
+        if (!result)
             return;
         if (!copyFrom.isEmpty()) {
             // A typed name that is no person's has nothing to copy: said as for a location.
@@ -166,19 +167,16 @@ void ListCommands::addAsset()
     const QString name = wanted.name.trimmed();
     if (name.isEmpty())
         return;
-    bool ok = false;
-    const bool exists =
-        EntitySql::hasRow(db, QStringLiteral("SELECT 1 FROM Asset WHERE Name = :name"), {{QStringLiteral("name"), name}}, &ok);
-    if (!ok) {
+    const Result<bool> exists =
+        EntitySql::hasRow(db, QStringLiteral("SELECT 1 FROM Asset WHERE Name = :name"), {{QStringLiteral("name"), name}});
+    if (!exists) {
         ReportDbFailure(db, QStringLiteral("Add Asset"));
         return;
     }
-    if (exists) {
+    if (*exists) {
         Prompt::instance().message(QStringLiteral("An Asset record already exists with that name"), Prompt::Ok);
         m_lists.LoadAssets();
-        AssetInfo probe;
-        probe.setStrName(name);
-        if (const AssetInfo *element = m_lists.assets().find(CollectionKey(probe.strName())))
+        if (const AssetInfo *element = m_lists.assets().find(CollectionKey(AssetInfo::fitName(name))))
             AssetEntity(db).OpenForm(*element);
         return;
     }
@@ -188,36 +186,35 @@ void ListCommands::addAsset()
     // number that some row still names (a desk whose list still held a deleted location may
     // have stored it since the delete) is passed over: the new location inherits nothing.
     int number = 0;
-    const WriteResult result = WriteWhole(db, QStringLiteral("Add Asset"), [&](QString *task) {
+    const Outcome result = WriteWhole(db, QStringLiteral("Add Asset"), [&](QString *task) {
         *task = QStringLiteral("Asset");
-        bool read = false;
-        const qint64 highest = EntitySql::number(db, QStringLiteral("SELECT MAX(AssetID) FROM Asset"), {}, &read);
-        if (!read)
-            return WriteResult::Failed;
-        qint64 candidate = qMax<qint64>(highest, 0) + 1;
+        const Result<qint64> highest = EntitySql::number(db, QStringLiteral("SELECT MAX(AssetID) FROM Asset"), {});
+        if (!highest)
+            return highest.outcome();
+        qint64 candidate = qMax<qint64>(*highest, 0) + 1;
         for (; candidate <= kMaxAssetNumber; ++candidate) {
-            const bool named = AssetReferences::isNamed(db, int(candidate), &read);
-            if (!read)
-                return WriteResult::Failed;
+            const Result<bool> named = AssetReferences::isNamed(db, int(candidate));
             if (!named)
+                return named.outcome();
+            if (!*named)
                 break;
         }
         if (candidate > kMaxAssetNumber)
-            return WriteResult::Refused;
+            return Outcome::refused(QStringLiteral("No asset number is free for a new location"));
         number = int(candidate);
         return db.exec(QStringLiteral("INSERT INTO Asset (AssetID, Name, Location, MaxOccupancy) VALUES (:id, :name, 1, 1)"),
                        {{QStringLiteral("id"), number}, {QStringLiteral("name"), name}})
-            ? WriteResult::Done
-            : WriteResult::Failed;
+            ? Outcome::done()
+            : DbFailure(db);
     });
-    if (result == WriteResult::Refused)
-        Prompt::instance().message(QStringLiteral("No asset number is free for a new location"), Prompt::Ok, Prompt::Exclamation);
-    if (result != WriteResult::Done)
+    if (result.isRefused())
+        Prompt::instance().message(result.reason(), Prompt::Ok, Prompt::Exclamation);
+    if (!result)
         return;
 
     AssetInfo asset;
     asset.setNAsset(number);
-    asset.setStrName(name);
+    asset.setName(name);
     asset.setNLocation(true);
     if (!m_lists.putAsset(asset))
         m_lists.LoadAssets(); // its cut name is a listed key: the reload names it "ERROR n"
@@ -247,14 +244,14 @@ void ListCommands::addNamed(int kind)
     const QString table = EntitySql::quoted(QString::fromLatin1(named.table));
     const QString field = EntitySql::quoted(QString::fromLatin1(named.field));
     const QVariantMap params{{QStringLiteral("name"), name}};
-    bool ok = false;
-    const bool exists =
-        EntitySql::hasRow(db, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :name").arg(table, field), params, &ok);
-    if (!ok) {
+    const Result<bool> found =
+        EntitySql::hasRow(db, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :name").arg(table, field), params);
+    if (!found) {
         ReportDbFailure(db, QStringLiteral("Add List Item"));
         windows.refillMainList(kind);
         return;
     }
+    const bool exists = *found;
     const QString key = CollectionKey(name);
     NameEntity entity(named.entity, db);
     if (exists) {
@@ -286,13 +283,13 @@ void ListCommands::addNamed(int kind)
 
     // A search profile's rows are written by its step editor.
     if (kind != ListKind::SearchProfiles) {
-        const WriteResult result = WriteWhole(db, QStringLiteral("Add List Item"), [&](QString *task) {
+        const Outcome result = WriteWhole(db, QStringLiteral("Add List Item"), [&](QString *task) {
             *task = QString::fromLatin1(named.table);
             return db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (:name)").arg(table, field), params)
-                ? WriteResult::Done
-                : WriteResult::Failed;
+                ? Outcome::done()
+                : DbFailure(db);
         });
-        if (result != WriteResult::Done) {
+        if (!result) {
             windows.refillMainList(kind);
             return;
         }
@@ -480,27 +477,27 @@ void ListCommands::OpenListItem(int kind, QString &name)
     }
 }
 
-bool ListCommands::AreaFindOrCreate(const QString &name)
+Outcome ListCommands::AreaFindOrCreate(const QString &name)
 {
     return findOrCreate(ListKind::Areas, name);
 }
 
-bool ListCommands::OrganizationFindOrCreate(const QString &name)
+Outcome ListCommands::OrganizationFindOrCreate(const QString &name)
 {
     return findOrCreate(ListKind::Organizations, name);
 }
 
-bool ListCommands::EventTypeFindOrCreate(const QString &name)
+Outcome ListCommands::EventTypeFindOrCreate(const QString &name)
 {
     return findOrCreate(ListKind::SpaceTypes, name);
 }
 
-bool ListCommands::findOrCreate(int kind, const QString &name)
+Outcome ListCommands::findOrCreate(int kind, const QString &name)
 {
     const QString key = CollectionKey(name);
     // Nothing typed is nothing to create.
     if (key.isEmpty())
-        return true;
+        return Outcome::done();
     const char *question = nullptr;
     const char *table = nullptr;
     bool listed = false;
@@ -522,26 +519,26 @@ bool ListCommands::findOrCreate(int kind, const QString &name)
         break;
     }
     if (listed)
-        return true;
+        return Outcome::done();
     if (!yes(name + QLatin1Char(' ') + Translate(QString::fromLatin1(question))))
-        return false;
+        return Declined();
     Database *db = database();
     if (!db)
-        return false;
+        return Outcome::failed(QStringLiteral("The database is not open"));
     // The element joins its list only with its row: a list entry without one would offer a
     // value that no other desk or program knows.
-    const WriteResult result = WriteWhole(*db, QStringLiteral("Find Or Create"), [&](QString *task) {
+    const Outcome result = WriteWhole(*db, QStringLiteral("Find Or Create"), [&](QString *task) {
         *task = QString::fromLatin1(table);
         // Another desk may have stored the name since the list was loaded.
         return db->exec(QStringLiteral("INSERT INTO %1 (Name) SELECT :name WHERE NOT EXISTS "
                                        "(SELECT 1 FROM %1 WHERE Name = :name)")
                             .arg(EntitySql::quoted(*task)),
                         {{QStringLiteral("name"), name}})
-            ? WriteResult::Done
-            : WriteResult::Failed;
+            ? Outcome::done()
+            : DbFailure(*db);
     });
-    if (result != WriteResult::Done)
-        return false;
+    if (!result)
+        return result;
     switch (kind) {
     case ListKind::Areas:
         m_lists.areas().add(key, AreaInfo{name});
@@ -555,5 +552,5 @@ bool ListCommands::findOrCreate(int kind, const QString &name)
         NameEntity(NameEntity::EventType, *db).OpenForm(name);
         break;
     }
-    return true;
+    return Outcome::done();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Outcome.h"
+
 #include <QString>
 
 class Database;
@@ -16,7 +18,7 @@ public:
     explicit ListCommands(ReferenceLists &lists);
     ListCommands();  // on ReferenceLists::instance()
 
-    // Asks for a new person (kinds 1-26), location (27), area, organization, space type,
+    // Asks for a new person (the letter kinds), location, area, organization, space type,
     // search profile or storage location (28-32), stores it unless it exists, adds it to
     // its list and opens what follows. A new location takes the first number above the
     // highest in the database that no row names (AssetReferences).
@@ -27,18 +29,18 @@ public:
     void DeleteListItems(int kind, QString &name);
     void OpenListItem(int kind, QString &name);
 
-    // True when the name is in its list (letter case not counting) or was created after the
-    // user agreed; false when the user declined.
-    bool AreaFindOrCreate(const QString &name);
-    bool OrganizationFindOrCreate(const QString &name);
-    bool EventTypeFindOrCreate(const QString &name);
+    // Done when the name is in its list (letter case not counting) or was created after the
+    // user agreed; refused when the user declined; Failed when the row could not be stored.
+    Outcome AreaFindOrCreate(const QString &name);
+    Outcome OrganizationFindOrCreate(const QString &name);
+    Outcome EventTypeFindOrCreate(const QString &name);
 
 private:
     Database *database() const;
     void addPerson();
     void addAsset();
     void addNamed(int kind);
-    bool findOrCreate(int kind, const QString &name);
+    Outcome findOrCreate(int kind, const QString &name);
 
     ReferenceLists &m_lists;
 };

@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "EntitySql.h"
 #include "EntityWindows.h"
+#include "FieldText.h"
 #include "Language.h"
 #include "Prompt.h"
 #include "WholeWrite.h"
@@ -44,7 +45,7 @@ const KindRules &rules(NameEntity::Kind kind)
 {
     // History (reservations' areas, wait-list requests, work orders) keeps the old names.
     static const KindRules area{
-        {"Area", "Name"}, "Enter New Area Name", false, 20,
+        {"Area", "Name"}, "Enter New Area Name", false, FieldWidth::ListName,
         "An area with that name already exists in the database.",
         "Area record could not be found, possibly deleted or renamed by another user",
         {{"Asset/Area", "AreaName"}},
@@ -54,7 +55,7 @@ const KindRules &rules(NameEntity::Kind kind)
         {{"Person", "Area"}, {"Person", "Area2"}, {"Person", "Area3"}},
         "Rename Area", "Delete Area", nullptr};
     static const KindRules organization{
-        {"Organization", "Name"}, "Enter New Organization Name", false, 20,
+        {"Organization", "Name"}, "Enter New Organization Name", false, FieldWidth::ListName,
         "An organization with that name already exists in the database.",
         "Organization record could not be found, possibly deleted or renamed by another user",
         {},
@@ -68,7 +69,7 @@ const KindRules &rules(NameEntity::Kind kind)
     // linked locations, and the engine compares it exactly: renaming a space type that
     // differs from it only in case must leave those rows as they are.
     static const KindRules eventType{
-        {"EventType", "Name"}, "Enter New Event Type (Space Type) Name", true, 20,
+        {"EventType", "Name"}, "Enter New Event Type (Space Type) Name", true, FieldWidth::ListName,
         "An event type (space type) with that name already exists in the database.",
         "Event Type (Space Type) record could not be found, possibly deleted or renamed by another user",
         {},
@@ -79,7 +80,7 @@ const KindRules &rules(NameEntity::Kind kind)
         {{"Person", "EventType"}},
         "Rename Event Type", "Delete Event Type", "UNAVAILABLE"};
     static const KindRules searchProfile{
-        {"SearchProfile", "SearchProfile"}, "Enter New Search Profile Name", false, 20,
+        {"SearchProfile", "SearchProfile"}, "Enter New Search Profile Name", false, FieldWidth::ListName,
         "A Search Profile with that name already exists in the database.",
         "Search Profile record could not be found, possibly deleted or renamed by another user",
         {},
@@ -90,7 +91,7 @@ const KindRules &rules(NameEntity::Kind kind)
         {{"Person", "SearchProfile"}},
         "Rename Search Profile", "Delete Search Profile", nullptr};
     static const KindRules storage{
-        {"Storage", "StorageID"}, "Enter New Storage Name", false, 20,
+        {"Storage", "StorageID"}, "Enter New Storage Name", false, FieldWidth::ListName,
         "An Storage ID with that name already exists in the database.",
         "Storage record could not be found, possibly deleted or renamed by another user",
         {},
@@ -122,7 +123,7 @@ QString field(const Column &column)
 
 } // namespace
 
-bool NameEntity::Rename(QString &name, std::optional<QString> newName)
+Outcome NameEntity::Rename(QString &name, std::optional<QString> newName)
 {
     const KindRules &r = rules(m_kind);
     Prompt &prompt = Prompt::instance();
@@ -138,21 +139,18 @@ bool NameEntity::Rename(QString &name, std::optional<QString> newName)
         wanted = wanted.trimmed().left(r.length).trimmed();
     }
     if (wanted.isEmpty())
-        return false;
+        return Declined();
 
     const QString recordWhere =
         QStringLiteral(" FROM %1 WHERE %2 = :name").arg(table(r.record), field(r.record));
-    bool ok = false;
     // The database compares without regard to case: the record's own name in other
     // letters counts as taken.
-    if (EntitySql::hasRow(m_db, QStringLiteral("SELECT 1") + recordWhere, {{QStringLiteral("name"), wanted}}, &ok)) {
-        prompt.message(QString::fromLatin1(r.duplicate), Prompt::Ok);
-        return false;
-    }
-    if (!ok) {
-        ReportDbFailure(m_db, QString::fromLatin1(r.renameProcedure));
-        return false;
-    }
+    const Result<bool> taken =
+        EntitySql::hasRow(m_db, QStringLiteral("SELECT 1") + recordWhere, {{QStringLiteral("name"), wanted}});
+    if (!taken)
+        return ReportDbFailure(m_db, QString::fromLatin1(r.renameProcedure));
+    if (*taken)
+        return RefuseWithMessage(QString::fromLatin1(r.duplicate));
 
     const QVariantMap params{{QStringLiteral("name"), name}, {QStringLiteral("newName"), wanted}};
     QVariantMap dependent = params;
@@ -161,21 +159,21 @@ bool NameEntity::Rename(QString &name, std::optional<QString> newName)
     const auto keep = [&r](const Column &column) {
         return r.keptValue ? QStringLiteral(" AND %1 <> :kept COLLATE BINARY").arg(field(column)) : QString();
     };
-    const WriteResult result = WriteWhole(m_db, QString::fromLatin1(r.renameProcedure), [&](QString *task) {
+    const Outcome result = WriteWhole(m_db, QString::fromLatin1(r.renameProcedure), [&](QString *task) {
         *task = QString::fromLatin1(r.record.table);
         int changed = 0;
         if (!m_db.exec(QStringLiteral("UPDATE %1 SET %2 = :newName WHERE %2 = :name").arg(table(r.record), field(r.record)),
                        params, &changed)) {
-            return WriteResult::Failed;
+            return DbFailure(m_db);
         }
         if (changed == 0)
-            return WriteResult::Refused;
+            return Outcome::refused(QString::fromLatin1(r.notFound));
         for (const Column &column : r.renameExact) {
             *task = QString::fromLatin1(column.table);
             if (!m_db.exec(QStringLiteral("UPDATE %1 SET %2 = :newName WHERE %2 = :name COLLATE BINARY")
                                .arg(table(column), field(column)) + keep(column),
                            dependent)) {
-                return WriteResult::Failed;
+                return DbFailure(m_db);
             }
         }
         for (const Column &column : r.renamed) {
@@ -183,63 +181,57 @@ bool NameEntity::Rename(QString &name, std::optional<QString> newName)
             if (!m_db.exec(QStringLiteral("UPDATE %1 SET %2 = :newName WHERE %2 = :name").arg(table(column), field(column))
                                + keep(column),
                            dependent)) {
-                return WriteResult::Failed;
+                return DbFailure(m_db);
             }
         }
-        return WriteResult::Done;
+        return Outcome::done();
     });
-    if (result == WriteResult::Refused)
-        prompt.message(QString::fromLatin1(r.notFound), Prompt::Ok, Prompt::Exclamation);
-    if (result != WriteResult::Done)
-        return false;
-    name = wanted;
-    return true;
+    if (result.isRefused())
+        prompt.message(result.reason(), Prompt::Ok, Prompt::Exclamation);
+    if (result)
+        name = wanted;
+    return result;
 }
 
-bool NameEntity::Delete(const QString &name)
+Outcome NameEntity::Delete(const QString &name)
 {
     const KindRules &r = rules(m_kind);
     Prompt &prompt = Prompt::instance();
     const QString question = r.deleteQuestion ? QString::fromLatin1(r.deleteQuestion)
                                               : Translate(QStringLiteral("Delete")) + QLatin1Char(' ');
     if (prompt.message(question + name, Prompt::YesNo, r.deleteIcon) != Prompt::AnswerYes)
-        return false;
+        return Declined();
     const QVariantMap params{{QStringLiteral("name"), name}};
     if (r.counted.table) {
-        bool ok = false;
-        const qint64 persons = EntitySql::number(
+        const Result<qint64> persons = EntitySql::number(
             m_db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :name").arg(table(r.counted), field(r.counted)),
-            params, &ok);
-        if (!ok) {
-            ReportDbFailure(m_db, QString::fromLatin1(r.deleteProcedure));
-            return false;
-        }
-        if (persons > 0
-            && prompt.message(QString::number(persons) + QString::fromLatin1(r.countQuestion), Prompt::YesNo)
+            params);
+        if (!persons)
+            return ReportDbFailure(m_db, QString::fromLatin1(r.deleteProcedure));
+        if (*persons > 0
+            && prompt.message(QString::number(*persons) + QString::fromLatin1(r.countQuestion), Prompt::YesNo)
                 != Prompt::AnswerYes) {
-            return false;
+            return Declined();
         }
     }
-    const WriteResult result = WriteWhole(m_db, QString::fromLatin1(r.deleteProcedure), [&](QString *task) {
+    const Outcome result = WriteWhole(m_db, QString::fromLatin1(r.deleteProcedure), [&](QString *task) {
         for (const Column &column : r.deleted) {
             *task = QString::fromLatin1(column.table);
             if (!m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = :name").arg(table(column), field(column)), params))
-                return WriteResult::Failed;
+                return DbFailure(m_db);
         }
         for (const Column &column : r.cleared) {
             *task = QString::fromLatin1(column.table);
             if (!m_db.exec(QStringLiteral("UPDATE %1 SET %2 = '' WHERE %2 = :name").arg(table(column), field(column)),
                            params)) {
-                return WriteResult::Failed;
+                return DbFailure(m_db);
             }
         }
-        return WriteResult::Done;
+        return Outcome::done();
     });
-    if (result != WriteResult::Done)
-        return false;
-    if (m_kind == Organization)
+    if (result && m_kind == Organization)
         EntityWindows::instance().recordDeleted(name, QString(), EntityWindows::SelectOrganization, 0);
-    return true;
+    return result;
 }
 
 void NameEntity::OpenForm(const QString &name)

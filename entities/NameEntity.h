@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Outcome.h"
+
 #include <QString>
 
 #include <optional>
@@ -19,13 +21,13 @@ public:
     NameEntity(Kind kind, Database &db) : m_kind(kind), m_db(db) {}
 
     // Without a new name, asks with an input box (the current name as default); the answer
-    // is trimmed and cut to 20 characters. False without a message when it is empty; with
-    // the kind's message when the name exists (letter case not counting) or the record is
-    // gone. On success `name` holds the new name.
-    bool Rename(QString &name, std::optional<QString> newName = std::nullopt);
+    // is trimmed and cut to 20 characters. Refused without a message when it is empty; with
+    // the kind's message (the reason) when the name exists (letter case not counting) or the
+    // record is gone. Done: `name` holds the new name.
+    Outcome Rename(QString &name, std::optional<QString> newName = std::nullopt);
     // Asks first (and, for storage locations and search profiles named by persons, how
-    // many persons lose it); Yes deletes.
-    bool Delete(const QString &name);
+    // many persons lose it); Yes deletes, No is refused.
+    Outcome Delete(const QString &name);
     // Area: the link editor on its locations; storage location: on its persons; space
     // type: its window; organization: its detail window; search profile: its step editor.
     void OpenForm(const QString &name);

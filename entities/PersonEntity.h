@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Outcome.h"
+
 #include <QString>
 
 class Database;
@@ -15,15 +17,15 @@ public:
     explicit PersonEntity(Database &db) : m_db(db) {}
 
     // Renames the person. When either name is empty the rename dialog asks for both,
-    // filled with the given or current names; clearing a box cancels (false, no message).
-    // Refused with a message when the new last name holds ", " (PersonInfo::lastNameRefusal),
-    // when the new names belong to a person already (letter case not counting) or when the
-    // person's row is gone. On success the element holds the new
-    // names; its letter tab stays until the next reload.
-    bool Rename(PersonInfo &person, const QString &newLastName = QString(), const QString &newFirstName = QString());
+    // filled with the given or current names; clearing a box cancels (refused, no message).
+    // Refused with a message (the reason) when the new last name holds ", "
+    // (PersonInfo::checkLastName), when the new names belong to a person already (letter case
+    // not counting) or when the person's row is gone. Done: the element holds the new names;
+    // its letter tab stays until the next reload.
+    Outcome Rename(PersonInfo &person, const QString &newLastName = QString(), const QString &newFirstName = QString());
     // Asks "Delete <last>, <first>" and, when the person has reservations ending after the
-    // start of today, how many; Yes to both deletes.
-    bool Delete(const PersonInfo &person);
+    // start of today, how many; Yes to both deletes, No is refused.
+    Outcome Delete(const PersonInfo &person);
     // The person's detail window.
     void OpenForm(const PersonInfo &person);
 

@@ -43,71 +43,67 @@ const LinkTable kLinkTables[] = {
 
 } // namespace
 
-bool CopyPersonRecord(Database &db, const QString &destFirst, const QString &destLast, const QString &sourceFirst,
-                      const QString &sourceLast)
+Outcome CopyPersonRecord(Database &db, const QString &destFirst, const QString &destLast, const QString &sourceFirst,
+                         const QString &sourceLast)
 {
+    const QString procedure = QStringLiteral("Copy Person Record");
     const QString sql = QStringLiteral("SELECT * FROM Person WHERE LastName = :last AND FirstName = :first");
     bool ok = false;
     const DbRows source = db.select(sql, {{QStringLiteral("last"), sourceLast}, {QStringLiteral("first"), sourceFirst}}, &ok);
-    if (ok && source.isEmpty()) {
-        Prompt::instance().message(QStringLiteral("Source person record could not be found"), Prompt::Ok);
-        return false;
-    }
-    const QVariantMap dest{{QStringLiteral("last"), destLast}, {QStringLiteral("first"), destFirst}};
-    if (ok && !EntitySql::hasRow(db, sql, dest, &ok) && ok) {
-        Prompt::instance().message(QStringLiteral("Destination person record could not be found"), Prompt::Ok);
-        return false;
-    }
-    if (!ok) {
-        ReportDbFailure(db, QStringLiteral("Copy Person Record"));
-        return false;
-    }
+    if (!ok)
+        return ReportDbFailure(db, procedure);
+    if (source.isEmpty())
+        return RefuseWithMessage(QStringLiteral("Source person record could not be found"));
+    const Result<bool> destFound =
+        EntitySql::hasRow(db, sql, {{QStringLiteral("last"), destLast}, {QStringLiteral("first"), destFirst}});
+    if (!destFound)
+        return ReportDbFailure(db, procedure);
+    if (!*destFound)
+        return RefuseWithMessage(QStringLiteral("Destination person record could not be found"));
     QVariantMap params;
     const QString set = setList(source.first(), {QStringLiteral("LastName"), QStringLiteral("FirstName")}, &params);
     if (set.isEmpty())
-        return true;
+        return Outcome::done();
     params.insert(QStringLiteral("destLast"), destLast);
     params.insert(QStringLiteral("destFirst"), destFirst);
-    return WriteWhole(db, QStringLiteral("Copy Person Record"), [&](QString *task) {
-               *task = QStringLiteral("Person");
-               return db.exec(QStringLiteral("UPDATE Person SET ") + set +
-                                  QStringLiteral(" WHERE LastName = :destLast AND FirstName = :destFirst"),
-                              params)
-                   ? WriteResult::Done
-                   : WriteResult::Failed;
-           }) == WriteResult::Done;
+    return WriteWhole(db, procedure, [&](QString *task) {
+        *task = QStringLiteral("Person");
+        return db.exec(QStringLiteral("UPDATE Person SET ") + set +
+                           QStringLiteral(" WHERE LastName = :destLast AND FirstName = :destFirst"),
+                       params)
+            ? Outcome::done()
+            : DbFailure(db);
+    });
 }
 
-bool CopyAssetRecord(Database &db, int sourceAsset, int destAsset)
+Outcome CopyAssetRecord(Database &db, int sourceAsset, int destAsset)
 {
+    const QString procedure = QStringLiteral("Copy Asset Record");
     const QString sql = QStringLiteral("SELECT * FROM Asset WHERE AssetID = :id");
     bool ok = false;
     const DbRows source = db.select(sql, {{QStringLiteral("id"), sourceAsset}}, &ok);
-    if (ok && source.isEmpty()) {
-        Prompt::instance().message(QStringLiteral("Source asset record could not be found"), Prompt::Ok);
-        return false;
-    }
-    if (ok && !EntitySql::hasRow(db, sql, {{QStringLiteral("id"), destAsset}}, &ok) && ok) {
-        Prompt::instance().message(QStringLiteral("Destination asset record could not be found"), Prompt::Ok);
-        return false;
-    }
-    if (!ok) {
-        ReportDbFailure(db, QStringLiteral("Copy Asset Record"));
-        return false;
-    }
+    if (!ok)
+        return ReportDbFailure(db, procedure);
+    if (source.isEmpty())
+        return RefuseWithMessage(QStringLiteral("Source asset record could not be found"));
+    const Result<bool> destFound = EntitySql::hasRow(db, sql, {{QStringLiteral("id"), destAsset}});
+    if (!destFound)
+        return ReportDbFailure(db, procedure);
+    if (!*destFound)
+        return RefuseWithMessage(QStringLiteral("Destination asset record could not be found"));
     // Copying a location onto itself would only empty its link tables.
     if (sourceAsset == destAsset)
-        return true;
+        return Outcome::done();
     QVariantMap params;
     const QString set = setList(source.first(), {QStringLiteral("AssetID"), QStringLiteral("Name")}, &params);
     params.insert(QStringLiteral("dest"), destAsset);
     const QVariantMap linkParams{{QStringLiteral("dest"), destAsset}, {QStringLiteral("source"), sourceAsset}};
-    return WriteWhole(db, QStringLiteral("Copy Asset Record"), [&](QString *task) {
+    return WriteWhole(db, procedure, [&](QString *task) {
                *task = QStringLiteral("Asset");
                if (!set.isEmpty() && !db.exec(QStringLiteral("UPDATE Asset SET ") + set +
                                                    QStringLiteral(" WHERE AssetID = :dest"),
                                                params)) {
-                   return WriteResult::Failed;
+                   return DbFailure(db);
                }
                for (const LinkTable &link : kLinkTables) {
                    *task = QString::fromLatin1(link.table);
@@ -121,9 +117,9 @@ bool CopyAssetRecord(Database &db, int sourceAsset, int destAsset)
                        || !db.exec(QStringLiteral("INSERT INTO %1 (AssetID, %2) SELECT :dest, %3 FROM %1 WHERE AssetID = :source ORDER BY rowid")
                                        .arg(table, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))),
                                    linkParams)) {
-                       return WriteResult::Failed;
+                       return DbFailure(db);
                    }
                }
-               return WriteResult::Done;
-           }) == WriteResult::Done;
+               return Outcome::done();
+           });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Outcome.h"
+
 #include <QString>
 
 class Database;
@@ -8,9 +10,9 @@ class Database;
 // whose source value is not null, except the identifying ones; for a location also its
 // area, event type, organization, person, standard-note and automatic-note link rows,
 // which replace the destination's. Each copy is whole (one transaction). A missing source
-// or destination is reported with a message and changes nothing. False when nothing was
-// copied.
+// or destination is shown with a message, changes nothing and is refused with that reason;
+// a failed statement goes to the error box and comes back Failed.
 
-bool CopyPersonRecord(Database &db, const QString &destFirst, const QString &destLast, const QString &sourceFirst,
-                      const QString &sourceLast);
-bool CopyAssetRecord(Database &db, int sourceAsset, int destAsset);
+Outcome CopyPersonRecord(Database &db, const QString &destFirst, const QString &destLast, const QString &sourceFirst,
+                         const QString &sourceLast);
+Outcome CopyAssetRecord(Database &db, int sourceAsset, int destAsset);

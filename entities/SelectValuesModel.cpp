@@ -77,32 +77,29 @@ QString SelectValuesModel::caption() const
     return caption(m_mode);
 }
 
-bool SelectValuesModel::load(int mode, const QString &keyName, int assetKey)
+Outcome SelectValuesModel::load(int mode, const QString &keyName, int assetKey)
 {
     m_mode = mode;
     m_keyName = keyName;
     m_assetKey = assetKey;
     m_items.clear();
     m_loadedTicks.clear();
-    m_error.clear();
     const ModeRules *rules = rulesOf(mode);
-    if (!rules) {
-        m_error = QStringLiteral("Unknown link editor mode %1").arg(mode);
-        return false;
-    }
+    if (!rules)
+        return Outcome::refused(QStringLiteral("Unknown link editor mode %1").arg(mode));
     QSet<QString> ticked;
-    if (!readTicks(&ticked))
-        return false;
+    if (const Outcome read = readTicks(&ticked); !read)
+        return read;
     for (const MainListItem &item : m_lists.FillMainList(rules->listKind, true)) {
         const bool on = ticked.contains(fold(item.key));
         m_items.append({item.key, item.text, on});
         if (on)
             m_loadedTicks.insert(fold(item.key));
     }
-    return true;
+    return Outcome::done();
 }
 
-bool SelectValuesModel::readTicks(QSet<QString> *ticked)
+Outcome SelectValuesModel::readTicks(QSet<QString> *ticked)
 {
     const ModeRules &rules = *rulesOf(m_mode);
     const QString table = EntitySql::quoted(QString::fromLatin1(rules.table));
@@ -137,9 +134,7 @@ bool SelectValuesModel::readTicks(QSet<QString> *ticked)
         }
         break;
     }
-    if (!ok)
-        m_error = m_db.lastError().text;
-    return ok;
+    return ok ? Outcome::done() : DbFailure(m_db);
 }
 
 void SelectValuesModel::setTicked(const QString &key, bool ticked)
@@ -159,14 +154,14 @@ bool SelectValuesModel::isTicked(const QString &key) const
     return false;
 }
 
-bool SelectValuesModel::save()
+Outcome SelectValuesModel::save()
 {
     const ModeRules *rules = rulesOf(m_mode);
     if (!rules)
-        return false;
+        return Outcome::refused(QStringLiteral("Unknown link editor mode %1").arg(m_mode));
     const QString table = EntitySql::quoted(QString::fromLatin1(rules->table));
     const QString field = EntitySql::quoted(QString::fromLatin1(rules->field));
-    const WriteResult result = WriteWhole(m_db, QStringLiteral("Select Values"), [&](QString *task) {
+    const Outcome result = WriteWhole(m_db, QStringLiteral("Select Values"), [&](QString *task) {
         *task = QString::fromLatin1(rules->table);
         for (const Item &item : std::as_const(m_items)) {
             const bool was = m_loadedTicks.contains(fold(item.key));
@@ -203,18 +198,16 @@ bool SelectValuesModel::save()
             }
             }
             if (!m_db.exec(sql.arg(table, field), params))
-                return WriteResult::Failed;
+                return DbFailure(m_db);
         }
-        return WriteResult::Done;
+        return Outcome::done();
     });
-    if (result != WriteResult::Done) {
-        m_error = m_db.lastError().text;
-        return false;
-    }
+    if (!result)
+        return result;
     m_loadedTicks.clear();
     for (const Item &item : std::as_const(m_items)) {
         if (item.ticked)
             m_loadedTicks.insert(fold(item.key));
     }
-    return true;
+    return Outcome::done();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Outcome.h"
+
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -30,8 +32,8 @@ public:
     SelectValuesModel(ReferenceLists &lists, Database &db);
 
     // Sets the mode and what it edits, and reads the candidates with their current ticks.
-    // False for an unknown mode or a failed read (lastError()).
-    bool load(int mode, const QString &keyName, int assetKey);
+    // Refused for an unknown mode, Failed when the read failed (the reason says why).
+    Outcome load(int mode, const QString &keyName, int assetKey);
     int Mode() const { return m_mode; }
     QString KeyName() const { return m_keyName; }
     int AssetKey() const { return m_assetKey; }
@@ -44,12 +46,11 @@ public:
     bool isTicked(const QString &key) const;
     // Stores the ticks in one transaction: links added for newly ticked items, removed (or
     // the person's field emptied) for items no longer ticked; rows of names the list does
-    // not show are left alone. Reports a failure through the error box; false then.
-    bool save();
-    QString lastError() const { return m_error; }
+    // not show are left alone. Reports a failure through the error box, then gives it back.
+    Outcome save();
 
 private:
-    bool readTicks(QSet<QString> *ticked);
+    Outcome readTicks(QSet<QString> *ticked);
 
     ReferenceLists &m_lists;
     Database &m_db;
@@ -58,5 +59,4 @@ private:
     int m_assetKey = 0;
     QList<Item> m_items;
     QSet<QString> m_loadedTicks; // folded keys ticked when loaded
-    QString m_error;
 };

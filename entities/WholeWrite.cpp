@@ -5,8 +5,30 @@
 #include "ErrorBox.h"
 #include "Prompt.h"
 
-WriteResult WriteWhole(Database &db, const QString &procedure,
-                       const std::function<WriteResult(QString *task)> &body)
+namespace {
+
+// The error the box shows: the database's, or a general one when it has none.
+DbError failureOf(const Database &db, const QString &general)
+{
+    DbError error = db.lastError();
+    if (!error)
+        error = {DbError::Generic, general};
+    return error;
+}
+
+Outcome report(const DbError &error, const QString &procedure, const QString &task, int *answer = nullptr)
+{
+    Prompt::instance().setBusy(false);
+    const int given = HandleError(FromDbError(error), QStringLiteral("Internal Data"), procedure,
+                                  task.isEmpty() ? QStringLiteral("undefined") : task);
+    if (answer)
+        *answer = given;
+    return Outcome::failed(error.text, error.code);
+}
+
+} // namespace
+
+Outcome WriteWhole(Database &db, const QString &procedure, const std::function<Outcome(QString *task)> &body)
 {
     for (;;) {
         QString task;
@@ -14,32 +36,38 @@ WriteResult WriteWhole(Database &db, const QString &procedure,
         {
             Transaction tx(db);
             if (!tx.isActive()) {
-                error = db.lastError();
+                error = failureOf(db, QStringLiteral("The changes could not be stored"));
             } else {
-                const WriteResult result = body(&task);
-                if (result == WriteResult::Refused)
-                    return WriteResult::Refused;
-                if (result == WriteResult::Done && tx.commit())
-                    return WriteResult::Done;
-                error = db.lastError();
+                const Outcome result = body(&task);
+                if (result.isRefused())
+                    return result;
+                if (result.isDone() && tx.commit())
+                    return result;
+                error = result.isFailed() && !result.reason().isEmpty() && !db.lastError()
+                    ? DbError{result.number() ? result.number() : int(DbError::Generic), result.reason()}
+                    : failureOf(db, QStringLiteral("The changes could not be stored"));
             }
         } // rolled back here, before anything is shown
-        if (!error)
-            error = {DbError::Generic, QStringLiteral("The changes could not be stored")};
-        Prompt::instance().setBusy(false);
-        const int answer = HandleError(FromDbError(error), QStringLiteral("Internal Data"), procedure,
-                                       task.isEmpty() ? QStringLiteral("undefined") : task);
+        int answer = 0;
+        const Outcome failure = report(error, procedure, task, &answer);
         if (answer != Prompt::AnswerRetry || AppControl::quitRequested())
-            return WriteResult::Failed;
+            return failure;
     }
 }
 
-int ReportDbFailure(Database &db, const QString &procedure, const QString &task)
+Outcome DbFailure(const Database &db)
 {
-    DbError error = db.lastError();
-    if (!error)
-        error = {DbError::Generic, QStringLiteral("The database could not be read")};
-    Prompt::instance().setBusy(false);
-    return HandleError(FromDbError(error), QStringLiteral("Internal Data"), procedure,
-                       task.isEmpty() ? QStringLiteral("undefined") : task);
+    const DbError error = failureOf(db, QStringLiteral("A statement failed"));
+    return Outcome::failed(error.text, error.code);
+}
+
+Outcome ReportDbFailure(Database &db, const QString &procedure, const QString &task)
+{
+    return report(failureOf(db, QStringLiteral("The database could not be read")), procedure, task);
+}
+
+Outcome RefuseWithMessage(const QString &reason, Prompt::Icon icon)
+{
+    Prompt::instance().message(reason, Prompt::Ok, icon);
+    return Outcome::refused(reason);
 }

@@ -1,26 +1,35 @@
 #pragma once
 
+#include "Outcome.h"
+#include "Prompt.h"
+
 #include <QString>
 
 #include <functional>
 
 class Database;
 
-// How the body of a whole write ended.
-enum class WriteResult {
-    Done,    // committed
-    Refused, // the body found a reason not to go on: rolled back, nothing reported
-    Failed,  // a statement failed: rolled back, then reported
-};
-
 // Runs `body` in one transaction of `db`: committed when it returns Done, rolled back
-// otherwise. A failure (Failed, or a failed begin or commit) is reported through the error
+// otherwise. A refusal comes back as the body gave it, nothing reported: the caller shows
+// its reason. A failure (Failed, or a failed begin or commit) is reported through the error
 // box with module "Internal Data", `procedure` and the last task the body set, after the
-// rollback; Retry runs the whole body again. Nothing may prompt inside the body.
-// `task` (optional) lets the body name the step it is on.
-WriteResult WriteWhole(Database &db, const QString &procedure,
-                       const std::function<WriteResult(QString *task)> &body);
+// rollback; Retry runs the whole body again, any other answer gives the failure back.
+// Nothing may prompt inside the body. `task` lets the body name the step it is on.
+Outcome WriteWhole(Database &db, const QString &procedure, const std::function<Outcome(QString *task)> &body);
+
+// The last failure of `db` as a Failed outcome (its text and code): what a body returns
+// when a statement failed.
+Outcome DbFailure(const Database &db);
 
 // Reports the last failure of `db` (a read outside a whole write) through the error box,
-// with module "Internal Data". Returns the answer (4 Retry, 5 Ignore, 3 Abort).
-int ReportDbFailure(Database &db, const QString &procedure, const QString &task = QString());
+// with module "Internal Data", and gives it back as a Failed outcome.
+Outcome ReportDbFailure(Database &db, const QString &procedure, const QString &task = QString());
+
+// The refusal of an operation the user cancelled or answered No to: nothing to show.
+inline Outcome Declined()
+{
+    return Outcome::refused(QStringLiteral("Cancelled by the user"));
+}
+
+// A refusal shown to the user as it stands: the message box first, then the outcome.
+Outcome RefuseWithMessage(const QString &reason, Prompt::Icon icon = Prompt::NoIcon);

@@ -17,8 +17,11 @@ const QString HourText = QStringLiteral("Processing Stopped Due to Hour of Day")
 
 bool writeDkrSetting(const QString &section, const QString &key, const QString &value, bool toIni, QString *error)
 {
-    return toIni ? WriteDkrIni(section, key, value, error)
-                 : SaveSetting(QStringLiteral("DKR"), section, key, value, error);
+    const Outcome written =
+        toIni ? WriteDkrIni(section, key, value) : SaveSetting(QStringLiteral("DKR"), section, key, value);
+    if (error)
+        *error = written.reason();
+    return written.isDone();
 }
 } // namespace
 

@@ -77,7 +77,7 @@ private slots:
         QVERIFY(m_lists->LoadAssets());
         const AssetCache &assets = m_lists->assets();
         QCOMPARE(assets.count(), 5);
-        QCOMPARE(assets.at(3)->strName(), QStringLiteral("Missing 3"));
+        QCOMPARE(assets.at(3)->Name(), QStringLiteral("Missing 3"));
         QCOMPARE(assets.at(4)->Description(), QStringLiteral("Missing Asset 4"));
         QCOMPARE(assets.at(4)->nAsset(), 4);
         QCOMPARE(m_lists->AssetNameFromId(5), QStringLiteral("Desk Five"));
@@ -104,9 +104,9 @@ private slots:
         prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Duplicate Asset Name, Asset Temporarily renamed to ERROR 9"));
         QVERIFY(m_lists->LoadAssets());
         QVERIFY(prompt.problems().isEmpty());
-        QCOMPARE(m_lists->assets().at(9)->strName(), QStringLiteral("ERROR 9"));
+        QCOMPARE(m_lists->assets().at(9)->Name(), QStringLiteral("ERROR 9"));
         QCOMPARE(m_lists->assets().at(9)->nAsset(), 9);
-        QCOMPARE(m_lists->assets().at(3)->strName(), first.left(15).trimmed());
+        QCOMPARE(m_lists->assets().at(3)->Name(), first.left(15).trimmed());
         // The database is not changed: the next load meets the duplicate again.
         const DbRows rows = m_db->select(QStringLiteral("SELECT Name FROM Asset WHERE AssetID = 9"));
         QCOMPARE(rows.first().text("Name"), second);
@@ -122,8 +122,8 @@ private slots:
         m_lists->LoadAssets();
         QVERIFY(prompt.problems().isEmpty());
         QCOMPARE(m_lists->assets().count(), 3);
-        QCOMPARE(m_lists->assets().at(3)->strName(), QStringLiteral("ERROR 3 2"));
-        QCOMPARE(m_lists->assets().at(1)->strName(), QStringLiteral("ERROR 3"));
+        QCOMPARE(m_lists->assets().at(3)->Name(), QStringLiteral("ERROR 3 2"));
+        QCOMPARE(m_lists->assets().at(1)->Name(), QStringLiteral("ERROR 3"));
     }
 
     void numericAssetNameIsKeyedInBrackets()
@@ -280,7 +280,7 @@ private slots:
         ScriptedPrompt prompt;
         RecordingDisplay display;
         SetProgressDisplay(&display);
-        const bool ok = m_lists->LoadAllLists(20, 60);
+        const bool ok = m_lists->LoadAllLists(20, 60).isDone();
         SetProgressDisplay(nullptr);
         QVERIFY(ok);
         const QList<QPair<QString, int>> expected{
@@ -295,8 +295,10 @@ private slots:
         run(QStringLiteral("DROP TABLE Organization"));
         run(QStringLiteral("INSERT INTO Area (Name) VALUES ('North')"));
         ScriptedPrompt prompt;
-        QVERIFY(!m_lists->LoadAllLists());
-        QVERIFY(m_lists->lastError());
+        const Outcome loaded = m_lists->LoadAllLists();
+        QVERIFY(loaded.isFailed());
+        QVERIFY(loaded.number() != 0);
+        QVERIFY(loaded.reason().contains(QLatin1String("Organization")));
         QCOMPARE(m_lists->areas().count(), 0);
     }
 
@@ -393,14 +395,14 @@ private slots:
         QCOMPARE(m_lists->AssetNameFromId(2), QStringLiteral("Missing 2"));
         AssetInfo added;
         added.setNAsset(6);
-        added.setStrName(QStringLiteral("F"));
+        added.setName(QStringLiteral("F"));
         QVERIFY(m_lists->putAsset(added));
         QCOMPARE(m_lists->assets().count(), 6);
         QCOMPARE(m_lists->AssetNameFromId(6), QStringLiteral("F"));
         QCOMPARE(m_lists->AssetNameFromId(5), QStringLiteral("Missing 5"));
         AssetInfo clash;
         clash.setNAsset(4);
-        clash.setStrName(QStringLiteral("c"));
+        clash.setName(QStringLiteral("c"));
         QVERIFY(!m_lists->putAsset(clash));
     }
 };

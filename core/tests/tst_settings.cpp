@@ -138,10 +138,10 @@ void tst_Settings::dkrIniFoundWithoutRegardToCase()
 
 void tst_Settings::saveSettingWritesTheStore()
 {
-    QString error;
-    QVERIFY2(SaveSetting(QStringLiteral("DKR"), QStringLiteral("Window"), QStringLiteral("Left"),
-                         QStringLiteral(" 120 "), &error), qPrintable(error));
-    QVERIFY(error.isEmpty());
+    const Outcome saved = SaveSetting(QStringLiteral("DKR"), QStringLiteral("Window"), QStringLiteral("Left"),
+                                      QStringLiteral(" 120 "));
+    QVERIFY2(saved, qPrintable(saved.reason()));
+    QVERIFY(saved.reason().isEmpty());
     QCOMPARE(GetSetting(QStringLiteral("DKR"), QStringLiteral("WINDOW"), QStringLiteral("left")), QStringLiteral(" 120 "));
     QCOMPARE(ReadSetting(QStringLiteral("DKR"), QStringLiteral("window"), QStringLiteral("LEFT"), QString()),
              QStringLiteral(" 120 "));
@@ -155,9 +155,8 @@ void tst_Settings::writeDkrIniOnlyTouchesItsLine()
 {
     const QByteArray before = "; shared by all workstations\r\n[Files]\r\nDatabase=\\\\srv\\dkr\\\r\nHelp=/h\r\n";
     writeWindowsFile(QStringLiteral("Dkr.Ini"), before);
-    QString error;
-    QVERIFY2(WriteDkrIni(QStringLiteral("files"), QStringLiteral("help"), QStringLiteral("/usr/share/dkr"), &error),
-             qPrintable(error));
+    const Outcome written = WriteDkrIni(QStringLiteral("files"), QStringLiteral("help"), QStringLiteral("/usr/share/dkr"));
+    QVERIFY2(written, qPrintable(written.reason()));
     QFile file(winDir() + QStringLiteral("/Dkr.Ini"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray(before).replace("Help=/h", "Help=/usr/share/dkr"));
@@ -169,19 +168,20 @@ void tst_Settings::settingWriteFailureIsReported()
     // A regular file where the folder should be makes every write fail, also for root.
     writeWindowsFile(QStringLiteral("dummy"), "x");
     qputenv("XDG_CONFIG_HOME", (winDir() + QStringLiteral("/dummy")).toUtf8());
-    QString error;
-    QVERIFY(!SaveSetting(QStringLiteral("DKR"), QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v"), &error));
-    QVERIFY(!error.isEmpty());
+    const Outcome saved = SaveSetting(QStringLiteral("DKR"), QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v"));
+    QVERIFY(saved.isFailed());
+    QVERIFY(!saved.reason().isEmpty());
 
     qputenv("DKR_WINDIR", (winDir() + QStringLiteral("/dummy/sub")).toUtf8());
-    error.clear();
-    QVERIFY(!WriteDkrIni(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v"), &error));
-    QVERIFY(!error.isEmpty());
+    const Outcome written = WriteDkrIni(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v"));
+    QVERIFY(written.isFailed());
+    QVERIFY(!written.reason().isEmpty());
 
     INIEntry entry;
     entry.ProfileSection = QStringLiteral("S");
-    QCOMPARE(entry.SetPrivate(QStringLiteral("k"), QStringLiteral("v")), 0);
-    QVERIFY(!entry.LastError().isEmpty());
+    const Outcome set = entry.SetPrivate(QStringLiteral("k"), QStringLiteral("v"));
+    QVERIFY(set.isFailed());
+    QVERIFY(!set.reason().isEmpty());
 }
 
 void tst_Settings::readSettingInt_data()
@@ -374,9 +374,10 @@ void tst_Settings::writePrivateAndSetPrivate()
     entry.ProfileSection = QStringLiteral("Grid");
     entry.ProfileKey = QStringLiteral("Width");
     entry.ProfileValue = QStringLiteral("1200");
-    QVERIFY(entry.WritePrivate() != 0);
-    QVERIFY(entry.LastError().isEmpty());
-    QVERIFY(entry.SetPrivate(QStringLiteral("Height"), QStringLiteral("800")) != 0);
+    const Outcome written = entry.WritePrivate();
+    QVERIFY(written.isDone());
+    QVERIFY(written.reason().isEmpty());
+    QVERIFY(entry.SetPrivate(QStringLiteral("Height"), QStringLiteral("800")).isDone());
     QCOMPARE(entry.ProfileKey, QStringLiteral("Height"));
     QCOMPARE(entry.ProfileValue, QStringLiteral("800"));
 
@@ -387,7 +388,7 @@ void tst_Settings::writePrivateAndSetPrivate()
     // An unset value stores an empty one instead of removing the key.
     entry.ProfileKey = QStringLiteral("Width");
     entry.ProfileValue = QString();
-    QVERIFY(entry.WritePrivate() != 0);
+    QVERIFY(entry.WritePrivate().isDone());
     entry.DefaultValue = QStringLiteral("gone");
     QCOMPARE(entry.ReadPrivate(), QString());
 
@@ -395,7 +396,7 @@ void tst_Settings::writePrivateAndSetPrivate()
     win.ProfileSection = QStringLiteral("Intl");
     win.ProfileKey = QStringLiteral("sLanguage");
     win.ProfileValue = QStringLiteral("FRA");
-    QVERIFY(win.WriteWinIni() != 0);
+    QVERIFY(win.WriteWinIni().isDone());
     QCOMPARE(win.ProfileFile, QStringLiteral("win.ini"));
     win.ProfileValue.clear();
     QCOMPARE(win.ReadWinIni(), QStringLiteral("FRA"));

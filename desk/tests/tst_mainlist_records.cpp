@@ -228,7 +228,7 @@ private slots:
     void typedLastNameWithCommaIsRefusedInTheOpenDialog()
     {
         m_window->selectTab(19);
-        const QString refusal = PersonInfo::lastNameRefusal(QStringLiteral("Smith, Jr"));
+        const QString refusal = PersonInfo::checkLastName(QStringLiteral("Smith, Jr")).reason();
         m_prompt->expectMessage(Prompt::AnswerOk, refusal);
         m_prompt->expectMessage(Prompt::AnswerOk, refusal);
         ModalScript script;

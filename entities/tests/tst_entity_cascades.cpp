@@ -38,7 +38,7 @@ private:
     {
         AssetInfo a;
         a.setNAsset(number);
-        a.setStrName(name);
+        a.setName(name);
         a.setNLocation(true);
         return a;
     }
@@ -77,7 +77,7 @@ private slots:
         QTest::newRow("another person") << "Lee" << "Kim" << "There is already a person with that name in the database.";
         QTest::newRow("cleared box") << "" << "Anna" << "";
         QTest::newRow("comma and blank in the last name") << "Smith, Jr" << "Anna"
-                                                          << PersonInfo::lastNameRefusal("Smith, Jr");
+                                                          << PersonInfo::checkLastName("Smith, Jr").reason();
     }
     void personRenameRefusals()
     {
@@ -248,7 +248,8 @@ private slots:
             prompt.expectMessage(Prompt::AnswerYes, "Delete Room");
         else
             prompt.expectMessage(Prompt::AnswerOk, "Deleting this asset may cause problems with Deskora (the asset number is less than 256).  Rename instead.");
-        QCOMPARE(AssetEntity(*site.db).Delete(assetInfo(number, "Room")), deleted);
+        const Outcome result = AssetEntity(*site.db).Delete(assetInfo(number, "Room"));
+        QCOMPARE(result.kind(), deleted ? Outcome::Done : Outcome::Refused);
         QVERIFY(prompt.problems().isEmpty());
         QCOMPARE(site.count("Asset"), deleted ? 0 : 1);
     }

@@ -197,7 +197,7 @@ private slots:
         ScriptedPrompt prompt;
         FakeWindows windows;
         windows.newPersons.append({"Smith, Jr", "John", QString()});
-        prompt.expectMessage(Prompt::AnswerOk, PersonInfo::lastNameRefusal("Smith, Jr"));
+        prompt.expectMessage(Prompt::AnswerOk, PersonInfo::checkLastName("Smith, Jr").reason());
         ListCommands(site.lists).AddListItem(19);
         QVERIFY(prompt.problems().isEmpty());
         QCOMPARE(prompt.records().first().icon, Prompt::Exclamation);
@@ -455,7 +455,7 @@ private slots:
         QVERIFY(commands.EventTypeFindOrCreate("Lounge"));
 
         prompt.expectMessage(Prompt::AnswerNo, "West is not an existing Area value.  Create?");
-        QVERIFY(!commands.AreaFindOrCreate("West"));
+        QVERIFY(commands.AreaFindOrCreate("West").isRefused());
         QCOMPARE(site.count("Area"), 0);
         QVERIFY(prompt.problems().isEmpty());
         QCOMPARE(prompt.records().first().icon, Prompt::Question);
@@ -508,7 +508,8 @@ private slots:
         site.person("Lee", "Sam");
         QVERIFY(site.lists.LoadAllLists());
         SelectValuesModel model(site.lists, *site.db);
-        QVERIFY2(model.load(mode, keyName, assetKey), qPrintable(model.lastError()));
+        const Outcome loaded = model.load(mode, keyName, assetKey);
+        QVERIFY2(loaded, qPrintable(loaded.reason()));
         QVERIFY(model.isTicked(untick));
         QVERIFY(!model.isTicked(tick));
         model.setTicked(tick, true);
@@ -519,7 +520,8 @@ private slots:
             now.append(row.value(0).toString());
         QCOMPARE(now, stored);
         // Reloading shows what was stored.
-        QVERIFY2(model.load(mode, keyName, assetKey), qPrintable(model.lastError()));
+        const Outcome reloaded = model.load(mode, keyName, assetKey);
+        QVERIFY2(reloaded, qPrintable(reloaded.reason()));
         QVERIFY(model.isTicked(tick));
         QVERIFY(!model.isTicked(untick));
     }
@@ -547,8 +549,8 @@ private slots:
         item.setNMaxOccupancy(-6);
         QCOMPARE(item.nMaxOccupancy(), 6);
         item.setNLocation(QVariant());
-        item.setStrName("Something else entirely");
-        QCOMPARE(item.strName(), QStringLiteral("Something else"));
+        item.setName("Something else entirely");
+        QCOMPARE(item.Name(), QStringLiteral("Something else"));
         QVERIFY(item.Save());
         const DbRow row = site.db->select("SELECT * FROM Asset").first();
         QCOMPARE(row.text("Name"), QStringLiteral("A very long location name here"));
@@ -561,8 +563,8 @@ private slots:
         missing.setNAsset(77);
         prompt.expectMessage(Prompt::AnswerOk, "Error, Asset 77 could not be found.  Possibly deleted by another user");
         prompt.expectMessage(Prompt::AnswerOk, "Error, Asset 77 could not be found.");
-        QVERIFY(!missing.Refresh());
-        QVERIFY(!missing.Save());
+        QVERIFY(missing.Refresh().isRefused());
+        QVERIFY(missing.Save().isRefused());
         QVERIFY(prompt.problems().isEmpty());
         QCOMPARE(prompt.records().first().icon, Prompt::Critical);
     }

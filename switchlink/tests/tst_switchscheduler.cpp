@@ -6,7 +6,7 @@
 
 #include <QtTest>
 
-using Outcome = SwitchLink::TickOutcome;
+using TickOutcome = SwitchLink::TickOutcome;
 
 namespace {
 const QString HourText = QStringLiteral("Processing Stopped Due to Hour of Day");
@@ -20,8 +20,8 @@ QDateTime at(int hour, int minute = 0)
 int ticksToPass(SwitchLink &link, int limit = 10000)
 {
     for (int tick = 1; tick <= limit; ++tick) {
-        const Outcome outcome = link.Tick();
-        if (outcome == Outcome::PassDone || outcome == Outcome::PassFailed)
+        const TickOutcome outcome = link.Tick();
+        if (outcome == TickOutcome::PassDone || outcome == TickOutcome::PassFailed)
             return tick;
     }
     return -1;
@@ -96,7 +96,7 @@ void tst_SwitchScheduler::operatingHours()
     site.setSetting(QStringLiteral("PbxGateway/StopAfter"), QString::number(endHour));
     site.setSetting(QStringLiteral("PbxGateway/Seconds"), QStringLiteral("1"));
     site.link->loadSettings();
-    QCOMPARE(site.link->Tick(), inside ? Outcome::PassDone : Outcome::OutsideHours);
+    QCOMPARE(site.link->Tick(), inside ? TickOutcome::PassDone : TickOutcome::OutsideHours);
     QCOMPARE(site.link->message() == HourText, !inside);
 }
 
@@ -110,7 +110,7 @@ void tst_SwitchScheduler::noWrapPastMidnight()
     site.link->loadSettings();
     for (int hour = 0; hour < 24; ++hour) {
         site.clock.set(at(hour, 30));
-        QCOMPARE(site.link->Tick(), Outcome::OutsideHours);
+        QCOMPARE(site.link->Tick(), TickOutcome::OutsideHours);
     }
     QCOMPARE(site.link->nTickCount(), 0);
 }
@@ -121,11 +121,11 @@ void tst_SwitchScheduler::backInsideTheHours()
     QVERIFY(site.ok);
     site.setSetting(QStringLiteral("PbxGateway/StopBefore"), QStringLiteral("6"));
     site.link->loadSettings();
-    QCOMPARE(site.link->Tick(), Outcome::OutsideHours);
+    QCOMPARE(site.link->Tick(), TickOutcome::OutsideHours);
     QCOMPARE(site.link->message(), HourText);
     QCOMPARE(site.link->nTickCount(), 0); // ticks outside the hours do not count
     site.clock.set(at(6, 0));
-    QCOMPARE(site.link->Tick(), Outcome::Waiting);
+    QCOMPARE(site.link->Tick(), TickOutcome::Waiting);
     QCOMPARE(site.link->message(), QStringLiteral("Running"));
     site.link->PostMessage(QStringLiteral("Something"));
     site.link->Tick();
@@ -138,7 +138,7 @@ void tst_SwitchScheduler::periodChangedWhileCounting()
     QVERIFY(site.ok);
     site.link->loadSettings();
     for (int tick = 0; tick < 50; ++tick)
-        QCOMPARE(site.link->Tick(), Outcome::Waiting);
+        QCOMPARE(site.link->Tick(), TickOutcome::Waiting);
     site.link->setSeconds(QStringLiteral("45"));
     // The remainder test: the next pass comes at tick 90, not at 45.
     QCOMPARE(ticksToPass(*site.link), 40);
@@ -154,7 +154,7 @@ void tst_SwitchScheduler::stopAndStart()
     site.link->toggleProcessing();
     QVERIFY(site.link->isStopped());
     for (int tick = 0; tick < 100; ++tick)
-        QCOMPARE(site.link->Tick(), Outcome::Stopped);
+        QCOMPARE(site.link->Tick(), TickOutcome::Stopped);
     QCOMPARE(site.link->message(), QStringLiteral("Processing Manually Stoped"));
     site.link->toggleProcessing();
     QVERIFY(!site.link->isStopped());
@@ -182,7 +182,7 @@ void tst_SwitchScheduler::badPeriod()
     site.setSetting(QStringLiteral("PbxGateway/Seconds"), seconds);
     site.link->loadSettings();
     for (int tick = 1; tick <= 5; ++tick) {
-        QCOMPARE(site.link->Tick(), Outcome::PeriodError);
+        QCOMPARE(site.link->Tick(), TickOutcome::PeriodError);
         QCOMPARE(site.link->nErrorCount(), tick);
     }
     QCOMPARE(site.sink.shown.count(line), 5);
@@ -317,7 +317,7 @@ void tst_SwitchScheduler::rotationErrorStillRunsThePass()
     QVERIFY(writeWhole(log.logPath(), QByteArray(30001, 'x')));
     // Something the log cannot be moved onto.
     QVERIFY(QDir().mkpath(log.previousLogPath() + QStringLiteral("/inside")));
-    QCOMPARE(site.link->Tick(), Outcome::PassDone);
+    QCOMPARE(site.link->Tick(), TickOutcome::PassDone);
     QCOMPARE(site.link->nErrorCount(), 1);
     QVERIFY(site.link->message().startsWith(QStringLiteral("75: ")));
 }

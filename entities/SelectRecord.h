@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Outcome.h"
+
 #include <QList>
 #include <QString>
 
@@ -26,8 +28,9 @@ public:
         QString person;   // "Last, First"
     };
 
-    // Which record: 1 to 26 a person (`name` the last name, `firstName` the first), 27 a
-    // location (by `assetNumber` when it is above 0, else by name), 29 an organization.
+    // Which record, by list kind (ListKind): a person list (`name` the last name,
+    // `firstName` the first), Locations (by `assetNumber` when it is above 0, else by name)
+    // or Organizations. 0 names none.
     struct Key
     {
         int selectType = 0;
@@ -39,26 +42,23 @@ public:
         bool sameRecord(const Key &other) const;
     };
 
-    static bool isPerson(int selectType) { return selectType >= 1 && selectType <= 26; }
-
-    // Reads the record and its activity. False when it does not exist (`found` false) or
-    // cannot be read (`error()` says why).
-    bool load(Database &db, const ReferenceLists &lists, const Key &key, int lookbackDays);
+    // Reads the record and its activity. Refused, saying so, when the record does not exist;
+    // Failed with the database's error when a read failed. The fields stay when only the
+    // activity could not be read (found() tells).
+    Outcome load(Database &db, const ReferenceLists &lists, const Key &key, int lookbackDays);
 
     bool found() const { return m_found; }
     // The record's name as stored: a location's full name, which the list may show cut.
     QString name() const { return m_name; }
-    QString error() const { return m_error; }
     const QList<Field> &fields() const { return m_fields; }
     const QList<Activity> &activity() const { return m_activity; }
 
 private:
-    bool loadActivity(Database &db, const ReferenceLists &lists, const QString &where,
+    Outcome loadActivity(Database &db, const ReferenceLists &lists, const QString &where,
                       const QVariantMap &params, int lookbackDays);
 
     bool m_found = false;
     QString m_name;
-    QString m_error;
     QList<Field> m_fields;
     QList<Activity> m_activity;
 };

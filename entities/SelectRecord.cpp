@@ -3,7 +3,9 @@
 #include "Clock.h"
 #include "Database.h"
 #include "GuiMisc.h"
+#include "ListKind.h"
 #include "ReferenceLists.h"
+#include "WholeWrite.h"
 
 namespace {
 
@@ -22,28 +24,34 @@ QString joined(const QStringList &parts, const QString &separator)
     return kept.join(separator);
 }
 
+Outcome notFound()
+{
+    return Outcome::refused(QStringLiteral("The record could not be found, possibly renamed or deleted by another user."));
+}
+
 } // namespace
 
 bool SelectRecord::Key::sameRecord(const Key &other) const
 {
     const auto same = [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
-    if (isPerson(selectType) || isPerson(other.selectType))
-        return isPerson(selectType) && isPerson(other.selectType) && same(name, other.name) && same(firstName, other.firstName);
+    const bool person = ListKind::isPersons(selectType);
+    const bool otherPerson = ListKind::isPersons(other.selectType);
+    if (person || otherPerson)
+        return person && otherPerson && same(name, other.name) && same(firstName, other.firstName);
     if (selectType != other.selectType)
         return false;
-    if (selectType == 27 && assetNumber > 0 && other.assetNumber > 0)
+    if (selectType == ListKind::Locations && assetNumber > 0 && other.assetNumber > 0)
         return assetNumber == other.assetNumber;
     return same(name, other.name);
 }
 
-bool SelectRecord::load(Database &db, const ReferenceLists &lists, const Key &key, int lookbackDays)
+Outcome SelectRecord::load(Database &db, const ReferenceLists &lists, const Key &key, int lookbackDays)
 {
     const int selectType = key.selectType;
     const QString &name = key.name;
     const QString &firstName = key.firstName;
     m_found = false;
     m_name.clear();
-    m_error.clear();
     m_fields.clear();
     m_activity.clear();
     bool ok = false;
@@ -52,13 +60,15 @@ bool SelectRecord::load(Database &db, const ReferenceLists &lists, const Key &ke
         m_fields.append({QString::fromLatin1(caption), value});
     };
 
-    if (isPerson(selectType)) {
+    if (selectType == 0)
+        return notFound();
+    if (ListKind::isPersons(selectType)) {
         const QVariantMap names{{QStringLiteral("Last"), name}, {QStringLiteral("First"), firstName}};
         rows = db.select(QStringLiteral("SELECT * FROM Person WHERE LastName = :Last AND FirstName = :First"), names, &ok);
-        if (!ok || rows.isEmpty()) {
-            m_error = ok ? QString() : db.lastError().text;
-            return false;
-        }
+        if (!ok)
+            return DbFailure(db);
+        if (rows.isEmpty())
+            return notFound();
         const DbRow &r = rows.first();
         add("Organization", r.text(QStringLiteral("Organization")));
         add("Space Type", r.text(QStringLiteral("EventType")));
@@ -77,7 +87,7 @@ bool SelectRecord::load(Database &db, const ReferenceLists &lists, const Key &ke
         return loadActivity(db, lists, QStringLiteral("LastName = :Last AND FirstName = :First"), names, lookbackDays);
     }
 
-    if (selectType == 27) {
+    if (selectType == ListKind::Locations) {
         // By number: the list may show a cut name, or "ERROR n" for a duplicate.
         if (key.assetNumber > 0) {
             rows = db.select(QStringLiteral("SELECT * FROM Asset WHERE AssetID = :Asset"),
@@ -86,10 +96,10 @@ bool SelectRecord::load(Database &db, const ReferenceLists &lists, const Key &ke
             rows = db.select(QStringLiteral("SELECT * FROM Asset WHERE Name = :Name ORDER BY AssetID"),
                              {{QStringLiteral("Name"), name}}, &ok);
         }
-        if (!ok || rows.isEmpty()) {
-            m_error = ok ? QString() : db.lastError().text;
-            return false;
-        }
+        if (!ok)
+            return DbFailure(db);
+        if (rows.isEmpty())
+            return notFound();
         const DbRow &r = rows.first();
         const qint64 number = r.integer(QStringLiteral("AssetID"));
         m_name = r.text(QStringLiteral("Name"));
@@ -105,13 +115,13 @@ bool SelectRecord::load(Database &db, const ReferenceLists &lists, const Key &ke
                             lookbackDays);
     }
 
-    if (selectType == 29) {
+    if (selectType == ListKind::Organizations) {
         rows = db.select(QStringLiteral("SELECT * FROM Organization WHERE Name = :Name"), {{QStringLiteral("Name"), name}},
                          &ok);
-        if (!ok || rows.isEmpty()) {
-            m_error = ok ? QString() : db.lastError().text;
-            return false;
-        }
+        if (!ok)
+            return DbFailure(db);
+        if (rows.isEmpty())
+            return notFound();
         const DbRow &r = rows.first();
         add("Billable", r.text(QStringLiteral("Billable")));
         add("Billing Code", r.text(QStringLiteral("BillingCode")));
@@ -124,10 +134,10 @@ bool SelectRecord::load(Database &db, const ReferenceLists &lists, const Key &ke
         return loadActivity(db, lists, QStringLiteral("Organization = :Name"), {{QStringLiteral("Name"), name}},
                             lookbackDays);
     }
-    return false;
+    return notFound();
 }
 
-bool SelectRecord::loadActivity(Database &db, const ReferenceLists &lists, const QString &where,
+Outcome SelectRecord::loadActivity(Database &db, const ReferenceLists &lists, const QString &where,
                                 const QVariantMap &params, int lookbackDays)
 {
     QVariantMap bound = params;
@@ -140,10 +150,8 @@ bool SelectRecord::loadActivity(Database &db, const ReferenceLists &lists, const
                                       + where
                                       + QStringLiteral(" AND \"End\" >= :From AND COALESCE(Link, 0) = 0 ORDER BY Start"),
                                   bound, &ok);
-    if (!ok) {
-        m_error = db.lastError().text;
-        return false;
-    }
+    if (!ok)
+        return DbFailure(db);
     for (const DbRow &r : rows) {
         Activity a;
         a.id = qint32(r.integer(QStringLiteral("ID")));
@@ -155,5 +163,5 @@ bool SelectRecord::loadActivity(Database &db, const ReferenceLists &lists, const
         a.person = joined({r.text(QStringLiteral("LastName")), r.text(QStringLiteral("FirstName"))}, QStringLiteral(", "));
         m_activity.append(a);
     }
-    return true;
+    return Outcome::done();
 }
