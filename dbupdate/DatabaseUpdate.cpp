@@ -1,5 +1,6 @@
 #include "DatabaseUpdate.h"
 
+#include "AtomicFile.h"
 #include "Database.h"
 #include "Formats.h"
 #include "GuiMisc.h"
@@ -28,6 +29,10 @@ const QByteArray SqliteHeader("SQLite format 3\0", 16);
 
 // SQLite's side files of a database: the rollback journal, the write-ahead log and its index.
 const char *const SideSuffixes[] = {"-journal", "-wal", "-shm"};
+
+// The copy of DKRBASE.MDB is made under a fresh name of this prefix (see AtomicFile):
+// nobody can plant a link at it or at its journals beforehand.
+const QString TemplateCopyPrefix = QStringLiteral("DKR.MDB.dbmigrate");
 
 // True when the file starts like an SQLite database (an empty file is not one).
 bool hasSqliteHeader(const QString &path, QString *why)
@@ -273,8 +278,7 @@ void DatabaseUpdate::finish()
         closeDatabases();
         if (m_swapped && !m_recovery)
             restoreOldDatabase();
-        if (!m_templateCopy.isEmpty())
-            QFile::remove(m_templateCopy);
+        removeTemplateCopy();
         // With the old database back where it was, nothing of the update is left to guard.
         if (m_markerWritten && !m_swapped)
             removeMarker();
@@ -589,13 +593,11 @@ bool DatabaseUpdate::prepareTemplateCopy()
         return false;
     }
     // The copy is made under a name no program opens, checked, and only then put in place.
-    m_templateCopy = JoinPath(m_fsDir, QStringLiteral("DKR.MDB.dbmigrate-new"));
-    QFile::remove(m_templateCopy);
-    removeSideFiles(m_templateCopy);
-    QFile base(m_basePath);
-    if (!base.copy(m_templateCopy)) {
-        QFile::remove(m_templateCopy);
-        stop(where, QStringLiteral("DKRBASE.MDB cannot be copied: %1.").arg(base.errorString()));
+    // A copy that an ended run left behind is of no use to anyone.
+    AtomicFile::removeTemporaries(m_fsDir, TemplateCopyPrefix);
+    m_templateCopy = AtomicFile::copyToTemporary(m_basePath, m_fsDir, TemplateCopyPrefix, &why);
+    if (m_templateCopy.isEmpty()) {
+        stop(where, QStringLiteral("DKRBASE.MDB cannot be copied: %1.").arg(why));
         return false;
     }
     DbError error;
@@ -616,12 +618,20 @@ bool DatabaseUpdate::prepareTemplateCopy()
     }
     copy.reset();
     if (!usable) {
-        QFile::remove(m_templateCopy);
-        removeSideFiles(m_templateCopy);
+        removeTemplateCopy();
         stop(where, QStringLiteral("DKRBASE.MDB is not an empty reservation database: %1.").arg(error.text));
         return false;
     }
     return true;
+}
+
+void DatabaseUpdate::removeTemplateCopy()
+{
+    if (m_templateCopy.isEmpty())
+        return;
+    QFile::remove(m_templateCopy);
+    removeSideFiles(m_templateCopy);
+    m_templateCopy.clear();
 }
 
 bool DatabaseUpdate::swapFiles()
@@ -715,7 +725,7 @@ void DatabaseUpdate::restoreOldDatabase()
         fail(QStringLiteral("DKR.BAK cannot be renamed to DKR.MDB: %1.").arg(why));
         return;
     }
-    if (!UpdateMarker::syncFolder(m_fsDir, &why)) {
+    if (!AtomicFile::syncFolder(m_fsDir, &why)) {
         fail(QStringLiteral("The data directory cannot be written to the disk: %1.").arg(why));
         return;
     }
@@ -764,7 +774,7 @@ bool DatabaseUpdate::syncDataDirectory(const QString &where)
 {
     // A rename is only safe from a power failure once the folder is on the disk.
     QString why;
-    if (UpdateMarker::syncFolder(m_fsDir, &why))
+    if (AtomicFile::syncFolder(m_fsDir, &why))
         return true;
     stop(where, QStringLiteral("The data directory cannot be written to the disk: %1.").arg(why));
     return false;
@@ -781,7 +791,7 @@ bool DatabaseUpdate::closeNewDatabase()
         stop(where, QStringLiteral("The new DKR.MDB could not be closed completely."));
         return false;
     }
-    if (!UpdateMarker::syncFile(m_mdbPath, &why)) {
+    if (!AtomicFile::syncFile(m_mdbPath, &why)) {
         stop(where, QStringLiteral("The new DKR.MDB cannot be written to the disk: %1.").arg(why));
         return false;
     }
@@ -834,9 +844,7 @@ void DatabaseUpdate::recoverInterruptedUpdate()
         return;
     }
     // A copy of the template that the interrupted run had not yet put in place.
-    const QString copy = JoinPath(m_fsDir, QStringLiteral("DKR.MDB.dbmigrate-new"));
-    QFile::remove(copy);
-    removeSideFiles(copy);
+    AtomicFile::removeTemporaries(m_fsDir, TemplateCopyPrefix);
     if (!removeMarker()) {
         stop(where, QStringLiteral("The update marker cannot be removed."));
         return;

@@ -123,6 +123,7 @@ private:
     bool askAboutOldBackup();
     bool lockOldDatabase();
     bool prepareTemplateCopy();
+    void removeTemplateCopy();
     bool settleSideFiles(const QString &path, QString *why);
     bool removeSideFiles(const QString &path);
     bool writeMarker();

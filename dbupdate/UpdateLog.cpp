@@ -1,5 +1,6 @@
 #include "UpdateLog.h"
 
+#include "AppendFile.h"
 #include "Clock.h"
 #include "Formats.h"
 
@@ -7,14 +8,10 @@
 
 bool UpdateLog::open(const QString &path, QString *error)
 {
-    m_file.setFileName(path);
     m_writeFailed = false;
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        if (error)
-            *error = m_file.errorString();
-        return false;
-    }
-    return true;
+    // The log lies in the data directory, which others share: a link planted at its name
+    // is refused, not written through.
+    return AppendFile::open(m_file, path, error);
 }
 
 bool UpdateLog::lockForRun()

@@ -9,7 +9,7 @@
 class UpdateLog
 {
 public:
-    // Opens the file for appending, creating it when absent.
+    // Opens the file for appending, creating it when absent. Refuses a link at its name.
     bool open(const QString &path, QString *error);
     bool isOpen() const { return m_file.isOpen(); }
     // Takes a lock on the open log that lasts until it is closed or the program ends, however

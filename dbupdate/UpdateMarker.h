@@ -20,8 +20,4 @@ public:
     static bool write(const QString &dir, const QString &text, QString *why);
     // Removes the marker found in `dir` (none there is success).
     static bool remove(const QString &dir, QString *why);
-
-    // Flushes a file's data, or a folder's entries (renames, new and removed files), to the disk.
-    static bool syncFile(const QString &path, QString *why);
-    static bool syncFolder(const QString &dir, QString *why);
 };

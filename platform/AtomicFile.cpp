@@ -1,5 +1,6 @@
 #include "AtomicFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -34,6 +35,27 @@ bool writeAll(int fd, const QByteArray &bytes)
         left -= n;
     }
     return true;
+}
+
+// Flushes what `fd` holds to the disk.
+bool syncDescriptor(int fd)
+{
+    if (::fsync(fd) == 0)
+        return true;
+    // Some file systems cannot flush a folder: they keep nothing to flush.
+    return errno == EINVAL || errno == ENOTSUP;
+}
+
+bool syncPath(const QString &path, int flags, QString *why)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+    const bool ok = fd >= 0 && syncDescriptor(fd);
+    const int code = errno;
+    if (fd >= 0)
+        ::close(fd);
+    if (!ok && why)
+        *why = systemError(code);
+    return ok;
 }
 
 QByteArray folderOf(const QByteArray &path)
@@ -77,6 +99,100 @@ QString AtomicFile::createTemporary(const QString &directory, const QString &pre
     return QFile::decodeName(path);
 }
 
+QString AtomicFile::copyToTemporary(const QString &source, const QString &directory, const QString &prefix,
+                                   QString *error)
+{
+    const auto fail = [&](const QString &what, const QString &path, int code) {
+        if (error)
+            *error = QStringLiteral("Cannot %1 %2: %3").arg(what, path, systemError(code));
+        return QString();
+    };
+    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return fail(QStringLiteral("read"), source, errno);
+    QByteArray path;
+    const int out = openTemporary(QFile::encodeName(directory), QFile::encodeName(prefix), &path);
+    if (out < 0) {
+        const int code = errno;
+        ::close(in);
+        return fail(QStringLiteral("create a file in"), directory, code);
+    }
+    // Written through the descriptor that created the file: nobody can put anything in its
+    // place between its creation and the copy.
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    int code = 0;
+    bool readFailed = false;
+    for (;;) {
+        const ssize_t n = ::read(in, chunk.data(), size_t(chunk.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            code = errno;
+            readFailed = true;
+            break;
+        }
+        if (n == 0 || !writeAll(out, QByteArray::fromRawData(chunk.constData(), n))) {
+            code = n == 0 ? 0 : errno;
+            break;
+        }
+    }
+    ::close(in);
+    if (::close(out) != 0 && code == 0)
+        code = errno;
+    if (code != 0) {
+        ::unlink(path.constData());
+        return readFailed ? fail(QStringLiteral("read"), source, code)
+                          : fail(QStringLiteral("write"), QFile::decodeName(path), code);
+    }
+    return QFile::decodeName(path);
+}
+
+void AtomicFile::removeTemporaries(const QString &directory, const QString &prefix)
+{
+    const QDir dir(directory);
+    const QString pattern = QLatin1Char('.') + prefix + QStringLiteral("-*.part*");
+    for (const QString &name : dir.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System))
+        QFile::remove(dir.filePath(name));
+}
+
+bool AtomicFile::createNew(const QString &path, const QByteArray &bytes, QString *why)
+{
+    const QByteArray native = QFile::encodeName(path);
+    // O_EXCL: never an existing file, and never a link, dangling or not.
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (why)
+            *why = systemError(errno);
+        return false;
+    }
+    int code = 0;
+    if (!writeAll(fd, bytes) || !syncDescriptor(fd))
+        code = errno;
+    if (::close(fd) != 0 && code == 0)
+        code = errno;
+    if (code != 0) {
+        ::unlink(native.constData());
+        if (why)
+            *why = systemError(code);
+        return false;
+    }
+    if (!syncFolder(QFile::decodeName(folderOf(native)), why)) {
+        ::unlink(native.constData());
+        return false;
+    }
+    return true;
+}
+
+bool AtomicFile::syncFile(const QString &path, QString *why)
+{
+    return syncPath(path, O_RDONLY, why);
+}
+
+bool AtomicFile::syncFolder(const QString &directory, QString *why)
+{
+    return syncPath(directory, O_RDONLY | O_DIRECTORY, why);
+}
+
 bool AtomicFile::write(const QString &path, const QByteArray &bytes, QString *error, Target target, Sync sync)
 {
     return write(QFile::encodeName(path), bytes, error, target, sync);
@@ -111,7 +227,7 @@ bool AtomicFile::write(const QByteArray &nativePath, const QByteArray &bytes, QS
         ::fchmod(fd, old.st_mode & 07777);
 
     int code = 0;
-    if (!writeAll(fd, bytes) || (sync == Sync::ToDisk && ::fsync(fd) != 0))
+    if (!writeAll(fd, bytes) || (sync == Sync::ToDisk && !syncDescriptor(fd)))
         code = errno;
     if (::close(fd) != 0 && code == 0)
         code = errno;

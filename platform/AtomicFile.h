@@ -45,6 +45,25 @@ public:
     // for a caller that fills it by its own means and renames it itself. Empty with *error
     // when no file could be made.
     static QString createTemporary(const QString &directory, const QString &prefix, QString *error);
+    // The same, holding a copy of the file `source` (not flushed to the disk). Empty with
+    // *error, and nothing left behind, when the copy could not be made whole.
+    static QString copyToTemporary(const QString &source, const QString &directory, const QString &prefix,
+                                   QString *error);
+    // Removes every file that createTemporary or copyToTemporary made with `prefix` in
+    // `directory`, and the files named after them (a database's journals): the remains of a
+    // program that was ended before it renamed or removed them. A link there is removed
+    // itself; what it names is left alone.
+    static void removeTemporaries(const QString &directory, const QString &prefix);
+
+    // Creates the file `path` holding `bytes` and flushes it and its folder's entry to the
+    // disk. Refuses when a file or a link of that name exists. False with *why (the
+    // system's reason) and nothing left behind when it cannot be made.
+    static bool createNew(const QString &path, const QByteArray &bytes, QString *why);
+
+    // Flushes a file's data, or a folder's entries (renames, new and removed files), to the
+    // disk. False with *why (the system's reason) when the system could not.
+    static bool syncFile(const QString &path, QString *why);
+    static bool syncFolder(const QString &directory, QString *why);
 
 private:
     // Opens a new temporary file in `directory` exclusively; its path goes to *path. -1 with

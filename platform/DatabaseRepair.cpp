@@ -4,7 +4,6 @@
 #include "FileLock.h"
 #include "SqliteConnection.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
@@ -384,11 +383,8 @@ QString DatabaseRepair::temporaryPrefix() const
 
 void DatabaseRepair::removeLeftovers()
 {
-    // The remains of a repair that was cut short; removing a link removes only the link.
-    const QFileInfo info(m_path);
-    const QString pattern = QLatin1Char('.') + temporaryPrefix() + QStringLiteral("-*.part*");
-    for (const QString &name : info.dir().entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System))
-        QFile::remove(info.dir().filePath(name));
+    // The remains of a repair that was cut short.
+    AtomicFile::removeTemporaries(QFileInfo(m_path).absolutePath(), temporaryPrefix());
 }
 
 void DatabaseRepair::removeTemporary()

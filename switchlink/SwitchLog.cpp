@@ -1,5 +1,6 @@
 #include "SwitchLog.h"
 
+#include "AppendFile.h"
 #include "ErrorBox.h"
 #include "Formats.h"
 #include "Settings.h"
@@ -7,9 +8,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 SwitchLog::SwitchLog(const QString &directory)
     : m_directory(directory)
@@ -66,15 +64,9 @@ void SwitchLog::append(const QString &message, const QDateTime &now)
     RotateLog();
     // The log may lie in the shared data directory: a link planted at its name is not
     // followed, so the log never writes into another file.
-    const int fd = ::open(QFile::encodeName(logPath()).constData(),
-                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return;
     QFile file;
-    if (file.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle))
+    if (AppendFile::open(file, logPath()))
         file.write((lineText(message) + QLatin1Char(' ') + GeneralDate(now) + QStringLiteral("\r\n")).toUtf8());
-    else
-        ::close(fd);
 }
 
 QString SwitchLog::chooseDirectory(const QString &programDirectory, const QString &dataDirectory)

@@ -11,6 +11,7 @@
 #include <functional>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace UpdateFixture;
@@ -76,6 +77,11 @@ private slots:
     void refusesDatabaseOpenElsewhere();
     void refusesReadOnlyDirectory();
     void refusesMissingDirectory();
+    void plantedAtTemplateCopyNamesIsLeftAlone_data();
+    void plantedAtTemplateCopyNamesIsLeftAlone();
+    void templateCopyHasAFreshHiddenName();
+    void logThatIsNotAPlainFileIsRefused_data();
+    void logThatIsNotAPlainFileIsRefused();
     void tableMissingInNewDesignIsSkippedOnce();
     void rowsInSmallBatchesGiveTheSameResult();
     void stopMidwayPutsOldDatabaseBack();
@@ -91,6 +97,13 @@ private:
     // (a trigger condition) by RAISE(`raise`).
     bool makeSiteRefusing(const QString &when, const QString &raise);
     QString file(const QString &name) const { return QDir(dir()).filePath(name); }
+    // The usual site, and the name of a file outside it (in `outside`, not made yet) that
+    // links planted in the site may name.
+    bool makeSiteAndOutside(const QTemporaryDir &outside, QString *victim)
+    {
+        *victim = QDir(outside.path()).filePath(QStringLiteral("victim"));
+        return outside.isValid() && makeTemplate(dir()) && makeOldDatabase(dir());
+    }
 
     std::unique_ptr<TestDataDir> m_site;
     ManualClock m_clock;
@@ -554,6 +567,116 @@ void tst_DbUpdate::refusesMissingDirectory()
     QCOMPARE(result.outcome, DatabaseUpdate::Outcome::Stopped);
     QVERIFY(prompt.records().first().text.contains(QStringLiteral("Nothing was changed")));
     QVERIFY(!QFileInfo::exists(file(QStringLiteral("no"))));
+}
+
+void tst_DbUpdate::plantedAtTemplateCopyNamesIsLeftAlone_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("links") << "links";
+    QTest::newRow("folder") << "folder";
+}
+
+void tst_DbUpdate::plantedAtTemplateCopyNamesIsLeftAlone()
+{
+    // The copy of the template once had a name anyone could know beforehand. Links planted
+    // at it and at its journals' names (one to a file, the others to names that do not
+    // exist yet), or a folder in its place, neither get written nor hold the update up.
+    QFETCH(QString, kind);
+    QTemporaryDir elsewhere;
+    QString victim;
+    QVERIFY(makeSiteAndOutside(elsewhere, &victim));
+    const QString oldName = file(QStringLiteral("DKR.MDB.dbmigrate-new"));
+    if (kind == QLatin1String("links")) {
+        QVERIFY(QFile::copy(file(QStringLiteral("DKR.MDB")), victim));
+        QVERIFY(QFile::link(victim, oldName));
+        for (const char *suffix : {"-journal", "-wal", "-shm"})
+            QVERIFY(QFile::link(victim + QLatin1String(suffix), oldName + QLatin1String(suffix)));
+    } else {
+        QVERIFY(QDir(dir()).mkdir(QStringLiteral("DKR.MDB.dbmigrate-new")));
+        QVERIFY(QFile::copy(file(QStringLiteral("DKR.MDB")), QDir(oldName).filePath(QStringLiteral("kept"))));
+    }
+    const auto before = snapshot(elsewhere.path());
+    const auto planted = snapshot(oldName);
+
+    ScriptedPrompt prompt;
+    prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Data Update Complete"));
+    QCOMPARE(update(prompt).outcome, DatabaseUpdate::Outcome::Complete);
+    QVERIFY(prompt.problems().isEmpty());
+    QCOMPARE(snapshot(elsewhere.path()), before);
+    QCOMPARE(snapshot(oldName), planted);
+    auto updated = open(file(QStringLiteral("DKR.MDB")));
+    QCOMPARE(col(*updated, QStringLiteral("SELECT count(*) FROM Reservation")), QStringLiteral("4"));
+}
+
+void tst_DbUpdate::templateCopyHasAFreshHiddenName()
+{
+    // Nobody can know the copy's name before the run makes it, and no reader of the folder
+    // takes it for one of its files.
+    QVERIFY(makeTemplate(dir()));
+    QVERIFY(makeOldDatabase(dir()));
+    const QStringList own{"DKR.BAK", "DKR.MDB", "DKRBASE.MDB", "dbmigrate.LOG", "DBMIGRATE.RUN"};
+    QStringList copies;
+    for (int run = 0; run < 2; ++run) {
+        ScriptedPrompt prompt;
+        if (run > 0)
+            prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Overwrite?"));
+        prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Data Update Complete"));
+        NoProgress none;
+        DatabaseUpdate update(dir(), QString(), none, prompt);
+        update.setStepHook([&](const QString &step) {
+            if (step != QLatin1String("Marker Written"))
+                return;
+            QStringList others = QDir(dir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            for (const QString &name : own)
+                others.removeAll(name);
+            copies << others;
+        });
+        QCOMPARE(update.run().outcome, DatabaseUpdate::Outcome::Complete);
+        QVERIFY(prompt.problems().isEmpty());
+    }
+    QCOMPARE(copies.size(), 2);
+    for (const QString &name : std::as_const(copies)) {
+        QVERIFY2(name.startsWith(QLatin1String(".DKR.MDB.dbmigrate-")) && name.endsWith(QLatin1String(".part")),
+                 qPrintable(name));
+    }
+    QVERIFY(copies.first() != copies.last());
+}
+
+void tst_DbUpdate::logThatIsNotAPlainFileIsRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("link to a file") << "link";
+    QTest::newRow("link to nothing") << "dangling";
+    QTest::newRow("named pipe") << "pipe";
+}
+
+void tst_DbUpdate::logThatIsNotAPlainFileIsRefused()
+{
+    // The log lies in the shared data directory: whatever is planted at its name is neither
+    // written through nor waited for, and the run changes nothing.
+    QFETCH(QString, kind);
+    QTemporaryDir elsewhere;
+    QString victim;
+    QVERIFY(makeSiteAndOutside(elsewhere, &victim));
+    const QString log = file(QStringLiteral("dbmigrate.LOG"));
+    if (kind == QLatin1String("link")) {
+        QVERIFY(QFile::copy(file(QStringLiteral("DKRBASE.MDB")), victim));
+        QVERIFY(QFile::link(victim, log));
+    } else if (kind == QLatin1String("dangling")) {
+        QVERIFY(QFile::link(victim, log));
+    } else {
+        QCOMPARE(::mkfifo(QFile::encodeName(log).constData(), 0600), 0);
+    }
+    const auto before = snapshot(dir());
+    const auto victimBefore = snapshot(elsewhere.path());
+
+    ScriptedPrompt prompt;
+    prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("dbmigrate.LOG cannot be written"));
+    QCOMPARE(update(prompt).outcome, DatabaseUpdate::Outcome::Stopped);
+    QVERIFY(prompt.problems().isEmpty());
+    QVERIFY(prompt.records().first().text.contains(QStringLiteral("Nothing was changed")));
+    QCOMPARE(snapshot(dir()), before);
+    QCOMPARE(snapshot(elsewhere.path()), victimBefore);
 }
 
 void tst_DbUpdate::tableMissingInNewDesignIsSkippedOnce()

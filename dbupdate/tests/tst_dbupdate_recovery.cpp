@@ -288,6 +288,8 @@ void tst_DbUpdateRecovery::killedAtEachStepThenRunAgain()
         QCOMPARE(runInProcess(prompt).outcome, DatabaseUpdate::Outcome::Complete);
         QCOMPARE(contents(bak), m_site0);
         QVERIFY(prompt.problems().isEmpty());
+        // The copy of the template that the ended run had made is gone too.
+        QCOMPARE(files(), (QStringList{"DKR.BAK", "DKR.MDB", "DKRBASE.MDB", "dbmigrate.LOG"}));
         return;
     }
     // The run after the kill undoes it, says so, and updates nothing.

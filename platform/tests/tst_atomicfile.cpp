@@ -22,6 +22,9 @@ private slots:
     void keepsPermissionsOfTheReplacedFile();
     void failureLeavesNothingBehind();
     void temporaryNamesAreFreshAndHidden();
+    void copyToTemporaryCopiesWhole();
+    void removeTemporariesTakesOnlyItsOwn();
+    void createNewRefusesWhatIsThere();
 
 private:
     QString path(const QString &name) const { return QDir(m_dir->path()).filePath(name); }
@@ -138,6 +141,56 @@ void tst_AtomicFile::temporaryNamesAreFreshAndHidden()
     }
     QVERIFY(AtomicFile::createTemporary(path("missing"), QStringLiteral("x"), &error).isEmpty());
     QVERIFY(!error.isEmpty());
+}
+
+void tst_AtomicFile::copyToTemporaryCopiesWhole()
+{
+    // More than one read's worth, so the copy goes on past its first chunk.
+    QByteArray bytes(3 * 1024 * 1024 + 17, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 31 % 251);
+    QVERIFY(write(path("DKRBASE.MDB"), bytes));
+    QString error;
+    const QString copy = AtomicFile::copyToTemporary(path("DKRBASE.MDB"), m_dir->path(), "DKR.MDB.dbmigrate", &error);
+    QVERIFY2(!copy.isEmpty(), qPrintable(error));
+    QVERIFY(QFileInfo(copy).fileName().startsWith(".DKR.MDB.dbmigrate-"));
+    QCOMPARE(read(copy), bytes);
+    // A source that cannot be read leaves nothing behind and says which file.
+    QVERIFY(AtomicFile::copyToTemporary(path("missing"), m_dir->path(), "x", &error).isEmpty());
+    QVERIFY2(error.contains(path("missing")), qPrintable(error));
+    QCOMPARE(entries().size(), 2);
+}
+
+void tst_AtomicFile::removeTemporariesTakesOnlyItsOwn()
+{
+    const QString victim = path("victim");
+    QVERIFY(write(victim, "kept"));
+    for (const char *name : {".p-aaaa.part", ".p-aaaa.part-wal", ".q-bbbb.part", "p-cccc.part", ".p-dddd.txt"})
+        QVERIFY(write(path(name), "x"));
+    // A link among the remains is removed itself; what it names stays.
+    QVERIFY(QFile::link(victim, path(".p-eeee.part")));
+    QVERIFY(QFile::link(path("nowhere"), path(".p-ffff.part-journal")));
+    AtomicFile::removeTemporaries(m_dir->path(), "p");
+    QCOMPARE(entries(), (QStringList{".p-dddd.txt", ".q-bbbb.part", "p-cccc.part", "victim"}));
+    QCOMPARE(read(victim), QByteArray("kept"));
+}
+
+void tst_AtomicFile::createNewRefusesWhatIsThere()
+{
+    QString why;
+    QVERIFY2(AtomicFile::createNew(path("DBMIGRATE.RUN"), "first", &why), qPrintable(why));
+    QCOMPARE(read(path("DBMIGRATE.RUN")), QByteArray("first"));
+    QVERIFY(!AtomicFile::createNew(path("DBMIGRATE.RUN"), "second", &why));
+    QVERIFY(!why.isEmpty());
+    QCOMPARE(read(path("DBMIGRATE.RUN")), QByteArray("first"));
+    // Links, to a file or to nothing, are not written through.
+    QVERIFY(write(path("victim"), "kept"));
+    QVERIFY(QFile::link(path("victim"), path("one")));
+    QVERIFY(QFile::link(path("nowhere"), path("two")));
+    QVERIFY(!AtomicFile::createNew(path("one"), "x", &why));
+    QVERIFY(!AtomicFile::createNew(path("two"), "x", &why));
+    QCOMPARE(read(path("victim")), QByteArray("kept"));
+    QVERIFY(!QFileInfo::exists(path("nowhere")));
 }
 
 QTEST_GUILESS_MAIN(tst_AtomicFile)

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+
+// Logs in folders that other programs and other people share, opened to be appended to.
+//
+// A link planted at the log's name is not followed, and anything at that name that is not
+// a plain file (a folder, a named pipe that would hold the program up) is refused: the log
+// never writes into another file, and never waits for one.
+class AppendFile
+{
+public:
+    // Opens `path` in `file` for appending, creating it when absent. False with *why (the
+    // reason, without the path) when it cannot be opened; `file` is then closed.
+    static bool open(QFile &file, const QString &path, QString *why = nullptr);
+};
