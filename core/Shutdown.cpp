@@ -91,8 +91,12 @@ ShutdownCheck CheckShutdown(AppError *error)
 
     const QString hold = FindExistingFile(DataFile(QStringLiteral("HOLD.TXT")));
     if (!hold.isEmpty()) {
-        // An unreadable hold file still holds the programs; its reason is then empty.
-        const QString reason = ReadTextFile(hold);
+        // An unreadable hold file still holds the programs; its reason is then empty. An
+        // editor ends the file with a line break: the reason and the closing words stay on
+        // one line.
+        QString reason = ReadTextFile(hold);
+        while (!reason.isEmpty() && reason.back().isSpace())
+            reason.chop(1);
         const QDateTime noted = Clock::instance().now();
         ShowProgress(Translate(QStringLiteral("Administrative Hold Placed For:")) + QStringLiteral("\r\n")
                      + reason + QStringLiteral(" DKR will shut down."));

@@ -103,6 +103,10 @@ private slots:
         QTest::newRow("empty file") << "HOLD.TXT" << QByteArray() << "";
         QTest::newRow("lower-case name") << "hold.txt" << QByteArray("Backup") << "Backup";
         QTest::newRow("two lines") << "Hold.Txt" << QByteArray("Move\r\nto new server") << "Move\r\nto new server";
+        QTest::newRow("ends with a line break") << "HOLD.TXT" << QByteArray("Backup\n") << "Backup";
+        QTest::newRow("ends with blank lines") << "HOLD.TXT" << QByteArray("Move\r\nto new server \r\n\r\n\t")
+                                               << "Move\r\nto new server";
+        QTest::newRow("only line breaks") << "HOLD.TXT" << QByteArray("\r\n\r\n") << "";
     }
     void holdFile()
     {
