@@ -20,6 +20,12 @@ class Database;
 // key, a date in a foreign format, a table of an old design) is written with its own SQL by
 // the test that needs it, so that it stands out.
 
+// A moment in UTC, as the database stores it.
+inline QDateTime At(int y, int m, int d, int h = 0, int mi = 0, int s = 0)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, mi, s), Qt::UTC);
+}
+
 // Inserts one row into `table`: the columns of `values`, with those of `more` added or
 // taking their place (a fixture's defaults, then what the test names). Column names are
 // quoted, so reserved words and names with "/" serve; every value is bound. Returns the new

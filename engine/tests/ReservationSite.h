@@ -18,11 +18,6 @@
 
 #include <memory>
 
-inline QDateTime At(int y, int m, int d, int h = 0, int mi = 0, int s = 0)
-{
-    return QDateTime(QDate(y, m, d), QTime(h, mi, s), Qt::UTC);
-}
-
 class ReservationSite
 {
 public:

@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "Schema.h"
 #include "Settings.h"
+#include "SiteBuilder.h"
 #include "TestDataDir.h"
 
 #include <QDir>
@@ -100,16 +101,9 @@ void TestSchema::cleanup()
 qint64 TestSchema::addReservation(int asset, const char *start, const char *end, const QString &eventType,
                                   const QVariant &link, const QString &name)
 {
-    qint64 id = 0;
-    const bool ok = m_db->exec(
-        QStringLiteral("INSERT INTO Reservation (Asset, Start, [End], EventType, Link, Name) "
-                       "VALUES (:Asset, :Start, :End, :EventType, :Link, :Name)"),
-        {{"Asset", asset}, {"Start", at(start)}, {"End", at(end)}, {"EventType", eventType},
-         {"Link", link}, {"Name", name}},
-        nullptr, &id);
-    if (!ok)
-        qWarning("insert failed: %s", qPrintable(m_db->lastError().text));
-    return id;
+    // The link goes in as given: some tests store a Null one.
+    return ::addReservation(*m_db, {.asset = asset, .start = at(start), .end = at(end), .name = name,
+                                    .eventType = eventType, .more = {{"Link", link}}});
 }
 
 void TestSchema::exec(const QString &sql, const QVariantMap &params)
@@ -473,14 +467,11 @@ void TestSchema::searchesSkipBlockedAssets()
     QFETCH(QList<qint64>, expected);
 
     for (int asset = 1; asset <= 8; ++asset) {
-        exec(QStringLiteral("INSERT INTO Asset (AssetID, Name, Location, MaxOccupancy) VALUES (:id, :name, :loc, :max)"),
-             {{"id", asset}, {"name", QStringLiteral("Asset %1").arg(asset)}, {"loc", asset <= 6},
-              {"max", asset == 6 ? 2 : 0}});
-        exec(QStringLiteral("INSERT INTO [Asset/Area] (AssetID, AreaName) VALUES (:id, :area)"),
-             {{"id", asset}, {"area", asset == 4 ? "South" : "North"}});
+        addAsset(*m_db, {.id = asset, .name = QStringLiteral("Asset %1").arg(asset), .location = asset <= 6,
+                         .maxOccupancy = asset == 6 ? 2 : 0});
+        addAssetArea(*m_db, asset, asset == 4 ? QStringLiteral("South") : QStringLiteral("North"));
         if (asset != 5)
-            exec(QStringLiteral("INSERT INTO [Asset/Event] (AssetID, EventType) VALUES (:id, 'Meeting')"),
-                 {{"id", asset}});
+            addAssetEventType(*m_db, asset, QStringLiteral("Meeting"));
     }
     const qint64 main = addReservation(1, "2024-05-06 08:00", "2024-05-06 09:00"); // ends as the window starts
     addReservation(2, "2024-05-06 09:00", "2024-05-06 10:00", QStringLiteral("UNAVAILABLE"), main);
@@ -543,14 +534,13 @@ void TestSchema::copyNotesAndAttendees()
     const qint64 from = addReservation(1, "2024-05-06 09:00", "2024-05-06 10:00");
     const qint64 to = addReservation(1, "2024-05-07 09:00", "2024-05-07 10:00");
     const qint64 empty = addReservation(2, "2024-05-07 09:00", "2024-05-07 10:00");
-    exec(QStringLiteral("INSERT INTO [Note] (Reservation, Name, NoteCategory, [Note], Cost, Confirm, Completed, "
-                        "CompletedTime, CompletedBy) VALUES "
-                        "(:r, 'Coffee', 'Catering', 'For 10', 25000, 1, 1, '2024-05-06 08:00:00', 'Joe'), "
-                        "(:r, 'Profile Note', 'General', 'Window seat', 0, 0, 0, NULL, NULL)"),
-         {{"r", from}});
-    exec(QStringLiteral("INSERT INTO Attendees (ReservationID, LastName, FirstName, [e-mail]) VALUES "
-                        "(:r, 'Smith', 'Ann', 'ann@example.com'), (:r, 'Jones', 'Bob', NULL)"),
-         {{"r", from}});
+    addNote(*m_db, {.reservation = from, .name = "Coffee", .category = "Catering", .text = "For 10", .cost = 25000,
+                    .more = {{"Confirm", 1}, {"Completed", 1}, {"CompletedTime", "2024-05-06 08:00:00"},
+                             {"CompletedBy", "Joe"}}});
+    addNote(*m_db, {.reservation = from, .name = "Profile Note", .category = "General", .text = "Window seat",
+                    .cost = 0});
+    addAttendee(*m_db, from, QStringLiteral("Smith"), QStringLiteral("Ann"), QStringLiteral("ann@example.com"));
+    addAttendee(*m_db, from, QStringLiteral("Jones"), QStringLiteral("Bob"));
 
     std::unique_ptr<SavedQuery> copy = m_db->savedQuery(QStringLiteral("CopyNotes"));
     QVERIFY(copy);
@@ -622,8 +612,10 @@ void TestSchema::copyRequestNotesAndAttendees()
 
 void TestSchema::removeNamedNote()
 {
-    exec(QStringLiteral("INSERT INTO [Note] (Reservation, Name, [Note]) VALUES "
-                        "(1, 'Profile Note', 'a'), (1, 'profile note', 'b'), (1, 'Coffee', 'c'), (2, 'Profile Note', 'd')"));
+    addNote(*m_db, {.reservation = 1, .name = "Profile Note", .text = "a"});
+    addNote(*m_db, {.reservation = 1, .name = "profile note", .text = "b"});
+    addNote(*m_db, {.reservation = 1, .name = "Coffee", .text = "c"});
+    addNote(*m_db, {.reservation = 2, .name = "Profile Note", .text = "d"});
     std::unique_ptr<SavedQuery> remove = m_db->savedQuery(QStringLiteral("RemoveNamedNote"));
     QVERIFY(remove);
     remove->bind(QStringLiteral("nReservation"), 1).bind(QStringLiteral("strNoteName"), QStringLiteral("Profile Note"));
@@ -634,8 +626,9 @@ void TestSchema::removeNamedNote()
 
 void TestSchema::areaRenameThroughView()
 {
-    exec(QStringLiteral("INSERT INTO [Asset/Area] (AssetID, AreaName) VALUES "
-                        "(1, 'North'), (2, 'North'), (2, 'South'), (3, 'NORTH'), (3, 'Northern')"));
+    const QList<QPair<int, QString>> areas{{1, "North"}, {2, "North"}, {2, "South"}, {3, "NORTH"}, {3, "Northern"}};
+    for (const auto &[asset, area] : areas)
+        addAssetArea(*m_db, asset, area);
     // (SQLite counts no changed rows for a statement on a view: its triggers do the work.)
     QVERIFY(m_db->exec(QStringLiteral("UPDATE AssetArea SET AreaName = :new WHERE AreaName = :old"),
                        {{"new", "Nord"}, {"old", "North"}}));

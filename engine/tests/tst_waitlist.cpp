@@ -277,8 +277,8 @@ private slots:
 
     void setFromPerson()
     {
-        site->run(QStringLiteral("INSERT INTO Person (LastName, FirstName, Organization, EventType, SearchProfile) "
-                                 "VALUES ('Smith', 'Jo', 'Sales', 'Office', 'North first')"));
+        addPerson(*site->db, {.last = "Smith", .first = "Jo", .organization = "Sales", .eventType = "Office",
+                              .searchProfile = "North first"});
         WaitList w(*site->db);
         QVERIFY(w.SetFromPerson(QStringLiteral("smith"), QStringLiteral("jo")));
         QCOMPARE(w.strLast(), QStringLiteral("smith")); // as given
