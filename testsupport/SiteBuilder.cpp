@@ -145,14 +145,14 @@ void addProfileStep(Database &db, const ProfileStepRow &row)
         .insert(db, "SearchProfile");
 }
 
-void addAttendee(Database &db, qint64 reservation, const QString &last, const QString &first,
-                 const std::optional<QString> &email)
+qint64 addAttendee(Database &db, const AttendeeRow &row)
 {
-    Columns()
-        .set("ReservationID", reservation)
-        .set("LastName", last)
-        .set("FirstName", first)
-        .set("e-mail", email)
+    return Columns()
+        .set("AttendeeID", row.id)
+        .set("ReservationID", row.reservation)
+        .set("LastName", row.last)
+        .set("FirstName", row.first)
+        .set("e-mail", row.email)
         .insert(db, "Attendees");
 }
 

@@ -105,6 +105,16 @@ struct WaitListRow
     QVariantMap more = {};
 };
 
+// An attendee of a reservation.
+struct AttendeeRow
+{
+    std::optional<qint64> id = {};
+    qint64 reservation = 0;
+    QString last = {};
+    QString first = {};
+    std::optional<QString> email = {};
+};
+
 // One step of a search profile; an empty event type or area is stored as NULL (no wish).
 struct ProfileStepRow
 {
@@ -116,15 +126,14 @@ struct ProfileStepRow
 };
 
 // Each returns the new row's rowid: the asset's number, the reservation's ID, the note's Key,
-// the wait-list request's ID.
+// the wait-list request's ID, the attendee's ID.
 qint64 addPerson(Database &db, const PersonRow &row);
 qint64 addAsset(Database &db, const AssetRow &row);
 qint64 addReservation(Database &db, const ReservationRow &row);
 qint64 addNote(Database &db, const NoteRow &row);
 qint64 addWaitListEntry(Database &db, const WaitListRow &row);
 void addProfileStep(Database &db, const ProfileStepRow &row);
-void addAttendee(Database &db, qint64 reservation, const QString &last, const QString &first,
-                 const std::optional<QString> &email = {});
+qint64 addAttendee(Database &db, const AttendeeRow &row);
 
 // The named lists.
 void addArea(Database &db, const QString &name);

@@ -195,8 +195,8 @@ private slots:
                                                id, QStringLiteral("Attend Smith, Jo"));
         site->note(id, QStringLiteral("Setup"), QStringLiteral("Facilities"), QStringLiteral("U-shape"), 5000);
         site->note(occupant, QStringLiteral("Desk"), QStringLiteral("Facilities"), QStringLiteral("Near window"));
-        addAttendee(*site->db, id, QStringLiteral("Doe"), QStringLiteral("Jane"), QStringLiteral("jane@example.com"));
-        addAttendee(*site->db, id, QStringLiteral("Roe"), QStringLiteral("Rick"), QStringLiteral("rick@example.com"));
+        addAttendee(*site->db, {.reservation = id, .last = "Doe", .first = "Jane", .email = "jane@example.com"});
+        addAttendee(*site->db, {.reservation = id, .last = "Roe", .first = "Rick", .email = "rick@example.com"});
         r.setDtmStart(At(2026, 3, 10, 9, 0));
         r.setDtmEnd(At(2026, 3, 10, 11, 0));
         const int copyId = r.Copy();

@@ -539,8 +539,8 @@ void TestSchema::copyNotesAndAttendees()
                              {"CompletedBy", "Joe"}}});
     addNote(*m_db, {.reservation = from, .name = "Profile Note", .category = "General", .text = "Window seat",
                     .cost = 0});
-    addAttendee(*m_db, from, QStringLiteral("Smith"), QStringLiteral("Ann"), QStringLiteral("ann@example.com"));
-    addAttendee(*m_db, from, QStringLiteral("Jones"), QStringLiteral("Bob"));
+    addAttendee(*m_db, {.reservation = from, .last = "Smith", .first = "Ann", .email = "ann@example.com"});
+    addAttendee(*m_db, {.reservation = from, .last = "Jones", .first = "Bob"});
 
     std::unique_ptr<SavedQuery> copy = m_db->savedQuery(QStringLiteral("CopyNotes"));
     QVERIFY(copy);
