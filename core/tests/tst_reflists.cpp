@@ -20,7 +20,7 @@ public:
 
 } // namespace
 
-class TestRefLists : public QObject
+class tst_RefLists : public QObject
 {
     Q_OBJECT
 
@@ -404,5 +404,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRefLists)
+QTEST_GUILESS_MAIN(tst_RefLists)
 #include "tst_reflists.moc"

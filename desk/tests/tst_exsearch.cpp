@@ -18,7 +18,7 @@
 
 using Desk::frmExSearch;
 
-class TestExSearch : public QObject
+class tst_ExSearch : public QObject
 {
     Q_OBJECT
 
@@ -330,5 +330,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestExSearch)
+QTEST_MAIN(tst_ExSearch)
 #include "tst_exsearch.moc"

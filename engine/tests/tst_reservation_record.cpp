@@ -6,7 +6,7 @@
 
 #include <QTest>
 
-class TstReservationRecord : public QObject, protected ReservationFixture
+class tst_ReservationRecord : public QObject, protected ReservationFixture
 {
     Q_OBJECT
 
@@ -367,5 +367,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstReservationRecord)
+QTEST_GUILESS_MAIN(tst_ReservationRecord)
 #include "tst_reservation_record.moc"

@@ -7,7 +7,7 @@
 
 #include <QTest>
 
-class TestWaitList : public QObject, protected ReservationFixture
+class tst_WaitList : public QObject, protected ReservationFixture
 {
     Q_OBJECT
 
@@ -331,5 +331,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWaitList)
+QTEST_GUILESS_MAIN(tst_WaitList)
 #include "tst_waitlist.moc"

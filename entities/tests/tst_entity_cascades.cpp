@@ -10,7 +10,7 @@
 // Rename and delete of persons, locations and the records known by name: which tables
 // each rewrites or clears, the questions asked first, the refusals, and that a failure
 // part-way leaves everything as it was.
-class TestEntityCascades : public QObject
+class tst_EntityCascades : public QObject
 {
     Q_OBJECT
 
@@ -663,5 +663,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestEntityCascades)
+QTEST_GUILESS_MAIN(tst_EntityCascades)
 #include "tst_entity_cascades.moc"

@@ -9,7 +9,7 @@
 
 // The main list's add, rename, delete and open commands with their lists, the
 // find-or-create checks, record copies, the link editor's storage and the asset editor.
-class TestEntityListCommands : public QObject
+class tst_EntityListCommands : public QObject
 {
     Q_OBJECT
 
@@ -578,5 +578,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestEntityListCommands)
+QTEST_GUILESS_MAIN(tst_EntityListCommands)
 #include "tst_entity_listcmds.moc"
