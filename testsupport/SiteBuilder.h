@@ -14,8 +14,9 @@ class Database;
 // order they are declared here:
 //     addAsset(db, {.id = 5, .name = "Room 5", .maxOccupancy = 4});
 //     addReservation(db, {.asset = 5, .start = at9, .end = at11, .eventType = "Meeting"});
-// A field left out keeps the column's default, so a row holds only what the test names; any
-// other column goes by its name into `more`. Every value is bound. A row the database refuses
+// A field left out keeps the column's default (save that an asset is a location unless told
+// otherwise), so a row holds only what the test names; any other column goes by its name into
+// `more`. Every value is bound. A row the database refuses
 // fails the running test with the database's message. A deliberately malformed row (a NULL
 // key, a date in a foreign format, a table of an old design) is written with its own SQL by
 // the test that needs it, so that it stands out.
