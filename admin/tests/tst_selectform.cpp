@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "ExInits.h"
 #include "ReferenceLists.h"
+#include "SiteBuilder.h"
 #include "TestDataDir.h"
 
 #include <QLabel>
@@ -29,13 +30,13 @@ private slots:
         m_site = std::make_unique<TestDataDir>();
         QVERIFY(m_site->isValid());
         QVERIFY(OpenMainDatabase());
-        QVERIFY(dbMain()->execScript(QStringLiteral(
-            "INSERT INTO Person (LastName, FirstName, Organization, EventType) "
-            "VALUES ('Adams', 'Grace', 'Finance', 'Meeting');"
-            "INSERT INTO Asset (AssetID, Name, Location) VALUES (1, 'Board Room', 1);"
-            "INSERT INTO Reservation (Asset, Start, \"End\", Name, LastName, FirstName) VALUES "
-            "(1, '2026-03-03 09:00:00', '2026-03-03 11:00:00', 'Budget review', 'Adams', 'Grace'),"
-            "(1, '2025-01-03 09:00:00', '2025-01-03 11:00:00', 'Old meeting', 'Adams', 'Grace');")));
+        Database &db = *dbMain();
+        addPerson(db, {.last = "Adams", .first = "Grace", .organization = "Finance", .eventType = "Meeting"});
+        addAsset(db, {.id = 1, .name = "Board Room"});
+        addReservation(db, {.asset = 1, .start = At(2026, 3, 3, 9), .end = At(2026, 3, 3, 11), .name = "Budget review",
+                            .last = "Adams", .first = "Grace"});
+        addReservation(db, {.asset = 1, .start = At(2025, 1, 3, 9), .end = At(2025, 1, 3, 11), .name = "Old meeting",
+                            .last = "Adams", .first = "Grace"});
         QVERIFY(ReferenceLists::instance().LoadAllLists());
     }
 

@@ -4,6 +4,7 @@
 #include "ExInits.h"
 #include "ReferenceLists.h"
 #include "ScriptedPrompt.h"
+#include "SiteBuilder.h"
 #include "TestDataDir.h"
 
 #include <QLineEdit>
@@ -46,15 +47,15 @@ private slots:
         m_site = std::make_unique<TestDataDir>();
         QVERIFY(m_site->isValid());
         QVERIFY(OpenMainDatabase());
-        QVERIFY(dbMain()->execScript(QStringLiteral(
-            "INSERT INTO Person (LastName, FirstName, Organization) VALUES ('Adams', 'Grace', 'Finance');"
-            "INSERT INTO Person (LastName, FirstName) VALUES ('Baker', 'Tom');"
-            "INSERT INTO Asset (AssetID, Name, Location) VALUES (1, 'Board Room', 1);"
-            "INSERT INTO Asset (AssetID, Name, Location) VALUES (2, 'Harbor', 1);"
-            "INSERT INTO Area (Name) VALUES ('North Wing');"
-            "INSERT INTO Area (Name) VALUES ('South Wing');"
-            "INSERT INTO Organization (Name) VALUES ('Finance');"
-            "INSERT INTO \"Asset/Area\" (AssetID, AreaName) VALUES (1, 'North Wing');")));
+        Database &db = *dbMain();
+        addPerson(db, {.last = "Adams", .first = "Grace", .organization = "Finance"});
+        addPerson(db, {.last = "Baker", .first = "Tom"});
+        addAsset(db, {.id = 1, .name = "Board Room"});
+        addAsset(db, {.id = 2, .name = "Harbor"});
+        addArea(db, "North Wing");
+        addArea(db, "South Wing");
+        addOrganization(db, "Finance");
+        addAssetArea(db, 1, "North Wing");
         QVERIFY(ReferenceLists::instance().LoadAllLists());
     }
 

@@ -26,7 +26,7 @@ using OptText = std::optional<QString>;
 
 Q_DECLARE_METATYPE(OptText)
 
-class TestErrorBox : public QObject
+class tst_ErrorBox : public QObject
 {
     Q_OBJECT
 
@@ -229,5 +229,5 @@ private:
     int m_unloads = 0;
 };
 
-QTEST_GUILESS_MAIN(TestErrorBox)
+QTEST_GUILESS_MAIN(tst_ErrorBox)
 #include "tst_errorbox.moc"

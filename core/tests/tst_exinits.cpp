@@ -33,7 +33,7 @@ public:
 
 } // namespace
 
-class TestExInits : public QObject
+class tst_ExInits : public QObject
 {
     Q_OBJECT
 
@@ -205,5 +205,5 @@ private:
     int m_unloads = 0;
 };
 
-QTEST_GUILESS_MAIN(TestExInits)
+QTEST_GUILESS_MAIN(tst_ExInits)
 #include "tst_exinits.moc"

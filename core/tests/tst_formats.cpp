@@ -3,7 +3,7 @@
 #include <QLocale>
 #include <QtTest>
 
-class TestFormats : public QObject
+class tst_Formats : public QObject
 {
     Q_OBJECT
 
@@ -205,5 +205,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFormats)
+QTEST_GUILESS_MAIN(tst_Formats)
 #include "tst_formats.moc"

@@ -24,7 +24,7 @@ bool writeFile(const QString &path, const QByteArray &content)
 
 } // namespace
 
-class TestGuiMisc : public QObject
+class tst_GuiMisc : public QObject
 {
     Q_OBJECT
 
@@ -199,5 +199,5 @@ private:
     QTemporaryDir m_dir;
 };
 
-QTEST_GUILESS_MAIN(TestGuiMisc)
+QTEST_GUILESS_MAIN(tst_GuiMisc)
 #include "tst_guimisc.moc"

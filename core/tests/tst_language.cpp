@@ -11,7 +11,7 @@
 
 #include <memory>
 
-class TestLanguage : public QObject
+class tst_Language : public QObject
 {
     Q_OBJECT
 
@@ -232,5 +232,5 @@ private:
     int m_unloads = 0;
 };
 
-QTEST_GUILESS_MAIN(TestLanguage)
+QTEST_GUILESS_MAIN(tst_Language)
 #include "tst_language.moc"

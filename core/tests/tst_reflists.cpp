@@ -2,6 +2,7 @@
 #include "Progress.h"
 #include "ReferenceLists.h"
 #include "ScriptedPrompt.h"
+#include "SiteBuilder.h"
 #include "TestDataDir.h"
 
 #include <QtTest>
@@ -19,7 +20,7 @@ public:
 
 } // namespace
 
-class TestRefLists : public QObject
+class tst_RefLists : public QObject
 {
     Q_OBJECT
 
@@ -31,16 +32,6 @@ private:
     void run(const QString &sql, const QVariantMap &params = {})
     {
         QVERIFY2(m_db->exec(sql, params), qPrintable(m_db->lastError().text));
-    }
-    void asset(int id, const QString &name, bool location = true, const QString &description = QString())
-    {
-        run(QStringLiteral("INSERT INTO Asset (AssetID, Name, Location, Description) VALUES (:id, :n, :l, :d)"),
-            {{"id", id}, {"n", name}, {"l", location ? 1 : 0}, {"d", description}});
-    }
-    void person(const QVariant &last, const QVariant &first, const QVariantMap &extra = {})
-    {
-        QVariantMap params{{"l", last}, {"f", first}, {"s", extra.value("Storage")}};
-        run(QStringLiteral("INSERT INTO Person (LastName, FirstName, Storage) VALUES (:l, :f, :s)"), params);
     }
     QStringList texts(const QList<MainListItem> &items)
     {
@@ -71,9 +62,9 @@ private slots:
     void assetPositionsHoldPlaceholders()
     {
         ScriptedPrompt prompt;
-        asset(1, "Desk One");
-        asset(2, "Desk Two");
-        asset(5, "Desk Five");
+        addAsset(*m_db, {.id = 1, .name = "Desk One"});
+        addAsset(*m_db, {.id = 2, .name = "Desk Two"});
+        addAsset(*m_db, {.id = 5, .name = "Desk Five"});
         QVERIFY(m_lists->LoadAssets());
         const AssetCache &assets = m_lists->assets();
         QCOMPARE(assets.count(), 5);
@@ -98,8 +89,8 @@ private slots:
     {
         QFETCH(QString, first);
         QFETCH(QString, second);
-        asset(3, first);
-        asset(9, second);
+        addAsset(*m_db, {.id = 3, .name = first});
+        addAsset(*m_db, {.id = 9, .name = second});
         ScriptedPrompt prompt;
         prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Duplicate Asset Name, Asset Temporarily renamed to ERROR 9"));
         QVERIFY(m_lists->LoadAssets());
@@ -114,9 +105,9 @@ private slots:
 
     void errorNameTakenGetsAnotherName()
     {
-        asset(1, "ERROR 3");
-        asset(2, "Desk");
-        asset(3, "desk");
+        addAsset(*m_db, {.id = 1, .name = "ERROR 3"});
+        addAsset(*m_db, {.id = 2, .name = "Desk"});
+        addAsset(*m_db, {.id = 3, .name = "desk"});
         ScriptedPrompt prompt;
         prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("renamed to ERROR 3 2"));
         m_lists->LoadAssets();
@@ -129,8 +120,8 @@ private slots:
     void numericAssetNameIsKeyedInBrackets()
     {
         ScriptedPrompt prompt;
-        asset(1, "Lobby");
-        asset(2, "101");
+        addAsset(*m_db, {.id = 1, .name = "Lobby"});
+        addAsset(*m_db, {.id = 2, .name = "101"});
         m_lists->LoadAssets();
         QString name = QStringLiteral("101");
         QCOMPARE(m_lists->AssetIdFromName(name), 2);
@@ -156,10 +147,10 @@ private slots:
     void assetNumbersOutsidePositionsAreLeftOut()
     {
         ScriptedPrompt prompt;
-        asset(0, "Zero");
-        asset(-4, "Negative");
-        asset(2, "Two");
-        asset(1000000, "Far away");
+        addAsset(*m_db, {.id = 0, .name = "Zero"});
+        addAsset(*m_db, {.id = -4, .name = "Negative"});
+        addAsset(*m_db, {.id = 2, .name = "Two"});
+        addAsset(*m_db, {.id = 1000000, .name = "Far away"});
         QVERIFY(m_lists->LoadAssets());
         QCOMPARE(m_lists->assets().count(), 2);
         QCOMPARE(m_lists->AssetNameFromId(2), QStringLiteral("Two"));
@@ -169,9 +160,8 @@ private slots:
     void assetMembersAndLookups()
     {
         ScriptedPrompt prompt;
-        run(QStringLiteral("INSERT INTO Asset (AssetID, Name, Location, LocationLvl, LocationX, LocationY) "
-                           "VALUES (1, 'Map Desk', 1, 3, -40, 50)"));
-        run(QStringLiteral("INSERT INTO Asset (AssetID, Name, Location) VALUES (2, 'Projector', 0)"));
+        addAsset(*m_db, {.id = 1, .name = "Map Desk", .more = {{"LocationLvl", 3}, {"LocationX", -40}, {"LocationY", 50}}});
+        addAsset(*m_db, {.id = 2, .name = "Projector", .location = false});
         m_lists->LoadAssets();
         QVariant name = QStringLiteral("Map Desk");
         QCOMPARE(m_lists->AssetLocationLevel(name), 3);
@@ -188,12 +178,13 @@ private slots:
 
     void personKeysAndTabs()
     {
-        person("Smith", "Anna");
-        person("Cher", "");
-        person("van Dyke", "Dick");
-        person("", "Nobody");       // no last name: left out, no error
-        person(QVariant(), "Null"); // neither
-        person("9Lives", "Cat");
+        addPerson(*m_db, {.last = "Smith", .first = "Anna"});
+        addPerson(*m_db, {.last = "Cher", .first = ""});
+        addPerson(*m_db, {.last = "van Dyke", .first = "Dick"});
+        addPerson(*m_db, {.last = "", .first = "Nobody"}); // no last name: left out, no error
+        // neither: a row no program of ours writes
+        run(QStringLiteral("INSERT INTO Person (LastName, FirstName) VALUES (NULL, 'Null')"));
+        addPerson(*m_db, {.last = "9Lives", .first = "Cat"});
         QVERIFY(m_lists->LoadPersons());
         const PersonCache &persons = m_lists->persons();
         QCOMPARE(persons.count(), 4);
@@ -236,7 +227,7 @@ private slots:
     {
         QFETCH(QString, last);
         QFETCH(QString, tab);
-        person(last, QStringLiteral("Ann"));
+        addPerson(*m_db, {.last = last, .first = QStringLiteral("Ann")});
         QVERIFY(m_lists->LoadPersons());
         const int kind = tab.at(0).unicode() - u'A' + 1;
         const QList<MainListItem> items = m_lists->FillMainList(kind);
@@ -251,21 +242,26 @@ private slots:
 
     void personNamesAreCutTo24()
     {
-        person(QStringLiteral("Abcdefghijklmnopqrstuvwxyz"), QStringLiteral("  Bo  "));
+        addPerson(*m_db, {.last = QStringLiteral("Abcdefghijklmnopqrstuvwxyz"), .first = QStringLiteral("  Bo  ")});
         QVERIFY(m_lists->LoadPersons());
         QVERIFY(m_lists->persons().contains(QStringLiteral("Abcdefghijklmnopqrstuvwx, Bo")));
     }
 
     void namedListsLoad()
     {
+        // A blank and a NULL name, as no program of ours stores them: neither is listed.
         run(QStringLiteral("INSERT INTO Organization (Name) VALUES ('Acme'), (''), (NULL)"));
-        run(QStringLiteral("INSERT INTO SearchProfile (SearchProfile, Priority) VALUES ('Quiet', 1), ('Quiet', 2), ('quiet', 3), ('Near', 1)"));
-        run(QStringLiteral("INSERT INTO Storage (StorageID) VALUES ('Basement'), ('Attic')"));
-        person("A", "One", {{"Storage", "Basement"}});
-        person("B", "Two", {{"Storage", "basement"}});
-        person("C", "Three", {{"Storage", "Basement"}});
-        person("D", "Four", {{"Storage", "Cellar"}});
-        person("E", "Five");
+        addProfileStep(*m_db, {.profile = "Quiet", .priority = 1});
+        addProfileStep(*m_db, {.profile = "Quiet", .priority = 2});
+        addProfileStep(*m_db, {.profile = "quiet", .priority = 3});
+        addProfileStep(*m_db, {.profile = "Near", .priority = 1});
+        addStorage(*m_db, "Basement");
+        addStorage(*m_db, "Attic");
+        addPerson(*m_db, {.last = "A", .first = "One", .storage = "Basement"});
+        addPerson(*m_db, {.last = "B", .first = "Two", .storage = "basement"});
+        addPerson(*m_db, {.last = "C", .first = "Three", .storage = "Basement"});
+        addPerson(*m_db, {.last = "D", .first = "Four", .storage = "Cellar"});
+        addPerson(*m_db, {.last = "E", .first = "Five"});
         QVERIFY(m_lists->LoadOrganizations());
         QCOMPARE(m_lists->organizations().count(), 1);
         QVERIFY(m_lists->LoadSearchProfiles());
@@ -293,7 +289,7 @@ private slots:
     void loadAllStopsAtFailedLoader()
     {
         run(QStringLiteral("DROP TABLE Organization"));
-        run(QStringLiteral("INSERT INTO Area (Name) VALUES ('North')"));
+        addArea(*m_db, "North");
         ScriptedPrompt prompt;
         const Outcome loaded = m_lists->LoadAllLists();
         QVERIFY(loaded.isFailed());
@@ -320,18 +316,18 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QStringList, expected);
         ScriptedPrompt prompt;
-        person("Carter", "Ann");
-        person("cole", "Bo");
-        person("Smith", "");
-        person("1st", "Floor");
-        asset(1, "Missing Desk");
-        asset(2, "missing link");
-        asset(12, "Desk 12");
-        asset(255, "Unused 255");
-        asset(256, "Unused 256");
-        asset(300, "Guest Line", false, "Guest Extension 2");
-        asset(301, "Printer", false, "a guest extension");
-        run(QStringLiteral("INSERT INTO Area (Name) VALUES ('North')"));
+        addPerson(*m_db, {.last = "Carter", .first = "Ann"});
+        addPerson(*m_db, {.last = "cole", .first = "Bo"});
+        addPerson(*m_db, {.last = "Smith", .first = ""});
+        addPerson(*m_db, {.last = "1st", .first = "Floor"});
+        addAsset(*m_db, {.id = 1, .name = "Missing Desk"});
+        addAsset(*m_db, {.id = 2, .name = "missing link"});
+        addAsset(*m_db, {.id = 12, .name = "Desk 12"});
+        addAsset(*m_db, {.id = 255, .name = "Unused 255"});
+        addAsset(*m_db, {.id = 256, .name = "Unused 256"});
+        addAsset(*m_db, {.id = 300, .name = "Guest Line", .location = false, .description = "Guest Extension 2"});
+        addAsset(*m_db, {.id = 301, .name = "Printer", .location = false, .description = "a guest extension"});
+        addArea(*m_db, "North");
         QVERIFY(m_lists->LoadAllLists());
         QCOMPARE(texts(m_lists->FillMainList(kind)), expected);
     }
@@ -339,18 +335,19 @@ private slots:
     void mainListKeysAndIcons()
     {
         ScriptedPrompt prompt;
-        asset(12, "Desk 12");
-        asset(256, "101");
-        asset(300, "Guest Line", false, "Guest Extension 2");
-        asset(301, "Printer", false, "a guest extension");
-        asset(302, "");
-        asset(303, "");
-        run(QStringLiteral("INSERT INTO Storage (StorageID) VALUES ('S0'), ('S1'), ('S2'), ('S5')"));
-        person("A", "1", {{"Storage", "S1"}});
+        addAsset(*m_db, {.id = 12, .name = "Desk 12"});
+        addAsset(*m_db, {.id = 256, .name = "101"});
+        addAsset(*m_db, {.id = 300, .name = "Guest Line", .location = false, .description = "Guest Extension 2"});
+        addAsset(*m_db, {.id = 301, .name = "Printer", .location = false, .description = "a guest extension"});
+        addAsset(*m_db, {.id = 302, .name = ""});
+        addAsset(*m_db, {.id = 303, .name = ""});
+        for (const char *storage : {"S0", "S1", "S2", "S5"})
+            addStorage(*m_db, storage);
+        addPerson(*m_db, {.last = "A", .first = "1", .storage = "S1"});
         for (int i = 0; i < 2; ++i)
-            person("B", QString::number(i), {{"Storage", "S2"}});
+            addPerson(*m_db, {.last = "B", .first = QString::number(i), .storage = "S2"});
         for (int i = 0; i < 5; ++i)
-            person("C", QString::number(i), {{"Storage", "S5"}});
+            addPerson(*m_db, {.last = "C", .first = QString::number(i), .storage = "S5"});
         QVERIFY(m_lists->LoadAllLists());
 
         const QList<MainListItem> locations = m_lists->FillMainList(ListKind::Locations);
@@ -375,8 +372,8 @@ private slots:
     void pickLists()
     {
         ScriptedPrompt prompt;
-        asset(2, "Desk");
-        person("Lee", "Kim");
+        addAsset(*m_db, {.id = 2, .name = "Desk"});
+        addPerson(*m_db, {.last = "Lee", .first = "Kim"});
         QVERIFY(m_lists->LoadAllLists());
         QCOMPARE(m_lists->FillComboBox(PickListType::Assets), (QStringList{"Missing 1", "Desk"}));
         QCOMPARE(m_lists->FillComboBox(PickListType::Persons, true), (QStringList{"", "Lee, Kim"}));
@@ -386,9 +383,9 @@ private slots:
     void assetUpkeepKeepsPositions()
     {
         ScriptedPrompt prompt;
-        asset(1, "A");
-        asset(2, "B");
-        asset(3, "C");
+        addAsset(*m_db, {.id = 1, .name = "A"});
+        addAsset(*m_db, {.id = 2, .name = "B"});
+        addAsset(*m_db, {.id = 3, .name = "C"});
         m_lists->LoadAssets();
         m_lists->dropAsset(2);
         QCOMPARE(m_lists->AssetNameFromId(3), QStringLiteral("C"));
@@ -407,5 +404,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRefLists)
+QTEST_GUILESS_MAIN(tst_RefLists)
 #include "tst_reflists.moc"

@@ -31,7 +31,7 @@ QDateTime at(int hour, int minute, int second = 0)
 
 } // namespace
 
-class TestShutdown : public QObject
+class tst_Shutdown : public QObject
 {
     Q_OBJECT
 
@@ -278,5 +278,5 @@ private:
     int m_unloads = 0;
 };
 
-QTEST_GUILESS_MAIN(TestShutdown)
+QTEST_GUILESS_MAIN(tst_Shutdown)
 #include "tst_shutdown.moc"

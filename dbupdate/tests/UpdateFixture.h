@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "Schema.h"
+#include "SiteBuilder.h"
 #include "TestDataDir.h"
 
 #include <QCryptographicHash>
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QStringList>
+#include <QTest>
 
 #include <memory>
 
@@ -48,12 +50,14 @@ inline bool makeTemplate(const QString &dir)
         return false;
     }
     auto db = open(path);
-    return db && run(*db, {
-        QStringLiteral("INSERT INTO Asset (AssetID, Name, Description, Jack) VALUES (1, 'Template Room', 'from the template', 'J-T')"),
-        QStringLiteral("INSERT INTO Asset (AssetID, Name) VALUES (90, 'Template Only')"),
-        QStringLiteral("INSERT INTO Area (Name) VALUES ('North')"),
-        QStringLiteral("INSERT INTO EventType (Name) VALUES ('Meeting')"),
-    });
+    if (!db)
+        return false;
+    addAsset(*db, {.id = 1, .name = "Template Room", .location = false, .description = "from the template",
+                   .more = {{"Jack", "J-T"}}});
+    addAsset(*db, {.id = 90, .name = "Template Only", .location = false});
+    addArea(*db, "North");
+    addEventType(*db, "Meeting");
+    return !QTest::currentTestFailed();
 }
 
 // The old database: numbers with gaps, links, notes, attendees, repeats and codes, a field
@@ -69,6 +73,18 @@ inline bool makeOldDatabase(const QString &dir)
     auto db = open(path);
     if (!db)
         return false;
+    if (!run(*db, {QStringLiteral("ALTER TABLE Reservation ADD COLUMN Building TEXT"),
+                   QStringLiteral("DROP TABLE Resource")}))
+        return false;
+    // Asset 1 exists in the template too: its empty fields here must not wipe the template's.
+    addAsset(*db, {.id = 1, .name = "Old Room", .location = false, .more = {{"Jack", QVariant()}, {"SortOrder", 7}}});
+    addAsset(*db, {.id = 5, .name = "Desk 5", .location = false, .description = "window seat"});
+    addArea(*db, "North");
+    addArea(*db, "South");
+    addAssetArea(*db, 5, "South");
+    addPerson(*db, {.last = "Smith", .first = "Ann", .phone = "555-0100"});
+    // The reservations fill the field of the old design (and one a Null link), so they are
+    // written with their own statement.
     const QString res = QStringLiteral(
         "INSERT INTO Reservation (ID, Asset, Start, \"End\", LastName, FirstName, Link, Building) "
         "VALUES (:id, :asset, :start, :end, :last, :first, :link, :building)");
@@ -77,29 +93,23 @@ inline bool makeOldDatabase(const QString &dir)
                            {"end", "2026-02-02 17:00:00"}, {"last", last}, {"first", "Ann"},
                            {"link", link}, {"building", building}};
     };
-    return run(*db, {
-        QStringLiteral("ALTER TABLE Reservation ADD COLUMN Building TEXT"),
-        QStringLiteral("DROP TABLE Resource"),
-        // Asset 1 exists in the template too: its empty fields here must not wipe the template's.
-        QStringLiteral("INSERT INTO Asset (AssetID, Name, Jack, SortOrder) VALUES (1, 'Old Room', NULL, 7)"),
-        QStringLiteral("INSERT INTO Asset (AssetID, Name, Description) VALUES (5, 'Desk 5', 'window seat')"),
-        QStringLiteral("INSERT INTO Area (Name) VALUES ('North')"),
-        QStringLiteral("INSERT INTO Area (Name) VALUES ('South')"),
-        QStringLiteral("INSERT INTO \"Asset/Area\" (AssetID, AreaName) VALUES (5, 'South')"),
-        QStringLiteral("INSERT INTO Person (LastName, FirstName, Phone) VALUES ('Smith', 'Ann', '555-0100')"),
-        QStringLiteral("INSERT INTO WorkOrder (\"Key\", LastName, FirstName) VALUES (42, 'Smith', 'Ann')"),
-        res, res, res, res,
-        QStringLiteral("INSERT INTO \"Note\" (\"Key\", Reservation, Name, \"Note\") VALUES (500, 57, 'Catering', 'coffee for 4')"),
-        QStringLiteral("INSERT INTO \"Note\" (\"Key\", Reservation, Name, \"Note\") VALUES (501, 404, 'Orphan', 'no reservation')"),
-        QStringLiteral("INSERT INTO Attendees (AttendeeID, ReservationID, LastName, FirstName) VALUES (77, 57, 'Jones', 'Bob')"),
-        QStringLiteral("INSERT INTO MemorizedRepeat (ReservationID, Pattern, RepeatEvery) VALUES (57, 'W', 1)"),
-        QStringLiteral("INSERT INTO PCode (ReservationID, Code, Description) VALUES (10, 'P1', 'project one')"),
-        QStringLiteral("INSERT INTO ExWaitList (RequestID, Name) VALUES (3, 'waiting')"),
-    }, {{}, {}, {}, {}, {}, {}, {}, {}, {},
-        row(10, 5, "Smith", 0, QVariant()),
-        row(57, 5, "Jones", QVariant(), QStringLiteral("B1")),
-        row(58, 1, "Jones", 57, QStringLiteral("B1")),
-        row(200, 5, "Brown", 999, QVariant())});
+    if (!run(*db, {
+            QStringLiteral("INSERT INTO WorkOrder (\"Key\", LastName, FirstName) VALUES (42, 'Smith', 'Ann')"),
+            res, res, res, res,
+        }, {{},
+            row(10, 5, "Smith", 0, QVariant()),
+            row(57, 5, "Jones", QVariant(), QStringLiteral("B1")),
+            row(58, 1, "Jones", 57, QStringLiteral("B1")),
+            row(200, 5, "Brown", 999, QVariant())}))
+        return false;
+    addNote(*db, {.key = 500, .reservation = 57, .name = "Catering", .text = "coffee for 4"});
+    addNote(*db, {.key = 501, .reservation = 404, .name = "Orphan", .text = "no reservation"});
+    addAttendee(*db, {.id = 77, .reservation = 57, .last = "Jones", .first = "Bob"});
+    if (!run(*db, {QStringLiteral("INSERT INTO MemorizedRepeat (ReservationID, Pattern, RepeatEvery) VALUES (57, 'W', 1)"),
+                   QStringLiteral("INSERT INTO PCode (ReservationID, Code, Description) VALUES (10, 'P1', 'project one')")}))
+        return false;
+    addWaitListEntry(*db, {.id = 3, .name = "waiting"});
+    return !QTest::currentTestFailed();
 }
 
 // Size, time of change and a digest of every file of the folder, to show that nothing moved.

@@ -6,6 +6,7 @@
 #include "Database.h"
 #include "ReferenceLists.h"
 #include "ScriptedPrompt.h"
+#include "SiteBuilder.h"
 #include "TestDataDir.h"
 
 #include <QComboBox>
@@ -17,7 +18,7 @@
 
 using Desk::frmExSearch;
 
-class TestExSearch : public QObject
+class tst_ExSearch : public QObject
 {
     Q_OBJECT
 
@@ -28,16 +29,12 @@ private:
     std::unique_ptr<ReferenceLists> lists;
     std::unique_ptr<frmExSearch> form;
 
-    void run(const QString &sql)
-    {
-        if (!db->exec(sql))
-            QTest::qFail(qPrintable(db->lastError().text), __FILE__, __LINE__);
-    }
     // Steps of profile "P": Corner 20, Office in North, Desk in South.
     void storeProfile()
     {
-        run(QStringLiteral("INSERT INTO SearchProfile (SearchProfile, Priority, AssetID, EventType, Area) VALUES "
-                           "('P', 1, 20, NULL, '.'), ('P', 2, 0, 'Office', 'North'), ('P', 3, 0, 'Desk', 'South')"));
+        addProfileStep(*db, {.profile = "P", .priority = 1, .asset = 20, .area = "."});
+        addProfileStep(*db, {.profile = "P", .priority = 2, .eventType = "Office", .area = "North"});
+        addProfileStep(*db, {.profile = "P", .priority = 3, .eventType = "Desk", .area = "South"});
     }
     void open(const QString &name)
     {
@@ -86,9 +83,12 @@ private slots:
         db = dir->openMain();
         QVERIFY(db);
         prompt = std::make_unique<ScriptedPrompt>();
-        run(QStringLiteral("INSERT INTO Asset (AssetID, Name, Location) VALUES (20, 'Corner 20', 1), (31, 'North 31', 1)"));
-        run(QStringLiteral("INSERT INTO Area (Name) VALUES ('North'), ('South')"));
-        run(QStringLiteral("INSERT INTO EventType (Name) VALUES ('Office'), ('Desk')"));
+        addAsset(*db, {.id = 20, .name = "Corner 20"});
+        addAsset(*db, {.id = 31, .name = "North 31"});
+        addArea(*db, "North");
+        addArea(*db, "South");
+        addEventType(*db, "Office");
+        addEventType(*db, "Desk");
         lists = std::make_unique<ReferenceLists>();
         lists->setDatabase(db.get());
         lists->LoadAssets();
@@ -330,5 +330,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestExSearch)
+QTEST_MAIN(tst_ExSearch)
 #include "tst_exsearch.moc"

@@ -19,6 +19,7 @@
 #include "ScriptedPrompt.h"
 #include "Settings.h"
 #include "Shutdown.h"
+#include "SiteBuilder.h"
 #include "TestDataDir.h"
 #include "WatchedClock.h"
 #include "WindowUnloader.h"
@@ -93,12 +94,11 @@ class tst_frmMain : public QObject
 private:
     ManualClock m_clock{QDateTime(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC)};
 
+    // A wait-list request of the day before `end`.
     static bool addWaitListEntry(Database &db, const QString &name, const QDateTime &end)
     {
-        return db.exec(QStringLiteral("INSERT INTO ExWaitList (Name, Start, \"End\") VALUES (:Name, :Start, :End)"),
-                       {{QStringLiteral("Name"), name},
-                        {QStringLiteral("Start"), Database::toSql(end.addDays(-1))},
-                        {QStringLiteral("End"), Database::toSql(end)}});
+        ::addWaitListEntry(db, {.start = end.addDays(-1), .end = end, .name = name});
+        return !QTest::currentTestFailed();
     }
 
     static QStringList waitListNames(Database &db)

@@ -11,6 +11,7 @@
 #include "ReferenceLists.h"
 #include "ScriptedPrompt.h"
 #include "Shutdown.h"
+#include "SiteBuilder.h"
 #include "TestDataDir.h"
 #include "frmEventType.h"
 #include "frmSelect.h"
@@ -100,17 +101,16 @@ private slots:
         {
             auto setup = m_site->openMain();
             QVERIFY(setup);
-            QVERIFY(setup->execScript(QStringLiteral(
-                "INSERT INTO Person (LastName, FirstName, Organization) VALUES ('Adams', 'Grace', 'Finance');"
-                "INSERT INTO Person (LastName, FirstName) VALUES ('Baker', 'Tom');"
-                "INSERT INTO Person (LastName, FirstName) VALUES ('Cole', 'Ann');"
-                "INSERT INTO Asset (AssetID, Name, Location, MaxOccupancy) VALUES (1, 'Board Room', 1, 12);"
-                "INSERT INTO Asset (AssetID, Name, Location, MaxOccupancy) VALUES (257, 'Desk N-01', 1, 1);"
-                "INSERT INTO Area (Name) VALUES ('North Wing');"
-                "INSERT INTO Area (Name) VALUES ('South Wing');"
-                "INSERT INTO Organization (Name) VALUES ('Finance');"
-                "INSERT INTO Organization (Name) VALUES ('Sales');"
-                "INSERT INTO EventType (Name) VALUES ('Meeting');")));
+            addPerson(*setup, {.last = "Adams", .first = "Grace", .organization = "Finance"});
+            addPerson(*setup, {.last = "Baker", .first = "Tom"});
+            addPerson(*setup, {.last = "Cole", .first = "Ann"});
+            addAsset(*setup, {.id = 1, .name = "Board Room", .maxOccupancy = 12});
+            addAsset(*setup, {.id = 257, .name = "Desk N-01", .maxOccupancy = 1});
+            addArea(*setup, "North Wing");
+            addArea(*setup, "South Wing");
+            addOrganization(*setup, "Finance");
+            addOrganization(*setup, "Sales");
+            addEventType(*setup, "Meeting");
         }
         m_prompt = std::make_unique<ScriptedPrompt>();
         m_window = std::make_unique<frmMain>();
@@ -259,8 +259,8 @@ private slots:
     // Rows stored by another program whose names join to the same "Last, First".
     void twoPersonsShowingOneNameAreEachDeletedByTheirOwnItem()
     {
-        QVERIFY(db().execScript(QStringLiteral("INSERT INTO Person (LastName, FirstName) VALUES ('Smith, Jr', 'John');"
-                                               "INSERT INTO Person (LastName, FirstName) VALUES ('Smith', 'Jr, John');")));
+        addPerson(db(), {.last = "Smith, Jr", .first = "John"});
+        addPerson(db(), {.last = "Smith", .first = "Jr, John"});
         ReferenceLists::instance().LoadPersons();
         m_window->selectTab(19);
         QCOMPARE(listTexts(), (QStringList{QStringLiteral("Smith, Jr, John"), QStringLiteral("Smith, Jr, John")}));
@@ -294,9 +294,7 @@ private slots:
     {
         QFETCH(QString, stored);
         QFETCH(QString, listed);
-        QVERIFY(db().exec(QStringLiteral("INSERT INTO Asset (AssetID, Name, Location, Description) "
-                                         "VALUES (258, :name, 1, 'By the window')"),
-                          {{QStringLiteral("name"), stored}}));
+        addAsset(db(), {.id = 258, .name = stored, .description = "By the window"});
         if (listed.startsWith(QLatin1String("ERROR")))
             m_prompt->expectMessage(Prompt::AnswerOk, QStringLiteral("Duplicate Asset Name, Asset Temporarily renamed to ") + listed);
         ReferenceLists::instance().LoadAssets();
@@ -319,8 +317,7 @@ private slots:
 
     void aDeletedRecordsWindowCloses()
     {
-        QVERIFY(db().execScript(QStringLiteral(
-            "INSERT INTO Asset (AssetID, Name, Location, MaxOccupancy) VALUES (258, 'Desk N-02', 1, 1);")));
+        addAsset(db(), {.id = 258, .name = "Desk N-02", .maxOccupancy = 1});
         ReferenceLists::instance().LoadAssets();
         m_window->selectTab(2);
         selectItem(QStringLiteral("Baker, Tom"));

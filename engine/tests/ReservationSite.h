@@ -18,11 +18,6 @@
 
 #include <memory>
 
-inline QDateTime At(int y, int m, int d, int h = 0, int mi = 0, int s = 0)
-{
-    return QDateTime(QDate(y, m, d), QTime(h, mi, s), Qt::UTC);
-}
-
 class ReservationSite
 {
 public:
@@ -68,42 +63,24 @@ public:
     // An asset with the given extra columns (e.g. {"MaxOccupancy", 4}).
     void asset(int id, const QString &name, const QVariantMap &columns = {})
     {
-        InsertRow(*db, QStringLiteral("Asset"),
-                  {{QStringLiteral("AssetID"), id}, {QStringLiteral("Name"), name}, {QStringLiteral("Location"), 1}},
-                  columns);
+        addAsset(*db, {.id = id, .name = name, .more = columns});
     }
-    void link(int asset, int linked)
-    {
-        run(QStringLiteral("INSERT INTO AssetLink (AssetID, LinkID) VALUES (:a, :b)"),
-            {{QStringLiteral("a"), asset}, {QStringLiteral("b"), linked}});
-    }
+    void link(int asset, int linked) { addLink(*db, asset, linked); }
     void person(const QString &last, const QString &first, const QString &organization = QString(),
                 const QString &eventType = QString())
     {
-        run(QStringLiteral("INSERT INTO Person (LastName, FirstName, Organization, EventType) VALUES (:l, :f, :o, :e)"),
-            {{QStringLiteral("l"), last}, {QStringLiteral("f"), first}, {QStringLiteral("o"), organization},
-             {QStringLiteral("e"), eventType}});
+        addPerson(*db, {.last = last, .first = first, .organization = organization, .eventType = eventType});
     }
     // A raw reservation row, as another program might have stored it.
     int reservation(int asset, const QDateTime &start, const QDateTime &end, const QString &eventType = QString(),
                     int link = 0, const QString &name = QStringLiteral("Existing"))
     {
-        qint64 id = 0;
-        if (!db->exec(QStringLiteral("INSERT INTO Reservation (Asset, Start, \"End\", EventType, Link, Name) "
-                                     "VALUES (:a, :s, :e, :t, :l, :n)"),
-                      {{QStringLiteral("a"), asset}, {QStringLiteral("s"), start}, {QStringLiteral("e"), end},
-                       {QStringLiteral("t"), eventType.isNull() ? QVariant() : QVariant(eventType)},
-                       {QStringLiteral("l"), link}, {QStringLiteral("n"), name}},
-                      nullptr, &id)) {
-            QTest::qFail(qPrintable(db->lastError().text), __FILE__, __LINE__);
-        }
-        return int(id);
+        return int(addReservation(*db, {.asset = asset, .start = start, .end = end, .name = name,
+                                        .eventType = eventType, .link = link}));
     }
     void note(int reservation, const QString &name, const QString &category, const QString &text, qint64 cost = 0)
     {
-        run(QStringLiteral("INSERT INTO \"Note\" (Reservation, Name, NoteCategory, \"Note\", Cost) VALUES (:r, :n, :c, :t, :k)"),
-            {{QStringLiteral("r"), reservation}, {QStringLiteral("n"), name}, {QStringLiteral("c"), category},
-             {QStringLiteral("t"), text}, {QStringLiteral("k"), cost}});
+        addNote(*db, {.reservation = reservation, .name = name, .category = category, .text = text, .cost = cost});
     }
     // A blank record of `asset` for the period given.
     std::unique_ptr<Reservation> record(int asset, const QDateTime &start, const QDateTime &end,

@@ -13,33 +13,24 @@ public:
     // A place (or, with `place` false, equipment) in `area` of `eventType`; either may be empty.
     void place(int id, const QString &name, const QString &area, const QString &eventType, bool place = true)
     {
-        asset(id, name, {{QStringLiteral("Location"), place ? 1 : 0}});
+        addAsset(*db, {.id = id, .name = name, .location = place});
         if (!area.isEmpty())
-            run(QStringLiteral("INSERT INTO \"Asset/Area\" (AssetID, AreaName) VALUES (:a, :n)"),
-                {{QStringLiteral("a"), id}, {QStringLiteral("n"), area}});
+            addAssetArea(*db, id, area);
         if (!eventType.isEmpty())
-            run(QStringLiteral("INSERT INTO \"Asset/Event\" (AssetID, EventType) VALUES (:a, :n)"),
-                {{QStringLiteral("a"), id}, {QStringLiteral("n"), eventType}});
+            addAssetEventType(*db, id, eventType);
     }
     // A person with an own asset, a search profile, an event type and up to three areas.
     void seeker(const QString &last, const QString &first, int asset, const QString &profile,
                 const QString &eventType, const QStringList &areas = {})
     {
-        run(QStringLiteral("INSERT INTO Person (LastName, FirstName, Asset, SearchProfile, EventType, Area, Area2, Area3) "
-                           "VALUES (:l, :f, :a, :p, :e, :a1, :a2, :a3)"),
-            {{QStringLiteral("l"), last}, {QStringLiteral("f"), first}, {QStringLiteral("a"), asset},
-             {QStringLiteral("p"), profile}, {QStringLiteral("e"), eventType},
-             {QStringLiteral("a1"), areas.value(0)}, {QStringLiteral("a2"), areas.value(1)},
-             {QStringLiteral("a3"), areas.value(2)}});
+        addPerson(*db, {.last = last, .first = first, .eventType = eventType, .searchProfile = profile,
+                        .asset = asset, .area = areas.value(0), .area2 = areas.value(1), .area3 = areas.value(2)});
     }
-    // One stored step of a search profile.
+    // One stored step of a search profile; an empty event type or area is no wish.
     void step(const QString &profile, int priority, int asset, const QString &eventType, const QString &area)
     {
-        run(QStringLiteral("INSERT INTO SearchProfile (SearchProfile, Priority, AssetID, EventType, Area) "
-                           "VALUES (:p, :n, :a, :e, :r)"),
-            {{QStringLiteral("p"), profile}, {QStringLiteral("n"), priority}, {QStringLiteral("a"), asset},
-             {QStringLiteral("e"), eventType.isEmpty() ? QVariant() : QVariant(eventType)},
-             {QStringLiteral("r"), area.isEmpty() ? QVariant() : QVariant(area)}});
+        addProfileStep(*db, {.profile = profile, .priority = priority, .asset = asset, .eventType = eventType,
+                             .area = area});
     }
     // The asset list of the site, for names in both directions.
     ReferenceLists &lists()

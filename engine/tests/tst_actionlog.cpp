@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QTest>
 
-class TstActionLog : public QObject, protected ReservationFixture
+class tst_ActionLog : public QObject, protected ReservationFixture
 {
     Q_OBJECT
 
@@ -218,5 +218,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstActionLog)
+QTEST_GUILESS_MAIN(tst_ActionLog)
 #include "tst_actionlog.moc"

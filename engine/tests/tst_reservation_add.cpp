@@ -6,7 +6,7 @@
 
 #include <QTest>
 
-class TstReservationAdd : public QObject, protected ReservationFixture
+class tst_ReservationAdd : public QObject, protected ReservationFixture
 {
     Q_OBJECT
 
@@ -382,5 +382,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstReservationAdd)
+QTEST_GUILESS_MAIN(tst_ReservationAdd)
 #include "tst_reservation_add.moc"

@@ -5,7 +5,7 @@
 
 #include <QTest>
 
-class TstReservationChecks : public QObject, protected ReservationFixture
+class tst_ReservationChecks : public QObject, protected ReservationFixture
 {
     Q_OBJECT
 
@@ -302,5 +302,5 @@ private:
     }
 };
 
-QTEST_GUILESS_MAIN(TstReservationChecks)
+QTEST_GUILESS_MAIN(tst_ReservationChecks)
 #include "tst_reservation_checks.moc"

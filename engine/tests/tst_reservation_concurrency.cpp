@@ -118,7 +118,7 @@ int moverMain(int argc, char **argv)
 
 } // namespace
 
-class TstReservationConcurrency : public QObject, protected ReservationFixture
+class tst_ReservationConcurrency : public QObject, protected ReservationFixture
 {
     Q_OBJECT
 
@@ -293,7 +293,7 @@ int main(int argc, char **argv)
     if (argc > 1 && std::strcmp(argv[1], ChildMove) == 0)
         return moverMain(argc, argv);
     QCoreApplication app(argc, argv);
-    TstReservationConcurrency test;
+    tst_ReservationConcurrency test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
 }

@@ -6,7 +6,7 @@
 
 #include <QTest>
 
-class TstReservationRecord : public QObject, protected ReservationFixture
+class tst_ReservationRecord : public QObject, protected ReservationFixture
 {
     Q_OBJECT
 
@@ -195,9 +195,8 @@ private slots:
                                                id, QStringLiteral("Attend Smith, Jo"));
         site->note(id, QStringLiteral("Setup"), QStringLiteral("Facilities"), QStringLiteral("U-shape"), 5000);
         site->note(occupant, QStringLiteral("Desk"), QStringLiteral("Facilities"), QStringLiteral("Near window"));
-        site->run(QStringLiteral("INSERT INTO Attendees (ReservationID, LastName, FirstName, \"e-mail\") VALUES "
-                                 "(:id, 'Doe', 'Jane', 'jane@example.com'), (:id, 'Roe', 'Rick', 'rick@example.com')"),
-                  {{QStringLiteral("id"), id}});
+        addAttendee(*site->db, {.reservation = id, .last = "Doe", .first = "Jane", .email = "jane@example.com"});
+        addAttendee(*site->db, {.reservation = id, .last = "Roe", .first = "Rick", .email = "rick@example.com"});
         r.setDtmStart(At(2026, 3, 10, 9, 0));
         r.setDtmEnd(At(2026, 3, 10, 11, 0));
         const int copyId = r.Copy();
@@ -368,5 +367,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstReservationRecord)
+QTEST_GUILESS_MAIN(tst_ReservationRecord)
 #include "tst_reservation_record.moc"

@@ -5,7 +5,7 @@
 
 #include <QTest>
 
-class TstReservationSave : public QObject, protected ReservationFixture
+class tst_ReservationSave : public QObject, protected ReservationFixture
 {
     Q_OBJECT
 
@@ -447,5 +447,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstReservationSave)
+QTEST_GUILESS_MAIN(tst_ReservationSave)
 #include "tst_reservation_save.moc"

@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "Schema.h"
 #include "Settings.h"
+#include "SiteBuilder.h"
 #include "TestDataDir.h"
 
 #include <QDir>
@@ -39,7 +40,7 @@ QList<qint64> ids(const DbRows &rows, const QString &field = QStringLiteral("ID"
 
 } // namespace
 
-class TestSchema : public QObject
+class tst_Schema : public QObject
 {
     Q_OBJECT
 
@@ -83,7 +84,7 @@ private:
     std::unique_ptr<Database> m_db;
 };
 
-void TestSchema::init()
+void tst_Schema::init()
 {
     m_site = std::make_unique<TestDataDir>();
     QVERIFY(m_site->isValid());
@@ -91,34 +92,27 @@ void TestSchema::init()
     QVERIFY(m_db);
 }
 
-void TestSchema::cleanup()
+void tst_Schema::cleanup()
 {
     m_db.reset();
     m_site.reset();
 }
 
-qint64 TestSchema::addReservation(int asset, const char *start, const char *end, const QString &eventType,
+qint64 tst_Schema::addReservation(int asset, const char *start, const char *end, const QString &eventType,
                                   const QVariant &link, const QString &name)
 {
-    qint64 id = 0;
-    const bool ok = m_db->exec(
-        QStringLiteral("INSERT INTO Reservation (Asset, Start, [End], EventType, Link, Name) "
-                       "VALUES (:Asset, :Start, :End, :EventType, :Link, :Name)"),
-        {{"Asset", asset}, {"Start", at(start)}, {"End", at(end)}, {"EventType", eventType},
-         {"Link", link}, {"Name", name}},
-        nullptr, &id);
-    if (!ok)
-        qWarning("insert failed: %s", qPrintable(m_db->lastError().text));
-    return id;
+    // The link goes in as given: some tests store a Null one.
+    return ::addReservation(*m_db, {.asset = asset, .start = at(start), .end = at(end), .name = name,
+                                    .eventType = eventType, .more = {{"Link", link}}});
 }
 
-void TestSchema::exec(const QString &sql, const QVariantMap &params)
+void tst_Schema::exec(const QString &sql, const QVariantMap &params)
 {
     if (!m_db->exec(sql, params))
         QFAIL(qPrintable(m_db->lastError().text));
 }
 
-DbRows TestSchema::open(const QString &query, const QVariantMap &params)
+DbRows tst_Schema::open(const QString &query, const QVariantMap &params)
 {
     DbError error;
     std::unique_ptr<SavedQuery> saved = m_db->savedQuery(query, &error);
@@ -136,7 +130,7 @@ DbRows TestSchema::open(const QString &query, const QVariantMap &params)
     return rows;
 }
 
-DbRows TestSchema::queryPlan(const QString &query, const QVariantMap &params)
+DbRows tst_Schema::queryPlan(const QString &query, const QVariantMap &params)
 {
     const DbRows found = m_db->select(QStringLiteral("SELECT SQL FROM SavedQueries WHERE Name = :Name"),
                                       {{"Name", query}});
@@ -145,7 +139,7 @@ DbRows TestSchema::queryPlan(const QString &query, const QVariantMap &params)
     return m_db->select(QStringLiteral("EXPLAIN QUERY PLAN ") + found.first().text("SQL"), params);
 }
 
-void TestSchema::mainDatabaseHasEveryTable()
+void tst_Schema::mainDatabaseHasEveryTable()
 {
     const QStringList tables{
         "Reservation", "Note", "NoteCategory", "Attendees", "ExWaitList", "SearchProfile",
@@ -189,7 +183,7 @@ void TestSchema::mainDatabaseHasEveryTable()
     QVERIFY(ok);
 }
 
-void TestSchema::fieldsOfEachTable_data()
+void tst_Schema::fieldsOfEachTable_data()
 {
     QTest::addColumn<QString>("database");
     QTest::addColumn<QString>("table");
@@ -257,7 +251,7 @@ void TestSchema::fieldsOfEachTable_data()
     row("language.mdb", "Language", "Language,English Text,Translated Text");
 }
 
-void TestSchema::fieldsOfEachTable()
+void tst_Schema::fieldsOfEachTable()
 {
     QFETCH(QString, database);
     QFETCH(QString, table);
@@ -271,7 +265,7 @@ void TestSchema::fieldsOfEachTable()
     QCOMPARE(column(info, QStringLiteral("name")), fields);
 }
 
-void TestSchema::otherDatabases()
+void tst_Schema::otherDatabases()
 {
     DbError error;
     std::unique_ptr<Database> log = Database::open(QDir(m_site->dataDir()).filePath("DKRLOG.MDB"), &error);
@@ -299,7 +293,7 @@ void TestSchema::otherDatabases()
     QCOMPARE(column(found, "t"), QStringList{QStringLiteral("Schließen")});
 }
 
-void TestSchema::baseIsTheMainDesign()
+void tst_Schema::baseIsTheMainDesign()
 {
     QCOMPARE(Schema::script(Schema::Kind::Base), Schema::script(Schema::Kind::Main));
     const QString path = QDir(m_site->dataDir()).filePath(Schema::fileName(Schema::Kind::Base));
@@ -312,7 +306,7 @@ void TestSchema::baseIsTheMainDesign()
     QCOMPARE(base->select(QStringLiteral("SELECT count(*) AS n FROM Reservation")).first().integer("n"), qint64(0));
 }
 
-void TestSchema::createRefusesAnExistingFile()
+void tst_Schema::createRefusesAnExistingFile()
 {
     QVERIFY(m_db->exec(QStringLiteral("INSERT INTO Area (Name) VALUES ('Kept')")));
     QString error;
@@ -321,7 +315,7 @@ void TestSchema::createRefusesAnExistingFile()
     QCOMPARE(m_db->select(QStringLiteral("SELECT Name FROM Area")).size(), 1);
 }
 
-void TestSchema::textComparesWithoutCase()
+void tst_Schema::textComparesWithoutCase()
 {
     exec(QStringLiteral("INSERT INTO Area (Name) VALUES ('North')"));
     // A name that differs only in case is the same key.
@@ -335,7 +329,7 @@ void TestSchema::textComparesWithoutCase()
              1);
 }
 
-void TestSchema::booleansAndNumbersDefaultToZero()
+void tst_Schema::booleansAndNumbersDefaultToZero()
 {
     exec(QStringLiteral("INSERT INTO ExWaitList (Name) VALUES ('wait')"));
     exec(QStringLiteral("INSERT INTO SearchProfile (SearchProfile, Priority) VALUES ('Quiet', 1)"));
@@ -356,7 +350,7 @@ void TestSchema::booleansAndNumbersDefaultToZero()
     QVERIFY(addReservation(1, "2024-05-06 09:00", "2024-05-06 10:00") > first);
 }
 
-void TestSchema::checkConflictWindow()
+void tst_Schema::checkConflictWindow()
 {
     const qint64 nine = addReservation(1, "2024-05-06 09:00", "2024-05-06 10:00");
     const qint64 ten = addReservation(1, "2024-05-06 10:00", "2024-05-06 11:00");
@@ -376,7 +370,7 @@ void TestSchema::checkConflictWindow()
     QCOMPARE(rows.first().integer("Asset"), qint64(1));
 }
 
-void TestSchema::checkConflictLeavesOutCurrent()
+void tst_Schema::checkConflictLeavesOutCurrent()
 {
     const qint64 nine = addReservation(1, "2024-05-06 09:00", "2024-05-06 10:00");
     const qint64 other = addReservation(1, "2024-05-06 09:30", "2024-05-06 12:00", QStringLiteral("UNAVAILABLE"));
@@ -389,7 +383,7 @@ void TestSchema::checkConflictLeavesOutCurrent()
     QCOMPARE(ids(open("CheckConflict", params)), (QList<qint64>{nine, other}));
 }
 
-void TestSchema::checkConflictLeavesOutOccupantsOfOneReservation()
+void tst_Schema::checkConflictLeavesOutOccupantsOfOneReservation()
 {
     // One reservation on asset 1 with two occupant rows on its own asset, a guest extension
     // on its own asset and a block on a linked asset; beside it rows of their own that
@@ -429,7 +423,7 @@ void TestSchema::checkConflictLeavesOutOccupantsOfOneReservation()
     QCOMPARE(conflicts(2, -1), (QList<qint64>{block, otherBlock}));
 }
 
-void TestSchema::checkConflictUsesTheAssetIndex()
+void tst_Schema::checkConflictUsesTheAssetIndex()
 {
     const DbRows plan = queryPlan("CheckConflict", {{"RStart", at("2024-05-06 09:01")},
                                                     {"REnd", at("2024-05-06 09:59")}, {"NAsset", 1}, {"NCurrent", 5}});
@@ -439,7 +433,7 @@ void TestSchema::checkConflictUsesTheAssetIndex()
     QVERIFY2(!text.contains(QStringLiteral("SCAN")), qPrintable(text));
 }
 
-void TestSchema::searchesSkipBlockedAssets_data()
+void tst_Schema::searchesSkipBlockedAssets_data()
 {
     QTest::addColumn<QString>("query");
     QTest::addColumn<QVariantMap>("params");
@@ -466,21 +460,18 @@ void TestSchema::searchesSkipBlockedAssets_data()
                                     << QList<qint64>{8};
 }
 
-void TestSchema::searchesSkipBlockedAssets()
+void tst_Schema::searchesSkipBlockedAssets()
 {
     QFETCH(QString, query);
     QFETCH(QVariantMap, params);
     QFETCH(QList<qint64>, expected);
 
     for (int asset = 1; asset <= 8; ++asset) {
-        exec(QStringLiteral("INSERT INTO Asset (AssetID, Name, Location, MaxOccupancy) VALUES (:id, :name, :loc, :max)"),
-             {{"id", asset}, {"name", QStringLiteral("Asset %1").arg(asset)}, {"loc", asset <= 6},
-              {"max", asset == 6 ? 2 : 0}});
-        exec(QStringLiteral("INSERT INTO [Asset/Area] (AssetID, AreaName) VALUES (:id, :area)"),
-             {{"id", asset}, {"area", asset == 4 ? "South" : "North"}});
+        addAsset(*m_db, {.id = asset, .name = QStringLiteral("Asset %1").arg(asset), .location = asset <= 6,
+                         .maxOccupancy = asset == 6 ? 2 : 0});
+        addAssetArea(*m_db, asset, asset == 4 ? QStringLiteral("South") : QStringLiteral("North"));
         if (asset != 5)
-            exec(QStringLiteral("INSERT INTO [Asset/Event] (AssetID, EventType) VALUES (:id, 'Meeting')"),
-                 {{"id", asset}});
+            addAssetEventType(*m_db, asset, QStringLiteral("Meeting"));
     }
     const qint64 main = addReservation(1, "2024-05-06 08:00", "2024-05-06 09:00"); // ends as the window starts
     addReservation(2, "2024-05-06 09:00", "2024-05-06 10:00", QStringLiteral("UNAVAILABLE"), main);
@@ -491,7 +482,7 @@ void TestSchema::searchesSkipBlockedAssets()
     QCOMPARE(ids(open(query, params), QStringLiteral("AssetID")), expected);
 }
 
-void TestSchema::searchesUseIndexes()
+void tst_Schema::searchesUseIndexes()
 {
     const QVariantMap params{{"RStart", at("2024-05-06 09:01")}, {"REnd", at("2024-05-06 09:59")}, {"Attend", 1},
                              {"Aname", "North"}, {"Etype", "Meeting"}};
@@ -512,7 +503,7 @@ void TestSchema::searchesUseIndexes()
     }
 }
 
-void TestSchema::selectAutoNotes()
+void tst_Schema::selectAutoNotes()
 {
     exec(QStringLiteral("INSERT INTO StandardNotes (Name, NoteCategory, [Note], Cost) VALUES "
                         "('Coffee', 'Catering', 'Coffee for all', 25000), ('Projector', 'AV', NULL, NULL), "
@@ -538,19 +529,18 @@ void TestSchema::selectAutoNotes()
     QVERIFY(open("SelectAutoNotes", {{"nReservation", 999}}).isEmpty());
 }
 
-void TestSchema::copyNotesAndAttendees()
+void tst_Schema::copyNotesAndAttendees()
 {
     const qint64 from = addReservation(1, "2024-05-06 09:00", "2024-05-06 10:00");
     const qint64 to = addReservation(1, "2024-05-07 09:00", "2024-05-07 10:00");
     const qint64 empty = addReservation(2, "2024-05-07 09:00", "2024-05-07 10:00");
-    exec(QStringLiteral("INSERT INTO [Note] (Reservation, Name, NoteCategory, [Note], Cost, Confirm, Completed, "
-                        "CompletedTime, CompletedBy) VALUES "
-                        "(:r, 'Coffee', 'Catering', 'For 10', 25000, 1, 1, '2024-05-06 08:00:00', 'Joe'), "
-                        "(:r, 'Profile Note', 'General', 'Window seat', 0, 0, 0, NULL, NULL)"),
-         {{"r", from}});
-    exec(QStringLiteral("INSERT INTO Attendees (ReservationID, LastName, FirstName, [e-mail]) VALUES "
-                        "(:r, 'Smith', 'Ann', 'ann@example.com'), (:r, 'Jones', 'Bob', NULL)"),
-         {{"r", from}});
+    addNote(*m_db, {.reservation = from, .name = "Coffee", .category = "Catering", .text = "For 10", .cost = 25000,
+                    .more = {{"Confirm", 1}, {"Completed", 1}, {"CompletedTime", "2024-05-06 08:00:00"},
+                             {"CompletedBy", "Joe"}}});
+    addNote(*m_db, {.reservation = from, .name = "Profile Note", .category = "General", .text = "Window seat",
+                    .cost = 0});
+    addAttendee(*m_db, {.reservation = from, .last = "Smith", .first = "Ann", .email = "ann@example.com"});
+    addAttendee(*m_db, {.reservation = from, .last = "Jones", .first = "Bob"});
 
     std::unique_ptr<SavedQuery> copy = m_db->savedQuery(QStringLiteral("CopyNotes"));
     QVERIFY(copy);
@@ -594,7 +584,7 @@ void TestSchema::copyNotesAndAttendees()
     QCOMPARE(notes(to).size(), 2);
 }
 
-void TestSchema::copyRequestNotesAndAttendees()
+void tst_Schema::copyRequestNotesAndAttendees()
 {
     const qint64 reservation = addReservation(1, "2024-05-06 09:00", "2024-05-06 10:00");
     exec(QStringLiteral("INSERT INTO RequestNote (RequestID, Name, Cost, [Note], NoteCategory) VALUES "
@@ -620,10 +610,12 @@ void TestSchema::copyRequestNotesAndAttendees()
     QCOMPARE(column(attendees, "LastName"), QStringList{"Smith"});
 }
 
-void TestSchema::removeNamedNote()
+void tst_Schema::removeNamedNote()
 {
-    exec(QStringLiteral("INSERT INTO [Note] (Reservation, Name, [Note]) VALUES "
-                        "(1, 'Profile Note', 'a'), (1, 'profile note', 'b'), (1, 'Coffee', 'c'), (2, 'Profile Note', 'd')"));
+    addNote(*m_db, {.reservation = 1, .name = "Profile Note", .text = "a"});
+    addNote(*m_db, {.reservation = 1, .name = "profile note", .text = "b"});
+    addNote(*m_db, {.reservation = 1, .name = "Coffee", .text = "c"});
+    addNote(*m_db, {.reservation = 2, .name = "Profile Note", .text = "d"});
     std::unique_ptr<SavedQuery> remove = m_db->savedQuery(QStringLiteral("RemoveNamedNote"));
     QVERIFY(remove);
     remove->bind(QStringLiteral("nReservation"), 1).bind(QStringLiteral("strNoteName"), QStringLiteral("Profile Note"));
@@ -632,10 +624,11 @@ void TestSchema::removeNamedNote()
     QCOMPARE(column(left, "Note"), (QStringList{"c", "d"}));
 }
 
-void TestSchema::areaRenameThroughView()
+void tst_Schema::areaRenameThroughView()
 {
-    exec(QStringLiteral("INSERT INTO [Asset/Area] (AssetID, AreaName) VALUES "
-                        "(1, 'North'), (2, 'North'), (2, 'South'), (3, 'NORTH'), (3, 'Northern')"));
+    const QList<QPair<int, QString>> areas{{1, "North"}, {2, "North"}, {2, "South"}, {3, "NORTH"}, {3, "Northern"}};
+    for (const auto &[asset, area] : areas)
+        addAssetArea(*m_db, asset, area);
     // (SQLite counts no changed rows for a statement on a view: its triggers do the work.)
     QVERIFY(m_db->exec(QStringLiteral("UPDATE AssetArea SET AreaName = :new WHERE AreaName = :old"),
                        {{"new", "Nord"}, {"old", "North"}}));
@@ -655,7 +648,7 @@ void TestSchema::areaRenameThroughView()
              (QList<qint64>{1, 2, 2, 9}));
 }
 
-void TestSchema::demoDataLoads()
+void tst_Schema::demoDataLoads()
 {
     const QString source = qEnvironmentVariable("DESKORA_SOURCE_DIR");
     if (source.isEmpty())
@@ -697,7 +690,7 @@ void TestSchema::demoDataLoads()
     QCOMPARE(count("SELECT count(*) FROM Asset WHERE AssetID < 1 OR AssetID = 256"), 0);
 }
 
-void TestSchema::testDataDirIsASiteOfItsOwn()
+void tst_Schema::testDataDirIsASiteOfItsOwn()
 {
     cleanup();
     qputenv("DKR_WINDIR", "/nonexistent/windows");
@@ -725,5 +718,5 @@ void TestSchema::testDataDirIsASiteOfItsOwn()
     qunsetenv("DKR_WINDIR");
 }
 
-QTEST_GUILESS_MAIN(TestSchema)
+QTEST_GUILESS_MAIN(tst_Schema)
 #include "tst_schema.moc"

@@ -5,7 +5,7 @@
 
 #include <QTest>
 
-class TestSearchProfile : public QObject
+class tst_SearchProfile : public QObject
 {
     Q_OBJECT
 
@@ -245,5 +245,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSearchProfile)
+QTEST_GUILESS_MAIN(tst_SearchProfile)
 #include "tst_searchprofile.moc"

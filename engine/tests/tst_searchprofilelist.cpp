@@ -40,7 +40,7 @@ inline char *toString(const QList<Criterion> &list)
 }
 } // namespace QTest
 
-class TestSearchProfileList : public QObject
+class tst_SearchProfileList : public QObject
 {
     Q_OBJECT
 
@@ -450,5 +450,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSearchProfileList)
+QTEST_GUILESS_MAIN(tst_SearchProfileList)
 #include "tst_searchprofilelist.moc"

@@ -7,7 +7,7 @@
 
 #include <QTest>
 
-class TestWaitList : public QObject, protected ReservationFixture
+class tst_WaitList : public QObject, protected ReservationFixture
 {
     Q_OBJECT
 
@@ -277,8 +277,8 @@ private slots:
 
     void setFromPerson()
     {
-        site->run(QStringLiteral("INSERT INTO Person (LastName, FirstName, Organization, EventType, SearchProfile) "
-                                 "VALUES ('Smith', 'Jo', 'Sales', 'Office', 'North first')"));
+        addPerson(*site->db, {.last = "Smith", .first = "Jo", .organization = "Sales", .eventType = "Office",
+                              .searchProfile = "North first"});
         WaitList w(*site->db);
         QVERIFY(w.SetFromPerson(QStringLiteral("smith"), QStringLiteral("jo")));
         QCOMPARE(w.strLast(), QStringLiteral("smith")); // as given
@@ -331,5 +331,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWaitList)
+QTEST_GUILESS_MAIN(tst_WaitList)
 #include "tst_waitlist.moc"

@@ -14,14 +14,12 @@ private slots:
     {
         ReservationSite site;
         QVERIFY(site.isValid());
-        const char *rows[][2] = {{"Yesterday", "2026-03-01 17:00:00"},
-                                 {"Midnight", "2026-03-02 00:00:00"},
-                                 {"Tonight", "2026-03-02 00:00:01"},
-                                 {"Tomorrow", "2026-03-03 09:00:00"}};
-        for (const auto &row : rows) {
-            site.run(QStringLiteral("INSERT INTO ExWaitList (Name, Start, \"End\") VALUES (:Name, '2026-03-01 08:00:00', :End)"),
-                     {{QStringLiteral("Name"), QString::fromLatin1(row[0])}, {QStringLiteral("End"), QString::fromLatin1(row[1])}});
-        }
+        const QList<QPair<QString, QDateTime>> rows{{QStringLiteral("Yesterday"), At(2026, 3, 1, 17, 0)},
+                                                    {QStringLiteral("Midnight"), At(2026, 3, 2, 0, 0)},
+                                                    {QStringLiteral("Tonight"), At(2026, 3, 2, 0, 0, 1)},
+                                                    {QStringLiteral("Tomorrow"), At(2026, 3, 3, 9, 0)}};
+        for (const auto &[name, end] : rows)
+            addWaitListEntry(*site.db, {.start = At(2026, 3, 1, 8, 0), .end = end, .name = name});
         QVERIFY(WaitListTray::purge(*site.db, QDate(2026, 3, 2)).isDone());
         const Result<int> count = WaitListTray::count(*site.db);
         QVERIFY(count.hasValue());

@@ -144,21 +144,17 @@ public:
     }
     void asset(int id, const QString &name, const QVariantMap &columns = {})
     {
-        InsertRow(*db, QStringLiteral("Asset"),
-                  {{QStringLiteral("AssetID"), id}, {QStringLiteral("Name"), name}, {QStringLiteral("Location"), 1}},
-                  columns);
+        addAsset(*db, {.id = id, .name = name, .more = columns});
     }
     void person(const QString &last, const QString &first, const QVariantMap &columns = {})
     {
-        InsertRow(*db, QStringLiteral("Person"), {{QStringLiteral("LastName"), last}, {QStringLiteral("FirstName"), first}},
-                  columns);
+        addPerson(*db, {.last = last, .first = first, .more = columns});
     }
     // A reservation row; returns its ID.
     int reservation(int asset, const QString &start, const QString &end, const QVariantMap &columns = {})
     {
-        return int(InsertRow(*db, QStringLiteral("Reservation"),
-                             {{QStringLiteral("Asset"), asset}, {QStringLiteral("Start"), start}, {QStringLiteral("End"), end}},
-                             columns));
+        return int(addReservation(*db, {.asset = asset, .start = Database::fromSql(start), .end = Database::fromSql(end),
+                                        .more = columns}));
     }
     // Makes every write to `table` fail, so a cascade must roll back what it did before.
     void breakWritesTo(const QString &table)

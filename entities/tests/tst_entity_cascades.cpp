@@ -10,7 +10,7 @@
 // Rename and delete of persons, locations and the records known by name: which tables
 // each rewrites or clears, the questions asked first, the refusals, and that a failure
 // part-way leaves everything as it was.
-class TestEntityCascades : public QObject
+class tst_EntityCascades : public QObject
 {
     Q_OBJECT
 
@@ -20,12 +20,12 @@ private:
     {
         site.person("Smith", "Anna", {{"Organization", "Acme"}});
         site.reservation(300, "2026-03-01 09:00:00", "2026-03-01 10:00:00", {{"LastName", "Smith"}, {"FirstName", "Anna"}});
-        site.run("INSERT INTO ProfileNote (LastName, FirstName, Note) VALUES ('Smith', 'Anna', 'tea')");
-        site.run("INSERT INTO Phones (LastName, FirstName, Number) VALUES ('smith', 'anna', '555')");
-        site.run("INSERT INTO ExWaitList (LastName, FirstName) VALUES ('Smith', 'Anna')");
-        site.run("INSERT INTO \"Asset/Person\" (AssetID, LastName, FirstName) VALUES (300, 'Smith', 'Anna')");
-        site.run("INSERT INTO Attendees (ReservationID, LastName, FirstName) VALUES (1, 'Smith', 'Anna')");
-        site.run("INSERT INTO WorkOrder (LastName, FirstName) VALUES ('Smith', 'Anna')");
+        InsertRow(*site.db, "ProfileNote", {{"LastName", "Smith"}, {"FirstName", "Anna"}, {"Note", "tea"}});
+        InsertRow(*site.db, "Phones", {{"LastName", "smith"}, {"FirstName", "anna"}, {"Number", "555"}});
+        addWaitListEntry(*site.db, {.last = "Smith", .first = "Anna"});
+        InsertRow(*site.db, "Asset/Person", {{"AssetID", 300}, {"LastName", "Smith"}, {"FirstName", "Anna"}});
+        addAttendee(*site.db, {.reservation = 1, .last = "Smith", .first = "Anna"});
+        InsertRow(*site.db, "WorkOrder", {{"LastName", "Smith"}, {"FirstName", "Anna"}});
     }
     PersonInfo smith()
     {
@@ -260,18 +260,19 @@ private slots:
         ScriptedPrompt prompt;
         site.asset(300, "Desk 300");
         site.asset(301, "Desk 301");
-        site.run("INSERT INTO AssetLink (AssetID, LinkID) VALUES (300, 301), (301, 300)");
+        addLink(*site.db, 300, 301);
+        addLink(*site.db, 301, 300);
         const int own = site.reservation(300, "2026-03-03 08:00:00", "2026-03-03 09:00:00", {{"Name", "Meeting"}});
         site.reservation(301, "2026-03-03 08:00:00", "2026-03-03 09:00:00", {{"Name", "UNAVAILABLE"}, {"Link", own}});
         site.reservation(300, "2026-03-04 08:00:00", "2026-03-04 09:00:00", {{"Name", "Other"}});
         const int other = site.reservation(301, "2026-03-05 08:00:00", "2026-03-05 09:00:00", {{"Name", "Kept"}});
-        for (const char *sql : {"INSERT INTO \"Asset/Event\" (AssetID, EventType) VALUES (300, 'Desk')",
-                                "INSERT INTO \"Asset/Organization\" (AssetID, Orgainzation) VALUES (300, 'Acme')",
-                                "INSERT INTO \"Asset/Person\" (AssetID, LastName) VALUES (300, 'Lee')",
-                                "INSERT INTO \"Asset/Area\" (AssetID, AreaName) VALUES (300, 'North'), (301, 'North')",
-                                "INSERT INTO \"Asset/StandardNote\" (AssetID, StandardNote) VALUES (300, 'Keys')",
-                                "INSERT INTO AutoNotes (AssetID, StandardNote) VALUES (300, 'Keys')"})
-            site.run(sql);
+        addAssetEventType(*site.db, 300, "Desk");
+        InsertRow(*site.db, "Asset/Organization", {{"AssetID", 300}, {"Orgainzation", "Acme"}});
+        InsertRow(*site.db, "Asset/Person", {{"AssetID", 300}, {"LastName", "Lee"}});
+        addAssetArea(*site.db, 300, "North");
+        addAssetArea(*site.db, 301, "North");
+        InsertRow(*site.db, "Asset/StandardNote", {{"AssetID", 300}, {"StandardNote", "Keys"}});
+        InsertRow(*site.db, "AutoNotes", {{"AssetID", 300}, {"StandardNote", "Keys"}});
         prompt.expectMessage(Prompt::AnswerYes, "Delete Desk 300");
         prompt.expectMessage(Prompt::AnswerYes, "2 reservations exist for this asset in the database and will be deleted too.  Do you wish to continue?");
         QVERIFY(AssetEntity(*site.db).Delete(assetInfo(300, "Desk 300")));
@@ -289,7 +290,7 @@ private slots:
         ScriptedPrompt prompt;
         site.asset(300, "Desk 300");
         site.reservation(300, "2026-03-03 08:00:00", "2026-03-03 09:00:00");
-        site.run("INSERT INTO \"Asset/Area\" (AssetID, AreaName) VALUES (300, 'North')");
+        addAssetArea(*site.db, 300, "North");
         site.breakWritesTo("Asset");
         prompt.expectMessage(Prompt::AnswerYes);
         prompt.expectMessage(Prompt::AnswerYes, "1 reservations exist");
@@ -334,7 +335,7 @@ private slots:
         site.run(QString(sql).replace("NOT NULL ", ""));
         site.asset(300, "Desk 300");
         site.asset(301, "Desk 301");
-        site.run("INSERT INTO AssetLink (AssetID, LinkID) VALUES (300, 301)");
+        addLink(*site.db, 300, 301);
         const int readable = site.reservation(300, "2026-03-03 08:00:00", "2026-03-03 09:00:00");
         const int unreadable = site.reservation(300, "2026-03-04 08:00:00", "2026-03-04 09:00:00");
         site.reservation(301, "2026-03-03 08:00:00", "2026-03-03 09:00:00", {{"EventType", "UNAVAILABLE"}, {"Link", readable}});
@@ -360,12 +361,14 @@ private slots:
         site.asset(301, "Desk 301");
         site.person("Lee", "Kim", {{"Asset", 301}});
         site.person("Park", "Jo", {{"Asset", 300}});
-        site.run("INSERT INTO SearchProfile (SearchProfile, Priority, AssetID) VALUES "
-                 "('Quiet', 1, 301), ('Quiet', 2, 300), ('Only 301', 1, 301)");
-        site.run("INSERT INTO SearchProfile (SearchProfile, Priority, EventType, Area) VALUES ('Quiet', 3, 'Desk', 'North')");
-        site.run("INSERT INTO ExWaitList (AssetID, LastName, \"End\") VALUES (301, 'Lee', '2026-04-01 00:00:00'), "
-                 "(300, 'Park', '2026-04-01 00:00:00'), (0, 'Kim', '2026-04-01 00:00:00')");
-        site.run("INSERT INTO AssetLink (AssetID, LinkID) VALUES (300, 301)");
+        addProfileStep(*site.db, {.profile = "Quiet", .priority = 1, .asset = 301});
+        addProfileStep(*site.db, {.profile = "Quiet", .priority = 2, .asset = 300});
+        addProfileStep(*site.db, {.profile = "Only 301", .priority = 1, .asset = 301});
+        addProfileStep(*site.db, {.profile = "Quiet", .priority = 3, .eventType = "Desk", .area = "North"});
+        addWaitListEntry(*site.db, {.asset = 301, .end = At(2026, 4, 1), .last = "Lee"});
+        addWaitListEntry(*site.db, {.asset = 300, .end = At(2026, 4, 1), .last = "Park"});
+        addWaitListEntry(*site.db, {.asset = 0, .end = At(2026, 4, 1), .last = "Kim"});
+        addLink(*site.db, 300, 301);
         QVERIFY(site.lists.LoadAllLists());
         QVERIFY(site.lists.searchProfiles().contains("Only 301"));
 
@@ -423,11 +426,11 @@ private slots:
     {
         EntitySite site;
         ScriptedPrompt prompt;
-        site.run("INSERT INTO EventType (Name) VALUES ('Unavailable')");
+        addEventType(*site.db, "Unavailable");
         for (const char *type : {"UNAVAILABLE", "Unavailable", "unavailable"}) {
             site.reservation(300, "2026-03-03 08:00:00", "2026-03-03 09:00:00", {{"EventType", type}});
-            site.run("INSERT INTO \"Asset/Event\" (AssetID, EventType) VALUES (300, :t)", {{"t", type}});
-            site.run("INSERT INTO AutoNotes (AssetID, EventType) VALUES (300, :t)", {{"t", type}});
+            addAssetEventType(*site.db, 300, type);
+            InsertRow(*site.db, "AutoNotes", {{"AssetID", 300}, {"EventType", type}});
         }
         prompt.expectInput("Closed");
         QString name = "Unavailable";
@@ -476,13 +479,12 @@ private slots:
             const QString table = column.section('.', 0, 0);
             const QString field = column.section('.', 1);
             if (table == "Person")
-                site.run(QStringLiteral("INSERT INTO Person (LastName, FirstName, \"%1\") VALUES (:l, 'x', 'North')").arg(field),
-                         {{"l", field}});
+                addPerson(*site.db, {.last = field, .first = "x", .more = {{field, "North"}}});
             else
-                site.run(QStringLiteral("INSERT INTO \"%1\" (\"%2\") VALUES ('North')").arg(table, field));
+                InsertRow(*site.db, table, {{field, "North"}});
         }
         if (!all.contains("Area.Name") && kind == NameEntity::Area)
-            site.run("INSERT INTO Area (Name) VALUES ('North')");
+            addArea(*site.db, "North");
         prompt.expectInput(typed);
         QString name = "North";
         QVERIFY(NameEntity(NameEntity::Kind(kind), *site.db).Rename(name));
@@ -503,8 +505,9 @@ private slots:
     {
         EntitySite site;
         ScriptedPrompt prompt;
-        site.run("INSERT INTO Area (Name) VALUES ('North')");
-        site.run("INSERT INTO \"Asset/Area\" (AssetID, AreaName) VALUES (300, 'North'), (301, 'NORTH')");
+        addArea(*site.db, "North");
+        addAssetArea(*site.db, 300, "North");
+        addAssetArea(*site.db, 301, "NORTH");
         site.person("Lee", "Kim", {{"Area", "NORTH"}});
         QString name = "North";
         QVERIFY(NameEntity(NameEntity::Area, *site.db).Rename(name, QString("South")));
@@ -531,10 +534,11 @@ private slots:
         QFETCH(QString, message);
         EntitySite site;
         ScriptedPrompt prompt;
-        for (const char *sql : {"INSERT INTO Area (Name) VALUES ('North')", "INSERT INTO Organization (Name) VALUES ('North')",
-                                "INSERT INTO EventType (Name) VALUES ('North')", "INSERT INTO SearchProfile (SearchProfile) VALUES ('North')",
-                                "INSERT INTO Storage (StorageID) VALUES ('North')"})
-            site.run(sql);
+        addArea(*site.db, "North");
+        addOrganization(*site.db, "North");
+        addEventType(*site.db, "North");
+        addProfileStep(*site.db, {.profile = "North"});
+        addStorage(*site.db, "North");
         prompt.expectInput(typed);
         if (!message.isEmpty())
             prompt.expectMessage(Prompt::AnswerOk, message);
@@ -558,12 +562,12 @@ private slots:
     {
         EntitySite site;
         ScriptedPrompt prompt;
-        site.run("INSERT INTO EventType (Name) VALUES ('Desk')");
-        site.run("INSERT INTO \"Asset/Event\" (AssetID, EventType) VALUES (300, 'Desk')");
+        addEventType(*site.db, "Desk");
+        addAssetEventType(*site.db, 300, "Desk");
         site.person("Lee", "Kim", {{"EventType", "Desk"}});
-        site.run("INSERT INTO AutoNotes (AssetID, EventType) VALUES (300, 'Desk')");
+        InsertRow(*site.db, "AutoNotes", {{"AssetID", 300}, {"EventType", "Desk"}});
         site.breakWritesTo("EventType/StandardNote");
-        site.run("INSERT INTO \"EventType/StandardNote\" (EventType, StandardNote) VALUES ('Desk', 'Keys')");
+        InsertRow(*site.db, "EventType/StandardNote", {{"EventType", "Desk"}, {"StandardNote", "Keys"}});
         prompt.expectMessage(Prompt::AnswerIgnore, "disk says no");
         QString name = "Desk";
         QVERIFY(!NameEntity(NameEntity::EventType, *site.db).Rename(name, QString("Office")));
@@ -607,7 +611,7 @@ private slots:
         EntitySite site;
         ScriptedPrompt prompt;
         for (const QString &column : gone + kept)
-            site.run(QStringLiteral("INSERT INTO \"%1\" (\"%2\") VALUES ('North')").arg(column.section('.', 0, 0), column.section('.', 1)));
+            InsertRow(*site.db, column.section('.', 0, 0), {{column.section('.', 1), "North"}});
         QVariantMap fields;
         for (const QString &field : emptied)
             fields.insert(field, "North");
@@ -633,7 +637,7 @@ private slots:
     {
         EntitySite site;
         ScriptedPrompt prompt;
-        site.run("INSERT INTO Storage (StorageID) VALUES ('Attic')");
+        addStorage(*site.db, "Attic");
         site.person("Lee", "Kim", {{"Storage", "Attic"}});
         site.person("Lee", "Sam", {{"Storage", "attic"}});
         prompt.expectMessage(Prompt::AnswerYes, "Delete Attic");
@@ -659,5 +663,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestEntityCascades)
+QTEST_GUILESS_MAIN(tst_EntityCascades)
 #include "tst_entity_cascades.moc"

@@ -9,7 +9,7 @@
 
 // The main list's add, rename, delete and open commands with their lists, the
 // find-or-create checks, record copies, the link editor's storage and the asset editor.
-class TestEntityListCommands : public QObject
+class tst_EntityListCommands : public QObject
 {
     Q_OBJECT
 
@@ -94,13 +94,17 @@ private slots:
         FakeWindows windows;
         site.asset(300, "Model Desk", {{"MaxOccupancy", 4}, {"DefaultExtension", "4411"}, {"CostDay", 50000}, {"Description", QVariant()}});
         site.asset(301, "Old Desk");
-        site.run("INSERT INTO \"Asset/Area\" (AssetID, AreaName) VALUES (300, 'North'), (300, 'East'), (300, NULL), (301, 'West')");
-        site.run("INSERT INTO \"Asset/Event\" (AssetID, EventType) VALUES (300, 'Desk')");
-        site.run("INSERT INTO \"Asset/Organization\" (AssetID, Orgainzation) VALUES (300, 'Acme')");
-        site.run("INSERT INTO \"Asset/Person\" (AssetID, LastName, FirstName) VALUES (300, 'Lee', 'Kim')");
-        site.run("INSERT INTO \"Asset/StandardNote\" (AssetID, StandardNote) VALUES (300, 'Keys')");
-        site.run("INSERT INTO AutoNotes (AssetID, StandardNote, EventType) VALUES (300, 'Keys', 'Desk')");
-        site.run("INSERT INTO AssetLink (AssetID, LinkID) VALUES (300, 301)");
+        addAssetArea(*site.db, 300, "North");
+        addAssetArea(*site.db, 300, "East");
+        // A link row without an area, as no program of ours writes one: it is copied as it is.
+        site.run("INSERT INTO \"Asset/Area\" (AssetID, AreaName) VALUES (300, NULL)");
+        addAssetArea(*site.db, 301, "West");
+        addAssetEventType(*site.db, 300, "Desk");
+        InsertRow(*site.db, "Asset/Organization", {{"AssetID", 300}, {"Orgainzation", "Acme"}});
+        InsertRow(*site.db, "Asset/Person", {{"AssetID", 300}, {"LastName", "Lee"}, {"FirstName", "Kim"}});
+        InsertRow(*site.db, "Asset/StandardNote", {{"AssetID", 300}, {"StandardNote", "Keys"}});
+        InsertRow(*site.db, "AutoNotes", {{"AssetID", 300}, {"StandardNote", "Keys"}, {"EventType", "Desk"}});
+        addLink(*site.db, 300, 301);
         QVERIFY(site.lists.LoadAllLists());
         windows.newAssets.append({"Copy Desk", "model desk", false, false});
         ListCommands(site.lists).AddListItem(ListKind::Locations);
@@ -145,7 +149,7 @@ private slots:
         ScriptedPrompt prompt;
         FakeWindows windows;
         site.person("Lee", "Kim", {{"Organization", "Acme"}, {"Phone", "555"}, {"Storage", QVariant()}});
-        site.run("INSERT INTO Phones (LastName, FirstName, Number) VALUES ('Lee', 'Kim', '1')");
+        InsertRow(*site.db, "Phones", {{"LastName", "Lee"}, {"FirstName", "Kim"}, {"Number", "1"}});
         QVERIFY(site.lists.LoadAllLists());
         windows.newPersons.append({"  Park ", " Jo ", "Lee, Kim"});
         ListCommands(site.lists).AddListItem(16);
@@ -345,7 +349,7 @@ private slots:
         EntitySite site;
         ScriptedPrompt prompt;
         FakeWindows windows;
-        site.run("INSERT INTO Area (Name) VALUES ('North')");
+        addArea(*site.db, "North");
         prompt.expectInput("NORTH");
         prompt.expectMessage(Prompt::AnswerOk, "An Area record already exists with that name");
         ListCommands(site.lists).AddListItem(28);
@@ -362,8 +366,9 @@ private slots:
         site.person("Carter", "Ann");
         site.asset(300, "Desk 300");
         site.asset(301, "Desk 301");
-        site.run("INSERT INTO Storage (StorageID) VALUES ('Attic'), ('Cellar')");
-        site.run("INSERT INTO SearchProfile (SearchProfile) VALUES ('Attic')");
+        addStorage(*site.db, "Attic");
+        addStorage(*site.db, "Cellar");
+        addProfileStep(*site.db, {.profile = "Attic"});
         QVERIFY(site.lists.LoadAllLists());
         ListCommands commands(site.lists);
 
@@ -397,7 +402,8 @@ private slots:
         EntitySite site;
         ScriptedPrompt prompt;
         FakeWindows windows;
-        site.run("INSERT INTO Organization (Name) VALUES ('Acme'), ('Beta')");
+        addOrganization(*site.db, "Acme");
+        addOrganization(*site.db, "Beta");
         QVERIFY(site.lists.LoadAllLists());
         ListCommands commands(site.lists);
         prompt.expectMessage(Prompt::AnswerNo, "Ok to delete organization: Acme");
@@ -416,7 +422,7 @@ private slots:
         EntitySite site;
         ScriptedPrompt prompt;
         FakeWindows windows;
-        site.run("INSERT INTO Storage (StorageID) VALUES ('Attic')");
+        addStorage(*site.db, "Attic");
         site.person("Lee", "Kim");
         site.person("Lee", "Sam");
         QVERIFY(site.lists.LoadAllLists());
@@ -441,7 +447,7 @@ private slots:
         EntitySite site;
         ScriptedPrompt prompt;
         FakeWindows windows;
-        site.run("INSERT INTO Organization (Name) VALUES ('Acme')");
+        addOrganization(*site.db, "Acme");
         QVERIFY(site.lists.LoadAllLists());
         ListCommands commands(site.lists);
         QVERIFY(commands.OrganizationFindOrCreate("ACME"));
@@ -500,10 +506,12 @@ private slots:
         ScriptedPrompt prompt;
         site.asset(300, "Desk 300");
         site.asset(301, "Desk 301");
-        site.run("INSERT INTO Area (Name) VALUES ('North'), ('East')");
-        site.run("INSERT INTO EventType (Name) VALUES ('Desk'), ('Office')");
-        site.run("INSERT INTO \"Asset/Area\" (AssetID, AreaName) VALUES (300, 'North')");
-        site.run("INSERT INTO \"Asset/Event\" (AssetID, EventType) VALUES (300, 'Desk')");
+        addArea(*site.db, "North");
+        addArea(*site.db, "East");
+        addEventType(*site.db, "Desk");
+        addEventType(*site.db, "Office");
+        addAssetArea(*site.db, 300, "North");
+        addAssetEventType(*site.db, 300, "Desk");
         site.person("Lee", "Kim", {{"Organization", "Acme"}, {"EventType", "Desk"}, {"Storage", "Attic"}, {"SearchProfile", "Quiet"}});
         site.person("Lee", "Sam");
         QVERIFY(site.lists.LoadAllLists());
@@ -570,5 +578,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestEntityListCommands)
+QTEST_GUILESS_MAIN(tst_EntityListCommands)
 #include "tst_entity_listcmds.moc"

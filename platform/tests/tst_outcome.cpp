@@ -2,7 +2,7 @@
 
 #include <QtTest>
 
-class TestOutcome : public QObject
+class tst_Outcome : public QObject
 {
     Q_OBJECT
 
@@ -11,7 +11,7 @@ private slots:
     void resultCarriesValueOrReason();
 };
 
-void TestOutcome::outcomeKinds()
+void tst_Outcome::outcomeKinds()
 {
     QVERIFY(Outcome().isDone());
     QVERIFY(bool(Outcome::done()));
@@ -28,7 +28,7 @@ void TestOutcome::outcomeKinds()
     QCOMPARE(failed.number(), 10);
 }
 
-void TestOutcome::resultCarriesValueOrReason()
+void tst_Outcome::resultCarriesValueOrReason()
 {
     const Result<int> made = 42;
     QVERIFY(made);
@@ -47,5 +47,5 @@ void TestOutcome::resultCarriesValueOrReason()
     QVERIFY(empty.isFailed());
 }
 
-QTEST_GUILESS_MAIN(TestOutcome)
+QTEST_GUILESS_MAIN(tst_Outcome)
 #include "tst_outcome.moc"

@@ -7,6 +7,7 @@
 #include "Clock.h"
 #include "Database.h"
 #include "Schema.h"
+#include "SiteBuilder.h"
 #include "SwitchLink.h"
 #include "TestDataDir.h"
 
@@ -104,23 +105,24 @@ public:
                      {"OutClass", outClass}, {"Site", site}});
     }
 
+    // A desk wired to `gateway`.
     bool addAsset(int id, const QVariant &gateway, const QVariant &extension = QStringLiteral("4123.1"),
                   const QVariant &extension2 = QStringLiteral("45.12"))
     {
-        return exec(QStringLiteral("INSERT INTO Asset (AssetID, Name, Location, PbxGateway, DefaultExtension,"
-                                   " DefaultExtension2, Port, Jack, StationType)"
-                                   " VALUES (:Id, :Name, 1, :Gateway, :Ext, :Ext2, '01-02-03', 'J17', '2616')"),
-                    {{"Id", id}, {"Name", QStringLiteral("Desk %1").arg(id)}, {"Gateway", gateway},
-                     {"Ext", extension}, {"Ext2", extension2}});
+        ::addAsset(*db, {.id = id, .name = QStringLiteral("Desk %1").arg(id),
+                         .more = {{"PbxGateway", gateway}, {"DefaultExtension", extension},
+                                  {"DefaultExtension2", extension2}, {"Port", "01-02-03"}, {"Jack", "J17"},
+                                  {"StationType", "2616"}}});
+        return !QTest::currentTestFailed();
     }
 
     bool addPerson(const QString &last, const QString &first, const QVariant &area3 = QStringLiteral("North"),
                    const QVariant &key = QStringLiteral("12"), const QVariant &site = QStringLiteral("1"))
     {
-        return exec(QStringLiteral("INSERT INTO Person (LastName, FirstName, \"Extension\", Len, \"Key\", Area, Area2,"
-                                   " Area3, SiteID, Code1) VALUES (:Last, :First, '5012.7', '0045', :Key, 'South',"
-                                   " NULL, :Area3, :Site, '4711')"),
-                    {{"Last", last}, {"First", first}, {"Key", key}, {"Area3", area3}, {"Site", site}});
+        ::addPerson(*db, {.last = last, .first = first, .area = QStringLiteral("South"),
+                          .more = {{"Extension", "5012.7"}, {"Len", "0045"}, {"Key", key}, {"Area3", area3},
+                                   {"SiteID", site}, {"Code1", "4711"}}});
+        return !QTest::currentTestFailed();
     }
 
     bool addPhone(const QString &last, const QString &first, const QString &type, const QString &number)
@@ -134,11 +136,9 @@ public:
                         const QDateTime &start, const QDateTime &end, qint64 link = 0,
                         const QString &eventType = QString())
     {
-        return exec(QStringLiteral("INSERT INTO Reservation (ID, Asset, Start, \"End\", Name, LastName, FirstName,"
-                                   " Link, EventType) VALUES (:Id, :Asset, :Start, :End, :Name, :Last, :First, :Link,"
-                                   " :EventType)"),
-                    {{"Id", id}, {"Asset", asset}, {"Start", Database::toSql(start)}, {"End", Database::toSql(end)},
-                     {"Name", name}, {"Last", last}, {"First", first}, {"Link", link}, {"EventType", eventType}});
+        ::addReservation(*db, {.id = id, .asset = asset, .start = start, .end = end, .last = last, .first = first,
+                               .eventType = eventType, .link = link, .more = {{"Name", name}}});
+        return !QTest::currentTestFailed();
     }
 
     // Gateway SW1 in the gateway directory, desk 301 on it, and reservation 5078 of
