@@ -186,8 +186,8 @@ void frmExSearch::Form_Activate()
     m_list = std::make_unique<SearchProfileList>(*db);
     m_list->setReferenceLists(&lists());
     m_list->setName(strName);
-    while (!m_list->LoadSearch()) {
-        if (HandleError(FromDbError(m_list->lastError()), kModule, QStringLiteral("Form_Activate"),
+    for (Outcome loaded = m_list->LoadSearch(); !loaded; loaded = m_list->LoadSearch()) {
+        if (HandleError(FromDbError({loaded.number(), loaded.reason()}), kModule, QStringLiteral("Form_Activate"),
                         QStringLiteral("Loading Search Profile"))
             != Prompt::AnswerRetry)
             break;
@@ -307,8 +307,8 @@ void frmExSearch::cmdDelete_Click()
 bool frmExSearch::saveProfile()
 {
     const Busy busy;
-    while (!m_list->Save()) {
-        if (HandleError(FromDbError(m_list->lastError()), kModule, QStringLiteral("Save"),
+    for (Outcome saved = m_list->Save(); !saved; saved = m_list->Save()) {
+        if (HandleError(FromDbError({saved.number(), saved.reason()}), kModule, QStringLiteral("Save"),
                         QStringLiteral("Saving Search Profile"))
             != Prompt::AnswerRetry)
             return false;

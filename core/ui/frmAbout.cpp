@@ -130,7 +130,7 @@ void frmAbout::load()
             break;
         }
         const AppError error{53, QStringLiteral("File not found: ") + program, QStringLiteral("Deskora")};
-        if (HandleError(error, module, procedure, task) != 4)
+        if (HandleError(error, module, procedure, task) != Prompt::AnswerRetry)
             break;
     }
 

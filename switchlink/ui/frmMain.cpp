@@ -155,16 +155,13 @@ bool frmMain::load()
 
     // Only at start: a missing database, a hold or the log-off time end the program here,
     // without a message, since pbxlink has no progress window to show it in.
-    AppError error;
-    switch (CheckShutdown(&error)) {
-    case ShutdownCheck::Ending:
+    const Result<ShutdownCheck> check = CheckShutdown();
+    if (check && *check == ShutdownCheck::Ending)
         return false;
-    case ShutdownCheck::BadSetting:
+    if (!check) {
         m_link->countError();
-        m_link->PostMessage(SwitchErrors::errorLine(error) + QStringLiteral(" While Reading Setting Actions/Logoff"));
-        break;
-    case ShutdownCheck::Continue:
-        break;
+        m_link->PostMessage(SwitchErrors::errorLine(FromOutcome(check.outcome()))
+                            + QStringLiteral(" While Reading Setting Actions/Logoff"));
     }
     m_link->PostMessage(QStringLiteral("Started:"));
     Timer1->start();
