@@ -110,8 +110,12 @@ bool LargeSite::generate(const QString &dataDir, QString *error)
     }
     for (const Schema::Kind kind : {Schema::Kind::Main, Schema::Kind::Log, Schema::Kind::Language}) {
         const QString path = dir.filePath(Schema::fileName(kind));
-        if ((kind == Schema::Kind::Main || !QFile::exists(path)) && !Schema::createDatabase(path, kind, error))
+        if (kind != Schema::Kind::Main && QFile::exists(path))
+            continue;
+        if (const Outcome made = Schema::createDatabase(path, kind); !made) {
+            *error = made.reason();
             return false;
+        }
     }
 
     DbError dbError;

@@ -162,9 +162,9 @@ int main(int argc, char **argv)
         if (!asset)
             break;
         fill(r, asset, start, 1);
-        int id = 0;
-        const double ms = TimedMs([&] { id = r.Add(); });
-        if (id > 0)
+        bool added = false;
+        const double ms = TimedMs([&] { added = r.Add().hasValue(); });
+        if (added)
             add.ms.push_back(ms);
         else
             ++add.refused;
@@ -177,16 +177,16 @@ int main(int argc, char **argv)
         if (!asset)
             break;
         fill(r, asset, start, 1);
-        const int id = r.Add();
-        if (id <= 0 || r.SetCurrent(id) != id) {
+        const Result<int> id = r.Add();
+        if (!id || !r.SetCurrent(*id)) {
             ++move.refused;
             continue;
         }
         r.setDtmStart(start.addSecs(3600));
         r.setDtmEnd(start.addSecs(3600 * 2 + 1800));
-        int result = 0;
-        const double ms = TimedMs([&] { result = r.Save(); });
-        if (result == id)
+        bool saved = false;
+        const double ms = TimedMs([&] { saved = r.Save().isDone(); });
+        if (saved)
             move.ms.push_back(ms);
         else
             ++move.refused;
@@ -204,7 +204,7 @@ int main(int argc, char **argv)
          {QStringLiteral("n"), iterations}});
     for (const DbRow &source : sources) {
         const int id = int(source.integer(QStringLiteral("ID")));
-        if (r.SetCurrent(id) != id)
+        if (!r.SetCurrent(id))
             continue;
         const int asset = r.nAsset();
         QDateTime start;
@@ -214,9 +214,9 @@ int main(int argc, char **argv)
             continue;
         r.setDtmStart(start);
         r.setDtmEnd(start.addSecs(3600));
-        int result = 0;
-        const double ms = TimedMs([&] { result = r.Copy(); });
-        if (result > 0)
+        bool copied = false;
+        const double ms = TimedMs([&] { copied = r.Copy().hasValue(); });
+        if (copied)
             copy.ms.push_back(ms);
         else
             ++copy.refused;

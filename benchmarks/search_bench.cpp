@@ -134,10 +134,11 @@ int main(int argc, char **argv)
         const QDate day = someDay();
         typeOnly.setSearchStart(QDateTime(day, QTime(0, 0), Qt::UTC));
         typeOnly.setSearchEnd(QDateTime(day.addDays(1), QTime(0, 0), Qt::UTC));
-        bool ok = false;
-        listMs.push_back(TimedMs([&] { listed += typeOnly.FillAvailableList(-1, &ok).size(); }));
-        if (!ok)
-            return fail(typeOnly.lastError().text);
+        Result<QStringList> names = QStringList();
+        listMs.push_back(TimedMs([&] { names = typeOnly.FillAvailableList(-1); }));
+        if (!names)
+            return fail(names.reason());
+        listed += names->size();
     }
 
     // The first free place of the space type in one area, for a day.
@@ -150,10 +151,11 @@ int main(int argc, char **argv)
         inArea.setArea(QStringLiteral("Area %1").arg(1 + int(rng.bounded(20)), 2, 10, QLatin1Char('0')));
         inArea.setSearchStart(QDateTime(day, QTime(0, 0), Qt::UTC));
         inArea.setSearchEnd(QDateTime(day.addDays(1), QTime(0, 0), Qt::UTC));
-        bool ok = false;
-        firstMs.push_back(TimedMs([&] { found += inArea.exSearchResult(-1, &ok) > 0; }));
-        if (!ok)
-            return fail(inArea.lastError().text);
+        Result<int> asset = 0;
+        firstMs.push_back(TimedMs([&] { asset = inArea.exSearchResult(-1); }));
+        if (!asset)
+            return fail(asset.reason());
+        found += *asset > 0;
     }
 
     // A person's whole search: their list, then the first free place over it.
@@ -162,7 +164,7 @@ int main(int argc, char **argv)
     for (int i = 0; i < iterations; ++i) {
         const int person = int(rng.bounded(persons));
         const QDateTime start(someDay(), QTime(8 + int(rng.bounded(8)), 0), Qt::UTC);
-        int asset = 0;
+        Result<int> asset = 0;
         personMs.push_back(TimedMs([&] {
             SearchProfileList list(*db);
             list.ReadFromPerson(LargeSite::lastName(person), LargeSite::firstName(person));
@@ -170,9 +172,9 @@ int main(int argc, char **argv)
             list.setSearchEnd(start.addSecs(3600 * (1 + rng.bounded(4))));
             asset = list.exSearch();
         }));
-        if (asset < 0)
-            return fail(QStringLiteral("a person's search failed"));
-        offered += asset > 0;
+        if (!asset)
+            return fail(QStringLiteral("a person's search failed: ") + asset.reason());
+        offered += *asset > 0;
     }
 
     out << Qt::endl

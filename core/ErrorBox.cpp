@@ -6,8 +6,6 @@
 #include "Prompt.h"
 #include "Shutdown.h"
 
-int ErrorBoxAnswer = 0;
-
 QString ErrorBoxText(const AppError &error, const std::optional<QString> &module,
                      const std::optional<QString> &procedure, const std::optional<QString> &task)
 {
@@ -22,30 +20,34 @@ QString ErrorBoxText(const AppError &error, const std::optional<QString> &module
     return text;
 }
 
-void ReportError(const AppError &error, std::optional<QString> module,
-                 std::optional<QString> procedure, std::optional<QString> task)
+Prompt::Answer ReportError(const AppError &error, std::optional<QString> module,
+                           std::optional<QString> procedure, std::optional<QString> task)
 {
     const QString text = ErrorBoxText(error, module, procedure, task);
     const Prompt::Answer answer = Prompt::instance().message(
         text, Prompt::AbortRetryIgnore, Prompt::Exclamation, error.source + QStringLiteral(" Error"));
-    ErrorBoxAnswer = answer;
     if (answer == Prompt::AnswerAbort) {
         // Abort ends the program at once, without a further question.
         UnloadAll();
         AppControl::requestQuit();
-        return;
+        return answer;
     }
     ShowProgress(QString());
+    return answer;
 }
 
-int HandleError(const AppError &error, const QString &module, const QString &procedure,
-                const QString &task)
+Prompt::Answer HandleError(const AppError &error, const QString &module, const QString &procedure,
+                           const QString &task)
 {
-    ReportError(error, module, procedure, task.isEmpty() ? QStringLiteral("undefined") : task);
-    return ErrorBoxAnswer;
+    return ReportError(error, module, procedure, task.isEmpty() ? QStringLiteral("undefined") : task);
 }
 
 AppError FromDbError(const DbError &error)
 {
     return AppError{error.code, error.text, QStringLiteral("Database")};
+}
+
+AppError FromOutcome(const Outcome &failure)
+{
+    return AppError{failure.number(), failure.reason(), QStringLiteral("Deskora")};
 }

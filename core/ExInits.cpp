@@ -57,10 +57,10 @@ bool OpenMainDatabase()
         }
 
         // The error number stands in the place of the module caption.
-        ReportError(FromDbError(error), QString::number(error.code));
-        if (ErrorBoxAnswer == Prompt::AnswerRetry)
+        const Prompt::Answer answer = ReportError(FromDbError(error), QString::number(error.code));
+        if (answer == Prompt::AnswerRetry)
             continue;
-        if (ErrorBoxAnswer == Prompt::AnswerIgnore) {
+        if (answer == Prompt::AnswerIgnore) {
             UnloadAll();
             AppControl::requestQuit();
         }

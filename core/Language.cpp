@@ -43,7 +43,7 @@ void endProgram()
 // The error box of the loader; Ignore ends the program as Abort does.
 Next reportLoadError(const AppError &error)
 {
-    const int answer = HandleError(error, kModule, kProcedure, kTask);
+    const Prompt::Answer answer = HandleError(error, kModule, kProcedure, kTask);
     if (answer == Prompt::AnswerRetry)
         return Next::Retry;
     if (answer == Prompt::AnswerIgnore)
@@ -73,8 +73,8 @@ Next offerRepair(const QString &path)
     // Retry opens the file again (and so asks again), Ignore goes on without translations.
     const AppError error{DbError::Damaged, why.isEmpty() ? path + QStringLiteral(" could not be repaired.") : why,
                          QStringLiteral("Database")};
-    const int answer = HandleError(error, QStringLiteral("Intro Form"), QStringLiteral("Load"),
-                                   QStringLiteral("Loading Main Form"));
+    const Prompt::Answer answer = HandleError(error, QStringLiteral("Intro Form"), QStringLiteral("Load"),
+                                              QStringLiteral("Loading Main Form"));
     if (answer == Prompt::AnswerRetry)
         return Next::Retry;
     return answer == Prompt::AnswerIgnore ? Next::GoOn : Next::Ending;

@@ -131,8 +131,8 @@ Outcome ReferenceLists::LoadAssets()
         "SELECT AssetID, Name, Description, Location, LocationLvl, LocationX, LocationY FROM Asset ORDER BY AssetID");
     for (Outcome loaded = read(sql, &rows); !loaded; loaded = read(sql, &rows)) {
         Prompt::instance().setBusy(false);
-        const int answer = HandleError(FromDbError({loaded.number(), loaded.reason()}), kModule,
-                                       QStringLiteral("Fill Asset Collection"), QStringLiteral("undefined"));
+        const Prompt::Answer answer = HandleError(FromDbError({loaded.number(), loaded.reason()}), kModule,
+                                                  QStringLiteral("Fill Asset Collection"), QStringLiteral("undefined"));
         if (answer != Prompt::AnswerRetry || AppControl::quitRequested())
             return Outcome::done();
         Prompt::instance().setBusy(true);

@@ -2,7 +2,6 @@
 
 #include "AppControl.h"
 #include "Clock.h"
-#include "ErrorBox.h"
 #include "ExInits.h"
 #include "Formats.h"
 #include "GuiMisc.h"
@@ -36,25 +35,18 @@ ShutdownCheck endProgram()
     return ShutdownCheck::Ending;
 }
 
-// Actions/Logoff as a 16-bit whole number. False with the error filled in when the stored
-// text is not a number (type mismatch) or does not fit (overflow).
-bool readLogoffMinute(qint16 *minute, AppError *error)
+// Actions/Logoff as a 16-bit whole number; Failed when the stored text is not a number
+// (type mismatch) or does not fit (overflow).
+Result<qint16> readLogoffMinute()
 {
     const SettingKey &key = SettingKeys::ActionsLogoff;
     bool ok = false;
     const int value = ReadSettingInt(key, &ok);
-    if (ok && value >= std::numeric_limits<qint16>::min() && value <= std::numeric_limits<qint16>::max()) {
-        *minute = qint16(value);
-        return true;
-    }
-    if (error) {
-        const QString stored = ReadSetting(key);
-        if (ReadsAsNumber(stored))
-            *error = AppError{6, QStringLiteral("Overflow"), QStringLiteral("Deskora")};
-        else
-            *error = AppError{13, QStringLiteral("Type mismatch"), QStringLiteral("Deskora")};
-    }
-    return false;
+    if (ok && value >= std::numeric_limits<qint16>::min() && value <= std::numeric_limits<qint16>::max())
+        return qint16(value);
+    if (ReadsAsNumber(ReadSetting(key)))
+        return Outcome::failed(QStringLiteral("Overflow"), 6);
+    return Outcome::failed(QStringLiteral("Type mismatch"), 13);
 }
 
 } // namespace
@@ -66,7 +58,7 @@ QString UpdateMarkerReason()
                           "it puts the old database back.");
 }
 
-ShutdownCheck CheckShutdown(AppError *error)
+Result<ShutdownCheck> CheckShutdown()
 {
     // Releasing read locks and refreshing the engine's cache need nothing here: every
     // statement is read to its end before control returns.
@@ -104,8 +96,12 @@ ShutdownCheck CheckShutdown(AppError *error)
         return endProgram();
     }
 
-    if (g_logoffMinute == 0 && !readLogoffMinute(&g_logoffMinute, error))
-        return ShutdownCheck::BadSetting;
+    if (g_logoffMinute == 0) {
+        const Result<qint16> minute = readLogoffMinute();
+        if (!minute)
+            return minute.outcome();
+        g_logoffMinute = *minute;
+    }
     if (g_logoffMinute < 1441) {
         const QTime now = Clock::instance().now().time();
         const int m = g_logoffMinute - (now.hour() * 60 + now.minute());

@@ -1,18 +1,17 @@
 #pragma once
 
+#include "Outcome.h"
+
 #include <QDate>
 #include <QString>
 
 #include <functional>
 
-struct AppError;
-
 // The shutdown check and the one orderly exit.
 
 enum class ShutdownCheck {
-    Continue,   // nothing stops the program
-    Ending,     // the program is ending (quit requested)
-    BadSetting, // Actions/Logoff is not a number: the caller reports the error filled in
+    Continue, // nothing stops the program
+    Ending,   // the program is ending (quit requested)
 };
 
 // The file in the data directory that dbmigrate keeps there from just before it takes
@@ -27,8 +26,9 @@ QString UpdateMarkerReason();
 // Ends the program when a database update is in progress or was interrupted (the update
 // marker), the database is missing, an administrative hold (HOLD.TXT in the data
 // directory) is placed, or the log-off time has come; warns in the five minutes before it.
-// Waits go through the Clock.
-ShutdownCheck CheckShutdown(AppError *error = nullptr);
+// Waits go through the Clock. Failed when Actions/Logoff is not a number (13 "Type
+// mismatch") or does not fit 16 bits (6 "Overflow"): the caller reports it (ShutdownError).
+Result<ShutdownCheck> CheckShutdown();
 
 // Forgets the log-off minute read by the first check (tests, and a program re-started in
 // the same process).

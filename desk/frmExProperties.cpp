@@ -48,6 +48,29 @@ frmExProperties::frmExProperties(QWidget *parent)
     auto *page = new QWidget(tabs);
     tabs->addTab(page, QStringLiteral("General"));
 
+    auto *pageLayout = new QVBoxLayout(page);
+    pageLayout->addLayout(buildDays(page));
+    chkPartial = new QCheckBox(QStringLiteral("Allow Partial Day Reservations"), page);
+    chkPartial->setObjectName(QStringLiteral("chkPartial"));
+    pageLayout->addWidget(chkPartial);
+    pageLayout->addWidget(buildHours(page));
+    chkShowCancel = new QCheckBox(QStringLiteral("Show Cancellation History"), page);
+    chkShowCancel->setObjectName(QStringLiteral("chkShowCancel"));
+    pageLayout->addWidget(chkShowCancel);
+    pageLayout->addWidget(buildLogFile(page));
+    pageLayout->addStretch(1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(tabs, 1);
+    layout->addLayout(buildButtons());
+    resize(420, 440);
+
+    CenterForm(this);
+    TranslateForm(this);
+}
+
+QLayout *frmExProperties::buildDays(QWidget *page)
+{
     auto *image = new QLabel(page);
     image->setObjectName(QStringLiteral("Image1"));
     image->setPixmap(MainImages::picture(1, 32));
@@ -85,9 +108,21 @@ frmExProperties::frmExProperties(QWidget *parent)
     connect(m_down, &QToolButton::clicked, this, [this] { stepDays(-1); });
     connect(Text1, &QLineEdit::textChanged, this, [this] { DigitsOnly(Text1); });
 
-    chkPartial = new QCheckBox(QStringLiteral("Allow Partial Day Reservations"), page);
-    chkPartial->setObjectName(QStringLiteral("chkPartial"));
+    auto *days = new QHBoxLayout;
+    days->addWidget(label2);
+    days->addWidget(Text1);
+    days->addWidget(upDown);
+    days->addStretch(1);
+    auto *intro = new QGridLayout;
+    intro->addWidget(image, 0, 0, 2, 1, Qt::AlignTop);
+    intro->addWidget(label1, 0, 1);
+    intro->addLayout(days, 1, 1);
+    intro->setColumnStretch(1, 1);
+    return intro;
+}
 
+QGroupBox *frmExProperties::buildHours(QWidget *page)
+{
     auto *frame1 = new QGroupBox(QStringLiteral("Default Start and End Times"), page);
     frame1->setObjectName(QStringLiteral("Frame1"));
     slStart = hourSlider(frame1, "slStart", 0, 23);
@@ -105,10 +140,11 @@ frmExProperties::frmExProperties(QWidget *parent)
     hours->addWidget(slEnd, 1, 1);
     connect(slStart, &QSlider::valueChanged, this, &frmExProperties::updateStartLabel);
     connect(slEnd, &QSlider::valueChanged, this, &frmExProperties::updateEndLabel);
+    return frame1;
+}
 
-    chkShowCancel = new QCheckBox(QStringLiteral("Show Cancellation History"), page);
-    chkShowCancel->setObjectName(QStringLiteral("chkShowCancel"));
-
+QGroupBox *frmExProperties::buildLogFile(QWidget *page)
+{
     auto *frame2 = new QGroupBox(QStringLiteral("Log File"), page);
     frame2->setObjectName(QStringLiteral("Frame2"));
     chkLogging = new QCheckBox(QStringLiteral("Enable Log File"), frame2);
@@ -118,25 +154,11 @@ frmExProperties::frmExProperties(QWidget *parent)
     auto *logs = new QVBoxLayout(frame2);
     logs->addWidget(chkLogging);
     logs->addWidget(chkComments);
+    return frame2;
+}
 
-    auto *days = new QHBoxLayout;
-    days->addWidget(label2);
-    days->addWidget(Text1);
-    days->addWidget(upDown);
-    days->addStretch(1);
-    auto *intro = new QGridLayout;
-    intro->addWidget(image, 0, 0, 2, 1, Qt::AlignTop);
-    intro->addWidget(label1, 0, 1);
-    intro->addLayout(days, 1, 1);
-    intro->setColumnStretch(1, 1);
-    auto *pageLayout = new QVBoxLayout(page);
-    pageLayout->addLayout(intro);
-    pageLayout->addWidget(chkPartial);
-    pageLayout->addWidget(frame1);
-    pageLayout->addWidget(chkShowCancel);
-    pageLayout->addWidget(frame2);
-    pageLayout->addStretch(1);
-
+QLayout *frmExProperties::buildButtons()
+{
     auto *ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("Command1"));
     ok->setDefault(true);
@@ -148,14 +170,7 @@ frmExProperties::frmExProperties(QWidget *parent)
     buttons->addStretch(1);
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(tabs, 1);
-    layout->addLayout(buttons);
-    resize(420, 440);
-
-    CenterForm(this);
-    TranslateForm(this);
+    return buttons;
 }
 
 void frmExProperties::showEvent(QShowEvent *event)

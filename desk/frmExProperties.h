@@ -3,6 +3,8 @@
 #include <QDialog>
 
 class QCheckBox;
+class QGroupBox;
+class QLayout;
 class QLabel;
 class QLineEdit;
 class QSlider;
@@ -31,6 +33,12 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The window is built in steps: the days before today, the default hours, the log
+    // file, the buttons.
+    QLayout *buildDays(QWidget *page);
+    QGroupBox *buildHours(QWidget *page);
+    QGroupBox *buildLogFile(QWidget *page);
+    QLayout *buildButtons();
     void stepDays(int step);
     void updateStartLabel();
     void updateEndLabel();

@@ -69,7 +69,15 @@ frmExSearch::frmExSearch(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmExSearch"));
     setModal(true);
+    buildControls();
+    buildLayout();
+    connectControls();
+    CenterForm(this);
+    TranslateForm(this);
+}
 
+void frmExSearch::buildControls()
+{
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     optSearch[0] = new QRadioButton(QStringLiteral("Single Location Search"), Frame1);
@@ -79,13 +87,6 @@ frmExSearch::frmExSearch(QWidget *parent)
     cbAsset = nameBox(Frame1, "cbAsset");
     cbEventType = nameBox(Frame1, "cbEventType");
     cbArea = nameBox(Frame1, "cbArea");
-    auto *eventLabel = new QLabel(QStringLiteral("Space Type"), Frame1);
-    eventLabel->setObjectName(QStringLiteral("Label1"));
-    eventLabel->setBuddy(cbEventType);
-    auto *areaLabel = new QLabel(QStringLiteral("Area"), Frame1);
-    areaLabel->setObjectName(QStringLiteral("Label2"));
-    areaLabel->setBuddy(cbArea);
-
     cmdAfter = button(Frame1, "cmdAfter", QStringLiteral("Insert Before"));
     cmdBefore = button(Frame1, "cmdBefore", QStringLiteral("Insert After"));
     cmdDelete = button(Frame1, "cmdDelete", QStringLiteral("Delete"));
@@ -97,6 +98,16 @@ frmExSearch::frmExSearch(QWidget *parent)
     cmdOK = button(this, "cmdOK", QStringLiteral("OK"));
     cmdCancel = button(this, "cmdCancel", QStringLiteral("Cancel"));
     cmdOK->setDefault(true);
+}
+
+void frmExSearch::buildLayout()
+{
+    auto *eventLabel = new QLabel(QStringLiteral("Space Type"), Frame1);
+    eventLabel->setObjectName(QStringLiteral("Label1"));
+    eventLabel->setBuddy(cbEventType);
+    auto *areaLabel = new QLabel(QStringLiteral("Area"), Frame1);
+    areaLabel->setObjectName(QStringLiteral("Label2"));
+    areaLabel->setBuddy(cbArea);
 
     // The step on the left, the insert and delete buttons on its right, the moves below.
     auto *step = new QGridLayout;
@@ -133,7 +144,10 @@ frmExSearch::frmExSearch(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Frame1);
     layout->addLayout(bottom);
+}
 
+void frmExSearch::connectControls()
+{
     connect(optSearch[0], &QRadioButton::toggled, this, [this](bool on) { if (on) optSearch_Click(0); });
     connect(optSearch[1], &QRadioButton::toggled, this, [this](bool on) { if (on) optSearch_Click(1); });
     connect(cmdFirst, &QPushButton::clicked, this, &frmExSearch::cmdFirst_Click);
@@ -146,9 +160,6 @@ frmExSearch::frmExSearch(QWidget *parent)
     connect(cmdOK, &QPushButton::clicked, this, &frmExSearch::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmExSearch::cmdCancel_Click);
     connect(cmdSelectPersons, &QPushButton::clicked, this, &frmExSearch::cmdSelectPersons_Click);
-
-    CenterForm(this);
-    TranslateForm(this);
 }
 
 frmExSearch::~frmExSearch() = default;
@@ -186,8 +197,8 @@ void frmExSearch::Form_Activate()
     m_list = std::make_unique<SearchProfileList>(*db);
     m_list->setReferenceLists(&lists());
     m_list->setName(strName);
-    while (!m_list->LoadSearch()) {
-        if (HandleError(FromDbError(m_list->lastError()), kModule, QStringLiteral("Form_Activate"),
+    for (Outcome loaded = m_list->LoadSearch(); !loaded; loaded = m_list->LoadSearch()) {
+        if (HandleError(FromDbError({loaded.number(), loaded.reason()}), kModule, QStringLiteral("Form_Activate"),
                         QStringLiteral("Loading Search Profile"))
             != Prompt::AnswerRetry)
             break;
@@ -307,8 +318,8 @@ void frmExSearch::cmdDelete_Click()
 bool frmExSearch::saveProfile()
 {
     const Busy busy;
-    while (!m_list->Save()) {
-        if (HandleError(FromDbError(m_list->lastError()), kModule, QStringLiteral("Save"),
+    for (Outcome saved = m_list->Save(); !saved; saved = m_list->Save()) {
+        if (HandleError(FromDbError({saved.number(), saved.reason()}), kModule, QStringLiteral("Save"),
                         QStringLiteral("Saving Search Profile"))
             != Prompt::AnswerRetry)
             return false;

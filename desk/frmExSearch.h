@@ -67,6 +67,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The window is built in steps: its controls, their places, their signals.
+    void buildControls();
+    void buildLayout();
+    void connectControls();
     void optSearch_Click(int index);
     // Stores the shown step; false (and the step stays shown) when its location is unknown.
     bool storeStep();

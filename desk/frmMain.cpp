@@ -547,45 +547,43 @@ void frmMain::Timer1_Timer()
     m_checking = true;
     const auto done = qScopeGuard([this] { m_checking = false; });
     for (;;) {
-        AppError error;
-        const ShutdownCheck check = CheckShutdown(&error);
-        if (check == ShutdownCheck::Ending || AppControl::quitRequested())
+        const Result<ShutdownCheck> check = CheckShutdown();
+        if ((check && *check == ShutdownCheck::Ending) || AppControl::quitRequested())
             return;
-        if (check == ShutdownCheck::Continue)
+        if (check)
             break;
-        if (HandleError(error, kModule, QStringLiteral("Timer"), QString()) != 4)
+        if (HandleError(FromOutcome(check.outcome()), kModule, QStringLiteral("Timer"), QString())
+            != Prompt::AnswerRetry)
             break;
     }
     if (AppControl::quitRequested())
         return;
     for (;;) {
-        DbError error;
-        if (CheckIntray(&error) || AppControl::quitRequested())
+        const Outcome checked = CheckIntray();
+        if (checked || AppControl::quitRequested())
             return;
-        if (HandleError(FromDbError(error), kModule, QStringLiteral("Timer"), QStringLiteral("Check Wait List"))
-            != 4)
+        if (HandleError(FromDbError({checked.number(), checked.reason()}), kModule, QStringLiteral("Timer"),
+                        QStringLiteral("Check Wait List"))
+            != Prompt::AnswerRetry)
             return;
     }
 }
 
-bool frmMain::CheckIntray(DbError *error)
+Outcome frmMain::CheckIntray()
 {
     Database *db = dbMain();
     if (!db)
-        return true; // closed for a reopen: nothing to tidy
+        return Outcome::done(); // closed for a reopen: nothing to tidy
     const Outcome purged = WaitListTray::purge(*db, CurrentDate());
     const Result<int> counted = purged ? WaitListTray::count(*db) : Result<int>(purged);
-    if (!counted) {
-        if (error)
-            *error = {counted.outcome().number(), counted.reason()};
-        return false;
-    }
+    if (!counted)
+        return counted.outcome();
     const int count = *counted;
     m_inTrayCount = count;
     m_inTrayImage = WaitListInTray::imageIndex(count);
     m_panelCount->setText(QString::number(count));
     m_panelInTray->setPixmap(MainImages::picture(m_inTrayImage, 16));
-    return true;
+    return Outcome::done();
 }
 
 void frmMain::reopenDatabase()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Outcome.h"
+
 #include <QMainWindow>
 #include <QPointer>
 
@@ -74,9 +76,9 @@ public slots:
     // One tick of Timer1: the shutdown check, then the in-tray refresh.
     void Timer1_Timer();
     // Removes the wait-list entries that have ended, counts the rest and shows the count
-    // and its picture in the status bar. False (with `error`) when the table could not be
-    // tidied or counted; the status bar then keeps what it showed.
-    bool CheckIntray(DbError *error = nullptr);
+    // and its picture in the status bar. Failed with the database's error when the table
+    // could not be tidied or counted; the status bar then keeps what it showed.
+    Outcome CheckIntray();
     // Runs when the window is first shown and each time it becomes active: the in-tray,
     // then the current list.
     void Form_Activate();

@@ -1,5 +1,6 @@
 #include "Reservation.h"
 
+#include "ActionLog.h"
 #include "Clock.h"
 #include "DateValue.h"
 #include "ErrorBox.h"
@@ -7,6 +8,7 @@
 #include "Language.h"
 #include "Prompt.h"
 #include "ReservationPassword.h"
+#include "ScopedText.h"
 
 #include "Billing.h"
 
@@ -24,9 +26,21 @@ QDateTime nowToSecond()
 
 } // namespace
 
+const QString Reservation::kInvalidPeriod = QStringLiteral("The period has no start or end, or ends before it starts");
+const QString Reservation::kConflict = QStringLiteral("The asset is reserved for part of the period");
+const QString Reservation::kNoAsset = QStringLiteral("The asset does not exist");
+const QString Reservation::kTooManyAttendees = QStringLiteral("The asset does not hold that many attendees");
+const QString Reservation::kRestricted = QStringLiteral("The asset is kept for other areas, event types, "
+                                                        "organizations or persons");
+const QString Reservation::kClosed = QStringLiteral("The asset is not open for the period");
+const QString Reservation::kGoneRow = QStringLiteral("Record not found, possibly deleted by another user");
+const QString Reservation::kStaleRow = QStringLiteral("This reservation was changed by another user since it was opened.");
+const QString Reservation::kNotStored = QStringLiteral("The record holds no stored reservation");
+
 Reservation::Reservation(Database &db, Build build)
     : m_db(&db)
     , m_build(build)
+    , m_log([this](const QString &text) { return tr(text); })
 {
 }
 
@@ -114,9 +128,8 @@ QString Reservation::strAssetName()
                              {{QStringLiteral("id"), m_data.asset}}, &rows)) {
                 m_assetName = rows.isEmpty() ? QStringLiteral("Not Found ") + QString::number(m_data.asset)
                                              : rows.first().text(QStringLiteral("Name"));
-            } else {
-                m_lastFailure = {m_db->lastError(), QStringLiteral("Asset Name"), m_task};
             }
+            // A failed lookup leaves the name empty, to be read again at the next call.
         }
     }
     return m_assetName;
@@ -210,7 +223,7 @@ QDateTime Reservation::neighbour(const QString &sql, const QDateTime &from, int 
 
 // --- Loading ------------------------------------------------------------------------------
 
-int Reservation::SetCurrent(int id, const QVariant &)
+Outcome Reservation::SetCurrent(int id, const QVariant &)
 {
     if (id == -3) {
         m_data.id = -3;
@@ -232,28 +245,24 @@ int Reservation::SetCurrent(int id, const QVariant &)
         m_data.link = 0;
         m_data.person = QStringLiteral(", ");
         m_placement = {};
-        return -3;
+        return Outcome::done();
     }
 
-    bool missing = false;
-    const int result = runReported(QStringLiteral("Set Current"), [&]() -> int {
+    const QString notFound = QStringLiteral("Reservation not found, possibly deleted by another user");
+    const Outcome result = runReported(QStringLiteral("Set Current"), [&]() -> Outcome {
         setTask(QString());
         DbRows rows;
         if (!select(QStringLiteral("SELECT * FROM Reservation WHERE ID = :id"), {{QStringLiteral("id"), id}}, &rows))
-            return kFailed;
-        if (rows.isEmpty()) {
-            missing = true;
-            return -1;
-        }
+            return failed();
+        if (rows.isEmpty())
+            return Outcome::refused(notFound);
         if (!loadRow(rows.first()))
-            return kFailed;
-        return m_data.id;
-    }, -1);
+            return failed();
+        return Outcome::done();
+    });
 
-    if (missing && interactive()) {
-        Prompt::instance().message(tr(QStringLiteral("Reservation not found, possibly deleted by another user")),
-                                   Prompt::Ok, Prompt::Exclamation);
-    }
+    if (result.isRefused() && interactive())
+        Prompt::instance().message(tr(notFound), Prompt::Ok, Prompt::Exclamation);
     return result;
 }
 
@@ -311,7 +320,7 @@ void Reservation::loadAttributes(const DbRow &row)
     m_data.permanent = row.flag(QStringLiteral("Permanent"));
 }
 
-bool Reservation::SetFromPerson(const QString &lastName, const QString &firstName)
+Outcome Reservation::SetFromPerson(const QString &lastName, const QString &firstName)
 {
     // The names are taken as given: they are the key of the person's row.
     m_data.lastName = lastName;
@@ -320,20 +329,20 @@ bool Reservation::SetFromPerson(const QString &lastName, const QString &firstNam
     if (!m_db->select(QStringLiteral("SELECT Organization, EventType FROM Person "
                                      "WHERE LastName = :last AND FirstName = :first"),
                       {{QStringLiteral("last"), lastName}, {QStringLiteral("first"), firstName}}, &rows)) {
-        m_lastFailure = {m_db->lastError(), QStringLiteral("Set From Person"), m_task};
-        return false;
+        const ScopedText scope(m_procedure, QStringLiteral("Set From Person"));
+        return dbFailed();
     }
     if (!rows.isEmpty()) {
         m_data.organization = rows.first().text(QStringLiteral("Organization"));
         m_data.eventType = rows.first().text(QStringLiteral("EventType"));
         m_data.name = lastName + QStringLiteral(", ") + firstName;
     }
-    return true;
+    return Outcome::done();
 }
 
 // --- Failure handling ---------------------------------------------------------------------
 
-int Reservation::runReported(const QString &procedure, const std::function<int()> &attempt, int failValue)
+Outcome Reservation::runReported(const QString &procedure, const std::function<Outcome()> &attempt)
 {
     // A caller that holds a transaction of its own gets the failure back unreported: no
     // box may be shown while its write is open, and only it can run its work again.
@@ -342,17 +351,16 @@ int Reservation::runReported(const QString &procedure, const std::function<int()
     for (;;) {
         m_failure = {};
         m_procedure = procedure;
-        const int result = attempt();
+        const Outcome result = attempt();
         m_procedure = outer;
         if (!m_failure)
-            return result == kFailed ? failValue : result;
-        m_lastFailure = m_failure;
+            return result;
         if (!mayReport || reportFailure(m_failure) != Prompt::AnswerRetry)
-            return failValue;
+            return failed();
     }
 }
 
-int Reservation::reportFailure(const Failure &failure)
+Prompt::Answer Reservation::reportFailure(const Failure &failure)
 {
     if (m_build == Build::Telephone) {
         if (m_errorSink)
@@ -392,6 +400,17 @@ void Reservation::clearDisplay(int id) const
 {
     if (m_clearDisplay)
         m_clearDisplay(id);
+}
+
+Outcome Reservation::failed() const
+{
+    return DbFailure(m_failure.error);
+}
+
+Outcome Reservation::dbFailed()
+{
+    fail(m_db->lastError());
+    return failed();
 }
 
 bool Reservation::fail(const DbError &error)
@@ -444,4 +463,43 @@ bool Reservation::execSaved(const QString &name, const QVariantMap &params)
             return fail(error);
     }
     return query->execute() || fail(query->lastError());
+}
+
+// --- The action log -----------------------------------------------------------------------
+
+void Reservation::logAction(const QString &action, const QString &caller)
+{
+    PendingLog pending{{action, Clock::instance().now(), m_data, QString(), false}, caller};
+    if (m_deferLog) {
+        // A copy writes its entries after its transaction: the log may ask the user.
+        m_pendingLogs.append(pending);
+        return;
+    }
+    runReported(QStringLiteral("Log Write"), [&] { return writeLog(pending); });
+}
+
+void Reservation::flushLogs()
+{
+    QList<PendingLog> entries;
+    entries.swap(m_pendingLogs);
+    setTask(QStringLiteral("Log File"));
+    for (PendingLog &pending : entries)
+        runReported(QStringLiteral("Log Write"), [&] { return writeLog(pending); });
+}
+
+Outcome Reservation::writeLog(PendingLog &pending)
+{
+    const Result<bool> on = ActionLog::isOn();
+    if (!on) {
+        // The setting belongs to the operation that logs, not to the log.
+        const ScopedText scope(m_procedure, pending.caller);
+        fail(on.reason());
+        return failed();
+    }
+    if (!*on)
+        return Outcome::done();
+    const Outcome written = m_log.write(pending.entry, interactive());
+    if (written.isFailed())
+        fail(DbError{written.number(), written.reason()});
+    return written;
 }

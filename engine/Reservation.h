@@ -1,6 +1,9 @@
 #pragma once
 
+#include "ActionLog.h"
 #include "Database.h"
+#include "Outcome.h"
+#include "Prompt.h"
 #include "ReservationData.h"
 
 #include <QDateTime>
@@ -10,7 +13,6 @@
 #include <QVariant>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 // One reservation of table Reservation, and every operation that stores reservations:
@@ -25,7 +27,10 @@
 // Every write that must be whole runs in one transaction; no prompt is shown while it is
 // open. A database failure rolls the operation back and is then reported (the error box
 // of the desk programs, or the error sink of an unattended program); Retry runs the whole
-// operation again, Ignore fails it. A refusal by a check is only the result (-1 or false).
+// operation again, Ignore fails it. Operations answer with an Outcome (a new reservation's
+// number as a Result): Refused with the reason when a check or the stored row stands in the
+// way, Failed with the database's error text and number when a statement failed. A refusal
+// by a check is only the answer: nothing is shown for it.
 class Reservation
 {
 public:
@@ -38,7 +43,8 @@ public:
                    // the log under LogName with the comment "<none>"
     };
 
-    // What a failed operation reports.
+    // What a failed operation reports to the error box or the error sink: the error and where
+    // it happened.
     struct Failure
     {
         DbError error;
@@ -63,7 +69,7 @@ public:
     // Asset number to name, for a program that keeps its own list of locations.
     void setAssetNameLookup(std::function<QString(int)> lookup) { m_assetNameLookup = std::move(lookup); }
     // Path of the action log's database; empty means DKRLOG.MDB of the data directory.
-    void setLogDatabasePath(const QString &path) { m_logPath = path; }
+    void setLogDatabasePath(const QString &path) { m_log.setPath(path); }
     // Where the telephone build hands its failures (it shows none).
     void setErrorSink(std::function<void(const Failure &)> sink) { m_errorSink = std::move(sink); }
     // Called with each task text as an operation reaches the step (progress display, tests).
@@ -73,21 +79,15 @@ public:
     // `update` after a row was stored (0: the whole list), `clear` for each row removed.
     void setDisplayHooks(std::function<void(int)> update, std::function<void(int)> clear);
 
-    // The last failure of an operation (also the one a nested call returned unreported).
-    const Failure &lastFailure() const { return m_lastFailure; }
-    // Why the last Save refused without a check: the row was removed, or changed by another
-    // user since this record loaded it. Empty when Save stored or a check refused (and for
-    // a removed row in the kiosk build).
-    QString lastRefusal() const { return m_refusal; }
     QString taskText() const { return m_task; }
     const ReservationData &values() const { return m_data; }
 
     // --- Notes
     // Writes one note of the stored reservation, one per name and category (a second call
     // replaces text and cost; no name, Null or empty, is one name); adds a missing category.
-    // Nothing when the category or the text is empty. False when the record holds no
-    // stored reservation or the write failed.
-    bool SetSingleNote(const QString &category, const QString &name, const QString &note, qint64 cost = 0);
+    // Nothing when the category or the text is empty. Refused when the record holds no
+    // stored reservation (or its row is gone), Failed when the write failed.
+    Outcome SetSingleNote(const QString &category, const QString &name, const QString &note, qint64 cost = 0);
 
     // --- Properties
     // End of the reservation before this one on the same asset; today minus 5 years when none.
@@ -107,7 +107,7 @@ public:
     QDateTime dtmStart() const { return m_data.start; }
     void setDtmStart(const QVariant &value);
     // The user name of the action log; set by programs without a user, so nobody is asked.
-    void setLogName(const QString &name) { m_logName = name; }
+    void setLogName(const QString &name) { m_log.setUserName(name); }
     void setStrCode1(const QString &value);
     QString strCode1() const { return m_data.code1; }
     void setStrCode2(const QString &value);
@@ -148,60 +148,75 @@ public:
     QString strPassword() const { return m_data.password; }
 
     // --- Operations
-    // Loads the stored reservation `id` (its ID as result), or with -3 starts a blank new
-    // one (-3). -1 when the row is missing (the desk and locator builds say so). The
-    // second argument is accepted and not used.
-    int SetCurrent(int id, const QVariant &unused = QVariant());
-    // Stores the record as a new reservation; the new ID, or -1 when a check refuses it or
-    // the store failed (then nothing at all is stored).
-    int Add();
+    // Loads the stored reservation `id` (nReservation() is then `id`), or with -3 starts a
+    // blank new one (nReservation() -3). Refused when the row is missing (the desk and
+    // locator builds say so), the record then unchanged. The second argument is accepted
+    // and not used.
+    Outcome SetCurrent(int id, const QVariant &unused = QVariant());
+    // Stores the record as a new reservation; the new ID. Refused when a check refuses it,
+    // Failed when the store failed: then nothing at all is stored.
+    Result<int> Add();
     // Copies the notes and attendees of request `requestId` to the stored reservation.
-    bool AddRequestMisc(int requestId);
-    // Removes the stored reservation with its linked rows and logs it. Nothing for an ID
-    // of 0 or below. False when nothing was removed or the removal failed (lastFailure()).
-    bool Delete();
-    // Writes the changed reservation back, in one transaction; the ID, or -1. Refuses,
-    // writing nothing, when another user removed the row or changed its period, asset or
-    // link since this record loaded or last stored it: the caller loads it again. The desk
-    // shows why, the kiosk only for a changed row, the telephone build never (lastRefusal()).
-    // When only the checks of a move refuse, the desk and telephone builds keep the changed
+    // Refused when the record holds no stored reservation.
+    Outcome AddRequestMisc(int requestId);
+    // Removes the stored reservation with its linked rows and logs it. Refused for an ID of
+    // 0 or below; Failed, unreported, when the removal failed: the caller reports.
+    Outcome Delete();
+    // Writes the changed reservation back, in one transaction. Refuses, writing nothing,
+    // when another user removed the row or changed its period, asset or link since this
+    // record loaded or last stored it (kStaleRow, kGoneRow): the caller loads it again. The
+    // desk shows why, the kiosk only for a changed row, the telephone build never. When only
+    // the checks of a move refuse, the desk and telephone builds keep the changed
     // attributes stored; the kiosk stores nothing.
-    int Save();
+    Outcome Save();
     // Stores a copy of the loaded reservation for the record's current values (new period),
-    // with its linked rows other than blocks, its notes and attendees; the new ID or -1.
-    int Copy();
+    // with its linked rows other than blocks, its notes and attendees; the new ID.
+    Result<int> Copy();
     // Takes the person's names and, when the person is stored, their organization and
-    // event type and the event name "Last, First". False only when the lookup failed.
-    bool SetFromPerson(const QString &lastName, const QString &firstName);
+    // event type and the event name "Last, First". Failed only when the lookup failed.
+    Outcome SetFromPerson(const QString &lastName, const QString &firstName);
+
+    // --- Reasons of the refusals (untranslated; Save's own refusals are shown translated)
+    static const QString kInvalidPeriod;  // no start or end, or the end before the start
+    static const QString kConflict;       // another reservation holds the asset then
+    static const QString kNoAsset;        // the asset has no row
+    static const QString kTooManyAttendees;
+    static const QString kRestricted;     // the asset is kept for other areas, types, ...
+    static const QString kClosed;         // the asset is not open then
+    static const QString kGoneRow;        // Save: the row was removed by another user
+    static const QString kStaleRow;       // Save: the row was changed by another user
+    static const QString kNotStored;      // the record holds no stored reservation
 
     // --- Checks (also offered to callers that test without storing)
-    // True when the asset is free for the period apart from row `leaveOut`. Each argument
-    // left out takes the record's own ID, asset, start and end. Blocks ("UNAVAILABLE",
-    // letter case counting) may overlap blocks; nothing else overlaps anything.
-    bool CheckScheduleConflict(std::optional<int> leaveOut = std::nullopt, std::optional<int> asset = std::nullopt,
+    // Done when the asset is free for the period apart from row `leaveOut`, Refused
+    // (kConflict) when it is not. Each argument left out takes the record's own ID, asset,
+    // start and end. Blocks ("UNAVAILABLE", letter case counting) may overlap blocks; nothing
+    // else overlaps anything.
+    Outcome CheckScheduleConflict(std::optional<int> leaveOut = std::nullopt, std::optional<int> asset = std::nullopt,
                                std::optional<QDateTime> start = std::nullopt,
                                std::optional<QDateTime> end = std::nullopt);
     // Occupancy and the area, event-type, organization and person restrictions of the asset.
-    bool CheckAsset();
+    Outcome CheckAsset();
     // The opening hours of the asset at the start and at the end, by weekday and season.
-    bool CheckOpen();
+    Outcome CheckOpen();
     // Removes the automatic notes of the stored reservation (notes named after them).
-    bool RemoveAutoNotes();
+    Outcome RemoveAutoNotes();
 
 private:
-    // One entry of the action log: the record's values when the action was done.
+    // One entry of the action log, and the procedure that logs it (the caption of a failure
+    // before the log is reached).
     struct PendingLog
     {
-        QString action;
-        QString caller; // the procedure that logs, for a failure before the log is reached
-        QDateTime when;
-        ReservationData values;
-        QString comment;  // asked once, kept for a retry of the write
-        bool asked = false;
+        ActionLog::Entry entry;
+        QString caller;
     };
-    static constexpr int kFailed = -2; // an internal step failed; m_failure says why
-    // What a check's answer means for the operation: 0 go on, -1 refused, kFailed failed.
-    static int verdict(std::optional<bool> passed) { return !passed ? kFailed : (*passed ? 0 : -1); }
+    // A linked row that moves with the reservation: it began and ended with it.
+    struct Follower
+    {
+        int id;
+        int asset;
+        QString eventType;
+    };
 
     // Where the stored row stood when this record last loaded or wrote it, to the second.
     struct Placement
@@ -215,18 +230,27 @@ private:
     };
     static Placement placement(const QDateTime &start, const QDateTime &end, int asset, int link);
 
-    // Building blocks of the operations; each returns kFailed / nullopt / false with
-    // m_failure set when the database failed.
-    int addInTransaction();
-    int saveInTransaction(bool *moved);
-    int saveAttributes(const QString &storedEvent);
-    int saveMove(bool timeChanged, bool assetChanged, const QDateTime &oldStart, const QDateTime &oldEnd);
-    int copyInTransaction(int sourceId);
-    std::optional<bool> conflictFree(std::optional<int> leaveOut, std::optional<int> asset,
-                                     std::optional<QDateTime> start, std::optional<QDateTime> end);
-    std::optional<bool> assetAllowed();
-    std::optional<bool> assetOpen();
-    int insertRow(bool block, int blockAsset);
+    // Building blocks of the operations; each answers Failed with m_failure set when the
+    // database failed, Refused when a check refused.
+    Result<int> addInTransaction();
+    Outcome saveInTransaction(bool *moved);
+    Outcome saveAttributes(const QString &storedEvent);
+    // The steps of moving the reservation to its new period or asset: the linked rows that
+    // move with it, every check before the first row moves, the reservation's own row, the
+    // blocks of the linked assets, the linked rows.
+    Outcome saveMove(bool timeChanged, bool assetChanged, const QDateTime &oldStart, const QDateTime &oldEnd);
+    Outcome findFollowers(const QDateTime &oldStart, const QDateTime &oldEnd, bool assetChanged,
+                          QList<Follower> *followers);
+    Outcome checkMove(bool assetChanged, const QList<Follower> &followers, DbRows *links);
+    Outcome moveOwnRow();
+    Outcome replaceBlocks(const DbRows &links);
+    Outcome moveFollowers(const QList<Follower> &followers);
+    Result<int> copyInTransaction(int sourceId);
+    Outcome conflictFree(std::optional<int> leaveOut, std::optional<int> asset, std::optional<QDateTime> start,
+                         std::optional<QDateTime> end);
+    Outcome assetAllowed();
+    Outcome assetOpen();
+    Result<int> insertRow(bool block, int blockAsset);
     bool addAutoNotes();
     bool writeSingleNote(const QString &category, const QString &name, const QString &note, qint64 cost);
     bool removeReservation(int id);
@@ -239,13 +263,13 @@ private:
 
     // The action log.
     void logAction(const QString &action, const QString &caller);
-    bool writeLog(PendingLog &entry);
-    bool openLogDatabase();
+    Outcome writeLog(PendingLog &pending);
     void flushLogs();
 
-    // Runs `attempt` until it succeeds, is refused, or the user stops retrying.
-    int runReported(const QString &procedure, const std::function<int()> &attempt, int failValue);
-    int reportFailure(const Failure &failure);
+    // Runs `attempt` until it succeeds, is refused, or the user stops retrying; a failure
+    // is reported (unless a caller's transaction is open) and given back.
+    Outcome runReported(const QString &procedure, const std::function<Outcome()> &attempt);
+    Prompt::Answer reportFailure(const Failure &failure);
     bool interactive() const;
     QString tr(const QString &text) const;
     void setTask(const QString &task);
@@ -253,6 +277,11 @@ private:
     void clearDisplay(int id) const;
 
     // Database calls that record a failure under the current procedure and task.
+    // The statement wrappers answer whether the statement ran; failed() then gives the
+    // failure just recorded as the operation's answer.
+    Outcome failed() const;
+    // Records the database's last error and answers with it.
+    Outcome dbFailed();
     bool select(const QString &sql, const QVariantMap &params, DbRows *rows);
     bool exec(const QString &sql, const QVariantMap &params, int *affected = nullptr, qint64 *lastId = nullptr);
     bool openSaved(const QString &name, const QVariantMap &params, DbRows *rows);
@@ -264,7 +293,8 @@ private:
     Build m_build;
     ReservationData m_data;
     Placement m_placement;
-    QString m_refusal;
+    // The refusal Save shows the user after its transaction (empty: none to show).
+    QString m_refusalToShow;
     // The rows the running operation writes or moves together (a save's moved rows, an
     // add's or copy's new rows): they never conflict with one another. Empty between
     // operations.
@@ -273,7 +303,6 @@ private:
     QString m_task;
     QString m_procedure;
     Failure m_failure;
-    Failure m_lastFailure;
 
     std::function<QString(const QString &)> m_translate;
     std::function<QString(int)> m_assetNameLookup;
@@ -282,12 +311,8 @@ private:
     std::function<void(int)> m_updateDisplay;
     std::function<void(int)> m_clearDisplay;
 
-    // The action log's state: its database, opened at the first entry and kept for the
-    // record's life, the user name asked once, and the comment offered again.
-    QString m_logPath;
-    std::unique_ptr<Database> m_logDb;
-    QString m_logName;
-    QString m_lastComment;
+    ActionLog m_log;
+    // A copy writes its entries after its transaction: the log may ask the user.
     bool m_deferLog = false;
     QList<PendingLog> m_pendingLogs;
 };

@@ -15,33 +15,31 @@ const QString kUnavailable = QStringLiteral("UNAVAILABLE");
 
 } // namespace
 
-int Reservation::Add()
+Result<int> Reservation::Add()
 {
     const int oldId = m_data.id;
-    const int id = runReported(QStringLiteral("Add"), [&]() -> int {
+    int id = 0;
+    const Outcome added = runReported(QStringLiteral("Add"), [&]() -> Outcome {
         // A retry starts from the record as the caller left it.
         m_data.id = oldId;
         m_operationRows.clear();
         Transaction tx(*m_db);
-        if (!tx.isActive()) {
-            fail(m_db->lastError());
-            return kFailed;
-        }
-        const int result = addInTransaction();
+        if (!tx.isActive())
+            return dbFailed();
+        const Result<int> result = addInTransaction();
         m_operationRows.clear();
-        if (result < 0)
-            return result;
-        if (!tx.commit()) {
-            fail(m_db->lastError());
-            return kFailed;
-        }
-        return result;
-    }, -1);
-    if (id < 0) {
+        if (!result)
+            return result.outcome();
+        if (!tx.commit())
+            return dbFailed();
+        id = *result;
+        return Outcome::done();
+    });
+    if (!added) {
         // The rows were rolled back and their number may be given again: the record must
         // not keep it, or a later Save would change another reservation.
         m_data.id = oldId;
-        return -1;
+        return added;
     }
     m_placement = placement(m_data.start, m_data.end, m_data.asset, m_data.link);
     setTask(QStringLiteral("Log File"));
@@ -49,38 +47,38 @@ int Reservation::Add()
     return id;
 }
 
-int Reservation::addInTransaction()
+Result<int> Reservation::addInTransaction()
 {
     if (!m_data.start.isValid() || !m_data.end.isValid() || m_data.end < m_data.start)
-        return -1;
+        return Outcome::refused(kInvalidPeriod);
 
     setTask(QStringLiteral("First Conflict Check"));
-    if (const int refused = verdict(conflictFree({}, {}, {}, {})))
-        return refused;
+    if (const Outcome free = conflictFree({}, {}, {}, {}); !free)
+        return free;
     setTask(QStringLiteral("Check Asset"));
-    if (const int refused = verdict(assetAllowed()))
-        return refused;
+    if (const Outcome allowed = assetAllowed(); !allowed)
+        return allowed;
     setTask(QStringLiteral("Check Asset Open"));
-    if (const int refused = verdict(assetOpen()))
-        return refused;
+    if (const Outcome open = assetOpen(); !open)
+        return open;
 
     setTask(QStringLiteral("Adding Record"));
-    const int id = insertRow(false, 0);
-    if (id == kFailed)
-        return kFailed;
-    m_data.id = id;
+    const Result<int> id = insertRow(false, 0);
+    if (!id)
+        return id;
+    m_data.id = *id;
 
     // Under the transaction's write lock no other desk can have stored a rival row since
     // the first check; the second check stays as the guard of the rule itself.
     setTask(QStringLiteral("Second Conflict Check"));
-    if (const int refused = verdict(conflictFree({}, {}, {}, {})))
-        return refused;
+    if (const Outcome free = conflictFree({}, {}, {}, {}); !free)
+        return free;
 
     setTask(QStringLiteral("Searching for Linked Assets"));
     DbRows links;
     if (!select(QStringLiteral("SELECT LinkID FROM AssetLink WHERE AssetID = :asset ORDER BY rowid"),
                 {{QStringLiteral("asset"), m_data.asset}}, &links)) {
-        return kFailed;
+        return failed();
     }
     if (!links.isEmpty()) {
         // While blocks are made the record checks as a block: blocks may overlap blocks.
@@ -89,32 +87,32 @@ int Reservation::addInTransaction()
         for (const DbRow &link : links) {
             const int linkedAsset = int(link.integer(QStringLiteral("LinkID")));
             setTask(QStringLiteral("First Check Conflict, Linked Asset"));
-            if (const int refused = verdict(conflictFree(-1, linkedAsset, {}, {}))) {
-                if (refused == -1)
+            if (const Outcome free = conflictFree(-1, linkedAsset, {}, {}); !free) {
+                if (free.isRefused())
                     setTask(QStringLiteral("Conflict with Linked Asset"));
-                return refused;
+                return free;
             }
             setTask(QStringLiteral("Adding Linked Asset Reservation"));
-            const int blockId = insertRow(true, linkedAsset);
-            if (blockId == kFailed)
-                return kFailed;
+            const Result<int> blockId = insertRow(true, linkedAsset);
+            if (!blockId)
+                return blockId;
             setTask(QStringLiteral("Updating Display List: Linked Asset"));
-            updateDisplay(blockId);
+            updateDisplay(*blockId);
             setTask(QStringLiteral("Second conflic check, Linked Asset"));
-            if (const int refused = verdict(conflictFree({}, {}, {}, {})))
-                return refused;
+            if (const Outcome free = conflictFree({}, {}, {}, {}); !free)
+                return free;
         }
     }
 
     setTask(QStringLiteral("Adding Auto Notes"));
     if (!addAutoNotes())
-        return kFailed;
+        return failed();
     setTask(QStringLiteral("Updating Display List"));
     updateDisplay(0);
     return m_data.id;
 }
 
-int Reservation::insertRow(bool block, int blockAsset)
+Result<int> Reservation::insertRow(bool block, int blockAsset)
 {
     setTask(block ? QStringLiteral("Setting Linked Asset Reservation") : QStringLiteral("Setting Values"));
     const QDateTime now = Clock::instance().now();
@@ -155,7 +153,7 @@ int Reservation::insertRow(bool block, int blockAsset)
     setTask(block ? QStringLiteral("Saving Linked Asset Reservation") : QStringLiteral("Saving Record"));
     qint64 id = 0;
     if (!exec(v.insertSql(QStringLiteral("Reservation")), v.params(), nullptr, &id))
-        return kFailed;
+        return failed();
     m_operationRows.insert(int(id));
     return int(id);
 }
@@ -189,30 +187,25 @@ bool Reservation::addAutoNotes()
     return true;
 }
 
-bool Reservation::SetSingleNote(const QString &category, const QString &name, const QString &note, qint64 cost)
+Outcome Reservation::SetSingleNote(const QString &category, const QString &name, const QString &note, qint64 cost)
 {
     if (m_data.id <= 0)
-        return false;
+        return Outcome::refused(kNotStored);
     m_failure = {};
     const ScopedText scope(m_procedure, QStringLiteral("Set Single Note"));
-    bool stored = false;
-    {
-        Transaction tx(*m_db);
-        if (!tx.isActive()) {
-            fail(m_db->lastError());
-        } else {
-            DbRows rows;
-            // A note belongs to a stored reservation; one deleted meanwhile gets none.
-            if (select(QStringLiteral("SELECT 1 FROM Reservation WHERE ID = :id"), {{QStringLiteral("id"), m_data.id}},
-                       &rows)
-                && !rows.isEmpty() && writeSingleNote(category, name, note, cost)) {
-                stored = tx.commit() || fail(m_db->lastError());
-            }
-        }
-    }
-    if (m_failure)
-        m_lastFailure = m_failure;
-    return stored;
+    // No handler of its own: a failure goes back to the caller unreported.
+    Transaction tx(*m_db);
+    if (!tx.isActive())
+        return dbFailed();
+    DbRows rows;
+    if (!select(QStringLiteral("SELECT 1 FROM Reservation WHERE ID = :id"), {{QStringLiteral("id"), m_data.id}}, &rows))
+        return failed();
+    // A note belongs to a stored reservation; one deleted meanwhile gets none.
+    if (rows.isEmpty())
+        return Outcome::refused(kGoneRow);
+    if (!writeSingleNote(category, name, note, cost) || !(tx.commit() || fail(m_db->lastError())))
+        return failed();
+    return Outcome::done();
 }
 
 bool Reservation::writeSingleNote(const QString &category, const QString &givenName, const QString &note, qint64 cost)
@@ -253,21 +246,19 @@ bool Reservation::writeSingleNote(const QString &category, const QString &givenN
                  {QStringLiteral("key"), rows.first().integer(QStringLiteral("Key"))}});
 }
 
-bool Reservation::AddRequestMisc(int requestId)
+Outcome Reservation::AddRequestMisc(int requestId)
 {
     if (m_data.id <= 0)
-        return false;
-    return runReported(QStringLiteral("Add Request Miscellaneous"), [&]() -> int {
+        return Outcome::refused(kNotStored);
+    return runReported(QStringLiteral("Add Request Miscellaneous"), [&]() -> Outcome {
         Transaction tx(*m_db);
-        if (!tx.isActive()) {
-            fail(m_db->lastError());
-            return kFailed;
-        }
+        if (!tx.isActive())
+            return dbFailed();
         const QVariantMap params{{QStringLiteral("nSource"), requestId}, {QStringLiteral("nDestination"), m_data.id}};
         if (!execSaved(QStringLiteral("CopyRequestNotes"), params)
-            || !execSaved(QStringLiteral("CopyRequestAttendees"), params)) {
-            return kFailed;
+            || !execSaved(QStringLiteral("CopyRequestAttendees"), params) || !(tx.commit() || fail(m_db->lastError()))) {
+            return failed();
         }
-        return tx.commit() || fail(m_db->lastError()) ? 1 : kFailed;
-    }, 0) == 1;
+        return Outcome::done();
+    });
 }

@@ -24,40 +24,31 @@ int minuteOfDay(const QDateTime &dt)
 
 } // namespace
 
-bool Reservation::CheckScheduleConflict(std::optional<int> leaveOut, std::optional<int> asset,
-                                        std::optional<QDateTime> start, std::optional<QDateTime> end)
+Outcome Reservation::CheckScheduleConflict(std::optional<int> leaveOut, std::optional<int> asset,
+                                           std::optional<QDateTime> start, std::optional<QDateTime> end)
 {
-    return runReported(QStringLiteral("Check Conflict"), [&]() -> int {
-        const std::optional<bool> free = conflictFree(leaveOut, asset, start, end);
-        return free ? int(*free) : kFailed;
-    }, 0) == 1;
+    return runReported(QStringLiteral("Check Conflict"), [&] { return conflictFree(leaveOut, asset, start, end); });
 }
 
-bool Reservation::CheckAsset()
+Outcome Reservation::CheckAsset()
 {
-    return runReported(QStringLiteral("Check Asset"), [&]() -> int {
-        const std::optional<bool> ok = assetAllowed();
-        return ok ? int(*ok) : kFailed;
-    }, 0) == 1;
+    return runReported(QStringLiteral("Check Asset"), [&] { return assetAllowed(); });
 }
 
-bool Reservation::CheckOpen()
+Outcome Reservation::CheckOpen()
 {
-    return runReported(QStringLiteral("Check Open"), [&]() -> int {
-        const std::optional<bool> ok = assetOpen();
-        return ok ? int(*ok) : kFailed;
-    }, 0) == 1;
+    return runReported(QStringLiteral("Check Open"), [&] { return assetOpen(); });
 }
 
-std::optional<bool> Reservation::conflictFree(std::optional<int> leaveOut, std::optional<int> asset,
-                                              std::optional<QDateTime> start, std::optional<QDateTime> end)
+Outcome Reservation::conflictFree(std::optional<int> leaveOut, std::optional<int> asset,
+                                  std::optional<QDateTime> start, std::optional<QDateTime> end)
 {
     const ScopedText scope(m_procedure, QStringLiteral("Check Conflict"));
     const QDateTime from = start.value_or(m_data.start);
     const QDateTime to = end.value_or(m_data.end);
     if (!from.isValid() || !to.isValid()) {
         fail(QStringLiteral("Type mismatch (the period to check is not a date)"));
-        return std::nullopt;
+        return failed();
     }
     // The window is the period shrunk by a minute at each end: periods that only touch
     // do not conflict.
@@ -68,7 +59,7 @@ std::optional<bool> Reservation::conflictFree(std::optional<int> leaveOut, std::
                     {QStringLiteral("NAsset"), asset.value_or(m_data.asset)},
                     {QStringLiteral("NCurrent"), leaveOut.value_or(m_data.id)}},
                    &rows)) {
-        return std::nullopt;
+        return failed();
     }
     // Blocks may overlap blocks; letter case counts on both sides. The rows that the running
     // operation writes or moves together take their places together.
@@ -77,37 +68,37 @@ std::optional<bool> Reservation::conflictFree(std::optional<int> leaveOut, std::
         if (m_operationRows.contains(int(row.integer(QStringLiteral("ID")))))
             continue;
         if (!(blockChecked && row.text(QStringLiteral("EventType")) == kUnavailable))
-            return false;
+            return Outcome::refused(kConflict);
     }
-    return true;
+    return Outcome::done();
 }
 
-std::optional<bool> Reservation::assetAllowed()
+Outcome Reservation::assetAllowed()
 {
     const ScopedText scope(m_procedure, QStringLiteral("Check Asset"));
     DbRows assets;
     if (!select(QStringLiteral("SELECT MaxOccupancy, LimitArea, LimitEventType, LimitOrganization, LimitPerson "
                                "FROM Asset WHERE AssetID = :id"),
                 {{QStringLiteral("id"), m_data.asset}}, &assets)) {
-        return std::nullopt;
+        return failed();
     }
     // An asset that does not exist cannot be reserved.
     if (assets.isEmpty())
-        return false;
+        return Outcome::refused(kNoAsset);
     const DbRow &asset = assets.first();
 
     const qint64 maxOccupancy = asset.integer(QStringLiteral("MaxOccupancy"));
     if (maxOccupancy > 0 && maxOccupancy < m_data.attendees)
-        return false;
+        return Outcome::refused(kTooManyAttendees);
 
     // Each restriction is tested only when the record holds a value for it.
-    const auto linked = [&](const QString &sql, const QVariantMap &params) -> std::optional<bool> {
+    const auto linked = [&](const QString &sql, const QVariantMap &params) -> Outcome {
         DbRows rows;
         QVariantMap all = params;
         all.insert(QStringLiteral("asset"), m_data.asset);
         if (!select(sql, all, &rows))
-            return std::nullopt;
-        return !rows.isEmpty();
+            return failed();
+        return rows.isEmpty() ? Outcome::refused(kRestricted) : Outcome::done();
     };
     const struct {
         const char *flag;
@@ -128,40 +119,39 @@ std::optional<bool> Reservation::assetAllowed()
     for (const auto &limit : limits) {
         if (!asset.flag(QLatin1String(limit.flag)) || limit.value.isEmpty())
             continue;
-        const std::optional<bool> found = linked(limit.sql, {{limit.param, limit.value}});
-        if (!found || !*found)
+        if (const Outcome found = linked(limit.sql, {{limit.param, limit.value}}); !found)
             return found;
     }
     // The person restriction is keyed on the full name; the row is found by last and first.
     if (asset.flag(QStringLiteral("LimitPerson")) && !m_data.person.isEmpty()) {
-        const std::optional<bool> found = linked(
+        const Outcome found = linked(
             QStringLiteral("SELECT 1 FROM AssetPerson WHERE LastName = :last AND FirstName = :first "
                            "AND AssetID = :asset LIMIT 1"),
             {{QStringLiteral("last"), m_data.lastName}, {QStringLiteral("first"), m_data.firstName}});
-        if (!found || !*found)
+        if (!found)
             return found;
     }
-    return true;
+    return Outcome::done();
 }
 
-std::optional<bool> Reservation::assetOpen()
+Outcome Reservation::assetOpen()
 {
     const ScopedText scope(m_procedure, QStringLiteral("Check Open"));
     DbRows assets;
     if (!select(QStringLiteral("SELECT * FROM Asset WHERE AssetID = :id"), {{QStringLiteral("id"), m_data.asset}},
                 &assets)) {
-        return std::nullopt;
+        return failed();
     }
     if (assets.isEmpty())
-        return false;
+        return Outcome::refused(kNoAsset);
     if (!m_data.start.isValid() || !m_data.end.isValid()) {
         fail(QStringLiteral("Type mismatch (the period to check is not a date)"));
-        return std::nullopt;
+        return failed();
     }
     const DbRow &asset = assets.first();
     // Seasons count only for an asset whose hours are limited.
     if (!asset.flag(QStringLiteral("LimitHours")))
-        return true;
+        return Outcome::done();
 
     QString startPair = weekdayName(m_data.start.date());
     QString endPair = weekdayName(m_data.end.date());
@@ -198,7 +188,7 @@ std::optional<bool> Reservation::assetOpen()
     hours(startPair, &o, &c);
     // A start day without hours places no limit at all, not even on the end day.
     if (o == 0 && c == 0)
-        return true;
+        return Outcome::done();
     if (o <= c) {
         if (o > ts || c < ts)
             result = false;
@@ -213,5 +203,5 @@ std::optional<bool> Reservation::assetOpen()
     } else if (o < te || c > te) {
         result = false;
     }
-    return result;
+    return result ? Outcome::done() : Outcome::refused(kClosed);
 }

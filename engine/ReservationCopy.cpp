@@ -10,11 +10,11 @@ const QString kUnavailable = QStringLiteral("UNAVAILABLE");
 
 } // namespace
 
-bool Reservation::Delete()
+Outcome Reservation::Delete()
 {
     // A number of 0 or below is no stored reservation; rows whose Link is 0 belong to none.
     if (m_data.id <= 0)
-        return false;
+        return Outcome::refused(kNotStored);
     m_failure = {};
     bool removed = false;
     {
@@ -25,14 +25,12 @@ bool Reservation::Delete()
         else
             removed = removeReservation(m_data.id) && (tx.commit() || fail(m_db->lastError()));
     }
-    if (!removed) {
-        // No handler of its own: the caller reports.
-        m_lastFailure = m_failure;
-        return false;
-    }
+    // No handler of its own: the caller reports.
+    if (!removed)
+        return failed();
     setTask(QStringLiteral("Log File"));
     logAction(tr(QStringLiteral("Delete")), QStringLiteral("Delete"));
-    return true;
+    return Outcome::done();
 }
 
 bool Reservation::removeReservation(int id)
@@ -55,59 +53,61 @@ bool Reservation::removeReservation(int id)
     return true;
 }
 
-bool Reservation::RemoveAutoNotes()
+Outcome Reservation::RemoveAutoNotes()
 {
     if (m_data.id <= 0)
-        return false;
-    return runReported(QStringLiteral("Remove Auto Notes"), [&]() -> int {
+        return Outcome::refused(kNotStored);
+    return runReported(QStringLiteral("Remove Auto Notes"), [&]() -> Outcome {
         Transaction tx(*m_db);
-        if (!tx.isActive()) {
-            fail(m_db->lastError());
-            return kFailed;
-        }
+        if (!tx.isActive())
+            return dbFailed();
         DbRows rows;
         if (!openSaved(QStringLiteral("SelectAutoNotes"), {{QStringLiteral("nReservation"), m_data.id}}, &rows))
-            return kFailed;
+            return failed();
         for (const DbRow &row : std::as_const(rows)) {
             if (!execSaved(QStringLiteral("RemoveNamedNote"),
                            {{QStringLiteral("nReservation"), m_data.id},
                             {QStringLiteral("strNoteName"), row.text(QStringLiteral("StandardNote"))}})) {
-                return kFailed;
+                return failed();
             }
         }
-        return tx.commit() || fail(m_db->lastError()) ? 1 : kFailed;
-    }, 0) == 1;
+        if (!tx.commit())
+            return dbFailed();
+        return Outcome::done();
+    });
 }
 
-int Reservation::Copy()
+Result<int> Reservation::Copy()
 {
     const ReservationData before = m_data;
     const QString assetName = m_assetName;
-    const int newId = runReported(QStringLiteral("Copy"), [&]() -> int {
+    int newId = 0;
+    const Outcome copied = runReported(QStringLiteral("Copy"), [&]() -> Outcome {
         // Each attempt starts from the record as the caller left it.
         m_data = before;
         m_assetName = assetName;
         m_pendingLogs.clear();
         m_operationRows.clear();
         Transaction tx(*m_db);
-        if (!tx.isActive()) {
-            fail(m_db->lastError());
-            return kFailed;
-        }
-        const int id = copyInTransaction(before.id);
+        if (!tx.isActive())
+            return dbFailed();
+        const Result<int> id = copyInTransaction(before.id);
         m_operationRows.clear();
-        if (id < 0)
-            return id;
+        if (!id)
+            return id.outcome();
         setTask(QStringLiteral("Ending"));
-        return tx.commit() || fail(m_db->lastError()) ? id : kFailed;
-    }, -1);
-    if (newId < 0) {
+        if (!tx.commit())
+            return dbFailed();
+        newId = *id;
+        return Outcome::done();
+    });
+    if (!copied) {
         // Nothing was stored: the record goes back to what the caller had, and above all
         // keeps no number of a row that was rolled back.
         m_pendingLogs.clear();
         m_data = before;
         m_assetName = assetName;
-        return -1;
+        return copied;
     }
     m_data.link = 0;
     // Where the copy was stored, should it not load again below.
@@ -118,7 +118,7 @@ int Reservation::Copy()
     return newId;
 }
 
-int Reservation::copyInTransaction(int sourceId)
+Result<int> Reservation::copyInTransaction(int sourceId)
 {
     const bool deferring = m_deferLog;
     m_deferLog = true;
@@ -129,9 +129,10 @@ int Reservation::copyInTransaction(int sourceId)
     } restore{m_deferLog, deferring};
 
     setTask(QStringLiteral("Adding Reservation"));
-    const int newId = addInTransaction();
-    if (newId < 0)
-        return newId;
+    const Result<int> added = addInTransaction();
+    if (!added)
+        return added;
+    const int newId = *added;
     logAction(tr(QStringLiteral("Add")), QStringLiteral("Add"));
 
     // A blank record has no stored rows to copy from (and Link 0 is no reservation).
@@ -142,7 +143,7 @@ int Reservation::copyInTransaction(int sourceId)
     DbRows rows;
     if (!select(QStringLiteral("SELECT * FROM Reservation WHERE Link = :id ORDER BY ID"),
                 {{QStringLiteral("id"), sourceId}}, &rows)) {
-        return kFailed;
+        return failed();
     }
     for (const DbRow &row : std::as_const(rows)) {
         // The blocks of linked assets are not copied: the new reservation has its own.
@@ -151,21 +152,21 @@ int Reservation::copyInTransaction(int sourceId)
         setTask(QStringLiteral("Copying Linked Reservation"));
         loadAttributes(row);
         m_data.link = newId;
-        const int copyId = addInTransaction();
-        if (copyId < 0)
+        const Result<int> copyId = addInTransaction();
+        if (!copyId)
             return copyId; // the rollback takes the new reservation and its copies back
         logAction(tr(QStringLiteral("Add")), QStringLiteral("Add"));
-        if (!copyReservationNotes(int(row.integer(QStringLiteral("ID"))), copyId))
-            return kFailed;
-        updateDisplay(copyId);
+        if (!copyReservationNotes(int(row.integer(QStringLiteral("ID"))), *copyId))
+            return failed();
+        updateDisplay(*copyId);
     }
 
     setTask(QStringLiteral("Copying Notes"));
     if (!copyReservationNotes(sourceId, newId))
-        return kFailed;
+        return failed();
     setTask(QStringLiteral("Copying Attendees"));
     if (!copyReservationAttendees(sourceId, newId))
-        return kFailed;
+        return failed();
     return newId;
 }
 

@@ -16,55 +16,53 @@ const QString kUnavailable = QStringLiteral("UNAVAILABLE");
 
 } // namespace
 
-int Reservation::Save()
+Outcome Reservation::Save()
 {
-    m_refusal.clear();
+    m_refusalToShow.clear();
     if (!m_data.start.isValid() || !m_data.end.isValid() || m_data.end < m_data.start)
-        return -1;
+        return Outcome::refused(kInvalidPeriod);
 
     bool moved = false;
-    const int result = runReported(QStringLiteral("Save"), [&]() -> int {
-        m_refusal.clear();
+    const Outcome saved = runReported(QStringLiteral("Save"), [&]() -> Outcome {
+        m_refusalToShow.clear();
         m_operationRows.clear();
-        const int r = saveInTransaction(&moved);
+        const Outcome result = saveInTransaction(&moved);
         m_operationRows.clear();
-        return r;
-    }, -1);
-    if (result < 0) {
-        // Only the desk and the kiosk say why; the telephone program asks lastRefusal().
-        if (!m_refusal.isEmpty() && m_build != Build::Telephone && interactive())
-            Prompt::instance().message(m_refusal, Prompt::Ok, Prompt::Exclamation);
-        return -1;
+        return result;
+    });
+    if (!saved) {
+        // Only the desk and the kiosk say why; the telephone program reads the reason.
+        if (saved.isRefused() && !m_refusalToShow.isEmpty() && m_build != Build::Telephone && interactive())
+            Prompt::instance().message(m_refusalToShow, Prompt::Ok, Prompt::Exclamation);
+        return saved;
     }
 
     setTask(QStringLiteral("Log File"));
     logAction(tr(moved ? QStringLiteral("Moved") : QStringLiteral("Changed")), QStringLiteral("Save"));
     setTask(QStringLiteral("Display List"));
     updateDisplay(0);
-    return m_data.id;
+    return saved;
 }
 
-int Reservation::saveInTransaction(bool *moved)
+Outcome Reservation::saveInTransaction(bool *moved)
 {
     *moved = false;
     // One write lock from the first read to the last write: what the row is found to be
     // below stays so until the commit.
     Transaction tx(*m_db);
-    if (!tx.isActive()) {
-        fail(m_db->lastError());
-        return kFailed;
-    }
+    if (!tx.isActive())
+        return dbFailed();
     setTask(QStringLiteral("Opening Record"));
     DbRows rows;
     if (!select(QStringLiteral("SELECT Start, \"End\", Asset, Link, EventType FROM Reservation WHERE ID = :id"),
                 {{QStringLiteral("id"), m_data.id}}, &rows)) {
-        return kFailed;
+        return failed();
     }
     if (rows.isEmpty()) {
         // The desk says that the row has gone; the kiosk returns quietly.
         if (m_build != Build::Locator)
-            m_refusal = tr(QStringLiteral("Record not found, possibly deleted by another user"));
-        return -1;
+            m_refusalToShow = tr(kGoneRow);
+        return Outcome::refused(tr(kGoneRow));
     }
     const DbRow stored = rows.first();
     const QDateTime oldStart = stored.dateTime(QStringLiteral("Start"));
@@ -74,37 +72,37 @@ int Reservation::saveInTransaction(bool *moved)
     // Another desk moved the row since this record read it: saving these values would move
     // it back, and the rows linked to it would no longer follow.
     if (!m_placement.known || placement(oldStart, oldEnd, oldAsset, link) != m_placement) {
-        m_refusal = tr(QStringLiteral("This reservation was changed by another user since it was opened."));
-        return -1;
+        m_refusalToShow = tr(kStaleRow);
+        return Outcome::refused(m_refusalToShow);
     }
 
-    if (const int r = saveAttributes(stored.text(QStringLiteral("EventType"))); r < 0)
-        return r;
+    if (const Outcome written = saveAttributes(stored.text(QStringLiteral("EventType"))); !written)
+        return written;
 
     setTask(QStringLiteral("Checking if Asset or Time has changed"));
     const bool timeChanged = oldStart != m_data.start || oldEnd != m_data.end;
     const bool assetChanged = oldAsset != m_data.asset;
     *moved = timeChanged || assetChanged;
     if (*moved) {
-        const int r = saveMove(timeChanged, assetChanged, oldStart, oldEnd);
-        if (r == kFailed)
-            return kFailed;
+        const Outcome move = saveMove(timeChanged, assetChanged, oldStart, oldEnd);
+        if (move.isFailed())
+            return move;
         // A refused move: the kiosk stores all or nothing, the desk and the telephone
         // program keep the attributes.
-        if (r < 0 && m_build == Build::Locator)
-            return r;
-        if (r < 0) {
+        if (move.isRefused() && m_build == Build::Locator)
+            return move;
+        if (move.isRefused()) {
             *moved = false;
-            return tx.commit() || fail(m_db->lastError()) ? r : kFailed;
+            if (!tx.commit())
+                return dbFailed();
+            return move;
         }
     }
     setTask(QStringLiteral("Closing Transaction"));
-    if (!tx.commit()) {
-        fail(m_db->lastError());
-        return kFailed;
-    }
+    if (!tx.commit())
+        return dbFailed();
     m_placement = placement(m_data.start, m_data.end, m_data.asset, link);
-    return m_data.id;
+    return Outcome::done();
 }
 
 void Reservation::putSharedAttributes(RowValues &v) const
@@ -127,7 +125,7 @@ void Reservation::putSharedAttributes(RowValues &v) const
     v.putAnyText(QStringLiteral("URL"), m_data.url);
 }
 
-int Reservation::saveAttributes(const QString &storedEvent)
+Outcome Reservation::saveAttributes(const QString &storedEvent)
 {
     setTask(QStringLiteral("Change Other Attributes"));
     const bool eventChanged = storedEvent != m_data.eventType;
@@ -137,19 +135,19 @@ int Reservation::saveAttributes(const QString &storedEvent)
     own.putAnyText(QStringLiteral("EventType"), m_data.eventType);
     putSharedAttributes(own);
     if (!exec(own.updateSql(QStringLiteral("Reservation"), QStringLiteral("ID"), m_data.id), own.params()))
-        return kFailed;
+        return failed();
 
     if (eventChanged) {
         // Notes written for the former event type stay.
         setTask(QStringLiteral("Changing Auto Notes"));
         if (!addAutoNotes())
-            return kFailed;
+            return failed();
     }
 
     DbRows rows;
     if (!select(QStringLiteral("SELECT ID, Name, EventType FROM Reservation WHERE Link = :id ORDER BY ID"),
                 {{QStringLiteral("id"), m_data.id}}, &rows)) {
-        return kFailed;
+        return failed();
     }
     // The desk keeps occupant rows named after the person and guest extensions of their
     // own type; the other programs write the plain values into every linked row.
@@ -169,84 +167,101 @@ int Reservation::saveAttributes(const QString &storedEvent)
         putSharedAttributes(linked);
         if (!exec(linked.updateSql(QStringLiteral("Reservation"), QStringLiteral("ID"), row.integer(QStringLiteral("ID"))),
                   linked.params())) {
-            return kFailed;
+            return failed();
         }
     }
-    return m_data.id;
+    return Outcome::done();
 }
 
-int Reservation::saveMove(bool timeChanged, bool assetChanged, const QDateTime &oldStart, const QDateTime &oldEnd)
+Outcome Reservation::saveMove(bool timeChanged, bool assetChanged, const QDateTime &oldStart,
+                              const QDateTime &oldEnd)
 {
     // Every check runs before the first row moves, so a refusal leaves only the attributes
     // written. The checks run under the transaction's write lock: what they find still
     // holds when the rows are written.
-
-    // The linked rows that began and ended with the reservation (within 3 minutes) move
-    // with it; on a change of asset the blocks are replaced instead.
-    struct Follower
-    {
-        int id;
-        int asset;
-        QString eventType;
-    };
     QList<Follower> followers;
     m_operationRows.insert(m_data.id);
     if (timeChanged) {
-        DbRows rows;
-        if (!select(QStringLiteral("SELECT ID, Asset, Start, \"End\", EventType FROM Reservation "
-                                   "WHERE Link = :id ORDER BY ID"),
-                    {{QStringLiteral("id"), m_data.id}}, &rows)) {
-            return kFailed;
-        }
-        for (const DbRow &row : std::as_const(rows)) {
-            const QDateTime rowStart = row.dateTime(QStringLiteral("Start"));
-            const QDateTime rowEnd = row.dateTime(QStringLiteral("End"));
-            if (!rowStart.isValid() || !rowEnd.isValid() || qAbs(MinuteBoundaries(oldStart, rowStart)) >= 3
-                || qAbs(MinuteBoundaries(oldEnd, rowEnd)) >= 3) {
-                continue;
-            }
-            const QString eventType = row.text(QStringLiteral("EventType"));
-            if (assetChanged && eventType.compare(kUnavailable, Qt::CaseInsensitive) == 0)
-                continue;
-            followers.append(
-                {int(row.integer(QStringLiteral("ID"))), int(row.integer(QStringLiteral("Asset"))), eventType});
-            m_operationRows.insert(followers.last().id);
-        }
+        if (const Outcome found = findFollowers(oldStart, oldEnd, assetChanged, &followers); !found)
+            return found;
     }
-
-    setTask(QStringLiteral("Check Asset"));
-    if (const int refused = verdict(assetAllowed()))
-        return refused;
-    setTask(QStringLiteral("Check Open"));
-    if (const int refused = verdict(assetOpen()))
-        return refused;
-    setTask(QStringLiteral("First Check Conflict"));
-    if (const int refused = verdict(conflictFree({}, {}, {}, {})))
-        return refused;
-
     DbRows links;
+    if (const Outcome checked = checkMove(assetChanged, followers, &links); !checked)
+        return checked;
+    if (const Outcome moved = moveOwnRow(); !moved)
+        return moved;
+    if (assetChanged) {
+        if (const Outcome replaced = replaceBlocks(links); !replaced)
+            return replaced;
+    }
+    return moveFollowers(followers);
+}
+
+Outcome Reservation::findFollowers(const QDateTime &oldStart, const QDateTime &oldEnd, bool assetChanged,
+                                   QList<Follower> *followers)
+{
+    // The linked rows that began and ended with the reservation (within 3 minutes) move
+    // with it; on a change of asset the blocks are replaced instead.
+    DbRows rows;
+    if (!select(QStringLiteral("SELECT ID, Asset, Start, \"End\", EventType FROM Reservation "
+                               "WHERE Link = :id ORDER BY ID"),
+                {{QStringLiteral("id"), m_data.id}}, &rows)) {
+        return failed();
+    }
+    for (const DbRow &row : std::as_const(rows)) {
+        const QDateTime rowStart = row.dateTime(QStringLiteral("Start"));
+        const QDateTime rowEnd = row.dateTime(QStringLiteral("End"));
+        if (!rowStart.isValid() || !rowEnd.isValid() || qAbs(MinuteBoundaries(oldStart, rowStart)) >= 3
+            || qAbs(MinuteBoundaries(oldEnd, rowEnd)) >= 3) {
+            continue;
+        }
+        const QString eventType = row.text(QStringLiteral("EventType"));
+        if (assetChanged && eventType.compare(kUnavailable, Qt::CaseInsensitive) == 0)
+            continue;
+        followers->append({int(row.integer(QStringLiteral("ID"))), int(row.integer(QStringLiteral("Asset"))), eventType});
+        m_operationRows.insert(followers->last().id);
+    }
+    return Outcome::done();
+}
+
+Outcome Reservation::checkMove(bool assetChanged, const QList<Follower> &followers, DbRows *links)
+{
+    setTask(QStringLiteral("Check Asset"));
+    if (const Outcome allowed = assetAllowed(); !allowed)
+        return allowed;
+    setTask(QStringLiteral("Check Open"));
+    if (const Outcome open = assetOpen(); !open)
+        return open;
+    setTask(QStringLiteral("First Check Conflict"));
+    if (const Outcome free = conflictFree({}, {}, {}, {}); !free)
+        return free;
+
     if (assetChanged) {
         setTask(QStringLiteral("Checking for New Linked Assets"));
         if (!select(QStringLiteral("SELECT LinkID FROM AssetLink WHERE AssetID = :asset ORDER BY rowid"),
-                    {{QStringLiteral("asset"), m_data.asset}}, &links)) {
-            return kFailed;
+                    {{QStringLiteral("asset"), m_data.asset}}, links)) {
+            return failed();
         }
         const ScopedText event(m_data.eventType, kUnavailable);
-        for (const DbRow &link : std::as_const(links)) {
+        for (const DbRow &link : std::as_const(*links)) {
             setTask(QStringLiteral("Checking Conflict New Linked Asset"));
-            if (const int refused = verdict(conflictFree(-1, int(link.integer(QStringLiteral("LinkID"))), {}, {})))
-                return refused;
+            if (const Outcome free = conflictFree(-1, int(link.integer(QStringLiteral("LinkID"))), {}, {}); !free)
+                return free;
         }
     }
     if (!followers.isEmpty()) {
         setTask(QStringLiteral("Moving Linked Asset Reservation"));
-        for (const Follower &row : std::as_const(followers)) {
+        for (const Follower &row : followers) {
             const ScopedText event(m_data.eventType, row.eventType);
-            if (const int refused = verdict(conflictFree(row.id, row.asset, {}, {})))
-                return refused;
+            if (const Outcome free = conflictFree(row.id, row.asset, {}, {}); !free)
+                return free;
         }
     }
+    return Outcome::done();
+}
 
+Outcome Reservation::moveOwnRow()
+{
     setTask(QStringLiteral("Changing Time and Location"));
     const qint64 hours = BillHours(m_data.start, m_data.end);
     if (!exec(QStringLiteral("UPDATE Reservation SET Asset = :asset, Start = :start, \"End\" = :end, "
@@ -257,34 +272,41 @@ int Reservation::saveMove(bool timeChanged, bool assetChanged, const QDateTime &
                {QStringLiteral("hours"), hours},
                {QStringLiteral("days"), BillDays(hours)},
                {QStringLiteral("id"), m_data.id}})) {
-        return kFailed;
+        return failed();
     }
     setTask(QStringLiteral("Saving Record"));
+    return Outcome::done();
+}
 
-    if (assetChanged) {
-        setTask(QStringLiteral("Removing old Linked Asset Reservations"));
-        DbRows rows;
-        if (!select(QStringLiteral("SELECT ID FROM Reservation WHERE EventType = :event AND Link = :id ORDER BY ID"),
-                    {{QStringLiteral("event"), kUnavailable}, {QStringLiteral("id"), m_data.id}}, &rows)) {
-            return kFailed;
-        }
-        for (const DbRow &row : std::as_const(rows)) {
-            if (!removeReservation(int(row.integer(QStringLiteral("ID")))))
-                return kFailed;
-        }
-        if (!links.isEmpty()) {
-            setTask(QStringLiteral("Adding New Linked Asset Reservations"));
-            const ScopedText event(m_data.eventType, kUnavailable);
-            for (const DbRow &link : std::as_const(links)) {
-                const int blockId = insertRow(true, int(link.integer(QStringLiteral("LinkID"))));
-                if (blockId == kFailed)
-                    return kFailed;
-                updateDisplay(blockId);
-            }
-        }
+Outcome Reservation::replaceBlocks(const DbRows &links)
+{
+    setTask(QStringLiteral("Removing old Linked Asset Reservations"));
+    DbRows rows;
+    if (!select(QStringLiteral("SELECT ID FROM Reservation WHERE EventType = :event AND Link = :id ORDER BY ID"),
+                {{QStringLiteral("event"), kUnavailable}, {QStringLiteral("id"), m_data.id}}, &rows)) {
+        return failed();
     }
+    for (const DbRow &row : std::as_const(rows)) {
+        if (!removeReservation(int(row.integer(QStringLiteral("ID")))))
+            return failed();
+    }
+    if (links.isEmpty())
+        return Outcome::done();
+    setTask(QStringLiteral("Adding New Linked Asset Reservations"));
+    const ScopedText event(m_data.eventType, kUnavailable);
+    for (const DbRow &link : links) {
+        const Result<int> blockId = insertRow(true, int(link.integer(QStringLiteral("LinkID"))));
+        if (!blockId)
+            return blockId.outcome();
+        updateDisplay(*blockId);
+    }
+    return Outcome::done();
+}
 
-    for (const Follower &row : std::as_const(followers)) {
+Outcome Reservation::moveFollowers(const QList<Follower> &followers)
+{
+    const qint64 hours = BillHours(m_data.start, m_data.end);
+    for (const Follower &row : followers) {
         setTask(QStringLiteral("Moving Linked Asset Reservation"));
         RowValues moved;
         moved.put(QStringLiteral("Start"), m_data.start);
@@ -294,8 +316,8 @@ int Reservation::saveMove(bool timeChanged, bool assetChanged, const QDateTime &
         moved.put(QStringLiteral("TextStart"), GeneralDate(m_data.start));
         moved.put(QStringLiteral("TextEnd"), GeneralDate(m_data.end));
         if (!exec(moved.updateSql(QStringLiteral("Reservation"), QStringLiteral("ID"), row.id), moved.params()))
-            return kFailed;
+            return failed();
         updateDisplay(row.id);
     }
-    return m_data.id;
+    return Outcome::done();
 }

@@ -16,12 +16,6 @@ namespace Schema {
 
 namespace {
 
-void setError(QString *error, const QString &text)
-{
-    if (error)
-        *error = text;
-}
-
 QString readResource(const QString &path)
 {
     QFile file(path);
@@ -30,14 +24,12 @@ QString readResource(const QString &path)
     return QString::fromUtf8(file.readAll());
 }
 
-bool runScript(Database &db, const QString &sql, QString *error)
+Outcome runScript(Database &db, const QString &sql)
 {
     Transaction transaction(db);
-    if (!transaction.isActive() || !db.execScript(sql) || !transaction.commit()) {
-        setError(error, db.lastError().text);
-        return false;
-    }
-    return true;
+    if (!transaction.isActive() || !db.execScript(sql) || !transaction.commit())
+        return DbFailure(db);
+    return Outcome::done();
 }
 
 } // namespace
@@ -82,48 +74,40 @@ QString script(Kind kind)
     return QString();
 }
 
-bool createDatabase(const QString &path, Kind kind, QString *error)
+Outcome createDatabase(const QString &path, Kind kind)
 {
     const QString sql = script(kind);
-    if (sql.isEmpty()) {
-        setError(error, QStringLiteral("No design is built in for %1").arg(fileName(kind)));
-        return false;
-    }
-    if (QFile::exists(path)) {
-        setError(error, QStringLiteral("%1 exists already").arg(path));
-        return false;
-    }
+    if (sql.isEmpty())
+        return Outcome::failed(QStringLiteral("No design is built in for %1").arg(fileName(kind)), DbError::Generic);
+    if (QFile::exists(path))
+        return Outcome::refused(QStringLiteral("%1 exists already").arg(path));
     DbError dbError;
     std::unique_ptr<Database> db = Database::create(path, &dbError);
-    if (!db) {
-        setError(error, dbError.text);
-        return false;
-    }
-    if (runScript(*db, sql, error))
-        return true;
+    if (!db)
+        return DbFailure(dbError);
+    const Outcome ran = runScript(*db, sql);
+    if (ran)
+        return ran;
     // A half-made database would pass for a good one next time: remove it.
     db.reset();
     QFile::remove(path);
     QFile::remove(path + QStringLiteral("-wal"));
     QFile::remove(path + QStringLiteral("-shm"));
-    return false;
+    return ran;
 }
 
-bool loadScript(const QString &databasePath, const QString &scriptPath, QString *error)
+Outcome loadScript(const QString &databasePath, const QString &scriptPath)
 {
     QFile file(scriptPath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        setError(error, QStringLiteral("Cannot read %1: %2").arg(scriptPath, file.errorString()));
-        return false;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return Outcome::failed(QStringLiteral("Cannot read %1: %2").arg(scriptPath, file.errorString()),
+                               DbError::Generic);
     const QString sql = QString::fromUtf8(file.readAll());
     DbError dbError;
     std::unique_ptr<Database> db = Database::open(databasePath, &dbError);
-    if (!db) {
-        setError(error, dbError.text);
-        return false;
-    }
-    return runScript(*db, sql, error);
+    if (!db)
+        return DbFailure(dbError);
+    return runScript(*db, sql);
 }
 
 } // namespace Schema

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "Outcome.h"
 
-class Database;
+#include <QString>
 
 // The design of the system's databases: the SQL that makes each of them empty, and the
 // one place that creates them. Only the schema tool and test fixtures create databases;
@@ -28,12 +28,12 @@ QString fileName(Kind kind);
 // "main/<name>.sql" (the saved queries of other programs), in name order.
 QString script(Kind kind);
 
-// Creates the database file at `path` and runs the script. Fails, leaving no file behind,
-// when the file exists already or the script fails; `error` (optional) says why.
-bool createDatabase(const QString &path, Kind kind, QString *error);
+// Creates the database file at `path` and runs the script. Refused when the file exists
+// already; Failed, leaving no file behind, when it cannot be made or the script fails.
+Outcome createDatabase(const QString &path, Kind kind);
 
 // Runs the SQL script file `scriptPath` (statements ending with ";" at a line end) in the
 // existing database at `databasePath`, all or nothing.
-bool loadScript(const QString &databasePath, const QString &scriptPath, QString *error);
+Outcome loadScript(const QString &databasePath, const QString &scriptPath);
 
 } // namespace Schema

@@ -56,59 +56,48 @@ QString SearchProfile::ListString() const
     return QStringLiteral("Any ") + m_eventType + QStringLiteral(" in ") + m_area;
 }
 
-void SearchProfile::fail(const DbError &error, bool *ok)
-{
-    m_lastError = error;
-    if (ok)
-        *ok = false;
-}
-
 // The period shrunk by one minute at each end: reservations that only touch it are no
 // conflict.
-bool SearchProfile::window(QVariantMap *params)
+Result<QVariantMap> SearchProfile::window() const
 {
-    if (!m_searchStart.isValid() || !m_searchEnd.isValid()) {
-        m_lastError = {DbError::Generic, QStringLiteral("The period searched is not a date.")};
-        return false;
-    }
-    params->insert(kRStart, Database::toSql(m_searchStart.addSecs(60)));
-    params->insert(kREnd, Database::toSql(m_searchEnd.addSecs(-60)));
-    return true;
+    if (!m_searchStart.isValid() || !m_searchEnd.isValid())
+        return Outcome::failed(QStringLiteral("The period searched is not a date."), DbError::Generic);
+    return QVariantMap{{kRStart, Database::toSql(m_searchStart.addSecs(60))},
+                       {kREnd, Database::toSql(m_searchEnd.addSecs(-60))}};
 }
 
-bool SearchProfile::runSaved(const QString &name, const QVariantMap &params, DbRows *rows)
+Result<DbRows> SearchProfile::runSaved(const QString &name, const QVariantMap &params)
 {
-    std::unique_ptr<SavedQuery> query = m_db->savedQuery(name, &m_lastError);
+    DbError error;
+    std::unique_ptr<SavedQuery> query = m_db->savedQuery(name, &error);
     if (!query)
-        return false;
+        return DbFailure(error);
     for (auto it = params.cbegin(); it != params.cend(); ++it) {
-        if (!query->setParameter(it.key(), it.value(), &m_lastError))
-            return false;
+        if (!query->setParameter(it.key(), it.value(), &error))
+            return DbFailure(error);
     }
-    if (!query->open(rows)) {
-        m_lastError = query->lastError();
-        return false;
-    }
-    return true;
-}
-
-bool SearchProfile::isFree(int asset, int nReservation, bool *free)
-{
-    QVariantMap params;
-    if (!window(&params))
-        return false;
-    params.insert(QStringLiteral("NAsset"), asset);
-    params.insert(QStringLiteral("NCurrent"), nReservation);
     DbRows rows;
-    if (!runSaved(QStringLiteral("CheckConflict"), params, &rows))
-        return false;
-    *free = rows.isEmpty();
-    return true;
+    if (!query->open(&rows))
+        return DbFailure(query->lastError());
+    return rows;
 }
 
-bool SearchProfile::ownAsset(Kind kind, int nReservation, int *asset)
+Result<bool> SearchProfile::isFree(int asset, int nReservation)
 {
-    *asset = 0;
+    Result<QVariantMap> params = window();
+    if (!params)
+        return params.outcome();
+    QVariantMap all = *params;
+    all.insert(QStringLiteral("NAsset"), asset);
+    all.insert(QStringLiteral("NCurrent"), nReservation);
+    const Result<DbRows> rows = runSaved(QStringLiteral("CheckConflict"), all);
+    if (!rows)
+        return rows.outcome();
+    return rows->isEmpty();
+}
+
+Result<int> SearchProfile::ownAsset(Kind kind, int nReservation)
+{
     DbRows rows;
     if (!m_db->select(kOwnAsset,
                       {{QStringLiteral("NCurrent"), nReservation},
@@ -117,20 +106,17 @@ bool SearchProfile::ownAsset(Kind kind, int nReservation, int *asset)
                        {QStringLiteral("Aname"), m_area},
                        {QStringLiteral("Etype"), m_eventType}},
                       &rows)) {
-        m_lastError = m_db->lastError();
-        return false;
+        return DbFailure(*m_db);
     }
-    if (!rows.isEmpty())
-        *asset = int(rows.first().integer(QStringLiteral("AssetID")));
-    return true;
+    return rows.isEmpty() ? 0 : int(rows.first().integer(QStringLiteral("AssetID")));
 }
 
-bool SearchProfile::available(const QString &name, Kind kind, int nReservation, bool firstOnly, QList<int> *assets)
+Result<QList<int>> SearchProfile::available(const QString &name, Kind kind, int nReservation, bool firstOnly)
 {
-    assets->clear();
-    QVariantMap params;
-    if (!window(&params))
-        return false;
+    const Result<QVariantMap> window = this->window();
+    if (!window)
+        return window.outcome();
+    QVariantMap params = *window;
     if (!m_area.isEmpty())
         params.insert(QStringLiteral("Aname"), m_area);
     if (!m_eventType.isEmpty())
@@ -138,105 +124,91 @@ bool SearchProfile::available(const QString &name, Kind kind, int nReservation, 
     if (kind == Kind::Space)
         params.insert(QStringLiteral("Attend"), 1);
 
-    DbRows rows;
-    if (!runSaved(name, params, &rows))
-        return false;
-    assets->reserve(rows.size() + 1);
-    for (const DbRow &row : std::as_const(rows)) {
+    const Result<DbRows> rows = runSaved(name, params);
+    if (!rows)
+        return rows.outcome();
+    QList<int> assets;
+    assets.reserve(rows->size() + 1);
+    for (const DbRow &row : *rows) {
         const int asset = int(row.integer(QStringLiteral("AssetID")));
         if (asset > 0)
-            assets->append(asset);
+            assets.append(asset);
     }
 
     if (nReservation > 0) {
-        int own = 0;
-        if (!ownAsset(kind, nReservation, &own))
-            return false;
-        if (own > 0 && !assets->contains(own)) {
-            bool free = false;
-            if (!isFree(own, nReservation, &free))
-                return false;
-            if (free) {
+        const Result<int> own = ownAsset(kind, nReservation);
+        if (!own)
+            return own.outcome();
+        if (*own > 0 && !assets.contains(*own)) {
+            const Result<bool> free = isFree(*own, nReservation);
+            if (!free)
+                return free.outcome();
+            if (*free) {
                 // The queries list assets by number; the own asset goes where it would stand.
-                assets->insert(std::upper_bound(assets->begin(), assets->end(), own), own);
+                assets.insert(std::upper_bound(assets.begin(), assets.end(), *own), *own);
             }
         }
     }
-    if (firstOnly && assets->size() > 1)
-        assets->resize(1);
-    return true;
+    if (firstOnly && assets.size() > 1)
+        assets.resize(1);
+    return assets;
 }
 
-int SearchProfile::offered(Kind kind, int nReservation, bool *ok)
+Result<int> SearchProfile::offered(Kind kind, int nReservation)
 {
-    if (ok)
-        *ok = true;
-    m_lastError = {};
     if (m_asset < 0)
         return 0;
     if (m_asset > 0) {
-        bool free = false;
-        if (!isFree(m_asset, nReservation, &free)) {
-            fail(m_lastError, ok);
-            return 0;
-        }
-        return free ? m_asset : 0;
+        const Result<bool> free = isFree(m_asset, nReservation);
+        if (!free)
+            return free.outcome();
+        return *free ? m_asset : 0;
     }
     if (m_area.isEmpty() || m_eventType.isEmpty())
         return 0;
-    QList<int> assets;
     const QString query = kind == Kind::Space ? QStringLiteral("Available") : QStringLiteral("EquipAvailable");
-    if (!available(query, kind, nReservation, true, &assets)) {
-        fail(m_lastError, ok);
-        return 0;
-    }
-    return assets.isEmpty() ? 0 : assets.first();
+    const Result<QList<int>> assets = available(query, kind, nReservation, true);
+    if (!assets)
+        return assets.outcome();
+    return assets->isEmpty() ? 0 : assets->first();
 }
 
-int SearchProfile::exSearchResult(int nReservation, bool *ok)
+Result<int> SearchProfile::exSearchResult(int nReservation)
 {
-    return offered(Kind::Space, nReservation, ok);
+    return offered(Kind::Space, nReservation);
 }
 
-int SearchProfile::EquipSearchResult(int nReservation, bool *ok)
+Result<int> SearchProfile::EquipSearchResult(int nReservation)
 {
-    return offered(Kind::Equipment, nReservation, ok);
+    return offered(Kind::Equipment, nReservation);
 }
 
-QList<int> SearchProfile::AvailableAssets(int nReservation, bool *ok)
+Result<QList<int>> SearchProfile::AvailableAssets(int nReservation)
 {
-    if (ok)
-        *ok = true;
-    m_lastError = {};
-    QList<int> assets;
     if (m_asset < 0)
-        return assets;
+        return QList<int>();
     if (m_asset > 0) {
-        bool free = false;
-        if (!isFree(m_asset, nReservation, &free)) {
-            fail(m_lastError, ok);
-            return assets;
-        }
-        if (free)
-            assets.append(m_asset);
-        return assets;
+        const Result<bool> free = isFree(m_asset, nReservation);
+        if (!free)
+            return free.outcome();
+        return *free ? QList<int>{m_asset} : QList<int>();
     }
     QString query;
     if (m_area.isEmpty())
         query = m_eventType.isEmpty() ? QStringLiteral("AllAvailable") : QStringLiteral("EventAllAvailable");
     else
         query = m_eventType.isEmpty() ? QStringLiteral("AreaAllAvailable") : QStringLiteral("Available");
-    if (!available(query, Kind::Space, nReservation, false, &assets))
-        fail(m_lastError, ok);
-    return assets;
+    return available(query, Kind::Space, nReservation, false);
 }
 
-QStringList SearchProfile::FillAvailableList(int nReservation, bool *ok)
+Result<QStringList> SearchProfile::FillAvailableList(int nReservation)
 {
-    const QList<int> assets = AvailableAssets(nReservation, ok);
+    const Result<QList<int>> assets = AvailableAssets(nReservation);
+    if (!assets)
+        return assets.outcome();
     QStringList names;
-    names.reserve(assets.size());
-    for (int asset : assets)
+    names.reserve(assets->size());
+    for (int asset : *assets)
         names.append(assetName(asset));
     return names;
 }

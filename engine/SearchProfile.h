@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Database.h"
+#include "Outcome.h"
 
 #include <QDateTime>
 #include <QList>
@@ -70,39 +71,36 @@ public:
     QDateTime Finish() const { return m_finish; }
 
     // --- Searches. `nReservation` is a reservation being changed, which does not count as
-    // occupying its own location (-1: none). On a database failure or a period that is not
-    // set, `ok` is false (lastError() says why) and the result is 0 or empty.
+    // occupying its own location (-1: none). Failed on a database failure or a period that
+    // is not set.
 
     // The asset this criterion offers for the period, 0 when none.
-    int exSearchResult(int nReservation = -1, bool *ok = nullptr);
+    Result<int> exSearchResult(int nReservation = -1);
     // As exSearchResult, but an area criterion asks for free equipment.
-    int EquipSearchResult(int nReservation = -1, bool *ok = nullptr);
+    Result<int> EquipSearchResult(int nReservation = -1);
     // Every asset the criterion makes available, in the order of the availability query.
     // An area criterion also takes an empty area or event type here (any area, any type).
-    QList<int> AvailableAssets(int nReservation = -1, bool *ok = nullptr);
+    Result<QList<int>> AvailableAssets(int nReservation = -1);
     // The names of AvailableAssets(), for the list box of a step.
-    QStringList FillAvailableList(int nReservation = -1, bool *ok = nullptr);
-
-    DbError lastError() const { return m_lastError; }
+    Result<QStringList> FillAvailableList(int nReservation = -1);
 
 private:
     enum class Kind { Space, Equipment };
-    bool window(QVariantMap *params);
+    Result<QVariantMap> window() const;
     // Runs saved query `name` with `params`; every parameter must be one the query has.
-    bool runSaved(const QString &name, const QVariantMap &params, DbRows *rows);
+    Result<DbRows> runSaved(const QString &name, const QVariantMap &params);
     // Whether the asset has no reservation in the window apart from `nReservation`.
-    bool isFree(int asset, int nReservation, bool *free);
+    Result<bool> isFree(int asset, int nReservation);
     // The rows of an availability query, with the asset of reservation `nReservation`
     // added in its place when that reservation is all that keeps it out.
-    bool available(const QString &query, Kind kind, int nReservation, bool firstOnly, QList<int> *assets);
-    bool ownAsset(Kind kind, int nReservation, int *asset);
-    int offered(Kind kind, int nReservation, bool *ok);
-    void fail(const DbError &error, bool *ok);
+    Result<QList<int>> available(const QString &query, Kind kind, int nReservation, bool firstOnly);
+    // The asset of reservation `nReservation` when it fits the criterion, else 0.
+    Result<int> ownAsset(Kind kind, int nReservation);
+    Result<int> offered(Kind kind, int nReservation);
     QString assetName(int asset) const;
 
     Database *m_db;
     ReferenceLists *m_lists = nullptr;
-    DbError m_lastError;
 
     QDateTime m_searchStart;
     QDateTime m_searchEnd;

@@ -40,12 +40,6 @@ SearchProfile SearchProfileList::newProfile() const
     return profile;
 }
 
-bool SearchProfileList::fail(const DbError &error)
-{
-    m_lastError = error;
-    return false;
-}
-
 void SearchProfileList::Clear()
 {
     m_items.clear();
@@ -121,18 +115,14 @@ QStringList SearchProfileList::FillCombo() const
     return lines;
 }
 
-std::optional<QStringList> SearchProfileList::FillAvailableList(int index, int nReservation, bool *ok)
+Result<QStringList> SearchProfileList::FillAvailableList(int index, int nReservation)
 {
-    if (ok)
-        *ok = true;
     if (index < 1 || index > Count())
-        return std::nullopt;
+        return Outcome::refused(QStringLiteral("No step %1 in the search profile").arg(index));
     SearchProfile &profile = Item(index);
     profile.setSearchStart(m_rangeStart);
     profile.setSearchEnd(m_rangeEnd);
-    const QStringList names = profile.FillAvailableList(nReservation, ok);
-    m_lastError = profile.lastError();
-    return names;
+    return profile.FillAvailableList(nReservation);
 }
 
 SearchProfileList::Step SearchProfileList::FillForm(int nIndex)
@@ -157,10 +147,10 @@ SearchProfileList::Step SearchProfileList::FillForm(int nIndex)
     return step;
 }
 
-bool SearchProfileList::ReadForm(int nIndex, const Step &step)
+Outcome SearchProfileList::ReadForm(int nIndex, const Step &step)
 {
     if (nIndex < 1 || nIndex > Count())
-        return true;
+        return Outcome::done();
     SearchProfile &profile = Item(nIndex);
     if (step.spaceTypeArea) {
         profile.setAsset(0);
@@ -171,83 +161,63 @@ bool SearchProfileList::ReadForm(int nIndex, const Step &step)
         ReferenceLists &lists = m_lists ? *m_lists : ReferenceLists::instance();
         const int asset = lists.AssetIdFromName(name); // says so itself when it has no such name
         if (asset <= 0)
-            return false;
+            return Outcome::refused(QStringLiteral("Could not find asset with name ") + name);
         profile.setAsset(asset);
         profile.setArea(QString());
         profile.setEventType(QString());
     }
-    return true;
+    return Outcome::done();
 }
 
-int SearchProfileList::exSearch(int nReservation)
+Result<int> SearchProfileList::firstOffered(Result<int> (SearchProfile::*search)(int), int nReservation)
 {
-    m_lastError = {};
     for (Entry &entry : m_items) {
         entry.profile.setSearchStart(m_rangeStart);
         entry.profile.setSearchEnd(m_rangeEnd);
-        bool ok = true;
-        const int asset = entry.profile.exSearchResult(nReservation, &ok);
-        if (!ok) {
-            m_lastError = entry.profile.lastError();
-            return -1;
-        }
-        if (asset != 0)
+        const Result<int> asset = (entry.profile.*search)(nReservation);
+        if (!asset || *asset != 0)
             return asset;
     }
     return 0;
 }
 
-int SearchProfileList::EquipSearch(int nReservation, bool *ok)
+Result<int> SearchProfileList::exSearch(int nReservation)
 {
-    if (ok)
-        *ok = true;
-    m_lastError = {};
-    for (Entry &entry : m_items) {
-        entry.profile.setSearchStart(m_rangeStart);
-        entry.profile.setSearchEnd(m_rangeEnd);
-        bool found = true;
-        const int asset = entry.profile.EquipSearchResult(nReservation, &found);
-        if (!found) {
-            m_lastError = entry.profile.lastError();
-            if (ok)
-                *ok = false;
-            return 0;
-        }
-        if (asset != 0)
-            return asset;
-    }
-    return 0;
+    return firstOffered(&SearchProfile::exSearchResult, nReservation);
 }
 
-bool SearchProfileList::LoadSearch()
+Result<int> SearchProfileList::EquipSearch(int nReservation)
 {
-    m_lastError = {};
+    return firstOffered(&SearchProfile::EquipSearchResult, nReservation);
+}
+
+Outcome SearchProfileList::LoadSearch()
+{
     Clear();
     if (m_profileName.isEmpty())
-        return true;
+        return Outcome::done();
     if (m_personAsset > 0)
         AddProfile(m_personAsset, QString(), QString());
     DbRows rows;
     if (!m_db->select(QStringLiteral("SELECT AssetID, EventType, Area FROM SearchProfile "
                                      "WHERE SearchProfile = :SearchProfile ORDER BY Priority"),
                       {{QStringLiteral("SearchProfile"), m_profileName}}, &rows))
-        return fail(m_db->lastError());
+        return DbFailure(*m_db);
     for (const DbRow &row : std::as_const(rows)) {
         AddProfile(int(qint16(row.integer(QStringLiteral("AssetID")))), row.text(QStringLiteral("EventType")),
                    row.text(QStringLiteral("Area")));
     }
-    return true;
+    return Outcome::done();
 }
 
-bool SearchProfileList::Save()
+Outcome SearchProfileList::Save()
 {
-    m_lastError = {};
     Transaction transaction(*m_db);
     if (!transaction.isActive())
-        return fail(m_db->lastError());
+        return DbFailure(*m_db);
     if (!m_db->exec(QStringLiteral("DELETE FROM SearchProfile WHERE SearchProfile = :SearchProfile"),
                     {{QStringLiteral("SearchProfile"), m_profileName}}))
-        return fail(m_db->lastError());
+        return DbFailure(*m_db);
     int priority = 1;
     for (const Entry &entry : std::as_const(m_items)) {
         const SearchProfile &profile = entry.profile;
@@ -262,24 +232,23 @@ bool SearchProfileList::Save()
                          {QStringLiteral("AssetID"), asset},
                          {QStringLiteral("EventType"), eventType},
                          {QStringLiteral("Area"), area}}))
-            return fail(m_db->lastError());
+            return DbFailure(*m_db);
     }
     if (!transaction.commit())
-        return fail(m_db->lastError());
-    return true;
+        return DbFailure(*m_db);
+    return Outcome::done();
 }
 
-bool SearchProfileList::ReadFromPerson(const QString &lastName, const QString &firstName)
+Outcome SearchProfileList::ReadFromPerson(const QString &lastName, const QString &firstName)
 {
-    m_lastError = {};
     Clear();
     DbRows rows;
     if (!m_db->select(QStringLiteral("SELECT Asset, SearchProfile, EventType, Area, Area2, Area3 FROM Person "
                                      "WHERE LastName = :LastName AND FirstName = :FirstName"),
                       {{QStringLiteral("LastName"), lastName}, {QStringLiteral("FirstName"), firstName}}, &rows))
-        return fail(m_db->lastError());
+        return DbFailure(*m_db);
     if (rows.isEmpty())
-        return true;
+        return Outcome::done();
     const DbRow &row = rows.first();
     const qint64 asset = row.integer(QStringLiteral("Asset"));
     m_personAsset = asset > 0 ? int(asset) : 0;
@@ -299,9 +268,9 @@ bool SearchProfileList::ReadFromPerson(const QString &lastName, const QString &f
             if (!area.isEmpty())
                 AddProfile(0, eventType, area);
         }
-        return true;
+        return Outcome::done();
     }
     if (m_personAsset > 0)
         AddProfile(m_personAsset, QString(), QString());
-    return true;
+    return Outcome::done();
 }

@@ -81,36 +81,34 @@ public:
     // The ListString of each criterion, in order (the lines of the criteria combo box).
     QStringList FillCombo() const;
     // The names of the assets criterion `index` makes available for the list's period;
-    // nullopt when `index` is not a position of the list (the list box stays as it was).
-    std::optional<QStringList> FillAvailableList(int index, int nReservation = -1, bool *ok = nullptr);
+    // Refused when `index` is not a position of the list (the list box stays as it was).
+    Result<QStringList> FillAvailableList(int index, int nReservation = -1);
     // Step `nIndex` for the editor, brought into 1 to Count() for this display only; an empty
     // list first gets one empty criterion.
     Step FillForm(int nIndex);
     // Stores the edited step into criterion `nIndex` (nothing when that is not a position).
-    // A location name the asset list does not know is refused with the lookup's message:
-    // false, and the criterion keeps what it held.
-    bool ReadForm(int nIndex, const Step &step);
+    // A location name the asset list does not know is refused after the lookup's message,
+    // and the criterion keeps what it held.
+    Outcome ReadForm(int nIndex, const Step &step);
 
     // --- Searches over the list's period; `nReservation` is a reservation being changed.
-    // The first asset any criterion offers, 0 when none; -1 when a search failed (lastError()).
-    int exSearch(int nReservation = -1);
-    // As exSearch with the equipment search; on a failure `ok` is false and the result 0.
-    int EquipSearch(int nReservation = -1, bool *ok = nullptr);
+    // The first asset any criterion offers, 0 when none; Failed when a search failed.
+    Result<int> exSearch(int nReservation = -1);
+    // As exSearch with the equipment search.
+    Result<int> EquipSearch(int nReservation = -1);
 
     // --- Storage
     // Replaces the list by the person's own asset (when ReadFromPerson found one) and the
     // rows of profile ProfileName() in priority order; just empties it for an empty name.
-    bool LoadSearch();
+    Outcome LoadSearch();
     // Replaces the rows of profile ProfileName() by the list, in one transaction: Priority 1,
     // 2, 3 ... in list order, AssetID only for a location, EventType only when not empty,
-    // Area "." when empty. False (nothing changed) when the write failed.
-    bool Save();
+    // Area "." when empty. Failed (nothing changed) when the write failed.
+    Outcome Save();
     // Replaces the list by the criteria of a person: the profile named in the person's row
     // after their own asset; else, with an event type, "Areas": their asset, then the event
     // type in each of their areas; else their asset alone. No such person: an empty list.
-    bool ReadFromPerson(const QString &lastName, const QString &firstName);
-
-    DbError lastError() const { return m_lastError; }
+    Outcome ReadFromPerson(const QString &lastName, const QString &firstName);
 
 private:
     struct Entry
@@ -119,7 +117,8 @@ private:
         SearchProfile profile;
     };
     SearchProfile newProfile() const;
-    bool fail(const DbError &error);
+    // The first asset the criteria offer through `search`, 0 when none.
+    Result<int> firstOffered(Result<int> (SearchProfile::*search)(int), int nReservation);
 
     Database *m_db;
     ReferenceLists *m_lists = nullptr;
@@ -129,5 +128,4 @@ private:
     QDateTime m_rangeStart;
     QDateTime m_rangeEnd;
     int m_personAsset = 0;
-    DbError m_lastError;
 };

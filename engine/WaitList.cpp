@@ -18,17 +18,22 @@ const QString kSelectEntry = QStringLiteral(
     "SELECT RequestID, Name, Start, \"End\", AssetID, EventType, SearchProfile, Code1, Code2, Code3, "
     "Organization, LastName, FirstName, Attendees FROM ExWaitList WHERE RequestID = :RequestID");
 
-void notFound(const QString &text)
+Outcome notFound(const QString &text)
 {
     Prompt::instance().message(Translate(text), Prompt::Ok, Prompt::Exclamation);
+    return Outcome::refused(text);
 }
+
 
 } // namespace
 
 WaitList::WaitList()
 {
-    m_own = Database::open(DatabasePath(), &m_openError);
+    DbError error;
+    m_own = Database::open(DatabasePath(), &error);
     m_db = m_own.get();
+    if (!m_db)
+        m_opened = DbFailure(error);
     // The program's "close all databases" closes this one too.
     RegisterOpenDatabase(m_db);
 }
@@ -45,23 +50,20 @@ WaitList::~WaitList()
 }
 
 template<typename Step>
-bool WaitList::withRetry(const QString &procedure, Step step)
+Outcome WaitList::withRetry(const QString &procedure, Step step)
 {
-    m_lastError = {};
     if (!m_db) {
-        m_lastError = m_openError;
-        HandleError(FromDbError(m_openError), kModule, procedure, m_task);
-        return false;
+        HandleError(FromDbError({m_opened.number(), m_opened.reason()}), kModule, procedure, m_task);
+        return m_opened;
     }
     for (;;) {
         DbError error;
         if (step(&error)) {
             m_task.clear();
-            return true;
+            return Outcome::done();
         }
-        m_lastError = error;
         if (HandleError(FromDbError(error), kModule, procedure, m_task) != Prompt::AnswerRetry)
-            return false;
+            return DbFailure(error);
     }
 }
 
@@ -183,22 +185,19 @@ void WaitList::setNAttendees(int value)
 
 // --- Operations ---------------------------------------------------------------------------
 
-int WaitList::SetCurrent(int requestId)
+Outcome WaitList::SetCurrent(int requestId)
 {
-    int result = -1;
     DbRows rows;
-    const bool read = withRetry(QStringLiteral("Set Current"), [&](DbError *error) {
+    const Outcome read = withRetry(QStringLiteral("Set Current"), [&](DbError *error) {
         if (m_db->select(kSelectEntry, {{QStringLiteral("RequestID"), requestId}}, &rows))
             return true;
         *error = m_db->lastError();
         return false;
     });
     if (!read)
-        return -1;
-    if (rows.isEmpty()) {
-        notFound(QStringLiteral("Wait List record not found, possibly deleted by another user"));
-        return -1;
-    }
+        return read;
+    if (rows.isEmpty())
+        return notFound(QStringLiteral("Wait List record not found, possibly deleted by another user"));
     const DbRow &row = rows.first();
     m_requestId = int(row.integer(QStringLiteral("RequestID")));
     m_name = row.text(QStringLiteral("Name"));
@@ -215,16 +214,15 @@ int WaitList::SetCurrent(int requestId)
     m_firstName = row.text(QStringLiteral("FirstName"));
     rebuildFullName();
     m_attendees = int(row.integer(QStringLiteral("Attendees")));
-    result = m_requestId;
-    return result;
+    return Outcome::done();
 }
 
-int WaitList::Add()
+Result<int> WaitList::Add()
 {
     return addRow(QStringLiteral("Add"));
 }
 
-int WaitList::addRow(const QString &procedure)
+Result<int> WaitList::addRow(const QString &procedure)
 {
     RowValues row;
     if (m_asset != 0)
@@ -244,28 +242,28 @@ int WaitList::addRow(const QString &procedure)
     const QString sql = row.insertSql(QStringLiteral("ExWaitList"));
 
     qint64 newId = 0;
-    const bool stored = withRetry(procedure, [&](DbError *error) {
+    const Outcome stored = withRetry(procedure, [&](DbError *error) {
         if (m_db->exec(sql, row.params(), nullptr, &newId))
             return true;
         *error = m_db->lastError();
         return false;
     });
-    return stored ? int(newId) : 0;
+    if (!stored)
+        return stored;
+    return int(newId);
 }
 
-bool WaitList::Delete()
+Outcome WaitList::Delete()
 {
-    m_lastError = {};
     if (!m_db)
-        return false;
+        return m_opened;
     if (m_db->exec(QStringLiteral("DELETE FROM ExWaitList WHERE RequestID = :RequestID"),
                    {{QStringLiteral("RequestID"), m_requestId}}))
-        return true;
-    m_lastError = m_db->lastError();
-    return false;
+        return Outcome::done();
+    return DbFailure(*m_db);
 }
 
-int WaitList::Save()
+Outcome WaitList::Save()
 {
     RowValues row;
     // An empty event name or organization would wipe what the dialog did not show.
@@ -284,44 +282,40 @@ int WaitList::Save()
     const QString sql = row.updateSql(QStringLiteral("ExWaitList"), QStringLiteral("RequestID"), m_requestId);
 
     int affected = 0;
-    const bool written = withRetry(QStringLiteral("Save"), [&](DbError *error) {
+    const Outcome written = withRetry(QStringLiteral("Save"), [&](DbError *error) {
         if (m_db->exec(sql, row.params(), &affected))
             return true;
         *error = m_db->lastError();
         return false;
     });
     if (!written)
-        return -1;
-    if (affected == 0) {
-        notFound(QStringLiteral("Record not found, possibly deleted by another user"));
-        return -1;
-    }
-    return m_requestId;
+        return written;
+    if (affected == 0)
+        return notFound(QStringLiteral("Record not found, possibly deleted by another user"));
+    return Outcome::done();
 }
 
-int WaitList::Copy()
+Result<int> WaitList::Copy()
 {
-    const int newId = addRow(QStringLiteral("Copy"));
-    if (newId <= 0)
-        return -1;
-    if (SetCurrent(newId) != newId)
-        return -1;
+    const Result<int> newId = addRow(QStringLiteral("Copy"));
+    if (!newId)
+        return newId;
+    if (const Outcome loaded = SetCurrent(*newId); !loaded)
+        return loaded;
     return newId;
 }
 
-bool WaitList::SetFromPerson(const QString &lastName, const QString &firstName)
+Outcome WaitList::SetFromPerson(const QString &lastName, const QString &firstName)
 {
     m_lastName = lastName;
     m_firstName = firstName;
-    m_lastError = {};
     if (!m_db)
-        return false;
+        return m_opened;
     DbRows rows;
     if (!m_db->select(QStringLiteral("SELECT Organization, EventType, SearchProfile FROM Person "
                                      "WHERE LastName = :LastName AND FirstName = :FirstName"),
                       {{QStringLiteral("LastName"), lastName}, {QStringLiteral("FirstName"), firstName}}, &rows)) {
-        m_lastError = m_db->lastError();
-        return false;
+        return DbFailure(*m_db);
     }
     if (!rows.isEmpty()) {
         const DbRow &row = rows.first();
@@ -329,5 +323,5 @@ bool WaitList::SetFromPerson(const QString &lastName, const QString &firstName)
         m_eventType = row.text(QStringLiteral("EventType"));
         m_searchProfile = row.text(QStringLiteral("SearchProfile"));
     }
-    return true;
+    return Outcome::done();
 }

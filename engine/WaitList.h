@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Database.h"
+#include "Outcome.h"
 
 #include <QDateTime>
 #include <QString>
@@ -17,11 +18,12 @@
 // two entries of one program never share a statement.
 //
 // Failures of SetCurrent, Add, Save and Copy go to the error box ("Reservation Class");
-// Retry runs the whole step again. A missing row is said by message and the result -1.
+// Retry runs the whole step again; the answer is then Failed with the database's error. A
+// missing row is said by message and the answer Refused.
 class WaitList
 {
 public:
-    // Opens a connection of its own to DatabasePath(); see isOpen() and openError().
+    // Opens a connection of its own to DatabasePath(); see isOpen() and opened().
     WaitList();
     // Works on `db`, which the caller keeps open while the entry lives.
     explicit WaitList(Database &db);
@@ -30,10 +32,9 @@ public:
     WaitList &operator=(const WaitList &) = delete;
 
     bool isOpen() const { return m_db != nullptr; }
-    DbError openError() const { return m_openError; }
+    // Done, or why the entry's own connection could not be opened.
+    const Outcome &opened() const { return m_opened; }
     Database *database() const { return m_db; }
-    // The last database failure of an operation (after the error box was answered).
-    DbError lastError() const { return m_lastError; }
 
     // --- Properties
     QString SearchProfile() const { return m_searchProfile; }
@@ -88,37 +89,37 @@ public:
     bool nPermanent() const { return m_permanent; }
 
     // --- Operations
-    // Loads entry `requestId`; its RequestID, or -1 (after "Wait List record not found,
-    // possibly deleted by another user") when no row has it, the values then unchanged.
-    // Area, the permanent flag and the link are not stored and keep what the entry held.
-    int SetCurrent(int requestId);
-    // Stores the values as a new row; its RequestID (the entry's own number is unchanged),
-    // 0 when nothing was stored.
-    int Add();
-    // Removes the entry's row; a row already gone is no error. False when the delete failed.
-    bool Delete();
-    // Writes the values over the entry's row; its RequestID, or -1 when the row is gone
-    // (after "Record not found, possibly deleted by another user") or the write failed.
-    // An empty event name or organization keeps the stored one.
-    int Save();
-    // Stores the values as a new row, which the entry then holds; its RequestID, or -1.
-    int Copy();
+    // Loads entry `requestId` (nReservation() is then its RequestID). Refused (after "Wait
+    // List record not found, possibly deleted by another user") when no row has it, the
+    // values then unchanged. Area, the permanent flag and the link are not stored and keep
+    // what the entry held.
+    Outcome SetCurrent(int requestId);
+    // Stores the values as a new row; its RequestID (the entry's own number is unchanged).
+    Result<int> Add();
+    // Removes the entry's row; a row already gone is no error. Failed, unreported, when the
+    // delete failed.
+    Outcome Delete();
+    // Writes the values over the entry's row. Refused when the row is gone (after "Record
+    // not found, possibly deleted by another user"). An empty event name or organization
+    // keeps the stored one.
+    Outcome Save();
+    // Stores the values as a new row, which the entry then holds; its RequestID.
+    Result<int> Copy();
     // Takes the person's names as given and, when the person is stored, their
-    // organization, event type and search profile. False only when the read failed.
-    bool SetFromPerson(const QString &lastName, const QString &firstName);
+    // organization, event type and search profile. Failed only when the read failed.
+    Outcome SetFromPerson(const QString &lastName, const QString &firstName);
 
 private:
     // Runs `step` until it succeeds or the error box's answer is not Retry.
     template<typename Step>
-    bool withRetry(const QString &procedure, Step step);
+    Outcome withRetry(const QString &procedure, Step step);
     void rebuildFullName();
     // Add under the error box's procedure caption of the caller.
-    int addRow(const QString &procedure);
+    Result<int> addRow(const QString &procedure);
 
     std::unique_ptr<Database> m_own;
     Database *m_db = nullptr;
-    DbError m_openError;
-    DbError m_lastError;
+    Outcome m_opened;
     QString m_task;
 
     int m_requestId = 0;

@@ -4,22 +4,13 @@
 
 #include <QTime>
 
-namespace {
-
-Outcome failureOf(const Database &db)
-{
-    return Outcome::failed(db.lastError().text, db.lastError().code);
-}
-
-} // namespace
-
 Outcome WaitListTray::purge(Database &db, const QDate &today)
 {
     const QDateTime startOfToday(today, QTime(0, 0), Qt::UTC);
     if (db.exec(QStringLiteral("DELETE FROM ExWaitList WHERE \"End\" <= :Today"),
                 {{QStringLiteral("Today"), Database::toSql(startOfToday)}}))
         return Outcome::done();
-    return failureOf(db);
+    return DbFailure(db);
 }
 
 Result<int> WaitListTray::count(Database &db)
@@ -27,6 +18,6 @@ Result<int> WaitListTray::count(Database &db)
     bool ok = false;
     const DbRows rows = db.select(QStringLiteral("SELECT COUNT(*) AS Entries FROM ExWaitList"), {}, &ok);
     if (!ok || rows.isEmpty())
-        return failureOf(db);
+        return DbFailure(db);
     return int(rows.first().integer(QStringLiteral("Entries")));
 }

@@ -93,8 +93,10 @@ Outcome AssetEntity::Delete(const AssetInfo &asset)
             const int id = int(row.value(0).toLongLong());
             // A row it cannot read (a Null or a period that is no date), or one already gone
             // with a reservation it was linked to, is left to the release below.
-            if (reservation.SetCurrent(id) == id && !reservation.Delete())
-                return DbFailure(m_db);
+            if (!reservation.SetCurrent(id))
+                continue;
+            if (const Outcome deleted = reservation.Delete(); !deleted)
+                return deleted;
         }
         // Every row that still names the number goes or forgets it, so no reservation stays
         // behind and a later location with this number inherits nothing.

@@ -16,11 +16,12 @@ DbError failureOf(const Database &db, const QString &general)
     return error;
 }
 
-Outcome report(const DbError &error, const QString &procedure, const QString &task, int *answer = nullptr)
+Outcome report(const DbError &error, const QString &procedure, const QString &task,
+               Prompt::Answer *answer = nullptr)
 {
     Prompt::instance().setBusy(false);
-    const int given = HandleError(FromDbError(error), QStringLiteral("Internal Data"), procedure,
-                                  task.isEmpty() ? QStringLiteral("undefined") : task);
+    const Prompt::Answer given = HandleError(FromDbError(error), QStringLiteral("Internal Data"), procedure,
+                                             task.isEmpty() ? QStringLiteral("undefined") : task);
     if (answer)
         *answer = given;
     return Outcome::failed(error.text, error.code);
@@ -48,17 +49,11 @@ Outcome WriteWhole(Database &db, const QString &procedure, const std::function<O
                     : failureOf(db, QStringLiteral("The changes could not be stored"));
             }
         } // rolled back here, before anything is shown
-        int answer = 0;
+        Prompt::Answer answer = Prompt::AnswerIgnore;
         const Outcome failure = report(error, procedure, task, &answer);
         if (answer != Prompt::AnswerRetry || AppControl::quitRequested())
             return failure;
     }
-}
-
-Outcome DbFailure(const Database &db)
-{
-    const DbError error = failureOf(db, QStringLiteral("A statement failed"));
-    return Outcome::failed(error.text, error.code);
 }
 
 Outcome ReportDbFailure(Database &db, const QString &procedure, const QString &task)

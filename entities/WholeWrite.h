@@ -1,13 +1,12 @@
 #pragma once
 
+#include "Database.h"
 #include "Outcome.h"
 #include "Prompt.h"
 
 #include <QString>
 
 #include <functional>
-
-class Database;
 
 // Runs `body` in one transaction of `db`: committed when it returns Done, rolled back
 // otherwise. A refusal comes back as the body gave it, nothing reported: the caller shows
@@ -16,10 +15,6 @@ class Database;
 // rollback; Retry runs the whole body again, any other answer gives the failure back.
 // Nothing may prompt inside the body. `task` lets the body name the step it is on.
 Outcome WriteWhole(Database &db, const QString &procedure, const std::function<Outcome(QString *task)> &body);
-
-// The last failure of `db` as a Failed outcome (its text and code): what a body returns
-// when a statement failed.
-Outcome DbFailure(const Database &db);
 
 // Reports the last failure of `db` (a read outside a whole write) through the error box,
 // with module "Internal Data", and gives it back as a Failed outcome.

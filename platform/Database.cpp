@@ -759,3 +759,15 @@ bool Database::isOnNetworkFileSystem(const QString &path)
     }
     return isNetworkFileSystem(quint32(fs.f_type));
 }
+
+Outcome DbFailure(const DbError &error)
+{
+    if (!error)
+        return Outcome::failed(QStringLiteral("A statement failed"), DbError::Generic);
+    return Outcome::failed(error.text, error.code);
+}
+
+Outcome DbFailure(const Database &db)
+{
+    return DbFailure(db.lastError());
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Outcome.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -211,3 +213,10 @@ private:
     Database &m_db;
     bool m_active = false;
 };
+
+// A failed database call as the Failed outcome of the operation that made it (its text and
+// code); an error without a code becomes "A statement failed".
+Outcome DbFailure(const DbError &error);
+// The last failure of `db` as a Failed outcome: what an operation answers when a statement
+// failed.
+Outcome DbFailure(const Database &db);

@@ -53,9 +53,9 @@ TestDataDir::TestDataDir(Option option)
                             "[Files]\r\nDatabase=" + QFile::encodeName(dataDir()) + "\r\n");
     if (m_ok && option == WithDatabases) {
         for (Schema::Kind kind : {Schema::Kind::Main, Schema::Kind::Log, Schema::Kind::Language}) {
-            QString error;
-            if (!Schema::createDatabase(QDir(dataDir()).filePath(Schema::fileName(kind)), kind, &error)) {
-                qWarning("TestDataDir: %s", qPrintable(error));
+            const Outcome made = Schema::createDatabase(QDir(dataDir()).filePath(Schema::fileName(kind)), kind);
+            if (!made) {
+                qWarning("TestDataDir: %s", qPrintable(made.reason()));
                 m_ok = false;
                 break;
             }

@@ -292,14 +292,14 @@ bool DataGrid::submitWithErrorBox()
 {
     QString why;
     while (!m_model->submitPending(&why)) {
-        const int answer = HandleError(AppError{DbError::Generic, why, QStringLiteral("Deskora")},
-                                       m_behaviour.moduleCaption, KeyboardTrap, *m_task);
-        if (answer == 5) {
+        const Prompt::Answer answer = HandleError(AppError{DbError::Generic, why, QStringLiteral("Deskora")},
+                                                  m_behaviour.moduleCaption, KeyboardTrap, *m_task);
+        if (answer == Prompt::AnswerIgnore) {
             // Ignore goes on without the write: the row shows again what the table holds.
             m_model->revertPending();
             return true;
         }
-        if (answer != 4) // Retry runs the write again; Abort ends the program
+        if (answer != Prompt::AnswerRetry) // Retry runs the write again; Abort ends the program
             return false;
     }
     return true;
@@ -347,10 +347,11 @@ bool DataGrid::deleteSelectedRows()
             setCurrentRow(m_model->rowOfKey(key));
             DbError error;
             while (!m_model->deleteKey(key, &error)) {
-                const int answer = HandleError(FromDbError(error), m_behaviour.moduleCaption, KeyboardTrap, *m_task);
-                if (answer == 4)
+                const Prompt::Answer answer =
+                    HandleError(FromDbError(error), m_behaviour.moduleCaption, KeyboardTrap, *m_task);
+                if (answer == Prompt::AnswerRetry)
                     continue;
-                aborted = answer == 3;
+                aborted = answer == Prompt::AnswerAbort;
                 break;
             }
         }
@@ -358,7 +359,7 @@ bool DataGrid::deleteSelectedRows()
         if (!aborted) {
             DbError error;
             while (!m_model->refresh(&error)) {
-                if (HandleError(FromDbError(error), m_behaviour.moduleCaption, KeyboardTrap, *m_task) != 4)
+                if (HandleError(FromDbError(error), m_behaviour.moduleCaption, KeyboardTrap, *m_task) != Prompt::AnswerRetry)
                     break;
             }
             m_selectedKeys.clear();

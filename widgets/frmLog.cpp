@@ -107,7 +107,7 @@ void frmLog::formLoad()
     const QString path = DataFile(QStringLiteral("DKRLOG.MDB"));
     while (!(m_data1 = Database::open(path, &error))) {
         Prompt::instance().setBusy(false);
-        if (HandleError(FromDbError(error), Module, QStringLiteral("Load"), m_task) != 4)
+        if (HandleError(FromDbError(error), Module, QStringLiteral("Load"), m_task) != Prompt::AnswerRetry)
             break;
         Prompt::instance().setBusy(true);
     }
@@ -136,7 +136,7 @@ void frmLog::formActivate()
     DbError error;
     while (!m_grid->refresh(&error)) {
         Prompt::instance().setBusy(false);
-        if (HandleError(FromDbError(error), Module, QStringLiteral("Activate"), m_task) != 4)
+        if (HandleError(FromDbError(error), Module, QStringLiteral("Activate"), m_task) != Prompt::AnswerRetry)
             break;
         Prompt::instance().setBusy(true);
     }

@@ -69,22 +69,22 @@ int main(int argc, char *argv[])
             say(QStringLiteral("kept %1 (exists)").arg(QDir::toNativeSeparators(path)));
             continue;
         }
-        QString error;
-        if (Schema::createDatabase(path, kind, &error)) {
+        const Outcome made = Schema::createDatabase(path, kind);
+        if (made) {
             say(QStringLiteral("made %1").arg(QDir::toNativeSeparators(path)));
         } else {
-            complain(QStringLiteral("cannot make %1: %2").arg(path, error));
+            complain(QStringLiteral("cannot make %1: %2").arg(path, made.reason()));
             ++failures;
         }
     }
 
     if (!loadFile.isEmpty() && failures == 0) {
         const QString path = IniFile::findFile(dir.path(), Schema::fileName(Schema::Kind::Main));
-        QString error;
-        if (Schema::loadScript(path, loadFile, &error)) {
+        const Outcome loaded = Schema::loadScript(path, loadFile);
+        if (loaded) {
             say(QStringLiteral("loaded %1 into %2").arg(loadFile, QDir::toNativeSeparators(path)));
         } else {
-            complain(QStringLiteral("cannot load %1 into %2: %3").arg(loadFile, path, error));
+            complain(QStringLiteral("cannot load %1 into %2: %3").arg(loadFile, path, loaded.reason()));
             ++failures;
         }
     }

@@ -34,7 +34,6 @@ private slots:
     void init()
     {
         AppControl::reset();
-        ErrorBoxAnswer = 0;
         m_unloads = 0;
         SetWindowUnloader([this] { ++m_unloads; });
         SetProgressDisplay(&m_display);
@@ -81,12 +80,13 @@ private slots:
     {
         ScriptedPrompt prompt;
         prompt.expectMessage(Prompt::AnswerIgnore);
-        ReportError(AppError{3024, QStringLiteral("Could not find file"), QStringLiteral("Database")}, QStringLiteral("X"));
+        const Prompt::Answer answer =
+            ReportError(AppError{3024, QStringLiteral("Could not find file"), QStringLiteral("Database")}, QStringLiteral("X"));
         const auto &r = prompt.records().first();
         QCOMPARE(r.title, QStringLiteral("Database Error"));
         QCOMPARE(r.buttons, Prompt::AbortRetryIgnore);
         QCOMPARE(r.icon, Prompt::Exclamation);
-        QCOMPARE(ErrorBoxAnswer, 5);
+        QCOMPARE(answer, Prompt::AnswerIgnore);
         // Ignore hides the progress window and lets the program go on.
         QVERIFY(!AppControl::quitRequested());
         QCOMPARE(m_unloads, 0);
@@ -98,8 +98,8 @@ private slots:
     {
         ScriptedPrompt prompt;
         prompt.expectMessage(Prompt::AnswerAbort);
-        ReportError(AppError{5, QStringLiteral("Invalid procedure call"), QStringLiteral("Deskora")});
-        QCOMPARE(ErrorBoxAnswer, 3);
+        QCOMPARE(ReportError(AppError{5, QStringLiteral("Invalid procedure call"), QStringLiteral("Deskora")}),
+                 Prompt::AnswerAbort);
         QVERIFY(AppControl::quitRequested());
         QCOMPARE(m_unloads, 1);
         QVERIFY(prompt.problems().isEmpty());
@@ -113,11 +113,14 @@ private slots:
         int attempts = 0;
         const auto step = [&attempts] { return ++attempts == 3; };
         const AppError error{3260, QStringLiteral("Locked"), QStringLiteral("Database")};
-        while (!step())
-            if (HandleError(error, QStringLiteral("Reservation Class"), QStringLiteral("Save"), QString()) != 4)
+        Prompt::Answer answer = Prompt::AnswerIgnore;
+        while (!step()) {
+            answer = HandleError(error, QStringLiteral("Reservation Class"), QStringLiteral("Save"), QString());
+            if (answer != Prompt::AnswerRetry)
                 break;
+        }
         QCOMPARE(attempts, 3);
-        QCOMPARE(ErrorBoxAnswer, 4);
+        QCOMPARE(answer, Prompt::AnswerRetry);
         QVERIFY(prompt.allAnswered());
         // A procedure that failed before setting its task shows "undefined".
         QCOMPARE(prompt.records().first().text,
@@ -131,7 +134,7 @@ private slots:
         int attempts = 0;
         while (++attempts < 10)
             if (HandleError(AppError{1, QStringLiteral("x"), QStringLiteral("Database")}, QStringLiteral("M"),
-                            QStringLiteral("P"), QStringLiteral("T")) != 4)
+                            QStringLiteral("P"), QStringLiteral("T")) != Prompt::AnswerRetry)
                 break;
         QCOMPARE(attempts, 1);
         QVERIFY(!AppControl::quitRequested());

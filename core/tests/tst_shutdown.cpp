@@ -29,6 +29,15 @@ QDateTime at(int hour, int minute, int second = 0)
     return QDateTime(QDate(2026, 3, 2), QTime(hour, minute, second), Qt::UTC);
 }
 
+// The check's answer; a failed check (a bad log-off setting) fails the test.
+ShutdownCheck checked()
+{
+    const Result<ShutdownCheck> check = CheckShutdown();
+    if (!check)
+        QTest::qFail(qPrintable(QStringLiteral("CheckShutdown failed: ") + check.reason()), __FILE__, __LINE__);
+    return check.valueOr(ShutdownCheck::Continue);
+}
+
 } // namespace
 
 class tst_Shutdown : public QObject
@@ -64,7 +73,7 @@ private slots:
 
     void runsOnWhenNothingStops()
     {
-        QCOMPARE(CheckShutdown(), ShutdownCheck::Continue);
+        QCOMPARE(checked(), ShutdownCheck::Continue);
         QVERIFY(!AppControl::quitRequested());
         QVERIFY(m_display.texts.isEmpty());
         QCOMPARE(m_clock->pausedMs(), 0);
@@ -75,7 +84,7 @@ private slots:
         QVERIFY(QFile::remove(QDir(m_site->dataDir()).filePath(QStringLiteral("DKR.MDB"))));
         QElapsedTimer real;
         real.start();
-        QCOMPARE(CheckShutdown(), ShutdownCheck::Ending);
+        QCOMPARE(checked(), ShutdownCheck::Ending);
         QVERIFY(real.elapsed() < 2000); // the wait went through the clock
         QCOMPARE(m_display.texts, QStringList{QStringLiteral("Database ") + DatabasePath()
                                               + QStringLiteral(" cannot be found. DKR will shut down.")});
@@ -90,7 +99,7 @@ private slots:
         const QDir data(m_site->dataDir());
         QVERIFY(QFile::remove(data.filePath(QStringLiteral("DKR.MDB"))));
         QVERIFY(data.mkdir(QStringLiteral("DKR.MDB")));
-        QCOMPARE(CheckShutdown(), ShutdownCheck::Ending);
+        QCOMPARE(checked(), ShutdownCheck::Ending);
         QVERIFY(AppControl::quitRequested());
     }
 
@@ -114,7 +123,7 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(QString, reason);
         QVERIFY(m_site->writeDataFile(fileName, content));
-        QCOMPARE(CheckShutdown(), ShutdownCheck::Ending);
+        QCOMPARE(checked(), ShutdownCheck::Ending);
         QCOMPARE(m_display.texts, QStringList{QStringLiteral("Administrative Hold Placed For:\r\n") + reason
                                               + QStringLiteral(" DKR will shut down.")});
         QCOMPARE(m_clock->now(), at(9, 0, 11));
@@ -139,7 +148,7 @@ private slots:
         QVERIFY(m_site->writeDataFile(QStringLiteral("HOLD.TXT"), "Backup"));
         if (!databaseThere)
             QVERIFY(QFile::remove(QDir(m_site->dataDir()).filePath(QStringLiteral("DKR.MDB"))));
-        QCOMPARE(CheckShutdown(), ShutdownCheck::Ending);
+        QCOMPARE(checked(), ShutdownCheck::Ending);
         QCOMPARE(m_display.texts,
                  QStringList{QStringLiteral("Database Update In Progress or Interrupted:\r\nIf dbmigrate is not running, "
                                             "the update was interrupted: run dbmigrate again, it puts the old database "
@@ -152,7 +161,7 @@ private slots:
     void hiddenHoldFileIsNotAHold()
     {
         QVERIFY(m_site->writeDataFile(QStringLiteral(".HOLD.TXT"), "ignored"));
-        QCOMPARE(CheckShutdown(), ShutdownCheck::Continue);
+        QCOMPARE(checked(), ShutdownCheck::Continue);
         QVERIFY(!AppControl::quitRequested());
     }
 
@@ -164,7 +173,7 @@ private slots:
         QFile probe(path);
         if (probe.open(QIODevice::ReadOnly))
             QSKIP("running with rights that read any file");
-        QCOMPARE(CheckShutdown(), ShutdownCheck::Ending);
+        QCOMPARE(checked(), ShutdownCheck::Ending);
         QCOMPARE(m_display.texts, QStringList{QStringLiteral("Administrative Hold Placed For:\r\n DKR will shut down.")});
     }
 
@@ -198,7 +207,7 @@ private slots:
         if (!setting.isEmpty())
             QVERIFY(WriteDkrIni(QStringLiteral("Actions"), QStringLiteral("Logoff"), setting));
         m_clock->set(now);
-        QCOMPARE(CheckShutdown(), ends ? ShutdownCheck::Ending : ShutdownCheck::Continue);
+        QCOMPARE(checked(), ends ? ShutdownCheck::Ending : ShutdownCheck::Continue);
         QCOMPARE(m_display.texts, shown.isEmpty() ? QStringList() : QStringList{shown});
         QCOMPARE(m_prompt->beeps(), shown.isEmpty() ? 0 : 1);
         QCOMPARE(AppControl::quitRequested(), ends);
@@ -209,14 +218,14 @@ private slots:
     void logoffMinuteIsReadOnce()
     {
         QVERIFY(WriteDkrIni(QStringLiteral("Actions"), QStringLiteral("Logoff"), QStringLiteral("600")));
-        QCOMPARE(CheckShutdown(), ShutdownCheck::Continue);
+        QCOMPARE(checked(), ShutdownCheck::Continue);
         // A change while the program runs takes effect at the next start.
         QVERIFY(WriteDkrIni(QStringLiteral("Actions"), QStringLiteral("Logoff"), QStringLiteral("550")));
         m_clock->set(at(9, 8));
-        QCOMPARE(CheckShutdown(), ShutdownCheck::Continue);
+        QCOMPARE(checked(), ShutdownCheck::Continue);
         QVERIFY(m_display.texts.isEmpty());
         m_clock->set(at(9, 57));
-        QCOMPARE(CheckShutdown(), ShutdownCheck::Continue);
+        QCOMPARE(checked(), ShutdownCheck::Continue);
         QCOMPARE(m_display.texts, QStringList{QStringLiteral("DKR is scheduled to shut down in 3 minutes")});
     }
 
@@ -224,9 +233,9 @@ private slots:
     {
         QVERIFY(WriteDkrIni(QStringLiteral("Actions"), QStringLiteral("Logoff"), QStringLiteral("0")));
         m_clock->set(at(23, 58));
-        QCOMPARE(CheckShutdown(), ShutdownCheck::Continue);
+        QCOMPARE(checked(), ShutdownCheck::Continue);
         QVERIFY(WriteDkrIni(QStringLiteral("Actions"), QStringLiteral("Logoff"), QStringLiteral("1439")));
-        QCOMPARE(CheckShutdown(), ShutdownCheck::Continue);
+        QCOMPARE(checked(), ShutdownCheck::Continue);
         QCOMPARE(m_display.texts, QStringList{QStringLiteral("DKR is scheduled to shut down in 1 minutes")});
     }
 
@@ -243,13 +252,13 @@ private slots:
         QFETCH(QString, setting);
         QFETCH(int, number);
         QVERIFY(WriteDkrIni(QStringLiteral("Actions"), QStringLiteral("Logoff"), setting));
-        AppError error;
-        QCOMPARE(CheckShutdown(&error), ShutdownCheck::BadSetting);
-        QCOMPARE(error.number, number);
-        QVERIFY(!error.description.isEmpty());
+        const Result<ShutdownCheck> check = CheckShutdown();
+        QVERIFY(check.isFailed());
+        QCOMPARE(check.outcome().number(), number);
+        QVERIFY(!check.reason().isEmpty());
         QVERIFY(!AppControl::quitRequested());
-        // Without a place for the error the result alone tells.
-        QCOMPARE(CheckShutdown(), ShutdownCheck::BadSetting);
+        // Asked again, the setting is read again and fails again.
+        QVERIFY(CheckShutdown().isFailed());
     }
 
     void withoutDisplayTheProgramStillEnds()
@@ -257,7 +266,7 @@ private slots:
         // The gateways install no display: nothing is shown, yet the program still ends.
         SetProgressDisplay(nullptr);
         QVERIFY(m_site->writeDataFile(QStringLiteral("HOLD.TXT"), "x"));
-        QCOMPARE(CheckShutdown(), ShutdownCheck::Ending);
+        QCOMPARE(checked(), ShutdownCheck::Ending);
         QVERIFY(m_display.texts.isEmpty());
         QVERIFY(AppControl::quitRequested());
     }

@@ -56,6 +56,32 @@ frmAbout::frmAbout(QWidget *parent)
     Picture1->setFixedSize(Twips::toPixels(kPicture), Twips::toPixels(kPicture));
     Picture1->setPixmap(ProgramArt::splashPicture(Picture1->size()));
 
+    QGroupBox *programBox = buildProgramBox();
+    QGroupBox *makersBox = buildMakersBox();
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    connect(cmdOK, &QPushButton::clicked, this, [this] {
+        if (isVisible())
+            hide();
+    });
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(Picture1, 0, Qt::AlignTop);
+    top->addWidget(programBox, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top, 3);
+    layout->addWidget(makersBox, 2);
+    layout->addLayout(buttons);
+
+    load();
+}
+
+QGroupBox *frmAbout::buildProgramBox()
+{
     auto *frame1 = new QGroupBox(this);
     frame1->setObjectName(QStringLiteral("Frame1"));
     lblTitle = centredLabel(QStringLiteral("lblTitle"), frame1);
@@ -67,7 +93,11 @@ frmAbout::frmAbout(QWidget *parent)
     auto *frame1Layout = new QVBoxLayout(frame1);
     for (QLabel *label : {lblTitle, lblVersion, lblCopyright, lblDatabase, lblComment})
         frame1Layout->addWidget(label);
+    return frame1;
+}
 
+QGroupBox *frmAbout::buildMakersBox()
+{
     auto *frame2 = new QGroupBox(this);
     frame2->setObjectName(QStringLiteral("Frame2"));
     auto *frame2Layout = new QGridLayout(frame2);
@@ -85,27 +115,7 @@ frmAbout::frmAbout(QWidget *parent)
         }
         ++row;
     }
-
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    connect(cmdOK, &QPushButton::clicked, this, [this] {
-        if (isVisible())
-            hide();
-    });
-
-    auto *top = new QHBoxLayout;
-    top->addWidget(Picture1, 0, Qt::AlignTop);
-    top->addWidget(frame1, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top, 3);
-    layout->addWidget(frame2, 2);
-    layout->addLayout(buttons);
-
-    load();
+    return frame2;
 }
 
 QString frmAbout::versionText(const QString &programFile)
@@ -130,7 +140,7 @@ void frmAbout::load()
             break;
         }
         const AppError error{53, QStringLiteral("File not found: ") + program, QStringLiteral("Deskora")};
-        if (HandleError(error, module, procedure, task) != 4)
+        if (HandleError(error, module, procedure, task) != Prompt::AnswerRetry)
             break;
     }
 

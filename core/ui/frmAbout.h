@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QGroupBox;
 class QLabel;
 class QPushButton;
 
@@ -22,6 +23,10 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    // The boxes of the window: the program's title, version and database; the makers of
+    // the tools it is built with.
+    QGroupBox *buildProgramBox();
+    QGroupBox *buildMakersBox();
     void load();
 
     QLabel *Picture1;

@@ -113,15 +113,15 @@ QWidget *frmIntro::load()
 
     // The check runs before anything is shown: a held site sees only the progress message.
     for (;;) {
-        AppError error;
-        const ShutdownCheck check = CheckShutdown(&error);
-        if (check == ShutdownCheck::Continue)
+        const Result<ShutdownCheck> check = CheckShutdown();
+        if (check && *check == ShutdownCheck::Continue)
             break;
-        if (check == ShutdownCheck::Ending || AppControl::quitRequested()) {
+        if (check || AppControl::quitRequested()) {
             prompt.setBusy(false);
             return nullptr;
         }
-        if (HandleError(error, kModule, kProcedure, m_task) != 4 || AppControl::quitRequested())
+        if (HandleError(FromOutcome(check.outcome()), kModule, kProcedure, m_task) != Prompt::AnswerRetry
+            || AppControl::quitRequested())
             break;
     }
     if (AppControl::quitRequested()) {
@@ -169,12 +169,12 @@ QWidget *frmIntro::loadMainWindow()
         const bool failed = error.number != 0 || !error.description.isEmpty();
         if (!failed)
             return main;
-        const int answer = HandleError(error, kModule, kProcedure, m_task);
+        const Prompt::Answer answer = HandleError(error, kModule, kProcedure, m_task);
         if (AppControl::quitRequested()) {
             delete main;
             return nullptr;
         }
-        if (answer == 4) {
+        if (answer == Prompt::AnswerRetry) {
             delete main; // Retry: the window is made and loaded afresh
             continue;
         }

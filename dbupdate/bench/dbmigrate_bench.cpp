@@ -57,8 +57,8 @@ int main(int argc, char *argv[])
     }
     out << "site generated in " << QString::number(site.seconds(), 'f', 1) << " s" << Qt::endl;
     const QString base = QDir(dir).filePath(QStringLiteral("DKRBASE.MDB"));
-    if (!Schema::createDatabase(base, Schema::Kind::Base, &error)) {
-        out << "making DKRBASE.MDB failed: " << error << Qt::endl;
+    if (const Outcome made = Schema::createDatabase(base, Schema::Kind::Base); !made) {
+        out << "making DKRBASE.MDB failed: " << made.reason() << Qt::endl;
         return 1;
     }
 

@@ -44,9 +44,8 @@ inline bool run(Database &db, const QStringList &statements, const QList<QVarian
 inline bool makeTemplate(const QString &dir)
 {
     const QString path = QDir(dir).filePath(QStringLiteral("DKRBASE.MDB"));
-    QString error;
-    if (!Schema::createDatabase(path, Schema::Kind::Base, &error)) {
-        qWarning("%s", qPrintable(error));
+    if (const Outcome made = Schema::createDatabase(path, Schema::Kind::Base); !made) {
+        qWarning("%s", qPrintable(made.reason()));
         return false;
     }
     auto db = open(path);
@@ -65,9 +64,8 @@ inline bool makeTemplate(const QString &dir)
 inline bool makeOldDatabase(const QString &dir)
 {
     const QString path = QDir(dir).filePath(QStringLiteral("DKR.MDB"));
-    QString error;
-    if (!Schema::createDatabase(path, Schema::Kind::Main, &error)) {
-        qWarning("%s", qPrintable(error));
+    if (const Outcome made = Schema::createDatabase(path, Schema::Kind::Main); !made) {
+        qWarning("%s", qPrintable(made.reason()));
         return false;
     }
     auto db = open(path);

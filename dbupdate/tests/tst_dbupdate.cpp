@@ -835,8 +835,8 @@ void tst_DbUpdate::oldWriteAheadLogIsKeptAndLeftNowhere()
 void tst_DbUpdate::emptyOldDatabaseCountsNothing()
 {
     QVERIFY(makeTemplate(dir()));
-    QString error;
-    QVERIFY2(Schema::createDatabase(file(QStringLiteral("DKR.MDB")), Schema::Kind::Main, &error), qPrintable(error));
+    const Outcome made = Schema::createDatabase(file(QStringLiteral("DKR.MDB")), Schema::Kind::Main);
+    QVERIFY2(made, qPrintable(made.reason()));
     ScriptedPrompt prompt;
     prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Data Update Complete, 0 Exceptions Encountered"));
     RecordingProgress progress;

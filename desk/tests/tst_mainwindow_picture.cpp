@@ -27,9 +27,9 @@ private slots:
             QSKIP("DESKORA_SOURCE_DIR is not set (run through ctest)");
         TestDataDir site;
         QVERIFY(site.isValid());
-        QString error;
-        QVERIFY2(Schema::loadScript(site.databasePath(), QDir(source).filePath(QStringLiteral("data/demo.sql")), &error),
-                 qPrintable(error));
+        const Outcome loaded =
+            Schema::loadScript(site.databasePath(), QDir(source).filePath(QStringLiteral("data/demo.sql")));
+        QVERIFY2(loaded, qPrintable(loaded.reason()));
         ScriptedPrompt prompt;
 
         frmMain window;

@@ -108,7 +108,7 @@ public:
         r.setStrOrganization(QStringLiteral("Sales"));
         r.setStrLast(QStringLiteral("Smith"));
         r.setStrFirst(QStringLiteral("Jo"));
-        return r.Add();
+        return r.Add().valueOr(-1);
     }
     void setting(const QByteArray &iniBody)
     {

@@ -59,3 +59,17 @@ inline QString FinishSearchSite(std::unique_ptr<SearchSite> &site, std::unique_p
     site.reset();
     return problems;
 }
+
+// What a search found; when it failed, a value no test expects, naming the failure.
+inline int Found(const Result<int> &result)
+{
+    return result.valueOr(-99);
+}
+inline QList<int> Found(const Result<QList<int>> &result)
+{
+    return result.valueOr({-99});
+}
+inline QStringList Found(const Result<QStringList> &result)
+{
+    return result.valueOr({QStringLiteral("failed: ") + result.reason()});
+}

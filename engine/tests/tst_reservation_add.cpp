@@ -34,7 +34,7 @@ private slots:
         r->setNLocked(true);
         r->setIsPrivate(true);
         r->setURL(QStringLiteral("http://x"));
-        const int id = r->Add();
+        const int id = r->Add().valueOr(-1);
         QVERIFY(id > 0);
         QCOMPARE(r->nReservation(), id);
         const DbRow row = site->row(id);
@@ -85,7 +85,7 @@ private slots:
         QFETCH(int, hours);
         QFETCH(int, days);
         auto r = site->record(1, start, end);
-        const int id = r->Add();
+        const int id = r->Add().valueOr(-1);
         QVERIFY(id > 0);
         QCOMPARE(site->row(id).integer("BillHours"), hours);
         QCOMPARE(site->row(id).integer("BillDays"), days);
@@ -95,7 +95,7 @@ private slots:
     {
         // Now is 2 March 12:00: started yesterday, ends tonight.
         auto r = site->record(1, At(2026, 3, 1, 9, 0), At(2026, 3, 2, 23, 0));
-        const int id = r->Add();
+        const int id = r->Add().valueOr(-1);
         QVERIFY(id > 0);
         QVERIFY(site->row(id).flag("SLockStart"));
         QVERIFY(!site->row(id).flag("SLockEnd"));
@@ -107,7 +107,7 @@ private slots:
         // asset carries no completion flags.
         site->link(1, 2);
         auto r = site->record(1, At(2026, 3, 2, 8, 0), At(2026, 3, 2, 9, 0));
-        const int id = r->Add();
+        const int id = r->Add().valueOr(-1);
         QVERIFY(id > 0);
         QVERIFY(site->row(id).flag("SLockStart"));
         QVERIFY(site->row(id).flag("SLockEnd"));
@@ -127,7 +127,7 @@ private slots:
         r->setStrEvent(QStringLiteral("Meeting"));
         r->setStrCode2(QStringLiteral("X"));
         r->setURL(QStringLiteral("http://y"));
-        const int id = r->Add();
+        const int id = r->Add().valueOr(-1);
         QVERIFY(id > 0);
         QCOMPARE(site->count(), 3);
         const DbRows blocks = site->rows(QStringLiteral("SELECT * FROM Reservation WHERE Link = :id ORDER BY Asset"),
@@ -152,7 +152,7 @@ private slots:
         site->link(1, 2);
         site->reservation(2, At(2026, 3, 3, 8, 0), At(2026, 3, 3, 12, 0), QStringLiteral("UNAVAILABLE"), 999);
         auto r = site->record(1, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 11, 0));
-        QVERIFY(r->Add() > 0);
+        QVERIFY(r->Add().hasValue());
         QCOMPARE(site->count(), 3);
     }
 
@@ -163,7 +163,7 @@ private slots:
         site->reservation(3, At(2026, 3, 3, 10, 0), At(2026, 3, 3, 12, 0), QStringLiteral("Meeting"));
         auto r = site->record(1, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 11, 0));
         r->setStrEvent(QStringLiteral("Meeting"));
-        QCOMPARE(r->Add(), -1);
+        QVERIFY(r->Add().isRefused());
         QCOMPARE(site->count(), 1); // only the row that was there
         QCOMPARE(r->strEvent(), QStringLiteral("Meeting"));
         // The record keeps no number of a row that never stayed.
@@ -187,23 +187,23 @@ private slots:
             guest.setDtmEnd(end);
             return guest.Add();
         };
-        const int first = addGuest(2, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 11, 0));
+        const int first = addGuest(2, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 11, 0)).valueOr(-1);
         QVERIFY(first > 0);
         QCOMPARE(site->row(first).integer("Link"), id);
-        QCOMPARE(addGuest(2, At(2026, 3, 3, 10, 0), At(2026, 3, 3, 11, 0)), -1);
+        QVERIFY(addGuest(2, At(2026, 3, 3, 10, 0), At(2026, 3, 3, 11, 0)).isRefused());
         QCOMPARE(site->count(QStringLiteral("Asset = 2")), 1);
         // Other equipment, or the same once the first has ended, is free.
-        QVERIFY(addGuest(3, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 11, 0)) > 0);
-        QVERIFY(addGuest(2, At(2026, 3, 3, 11, 0), At(2026, 3, 3, 12, 0)) > 0);
+        QVERIFY(addGuest(3, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 11, 0)).hasValue());
+        QVERIFY(addGuest(2, At(2026, 3, 3, 11, 0), At(2026, 3, 3, 12, 0)).hasValue());
     }
 
     void conflictOnAssetRefuses()
     {
         site->reservation(1, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 10, 0), QStringLiteral("Meeting"));
         auto touching = site->record(1, At(2026, 3, 3, 10, 0), At(2026, 3, 3, 11, 0));
-        QVERIFY(touching->Add() > 0);
+        QVERIFY(touching->Add().hasValue());
         auto overlapping = site->record(1, At(2026, 3, 3, 9, 59), At(2026, 3, 3, 11, 0));
-        QCOMPARE(overlapping->Add(), -1);
+        QVERIFY(overlapping->Add().isRefused());
         QCOMPARE(site->count(), 2);
     }
 
@@ -220,7 +220,7 @@ private slots:
         r->setStrEvent(QStringLiteral("Meeting"));
         r->setStrLast(QStringLiteral("Smith"));
         r->setStrFirst(QStringLiteral("Jo"));
-        const int id = r->Add();
+        const int id = r->Add().valueOr(-1);
         QVERIFY(id > 0);
         const DbRows notes = site->rows(QStringLiteral("SELECT * FROM \"Note\" WHERE Reservation = :id ORDER BY \"Key\""),
                                         {{QStringLiteral("id"), id}});
@@ -246,7 +246,7 @@ private slots:
         r.setNAsset(1);
         r.setDtmStart(At(2026, 3, 3, 9, 0));
         r.setDtmEnd(At(2026, 3, 3, 10, 0));
-        const int id = r.Add();
+        const int id = r.Add().valueOr(-1);
         QVERIFY(id > 0);
         QCOMPARE(site->count(QStringLiteral("Reservation = :id"), {{QStringLiteral("id"), id}}, QStringLiteral("Note")), 0);
     }
@@ -269,7 +269,7 @@ private slots:
         r.setNAsset(asset);
         r.setDtmStart(start);
         r.setDtmEnd(end);
-        QCOMPARE(r.Add(), -1);
+        QVERIFY(r.Add().isRefused());
         QCOMPARE(site->count(), 0);
     }
 
@@ -281,7 +281,7 @@ private slots:
         r->setStrCode1(QStringLiteral("   ") + QString(30, u'c'));
         r->setStrLast(QString(30, u'L'));
         r->setURL(QString(60, u'u'));
-        const int id = r->Add();
+        const int id = r->Add().valueOr(-1);
         QVERIFY(id > 0);
         const DbRow row = site->row(id);
         QCOMPARE(row.text("Name"), QString(46, u'n'));
@@ -298,7 +298,7 @@ private slots:
         r->setStrPassword(QStringLiteral("secret"));
         QVERIFY(r->nIsPassworded());
         QVERIFY(!r->strPassword().contains(QStringLiteral("secret")));
-        const int id = r->Add();
+        const int id = r->Add().valueOr(-1);
         QVERIFY(id > 0);
         const DbRows rows = site->rows(QStringLiteral("SELECT Password FROM Reservation"));
         QCOMPARE(rows.size(), 2);
@@ -309,7 +309,7 @@ private slots:
         // Two hashes of one password differ (salted).
         QVERIFY(HashReservationPassword(QStringLiteral("secret")) != HashReservationPassword(QStringLiteral("secret")));
         Reservation loaded(*site->db);
-        QCOMPARE(loaded.SetCurrent(id), id);
+        QVERIFY(loaded.SetCurrent(id));
         QVERIFY(loaded.nIsPassworded());
     }
 
@@ -318,9 +318,9 @@ private slots:
         site->asset(10, QStringLiteral("Small room"), {{QStringLiteral("MaxOccupancy"), 4}});
         auto r = site->record(10, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 10, 0));
         r->setNAttendees(5);
-        QCOMPARE(r->Add(), -1);
+        QVERIFY(r->Add().isRefused());
         r->setNAttendees(4);
-        QVERIFY(r->Add() > 0);
+        QVERIFY(r->Add().hasValue());
     }
 
     void closedAssetRefuses()
@@ -330,9 +330,9 @@ private slots:
                                                   {QStringLiteral("TuesdayOpen"), 480},
                                                   {QStringLiteral("TuesdayClose"), 1020}});
         auto r = site->record(11, At(2026, 3, 3, 7, 59), At(2026, 3, 3, 10, 0));
-        QCOMPARE(r->Add(), -1);
+        QVERIFY(r->Add().isRefused());
         r->setDtmStart(At(2026, 3, 3, 8, 0));
-        QVERIFY(r->Add() > 0);
+        QVERIFY(r->Add().hasValue());
     }
 
     void failedStoreIsRolledBackThenReported()
@@ -345,10 +345,12 @@ private slots:
         prompt->expectMessage(Prompt::AnswerRetry, QStringLiteral("Procedure = Add AutoNotes"));
         prompt->expectMessage(Prompt::AnswerIgnore, QStringLiteral("Module = Reservation Class"));
         auto r = site->record(1, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 10, 0), QStringLiteral("Meeting"));
-        QCOMPARE(r->Add(), -1);
+        const Result<int> added = r->Add();
+        QVERIFY(added.isFailed());
+        QVERIFY(!added.reason().isEmpty());
         QCOMPARE(site->count(), 0);
         QCOMPARE(r->nReservation(), -3);
-        QCOMPARE(r->lastFailure().procedure, QStringLiteral("Add AutoNotes"));
+        QVERIFY(prompt->records().last().text.contains(QStringLiteral("Procedure = Add AutoNotes")));
         QVERIFY(prompt->records().first().text.contains(QStringLiteral("Task = ")));
         QCOMPARE(site->db->transactionDepth(), 0);
 
@@ -361,7 +363,7 @@ private slots:
         quiet.setDtmStart(At(2026, 3, 3, 9, 0));
         quiet.setDtmEnd(At(2026, 3, 3, 10, 0));
         quiet.setStrEvent(QStringLiteral("Meeting"));
-        QCOMPARE(quiet.Add(), -1);
+        QVERIFY(quiet.Add().isFailed());
         QCOMPARE(failures.size(), 1);
         QCOMPARE(site->count(), 0);
     }
@@ -372,7 +374,7 @@ private slots:
         QStringList tasks;
         auto r = site->record(1, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 10, 0));
         r->setTaskHook([&](const QString &t) { tasks.append(t); });
-        QVERIFY(r->Add() > 0);
+        QVERIFY(r->Add().hasValue());
         for (const char *t : {"First Conflict Check", "Check Asset", "Check Asset Open", "Saving Record",
                               "Second Conflict Check", "Searching for Linked Assets",
                               "First Check Conflict, Linked Asset", "Saving Linked Asset Reservation",

@@ -5,6 +5,16 @@
 
 #include <QTest>
 
+namespace {
+
+// A check passes (Done) or refuses; it never fails on these sites.
+Outcome::Kind refusedUnless(bool passes)
+{
+    return passes ? Outcome::Done : Outcome::Refused;
+}
+
+} // namespace
+
 class tst_ReservationChecks : public QObject, protected ReservationFixture
 {
     Q_OBJECT
@@ -46,16 +56,16 @@ private slots:
         QFETCH(bool, free);
         site->reservation(1, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 10, 0), existingType);
         auto r = site->record(1, start, end, newType);
-        QCOMPARE(r->CheckScheduleConflict(), free);
+        QCOMPARE(r->CheckScheduleConflict().kind(), refusedUnless(free));
     }
 
     void ownRowIsLeftOut()
     {
         const int id = site->reservation(1, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 10, 0), QStringLiteral("Meeting"));
         Reservation r(*site->db);
-        QCOMPARE(r.SetCurrent(id), id);
+        QVERIFY(r.SetCurrent(id));
         QVERIFY(r.CheckScheduleConflict());
-        QVERIFY(!r.CheckScheduleConflict(-1));
+        QVERIFY(r.CheckScheduleConflict(-1).isRefused());
         // Another asset's rows never count; the arguments replace the record's values.
         site->asset(2, QStringLiteral("Room 2"));
         QVERIFY(r.CheckScheduleConflict(-1, 2));
@@ -79,7 +89,7 @@ private slots:
         site->asset(5, QStringLiteral("Room 5"), {{QStringLiteral("MaxOccupancy"), maxOccupancy}});
         auto r = site->record(5, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 10, 0));
         r->setNAttendees(attendees);
-        QCOMPARE(r->CheckAsset(), allowed);
+        QCOMPARE(r->CheckAsset().kind(), refusedUnless(allowed));
     }
 
     void restrictions_data()
@@ -127,7 +137,7 @@ private slots:
         r->setStrOrganization(organization);
         r->setStrLast(last);
         r->setStrFirst(first);
-        QCOMPARE(r->CheckAsset(), allowed);
+        QCOMPARE(r->CheckAsset().kind(), refusedUnless(allowed));
     }
 
     void personLimitNeedsTheFullName()
@@ -144,8 +154,8 @@ private slots:
     void missingAssetIsRefused()
     {
         auto r = site->record(99, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 10, 0));
-        QVERIFY(!r->CheckAsset());
-        QVERIFY(!r->CheckOpen());
+        QVERIFY(r->CheckAsset().isRefused());
+        QVERIFY(r->CheckOpen().isRefused());
     }
 
     void openingHours_data()
@@ -176,7 +186,7 @@ private slots:
                                                  {QStringLiteral("MondayOpen"), open},
                                                  {QStringLiteral("MondayClose"), close}});
         auto r = site->record(6, start, end);
-        QCOMPARE(r->CheckOpen(), isOpen);
+        QCOMPARE(r->CheckOpen().kind(), refusedUnless(isOpen));
     }
 
     void eachEndJudgedByItsOwnDay()
@@ -188,7 +198,7 @@ private slots:
         auto r = site->record(6, At(2026, 3, 2, 9, 0), At(2026, 3, 3, 9, 0));
         QVERIFY(r->CheckOpen());
         r->setDtmEnd(At(2026, 3, 3, 9, 21));
-        QVERIFY(!r->CheckOpen());
+        QVERIFY(r->CheckOpen().isRefused());
     }
 
     void hoursNotLimited()
@@ -223,8 +233,8 @@ private slots:
         const QDate day = QDate(2026, 1, 1).addDays(dayOfYear - 1);
         auto morning = site->record(7, QDateTime(day, QTime(9, 0), Qt::UTC), QDateTime(day, QTime(11, 0), Qt::UTC));
         auto afternoon = site->record(7, QDateTime(day, QTime(14, 0), Qt::UTC), QDateTime(day, QTime(16, 0), Qt::UTC));
-        QCOMPARE(morning->CheckOpen(), !secondSet);
-        QCOMPARE(afternoon->CheckOpen(), secondSet);
+        QCOMPARE(morning->CheckOpen().kind(), refusedUnless(!secondSet));
+        QCOMPARE(afternoon->CheckOpen().kind(), refusedUnless(secondSet));
     }
 
     // A reservation over several days. The start's hours are the second set only when the
@@ -280,10 +290,10 @@ private slots:
         QVERIFY(r->CheckOpen());
         // Each end at the other set's hours is closed.
         r->setDtmStart(at(startDay, !startSecondSet));
-        QVERIFY(!r->CheckOpen());
+        QVERIFY(r->CheckOpen().isRefused());
         r->setDtmStart(at(startDay, startSecondSet));
         r->setDtmEnd(at(endDay, !endSecondSet));
-        QVERIFY(!r->CheckOpen());
+        QVERIFY(r->CheckOpen().isRefused());
     }
 
 private:

@@ -58,7 +58,7 @@ int childMain(int argc, char **argv)
         if (!std::fgets(line, sizeof line, stdin))
             return 4;
     }
-    std::printf("id:%d\n", r.Add());
+    std::printf("id:%d\n", r.Add().valueOr(-1));
     std::fflush(stdout);
     return 0;
 }
@@ -91,7 +91,7 @@ int moverMain(int argc, char **argv)
         if (std::strncmp(line, "go", 2) != 0)
             break;
         Reservation r(*db, Reservation::Build::Telephone);
-        if (r.SetCurrent(id) != id)
+        if (!r.SetCurrent(id))
             return 5;
         const int step = round * 7 + seed * 13;
         const QDateTime start(QDate(2026, 4, 1 + step % 28), QTime(8 + step % 9, 0), Qt::UTC);
@@ -101,14 +101,15 @@ int moverMain(int argc, char **argv)
             r.setNAsset(r.nAsset() == 1 ? 3 : 1);
         bool busy = false;
         r.setErrorSink([&](const Reservation::Failure &failure) { busy = failure.error.code == DbError::Busy; });
-        int result = -1;
+        Outcome result;
         do {
             busy = false;
             result = r.Save();
         } while (busy);
-        if (result == id)
+        // Refused because the other program changed or removed the row: it must load again.
+        if (result)
             ++stored;
-        else if (!r.lastRefusal().isEmpty())
+        else if (result.reason() == Reservation::kStaleRow || result.reason() == Reservation::kGoneRow)
             ++refused;
     }
     std::printf("stored:%d refused:%d\n", stored, refused);
@@ -192,7 +193,7 @@ private slots:
         site->link(1, 2);
         site->link(3, 4);
         auto r = site->record(1, At(2026, 4, 1, 9, 0), At(2026, 4, 1, 10, 0), QStringLiteral("Meeting"));
-        const int id = r->Add();
+        const int id = r->Add().valueOr(-1);
         QVERIFY(id > 0);
         const auto startMover = [&](int seed) {
             auto process = std::make_unique<QProcess>();
@@ -262,8 +263,8 @@ private slots:
         theirs.setNAsset(1);
         theirs.setDtmStart(At(2026, 3, 20, 9, 59));
         theirs.setDtmEnd(At(2026, 3, 20, 11, 0));
-        QVERIFY(mine->Add() > 0);
-        QCOMPARE(theirs.Add(), -1);
+        QVERIFY(mine->Add().hasValue());
+        QVERIFY(theirs.Add().isRefused());
         QCOMPARE(site->count(), 1);
     }
 
@@ -279,7 +280,7 @@ private slots:
         QCOMPARE(site->count(), 0);
         // The lock died with the program: the same period can be reserved at once.
         auto r = site->record(1, At(2026, 3, 20, 9, 0), At(2026, 3, 20, 10, 0), QStringLiteral("Meeting"));
-        const int id = r->Add();
+        const int id = r->Add().valueOr(-1);
         QVERIFY(id > 0);
         QCOMPARE(site->count(), 2);
         QCOMPARE(site->count(QStringLiteral("Link = :id"), {{QStringLiteral("id"), id}}), 1);

@@ -76,7 +76,8 @@ private slots:
         r.setNLocked(true);
         r.setStrPassword(QStringLiteral("pw"));
         r.setURL(QStringLiteral("http://z"));
-        QCOMPARE(r.SetCurrent(-3), -3);
+        QVERIFY(r.SetCurrent(-3));
+        QCOMPARE(r.nReservation(), -3);
         QCOMPARE(r.nReservation(), -3);
         QCOMPARE(r.strCode1(), QString());
         QCOMPARE(r.strCode3(), QString());
@@ -98,7 +99,7 @@ private slots:
                                  "WHERE ID = :id"),
                   {{QStringLiteral("id"), id}});
         Reservation r(*site->db);
-        QCOMPARE(r.SetCurrent(id), id);
+        QVERIFY(r.SetCurrent(id));
         QCOMPARE(r.strName(), QStringLiteral("Planning"));
         QCOMPARE(r.nAsset(), 3);
         QCOMPARE(r.strAssetName(), QStringLiteral("Room 3"));
@@ -115,11 +116,11 @@ private slots:
         Reservation r(*site->db);
         r.setStrName(QStringLiteral("kept"));
         prompt->expectMessage(Prompt::AnswerOk, QStringLiteral("Reservation not found, possibly deleted by another user"));
-        QCOMPARE(r.SetCurrent(4711), -1);
+        QVERIFY(r.SetCurrent(4711).isRefused());
         QCOMPARE(r.strName(), QStringLiteral("kept"));
         // The telephone build tells nobody.
         Reservation quiet(*site->db, Reservation::Build::Telephone);
-        QCOMPARE(quiet.SetCurrent(4711), -1);
+        QVERIFY(quiet.SetCurrent(4711).isRefused());
     }
 
     void setFromPerson()
@@ -190,7 +191,7 @@ private slots:
         Reservation r(*site->db);
         const int id = site->addMeeting(r);
         r.setStrPassword(QStringLiteral("pw"));
-        QCOMPARE(r.Save(), id);
+        QVERIFY(r.Save());
         const int occupant = site->reservation(1, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 11, 0), QStringLiteral("Meeting"),
                                                id, QStringLiteral("Attend Smith, Jo"));
         site->note(id, QStringLiteral("Setup"), QStringLiteral("Facilities"), QStringLiteral("U-shape"), 5000);
@@ -199,7 +200,7 @@ private slots:
         addAttendee(*site->db, {.reservation = id, .last = "Roe", .first = "Rick", .email = "rick@example.com"});
         r.setDtmStart(At(2026, 3, 10, 9, 0));
         r.setDtmEnd(At(2026, 3, 10, 11, 0));
-        const int copyId = r.Copy();
+        const int copyId = r.Copy().valueOr(-1);
         QVERIFY(copyId > 0);
         QCOMPARE(r.nReservation(), copyId);
         QCOMPARE(r.Link(), 0);
@@ -234,7 +235,7 @@ private slots:
         site->reservation(1, At(2026, 3, 10, 10, 0), At(2026, 3, 10, 12, 0), QStringLiteral("Meeting"));
         r.setDtmStart(At(2026, 3, 10, 9, 0));
         r.setDtmEnd(At(2026, 3, 10, 11, 0));
-        QCOMPARE(r.Copy(), -1);
+        QVERIFY(r.Copy().isRefused());
         QCOMPARE(site->count(), 2);
         QCOMPARE(site->count(QString(), {}, QStringLiteral("Note")), 1);
         QCOMPARE(r.nReservation(), id);
@@ -248,7 +249,7 @@ private slots:
         site->reservation(3, At(2026, 3, 10, 8, 0), At(2026, 3, 10, 10, 0), QStringLiteral("Meeting"));
         r.setDtmStart(At(2026, 3, 10, 9, 0));
         r.setDtmEnd(At(2026, 3, 10, 11, 0));
-        QCOMPARE(r.Copy(), -1);
+        QVERIFY(r.Copy().isRefused());
         QCOMPARE(site->count(), 3);
         QCOMPARE(r.nReservation(), id);
     }
@@ -262,14 +263,14 @@ private slots:
         const int guest = site->reservation(2, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 11, 0),
                                             QStringLiteral("Guest Extension"), id, QStringLiteral("Guest"));
         Reservation g(*site->db);
-        QCOMPARE(g.SetCurrent(guest), guest);
+        QVERIFY(g.SetCurrent(guest));
         g.setDtmStart(At(2026, 3, 3, 10, 0));
         g.setDtmEnd(At(2026, 3, 3, 12, 0));
-        QCOMPARE(g.Copy(), -1);
+        QVERIFY(g.Copy().isRefused());
         QCOMPARE(site->count(QStringLiteral("Asset = 2")), 1);
         QCOMPARE(g.nReservation(), guest);
         g.setDtmStart(At(2026, 3, 3, 11, 0));
-        const int copyId = g.Copy();
+        const int copyId = g.Copy().valueOr(-1);
         QVERIFY(copyId > 0);
         QCOMPARE(site->row(copyId).integer("Link"), id);
     }
@@ -286,7 +287,7 @@ private slots:
             site->reservation(1, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 11, 0), QStringLiteral("Meeting"), id, name);
         r.setDtmStart(At(2026, 3, 3, 11, 0));
         r.setDtmEnd(At(2026, 3, 3, 13, 0));
-        const int copyId = r.Copy();
+        const int copyId = r.Copy().valueOr(-1);
         QVERIFY(copyId > 0);
         const DbRows copies = site->rows(QStringLiteral("SELECT * FROM Reservation WHERE Link = :id ORDER BY ID"),
                                          {{QStringLiteral("id"), copyId}});
@@ -340,7 +341,7 @@ private slots:
                                  "VALUES (:id, NULL, 'Catering', 'Old')"),
                   {{QStringLiteral("id"), other}});
         Reservation o(*site->db);
-        QCOMPARE(o.SetCurrent(other), other);
+        QVERIFY(o.SetCurrent(other));
         QVERIFY(o.SetSingleNote(QStringLiteral("Catering"), QString(), QStringLiteral("New")));
         QVERIFY(r.SetSingleNote(QStringLiteral("AV"), QString(), QStringLiteral("Beamer")));
 

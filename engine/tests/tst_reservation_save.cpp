@@ -37,7 +37,7 @@ private slots:
         r.setStrCode1(QStringLiteral("K"));
         r.setStrArea(QString());
         r.setNAttendees(3);
-        QCOMPARE(r.Save(), id);
+        QVERIFY(r.Save());
         const DbRow row = site->row(id);
         QCOMPARE(row.text("Name"), QStringLiteral("Review"));
         QCOMPARE(row.text("Organization"), QStringLiteral("Sales"));
@@ -65,7 +65,7 @@ private slots:
         r.setStrEvent(QStringLiteral("Training"));
         r.setStrLast(QStringLiteral("Brown"));
         r.setStrFirst(QStringLiteral("Al"));
-        QCOMPARE(r.Save(), id);
+        QVERIFY(r.Save());
         const DbRow block = site->rows(QStringLiteral("SELECT * FROM Reservation WHERE Asset = 2")).first();
         QCOMPARE(block.text("EventType"), QStringLiteral("UNAVAILABLE"));
         QCOMPARE(block.text("Name"), QString()); // an empty name is written into linked rows
@@ -86,9 +86,9 @@ private slots:
         const int guest = site->reservation(3, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 11, 0),
                                             QStringLiteral("Guest Extension"), id, QStringLiteral("Guest"));
         Reservation r(*site->db, Reservation::Build::Locator);
-        QCOMPARE(r.SetCurrent(id), id);
+        QVERIFY(r.SetCurrent(id));
         r.setStrEvent(QStringLiteral("Training"));
-        QCOMPARE(r.Save(), id);
+        QVERIFY(r.Save());
         QCOMPARE(site->row(occupant).text("Name"), QStringLiteral("Review"));
         QCOMPARE(site->row(guest).text("EventType"), QStringLiteral("Training"));
     }
@@ -106,7 +106,7 @@ private slots:
                                            QStringLiteral("Guest Extension"), id);
         r.setDtmStart(At(2026, 3, 4, 14, 0));
         r.setDtmEnd(At(2026, 3, 4, 16, 30));
-        QCOMPARE(r.Save(), id);
+        QVERIFY(r.Save());
         QCOMPARE(startOf(id), At(2026, 3, 4, 14, 0));
         QCOMPARE(site->row(id).integer("BillHours"), 2);
         const DbRow block = site->rows(QStringLiteral("SELECT * FROM Reservation WHERE Asset = 2")).first();
@@ -131,7 +131,7 @@ private slots:
         r.setStrCode3(QStringLiteral("changed"));
         r.setDtmStart(At(2026, 3, 4, 14, 0));
         r.setDtmEnd(At(2026, 3, 4, 16, 0));
-        QCOMPARE(r.Save(), -1);
+        QVERIFY(r.Save().isRefused());
         QCOMPARE(startOf(id), At(2026, 3, 3, 9, 0));
         QCOMPARE(startOf(guest), At(2026, 3, 3, 9, 0));
         // The attributes were stored before the move was tried.
@@ -144,9 +144,9 @@ private slots:
         const int id = site->addMeeting(r);
         site->reservation(1, At(2026, 3, 3, 12, 0), At(2026, 3, 3, 13, 0), QStringLiteral("Meeting"));
         r.setDtmEnd(At(2026, 3, 3, 12, 1));
-        QCOMPARE(r.Save(), -1);
+        QVERIFY(r.Save().isRefused());
         r.setDtmEnd(At(2026, 3, 3, 12, 0));
-        QCOMPARE(r.Save(), id);
+        QVERIFY(r.Save());
         QCOMPARE(endOf(id), At(2026, 3, 3, 12, 0));
     }
 
@@ -159,7 +159,7 @@ private slots:
         const int guest = site->reservation(2, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 11, 0),
                                             QStringLiteral("Guest Extension"), id);
         r.setNAsset(3);
-        QCOMPARE(r.Save(), id);
+        QVERIFY(r.Save());
         QCOMPARE(site->row(id).integer("Asset"), 3);
         const DbRows blocks = site->rows(QStringLiteral("SELECT * FROM Reservation WHERE EventType = 'UNAVAILABLE'"));
         QCOMPARE(blocks.size(), 1);
@@ -170,7 +170,7 @@ private slots:
         // An asset without links: the blocks go, none come.
         site->asset(5, QStringLiteral("Booth"));
         r.setNAsset(5);
-        QCOMPARE(r.Save(), id);
+        QVERIFY(r.Save());
         QCOMPARE(site->count(QStringLiteral("EventType = 'UNAVAILABLE'")), 0);
     }
 
@@ -182,7 +182,7 @@ private slots:
         site->reservation(4, At(2026, 3, 3, 10, 0), At(2026, 3, 3, 12, 0), QStringLiteral("Meeting"));
         r.setNAsset(3);
         r.setStrEvent(QStringLiteral("Training"));
-        QCOMPARE(r.Save(), -1);
+        QVERIFY(r.Save().isRefused());
         QCOMPARE(site->row(id).integer("Asset"), 1);
         QCOMPARE(site->row(id).text("EventType"), QStringLiteral("Training"));
         QCOMPARE(r.strEvent(), QStringLiteral("Training"));
@@ -198,7 +198,7 @@ private slots:
         Reservation r(*site->db);
         const int id = site->addMeeting(r);
         r.setStrEvent(QStringLiteral("Training"));
-        QCOMPARE(r.Save(), id);
+        QVERIFY(r.Save());
         const DbRows notes = site->rows(QStringLiteral("SELECT Name FROM \"Note\" WHERE Reservation = :id ORDER BY \"Key\""),
                                         {{QStringLiteral("id"), id}});
         QCOMPARE(notes.size(), 2);
@@ -211,11 +211,11 @@ private slots:
         const int id = site->addMeeting(r);
         r.setStrCode1(QStringLiteral("never"));
         r.setDtmEnd(At(2026, 3, 3, 8, 59));
-        QCOMPARE(r.Save(), -1);
+        QVERIFY(r.Save().isRefused());
         QCOMPARE(site->row(id).text("Code1"), QString());
         // Shortened to no time at all is allowed.
         r.setDtmEnd(At(2026, 3, 3, 9, 0));
-        QCOMPARE(r.Save(), id);
+        QVERIFY(r.Save());
         QCOMPARE(endOf(id), At(2026, 3, 3, 9, 0));
     }
 
@@ -245,11 +245,11 @@ private slots:
         // Only an attribute changed here; another time also a move.
         mine.setStrCode1(QStringLiteral("mine"));
         prompt->expectMessage(Prompt::AnswerOk, QStringLiteral("changed by another user since it was opened"));
-        QCOMPARE(mine.Save(), -1);
+        QVERIFY(mine.Save().isRefused());
         QCOMPARE(prompt->records().last().icon, Prompt::Exclamation);
         mine.setDtmEnd(At(2026, 3, 3, 12, 0));
         prompt->expectMessage(Prompt::AnswerOk, QStringLiteral("changed by another user since it was opened"));
-        QCOMPARE(mine.Save(), -1);
+        QVERIFY(mine.Save().isRefused());
         const DbRow after = site->row(id);
         for (const char *field : {"Start", "End", "Asset", "Link", "Code1"})
             QCOMPARE(after.text(QLatin1String(field)), before.text(QLatin1String(field)));
@@ -257,9 +257,9 @@ private slots:
         QCOMPARE(block.dateTime("End"), At(2026, 3, 3, 11, 0));
 
         // Loaded again, the record saves.
-        QCOMPARE(mine.SetCurrent(id), id);
+        QVERIFY(mine.SetCurrent(id));
         mine.setStrCode1(QStringLiteral("mine"));
-        QCOMPARE(mine.Save(), id);
+        QVERIFY(mine.Save());
         QCOMPARE(site->row(id).text("Code1"), QStringLiteral("mine"));
     }
 
@@ -269,18 +269,19 @@ private slots:
         const int id = site->addMeeting(desk);
         Reservation phone(*site->db, Reservation::Build::Telephone);
         Reservation kiosk(*site->db, Reservation::Build::Locator);
-        QCOMPARE(phone.SetCurrent(id), id);
-        QCOMPARE(kiosk.SetCurrent(id), id);
+        QVERIFY(phone.SetCurrent(id));
+        QVERIFY(kiosk.SetCurrent(id));
         desk.setDtmStart(At(2026, 3, 3, 8, 0));
-        QCOMPARE(desk.Save(), id);
+        QVERIFY(desk.Save());
 
         // The telephone program shows nothing; it reads why.
         phone.setStrCode2(QStringLiteral("phone"));
-        QCOMPARE(phone.Save(), -1);
-        QVERIFY(phone.lastRefusal().contains(QStringLiteral("changed by another user")));
+        const Outcome stale = phone.Save();
+        QVERIFY(stale.isRefused());
+        QVERIFY(stale.reason().contains(QStringLiteral("changed by another user")));
         prompt->expectMessage(Prompt::AnswerOk, QStringLiteral("changed by another user since it was opened"));
         kiosk.setStrCode2(QStringLiteral("kiosk"));
-        QCOMPARE(kiosk.Save(), -1);
+        QVERIFY(kiosk.Save().isRefused());
         QCOMPARE(site->row(id).text("Code2"), QString());
         QCOMPARE(site->row(id).dateTime("Start"), At(2026, 3, 3, 8, 0));
     }
@@ -294,19 +295,20 @@ private slots:
         const int id = site->addMeeting(r, 1, At(2026, 3, 3, 9, 0, 0).addMSecs(700), At(2026, 3, 3, 11, 0));
         QVERIFY(id > 0);
         r.setStrCode1(QStringLiteral("a"));
-        QCOMPARE(r.Save(), id);
+        QVERIFY(r.Save());
         r.setDtmEnd(At(2026, 3, 3, 12, 0));
-        QCOMPARE(r.Save(), id);
+        QVERIFY(r.Save());
         r.setNAsset(3);
-        QCOMPARE(r.Save(), id);
-        QVERIFY(r.lastRefusal().isEmpty());
+        const Outcome saved = r.Save();
+        QVERIFY(saved);
+        QVERIFY(saved.reason().isEmpty());
 
         r.setDtmStart(At(2026, 3, 5, 9, 0));
         r.setDtmEnd(At(2026, 3, 5, 10, 0));
-        const int copyId = r.Copy();
+        const int copyId = r.Copy().valueOr(-1);
         QVERIFY(copyId > 0);
         r.setDtmEnd(At(2026, 3, 5, 10, 30));
-        QCOMPARE(r.Save(), copyId);
+        QVERIFY(r.Save());
         QCOMPARE(endOf(copyId), At(2026, 3, 5, 10, 30));
         QCOMPARE(endOf(id), At(2026, 3, 3, 12, 0));
     }
@@ -318,15 +320,15 @@ private slots:
         const int id = site->addMeeting(desk);
         site->reservation(1, At(2026, 3, 3, 12, 0), At(2026, 3, 3, 13, 0), QStringLiteral("Meeting"));
         Reservation kiosk(*site->db, Reservation::Build::Locator);
-        QCOMPARE(kiosk.SetCurrent(id), id);
+        QVERIFY(kiosk.SetCurrent(id));
         kiosk.setStrCode3(QStringLiteral("kiosk"));
         kiosk.setDtmEnd(At(2026, 3, 3, 12, 30));
-        QCOMPARE(kiosk.Save(), -1);
+        QVERIFY(kiosk.Save().isRefused());
         QCOMPARE(site->row(id).text("Code3"), QString());
         QCOMPARE(endOf(id), At(2026, 3, 3, 11, 0));
         // Not moved, it still saves.
         kiosk.setDtmEnd(At(2026, 3, 3, 11, 0));
-        QCOMPARE(kiosk.Save(), id);
+        QVERIFY(kiosk.Save());
         QCOMPARE(site->row(id).text("Code3"), QStringLiteral("kiosk"));
     }
 
@@ -348,14 +350,14 @@ private slots:
             r.setNAsset(1);
             r.setDtmStart(At(2026, 3, 3, 9, 0));
             r.setDtmEnd(At(2026, 3, 3, 10, 0));
-            id = r.Add();
+            id = r.Add().valueOr(-1);
         } else {
             id = site->reservation(1, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 10, 0), QString(), 0, QString());
             site->reservation(2, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 10, 0), QStringLiteral("UNAVAILABLE"), id);
-            QCOMPARE(r.SetCurrent(id), id);
+            QVERIFY(r.SetCurrent(id));
         }
         QVERIFY(id > 0);
-        QCOMPARE(r.Save(), id);
+        QVERIFY(r.Save());
         const QString nullFields = QStringLiteral(
             "(EventType IS NULL) + (LastName IS NULL) + (FirstName IS NULL) + (Area IS NULL) + (Code1 IS NULL) "
             "+ (Code2 IS NULL) + (Code3 IS NULL) + (URL IS NULL)");
@@ -392,7 +394,7 @@ private slots:
         };
         r.setDtmStart(At(2026, 3, 3, 10, 0));
         r.setDtmEnd(At(2026, 3, 3, 12, 0));
-        QCOMPARE(r.Save(), id);
+        QVERIFY(r.Save());
         QCOMPARE(all().size(), 5);
         for (const DbRow &row : all()) {
             QCOMPARE(row.dateTime("Start"), At(2026, 3, 3, 10, 0));
@@ -403,7 +405,7 @@ private slots:
         r.setNAsset(4);
         r.setDtmStart(At(2026, 3, 3, 11, 0));
         r.setDtmEnd(At(2026, 3, 3, 13, 0));
-        QCOMPARE(r.Save(), id);
+        QVERIFY(r.Save());
         const DbRows rows = all();
         QCOMPARE(rows.size(), 5);
         QCOMPARE(rows.first().integer("Asset"), 4);
@@ -421,13 +423,13 @@ private slots:
         const int occupant = site->reservation(1, At(2026, 3, 3, 10, 0), At(2026, 3, 3, 11, 0), QStringLiteral("Meeting"),
                                                id, QStringLiteral("Attend Lee, Al"));
         r.setDtmEnd(At(2026, 3, 3, 13, 0));
-        QCOMPARE(r.Save(), id);
+        QVERIFY(r.Save());
         QCOMPARE(endOf(id), At(2026, 3, 3, 13, 0));
         QCOMPARE(startOf(occupant), At(2026, 3, 3, 10, 0));
         // A row of its own on that asset is still in the way.
         site->reservation(1, At(2026, 3, 3, 13, 0), At(2026, 3, 3, 14, 0), QStringLiteral("Meeting"));
         r.setDtmEnd(At(2026, 3, 3, 13, 30));
-        QCOMPARE(r.Save(), -1);
+        QVERIFY(r.Save().isRefused());
     }
 
     void missingRowIsReported()
@@ -436,13 +438,13 @@ private slots:
         const int id = site->addMeeting(r);
         site->run(QStringLiteral("DELETE FROM Reservation"));
         prompt->expectMessage(Prompt::AnswerOk, QStringLiteral("Record not found, possibly deleted by another user"));
-        QCOMPARE(r.Save(), -1);
+        QVERIFY(r.Save().isRefused());
         QCOMPARE(site->count(), 0);
         QCOMPARE(prompt->records().last().icon, Prompt::Exclamation);
         // The telephone build says nothing.
         Reservation quiet(*site->db, Reservation::Build::Telephone);
         quiet.SetCurrent(-3);
-        QCOMPARE(quiet.Save(), -1);
+        QVERIFY(quiet.Save().isRefused());
         Q_UNUSED(id);
     }
 };

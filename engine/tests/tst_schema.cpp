@@ -297,8 +297,8 @@ void tst_Schema::baseIsTheMainDesign()
 {
     QCOMPARE(Schema::script(Schema::Kind::Base), Schema::script(Schema::Kind::Main));
     const QString path = QDir(m_site->dataDir()).filePath(Schema::fileName(Schema::Kind::Base));
-    QString error;
-    QVERIFY2(Schema::createDatabase(path, Schema::Kind::Base, &error), qPrintable(error));
+    const Outcome made = Schema::createDatabase(path, Schema::Kind::Base);
+    QVERIFY2(made, qPrintable(made.reason()));
     DbError dbError;
     std::unique_ptr<Database> base = Database::open(path, &dbError);
     QVERIFY(base);
@@ -309,9 +309,9 @@ void tst_Schema::baseIsTheMainDesign()
 void tst_Schema::createRefusesAnExistingFile()
 {
     QVERIFY(m_db->exec(QStringLiteral("INSERT INTO Area (Name) VALUES ('Kept')")));
-    QString error;
-    QVERIFY(!Schema::createDatabase(m_site->databasePath(), Schema::Kind::Main, &error));
-    QVERIFY(!error.isEmpty());
+    const Outcome made = Schema::createDatabase(m_site->databasePath(), Schema::Kind::Main);
+    QVERIFY(made.isRefused());
+    QVERIFY(!made.reason().isEmpty());
     QCOMPARE(m_db->select(QStringLiteral("SELECT Name FROM Area")).size(), 1);
 }
 
@@ -656,8 +656,8 @@ void tst_Schema::demoDataLoads()
     const QString demo = QDir(source).filePath(QStringLiteral("data/demo.sql"));
     QVERIFY(QFile::exists(demo));
     m_db.reset();
-    QString error;
-    QVERIFY2(Schema::loadScript(m_site->databasePath(), demo, &error), qPrintable(error));
+    const Outcome loaded = Schema::loadScript(m_site->databasePath(), demo);
+    QVERIFY2(loaded, qPrintable(loaded.reason()));
     m_db = m_site->openMain();
     QVERIFY(m_db);
 

@@ -76,22 +76,19 @@ private slots:
         const int asset = search == QLatin1String("equipment") ? 9 : 1;
         site->reservation(asset, start, end);
 
-        bool ok = false;
         if (search == QLatin1String("asset")) {
             SearchProfile p = criterion(1);
-            QCOMPARE(p.exSearchResult(-1, &ok), free ? 1 : 0);
+            QCOMPARE(Found(p.exSearchResult(-1)), free ? 1 : 0);
         } else if (search == QLatin1String("area")) {
             SearchProfile p = criterion(0, QStringLiteral("Office"), QStringLiteral("North"));
-            QCOMPARE(p.exSearchResult(-1, &ok), free ? 1 : 0);
+            QCOMPARE(Found(p.exSearchResult(-1)), free ? 1 : 0);
         } else if (search == QLatin1String("equipment")) {
             SearchProfile p = criterion(0, QStringLiteral("Office"), QStringLiteral("North"));
-            QCOMPARE(p.EquipSearchResult(-1, &ok), free ? 9 : 0);
+            QCOMPARE(Found(p.EquipSearchResult(-1)), free ? 9 : 0);
         } else {
             SearchProfile p = criterion(0, QStringLiteral("Office"), QStringLiteral("North"));
-            QCOMPARE(p.FillAvailableList(-1, &ok),
-                     free ? QStringList{QStringLiteral("North 1")} : QStringList());
+            QCOMPARE(Found(p.FillAvailableList(-1)), free ? QStringList{QStringLiteral("North 1")} : QStringList());
         }
-        QVERIFY(ok);
     }
 
     // The reservation being changed does not keep its own location from being offered, in
@@ -113,11 +110,11 @@ private slots:
         const int other = site->reservation(3, At(2026, 3, 3, 8, 0), At(2026, 3, 3, 10, 0));
         SearchProfile p = asset ? criterion(asset) : criterion(0, QStringLiteral("Office"), QStringLiteral("North"));
 
-        QCOMPARE(p.exSearchResult(), 0);
-        QCOMPARE(p.exSearchResult(other), otherLeftOut);
-        QCOMPARE(p.exSearchResult(own), 2);
-        QCOMPARE(p.FillAvailableList(own), QStringList{QStringLiteral("North 2")});
-        QVERIFY(p.FillAvailableList().isEmpty());
+        QCOMPARE(Found(p.exSearchResult()), 0);
+        QCOMPARE(Found(p.exSearchResult(other)), otherLeftOut);
+        QCOMPARE(Found(p.exSearchResult(own)), 2);
+        QCOMPARE(Found(p.FillAvailableList(own)), QStringList{QStringLiteral("North 2")});
+        QVERIFY(Found(p.FillAvailableList()).isEmpty());
     }
 
     // A changed reservation on a location outside the criterion adds nothing to the list.
@@ -126,7 +123,7 @@ private slots:
         build();
         const int own = site->reservation(4, At(2026, 3, 3, 8, 0), At(2026, 3, 3, 10, 0));
         SearchProfile p = criterion(0, QStringLiteral("Office"), QStringLiteral("North"));
-        QCOMPARE(p.FillAvailableList(own),
+        QCOMPARE(Found(p.FillAvailableList(own)),
                  (QStringList{QStringLiteral("North 1"), QStringLiteral("North 2"), QStringLiteral("North 3")}));
     }
 
@@ -137,9 +134,9 @@ private slots:
         build();
         site->reservation(1, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 10, 0));
         SearchProfile p = criterion(0, QStringLiteral("Office"), QStringLiteral("North"));
-        QCOMPARE(p.exSearchResult(), 2);
-        QCOMPARE(p.AvailableAssets(), (QList<int>{2, 3}));
-        QCOMPARE(p.FillAvailableList(), (QStringList{QStringLiteral("North 2"), QStringLiteral("North 3")}));
+        QCOMPARE(Found(p.exSearchResult()), 2);
+        QCOMPARE(Found(p.AvailableAssets()), (QList<int>{2, 3}));
+        QCOMPARE(Found(p.FillAvailableList()), (QStringList{QStringLiteral("North 2"), QStringLiteral("North 3")}));
     }
 
     // The list box of a step takes an empty area or space type as "any".
@@ -160,9 +157,7 @@ private slots:
         QFETCH(QList<int>, assets);
         build();
         SearchProfile p = criterion(0, eventType, area);
-        bool ok = false;
-        QCOMPARE(p.AvailableAssets(-1, &ok), assets);
-        QVERIFY(ok);
+        QCOMPARE(Found(p.AvailableAssets(-1)), assets);
     }
 
     // Without both area and space type an area criterion offers nothing, and asks nothing
@@ -174,11 +169,8 @@ private slots:
         for (const auto &[eventType, area] : {std::pair{QStringLiteral("Office"), QString()},
                                               std::pair{QString(), QStringLiteral("North")}}) {
             SearchProfile p = criterion(0, eventType, area);
-            bool ok = false;
-            QCOMPARE(p.exSearchResult(-1, &ok), 0);
-            QVERIFY(ok);
-            QCOMPARE(p.EquipSearchResult(-1, &ok), 0);
-            QVERIFY(ok);
+            QCOMPARE(Found(p.exSearchResult(-1)), 0);
+            QCOMPARE(Found(p.EquipSearchResult(-1)), 0);
         }
     }
 
@@ -187,9 +179,9 @@ private slots:
     {
         build();
         SearchProfile p = criterion(-1);
-        QCOMPARE(p.exSearchResult(), 0);
-        QCOMPARE(p.EquipSearchResult(), 0);
-        QVERIFY(p.FillAvailableList().isEmpty());
+        QCOMPARE(Found(p.exSearchResult()), 0);
+        QCOMPARE(Found(p.EquipSearchResult()), 0);
+        QVERIFY(Found(p.FillAvailableList()).isEmpty());
         QCOMPARE(p.ListString(), QStringLiteral("Any  in "));
     }
 
@@ -199,16 +191,13 @@ private slots:
         build();
         site->run(QStringLiteral("DELETE FROM SavedQueries WHERE Name = 'CheckConflict'"));
         SearchProfile p = criterion(1);
-        bool ok = true;
-        QCOMPARE(p.exSearchResult(-1, &ok), 0);
-        QVERIFY(!ok);
-        QVERIFY(p.lastError());
+        const Result<int> offered = p.exSearchResult(-1);
+        QVERIFY(offered.isFailed());
+        QVERIFY(!offered.reason().isEmpty());
 
         SearchProfile unset(*site->db);
         unset.setAsset(2);
-        ok = true;
-        unset.exSearchResult(-1, &ok);
-        QVERIFY(!ok);
+        QVERIFY(unset.exSearchResult(-1).isFailed());
     }
 
     void listString_data()

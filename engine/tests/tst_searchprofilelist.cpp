@@ -105,7 +105,7 @@ private slots:
         QCOMPARE(list->ProfileName(), QStringLiteral("P"));
         QCOMPARE(criteria(*list), (QList<Criterion>{{12, {}, {}}, {20, {}, QStringLiteral(".")},
                                                    {0, QStringLiteral("Office"), QStringLiteral("North")}}));
-        QCOMPARE(list->exSearch(), offered);
+        QCOMPARE(Found(list->exSearch()), offered);
         QCOMPARE(list->FillCombo(), (QStringList{QStringLiteral("Own 12"), QStringLiteral("Corner 20"),
                                                  QStringLiteral("Any Office in North")}));
     }
@@ -135,7 +135,7 @@ private slots:
         takeAllDay(12);
         takeAllDay(30);
         takeAllDay(31);
-        QCOMPARE(list->exSearch(), 32);
+        QCOMPARE(Found(list->exSearch()), 32);
     }
 
     void ownLocationOnlyOrNothing()
@@ -152,7 +152,7 @@ private slots:
         auto empty = newList();
         QVERIFY(empty->ReadFromPerson(QStringLiteral("No"), QStringLiteral("Wishes")));
         QCOMPARE(empty->Count(), 0);
-        QCOMPARE(empty->exSearch(), 0);
+        QCOMPARE(Found(empty->exSearch()), 0);
         QVERIFY(empty->ReadFromPerson(QStringLiteral("Nobody"), QStringLiteral("Here")));
         QCOMPARE(empty->Count(), 0);
     }
@@ -165,18 +165,19 @@ private slots:
         const int own = site->reservation(12, At(2026, 3, 3, 8, 0), At(2026, 3, 3, 10, 0));
         auto list = newList();
         list->ReadFromPerson(QStringLiteral("Smith"), QStringLiteral("Jo"));
-        QCOMPARE(list->exSearch(), 0);
-        QCOMPARE(list->exSearch(own), 12);
+        QCOMPARE(Found(list->exSearch()), 0);
+        QCOMPARE(Found(list->exSearch(own)), 12);
     }
 
-    void failedSearchGivesMinusOne()
+    void failedSearchSaysSo()
     {
         build();
         site->run(QStringLiteral("DELETE FROM SavedQueries WHERE Name = 'Available'"));
         auto list = newList();
         list->AddProfile(0, QStringLiteral("Office"), QStringLiteral("North"));
-        QCOMPARE(list->exSearch(), -1);
-        QVERIFY(list->lastError());
+        const Result<int> offered = list->exSearch();
+        QVERIFY(offered.isFailed());
+        QVERIFY(!offered.reason().isEmpty());
     }
 
     void equipmentSearch()
@@ -190,9 +191,7 @@ private slots:
         list->SetEventAppend(QStringLiteral(" Extension"));
         list->AddProfile(0, QString(), QStringLiteral("North"));
         QCOMPARE(list->Item(2).EventType(), QString());
-        bool ok = false;
-        QCOMPARE(list->EquipSearch(-1, &ok), 41);
-        QVERIFY(ok);
+        QCOMPARE(Found(list->EquipSearch(-1)), 41);
     }
 
     void addProfileDropsDuplicates()
@@ -254,8 +253,9 @@ private slots:
         list->setProfileName(QStringLiteral("P"));
         list->AddProfile(20, QString(), QString());
         list->AddProfile(30, QString(), QString());
-        QVERIFY(!list->Save());
-        QVERIFY(list->lastError());
+        const Outcome saved = list->Save();
+        QVERIFY(saved.isFailed());
+        QVERIFY(!saved.reason().isEmpty());
         const DbRows rows = site->rows(QStringLiteral("SELECT AssetID, Area FROM SearchProfile WHERE SearchProfile = 'P'"));
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0].integer(QStringLiteral("AssetID")), 31);
@@ -390,7 +390,7 @@ private slots:
         edited.singleLocation = true;
         edited.asset = QStringLiteral("Nowhere 99");
         prompt->expectMessage(Prompt::AnswerOk, QStringLiteral("Could not find asset with nameNowhere 99"));
-        QVERIFY(!list->ReadForm(1, edited));
+        QVERIFY(list->ReadForm(1, edited).isRefused());
         QCOMPARE(list->Item(1).Asset(), 20);
         QVERIFY(list->Save());
         QCOMPARE(site->count(QStringLiteral("AssetID < 0"), {}, QStringLiteral("SearchProfile")), 0);
@@ -430,12 +430,10 @@ private slots:
             QCOMPARE(list->Count(), 1);
             QVERIFY(list->Item(1).EventType().isNull());
         }
-        bool ok = false;
-        QCOMPARE(list->FillAvailableList(1, changed, &ok).value(), expected);
-        QVERIFY(ok);
+        QCOMPARE(Found(list->FillAvailableList(1, changed)), expected);
         // Without the reservation being changed its location stays taken.
         expected.removeOne(QStringLiteral("North 30"));
-        QCOMPARE(list->FillAvailableList(1).value(), expected);
+        QCOMPARE(Found(list->FillAvailableList(1)), expected);
     }
 
     void fillAvailableListOfOneStep()
@@ -443,10 +441,10 @@ private slots:
         build();
         auto list = newList();
         list->AddProfile(0, QStringLiteral("Office"), QStringLiteral("North"));
-        QVERIFY(!list->FillAvailableList(0).has_value());
-        QVERIFY(!list->FillAvailableList(2).has_value());
+        QVERIFY(list->FillAvailableList(0).isRefused());
+        QVERIFY(list->FillAvailableList(2).isRefused());
         takeAllDay(30);
-        QCOMPARE(list->FillAvailableList(1).value(), QStringList{QStringLiteral("North 31")});
+        QCOMPARE(Found(list->FillAvailableList(1)), QStringList{QStringLiteral("North 31")});
     }
 };
 

@@ -48,7 +48,7 @@ private slots:
     void addEmptyEntry()
     {
         WaitList w(*site->db);
-        const int id = w.Add();
+        const int id = w.Add().valueOr(-1);
         QVERIFY(id > 0);
         QCOMPARE(w.nReservation(), 0); // Add does not load the new entry
         const DbRow row = stored(id);
@@ -65,13 +65,13 @@ private slots:
     {
         WaitList w(*site->db);
         fill(w);
-        const int id = w.Add();
+        const int id = w.Add().valueOr(-1);
         QVERIFY(id > 0);
 
         WaitList loaded(*site->db);
         loaded.setStrArea(QStringLiteral("North"));
         loaded.setNPermanent(true);
-        QCOMPARE(loaded.SetCurrent(id), id);
+        QVERIFY(loaded.SetCurrent(id));
         QCOMPARE(loaded.nReservation(), id);
         QCOMPARE(loaded.strName(), QStringLiteral("Planning"));
         QCOMPARE(loaded.dtmStart(), At(2026, 3, 3, 9, 30));
@@ -90,7 +90,7 @@ private slots:
         QCOMPARE(loaded.strArea(), QStringLiteral("North"));
         QVERIFY(loaded.nPermanent());
 
-        QCOMPARE(loaded.Save(), id);
+        QVERIFY(loaded.Save());
         const DbRow row = stored(id);
         QCOMPARE(row.text(QStringLiteral("Code1")), QStringLiteral("C1"));
         QCOMPARE(row.text(QStringLiteral("Code2")), QStringLiteral("C2"));
@@ -106,14 +106,14 @@ private slots:
     {
         WaitList w(*site->db);
         fill(w);
-        const int id = w.Add();
-        QCOMPARE(w.SetCurrent(id), id);
+        const int id = w.Add().valueOr(-1);
+        QVERIFY(w.SetCurrent(id));
         w.setStrName(QString());
         w.setStrOrganization(QStringLiteral("   "));
         w.setStrLast(QString());
         w.setNAsset(0);
         w.setSearchProfile(QStringLiteral("Changed"));
-        QCOMPARE(w.Save(), id);
+        QVERIFY(w.Save());
         const DbRow row = stored(id);
         QCOMPARE(row.text(QStringLiteral("Name")), QStringLiteral("Planning"));
         QCOMPARE(row.text(QStringLiteral("Organization")), QStringLiteral("Sales"));
@@ -127,11 +127,11 @@ private slots:
     {
         WaitList w(*site->db);
         fill(w);
-        const int id = w.Add();
+        const int id = w.Add().valueOr(-1);
         w.SetCurrent(id);
         site->run(QStringLiteral("DELETE FROM ExWaitList"));
         prompt->expectMessage(Prompt::AnswerOk, QStringLiteral("Record not found, possibly deleted by another user"));
-        QCOMPARE(w.Save(), -1);
+        QVERIFY(w.Save().isRefused());
         QCOMPARE(site->count(QString(), {}, QStringLiteral("ExWaitList")), 0);
         QCOMPARE(prompt->records().last().icon, Prompt::Exclamation);
     }
@@ -141,7 +141,7 @@ private slots:
         WaitList w(*site->db);
         fill(w);
         prompt->expectMessage(Prompt::AnswerOk, QStringLiteral("Wait List record not found, possibly deleted by another user"));
-        QCOMPARE(w.SetCurrent(99), -1);
+        QVERIFY(w.SetCurrent(99).isRefused());
         QCOMPARE(w.strName(), QStringLiteral("Planning"));
         QCOMPARE(w.nReservation(), 0);
     }
@@ -251,11 +251,11 @@ private slots:
     {
         WaitList w(*site->db);
         fill(w);
-        const int id = w.Add();
+        const int id = w.Add().valueOr(-1);
         w.SetCurrent(id);
         w.setDtmStart(At(2026, 3, 10, 9, 30));
         w.setDtmEnd(At(2026, 3, 10, 11, 15));
-        const int copy = w.Copy();
+        const int copy = w.Copy().valueOr(-1);
         QVERIFY(copy > id);
         QCOMPARE(w.nReservation(), copy);
         QCOMPARE(stored(copy).dateTime(QStringLiteral("Start")), At(2026, 3, 10, 9, 30));
@@ -266,8 +266,8 @@ private slots:
     void deleteRemovesTheRow()
     {
         WaitList w(*site->db);
-        const int keep = w.Add();
-        const int id = w.Add();
+        const int keep = w.Add().valueOr(-1);
+        const int id = w.Add().valueOr(-1);
         w.SetCurrent(id);
         QVERIFY(w.Delete());
         QVERIFY(w.Delete()); // gone already: nothing happens
@@ -297,10 +297,10 @@ private slots:
     {
         ResetSettingsCaches();
         WaitList own;
-        QVERIFY2(own.isOpen(), qPrintable(own.openError().text));
+        QVERIFY2(own.isOpen(), qPrintable(own.opened().reason()));
         QVERIFY(own.database() != site->db.get());
         own.setStrName(QStringLiteral("Own"));
-        const int id = own.Add();
+        const int id = own.Add().valueOr(-1);
         QVERIFY(id > 0);
         QCOMPARE(stored(id).text(QStringLiteral("Name")), QStringLiteral("Own"));
     }
@@ -313,11 +313,12 @@ private slots:
         WaitList w(*site->db);
         prompt->expectMessage(Prompt::AnswerRetry, QStringLiteral("Procedure = Add"));
         prompt->expectMessage(Prompt::AnswerIgnore, QStringLiteral("Module = Reservation Class"));
-        QCOMPARE(w.Add(), 0);
-        QVERIFY(w.lastError());
+        const Result<int> added = w.Add();
+        QVERIFY(added.isFailed());
+        QVERIFY(!added.reason().isEmpty());
 
         prompt->expectMessage(Prompt::AnswerIgnore, QStringLiteral("Procedure = Copy"));
-        QCOMPARE(w.Copy(), -1);
+        QVERIFY(w.Copy().isFailed());
     }
 
     // The program's "close all databases" reaches an entry's own connection as well.

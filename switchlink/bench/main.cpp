@@ -71,9 +71,8 @@ int main(int argc, char *argv[])
     root.mkpath(QStringLiteral("SW"));
     const QString dbPath = root.filePath(QStringLiteral("data/DKR.MDB"));
 
-    QString error;
-    if (!Schema::createDatabase(dbPath, Schema::Kind::Main, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    if (const Outcome made = Schema::createDatabase(dbPath, Schema::Kind::Main); !made) {
+        std::fprintf(stderr, "%s\n", qPrintable(made.reason()));
         return 2;
     }
     DbError dbError;

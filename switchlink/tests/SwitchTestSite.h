@@ -164,9 +164,8 @@ public:
     bool makePool(const QList<QVariantList> &rows)
     {
         const QString path = QDir(dir.dataDir()).filePath(Schema::fileName(Schema::Kind::TNPool));
-        QString why;
-        if (!Schema::createDatabase(path, Schema::Kind::TNPool, &why)) {
-            qWarning("%s", qPrintable(why));
+        if (const Outcome made = Schema::createDatabase(path, Schema::Kind::TNPool); !made) {
+            qWarning("%s", qPrintable(made.reason()));
             return false;
         }
         DbError error;

@@ -52,6 +52,19 @@ frmMain::frmMain(SwitchEnvironment environment, QWidget *parent)
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(Caption);
 
+    buildControls();
+    buildProcessingControl();
+    buildLayout();
+    connectControls();
+
+    m_openEditor = [this](QWidget *owner) {
+        frmInterfaces editor(m_link->databasePath(), owner);
+        editor.exec();
+    };
+}
+
+void frmMain::buildControls()
+{
     lblMessage = label(QStringLiteral("lblMessage"), QString(), this);
     lblMessage->setWordWrap(true);
     lblMessage->setMinimumHeight(40);
@@ -64,7 +77,10 @@ frmMain::frmMain(SwitchEnvironment environment, QWidget *parent)
     cmdReset->setEnabled(false);
     cmdEdit = button(QStringLiteral("cmdEdit"), QStringLiteral("Edit Interfaces"), this);
     cmdClose = button(QStringLiteral("cmdClose"), QStringLiteral("Close"), this);
+}
 
+void frmMain::buildProcessingControl()
+{
     Frame1 = new QGroupBox(QStringLiteral("Processing Control"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     TimeRange1 = new TimeRange(Frame1);
@@ -98,7 +114,10 @@ frmMain::frmMain(SwitchEnvironment environment, QWidget *parent)
     save->addStretch();
     frameLayout->addLayout(save, 2, 0, 1, 4);
     frameLayout->addWidget(chkMirrorANS, 3, 0, 1, 4);
+}
 
+void frmMain::buildLayout()
+{
     auto *buttons = new QHBoxLayout;
     for (QPushButton *b : {cmdStart, cmdReset, cmdEdit, cmdClose})
         buttons->addWidget(b);
@@ -107,7 +126,10 @@ frmMain::frmMain(SwitchEnvironment environment, QWidget *parent)
     layout->addWidget(lblErrorCount);
     layout->addWidget(Frame1);
     layout->addLayout(buttons);
+}
 
+void frmMain::connectControls()
+{
     // The up-down starts from the period shown; its steps replace the caption.
     connect(UpDown1, &UpDown::valueChanged, this, [this](int value) {
         lblSeconds->setText(QString::number(value));
@@ -127,11 +149,6 @@ frmMain::frmMain(SwitchEnvironment environment, QWidget *parent)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &frmMain::Timer1_Timer);
-
-    m_openEditor = [this](QWidget *owner) {
-        frmInterfaces editor(m_link->databasePath(), owner);
-        editor.exec();
-    };
 }
 
 frmMain::~frmMain()
@@ -155,16 +172,13 @@ bool frmMain::load()
 
     // Only at start: a missing database, a hold or the log-off time end the program here,
     // without a message, since pbxlink has no progress window to show it in.
-    AppError error;
-    switch (CheckShutdown(&error)) {
-    case ShutdownCheck::Ending:
+    const Result<ShutdownCheck> check = CheckShutdown();
+    if (check && *check == ShutdownCheck::Ending)
         return false;
-    case ShutdownCheck::BadSetting:
+    if (!check) {
         m_link->countError();
-        m_link->PostMessage(SwitchErrors::errorLine(error) + QStringLiteral(" While Reading Setting Actions/Logoff"));
-        break;
-    case ShutdownCheck::Continue:
-        break;
+        m_link->PostMessage(SwitchErrors::errorLine(FromOutcome(check.outcome()))
+                            + QStringLiteral(" While Reading Setting Actions/Logoff"));
     }
     m_link->PostMessage(QStringLiteral("Started:"));
     Timer1->start();

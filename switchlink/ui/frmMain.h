@@ -55,6 +55,12 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The window is built in steps: the message and the buttons, the processing control
+    // box, their places, their signals and the timer.
+    void buildControls();
+    void buildProcessingControl();
+    void buildLayout();
+    void connectControls();
     void cmdStart_Click();
     void cmdReset_Click();
     void cmdEdit_Click();

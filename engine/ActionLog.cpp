@@ -1,15 +1,10 @@
-// The action log: one row in DKRLOG.MDB for each addition, change, move and deletion made
-// through the Reservation record, while Database/Logging is on.
-
-#include "Reservation.h"
+#include "ActionLog.h"
 
 #include "AppControl.h"
-#include "Clock.h"
 #include "ErrorBox.h"
 #include "ExInits.h"
 #include "Prompt.h"
 #include "RowValues.h"
-#include "ScopedText.h"
 #include "Settings.h"
 
 namespace {
@@ -29,60 +24,51 @@ QVariant dateOrNull(const QDateTime &value)
 
 } // namespace
 
-void Reservation::logAction(const QString &action, const QString &caller)
+ActionLog::ActionLog(std::function<QString(const QString &)> translate)
+    : m_translate(std::move(translate))
 {
-    PendingLog entry{action, caller, Clock::instance().now(), m_data, QString(), false};
-    if (m_deferLog) {
-        // A copy writes its entries after its transaction: the log may ask the user.
-        m_pendingLogs.append(entry);
-        return;
-    }
-    runReported(QStringLiteral("Log Write"), [&]() -> int { return writeLog(entry) ? 1 : kFailed; }, 0);
 }
 
-void Reservation::flushLogs()
-{
-    QList<PendingLog> entries;
-    entries.swap(m_pendingLogs);
-    setTask(QStringLiteral("Log File"));
-    for (PendingLog &entry : entries)
-        runReported(QStringLiteral("Log Write"), [&]() -> int { return writeLog(entry) ? 1 : kFailed; }, 0);
-}
+ActionLog::~ActionLog() = default;
 
-bool Reservation::writeLog(PendingLog &entry)
+Result<bool> ActionLog::isOn()
 {
     bool ok = false;
     const int logging = ReadSettingInt(SettingKeys::DatabaseLogging, &ok);
-    if (!ok) {
-        const ScopedText scope(m_procedure, entry.caller);
-        return fail(QStringLiteral("Type mismatch (setting Database/Logging is not a number)"));
-    }
-    if (logging == 0)
-        return true;
-    if (!openLogDatabase())
-        return false;
+    if (!ok)
+        return Outcome::failed(QStringLiteral("Type mismatch (setting Database/Logging is not a number)"),
+                               DbError::Generic);
+    return logging != 0;
+}
 
-    const bool mayAsk = interactive();
-    for (int asked = 0; mayAsk && m_logName.isEmpty() && asked < kMaxNameQuestions; ++asked) {
+Outcome ActionLog::write(Entry &entry, bool mayAsk)
+{
+    if (const Outcome opened = open(mayAsk); !opened)
+        return opened;
+
+    for (int asked = 0; mayAsk && m_userName.isEmpty() && asked < kMaxNameQuestions; ++asked) {
         bool answered = false;
-        const QString name = Prompt::instance().input(tr(QStringLiteral("Enter your name for the log file")),
-                                                      tr(QStringLiteral("Deskora Action Log")), QString(), &answered);
+        const QString name = Prompt::instance().input(m_translate(QStringLiteral("Enter your name for the log file")),
+                                                      m_translate(QStringLiteral("Deskora Action Log")), QString(),
+                                                      &answered);
         if (AppControl::quitRequested())
             break;
         if (answered)
-            m_logName = name;
+            m_userName = name;
     }
 
     if (!entry.asked) {
         entry.asked = true;
         QString comment;
         if (mayAsk) {
+            bool ok = false;
             const int comments = ReadSettingInt(SettingKeys::DatabaseComments, &ok);
             if (!ok)
-                return fail(QStringLiteral("Type mismatch (setting Database/Comments is not a number)"));
+                return Outcome::failed(QStringLiteral("Type mismatch (setting Database/Comments is not a number)"),
+                                       DbError::Generic);
             if (comments != 0) {
-                comment = Prompt::instance().input(tr(QStringLiteral("Enter Comment for the log file")), entry.action,
-                                                   m_lastComment, &ok);
+                comment = Prompt::instance().input(m_translate(QStringLiteral("Enter Comment for the log file")),
+                                                   entry.action, m_lastComment, &ok);
                 if (!ok)
                     comment.clear();
             }
@@ -94,7 +80,7 @@ bool Reservation::writeLog(PendingLog &entry)
     const ReservationData &v = entry.values;
     RowValues row;
     row.put(QStringLiteral("Date"), entry.when);
-    row.put(QStringLiteral("User"), m_logName);
+    row.put(QStringLiteral("User"), m_userName);
     row.putText(QStringLiteral("Change"), entry.action.left(10));
     row.put(QStringLiteral("Comment"), entry.comment);
     row.put(QStringLiteral("ID"), v.id);
@@ -111,46 +97,50 @@ bool Reservation::writeLog(PendingLog &entry)
     row.put(QStringLiteral("Link"), v.link);
     row.put(QStringLiteral("Attendees"), v.attendees);
     row.putFlag(QStringLiteral("Permanent"), v.permanent);
-    if (!m_logDb->exec(row.insertSql(QStringLiteral("Log")), row.params()))
-        return fail(m_logDb->lastError());
-    return true;
+    if (!m_db->exec(row.insertSql(QStringLiteral("Log")), row.params()))
+        return DbFailure(*m_db);
+    return Outcome::done();
 }
 
-bool Reservation::openLogDatabase()
+Outcome ActionLog::open(bool mayAsk)
 {
-    if (m_logDb)
-        return true;
-    const QString path = m_logPath.isEmpty() ? DataFile(kLogFile) : m_logPath;
+    if (m_db)
+        return Outcome::done();
+    const QString path = m_path.isEmpty() ? DataFile(kLogFile) : m_path;
     for (;;) {
         DbError error;
-        m_logDb = Database::open(path, &error);
-        if (m_logDb)
-            return true;
+        m_db = Database::open(path, &error);
+        if (m_db)
+            return Outcome::done();
         // Without a user nobody can be asked: the entry is not written and the failure
         // goes to the program's error sink.
-        if (!interactive())
-            return fail(error);
+        if (!mayAsk)
+            return DbFailure(error);
 
+        // The user was told, and the program is ending: nothing is left to report.
+        const Outcome ending = Outcome::refused(kLogFilePrefix + QStringLiteral("could not be opened"));
         if (error.code == DbError::Damaged) {
-            switch (AskAndRepair(path, kLogFilePrefix + tr(QStringLiteral(" appears to be corrupted, attempt to repair?")),
-                                 kLogFilePrefix + tr(QStringLiteral("cannot be opened exclusively")), Prompt::Critical)) {
+            switch (AskAndRepair(path,
+                                 kLogFilePrefix + m_translate(QStringLiteral(" appears to be corrupted, attempt to repair?")),
+                                 kLogFilePrefix + m_translate(QStringLiteral("cannot be opened exclusively")),
+                                 Prompt::Critical)) {
             case RepairResult::Repaired:
                 continue;
             case RepairResult::Declined:
             case RepairResult::InUse:
                 AppControl::requestQuit();
-                return false;
+                return ending;
             case RepairResult::Failed:
-                Prompt::instance().message(kLogFilePrefix + tr(QStringLiteral("could not be repaired")), Prompt::Ok);
+                Prompt::instance().message(kLogFilePrefix + m_translate(QStringLiteral("could not be repaired")),
+                                           Prompt::Ok);
                 AppControl::requestQuit();
-                return false;
+                return ending;
             }
         }
         // Any other failure to open: the box names the error number in place of a module.
-        ReportError(FromDbError(error), QString::number(error.code));
-        if (ErrorBoxAnswer == Prompt::AnswerRetry)
+        if (ReportError(FromDbError(error), QString::number(error.code)) == Prompt::AnswerRetry)
             continue;
         AppControl::requestQuit();
-        return false;
+        return ending;
     }
 }
