@@ -647,10 +647,7 @@ void TestSchema::areaRenameThroughView()
 
 void TestSchema::demoDataLoads()
 {
-    const QString source = qEnvironmentVariable("DESKORA_SOURCE_DIR");
-    if (source.isEmpty())
-        QSKIP("DESKORA_SOURCE_DIR is not set (run through ctest)");
-    const QString demo = QDir(source).filePath(QStringLiteral("data/demo.sql"));
+    const QString demo = QDir(QStringLiteral(DESKORA_SOURCE_DIR)).filePath(QStringLiteral("data/demo.sql"));
     QVERIFY(QFile::exists(demo));
     m_db.reset();
     QString error;
