@@ -37,4 +37,4 @@ if [ ${#unformatted[@]} -gt 0 ]; then
     printf '  %s\n' "${unformatted[@]}" >&2
     exit 1
 fi
-echo "check-format: ${#files[@]} files formatted"
+echo "check-format: ${#files[@]} files checked, all formatted"
