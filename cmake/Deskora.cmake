@@ -1,57 +1,134 @@
 # Project helpers: every target gets the same flags, every test the same runtime settings.
-# Libraries take the sources of their own folder (not of subfolders), so adding a class
-# means adding its two files.
+# Libraries and programs take the sources of their own folder (not of subfolders), so adding
+# a class means adding its two files. A helper given an argument it does not know stops the
+# configuration: a misspelt keyword would otherwise drop sources or links without a word.
+
+option(DESKORA_WERROR "Treat compiler warnings as errors (CI turns it on)" OFF)
+option(DESKORA_SANITIZE "Build everything with AddressSanitizer and UndefinedBehaviorSanitizer; a finding fails the test" OFF)
+
+if(DESKORA_SANITIZE)
+    # Global, so that every object of every program is checked, not only the helpers' targets.
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+    # An optimized build compiles at -O1 with line tables only: the level the sanitizers are
+    # made for, a third less compile time than -O2 -g (CI builds this way on two cores), and
+    # a report still names file and line. A Debug build keeps its own flags.
+    add_compile_options($<$<NOT:$<CONFIG:Debug>>:-O1> $<$<NOT:$<CONFIG:Debug>>:-g1>)
+endif()
+
+# The version, written into the build folder. Only the files that show the version include
+# DeskoraVersion.h (by linking deskora_version), so a new number rebuilds those alone.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/DeskoraVersion.h.in ${CMAKE_BINARY_DIR}/generated/version/DeskoraVersion.h @ONLY)
+add_library(deskora_version INTERFACE)
+target_include_directories(deskora_version INTERFACE ${CMAKE_BINARY_DIR}/generated/version)
+
+# Stops the configuration when the calling helper was given arguments it does not know.
+macro(deskora_refuse_unknown_arguments helper)
+    if(ARG_UNPARSED_ARGUMENTS)
+        message(FATAL_ERROR "${helper}: unknown arguments: ${ARG_UNPARSED_ARGUMENTS}")
+    endif()
+    if(ARG_KEYWORDS_MISSING_VALUES)
+        message(FATAL_ERROR "${helper}: no value after ${ARG_KEYWORDS_MISSING_VALUES}")
+    endif()
+endmacro()
 
 function(deskora_flags target)
     target_compile_options(${target} PRIVATE -Wall -Wextra)
-    target_compile_definitions(${target} PRIVATE
-        DESKORA_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
-        DESKORA_VERSION_MINOR=${PROJECT_VERSION_MINOR}
-        DESKORA_VERSION_PATCH=${PROJECT_VERSION_PATCH})
+    if(DESKORA_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
 endfunction()
 
-# deskora_add_library(name [SOURCES extra...] LIBS ...): a static library of this folder's
-# .cpp/.h/.ui/.qrc files plus any extra sources.
+# This folder's own sources of the given kinds (*.cpp, *.h, ...).
+function(deskora_own_sources out)
+    set(patterns)
+    foreach(ext IN LISTS ARGN)
+        list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.${ext})
+    endforeach()
+    file(GLOB own CONFIGURE_DEPENDS ${patterns})
+    if(NOT own)
+        message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR} holds no source files")
+    endif()
+    set(${out} ${own} PARENT_SCOPE)
+endfunction()
+
+# deskora_add_library(name [SOURCES extra...] [LIBS ...]): a static library of this folder's
+# .cpp/.h/.ui/.qrc files plus any extra sources; LIBS are linked publicly.
 function(deskora_add_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-    file(GLOB own CONFIGURE_DEPENDS
-        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
-        ${CMAKE_CURRENT_SOURCE_DIR}/*.ui ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+    deskora_refuse_unknown_arguments("deskora_add_library(${name})")
+    deskora_own_sources(own cpp h ui qrc)
     add_library(${name} STATIC ${own} ${ARG_SOURCES})
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
     deskora_flags(${name})
 endfunction()
 
-# deskora_add_app(name [SOURCES extra...] LIBS ...): a program from this folder's sources.
+# deskora_add_app(name [SOURCES extra...] [LIBS ...]): a program of this folder's sources,
+# built into bin/.
 function(deskora_add_app name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-    file(GLOB own CONFIGURE_DEPENDS
-        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
-        ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+    deskora_refuse_unknown_arguments("deskora_add_app(${name})")
+    deskora_own_sources(own cpp h qrc)
     add_executable(${name} ${own} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
     deskora_flags(${name})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 endfunction()
 
-# deskora_add_test(name SOURCES ... LIBS ...): a Qt Test executable registered with CTest,
-# run headless with a time-out so a modal window nobody answers fails instead of hanging.
-function(deskora_add_test name)
+# A program of the named sources in <build folder>/<folder>, told where the source tree is
+# (DESKORA_SOURCE_DIR, for the files it reads from there: the demo data, golden files, SQL)
+# and the build folder (DESKORA_BUILD_DIR, for the programs it starts), so that it finds them
+# however it is started. Benchmarks and tests are such programs.
+function(deskora_source_tree_program name folder helper)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    deskora_refuse_unknown_arguments("${helper}(${name})")
+    if(NOT ARG_SOURCES)
+        message(FATAL_ERROR "${helper}(${name}): no SOURCES")
+    endif()
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE Qt6::Test deskora_testsupport ${ARG_LIBS})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    target_compile_definitions(${name} PRIVATE DESKORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+        DESKORA_BUILD_DIR="${CMAKE_BINARY_DIR}")
     deskora_flags(${name})
-    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES TIMEOUT 300
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTEST_FUNCTION_TIMEOUT=60000;LC_ALL=C.UTF-8;LANG=en_US.UTF-8;DESKORA_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${folder})
 endfunction()
 
-# deskora_add_tests(LIBS ...): one test executable per tests/tst_*.cpp of this folder.
+# deskora_add_benchmark(name SOURCES ... [LIBS ...]): a timing program, built into bin/ with
+# the others but not registered as a test: its figures are read, not passed or failed.
+# Several benchmarks may share a folder, so the sources are named.
+function(deskora_add_benchmark name)
+    deskora_source_tree_program(${name} bin deskora_add_benchmark ${ARGN})
+endfunction()
+
+# Run-time settings of every test: headless, a per-function time-out so that a modal window
+# nobody answers fails instead of hanging, a fixed locale; under the sanitizers, every finding
+# stops the test, and leaks inside Qt's and fontconfig's own libraries are ignored.
+set(DESKORA_TEST_ENVIRONMENT
+    QT_QPA_PLATFORM=offscreen QTEST_FUNCTION_TIMEOUT=60000 LC_ALL=C.UTF-8 LANG=en_US.UTF-8)
+if(DESKORA_SANITIZE)
+    list(APPEND DESKORA_TEST_ENVIRONMENT
+        ASAN_OPTIONS=detect_leaks=1:strict_init_order=1
+        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+        LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp:print_suppressions=0)
+endif()
+
+# deskora_add_test(name SOURCES ... [LIBS ...]): a Qt Test program built into tests/ and
+# registered with CTest.
+function(deskora_add_test name)
+    deskora_source_tree_program(${name} tests deskora_add_test ${ARGN} LIBS Qt6::Test deskora_testsupport)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "${DESKORA_TEST_ENVIRONMENT}")
+endfunction()
+
+# deskora_add_tests([LIBS ...]): one test program per tests/tst_*.cpp of this folder.
 function(deskora_add_tests)
     cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    deskora_refuse_unknown_arguments("deskora_add_tests")
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/tst_*.cpp)
+    if(NOT tests)
+        message(FATAL_ERROR "deskora_add_tests: ${CMAKE_CURRENT_SOURCE_DIR}/tests holds no tst_*.cpp")
+    endif()
     foreach(src IN LISTS tests)
         get_filename_component(base ${src} NAME_WE)
         deskora_add_test(${base} SOURCES ${src} LIBS ${ARG_LIBS})

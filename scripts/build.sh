@@ -2,10 +2,13 @@
 # Configures and builds into build/ (or $DESKORA_BUILD_DIR): the targets named on the
 # command line (programs such as dkmain, pbxlink), or everything, tests and benchmarks
 # included, when none is named.
+# DESKORA_WERROR=ON makes warnings errors; DESKORA_SANITIZE=ON builds with AddressSanitizer
+# and UndefinedBehaviorSanitizer. Both are off unless asked for, each time.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${DESKORA_BUILD_DIR:-$top/build}
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE:-RelWithDebInfo} >/dev/null
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE:-RelWithDebInfo} \
+    -DDESKORA_WERROR=${DESKORA_WERROR:-OFF} -DDESKORA_SANITIZE=${DESKORA_SANITIZE:-OFF} >/dev/null
 if [ $# -gt 0 ]; then
     cmake --build "$build" -j "$(nproc)" --target "$@"
 else

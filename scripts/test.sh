@@ -1,8 +1,19 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs every test headless.
+# In CI (CI=true) warnings are errors, the tests run under AddressSanitizer and
+# UndefinedBehaviorSanitizer (in the one build) and the sources' format is checked first.
+# DESKORA_WERROR=ON, DESKORA_SANITIZE=ON and DESKORA_CHECK_FORMAT=ON ask for each outside CI
+# (=OFF turns it off in CI).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+if [ "${CI:-}" = true ]; then
+    : "${DESKORA_WERROR:=ON}" "${DESKORA_SANITIZE:=ON}" "${DESKORA_CHECK_FORMAT:=ON}"
+    export DESKORA_WERROR DESKORA_SANITIZE
+fi
 "$top/scripts/install-deps.sh"
+if [ "${DESKORA_CHECK_FORMAT:-OFF}" = ON ]; then
+    "$top/scripts/check-format.sh"
+fi
 "$top/scripts/build.sh"
 build=${DESKORA_BUILD_DIR:-$top/build}
 cd "$build"

@@ -1,12 +1,8 @@
 #include "ProgramInfo.h"
 
-#include <QCoreApplication>
+#include "DeskoraVersion.h"
 
-#ifndef DESKORA_VERSION_MAJOR
-#define DESKORA_VERSION_MAJOR 0
-#define DESKORA_VERSION_MINOR 0
-#define DESKORA_VERSION_PATCH 0
-#endif
+#include <QCoreApplication>
 
 namespace {
 ProgramVersion &info()
@@ -32,5 +28,5 @@ void SetProgramVersionInfo(const ProgramVersion &value)
 
 QString ProgramVersionNumber()
 {
-    return QStringLiteral("%1.%2.%3").arg(DESKORA_VERSION_MAJOR).arg(DESKORA_VERSION_MINOR).arg(DESKORA_VERSION_PATCH);
+    return QStringLiteral("%1.%2.%3").arg(DeskoraVersion::Major).arg(DeskoraVersion::Minor).arg(DeskoraVersion::Patch);
 }

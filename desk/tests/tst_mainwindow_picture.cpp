@@ -22,9 +22,7 @@ class tst_MainWindowPicture : public QObject
 private slots:
     void mainWindowOnTheDemoSite()
     {
-        const QString source = qEnvironmentVariable("DESKORA_SOURCE_DIR");
-        if (source.isEmpty())
-            QSKIP("DESKORA_SOURCE_DIR is not set (run through ctest)");
+        const QString source = QStringLiteral(DESKORA_SOURCE_DIR);
         TestDataDir site;
         QVERIFY(site.isValid());
         const Outcome loaded =

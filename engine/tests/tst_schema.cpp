@@ -650,10 +650,7 @@ void tst_Schema::areaRenameThroughView()
 
 void tst_Schema::demoDataLoads()
 {
-    const QString source = qEnvironmentVariable("DESKORA_SOURCE_DIR");
-    if (source.isEmpty())
-        QSKIP("DESKORA_SOURCE_DIR is not set (run through ctest)");
-    const QString demo = QDir(source).filePath(QStringLiteral("data/demo.sql"));
+    const QString demo = QDir(QStringLiteral(DESKORA_SOURCE_DIR)).filePath(QStringLiteral("data/demo.sql"));
     QVERIFY(QFile::exists(demo));
     m_db.reset();
     const Outcome loaded = Schema::loadScript(m_site->databasePath(), demo);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The README's two commands, run against stand-ins for cmake, ctest, dpkg-query and the
-# programs: the run command builds only what it starts, the test command builds everything.
+# programs: the run command builds only what it starts, the test command builds everything,
+# and in CI with warnings as errors and the sanitizers, after checking the format.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 tmp=$(mktemp -d)
@@ -11,9 +12,12 @@ stub() { printf '#!/bin/sh\n%s\n' "$2" > "$1"; chmod +x "$1"; }
 stub "$tmp/fake/cmake" 'echo "cmake $*" >> "$CALLS"'
 stub "$tmp/fake/ctest" 'echo "ctest $*" >> "$CALLS"'
 stub "$tmp/fake/dpkg-query" "printf 'install ok installed'"
+stub "$tmp/fake/clang-format-14" 'echo "clang-format $*" >> "$CALLS"'
 stub "$tmp/build/bin/dkmain" 'echo "dkmain DKR_WINDIR=$DKR_WINDIR" >> "$CALLS"'
 : > "$tmp/demo/data/DKR.MDB"
 
+# The cases below say whether they are CI; the run that runs this test may be.
+unset CI DESKORA_WERROR DESKORA_SANITIZE DESKORA_CHECK_FORMAT
 export CALLS=$tmp/calls PATH="$tmp/fake:$PATH" DESKORA_BUILD_DIR=$tmp/build DESKORA_DEMO_DIR=$tmp/demo
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -38,6 +42,14 @@ case "$builds" in
     *--target*) fail "test.sh builds only some targets: $builds" ;;
 esac
 grep -q '^ctest ' "$CALLS" || fail "test.sh ran no tests"
+grep -q -- '-DDESKORA_WERROR=OFF .*-DDESKORA_SANITIZE=OFF' "$CALLS" || fail "test.sh outside CI asks for warnings as errors or the sanitizers"
+grep -q '^clang-format ' "$CALLS" && fail "test.sh outside CI checks the format"
+
+: > "$CALLS"
+CI=true bash "$top/scripts/test.sh"
+grep -q -- '-DDESKORA_WERROR=ON .*-DDESKORA_SANITIZE=ON' "$CALLS" || fail "test.sh in CI builds without warnings as errors or the sanitizers"
+[ "$(grep -c -- '--build' "$CALLS")" -eq 1 ] || fail "test.sh in CI should build once"
+grep -q '^clang-format .*--dry-run --Werror' "$CALLS" || fail "test.sh in CI does not check the format"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures failure(s)"

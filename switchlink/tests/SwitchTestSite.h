@@ -44,7 +44,7 @@ public:
 
 inline QString switchSourceFile(const QString &relative)
 {
-    return QDir(qEnvironmentVariable("DESKORA_SOURCE_DIR")).filePath(relative);
+    return QDir(QStringLiteral(DESKORA_SOURCE_DIR)).filePath(relative);
 }
 
 inline QByteArray readWhole(const QString &path)

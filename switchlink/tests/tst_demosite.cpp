@@ -17,10 +17,8 @@ private slots:
 
 void tst_DemoSite::firstPassWritesRequests()
 {
-    const QString source = qEnvironmentVariable("DESKORA_SOURCE_DIR");
-    const QString build = qEnvironmentVariable("DESKORA_BUILD_DIR");
-    if (source.isEmpty() || build.isEmpty())
-        QSKIP("DESKORA_SOURCE_DIR or DESKORA_BUILD_DIR is not set (run through ctest)");
+    const QString source = QStringLiteral(DESKORA_SOURCE_DIR);
+    const QString build = QStringLiteral(DESKORA_BUILD_DIR);
     QTemporaryDir demo;
     QVERIFY(demo.isValid());
     QProcess make;

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Checks that C++ sources are formatted as .clang-format says; names each file that is not
+# and fails. With file arguments it checks those, otherwise every *.cpp and *.h git knows,
+# less the files listed in scripts/format-pending.txt (not reformatted yet: the list goes
+# when the tree is). Fix a file with: clang-format-14 -i <file>
+# The formatter is pinned to version 14 (Debian bookworm's): another version formats
+# some constructs differently. CLANG_FORMAT names another binary.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+formatter=${CLANG_FORMAT:-clang-format-14}
+if ! command -v "$formatter" >/dev/null; then
+    echo "check-format: $formatter not found (scripts/install-deps.sh installs it)" >&2
+    exit 2
+fi
+
+if [ $# -gt 0 ]; then
+    files=("$@")
+else
+    pending=scripts/format-pending.txt
+    mapfile -t files < <(git ls-files '*.cpp' '*.h' | { if [ -f "$pending" ]; then grep -vxF -f <(grep -v '^#' "$pending"); else cat; fi; })
+fi
+
+unformatted=()
+for f in "${files[@]}"; do
+    if [ ! -f "$f" ]; then
+        echo "check-format: no file $f" >&2
+        exit 2
+    fi
+    if ! "$formatter" --style=file --dry-run --Werror "$f" >/dev/null 2>&1; then
+        unformatted+=("$f")
+    fi
+done
+
+if [ ${#unformatted[@]} -gt 0 ]; then
+    echo "check-format: not formatted as .clang-format says (fix: $formatter -i <file>):" >&2
+    printf '  %s\n' "${unformatted[@]}" >&2
+    exit 1
+fi
+echo "check-format: ${#files[@]} files checked, all formatted"
