@@ -46,9 +46,7 @@ void print(const Figures &f)
                .arg(f.name, -34)
                .arg(median, 8, 'f', 3)
                .arg(p95, 8, 'f', 3)
-               .arg(f.targetMs > 0 ? QStringLiteral("%1 %2 ms").arg(median <= f.targetMs ? QStringLiteral("meets")
-                                                                                          : QStringLiteral("MISSES"))
-                                         .arg(f.targetMs)
+               .arg(f.targetMs > 0 ? QStringLiteral("%1 %2 ms").arg(median <= f.targetMs ? QStringLiteral("meets") : QStringLiteral("MISSES")).arg(f.targetMs)
                                    : QString());
     if (f.refused)
         out << QStringLiteral("  (%1 of %2 refused)").arg(f.refused).arg(f.ms.size() + f.refused);
@@ -240,7 +238,8 @@ int main(int argc, char **argv)
         }
     }
 
-    out << Qt::endl << QStringLiteral("%1 %2     %3").arg(QStringLiteral("operation"), -34).arg(QStringLiteral("median"), 8).arg(QStringLiteral("p95"), 8)
+    out << Qt::endl
+        << QStringLiteral("%1 %2     %3").arg(QStringLiteral("operation"), -34).arg(QStringLiteral("median"), 8).arg(QStringLiteral("p95"), 8)
         << Qt::endl;
     for (const Figures *f : {&conflict, &add, &move, &copy, &lists})
         print(*f);

@@ -67,10 +67,10 @@ bool prepare(Database &db, int places, QString *error)
             return *error = db.lastError().text, false;
     }
     const bool ok = db.exec(QStringLiteral("DELETE FROM SearchProfile WHERE SearchProfile = :p"), {{QStringLiteral("p"), kProfile}})
-        && db.exec(QStringLiteral("INSERT INTO SearchProfile (SearchProfile, Priority, AssetID, EventType, Area) VALUES "
-                                  "(:p, 1, 2, NULL, '.'), (:p, 2, 0, :t, 'Area 02'), (:p, 3, 0, :t, 'Area 03')"),
-                   {{QStringLiteral("p"), kProfile}, {QStringLiteral("t"), kSpaceType}})
-        && db.exec(QStringLiteral("UPDATE Person SET SearchProfile = :p WHERE ID % 10 = 0"), {{QStringLiteral("p"), kProfile}});
+                    && db.exec(QStringLiteral("INSERT INTO SearchProfile (SearchProfile, Priority, AssetID, EventType, Area) VALUES "
+                                              "(:p, 1, 2, NULL, '.'), (:p, 2, 0, :t, 'Area 02'), (:p, 3, 0, :t, 'Area 03')"),
+                               {{QStringLiteral("p"), kProfile}, {QStringLiteral("t"), kSpaceType}})
+                    && db.exec(QStringLiteral("UPDATE Person SET SearchProfile = :p WHERE ID % 10 = 0"), {{QStringLiteral("p"), kProfile}});
     if (!ok || !transaction.commit())
         return *error = db.lastError().text, false;
     return true;

@@ -29,13 +29,13 @@ QString ErrorBoxText(const AppError &error, const std::optional<QString> &module
 // Abort unloads everything and asks the program to quit; otherwise the progress window is
 // hidden and the caller decides (Retry runs the failing step again).
 Prompt::Answer ReportError(const AppError &error, std::optional<QString> module = {},
-                 std::optional<QString> procedure = {}, std::optional<QString> task = {});
+                           std::optional<QString> procedure = {}, std::optional<QString> task = {});
 
 // The error convention of every procedure that handles errors: an empty task becomes
 // "undefined", the box shows all three captions, and the answer comes back so callers write
 //   while (!step()) if (HandleError(e, "Module", "Proc", task) != Prompt::AnswerRetry) break;
 Prompt::Answer HandleError(const AppError &error, const QString &module, const QString &procedure,
-                const QString &task);
+                           const QString &task);
 
 // A database layer failure as an error in hand (source "Database").
 AppError FromDbError(const DbError &error);

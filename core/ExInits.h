@@ -36,6 +36,11 @@ void UnregisterOpenDatabase(Database *db);
 // question (question icon), the check that no other program has the file open (else the
 // in-use message with its icon), then the repair under the hourglass. The texts are the
 // caller's; what follows a refusal or a failure (ending the program, an error box) too.
-enum class RepairResult { Repaired, Declined, InUse, Failed };
+enum class RepairResult {
+    Repaired,
+    Declined,
+    InUse,
+    Failed
+};
 RepairResult AskAndRepair(const QString &path, const QString &question, const QString &inUseMessage,
                           Prompt::Icon inUseIcon = Prompt::NoIcon, QString *why = nullptr);

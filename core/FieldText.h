@@ -7,8 +7,8 @@
 
 // The widths of the text fields that the record classes fit, in characters.
 namespace FieldWidth {
-inline constexpr int PersonName = 24;   // a last or first name
-inline constexpr int EventName = 50;    // a reservation's or request's name
+inline constexpr int PersonName = 24; // a last or first name
+inline constexpr int EventName = 50;  // a reservation's or request's name
 inline constexpr int Url = 50;
 inline constexpr int Code = 20;         // the three free codes of a reservation or request
 inline constexpr int ListName = 20;     // an area, organization, space type or search profile

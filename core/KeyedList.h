@@ -10,7 +10,7 @@
 // key was taken); it then has a position only.
 //
 // Pointers returned by find() and at() stay valid until the next add, remove or clear.
-template <typename T>
+template<typename T>
 class KeyedList
 {
 public:

@@ -31,7 +31,11 @@ const QString kModule = QStringLiteral("Languages");
 const QString kProcedure = QStringLiteral("Init");
 const QString kTask = QStringLiteral("Undefined");
 
-enum class Next { Retry, Ending, GoOn };
+enum class Next {
+    Retry,
+    Ending,
+    GoOn
+};
 
 // Ignore and No end the program: everything is unloaded and the program asked to quit.
 void endProgram()
@@ -93,7 +97,7 @@ bool LoadLanguage()
         if (db)
             break;
         const Next outcome = error.code == DbError::Damaged ? offerRepair(path)
-                                                               : reportLoadError(FromDbError(error));
+                                                            : reportLoadError(FromDbError(error));
         if (outcome == Next::Retry)
             continue;
         return outcome == Next::GoOn;

@@ -5,8 +5,8 @@
 namespace ListKind {
 enum : int {
     AllPersons = 0,
-    FirstLetter = 1,   // persons whose last name starts with A
-    LastLetter = 26,   // ... with Z, and those whose last name has no base letter A to Z
+    FirstLetter = 1, // persons whose last name starts with A
+    LastLetter = 26, // ... with Z, and those whose last name has no base letter A to Z
     Locations = 27,
     Areas = 28,
     Organizations = 29,
@@ -20,11 +20,31 @@ inline bool isPersons(int kind) { return kind >= AllPersons && kind <= LastLette
 
 // Which list a pick list (combo or list box) is filled from; its own numbering.
 namespace PickListType {
-enum : int { Persons = 0, Organizations = 1, EventTypes = 2, Areas = 3, Assets = 4, Storage = 5, SearchProfiles = 6 };
+enum : int {
+    Persons = 0,
+    Organizations = 1,
+    EventTypes = 2,
+    Areas = 3,
+    Assets = 4,
+    Storage = 5,
+    SearchProfiles = 6
+};
 }
 
 // Small-icon numbers of the main list's image list.
 namespace ListIcon {
-enum : int { Location = 1, SharedRoom = 2, OtherAsset = 3, GuestExtension = 4, Area = 5, Organization = 6,
-             SpaceType = 7, SearchProfile = 8, StorageNone = 9, StorageOne = 10, StorageMany = 11, Person = 12 };
+enum : int {
+    Location = 1,
+    SharedRoom = 2,
+    OtherAsset = 3,
+    GuestExtension = 4,
+    Area = 5,
+    Organization = 6,
+    SpaceType = 7,
+    SearchProfile = 8,
+    StorageNone = 9,
+    StorageOne = 10,
+    StorageMany = 11,
+    Person = 12
+};
 }

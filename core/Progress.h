@@ -34,12 +34,12 @@ public:
     struct Update
     {
         bool barVisible = false;
-        int percent = 0;        // the bar's value when visible
+        int percent = 0; // the bar's value when visible
         bool textChanged = false;
-        QString text;           // the label's text after the call
-        bool show = false;      // the window must be shown
-        bool hide = false;      // the window must be hidden
-        bool repaint = false;   // the window must be repainted at once
+        QString text;         // the label's text after the call
+        bool show = false;    // the window must be shown
+        bool hide = false;    // the window must be hidden
+        bool repaint = false; // the window must be repainted at once
     };
 
     Update update(const QString &text, int percent = -1);

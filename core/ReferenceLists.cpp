@@ -79,7 +79,8 @@ Outcome ReferenceLists::read(const QString &sql, DbRows *rows)
 Outcome ReferenceLists::LoadAllLists(int startPercent, int endPercent)
 {
     const BusyPointer busy;
-    struct Step {
+    struct Step
+    {
         const char *text;
         double share;
         Outcome (ReferenceLists::*load)();
@@ -168,8 +169,7 @@ Outcome ReferenceLists::LoadAssets()
             for (int extra = 2; m_assets.contains(CollectionKey(name)); ++extra)
                 name = QStringLiteral("ERROR %1 %2").arg(n).arg(extra);
             asset.setStoredName(name);
-            Prompt::instance().message(QStringLiteral("Duplicate Asset Name, Asset Temporarily renamed to ") +
-                                           asset.Name(),
+            Prompt::instance().message(QStringLiteral("Duplicate Asset Name, Asset Temporarily renamed to ") + asset.Name(),
                                        Prompt::Ok);
             m_assets.add(CollectionKey(asset.Name()), asset);
         }
@@ -365,7 +365,7 @@ int ReferenceLists::AssetLocationY(const QVariant &index, bool *ok) const
 
 namespace {
 
-template <typename List>
+template<typename List>
 void namedItems(const List &list, int icon, bool plainIcons, QList<MainListItem> *items)
 {
     items->reserve(list.count());
@@ -373,7 +373,7 @@ void namedItems(const List &list, int icon, bool plainIcons, QList<MainListItem>
         items->append({CollectionKey(item.Name), item.Name, plainIcons ? 1 : icon});
 }
 
-template <typename List>
+template<typename List>
 QStringList names(const List &list, QStringList entries)
 {
     entries.reserve(entries.size() + list.count());

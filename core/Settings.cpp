@@ -96,7 +96,8 @@ bool toLong(const QString &text, int *result)
     const QString s = text.trimmed();
     if (s.size() > 2 && s.at(0) == QLatin1Char('&')) {
         const QChar radixChar = s.at(1).toUpper();
-        const int base = radixChar == QLatin1Char('H') ? 16 : radixChar == QLatin1Char('O') ? 8 : 0;
+        const int base = radixChar == QLatin1Char('H') ? 16 : radixChar == QLatin1Char('O') ? 8
+                                                                                            : 0;
         if (base == 0)
             return false;
         bool ok = false;

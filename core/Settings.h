@@ -17,11 +17,11 @@
 class INIEntry
 {
 public:
-    QString ProfileSection;   // without brackets
+    QString ProfileSection; // without brackets
     QString ProfileKey;
-    QString ProfileValue;     // what a write stores; reads leave it alone
-    QString ProfileFile;      // a name without a folder lies in the Windows directory
-    QString DefaultValue;     // what a read gives when the file, section or key is missing
+    QString ProfileValue; // what a write stores; reads leave it alone
+    QString ProfileFile;  // a name without a folder lies in the Windows directory
+    QString DefaultValue; // what a read gives when the file, section or key is missing
 
     // Reads from win.ini in the Windows directory; afterwards ProfileFile is "win.ini".
     QString ReadWinIni();

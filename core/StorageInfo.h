@@ -10,8 +10,8 @@
 class StorageInfo
 {
 public:
-    static constexpr int NameLength = FieldWidth::StorageName;   // of a new name typed in the Add command
-    static constexpr int RenameLength = FieldWidth::ListName; // of a new name typed in a rename
+    static constexpr int NameLength = FieldWidth::StorageName; // of a new name typed in the Add command
+    static constexpr int RenameLength = FieldWidth::ListName;  // of a new name typed in a rename
     static constexpr int MaxCount = 32767;
 
     QString Name;
@@ -19,6 +19,7 @@ public:
     // StorageNone for no person, StorageOne for one, StorageMany for two or more.
     int ListImage() const
     {
-        return Count <= 0 ? ListIcon::StorageNone : Count == 1 ? ListIcon::StorageOne : ListIcon::StorageMany;
+        return Count <= 0 ? ListIcon::StorageNone : Count == 1 ? ListIcon::StorageOne
+                                                               : ListIcon::StorageMany;
     }
 };

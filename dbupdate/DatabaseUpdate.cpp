@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int BusyWaitMs = 1000;    // how long to wait for a lock before calling the file in use
+constexpr int BusyWaitMs = 1000; // how long to wait for a lock before calling the file in use
 
 const QByteArray SqliteHeader("SQLite format 3\0", 16);
 
@@ -190,8 +190,8 @@ DatabaseUpdate::Result DatabaseUpdate::run()
         // run holds the log it works on these very files: either way nothing is changed.
         result.stoppedAt = QStringLiteral("Session Start");
         result.reason = logOpen
-            ? QStringLiteral("Another dbmigrate is updating the database in %1; wait until it has ended.").arg(dir())
-            : QStringLiteral("The log file %1dbmigrate.LOG cannot be written (%2).").arg(dir(), why);
+                            ? QStringLiteral("Another dbmigrate is updating the database in %1; wait until it has ended.").arg(dir())
+                            : QStringLiteral("The log file %1dbmigrate.LOG cannot be written (%2).").arg(dir(), why);
         result.message = QStringLiteral("Data Update Stopped: %1 Nothing was changed.").arg(result.reason);
         m_log.close();
         m_prompt.message(result.message, Prompt::Ok, Prompt::Critical);
@@ -494,7 +494,7 @@ bool DatabaseUpdate::askAboutOldBackup()
     // Cancel is the default: a hasty Enter must not throw the old backup away.
     return m_prompt.messageWithDefault(text, Prompt::OkCancel, Prompt::Exclamation, QStringLiteral("Backup Warning"),
                                        Prompt::AnswerCancel)
-        == Prompt::AnswerOk;
+           == Prompt::AnswerOk;
 }
 
 bool DatabaseUpdate::lockOldDatabase()
@@ -742,10 +742,10 @@ bool DatabaseUpdate::writeMarker()
 {
     QString why;
     const QString text = QStringLiteral(
-        "dbmigrate started updating the database DKR.MDB of this folder on %1.\r\n"
-        "While this file exists no Deskora program runs on this folder.\r\n"
-        "If dbmigrate is not running, the update was interrupted: run dbmigrate again.\r\n"
-        "It puts the old database back as DKR.MDB and removes this file; the run after it updates.\r\n")
+                             "dbmigrate started updating the database DKR.MDB of this folder on %1.\r\n"
+                             "While this file exists no Deskora program runs on this folder.\r\n"
+                             "If dbmigrate is not running, the update was interrupted: run dbmigrate again.\r\n"
+                             "It puts the old database back as DKR.MDB and removes this file; the run after it updates.\r\n")
                              .arg(UpdateLog::stamp());
     if (!UpdateMarker::write(m_fsDir, text, &why)) {
         stop(QStringLiteral("Saving DKR.MDB as DKR.BAK"),
@@ -818,7 +818,8 @@ void DatabaseUpdate::recoverInterruptedUpdate()
         // data the interrupted run started from, and DKR.MDB (if any) is what it made of it.
         if (!hasSqliteHeader(m_bakPath, &why)) {
             stop(where, QStringLiteral("DKR.BAK cannot be put back: %1. DKR.MDB and DKR.BAK were left as they were; "
-                                       "put the site's own backup in place as DKR.MDB.").arg(why));
+                                       "put the site's own backup in place as DKR.MDB.")
+                            .arg(why));
             return;
         }
         if (Database::isOpenElsewhere(m_bakPath) || (found && Database::isOpenElsewhere(m_mdbPath))) {
@@ -840,7 +841,8 @@ void DatabaseUpdate::recoverInterruptedUpdate()
         m_recovered = QStringLiteral("DKR.MDB had not been changed and was kept as it is.");
     } else {
         stop(where, QStringLiteral("Neither DKR.MDB nor DKR.BAK is in %1; put the site's own backup in place as DKR.MDB, "
-                                   "then run dbmigrate again.").arg(dir()));
+                                   "then run dbmigrate again.")
+                        .arg(dir()));
         return;
     }
     // A copy of the template that the interrupted run had not yet put in place.

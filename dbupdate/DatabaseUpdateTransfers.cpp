@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int BarStep = 120;   // the per-table bar moves only by more than this
+constexpr int BarStep = 120; // the per-table bar moves only by more than this
 
 } // namespace
 
@@ -28,7 +28,11 @@ struct DatabaseUpdate::Source
 // What the field copy does with one field of the source.
 struct DatabaseUpdate::Field
 {
-    enum Role { Copy, Skip, Translate };
+    enum Role {
+        Copy,
+        Skip,
+        Translate
+    };
     QString name;
     int target = -1; // position in the new table; -1 when the new design dropped the field
     Role role = Copy;

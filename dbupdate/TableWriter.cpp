@@ -71,9 +71,9 @@ QSqlQuery *TableWriter::prepared(char kind, const QList<int> &fields, int keyFie
             marks << QStringLiteral("?");
         }
         sql = names.isEmpty()
-            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(m_table))
-            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(quoted(m_table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+                  ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(m_table))
+                  : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(quoted(m_table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
     } else if (kind == 'u') {
         QStringList sets;
         for (int f : fields)

@@ -300,7 +300,9 @@ bool draw(QPainter &p, int index)
     case 6: drawOrganization(p); return true;
     case 7: drawSpaceType(p); return true;
     case 8: drawSearchProfile(p); return true;
-    case 9: case 10: case 11: drawStorage(p, index - 9); return true;
+    case 9:
+    case 10:
+    case 11: drawStorage(p, index - 9); return true;
     case 12: drawPerson(p); return true;
     case Add: drawAdd(p); return true;
     case Delete: drawDelete(p); return true;

@@ -16,17 +16,12 @@ const QList<Tab> &tabs()
                 tip += QStringLiteral(" or with no letter A to Z");
             list.append({i + 1, letter, letter, QStringLiteral("Persons"), tip, 0});
         }
-        list.append({Locations, {}, QStringLiteral("Asset"), QStringLiteral("Locations!"),
-                     QStringLiteral("Scheduled Locations and Equipment"), ListIcon::Location});
+        list.append({Locations, {}, QStringLiteral("Asset"), QStringLiteral("Locations!"), QStringLiteral("Scheduled Locations and Equipment"), ListIcon::Location});
         list.append({Areas, {}, QStringLiteral("Area"), QStringLiteral("Area"), QStringLiteral("Areas"), ListIcon::Area});
-        list.append({Organizations, {}, QStringLiteral("Organization"), QStringLiteral("Organization"),
-                     QStringLiteral("Organizations"), ListIcon::Organization});
-        list.append({SpaceTypes, {}, QStringLiteral("Event"), QStringLiteral("Event"),
-                     QStringLiteral("Space Types (EventTypes)"), ListIcon::SpaceType});
-        list.append({SearchProfiles, {}, QStringLiteral("Search"), QStringLiteral("Search"),
-                     QStringLiteral("Search Profiles"), ListIcon::SearchProfile});
-        list.append({Storage, {}, QStringLiteral("File"), QStringLiteral("File"),
-                     QStringLiteral("Storage Assignments"), ListIcon::StorageNone});
+        list.append({Organizations, {}, QStringLiteral("Organization"), QStringLiteral("Organization"), QStringLiteral("Organizations"), ListIcon::Organization});
+        list.append({SpaceTypes, {}, QStringLiteral("Event"), QStringLiteral("Event"), QStringLiteral("Space Types (EventTypes)"), ListIcon::SpaceType});
+        list.append({SearchProfiles, {}, QStringLiteral("Search"), QStringLiteral("Search"), QStringLiteral("Search Profiles"), ListIcon::SearchProfile});
+        list.append({Storage, {}, QStringLiteral("File"), QStringLiteral("File"), QStringLiteral("Storage Assignments"), ListIcon::StorageNone});
         return list;
     }();
     return all;

@@ -26,12 +26,12 @@ constexpr int Storage = ListKind::StorageLocations;
 
 struct Tab
 {
-    int index = 0;      // 1 to 32
-    QString caption;    // the letter; empty for the icon-only tabs
+    int index = 0;   // 1 to 32
+    QString caption; // the letter; empty for the icon-only tabs
     QString key;
     QString tag;
     QString toolTip;
-    int image = 0;      // image of the main image list, 0 for none
+    int image = 0; // image of the main image list, 0 for none
 };
 
 // The 32 tabs in order.

@@ -53,7 +53,11 @@ ProgramProperties ProgramProperties::read()
 
 Outcome ProgramProperties::write() const
 {
-    const struct { const SettingKey &setting; QString value; } entries[] = {
+    const struct
+    {
+        const SettingKey &setting;
+        QString value;
+    } entries[] = {
         {SettingKeys::DatabaseLookback, lookback},
         {SettingKeys::DatabasePartDays, flagText(partDays)},
         {SettingKeys::ExtendedDefaultStart, QString::number(defaultStart)},

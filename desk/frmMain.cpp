@@ -286,7 +286,12 @@ void frmMain::buildMenus()
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
-    const struct { const char *name; const char *caption; int command; } choices[] = {
+    const struct
+    {
+        const char *name;
+        const char *caption;
+        int command;
+    } choices[] = {
         {"mnuHelpChoice1", "&Contents", HelpCommand::Contents},
         {"mnuHelpChoice2", "&Search", HelpCommand::PartialKey},
         {"mnuHelpChoice3", "&Help on Help", HelpCommand::HelpOnHelp},
@@ -309,7 +314,13 @@ void frmMain::buildToolbar()
     Toolbar1->setMovable(false);
     Toolbar1->setIconSize(QSize(24, 24));
     Toolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    const struct { const char *key; int image; const char *caption; const char *tip; } buttons[] = {
+    const struct
+    {
+        const char *key;
+        int image;
+        const char *caption;
+        const char *tip;
+    } buttons[] = {
         {"Add", MainImages::Add, "Add", "Add New Record"},
         {"Delete", MainImages::Delete, "Delete", "Delete Record"},
         {"Rename", MainImages::Rename, "Rename", "Rename Record"},

@@ -38,9 +38,7 @@ const QString Reservation::kStaleRow = QStringLiteral("This reservation was chan
 const QString Reservation::kNotStored = QStringLiteral("The record holds no stored reservation");
 
 Reservation::Reservation(Database &db, Build build)
-    : m_db(&db)
-    , m_build(build)
-    , m_log([this](const QString &text) { return tr(text); })
+    : m_db(&db), m_build(build), m_log([this](const QString &text) { return tr(text); })
 {
 }
 

@@ -177,15 +177,15 @@ public:
     Outcome SetFromPerson(const QString &lastName, const QString &firstName);
 
     // --- Reasons of the refusals (untranslated; Save's own refusals are shown translated)
-    static const QString kInvalidPeriod;  // no start or end, or the end before the start
-    static const QString kConflict;       // another reservation holds the asset then
-    static const QString kNoAsset;        // the asset has no row
+    static const QString kInvalidPeriod; // no start or end, or the end before the start
+    static const QString kConflict;      // another reservation holds the asset then
+    static const QString kNoAsset;       // the asset has no row
     static const QString kTooManyAttendees;
-    static const QString kRestricted;     // the asset is kept for other areas, types, ...
-    static const QString kClosed;         // the asset is not open then
-    static const QString kGoneRow;        // Save: the row was removed by another user
-    static const QString kStaleRow;       // Save: the row was changed by another user
-    static const QString kNotStored;      // the record holds no stored reservation
+    static const QString kRestricted; // the asset is kept for other areas, types, ...
+    static const QString kClosed;     // the asset is not open then
+    static const QString kGoneRow;    // Save: the row was removed by another user
+    static const QString kStaleRow;   // Save: the row was changed by another user
+    static const QString kNotStored;  // the record holds no stored reservation
 
     // --- Checks (also offered to callers that test without storing)
     // Done when the asset is free for the period apart from row `leaveOut`, Refused
@@ -193,8 +193,8 @@ public:
     // start and end. Blocks ("UNAVAILABLE", letter case counting) may overlap blocks; nothing
     // else overlaps anything.
     Outcome CheckScheduleConflict(std::optional<int> leaveOut = std::nullopt, std::optional<int> asset = std::nullopt,
-                               std::optional<QDateTime> start = std::nullopt,
-                               std::optional<QDateTime> end = std::nullopt);
+                                  std::optional<QDateTime> start = std::nullopt,
+                                  std::optional<QDateTime> end = std::nullopt);
     // Occupancy and the area, event-type, organization and person restrictions of the asset.
     Outcome CheckAsset();
     // The opening hours of the asset at the start and at the end, by weekday and season.

@@ -100,7 +100,8 @@ Outcome Reservation::assetAllowed()
             return failed();
         return rows.isEmpty() ? Outcome::refused(kRestricted) : Outcome::done();
     };
-    const struct {
+    const struct
+    {
         const char *flag;
         QString value;
         QString sql;

@@ -122,7 +122,8 @@ Result<int> Reservation::copyInTransaction(int sourceId)
 {
     const bool deferring = m_deferLog;
     m_deferLog = true;
-    struct Restore {
+    struct Restore
+    {
         bool &flag;
         bool value;
         ~Restore() { flag = value; }

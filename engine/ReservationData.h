@@ -7,22 +7,22 @@
 // Texts never hold Null: a Null field reads as empty text.
 struct ReservationData
 {
-    int id = 0;             // -3 for a blank new reservation
-    QString name;           // event name, at most 50
+    int id = 0;   // -3 for a blank new reservation
+    QString name; // event name, at most 50
     QDateTime start;
     QDateTime end;
-    int asset = 0;          // AssetID
-    QString eventType;      // at most 20; "UNAVAILABLE" marks a block of a linked asset
+    int asset = 0;     // AssetID
+    QString eventType; // at most 20; "UNAVAILABLE" marks a block of a linked asset
     QString area;
     QString code1, code2, code3; // at most 20 each
-    QString organization;   // at most 20
+    QString organization;        // at most 20
     QString lastName, firstName; // at most 24 each
-    QString person;         // "Last, First" as the record shows it
+    QString person;              // "Last, First" as the record shows it
     int attendees = 0;
     bool permanent = false;
     bool locked = false;
     bool isPrivate = false;
-    QString password;       // salted hash or empty, never the typed text
-    int link = 0;           // the reservation this row belongs to, 0 for none
-    QString url;            // at most 50
+    QString password; // salted hash or empty, never the typed text
+    int link = 0;     // the reservation this row belongs to, 0 for none
+    QString url;      // at most 50
 };

@@ -18,7 +18,7 @@ QString HashReservationPassword(const QString &clearText)
     hash.addData(salt);
     hash.addData(clearText.toUtf8());
     return kScheme + QLatin1Char('$') + QString::fromLatin1(salt.toHex()) + QLatin1Char('$')
-        + QString::fromLatin1(hash.result().toHex());
+           + QString::fromLatin1(hash.result().toHex());
 }
 
 bool IsReservationPasswordHash(const QString &stored)

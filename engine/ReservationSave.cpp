@@ -161,7 +161,7 @@ Outcome Reservation::saveAttributes(const QString &storedEvent)
         else
             linked.putAnyText(QStringLiteral("Name"), m_data.name);
         const bool keepsEvent = storedEvent == kUnavailable
-            || (deskRules && storedEvent.toUpper() == QLatin1String("GUEST EXTENSION"));
+                                || (deskRules && storedEvent.toUpper() == QLatin1String("GUEST EXTENSION"));
         if (!keepsEvent)
             linked.putAnyText(QStringLiteral("EventType"), m_data.eventType);
         putSharedAttributes(linked);

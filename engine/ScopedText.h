@@ -8,8 +8,7 @@ class ScopedText
 {
 public:
     ScopedText(QString &target, const QString &value)
-        : m_target(target)
-        , m_old(target)
+        : m_target(target), m_old(target)
     {
         m_target = value;
     }

@@ -85,7 +85,10 @@ public:
     Result<QStringList> FillAvailableList(int nReservation = -1);
 
 private:
-    enum class Kind { Space, Equipment };
+    enum class Kind {
+        Space,
+        Equipment
+    };
     Result<QVariantMap> window() const;
     // Runs saved query `name` with `params`; every parameter must be one the query has.
     Result<DbRows> runSaved(const QString &name, const QVariantMap &params);

@@ -24,7 +24,6 @@ Outcome notFound(const QString &text)
     return Outcome::refused(text);
 }
 
-
 } // namespace
 
 WaitList::WaitList()

@@ -64,7 +64,8 @@ Outcome AssetEntity::Delete(const AssetInfo &asset)
                                  Prompt::Exclamation);
     }
     if (prompt.message(Translate(QStringLiteral("Delete")) + QLatin1Char(' ') + asset.Name(), Prompt::YesNo,
-                       Prompt::Question) != Prompt::AnswerYes) {
+                       Prompt::Question)
+        != Prompt::AnswerYes) {
         return Declined();
     }
     const QVariantMap byNumber{{QStringLiteral("id"), number}};
@@ -73,10 +74,10 @@ Outcome AssetEntity::Delete(const AssetInfo &asset)
     if (!reservations)
         return ReportDbFailure(m_db, QStringLiteral("Delete Asset"));
     if (*reservations > 0
-        && prompt.message(QString::number(*reservations) +
-                              QStringLiteral(" reservations exist for this asset in the database and will be deleted "
-                                             "too.  Do you wish to continue?"),
-                          Prompt::YesNo) != Prompt::AnswerYes) {
+        && prompt.message(QString::number(*reservations) + QStringLiteral(" reservations exist for this asset in the database and will be deleted "
+                                                                          "too.  Do you wish to continue?"),
+                          Prompt::YesNo)
+               != Prompt::AnswerYes) {
         return Declined();
     }
 

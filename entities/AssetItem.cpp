@@ -48,8 +48,7 @@ void AssetItem::setNMaxOccupancy(int value)
 
 Outcome AssetItem::notFound() const
 {
-    return RefuseWithMessage(QStringLiteral("Error, Asset ") + QString::number(m_asset) +
-                                 QStringLiteral(" could not be found.  Possibly deleted by another user"),
+    return RefuseWithMessage(QStringLiteral("Error, Asset ") + QString::number(m_asset) + QStringLiteral(" could not be found.  Possibly deleted by another user"),
                              Prompt::Critical);
 }
 
@@ -75,8 +74,7 @@ Outcome AssetItem::Refresh()
         || !wholeNumber(row, QStringLiteral("LocationLvl"), -small - 1, small, &level)
         || !wholeNumber(row, QStringLiteral("LocationX"), -small - 1, small, &x)
         || !wholeNumber(row, QStringLiteral("LocationY"), -small - 1, small, &y)) {
-        return Outcome::refused(QStringLiteral("Asset ") + QString::number(m_asset) +
-                                QStringLiteral(" has a missing or out-of-range number"));
+        return Outcome::refused(QStringLiteral("Asset ") + QString::number(m_asset) + QStringLiteral(" has a missing or out-of-range number"));
     }
     m_name = row.text(QStringLiteral("Name"));
     m_maxOccupancy = int(occupancy);
@@ -90,12 +88,11 @@ Outcome AssetItem::Refresh()
     LocationY = int(y);
     if (!row.isNull(QStringLiteral("DefaultExtension")))
         DefaultExtension = qint32(row.value(QStringLiteral("DefaultExtension")).toLongLong());
-    const struct {
+    const struct
+    {
         const char *column;
         QString *member;
-    } texts[] = {{"PbxGateway", &PbxGateway}, {"Jack", &Jack}, {"Port", &Port},
-                 {"SwitchFieldA", &SwitchFieldA}, {"SwitchFieldB", &SwitchFieldB}, {"SwitchFieldC", &SwitchFieldC},
-                 {"SwitchFieldD", &SwitchFieldD}, {"SwitchFieldE", &SwitchFieldE}, {"SwitchFieldF", &SwitchFieldF}};
+    } texts[] = {{"PbxGateway", &PbxGateway}, {"Jack", &Jack}, {"Port", &Port}, {"SwitchFieldA", &SwitchFieldA}, {"SwitchFieldB", &SwitchFieldB}, {"SwitchFieldC", &SwitchFieldC}, {"SwitchFieldD", &SwitchFieldD}, {"SwitchFieldE", &SwitchFieldE}, {"SwitchFieldF", &SwitchFieldF}};
     for (const auto &text : texts) {
         const QString column = QString::fromLatin1(text.column);
         if (!row.isNull(column))
@@ -136,8 +133,7 @@ Outcome AssetItem::Save()
     const Outcome result = WriteWhole(m_db, QStringLiteral("Save Asset"), [&](QString *task) {
         *task = QStringLiteral("Asset");
         int changed = 0;
-        if (!m_db.exec(QStringLiteral("UPDATE Asset SET ") + sets.join(QStringLiteral(", ")) +
-                           QStringLiteral(" WHERE AssetID = :id"),
+        if (!m_db.exec(QStringLiteral("UPDATE Asset SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE AssetID = :id"),
                        params, &changed)) {
             return DbFailure(m_db);
         }

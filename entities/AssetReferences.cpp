@@ -58,8 +58,8 @@ Outcome release(Database &db, int number, QString *task)
     for (const Column &column : columns()) {
         *task = QString::fromLatin1(column.table);
         const QString sql = column.onDelete == OnDelete::Remove
-            ? QStringLiteral("DELETE FROM %1 WHERE %2 = :id").arg(table(column), field(column))
-            : QStringLiteral("UPDATE %1 SET %2 = 0 WHERE %2 = :id").arg(table(column), field(column));
+                                ? QStringLiteral("DELETE FROM %1 WHERE %2 = :id").arg(table(column), field(column))
+                                : QStringLiteral("UPDATE %1 SET %2 = 0 WHERE %2 = :id").arg(table(column), field(column));
         if (!db.exec(sql, byNumber))
             return DbFailure(db);
     }

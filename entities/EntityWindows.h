@@ -17,22 +17,22 @@ public:
     // What the new-location dialog returns.
     struct NewAsset
     {
-        QString name;          // trimmed
-        QString copyFrom;      // "Copy Values From": a location's name, or empty
+        QString name;                  // trimmed
+        QString copyFrom;              // "Copy Values From": a location's name, or empty
         bool defineAreas = false;      // "Define Areas for this Asset"
         bool defineEventTypes = false; // "Define Event Types for this Asset"
     };
 
     // Link editor modes and what each ticks (see SelectValuesModel).
     enum SelectMode : int {
-        AssetAreas = 1,          // the areas of one location
-        AssetEventTypes = 3,     // the event types of one location
-        OrganizationPersons = 9, // the persons of one organization
-        EventPersons = 10,       // the persons of one space type
-        AreaAssets = 11,         // the locations of one area
-        EventAssets = 13,        // the locations of one space type
+        AssetAreas = 1,            // the areas of one location
+        AssetEventTypes = 3,       // the event types of one location
+        OrganizationPersons = 9,   // the persons of one organization
+        EventPersons = 10,         // the persons of one space type
+        AreaAssets = 11,           // the locations of one area
+        EventAssets = 13,          // the locations of one space type
         SearchProfilePersons = 15, // the persons whose search profile is one profile
-        StoragePersons = 16,     // the persons kept at one storage location
+        StoragePersons = 16,       // the persons kept at one storage location
     };
     // Detail window kinds: the list kind of the record (a person by the first letter tab).
     enum SelectType : int {

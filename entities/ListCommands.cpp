@@ -58,7 +58,7 @@ bool yes(const QString &question)
 }
 
 // The name field of a named list's element, whatever its class.
-template <typename List>
+template<typename List>
 QString *nameOf(List &list, const QString &key)
 {
     auto *item = list.find(key);
@@ -133,8 +133,8 @@ void ListCommands::addPerson()
         const Outcome result = WriteWhole(db, QStringLiteral("Add Person"), [&](QString *task) {
             *task = QStringLiteral("Person");
             return db.exec(QStringLiteral("INSERT INTO Person (LastName, FirstName) VALUES (:last, :first)"), names)
-                ? Outcome::done()
-                : DbFailure(db);
+                       ? Outcome::done()
+                       : DbFailure(db);
         });
         if (!result)
             return;
@@ -204,8 +204,8 @@ void ListCommands::addAsset()
         number = int(candidate);
         return db.exec(QStringLiteral("INSERT INTO Asset (AssetID, Name, Location, MaxOccupancy) VALUES (:id, :name, 1, 1)"),
                        {{QStringLiteral("id"), number}, {QStringLiteral("name"), name}})
-            ? Outcome::done()
-            : DbFailure(db);
+                   ? Outcome::done()
+                   : DbFailure(db);
     });
     if (result.isRefused())
         Prompt::instance().message(result.reason(), Prompt::Ok, Prompt::Exclamation);
@@ -286,8 +286,8 @@ void ListCommands::addNamed(int kind)
         const Outcome result = WriteWhole(db, QStringLiteral("Add List Item"), [&](QString *task) {
             *task = QString::fromLatin1(named.table);
             return db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (:name)").arg(table, field), params)
-                ? Outcome::done()
-                : DbFailure(db);
+                       ? Outcome::done()
+                       : DbFailure(db);
         });
         if (!result) {
             windows.refillMainList(kind);
@@ -534,8 +534,8 @@ Outcome ListCommands::findOrCreate(int kind, const QString &name)
                                        "(SELECT 1 FROM %1 WHERE Name = :name)")
                             .arg(EntitySql::quoted(*task)),
                         {{QStringLiteral("name"), name}})
-            ? Outcome::done()
-            : DbFailure(*db);
+                   ? Outcome::done()
+                   : DbFailure(*db);
     });
     if (!result)
         return result;

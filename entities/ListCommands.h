@@ -16,7 +16,7 @@ class ListCommands
 {
 public:
     explicit ListCommands(ReferenceLists &lists);
-    ListCommands();  // on ReferenceLists::instance()
+    ListCommands(); // on ReferenceLists::instance()
 
     // Asks for a new person (the letter kinds), location, area, organization, space type,
     // search profile or storage location (28-32), stores it unless it exists, adds it to

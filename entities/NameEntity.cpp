@@ -22,85 +22,122 @@ struct Column
 // Everything that differs between the five kinds.
 struct KindRules
 {
-    Column record;               // the record's own row
+    Column record; // the record's own row
     const char *renamePrompt;
     bool translatePrompt;
-    int length;                  // of a typed new name
-    const char *duplicate;       // when the new name exists
-    const char *notFound;        // when the record is gone
-    QList<Column> renameExact;   // rewritten where the name matches exactly
-    QList<Column> renamed;       // rewritten where the database finds the name
-    const char *deleteQuestion;  // followed by the name; nullptr: Translate("Delete") and a blank
+    int length;                 // of a typed new name
+    const char *duplicate;      // when the new name exists
+    const char *notFound;       // when the record is gone
+    QList<Column> renameExact;  // rewritten where the name matches exactly
+    QList<Column> renamed;      // rewritten where the database finds the name
+    const char *deleteQuestion; // followed by the name; nullptr: Translate("Delete") and a blank
     Prompt::Icon deleteIcon;
-    Column counted;              // persons that lose the name after a second question
+    Column counted; // persons that lose the name after a second question
     const char *countQuestion;
-    QList<Column> deleted;       // rows removed
-    QList<Column> cleared;       // fields set to empty text
+    QList<Column> deleted; // rows removed
+    QList<Column> cleared; // fields set to empty text
     const char *renameProcedure;
     const char *deleteProcedure;
-    const char *keptValue;       // rows holding exactly this value are never rewritten
+    const char *keptValue; // rows holding exactly this value are never rewritten
 };
 
 const KindRules &rules(NameEntity::Kind kind)
 {
     // History (reservations' areas, wait-list requests, work orders) keeps the old names.
     static const KindRules area{
-        {"Area", "Name"}, "Enter New Area Name", false, FieldWidth::ListName,
+        {"Area", "Name"},
+        "Enter New Area Name",
+        false,
+        FieldWidth::ListName,
         "An area with that name already exists in the database.",
         "Area record could not be found, possibly deleted or renamed by another user",
         {{"Asset/Area", "AreaName"}},
         {{"Person", "Area"}, {"Person", "Area2"}, {"Person", "Area3"}, {"SearchProfile", "Area"}},
-        "Ok to delete area: ", Prompt::NoIcon, {nullptr, nullptr}, nullptr,
+        "Ok to delete area: ",
+        Prompt::NoIcon,
+        {nullptr, nullptr},
+        nullptr,
         {{"Asset/Area", "AreaName"}, {"Area", "Name"}, {"SearchProfile", "Area"}},
         {{"Person", "Area"}, {"Person", "Area2"}, {"Person", "Area3"}},
-        "Rename Area", "Delete Area", nullptr};
+        "Rename Area",
+        "Delete Area",
+        nullptr};
     static const KindRules organization{
-        {"Organization", "Name"}, "Enter New Organization Name", false, FieldWidth::ListName,
+        {"Organization", "Name"},
+        "Enter New Organization Name",
+        false,
+        FieldWidth::ListName,
         "An organization with that name already exists in the database.",
         "Organization record could not be found, possibly deleted or renamed by another user",
         {},
         {{"Asset/Organization", "Orgainzation"}, {"Person", "Organization"}, {"Reservation", "Organization"}},
-        "Ok to delete organization: ", Prompt::Question, {nullptr, nullptr}, nullptr,
+        "Ok to delete organization: ",
+        Prompt::Question,
+        {nullptr, nullptr},
+        nullptr,
         {{"Organization", "Name"}, {"Asset/Organization", "Orgainzation"}},
         {{"Person", "Organization"}},
-        "Rename Organization", "Delete Organization", nullptr};
+        "Rename Organization",
+        "Delete Organization",
+        nullptr};
     // The automatic and standard notes of a space type follow its new name, or they stop.
     // "UNAVAILABLE" in exactly these letters marks the blocks that a reservation places on
     // linked locations, and the engine compares it exactly: renaming a space type that
     // differs from it only in case must leave those rows as they are.
     static const KindRules eventType{
-        {"EventType", "Name"}, "Enter New Event Type (Space Type) Name", true, FieldWidth::ListName,
+        {"EventType", "Name"},
+        "Enter New Event Type (Space Type) Name",
+        true,
+        FieldWidth::ListName,
         "An event type (space type) with that name already exists in the database.",
         "Event Type (Space Type) record could not be found, possibly deleted or renamed by another user",
         {},
-        {{"Asset/Event", "EventType"}, {"Person", "EventType"}, {"Reservation", "EventType"},
-         {"SearchProfile", "EventType"}, {"AutoNotes", "EventType"}, {"EventType/StandardNote", "EventType"}},
-        "Ok to delete event type: ", Prompt::Question, {nullptr, nullptr}, nullptr,
+        {{"Asset/Event", "EventType"}, {"Person", "EventType"}, {"Reservation", "EventType"}, {"SearchProfile", "EventType"}, {"AutoNotes", "EventType"}, {"EventType/StandardNote", "EventType"}},
+        "Ok to delete event type: ",
+        Prompt::Question,
+        {nullptr, nullptr},
+        nullptr,
         {{"EventType", "Name"}, {"Asset/Event", "EventType"}, {"SearchProfile", "EventType"}},
         {{"Person", "EventType"}},
-        "Rename Event Type", "Delete Event Type", "UNAVAILABLE"};
+        "Rename Event Type",
+        "Delete Event Type",
+        "UNAVAILABLE"};
     static const KindRules searchProfile{
-        {"SearchProfile", "SearchProfile"}, "Enter New Search Profile Name", false, FieldWidth::ListName,
+        {"SearchProfile", "SearchProfile"},
+        "Enter New Search Profile Name",
+        false,
+        FieldWidth::ListName,
         "A Search Profile with that name already exists in the database.",
         "Search Profile record could not be found, possibly deleted or renamed by another user",
         {},
         {{"Person", "SearchProfile"}},
-        nullptr, Prompt::Question, {"Person", "SearchProfile"},
+        nullptr,
+        Prompt::Question,
+        {"Person", "SearchProfile"},
         " persons with this search profile will have their search profiles set to nothing.  Continue?",
         {{"SearchProfile", "SearchProfile"}},
         {{"Person", "SearchProfile"}},
-        "Rename Search Profile", "Delete Search Profile", nullptr};
+        "Rename Search Profile",
+        "Delete Search Profile",
+        nullptr};
     static const KindRules storage{
-        {"Storage", "StorageID"}, "Enter New Storage Name", false, FieldWidth::ListName,
+        {"Storage", "StorageID"},
+        "Enter New Storage Name",
+        false,
+        FieldWidth::ListName,
         "An Storage ID with that name already exists in the database.",
         "Storage record could not be found, possibly deleted or renamed by another user",
         {},
         {{"Person", "Storage"}},
-        nullptr, Prompt::Question, {"Person", "Storage"},
+        nullptr,
+        Prompt::Question,
+        {"Person", "Storage"},
         " persons with this storage will have their storage set to nothing.  Continue?",
         {{"Storage", "StorageID"}},
         {{"Person", "Storage"}},
-        "Rename Storage", "Delete Storage", nullptr};
+        "Rename Storage",
+        "Delete Storage",
+        nullptr};
     switch (kind) {
     case NameEntity::Area: return area;
     case NameEntity::Organization: return organization;
@@ -171,7 +208,8 @@ Outcome NameEntity::Rename(QString &name, std::optional<QString> newName)
         for (const Column &column : r.renameExact) {
             *task = QString::fromLatin1(column.table);
             if (!m_db.exec(QStringLiteral("UPDATE %1 SET %2 = :newName WHERE %2 = :name COLLATE BINARY")
-                               .arg(table(column), field(column)) + keep(column),
+                                   .arg(table(column), field(column))
+                               + keep(column),
                            dependent)) {
                 return DbFailure(m_db);
             }
@@ -210,7 +248,7 @@ Outcome NameEntity::Delete(const QString &name)
             return ReportDbFailure(m_db, QString::fromLatin1(r.deleteProcedure));
         if (*persons > 0
             && prompt.message(QString::number(*persons) + QString::fromLatin1(r.countQuestion), Prompt::YesNo)
-                != Prompt::AnswerYes) {
+                   != Prompt::AnswerYes) {
             return Declined();
         }
     }

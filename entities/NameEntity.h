@@ -16,7 +16,13 @@ class Database;
 class NameEntity
 {
 public:
-    enum Kind { Area, Organization, EventType, SearchProfile, Storage };
+    enum Kind {
+        Area,
+        Organization,
+        EventType,
+        SearchProfile,
+        Storage
+    };
 
     NameEntity(Kind kind, Database &db) : m_kind(kind), m_db(db) {}
 

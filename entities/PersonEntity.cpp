@@ -51,8 +51,7 @@ Outcome PersonEntity::Rename(PersonInfo &person, const QString &newLastName, con
         return RefuseWithMessage(QStringLiteral("There is already a person with that name in the database."),
                                  Prompt::Exclamation);
 
-    const QVariantMap params{{QStringLiteral("newLast"), last}, {QStringLiteral("newFirst"), first},
-                             {QStringLiteral("last"), oldLast}, {QStringLiteral("first"), oldFirst}};
+    const QVariantMap params{{QStringLiteral("newLast"), last}, {QStringLiteral("newFirst"), first}, {QStringLiteral("last"), oldLast}, {QStringLiteral("first"), oldFirst}};
     const Outcome result = WriteWhole(m_db, QStringLiteral("Rename Person"), [&](QString *task) {
         int changed = 0;
         *task = QStringLiteral("Person");
@@ -69,7 +68,8 @@ Outcome PersonEntity::Rename(PersonInfo &person, const QString &newLastName, con
         for (const char *table : tables) {
             *task = QString::fromLatin1(table);
             if (!m_db.exec(QStringLiteral("UPDATE %1 SET LastName = :newLast, FirstName = :newFirst")
-                               .arg(EntitySql::quoted(*task)) + kPersonWhere,
+                                   .arg(EntitySql::quoted(*task))
+                               + kPersonWhere,
                            params)) {
                 return DbFailure(m_db);
             }
@@ -89,7 +89,8 @@ Outcome PersonEntity::Delete(const PersonInfo &person)
     const QString last = person.LastName();
     const QString first = person.FirstName();
     if (prompt.message(Translate(QStringLiteral("Delete")) + QLatin1Char(' ') + last + QStringLiteral(", ") + first,
-                       Prompt::YesNo, Prompt::Question) != Prompt::AnswerYes) {
+                       Prompt::YesNo, Prompt::Question)
+        != Prompt::AnswerYes) {
         return Declined();
     }
 
@@ -103,10 +104,9 @@ Outcome PersonEntity::Delete(const PersonInfo &person)
     if (!current)
         return ReportDbFailure(m_db, QStringLiteral("Delete Person"));
     if (*current > 0
-        && prompt.message(Translate(QStringLiteral("There are")) + QLatin1Char(' ') + QString::number(*current) +
-                              QLatin1Char(' ') + Translate(QStringLiteral("present and future reservations for this person.")) +
-                              QStringLiteral("\r\n") + Translate(QStringLiteral("Do you wish to continue?")),
-                          Prompt::YesNo, Prompt::Question) != Prompt::AnswerYes) {
+        && prompt.message(Translate(QStringLiteral("There are")) + QLatin1Char(' ') + QString::number(*current) + QLatin1Char(' ') + Translate(QStringLiteral("present and future reservations for this person.")) + QStringLiteral("\r\n") + Translate(QStringLiteral("Do you wish to continue?")),
+                          Prompt::YesNo, Prompt::Question)
+               != Prompt::AnswerYes) {
         return Declined();
     }
 

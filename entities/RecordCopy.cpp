@@ -68,11 +68,10 @@ Outcome CopyPersonRecord(Database &db, const QString &destFirst, const QString &
     params.insert(QStringLiteral("destFirst"), destFirst);
     return WriteWhole(db, procedure, [&](QString *task) {
         *task = QStringLiteral("Person");
-        return db.exec(QStringLiteral("UPDATE Person SET ") + set +
-                           QStringLiteral(" WHERE LastName = :destLast AND FirstName = :destFirst"),
+        return db.exec(QStringLiteral("UPDATE Person SET ") + set + QStringLiteral(" WHERE LastName = :destLast AND FirstName = :destFirst"),
                        params)
-            ? Outcome::done()
-            : DbFailure(db);
+                   ? Outcome::done()
+                   : DbFailure(db);
     });
 }
 
@@ -99,27 +98,25 @@ Outcome CopyAssetRecord(Database &db, int sourceAsset, int destAsset)
     params.insert(QStringLiteral("dest"), destAsset);
     const QVariantMap linkParams{{QStringLiteral("dest"), destAsset}, {QStringLiteral("source"), sourceAsset}};
     return WriteWhole(db, procedure, [&](QString *task) {
-               *task = QStringLiteral("Asset");
-               if (!set.isEmpty() && !db.exec(QStringLiteral("UPDATE Asset SET ") + set +
-                                                   QStringLiteral(" WHERE AssetID = :dest"),
-                                               params)) {
-                   return DbFailure(db);
-               }
-               for (const LinkTable &link : kLinkTables) {
-                   *task = QString::fromLatin1(link.table);
-                   const QString table = EntitySql::quoted(*task);
-                   const QStringList columns = QString::fromLatin1(link.columns).split(QStringLiteral(", "));
-                   QStringList values;
-                   for (const QString &column : columns)
-                       values.append(QStringLiteral("IFNULL(CAST(%1 AS TEXT), '')").arg(EntitySql::quoted(column)));
-                   if (!db.exec(QStringLiteral("DELETE FROM %1 WHERE AssetID = :dest").arg(table),
-                                {{QStringLiteral("dest"), destAsset}})
-                       || !db.exec(QStringLiteral("INSERT INTO %1 (AssetID, %2) SELECT :dest, %3 FROM %1 WHERE AssetID = :source ORDER BY rowid")
-                                       .arg(table, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))),
-                                   linkParams)) {
-                       return DbFailure(db);
-                   }
-               }
-               return Outcome::done();
-           });
+        *task = QStringLiteral("Asset");
+        if (!set.isEmpty() && !db.exec(QStringLiteral("UPDATE Asset SET ") + set + QStringLiteral(" WHERE AssetID = :dest"), params)) {
+            return DbFailure(db);
+        }
+        for (const LinkTable &link : kLinkTables) {
+            *task = QString::fromLatin1(link.table);
+            const QString table = EntitySql::quoted(*task);
+            const QStringList columns = QString::fromLatin1(link.columns).split(QStringLiteral(", "));
+            QStringList values;
+            for (const QString &column : columns)
+                values.append(QStringLiteral("IFNULL(CAST(%1 AS TEXT), '')").arg(EntitySql::quoted(column)));
+            if (!db.exec(QStringLiteral("DELETE FROM %1 WHERE AssetID = :dest").arg(table),
+                         {{QStringLiteral("dest"), destAsset}})
+                || !db.exec(QStringLiteral("INSERT INTO %1 (AssetID, %2) SELECT :dest, %3 FROM %1 WHERE AssetID = :source ORDER BY rowid")
+                                .arg(table, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))),
+                            linkParams)) {
+                return DbFailure(db);
+            }
+        }
+        return Outcome::done();
+    });
 }

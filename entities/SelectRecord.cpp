@@ -138,7 +138,7 @@ Outcome SelectRecord::load(Database &db, const ReferenceLists &lists, const Key 
 }
 
 Outcome SelectRecord::loadActivity(Database &db, const ReferenceLists &lists, const QString &where,
-                                const QVariantMap &params, int lookbackDays)
+                                   const QVariantMap &params, int lookbackDays)
 {
     QVariantMap bound = params;
     const QDateTime from(Clock::instance().now().date().addDays(-qMax(lookbackDays, 0)), QTime(0, 0), Qt::UTC);

@@ -55,7 +55,7 @@ public:
 
 private:
     Outcome loadActivity(Database &db, const ReferenceLists &lists, const QString &where,
-                      const QVariantMap &params, int lookbackDays);
+                         const QVariantMap &params, int lookbackDays);
 
     bool m_found = false;
     QString m_name;

@@ -188,12 +188,11 @@ Outcome SelectValuesModel::save()
                 const PersonInfo *person = m_lists.persons().find(item.key);
                 if (!person)
                     continue;
-                params = {{QStringLiteral("last"), person->LastName()}, {QStringLiteral("first"), person->FirstName()},
-                          {QStringLiteral("name"), m_keyName}};
+                params = {{QStringLiteral("last"), person->LastName()}, {QStringLiteral("first"), person->FirstName()}, {QStringLiteral("name"), m_keyName}};
                 // Unticking empties the field only where it still names this value.
                 sql = item.ticked
-                    ? QStringLiteral("UPDATE %1 SET %2 = :name WHERE LastName = :last AND FirstName = :first")
-                    : QStringLiteral("UPDATE %1 SET %2 = '' WHERE LastName = :last AND FirstName = :first AND %2 = :name");
+                          ? QStringLiteral("UPDATE %1 SET %2 = :name WHERE LastName = :last AND FirstName = :first")
+                          : QStringLiteral("UPDATE %1 SET %2 = '' WHERE LastName = :last AND FirstName = :first AND %2 = :name");
                 break;
             }
             }

@@ -24,7 +24,7 @@ class SelectValuesModel
 public:
     struct Item
     {
-        QString key;   // list key: a person's full name, a location's key, a name
+        QString key; // list key: a person's full name, a location's key, a name
         QString text;
         bool ticked = false;
     };

@@ -45,8 +45,8 @@ Outcome WriteWhole(Database &db, const QString &procedure, const std::function<O
                 if (result.isDone() && tx.commit())
                     return result;
                 error = result.isFailed() && !result.reason().isEmpty() && !db.lastError()
-                    ? DbError{result.number() ? result.number() : int(DbError::Generic), result.reason()}
-                    : failureOf(db, QStringLiteral("The changes could not be stored"));
+                            ? DbError{result.number() ? result.number() : int(DbError::Generic), result.reason()}
+                            : failureOf(db, QStringLiteral("The changes could not be stored"));
             }
         } // rolled back here, before anything is shown
         Prompt::Answer answer = Prompt::AnswerIgnore;

@@ -18,4 +18,8 @@ void AppControl::requestQuit(int code)
 bool AppControl::quitRequested() { return g_requested; }
 int AppControl::exitCode() { return g_code; }
 void AppControl::setQuitHandler(std::function<void(int)> handler) { g_handler = std::move(handler); }
-void AppControl::reset() { g_requested = false; g_code = 0; }
+void AppControl::reset()
+{
+    g_requested = false;
+    g_code = 0;
+}

@@ -100,7 +100,7 @@ QString AtomicFile::createTemporary(const QString &directory, const QString &pre
 }
 
 QString AtomicFile::copyToTemporary(const QString &source, const QString &directory, const QString &prefix,
-                                   QString *error)
+                                    QString *error)
 {
     const auto fail = [&](const QString &what, const QString &path, int code) {
         if (error)

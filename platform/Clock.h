@@ -42,7 +42,11 @@ public:
         : m_now(start) {}
 
     QDateTime now() const override { return m_now; }
-    void pause(int ms) override { m_now = m_now.addMSecs(ms); m_paused += ms; }
+    void pause(int ms) override
+    {
+        m_now = m_now.addMSecs(ms);
+        m_paused += ms;
+    }
 
     void set(const QDateTime &t) { m_now = t; }
     void advance(qint64 seconds) { m_now = m_now.addSecs(seconds); }

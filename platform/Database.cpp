@@ -27,15 +27,15 @@ constexpr int MaxCachedStatements = 1000;
 int dbCode(int sqliteCode)
 {
     switch (sqliteCode) {
-    case 5:  // SQLITE_BUSY
-    case 6:  // SQLITE_LOCKED
+    case 5: // SQLITE_BUSY
+    case 6: // SQLITE_LOCKED
         return DbError::Busy;
     case 11: // SQLITE_CORRUPT
     case 26: // SQLITE_NOTADB
         return DbError::Damaged;
     case 0:
     case 1:
-    case 2:  // SQLITE_INTERNAL would read as NotFound
+    case 2: // SQLITE_INTERNAL would read as NotFound
         return DbError::Generic;
     default:
         return sqliteCode;
@@ -229,7 +229,7 @@ bool Database::openConnection(const QString &path, Journal journal, DbError *err
         return failed(m_lastError.code, m_lastError.text);
 
     const bool wal = journal == Journal::Wal
-        || (journal == Journal::Auto && !isOnNetworkFileSystem(path));
+                     || (journal == Journal::Auto && !isOnNetworkFileSystem(path));
     if (!switchJournal(wal ? QStringLiteral("PRAGMA journal_mode = WAL") : QStringLiteral("PRAGMA journal_mode = DELETE"),
                        &rows)) {
         return failed(m_lastError.code, m_lastError.text);
@@ -317,7 +317,8 @@ bool Database::run(const QString &sql, const QVariantMap &params, DbRows *rows, 
         if (index < 0) {
             setError(DbError::NoSuchQuery,
                      QStringLiteral("Item not found in this collection: the statement has no parameter '%1'. "
-                                    "Statement: %2").arg(key, SqlText::excerpt(sql)));
+                                    "Statement: %2")
+                         .arg(key, SqlText::excerpt(sql)));
             return false;
         }
         values[index] = toSql(it.value());
@@ -336,8 +337,7 @@ bool Database::run(const QString &sql, const QVariantMap &params, DbRows *rows, 
     auto fail = [&](const char *what) {
         const QSqlError e = q.lastError();
         setError(dbCode(SqliteConnection::resultCode(e)),
-                 QStringLiteral("%1: %2. Statement: %3").arg(QLatin1StringView(what), SqliteConnection::message(e),
-                                                            SqlText::excerpt(sql)));
+                 QStringLiteral("%1: %2. Statement: %3").arg(QLatin1StringView(what), SqliteConnection::message(e), SqlText::excerpt(sql)));
         q.finish();
         // Prepare afresh next time: the failure may have come from a schema that changed.
         st->prepared = false;
@@ -408,7 +408,8 @@ bool Database::execScript(const QString &script)
             const QSqlError e = q.lastError();
             setError(dbCode(SqliteConnection::resultCode(e)),
                      QStringLiteral("Statement %1 of the script failed: %2. Statement: %3")
-                         .arg(i + 1).arg(SqliteConnection::message(e), SqlText::excerpt(statements.at(i))));
+                         .arg(i + 1)
+                         .arg(SqliteConnection::message(e), SqlText::excerpt(statements.at(i))));
             return false;
         }
         q.finish();

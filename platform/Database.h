@@ -25,9 +25,9 @@ struct DbError
     enum Code {
         None = 0,
         Generic = 1,
-        NotFound = 2,      // the file does not exist (never created by an open)
-        Damaged = 3049,    // the file is not a database or is corrupt
-        Busy = 3260,       // locked by another program past the busy time-out
+        NotFound = 2,       // the file does not exist (never created by an open)
+        Damaged = 3049,     // the file is not a database or is corrupt
+        Busy = 3260,        // locked by another program past the busy time-out
         NoSuchQuery = 3265, // a saved query or parameter that does not exist
         MissingParameter = 3061,
     };
@@ -74,7 +74,11 @@ using DbRows = QList<DbRow>;
 class Database
 {
 public:
-    enum class Journal { Auto, Wal, Rollback };
+    enum class Journal {
+        Auto,
+        Wal,
+        Rollback
+    };
 
     ~Database();
     Database(const Database &) = delete;
@@ -163,7 +167,7 @@ private:
     QSqlDatabase m_db;
     DbError m_lastError;
     int m_depth = 0;
-    QHash<QString, QString> m_savedSql; // lower-case name -> SQL
+    QHash<QString, QString> m_savedSql;   // lower-case name -> SQL
     QHash<QString, QString> m_savedNames; // lower-case name -> name as stored
     // Parsed and prepared statements by SQL text; each is finished after every use.
     QHash<QString, std::shared_ptr<Statement>> m_statements;
@@ -180,7 +184,11 @@ public:
 
     // Fails with NoSuchQuery when the query has no such parameter.
     bool setParameter(const QString &name, const QVariant &value, DbError *error = nullptr);
-    SavedQuery &bind(const QString &name, const QVariant &value) { setParameter(name, value); return *this; }
+    SavedQuery &bind(const QString &name, const QVariant &value)
+    {
+        setParameter(name, value);
+        return *this;
+    }
     bool open(DbRows *rows);
     DbRows open(bool *ok = nullptr);
     bool execute(int *affected = nullptr);

@@ -74,7 +74,8 @@ bool DatabaseRepair::run()
         return fail(QStringLiteral("Could not find file '%1'.").arg(m_path));
     if (FileLock::isHeld(m_path)) {
         return fail(QStringLiteral("'%1' is in use by another program or connection. "
-                                   "Close it everywhere, then repair it again.").arg(file));
+                                   "Close it everywhere, then repair it again.")
+                        .arg(file));
     }
 
     removeLeftovers();

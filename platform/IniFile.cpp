@@ -17,10 +17,38 @@ const char Utf8Bom[] = "\xEF\xBB\xBF";
 // control characters of the same number, as Windows converts them, so they survive a
 // round trip.
 const char16_t Cp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x20AC,
+    0x0081,
+    0x201A,
+    0x0192,
+    0x201E,
+    0x2026,
+    0x2020,
+    0x2021,
+    0x02C6,
+    0x2030,
+    0x0160,
+    0x2039,
+    0x0152,
+    0x008D,
+    0x017D,
+    0x008F,
+    0x0090,
+    0x2018,
+    0x2019,
+    0x201C,
+    0x201D,
+    0x2022,
+    0x2013,
+    0x2014,
+    0x02DC,
+    0x2122,
+    0x0161,
+    0x203A,
+    0x0153,
+    0x009D,
+    0x017E,
+    0x0178,
 };
 
 bool sameName(const QString &a, const QString &b)
@@ -276,7 +304,8 @@ bool IniFile::encodeText(const QString &text, QByteArray *out)
     if (encodeCp1252(text, out))
         return true;
     m_error = QStringLiteral("Cannot store \"%1\" in %2: the file's code page (Windows-1252) "
-                             "has no such character").arg(text, m_path);
+                             "has no such character")
+                  .arg(text, m_path);
     return false;
 }
 

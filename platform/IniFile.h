@@ -84,18 +84,28 @@ public:
     static bool encodeCp1252(const QString &text, QByteArray *out);
 
 private:
-    enum class LineKind { Blank, Comment, Section, Key, Malformed };
+    enum class LineKind {
+        Blank,
+        Comment,
+        Section,
+        Key,
+        Malformed
+    };
     // How much of a line lineAt() works out: only whether it is a section header (cheapest),
     // the section or key name, or the value as well.
-    enum class Detail { SectionsOnly, Names, Full };
+    enum class Detail {
+        SectionsOnly,
+        Names,
+        Full
+    };
     struct Line
     {
         LineKind kind = LineKind::Blank;
-        qsizetype start = -1;   // first byte of the line (-1: no such line)
-        qsizetype end = 0;      // first byte of its line end (or of the end of data)
-        qsizetype next = 0;     // first byte of the following line
-        QString name;           // section or key name
-        QString value;          // key value, trimmed and unquoted
+        qsizetype start = -1; // first byte of the line (-1: no such line)
+        qsizetype end = 0;    // first byte of its line end (or of the end of data)
+        qsizetype next = 0;   // first byte of the following line
+        QString name;         // section or key name
+        QString value;        // key value, trimmed and unquoted
     };
 
     void parse();

@@ -13,7 +13,11 @@
 class Outcome
 {
 public:
-    enum Kind { Done, Refused, Failed };
+    enum Kind {
+        Done,
+        Refused,
+        Failed
+    };
 
     Outcome() = default; // Done
     static Outcome done() { return {}; }
@@ -45,7 +49,7 @@ private:
 
 // A value, or the Outcome (Refused or Failed) that kept it from being made: the answer of
 // operations that hand back something, such as the number of a new record.
-template <typename T>
+template<typename T>
 class Result
 {
 public:

@@ -9,8 +9,10 @@ public:
     Answer message(const QString &, Buttons buttons, Icon, const QString &) override
     {
         switch (buttons) {
-        case Ok: case OkCancel: return AnswerOk;
-        case YesNo: case YesNoCancel: return AnswerYes;
+        case Ok:
+        case OkCancel: return AnswerOk;
+        case YesNo:
+        case YesNoCancel: return AnswerYes;
         case AbortRetryIgnore: return AnswerIgnore;
         case RetryCancel: return AnswerCancel;
         }

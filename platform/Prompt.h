@@ -8,10 +8,30 @@
 class Prompt
 {
 public:
-    enum Icon { NoIcon, Information, Question, Exclamation, Critical };
-    enum Buttons { Ok, OkCancel, YesNo, YesNoCancel, AbortRetryIgnore, RetryCancel };
-    enum Answer { AnswerOk = 1, AnswerCancel = 2, AnswerAbort = 3, AnswerRetry = 4, AnswerIgnore = 5,
-                  AnswerYes = 6, AnswerNo = 7 };
+    enum Icon {
+        NoIcon,
+        Information,
+        Question,
+        Exclamation,
+        Critical
+    };
+    enum Buttons {
+        Ok,
+        OkCancel,
+        YesNo,
+        YesNoCancel,
+        AbortRetryIgnore,
+        RetryCancel
+    };
+    enum Answer {
+        AnswerOk = 1,
+        AnswerCancel = 2,
+        AnswerAbort = 3,
+        AnswerRetry = 4,
+        AnswerIgnore = 5,
+        AnswerYes = 6,
+        AnswerNo = 7
+    };
 
     virtual ~Prompt() = default;
 

@@ -98,8 +98,7 @@ Parameters parseParameters(const QString &sql)
             i = j;
             continue;
         }
-        if (c == u'?' || ((c == u'@' || c == u'$') && i + 1 < n && isIdChar(sql.at(i + 1))
-                          && (i == 0 || !isIdChar(sql.at(i - 1))))) {
+        if (c == u'?' || ((c == u'@' || c == u'$') && i + 1 < n && isIdChar(sql.at(i + 1)) && (i == 0 || !isIdChar(sql.at(i - 1))))) {
             // Another kind of parameter would shift the positions we bind by.
             result.error = QStringLiteral("Only :Name parameters are supported (found '%1')").arg(c);
         }
@@ -121,17 +120,26 @@ Parameters parseParameters(const QString &sql)
 QStringList splitScript(const QString &script)
 {
     // The token classes and state table of sqlite3_complete().
-    enum Token { Semi, Ws, Other, Explain, Create, Temp, Trigger, End };
+    enum Token {
+        Semi,
+        Ws,
+        Other,
+        Explain,
+        Create,
+        Temp,
+        Trigger,
+        End
+    };
     static const int transition[8][8] = {
         /*             Semi Ws Other Explain Create Temp Trigger End */
-        /* invalid */ { 1,  0,  2,    3,      4,     2,   2,      2 },
-        /* start   */ { 1,  1,  2,    3,      4,     2,   2,      2 },
-        /* normal  */ { 1,  2,  2,    2,      2,     2,   2,      2 },
-        /* explain */ { 1,  3,  3,    2,      4,     2,   2,      2 },
-        /* create  */ { 1,  4,  2,    2,      2,     4,   5,      2 },
-        /* trigger */ { 6,  5,  5,    5,      5,     5,   5,      5 },
-        /* semi    */ { 6,  6,  5,    5,      5,     5,   5,      7 },
-        /* end     */ { 1,  7,  5,    5,      5,     5,   5,      5 },
+        /* invalid */ {1, 0, 2, 3, 4, 2, 2, 2},
+        /* start   */ {1, 1, 2, 3, 4, 2, 2, 2},
+        /* normal  */ {1, 2, 2, 2, 2, 2, 2, 2},
+        /* explain */ {1, 3, 3, 2, 4, 2, 2, 2},
+        /* create  */ {1, 4, 2, 2, 2, 4, 5, 2},
+        /* trigger */ {6, 5, 5, 5, 5, 5, 5, 5},
+        /* semi    */ {6, 6, 5, 5, 5, 5, 5, 7},
+        /* end     */ {1, 7, 5, 5, 5, 5, 5, 5},
     };
 
     QStringList statements;

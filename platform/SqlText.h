@@ -11,10 +11,10 @@ namespace SqlText {
 // A statement with its `:Name` parameters replaced by "?", ready to bind by position.
 struct Parameters
 {
-    QString sql;               // the statement with "?" for each parameter
-    QStringList names;         // each distinct parameter as first written, without ':'
-    QList<int> order;          // for each "?" in turn, its index in `names`
-    QString error;             // set when the statement cannot be bound by name
+    QString sql;       // the statement with "?" for each parameter
+    QStringList names; // each distinct parameter as first written, without ':'
+    QList<int> order;  // for each "?" in turn, its index in `names`
+    QString error;     // set when the statement cannot be bound by name
     // The result has a "*" column ("SELECT *", "t.*"), so its columns follow the schema.
     bool allColumns = false;
 

@@ -48,5 +48,5 @@ QString SqliteConnection::uri(const QString &path, const QString &mode)
 {
     // SQLite decodes %XX in the path, so '?', '#', '%' and spaces in folder names are safe.
     return QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(path, "/"))
-        + QStringLiteral("?mode=") + mode;
+           + QStringLiteral("?mode=") + mode;
 }

@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Checks that C++ sources are formatted as .clang-format says; names each file that is not
-# and fails. With file arguments it checks those, otherwise every *.cpp and *.h git knows,
-# less the files listed in scripts/format-pending.txt (not reformatted yet: the list goes
-# when the tree is). Fix a file with: clang-format-14 -i <file>
+# and fails. With file arguments it checks those, otherwise every *.cpp and *.h git knows.
+# Fix a file with: clang-format-14 -i <file>
 # The formatter is pinned to version 14 (Debian bookworm's): another version formats
 # some constructs differently. CLANG_FORMAT names another binary.
 set -euo pipefail
@@ -17,8 +16,7 @@ fi
 if [ $# -gt 0 ]; then
     files=("$@")
 else
-    pending=scripts/format-pending.txt
-    mapfile -t files < <(git ls-files '*.cpp' '*.h' | { if [ -f "$pending" ]; then grep -vxF -f <(grep -v '^#' "$pending"); else cat; fi; })
+    mapfile -t files < <(git ls-files '*.cpp' '*.h')
 fi
 
 unformatted=()

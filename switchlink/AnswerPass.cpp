@@ -143,8 +143,8 @@ AnswerPass::Answer AnswerPass::readAnswer(const QString &interfaceId, QChar kind
     // The answer line keeps the form the log readers know: no separator after the time
     // stamp, two blanks before the desk extension.
     answer.line = interfaceId + (checkIn ? QStringLiteral(" Check-In at ") : QStringLiteral(" Check-Out at "))
-        + key("Time Stamp") + key("User Extension") + (checkIn ? QStringLiteral(" to ") : QStringLiteral(" from "))
-        + QLatin1Char(' ') + key("Desk Extension") + QLatin1Char(' ') + result + QLatin1Char(' ') + key("MESSAGE");
+                  + key("Time Stamp") + key("User Extension") + (checkIn ? QStringLiteral(" to ") : QStringLiteral(" from "))
+                  + QLatin1Char(' ') + key("Desk Extension") + QLatin1Char(' ') + result + QLatin1Char(' ') + key("MESSAGE");
     return answer;
 }
 

@@ -49,7 +49,8 @@ bool RequestPass::runSelection(bool checkOut, MultiSiteBlock &block)
     m_task = checkOut ? QStringLiteral("Opening Switch End Querry") : QStringLiteral("Opening Switch Start Querry");
     DbError dbError;
     std::unique_ptr<SavedQuery> query = m_db.savedQuery(checkOut ? QStringLiteral("SwitchEnd")
-                                                                 : QStringLiteral("SwitchStart"), &dbError);
+                                                                 : QStringLiteral("SwitchStart"),
+                                                        &dbError);
     if (!query) {
         fail(FromDbError(dbError));
         return false;
@@ -193,7 +194,7 @@ void RequestPass::buildText(const RequestRow &row, bool checkOut, Kind kind, con
     if (!m_passwordField.isEmpty()) {
         m_task = (checkOut ? QStringLiteral("Setting SCPW for CALLHOP installations from field ")
                            : QStringLiteral("Setting SCPW for CALLHOP installations from Field "))
-            + m_passwordField;
+                 + m_passwordField;
         // The password goes into the request only; it is never posted.
         bool ok = false;
         const QString password = ColumnText(row.value(m_passwordField, &ok));

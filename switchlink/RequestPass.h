@@ -20,7 +20,11 @@ struct AppError;
 class RequestPass
 {
 public:
-    enum class Kind { None, Person, Guest };
+    enum class Kind {
+        None,
+        Person,
+        Guest
+    };
 
     RequestPass(Database &db, PassHost &host);
 

@@ -59,8 +59,8 @@ bool IsGreaterThanZero(const QString &text, bool *notNumber)
 QString RequestFileName(bool checkOut, qint64 reservationId)
 {
     return QLatin1Char(checkOut ? 'E' : 'S')
-        + QStringLiteral("%1").arg(reservationId, 7, 10, QLatin1Char('0'))
-        + QStringLiteral(".REQ");
+           + QStringLiteral("%1").arg(reservationId, 7, 10, QLatin1Char('0'))
+           + QStringLiteral(".REQ");
 }
 
 QByteArray RequestBytes(const QString &text)

@@ -24,7 +24,7 @@ public:
     int used() const { return m_used; }
 
 private:
-    QString m_text;     // always m_capacity characters; the first m_used are the contents
+    QString m_text; // always m_capacity characters; the first m_used are the contents
     int m_used = 0;
     int m_capacity = 0;
     int m_growBy = DefaultGrowBy;

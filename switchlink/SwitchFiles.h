@@ -29,7 +29,11 @@ bool ListFiles(const QString &directory, const QByteArray &extension, QList<QByt
 
 // Reads a small file whole: at most `limit` bytes. A link or special file put in the name's
 // place after the listing is not read.
-enum class SmallFile { Read, TooLarge, Unreadable };
+enum class SmallFile {
+    Read,
+    TooLarge,
+    Unreadable
+};
 SmallFile ReadSmallFile(const QByteArray &nativePath, qint64 limit, QByteArray *bytes);
 
 // A gateway's directory as stored (possibly written with "\" separators) as a local path.

@@ -42,7 +42,8 @@ struct SwitchEnvironment
     // Stores a setting of application DKR: to DKR.INI when `toIni`, else to the per-user
     // store. False with *error when it cannot be written.
     std::function<bool(const QString &section, const QString &key, const QString &value, bool toIni,
-                       QString *error)> writeSetting;
+                       QString *error)>
+        writeSetting;
     QString dataDirectory;
     QString databasePath;
     QString logDirectory;
@@ -71,9 +72,9 @@ public:
         Waiting,      // counting towards the next pass
         PeriodError,  // the period is not a number, or 0: logged and counted
         PassDone,
-        PassFailed,   // DKR.MDB could not be opened: logged and counted
-        PassStarted,  // a pass began on its own thread
-        PassRunning,  // a pass of an earlier tick is still running
+        PassFailed,  // DKR.MDB could not be opened: logged and counted
+        PassStarted, // a pass began on its own thread
+        PassRunning, // a pass of an earlier tick is still running
     };
 
     explicit SwitchLink(SwitchEnvironment environment = {}, MessageSink *sink = nullptr);
@@ -96,7 +97,7 @@ public:
     bool runPass();
 
     // Operator commands.
-    void toggleProcessing();   // Stop Processing / Start Processing
+    void toggleProcessing(); // Stop Processing / Start Processing
     void resetErrorCount();
 
     bool isStopped() const { return m_isStopped; }

@@ -11,8 +11,12 @@
 class ScriptedPrompt : public Prompt
 {
 public:
-    struct Record {
-        enum Kind { Message, Input } kind;
+    struct Record
+    {
+        enum Kind {
+            Message,
+            Input
+        } kind;
         QString text;
         QString title;
         Buttons buttons;
@@ -20,7 +24,7 @@ public:
         Answer defaultAnswer = Answer(0); // set by messageWithDefault; 0 means the first button
     };
 
-    ScriptedPrompt();   // installs itself
+    ScriptedPrompt();           // installs itself
     ~ScriptedPrompt() override; // restores the previous prompt
 
     // Queue the answer to the next message box (checked against `expectContains` when given).
@@ -45,7 +49,14 @@ public:
     void clear();
 
 private:
-    struct Step { Record::Kind kind; Answer answer; QString text; bool cancel; QString expect; };
+    struct Step
+    {
+        Record::Kind kind;
+        Answer answer;
+        QString text;
+        bool cancel;
+        QString expect;
+    };
     QList<Step> m_queue;
     QList<Record> m_records;
     QStringList m_problems;

@@ -39,7 +39,7 @@ public:
         m_values.insert(QLatin1String(column), value);
         return *this;
     }
-    template <typename T>
+    template<typename T>
     Columns &set(const char *column, const std::optional<T> &value)
     {
         if (value)

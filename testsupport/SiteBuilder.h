@@ -143,6 +143,6 @@ void addOrganization(Database &db, const QString &name);
 void addStorage(Database &db, const QString &name);
 
 // What an asset allows or is linked with.
-void addLink(Database &db, int asset, int linked);              // AssetLink: booked together
-void addAssetArea(Database &db, int asset, const QString &area); // Asset/Area
+void addLink(Database &db, int asset, int linked);                         // AssetLink: booked together
+void addAssetArea(Database &db, int asset, const QString &area);           // Asset/Area
 void addAssetEventType(Database &db, int asset, const QString &eventType); // Asset/Event

@@ -43,14 +43,14 @@ TestDataDir::TestDataDir(Option option)
 
     QDir root(m_dir.path());
     const bool made = root.mkpath(QStringLiteral("data")) && root.mkpath(QStringLiteral("windows"))
-        && root.mkpath(QStringLiteral("config/deskora/user"));
+                      && root.mkpath(QStringLiteral("config/deskora/user"));
     qputenv(WinDirVariable, QFile::encodeName(windowsDir()));
     qputenv(XdgVariable, QFile::encodeName(root.filePath(QStringLiteral("config"))));
     ResetSettingsCaches();
 
     m_ok = made
-        && writeWindowsFile(QStringLiteral("DKR.INI"),
-                            "[Files]\r\nDatabase=" + QFile::encodeName(dataDir()) + "\r\n");
+           && writeWindowsFile(QStringLiteral("DKR.INI"),
+                               "[Files]\r\nDatabase=" + QFile::encodeName(dataDir()) + "\r\n");
     if (m_ok && option == WithDatabases) {
         for (Schema::Kind kind : {Schema::Kind::Main, Schema::Kind::Log, Schema::Kind::Language}) {
             const Outcome made = Schema::createDatabase(QDir(dataDir()).filePath(Schema::fileName(kind)), kind);

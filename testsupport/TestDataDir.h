@@ -16,16 +16,19 @@ class Database;
 class TestDataDir
 {
 public:
-    enum Option { WithDatabases, Empty };
+    enum Option {
+        WithDatabases,
+        Empty
+    };
     explicit TestDataDir(Option option = WithDatabases);
     ~TestDataDir();
 
     bool isValid() const;
     QString root() const;
-    QString dataDir() const;       // holds the databases and HOLD.TXT
-    QString windowsDir() const;    // holds DKR.INI and win.ini
-    QString userStoreDir() const;  // per-user store files
-    QString databasePath() const;  // dataDir()/DKR.MDB
+    QString dataDir() const;      // holds the databases and HOLD.TXT
+    QString windowsDir() const;   // holds DKR.INI and win.ini
+    QString userStoreDir() const; // per-user store files
+    QString databasePath() const; // dataDir()/DKR.MDB
 
     // Writes (replaces) a file in the data or Windows directory.
     bool writeDataFile(const QString &name, const QByteArray &content) const;

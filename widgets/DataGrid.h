@@ -40,7 +40,10 @@ public:
     };
     // Where a press selects all rows: a band 225 twips high along the grid's top edge
     // (its caption), or 225 twips wide along its left edge (the row selectors).
-    enum class SelectAllArea { Caption, RowSelectors };
+    enum class SelectAllArea {
+        Caption,
+        RowSelectors
+    };
 
     struct Behaviour
     {

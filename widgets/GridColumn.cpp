@@ -225,7 +225,7 @@ bool GridColumn::toStored(const QVariant &entered, QVariant *stored, QString *wh
     case Type::Integer: {
         bool ok = false;
         qint64 n = entered.typeId() == QMetaType::QString ? QLocale().toLongLong(text.trimmed(), &ok)
-                                                           : entered.toLongLong(&ok);
+                                                          : entered.toLongLong(&ok);
         if (!ok) {
             double d = 0;
             ok = ReadsAsNumber(text, &d) && d == double(qint64(d));

@@ -19,23 +19,29 @@ struct GridValueItem
 // list is accepted (the editable drop-down otherwise also takes a typed value).
 struct GridColumn
 {
-    enum class Type { Text, Integer, Currency, Boolean, DateTime };
+    enum class Type {
+        Text,
+        Integer,
+        Currency,
+        Boolean,
+        DateTime
+    };
 
     QString field;
     QString caption;
-    int widthTwips = 0;        // 0: the grid's default width
+    int widthTwips = 0; // 0: the grid's default width
     Type type = Type::Text;
-    int maxLength = 0;         // text columns: most characters accepted; 0 for no limit
+    int maxLength = 0;              // text columns: most characters accepted; 0 for no limit
     qint64 minimum = -2147483648LL; // integer columns
     qint64 maximum = 2147483647LL;
     bool hidden = false;
     bool readOnly = false;
-    QVariant newRowValue;      // value of a new row's cell before the user types; null: the table's default
+    QVariant newRowValue; // value of a new row's cell before the user types; null: the table's default
     QList<GridValueItem> valueItems;
     bool dropDown = false;
     bool limitToList = false;
-    bool sortList = false;     // the drop-down lists its texts in alphabetical order
-    bool hasButton = false;    // the cell editor carries a button (the grid reports its press)
+    bool sortList = false;  // the drop-down lists its texts in alphabetical order
+    bool hasButton = false; // the cell editor carries a button (the grid reports its press)
 
     // Short constructors for the usual kinds of column.
     static GridColumn text(const QString &field, const QString &caption, int widthTwips = 0, int maxLength = 0);
@@ -46,10 +52,26 @@ struct GridColumn
     static GridColumn dateTime(const QString &field, const QString &caption, int widthTwips = 0);
 
     GridColumn &withValueList(const QList<GridValueItem> &items, bool asDropDown = true, bool limit = false);
-    GridColumn &withNewRowValue(const QVariant &value) { newRowValue = value; return *this; }
-    GridColumn &asHidden() { hidden = true; return *this; }
-    GridColumn &asReadOnly() { readOnly = true; return *this; }
-    GridColumn &withButton() { hasButton = true; return *this; }
+    GridColumn &withNewRowValue(const QVariant &value)
+    {
+        newRowValue = value;
+        return *this;
+    }
+    GridColumn &asHidden()
+    {
+        hidden = true;
+        return *this;
+    }
+    GridColumn &asReadOnly()
+    {
+        readOnly = true;
+        return *this;
+    }
+    GridColumn &withButton()
+    {
+        hasButton = true;
+        return *this;
+    }
 
     // The text a cell shows for a stored value (Null shows as empty text).
     QString displayText(const QVariant &stored) const;

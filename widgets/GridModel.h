@@ -30,7 +30,11 @@ public:
         StoredValueRole = Qt::UserRole + 1, // the value as the table holds it
         KeyRole,                            // the row's key (its bookmark); Null on new rows
     };
-    enum class EditState { None, Editing, Adding };
+    enum class EditState {
+        None,
+        Editing,
+        Adding
+    };
 
     explicit GridModel(QObject *parent = nullptr);
 

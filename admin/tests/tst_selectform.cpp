@@ -33,10 +33,8 @@ private slots:
         Database &db = *dbMain();
         addPerson(db, {.last = "Adams", .first = "Grace", .organization = "Finance", .eventType = "Meeting"});
         addAsset(db, {.id = 1, .name = "Board Room"});
-        addReservation(db, {.asset = 1, .start = At(2026, 3, 3, 9), .end = At(2026, 3, 3, 11), .name = "Budget review",
-                            .last = "Adams", .first = "Grace"});
-        addReservation(db, {.asset = 1, .start = At(2025, 1, 3, 9), .end = At(2025, 1, 3, 11), .name = "Old meeting",
-                            .last = "Adams", .first = "Grace"});
+        addReservation(db, {.asset = 1, .start = At(2026, 3, 3, 9), .end = At(2026, 3, 3, 11), .name = "Budget review", .last = "Adams", .first = "Grace"});
+        addReservation(db, {.asset = 1, .start = At(2025, 1, 3, 9), .end = At(2025, 1, 3, 11), .name = "Old meeting", .last = "Adams", .first = "Grace"});
         QVERIFY(ReferenceLists::instance().LoadAllLists());
     }
 

@@ -35,8 +35,7 @@ class Insert
 {
 public:
     Insert(QSqlDatabase &db, const QString &sql, QString *error)
-        : m_query(db)
-        , m_error(error)
+        : m_query(db), m_error(error)
     {
         if (!m_query.prepare(sql))
             fail(sql);
@@ -73,8 +72,7 @@ bool runSql(QSqlDatabase &db, const QString &sql, QString *error)
 } // namespace
 
 LargeSite::LargeSite(const Size &size, const QDateTime &now, int daysAhead)
-    : m_size(size)
-    , m_now(now)
+    : m_size(size), m_now(now)
 {
     m_last = QDateTime(now.date().addDays(daysAhead), QTime(0, 0), Qt::UTC);
     m_first = m_last.addYears(-size.years);
@@ -211,10 +209,10 @@ bool LargeSite::generate(const QString &dataDir, QString *error)
     // Reservations: one a day at most per place, spread evenly over the years, each place
     // starting at a phase of its own; every reservation of a linked place blocks its
     // equipment for the same period.
-    Insert reservationRow(db, QStringLiteral(
-        "INSERT INTO Reservation (ID, Asset, Start, \"End\", Name, Organization, LastName, FirstName, EventType, Area, "
-        "Link, Attendees, TextStart, TextEnd, BillHours, BillDays, SLockStart, SLockEnd) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"), error);
+    Insert reservationRow(db, QStringLiteral("INSERT INTO Reservation (ID, Asset, Start, \"End\", Name, Organization, LastName, FirstName, EventType, Area, "
+                                             "Link, Attendees, TextStart, TextEnd, BillHours, BillDays, SLockStart, SLockEnd) "
+                                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                          error);
     Insert noteRow(db, QStringLiteral("INSERT INTO \"Note\" (Reservation, Name, NoteCategory, \"Note\", Cost) VALUES (?, ?, ?, ?, ?)"),
                    error);
     Insert attendeeRow(db, QStringLiteral("INSERT INTO Attendees (ReservationID, LastName, FirstName, \"e-mail\") VALUES (?, ?, ?, ?)"),

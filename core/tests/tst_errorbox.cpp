@@ -15,7 +15,11 @@ namespace {
 class RecordingDisplay : public ProgressDisplay
 {
 public:
-    struct Call { QString text; int percent; };
+    struct Call
+    {
+        QString text;
+        int percent;
+    };
     void showProgress(const QString &text, int percent) override { calls.append({text, percent}); }
     QList<Call> calls;
 };
@@ -134,7 +138,8 @@ private slots:
         int attempts = 0;
         while (++attempts < 10)
             if (HandleError(AppError{1, QStringLiteral("x"), QStringLiteral("Database")}, QStringLiteral("M"),
-                            QStringLiteral("P"), QStringLiteral("T")) != Prompt::AnswerRetry)
+                            QStringLiteral("P"), QStringLiteral("T"))
+                != Prompt::AnswerRetry)
                 break;
         QCOMPARE(attempts, 1);
         QVERIFY(!AppControl::quitRequested());

@@ -54,13 +54,13 @@ private slots:
                                   << "1/5/2026 9:00:00 AM - 05:30 PM";
         QTest::newRow("midnight start") << dt(5, 0, 0) << dt(5, 8, 5) << false << "1/5/2026 - 08:05 AM";
         QTest::newRow("ends at midnight") << dt(5, 9, 0) << dt(6, 0, 0) << false
-                                         << "1/5/2026 9:00:00 AM Through 1/5/2026";
+                                          << "1/5/2026 9:00:00 AM Through 1/5/2026";
         QTest::newRow("several days to midnight") << dt(5, 0, 0) << dt(8, 0, 0) << false
-                                                 << "1/5/2026 Through 1/7/2026";
+                                                  << "1/5/2026 Through 1/7/2026";
         QTest::newRow("ends at 00:30 next day") << dt(5, 9, 0) << dt(6, 0, 30) << false
-                                               << "1/5/2026 9:00:00 AM Through 1/5/2026 12:30:00 AM";
+                                                << "1/5/2026 9:00:00 AM Through 1/5/2026 12:30:00 AM";
         QTest::newRow("ends at 23:00 later") << dt(5, 9, 0) << dt(8, 23, 0) << false
-                                            << "1/5/2026 9:00:00 AM Until 1/8/2026 11:00:00 PM";
+                                             << "1/5/2026 9:00:00 AM Until 1/8/2026 11:00:00 PM";
     }
     void periodText()
     {
@@ -95,10 +95,14 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("empty") << "" << "\\";
-        QTest::newRow("plain") << "C:\\DKR" << "C:\\DKR\\";
-        QTest::newRow("already ends") << "C:\\DKR\\" << "C:\\DKR\\";
-        QTest::newRow("slash is not a backslash") << "/srv/dkr/" << "/srv/dkr/\\";
+        QTest::newRow("empty") << ""
+                               << "\\";
+        QTest::newRow("plain") << "C:\\DKR"
+                               << "C:\\DKR\\";
+        QTest::newRow("already ends") << "C:\\DKR\\"
+                                      << "C:\\DKR\\";
+        QTest::newRow("slash is not a backslash") << "/srv/dkr/"
+                                                  << "/srv/dkr/\\";
     }
     void withBackslash()
     {

@@ -209,7 +209,12 @@ private slots:
     }
 
 private:
-    struct Row { const char *language; const char *english; const char *translated; };
+    struct Row
+    {
+        const char *language;
+        const char *english;
+        const char *translated;
+    };
 
     static std::unique_ptr<Database> openLanguage(const TestDataDir &site)
     {

@@ -82,8 +82,10 @@ private slots:
     {
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
-        QTest::newRow("same first 15 characters") << "Conference Room A" << "Conference Room B";
-        QTest::newRow("letter case only") << "Desk 7" << "DESK 7";
+        QTest::newRow("same first 15 characters") << "Conference Room A"
+                                                  << "Conference Room B";
+        QTest::newRow("letter case only") << "Desk 7"
+                                          << "DESK 7";
     }
     void duplicateAssetNamesBecomeErrorNames()
     {
@@ -202,9 +204,12 @@ private slots:
     {
         QTest::addColumn<QString>("last");
         QTest::addColumn<QString>("tab");
-        QTest::newRow("plain") << "Smith" << "S";
-        QTest::newRow("lower case") << "van Dyke" << "V";
-        QTest::newRow("leading blank") << " Smith" << "S";
+        QTest::newRow("plain") << "Smith"
+                               << "S";
+        QTest::newRow("lower case") << "van Dyke"
+                                    << "V";
+        QTest::newRow("leading blank") << " Smith"
+                                       << "S";
         QTest::newRow("umlaut") << QStringLiteral("\u00C4ngstr\u00F6m") << "A";
         QTest::newRow("acute, lower case") << QStringLiteral("\u00E9mile") << "E";
         QTest::newRow("tilde") << QStringLiteral("\u00D1\u00FA\u00F1ez") << "N";
@@ -219,8 +224,10 @@ private slots:
         QTest::newRow("full-width letter") << QStringLiteral("\uFF26ull") << "F";
         QTest::newRow("CJK") << QStringLiteral("\u674E") << "Z";
         QTest::newRow("Cyrillic") << QStringLiteral("\u0418\u0432\u0430\u043D\u043E\u0432") << "Z";
-        QTest::newRow("digit") << "9Lives" << "Z";
-        QTest::newRow("apostrophe") << "'t Hooft" << "Z";
+        QTest::newRow("digit") << "9Lives"
+                               << "Z";
+        QTest::newRow("apostrophe") << "'t Hooft"
+                                    << "Z";
         QTest::newRow("outside the basic plane") << QStringLiteral("\U0001D400bc") << "A";
     }
     void everyPersonHasALetterTab()
@@ -280,8 +287,12 @@ private slots:
         SetProgressDisplay(nullptr);
         QVERIFY(ok);
         const QList<QPair<QString, int>> expected{
-            {"Loading Persons", 20}, {"Loading Event/Space Types", 26}, {"Loading Organizations", 32},
-            {"Loading Areas", 38}, {"Loading Locations", 42}, {"Loading Storage Names", 48},
+            {"Loading Persons", 20},
+            {"Loading Event/Space Types", 26},
+            {"Loading Organizations", 32},
+            {"Loading Areas", 38},
+            {"Loading Locations", 42},
+            {"Loading Storage Names", 48},
             {"Loading Search Profiles", 54}};
         QCOMPARE(display.shown, expected);
     }

@@ -94,8 +94,8 @@ void tst_Settings::writeStore(const QByteArray &bytes)
 
 void tst_Settings::dkrIniBeforeStore_data()
 {
-    QTest::addColumn<QByteArray>("dkrIni");   // empty: no DKR.INI
-    QTest::addColumn<QByteArray>("store");    // empty: no store file
+    QTest::addColumn<QByteArray>("dkrIni"); // empty: no DKR.INI
+    QTest::addColumn<QByteArray>("store");  // empty: no store file
     QTest::addColumn<QString>("expected");
 
     const QByteArray store = "[Database]\r\nlogging=store\r\n";
@@ -109,10 +109,12 @@ void tst_Settings::dkrIniBeforeStore_data()
     QTest::newRow("missing DKR.INI falls back") << QByteArray() << store << "store";
     QTest::newRow("missing everywhere gives default") << QByteArray("[Database]\r\n") << QByteArray() << "DEF";
     QTest::newRow("value cut to 254 characters")
-        << "[Database]\r\nLogging=" + QByteArray(254, 'a') + QByteArray(46, 'b') + "\r\n" << store
+        << "[Database]\r\nLogging=" + QByteArray(254, 'a') + QByteArray(46, 'b') + "\r\n"
+        << store
         << QString(254, QLatin1Char('a'));
     QTest::newRow("store value is not cut")
-        << QByteArray() << "[Database]\r\nLogging=" + QByteArray(300, 's') + "\r\n" << QString(300, QLatin1Char('s'));
+        << QByteArray() << "[Database]\r\nLogging=" + QByteArray(300, 's') + "\r\n"
+        << QString(300, QLatin1Char('s'));
 }
 
 void tst_Settings::dkrIniBeforeStore()
@@ -186,7 +188,7 @@ void tst_Settings::settingWriteFailureIsReported()
 
 void tst_Settings::readSettingInt_data()
 {
-    QTest::addColumn<QByteArray>("stored");   // null: key missing
+    QTest::addColumn<QByteArray>("stored"); // null: key missing
     QTest::addColumn<int>("expected");
     QTest::addColumn<bool>("ok");
     QTest::newRow("missing gives default") << QByteArray() << 77 << true;
@@ -276,10 +278,14 @@ void tst_Settings::databasePath_data()
     QTest::addColumn<QByteArray>("stored");
     QTest::addColumn<QString>("dataDirectory");
     QTest::addColumn<QString>("databasePath");
-    QTest::newRow("plain") << QByteArray("/srv/dkr") << "/srv/dkr" << "/srv/dkr/DKR.MDB";
-    QTest::newRow("trailing slash") << QByteArray("/srv/dkr/") << "/srv/dkr/" << "/srv/dkr/DKR.MDB";
-    QTest::newRow("trailing backslash") << QByteArray("/srv/dkr\\") << "/srv/dkr/" << "/srv/dkr/DKR.MDB";
-    QTest::newRow("backslashes") << QByteArray("\\srv\\dkr") << "/srv/dkr" << "/srv/dkr/DKR.MDB";
+    QTest::newRow("plain") << QByteArray("/srv/dkr") << "/srv/dkr"
+                           << "/srv/dkr/DKR.MDB";
+    QTest::newRow("trailing slash") << QByteArray("/srv/dkr/") << "/srv/dkr/"
+                                    << "/srv/dkr/DKR.MDB";
+    QTest::newRow("trailing backslash") << QByteArray("/srv/dkr\\") << "/srv/dkr/"
+                                        << "/srv/dkr/DKR.MDB";
+    QTest::newRow("backslashes") << QByteArray("\\srv\\dkr") << "/srv/dkr"
+                                 << "/srv/dkr/DKR.MDB";
 }
 
 void tst_Settings::databasePath()

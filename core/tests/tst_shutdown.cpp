@@ -181,7 +181,7 @@ private slots:
     {
         QTest::addColumn<QString>("setting");
         QTest::addColumn<QDateTime>("now");
-        QTest::addColumn<QString>("shown");   // empty: nothing shown, no beep
+        QTest::addColumn<QString>("shown"); // empty: nothing shown, no beep
         QTest::addColumn<bool>("ends");
 
         QTest::newRow("9:55 five minutes before") << "600" << at(9, 55) << "" << false;

@@ -53,8 +53,10 @@ QMessageBox::Icon boxIcon(Prompt::Icon icon)
 QMessageBox::StandardButton defaultButton(Prompt::Buttons buttons)
 {
     switch (buttons) {
-    case Prompt::Ok: case Prompt::OkCancel: return QMessageBox::Ok;
-    case Prompt::YesNo: case Prompt::YesNoCancel: return QMessageBox::Yes;
+    case Prompt::Ok:
+    case Prompt::OkCancel: return QMessageBox::Ok;
+    case Prompt::YesNo:
+    case Prompt::YesNoCancel: return QMessageBox::Yes;
     case Prompt::AbortRetryIgnore: return QMessageBox::Abort;
     case Prompt::RetryCancel: return QMessageBox::Retry;
     }

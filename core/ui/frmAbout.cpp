@@ -122,8 +122,8 @@ QString frmAbout::versionText(const QString &programFile)
 {
     const QFileInfo file(programFile);
     return QStringLiteral("Version ") + ProgramVersionNumber() + QStringLiteral(" (")
-        + ShortDate(file.lastModified().date()) + QStringLiteral(" - ") + QString::number(file.size())
-        + QStringLiteral(" bytes)");
+           + ShortDate(file.lastModified().date()) + QStringLiteral(" - ") + QString::number(file.size())
+           + QStringLiteral(" bytes)");
 }
 
 void frmAbout::load()

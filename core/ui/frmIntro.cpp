@@ -31,9 +31,7 @@ QLabel *makeLabel(const QString &name, QWidget *parent, Qt::Alignment alignment)
 } // namespace
 
 frmIntro::frmIntro(const QString &title, MainWindowLoader loader, QWidget *parent)
-    : QFrame(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
-    , m_title(title)
-    , m_loader(std::move(loader))
+    : QFrame(parent, Qt::SplashScreen | Qt::FramelessWindowHint), m_title(title), m_loader(std::move(loader))
 {
     setObjectName(QStringLiteral("frmIntro"));
     setFrameStyle(QFrame::Box | QFrame::Plain);

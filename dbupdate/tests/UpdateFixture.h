@@ -51,8 +51,7 @@ inline bool makeTemplate(const QString &dir)
     auto db = open(path);
     if (!db)
         return false;
-    addAsset(*db, {.id = 1, .name = "Template Room", .location = false, .description = "from the template",
-                   .more = {{"Jack", "J-T"}}});
+    addAsset(*db, {.id = 1, .name = "Template Room", .location = false, .description = "from the template", .more = {{"Jack", "J-T"}}});
     addAsset(*db, {.id = 90, .name = "Template Only", .location = false});
     addArea(*db, "North");
     addEventType(*db, "Meeting");
@@ -87,18 +86,16 @@ inline bool makeOldDatabase(const QString &dir)
         "INSERT INTO Reservation (ID, Asset, Start, \"End\", LastName, FirstName, Link, Building) "
         "VALUES (:id, :asset, :start, :end, :last, :first, :link, :building)");
     const auto row = [](int id, int asset, const char *last, QVariant link, QVariant building) {
-        return QVariantMap{{"id", id}, {"asset", asset}, {"start", "2026-02-02 09:00:00"},
-                           {"end", "2026-02-02 17:00:00"}, {"last", last}, {"first", "Ann"},
-                           {"link", link}, {"building", building}};
+        return QVariantMap{{"id", id}, {"asset", asset}, {"start", "2026-02-02 09:00:00"}, {"end", "2026-02-02 17:00:00"}, {"last", last}, {"first", "Ann"}, {"link", link}, {"building", building}};
     };
     if (!run(*db, {
-            QStringLiteral("INSERT INTO WorkOrder (\"Key\", LastName, FirstName) VALUES (42, 'Smith', 'Ann')"),
-            res, res, res, res,
-        }, {{},
-            row(10, 5, "Smith", 0, QVariant()),
-            row(57, 5, "Jones", QVariant(), QStringLiteral("B1")),
-            row(58, 1, "Jones", 57, QStringLiteral("B1")),
-            row(200, 5, "Brown", 999, QVariant())}))
+                      QStringLiteral("INSERT INTO WorkOrder (\"Key\", LastName, FirstName) VALUES (42, 'Smith', 'Ann')"),
+                      res,
+                      res,
+                      res,
+                      res,
+                  },
+             {{}, row(10, 5, "Smith", 0, QVariant()), row(57, 5, "Jones", QVariant(), QStringLiteral("B1")), row(58, 1, "Jones", 57, QStringLiteral("B1")), row(200, 5, "Brown", 999, QVariant())}))
         return false;
     addNote(*db, {.key = 500, .reservation = 57, .name = "Catering", .text = "coffee for 4"});
     addNote(*db, {.key = 501, .reservation = 404, .name = "Orphan", .text = "no reservation"});

@@ -135,8 +135,9 @@ bool tst_DbUpdate::makeSiteRefusing(const QString &when, const QString &raise)
         return false;
     auto base = open(file(QStringLiteral("DKRBASE.MDB")));
     return base
-        && base->exec(QStringLiteral("CREATE TRIGGER Refuse BEFORE INSERT ON Reservation WHEN %1 "
-                                     "BEGIN SELECT RAISE(%2); END").arg(when, raise));
+           && base->exec(QStringLiteral("CREATE TRIGGER Refuse BEFORE INSERT ON Reservation WHEN %1 "
+                                        "BEGIN SELECT RAISE(%2); END")
+                             .arg(when, raise));
 }
 
 DatabaseUpdate::Result tst_DbUpdate::update(ScriptedPrompt &prompt, UpdateProgress *progress, int batch)
@@ -152,11 +153,16 @@ void tst_DbUpdate::dataDirectoryFromCommandLine_data()
 {
     QTest::addColumn<QString>("commandLine");
     QTest::addColumn<QString>("dir");
-    QTest::newRow("plain") << "C:\\DATA" << "C:\\DATA/";
-    QTest::newRow("backslash kept") << "C:\\DATA\\" << "C:\\DATA\\";
-    QTest::newRow("slash kept") << "C:\\DATA/" << "C:\\DATA/";
-    QTest::newRow("trailing blanks dropped") << "/srv/dkr  " << "/srv/dkr/";
-    QTest::newRow("empty gives program folder") << "" << "/opt/deskora/";
+    QTest::newRow("plain") << "C:\\DATA"
+                           << "C:\\DATA/";
+    QTest::newRow("backslash kept") << "C:\\DATA\\"
+                                    << "C:\\DATA\\";
+    QTest::newRow("slash kept") << "C:\\DATA/"
+                                << "C:\\DATA/";
+    QTest::newRow("trailing blanks dropped") << "/srv/dkr  "
+                                             << "/srv/dkr/";
+    QTest::newRow("empty gives program folder") << ""
+                                                << "/opt/deskora/";
 }
 
 void tst_DbUpdate::dataDirectoryFromCommandLine()
@@ -173,10 +179,14 @@ void tst_DbUpdate::stripQuotes_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("stripped");
-    QTest::newRow("quoted") << " \"C:\\DATA\" " << "C:\\DATA";
-    QTest::newRow("single quote char") << "\"" << "\"";
-    QTest::newRow("open only") << "\"abc" << "\"abc";
-    QTest::newRow("empty pair") << "\"\"" << "";
+    QTest::newRow("quoted") << " \"C:\\DATA\" "
+                            << "C:\\DATA";
+    QTest::newRow("single quote char") << "\""
+                                       << "\"";
+    QTest::newRow("open only") << "\"abc"
+                               << "\"abc";
+    QTest::newRow("empty pair") << "\"\""
+                                << "";
 }
 
 void tst_DbUpdate::stripQuotes()
@@ -203,10 +213,10 @@ void tst_DbUpdate::updateRenumbersAndTranslates()
     QCOMPARE(rows.at(0).integer("ID"), 1);
     QCOMPARE(rows.at(1).integer("ID"), 2);
     QCOMPARE(rows.at(1).text("LastName"), QStringLiteral("Jones"));
-    QCOMPARE(rows.at(0).integer("Link"), 0);          // a Link of 0 stays 0
-    QCOMPARE(rows.at(1).integer("Link"), 0);          // an empty Link takes the table's default
-    QCOMPARE(rows.at(2).integer("Link"), 2);          // 57 became 2
-    QCOMPARE(rows.at(3).integer("Link"), 0);          // 999 named no reservation: cleared
+    QCOMPARE(rows.at(0).integer("Link"), 0); // a Link of 0 stays 0
+    QCOMPARE(rows.at(1).integer("Link"), 0); // an empty Link takes the table's default
+    QCOMPARE(rows.at(2).integer("Link"), 2); // 57 became 2
+    QCOMPARE(rows.at(3).integer("Link"), 0); // 999 named no reservation: cleared
 
     QCOMPARE(col(*db, QStringLiteral("SELECT Reservation FROM \"Note\" WHERE Name = 'Catering'")), QStringLiteral("2"));
     // The note's own number is the new table's, not the old 500.
@@ -272,8 +282,7 @@ void tst_DbUpdate::updateSkipsDroppedFieldAndMissingTable()
     QCOMPARE(failures.size(), 6);
     QCOMPARE(failures.filter(QStringLiteral(" Reservation:Building")).size(), 2);
     QVERIFY(failures.filter(QStringLiteral("UNIQUE")).first().contains(QStringLiteral(" Area:Name")));
-    QVERIFY(failures.filter(QStringLiteral("Resource")).first().endsWith(QStringLiteral(" Resource:Phone")) ||
-            failures.filter(QStringLiteral("Resource")).first().contains(QStringLiteral(" Resource:")));
+    QVERIFY(failures.filter(QStringLiteral("Resource")).first().endsWith(QStringLiteral(" Resource:Phone")) || failures.filter(QStringLiteral("Resource")).first().contains(QStringLiteral(" Resource:")));
     QVERIFY(failures.filter(QStringLiteral("Link 999")).first().contains(QStringLiteral(" Reservation:Link")));
     QVERIFY(failures.filter(QStringLiteral("404")).first().contains(QStringLiteral(" Note:Reservation")));
     // Numbered in order.
@@ -317,14 +326,23 @@ void tst_DbUpdate::updateLogAndProgress()
             expected << "Processing Begun " + t;
         expected << "End Transaction " + t;
     }
-    expected << "Opening Old Reservation" << "Opening New Reservation" << "Processing Started Reservation"
-             << "Reservation Processing Finished, Begin Processing Links" << "Processing Links Finished"
+    expected << "Opening Old Reservation"
+             << "Opening New Reservation"
+             << "Processing Started Reservation"
+             << "Reservation Processing Finished, Begin Processing Links"
+             << "Processing Links Finished"
              << "Processing Notes Started " /* two blanks before the time */ << "Processing Notes Finished"
-             << "Processing Attendees Started" << "Processing Attendees Finished"
-             << "Processing Memorized Repeats Started" << "Processing Memorized Repeats Finished"
-             << "Processing PCode Started" << "Processing P Codes Finished"
-             << "Clearing Translation Table Started" << "Reservation Translation Table Cleared, Reservations Finished"
-             << "Closing Old Database" << "Old Database Closed, Closing New Database" << "New Database Closed"
+             << "Processing Attendees Started"
+             << "Processing Attendees Finished"
+             << "Processing Memorized Repeats Started"
+             << "Processing Memorized Repeats Finished"
+             << "Processing PCode Started"
+             << "Processing P Codes Finished"
+             << "Clearing Translation Table Started"
+             << "Reservation Translation Table Cleared, Reservations Finished"
+             << "Closing Old Database"
+             << "Old Database Closed, Closing New Database"
+             << "New Database Closed"
              << "Session Ended";
     QCOMPARE(events, expected);
 
@@ -458,12 +476,18 @@ void tst_DbUpdate::refusesBadInput_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("expect");
-    QTest::newRow("foreign file as DKR.MDB") << "foreign" << "DKR.MDB cannot be updated: it is not a database file";
-    QTest::newRow("damaged DKR.MDB") << "damaged" << "DKR.MDB is damaged";
-    QTest::newRow("database of another program") << "other" << "not a reservation database";
-    QTest::newRow("no DKRBASE.MDB") << "nobase" << "DKRBASE.MDB was not found";
-    QTest::newRow("DKRBASE.MDB not a database") << "badbase" << "DKRBASE.MDB cannot be used";
-    QTest::newRow("DKRBASE.MDB of another program") << "otherbase" << "DKRBASE.MDB is not an empty reservation database";
+    QTest::newRow("foreign file as DKR.MDB") << "foreign"
+                                             << "DKR.MDB cannot be updated: it is not a database file";
+    QTest::newRow("damaged DKR.MDB") << "damaged"
+                                     << "DKR.MDB is damaged";
+    QTest::newRow("database of another program") << "other"
+                                                 << "not a reservation database";
+    QTest::newRow("no DKRBASE.MDB") << "nobase"
+                                    << "DKRBASE.MDB was not found";
+    QTest::newRow("DKRBASE.MDB not a database") << "badbase"
+                                                << "DKRBASE.MDB cannot be used";
+    QTest::newRow("DKRBASE.MDB of another program") << "otherbase"
+                                                    << "DKRBASE.MDB is not an empty reservation database";
 }
 
 void tst_DbUpdate::refusesBadInput()

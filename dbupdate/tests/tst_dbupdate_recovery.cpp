@@ -234,22 +234,35 @@ void tst_DbUpdateRecovery::killedAtEachStepThenRunAgain_data()
     QTest::addColumn<QString>("recoveryStep"); // the run that undoes it is killed too; empty: not
     QTest::addColumn<QString>("dataIn");       // the file that holds the site's data after the kill
 
-    QTest::newRow("old backup removed") << "Before Marker" << 1 << "" << "DKR.MDB";
-    QTest::newRow("marker written") << "Marker Written" << 1 << "" << "DKR.MDB";
-    QTest::newRow("between the renames") << "DKR.MDB Renamed" << 1 << "" << "DKR.BAK";
-    QTest::newRow("template in place") << "Template In Place" << 1 << "" << "DKR.BAK";
-    QTest::newRow("assets committed") << "Committed Asset" << 1 << "" << "DKR.BAK";
-    QTest::newRow("inside the reservations") << "Committed Reservation" << 4 << "" << "DKR.BAK";
-    QTest::newRow("inside the notes") << "Committed Note" << 3 << "" << "DKR.BAK";
-    QTest::newRow("after the last table") << "Tables Transferred" << 1 << "" << "DKR.BAK";
-    QTest::newRow("indexes rebuilt") << "Indexes Rebuilt" << 1 << "" << "DKR.BAK";
-    QTest::newRow("new database closed") << "New Database Closed" << 1 << "" << "DKR.BAK";
+    QTest::newRow("old backup removed") << "Before Marker" << 1 << ""
+                                        << "DKR.MDB";
+    QTest::newRow("marker written") << "Marker Written" << 1 << ""
+                                    << "DKR.MDB";
+    QTest::newRow("between the renames") << "DKR.MDB Renamed" << 1 << ""
+                                         << "DKR.BAK";
+    QTest::newRow("template in place") << "Template In Place" << 1 << ""
+                                       << "DKR.BAK";
+    QTest::newRow("assets committed") << "Committed Asset" << 1 << ""
+                                      << "DKR.BAK";
+    QTest::newRow("inside the reservations") << "Committed Reservation" << 4 << ""
+                                             << "DKR.BAK";
+    QTest::newRow("inside the notes") << "Committed Note" << 3 << ""
+                                      << "DKR.BAK";
+    QTest::newRow("after the last table") << "Tables Transferred" << 1 << ""
+                                          << "DKR.BAK";
+    QTest::newRow("indexes rebuilt") << "Indexes Rebuilt" << 1 << ""
+                                     << "DKR.BAK";
+    QTest::newRow("new database closed") << "New Database Closed" << 1 << ""
+                                         << "DKR.BAK";
     QTest::newRow("undo killed after removing DKR.MDB")
-        << "Committed Reservation" << 2 << "Incomplete DKR.MDB Removed" << "DKR.BAK";
+        << "Committed Reservation" << 2 << "Incomplete DKR.MDB Removed"
+        << "DKR.BAK";
     QTest::newRow("undo killed after putting DKR.BAK back")
-        << "Tables Transferred" << 1 << "DKR.BAK Restored" << "DKR.BAK";
+        << "Tables Transferred" << 1 << "DKR.BAK Restored"
+        << "DKR.BAK";
     QTest::newRow("undo killed when DKR.MDB was missing")
-        << "DKR.MDB Renamed" << 1 << "DKR.BAK Restored" << "DKR.BAK";
+        << "DKR.MDB Renamed" << 1 << "DKR.BAK Restored"
+        << "DKR.BAK";
 }
 
 void tst_DbUpdateRecovery::killedAtEachStepThenRunAgain()

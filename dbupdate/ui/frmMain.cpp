@@ -14,7 +14,7 @@ namespace DbMigrate {
 
 namespace {
 
-constexpr int FormWidth = 6465;  // twips
+constexpr int FormWidth = 6465; // twips
 constexpr int FormHeight = 2520;
 constexpr int BarHeight = 255;
 

@@ -13,8 +13,8 @@
 #include <QTest>
 #include <QToolButton>
 
-using Desk::ProgramProperties;
 using Desk::frmExProperties;
+using Desk::ProgramProperties;
 
 // "Program Properties": what it reads from the per-user store, what it writes back, and the
 // hour labels of its sliders.
@@ -31,7 +31,7 @@ private:
     {
         QVERIFY(SaveSetting(QStringLiteral("DKR"), QLatin1String(section), QLatin1String(key), value));
     }
-    template <typename T>
+    template<typename T>
     static T *control(QWidget &dialog, const char *name)
     {
         T *found = dialog.findChild<T *>(QLatin1String(name));

@@ -68,8 +68,7 @@ private:
         for (const DbRow &row : rows) {
             if (row.integer(QStringLiteral("Priority")) != priority++)
                 steps.append(QStringLiteral("priority out of order"));
-            steps.append(QStringLiteral("%1/%2/%3").arg(row.integer(QStringLiteral("AssetID")))
-                             .arg(row.text(QStringLiteral("t")), row.text(QStringLiteral("Area"))));
+            steps.append(QStringLiteral("%1/%2/%3").arg(row.integer(QStringLiteral("AssetID"))).arg(row.text(QStringLiteral("t")), row.text(QStringLiteral("Area"))));
         }
         return steps;
     }

@@ -703,14 +703,25 @@ private slots:
     {
         frmMain window;
         const QList<QPair<const char *, const char *>> captions{
-            {"mnuFileReopen", "&Close and Reopen Database"}, {"mnuFileReRead", "Re-Read Database"},
-            {"mnuFileExit", "&Exit"}, {"mnuEditAdd", "&Add"}, {"mnuEditRename", "&Rename"},
-            {"mnuEditDelete", "&Delete"}, {"mnuEditOpen", "&Open"}, {"mnuReportAsset", "&Asset Profile Report"},
-            {"AdminProfileReport", "&Person Profile Report"}, {"mnuReportConf", "&Conference Reports"},
-            {"mnuReportQuick", "&Quick Reports"}, {"mnuAdminReport", "&Service Administration"},
-            {"mnuAdminNote", "&Note Category"}, {"mnuAdminStdNotes", "&Standard Notes"},
-            {"mnuAdminExtend", "E&xtend Perm. Res."}, {"mnuAdminProperties", "Properties"},
-            {"mnuHelpChoice1", "&Contents"}, {"mnuHelpChoice2", "&Search"}, {"mnuHelpChoice3", "&Help on Help"},
+            {"mnuFileReopen", "&Close and Reopen Database"},
+            {"mnuFileReRead", "Re-Read Database"},
+            {"mnuFileExit", "&Exit"},
+            {"mnuEditAdd", "&Add"},
+            {"mnuEditRename", "&Rename"},
+            {"mnuEditDelete", "&Delete"},
+            {"mnuEditOpen", "&Open"},
+            {"mnuReportAsset", "&Asset Profile Report"},
+            {"AdminProfileReport", "&Person Profile Report"},
+            {"mnuReportConf", "&Conference Reports"},
+            {"mnuReportQuick", "&Quick Reports"},
+            {"mnuAdminReport", "&Service Administration"},
+            {"mnuAdminNote", "&Note Category"},
+            {"mnuAdminStdNotes", "&Standard Notes"},
+            {"mnuAdminExtend", "E&xtend Perm. Res."},
+            {"mnuAdminProperties", "Properties"},
+            {"mnuHelpChoice1", "&Contents"},
+            {"mnuHelpChoice2", "&Search"},
+            {"mnuHelpChoice3", "&Help on Help"},
             {"mnuHelpAbout", "&About"}};
         for (const auto &[name, caption] : captions) {
             QAction *action = window.findChild<QAction *>(QLatin1String(name));
@@ -718,7 +729,11 @@ private slots:
             QCOMPARE(action->text(), QLatin1String(caption));
         }
         const QList<QPair<const char *, const char *>> menus{
-            {"mnuFile", "&File"}, {"mnuEdit", "&Edit"}, {"mnuReport", "&Report"}, {"mnuAdmin", "&Admin"}, {"mnuHelp", "&Help"}};
+            {"mnuFile", "&File"},
+            {"mnuEdit", "&Edit"},
+            {"mnuReport", "&Report"},
+            {"mnuAdmin", "&Admin"},
+            {"mnuHelp", "&Help"}};
         for (const auto &[name, caption] : menus) {
             QMenu *menu = window.findChild<QMenu *>(QLatin1String(name));
             QVERIFY2(menu, name);

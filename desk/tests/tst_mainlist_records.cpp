@@ -287,8 +287,10 @@ private slots:
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("listed");
-        QTest::newRow("name longer than the list keeps") << "Conference Room North" << "Conference Room";
-        QTest::newRow("duplicate renamed at load") << "Desk N-01" << "ERROR 258";
+        QTest::newRow("name longer than the list keeps") << "Conference Room North"
+                                                         << "Conference Room";
+        QTest::newRow("duplicate renamed at load") << "Desk N-01"
+                                                   << "ERROR 258";
     }
     void locationOpensWithItsDetailsWhateverTheListShows()
     {

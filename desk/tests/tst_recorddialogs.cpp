@@ -34,7 +34,7 @@ public:
     void refillMainList(int) override {}
 };
 
-template <typename T>
+template<typename T>
 T *control(QWidget &dialog, const char *name)
 {
     T *found = dialog.findChild<T *>(QLatin1String(name));

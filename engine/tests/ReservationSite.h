@@ -75,8 +75,7 @@ public:
     int reservation(int asset, const QDateTime &start, const QDateTime &end, const QString &eventType = QString(),
                     int link = 0, const QString &name = QStringLiteral("Existing"))
     {
-        return int(addReservation(*db, {.asset = asset, .start = start, .end = end, .name = name,
-                                        .eventType = eventType, .link = link}));
+        return int(addReservation(*db, {.asset = asset, .start = start, .end = end, .name = name, .eventType = eventType, .link = link}));
     }
     void note(int reservation, const QString &name, const QString &category, const QString &text, qint64 cost = 0)
     {

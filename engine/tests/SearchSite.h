@@ -23,14 +23,12 @@ public:
     void seeker(const QString &last, const QString &first, int asset, const QString &profile,
                 const QString &eventType, const QStringList &areas = {})
     {
-        addPerson(*db, {.last = last, .first = first, .eventType = eventType, .searchProfile = profile,
-                        .asset = asset, .area = areas.value(0), .area2 = areas.value(1), .area3 = areas.value(2)});
+        addPerson(*db, {.last = last, .first = first, .eventType = eventType, .searchProfile = profile, .asset = asset, .area = areas.value(0), .area2 = areas.value(1), .area3 = areas.value(2)});
     }
     // One stored step of a search profile; an empty event type or area is no wish.
     void step(const QString &profile, int priority, int asset, const QString &eventType, const QString &area)
     {
-        addProfileStep(*db, {.profile = profile, .priority = priority, .asset = asset, .eventType = eventType,
-                             .area = area});
+        addProfileStep(*db, {.profile = profile, .priority = priority, .asset = asset, .eventType = eventType, .area = area});
     }
     // The asset list of the site, for names in both directions.
     ReferenceLists &lists()

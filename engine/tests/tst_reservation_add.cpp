@@ -326,9 +326,7 @@ private slots:
     void closedAssetRefuses()
     {
         // Tuesday 08:00 to 17:00 only.
-        site->asset(11, QStringLiteral("Hall"), {{QStringLiteral("LimitHours"), 1},
-                                                  {QStringLiteral("TuesdayOpen"), 480},
-                                                  {QStringLiteral("TuesdayClose"), 1020}});
+        site->asset(11, QStringLiteral("Hall"), {{QStringLiteral("LimitHours"), 1}, {QStringLiteral("TuesdayOpen"), 480}, {QStringLiteral("TuesdayClose"), 1020}});
         auto r = site->record(11, At(2026, 3, 3, 7, 59), At(2026, 3, 3, 10, 0));
         QVERIFY(r->Add().isRefused());
         r->setDtmStart(At(2026, 3, 3, 8, 0));

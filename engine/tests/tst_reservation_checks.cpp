@@ -106,18 +106,66 @@ private slots:
         const QString event = QStringLiteral("INSERT INTO \"Asset/Event\" (AssetID, EventType) VALUES (5, 'Meeting')");
         const QString org = QStringLiteral("INSERT INTO \"Asset/Organization\" (AssetID, Orgainzation) VALUES (5, 'Sales')");
         const QString person = QStringLiteral("INSERT INTO \"Asset/Person\" (AssetID, LastName, FirstName) VALUES (5, 'O''Hara', 'Kim')");
-        QTest::newRow("area linked") << "LimitArea" << area << "North" << "" << "" << "" << "" << true;
-        QTest::newRow("area linked, other case") << "LimitArea" << area << "north" << "" << "" << "" << "" << true;
-        QTest::newRow("area not linked") << "LimitArea" << area << "South" << "" << "" << "" << "" << false;
-        QTest::newRow("area empty passes") << "LimitArea" << QString() << "" << "" << "" << "" << "" << true;
-        QTest::newRow("area without links") << "LimitArea" << QString() << "North" << "" << "" << "" << "" << false;
-        QTest::newRow("event type linked") << "LimitEventType" << event << "" << "Meeting" << "" << "" << "" << true;
-        QTest::newRow("event type not linked") << "LimitEventType" << event << "" << "Party" << "" << "" << "" << false;
-        QTest::newRow("organization linked") << "LimitOrganization" << org << "" << "" << "Sales" << "" << "" << true;
-        QTest::newRow("organization not linked") << "LimitOrganization" << org << "" << "" << "Legal" << "" << "" << false;
-        QTest::newRow("person linked, quote in name") << "LimitPerson" << person << "" << "" << "" << "O'Hara" << "Kim" << true;
-        QTest::newRow("person not linked") << "LimitPerson" << person << "" << "" << "" << "O'Hara" << "Lee" << false;
-        QTest::newRow("not limited") << "LimitHours" << QString() << "South" << "Party" << "Legal" << "X" << "Y" << true;
+        QTest::newRow("area linked") << "LimitArea" << area << "North"
+                                     << ""
+                                     << ""
+                                     << ""
+                                     << "" << true;
+        QTest::newRow("area linked, other case") << "LimitArea" << area << "north"
+                                                 << ""
+                                                 << ""
+                                                 << ""
+                                                 << "" << true;
+        QTest::newRow("area not linked") << "LimitArea" << area << "South"
+                                         << ""
+                                         << ""
+                                         << ""
+                                         << "" << false;
+        QTest::newRow("area empty passes") << "LimitArea" << QString() << ""
+                                           << ""
+                                           << ""
+                                           << ""
+                                           << "" << true;
+        QTest::newRow("area without links") << "LimitArea" << QString() << "North"
+                                            << ""
+                                            << ""
+                                            << ""
+                                            << "" << false;
+        QTest::newRow("event type linked") << "LimitEventType" << event << ""
+                                           << "Meeting"
+                                           << ""
+                                           << ""
+                                           << "" << true;
+        QTest::newRow("event type not linked") << "LimitEventType" << event << ""
+                                               << "Party"
+                                               << ""
+                                               << ""
+                                               << "" << false;
+        QTest::newRow("organization linked") << "LimitOrganization" << org << ""
+                                             << ""
+                                             << "Sales"
+                                             << ""
+                                             << "" << true;
+        QTest::newRow("organization not linked") << "LimitOrganization" << org << ""
+                                                 << ""
+                                                 << "Legal"
+                                                 << ""
+                                                 << "" << false;
+        QTest::newRow("person linked, quote in name") << "LimitPerson" << person << ""
+                                                      << ""
+                                                      << ""
+                                                      << "O'Hara"
+                                                      << "Kim" << true;
+        QTest::newRow("person not linked") << "LimitPerson" << person << ""
+                                           << ""
+                                           << ""
+                                           << "O'Hara"
+                                           << "Lee" << false;
+        QTest::newRow("not limited") << "LimitHours" << QString() << "South"
+                                     << "Party"
+                                     << "Legal"
+                                     << "X"
+                                     << "Y" << true;
     }
     void restrictions()
     {
@@ -182,9 +230,7 @@ private slots:
         QFETCH(QDateTime, start);
         QFETCH(QDateTime, end);
         QFETCH(bool, isOpen);
-        site->asset(6, QStringLiteral("Hall"), {{QStringLiteral("LimitHours"), 1},
-                                                 {QStringLiteral("MondayOpen"), open},
-                                                 {QStringLiteral("MondayClose"), close}});
+        site->asset(6, QStringLiteral("Hall"), {{QStringLiteral("LimitHours"), 1}, {QStringLiteral("MondayOpen"), open}, {QStringLiteral("MondayClose"), close}});
         auto r = site->record(6, start, end);
         QCOMPARE(r->CheckOpen().kind(), refusedUnless(isOpen));
     }
@@ -192,9 +238,7 @@ private slots:
     void eachEndJudgedByItsOwnDay()
     {
         // Monday 09:00 to Tuesday 09:00: Monday's and Tuesday's hours at 09:00, nothing between.
-        site->asset(6, QStringLiteral("Hall"), {{QStringLiteral("LimitHours"), 1},
-                                                 {QStringLiteral("MondayOpen"), 540}, {QStringLiteral("MondayClose"), 600},
-                                                 {QStringLiteral("TuesdayOpen"), 480}, {QStringLiteral("TuesdayClose"), 560}});
+        site->asset(6, QStringLiteral("Hall"), {{QStringLiteral("LimitHours"), 1}, {QStringLiteral("MondayOpen"), 540}, {QStringLiteral("MondayClose"), 600}, {QStringLiteral("TuesdayOpen"), 480}, {QStringLiteral("TuesdayClose"), 560}});
         auto r = site->record(6, At(2026, 3, 2, 9, 0), At(2026, 3, 3, 9, 0));
         QVERIFY(r->CheckOpen());
         r->setDtmEnd(At(2026, 3, 3, 9, 21));
@@ -203,9 +247,7 @@ private slots:
 
     void hoursNotLimited()
     {
-        site->asset(6, QStringLiteral("Hall"), {{QStringLiteral("LimitHours"), 0},
-                                                 {QStringLiteral("LimitSeasonal"), 1},
-                                                 {QStringLiteral("MondayOpen"), 480}, {QStringLiteral("MondayClose"), 490}});
+        site->asset(6, QStringLiteral("Hall"), {{QStringLiteral("LimitHours"), 0}, {QStringLiteral("LimitSeasonal"), 1}, {QStringLiteral("MondayOpen"), 480}, {QStringLiteral("MondayClose"), 490}});
         auto r = site->record(6, At(2026, 3, 2, 3, 0), At(2026, 3, 2, 23, 0));
         QVERIFY(r->CheckOpen());
     }
@@ -300,8 +342,7 @@ private:
     // Every weekday open 08:00-12:00 in the plain set and 13:00-17:00 in the second.
     static QVariantMap seasonalHours(int seasonStart, int seasonEnd)
     {
-        QVariantMap columns{{QStringLiteral("LimitHours"), 1}, {QStringLiteral("LimitSeasonal"), 1},
-                            {QStringLiteral("SeasonStart"), seasonStart}, {QStringLiteral("SeasonEnd"), seasonEnd}};
+        QVariantMap columns{{QStringLiteral("LimitHours"), 1}, {QStringLiteral("LimitSeasonal"), 1}, {QStringLiteral("SeasonStart"), seasonStart}, {QStringLiteral("SeasonEnd"), seasonEnd}};
         for (const char *day : {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"}) {
             columns.insert(QLatin1String(day) + QStringLiteral("Open"), 480);
             columns.insert(QLatin1String(day) + QStringLiteral("Close"), 720);

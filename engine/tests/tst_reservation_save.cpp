@@ -32,8 +32,8 @@ private slots:
         QVERIFY(id > 0);
         QStringList tasks;
         r.setTaskHook([&](const QString &t) { tasks.append(t); });
-        r.setStrName(QString());          // empty: the stored name stays
-        r.setStrOrganization(QString());  // empty: the stored organization stays
+        r.setStrName(QString());         // empty: the stored name stays
+        r.setStrOrganization(QString()); // empty: the stored organization stays
         r.setStrCode1(QStringLiteral("K"));
         r.setStrArea(QString());
         r.setNAttendees(3);

@@ -102,8 +102,7 @@ qint64 tst_Schema::addReservation(int asset, const char *start, const char *end,
                                   const QVariant &link, const QString &name)
 {
     // The link goes in as given: some tests store a Null one.
-    return ::addReservation(*m_db, {.asset = asset, .start = at(start), .end = at(end), .name = name,
-                                    .eventType = eventType, .more = {{"Link", link}}});
+    return ::addReservation(*m_db, {.asset = asset, .start = at(start), .end = at(end), .name = name, .eventType = eventType, .more = {{"Link", link}}});
 }
 
 void tst_Schema::exec(const QString &sql, const QVariantMap &params)
@@ -273,8 +272,7 @@ void tst_Schema::otherDatabases()
     qint64 first = 0, second = 0;
     QVERIFY(log->exec(QStringLiteral("INSERT INTO Log ([Date], [User], Comment, ID, Start, [End], Asset, Link, "
                                      "Attendees) VALUES (:d, :u, '<none>', 7, :s, :e, 3, 0, 2)"),
-                      {{"d", at("2024-05-06 09:00")}, {"u", "ann"}, {"s", at("2024-05-06 10:00")},
-                       {"e", at("2024-05-06 11:00")}},
+                      {{"d", at("2024-05-06 09:00")}, {"u", "ann"}, {"s", at("2024-05-06 10:00")}, {"e", at("2024-05-06 11:00")}},
                       nullptr, &first));
     QVERIFY(log->exec(QStringLiteral("INSERT INTO Log (ID) VALUES (7)"), {}, nullptr, &second));
     QVERIFY(second > first);
@@ -357,12 +355,10 @@ void tst_Schema::checkConflictWindow()
     addReservation(2, "2024-05-06 10:00", "2024-05-06 11:00"); // another asset
 
     // 10:00-11:00 shrunk: the reservation ending at 10:00 does not count.
-    DbRows rows = open("CheckConflict", {{"RStart", at("2024-05-06 10:01")}, {"REnd", at("2024-05-06 10:59")},
-                                         {"nAsset", 1}, {"NCurrent", ten}});
+    DbRows rows = open("CheckConflict", {{"RStart", at("2024-05-06 10:01")}, {"REnd", at("2024-05-06 10:59")}, {"nAsset", 1}, {"NCurrent", ten}});
     QVERIFY(rows.isEmpty());
     // 9:59-11:00 shrunk: overlaps the first by a minute.
-    rows = open("CheckConflict", {{"RStart", at("2024-05-06 10:00")}, {"REnd", at("2024-05-06 10:59")},
-                                  {"NAsset", 1}, {"NCurrent", ten}});
+    rows = open("CheckConflict", {{"RStart", at("2024-05-06 10:00")}, {"REnd", at("2024-05-06 10:59")}, {"NAsset", 1}, {"NCurrent", ten}});
     QCOMPARE(ids(rows), QList<qint64>{nine});
     // The whole row comes back.
     QCOMPARE(rows.first().text("EventType"), QStringLiteral("Meeting"));
@@ -399,8 +395,7 @@ void tst_Schema::checkConflictLeavesOutOccupantsOfOneReservation()
     const qint64 otherBlock = addReservation(2, "2024-05-06 09:30", "2024-05-06 09:40", "UNAVAILABLE", own);
 
     const auto conflicts = [&](int asset, qint64 current) {
-        return ids(open("CheckConflict", {{"RStart", at("2024-05-06 09:01")}, {"REnd", at("2024-05-06 09:59")},
-                                          {"NAsset", asset}, {"NCurrent", current}}));
+        return ids(open("CheckConflict", {{"RStart", at("2024-05-06 09:01")}, {"REnd", at("2024-05-06 09:59")}, {"NAsset", asset}, {"NCurrent", current}}));
     };
     // The reservation itself: its occupant rows are not conflicts, its other rows are.
     QCOMPARE(conflicts(1, main), (QList<qint64>{guest, lower, own, nullLink}));
@@ -426,7 +421,9 @@ void tst_Schema::checkConflictLeavesOutOccupantsOfOneReservation()
 void tst_Schema::checkConflictUsesTheAssetIndex()
 {
     const DbRows plan = queryPlan("CheckConflict", {{"RStart", at("2024-05-06 09:01")},
-                                                    {"REnd", at("2024-05-06 09:59")}, {"NAsset", 1}, {"NCurrent", 5}});
+                                                    {"REnd", at("2024-05-06 09:59")},
+                                                    {"NAsset", 1},
+                                                    {"NCurrent", 5}});
     const QString text = column(plan, "detail").join(QLatin1Char('\n'));
     QVERIFY2(text.contains(QStringLiteral("SEARCH R USING INDEX ReservationAssetEnd (Asset=? AND End>?)")),
              qPrintable(text));
@@ -467,8 +464,7 @@ void tst_Schema::searchesSkipBlockedAssets()
     QFETCH(QList<qint64>, expected);
 
     for (int asset = 1; asset <= 8; ++asset) {
-        addAsset(*m_db, {.id = asset, .name = QStringLiteral("Asset %1").arg(asset), .location = asset <= 6,
-                         .maxOccupancy = asset == 6 ? 2 : 0});
+        addAsset(*m_db, {.id = asset, .name = QStringLiteral("Asset %1").arg(asset), .location = asset <= 6, .maxOccupancy = asset == 6 ? 2 : 0});
         addAssetArea(*m_db, asset, asset == 4 ? QStringLiteral("South") : QStringLiteral("North"));
         if (asset != 5)
             addAssetEventType(*m_db, asset, QStringLiteral("Meeting"));
@@ -484,8 +480,7 @@ void tst_Schema::searchesSkipBlockedAssets()
 
 void tst_Schema::searchesUseIndexes()
 {
-    const QVariantMap params{{"RStart", at("2024-05-06 09:01")}, {"REnd", at("2024-05-06 09:59")}, {"Attend", 1},
-                             {"Aname", "North"}, {"Etype", "Meeting"}};
+    const QVariantMap params{{"RStart", at("2024-05-06 09:01")}, {"REnd", at("2024-05-06 09:59")}, {"Attend", 1}, {"Aname", "North"}, {"Etype", "Meeting"}};
     for (const char *query : {"Available", "EquipAvailable", "AllAvailable", "AreaAllAvailable", "EventAllAvailable"}) {
         QVariantMap own;
         const DbRows sql = m_db->select(QStringLiteral("SELECT SQL FROM SavedQueries WHERE Name = :n"), {{"n", query}});
@@ -534,11 +529,8 @@ void tst_Schema::copyNotesAndAttendees()
     const qint64 from = addReservation(1, "2024-05-06 09:00", "2024-05-06 10:00");
     const qint64 to = addReservation(1, "2024-05-07 09:00", "2024-05-07 10:00");
     const qint64 empty = addReservation(2, "2024-05-07 09:00", "2024-05-07 10:00");
-    addNote(*m_db, {.reservation = from, .name = "Coffee", .category = "Catering", .text = "For 10", .cost = 25000,
-                    .more = {{"Confirm", 1}, {"Completed", 1}, {"CompletedTime", "2024-05-06 08:00:00"},
-                             {"CompletedBy", "Joe"}}});
-    addNote(*m_db, {.reservation = from, .name = "Profile Note", .category = "General", .text = "Window seat",
-                    .cost = 0});
+    addNote(*m_db, {.reservation = from, .name = "Coffee", .category = "Catering", .text = "For 10", .cost = 25000, .more = {{"Confirm", 1}, {"Completed", 1}, {"CompletedTime", "2024-05-06 08:00:00"}, {"CompletedBy", "Joe"}}});
+    addNote(*m_db, {.reservation = from, .name = "Profile Note", .category = "General", .text = "Window seat", .cost = 0});
     addAttendee(*m_db, {.reservation = from, .last = "Smith", .first = "Ann", .email = "ann@example.com"});
     addAttendee(*m_db, {.reservation = from, .last = "Jones", .first = "Bob"});
 

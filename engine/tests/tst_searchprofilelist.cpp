@@ -103,8 +103,7 @@ private slots:
         auto list = newList();
         QVERIFY(list->ReadFromPerson(QStringLiteral("Smith"), QStringLiteral("Jo")));
         QCOMPARE(list->ProfileName(), QStringLiteral("P"));
-        QCOMPARE(criteria(*list), (QList<Criterion>{{12, {}, {}}, {20, {}, QStringLiteral(".")},
-                                                   {0, QStringLiteral("Office"), QStringLiteral("North")}}));
+        QCOMPARE(criteria(*list), (QList<Criterion>{{12, {}, {}}, {20, {}, QStringLiteral(".")}, {0, QStringLiteral("Office"), QStringLiteral("North")}}));
         QCOMPARE(Found(list->exSearch()), offered);
         QCOMPARE(list->FillCombo(), (QStringList{QStringLiteral("Own 12"), QStringLiteral("Corner 20"),
                                                  QStringLiteral("Any Office in North")}));
@@ -239,8 +238,8 @@ private slots:
         reloaded->setProfileName(QStringLiteral("p"));
         QVERIFY(reloaded->LoadSearch());
         QCOMPARE(criteria(*reloaded), (QList<Criterion>{{20, {}, QStringLiteral(".")},
-                                                       {0, QStringLiteral("Office"), QStringLiteral("North")},
-                                                       {0, {}, QStringLiteral(".")}}));
+                                                        {0, QStringLiteral("Office"), QStringLiteral("North")},
+                                                        {0, {}, QStringLiteral(".")}}));
     }
 
     // The save is whole: a failing row leaves the stored profile as it was.

@@ -277,8 +277,7 @@ private slots:
 
     void setFromPerson()
     {
-        addPerson(*site->db, {.last = "Smith", .first = "Jo", .organization = "Sales", .eventType = "Office",
-                              .searchProfile = "North first"});
+        addPerson(*site->db, {.last = "Smith", .first = "Jo", .organization = "Sales", .eventType = "Office", .searchProfile = "North first"});
         WaitList w(*site->db);
         QVERIFY(w.SetFromPerson(QStringLiteral("smith"), QStringLiteral("jo")));
         QCOMPARE(w.strLast(), QStringLiteral("smith")); // as given

@@ -26,7 +26,10 @@ public:
     ~FakeWindows() override { EntityWindows::setInstance(nullptr); }
 
     // Answers of the next dialogs; a dialog without an answer counts as cancelled.
-    struct PersonAnswer { QString last, first, copyFrom; };
+    struct PersonAnswer
+    {
+        QString last, first, copyFrom;
+    };
     QList<PersonAnswer> newPersons;
     QList<NewAsset> newAssets;
     QList<QPair<QString, QString>> renames; // texts the rename dialog's boxes hold when it closes
@@ -153,8 +156,7 @@ public:
     // A reservation row; returns its ID.
     int reservation(int asset, const QString &start, const QString &end, const QVariantMap &columns = {})
     {
-        return int(addReservation(*db, {.asset = asset, .start = Database::fromSql(start), .end = Database::fromSql(end),
-                                        .more = columns}));
+        return int(addReservation(*db, {.asset = asset, .start = Database::fromSql(start), .end = Database::fromSql(end), .more = columns}));
     }
     // Makes every write to `table` fail, so a cascade must roll back what it did before.
     void breakWritesTo(const QString &table)

@@ -72,11 +72,20 @@ private slots:
         QTest::addColumn<QString>("last");
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("message");
-        QTest::newRow("own name") << "Smith" << "Anna" << "There is already a person with that name in the database.";
-        QTest::newRow("own name in other case") << "SMITH" << "anna" << "There is already a person with that name in the database.";
-        QTest::newRow("another person") << "Lee" << "Kim" << "There is already a person with that name in the database.";
-        QTest::newRow("cleared box") << "" << "Anna" << "";
-        QTest::newRow("comma and blank in the last name") << "Smith, Jr" << "Anna"
+        QTest::newRow("own name") << "Smith"
+                                  << "Anna"
+                                  << "There is already a person with that name in the database.";
+        QTest::newRow("own name in other case") << "SMITH"
+                                                << "anna"
+                                                << "There is already a person with that name in the database.";
+        QTest::newRow("another person") << "Lee"
+                                        << "Kim"
+                                        << "There is already a person with that name in the database.";
+        QTest::newRow("cleared box") << ""
+                                     << "Anna"
+                                     << "";
+        QTest::newRow("comma and blank in the last name") << "Smith, Jr"
+                                                          << "Anna"
                                                           << PersonInfo::checkLastName("Smith, Jr").reason();
     }
     void personRenameRefusals()
@@ -445,8 +454,8 @@ private slots:
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QStringList>("renamed");  // "table.field" now holding the new name
-        QTest::addColumn<QStringList>("kept");     // "table.field" still holding the old name
+        QTest::addColumn<QStringList>("renamed"); // "table.field" now holding the new name
+        QTest::addColumn<QStringList>("kept");    // "table.field" still holding the old name
         QTest::newRow("area") << int(NameEntity::Area) << "South"
                               << QStringList{"Area.Name", "Asset/Area.AreaName", "Person.Area", "Person.Area2", "Person.Area3", "SearchProfile.Area"}
                               << QStringList{"Reservation.Area"};
@@ -520,12 +529,18 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
-        QTest::newRow("area own name other case") << int(NameEntity::Area) << "NORTH" << "An area with that name already exists in the database.";
-        QTest::newRow("organization") << int(NameEntity::Organization) << "north" << "An organization with that name already exists in the database.";
-        QTest::newRow("event type") << int(NameEntity::EventType) << "North" << "An event type (space type) with that name already exists in the database.";
-        QTest::newRow("search profile") << int(NameEntity::SearchProfile) << "North" << "A Search Profile with that name already exists in the database.";
-        QTest::newRow("storage") << int(NameEntity::Storage) << "North" << "An Storage ID with that name already exists in the database.";
-        QTest::newRow("blank answer") << int(NameEntity::Storage) << "   " << "";
+        QTest::newRow("area own name other case") << int(NameEntity::Area) << "NORTH"
+                                                  << "An area with that name already exists in the database.";
+        QTest::newRow("organization") << int(NameEntity::Organization) << "north"
+                                      << "An organization with that name already exists in the database.";
+        QTest::newRow("event type") << int(NameEntity::EventType) << "North"
+                                    << "An event type (space type) with that name already exists in the database.";
+        QTest::newRow("search profile") << int(NameEntity::SearchProfile) << "North"
+                                        << "A Search Profile with that name already exists in the database.";
+        QTest::newRow("storage") << int(NameEntity::Storage) << "North"
+                                 << "An Storage ID with that name already exists in the database.";
+        QTest::newRow("blank answer") << int(NameEntity::Storage) << "   "
+                                      << "";
     }
     void nameRenameRefusals()
     {
@@ -582,9 +597,9 @@ private slots:
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QStringList>("questions");
-        QTest::addColumn<QStringList>("gone");     // "table.field" without rows naming North
-        QTest::addColumn<QStringList>("emptied");  // person fields now empty
-        QTest::addColumn<QStringList>("kept");     // "table.field" still naming North
+        QTest::addColumn<QStringList>("gone");    // "table.field" without rows naming North
+        QTest::addColumn<QStringList>("emptied"); // person fields now empty
+        QTest::addColumn<QStringList>("kept");    // "table.field" still naming North
         QTest::newRow("area") << int(NameEntity::Area) << QStringList{"Ok to delete area: North"}
                               << QStringList{"Area.Name", "Asset/Area.AreaName", "SearchProfile.Area"}
                               << QStringList{"Area", "Area2", "Area3"} << QStringList{"Reservation.Area"};

@@ -253,8 +253,10 @@ private slots:
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("listed");
-        QTest::newRow("name longer than the list keeps") << "Conference Room North" << "Conference Room";
-        QTest::newRow("duplicate renamed at load") << "Desk 300" << "ERROR 2";
+        QTest::newRow("name longer than the list keeps") << "Conference Room North"
+                                                         << "Conference Room";
+        QTest::newRow("duplicate renamed at load") << "Desk 300"
+                                                   << "ERROR 2";
     }
     void locationOpensByItsNumber()
     {
@@ -294,14 +296,19 @@ private slots:
         QTest::addColumn<QStringList>("calls");
         QTest::newRow("area, yes") << 28 << " Courtyard Offices North Wing " << QList<int>{Prompt::AnswerYes} << "Area.Name"
                                    << "Courtyard Offices No" << QStringList{"values:11|Courtyard Offices No|0", "values:11|Courtyard Offices No|0"};
-        QTest::newRow("area, no") << 28 << "North" << QList<int>{Prompt::AnswerNo} << "Area.Name" << "North"
+        QTest::newRow("area, no") << 28 << "North" << QList<int>{Prompt::AnswerNo} << "Area.Name"
+                                  << "North"
                                   << QStringList{"values:11|North|0"};
-        QTest::newRow("organization") << 29 << "Acme" << QList<int>{Prompt::AnswerYes} << "Organization.Name" << "Acme"
+        QTest::newRow("organization") << 29 << "Acme" << QList<int>{Prompt::AnswerYes} << "Organization.Name"
+                                      << "Acme"
                                       << QStringList{"values:9|Acme|0", "select:Acme||29"};
-        QTest::newRow("space type") << 30 << "Desk" << QList<int>{Prompt::AnswerNo, Prompt::AnswerYes} << "EventType.Name" << "Desk"
+        QTest::newRow("space type") << 30 << "Desk" << QList<int>{Prompt::AnswerNo, Prompt::AnswerYes} << "EventType.Name"
+                                    << "Desk"
                                     << QStringList{"values:13|Desk|0"};
-        QTest::newRow("search profile") << 31 << "Quiet" << QList<int>{} << "" << "Quiet" << QStringList{"searchProfile:Quiet"};
-        QTest::newRow("storage cut to 15") << 32 << "Basement Shelf Twelve" << QList<int>{} << "Storage.StorageID" << "Basement Shelf"
+        QTest::newRow("search profile") << 31 << "Quiet" << QList<int>{} << ""
+                                        << "Quiet" << QStringList{"searchProfile:Quiet"};
+        QTest::newRow("storage cut to 15") << 32 << "Basement Shelf Twelve" << QList<int>{} << "Storage.StorageID"
+                                           << "Basement Shelf"
                                            << QStringList{"values:16|Basement Shelf|0"};
     }
     void newNamedItems()
@@ -474,24 +481,32 @@ private slots:
         QTest::addColumn<int>("assetKey");
         QTest::addColumn<QString>("tick");
         QTest::addColumn<QString>("untick");
-        QTest::addColumn<QString>("check");    // SQL giving the stored state, one text per row
+        QTest::addColumn<QString>("check"); // SQL giving the stored state, one text per row
         QTest::addColumn<QStringList>("stored");
-        QTest::newRow("1 areas of a location") << 1 << "" << 300 << "East" << "North"
-            << "SELECT AreaName FROM \"Asset/Area\" WHERE AssetID = 300 ORDER BY AreaName" << QStringList{"East"};
-        QTest::newRow("3 event types of a location") << 3 << "" << 300 << "Office" << "Desk"
-            << "SELECT EventType FROM \"Asset/Event\" WHERE AssetID = 300" << QStringList{"Office"};
-        QTest::newRow("9 persons of an organization") << 9 << "Acme" << 0 << "Lee, Sam" << "Lee, Kim"
-            << "SELECT FirstName || ':' || Organization FROM Person ORDER BY FirstName" << QStringList{"Kim:", "Sam:Acme"};
-        QTest::newRow("10 persons of a space type") << 10 << "Desk" << 0 << "Lee, Sam" << "Lee, Kim"
-            << "SELECT FirstName || ':' || EventType FROM Person ORDER BY FirstName" << QStringList{"Kim:", "Sam:Desk"};
-        QTest::newRow("11 locations of an area") << 11 << "North" << 0 << "Desk 301" << "Desk 300"
-            << "SELECT AssetID FROM \"Asset/Area\" WHERE AreaName = 'North'" << QStringList{"301"};
-        QTest::newRow("13 locations of a space type") << 13 << "Desk" << 0 << "Desk 301" << "Desk 300"
-            << "SELECT AssetID FROM \"Asset/Event\" WHERE EventType = 'Desk'" << QStringList{"301"};
-        QTest::newRow("15 persons of a search profile") << 15 << "Quiet" << 0 << "Lee, Sam" << "Lee, Kim"
-            << "SELECT FirstName || ':' || SearchProfile FROM Person ORDER BY FirstName" << QStringList{"Kim:", "Sam:Quiet"};
-        QTest::newRow("16 persons of a storage location") << 16 << "Attic" << 0 << "Lee, Sam" << "Lee, Kim"
-            << "SELECT FirstName || ':' || Storage FROM Person ORDER BY FirstName" << QStringList{"Kim:", "Sam:Attic"};
+        QTest::newRow("1 areas of a location") << 1 << "" << 300 << "East"
+                                               << "North"
+                                               << "SELECT AreaName FROM \"Asset/Area\" WHERE AssetID = 300 ORDER BY AreaName" << QStringList{"East"};
+        QTest::newRow("3 event types of a location") << 3 << "" << 300 << "Office"
+                                                     << "Desk"
+                                                     << "SELECT EventType FROM \"Asset/Event\" WHERE AssetID = 300" << QStringList{"Office"};
+        QTest::newRow("9 persons of an organization") << 9 << "Acme" << 0 << "Lee, Sam"
+                                                      << "Lee, Kim"
+                                                      << "SELECT FirstName || ':' || Organization FROM Person ORDER BY FirstName" << QStringList{"Kim:", "Sam:Acme"};
+        QTest::newRow("10 persons of a space type") << 10 << "Desk" << 0 << "Lee, Sam"
+                                                    << "Lee, Kim"
+                                                    << "SELECT FirstName || ':' || EventType FROM Person ORDER BY FirstName" << QStringList{"Kim:", "Sam:Desk"};
+        QTest::newRow("11 locations of an area") << 11 << "North" << 0 << "Desk 301"
+                                                 << "Desk 300"
+                                                 << "SELECT AssetID FROM \"Asset/Area\" WHERE AreaName = 'North'" << QStringList{"301"};
+        QTest::newRow("13 locations of a space type") << 13 << "Desk" << 0 << "Desk 301"
+                                                      << "Desk 300"
+                                                      << "SELECT AssetID FROM \"Asset/Event\" WHERE EventType = 'Desk'" << QStringList{"301"};
+        QTest::newRow("15 persons of a search profile") << 15 << "Quiet" << 0 << "Lee, Sam"
+                                                        << "Lee, Kim"
+                                                        << "SELECT FirstName || ':' || SearchProfile FROM Person ORDER BY FirstName" << QStringList{"Kim:", "Sam:Quiet"};
+        QTest::newRow("16 persons of a storage location") << 16 << "Attic" << 0 << "Lee, Sam"
+                                                          << "Lee, Kim"
+                                                          << "SELECT FirstName || ':' || Storage FROM Person ORDER BY FirstName" << QStringList{"Kim:", "Sam:Attic"};
     }
     void selectValuesStoresEachMode()
     {
@@ -545,8 +560,7 @@ private slots:
     {
         EntitySite site;
         ScriptedPrompt prompt;
-        site.asset(300, "A very long location name here", {{"MaxOccupancy", 3}, {"CostHour", 12500}, {"SwitchFieldC", QVariant()},
-                                                            {"Port", "P1"}});
+        site.asset(300, "A very long location name here", {{"MaxOccupancy", 3}, {"CostHour", 12500}, {"SwitchFieldC", QVariant()}, {"Port", "P1"}});
         AssetItem item(*site.db);
         item.setNAsset(300);
         item.SwitchFieldC = "kept";

@@ -632,10 +632,12 @@ void tst_Database::splitScript_data()
     QTest::newRow("semicolon in text") << QStringLiteral("INSERT INTO a VALUES ('x;y'); SELECT 1;") << 2;
     QTest::newRow("semicolon in comments") << QStringLiteral("SELECT 1; -- a; b\n/* c; d */ SELECT 2;") << 2;
     QTest::newRow("trigger") << QStringLiteral("CREATE TRIGGER t AFTER INSERT ON a BEGIN INSERT INTO b VALUES (1); "
-                                               "DELETE FROM b; END; SELECT 1;") << 2;
+                                               "DELETE FROM b; END; SELECT 1;")
+                             << 2;
     QTest::newRow("temp trigger with case end")
         << QStringLiteral("create temp trigger t after update on a begin update b set y = case when 1 then 2 end; "
-                          "end;\nselect 1;") << 2;
+                          "end;\nselect 1;")
+        << 2;
     QTest::newRow("table named end") << QStringLiteral("CREATE TABLE \"end\" (x); SELECT 1;") << 2;
 }
 
@@ -684,12 +686,12 @@ static bool addSavedQueries(Database &db)
 {
     return db.execScript(QStringLiteral(
                "CREATE TABLE SavedQueries (Name TEXT PRIMARY KEY COLLATE NOCASE, SQL TEXT NOT NULL);"))
-        && db.exec(QStringLiteral("INSERT INTO SavedQueries (Name, SQL) VALUES (:Name, :SQL)"),
-                   {{QStringLiteral("Name"), QStringLiteral("qryItemsFrom")},
-                    {QStringLiteral("SQL"), QStringLiteral("SELECT Name FROM Items WHERE ID >= :FromID ORDER BY ID")}})
-        && db.exec(QStringLiteral("INSERT INTO SavedQueries (Name, SQL) VALUES (:Name, :SQL)"),
-                   {{QStringLiteral("Name"), QStringLiteral("qryRenameItem")},
-                    {QStringLiteral("SQL"), QStringLiteral("UPDATE Items SET Name = :NewName WHERE Name = :OldName")}});
+           && db.exec(QStringLiteral("INSERT INTO SavedQueries (Name, SQL) VALUES (:Name, :SQL)"),
+                      {{QStringLiteral("Name"), QStringLiteral("qryItemsFrom")},
+                       {QStringLiteral("SQL"), QStringLiteral("SELECT Name FROM Items WHERE ID >= :FromID ORDER BY ID")}})
+           && db.exec(QStringLiteral("INSERT INTO SavedQueries (Name, SQL) VALUES (:Name, :SQL)"),
+                      {{QStringLiteral("Name"), QStringLiteral("qryRenameItem")},
+                       {QStringLiteral("SQL"), QStringLiteral("UPDATE Items SET Name = :NewName WHERE Name = :OldName")}});
 }
 
 void tst_Database::savedQueryIsFoundWithoutCase()

@@ -81,40 +81,83 @@ void tst_IniFile::read_data()
 
     const QByteArray dup = "[Files]\r\nDatabase=first\r\nDATABASE=second\r\n[FILES]\r\nDatabase=third\r\nHelp=h\r\n";
     QTest::newRow("section and key without regard to case")
-        << QByteArray("[Files]\r\nDatabase=/srv/dkr\r\n") << "fILES" << "DATABASE" << "/srv/dkr";
-    QTest::newRow("first matching key wins") << dup << "files" << "database" << "first";
-    QTest::newRow("later duplicate section is not read") << dup << "Files" << "Help" << "DEF";
+        << QByteArray("[Files]\r\nDatabase=/srv/dkr\r\n") << "fILES"
+        << "DATABASE"
+        << "/srv/dkr";
+    QTest::newRow("first matching key wins") << dup << "files"
+                                             << "database"
+                                             << "first";
+    QTest::newRow("later duplicate section is not read") << dup << "Files"
+                                                         << "Help"
+                                                         << "DEF";
     QTest::newRow("blanks around key and value trimmed")
-        << QByteArray("[A]\n  \tkey  =   two words \t\n") << "A" << "key" << "two words";
-    QTest::newRow("section name blanks trimmed") << QByteArray("  [ A ]  \nk=1\n") << "a" << "k" << "1";
-    QTest::newRow("double quotes removed once") << QByteArray("[A]\nk=\"\"x\"\"\n") << "A" << "k" << "\"x\"";
-    QTest::newRow("single quotes removed") << QByteArray("[A]\nk='x y'\n") << "A" << "k" << "x y";
-    QTest::newRow("quoted blanks kept") << QByteArray("[A]\nk=\" x \"\n") << "A" << "k" << " x ";
-    QTest::newRow("unmatched quotes kept") << QByteArray("[A]\nk=\"x'\n") << "A" << "k" << "\"x'";
-    QTest::newRow("lone quote kept") << QByteArray("[A]\nk=\"\n") << "A" << "k" << "\"";
+        << QByteArray("[A]\n  \tkey  =   two words \t\n") << "A"
+        << "key"
+        << "two words";
+    QTest::newRow("section name blanks trimmed") << QByteArray("  [ A ]  \nk=1\n") << "a"
+                                                 << "k"
+                                                 << "1";
+    QTest::newRow("double quotes removed once") << QByteArray("[A]\nk=\"\"x\"\"\n") << "A"
+                                                << "k"
+                                                << "\"x\"";
+    QTest::newRow("single quotes removed") << QByteArray("[A]\nk='x y'\n") << "A"
+                                           << "k"
+                                           << "x y";
+    QTest::newRow("quoted blanks kept") << QByteArray("[A]\nk=\" x \"\n") << "A"
+                                        << "k"
+                                        << " x ";
+    QTest::newRow("unmatched quotes kept") << QByteArray("[A]\nk=\"x'\n") << "A"
+                                           << "k"
+                                           << "\"x'";
+    QTest::newRow("lone quote kept") << QByteArray("[A]\nk=\"\n") << "A"
+                                     << "k"
+                                     << "\"";
     QTest::newRow("semicolon, backslash and comma are raw")
-        << QByteArray("[A]\nk=a;b \\\\srv\\share\\,c ; not a comment\n") << "A" << "k"
+        << QByteArray("[A]\nk=a;b \\\\srv\\share\\,c ; not a comment\n") << "A"
+        << "k"
         << "a;b \\\\srv\\share\\,c ; not a comment";
-    QTest::newRow("equals sign in value") << QByteArray("[A]\nk=a=b\n") << "A" << "k" << "a=b";
-    QTest::newRow("missing key gives default") << QByteArray("[A]\nk=1\n") << "A" << "j" << "DEF";
-    QTest::newRow("missing section gives default") << QByteArray("[A]\nk=1\n") << "B" << "k" << "DEF";
+    QTest::newRow("equals sign in value") << QByteArray("[A]\nk=a=b\n") << "A"
+                                          << "k"
+                                          << "a=b";
+    QTest::newRow("missing key gives default") << QByteArray("[A]\nk=1\n") << "A"
+                                               << "j"
+                                               << "DEF";
+    QTest::newRow("missing section gives default") << QByteArray("[A]\nk=1\n") << "B"
+                                                   << "k"
+                                                   << "DEF";
     QTest::newRow("key before any section is not in a section")
-        << QByteArray("k=0\n[A]\nj=1\n") << "A" << "k" << "DEF";
-    QTest::newRow("comment line skipped") << QByteArray("[A]\n;k=1\nk=2\n") << "A" << "k" << "2";
+        << QByteArray("k=0\n[A]\nj=1\n") << "A"
+        << "k"
+        << "DEF";
+    QTest::newRow("comment line skipped") << QByteArray("[A]\n;k=1\nk=2\n") << "A"
+                                          << "k"
+                                          << "2";
     QTest::newRow("malformed lines skipped")
-        << QByteArray("[A]\nstray text\n[broken\n=no key\n]\nk=1\n[B]\nj=2\n") << "A" << "k" << "1";
+        << QByteArray("[A]\nstray text\n[broken\n=no key\n]\nk=1\n[B]\nj=2\n") << "A"
+        << "k"
+        << "1";
     QTest::newRow("section after malformed lines") << QByteArray("[A]\n[broken\n\x01\x02\n[B]\nj=2\n")
-                                                   << "B" << "j" << "2";
-    QTest::newRow("last line without line end") << QByteArray("[A]\r\nk=last") << "A" << "k" << "last";
-    QTest::newRow("Windows-1252 text") << QByteArray("[A]\nk=caf\xe9 \x80 \x9f\n") << "A" << "k"
+                                                   << "B"
+                                                   << "j"
+                                                   << "2";
+    QTest::newRow("last line without line end") << QByteArray("[A]\r\nk=last") << "A"
+                                                << "k"
+                                                << "last";
+    QTest::newRow("Windows-1252 text") << QByteArray("[A]\nk=caf\xe9 \x80 \x9f\n") << "A"
+                                       << "k"
                                        << QString::fromUtf8("café € Ÿ");
-    QTest::newRow("Windows-1252 names without regard to case") << QByteArray("[Gr\xfc\xdf""e]\nSch\xe9ma=1\n")
+    QTest::newRow("Windows-1252 names without regard to case") << QByteArray("[Gr\xfc\xdf"
+                                                                             "e]\nSch\xe9ma=1\n")
                                                                << QString::fromUtf8("GRÜßE") << QString::fromUtf8("SCHÉMA") << "1";
     QTest::newRow("UTF-8 with byte-order mark") << QByteArray("\xEF\xBB\xBF[A]\r\nk=caf\xc3\xa9 \xe2\x82\xac\r\n")
-                                                << "a" << "K" << QString::fromUtf8("café €");
+                                                << "a"
+                                                << "K" << QString::fromUtf8("café €");
     QTest::newRow("UTF-8 without mark is read as Windows-1252")
-        << QByteArray("[A]\nk=caf\xc3\xa9\n") << "A" << "k" << QString::fromUtf8("cafÃ©");
-    QTest::newRow("binary junk") << QByteArray("\x00\xff[\x00=\n\r\r\n[A]\nk=1", 16) << "A" << "k" << "1";
+        << QByteArray("[A]\nk=caf\xc3\xa9\n") << "A"
+        << "k" << QString::fromUtf8("cafÃ©");
+    QTest::newRow("binary junk") << QByteArray("\x00\xff[\x00=\n\r\r\n[A]\nk=1", 16) << "A"
+                                 << "k"
+                                 << "1";
 }
 
 void tst_IniFile::read()
@@ -171,43 +214,72 @@ void tst_IniFile::write_data()
     const QByteArray site = "; site settings\r\n[Files]\r\nDatabase = old value ; x\r\nHelp=\\\\srv\\help\r\n\r\n"
                             "  [Actions]\r\nLogoff=600\r\nstray line\r\n\r\n[Other]\r\nx=1";
     QTest::newRow("replace changes only its own line")
-        << true << site << "FILES" << "database" << "new"
+        << true << site << "FILES"
+        << "database"
+        << "new"
         << QByteArray(site).replace("Database = old value ; x", "Database = new");
     QTest::newRow("insert after the last line of its section")
-        << true << site << "actions" << "Warn" << "5"
+        << true << site << "actions"
+        << "Warn"
+        << "5"
         << QByteArray(site).replace("stray line\r\n", "stray line\r\nWarn=5\r\n");
     QTest::newRow("insert into last section without final line end")
-        << true << site << "Other" << "y" << "2" << site + "\r\ny=2\r\n";
-    QTest::newRow("new section appended") << true << QByteArray("[A]\nk=1\n") << "B" << "j" << "2"
+        << true << site << "Other"
+        << "y"
+        << "2" << site + "\r\ny=2\r\n";
+    QTest::newRow("new section appended") << true << QByteArray("[A]\nk=1\n") << "B"
+                                          << "j"
+                                          << "2"
                                           << QByteArray("[A]\nk=1\n\n[B]\nj=2\n");
-    QTest::newRow("new section after a blank last line") << true << QByteArray("[A]\r\nk=1\r\n\r\n") << "B" << "j" << "2"
+    QTest::newRow("new section after a blank last line") << true << QByteArray("[A]\r\nk=1\r\n\r\n") << "B"
+                                                         << "j"
+                                                         << "2"
                                                          << QByteArray("[A]\r\nk=1\r\n\r\n[B]\r\nj=2\r\n");
-    QTest::newRow("new section, file without line end") << true << QByteArray("[A]\nk=1") << "B" << "j" << "2"
+    QTest::newRow("new section, file without line end") << true << QByteArray("[A]\nk=1") << "B"
+                                                        << "j"
+                                                        << "2"
                                                         << QByteArray("[A]\nk=1\n\n[B]\nj=2\n");
-    QTest::newRow("new file uses CR LF") << false << QByteArray() << "Files" << "Database" << "/srv/dkr"
+    QTest::newRow("new file uses CR LF") << false << QByteArray() << "Files"
+                                         << "Database"
+                                         << "/srv/dkr"
                                          << QByteArray("[Files]\r\nDatabase=/srv/dkr\r\n");
-    QTest::newRow("empty file") << true << QByteArray() << "A" << "k" << ""
+    QTest::newRow("empty file") << true << QByteArray() << "A"
+                                << "k"
+                                << ""
                                 << QByteArray("[A]\r\nk=\r\n");
     QTest::newRow("first of duplicate sections and keys") << true << QByteArray("[A]\nk=1\nK=2\n[a]\nk=3\n")
-                                                          << "a" << "k" << "9"
+                                                          << "a"
+                                                          << "k"
+                                                          << "9"
                                                           << QByteArray("[A]\nk=9\nK=2\n[a]\nk=3\n");
-    QTest::newRow("quoted value replaced") << true << QByteArray("[A]\nk=\"old\"\n") << "A" << "k" << "new"
+    QTest::newRow("quoted value replaced") << true << QByteArray("[A]\nk=\"old\"\n") << "A"
+                                           << "k"
+                                           << "new"
                                            << QByteArray("[A]\nk=new\n");
-    QTest::newRow("empty value replaced") << true << QByteArray("[A]\nk=\nj=1\n") << "A" << "k" << "v"
+    QTest::newRow("empty value replaced") << true << QByteArray("[A]\nk=\nj=1\n") << "A"
+                                          << "k"
+                                          << "v"
                                           << QByteArray("[A]\nk=v\nj=1\n");
-    QTest::newRow("value with blanks at its ends is quoted") << true << QByteArray("[A]\nk=1\n") << "A" << "k" << " v "
+    QTest::newRow("value with blanks at its ends is quoted") << true << QByteArray("[A]\nk=1\n") << "A"
+                                                             << "k"
+                                                             << " v "
                                                              << QByteArray("[A]\nk=\" v \"\n");
-    QTest::newRow("null value removes the key") << true << QByteArray("[A]\r\nk=1\r\nj=2\r\n") << "A" << "K" << QString()
+    QTest::newRow("null value removes the key") << true << QByteArray("[A]\r\nk=1\r\nj=2\r\n") << "A"
+                                                << "K" << QString()
                                                 << QByteArray("[A]\r\nj=2\r\n");
-    QTest::newRow("removing a missing key changes nothing") << true << QByteArray("[A]\nj=2") << "A" << "k" << QString()
+    QTest::newRow("removing a missing key changes nothing") << true << QByteArray("[A]\nj=2") << "A"
+                                                            << "k" << QString()
                                                             << QByteArray("[A]\nj=2");
-    QTest::newRow("Windows-1252 file") << true << QByteArray("[A]\nk=\xe9\n") << "A" << "k" << QString::fromUtf8("é€")
+    QTest::newRow("Windows-1252 file") << true << QByteArray("[A]\nk=\xe9\n") << "A"
+                                       << "k" << QString::fromUtf8("é€")
                                        << QByteArray("[A]\nk=\xe9\x80\n");
-    QTest::newRow("UTF-8 file keeps its mark") << true << QByteArray("\xEF\xBB\xBF[A]\nk=1\n") << "A" << "k"
+    QTest::newRow("UTF-8 file keeps its mark") << true << QByteArray("\xEF\xBB\xBF[A]\nk=1\n") << "A"
+                                               << "k"
                                                << QString::fromUtf8("Ω") << QByteArray("\xEF\xBB\xBF[A]\nk=\xCE\xA9\n");
-    QTest::newRow("new file for text outside Windows-1252") << false << QByteArray() << "A" << "k"
-                                                           << QString::fromUtf8("Ω")
-                                                           << QByteArray("\xEF\xBB\xBF[A]\r\nk=\xCE\xA9\r\n");
+    QTest::newRow("new file for text outside Windows-1252") << false << QByteArray() << "A"
+                                                            << "k"
+                                                            << QString::fromUtf8("Ω")
+                                                            << QByteArray("\xEF\xBB\xBF[A]\r\nk=\xCE\xA9\r\n");
 }
 
 void tst_IniFile::write()
@@ -262,13 +334,26 @@ void tst_IniFile::writeRejectsWhatCannotBeStored_data()
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
-    QTest::newRow("line break in value") << "A" << "k" << "one\r\n[Evil]\r\nk=two";
-    QTest::newRow("bare CR in value") << "A" << "k" << "one\rtwo";
-    QTest::newRow("character outside Windows-1252") << "A" << "k" << QString::fromUtf8("Ω");
-    QTest::newRow("'=' in key") << "A" << "k=x" << "v";
-    QTest::newRow("empty key") << "A" << " " << "v";
-    QTest::newRow("']' in section") << "A]x" << "k" << "v";
-    QTest::newRow("line break in section") << "A\n[B" << "k" << "v";
+    QTest::newRow("line break in value") << "A"
+                                         << "k"
+                                         << "one\r\n[Evil]\r\nk=two";
+    QTest::newRow("bare CR in value") << "A"
+                                      << "k"
+                                      << "one\rtwo";
+    QTest::newRow("character outside Windows-1252") << "A"
+                                                    << "k" << QString::fromUtf8("Ω");
+    QTest::newRow("'=' in key") << "A"
+                                << "k=x"
+                                << "v";
+    QTest::newRow("empty key") << "A"
+                               << " "
+                               << "v";
+    QTest::newRow("']' in section") << "A]x"
+                                    << "k"
+                                    << "v";
+    QTest::newRow("line break in section") << "A\n[B"
+                                           << "k"
+                                           << "v";
 }
 
 void tst_IniFile::writeRejectsWhatCannotBeStored()
@@ -380,12 +465,24 @@ void tst_IniFile::joinPath_data()
     QTest::addColumn<QString>("dir");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("plain") << "/srv/dkr" << "DKR.MDB" << "/srv/dkr/DKR.MDB";
-    QTest::newRow("trailing slash") << "/srv/dkr/" << "DKR.MDB" << "/srv/dkr/DKR.MDB";
-    QTest::newRow("trailing backslash") << "/srv/dkr\\" << "DKR.MDB" << "/srv/dkr/DKR.MDB";
-    QTest::newRow("backslashes") << "\\\\srv\\dkr" << "\\reports\\x.rpt" << "//srv/dkr/reports/x.rpt";
-    QTest::newRow("root") << "/" << "DKR.MDB" << "/DKR.MDB";
-    QTest::newRow("empty dir") << "" << "DKR.MDB" << "DKR.MDB";
+    QTest::newRow("plain") << "/srv/dkr"
+                           << "DKR.MDB"
+                           << "/srv/dkr/DKR.MDB";
+    QTest::newRow("trailing slash") << "/srv/dkr/"
+                                    << "DKR.MDB"
+                                    << "/srv/dkr/DKR.MDB";
+    QTest::newRow("trailing backslash") << "/srv/dkr\\"
+                                        << "DKR.MDB"
+                                        << "/srv/dkr/DKR.MDB";
+    QTest::newRow("backslashes") << "\\\\srv\\dkr"
+                                 << "\\reports\\x.rpt"
+                                 << "//srv/dkr/reports/x.rpt";
+    QTest::newRow("root") << "/"
+                          << "DKR.MDB"
+                          << "/DKR.MDB";
+    QTest::newRow("empty dir") << ""
+                               << "DKR.MDB"
+                               << "DKR.MDB";
 }
 
 void tst_IniFile::joinPath()

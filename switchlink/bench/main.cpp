@@ -100,8 +100,7 @@ int main(int argc, char *argv[])
             db->exec(QStringLiteral("INSERT INTO Asset (AssetID, Name, Location, PbxGateway, DefaultExtension,"
                                     " DefaultExtension2, Port, Jack, StationType)"
                                     " VALUES (:Id, :Name, 1, 'SW1', :Ext, '45.12', '01-02-03', 'J17', '2616')"),
-                     {{QStringLiteral("Id"), 300 + desk}, {QStringLiteral("Name"), QStringLiteral("Desk %1").arg(desk)},
-                      {QStringLiteral("Ext"), QStringLiteral("4%1.1").arg(desk, 3, 10, QLatin1Char('0'))}});
+                     {{QStringLiteral("Id"), 300 + desk}, {QStringLiteral("Name"), QStringLiteral("Desk %1").arg(desk)}, {QStringLiteral("Ext"), QStringLiteral("4%1.1").arg(desk, 3, 10, QLatin1Char('0'))}});
         for (int person = 0; person < 2000; ++person)
             db->exec(QStringLiteral("INSERT INTO Person (LastName, FirstName, \"Extension\", Len, \"Key\", Area,"
                                     " SiteID) VALUES (:Last, 'Pat', :Ext, '0045', '12', 'North', '1')"),
@@ -112,8 +111,7 @@ int main(int argc, char *argv[])
             db->exec(QStringLiteral("INSERT INTO Reservation (Asset, Start, \"End\", Name, LastName, FirstName,"
                                     " TLockStart) VALUES (:Asset, '2026-01-05 08:00:00', '2026-01-05 17:00:00',"
                                     " :Name, :Last, 'Pat', 1)"),
-                     {{QStringLiteral("Asset"), 301 + i % 500}, {QStringLiteral("Name"), last + QStringLiteral(", Pat")},
-                      {QStringLiteral("Last"), last}});
+                     {{QStringLiteral("Asset"), 301 + i % 500}, {QStringLiteral("Name"), last + QStringLiteral(", Pat")}, {QStringLiteral("Last"), last}});
         }
         if (!fill.commit()) {
             std::fprintf(stderr, "filling the site failed: %s\n", qPrintable(db->lastError().text));

@@ -101,27 +101,21 @@ public:
     {
         return exec(QStringLiteral("INSERT INTO PbxGateway (InterfaceID, InterfaceDirectory, BuildingArea, UserNumber,"
                                    " OutClass, SiteID) VALUES (:Id, :Dir, :Area, :UserNumber, :OutClass, :Site)"),
-                    {{"Id", id}, {"Dir", directory}, {"Area", area}, {"UserNumber", userNumber},
-                     {"OutClass", outClass}, {"Site", site}});
+                    {{"Id", id}, {"Dir", directory}, {"Area", area}, {"UserNumber", userNumber}, {"OutClass", outClass}, {"Site", site}});
     }
 
     // A desk wired to `gateway`.
     bool addAsset(int id, const QVariant &gateway, const QVariant &extension = QStringLiteral("4123.1"),
                   const QVariant &extension2 = QStringLiteral("45.12"))
     {
-        ::addAsset(*db, {.id = id, .name = QStringLiteral("Desk %1").arg(id),
-                         .more = {{"PbxGateway", gateway}, {"DefaultExtension", extension},
-                                  {"DefaultExtension2", extension2}, {"Port", "01-02-03"}, {"Jack", "J17"},
-                                  {"StationType", "2616"}}});
+        ::addAsset(*db, {.id = id, .name = QStringLiteral("Desk %1").arg(id), .more = {{"PbxGateway", gateway}, {"DefaultExtension", extension}, {"DefaultExtension2", extension2}, {"Port", "01-02-03"}, {"Jack", "J17"}, {"StationType", "2616"}}});
         return !QTest::currentTestFailed();
     }
 
     bool addPerson(const QString &last, const QString &first, const QVariant &area3 = QStringLiteral("North"),
                    const QVariant &key = QStringLiteral("12"), const QVariant &site = QStringLiteral("1"))
     {
-        ::addPerson(*db, {.last = last, .first = first, .area = QStringLiteral("South"),
-                          .more = {{"Extension", "5012.7"}, {"Len", "0045"}, {"Key", key}, {"Area3", area3},
-                                   {"SiteID", site}, {"Code1", "4711"}}});
+        ::addPerson(*db, {.last = last, .first = first, .area = QStringLiteral("South"), .more = {{"Extension", "5012.7"}, {"Len", "0045"}, {"Key", key}, {"Area3", area3}, {"SiteID", site}, {"Code1", "4711"}}});
         return !QTest::currentTestFailed();
     }
 
@@ -136,8 +130,7 @@ public:
                         const QDateTime &start, const QDateTime &end, qint64 link = 0,
                         const QString &eventType = QString())
     {
-        ::addReservation(*db, {.id = id, .asset = asset, .start = start, .end = end, .last = last, .first = first,
-                               .eventType = eventType, .link = link, .more = {{"Name", name}}});
+        ::addReservation(*db, {.id = id, .asset = asset, .start = start, .end = end, .last = last, .first = first, .eventType = eventType, .link = link, .more = {{"Name", name}}});
         return !QTest::currentTestFailed();
     }
 
@@ -147,7 +140,7 @@ public:
     {
         using namespace SwitchTestData;
         return addGateway(QStringLiteral("SW1"), gatewayDir, area) && addAsset(301, QStringLiteral("SW1"))
-            && addPerson(Last, First) && addReservation(5078, 301, Name, Last, First, Start, End);
+               && addPerson(Last, First) && addReservation(5078, 301, Name, Last, First, Start, End);
     }
 
     // The reservation's two telephone flags.

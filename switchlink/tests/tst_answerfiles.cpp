@@ -203,7 +203,7 @@ void tst_AnswerFiles::undeletableFileTriedOncePerPass()
     });
     run(site);
     const QString deleteError = QStringLiteral("75: Path/File access error: ") + stubborn + ErrorPhrase
-        + QStringLiteral("Reading Message For ") + stubborn;
+                                + QStringLiteral("Reading Message For ") + stubborn;
     QCOMPARE(site.sink.shown.count(deleteError), 1);
     QCOMPARE(site.sink.shown.size(), immutable ? 3 : 4);
     run(site); // the next pass tries it once more
@@ -290,7 +290,9 @@ void tst_AnswerFiles::controlCharactersNeverReachTheLog()
     QVERIFY(site.addGateway(QStringLiteral("SW1"), site.gatewayDir));
     QByteArray keys("Result=OK\r\nMESSAGE=a");
     keys.append('\0');
-    keys.append("b\x01" "c\x1b[2Jd\x7f" "e\rf\r\n");
+    keys.append("b\x01"
+                "c\x1b[2Jd\x7f"
+                "e\rf\r\n");
     QVERIFY(writeWhole(gatewayFile(site, QStringLiteral("E0000010.ANS")), answer("CHECKOUT", keys)));
     run(site);
     const QByteArray log = readWhole(site.link->log().logPath());

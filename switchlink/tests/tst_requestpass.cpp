@@ -217,30 +217,43 @@ void tst_RequestPass::lineValues_data()
 {
     QTest::addColumn<QString>("column");
     QTest::addColumn<QVariant>("value");
-    QTest::addColumn<QString>("line");   // expected line, or empty: no line of this key
+    QTest::addColumn<QString>("line"); // expected line, or empty: no line of this key
     QTest::addColumn<QString>("key");
     QTest::addColumn<int>("errors");
 
-    QTest::newRow("out class empty") << "OutClass" << QVariant("") << "" << "Call Class=" << 0;
-    QTest::newRow("out class null") << "OutClass" << QVariant() << "" << "Call Class=" << 0;
-    QTest::newRow("out class do not change") << "OutClass" << QVariant("\"\"") << "Call Class=\"\"" << "Call Class="
+    QTest::newRow("out class empty") << "OutClass" << QVariant("") << ""
+                                     << "Call Class=" << 0;
+    QTest::newRow("out class null") << "OutClass" << QVariant() << ""
+                                    << "Call Class=" << 0;
+    QTest::newRow("out class do not change") << "OutClass" << QVariant("\"\"") << "Call Class=\"\""
+                                             << "Call Class="
                                              << 0;
-    QTest::newRow("second extension empty") << "DefaultExtension2" << QVariant("") << "" << "Extension2=" << 0;
-    QTest::newRow("second extension 0") << "DefaultExtension2" << QVariant("0") << "" << "Extension2=" << 0;
-    QTest::newRow("second extension -3") << "DefaultExtension2" << QVariant("-3") << "" << "Extension2=" << 0;
-    QTest::newRow("second extension abc") << "DefaultExtension2" << QVariant("abc") << "" << "Extension2=" << 0;
+    QTest::newRow("second extension empty") << "DefaultExtension2" << QVariant("") << ""
+                                            << "Extension2=" << 0;
+    QTest::newRow("second extension 0") << "DefaultExtension2" << QVariant("0") << ""
+                                        << "Extension2=" << 0;
+    QTest::newRow("second extension -3") << "DefaultExtension2" << QVariant("-3") << ""
+                                         << "Extension2=" << 0;
+    QTest::newRow("second extension abc") << "DefaultExtension2" << QVariant("abc") << ""
+                                          << "Extension2=" << 0;
     QTest::newRow("second extension 4512") << "DefaultExtension2" << QVariant("4512") << "Extension2=4512"
                                            << "Extension2=" << 0;
     QTest::newRow("second extension overflow") << "DefaultExtension2" << QVariant("40000") << "Extension2=40000"
                                                << "Extension2=" << 1;
-    QTest::newRow("len empty") << "Len" << QVariant("") << "" << "Software Len=" << 0;
-    QTest::newRow("key 0") << "Key" << QVariant("0") << "" << "Software Key=" << 0;
-    QTest::newRow("key empty") << "Key" << QVariant("") << "Software Key=" << "Software Key=" << 1;
-    QTest::newRow("key null") << "Key" << QVariant() << "Software Key=" << "Software Key=" << 1;
-    QTest::newRow("key 7") << "Key" << QVariant("7") << "Software Key=7" << "Software Key=" << 0;
+    QTest::newRow("len empty") << "Len" << QVariant("") << ""
+                               << "Software Len=" << 0;
+    QTest::newRow("key 0") << "Key" << QVariant("0") << ""
+                           << "Software Key=" << 0;
+    QTest::newRow("key empty") << "Key" << QVariant("") << "Software Key="
+                               << "Software Key=" << 1;
+    QTest::newRow("key null") << "Key" << QVariant() << "Software Key="
+                              << "Software Key=" << 1;
+    QTest::newRow("key 7") << "Key" << QVariant("7") << "Software Key=7"
+                           << "Software Key=" << 0;
     QTest::newRow("name trimmed") << "LastName" << QVariant(" van Dijk") << "User Name=VAN DIJK, ALEXANDRA"
                                   << "User Name=" << 0;
-    QTest::newRow("null port") << "Port" << QVariant() << "Port=" << "Port=" << 0;
+    QTest::newRow("null port") << "Port" << QVariant() << "Port="
+                               << "Port=" << 0;
 }
 
 void tst_RequestPass::lineValues()
@@ -253,9 +266,9 @@ void tst_RequestPass::lineValues()
 
     SwitchTestSite site;
     makeSite(site);
-    const QString table = column == QLatin1String("OutClass") ? QStringLiteral("PbxGateway")
-        : (column == QLatin1String("DefaultExtension2") || column == QLatin1String("Port")) ? QStringLiteral("Asset")
-                                                                                              : QStringLiteral("Person");
+    const QString table = column == QLatin1String("OutClass")                                                 ? QStringLiteral("PbxGateway")
+                          : (column == QLatin1String("DefaultExtension2") || column == QLatin1String("Port")) ? QStringLiteral("Asset")
+                                                                                                              : QStringLiteral("Person");
     if (column == QLatin1String("LastName")) {
         QVERIFY(site.exec(QStringLiteral("UPDATE Person SET LastName = :V"), {{"V", value}}));
         QVERIFY(site.exec(QStringLiteral("UPDATE Reservation SET LastName = :V, Name = :N"),
@@ -397,24 +410,29 @@ void tst_RequestPass::poolCases_data()
 {
     QTest::addColumn<QString>("personSite");
     QTest::addColumn<QString>("gatewaySite");
-    QTest::addColumn<QStringList>("poolBefore");   // "TN:site:holder"
+    QTest::addColumn<QStringList>("poolBefore"); // "TN:site:holder"
     QTest::addColumn<int>("passes");
-    QTest::addColumn<QStringList>("poolAfter");    // "TN:holder"
+    QTest::addColumn<QStringList>("poolAfter"); // "TN:holder"
     QTest::addColumn<QStringList>("shown");
     QTest::addColumn<int>("errors");
 
     QTest::newRow("first free number of the site")
-        << "1" << "2" << QStringList{"A:2:0", "B:1:0", "C:1:0"} << 1 << QStringList{"A:0", "B:5078", "C:0"}
+        << "1"
+        << "2" << QStringList{"A:2:0", "B:1:0", "C:1:0"} << 1 << QStringList{"A:0", "B:5078", "C:0"}
         << QStringList() << 0;
     QTest::newRow("built again keeps its number")
-        << "1" << "2" << QStringList{"B:1:0", "C:1:0"} << 2 << QStringList{"B:5078", "C:0"} << QStringList() << 0;
+        << "1"
+        << "2" << QStringList{"B:1:0", "C:1:0"} << 2 << QStringList{"B:5078", "C:0"} << QStringList() << 0;
     QTest::newRow("none free, other site warns")
-        << "1" << "2" << QStringList{"B:1:77"} << 1 << QStringList{"B:77"}
+        << "1"
+        << "2" << QStringList{"B:1:77"} << 1 << QStringList{"B:77"}
         << QStringList{"WARNING: Available Pool Phantom TN Not Found for Site: 2"} << 1;
     QTest::newRow("none free, same site is quiet")
-        << "1" << "1" << QStringList{"B:1:77"} << 1 << QStringList{"B:77"} << QStringList() << 0;
+        << "1"
+        << "1" << QStringList{"B:1:77"} << 1 << QStringList{"B:77"} << QStringList() << 0;
     QTest::newRow("site with a quote")
-        << "1\"" << "1\"" << QStringList{"B:1:0", "Q:1\":0"} << 1 << QStringList{"B:0", "Q:5078"} << QStringList()
+        << "1\""
+        << "1\"" << QStringList{"B:1:0", "Q:1\":0"} << 1 << QStringList{"B:0", "Q:5078"} << QStringList()
         << 0;
 }
 

@@ -86,11 +86,16 @@ void tst_RequestText::replaceLastDot_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("extension") << "4123.1" << "4123 1";
-    QTest::newRow("two dots") << "1.2.3" << "1.2 3";
-    QTest::newRow("no dot") << "4512" << "4512";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("dot at the end") << "45." << "45 ";
+    QTest::newRow("extension") << "4123.1"
+                               << "4123 1";
+    QTest::newRow("two dots") << "1.2.3"
+                              << "1.2 3";
+    QTest::newRow("no dot") << "4512"
+                            << "4512";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("dot at the end") << "45."
+                                    << "45 ";
 }
 
 void tst_RequestText::replaceLastDot()
@@ -105,9 +110,15 @@ void tst_RequestText::requestName_data()
     QTest::addColumn<QString>("last");
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("cut to 19") << "Smith-Johnson" << "Alexandra" << "SMITH-JOHNSON, ALEX";
-    QTest::newRow("trimmed") << " van Dijk" << "Anna" << "VAN DIJK, ANNA";
-    QTest::newRow("no first name") << "Lee" << "" << "LEE,";
+    QTest::newRow("cut to 19") << "Smith-Johnson"
+                               << "Alexandra"
+                               << "SMITH-JOHNSON, ALEX";
+    QTest::newRow("trimmed") << " van Dijk"
+                             << "Anna"
+                             << "VAN DIJK, ANNA";
+    QTest::newRow("no first name") << "Lee"
+                                   << ""
+                                   << "LEE,";
     QTest::newRow("accents upper-cased") << QString::fromUtf8("Müller") << QString::fromUtf8("Zoë")
                                          << QString::fromUtf8("MÜLLER, ZOË");
 }
@@ -170,7 +181,8 @@ void tst_RequestText::fileName()
 void tst_RequestText::singleByteCodePage()
 {
     QCOMPARE(RequestBytes(QString::fromUtf8("MÜLLER, ZOË\r\n")), QByteArray("M\xDCLLER, ZO\xCB\r\n"));
-    QCOMPARE(RequestBytes(QString::fromUtf8("€5")), QByteArray("\x80" "5"));
+    QCOMPARE(RequestBytes(QString::fromUtf8("€5")), QByteArray("\x80"
+                                                               "5"));
     // A character the gateways cannot read is marked, never dropped or spread over bytes.
     QCOMPARE(RequestBytes(QString::fromUtf8("ŁUKASZ")), QByteArray("?UKASZ"));
 }

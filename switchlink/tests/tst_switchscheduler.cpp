@@ -168,9 +168,12 @@ void tst_SwitchScheduler::badPeriod_data()
 {
     QTest::addColumn<QString>("seconds");
     QTest::addColumn<QString>("line");
-    QTest::newRow("zero") << "0" << "11: Division by zero";
-    QTest::newRow("not a number") << "abc" << "13: Type mismatch";
-    QTest::newRow("empty") << "" << "13: Type mismatch";
+    QTest::newRow("zero") << "0"
+                          << "11: Division by zero";
+    QTest::newRow("not a number") << "abc"
+                                  << "13: Type mismatch";
+    QTest::newRow("empty") << ""
+                           << "13: Type mismatch";
 }
 
 void tst_SwitchScheduler::badPeriod()
@@ -208,7 +211,7 @@ void tst_SwitchScheduler::unreachableDatabase()
     QCOMPARE(link.nErrorCount(), 1);
     QCOMPARE(sink.shown.size(), 1);
     QVERIFY(sink.shown.first().startsWith(QStringLiteral("2: "))); // the database layer's "not found"
-    QCOMPARE(ticksToPass(link), 60); // the next attempt, one period later
+    QCOMPARE(ticksToPass(link), 60);                               // the next attempt, one period later
     QCOMPARE(link.nErrorCount(), 2);
 }
 

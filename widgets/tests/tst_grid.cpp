@@ -366,10 +366,18 @@ void tst_Grid::dropDownStoresTheCodeOfTheChosenText_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("out class do not change") << "OutClass" << "Do Not Change" << "\"\"";
-    QTest::newRow("in class do not change") << "InClass" << "Do Not Change" << "";
-    QTest::newRow("out class code") << "OutClass" << "Fully Restricted 1" << "FR1";
-    QTest::newRow("type") << "InterfaceType" << "Nortel M1" << "Nortel M1";
+    QTest::newRow("out class do not change") << "OutClass"
+                                             << "Do Not Change"
+                                             << "\"\"";
+    QTest::newRow("in class do not change") << "InClass"
+                                            << "Do Not Change"
+                                            << "";
+    QTest::newRow("out class code") << "OutClass"
+                                    << "Fully Restricted 1"
+                                    << "FR1";
+    QTest::newRow("type") << "InterfaceType"
+                          << "Nortel M1"
+                          << "Nortel M1";
 }
 
 void tst_Grid::dropDownStoresTheCodeOfTheChosenText()

@@ -205,9 +205,9 @@ private slots:
         prompt.expectMessage(Prompt::AnswerRetry, QStringLiteral("Lists failed\r\nModule = Intro Form\r\n"
                                                                  "Procedure = Load\r\nTask = Loading Main Form"));
         frmIntro intro(QStringLiteral("Deskora Extended"), countingLoader([](int attempt, AppError *error) {
-            if (attempt == 1)
-                *error = AppError{3078, QStringLiteral("Lists failed"), QStringLiteral("Database")};
-        }));
+                           if (attempt == 1)
+                               *error = AppError{3078, QStringLiteral("Lists failed"), QStringLiteral("Database")};
+                       }));
         QWidget *main = intro.load();
         QCOMPARE(m_loads, 2);
         QVERIFY(main);
@@ -225,8 +225,8 @@ private slots:
         ScriptedPrompt prompt;
         prompt.expectMessage(Prompt::AnswerIgnore, QStringLiteral("Task = Loading Main Form"));
         frmIntro intro(QStringLiteral("Deskora Locator"), countingLoader([](int, AppError *error) {
-            *error = AppError{5, QStringLiteral("Invalid procedure call"), QStringLiteral("Deskora")};
-        }));
+                           *error = AppError{5, QStringLiteral("Invalid procedure call"), QStringLiteral("Deskora")};
+                       }));
         QWidget *main = intro.load();
         QCOMPARE(m_loads, 1);
         QVERIFY(main && main->isVisible());

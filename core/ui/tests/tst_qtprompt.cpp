@@ -140,8 +140,10 @@ private slots:
     {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text");
-        QTest::newRow("rename asset") << "Rename Asset" << "Enter new location name";
-        QTest::newRow("title longer than its prompt") << "Rename Organization of the Visitor" << "Name:";
+        QTest::newRow("rename asset") << "Rename Asset"
+                                      << "Enter new location name";
+        QTest::newRow("title longer than its prompt") << "Rename Organization of the Visitor"
+                                                      << "Name:";
     }
 
     // The box is wide enough for its title in the frame's bold caption font beside the

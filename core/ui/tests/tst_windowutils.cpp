@@ -135,12 +135,18 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("left");
         QTest::addColumn<int>("beeps");
-        QTest::newRow("decimal") << "12.5" << "12.5" << 0;
-        QTest::newRow("negative") << "-3" << "-3" << 0;
-        QTest::newRow("empty") << "" << "" << 0;
-        QTest::newRow("letter typed") << "12a" << "12" << 1;
-        QTest::newRow("all letters") << "abc" << "" << 3;
-        QTest::newRow("pasted tail") << "42 desks" << "42 " << 5;
+        QTest::newRow("decimal") << "12.5"
+                                 << "12.5" << 0;
+        QTest::newRow("negative") << "-3"
+                                  << "-3" << 0;
+        QTest::newRow("empty") << ""
+                               << "" << 0;
+        QTest::newRow("letter typed") << "12a"
+                                      << "12" << 1;
+        QTest::newRow("all letters") << "abc"
+                                     << "" << 3;
+        QTest::newRow("pasted tail") << "42 desks"
+                                     << "42 " << 5;
     }
 
     void digitsOnly()
@@ -159,12 +165,18 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("left");
         QTest::addColumn<int>("beeps");
-        QTest::newRow("plain") << "Smith" << "Smith" << 0;
-        QTest::newRow("quote typed") << "Smith\"" << "Smith" << 1;
-        QTest::newRow("two quotes") << "Smith\"\"" << "Smith\"" << 1;
-        QTest::newRow("quote inside") << "O\"Neil" << "O\"Neil" << 0;
-        QTest::newRow("only a quote") << "\"" << "" << 1;
-        QTest::newRow("empty") << "" << "" << 0;
+        QTest::newRow("plain") << "Smith"
+                               << "Smith" << 0;
+        QTest::newRow("quote typed") << "Smith\""
+                                     << "Smith" << 1;
+        QTest::newRow("two quotes") << "Smith\"\""
+                                    << "Smith\"" << 1;
+        QTest::newRow("quote inside") << "O\"Neil"
+                                      << "O\"Neil" << 0;
+        QTest::newRow("only a quote") << "\""
+                                      << "" << 1;
+        QTest::newRow("empty") << ""
+                               << "" << 0;
     }
 
     void noDoubleQuote()

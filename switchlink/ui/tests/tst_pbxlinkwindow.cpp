@@ -125,10 +125,16 @@ void tst_PbxlinkWindow::captions()
     QVERIFY(loaded.loaded);
     frmMain &window = *loaded.window;
     const std::pair<const char *, const char *> texts[] = {
-        {"cmdStart", "Stop Processing"}, {"cmdReset", "Reset"},  {"cmdEdit", "Edit Interfaces"},
-        {"cmdClose", "Close"},           {"Label1", "Process Every"}, {"Label2", "Seconds"},
-        {"Label3", "Operating Hours"},   {"Label4", "Save Values to DKR.INI instead of Registry"},
-        {"chkMirrorANS", "Mirror ANS files to Data Directory"},       {"chkSave", ""},
+        {"cmdStart", "Stop Processing"},
+        {"cmdReset", "Reset"},
+        {"cmdEdit", "Edit Interfaces"},
+        {"cmdClose", "Close"},
+        {"Label1", "Process Every"},
+        {"Label2", "Seconds"},
+        {"Label3", "Operating Hours"},
+        {"Label4", "Save Values to DKR.INI instead of Registry"},
+        {"chkMirrorANS", "Mirror ANS files to Data Directory"},
+        {"chkSave", ""},
     };
     for (const auto &[name, text] : texts) {
         QWidget *w = window.findChild<QWidget *>(QLatin1String(name));
@@ -294,9 +300,9 @@ void tst_PbxlinkWindow::gatewayColumns()
     QVERIFY(editor.isOpen());
     GridModel *model = editor.grid()->model();
     const QStringList fields{"InterfaceID", "InterfaceDirectory", "InterfaceType", "BuildingArea",
-                             "UserNumber",  "InClass",            "OutClass",      "SiteID"};
-    const QStringList captions{"InterfaceID", "Interface Directory", "Interface Type",    "Building Area",
-                               "User Num.",   "Checked-In Class",    "Checked-Out Class", "SiteID"};
+                             "UserNumber", "InClass", "OutClass", "SiteID"};
+    const QStringList captions{"InterfaceID", "Interface Directory", "Interface Type", "Building Area",
+                               "User Num.", "Checked-In Class", "Checked-Out Class", "SiteID"};
     const QList<int> lengths{20, 50, 20, 255, 0, 3, 3, 0};
     QCOMPARE(model->columnCount(), fields.size());
     for (int c = 0; c < fields.size(); ++c) {
@@ -359,8 +365,7 @@ void tst_PbxlinkWindow::directoryButton()
     emit editor.grid()->buttonClicked(0, 2); // another column's button does nothing
     emit editor.grid()->buttonClicked(0, 1);
     QVERIFY(editor.grid()->commit());
-    QCOMPARE(site.db->select(QStringLiteral("SELECT InterfaceDirectory FROM PbxGateway")).first().text(
-                 QStringLiteral("InterfaceDirectory")),
+    QCOMPARE(site.db->select(QStringLiteral("SELECT InterfaceDirectory FROM PbxGateway")).first().text(QStringLiteral("InterfaceDirectory")),
              site.gatewayDir);
 }
 
