@@ -28,7 +28,6 @@
 #include "frmProgress.h"
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -610,7 +609,9 @@ private slots:
         QVERIFY(!AppControl::quitRequested());
     }
 
-    void fillsALongListQuickly()
+    // How fast the list fills is measured by engine_bench, not here: a timed test fails on a
+    // busy or instrumented machine without anything being wrong.
+    void fillsALongList()
     {
         RecordingCommands *commands = installCommands();
         QList<MainListItem> many;
@@ -622,14 +623,9 @@ private slots:
         frmMain window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QElapsedTimer clock;
-        clock.start();
         window.selectTab(3);
         QCoreApplication::processEvents();
-        const qint64 ms = clock.elapsed();
-        qDebug() << "20000 items filled and shown in" << ms << "ms";
         QCOMPARE(window.findChild<QListWidget *>(QStringLiteral("ListView1"))->count(), 20000);
-        QVERIFY(ms < 2000);
     }
 
     void inTrayImages_data()
