@@ -4,8 +4,11 @@
 //   engine_bench [--small] [--iterations N] [DATADIR]
 //
 // DATADIR (default: a temporary folder) gets the generated site unless it holds DKR.MDB
-// already, which is then used as it is. The action log is off.
+// already; a copy of that site is then used, so every run starts from the same rows. The
+// action log is off. The conflict check and the add are each timed beside their floor: the
+// least SQL they need, run through the SQLite C API on the same file, alternating with them.
 
+#include "BareSql.h"
 #include "BenchSite.h"
 
 #include "LargeSite.h"
@@ -36,18 +39,36 @@ struct Figures
     double targetMs; // 0: none
     std::vector<double> ms;
     int refused = 0;
+    bool withFloor = false;
+    std::vector<double> floorMs; // the bare SQL's runs
 };
+
+QString milliseconds(const std::vector<double> &ms, double p)
+{
+    return ms.empty() ? QStringLiteral("no data") : QStringLiteral("%1 ms").arg(Percentile(ms, p), 0, 'f', 3);
+}
 
 void print(const Figures &f)
 {
     const double median = Percentile(f.ms, 0.5);
-    const double p95 = Percentile(f.ms, 0.95);
-    out << QStringLiteral("%1 %2 ms  %3 ms  %4")
+    // Floor and ratio only for the operations measured beside their floor.
+    QString floor(25, QLatin1Char(' '));
+    if (f.withFloor) {
+        const double floorMedian = Percentile(f.floorMs, 0.5);
+        floor = QStringLiteral("%1  %2")
+                    .arg(milliseconds(f.floorMs, 0.5), 11)
+                    .arg(f.ms.empty() || floorMedian <= 0 ? QStringLiteral("no data")
+                                                          : QString::number(median / floorMedian, 'f', 2),
+                         12);
+    }
+    out << QStringLiteral("%1 %2  %3  %4  %5")
                .arg(f.name, -34)
-               .arg(median, 8, 'f', 3)
-               .arg(p95, 8, 'f', 3)
-               .arg(f.targetMs > 0 ? QStringLiteral("%1 %2 ms").arg(median <= f.targetMs ? QStringLiteral("meets") : QStringLiteral("MISSES")).arg(f.targetMs)
-                                   : QString());
+               .arg(milliseconds(f.ms, 0.5), 11)
+               .arg(milliseconds(f.ms, 0.95), 11)
+               .arg(floor)
+               .arg(f.targetMs > 0 && !f.ms.empty()
+                        ? QStringLiteral("%1 %2 ms").arg(median <= f.targetMs ? QStringLiteral("meets") : QStringLiteral("MISSES")).arg(f.targetMs)
+                        : QString());
     if (f.refused)
         out << QStringLiteral("  (%1 of %2 refused)").arg(f.refused).arg(f.ms.size() + f.refused);
     out << Qt::endl;
@@ -67,6 +88,7 @@ int main(int argc, char **argv)
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
     BenchSite bench;
+    bench.setFreshCopy(true);
     if (!bench.readArguments(app.arguments().mid(1), 200, 1000))
         return fail(QStringLiteral("usage: engine_bench [--small] [--iterations N] [DATADIR]"));
     const int iterations = bench.iterations();
@@ -143,7 +165,30 @@ int main(int argc, char **argv)
     };
     Reservation r(*db);
 
-    Figures conflict{QStringLiteral("CheckScheduleConflict"), 0.1, {}, 0};
+    // The floor: the conflict check's saved SQL, prepared once, stepped with the same values;
+    // the add's: that check before and after the INSERT of the row, in one transaction.
+    BareSql bare;
+    {
+        QString why;
+        if (!bare.open(bench.mainPath(), &why))
+            return fail(QStringLiteral("the bare connection: ") + why);
+    }
+    const DbRows checkSql = db->select(QStringLiteral("SELECT SQL FROM SavedQueries WHERE Name = 'CheckConflict'"));
+    const int bareCheck = checkSql.isEmpty() ? -1 : bare.prepare(checkSql.first().text(QStringLiteral("SQL")));
+    const int bareInsert = bare.prepare(QStringLiteral(
+        "INSERT INTO Reservation (Asset, Start, \"End\", Name, LastName, FirstName, EventType, Attendees, Locked, "
+        "Private, TextStart, TextEnd, BillHours, BillDays, Permanent) VALUES (:asset, :start, :end, :name, :last, "
+        ":first, :event, :attendees, 0, 0, :textStart, :textEnd, :hours, :days, 0)"));
+    if (bareCheck < 0 || bareInsert < 0)
+        return fail(QStringLiteral("the floor's statements: ") + bare.error());
+    const auto checkValues = [](const Reservation &of) {
+        return QVariantMap{{QStringLiteral("NAsset"), of.nAsset()},
+                           {QStringLiteral("RStart"), of.dtmStart().addSecs(60)},
+                           {QStringLiteral("REnd"), of.dtmEnd().addSecs(-60)},
+                           {QStringLiteral("NCurrent"), of.nReservation()}};
+    };
+
+    Figures conflict{QStringLiteral("CheckScheduleConflict"), 0.1, {}, 0, true, {}};
     for (int i = 0; i < iterations; ++i) {
         const QDateTime start(today.addDays(qint64(rng.bounded(61)) - 30), QTime(7 + int(rng.bounded(12)), 0), Qt::UTC);
         r.SetCurrent(-3);
@@ -151,9 +196,15 @@ int main(int argc, char **argv)
         r.setDtmStart(start);
         r.setDtmEnd(start.addSecs(3600 * (1 + rng.bounded(4))));
         conflict.ms.push_back(TimedMs([&] { r.CheckScheduleConflict(); }));
+        const QVariantMap values = checkValues(r);
+        int found = 0;
+        const double ms = TimedMs([&] { found = bare.run(bareCheck, values); });
+        if (found < 0)
+            return fail(QStringLiteral("the conflict check's floor: ") + bare.error());
+        conflict.floorMs.push_back(ms);
     }
 
-    Figures add{QStringLiteral("Add (log off)"), 2.0, {}, 0};
+    Figures add{QStringLiteral("Add (log off)"), 2.0, {}, 0, true, {}};
     for (int i = 0; i < iterations; ++i) {
         QDateTime start;
         const int asset = freeEvening(linked + 1, places, &start);
@@ -166,9 +217,38 @@ int main(int argc, char **argv)
             add.ms.push_back(ms);
         else
             ++add.refused;
+
+        // The floor adds the same kind of row in an evening of its own.
+        const int floorAsset = freeEvening(linked + 1, places, &start);
+        if (!floorAsset)
+            break;
+        fill(r, floorAsset, start, 1);
+        const QVariantMap check = checkValues(r);
+        const QVariantMap row{{QStringLiteral("asset"), floorAsset},
+                              {QStringLiteral("start"), r.dtmStart()},
+                              {QStringLiteral("end"), r.dtmEnd()},
+                              {QStringLiteral("name"), r.strName()},
+                              {QStringLiteral("last"), r.strLast()},
+                              {QStringLiteral("first"), r.strFirst()},
+                              {QStringLiteral("event"), r.strEvent()},
+                              {QStringLiteral("attendees"), r.nAttendees()},
+                              {QStringLiteral("textStart"), r.dtmStart().toString(QStringLiteral("M/d/yyyy h:mm:ss AP"))},
+                              {QStringLiteral("textEnd"), r.dtmEnd().toString(QStringLiteral("M/d/yyyy h:mm:ss AP"))},
+                              {QStringLiteral("hours"), 1},
+                              {QStringLiteral("days"), 0}};
+        bool floorAdded = false;
+        const double floorMs = TimedMs([&] {
+            floorAdded = bare.exec("BEGIN IMMEDIATE") && bare.run(bareCheck, check) == 0
+                         && bare.run(bareInsert, row) == 0 && bare.run(bareCheck, check) == 1 && bare.exec("COMMIT");
+        });
+        if (!floorAdded) {
+            bare.exec("ROLLBACK");
+            return fail(QStringLiteral("the add's floor: ") + bare.error());
+        }
+        add.floorMs.push_back(floorMs);
     }
 
-    Figures move{QStringLiteral("Save moving, one linked block"), 3.0, {}, 0};
+    Figures move{QStringLiteral("Save moving, one linked block"), 3.0, {}, 0, false, {}};
     for (int i = 0; i < iterations; ++i) {
         QDateTime start;
         const int asset = freeEvening(1, linked, &start);
@@ -191,7 +271,7 @@ int main(int argc, char **argv)
     }
 
     // Copies of stored reservations near today that carry notes and attendees.
-    Figures copy{QStringLiteral("Copy (with notes and attendees)"), 0, {}, 0};
+    Figures copy{QStringLiteral("Copy (with notes and attendees)"), 0, {}, 0, false, {}};
     const DbRows sources = db->select(
         QStringLiteral("SELECT R.ID FROM Reservation AS R WHERE R.Start >= :from AND R.Start < :to AND R.Asset > :linked "
                        "AND R.Link = 0 AND EXISTS (SELECT 1 FROM \"Note\" AS N WHERE N.Reservation = R.ID) "
@@ -221,7 +301,7 @@ int main(int argc, char **argv)
     }
 
     // The reference lists that dkmain loads at start, and the main list of every person.
-    Figures lists{QStringLiteral("Load reference lists + fill main list"), 500, {}, 0};
+    Figures lists{QStringLiteral("Load reference lists + fill main list"), 500, {}, 0, false, {}};
     {
         ReferenceLists reference;
         reference.setDatabase(db.get());
@@ -239,7 +319,12 @@ int main(int argc, char **argv)
     }
 
     out << Qt::endl
-        << QStringLiteral("%1 %2     %3").arg(QStringLiteral("operation"), -34).arg(QStringLiteral("median"), 8).arg(QStringLiteral("p95"), 8)
+        << QStringLiteral("%1 %2  %3  %4  %5")
+               .arg(QStringLiteral("operation"), -34)
+               .arg(QStringLiteral("median"), 11)
+               .arg(QStringLiteral("p95"), 11)
+               .arg(QStringLiteral("floor median"), 11)
+               .arg(QStringLiteral("ratio"), 12)
         << Qt::endl;
     for (const Figures *f : {&conflict, &add, &move, &copy, &lists})
         print(*f);

@@ -250,7 +250,10 @@ Outcome Reservation::SetCurrent(int id, const QVariant &)
     const Outcome result = runReported(QStringLiteral("Set Current"), [&]() -> Outcome {
         setTask(QString());
         DbRows rows;
-        if (!select(QStringLiteral("SELECT * FROM Reservation WHERE ID = :id"), {{QStringLiteral("id"), id}}, &rows))
+        if (!select(QStringLiteral("SELECT ID, Start, \"End\", Link, Asset, Name, Organization, LastName, FirstName, "
+                                   "EventType, Area, Code1, Code2, Code3, Password, URL, Attendees, Locked, "
+                                   "Private, Permanent FROM Reservation WHERE ID = :id"),
+                    {{QStringLiteral("id"), id}}, &rows))
             return failed();
         if (rows.isEmpty())
             return Outcome::refused(notFound);

@@ -139,7 +139,14 @@ Outcome Reservation::assetOpen()
 {
     const ScopedText scope(m_procedure, QStringLiteral("Check Open"));
     DbRows assets;
-    if (!select(QStringLiteral("SELECT * FROM Asset WHERE AssetID = :id"), {{QStringLiteral("id"), m_data.asset}},
+    if (!select(QStringLiteral("SELECT LimitHours, LimitSeasonal, SeasonStart, SeasonEnd, "
+                               "SundayOpen, SundayClose, MondayOpen, MondayClose, TuesdayOpen, TuesdayClose, "
+                               "WednesdayOpen, WednesdayClose, ThursdayOpen, ThursdayClose, FridayOpen, FridayClose, "
+                               "SaturdayOpen, SaturdayClose, sSundayOpen, sSundayClose, sMondayOpen, sMondayClose, "
+                               "sTuesdayOpen, sTuesdayClose, sWednesdayOpen, sWednesdayClose, sThursdayOpen, "
+                               "sThursdayClose, sFridayOpen, sFridayClose, sSaturdayOpen, sSaturdayClose "
+                               "FROM Asset WHERE AssetID = :id"),
+                {{QStringLiteral("id"), m_data.asset}},
                 &assets)) {
         return failed();
     }

@@ -142,7 +142,9 @@ Result<int> Reservation::copyInTransaction(int sourceId)
 
     setTask(QStringLiteral("Selecting Linked Reservations"));
     DbRows rows;
-    if (!select(QStringLiteral("SELECT * FROM Reservation WHERE Link = :id ORDER BY ID"),
+    if (!select(QStringLiteral("SELECT ID, Asset, Name, Organization, LastName, FirstName, EventType, Area, Code1, "
+                               "Code2, Code3, Password, URL, Attendees, Locked, Private, Permanent "
+                               "FROM Reservation WHERE Link = :id ORDER BY ID"),
                 {{QStringLiteral("id"), sourceId}}, &rows)) {
         return failed();
     }

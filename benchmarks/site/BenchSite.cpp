@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -29,12 +30,39 @@ QString BenchSite::mainPath() const
     return QDir(m_dataDir).filePath(QStringLiteral("DKR.MDB"));
 }
 
+namespace {
+
+// Copies the plain files of `from` (the databases and their journals) into `to`.
+bool copySite(const QString &from, const QString &to, QString *error)
+{
+    QDir().mkpath(to);
+    const QFileInfoList files = QDir(from).entryInfoList(QDir::Files | QDir::NoSymLinks);
+    for (const QFileInfo &file : files) {
+        if (!QFile::copy(file.absoluteFilePath(), QDir(to).filePath(file.fileName())))
+            return *error = QStringLiteral("cannot copy %1").arg(file.absoluteFilePath()), false;
+    }
+    return true;
+}
+
+// DKR.INI in `windows`, naming the data directory, the action log off.
+bool writeSettings(const QString &windows, const QString &dataDir, QString *error)
+{
+    QFile ini(QDir(windows).filePath(QStringLiteral("DKR.INI")));
+    if (!ini.open(QIODevice::WriteOnly))
+        return *error = QStringLiteral("cannot write DKR.INI"), false;
+    ini.write("[Files]\r\nDatabase=" + QFile::encodeName(dataDir) + "\r\n[Database]\r\nLogging=0\r\n");
+    return true;
+}
+
+} // namespace
+
 bool BenchSite::prepare(const QDateTime &now, QTextStream &out, QString *error)
 {
     if (!m_temp.isValid())
         return *error = QStringLiteral("no temporary folder"), false;
     const QDir temp(m_temp.path());
-    if (m_dataDir.isEmpty())
+    const bool ownFolder = m_dataDir.isEmpty();
+    if (ownFolder)
         m_dataDir = temp.filePath(QStringLiteral("data"));
     m_dataDir = QDir(m_dataDir).absolutePath();
     const QString windows = temp.filePath(QStringLiteral("windows"));
@@ -43,28 +71,33 @@ bool BenchSite::prepare(const QDateTime &now, QTextStream &out, QString *error)
     QDir().mkpath(config);
     qputenv("DKR_WINDIR", QFile::encodeName(windows));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
-    {
-        QFile ini(QDir(windows).filePath(QStringLiteral("DKR.INI")));
-        if (!ini.open(QIODevice::WriteOnly))
-            return *error = QStringLiteral("cannot write DKR.INI"), false;
-        ini.write("[Files]\r\nDatabase=" + QFile::encodeName(m_dataDir) + "\r\n[Database]\r\nLogging=0\r\n");
-    }
 
+    if (!writeSettings(windows, m_dataDir, error))
+        return false;
     if (QFile::exists(mainPath())) {
         out << "Using the site in " << m_dataDir << Qt::endl;
-        return true;
+    } else {
+        LargeSite site(m_small ? LargeSite::small() : LargeSite::full(), now);
+        out << "Generating the site in " << m_dataDir << " ..." << Qt::endl;
+        QString why;
+        if (!site.generate(m_dataDir, &why))
+            return *error = QStringLiteral("generation failed: ") + why, false;
+        out << QStringLiteral("Generated in %1 s (rows %2 s, indexes and sync %3 s)")
+                   .arg(site.seconds(), 0, 'f', 1)
+                   .arg(site.rowSeconds(), 0, 'f', 1)
+                   .arg(site.seconds() - site.rowSeconds(), 0, 'f', 1)
+            << Qt::endl;
     }
-    LargeSite site(m_small ? LargeSite::small() : LargeSite::full(), now);
-    out << "Generating the site in " << m_dataDir << " ..." << Qt::endl;
-    QString why;
-    if (!site.generate(m_dataDir, &why))
-        return *error = QStringLiteral("generation failed: ") + why, false;
-    out << QStringLiteral("Generated in %1 s (rows %2 s, indexes and sync %3 s)")
-               .arg(site.seconds(), 0, 'f', 1)
-               .arg(site.rowSeconds(), 0, 'f', 1)
-               .arg(site.seconds() - site.rowSeconds(), 0, 'f', 1)
-        << Qt::endl;
-    return true;
+    // A site in the temporary folder is fresh already.
+    if (m_freshCopy && !ownFolder) {
+        const QString copy = temp.filePath(QStringLiteral("copy"));
+        if (!copySite(m_dataDir, copy, error))
+            return false;
+        out << "Working on a copy in " << copy << Qt::endl;
+        m_dataDir = copy;
+    }
+
+    return writeSettings(windows, m_dataDir, error);
 }
 
 double Percentile(std::vector<double> values, double p)

@@ -21,6 +21,10 @@ public:
     // else `fullIterations`. Without DATADIR the site goes into the temporary folder.
     bool readArguments(const QStringList &args, int smallIterations, int fullIterations);
 
+    // Makes prepare() work on a copy of an existing site in the temporary folder, so that
+    // what one run adds is not there for the next and repeated runs measure the same thing.
+    void setFreshCopy(bool copy) { m_freshCopy = copy; }
+
     // Makes the settings folder, then generates the site (history up to `now`) unless
     // DKR.MDB exists already, saying which on `out`. False with the message in *error.
     bool prepare(const QDateTime &now, QTextStream &out, QString *error);
@@ -34,6 +38,7 @@ public:
 private:
     QTemporaryDir m_temp;
     bool m_small = false;
+    bool m_freshCopy = false;
     int m_iterations = 0;
     QString m_dataDir;
 };
