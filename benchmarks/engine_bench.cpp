@@ -1,7 +1,7 @@
 // The reservation engine on a large site: how long a conflict check, an add, a move with a
 // linked block and a copy take for periods near today against years of history.
 //
-//   engine_bench [--small] [--iterations N] [DATADIR]
+//   engine_bench [--small | --reservations N] [--iterations N] [DATADIR]
 //
 // DATADIR (default: a temporary folder) gets the generated site unless it holds DKR.MDB
 // already; a copy of that site is then used, so every run starts from the same rows. The
@@ -90,7 +90,7 @@ int main(int argc, char **argv)
     BenchSite bench;
     bench.setFreshCopy(true);
     if (!bench.readArguments(app.arguments().mid(1), 200, 1000))
-        return fail(QStringLiteral("usage: engine_bench [--small] [--iterations N] [DATADIR]"));
+        return fail(QStringLiteral("usage: engine_bench [--small | --reservations N] [--iterations N] [DATADIR]"));
     const int iterations = bench.iterations();
     const QDateTime now = Clock::instance().now();
     {

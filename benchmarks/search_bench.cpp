@@ -2,7 +2,7 @@
 // the first free place of a space type in an area, and a person's whole search
 // (ReadFromPerson, then exSearch), for periods within 30 days of today.
 //
-//   search_bench [--small] [--iterations N] [DATADIR]
+//   search_bench [--small | --reservations N] [--iterations N] [DATADIR]
 //
 // DATADIR (default: a temporary folder) gets the generated site unless it holds DKR.MDB
 // already. The benchmark adds its own space type to 500 places (a quarter of the site's
@@ -85,7 +85,7 @@ int main(int argc, char **argv)
 
     BenchSite bench;
     if (!bench.readArguments(app.arguments().mid(1), 100, 500))
-        return fail(QStringLiteral("usage: search_bench [--small] [--iterations N] [DATADIR]"));
+        return fail(QStringLiteral("usage: search_bench [--small | --reservations N] [--iterations N] [DATADIR]"));
     const int iterations = bench.iterations();
     const QDateTime now = Clock::instance().now();
     {

@@ -1,7 +1,5 @@
 #include "BenchSite.h"
 
-#include "LargeSite.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,7 +13,11 @@ bool BenchSite::readArguments(const QStringList &args, int smallIterations, int 
             m_small = true;
         else if (args[i] == QLatin1String("--iterations") && i + 1 < args.size())
             m_iterations = args[++i].toInt();
-        else if (args[i].startsWith(QLatin1Char('-')))
+        else if (args[i] == QLatin1String("--reservations") && i + 1 < args.size()) {
+            m_reservations = args[++i].toInt();
+            if (m_reservations < 1000)
+                return false;
+        } else if (args[i].startsWith(QLatin1Char('-')))
             return false;
         else
             m_dataDir = args[i];
@@ -23,6 +25,13 @@ bool BenchSite::readArguments(const QStringList &args, int smallIterations, int 
     if (m_iterations <= 0)
         m_iterations = m_small ? smallIterations : fullIterations;
     return true;
+}
+
+LargeSite::Size BenchSite::size() const
+{
+    if (m_reservations > 0)
+        return LargeSite::scaled(m_reservations);
+    return m_small ? LargeSite::small() : LargeSite::full();
 }
 
 QString BenchSite::mainPath() const
@@ -77,7 +86,7 @@ bool BenchSite::prepare(const QDateTime &now, QTextStream &out, QString *error)
     if (QFile::exists(mainPath())) {
         out << "Using the site in " << m_dataDir << Qt::endl;
     } else {
-        LargeSite site(m_small ? LargeSite::small() : LargeSite::full(), now);
+        LargeSite site(size(), now);
         out << "Generating the site in " << m_dataDir << " ..." << Qt::endl;
         QString why;
         if (!site.generate(m_dataDir, &why))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LargeSite.h"
+
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QString>
@@ -10,13 +12,15 @@
 #include <vector>
 
 // The start that the benchmarks on the large site share: their command line
-// "[--small] [--iterations N] [DATADIR]", a settings folder of their own in a temporary
+// "[--small | --reservations N] [--iterations N] [DATADIR]", a settings folder of their own in a temporary
 // folder (DKR.INI naming the data directory, the action log off), so nothing of the
 // user's is read, and the site itself, generated unless the data directory holds DKR.MDB.
 class BenchSite
 {
 public:
-    // Reads the arguments after the program name. False on an unknown option. Without
+    // Reads the arguments after the program name. False on an unknown option or a
+    // reservation count below 1000. --reservations N generates the full site with N
+    // reservations (LargeSite::scaled). Without
     // --iterations (or with a count below 1) the count is `smallIterations` for --small,
     // else `fullIterations`. Without DATADIR the site goes into the temporary folder.
     bool readArguments(const QStringList &args, int smallIterations, int fullIterations);
@@ -30,6 +34,8 @@ public:
     bool prepare(const QDateTime &now, QTextStream &out, QString *error);
 
     bool small() const { return m_small; }
+    // The size of the site prepare() generates.
+    LargeSite::Size size() const;
     int iterations() const { return m_iterations; }
     QString dataDir() const { return m_dataDir; }
     // DKR.MDB of the data directory.
@@ -38,6 +44,7 @@ public:
 private:
     QTemporaryDir m_temp;
     bool m_small = false;
+    int m_reservations = 0; // 0: the full or small size
     bool m_freshCopy = false;
     int m_iterations = 0;
     QString m_dataDir;

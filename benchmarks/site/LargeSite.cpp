@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 
 #include <unistd.h>
 
@@ -75,10 +76,19 @@ LargeSite::LargeSite(const Size &size, const QDateTime &now, int daysAhead)
     : m_size(size), m_now(now)
 {
     m_last = QDateTime(now.date().addDays(daysAhead), QTime(0, 0), Qt::UTC);
-    m_first = m_last.addYears(-size.years);
+    m_first = m_last.addDays(-size.days);
     // A tenth of the locations is equipment, each linked to one place.
     m_places = size.locations - size.locations / 10;
     m_linkedPlaces = size.locations - m_places;
+}
+
+LargeSite::Size LargeSite::scaled(int reservations)
+{
+    Size size = full();
+    const double perDay = double(size.reservations) / size.days;
+    size.reservations = reservations;
+    size.days = std::max(90, int(std::lround(reservations / perDay)));
+    return size;
 }
 
 QString LargeSite::lastName(int n)

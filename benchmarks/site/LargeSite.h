@@ -21,14 +21,18 @@ public:
         int locations = 2000;
         int persons = 20000;
         int reservations = 1000000; // rows of table Reservation, blocks included
-        int years = 3;
+        int days = 3 * 365;         // length of the history
     };
     static Size full() { return Size(); }
-    static Size small() { return Size{200, 2000, 50000, 3}; }
+    static Size small() { return Size{200, 2000, 50000, 3 * 365}; }
+    // The full site with `reservations` rows, its history as long as it must be for the
+    // same number of reservations a day as the full site, so that a larger site only
+    // has a longer history (at least the `daysAhead` days after now and a month before).
+    static Size scaled(int reservations);
 
     static constexpr int FreeFromHour = 19;
 
-    // The history ends `daysAhead` days after `now` and runs `years` back from there.
+    // The history ends `daysAhead` days after `now` and runs `days` back from there.
     LargeSite(const Size &size, const QDateTime &now, int daysAhead = 60);
 
     // Creates the databases in `dataDir` (which must not hold DKR.MDB yet) and fills
