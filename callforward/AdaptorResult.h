@@ -20,10 +20,10 @@ public:
         InvalidDialString = 32765,  // a value holds a character that is no key; nothing was sent
         Overflow = 6,
         TypeMismatch = 13,
-        InvalidPort = 8002,  // no such device
-        PortOpen = 8005,     // this driver already holds it open
-        PortInUse = 8010,    // another program holds it, or it may not be opened
-        PortNotOpen = 8012,  // a frame or a read without an open port
+        InvalidPort = 8002, // no such device
+        PortOpen = 8005,    // this driver already holds it open
+        PortInUse = 8010,   // another program holds it, or it may not be opened
+        PortNotOpen = 8012, // a frame or a read without an open port
         SetStateFailed = 8015,
         ReadFailed = 8020,
         WriteFailed = 8021,

@@ -108,8 +108,9 @@ int main(int argc, char *argv[])
         if (n <= 0)
             continue;
         const QByteArray reply = adaptor.receive(QByteArray(buffer, int(n)));
-        if (!reply.isEmpty())
-            ::write(master, reply.constData(), size_t(reply.size()));
+        // A reply the terminal does not take is lost, as on a line: the driver probes again.
+        if (!reply.isEmpty() && ::write(master, reply.constData(), size_t(reply.size())) < 0)
+            say(QStringLiteral("reply lost: ") + QString::fromLocal8Bit(std::strerror(errno)));
         if (adaptor.setupLines() != setupLines) {
             setupLines = adaptor.setupLines();
             say(QStringLiteral("set-up line"));

@@ -70,8 +70,7 @@ class tst_ForwardBatch : public QObject
     }
     qint64 booking(int asset, const QString &last, const QDateTime &start, const QDateTime &end)
     {
-        return addReservation(*m_db, {.asset = asset, .start = start, .end = end, .name = last + QStringLiteral(" desk"),
-                                      .last = last, .first = QStringLiteral("Ann"), .eventType = QStringLiteral("Hoteling")});
+        return addReservation(*m_db, {.asset = asset, .start = start, .end = end, .name = last + QStringLiteral(" desk"), .last = last, .first = QStringLiteral("Ann"), .eventType = QStringLiteral("Hoteling")});
     }
 
 private slots:
@@ -135,8 +134,7 @@ private slots:
         desk(90, "4999");
         person("Adams", "4111");
         const qint64 id = booking(300, "Adams", Now.addSecs(-60), Now.addSecs(3600));
-        addReservation(*m_db, {.asset = 90, .start = Now.addSecs(-60), .end = Now.addSecs(3600), .last = "Adams",
-                               .first = "Ann", .eventType = "Guest Extension", .link = id});
+        addReservation(*m_db, {.asset = 90, .start = Now.addSecs(-60), .end = Now.addSecs(3600), .last = "Adams", .first = "Ann", .eventType = "Guest Extension", .link = id});
         RecordingDialler dialler;
         QVERIFY(batch().forwardPass(*m_db, dialler));
         QCOMPARE(dialler.calls, (QStringList{"forward 8062 4999 4101"}));
@@ -286,13 +284,20 @@ private slots:
         QTest::addColumn<bool>("runs");
         QTest::addColumn<bool>("beeps");
         QTest::addColumn<bool>("waits");
-        QTest::newRow("nothing holds it") << "" << "16000" << true << false << false;
-        QTest::newRow("hold file") << "hold.txt" << "16000" << false << false << true;
-        QTest::newRow("update marker") << "DBMIGRATE.RUN" << "16000" << false << false << true;
-        QTest::newRow("no database") << "-DKR.MDB" << "16000" << false << false << true;
-        QTest::newRow("log-off in three minutes") << "" << "723" << true << true << false;
-        QTest::newRow("log-off now") << "" << "720" << false << true << false;
-        QTest::newRow("log-off past") << "" << "719" << true << false << false;
+        QTest::newRow("nothing holds it") << ""
+                                          << "16000" << true << false << false;
+        QTest::newRow("hold file") << "hold.txt"
+                                   << "16000" << false << false << true;
+        QTest::newRow("update marker") << "DBMIGRATE.RUN"
+                                       << "16000" << false << false << true;
+        QTest::newRow("no database") << "-DKR.MDB"
+                                     << "16000" << false << false << true;
+        QTest::newRow("log-off in three minutes") << ""
+                                                  << "723" << true << true << false;
+        QTest::newRow("log-off now") << ""
+                                     << "720" << false << true << false;
+        QTest::newRow("log-off past") << ""
+                                      << "719" << true << false << false;
     }
 
     void shutdownConditions()

@@ -113,7 +113,8 @@ private slots:
         // "," waits a record pause and presses nothing; "-", "(" and ")" are skipped.
         QCOMPARE(line.adaptor.ActivateForward("(80)62", "9,5", "41-01"), int(AdaptorResult::Done));
         line.settle();
-        QCOMPARE(line.fake.sequences(), QStringList{"#72806295" "4101#"});
+        QCOMPARE(line.fake.sequences(), QStringList{"#72806295"
+                                                    "4101#"});
         const qint64 comma = gap(line.fake, McaFrames::keyDown(9), McaFrames::keyDown(5));
         QVERIFY2(comma >= 1300 && comma < 1600, qPrintable(QString::number(comma)));
         // A separator costs no wait: "8" to "0" across "(" ... ")" is one key pause.
@@ -130,13 +131,34 @@ private slots:
         QTest::addColumn<int>("result");
         const int missing = AdaptorResult::MissingInformation;
         const int invalid = AdaptorResult::InvalidDialString;
-        QTest::newRow("no password") << "" << "4111" << "4101" << "#72" << missing;
-        QTest::newRow("no extension") << "8062" << "" << "4101" << "#72" << missing;
-        QTest::newRow("no destination") << "8062" << "4111" << "" << "#72" << missing;
-        QTest::newRow("letter in the extension") << "8062" << "41a1" << "4101" << "#72" << invalid;
-        QTest::newRow("blank in the destination") << "8062" << "4111" << "41 01" << "#72" << invalid;
-        QTest::newRow("dot in the password") << "80.62" << "4111" << "4101" << "#72" << invalid;
-        QTest::newRow("letter in the forward code") << "8062" << "4111" << "4101" << "#7x" << invalid;
+        QTest::newRow("no password") << ""
+                                     << "4111"
+                                     << "4101"
+                                     << "#72" << missing;
+        QTest::newRow("no extension") << "8062"
+                                      << ""
+                                      << "4101"
+                                      << "#72" << missing;
+        QTest::newRow("no destination") << "8062"
+                                        << "4111"
+                                        << ""
+                                        << "#72" << missing;
+        QTest::newRow("letter in the extension") << "8062"
+                                                 << "41a1"
+                                                 << "4101"
+                                                 << "#72" << invalid;
+        QTest::newRow("blank in the destination") << "8062"
+                                                  << "4111"
+                                                  << "41 01"
+                                                  << "#72" << invalid;
+        QTest::newRow("dot in the password") << "80.62"
+                                             << "4111"
+                                             << "4101"
+                                             << "#72" << invalid;
+        QTest::newRow("letter in the forward code") << "8062"
+                                                    << "4111"
+                                                    << "4101"
+                                                    << "#7x" << invalid;
     }
 
     void refusedBeforeAnyByte()
@@ -300,13 +322,34 @@ private slots:
         QTest::addColumn<QString>("environment");
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("error");
-        QTest::newRow("COM 1") << "1" << "" << "" << "/dev/ttyS0" << 0;
-        QTest::newRow("COM 2, the default") << "2" << "" << "" << "/dev/ttyS1" << 0;
-        QTest::newRow("the Device setting wins") << "2" << "/dev/ttyUSB0" << "" << "/dev/ttyUSB0" << 0;
-        QTest::newRow("the environment wins") << "2" << "/dev/ttyUSB0" << "/tmp/mca" << "/tmp/mca" << 0;
-        QTest::newRow("COM 0") << "0" << "" << "" << "" << int(AdaptorResult::InvalidPort);
-        QTest::newRow("COM not a number") << "two" << "" << "" << "" << int(AdaptorResult::TypeMismatch);
-        QTest::newRow("COM too large") << "70000" << "" << "" << "" << int(AdaptorResult::Overflow);
+        QTest::newRow("COM 1") << "1"
+                               << ""
+                               << ""
+                               << "/dev/ttyS0" << 0;
+        QTest::newRow("COM 2, the default") << "2"
+                                            << ""
+                                            << ""
+                                            << "/dev/ttyS1" << 0;
+        QTest::newRow("the Device setting wins") << "2"
+                                                 << "/dev/ttyUSB0"
+                                                 << ""
+                                                 << "/dev/ttyUSB0" << 0;
+        QTest::newRow("the environment wins") << "2"
+                                              << "/dev/ttyUSB0"
+                                              << "/tmp/mca"
+                                              << "/tmp/mca" << 0;
+        QTest::newRow("COM 0") << "0"
+                               << ""
+                               << ""
+                               << "" << int(AdaptorResult::InvalidPort);
+        QTest::newRow("COM not a number") << "two"
+                                          << ""
+                                          << ""
+                                          << "" << int(AdaptorResult::TypeMismatch);
+        QTest::newRow("COM too large") << "70000"
+                                       << ""
+                                       << ""
+                                       << "" << int(AdaptorResult::Overflow);
     }
 
     void portDevice()
@@ -337,10 +380,14 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
         QTest::addColumn<int>("error");
-        QTest::newRow("KeyPause") << "KeyPause" << "fast" << int(AdaptorResult::TypeMismatch);
-        QTest::newRow("RecordPause") << "RecordPause" << "" << int(AdaptorResult::TypeMismatch);
-        QTest::newRow("Retries") << "Retries" << "many" << int(AdaptorResult::TypeMismatch);
-        QTest::newRow("Retries too large") << "Retries" << "40000" << int(AdaptorResult::Overflow);
+        QTest::newRow("KeyPause") << "KeyPause"
+                                  << "fast" << int(AdaptorResult::TypeMismatch);
+        QTest::newRow("RecordPause") << "RecordPause"
+                                     << "" << int(AdaptorResult::TypeMismatch);
+        QTest::newRow("Retries") << "Retries"
+                                 << "many" << int(AdaptorResult::TypeMismatch);
+        QTest::newRow("Retries too large") << "Retries"
+                                           << "40000" << int(AdaptorResult::Overflow);
     }
 
     void settingsThatAreNoNumber()

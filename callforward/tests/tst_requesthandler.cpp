@@ -116,12 +116,17 @@ private slots:
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("logged");
-        QTest::newRow("done") << int(AdaptorResult::Done) << "OK" << "" << "Activate: 4111 to 4101 for KOWALSKI, PIOTR ";
-        QTest::newRow("unknown") << int(AdaptorResult::Unknown) << "ERROR" << "Unknown error for"
+        QTest::newRow("done") << int(AdaptorResult::Done) << "OK"
+                              << ""
+                              << "Activate: 4111 to 4101 for KOWALSKI, PIOTR ";
+        QTest::newRow("unknown") << int(AdaptorResult::Unknown) << "ERROR"
+                                 << "Unknown error for"
                                  << "Activate:  Unknown error for 4111 to 4101 for KOWALSKI, PIOTR ";
-        QTest::newRow("missing") << int(AdaptorResult::MissingInformation) << "ERROR" << "Missing Information"
+        QTest::newRow("missing") << int(AdaptorResult::MissingInformation) << "ERROR"
+                                 << "Missing Information"
                                  << "Activate:  Missing Information 4111 to 4101 for KOWALSKI, PIOTR ";
-        QTest::newRow("contact lost") << int(AdaptorResult::ContactLost) << "ERROR" << "Contact Lost with MCA"
+        QTest::newRow("contact lost") << int(AdaptorResult::ContactLost) << "ERROR"
+                                      << "Contact Lost with MCA"
                                       << "Activate:  Contact Lost with MCA 4111 to 4101 for KOWALSKI, PIOTR ";
         QTest::newRow("no telephone key") << int(AdaptorResult::InvalidDialString) << "ERROR"
                                           << AdaptorResult::text(AdaptorResult::InvalidDialString)
@@ -192,9 +197,13 @@ private slots:
         QTest::addColumn<QByteArray>("left");
         QTest::addColumn<QString>("result");
         QTest::addColumn<QString>("message");
-        QTest::newRow("killed before its answer") << Forward << "ERROR" << "Interrupted: it may not have been dialled";
-        QTest::newRow("killed before its rename") << Forward + "Result=OK\r\nMESSAGE=\r\n" << "OK" << "";
-        QTest::newRow("killed between Result and MESSAGE") << Forward + "Result=OK\r\n" << "ERROR"
+        QTest::newRow("killed before its answer") << Forward << "ERROR"
+                                                  << "Interrupted: it may not have been dialled";
+        QTest::newRow("killed before its rename") << Forward + "Result=OK\r\nMESSAGE=\r\n"
+                                                  << "OK"
+                                                  << "";
+        QTest::newRow("killed between Result and MESSAGE") << Forward + "Result=OK\r\n"
+                                                           << "ERROR"
                                                            << "Interrupted: it may not have been dialled";
     }
 
