@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes a demo site in <dir>: <dir>/data holds fresh databases filled with data/demo.sql,
 # <dir>/windows holds DKR.INI pointing at them, <dir>/data/GW1 is the switch gateway's
-# folder. Run a program against it with
+# folder, <dir>/config the per-user settings of callhop (which reads no DKR.INI). Run a
+# program against it with
 #   DKR_WINDIR=<dir>/windows build/bin/dkmain
 # Builds dkschema first when it is not built yet. An existing DKR.MDB and DKR.INI are kept
 # as they are.
@@ -22,7 +23,7 @@ mkdir -p "$1"
 dir=$(cd "$1" && pwd)
 # GW1: the folder of the demo's switch gateway (data/demo.sql names it), where pbxlink
 # leaves its requests.
-mkdir -p "$dir/data" "$dir/data/GW1" "$dir/windows"
+mkdir -p "$dir/data" "$dir/data/GW1" "$dir/windows" "$dir/config/deskora/user"
 
 if [ -e "$dir/data/DKR.MDB" ]; then
     "$tool" "$dir/data"
@@ -43,5 +44,14 @@ else
     printf '[Files]\r\nDatabase=%s\r\nHelp=%s\r\n' "$dir/data" "$top/help" > "$ini"
     echo "wrote $ini"
 fi
+# callhop reads the per-user store alone: the demo's own, named by XDG_CONFIG_HOME.
+user=$dir/config/deskora/user/DKR.ini
+if [ -e "$user" ]; then
+    echo "kept $user"
+else
+    printf '[Files]\r\nDatabase=%s\r\n' "$dir/data" > "$user"
+    echo "wrote $user"
+fi
 echo "run: DKR_WINDIR=$dir/windows $build/bin/dkmain"
 echo "     DKR_WINDIR=$dir/windows $build/bin/pbxlink  (requests appear in $dir/data/GW1)"
+echo "     callhop and callhopc on the simulated adaptor: see the README"

@@ -1,0 +1,85 @@
+#include "CallForwardSettings.h"
+
+#include "AdaptorResult.h"
+#include "Formats.h"
+
+#include <QtGlobal>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+const QString Section = QStringLiteral("CallForward");
+
+Outcome badSetting(int number, const QString &key)
+{
+    return Outcome::failed(AdaptorResult::text(number) + QStringLiteral(" in setting CallForward/") + key, number);
+}
+
+// A whole number of 16 bits, rounded half to even as the conversion of a setting is.
+Result<int> shortNumber(const QString &text, const QString &key)
+{
+    double value = 0;
+    if (!ReadsAsNumber(text, &value))
+        return badSetting(AdaptorResult::TypeMismatch, key);
+    if (value >= 32767.5 || value < -32768.5)
+        return badSetting(AdaptorResult::Overflow, key);
+    return int(RoundHalfEven(value));
+}
+
+Result<float> seconds(const QString &text, const QString &key)
+{
+    double value = 0;
+    if (!ReadsAsNumber(text, &value))
+        return badSetting(AdaptorResult::TypeMismatch, key);
+    if (!std::isfinite(value) || std::fabs(value) > double(std::numeric_limits<float>::max()))
+        return badSetting(AdaptorResult::Overflow, key);
+    // A negative pause waits as long as none.
+    return float(std::max(0.0, value));
+}
+} // namespace
+
+Result<CallForwardSettings> CallForwardSettings::read(const Reader &reader)
+{
+    CallForwardSettings s;
+    const auto text = [&](const char *key, const QString &def) { return reader(Section, QString::fromLatin1(key), def); };
+    s.com = text("COM", s.com);
+    s.device = text("Device", QString()).trimmed();
+    s.forwardCode = text("Forward", s.forwardCode);
+    s.cancelCode = text("Cancel", s.cancelCode);
+    s.defaultPassword = text("DefaultPassword", s.defaultPassword);
+    s.phoneField = text("PhoneField", s.phoneField);
+    s.passwordField = text("PasswordField", s.passwordField);
+    s.area = text("Area", QString());
+    s.interfaceName = text("Interface", QString());
+
+    const Result<float> keyPause = seconds(text("KeyPause", QStringLiteral("0.3")), QStringLiteral("KeyPause"));
+    if (!keyPause)
+        return keyPause.outcome();
+    s.keyPause = *keyPause;
+    const Result<float> recordPause = seconds(text("RecordPause", QStringLiteral("1")), QStringLiteral("RecordPause"));
+    if (!recordPause)
+        return recordPause.outcome();
+    s.recordPause = *recordPause;
+    const Result<int> retries = shortNumber(text("Retries", QStringLiteral("1")), QStringLiteral("Retries"));
+    if (!retries)
+        return retries.outcome();
+    s.retries = std::max(1, *retries);
+    return s;
+}
+
+Result<QString> CallForwardSettings::portDevice() const
+{
+    const QString fromEnvironment = qEnvironmentVariable(DeviceVariable).trimmed();
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    if (!device.isEmpty())
+        return device;
+    const Result<int> port = shortNumber(com, QStringLiteral("COM"));
+    if (!port)
+        return port.outcome();
+    if (*port < 1)
+        return badSetting(AdaptorResult::InvalidPort, QStringLiteral("COM"));
+    // COM1 is the first serial port, /dev/ttyS0.
+    return QStringLiteral("/dev/ttyS%1").arg(*port - 1);
+}

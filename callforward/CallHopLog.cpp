@@ -1,0 +1,31 @@
+#include "CallHopLog.h"
+
+#include "AppendFile.h"
+#include "Clock.h"
+#include "Formats.h"
+#include "Settings.h"
+#include "SwitchLog.h"
+
+#include <QFile>
+
+CallHopLog::CallHopLog(const QString &directory, Clock &clock)
+    : m_directory(directory), m_clock(clock)
+{
+}
+
+QString CallHopLog::path() const
+{
+    return JoinPath(m_directory, QString::fromLatin1(FileName));
+}
+
+void CallHopLog::PostMessage(const QString &message)
+{
+    if (m_show)
+        m_show(message);
+    // One write per line, appended: two programs logging at once (callhop and callhopc in
+    // one folder) interleave whole lines, and a kill leaves every earlier line whole. A link
+    // planted at the log's name is not written through.
+    QFile file;
+    if (AppendFile::open(file, path()))
+        file.write((SwitchLog::lineText(message) + QLatin1Char(' ') + GeneralDate(m_clock.now()) + QStringLiteral("\r\n")).toUtf8());
+}

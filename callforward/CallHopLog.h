@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class Clock;
+
+// CALLHOP.LOG of callhop and callhopc: one line per message (the message, one blank, the
+// date and time), appended and never rotated. Each message is also shown: the program's
+// status label takes it.
+class CallHopLog
+{
+public:
+    static constexpr char FileName[] = "CALLHOP.LOG";
+
+    CallHopLog(const QString &directory, Clock &clock);
+
+    QString path() const;
+    void setShow(std::function<void(const QString &)> show) { m_show = std::move(show); }
+
+    // Shows the message and appends its line. A log that cannot be written loses the line,
+    // not the run: the label still shows it.
+    void PostMessage(const QString &message);
+
+private:
+    QString m_directory;
+    Clock &m_clock;
+    std::function<void(const QString &)> m_show;
+};

@@ -1,0 +1,186 @@
+// callhop and callhopc run as the programs they are, on a fake adaptor that answers on a
+// pseudo-terminal in real time, and callhopc on the simulator program: the bytes keyed, the
+// database's flags, the answer files and the logs. The pauses are set short; the waits for
+// the programs are limits, not measurements.
+
+#include "Clock.h"
+#include "Database.h"
+#include "FakeAdaptor.h"
+#include "IniFile.h"
+#include "Settings.h"
+#include "SiteBuilder.h"
+#include "TestDataDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+QString program(const QString &name)
+{
+    return QStringLiteral(DESKORA_BUILD_DIR "/bin/") + name;
+}
+
+QByteArray read(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString iniValue(const QString &path, const QString &section, const QString &key)
+{
+    IniFile file(path);
+    file.load();
+    return file.value(section, key, QStringLiteral("<absent>"));
+}
+
+// Runs a program to its end with the adaptor's device in its environment.
+int run(const QString &path, const QStringList &args, const QString &device, QByteArray *output = nullptr)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DKR_ADAPTOR_DEVICE"), device);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(path, args);
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        return -1;
+    }
+    if (output)
+        *output = process.readAll();
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+}
+
+const QByteArray Forward = "[CHECKIN]\r\nUser Name=KOWALSKI, PIOTR\r\nUser Extension=4111\r\nDesk Extension=4101\r\n";
+const QByteArray Cancel = "[CHECKOUT]\r\nUser Name=QUINN, OLIVIA\r\nUser Extension=4117\r\nSCPW=5150\r\n";
+} // namespace
+
+class tst_CallForwardPrograms : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDataDir> m_site;
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    bool writeRequest(const QString &name, const QByteArray &bytes)
+    {
+        QFile file(m_dir->filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+
+private slots:
+    void init()
+    {
+        m_site = std::make_unique<TestDataDir>();
+        QVERIFY(m_site->isValid());
+        m_dir = std::make_unique<QTemporaryDir>();
+    }
+
+    void callhopCancelsAndForwards()
+    {
+        // callhop reads the per-user store alone.
+        for (const auto &[section, key, value] :
+             {std::tuple{"Files", "Database", m_site->dataDir()}, std::tuple{"CallForward", "KeyPause", QStringLiteral("0.2")},
+              std::tuple{"CallForward", "RecordPause", QStringLiteral("0.05")}})
+            QVERIFY(SaveSetting(QStringLiteral("DKR"), section, key, value));
+        const QDateTime now = SystemClock().now();
+        qint64 ended = 0;
+        qint64 started = 0;
+        {
+            std::unique_ptr<Database> db = m_site->openMain();
+            addAsset(*db, {.id = 300, .name = "Desk 300", .more = {{"DefaultExtension", "4101"}}});
+            addPerson(*db, {.last = "Kowalski", .first = "Piotr", .more = {{"Extension", "4111"}, {"Code3", "2468"}}});
+            addPerson(*db, {.last = "Quinn", .first = "Olivia", .more = {{"Extension", "4117"}}});
+            ended = addReservation(*db, {.asset = 300, .start = now.addDays(-1), .end = now.addSecs(-3600), .last = "Quinn", .first = "Olivia"});
+            started = addReservation(*db, {.asset = 300, .start = now.addSecs(-600), .end = now.addSecs(3600), .last = "Kowalski", .first = "Piotr"});
+        }
+        // The program's own folder holds its log: a copy of it in a folder of the test's.
+        const QString callhop = m_dir->filePath("callhop");
+        QVERIFY(QFile::copy(program("callhop"), callhop));
+
+        FakeAdaptor fake;
+        QVERIFY(fake.isValid());
+        fake.startThread();
+        QCOMPARE(run(callhop, {}, fake.device()), 0);
+        fake.stopThread();
+
+        QCOMPARE(fake.sequences(), (QStringList{"#7380624117", "#72246841114101#"}));
+        QCOMPARE(fake.faults(), 0);
+        std::unique_ptr<Database> db = m_site->openMain();
+        QVERIFY(db->select("SELECT * FROM Reservation WHERE ID = :ID", {{"ID", ended}}).first().flag("TLockEnd"));
+        QVERIFY(db->select("SELECT * FROM Reservation WHERE ID = :ID", {{"ID", started}}).first().flag("TLockStart"));
+        const QString log = QString::fromUtf8(read(m_dir->filePath("CALLHOP.LOG")));
+        QVERIFY2(log.contains("Deactivate: 4117 for Quinn, Olivia"), qPrintable(log));
+        QVERIFY2(log.contains("Activate: 4111 to 4101 for Kowalski, Piotr"), qPrintable(log));
+        QVERIFY2(log.contains("Completed:"), qPrintable(log));
+        QVERIFY(!log.contains("2468"));
+    }
+
+    void callhopcAnswersRequests()
+    {
+        QVERIFY(WriteDkrIni(QStringLiteral("CallForward"), QStringLiteral("KeyPause"), QStringLiteral("0.2")));
+        QVERIFY(WriteDkrIni(QStringLiteral("CallForward"), QStringLiteral("RecordPause"), QStringLiteral("0.05")));
+        QVERIFY(writeRequest("S0000011.REQ", Forward));
+        QVERIFY(writeRequest("E0000015.REQ", Cancel));
+        FakeAdaptor fake;
+        fake.startThread();
+        QCOMPARE(run(program("callhopc"), {m_dir->path(), "--once"}, fake.device()), 0);
+        fake.stopThread();
+
+        QCOMPARE(fake.sequences(), (QStringList{"#7351504117", "#72806241114101#"}));
+        QCOMPARE(iniValue(m_dir->filePath("S0000011.ans"), "CHECKIN", "Result"), QStringLiteral("OK"));
+        QCOMPARE(iniValue(m_dir->filePath("E0000015.ans"), "CHECKOUT", "Result"), QStringLiteral("OK"));
+        QVERIFY(!QFile::exists(m_dir->filePath("S0000011.REQ")));
+        const QString log = QString::fromUtf8(read(m_dir->filePath("CALLHOP.LOG")));
+        QVERIFY2(log.startsWith("Started:"), qPrintable(log));
+        QVERIFY2(log.contains("Rename S0000011.REQ as S0000011.ans"), qPrintable(log));
+        QVERIFY2(log.contains("\r\nClosed "), qPrintable(log));
+        QVERIFY(!log.contains("5150"));
+    }
+
+    void callhopcEndsWhenTheAdaptorIsSilent()
+    {
+        QVERIFY(WriteDkrIni(QStringLiteral("CallForward"), QStringLiteral("KeyPause"), QStringLiteral("0.05")));
+        QVERIFY(WriteDkrIni(QStringLiteral("CallForward"), QStringLiteral("RecordPause"), QStringLiteral("0.05")));
+        QVERIFY(writeRequest("S0000011.REQ", Forward));
+        FakeAdaptor fake(SimulatedAdaptor::Probe::Silent);
+        fake.startThread();
+        QCOMPARE(run(program("callhopc"), {m_dir->path(), "--once"}, fake.device()), 1);
+        fake.stopThread();
+        // Five set-ups, each two probes around the set-up lines; nothing dialled.
+        QCOMPARE(fake.bytes().count(QByteArray("ATTSP!\r\n")), 5);
+        QVERIFY(fake.sequences().isEmpty());
+        QVERIFY(QFile::exists(m_dir->filePath("S0000011.REQ")));
+        const QString log = QString::fromUtf8(read(m_dir->filePath("CALLHOP.LOG")));
+        QVERIFY2(log.contains("Could not Initialize MCA after 5 tries"), qPrintable(log));
+        QVERIFY2(log.contains("\r\nClosed "), qPrintable(log));
+    }
+
+    void callhopcOnTheSimulator()
+    {
+        QVERIFY(WriteDkrIni(QStringLiteral("CallForward"), QStringLiteral("KeyPause"), QStringLiteral("0.2")));
+        QVERIFY(WriteDkrIni(QStringLiteral("CallForward"), QStringLiteral("RecordPause"), QStringLiteral("0.05")));
+        QVERIFY(writeRequest("S0000011.REQ", Forward));
+        const QString link = m_dir->filePath("mca");
+        QProcess simulator;
+        simulator.start(program("mcasim"), {"--link", link});
+        QVERIFY(simulator.waitForReadyRead(30000));
+        QVERIFY(simulator.readLine().contains("adaptor ready"));
+        QCOMPARE(run(program("callhopc"), {m_dir->path(), "--once"}, link), 0);
+        QCOMPARE(iniValue(m_dir->filePath("S0000011.ans"), "CHECKIN", "Result"), QStringLiteral("OK"));
+        simulator.terminate();
+        QVERIFY(simulator.waitForFinished(30000));
+        const QByteArray said = simulator.readAll();
+        QVERIFY2(said.contains("probe answered"), said.constData());
+        QVERIFY2(said.contains("dialled #72806241114101#"), said.constData());
+        QVERIFY(!QFile::exists(link));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_CallForwardPrograms)
+#include "tst_callforwardprograms.moc"

@@ -1,0 +1,320 @@
+// callhopc's pass over its request directory with a recorder in the adaptor's place: what is
+// dialled, what each answer file holds, which names it takes, and what a killed pass, an
+// answer not yet collected and files that are no requests leave.
+
+#include "AdaptorResult.h"
+#include "CallHopLog.h"
+#include "Clock.h"
+#include "FakeAdaptor.h"
+#include "IniFile.h"
+#include "McaAdaptor.h"
+#include "RecordingDialler.h"
+#include "RequestHandler.h"
+#include "WatchedClock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+const QByteArray Forward = "[CHECKIN]\r\nReservation=11\r\nUser Name=KOWALSKI, PIOTR\r\n"
+                           "User Extension=4111\r\nDesk Extension=4101\r\nSCPW=5150\r\n";
+const QByteArray Cancel = "[CHECKOUT]\r\nReservation=15\r\nUser Name=QUINN, OLIVIA\r\nUser Extension=4117\r\n";
+} // namespace
+
+class tst_RequestHandler : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ManualClock> m_clock;
+    std::unique_ptr<CallHopLog> m_log;
+    std::unique_ptr<RequestHandler> m_handler;
+    CallForwardSettings m_settings;
+
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    bool write(const QString &name, const QByteArray &bytes) const
+    {
+        QFile file(path(name));
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+    QByteArray read(const QString &name) const
+    {
+        QFile file(path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+    QStringList files() const
+    {
+        return QDir(m_dir->path()).entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
+    }
+    QString log() const { return QString::fromUtf8(read(QStringLiteral("CALLHOP.LOG"))); }
+    QString value(const QString &name, const QString &section, const QString &key) const
+    {
+        IniFile file(path(name));
+        file.load();
+        return file.contains(section, key) ? file.value(section, key) : QStringLiteral("<absent>");
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_clock = std::make_unique<ManualClock>();
+        m_log = std::make_unique<CallHopLog>(m_dir->path(), *m_clock);
+        m_settings = CallForwardSettings();
+        m_handler = std::make_unique<RequestHandler>(m_settings, m_dir->path(), *m_log, *m_clock);
+    }
+
+    void forwardIsDialledAnsweredAndRenamed()
+    {
+        QVERIFY(write("S0000011.REQ", Forward));
+        RecordingDialler dialler;
+        m_handler->answerRequests(dialler);
+        QCOMPARE(dialler.calls, QStringList{"forward 5150 4111 4101"});
+        QCOMPARE(files(), (QStringList{"CALLHOP.LOG", "S0000011.ans"}));
+        // Every line of the request stays; Result and MESSAGE join its section.
+        const QByteArray answer = read("S0000011.ans");
+        QVERIFY2(answer.startsWith(Forward), answer.constData());
+        QCOMPARE(value("S0000011.ans", "CHECKIN", "Result"), QStringLiteral("OK"));
+        QCOMPARE(value("S0000011.ans", "CHECKIN", "MESSAGE"), QString());
+        QVERIFY(answer.indexOf("Result=") < answer.indexOf("MESSAGE="));
+        const QString text = log();
+        QVERIFY2(text.contains("Processing S0000011.REQ "), qPrintable(text));
+        QVERIFY2(text.contains("Activate: 4111 to 4101 for KOWALSKI, PIOTR  "), qPrintable(text));
+        QVERIFY2(text.contains("Rename S0000011.REQ as S0000011.ans "), qPrintable(text));
+    }
+
+    void cancelNeedsNoDesk()
+    {
+        QVERIFY(write("E0000015.REQ", Cancel + "Desk Extension=4103\r\n"));
+        RecordingDialler dialler;
+        m_handler->answerRequests(dialler);
+        // No password in the request: the DefaultPassword setting. The desk is not dialled.
+        QCOMPARE(dialler.calls, QStringList{"cancel 8062 4117"});
+        QCOMPARE(value("E0000015.ans", "CHECKOUT", "Result"), QStringLiteral("OK"));
+        QVERIFY(log().contains("Deactivate: 4117 for QUINN, OLIVIA "));
+    }
+
+    void passwordsAreNeverLogged()
+    {
+        m_settings.defaultPassword = QStringLiteral("97531");
+        m_handler = std::make_unique<RequestHandler>(m_settings, m_dir->path(), *m_log, *m_clock);
+        QVERIFY(write("S0000011.REQ", Forward));
+        QVERIFY(write("E0000015.REQ", Cancel));
+        RecordingDialler dialler;
+        dialler.result = AdaptorResult::ContactLost;
+        m_handler->answerRequests(dialler);
+        QCOMPARE(dialler.calls, (QStringList{"cancel 97531 4117", "forward 5150 4111 4101"}));
+        QVERIFY(!log().contains("5150"));
+        QVERIFY(!log().contains("97531"));
+    }
+
+    void answers_data()
+    {
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("done") << int(AdaptorResult::Done) << "OK"
+                              << ""
+                              << "Activate: 4111 to 4101 for KOWALSKI, PIOTR ";
+        QTest::newRow("unknown") << int(AdaptorResult::Unknown) << "ERROR"
+                                 << "Unknown error for"
+                                 << "Activate:  Unknown error for 4111 to 4101 for KOWALSKI, PIOTR ";
+        QTest::newRow("missing") << int(AdaptorResult::MissingInformation) << "ERROR"
+                                 << "Missing Information"
+                                 << "Activate:  Missing Information 4111 to 4101 for KOWALSKI, PIOTR ";
+        QTest::newRow("contact lost") << int(AdaptorResult::ContactLost) << "ERROR"
+                                      << "Contact Lost with MCA"
+                                      << "Activate:  Contact Lost with MCA 4111 to 4101 for KOWALSKI, PIOTR ";
+        QTest::newRow("no telephone key") << int(AdaptorResult::InvalidDialString) << "ERROR"
+                                          << AdaptorResult::text(AdaptorResult::InvalidDialString)
+                                          << AdaptorResult::text(AdaptorResult::InvalidDialString) + " 4111 to 4101 for KOWALSKI, PIOTR ";
+        QTest::newRow("port gone") << int(AdaptorResult::PortGone) << "ERROR" << AdaptorResult::text(AdaptorResult::PortGone)
+                                   << AdaptorResult::text(AdaptorResult::PortGone) + " 4111 to 4101 for KOWALSKI, PIOTR ";
+    }
+
+    void answers()
+    {
+        QFETCH(int, result);
+        QFETCH(QString, answer);
+        QFETCH(QString, message);
+        QFETCH(QString, logged);
+        QVERIFY(write("S0000011.REQ", Forward));
+        RecordingDialler dialler;
+        dialler.result = result;
+        m_handler->answerRequests(dialler);
+        // Whatever the result, the request is answered once and not dialled again.
+        QCOMPARE(dialler.calls.size(), 1);
+        QCOMPARE(value("S0000011.ans", "CHECKIN", "Result"), answer);
+        QCOMPARE(value("S0000011.ans", "CHECKIN", "MESSAGE"), message);
+        QVERIFY2(log().contains(logged), qPrintable(log()));
+    }
+
+    void twoRequestsInOnePass()
+    {
+        QVERIFY(write("S0000011.REQ", Forward));
+        QVERIFY(write("e0000015.req", Cancel));
+        RecordingDialler dialler;
+        m_handler->answerRequests(dialler);
+        // Name order without regard to case; a lower-case letter is a request too.
+        QCOMPARE(dialler.calls, (QStringList{"cancel 8062 4117", "forward 5150 4111 4101"}));
+        QCOMPARE(files(), (QStringList{"CALLHOP.LOG", "S0000011.ans", "e0000015.ans"}));
+        QCOMPARE(value("e0000015.ans", "CHECKOUT", "Result"), QStringLiteral("OK"));
+    }
+
+    void namesThatAreNoRequestsStay()
+    {
+        QVERIFY(write("X0000011.REQ", Forward));
+        QVERIFY(write("readme.req", Forward));
+        QVERIFY(write("S0000011.txt", Forward));
+        QVERIFY(write(".S0000012.REQ", Forward));
+        RecordingDialler dialler;
+        m_handler->answerRequests(dialler);
+        QVERIFY(dialler.calls.isEmpty());
+        QCOMPARE(files(), (QStringList{".S0000012.REQ", "S0000011.txt", "X0000011.REQ", "readme.req"}));
+        QVERIFY(!m_handler->hasRequests());
+    }
+
+    void linksAndHugeFilesAreNotDialled()
+    {
+        QVERIFY(write("elsewhere.txt", Forward));
+        QVERIFY(QFile::link(path("elsewhere.txt"), path("S0000011.REQ")));
+        QVERIFY(write("S0000012.REQ", "[CHECKIN]\r\n" + QByteArray(RequestHandler::MaxRequestBytes, 'x')));
+        RecordingDialler dialler;
+        m_handler->answerRequests(dialler);
+        QVERIFY(dialler.calls.isEmpty());
+        // The link is left alone; the huge file is set aside, unanswered, and the pass ends.
+        QVERIFY(QFileInfo(path("S0000011.REQ")).isSymLink());
+        QCOMPARE(read("elsewhere.txt"), Forward);
+        QVERIFY(QFile::exists(path("S0000012.REQ.refused")));
+        QVERIFY(log().contains("S0000012.REQ.dialling is larger than a request can be"));
+    }
+
+    void claimLeftByAKilledPass_data()
+    {
+        QTest::addColumn<QByteArray>("left");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("killed before its answer") << Forward << "ERROR"
+                                                  << "Interrupted: it may not have been dialled";
+        QTest::newRow("killed before its rename") << Forward + "Result=OK\r\nMESSAGE=\r\n"
+                                                  << "OK"
+                                                  << "";
+        QTest::newRow("killed between Result and MESSAGE") << Forward + "Result=OK\r\n"
+                                                           << "ERROR"
+                                                           << "Interrupted: it may not have been dialled";
+    }
+
+    void claimLeftByAKilledPass()
+    {
+        QFETCH(QByteArray, left);
+        QFETCH(QString, result);
+        QFETCH(QString, message);
+        QVERIFY(write("S0000011.REQ.dialling", left));
+        RecordingDialler dialler;
+        m_handler->answerClaims();
+        m_handler->answerRequests(dialler);
+        // Never dialled a second time.
+        QVERIFY(dialler.calls.isEmpty());
+        QCOMPARE(files(), (QStringList{"CALLHOP.LOG", "S0000011.ans"}));
+        QCOMPARE(value("S0000011.ans", "CHECKIN", "Result"), result);
+        QCOMPARE(value("S0000011.ans", "CHECKIN", "MESSAGE"), message);
+    }
+
+    void uncollectedAnswerIsNeverWrittenOver()
+    {
+        const QByteArray earlier = "[CHECKIN]\r\nResult=OK\r\nMESSAGE=\r\n";
+        QVERIFY(write("S0000011.ANS", earlier));
+        QVERIFY(write("S0000011.REQ", Forward));
+        RecordingDialler dialler;
+        m_handler->answerRequests(dialler);
+        QCOMPARE(dialler.calls.size(), 1);
+        QCOMPARE(read("S0000011.ANS"), earlier);
+        QVERIFY(QFile::exists(path("S0000011.REQ.dialling")));
+        QVERIFY(log().contains("Answer S0000011.ans waits to be collected"));
+
+        // The next pass still finds the earlier answer: nothing is dialled again.
+        m_handler->answerClaims();
+        m_handler->answerRequests(dialler);
+        QCOMPARE(dialler.calls.size(), 1);
+
+        // Once the switch interface has collected it, the waiting answer takes the name.
+        QVERIFY(QFile::remove(path("S0000011.ANS")));
+        m_handler->answerClaims();
+        QCOMPARE(dialler.calls.size(), 1);
+        QCOMPARE(files(), (QStringList{"CALLHOP.LOG", "S0000011.ans"}));
+        QCOMPARE(value("S0000011.ans", "CHECKIN", "Result"), QStringLiteral("OK"));
+    }
+
+    void requestWrittenDuringThePassIsAnswered()
+    {
+        QVERIFY(write("S0000011.REQ", Forward));
+        RecordingDialler dialler;
+        dialler.during = [&] {
+            if (dialler.calls.size() == 1)
+                write("E0000015.REQ", Cancel);
+        };
+        m_handler->answerRequests(dialler);
+        QCOMPARE(dialler.calls, (QStringList{"forward 5150 4111 4101", "cancel 8062 4117"}));
+    }
+
+    void passOnTheAdaptorNeverOverlaps()
+    {
+        QVERIFY(write("S0000011.REQ", Forward));
+        QVERIFY(write("E0000015.REQ", Cancel));
+        const QDateTime start(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+        WatchedClock clock(start);
+        FakeAdaptor fake(SimulatedAdaptor::Probe::Correct, start);
+        CallForwardSettings settings;
+        settings.device = fake.device();
+        McaAdaptor adaptor(settings, clock);
+        CallHopLog log(m_dir->path(), clock);
+        RequestHandler handler(settings, m_dir->path(), log, clock);
+        QList<RequestHandler::PassOutcome> inner;
+        // A tick that falls due while the pass dials runs no pass of its own.
+        clock.setWatch([&] {
+            fake.service(adaptor.bytesSent(), clock.now());
+            if (inner.isEmpty() && fake.bytes().size() > 3)
+                inner << handler.runPass(adaptor);
+        });
+        QCOMPARE(handler.runPass(adaptor), RequestHandler::PassOutcome::Answered);
+        fake.service(adaptor.bytesSent(), clock.now());
+        QCOMPARE(inner, QList<RequestHandler::PassOutcome>{RequestHandler::PassOutcome::StillRunning});
+        // Both requests on one opening of the port, one after the other, never interleaved.
+        QCOMPARE(fake.sequences(), (QStringList{"#7380624117", "#72515041114101#"}));
+        QCOMPARE(fake.faults(), 0);
+        QVERIFY(!adaptor.isOpen());
+        QCOMPARE(files(), (QStringList{"CALLHOP.LOG", "E0000015.ans", "S0000011.ans"}));
+        // The next tick finds nothing, and the mark of the first pass is gone.
+        QCOMPARE(handler.runPass(adaptor), RequestHandler::PassOutcome::NothingFound);
+    }
+
+    void nothingFoundLeavesThePortAlone()
+    {
+        CallForwardSettings settings;
+        settings.device = QStringLiteral("/nonexistent/tty");
+        McaAdaptor adaptor(settings, *m_clock);
+        QString shown;
+        m_handler->setShow([&](const QString &text) { shown = text; });
+        QCOMPARE(m_handler->runPass(adaptor), RequestHandler::PassOutcome::NothingFound);
+        QVERIFY(shown.startsWith("Nothing Found " + m_dir->path() + " at "));
+        // Nothing logged, the port not touched.
+        QVERIFY(!QFile::exists(path("CALLHOP.LOG")));
+    }
+
+    void adaptorFailureLeavesTheRequests()
+    {
+        QVERIFY(write("S0000011.REQ", Forward));
+        CallForwardSettings settings;
+        settings.device = QStringLiteral("/nonexistent/tty");
+        McaAdaptor adaptor(settings, *m_clock);
+        QCOMPARE(m_handler->runPass(adaptor), RequestHandler::PassOutcome::AdaptorFailed);
+        QVERIFY(QFile::exists(path("S0000011.REQ")));
+        QVERIFY(log().contains("Initialize Com: Error 8002: Invalid port number"));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_RequestHandler)
+#include "tst_requesthandler.moc"
