@@ -514,14 +514,16 @@ ORDER BY R.Start, R.ID');
 -- A row of the first kind lies in ReservationAssetEnd with all the others, so the first
 -- probe finds any overlapping row that ends within a day after the window, whatever its
 -- length; nothing overlapping escapes all three.
+-- An area or space type is named as a list of assets ("IN"), so that the places of the
+-- area or type are the ones looked at, not every asset of the site.
 
 -- Free places of an area and event type that hold Attend people (0 = no limit).
 INSERT INTO SavedQueries (Name, SQL) VALUES ('Available',
 'SELECT A.AssetID FROM Asset AS A
 WHERE A.Location <> 0
   AND (IFNULL(A.MaxOccupancy, 0) = 0 OR A.MaxOccupancy >= :Attend)
-  AND EXISTS (SELECT 1 FROM "Asset/Area" AS AA WHERE AA.AssetID = A.AssetID AND AA.AreaName = :Aname)
-  AND EXISTS (SELECT 1 FROM "Asset/Event" AS AE WHERE AE.AssetID = A.AssetID AND AE.EventType = :Etype)
+  AND A.AssetID IN (SELECT AA.AssetID FROM "Asset/Area" AS AA WHERE AA.AreaName = :Aname)
+  AND A.AssetID IN (SELECT AE.AssetID FROM "Asset/Event" AS AE WHERE AE.EventType = :Etype)
   AND NOT EXISTS (SELECT 1 FROM Reservation AS R WHERE R.Asset = A.AssetID
                   AND R."End" >= :RStart AND R."End" <= datetime(:REnd, ''+1 day'') AND R.Start <= :REnd)
   AND NOT EXISTS (SELECT 1 FROM Reservation AS R WHERE R.Asset = A.AssetID
@@ -536,8 +538,8 @@ ORDER BY A.AssetID');
 INSERT INTO SavedQueries (Name, SQL) VALUES ('EquipAvailable',
 'SELECT A.AssetID FROM Asset AS A
 WHERE A.Location = 0
-  AND EXISTS (SELECT 1 FROM "Asset/Area" AS AA WHERE AA.AssetID = A.AssetID AND AA.AreaName = :Aname)
-  AND EXISTS (SELECT 1 FROM "Asset/Event" AS AE WHERE AE.AssetID = A.AssetID AND AE.EventType = :Etype)
+  AND A.AssetID IN (SELECT AA.AssetID FROM "Asset/Area" AS AA WHERE AA.AreaName = :Aname)
+  AND A.AssetID IN (SELECT AE.AssetID FROM "Asset/Event" AS AE WHERE AE.EventType = :Etype)
   AND NOT EXISTS (SELECT 1 FROM Reservation AS R WHERE R.Asset = A.AssetID
                   AND R."End" >= :RStart AND R."End" <= datetime(:REnd, ''+1 day'') AND R.Start <= :REnd)
   AND NOT EXISTS (SELECT 1 FROM Reservation AS R WHERE R.Asset = A.AssetID
@@ -566,7 +568,7 @@ INSERT INTO SavedQueries (Name, SQL) VALUES ('AreaAllAvailable',
 'SELECT A.AssetID FROM Asset AS A
 WHERE A.Location <> 0
   AND (IFNULL(A.MaxOccupancy, 0) = 0 OR A.MaxOccupancy >= :Attend)
-  AND EXISTS (SELECT 1 FROM "Asset/Area" AS AA WHERE AA.AssetID = A.AssetID AND AA.AreaName = :Aname)
+  AND A.AssetID IN (SELECT AA.AssetID FROM "Asset/Area" AS AA WHERE AA.AreaName = :Aname)
   AND NOT EXISTS (SELECT 1 FROM Reservation AS R WHERE R.Asset = A.AssetID
                   AND R."End" >= :RStart AND R."End" <= datetime(:REnd, ''+1 day'') AND R.Start <= :REnd)
   AND NOT EXISTS (SELECT 1 FROM Reservation AS R WHERE R.Asset = A.AssetID
@@ -581,7 +583,7 @@ INSERT INTO SavedQueries (Name, SQL) VALUES ('EventAllAvailable',
 'SELECT A.AssetID FROM Asset AS A
 WHERE A.Location <> 0
   AND (IFNULL(A.MaxOccupancy, 0) = 0 OR A.MaxOccupancy >= :Attend)
-  AND EXISTS (SELECT 1 FROM "Asset/Event" AS AE WHERE AE.AssetID = A.AssetID AND AE.EventType = :Etype)
+  AND A.AssetID IN (SELECT AE.AssetID FROM "Asset/Event" AS AE WHERE AE.EventType = :Etype)
   AND NOT EXISTS (SELECT 1 FROM Reservation AS R WHERE R.Asset = A.AssetID
                   AND R."End" >= :RStart AND R."End" <= datetime(:REnd, ''+1 day'') AND R.Start <= :REnd)
   AND NOT EXISTS (SELECT 1 FROM Reservation AS R WHERE R.Asset = A.AssetID
