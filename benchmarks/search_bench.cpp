@@ -1,14 +1,18 @@
-// Free-location searches on a large site: the free places of one space type for a day,
-// the first free place of a space type in an area, and a person's whole search
-// (ReadFromPerson, then exSearch), for periods within 30 days of today.
+// Free-location searches on a large site. Each of the four free-place queries (a whole day,
+// tomorrow, a year ahead and three years ahead) is timed beside its floor: the same saved
+// SQL with the same values, run through the SQLite C API on the same file, alternating
+// with the search. Then the first free place of a space type in an area, and a person's
+// whole search (ReadFromPerson, then exSearch), for periods within 30 days of today.
 //
-//   search_bench [--small | --reservations N] [--iterations N] [DATADIR]
+//   search_bench [--small | --reservations N] [--ahead DAYS] [--iterations N] [DATADIR]
 //
 // DATADIR (default: a temporary folder) gets the generated site unless it holds DKR.MDB
-// already. The benchmark adds its own space type to 500 places (a quarter of the site's
-// 2,000 locations) and a stored search profile used by every tenth person; both additions
-// are kept, so a second run finds them in place.
+// already; a copy of that site is then used. The benchmark adds its own space type to 500
+// places (a quarter of the site's 2,000 locations) and a stored search profile used by
+// every tenth person.
 
+#include "BareSql.h"
+#include "BenchFigures.h"
 #include "BenchSite.h"
 #include "LargeSite.h"
 
@@ -33,19 +37,6 @@ QTextStream out(stdout);
 const QString kSpaceType = QStringLiteral("Search Bench");
 const QString kProfile = QStringLiteral("Search Bench");
 constexpr int kTypedPlaces = 500;
-
-void print(const QString &name, const std::vector<double> &ms, double target, const QString &note)
-{
-    const double m = Percentile(ms, 0.5);
-    out << QStringLiteral("%1 %2 ms  %3 ms  %4 %5 ms  %6")
-               .arg(name, -40)
-               .arg(m, 8, 'f', 3)
-               .arg(Percentile(ms, 0.95), 8, 'f', 3)
-               .arg(m <= target ? QStringLiteral("meets") : QStringLiteral("MISSES"))
-               .arg(target)
-               .arg(note)
-        << Qt::endl;
-}
 
 int fail(const QString &text)
 {
@@ -84,8 +75,9 @@ int main(int argc, char **argv)
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
     BenchSite bench;
+    bench.setFreshCopy(true);
     if (!bench.readArguments(app.arguments().mid(1), 100, 500))
-        return fail(QStringLiteral("usage: search_bench [--small | --reservations N] [--iterations N] [DATADIR]"));
+        return fail(QStringLiteral("usage: search_bench [--small | --reservations N] [--ahead DAYS] [--iterations N] [DATADIR]"));
     const int iterations = bench.iterations();
     const QDateTime now = Clock::instance().now();
     {
@@ -125,20 +117,72 @@ int main(int argc, char **argv)
     const QDate today = now.date();
     const auto someDay = [&] { return today.addDays(qint64(rng.bounded(61)) - 30); };
 
-    // The list box of a step: every free place of the space type for one whole day.
-    std::vector<double> listMs;
-    qint64 listed = 0;
-    SearchProfile typeOnly(*db);
-    typeOnly.setEventType(kSpaceType);
-    for (int i = 0; i < iterations; ++i) {
-        const QDate day = someDay();
-        typeOnly.setSearchStart(QDateTime(day, QTime(0, 0), Qt::UTC));
-        typeOnly.setSearchEnd(QDateTime(day.addDays(1), QTime(0, 0), Qt::UTC));
-        Result<QStringList> names = QStringList();
-        listMs.push_back(TimedMs([&] { names = typeOnly.FillAvailableList(-1); }));
-        if (!names)
-            return fail(names.reason());
-        listed += names->size();
+    // The four free-place queries, each for whole days near a day ahead, beside the same
+    // saved SQL run bare. An area holds about 100 places, the space type 500.
+    BareSql bare;
+    {
+        QString why;
+        if (!bare.open(bench.mainPath(), &why))
+            return fail(QStringLiteral("the bare connection: ") + why);
+    }
+    struct Search
+    {
+        const char *query;
+        bool area;
+        bool type;
+        double targetMs;
+    };
+    const Search searches[] = {{"Available", true, true, 1},
+                               {"AreaAllAvailable", true, false, 1},
+                               {"EventAllAvailable", false, true, 1},
+                               {"AllAvailable", false, false, 0}};
+    const std::pair<QString, int> days[] = {
+        {QStringLiteral("tomorrow"), 1}, {QStringLiteral("+1 year"), 365}, {QStringLiteral("+3 years"), 3 * 365}};
+    std::vector<BenchFigures> figures;
+    for (const Search &search : searches) {
+        const DbRows sql = db->select(QStringLiteral("SELECT SQL FROM SavedQueries WHERE Name = :n"),
+                                      {{QStringLiteral("n"), QString::fromLatin1(search.query)}});
+        const int floorQuery = sql.isEmpty() ? -1 : bare.prepare(sql.first().text(QStringLiteral("SQL")));
+        if (floorQuery < 0)
+            return fail(QStringLiteral("the floor of %1: %2").arg(QString::fromLatin1(search.query), bare.error()));
+        for (const auto &[dayName, ahead] : days) {
+            BenchFigures f{QStringLiteral("%1, %2").arg(QString::fromLatin1(search.query), dayName), search.targetMs, {}, 0, true, {}};
+            qint64 listed = 0;
+            SearchProfile profile(*db);
+            for (int i = 0; i < iterations; ++i) {
+                // A day of the week around the day ahead, so that runs do not repeat one answer.
+                const QDate day = today.addDays(ahead + i % 7);
+                const QString area = QStringLiteral("Area %1").arg(1 + int(rng.bounded(20)), 2, 10, QLatin1Char('0'));
+                profile.setArea(search.area ? area : QString());
+                profile.setEventType(search.type ? kSpaceType : QString());
+                profile.setSearchStart(QDateTime(day, QTime(0, 0), Qt::UTC));
+                profile.setSearchEnd(QDateTime(day.addDays(1), QTime(0, 0), Qt::UTC));
+                Result<QList<int>> assets = QList<int>();
+                f.ms.push_back(TimedMs([&] { assets = profile.AvailableAssets(-1); }));
+                if (!assets)
+                    return fail(assets.reason());
+                listed += assets->size();
+
+                QVariantMap values{{QStringLiteral("RStart"), profile.SearchStart().addSecs(60)},
+                                   {QStringLiteral("REnd"), profile.SearchEnd().addSecs(-60)},
+                                   {QStringLiteral("Attend"), 1}};
+                if (search.area)
+                    values.insert(QStringLiteral("Aname"), area);
+                if (search.type)
+                    values.insert(QStringLiteral("Etype"), kSpaceType);
+                int rows = 0;
+                const double ms = TimedMs([&] { rows = bare.run(floorQuery, values); });
+                if (rows != assets->size())
+                    return fail(QStringLiteral("the floor of %1 found %2 places, the search %3: %4")
+                                    .arg(f.name)
+                                    .arg(rows)
+                                    .arg(assets->size())
+                                    .arg(bare.error()));
+                f.floorMs.push_back(ms);
+            }
+            f.note = QStringLiteral("(%1 free on average)").arg(double(listed) / iterations, 0, 'f', 0);
+            figures.push_back(f);
+        }
     }
 
     // The first free place of the space type in one area, for a day.
@@ -177,14 +221,12 @@ int main(int argc, char **argv)
         offered += *asset > 0;
     }
 
-    out << Qt::endl
-        << QStringLiteral("%1 %2     %3").arg(QStringLiteral("search"), -40).arg(QStringLiteral("median"), 8).arg(QStringLiteral("p95"), 8)
-        << Qt::endl;
-    print(QStringLiteral("Free places of a space type, one day"), listMs, 20,
-          QStringLiteral("(%1 listed on average)").arg(double(listed) / iterations, 0, 'f', 0));
-    print(QStringLiteral("First free place, type in an area"), firstMs, 20,
-          QStringLiteral("(%1 of %2 found one)").arg(found).arg(iterations));
-    print(QStringLiteral("ReadFromPerson + exSearch"), personMs, 30,
-          QStringLiteral("(%1 of %2 offered a place)").arg(offered).arg(iterations));
+    figures.push_back({QStringLiteral("First free place, type in an area"), 20, firstMs, 0, false, {},
+                       QStringLiteral("(%1 of %2 found one)").arg(found).arg(iterations)});
+    figures.push_back({QStringLiteral("ReadFromPerson + exSearch"), 30, personMs, 0, false, {},
+                       QStringLiteral("(%1 of %2 offered a place)").arg(offered).arg(iterations)});
+    BenchFigures::printHeading(out);
+    for (const BenchFigures &f : figures)
+        f.print(out);
     return 0;
 }

@@ -241,6 +241,12 @@ bool Database::openConnection(const QString &path, Journal journal, DbError *err
         && !exec(QStringLiteral("PRAGMA synchronous = NORMAL"))) {
         return failed(m_lastError.code, m_lastError.text);
     }
+    // A search over every place reads an index page or two of each place; on a site of a
+    // million reservations that is about 10 MB, five times SQLite's default cache of 2 MB,
+    // so each search would read its pages again. The cache grows only as pages are read,
+    // up to 64 MB for this connection. (No memory map: the file may lie on a network share.)
+    if (!exec(QStringLiteral("PRAGMA cache_size = -65536")))
+        return failed(m_lastError.code, m_lastError.text);
     return true;
 }
 

@@ -32,7 +32,7 @@ bool BareSql::open(const QString &path, QString *error)
                      && QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0))) == "wal";
     if (statement)
         sqlite3_reset(statement);
-    if (mode < 0 || (wal && !exec("PRAGMA synchronous = NORMAL"))) {
+    if (mode < 0 || (wal && !exec("PRAGMA synchronous = NORMAL")) || !exec("PRAGMA cache_size = -65536")) {
         *error = m_error;
         return false;
     }

@@ -20,8 +20,8 @@ public:
     BareSql &operator=(const BareSql &) = delete;
     ~BareSql();
 
-    // Opens `path` with the journal settings the database layer uses (synchronous NORMAL
-    // under WAL). False with the message in *error.
+    // Opens `path` with the journal settings and page cache the database layer uses
+    // (synchronous NORMAL under WAL, 64 MB). False with the message in *error.
     bool open(const QString &path, QString *error);
 
     // Prepares `sql` once; the number to run it by, or -1 (see error()).

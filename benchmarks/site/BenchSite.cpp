@@ -13,7 +13,11 @@ bool BenchSite::readArguments(const QStringList &args, int smallIterations, int 
             m_small = true;
         else if (args[i] == QLatin1String("--iterations") && i + 1 < args.size())
             m_iterations = args[++i].toInt();
-        else if (args[i] == QLatin1String("--reservations") && i + 1 < args.size()) {
+        else if (args[i] == QLatin1String("--ahead") && i + 1 < args.size()) {
+            m_daysAhead = args[++i].toInt();
+            if (m_daysAhead < 1)
+                return false;
+        } else if (args[i] == QLatin1String("--reservations") && i + 1 < args.size()) {
             m_reservations = args[++i].toInt();
             if (m_reservations < 1000)
                 return false;
@@ -29,9 +33,11 @@ bool BenchSite::readArguments(const QStringList &args, int smallIterations, int 
 
 LargeSite::Size BenchSite::size() const
 {
-    if (m_reservations > 0)
-        return LargeSite::scaled(m_reservations);
-    return m_small ? LargeSite::small() : LargeSite::full();
+    LargeSite::Size size = m_reservations > 0 ? LargeSite::scaled(m_reservations)
+                                              : (m_small ? LargeSite::small() : LargeSite::full());
+    // Bookings far ahead still leave a month of history before today.
+    size.days = std::max(size.days, m_daysAhead + 30);
+    return size;
 }
 
 QString BenchSite::mainPath() const
@@ -86,7 +92,7 @@ bool BenchSite::prepare(const QDateTime &now, QTextStream &out, QString *error)
     if (QFile::exists(mainPath())) {
         out << "Using the site in " << m_dataDir << Qt::endl;
     } else {
-        LargeSite site(size(), now);
+        LargeSite site(size(), now, m_daysAhead);
         out << "Generating the site in " << m_dataDir << " ..." << Qt::endl;
         QString why;
         if (!site.generate(m_dataDir, &why))

@@ -12,7 +12,7 @@
 #include <vector>
 
 // The start that the benchmarks on the large site share: their command line
-// "[--small | --reservations N] [--iterations N] [DATADIR]", a settings folder of their own in a temporary
+// "[--small | --reservations N] [--ahead DAYS] [--iterations N] [DATADIR]", a settings folder of their own in a temporary
 // folder (DKR.INI naming the data directory, the action log off), so nothing of the
 // user's is read, and the site itself, generated unless the data directory holds DKR.MDB.
 class BenchSite
@@ -20,7 +20,8 @@ class BenchSite
 public:
     // Reads the arguments after the program name. False on an unknown option or a
     // reservation count below 1000. --reservations N generates the full site with N
-    // reservations (LargeSite::scaled). Without
+    // reservations (LargeSite::scaled). --ahead DAYS makes people book DAYS ahead of
+    // today (default 60), the history as long as before but at least a month more. Without
     // --iterations (or with a count below 1) the count is `smallIterations` for --small,
     // else `fullIterations`. Without DATADIR the site goes into the temporary folder.
     bool readArguments(const QStringList &args, int smallIterations, int fullIterations);
@@ -45,6 +46,7 @@ private:
     QTemporaryDir m_temp;
     bool m_small = false;
     int m_reservations = 0; // 0: the full or small size
+    int m_daysAhead = 60;
     bool m_freshCopy = false;
     int m_iterations = 0;
     QString m_dataDir;

@@ -44,8 +44,16 @@ CREATE TABLE Reservation (
 -- The conflict test walks the rows of an asset from the start of the window on by end: most checks
 -- look at today and later, while the history before them only grows. Start rides along
 -- so that a row which does not overlap is passed over without reading the table.
--- The searches over all places collect the busy assets of a window in one walk by end.
 CREATE INDEX ReservationAssetEnd ON Reservation (Asset, "End", Start);
+-- The free-place searches probe each place by end within a bound that depends on how long a
+-- reservation can be (see the saved query Available). Most reservations last a day or less
+-- and are found through ReservationAssetEnd; the few longer ones are kept apart here, so
+-- that a search never walks a place's bookings far ahead. A Start that is not a date counts
+-- as long, so every row lies in one of the three groups.
+CREATE INDEX ReservationAssetDays ON Reservation (Asset, "End", Start)
+    WHERE "End" > IFNULL(datetime(Start, '+1 day'), '') AND "End" <= datetime(Start, '+31 days');
+CREATE INDEX ReservationAssetLong ON Reservation (Asset, "End", Start)
+    WHERE "End" > IFNULL(datetime(Start, '+31 days'), '');
 CREATE INDEX ReservationAssetStart ON Reservation (Asset, Start);
 CREATE INDEX ReservationEnd ON Reservation ("End", Start, Asset);
 CREATE INDEX ReservationStart ON Reservation (Start);
@@ -496,53 +504,94 @@ WHERE R.Asset = :NAsset AND R."End" >= :RStart AND +R.Start <= :REnd
                                              WHERE O.ID = :NCurrent AND IFNULL(O.Name, '''') GLOB ''Attend*''), 0)))
 ORDER BY R.Start, R.ID');
 
+-- The free-place searches: the assets that no reservation overlaps in the window (both ends
+-- included, as in CheckConflict), each asset probed on its own. A probe must not walk
+-- every reservation of the asset that ends after the window, as people book ahead without
+-- limit; so it looks in three groups, each by end within a bound:
+--  - a reservation of a day or less that overlaps ends at the latest a day after the window;
+--  - one of up to 31 days (ReservationAssetDays) at the latest 31 days after it;
+--  - longer ones (ReservationAssetLong, a few a place) are walked from the window on.
+-- A row of the first kind lies in ReservationAssetEnd with all the others, so the first
+-- probe finds any overlapping row that ends within a day after the window, whatever its
+-- length; nothing overlapping escapes all three.
+-- An area or space type is named as a list of assets ("IN"), so that the places of the
+-- area or type are the ones looked at, not every asset of the site.
+
 -- Free places of an area and event type that hold Attend people (0 = no limit).
 INSERT INTO SavedQueries (Name, SQL) VALUES ('Available',
 'SELECT A.AssetID FROM Asset AS A
 WHERE A.Location <> 0
   AND (IFNULL(A.MaxOccupancy, 0) = 0 OR A.MaxOccupancy >= :Attend)
-  AND EXISTS (SELECT 1 FROM "Asset/Area" AS AA WHERE AA.AssetID = A.AssetID AND AA.AreaName = :Aname)
-  AND EXISTS (SELECT 1 FROM "Asset/Event" AS AE WHERE AE.AssetID = A.AssetID AND AE.EventType = :Etype)
-  AND NOT EXISTS (SELECT 1 FROM Reservation AS R
-                  WHERE R.Asset = A.AssetID AND R."End" >= :RStart AND R.Start <= :REnd)
+  AND A.AssetID IN (SELECT AA.AssetID FROM "Asset/Area" AS AA WHERE AA.AreaName = :Aname)
+  AND A.AssetID IN (SELECT AE.AssetID FROM "Asset/Event" AS AE WHERE AE.EventType = :Etype)
+  AND NOT EXISTS (SELECT 1 FROM Reservation AS R WHERE R.Asset = A.AssetID
+                  AND R."End" >= :RStart AND R."End" <= datetime(:REnd, ''+1 day'') AND R.Start <= :REnd)
+  AND NOT EXISTS (SELECT 1 FROM Reservation AS R WHERE R.Asset = A.AssetID
+                  AND R."End" >= :RStart AND R."End" <= datetime(:REnd, ''+31 days'') AND R.Start <= :REnd
+                  AND R."End" > IFNULL(datetime(R.Start, ''+1 day''), '''') AND R."End" <= datetime(R.Start, ''+31 days''))
+  AND NOT EXISTS (SELECT 1 FROM Reservation AS R WHERE R.Asset = A.AssetID
+                  AND R."End" >= :RStart AND R.Start <= :REnd
+                  AND R."End" > IFNULL(datetime(R.Start, ''+31 days''), ''''))
 ORDER BY A.AssetID');
 
 -- Free equipment of an area and event type.
 INSERT INTO SavedQueries (Name, SQL) VALUES ('EquipAvailable',
 'SELECT A.AssetID FROM Asset AS A
 WHERE A.Location = 0
-  AND EXISTS (SELECT 1 FROM "Asset/Area" AS AA WHERE AA.AssetID = A.AssetID AND AA.AreaName = :Aname)
-  AND EXISTS (SELECT 1 FROM "Asset/Event" AS AE WHERE AE.AssetID = A.AssetID AND AE.EventType = :Etype)
-  AND NOT EXISTS (SELECT 1 FROM Reservation AS R
-                  WHERE R.Asset = A.AssetID AND R."End" >= :RStart AND R.Start <= :REnd)
+  AND A.AssetID IN (SELECT AA.AssetID FROM "Asset/Area" AS AA WHERE AA.AreaName = :Aname)
+  AND A.AssetID IN (SELECT AE.AssetID FROM "Asset/Event" AS AE WHERE AE.EventType = :Etype)
+  AND NOT EXISTS (SELECT 1 FROM Reservation AS R WHERE R.Asset = A.AssetID
+                  AND R."End" >= :RStart AND R."End" <= datetime(:REnd, ''+1 day'') AND R.Start <= :REnd)
+  AND NOT EXISTS (SELECT 1 FROM Reservation AS R WHERE R.Asset = A.AssetID
+                  AND R."End" >= :RStart AND R."End" <= datetime(:REnd, ''+31 days'') AND R.Start <= :REnd
+                  AND R."End" > IFNULL(datetime(R.Start, ''+1 day''), '''') AND R."End" <= datetime(R.Start, ''+31 days''))
+  AND NOT EXISTS (SELECT 1 FROM Reservation AS R WHERE R.Asset = A.AssetID
+                  AND R."End" >= :RStart AND R.Start <= :REnd
+                  AND R."End" > IFNULL(datetime(R.Start, ''+31 days''), ''''))
 ORDER BY A.AssetID');
 
--- Over all places the busy assets are collected once (one walk by end); a search limited
--- to an area looks at the places of that area one by one instead.
 INSERT INTO SavedQueries (Name, SQL) VALUES ('AllAvailable',
 'SELECT A.AssetID FROM Asset AS A
 WHERE A.Location <> 0
   AND (IFNULL(A.MaxOccupancy, 0) = 0 OR A.MaxOccupancy >= :Attend)
-  AND A.AssetID NOT IN (SELECT R.Asset FROM Reservation AS R
-                       WHERE R."End" >= :RStart AND R.Start <= :REnd AND R.Asset IS NOT NULL)
+  AND NOT EXISTS (SELECT 1 FROM Reservation AS R WHERE R.Asset = A.AssetID
+                  AND R."End" >= :RStart AND R."End" <= datetime(:REnd, ''+1 day'') AND R.Start <= :REnd)
+  AND NOT EXISTS (SELECT 1 FROM Reservation AS R WHERE R.Asset = A.AssetID
+                  AND R."End" >= :RStart AND R."End" <= datetime(:REnd, ''+31 days'') AND R.Start <= :REnd
+                  AND R."End" > IFNULL(datetime(R.Start, ''+1 day''), '''') AND R."End" <= datetime(R.Start, ''+31 days''))
+  AND NOT EXISTS (SELECT 1 FROM Reservation AS R WHERE R.Asset = A.AssetID
+                  AND R."End" >= :RStart AND R.Start <= :REnd
+                  AND R."End" > IFNULL(datetime(R.Start, ''+31 days''), ''''))
 ORDER BY A.AssetID');
 
 INSERT INTO SavedQueries (Name, SQL) VALUES ('AreaAllAvailable',
 'SELECT A.AssetID FROM Asset AS A
 WHERE A.Location <> 0
   AND (IFNULL(A.MaxOccupancy, 0) = 0 OR A.MaxOccupancy >= :Attend)
-  AND EXISTS (SELECT 1 FROM "Asset/Area" AS AA WHERE AA.AssetID = A.AssetID AND AA.AreaName = :Aname)
-  AND NOT EXISTS (SELECT 1 FROM Reservation AS R
-                  WHERE R.Asset = A.AssetID AND R."End" >= :RStart AND R.Start <= :REnd)
+  AND A.AssetID IN (SELECT AA.AssetID FROM "Asset/Area" AS AA WHERE AA.AreaName = :Aname)
+  AND NOT EXISTS (SELECT 1 FROM Reservation AS R WHERE R.Asset = A.AssetID
+                  AND R."End" >= :RStart AND R."End" <= datetime(:REnd, ''+1 day'') AND R.Start <= :REnd)
+  AND NOT EXISTS (SELECT 1 FROM Reservation AS R WHERE R.Asset = A.AssetID
+                  AND R."End" >= :RStart AND R."End" <= datetime(:REnd, ''+31 days'') AND R.Start <= :REnd
+                  AND R."End" > IFNULL(datetime(R.Start, ''+1 day''), '''') AND R."End" <= datetime(R.Start, ''+31 days''))
+  AND NOT EXISTS (SELECT 1 FROM Reservation AS R WHERE R.Asset = A.AssetID
+                  AND R."End" >= :RStart AND R.Start <= :REnd
+                  AND R."End" > IFNULL(datetime(R.Start, ''+31 days''), ''''))
 ORDER BY A.AssetID');
 
 INSERT INTO SavedQueries (Name, SQL) VALUES ('EventAllAvailable',
 'SELECT A.AssetID FROM Asset AS A
 WHERE A.Location <> 0
   AND (IFNULL(A.MaxOccupancy, 0) = 0 OR A.MaxOccupancy >= :Attend)
-  AND EXISTS (SELECT 1 FROM "Asset/Event" AS AE WHERE AE.AssetID = A.AssetID AND AE.EventType = :Etype)
-  AND A.AssetID NOT IN (SELECT R.Asset FROM Reservation AS R
-                       WHERE R."End" >= :RStart AND R.Start <= :REnd AND R.Asset IS NOT NULL)
+  AND A.AssetID IN (SELECT AE.AssetID FROM "Asset/Event" AS AE WHERE AE.EventType = :Etype)
+  AND NOT EXISTS (SELECT 1 FROM Reservation AS R WHERE R.Asset = A.AssetID
+                  AND R."End" >= :RStart AND R."End" <= datetime(:REnd, ''+1 day'') AND R.Start <= :REnd)
+  AND NOT EXISTS (SELECT 1 FROM Reservation AS R WHERE R.Asset = A.AssetID
+                  AND R."End" >= :RStart AND R."End" <= datetime(:REnd, ''+31 days'') AND R.Start <= :REnd
+                  AND R."End" > IFNULL(datetime(R.Start, ''+1 day''), '''') AND R."End" <= datetime(R.Start, ''+31 days''))
+  AND NOT EXISTS (SELECT 1 FROM Reservation AS R WHERE R.Asset = A.AssetID
+                  AND R."End" >= :RStart AND R.Start <= :REnd
+                  AND R."End" > IFNULL(datetime(R.Start, ''+31 days''), ''''))
 ORDER BY A.AssetID');
 
 -- The standard notes that AutoNotes names for the asset and event type of the reservation;

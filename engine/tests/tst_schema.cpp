@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 
@@ -64,6 +66,9 @@ private slots:
     void searchesSkipBlockedAssets_data();
     void searchesSkipBlockedAssets();
     void searchesUseIndexes();
+    void searchesMatchTheUnboundedProbe();
+    void savedQueryPlans_data();
+    void savedQueryPlans();
     void selectAutoNotes();
     void copyNotesAndAttendees();
     void copyRequestNotesAndAttendees();
@@ -496,6 +501,163 @@ void tst_Schema::searchesUseIndexes()
                      && !plan.contains(QStringLiteral("SCAN AE")),
                  qPrintable(plan));
     }
+}
+
+// Each free-place search as the plain overlap rule states it: no reservation of the asset
+// ends at or after the window's start and starts at or before its end. The saved queries
+// must give the same rows whatever the length of the reservations.
+const std::pair<const char *, const char *> kPlainSearches[] = {
+    {"Available", R"(SELECT A.AssetID FROM Asset AS A WHERE A.Location <> 0
+  AND (IFNULL(A.MaxOccupancy, 0) = 0 OR A.MaxOccupancy >= :Attend)
+  AND EXISTS (SELECT 1 FROM "Asset/Area" AS AA WHERE AA.AssetID = A.AssetID AND AA.AreaName = :Aname)
+  AND EXISTS (SELECT 1 FROM "Asset/Event" AS AE WHERE AE.AssetID = A.AssetID AND AE.EventType = :Etype)
+  AND NOT EXISTS (SELECT 1 FROM Reservation AS R WHERE R.Asset = A.AssetID AND R."End" >= :RStart AND R.Start <= :REnd)
+ORDER BY A.AssetID)"},
+    {"EquipAvailable", R"(SELECT A.AssetID FROM Asset AS A WHERE A.Location = 0
+  AND EXISTS (SELECT 1 FROM "Asset/Area" AS AA WHERE AA.AssetID = A.AssetID AND AA.AreaName = :Aname)
+  AND EXISTS (SELECT 1 FROM "Asset/Event" AS AE WHERE AE.AssetID = A.AssetID AND AE.EventType = :Etype)
+  AND NOT EXISTS (SELECT 1 FROM Reservation AS R WHERE R.Asset = A.AssetID AND R."End" >= :RStart AND R.Start <= :REnd)
+ORDER BY A.AssetID)"},
+    {"AllAvailable", R"(SELECT A.AssetID FROM Asset AS A WHERE A.Location <> 0
+  AND (IFNULL(A.MaxOccupancy, 0) = 0 OR A.MaxOccupancy >= :Attend)
+  AND A.AssetID NOT IN (SELECT R.Asset FROM Reservation AS R
+                        WHERE R."End" >= :RStart AND R.Start <= :REnd AND R.Asset IS NOT NULL)
+ORDER BY A.AssetID)"},
+    {"AreaAllAvailable", R"(SELECT A.AssetID FROM Asset AS A WHERE A.Location <> 0
+  AND (IFNULL(A.MaxOccupancy, 0) = 0 OR A.MaxOccupancy >= :Attend)
+  AND EXISTS (SELECT 1 FROM "Asset/Area" AS AA WHERE AA.AssetID = A.AssetID AND AA.AreaName = :Aname)
+  AND NOT EXISTS (SELECT 1 FROM Reservation AS R WHERE R.Asset = A.AssetID AND R."End" >= :RStart AND R.Start <= :REnd)
+ORDER BY A.AssetID)"},
+    {"EventAllAvailable", R"(SELECT A.AssetID FROM Asset AS A WHERE A.Location <> 0
+  AND (IFNULL(A.MaxOccupancy, 0) = 0 OR A.MaxOccupancy >= :Attend)
+  AND EXISTS (SELECT 1 FROM "Asset/Event" AS AE WHERE AE.AssetID = A.AssetID AND AE.EventType = :Etype)
+  AND A.AssetID NOT IN (SELECT R.Asset FROM Reservation AS R
+                        WHERE R."End" >= :RStart AND R.Start <= :REnd AND R.Asset IS NOT NULL)
+ORDER BY A.AssetID)"},
+};
+
+void tst_Schema::searchesMatchTheUnboundedProbe()
+{
+    // Windows as the searches pass them (a minute inside the period): an hour, a day, a
+    // week, a day a year and three years ahead.
+    const QDateTime day = at("2025-03-10 00:00");
+    const QList<std::pair<QDateTime, QDateTime>> windows{
+        {day.addSecs(9 * 3600), day.addSecs(10 * 3600)}, {day, day.addDays(1)}, {day, day.addDays(7)},
+        {day.addDays(365), day.addDays(366)},            {day.addDays(3 * 365), day.addDays(3 * 365 + 1)}};
+    // Lengths around the bounds of the probes (a day, 31 days), with none, a minute and years.
+    const QList<qint64> lengths{0,         60,        3600,          86400 - 1,     86400,
+                                86400 + 1, 86400 * 2, 86400 * 31 - 1, 86400 * 31,   86400 * 31 + 1,
+                                86400 * 32, 86400 * 400, 86400 * 365 * 20};
+    // Starts relative to a bound of a window (the shrunk one the queries see): before it by
+    // a length above, or a second around it.
+    const QList<qint64> shifts{-86400 * 400, -86400 * 32, -86400 * 31, -86400 - 1, -86400, -3600, -1, 0, 1};
+
+    // 40 places and 10 pieces of equipment in two areas and two space types, some holding
+    // 2 people; each gets up to three reservations (some none), drawn from the windows,
+    // lengths and shifts; the equipment of a linked place carries its blocks.
+    QRandomGenerator rng(5);
+    for (int asset = 1; asset <= 50; ++asset) {
+        addAsset(*m_db, {.id = asset, .name = QStringLiteral("Asset %1").arg(asset), .location = asset <= 40,
+                         .maxOccupancy = asset % 7 == 0 ? 2 : 0});
+        addAssetArea(*m_db, asset, asset % 3 ? QStringLiteral("North") : QStringLiteral("South"));
+        addAssetEventType(*m_db, asset, asset % 4 ? QStringLiteral("Meeting") : QStringLiteral("Desk"));
+    }
+    for (int asset = 1; asset <= 40; ++asset) {
+        for (int k = asset % 4; k > 0; --k) {
+            const auto &window = windows.at(rng.bounded(int(windows.size())));
+            const QDateTime bound = rng.bounded(2) ? window.first.addSecs(60) : window.second.addSecs(-60);
+            const QDateTime start = bound.addSecs(shifts.at(rng.bounded(int(shifts.size())))
+                                                  - (rng.bounded(2) ? lengths.at(rng.bounded(int(lengths.size()))) : 0));
+            const QDateTime end = start.addSecs(lengths.at(rng.bounded(int(lengths.size()))));
+            const qint64 id = ::addReservation(*m_db, {.asset = asset, .start = start, .end = end, .more = {{"Permanent", end.secsTo(start) < -86400 * 365}}});
+            if (asset <= 10)
+                ::addReservation(*m_db, {.asset = 40 + asset, .start = start, .end = end, .eventType = "UNAVAILABLE", .link = id});
+        }
+    }
+    // A permanent booking from years back to years ahead, rows whose dates are not dates
+    // (counted by text, as the plain rule does), and rows without a start or an end.
+    ::addReservation(*m_db, {.asset = 4, .start = at("2020-01-01 08:00"), .end = at("2040-01-01 00:00"), .more = {{"Permanent", 1}}});
+    exec(QStringLiteral("INSERT INTO Reservation (Asset, Start, \"End\") VALUES (8, '', '9999'), (12, 'soon', 'later'), "
+                        "(16, NULL, '2030-01-01 00:00:00'), (20, '2020-01-01 00:00:00', NULL)"));
+
+    int free = 0, busy = 0;
+    for (const auto &window : windows) {
+        const QVariantMap params{{"RStart", window.first.addSecs(60)}, {"REnd", window.second.addSecs(-60)},
+                                 {"Attend", 3}, {"Aname", "North"}, {"Etype", "Meeting"}};
+        for (const auto &[name, plain] : kPlainSearches) {
+            QVariantMap own;
+            for (auto it = params.begin(); it != params.end(); ++it) {
+                if (QString::fromLatin1(plain).contains(QLatin1Char(':') + it.key()))
+                    own.insert(it.key(), it.value());
+            }
+            const DbRows expected = m_db->select(QString::fromUtf8(plain), own);
+            QCOMPARE(ids(open(name, own), "AssetID"), ids(expected, "AssetID"));
+            free += int(expected.size());
+            busy += QString::fromLatin1(name) == QLatin1String("AllAvailable") ? 40 - int(expected.size()) : 0;
+        }
+    }
+    // The fixture puts both answers to the test.
+    QVERIFY(free > 20);
+    QVERIFY(busy > 20);
+    const DbRows allDay = open("AllAvailable", {{"RStart", at("2031-06-01 00:01")}, {"REnd", at("2031-06-01 23:59")}, {"Attend", 1}});
+    QVERIFY(!ids(allDay, "AssetID").contains(4));
+}
+
+// Every saved query reads Reservation through an index, never the whole table, and never
+// walks an index by end from a moment on without an upper bound: that walk grows with the
+// bookings ahead. (ReservationAssetLong is walked so, by design: it holds only the rows of
+// more than 31 days.)
+void tst_Schema::savedQueryPlans_data()
+{
+    QTest::addColumn<QString>("sql");
+    TestDataDir site;
+    std::unique_ptr<Database> db = site.openMain();
+    QVERIFY(db);
+    const DbRows rows = db->select(QStringLiteral("SELECT Name, SQL FROM SavedQueries ORDER BY Name"));
+    QVERIFY(rows.size() > 10);
+    for (const DbRow &row : rows)
+        QTest::newRow(qPrintable(row.text("Name"))) << row.text("SQL");
+}
+
+void tst_Schema::savedQueryPlans()
+{
+    QFETCH(QString, sql);
+    // The names under which the statement reads Reservation (its aliases).
+    QStringList names{QStringLiteral("Reservation")};
+    const QRegularExpression alias(QStringLiteral(R"(\bReservation\s+(?:AS\s+)?(\w+))"),
+                                   QRegularExpression::CaseInsensitiveOption);
+    for (auto it = alias.globalMatch(sql); it.hasNext();)
+        names << it.next().captured(1);
+    // The views a statement reads through count with their own text.
+    for (const DbRow &view : m_db->select(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'view'"))) {
+        if (!sql.contains(view.text("name")))
+            continue;
+        for (auto it = alias.globalMatch(view.text("sql")); it.hasNext();)
+            names << it.next().captured(1);
+    }
+    // The plan does not depend on the values: each parameter gets an empty text.
+    QVariantMap values;
+    const QRegularExpression parameter(QStringLiteral(R"(:(\w+))"));
+    for (auto it = parameter.globalMatch(sql); it.hasNext();)
+        values.insert(it.next().captured(1), QString(""));
+    const DbRows plan = m_db->select(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, values);
+    QVERIFY2(!plan.isEmpty(), qPrintable(m_db->lastError().text));
+    const QRegularExpression step(QStringLiteral(R"(^(SCAN|SEARCH) (\w+)(?: USING (?:COVERING )?INDEX (\w+) \((.*)\))?)"));
+    QStringList faults;
+    for (const DbRow &row : plan) {
+        const QString detail = row.text("detail");
+        const QRegularExpressionMatch m = step.match(detail);
+        if (!m.hasMatch() || !names.contains(m.captured(2)))
+            continue;
+        const QString range = m.captured(4);
+        if (m.captured(1) == QLatin1String("SCAN"))
+            faults << detail;
+        else if (range.contains(QLatin1String("End>?")) && !range.contains(QLatin1String("End<?"))
+                 && m.captured(3) != QLatin1String("ReservationAssetLong"))
+            faults << detail;
+    }
+    QEXPECT_FAIL("CheckConflict", "the conflict check walks its asset by end from the window on", Continue);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 void tst_Schema::selectAutoNotes()

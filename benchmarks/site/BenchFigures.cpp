@@ -1,0 +1,52 @@
+#include "BenchFigures.h"
+
+#include "BenchSite.h"
+
+namespace {
+constexpr int kNameWidth = 38;
+}
+
+QString BenchFigures::milliseconds(const std::vector<double> &ms, double p)
+{
+    return ms.empty() ? QStringLiteral("no data") : QStringLiteral("%1 ms").arg(Percentile(ms, p), 0, 'f', 3);
+}
+
+void BenchFigures::printHeading(QTextStream &out)
+{
+    out << Qt::endl
+        << QStringLiteral("%1 %2  %3  %4  %5")
+               .arg(QStringLiteral("operation"), -kNameWidth)
+               .arg(QStringLiteral("median"), 11)
+               .arg(QStringLiteral("p95"), 11)
+               .arg(QStringLiteral("floor median"), 12)
+               .arg(QStringLiteral("ratio"), 7)
+        << Qt::endl;
+}
+
+void BenchFigures::print(QTextStream &out) const
+{
+    const double median = Percentile(ms, 0.5);
+    // Floor and ratio only for the operations measured beside their floor.
+    QString floor(21, QLatin1Char(' '));
+    if (withFloor) {
+        const double floorMedian = Percentile(floorMs, 0.5);
+        floor = QStringLiteral("%1  %2")
+                    .arg(milliseconds(floorMs, 0.5), 12)
+                    .arg(ms.empty() || floorMs.empty() || floorMedian <= 0 ? QStringLiteral("no data")
+                                                                           : QString::number(median / floorMedian, 'f', 2),
+                         7);
+    }
+    out << QStringLiteral("%1 %2  %3  %4  %5")
+               .arg(name, -kNameWidth)
+               .arg(milliseconds(ms, 0.5), 11)
+               .arg(milliseconds(ms, 0.95), 11)
+               .arg(floor)
+               .arg(targetMs > 0 && !ms.empty()
+                        ? QStringLiteral("%1 %2 ms").arg(median <= targetMs ? QStringLiteral("meets") : QStringLiteral("MISSES")).arg(targetMs)
+                        : QString());
+    if (refused)
+        out << QStringLiteral("  (%1 of %2 refused)").arg(refused).arg(ms.size() + refused);
+    if (!note.isEmpty())
+        out << QStringLiteral("  ") << note;
+    out << Qt::endl;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QTextStream>
+
+#include <vector>
+
+// The runs of one benchmarked operation, and, for an operation measured beside its floor,
+// the runs of the bare SQL it needs; printed as a row of the benchmark's table.
+struct BenchFigures
+{
+    QString name;
+    double targetMs = 0; // 0: none
+    std::vector<double> ms;
+    int refused = 0;
+    bool withFloor = false;
+    std::vector<double> floorMs;
+    QString note = {};
+
+    // The heading of the table.
+    static void printHeading(QTextStream &out);
+    // Median, p95, the floor's median and the ratio of the medians, the target met or
+    // missed; "no data" where a run found nothing to measure.
+    void print(QTextStream &out) const;
+    // The time below which the share `p` of the runs lie, or "no data".
+    static QString milliseconds(const std::vector<double> &ms, double p);
+};
