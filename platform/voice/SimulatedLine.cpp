@@ -42,6 +42,11 @@ void SimulatedLine::hangUpAtPhrase(const QString &phrase, int occurrence)
     m_hangUps.append({phrase.toCaseFolded(), qMax(1, occurrence)});
 }
 
+void SimulatedLine::atPhrase(const QString &phrase, std::function<void()> action)
+{
+    m_actions.append({phrase.toCaseFolded(), std::move(action)});
+}
+
 void SimulatedLine::addCallResult(int result)
 {
     m_callResults.append(result);
@@ -211,9 +216,15 @@ Outcome SimulatedLine::phrase(const QString &file, const QString &name, bool que
                          + (queued ? QStringLiteral(", queued]") : QStringLiteral("]")));
     const QString key = name.toCaseFolded();
     const int count = ++m_phraseCounts[key];
+    for (const auto &[phraseKey, action] : std::as_const(m_actions)) {
+        if (phraseKey == key)
+            action();
+    }
     if (!m_dropped && !queued) {
-        for (const PhraseHangUp &hangUp : std::as_const(m_hangUps)) {
-            if (hangUp.phrase == key && hangUp.occurrence == count) {
+        // Each scripted hang-up ends one call: the next call goes on.
+        for (qsizetype i = 0; i < m_hangUps.size(); ++i) {
+            if (m_hangUps.at(i).phrase == key && m_hangUps.at(i).occurrence == count) {
+                m_hangUps.removeAt(i);
                 callerHangsUp();
                 break;
             }

@@ -8,6 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <utility>
+
 // A voice line without a voice board: a test (or the demonstration) scripts what the
 // caller does, rings the line, and reads back what the line played and did.
 //
@@ -34,8 +37,10 @@ public:
     void addSilence();
     // The caller hangs up while keys are asked.
     void addHangUp();
-    // The caller hangs up while `phrase` is played the `occurrence`-th time.
+    // The caller hangs up while `phrase` is played the `occurrence`-th time in a call (once).
     void hangUpAtPhrase(const QString &phrase, int occurrence = 1);
+    // Runs `action` when `phrase` is played (each time): what other desks do meanwhile.
+    void atPhrase(const QString &phrase, std::function<void()> action);
     // The result of the next call the line dials (vvpConnected when none is scripted).
     void addCallResult(int result);
     // Reads a script, one step a line; "#" begins a comment:
@@ -116,6 +121,7 @@ private:
     int m_pendingError = 0;
     QList<Answer> m_answers;
     QList<PhraseHangUp> m_hangUps;
+    QList<std::pair<QString, std::function<void()>>> m_actions;
     QHash<QString, int> m_phraseCounts;
     QList<int> m_callResults;
     QHash<QString, PromptFile> m_promptFiles;
