@@ -124,8 +124,7 @@ void AdvanceFlow::BuildReservationList()
         log(QStringLiteral("Permanent"), 5);
         entry.Permanent = row.flag(QStringLiteral("Permanent"));
         if (!entry.Start.isValid() || !entry.Finish.isValid())
-            throw CallError{94, QStringLiteral("Invalid use of Null (period of reservation ")
-                                    + QString::number(entry.ReservationID) + QLatin1Char(')'),
+            throw CallError{94, QStringLiteral("Invalid use of Null (period of reservation ") + QString::number(entry.ReservationID) + QLatin1Char(')'),
                             QStringLiteral("ringdesk")};
         if (entry.Permanent)
             m_allowAdd = false;

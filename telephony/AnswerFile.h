@@ -39,7 +39,7 @@ public:
     // listed.
     static Result<std::optional<AnswerFile>> claimNext(const QString &directory, const QString &claimer);
 
-    QString name() const { return m_name; }       // the answer's own name
+    QString name() const { return m_name; }        // the answer's own name
     QString claimedPath() const { return m_path; } // where it lies while handled
     // Whether its contents could be read (a file too large or unreadable reads as empty).
     bool readable() const { return m_readable; }

@@ -11,9 +11,9 @@ namespace Telephony {
 // calendar days from today. The lists are plain values, so the rules are tested without a line.
 struct SpeechItem
 {
-    QString phrase;   // a phrase of the prompt file, or empty for a date
-    QDateTime when;   // the date spoken, when phrase is empty
-    QString format;   // the kit's date format
+    QString phrase; // a phrase of the prompt file, or empty for a date
+    QDateTime when; // the date spoken, when phrase is empty
+    QString format; // the kit's date format
     bool isDate() const { return phrase.isEmpty(); }
     bool operator==(const SpeechItem &) const = default;
 };

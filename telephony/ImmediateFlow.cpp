@@ -83,8 +83,7 @@ void ImmediateFlow::IdentifyRoom()
                 continue;
             }
             if (rows.first().isNull(QStringLiteral("Name")))
-                throw CallError{94, QStringLiteral("Invalid use of Null (Name of asset ")
-                                        + rows.first().text(QStringLiteral("AssetID")) + QLatin1Char(')'),
+                throw CallError{94, QStringLiteral("Invalid use of Null (Name of asset ") + rows.first().text(QStringLiteral("AssetID")) + QLatin1Char(')'),
                                 QStringLiteral("ringdesk")};
             m_room = ToInt16(rows.first().text(QStringLiteral("AssetID")), QStringLiteral("AssetID"));
             m_roomName = rows.first().text(QStringLiteral("Name"));

@@ -8,7 +8,6 @@
 #include "TeleValue.h"
 #include "TelephonySettings.h"
 
-
 namespace Telephony {
 
 namespace {

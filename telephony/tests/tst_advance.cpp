@@ -34,8 +34,7 @@ void tst_Advance::init()
     Database &db = *m_site->db;
     addArea(db, QStringLiteral("North"));
     addEventType(db, QStringLiteral("Hoteling"));
-    addPerson(db, {.last = "Diaz", .first = "Maria", .organization = "Sales", .eventType = "Hoteling", .area = "North",
-                   .more = {{"ID", 4}}});
+    addPerson(db, {.last = "Diaz", .first = "Maria", .organization = "Sales", .eventType = "Hoteling", .area = "North", .more = {{"ID", 4}}});
     for (int id : {301, 302}) {
         addAsset(db, {.id = id, .name = QStringLiteral("Desk %1").arg(id)});
         addAssetArea(db, id, QStringLiteral("North"));
@@ -67,8 +66,7 @@ QStringList tst_Advance::call(const QStringList &keys)
 
 qint64 tst_Advance::desk(const QDateTime &start, const QDateTime &end, int asset, bool permanent)
 {
-    return addReservation(*m_site->db, {.asset = asset, .start = start, .end = end, .name = "Diaz, Maria", .last = "Diaz",
-                                        .first = "Maria", .eventType = "Hoteling", .more = {{"Permanent", permanent ? 1 : 0}}});
+    return addReservation(*m_site->db, {.asset = asset, .start = start, .end = end, .name = "Diaz, Maria", .last = "Diaz", .first = "Maria", .eventType = "Hoteling", .more = {{"Permanent", permanent ? 1 : 0}}});
 }
 
 void tst_Advance::emptyListOffersAdd()
@@ -149,11 +147,21 @@ void tst_Advance::deleteRefusals_data()
     QTest::addColumn<QString>("meanwhile");
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("heard");
-    QTest::newRow("no such entry") << "" << "3" << "NotValid";
-    QTest::newRow("zero") << "" << "0" << "NotValid";
-    QTest::newRow("deleted meanwhile") << "delete" << "1" << "CouldNotFind";
-    QTest::newRow("given to another meanwhile") << "rename" << "1" << "NotValid";
-    QTest::newRow("made permanent meanwhile") << "permanent" << "1" << "NotValid";
+    QTest::newRow("no such entry") << ""
+                                   << "3"
+                                   << "NotValid";
+    QTest::newRow("zero") << ""
+                          << "0"
+                          << "NotValid";
+    QTest::newRow("deleted meanwhile") << "delete"
+                                       << "1"
+                                       << "CouldNotFind";
+    QTest::newRow("given to another meanwhile") << "rename"
+                                                << "1"
+                                                << "NotValid";
+    QTest::newRow("made permanent meanwhile") << "permanent"
+                                              << "1"
+                                              << "NotValid";
 }
 
 void tst_Advance::deleteRefusals()
@@ -209,7 +217,7 @@ void tst_Advance::permanentListEndsTheCall()
 {
     desk(Today(9, 0, -400), Today(0, 0, 900), 301, true);
     QCOMPARE(call({"4#"}), (QStringList{"AdvanceGreet", "EnterIDnum", "Wait", "YouHave", "number:1", "Roomres",
-                                         "Reservation", "number:1", "Permanently"}));
+                                        "Reservation", "number:1", "Permanently"}));
     QVERIFY(!m_line->offHook());
 }
 

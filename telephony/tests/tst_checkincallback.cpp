@@ -95,8 +95,7 @@ void tst_CheckinCallback::endOfDaySpoken()
     line->addKeys(QStringLiteral("3#"));
     line->clearRecord();
     line->ring();
-    QCOMPARE(line->played().mid(3), (QStringList{"Confirm", "Until", "ddd h:n a/p", "In", "spell:Desk 1"}).replaceInStrings(
-                                        "ddd h:n a/p", "date:ddd h:n a/p 2026-01-07 12:00"));
+    QCOMPARE(line->played().mid(3), (QStringList{"Confirm", "Until", "ddd h:n a/p", "In", "spell:Desk 1"}).replaceInStrings("ddd h:n a/p", "date:ddd h:n a/p 2026-01-07 12:00"));
     // A setting that is no number fails the step after the mark: the rows stay marked.
     m_site->set("TeleCheckin", "Hours", "x");
     line->addKeys(QStringLiteral("3#"));
@@ -115,8 +114,7 @@ QString tst_CheckinCallback::writeAnswer(const QString &name, const QByteArray &
 
 QStringList tst_CheckinCallback::answersLeft() const
 {
-    return QDir(m_site->site.dataDir()).entryList({QStringLiteral("*.ans"), QStringLiteral("*.ANS"), QStringLiteral("*.claimed")},
-                                                  QDir::Files);
+    return QDir(m_site->site.dataDir()).entryList({QStringLiteral("*.ans"), QStringLiteral("*.ANS"), QStringLiteral("*.claimed")}, QDir::Files);
 }
 
 void tst_CheckinCallback::callsBackAboutAnAnswer_data()
@@ -185,9 +183,9 @@ void tst_CheckinCallback::answersOneFileACommand()
 
 void tst_CheckinCallback::badAnswersAreDisposedOf()
 {
-    writeAnswer(QStringLiteral("A.ANS"), "[CHECKIN]\nUser Extension=0\n");                // unrecognized
-    writeAnswer(QStringLiteral("B.ANS"), "[CHECKIN]\nUser Extension=abc\n");              // not a number
-    writeAnswer(QStringLiteral("C.ANS"), QByteArray(200 * 1024, '\x01'));                 // garbage, too large
+    writeAnswer(QStringLiteral("A.ANS"), "[CHECKIN]\nUser Extension=0\n");   // unrecognized
+    writeAnswer(QStringLiteral("B.ANS"), "[CHECKIN]\nUser Extension=abc\n"); // not a number
+    writeAnswer(QStringLiteral("C.ANS"), QByteArray(200 * 1024, '\x01'));    // garbage, too large
     QVERIFY(QFile::link(QStringLiteral("/etc/hostname"), QDir(m_site->site.dataDir()).filePath("D.ANS")));
     writeAnswer(QStringLiteral("E.ANS"), "[CHECKIN]\nUser Extension=55\nDesk Extension=1\nResult=OK\n");
     SimulatedLine *line = m_site->start(QStringLiteral("Callback"));

@@ -114,8 +114,7 @@ void tst_Immediate::refusals_data()
                                         << "Error 3075 Syntax error in query expression 'ID = 7*1' Error returned by "
                                            "Database in Sub InitPerson";
     QTest::newRow("no such room") << "" << QStringList{"7#", "99#", "98#", "97#"}
-                                  << greet + QStringList{"EnterIDnum", "EnterRoom", "NotValid", "EnterRoom", "NotValid",
-                                                         "EnterRoom", "NotValid"}
+                                  << greet + QStringList{"EnterIDnum", "EnterRoom", "NotValid", "EnterRoom", "NotValid", "EnterRoom", "NotValid"}
                                   << "No Room Found";
     QTest::newRow("not a telephone room") << "" << QStringList{"7#", "Board#"}
                                           << greet + QStringList{"EnterIDnum", "EnterRoom", "ThankYou", "spell:Board", "NoSelfRes"}
@@ -128,8 +127,7 @@ void tst_Immediate::refusals_data()
                                           << "Error 13 Type mismatch (keyed entry) Error returned by ringdesk in Sub "
                                              "MakeReservation";
     QTest::newRow("an administrator's booking") << "meeting" << QStringList{"7#", "1204#", "2"}
-                                                << greet + QStringList{"EnterIDnum", "EnterRoom", "ThankYou", "NumHours", "Wait",
-                                                                       "spell:1204", "AdminReserved"}
+                                                << greet + QStringList{"EnterIDnum", "EnterRoom", "ThankYou", "NumHours", "Wait", "spell:1204", "AdminReserved"}
                                                 << "Admin Reserved";
     QTest::newRow("closed today") << "closed" << QStringList{"7#"} << greet + QStringList{"NotAvailable"}
                                   << "Playing Not Available Message";
@@ -151,8 +149,7 @@ void tst_Immediate::refusals()
     QFETCH(QStringList, played);
     QFETCH(QString, logged);
     if (setup == QLatin1String("meeting"))
-        addReservation(*m_site->db, {.asset = 12, .start = Today(9), .end = Today(11), .last = "Baker", .first = "Tom",
-                                     .eventType = "Meeting"});
+        addReservation(*m_site->db, {.asset = 12, .start = Today(9), .end = Today(11), .last = "Baker", .first = "Tom", .eventType = "Meeting"});
     if (setup == QLatin1String("closed"))
         m_site->set("TeleImmediate", "Weekday", "0");
     if (setup == QLatin1String("late opening"))
@@ -173,8 +170,7 @@ void tst_Immediate::refusals()
 
 void tst_Immediate::extendsOwnBooking()
 {
-    const qint64 own = addReservation(*m_site->db, {.asset = 12, .start = Today(9), .end = Today(10, 30), .name = "Adams, Grace",
-                                                    .last = "Adams", .first = "Grace", .eventType = "TSH"});
+    const qint64 own = addReservation(*m_site->db, {.asset = 12, .start = Today(9), .end = Today(10, 30), .name = "Adams, Grace", .last = "Adams", .first = "Grace", .eventType = "TSH"});
     const QStringList played = call({"7#", "1204#", "2", "4"});
     QCOMPARE(played, (QStringList{"ImmediateGreet", "EnterIDnum", "EnterRoom", "ThankYou", "NumHours", "Wait", "spell:1204",
                                   "AlreadyReserved", "Yourself", "EndImmediate", "NumHours", "Confirm", "Until", "Today",
@@ -187,8 +183,7 @@ void tst_Immediate::extendsOwnBooking()
 
 void tst_Immediate::bumpsAnUnprotectedBooking()
 {
-    const qint64 other = addReservation(*m_site->db, {.asset = 12, .start = Today(8, 59), .end = Today(12), .last = "Baker",
-                                                      .first = "Tom", .eventType = "TSH"});
+    const qint64 other = addReservation(*m_site->db, {.asset = 12, .start = Today(8, 59), .end = Today(12), .last = "Baker", .first = "Tom", .eventType = "TSH"});
     const QStringList played = call({"7#", "1204#", "1", "5"});
     QCOMPARE(played, (QStringList{"ImmediateGreet", "EnterIDnum", "EnterRoom", "ThankYou", "NumHours", "Wait",
                                   "AlreadyReserved", "AnotherPerson", "Until", "Today", "date:h:n a/p 2026-01-06 12:00",
@@ -207,8 +202,7 @@ void tst_Immediate::bumpsAnUnprotectedBooking()
 void tst_Immediate::protectedBookingIsKept()
 {
     // Started 60 minute boundaries ago is bumpable; 59 is not. Key 0 keeps a bumpable one.
-    addReservation(*m_site->db, {.asset = 12, .start = Today(9, 1, 0), .end = Today(12), .last = "Baker", .first = "Tom",
-                                 .eventType = "TSH"});
+    addReservation(*m_site->db, {.asset = 12, .start = Today(9, 1, 0), .end = Today(12), .last = "Baker", .first = "Tom", .eventType = "TSH"});
     QVERIFY(QFile(m_site->programFile(QStringLiteral("BakerTom.wav"))).open(QIODevice::WriteOnly));
     QCOMPARE(call({"7#", "1204#", "1"}),
              (QStringList{"ImmediateGreet", "EnterIDnum", "EnterRoom", "ThankYou", "NumHours", "Wait", "AdminReserved",

@@ -65,16 +65,42 @@ void tst_Voice::spokenText_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("spoken");
-    QTest::newRow("number") << "number" << "342" << "" << "three hundred forty two";
-    QTest::newRow("teen") << "number" << "13" << "" << "thirteen";
-    QTest::newRow("spelled") << "characters" << "4711#" << "" << "four seven one one pound";
-    QTest::newRow("letters") << "characters" << "Bo 1" << "" << "B O space one";
-    QTest::newRow("time today") << "date" << "3 01 06 17:05:00 2026 " << "h:n a/p" << "five oh five PM";
-    QTest::newRow("weekday") << "date" << "3 01 06 09:30:00 2026 " << "ddd h:n a/p" << "Tuesday nine thirty AM";
-    QTest::newRow("day") << "date" << "3 01 06 00:00:00 2026 " << "ddd mmm d" << "Tuesday January six";
-    QTest::newRow("year") << "date" << "3 01 06 12:00:00 2027 " << "ddd mmm d yyyy h:n a/p"
+    QTest::newRow("number") << "number"
+                            << "342"
+                            << ""
+                            << "three hundred forty two";
+    QTest::newRow("teen") << "number"
+                          << "13"
+                          << ""
+                          << "thirteen";
+    QTest::newRow("spelled") << "characters"
+                             << "4711#"
+                             << ""
+                             << "four seven one one pound";
+    QTest::newRow("letters") << "characters"
+                             << "Bo 1"
+                             << ""
+                             << "B O space one";
+    QTest::newRow("time today") << "date"
+                                << "3 01 06 17:05:00 2026 "
+                                << "h:n a/p"
+                                << "five oh five PM";
+    QTest::newRow("weekday") << "date"
+                             << "3 01 06 09:30:00 2026 "
+                             << "ddd h:n a/p"
+                             << "Tuesday nine thirty AM";
+    QTest::newRow("day") << "date"
+                         << "3 01 06 00:00:00 2026 "
+                         << "ddd mmm d"
+                         << "Tuesday January six";
+    QTest::newRow("year") << "date"
+                          << "3 01 06 12:00:00 2027 "
+                          << "ddd mmm d yyyy h:n a/p"
                           << "Wednesday January six two thousand twenty seven twelve PM";
-    QTest::newRow("not a date") << "date" << "garbage" << "ddd" << "";
+    QTest::newRow("not a date") << "date"
+                                << "garbage"
+                                << "ddd"
+                                << "";
 }
 
 void tst_Voice::spokenText()
@@ -84,7 +110,7 @@ void tst_Voice::spokenText()
     QFETCH(QString, format);
     QFETCH(QString, spoken);
     const SpokenText speech;
-    const QString got = kind == "number" ? speech.number(value)
+    const QString got = kind == "number"       ? speech.number(value)
                         : kind == "characters" ? speech.characters(value)
                                                : speech.date(value, format);
     QCOMPARE(got, spoken);
@@ -96,11 +122,16 @@ void tst_Voice::digitsFollowTheScript_data()
     QTest::addColumn<int>("maxDigits");
     QTest::addColumn<QString>("term");
     QTest::addColumn<QString>("collected");
-    QTest::newRow("terminated") << "4101#" << 0 << "#-" << "4101";
-    QTest::newRow("only the terminator") << "#" << 0 << "#-" << "";
-    QTest::newRow("one key") << "37" << 1 << "" << "3";
-    QTest::newRow("five at most") << "1234567" << 5 << "#-" << "12345";
-    QTest::newRow("star kept without terminators") << "*" << 1 << "" << "*";
+    QTest::newRow("terminated") << "4101#" << 0 << "#-"
+                                << "4101";
+    QTest::newRow("only the terminator") << "#" << 0 << "#-"
+                                         << "";
+    QTest::newRow("one key") << "37" << 1 << ""
+                             << "3";
+    QTest::newRow("five at most") << "1234567" << 5 << "#-"
+                                  << "12345";
+    QTest::newRow("star kept without terminators") << "*" << 1 << ""
+                                                   << "*";
 }
 
 void tst_Voice::digitsFollowTheScript()
