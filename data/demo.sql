@@ -296,3 +296,9 @@ INSERT INTO WorkOrder (LastName, FirstName, Requested, Organization, NoteCategor
         'Replace the projector lamp in Summit', 1, datetime('now', 'localtime', 'start of day', '-1 day', '+15 hours')),
     ('Adams', 'Grace', datetime('now', 'localtime', 'start of day', '+9 hours'), 'Finance', 'Facilities', 0,
         'Chair in the Board Room is broken', 0, NULL);
+
+-- Telephone bookings: the immediate line books rooms linked to the event type TSH. The demo's
+-- DKR.INI (scripts/make-demo.sh) lets callers key a room's extension: 4003 is Summit and 4004
+-- Lakeview.
+INSERT INTO EventType (Name) VALUES ('TSH');
+INSERT INTO "Asset/Event" (AssetID, EventType) VALUES (3, 'TSH'), (4, 'TSH');

@@ -52,7 +52,7 @@ QString SearchProfile::assetName(int asset) const
 QString SearchProfile::ListString() const
 {
     if (m_asset > 0)
-        return assetName(m_asset);
+        return m_telephone ? QStringLiteral("Asset Number ") + QString::number(m_asset) : assetName(m_asset);
     return QStringLiteral("Any ") + m_eventType + QStringLiteral(" in ") + m_area;
 }
 

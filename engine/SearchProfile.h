@@ -40,9 +40,15 @@ public:
     QDateTime SearchEnd() const { return m_searchEnd; }
     void setSearchEnd(const QDateTime &value) { m_searchEnd = value; }
 
+    // The telephone program's build: it keeps no asset list, so a criterion of one asset
+    // is shown by its number. Its searches are the same.
+    void setTelephoneBuild(bool on) { m_telephone = on; }
+    bool telephoneBuild() const { return m_telephone; }
+
     // --- The criterion
     // The asset's name when the asset is above 0 (the asset list's not-found text when it
-    // has none), else "Any " + event type + " in " + area.
+    // has none; "Asset Number " + the number in the telephone build), else "Any " + event
+    // type + " in " + area.
     QString ListString() const;
     QString Area() const { return m_area; }
     void setArea(const QString &value) { m_area = value; }
@@ -118,4 +124,5 @@ private:
     int m_link = 0;
     bool m_permanent = false;
     QString m_area;
+    bool m_telephone = false;
 };

@@ -33,10 +33,18 @@ void SearchProfileList::setReferenceLists(ReferenceLists *lists)
         entry.profile.setReferenceLists(lists);
 }
 
+void SearchProfileList::setTelephoneBuild(bool on)
+{
+    m_telephone = on;
+    for (Entry &entry : m_items)
+        entry.profile.setTelephoneBuild(on);
+}
+
 SearchProfile SearchProfileList::newProfile() const
 {
     SearchProfile profile(*m_db);
     profile.setReferenceLists(m_lists);
+    profile.setTelephoneBuild(m_telephone);
     return profile;
 }
 

@@ -40,6 +40,9 @@ public:
     void setDbMainX(Database &db);
     Database &database() const { return *m_db; }
     void setReferenceLists(ReferenceLists *lists);
+    // The telephone program's build, for the list and every criterion it holds or makes
+    // (SearchProfile::setTelephoneBuild).
+    void setTelephoneBuild(bool on);
 
     // --- The profile and the period every search of the list uses
     QString ProfileName() const { return m_profileName; }
@@ -128,4 +131,5 @@ private:
     QDateTime m_rangeStart;
     QDateTime m_rangeEnd;
     int m_personAsset = 0;
+    bool m_telephone = false;
 };

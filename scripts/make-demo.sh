@@ -42,6 +42,12 @@ if [ -e "$ini" ]; then
     echo "kept $ini"
 else
     printf '[Files]\r\nDatabase=%s\r\nHelp=%s\r\n' "$dir/data" "$top/help" > "$ini"
+    # The telephone lines: the immediate and advance lines serve every day around the
+    # clock (they serve on no day without these keys), callers key their ID number and,
+    # on the immediate line, the room's extension.
+    printf '[TeleImmediate]\r\nWeekday=1\r\nWeekend=1\r\nWeekdayStart=0\r\nWeekdayEnd=24\r\nWeekendStart=0\r\nWeekendEnd=24\r\nPersonID=0\r\nRoomID=1\r\nHours=0\r\nProtectMinutes=60\r\n' >> "$ini"
+    printf '[TeleAdvance]\r\nWeekday=1\r\nWeekend=1\r\nWeekdayStart=0\r\nWeekdayEnd=24\r\nWeekendStart=0\r\nWeekendEnd=24\r\nPersonID=0\r\nRoomID=0\r\nHours=0\r\n' >> "$ini"
+    printf '[TeleCheckin]\r\nWeekday=1\r\nWeekend=1\r\nWeekdayStart=0\r\nWeekdayEnd=24\r\nWeekendStart=0\r\nWeekendEnd=24\r\nPersonID=0\r\nHours=0\r\n' >> "$ini"
     echo "wrote $ini"
 fi
 # callhop reads the per-user store alone: the demo's own, named by XDG_CONFIG_HOME.
@@ -55,3 +61,4 @@ fi
 echo "run: DKR_WINDIR=$dir/windows $build/bin/dkmain"
 echo "     DKR_WINDIR=$dir/windows $build/bin/pbxlink  (requests appear in $dir/data/GW1)"
 echo "     callhop and callhopc on the simulated adaptor: see the README"
+echo "     DKR_WINDIR=$dir/windows $build/bin/ringdesk --call Immediate $top/data/calls/immediate.call"

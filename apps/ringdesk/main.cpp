@@ -1,0 +1,79 @@
+// ringdesk: the call flows of the telephone lines. Without a voice board it runs one
+// scripted call on a simulated line and prints what the caller heard:
+//     ringdesk --call <Immediate|Advance|Checkin|Callback> <script file> [--log]
+// The settings (DKR.INI through DKR_WINDIR) name the site; the prompt files lie beside
+// the program.
+
+#include "CallFlowClasses.h"
+#include "SimulatedBoard.h"
+#include "VoiceService.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QStringList>
+#include <QTextStream>
+
+namespace {
+
+int usage(QTextStream &err)
+{
+    err << "usage: ringdesk --call <Immediate|Advance|Checkin|Callback> <script file> [--log]\n"
+           "No telephony kit is installed here: ringdesk runs scripted calls on a simulated line.\n";
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QStringList args = app.arguments().mid(1);
+    const bool showLog = args.removeAll(QStringLiteral("--log")) > 0;
+    if (args.size() != 3 || args.at(0) != QLatin1String("--call"))
+        return usage(err);
+
+    QFile script(args.at(2));
+    if (!script.open(QIODevice::ReadOnly | QIODevice::Text) || script.size() > 64 * 1024) {
+        err << "ringdesk: cannot read the call script " << args.at(2) << "\n";
+        return 1;
+    }
+    const QString scriptText = QString::fromUtf8(script.readAll());
+
+    SimulatedBoard board;
+    VoiceService service(board);
+    Telephony::RegisterCallFlows(service, QCoreApplication::applicationDirPath());
+    if (showLog) {
+        service.setLogSink([&err](const VoiceService::LogEntry &entry) {
+            err << "log: " << entry.text;
+            if (entry.userParam)
+                err << "  (" << *entry.userParam << ", " << entry.detailLevel.value_or(0) << ")";
+            err << "\n";
+        });
+    }
+    const QString progId = QStringLiteral("ringdesk.") + args.at(1);
+    const Result<int> instance = service.StartInstance(progId, 1);
+    if (!instance) {
+        err << "ringdesk: " << instance.reason() << "\n";
+        return 1;
+    }
+    SimulatedLine *line = board.line(1);
+    if (!line || service.terminateRequested(*instance)) {
+        err << "ringdesk: the line could not be started\n";
+        return 1;
+    }
+    if (const Outcome loaded = line->loadScript(scriptText); !loaded) {
+        err << "ringdesk: " << loaded.reason() << "\n";
+        return 1;
+    }
+    // The call-back line answers no rings: it is given its work by a command.
+    if (progId.compare(QLatin1String("ringdesk.Callback"), Qt::CaseInsensitive) == 0)
+        service.SendCommand(*instance, QStringLiteral("Process"));
+    else
+        line->ring();
+    for (const QString &said : line->transcript())
+        out << said << "\n";
+    service.StopInstance(*instance);
+    return 0;
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "Outcome.h"
+
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class VoiceApplication;
+class VoiceLine;
+class VoiceManager;
+
+// Where the Voice objects of the hosted instances come from: the voice boards of a site,
+// or the simulated lines of tests and of the demonstration.
+class VoiceLineSource
+{
+public:
+    virtual ~VoiceLineSource() = default;
+    // A new Voice object; it stays owned by the source and lives as long as the source.
+    virtual VoiceLine *newVoice() = 0;
+};
+
+// The voice service (the kit's Voice Service): it creates call-flow objects by their
+// program identifier on lines, links each to a VoiceManager of its own, raises start,
+// passes monitor commands, stops and releases them, reports each instance's description,
+// line and status, and keeps the service log that the objects write.
+//
+// Several instances may run at once, each on a thread of its own: the log and the list of
+// instances are guarded; an instance's events are delivered by whoever drives that
+// instance (the monitor's calls for start, commands and stop; the line for rings).
+class VoiceService
+{
+public:
+    // Makes the object of one class; the object registers itself with `manager`.
+    using Factory = std::function<std::unique_ptr<VoiceApplication>(VoiceManager &manager)>;
+
+    struct LogEntry
+    {
+        int instance = 0;
+        QString text;
+        std::optional<int> userParam;
+        std::optional<int> detailLevel;
+    };
+
+    struct InstanceInfo
+    {
+        int id = 0;
+        QString progId;
+        QString description;
+        int line = 0;   // the registered line's number, 0 before one is registered
+        int status = 0; // the registered line's status, 0 before one is registered
+    };
+
+    explicit VoiceService(VoiceLineSource &lines);
+    ~VoiceService();
+    VoiceService(const VoiceService &) = delete;
+    VoiceService &operator=(const VoiceService &) = delete;
+
+    // Program identifiers compare without regard to case.
+    void registerClass(const QString &progId, Factory factory);
+    bool hasClass(const QString &progId) const;
+
+    // Creates an object of `progId` and raises its start with `line` as text; the new
+    // instance's number. Refused for an unknown class.
+    Result<int> StartInstance(const QString &progId, int line);
+    // Raises QueryTerminate, then releases the object. Also for an instance that asked to
+    // end itself. Nothing for an unknown number.
+    void StopInstance(int instance);
+    // Raises MonitorCommandReceived on the instance. Refused for an unknown number.
+    Outcome SendCommand(int instance, const QString &command);
+
+    QList<InstanceInfo> instances() const;
+    std::optional<InstanceInfo> instance(int id) const;
+    // Whether the instance asked to be ended (Terminate) and waits for StopInstance.
+    bool terminateRequested(int instance) const;
+    VoiceApplication *object(int instance) const;
+
+    QList<LogEntry> log() const;
+    // Also hands every new log line to `sink` (the demonstration prints them).
+    void setLogSink(std::function<void(const LogEntry &)> sink);
+
+private:
+    friend class VoiceManager;
+    struct Instance;
+    void writeLog(int instance, const QString &text, std::optional<int> user, std::optional<int> level);
+    void requestTerminate(int instance);
+    void setDescription(int instance, const QString &text);
+    QString description(int instance) const;
+    VoiceLine *newVoice();
+
+    VoiceLineSource &m_lines;
+    mutable QMutex m_mutex;
+    QMap<QString, Factory> m_factories; // by case-folded program identifier
+    QMap<int, std::shared_ptr<Instance>> m_instances;
+    int m_nextId = 1;
+    QList<LogEntry> m_log;
+    std::function<void(const LogEntry &)> m_sink;
+};

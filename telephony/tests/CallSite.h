@@ -1,0 +1,92 @@
+#pragma once
+
+// The fixture of the call-flow tests: a site with a fresh database and its own settings, a
+// fixed clock, a program folder holding the shipped prompt files, and a voice service on
+// simulated lines with ringdesk's classes registered.
+
+#include "CallFlowClasses.h"
+#include "Clock.h"
+#include "Database.h"
+#include "Settings.h"
+#include "SimulatedBoard.h"
+#include "SiteBuilder.h"
+#include "TestDataDir.h"
+#include "VoiceService.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+class CallSite
+{
+public:
+    // Tuesday 6 January 2026, 10:00.
+    explicit CallSite(const QDateTime &now = QDateTime(QDate(2026, 1, 6), QTime(10, 0), Qt::UTC))
+        : clock(now), service(board)
+    {
+        ResetSettingsCaches();
+        Clock::setInstance(&clock);
+        for (const char *name : {"DKRtele.vap", "dkrsystem.vap"}) {
+            const QString from = QDir(QStringLiteral(DESKORA_SOURCE_DIR "/telephony/prompts")).filePath(QLatin1String(name));
+            QFile::copy(from, programDir.filePath(QLatin1String(name)));
+        }
+        Telephony::RegisterCallFlows(service, programDir.path());
+        db = site.openMain();
+        // Every line serves around the clock unless a test says otherwise.
+        for (const char *section : {"TeleImmediate", "TeleAdvance", "TeleCheckin"}) {
+            for (const char *key : {"Weekday", "Weekend"})
+                set(section, key, "1");
+            for (const char *key : {"WeekdayStart", "WeekendStart"})
+                set(section, key, "0");
+        }
+    }
+    ~CallSite() { Clock::setInstance(nullptr); }
+
+    void set(const char *section, const char *key, const QString &value)
+    {
+        QVERIFY(WriteDkrIni(QLatin1String(section), QLatin1String(key), value));
+    }
+
+    // Starts `className` on `line`; the line to script.
+    SimulatedLine *start(const QString &className, int line = 1)
+    {
+        const Result<int> id = service.StartInstance(QStringLiteral("ringdesk.") + className, line);
+        if (!id)
+            return nullptr;
+        instance = *id;
+        return board.line(line);
+    }
+
+    // The service log's texts, of every instance.
+    QStringList logTexts() const
+    {
+        QStringList texts;
+        for (const VoiceService::LogEntry &entry : service.log())
+            texts << entry.text;
+        return texts;
+    }
+
+    qint64 count(const QString &sql, const QVariantMap &params = {})
+    {
+        const DbRows rows = db->select(sql, params);
+        return rows.isEmpty() ? -1 : rows.first().value(0).toLongLong();
+    }
+
+    QString programFile(const QString &name) const { return programDir.filePath(name); }
+
+    TestDataDir site;
+    QTemporaryDir programDir;
+    ManualClock clock;
+    SimulatedBoard board;
+    VoiceService service;
+    std::unique_ptr<Database> db;
+    int instance = 0;
+};
+
+inline QDateTime Today(int h, int m = 0, int addDays = 0)
+{
+    return QDateTime(QDate(2026, 1, 6).addDays(addDays), QTime(h, m), Qt::UTC);
+}

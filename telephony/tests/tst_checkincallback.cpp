@@ -1,0 +1,201 @@
+#include "CallSite.h"
+
+#include <QDir>
+#include <QThread>
+
+// The check-in line and the call-back line.
+class tst_CheckinCallback : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void checksInRunningReservations();
+    void nothingRunning();
+    void endOfDaySpoken();
+    void callsBackAboutAnAnswer_data();
+    void callsBackAboutAnAnswer();
+    void answersOneFileACommand();
+    void badAnswersAreDisposedOf();
+
+private:
+    QString writeAnswer(const QString &name, const QByteArray &text);
+    QStringList answersLeft() const;
+
+    std::unique_ptr<CallSite> m_site;
+};
+
+void tst_CheckinCallback::init()
+{
+    m_site = std::make_unique<CallSite>();
+    Database &db = *m_site->db;
+    addPerson(db, {.last = "Chen", .first = "Li", .more = {{"ID", 3}}});
+    addAsset(db, {.id = 5, .name = "Harbor"});
+    addAsset(db, {.id = 301, .name = "Desk 1"});
+}
+
+void tst_CheckinCallback::cleanup()
+{
+    m_site.reset();
+}
+
+void tst_CheckinCallback::checksInRunningReservations()
+{
+    Database &db = *m_site->db;
+    const qint64 desk = addReservation(db, {.asset = 301, .start = Today(8), .end = Today(17), .last = "Chen", .first = "Li"});
+    const qint64 room = addReservation(db, {.asset = 5, .start = Today(9), .end = Today(11), .last = "Chen", .first = "Li"});
+    const qint64 later = addReservation(db, {.asset = 5, .start = Today(10, 10), .end = Today(12), .last = "Chen", .first = "Li"});
+    const qint64 other = addReservation(db, {.asset = 301, .start = Today(8), .end = Today(9, 30), .last = "Chen", .first = "Li"});
+    QVERIFY(QFile(m_site->programFile(QStringLiteral("Harbor.wav"))).open(QIODevice::WriteOnly));
+
+    SimulatedLine *line = m_site->start(QStringLiteral("CheckIn"));
+    QVERIFY(line);
+    line->addKeys(QStringLiteral("3#"));
+    line->ring();
+    QStringList played = line->played();
+    // Rows come in the database's order: compare the two reservations' parts as a set.
+    const QStringList head{"CheckInGreet", "EnterIDnum", "Wait"};
+    QCOMPARE(played.mid(0, 3), head);
+    QVERIFY(played.contains(QStringLiteral("date:h:n a/p 2026-01-06 17:00")));
+    QVERIFY(played.contains(QStringLiteral("file:Harbor.wav")));
+    QVERIFY(played.contains(QStringLiteral("spell:Desk 1")));
+    QCOMPARE(played.count(QStringLiteral("Confirm")), 2);
+    const auto marked = [&](qint64 id) {
+        return m_site->db->select(QStringLiteral("SELECT SLockStart FROM Reservation WHERE ID = :id"), {{"id", id}})
+            .first()
+            .flag("SLockStart");
+    };
+    QVERIFY(marked(desk));
+    QVERIFY(marked(room));
+    QVERIFY(!marked(later));
+    QVERIFY(!marked(other));
+    QVERIFY(m_site->logTexts().contains(QStringLiteral("Ready to Checkin")));
+}
+
+void tst_CheckinCallback::nothingRunning()
+{
+    addReservation(*m_site->db, {.asset = 5, .start = Today(10, 10), .end = Today(12), .last = "Chen", .first = "Li"});
+    SimulatedLine *line = m_site->start(QStringLiteral("Checkin"));
+    line->addKeys(QStringLiteral("3#"));
+    line->ring();
+    QCOMPARE(line->played(), (QStringList{"CheckInGreet", "EnterIDnum", "Wait", "YouHave", "Noo", "Roomres"}));
+    QCOMPARE(m_site->count(QStringLiteral("SELECT count(*) FROM Reservation WHERE SLockStart <> 0")), 0);
+}
+
+void tst_CheckinCallback::endOfDaySpoken()
+{
+    addReservation(*m_site->db, {.asset = 301, .start = Today(8), .end = Today(12, 0, 1), .last = "Chen", .first = "Li"});
+    SimulatedLine *line = m_site->start(QStringLiteral("Checkin"));
+    line->addKeys(QStringLiteral("3#"));
+    line->ring();
+    QCOMPARE(line->played().mid(3), (QStringList{"Confirm", "Through", "Today", "In", "spell:Desk 1"}));
+
+    m_site->set("TeleCheckin", "Hours", "1");
+    line->addKeys(QStringLiteral("3#"));
+    line->clearRecord();
+    line->ring();
+    QCOMPARE(line->played().mid(3), (QStringList{"Confirm", "Until", "ddd h:n a/p", "In", "spell:Desk 1"}).replaceInStrings("ddd h:n a/p", "date:ddd h:n a/p 2026-01-07 12:00"));
+    // A setting that is no number fails the step after the mark: the rows stay marked.
+    m_site->set("TeleCheckin", "Hours", "x");
+    line->addKeys(QStringLiteral("3#"));
+    line->clearRecord();
+    line->ring();
+    QCOMPARE(line->played().mid(3), QStringList{"Error"});
+    QVERIFY(m_site->logTexts().last() == QStringLiteral("Waiting for Call"));
+}
+
+QString tst_CheckinCallback::writeAnswer(const QString &name, const QByteArray &text)
+{
+    if (!m_site->site.writeDataFile(name, text))
+        return QString();
+    return QDir(m_site->site.dataDir()).filePath(name);
+}
+
+QStringList tst_CheckinCallback::answersLeft() const
+{
+    return QDir(m_site->site.dataDir()).entryList({QStringLiteral("*.ans"), QStringLiteral("*.ANS"), QStringLiteral("*.claimed")}, QDir::Files);
+}
+
+void tst_CheckinCallback::callsBackAboutAnAnswer_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QString>("alternate");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("dialled");
+    QTest::addColumn<QStringList>("played");
+    QTest::addColumn<QString>("logged");
+    const QByteArray in = "[CHECKIN]\r\nUser Extension=4711\r\nDesk Extension=2233\r\nResult=OK\r\n";
+    QTest::newRow("check-in") << in << "0" << 8 << "4711"
+                              << QStringList{"YourExtension", "spell:4711", "IsNow", "RingingAt", "spell:2233"}
+                              << "Finished Call 4711 (User Ext. = 4711 Desk Ext. = 2233)";
+    QTest::newRow("check-out, small ok")
+        << QByteArray("[CHECKOUT]\nUser Extension=4711\nDesk Extension=2233\nResult=ok\n") << "0" << 8 << "4711"
+        << QStringList{"YourExtension", "spell:4711", "IsNow", "NotRingingAt", "spell:2233"} << "Check Out Response ";
+    QTest::newRow("failed, alternate") << QByteArray("[CHECKIN]\nUser Extension=4711\nDesk Extension=2233\nResult=ERROR\n")
+                                       << "1" << 8 << "100"
+                                       << QStringList{"YourExtension", "spell:4711", "ReportedError", "RingingAt", "spell:2233"}
+                                       << "Connected to 100 (User Ext. = 4711 Desk Ext. = 2233)";
+    QTest::newRow("failed, no alternate") << QByteArray("[CHECKIN]\nUser Extension=4711\nDesk Extension=2233\nResult=ERROR\n")
+                                          << "0" << 9 << "4711" << QStringList{}
+                                          << "Busy Signal When Calling 4711 (User Ext. = 4711 Desk Ext. = 2233)";
+}
+
+void tst_CheckinCallback::callsBackAboutAnAnswer()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, alternate);
+    QFETCH(int, result);
+    QFETCH(QString, dialled);
+    QFETCH(QStringList, played);
+    QFETCH(QString, logged);
+    m_site->set("TeleCallback", "Alternate", alternate);
+    m_site->set("TeleCallback", "AlternateNumber", "100");
+    QVERIFY(!writeAnswer(QStringLiteral("S0000042.ans"), answer).isEmpty());
+    SimulatedLine *line = m_site->start(QStringLiteral("Callback"));
+    QVERIFY(line);
+    // A ring on a call-back line is not answered.
+    line->ring();
+    QCOMPARE(line->pickUps(), 0);
+    line->addCallResult(result);
+    QVERIFY(m_site->service.SendCommand(m_site->instance, QStringLiteral("Process")));
+    QCOMPARE(line->dialled(), QStringList{dialled});
+    QCOMPARE(line->played(), played);
+    QVERIFY2(m_site->logTexts().contains(logged), qPrintable(m_site->logTexts().join('\n')));
+    QVERIFY(!line->offHook());
+    QVERIFY(answersLeft().isEmpty());
+}
+
+void tst_CheckinCallback::answersOneFileACommand()
+{
+    writeAnswer(QStringLiteral("S0000001.ANS"), "[CHECKIN]\nUser Extension=11\nDesk Extension=1\nResult=OK\n");
+    writeAnswer(QStringLiteral("E0000002.ANS"), "[CHECKOUT]\nUser Extension=22\nDesk Extension=2\nResult=OK\n");
+    SimulatedLine *line = m_site->start(QStringLiteral("Callback"), 4);
+    m_site->service.SendCommand(m_site->instance, QStringLiteral("anything"));
+    QCOMPARE(line->dialled(), QStringList{"22"});
+    QCOMPARE(answersLeft(), QStringList{"S0000001.ANS"});
+    m_site->service.SendCommand(m_site->instance, QStringLiteral("Process"));
+    QCOMPARE(line->dialled(), (QStringList{"22", "11"}));
+    m_site->service.SendCommand(m_site->instance, QStringLiteral("Process"));
+    QCOMPARE(line->dialled().size(), 2);
+    QCOMPARE(m_site->logTexts().mid(m_site->logTexts().size() - 2), (QStringList{"Checking", "Waiting"}));
+}
+
+void tst_CheckinCallback::badAnswersAreDisposedOf()
+{
+    writeAnswer(QStringLiteral("A.ANS"), "[CHECKIN]\nUser Extension=0\n");   // unrecognized
+    writeAnswer(QStringLiteral("B.ANS"), "[CHECKIN]\nUser Extension=abc\n"); // not a number
+    writeAnswer(QStringLiteral("C.ANS"), QByteArray(200 * 1024, '\x01'));    // garbage, too large
+    QVERIFY(QFile::link(QStringLiteral("/etc/hostname"), QDir(m_site->site.dataDir()).filePath("D.ANS")));
+    writeAnswer(QStringLiteral("E.ANS"), "[CHECKIN]\nUser Extension=55\nDesk Extension=1\nResult=OK\n");
+    SimulatedLine *line = m_site->start(QStringLiteral("Callback"));
+    for (int i = 0; i < 5; ++i)
+        m_site->service.SendCommand(m_site->instance, QStringLiteral("Process"));
+    // Only the good answer calls anyone; the bad ones are gone, the link is not touched.
+    QCOMPARE(line->dialled(), QStringList{"55"});
+    QCOMPARE(answersLeft(), QStringList{"D.ANS"});
+    QVERIFY(m_site->logTexts().contains(QStringLiteral("Unrecognized Response A.ANS")));
+}
+
+QTEST_GUILESS_MAIN(tst_CheckinCallback)
+#include "tst_checkincallback.moc"
