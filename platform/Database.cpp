@@ -76,6 +76,35 @@ int digits(QStringView s, qsizetype from, qsizetype count)
     return value;
 }
 
+// "yyyy-MM-dd HH:mm:ss", written digit by digit: every date a statement binds passes
+// here, and QLocale's pattern formatter costs more than the statement's own lookup.
+QString sqlDateTime(const QDate &date, const QTime &time)
+{
+    const int year = date.year();
+    if (year < 1 || year > 9999)
+        return QDateTime(date, time, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QString text(19, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    const auto put = [&out](int value, int width) {
+        for (int i = width - 1; i >= 0; --i, value /= 10)
+            out[i] = char16_t(u'0' + value % 10);
+        out += width;
+    };
+    const auto sep = [&out](char16_t c) { *out++ = c; };
+    put(year, 4);
+    sep(u'-');
+    put(date.month(), 2);
+    sep(u'-');
+    put(date.day(), 2);
+    sep(u' ');
+    put(time.hour(), 2);
+    sep(u':');
+    put(time.minute(), 2);
+    sep(u':');
+    put(time.second(), 2);
+    return text;
+}
+
 } // namespace
 
 // A statement as the cache keeps it: parsed once, prepared on its first run.
@@ -425,11 +454,11 @@ QVariant Database::toSql(const QVariant &value)
     switch (value.typeId()) {
     case QMetaType::QDateTime: {
         const QDateTime t = value.toDateTime();
-        return t.isValid() ? QVariant(t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : QVariant();
+        return t.isValid() ? QVariant(sqlDateTime(t.date(), t.time())) : QVariant();
     }
     case QMetaType::QDate: {
         const QDate d = value.toDate();
-        return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd 00:00:00"))) : QVariant();
+        return d.isValid() ? QVariant(sqlDateTime(d, QTime(0, 0))) : QVariant();
     }
     case QMetaType::Bool:
         return QVariant(value.toBool() ? 1 : 0);
