@@ -316,10 +316,9 @@ Database::Statement *Database::statement(const QString &sql)
     return raw;
 }
 
-bool Database::hasParameter(const QString &sql, const QString &name)
+QStringList Database::parameterNames(const QString &sql)
 {
-    const QString bare = name.startsWith(u':') ? name.mid(1) : name;
-    return statement(sql)->parameters.indexOf(bare) >= 0;
+    return statement(sql)->parameters.names;
 }
 
 bool Database::run(const QString &sql, const QVariantMap &params, DbRows *rows, int *affected,
@@ -572,13 +571,14 @@ bool Database::hasSavedQuery(const QString &name)
 }
 
 SavedQuery::SavedQuery(Database &db, QString name, QString sql)
-    : m_db(db), m_name(std::move(name)), m_sql(std::move(sql))
+    : m_db(db), m_name(std::move(name)), m_sql(std::move(sql)), m_parameterNames(m_db.parameterNames(m_sql))
 {
 }
 
 bool SavedQuery::setParameter(const QString &name, const QVariant &value, DbError *error)
 {
-    if (!m_db.hasParameter(m_sql, name)) {
+    const QStringView bare = name.startsWith(u':') ? QStringView(name).mid(1) : QStringView(name);
+    if (!m_parameterNames.contains(bare, Qt::CaseInsensitive)) {
         m_error = {DbError::NoSuchQuery,
                    QStringLiteral("Item not found in this collection: the query '%1' has no parameter '%2'.")
                        .arg(m_name, name)};
