@@ -166,7 +166,8 @@ int main(int argc, char **argv)
     Reservation r(*db);
 
     // The floor: the conflict check's saved SQL, prepared once, stepped with the same values;
-    // the add's: that check before and after the INSERT of the row, in one transaction.
+    // the add's: that check before and after the INSERT of the row, and the reads an add
+    // must make (below), in one transaction.
     BareSql bare;
     {
         QString why;
@@ -179,7 +180,22 @@ int main(int argc, char **argv)
         "INSERT INTO Reservation (Asset, Start, \"End\", Name, LastName, FirstName, EventType, Attendees, Locked, "
         "Private, TextStart, TextEnd, BillHours, BillDays, Permanent) VALUES (:asset, :start, :end, :name, :last, "
         ":first, :event, :attendees, 0, 0, :textStart, :textEnd, :hours, :days, 0)"));
-    if (bareCheck < 0 || bareInsert < 0)
+    // What else an add must read: the asset's restrictions and hours (one row), its linked
+    // assets, the automatic notes of the new row and the person's standing notes.
+    const int bareAsset = bare.prepare(QStringLiteral(
+        "SELECT MaxOccupancy, LimitArea, LimitEventType, LimitOrganization, LimitPerson, LimitHours, LimitSeasonal, "
+        "SeasonStart, SeasonEnd, SundayOpen, SundayClose, MondayOpen, MondayClose, TuesdayOpen, TuesdayClose, "
+        "WednesdayOpen, WednesdayClose, ThursdayOpen, ThursdayClose, FridayOpen, FridayClose, SaturdayOpen, "
+        "SaturdayClose, sSundayOpen, sSundayClose, sMondayOpen, sMondayClose, sTuesdayOpen, sTuesdayClose, "
+        "sWednesdayOpen, sWednesdayClose, sThursdayOpen, sThursdayClose, sFridayOpen, sFridayClose, sSaturdayOpen, "
+        "sSaturdayClose FROM Asset WHERE AssetID = :asset"));
+    const int bareLinks = bare.prepare(QStringLiteral("SELECT LinkID FROM AssetLink WHERE AssetID = :asset ORDER BY rowid"));
+    const DbRows autoNotesSql = db->select(QStringLiteral("SELECT SQL FROM SavedQueries WHERE Name = 'SelectAutoNotes'"));
+    const int bareAutoNotes = autoNotesSql.isEmpty() ? -1 : bare.prepare(autoNotesSql.first().text(QStringLiteral("SQL")));
+    const int bareProfileNotes = bare.prepare(
+        QStringLiteral("SELECT NoteCategory, \"Note\", Cost FROM ProfileNote WHERE LastName = :last AND FirstName = :first "
+                       "ORDER BY rowid"));
+    if (bareCheck < 0 || bareInsert < 0 || bareAsset < 0 || bareLinks < 0 || bareAutoNotes < 0 || bareProfileNotes < 0)
         return fail(QStringLiteral("the floor's statements: ") + bare.error());
     const auto checkValues = [](const Reservation &of) {
         return QVariantMap{{QStringLiteral("NAsset"), of.nAsset()},
@@ -239,7 +255,10 @@ int main(int argc, char **argv)
         bool floorAdded = false;
         const double floorMs = TimedMs([&] {
             floorAdded = bare.exec("BEGIN IMMEDIATE") && bare.run(bareCheck, check) == 0
-                         && bare.run(bareInsert, row) == 0 && bare.run(bareCheck, check) == 1 && bare.exec("COMMIT");
+                         && bare.run(bareAsset, row) == 1 && bare.run(bareInsert, row) == 0
+                         && bare.run(bareCheck, check) == 1 && bare.run(bareLinks, row) == 0
+                         && bare.run(bareAutoNotes, {{QStringLiteral("nReservation"), bare.lastInsertId()}}) >= 0
+                         && bare.run(bareProfileNotes, row) >= 0 && bare.exec("COMMIT");
         });
         if (!floorAdded) {
             bare.exec("ROLLBACK");

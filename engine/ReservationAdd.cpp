@@ -223,8 +223,10 @@ bool Reservation::writeSingleNote(const QString &category, const QString &givenN
         && !exec(QStringLiteral("INSERT INTO NoteCategory (Name) VALUES (:name)"), {{QStringLiteral("name"), category}})) {
         return false;
     }
+    // "+NoteCategory" keeps SQLite off the category's index: a category is shared by notes
+    // of all years, the reservation's own notes are a handful.
     if (!select(QStringLiteral("SELECT \"Key\" FROM \"Note\" WHERE IFNULL(Name, '') = :name COLLATE NOCASE "
-                               "AND NoteCategory = :category AND Reservation = :reservation ORDER BY \"Key\" LIMIT 1"),
+                               "AND +NoteCategory = :category AND Reservation = :reservation ORDER BY \"Key\" LIMIT 1"),
                 {{QStringLiteral("name"), name},
                  {QStringLiteral("category"), category},
                  {QStringLiteral("reservation"), m_data.id}},

@@ -76,6 +76,35 @@ int digits(QStringView s, qsizetype from, qsizetype count)
     return value;
 }
 
+// "yyyy-MM-dd HH:mm:ss", written digit by digit: every date a statement binds passes
+// here, and QLocale's pattern formatter costs more than the statement's own lookup.
+QString sqlDateTime(const QDate &date, const QTime &time)
+{
+    const int year = date.year();
+    if (year < 1 || year > 9999)
+        return QDateTime(date, time, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QString text(19, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    const auto put = [&out](int value, int width) {
+        for (int i = width - 1; i >= 0; --i, value /= 10)
+            out[i] = char16_t(u'0' + value % 10);
+        out += width;
+    };
+    const auto sep = [&out](char16_t c) { *out++ = c; };
+    put(year, 4);
+    sep(u'-');
+    put(date.month(), 2);
+    sep(u'-');
+    put(date.day(), 2);
+    sep(u' ');
+    put(time.hour(), 2);
+    sep(u':');
+    put(time.minute(), 2);
+    sep(u':');
+    put(time.second(), 2);
+    return text;
+}
+
 } // namespace
 
 // A statement as the cache keeps it: parsed once, prepared on its first run.
@@ -293,10 +322,9 @@ Database::Statement *Database::statement(const QString &sql)
     return raw;
 }
 
-bool Database::hasParameter(const QString &sql, const QString &name)
+QStringList Database::parameterNames(const QString &sql)
 {
-    const QString bare = name.startsWith(u':') ? name.mid(1) : name;
-    return statement(sql)->parameters.indexOf(bare) >= 0;
+    return statement(sql)->parameters.names;
 }
 
 bool Database::run(const QString &sql, const QVariantMap &params, DbRows *rows, int *affected,
@@ -431,11 +459,11 @@ QVariant Database::toSql(const QVariant &value)
     switch (value.typeId()) {
     case QMetaType::QDateTime: {
         const QDateTime t = value.toDateTime();
-        return t.isValid() ? QVariant(t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : QVariant();
+        return t.isValid() ? QVariant(sqlDateTime(t.date(), t.time())) : QVariant();
     }
     case QMetaType::QDate: {
         const QDate d = value.toDate();
-        return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd 00:00:00"))) : QVariant();
+        return d.isValid() ? QVariant(sqlDateTime(d, QTime(0, 0))) : QVariant();
     }
     case QMetaType::Bool:
         return QVariant(value.toBool() ? 1 : 0);
@@ -549,13 +577,14 @@ bool Database::hasSavedQuery(const QString &name)
 }
 
 SavedQuery::SavedQuery(Database &db, QString name, QString sql)
-    : m_db(db), m_name(std::move(name)), m_sql(std::move(sql))
+    : m_db(db), m_name(std::move(name)), m_sql(std::move(sql)), m_parameterNames(m_db.parameterNames(m_sql))
 {
 }
 
 bool SavedQuery::setParameter(const QString &name, const QVariant &value, DbError *error)
 {
-    if (!m_db.hasParameter(m_sql, name)) {
+    const QStringView bare = name.startsWith(u':') ? QStringView(name).mid(1) : QStringView(name);
+    if (!m_parameterNames.contains(bare, Qt::CaseInsensitive)) {
         m_error = {DbError::NoSuchQuery,
                    QStringLiteral("Item not found in this collection: the query '%1' has no parameter '%2'.")
                        .arg(m_name, name)};

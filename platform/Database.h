@@ -8,6 +8,7 @@
 #include <QSqlDatabase>
 #include <QSqlRecord>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 
@@ -158,7 +159,7 @@ private:
     bool switchJournal(const QString &pragma, DbRows *rows);
     bool run(const QString &sql, const QVariantMap &params, DbRows *rows, int *affected, qint64 *lastId);
     Statement *statement(const QString &sql);
-    bool hasParameter(const QString &sql, const QString &name);
+    QStringList parameterNames(const QString &sql);
     bool lookupSavedQuery(const QString &name, QString *storedName, QString *sql);
     void setError(int code, const QString &text);
 
@@ -199,6 +200,7 @@ private:
     Database &m_db;
     QString m_name;
     QString m_sql;
+    QStringList m_parameterNames; // the statement's, without ':'
     QVariantMap m_params;
     DbError m_error;
 };

@@ -1,5 +1,7 @@
 #include "BareSql.h"
 
+#include "Database.h"
+
 #include <QDateTime>
 #include <QFile>
 
@@ -70,9 +72,8 @@ int BareSql::run(int index, const QVariantMap &values)
                    || value.typeId() == QMetaType::Bool) {
             rc = sqlite3_bind_int64(statement, at, value.toLongLong());
         } else {
-            const QByteArray text = value.typeId() == QMetaType::QDateTime
-                                        ? value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8()
-                                        : value.toString().toUtf8();
+            // Dates as the database layer writes them, by the same (lean) formatter.
+            const QByteArray text = Database::toSql(value).toString().toUtf8();
             rc = sqlite3_bind_text(statement, at, text.constData(), int(text.size()), SQLITE_TRANSIENT);
         }
         if (rc != SQLITE_OK)
@@ -86,6 +87,11 @@ int BareSql::run(int index, const QVariantMap &values)
     if (rc != SQLITE_DONE)
         return failed(), -1;
     return rows;
+}
+
+qint64 BareSql::lastInsertId() const
+{
+    return sqlite3_last_insert_rowid(m_db);
 }
 
 bool BareSql::exec(const char *sql)

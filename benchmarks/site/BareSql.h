@@ -29,6 +29,8 @@ public:
     // Binds the values by name (":name" in the statement; names it lacks are skipped),
     // steps the statement to its end and resets it. The rows it gave, or -1 on failure.
     int run(int statement, const QVariantMap &values);
+    // The row number the last INSERT gave.
+    qint64 lastInsertId() const;
     // Runs a statement without values, such as BEGIN IMMEDIATE or COMMIT.
     bool exec(const char *sql);
 

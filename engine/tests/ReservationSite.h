@@ -13,9 +13,13 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QSqlDriver>
 #include <QStringList>
 #include <QTest>
 
+#include <sqlite3.h>
+
+#include <functional>
 #include <memory>
 
 class ReservationSite
@@ -108,6 +112,26 @@ public:
         r.setStrLast(QStringLiteral("Smith"));
         r.setStrFirst(QStringLiteral("Jo"));
         return r.Add().valueOr(-1);
+    }
+    // How much work SQLite's machine does for `call` on this connection (its instructions,
+    // as the progress handler counts them): a measure of rows read that no clock disturbs.
+    qint64 sqliteWork(const std::function<void()> &call)
+    {
+        const QVariant handle = db->connection().driver()->handle();
+        sqlite3 *raw = handle.isValid() ? *static_cast<sqlite3 *const *>(handle.constData()) : nullptr;
+        if (!raw)
+            return -1;
+        qint64 steps = 0;
+        sqlite3_progress_handler(
+            raw, 1,
+            [](void *count) {
+                ++*static_cast<qint64 *>(count);
+                return 0;
+            },
+            &steps);
+        call();
+        sqlite3_progress_handler(raw, 0, nullptr, nullptr);
+        return steps;
     }
     void setting(const QByteArray &iniBody)
     {

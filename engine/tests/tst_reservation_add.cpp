@@ -237,6 +237,31 @@ private slots:
         QCOMPARE(site->count(QStringLiteral("Name = 'Catering'"), {}, QStringLiteral("NoteCategory")), 1);
     }
 
+    void autoNotesReadOnlyTheReservationsOwnNotes()
+    {
+        site->run(QStringLiteral("INSERT INTO StandardNotes (Name, NoteCategory, \"Note\") VALUES ('Coffee', 'Catering', 'Coffee')"));
+        site->run(QStringLiteral("INSERT INTO AutoNotes (AssetID, EventType, StandardNote) VALUES (1, 'Meeting', 'Coffee')"));
+        const int other = site->reservation(3, At(2020, 1, 6, 9, 0), At(2020, 1, 6, 10, 0));
+        const auto addNotes = [&](int count) {
+            for (int i = 0; i < count; ++i)
+                site->note(other, QStringLiteral("Coffee"), QStringLiteral("Catering"), QStringLiteral("Coffee"));
+        };
+        const auto workOfAdd = [&](int day) {
+            auto r = site->record(1, At(2026, 3, day, 9, 0), At(2026, 3, day, 10, 0), QStringLiteral("Meeting"));
+            int id = -1;
+            const qint64 work = site->sqliteWork([&] { id = r->Add().valueOr(-1); });
+            return id > 0 ? work : -1;
+        };
+        // Years of notes of the same category elsewhere cost an add nothing.
+        addNotes(50);
+        const qint64 few = workOfAdd(3);
+        addNotes(2000);
+        const qint64 many = workOfAdd(4);
+        QVERIFY(few > 0);
+        QVERIFY2(many < few + 100, qPrintable(QStringLiteral("%1 steps, %2 with fewer notes").arg(many).arg(few)));
+        QCOMPARE(site->count(QStringLiteral("NoteCategory = 'Catering'"), {}, QStringLiteral("Note")), 2052);
+    }
+
     void kioskAddsNoProfileNotes()
     {
         site->run(QStringLiteral("INSERT INTO ProfileNote (LastName, FirstName, NoteCategory, \"Note\") "

@@ -45,6 +45,8 @@ private slots:
     void execOfARowQueryLeavesNothingOpen();
 
     void dateTimesAndBooleansStoreAsPlainValues();
+    void dateTimesBindAsQtWritesThem_data();
+    void dateTimesBindAsQtWritesThem();
     void fromSqlReadsStoredText_data();
     void fromSqlReadsStoredText();
     void rowFieldsMatchWithoutCaseAndNullTextIsEmpty();
@@ -444,6 +446,27 @@ void tst_Database::dateTimesAndBooleansStoreAsPlainValues()
     // A wall-clock value of another kind keeps its wall-clock figures.
     QCOMPARE(Database::toSql(QDateTime(QDate(2024, 3, 31), QTime(2, 30), Qt::LocalTime)).toString(),
              QStringLiteral("2024-03-31 02:30:00"));
+}
+
+void tst_Database::dateTimesBindAsQtWritesThem_data()
+{
+    QTest::addColumn<QDateTime>("value");
+    QTest::newRow("ordinary") << QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9), Qt::UTC);
+    QTest::newRow("milliseconds dropped") << QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59, 999), Qt::UTC);
+    QTest::newRow("first year") << QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
+    QTest::newRow("three-digit year") << QDateTime(QDate(999, 10, 2), QTime(10, 0), Qt::UTC);
+    QTest::newRow("last four-digit year") << QDateTime(QDate(9999, 12, 31), QTime(12, 0, 1), Qt::UTC);
+    QTest::newRow("five-digit year") << QDateTime(QDate(10000, 1, 1), QTime(1, 2, 3), Qt::UTC);
+    QTest::newRow("before year 1") << QDateTime(QDate(-5, 6, 7), QTime(8, 9, 10), Qt::UTC);
+    QTest::newRow("local time") << QDateTime(QDate(2024, 3, 31), QTime(2, 30), Qt::LocalTime);
+}
+
+void tst_Database::dateTimesBindAsQtWritesThem()
+{
+    QFETCH(QDateTime, value);
+    QCOMPARE(Database::toSql(value).toString(), value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    QCOMPARE(Database::toSql(value.date()).toString(),
+             value.date().startOfDay(Qt::UTC).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
 void tst_Database::fromSqlReadsStoredText_data()
