@@ -15,6 +15,8 @@
 // - the pass's file work alone: the same request files written again the way the pass
 //   writes them, with the same checks of the directory and the file.
 // Figures are per reservation; "rest" is what the pass spends beyond its files and its floor.
+// Each is also given in processor time, which other programs busy on the same machine
+// lengthen less than the time on the clock.
 
 #include "BareSql.h"
 #include "BenchSite.h"
@@ -34,6 +36,7 @@
 #include <QTextStream>
 
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <vector>
@@ -152,6 +155,24 @@ QList<QPair<QString, QByteArray>> requestFiles(const QString &dir)
     return files;
 }
 
+// Milliseconds of processor time this thread has used: unlike the time on the clock, not
+// lengthened when other programs keep the processors busy.
+double CpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Times `call` on the clock into `wall` and in processor time into `cpu`.
+template<typename F>
+void Timed(std::vector<double> &wall, std::vector<double> &cpu, F call)
+{
+    const double cpuStart = CpuMs();
+    wall.push_back(TimedMs(call));
+    cpu.push_back(CpuMs() - cpuStart);
+}
+
 QString perReservation(const std::vector<double> &ms, double p, int due)
 {
     return ms.empty() ? QStringLiteral("no data") : QStringLiteral("%1 ms").arg(Percentile(ms, p) / due, 0, 'f', 4);
@@ -234,7 +255,7 @@ int main(int argc, char **argv)
             return fail(QStringLiteral("the switch selections do not find the due reservations"));
     }
 
-    std::vector<double> passMs, floorMs, filesMs;
+    std::vector<double> passMs, floorMs, filesMs, passCpu, floorCpu, filesCpu;
     const QString runDir = work.filePath(QStringLiteral("run"));
     for (int run = 0; run < bench.iterations(); ++run) {
         QString copy;
@@ -248,13 +269,12 @@ int main(int argc, char **argv)
                 return fail(error.text);
             BenchHost host(runDir, now);
             RequestPass pass(*db, host);
-            const double ms = TimedMs([&] { pass.BuildRequestFiles(); });
+            Timed(passMs, passCpu, [&] { pass.BuildRequestFiles(); });
             if (pass.filesWritten() != due || pass.marked() != due || host.errors != 0)
                 return fail(QStringLiteral("the pass left work undone: %1 files, %2 marks, %3 errors")
                                 .arg(pass.filesWritten())
                                 .arg(pass.marked())
                                 .arg(host.errors));
-            passMs.push_back(ms);
         }
         const QList<QPair<QString, QByteArray>> files = requestFiles(gatewayDir);
         if (files.size() != due)
@@ -270,7 +290,7 @@ int main(int argc, char **argv)
                 return fail(QStringLiteral("the bare connection: ") + why);
             const QVariantMap at{{QStringLiteral("Now"), Database::toSql(now)}};
             bool done = true;
-            const double ms = TimedMs([&] {
+            Timed(floorMs, floorCpu, [&] {
                 const int end = bare.prepare(selectEnd);
                 const int start = bare.prepare(selectStart);
                 const int mark = bare.prepare(
@@ -282,7 +302,6 @@ int main(int argc, char **argv)
             });
             if (!done)
                 return fail(QStringLiteral("the floor: ") + bare.error());
-            floorMs.push_back(ms);
         }
 
         // The pass's file work alone.
@@ -290,7 +309,7 @@ int main(int argc, char **argv)
             return fail(QStringLiteral("cannot empty ") + gatewayDir);
         {
             bool written = true;
-            const double ms = TimedMs([&] {
+            Timed(filesMs, filesCpu, [&] {
                 for (const auto &[name, bytes] : files) {
                     const QString path = QDir(gatewayDir).filePath(name);
                     AppError error;
@@ -300,7 +319,6 @@ int main(int argc, char **argv)
             });
             if (!written)
                 return fail(QStringLiteral("writing the request files failed"));
-            filesMs.push_back(ms);
         }
     }
     QDir(runDir).removeRecursively();
@@ -344,6 +362,16 @@ int main(int argc, char **argv)
                .arg(100 * floor / pass, 0, 'f', 0)
                .arg(pass - files - floor, 0, 'f', 0)
                .arg(100 * (pass - files - floor) / pass, 0, 'f', 0)
+        << Qt::endl;
+    const double passC = Percentile(passCpu, 0.5), floorC = Percentile(floorCpu, 0.5),
+                 filesC = Percentile(filesCpu, 0.5);
+    out << QStringLiteral("In processor time per reservation: the pass %1 ms, its file work %2 ms, its floor %3 ms; "
+                          "ratio %4, without the file work %5")
+               .arg(passC / due, 0, 'f', 4)
+               .arg(filesC / due, 0, 'f', 4)
+               .arg(floorC / due, 0, 'f', 4)
+               .arg(floorC > 0 ? QString::number(passC / floorC, 'f', 2) : QStringLiteral("no data"))
+               .arg(floorC > 0 ? QString::number((passC - filesC) / floorC, 'f', 2) : QStringLiteral("no data"))
         << Qt::endl;
     return 0;
 }
