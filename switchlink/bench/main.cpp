@@ -87,28 +87,27 @@ int prepareSwitchSite(const QString &path, const QString &gatewayDir, const QDat
         return *error = dbError.text, -1;
     Transaction fill(*db);
     const QVariantMap at{{QStringLiteral("Now"), Database::toSql(now)}};
-    const bool filled
-        = db->exec(QStringLiteral("DELETE FROM PbxGateway"))
-          && db->exec(QStringLiteral("INSERT INTO PbxGateway (InterfaceID, InterfaceDirectory, UserNumber, OutClass,"
-                                     " SiteID) VALUES ('SW1', :Dir, '12', 'TLD', '2')"),
-                      {{QStringLiteral("Dir"), gatewayDir}})
-          && db->exec(QStringLiteral("UPDATE Asset SET PbxGateway = 'SW1', DefaultExtension = printf('4%04d.1', AssetID),"
-                                     " DefaultExtension2 = '45.12', Port = '01-02-03', Jack = 'J17', StationType = '2616'"
-                                     " WHERE Location <> 0"))
-          && db->exec(QStringLiteral("UPDATE Asset SET PbxGateway = NULL WHERE Location = 0"))
-          && db->exec(QStringLiteral("UPDATE Person SET \"Extension\" = printf('5%05d.7', rowid), Len = '0045',"
-                                     " \"Key\" = '12'"))
-          // What the passes have done: every place's reservation begun is checked in, every
-          // one ended checked out; the equipment's are never touched.
-          && db->exec(QStringLiteral("UPDATE Reservation SET TLockStart = (Start <= :Now), TLockEnd = (\"End\" <= :Now)"
-                                     " WHERE Asset IN (SELECT AssetID FROM Asset WHERE Location <> 0)"),
-                      at)
-          && db->exec(QStringLiteral("UPDATE Reservation SET TLockStart = 0, TLockEnd = 0 WHERE Asset IN"
-                                     " (SELECT AssetID FROM Asset WHERE Location = 0)"))
-          && db->exec(QStringLiteral("UPDATE Reservation SET TLockEnd = 0 WHERE ID IN (SELECT ID FROM Reservation"
-                                     " WHERE \"End\" <= :Now AND Asset IN (SELECT AssetID FROM Asset WHERE Location <> 0)"
-                                     " ORDER BY \"End\" DESC LIMIT :Due)"),
-                      {{QStringLiteral("Now"), Database::toSql(now)}, {QStringLiteral("Due"), due}});
+    const bool filled = db->exec(QStringLiteral("DELETE FROM PbxGateway"))
+                        && db->exec(QStringLiteral("INSERT INTO PbxGateway (InterfaceID, InterfaceDirectory, UserNumber, OutClass,"
+                                                   " SiteID) VALUES ('SW1', :Dir, '12', 'TLD', '2')"),
+                                    {{QStringLiteral("Dir"), gatewayDir}})
+                        && db->exec(QStringLiteral("UPDATE Asset SET PbxGateway = 'SW1', DefaultExtension = printf('4%04d.1', AssetID),"
+                                                   " DefaultExtension2 = '45.12', Port = '01-02-03', Jack = 'J17', StationType = '2616'"
+                                                   " WHERE Location <> 0"))
+                        && db->exec(QStringLiteral("UPDATE Asset SET PbxGateway = NULL WHERE Location = 0"))
+                        && db->exec(QStringLiteral("UPDATE Person SET \"Extension\" = printf('5%05d.7', rowid), Len = '0045',"
+                                                   " \"Key\" = '12'"))
+                        // What the passes have done: every place's reservation begun is checked in, every
+                        // one ended checked out; the equipment's are never touched.
+                        && db->exec(QStringLiteral("UPDATE Reservation SET TLockStart = (Start <= :Now), TLockEnd = (\"End\" <= :Now)"
+                                                   " WHERE Asset IN (SELECT AssetID FROM Asset WHERE Location <> 0)"),
+                                    at)
+                        && db->exec(QStringLiteral("UPDATE Reservation SET TLockStart = 0, TLockEnd = 0 WHERE Asset IN"
+                                                   " (SELECT AssetID FROM Asset WHERE Location = 0)"))
+                        && db->exec(QStringLiteral("UPDATE Reservation SET TLockEnd = 0 WHERE ID IN (SELECT ID FROM Reservation"
+                                                   " WHERE \"End\" <= :Now AND Asset IN (SELECT AssetID FROM Asset WHERE Location <> 0)"
+                                                   " ORDER BY \"End\" DESC LIMIT :Due)"),
+                                    {{QStringLiteral("Now"), Database::toSql(now)}, {QStringLiteral("Due"), due}});
     if (!filled || !fill.commit())
         return *error = db->lastError().text, -1;
     // The copies are of the file alone: nothing may stay in its write-ahead log.
@@ -241,8 +240,7 @@ int main(int argc, char **argv)
         const DbRows sql = db->select(
             QStringLiteral("SELECT Name, SQL FROM SavedQueries WHERE Name IN ('SwitchEnd', 'SwitchStart')"));
         for (const DbRow &row : sql)
-            (row.text(QStringLiteral("Name")) == QLatin1String("SwitchEnd") ? selectEnd : selectStart)
-                = row.text(QStringLiteral("SQL"));
+            (row.text(QStringLiteral("Name")) == QLatin1String("SwitchEnd") ? selectEnd : selectStart) = row.text(QStringLiteral("SQL"));
         // The floor marks the reservations its selection stepped over: their numbers are
         // taken here, so that reading them is not the floor's work.
         std::unique_ptr<SavedQuery> query = db->savedQuery(QStringLiteral("SwitchEnd"));
@@ -347,9 +345,7 @@ int main(int argc, char **argv)
                .arg(perReservation(floorMs, 0.5, due), 11)
                .arg(floor > 0 ? QString::number((pass - files) / floor, 'f', 2) : QStringLiteral("no data"), 12)
         << Qt::endl;
-    out << QStringLiteral("%1 %2  %3").arg(QStringLiteral("its file work alone"), -34)
-               .arg(perReservation(filesMs, 0.5, due), 11)
-               .arg(perReservation(filesMs, 0.95, due), 11)
+    out << QStringLiteral("%1 %2  %3").arg(QStringLiteral("its file work alone"), -34).arg(perReservation(filesMs, 0.5, due), 11).arg(perReservation(filesMs, 0.95, due), 11)
         << Qt::endl
         << Qt::endl;
     out << QStringLiteral("A pass over %1 due reservations: %2 ms; file work %3 ms (%4 %), its floor's SQL %5 ms "
