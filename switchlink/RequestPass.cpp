@@ -24,12 +24,18 @@ RequestPass::RequestPass(Database &db, PassHost &host)
 
 void RequestPass::fail(const AppError &error)
 {
-    m_host.logError(error, Phrase, m_task);
+    m_host.logError(error, Phrase, m_taskSubject.isEmpty() ? m_task : m_task + m_taskSubject);
+}
+
+void RequestPass::setTask(const QString &task, const QString &subject)
+{
+    m_task = task;
+    m_taskSubject = subject;
 }
 
 void RequestPass::BuildRequestFiles()
 {
-    m_task.clear();
+    setTask(QString());
     m_written = 0;
     m_marked = 0;
     m_buffer = StringBuffer();
@@ -41,12 +47,12 @@ void RequestPass::BuildRequestFiles()
     // Check-out first: a desk is released before it is given to the next person.
     if (!runSelection(true, block) || !runSelection(false, block))
         return;
-    m_task = QStringLiteral("Closing Main Recordset");
+    setTask(QStringLiteral("Closing Main Recordset"));
 }
 
 bool RequestPass::runSelection(bool checkOut, MultiSiteBlock &block)
 {
-    m_task = checkOut ? QStringLiteral("Opening Switch End Querry") : QStringLiteral("Opening Switch Start Querry");
+    setTask(checkOut ? QStringLiteral("Opening Switch End Querry") : QStringLiteral("Opening Switch Start Querry"));
     DbError dbError;
     std::unique_ptr<SavedQuery> query = m_db.savedQuery(checkOut ? QStringLiteral("SwitchEnd")
                                                                  : QStringLiteral("SwitchStart"),
@@ -86,8 +92,8 @@ bool RequestPass::handleRow(const RequestRow &row, bool checkOut, MultiSiteBlock
 
 RequestPass::Kind RequestPass::checkRow(const RequestRow &row, bool checkOut, QString *guestExtension)
 {
-    m_task = checkOut ? QStringLiteral("Checking if Reservation is Applicable")
-                      : QStringLiteral("Checking if Start Reservation is applicable ");
+    setTask(checkOut ? QStringLiteral("Checking if Reservation is Applicable")
+                     : QStringLiteral("Checking if Start Reservation is applicable "));
 
     bool ok = false;
     const QVariant directory = row.value(QStringLiteral("InterfaceDirectory"), &ok);
@@ -137,20 +143,20 @@ void RequestPass::buildText(const RequestRow &row, bool checkOut, Kind kind, con
                             MultiSiteBlock &block)
 {
     m_buffer.Clear();
-    m_task = checkOut ? QStringLiteral("Starting to Process Reservation End")
-                      : QStringLiteral("Opening Start Temporary File ");
+    setTask(checkOut ? QStringLiteral("Starting to Process Reservation End")
+                     : QStringLiteral("Opening Start Temporary File "));
     m_buffer.Append(checkOut ? QStringLiteral("[CHECKOUT]\r\n") : QStringLiteral("[CHECKIN]\r\n"));
 
     const QString id = row.text(QStringLiteral("ID"));
-    m_task = QStringLiteral("Setting Desk Extension for ") + id;
+    setTask(QStringLiteral("Setting Desk Extension for "), id);
     AppendLine(m_buffer, QStringLiteral("Desk Extension="), ReplaceLastDot(row.text(QStringLiteral("DefaultExtension"))));
-    m_task = QStringLiteral("Setting Port for ") + id;
+    setTask(QStringLiteral("Setting Port for "), id);
     AppendLine(m_buffer, QStringLiteral("Port="), row.text(QStringLiteral("Port")));
-    m_task = QStringLiteral("Setting Jack for ") + id;
+    setTask(QStringLiteral("Setting Jack for "), id);
     AppendLine(m_buffer, QStringLiteral("Jack="), row.text(QStringLiteral("Jack")));
-    m_task = QStringLiteral("Setting Customer for ") + id;
+    setTask(QStringLiteral("Setting Customer for "), id);
     AppendLine(m_buffer, QStringLiteral("Customer="), row.text(QStringLiteral("UserNumber")));
-    m_task = QStringLiteral("Setting Set Type for ") + id;
+    setTask(QStringLiteral("Setting Set Type for "), id);
     AppendLine(m_buffer, QStringLiteral("SetType="), row.text(QStringLiteral("StationType")));
     if (checkOut) {
         const QString outClass = row.text(QStringLiteral("OutClass"));
@@ -158,7 +164,7 @@ void RequestPass::buildText(const RequestRow &row, bool checkOut, Kind kind, con
             AppendLine(m_buffer, QStringLiteral("Call Class="), outClass);
     }
 
-    m_task = QStringLiteral("Setting User Extension for ") + id;
+    setTask(QStringLiteral("Setting User Extension for "), id);
     const auto secondExtension = [&] {
         const QString extension2 = row.text(QStringLiteral("DefaultExtension2"));
         bool overflow = false;
@@ -187,14 +193,14 @@ void RequestPass::buildText(const RequestRow &row, bool checkOut, Kind kind, con
             AppendLine(m_buffer, QStringLiteral("Software Key="), key);
     }
 
-    m_task = QStringLiteral("Setting Person Name for ") + id;
+    setTask(QStringLiteral("Setting Person Name for "), id);
     AppendLine(m_buffer, QStringLiteral("User Name="),
                RequestName(row.text(QStringLiteral("LastName")), row.text(QStringLiteral("FirstName"))));
 
     if (!m_passwordField.isEmpty()) {
-        m_task = (checkOut ? QStringLiteral("Setting SCPW for CALLHOP installations from field ")
-                           : QStringLiteral("Setting SCPW for CALLHOP installations from Field "))
-                 + m_passwordField;
+        setTask(checkOut ? QStringLiteral("Setting SCPW for CALLHOP installations from field ")
+                         : QStringLiteral("Setting SCPW for CALLHOP installations from Field "),
+                m_passwordField);
         // The password goes into the request only; it is never posted.
         bool ok = false;
         const QString password = ColumnText(row.value(m_passwordField, &ok));
@@ -214,7 +220,7 @@ bool RequestPass::writeAndMark(const RequestRow &row, bool checkOut)
     const qint64 id = row.value(QStringLiteral("ID")).toLongLong();
     const QString name = RequestFileName(checkOut, id);
     const QString directory = row.text(QStringLiteral("InterfaceDirectory"));
-    m_task = QStringLiteral("Updating Reservation Record for ") + (checkOut ? name : WithBackslash(directory) + name);
+    setTask(QStringLiteral("Updating Reservation Record for "), checkOut ? name : WithBackslash(directory) + name);
 
     // The mark is taken before the file is written and committed only once the file is in
     // place: a database that cannot be written means no request at all, never a request

@@ -44,12 +44,16 @@ private:
                    MultiSiteBlock &block);
     bool writeAndMark(const RequestRow &row, bool checkOut);
     bool markFailed();
+    // The task under way for the error log: its text and what it is done to (a reservation
+    // number, a file name), joined only when an error is logged, which is rare.
+    void setTask(const QString &task, const QString &subject = QString());
     void fail(const AppError &error);
 
     Database &m_db;
     PassHost &m_host;
     StringBuffer m_buffer;
     QString m_task;
+    QString m_taskSubject;
     QString m_passwordField;
     bool m_multiSite = false;
     int m_written = 0;

@@ -15,6 +15,14 @@ ColumnIndex::ColumnIndex(const QSqlRecord &record)
     }
 }
 
+int ColumnIndex::indexOf(const QString &column) const
+{
+    auto asked = m_asked.constFind(column);
+    if (asked == m_asked.cend())
+        asked = m_asked.insert(column, m_index.value(column.toLower(), -1));
+    return *asked;
+}
+
 QVariant RequestRow::value(const QString &column, bool *ok) const
 {
     const int index = m_columns.indexOf(column);

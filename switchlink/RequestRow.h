@@ -16,10 +16,13 @@ class ColumnIndex
 {
 public:
     explicit ColumnIndex(const QSqlRecord &record);
-    int indexOf(const QString &column) const { return m_index.value(column.toLower(), -1); }
+    int indexOf(const QString &column) const;
 
 private:
-    QHash<QString, int> m_index;
+    QHash<QString, int> m_index; // lower-case name -> column
+    // The names as asked for: a pass asks for the same few dozen names at every row, and
+    // each is folded to lower case only the first time.
+    mutable QHash<QString, int> m_asked;
 };
 
 // One row of a request selection, read by column name under the request pass's error

@@ -7,6 +7,10 @@
 -- remaining columns follow, so a setting can name the column of the forwarding password.
 -- The columns named first win over the person's of the same name. A reservation that has
 -- already ended needs only its check-out.
+--
+-- The reservations are reached from the assets with a gateway (CROSS JOIN keeps that
+-- order): the reservations of assets without a telephone are never marked, so a walk of
+-- every unmarked reservation would grow with the whole history of those assets.
 
 CREATE VIEW SwitchRequest AS
 SELECT R.ID, R.Name, R.LastName, R.FirstName,
@@ -17,9 +21,9 @@ SELECT R.ID, R.Name, R.LastName, R.FirstName,
   R.Start AS ReservationStart, R."End" AS ReservationEnd,
   R.TLockStart AS ReservationTLockStart, R.TLockEnd AS ReservationTLockEnd,
   P.*
-FROM Reservation AS R
-  JOIN Asset AS A ON A.AssetID = R.Asset
-  JOIN PbxGateway AS G ON G.InterfaceID = A.PbxGateway
+FROM PbxGateway AS G
+  JOIN Asset AS A ON A.PbxGateway = G.InterfaceID
+  CROSS JOIN Reservation AS R ON R.Asset = A.AssetID
   JOIN Person AS P ON P.LastName = R.LastName AND P.FirstName = R.FirstName;
 
 INSERT INTO SavedQueries (Name, SQL) VALUES ('SwitchEnd',
@@ -49,7 +53,8 @@ WHERE LastName = :LName AND FirstName = :FName AND Type = :PType
 ORDER BY rowid');
 
 -- The passes look only at reservations whose telephone is not yet done; these indexes
--- hold just those rows, so the selections stay quick however long the history grows.
--- The selections are ordered by the indexed time, so they walk the index in order.
-CREATE INDEX IF NOT EXISTS ReservationSwitchEnd ON Reservation ("End") WHERE TLockEnd = 0;
-CREATE INDEX IF NOT EXISTS ReservationSwitchStart ON Reservation (Start) WHERE TLockStart = 0;
+-- hold just those rows, per asset, so that each asset with a gateway is probed for its own:
+-- its ended ones for the check-out, and for the check-in the ones that have not ended yet
+-- (those still to come, however long the history), Start in the index to test them there.
+CREATE INDEX IF NOT EXISTS ReservationSwitchEndByAsset ON Reservation (Asset, "End") WHERE TLockEnd = 0;
+CREATE INDEX IF NOT EXISTS ReservationSwitchStartByAsset ON Reservation (Asset, "End", Start) WHERE TLockStart = 0;

@@ -1,43 +1,71 @@
-// pbxlink_bench: one request pass over 10,000 due reservations on a fresh site in a
-// temporary directory, each with its request file written and its reservation marked.
-// Prints the time of the pass and per reservation; exits 1 when the pass left work undone.
+// pbxlink_bench: the request pass on the large site, per reservation, beside its floor.
 //
-//   pbxlink_bench [count] [directory]
-// The directory (default: a temporary one) decides which disk is measured.
+//   pbxlink_bench [--small | --reservations N] [--iterations N] [--due N] [DATADIR]
+//
+// The site (generated, or the one in DATADIR, which is never changed) gets one switch
+// gateway for every place; the equipment has none, so its history is never marked, as on a
+// real site. Every reservation of a place that ended before now is marked done, except the
+// last N (--due, 10,000) to end: those are due for their check-out request.
+//
+// Each run works on a fresh copy of that site and alternates three things:
+// - the request pass, files and marks included;
+// - its floor: the least SQL a pass needs, run through the SQLite C API: the two due
+//   selections stepped to their end, then for every due reservation its mark in a
+//   transaction of its own (BEGIN IMMEDIATE, the UPDATE, COMMIT), as the pass commits;
+// - the pass's file work alone: the same request files written again the way the pass
+//   writes them, with the same checks of the directory and the file.
+// Figures are per reservation; "rest" is what the pass spends beyond its files and its floor.
+// Each is also given in processor time, which other programs busy on the same machine
+// lengthen less than the time on the clock.
+
+#include "BareSql.h"
+#include "BenchSite.h"
 
 #include "Clock.h"
 #include "Database.h"
+#include "ErrorBox.h"
 #include "PassHost.h"
 #include "RequestPass.h"
-#include "Schema.h"
-#include "Settings.h"
+#include "SwitchFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
+#include <QFileInfo>
+#include <QLocale>
 #include <QTextStream>
 
-#include <cstdio>
+#include <fcntl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <vector>
 
 namespace {
+
+QTextStream out(stdout);
+
+int fail(const QString &text)
+{
+    out << text << Qt::endl;
+    return 1;
+}
 
 // A host that counts what the pass reports and keeps nothing else.
 class BenchHost : public PassHost
 {
 public:
-    explicit BenchHost(QString dataDir) : m_dataDir(std::move(dataDir)) {}
+    BenchHost(QString dataDir, QDateTime now) : m_dataDir(std::move(dataDir)), m_now(std::move(now)) {}
     void PostMessage(const QString &message) override
     {
         ++posted;
         if (posted <= 5)
-            std::fprintf(stderr, "%s\n", qPrintable(message));
+            out << message << Qt::endl;
     }
     void countError() override { ++errors; }
     QString readSetting(const QString &, const QString &, const QString &def) override { return def; }
     QString dataDirectory() const override { return m_dataDir; }
-    QDateTime now() const override { return QDateTime(QDate(2026, 1, 5), QTime(18, 0), Qt::UTC); }
+    QDateTime now() const override { return m_now; }
     bool mirrorAnswers() const override { return false; }
 
     int posted = 0;
@@ -45,90 +73,301 @@ public:
 
 private:
     QString m_dataDir;
+    QDateTime m_now;
 };
 
-QString readScript(const QString &path)
+// Makes the site's switch side: the gateway writing into `gatewayDir`, a telephone at every
+// place, the persons' extensions, and the marks described above. The number of
+// reservations left due, or -1 with the message in *error.
+int prepareSwitchSite(const QString &path, const QString &gatewayDir, const QDateTime &now, int due, QString *error)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    DbError dbError;
+    std::unique_ptr<Database> db = Database::open(path, &dbError);
+    if (!db)
+        return *error = dbError.text, -1;
+    Transaction fill(*db);
+    const QVariantMap at{{QStringLiteral("Now"), Database::toSql(now)}};
+    const bool filled = db->exec(QStringLiteral("DELETE FROM PbxGateway"))
+                        && db->exec(QStringLiteral("INSERT INTO PbxGateway (InterfaceID, InterfaceDirectory, UserNumber, OutClass,"
+                                                   " SiteID) VALUES ('SW1', :Dir, '12', 'TLD', '2')"),
+                                    {{QStringLiteral("Dir"), gatewayDir}})
+                        && db->exec(QStringLiteral("UPDATE Asset SET PbxGateway = 'SW1', DefaultExtension = printf('4%04d.1', AssetID),"
+                                                   " DefaultExtension2 = '45.12', Port = '01-02-03', Jack = 'J17', StationType = '2616'"
+                                                   " WHERE Location <> 0"))
+                        && db->exec(QStringLiteral("UPDATE Asset SET PbxGateway = NULL WHERE Location = 0"))
+                        && db->exec(QStringLiteral("UPDATE Person SET \"Extension\" = printf('5%05d.7', rowid), Len = '0045',"
+                                                   " \"Key\" = '12'"))
+                        // What the passes have done: every place's reservation begun is checked in, every
+                        // one ended checked out; the equipment's are never touched.
+                        && db->exec(QStringLiteral("UPDATE Reservation SET TLockStart = (Start <= :Now), TLockEnd = (\"End\" <= :Now)"
+                                                   " WHERE Asset IN (SELECT AssetID FROM Asset WHERE Location <> 0)"),
+                                    at)
+                        && db->exec(QStringLiteral("UPDATE Reservation SET TLockStart = 0, TLockEnd = 0 WHERE Asset IN"
+                                                   " (SELECT AssetID FROM Asset WHERE Location = 0)"))
+                        && db->exec(QStringLiteral("UPDATE Reservation SET TLockEnd = 0 WHERE ID IN (SELECT ID FROM Reservation"
+                                                   " WHERE \"End\" <= :Now AND Asset IN (SELECT AssetID FROM Asset WHERE Location <> 0)"
+                                                   " ORDER BY \"End\" DESC LIMIT :Due)"),
+                                    {{QStringLiteral("Now"), Database::toSql(now)}, {QStringLiteral("Due"), due}});
+    if (!filled || !fill.commit())
+        return *error = db->lastError().text, -1;
+    // The copies are of the file alone: nothing may stay in its write-ahead log.
+    bool checkpointed = false;
+    const DbRows checkpoint = db->select(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), {}, &checkpointed);
+    if (!checkpointed || checkpoint.isEmpty() || checkpoint.first().value(0).toInt() != 0)
+        return *error = QStringLiteral("the write-ahead log could not be emptied"), -1;
+    const DbRows count = db->select(
+        QStringLiteral("SELECT COUNT(*) FROM Reservation WHERE TLockEnd = 0 AND \"End\" <= :Now"
+                       " AND Asset IN (SELECT AssetID FROM Asset WHERE Location <> 0)"),
+        at);
+    return count.isEmpty() ? 0 : int(count.first().value(0).toLongLong());
+}
+
+// Copies the site's database into `dir` (emptied first) and puts it on the disk, so that
+// no run waits behind the flush of another's copy.
+bool freshCopy(const QString &from, const QString &dir, QString *copy)
+{
+    QDir(dir).removeRecursively();
+    QDir().mkpath(dir);
+    *copy = QDir(dir).filePath(QStringLiteral("DKR.MDB"));
+    if (!QFile::copy(from, *copy))
+        return false;
+    QFile file(*copy);
+    return file.open(QIODevice::ReadWrite) && ::fsync(file.handle()) == 0;
+}
+
+bool emptyDirectory(const QString &dir)
+{
+    QDir(dir).removeRecursively();
+    return QDir().mkpath(dir);
+}
+
+// The request files the pass left, by name, read back for the file-only runs.
+QList<QPair<QString, QByteArray>> requestFiles(const QString &dir)
+{
+    QList<QPair<QString, QByteArray>> files;
+    const QFileInfoList entries = QDir(dir).entryInfoList({QStringLiteral("*.REQ")}, QDir::Files, QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        QFile file(entry.absoluteFilePath());
+        if (file.open(QIODevice::ReadOnly))
+            files.append({entry.fileName(), file.readAll()});
+    }
+    return files;
+}
+
+// Milliseconds of processor time this thread has used: unlike the time on the clock, not
+// lengthened when other programs keep the processors busy.
+double CpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Times `call` on the clock into `wall` and in processor time into `cpu`.
+template<typename F>
+void Timed(std::vector<double> &wall, std::vector<double> &cpu, F call)
+{
+    const double cpuStart = CpuMs();
+    wall.push_back(TimedMs(call));
+    cpu.push_back(CpuMs() - cpuStart);
+}
+
+QString perReservation(const std::vector<double> &ms, double p, int due)
+{
+    return ms.empty() ? QStringLiteral("no data") : QStringLiteral("%1 ms").arg(Percentile(ms, p) / due, 0, 'f', 4);
 }
 
 } // namespace
 
-int main(int argc, char *argv[])
+int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const int count = args.size() > 1 ? args.at(1).toInt() : 10000;
-    QTemporaryDir temporary(args.size() > 2 ? QDir(args.at(2)).filePath(QStringLiteral("pbxbench-XXXXXX"))
-                                            : QDir::tempPath() + QStringLiteral("/pbxbench-XXXXXX"));
-    if (!temporary.isValid() || count <= 0) {
-        std::fprintf(stderr, "usage: pbxlink_bench [count] [directory]\n");
-        return 2;
-    }
-    QDir root(temporary.path());
-    root.mkpath(QStringLiteral("data"));
-    root.mkpath(QStringLiteral("SW"));
-    const QString dbPath = root.filePath(QStringLiteral("data/DKR.MDB"));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
-    if (const Outcome made = Schema::createDatabase(dbPath, Schema::Kind::Main); !made) {
-        std::fprintf(stderr, "%s\n", qPrintable(made.reason()));
-        return 2;
+    // --due is the bench's own; the rest is the large site's command line.
+    QStringList args = app.arguments().mid(1);
+    int wantDue = 10000;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--due")); at >= 0 && at + 1 < args.size()) {
+        wantDue = args.at(at + 1).toInt();
+        args.remove(at, 2);
     }
-    DbError dbError;
-    std::unique_ptr<Database> db = Database::open(dbPath, &dbError);
-    if (!db) {
-        std::fprintf(stderr, "%s\n", qPrintable(dbError.text));
-        return 2;
-    }
-    // The switch queries, unless the schema build carries them already.
-    if (!db->hasSavedQuery(QStringLiteral("SwitchEnd"))) {
-        const QString script = readScript(QStringLiteral(DESKORA_SOURCE_DIR "/engine/schema/switch.sql"));
-        if (script.isEmpty() || !db->execScript(script)) {
-            std::fprintf(stderr, "switch.sql: %s\n", qPrintable(db->lastError().text));
-            return 2;
-        }
-    }
-
-    // One gateway, 500 desks, 2,000 persons; the reservations ended at 17:00, a pass at 18:00.
+    BenchSite bench;
+    bench.setFreshCopy(true);
+    if (wantDue < 1 || !bench.readArguments(args, 3, 5))
+        return fail(QStringLiteral(
+            "usage: pbxlink_bench [--small | --reservations N] [--iterations N] [--due N] [DATADIR]"));
+    const QDateTime now = Clock::instance().now();
     {
-        Transaction fill(*db);
-        db->exec(QStringLiteral("INSERT INTO PbxGateway (InterfaceID, InterfaceDirectory, BuildingArea, UserNumber,"
-                                " OutClass, SiteID) VALUES ('SW1', :Dir, 'North', '12', 'TLD', '2')"),
-                 {{QStringLiteral("Dir"), root.filePath(QStringLiteral("SW"))}});
-        for (int desk = 1; desk <= 500; ++desk)
-            db->exec(QStringLiteral("INSERT INTO Asset (AssetID, Name, Location, PbxGateway, DefaultExtension,"
-                                    " DefaultExtension2, Port, Jack, StationType)"
-                                    " VALUES (:Id, :Name, 1, 'SW1', :Ext, '45.12', '01-02-03', 'J17', '2616')"),
-                     {{QStringLiteral("Id"), 300 + desk}, {QStringLiteral("Name"), QStringLiteral("Desk %1").arg(desk)}, {QStringLiteral("Ext"), QStringLiteral("4%1.1").arg(desk, 3, 10, QLatin1Char('0'))}});
-        for (int person = 0; person < 2000; ++person)
-            db->exec(QStringLiteral("INSERT INTO Person (LastName, FirstName, \"Extension\", Len, \"Key\", Area,"
-                                    " SiteID) VALUES (:Last, 'Pat', :Ext, '0045', '12', 'North', '1')"),
-                     {{QStringLiteral("Last"), QStringLiteral("Person%1").arg(person)},
-                      {QStringLiteral("Ext"), QStringLiteral("5%1.7").arg(person, 4, 10, QLatin1Char('0'))}});
-        for (int i = 0; i < count; ++i) {
-            const QString last = QStringLiteral("Person%1").arg(i % 2000);
-            db->exec(QStringLiteral("INSERT INTO Reservation (Asset, Start, \"End\", Name, LastName, FirstName,"
-                                    " TLockStart) VALUES (:Asset, '2026-01-05 08:00:00', '2026-01-05 17:00:00',"
-                                    " :Name, :Last, 'Pat', 1)"),
-                     {{QStringLiteral("Asset"), 301 + i % 500}, {QStringLiteral("Name"), last + QStringLiteral(", Pat")}, {QStringLiteral("Last"), last}});
-        }
-        if (!fill.commit()) {
-            std::fprintf(stderr, "filling the site failed: %s\n", qPrintable(db->lastError().text));
-            return 2;
-        }
+        QString error;
+        if (!bench.prepare(now, out, &error))
+            return fail(error);
+    }
+    const QDir work(QFileInfo(bench.dataDir()).absolutePath());
+    const QString gatewayDir = work.filePath(QStringLiteral("GW1"));
+    const QString template_ = work.filePath(QStringLiteral("switch/DKR.MDB"));
+    int due = 0;
+    {
+        QString copy, error;
+        if (!freshCopy(bench.mainPath(), work.filePath(QStringLiteral("switch")), &copy))
+            return fail(QStringLiteral("cannot copy the site"));
+        due = prepareSwitchSite(template_, gatewayDir, now, wantDue, &error);
+        if (due < 0)
+            return fail(QStringLiteral("preparing the switch side: ") + error);
+        if (due == 0)
+            return fail(QStringLiteral("no data: the site has no ended reservation to make due"));
+    }
+    {
+        DbError error;
+        std::unique_ptr<Database> db = Database::open(template_, &error);
+        if (!db)
+            return fail(error.text);
+        const DbRows rows = db->select(QStringLiteral("SELECT COUNT(*) FROM Reservation"));
+        out << QStringLiteral("%1 reservations, %2 due for their check-out request, %3 runs")
+                   .arg(rows.isEmpty() ? 0 : rows.first().value(0).toLongLong())
+                   .arg(due)
+                   .arg(bench.iterations())
+            << Qt::endl;
     }
 
-    BenchHost host(root.filePath(QStringLiteral("data")));
-    RequestPass pass(*db, host);
-    QElapsedTimer timer;
-    timer.start();
-    pass.BuildRequestFiles();
-    const qint64 ns = timer.nsecsElapsed();
+    // The floor's statements: the saved selections as stored, and the mark.
+    QString selectEnd, selectStart;
+    std::vector<qint64> dueIds;
+    {
+        DbError error;
+        std::unique_ptr<Database> db = Database::open(template_, &error);
+        if (!db)
+            return fail(error.text);
+        const DbRows sql = db->select(
+            QStringLiteral("SELECT Name, SQL FROM SavedQueries WHERE Name IN ('SwitchEnd', 'SwitchStart')"));
+        for (const DbRow &row : sql)
+            (row.text(QStringLiteral("Name")) == QLatin1String("SwitchEnd") ? selectEnd : selectStart) = row.text(QStringLiteral("SQL"));
+        // The floor marks the reservations its selection stepped over: their numbers are
+        // taken here, so that reading them is not the floor's work.
+        std::unique_ptr<SavedQuery> query = db->savedQuery(QStringLiteral("SwitchEnd"));
+        if (!query)
+            return fail(QStringLiteral("no saved query SwitchEnd"));
+        query->bind(QStringLiteral("Now"), Database::toSql(now));
+        for (const DbRow &row : query->open())
+            dueIds.push_back(row.integer(QStringLiteral("ID")));
+        if (selectEnd.isEmpty() || selectStart.isEmpty() || int(dueIds.size()) != due)
+            return fail(QStringLiteral("the switch selections do not find the due reservations"));
+    }
 
-    QTextStream out(stdout);
-    out << "request pass over " << count << " due reservations: " << QString::number(ns / 1e6, 'f', 1) << " ms, "
-        << QString::number(ns / 1e6 / count, 'f', 4) << " ms per reservation (" << pass.filesWritten()
-        << " files, " << pass.marked() << " marks, " << host.errors << " errors)\n";
-    return pass.filesWritten() == count && pass.marked() == count && host.errors == 0 ? 0 : 1;
+    std::vector<double> passMs, floorMs, filesMs, passCpu, floorCpu, filesCpu;
+    const QString runDir = work.filePath(QStringLiteral("run"));
+    for (int run = 0; run < bench.iterations(); ++run) {
+        QString copy;
+        // The pass.
+        if (!freshCopy(template_, runDir, &copy) || !emptyDirectory(gatewayDir))
+            return fail(QStringLiteral("cannot copy the site"));
+        {
+            DbError error;
+            std::unique_ptr<Database> db = Database::open(copy, &error);
+            if (!db)
+                return fail(error.text);
+            BenchHost host(runDir, now);
+            RequestPass pass(*db, host);
+            Timed(passMs, passCpu, [&] { pass.BuildRequestFiles(); });
+            if (pass.filesWritten() != due || pass.marked() != due || host.errors != 0)
+                return fail(QStringLiteral("the pass left work undone: %1 files, %2 marks, %3 errors")
+                                .arg(pass.filesWritten())
+                                .arg(pass.marked())
+                                .arg(host.errors));
+        }
+        const QList<QPair<QString, QByteArray>> files = requestFiles(gatewayDir);
+        if (files.size() != due)
+            return fail(QStringLiteral("the pass wrote %1 request files").arg(files.size()));
+
+        // The floor.
+        if (!freshCopy(template_, runDir, &copy))
+            return fail(QStringLiteral("cannot copy the site"));
+        {
+            BareSql bare;
+            QString why;
+            if (!bare.open(copy, &why))
+                return fail(QStringLiteral("the bare connection: ") + why);
+            const QVariantMap at{{QStringLiteral("Now"), Database::toSql(now)}};
+            bool done = true;
+            Timed(floorMs, floorCpu, [&] {
+                const int end = bare.prepare(selectEnd);
+                const int start = bare.prepare(selectStart);
+                const int mark = bare.prepare(
+                    QStringLiteral("UPDATE Reservation SET TLockEnd = 1 WHERE ID = :ID AND TLockEnd = 0"));
+                done = end >= 0 && start >= 0 && mark >= 0 && bare.run(end, at) == due && bare.run(start, at) == 0;
+                for (size_t i = 0; done && i < dueIds.size(); ++i)
+                    done = bare.exec("BEGIN IMMEDIATE") && bare.run(mark, {{QStringLiteral("ID"), dueIds[i]}}) == 0
+                           && bare.exec("COMMIT");
+            });
+            if (!done)
+                return fail(QStringLiteral("the floor: ") + bare.error());
+        }
+
+        // The pass's file work alone.
+        if (!emptyDirectory(gatewayDir))
+            return fail(QStringLiteral("cannot empty ") + gatewayDir);
+        {
+            bool written = true;
+            Timed(filesMs, filesCpu, [&] {
+                for (const auto &[name, bytes] : files) {
+                    const QString path = QDir(gatewayDir).filePath(name);
+                    AppError error;
+                    written = QFileInfo(gatewayDir).isDir() && WriteWholeFile(path, bytes, &error)
+                              && QFileInfo(path).isFile() && written;
+                }
+            });
+            if (!written)
+                return fail(QStringLiteral("writing the request files failed"));
+        }
+    }
+    QDir(runDir).removeRecursively();
+    QDir(gatewayDir).removeRecursively();
+
+    const double pass = Percentile(passMs, 0.5), floor = Percentile(floorMs, 0.5), files = Percentile(filesMs, 0.5);
+    out << Qt::endl
+        << QStringLiteral("%1 %2  %3  %4  %5")
+               .arg(QStringLiteral("per reservation"), -34)
+               .arg(QStringLiteral("median"), 11)
+               .arg(QStringLiteral("p95"), 11)
+               .arg(QStringLiteral("floor median"), 11)
+               .arg(QStringLiteral("ratio"), 12)
+        << Qt::endl;
+    out << QStringLiteral("%1 %2  %3  %4  %5")
+               .arg(QStringLiteral("request pass, files and marks"), -34)
+               .arg(perReservation(passMs, 0.5, due), 11)
+               .arg(perReservation(passMs, 0.95, due), 11)
+               .arg(perReservation(floorMs, 0.5, due), 11)
+               .arg(floor > 0 ? QString::number(pass / floor, 'f', 2) : QStringLiteral("no data"), 12)
+        << Qt::endl;
+    out << QStringLiteral("%1 %2  %3  %4  %5")
+               .arg(QStringLiteral("the pass without its file work"), -34)
+               .arg(QStringLiteral("%1 ms").arg((pass - files) / due, 0, 'f', 4), 11)
+               .arg(QString(), 11)
+               .arg(perReservation(floorMs, 0.5, due), 11)
+               .arg(floor > 0 ? QString::number((pass - files) / floor, 'f', 2) : QStringLiteral("no data"), 12)
+        << Qt::endl;
+    out << QStringLiteral("%1 %2  %3").arg(QStringLiteral("its file work alone"), -34).arg(perReservation(filesMs, 0.5, due), 11).arg(perReservation(filesMs, 0.95, due), 11)
+        << Qt::endl
+        << Qt::endl;
+    out << QStringLiteral("A pass over %1 due reservations: %2 ms; file work %3 ms (%4 %), its floor's SQL %5 ms "
+                          "(%6 %), the rest %7 ms (%8 %)")
+               .arg(due)
+               .arg(pass, 0, 'f', 0)
+               .arg(files, 0, 'f', 0)
+               .arg(100 * files / pass, 0, 'f', 0)
+               .arg(floor, 0, 'f', 0)
+               .arg(100 * floor / pass, 0, 'f', 0)
+               .arg(pass - files - floor, 0, 'f', 0)
+               .arg(100 * (pass - files - floor) / pass, 0, 'f', 0)
+        << Qt::endl;
+    const double passC = Percentile(passCpu, 0.5), floorC = Percentile(floorCpu, 0.5),
+                 filesC = Percentile(filesCpu, 0.5);
+    out << QStringLiteral("In processor time per reservation: the pass %1 ms, its file work %2 ms, its floor %3 ms; "
+                          "ratio %4, without the file work %5")
+               .arg(passC / due, 0, 'f', 4)
+               .arg(filesC / due, 0, 'f', 4)
+               .arg(floorC / due, 0, 'f', 4)
+               .arg(floorC > 0 ? QString::number(passC / floorC, 'f', 2) : QStringLiteral("no data"))
+               .arg(floorC > 0 ? QString::number((passC - filesC) / floorC, 'f', 2) : QStringLiteral("no data"))
+        << Qt::endl;
+    return 0;
 }

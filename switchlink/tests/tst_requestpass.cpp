@@ -23,6 +23,8 @@ private slots:
     void nothingDue();
     void dueOnlyWhenTheClockSaysSo();
     void endedReservationGetsOnlyItsCheckOut();
+    void selectionsProbeOnlyAssetsWithAGateway_data();
+    void selectionsProbeOnlyAssetsWithAGateway();
     void directoryWithTrailingSeparator_data();
     void directoryWithTrailingSeparator();
     void missingDirectory();
@@ -94,6 +96,40 @@ void tst_RequestPass::endedReservationGetsOnlyItsCheckOut()
     QCOMPARE(site.flags(5078), std::make_pair(false, true));
     run(site, After.addSecs(60));
     QCOMPARE(site.gatewayFiles(), QStringList{QStringLiteral("E0005078.REQ")});
+}
+
+void tst_RequestPass::selectionsProbeOnlyAssetsWithAGateway_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::newRow("check-out") << QStringLiteral("SwitchEnd");
+    QTest::newRow("check-in") << QStringLiteral("SwitchStart");
+}
+
+// The reservations of assets without a telephone are never marked: a selection that walked
+// every unmarked reservation by its time would grow with their whole history. Each asset
+// with a gateway is probed for its own instead.
+void tst_RequestPass::selectionsProbeOnlyAssetsWithAGateway()
+{
+    QFETCH(QString, query);
+    SwitchTestSite site;
+    makeSite(site);
+    const DbRows sql = site.db->select(QStringLiteral("SELECT SQL FROM SavedQueries WHERE Name = :Name"),
+                                       {{QStringLiteral("Name"), query}});
+    QCOMPARE(sql.size(), 1);
+    bool ok = false;
+    const DbRows plan = site.db->select(QStringLiteral("EXPLAIN QUERY PLAN ") + sql.first().text(QStringLiteral("SQL")),
+                                        {{QStringLiteral("Now"), Database::toSql(After)}}, &ok);
+    QVERIFY2(ok, qPrintable(site.db->lastError().text));
+    QStringList reservationSteps;
+    for (const DbRow &step : plan) {
+        const QString detail = step.text(QStringLiteral("detail"));
+        if (detail.contains(QLatin1String(" R ")) || detail.endsWith(QLatin1String(" R")))
+            reservationSteps.append(detail);
+    }
+    QCOMPARE(reservationSteps.size(), 1);
+    QVERIFY2(reservationSteps.first().startsWith(QLatin1String("SEARCH R USING "))
+                 && reservationSteps.first().contains(QLatin1String("(Asset=?")),
+             qPrintable(reservationSteps.first()));
 }
 
 void tst_RequestPass::directoryWithTrailingSeparator_data()
