@@ -16,9 +16,9 @@
 class MailMessage
 {
 public:
-    QString from;          // the sender's address
-    QString fromName;      // the sender's name, may be empty
-    QList<email> to;       // in the order given
+    QString from;     // the sender's address
+    QString fromName; // the sender's name, may be empty
+    QList<email> to;  // in the order given
     QString subject;
     QString body;          // line ends become CR LF
     QDateTime date;        // local wall-clock time of the message

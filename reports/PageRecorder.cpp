@@ -9,6 +9,9 @@ constexpr double TwipsPerInch = 1440.0;
 
 QStringList textLines(const QString &text)
 {
+    // Most texts are one line: no pattern search for them.
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
+        return {text};
     static const QRegularExpression breaks(QStringLiteral("\r\n|\n|\r"));
     return text.split(breaks);
 }

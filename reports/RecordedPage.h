@@ -11,9 +11,9 @@
 // twips: spacing given in pixels is converted with it in printer and preview jobs alike.
 struct PageGeometry
 {
-    double width = 12240;       // Letter, portrait
+    double width = 12240; // Letter, portrait
     double height = 15840;
-    double scaleWidth = 11520;  // a quarter inch of margin all round
+    double scaleWidth = 11520; // a quarter inch of margin all round
     double scaleHeight = 15120;
     int dpi = 600;              // the printer's resolution: the text is measured at it
     double pixelTwips = 2.4;    // twips per printer pixel, vertical

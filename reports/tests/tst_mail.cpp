@@ -204,7 +204,8 @@ void tst_Mail::withoutRecipientsTheComposeWindowAsks()
 {
     ScriptedComposer composer;
     composer.answers << MailDraft{{{QStringLiteral("c@example.org"), QStringLiteral("C"), 1}},
-                                  QStringLiteral("Typed"), QStringLiteral("Report text")};
+                                  QStringLiteral("Typed"),
+                                  QStringLiteral("Report text")};
     MailText mail;
     mail.MessageText = QStringLiteral("Report text");
     mail.SendWithoutDialog = true; // without recipients the window asks all the same

@@ -225,9 +225,12 @@ void tst_ReportJob::savePathTakesTheFilterExtension_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("saved");
-    QTest::newRow("no extension") << "report" << "report.txt";
-    QTest::newRow("upper-case extension") << "report.TXT" << "report.TXT.txt";
-    QTest::newRow("as typed") << "report.txt" << "report.txt";
+    QTest::newRow("no extension") << "report"
+                                  << "report.txt";
+    QTest::newRow("upper-case extension") << "report.TXT"
+                                          << "report.TXT.txt";
+    QTest::newRow("as typed") << "report.txt"
+                              << "report.txt";
 }
 
 void tst_ReportJob::savePathTakesTheFilterExtension()

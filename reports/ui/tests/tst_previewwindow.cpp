@@ -18,7 +18,6 @@
 #include <QTest>
 #include <QToolBar>
 
-
 // The preview window on a real recorded job: page moves and their buttons, the counter, the
 // scroll bars, activation, printing, and the pages painted.
 class tst_PreviewWindow : public QObject
