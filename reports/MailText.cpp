@@ -5,6 +5,7 @@
 #include "MailComposer.h"
 #include "MailMessage.h"
 #include "MailTransport.h"
+#include "Progress.h"
 
 namespace {
 class CancellingComposer : public MailComposer
@@ -67,7 +68,10 @@ Outcome MailText::sendOnce(QString *task)
     const Result<QByteArray> bytes = message.toBytes();
     if (!bytes)
         return bytes.outcome();
-    return MailTransport::send(*bytes);
+    ShowProgress(QStringLiteral("Mailing Report"));
+    const Outcome sent = MailTransport::send(*bytes);
+    ShowProgress(QString());
+    return sent;
 }
 
 Outcome MailText::Show()

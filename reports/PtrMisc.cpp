@@ -56,5 +56,7 @@ void SetDefaultColumns() { job().SetDefaultColumns(); }
 void SetColumns(double f1, double f2, double f3, double f4) { job().SetColumns(f1, f2, f3, f4); }
 void CheckPageBreak(int lines) { job().CheckPageBreak(lines); }
 
+QString ReadHtmlPrefix() { return ReportJob::ReadHtmlPrefix(); }
+QString ReadHtmlSuffix() { return ReportJob::ReadHtmlSuffix(); }
 int ReadLeaderStyle() { return PrintStyles::readLeaderStyle(); }
 Outcome SaveLeaderStyle(int style) { return PrintStyles::saveLeaderStyle(style); }

@@ -33,5 +33,7 @@ void SetDefaultColumns();
 void SetColumns(double f1, double f2, double f3, double f4);
 void CheckPageBreak(int lines);
 
+QString ReadHtmlPrefix();
+QString ReadHtmlSuffix();
 int ReadLeaderStyle();
 Outcome SaveLeaderStyle(int style);

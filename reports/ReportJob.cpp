@@ -23,6 +23,16 @@ QString htmlWrapper(const char *name)
 }
 } // namespace
 
+QString ReportJob::ReadHtmlPrefix()
+{
+    return htmlWrapper("htmlpre.txt");
+}
+
+QString ReportJob::ReadHtmlSuffix()
+{
+    return htmlWrapper("htmlpost.txt");
+}
+
 ReportJob::ReportJob(ReportPrinter *printer, MailText *mail)
     : m_printer(printer ? printer : &ReportPrinter::current()), m_mail(mail ? mail : &MailText::instance())
 {
@@ -87,7 +97,7 @@ void ReportJob::BeginPrintJob(std::optional<bool> noPageCheck)
     }
     m_styles.load(m_database ? m_database : dbMain());
     SetDefaultColumns();
-    m_text = html() ? htmlWrapper("htmlpre.txt") : QString();
+    m_text = html() ? ReadHtmlPrefix() : QString();
     m_noPageCheck = noPageCheck.value_or(m_outputMode == Preview);
     m_leaderStyle = PrintStyles::readLeaderStyle();
     m_secondPair = false;
@@ -101,17 +111,21 @@ Outcome ReportJob::EndPrintJob()
     m_open = false;
     if (html()) {
         closeTable();
-        m_text += htmlWrapper("htmlpost.txt");
+        m_text += ReadHtmlSuffix();
     }
+    Outcome outcome;
     for (;;) {
-        const Outcome outcome = deliver();
+        outcome = deliver();
         if (!outcome.isFailed())
-            return outcome;
+            break;
         if (HandleError(FromOutcome(outcome), QStringLiteral("Printing"), QStringLiteral("End Job"),
                         QStringLiteral("Undefined"))
             != Prompt::AnswerRetry)
-            return outcome;
+            break;
     }
+    // The pages are delivered (or given up): a job of hundreds of pages keeps none of them.
+    m_recorder.reset();
+    return outcome;
 }
 
 Outcome ReportJob::deliver()

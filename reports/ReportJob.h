@@ -66,6 +66,11 @@ public:
     Outcome EndPrintJob();
     bool isOpen() const { return m_open; }
 
+    // The texts of htmlpre.txt and htmlpost.txt in the data directory (found without regard
+    // to case), empty when missing: the start and the end of every HTML file.
+    static QString ReadHtmlPrefix();
+    static QString ReadHtmlSuffix();
+
     // Layout primitives, in twips of the page; spacing in printer pixels.
     void PrintHeading(const QString &title, const QString &subtitle, const QString &dateLine);
     void PrintSubHeading(const QString &text, double x = 0);

@@ -54,7 +54,7 @@ void ReportJob::SetDefaultColumns()
 
 void ReportJob::SetColumns(double f1, double f2, double f3, double f4)
 {
-    const double width = std::floor(m_recorder ? m_recorder->geometry().width : m_geometry.width);
+    const double width = std::nearbyint(m_recorder ? m_recorder->geometry().width : m_geometry.width);
     m_columns = {roundTwips(width * f1), roundTwips(width * f2), roundTwips(width * f3), roundTwips(width * f4)};
 }
 

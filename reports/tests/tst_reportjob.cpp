@@ -2,6 +2,7 @@
 #include "ExInits.h"
 #include "MailText.h"
 #include "PrintStyles.h"
+#include "PtrMisc.h"
 #include "ReportJob.h"
 #include "ReportPrinter.h"
 #include "ReportTestSupport.h"
@@ -30,6 +31,7 @@ private slots:
     void outputModeChoosesDestination();
     void textOutputIsExact();
     void mailTextIsTheSameTextHandedToTheSender();
+    void aSecondJobLeavesTheSharedOneAlone();
     void htmlOutputIsExact();
     void htmlWithoutWrapperFilesHoldsOnlyTheReport();
     void savePathTakesTheFilterExtension_data();
@@ -39,6 +41,8 @@ private slots:
     void failedSaveIsReported();
     void styledRowRecordsItsOperations();
     void leaderLinesEndAtTheValueColumn();
+    void leaderAndStyleDrawTheirBoxes_data();
+    void leaderAndStyleDrawTheirBoxes();
     void printStylesMatchCaptionsExactly();
     void pageBreaksNumberEveryPageButTheLast();
     void previewPagesWithoutPageChecks();
@@ -176,6 +180,29 @@ void tst_ReportJob::mailTextIsTheSameTextHandedToTheSender()
     QCOMPARE(QByteArray::fromBase64(body), QByteArray("\tName\tSmith\r\n"));
     QVERIFY(mail.Recipients.isEmpty());
     QVERIFY(mail.MessageText.isEmpty());
+}
+
+void tst_ReportJob::aSecondJobLeavesTheSharedOneAlone()
+{
+    // The reports' free procedures share the program's job; a job of its own (the report-file
+    // runner's) begun and ended in the middle changes nothing of it.
+    ScriptedChooser chooser;
+    chooser.answers << dataPath(QStringLiteral("other.htm")) << dataPath(QStringLiteral("shared.txt"));
+    SetOutputMode(ReportJob::TextFile);
+    BeginPrintJob();
+    PrintTableRow(QStringLiteral("First"), QStringLiteral("1"));
+    {
+        ReportJob other(&m_printer);
+        other.SetOutputMode(ReportJob::HtmlFile);
+        other.BeginPrintJob();
+        other.PrintParagraph(QStringLiteral("other"));
+        QVERIFY(other.EndPrintJob().isDone());
+    }
+    PrintTableRow(QStringLiteral("Second"), QStringLiteral("2"));
+    QVERIFY(EndPrintJob().isDone());
+    QCOMPARE(readFile(dataPath(QStringLiteral("shared.txt"))), QStringLiteral("\tFirst\t1\r\n\tSecond\t2\r\n\r\n"));
+    QCOMPARE(readFile(dataPath(QStringLiteral("other.htm"))), QStringLiteral("<p>other</p>\r\n"));
+    SetOutputMode(ReportJob::Printer);
 }
 
 void tst_ReportJob::htmlOutputIsExact()
@@ -342,6 +369,51 @@ void tst_ReportJob::leaderLinesEndAtTheValueColumn()
     QVERIFY(ops.at(1).x > job.columnX(1));
     job.EndPrintJob();
     QCOMPARE(preview.documents.size(), 1);
+}
+
+void tst_ReportJob::leaderAndStyleDrawTheirBoxes_data()
+{
+    // T text, L line, B+ filled box, B- box without fill.
+    QTest::addColumn<int>("leader");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<bool>("afterShadedRow");
+    QTest::addColumn<QString>("ops");
+    QTest::newRow("plain") << 0 << 0 << false << "T T";
+    QTest::newRow("shaded") << 0 << 8 << false << "T B+ T";
+    QTest::newRow("boxes") << 1 << 0 << false << "B- T B- T";
+    QTest::newRow("boxes, shaded") << 1 << 8 << false << "B- T B+ T";
+    QTest::newRow("lines") << 2 << 0 << false << "T L T";
+    QTest::newRow("lines, shaded") << 2 << 8 << false << "T L B+ T";
+    // The fill stays on the page after a shaded row: the next label box is filled too.
+    QTest::newRow("boxes after a shaded row") << 1 << 0 << true << "B+ T B- T";
+}
+
+void tst_ReportJob::leaderAndStyleDrawTheirBoxes()
+{
+    QFETCH(int, leader);
+    QFETCH(int, style);
+    QFETCH(bool, afterShadedRow);
+    QFETCH(QString, ops);
+    QVERIFY(PrintStyles::saveLeaderStyle(leader).isDone());
+    ReportJob job(&m_printer);
+    job.SetOutputMode(ReportJob::Printer);
+    job.BeginPrintJob();
+    if (afterShadedRow)
+        job.PrintTableRow(QStringLiteral("Before"), QStringLiteral("x"), 8);
+    const qsizetype first = job.target()->pages().constLast().ops.size();
+    job.PrintTableRow(QStringLiteral("Label"), QStringLiteral("Value"), style);
+    QStringList seen;
+    const QList<PageOp> &recorded = job.target()->pages().constLast().ops;
+    for (qsizetype i = first; i < recorded.size(); ++i) {
+        const PageOp &op = recorded.at(i);
+        seen << (op.kind == PageOp::Text   ? QStringLiteral("T")
+                 : op.kind == PageOp::Line ? QStringLiteral("L")
+                 : op.filled               ? QStringLiteral("B+")
+                                           : QStringLiteral("B-"));
+        if (op.kind == PageOp::Box && i + 1 < recorded.size() && recorded.at(i + 1).text == QStringLiteral("Label"))
+            QCOMPARE(op.w, std::nearbyint(0.2 * job.target()->geometry().width - 20)); // the label cell
+    }
+    QCOMPARE(seen.join(QLatin1Char(' ')), ops);
 }
 
 void tst_ReportJob::printStylesMatchCaptionsExactly()

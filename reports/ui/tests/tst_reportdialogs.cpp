@@ -1,6 +1,11 @@
 #include "DataGrid.h"
+#include "DataGridPrintSource.h"
 #include "Database.h"
 #include "ExInits.h"
+#include "PrinterChoice.h"
+#include "PrinterControl.h"
+#include "ReportJob.h"
+#include "ReportPrinter.h"
 #include "GridModel.h"
 #include "MailMessage.h"
 #include "PrintStyles.h"
@@ -39,6 +44,9 @@ private slots:
     void okStoresTheLeaderCancelDoesNot();
     void setPrintStylesOpensTheStyles();
     void stylesGridShowsNamesAndStoresNumbers();
+    void gridPrintReadsTheSelectedRows();
+    void printerControlBeginsTheJob_data();
+    void printerControlBeginsTheJob();
     void composeShowsTheMessageAndChecksAddresses();
     void progressCancelStopsTheJob();
     void saveDialogFilter();
@@ -126,6 +134,63 @@ void tst_ReportDialogs::stylesGridShowsNamesAndStoresNumbers()
     QCOMPARE(model->data(model->index(0, 1)).toString(), QStringLiteral("Italic Underline"));
     // The name is on the screen.
     QTRY_VERIFY(ShownTextFault(grid->view()->viewport()).isEmpty());
+}
+
+void tst_ReportDialogs::gridPrintReadsTheSelectedRows()
+{
+    // The grid print takes what the grid shows: captions, widths, displayed texts, in the
+    // order the rows were selected.
+    QVERIFY(dbMain()->exec(QStringLiteral("INSERT INTO PrintAttributes (Caption, PrintAttributes) VALUES ('Phone', 1)")));
+    QVERIFY(dbMain()->exec(QStringLiteral("INSERT INTO PrintAttributes (Caption, PrintAttributes) VALUES ('Name', 10)")));
+    frmPrintStyles window(dbMain());
+    DataGrid *grid = window.grid();
+    grid->setCaption(QStringLiteral("Styles"));
+    grid->selectRows({1, 0});
+    const GridPrintSource source = DataGridPrintSource(*grid);
+    QCOMPARE(source.caption, QStringLiteral("Styles"));
+    QCOMPARE(source.columns.size(), 2);
+    QCOMPARE(source.columns.at(1).caption, QStringLiteral("Print Style"));
+    QCOMPARE(source.columns.at(0).width, double(grid->view()->columnWidth(0) * 15));
+    QCOMPARE(source.selectedRows.size(), 2);
+    QCOMPARE(source.selectedRows.at(0), (QStringList{QStringLiteral("Name"), QStringLiteral("Italic Shaded")}));
+    QCOMPARE(source.selectedRows.at(1), (QStringList{QStringLiteral("Phone"), QStringLiteral("Bold")}));
+}
+
+void tst_ReportDialogs::printerControlBeginsTheJob_data()
+{
+    QTest::addColumn<int>("destination");
+    QTest::addColumn<bool>("preview");
+    QTest::addColumn<bool>("drawsToPreview");
+    QTest::addColumn<bool>("noPageCheck");
+    QTest::addColumn<bool>("fontTaken");
+    QTest::newRow("printer") << 0 << false << false << false << true;
+    QTest::newRow("printer, previewed") << 0 << true << true << false << true;
+    QTest::newRow("preview") << 1 << false << true << true << true;
+    QTest::newRow("text file: printer left alone") << 3 << false << false << true << false;
+}
+
+void tst_ReportDialogs::printerControlBeginsTheJob()
+{
+    QFETCH(int, destination);
+    QFETCH(bool, preview);
+    QFETCH(bool, drawsToPreview);
+    QFETCH(bool, noPageCheck);
+    QFETCH(bool, fontTaken);
+    PrinterControl control;
+    control.setPrinters({});
+    control.setDestination(destination);
+    control.setPreview(preview);
+    control.setPrintFont(QFont(QStringLiteral("DejaVu Serif"), 20));
+    ReportPrinter printer;
+    printer.setPrinterName(ReportPrinter::pdfFileName());
+    ReportJob job(&printer);
+    BeginJobFromPrinterControl(control, job);
+    QCOMPARE(job.outputMode(), destination);
+    QCOMPARE(job.previewFlag(), drawsToPreview);
+    QCOMPARE(job.noPageCheck(), noPageCheck);
+    QCOMPARE(printer.font().family() == QStringLiteral("DejaVu Serif"), fontTaken);
+    QCOMPARE(printer.font().pointSize(), 10);                      // the face name only
+    QCOMPARE(printer.printerName(), ReportPrinter::pdfFileName()); // no installed printer of that name
 }
 
 void tst_ReportDialogs::composeShowsTheMessageAndChecksAddresses()
