@@ -1,6 +1,7 @@
 // reports_bench: a report of 250 printed pages (a heading, then label/value rows, row pairs,
 // column rows and a paragraph per record) made into a PDF file and into an HTML file, each
-// from the first call to the file written. Prints the median and the slowest of the runs.
+// from the first call to the file written, and the drawing of the pages alone. Prints the
+// median and the slowest of the runs.
 //
 //   reports_bench [runs] [directory]
 // The directory (default: a temporary one) receives the files.
@@ -54,7 +55,8 @@ int recordsForPages(ReportJob &job)
     return n;
 }
 
-double runOnce(ReportJob &job, int mode, int records)
+// The whole job, or with `recordOnly` the drawing of its pages without their output.
+double runOnce(ReportJob &job, int mode, int records, bool recordOnly = false)
 {
     QElapsedTimer timer;
     timer.start();
@@ -63,6 +65,8 @@ double runOnce(ReportJob &job, int mode, int records)
     job.PrintHeading(QStringLiteral("Detailed Report"), QStringLiteral("All Locations"), QStringLiteral("December 2026"));
     for (int n = 1; n <= records; ++n)
         printRecord(job, n);
+    if (recordOnly)
+        return timer.nsecsElapsed() / 1e6;
     const Outcome outcome = job.EndPrintJob();
     const double ms = timer.nsecsElapsed() / 1e6;
     if (!outcome.isDone()) {
@@ -98,8 +102,9 @@ int main(int argc, char *argv[])
     const int records = recordsForPages(job);
     std::printf("reports_bench: %d records make %d pages\n", records, Pages);
 
-    QList<double> pdf, html;
+    QList<double> pdf, html, recorded;
     for (int i = 0; i < runs; ++i) {
+        recorded << runOnce(job, ReportJob::Printer, records, true);
         chooser.path = QDir(folder).filePath(QStringLiteral("bench.pdf"));
         pdf << runOnce(job, ReportJob::Printer, records);
         chooser.path = QDir(folder).filePath(QStringLiteral("bench.htm"));
@@ -108,6 +113,7 @@ int main(int argc, char *argv[])
     if (pdf.contains(-1) || html.contains(-1))
         return 1;
     report("250-page report to a PDF file", pdf, QFileInfo(QDir(folder).filePath(QStringLiteral("bench.pdf"))).size());
+    report("  of which drawing the pages", recorded, 0);
     report("the same report to an HTML file", html, QFileInfo(QDir(folder).filePath(QStringLiteral("bench.htm"))).size());
     FileChooser::setInstance(nullptr);
     return 0;
