@@ -1,0 +1,176 @@
+#include "PageRecorder.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace {
+constexpr double TwipsPerInch = 1440.0;
+
+QStringList textLines(const QString &text)
+{
+    // Most texts are one line: no pattern search for them.
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
+        return {text};
+    static const QRegularExpression breaks(QStringLiteral("\r\n|\n|\r"));
+    return text.split(breaks);
+}
+} // namespace
+
+PageRecorder::PageRecorder(const PageGeometry &geometry, const QFont &font)
+    : m_geometry(geometry), m_font(font), m_device(1, 1, QImage::Format_RGB32)
+{
+    const int dotsPerMeter = int(std::lround(geometry.dpi / 0.0254));
+    m_device.setDotsPerMeterX(dotsPerMeter);
+    m_device.setDotsPerMeterY(dotsPerMeter);
+    m_pages.append(RecordedPage());
+}
+
+void PageRecorder::setFont(const QFont &font)
+{
+    m_font = font;
+    m_metrics.reset();
+}
+
+void PageRecorder::setBold(bool on)
+{
+    if (m_font.bold() == on)
+        return;
+    m_font.setBold(on);
+    m_metrics.reset();
+}
+
+void PageRecorder::setItalic(bool on)
+{
+    if (m_font.italic() == on)
+        return;
+    m_font.setItalic(on);
+    m_metrics.reset();
+}
+
+void PageRecorder::setUnderline(bool on)
+{
+    if (m_font.underline() == on)
+        return;
+    m_font.setUnderline(on);
+    m_metrics.reset();
+}
+
+void PageRecorder::setFontSize(double points)
+{
+    if (points <= 0 || m_font.pointSizeF() == points)
+        return;
+    m_font.setPointSizeF(points);
+    m_metrics.reset();
+}
+
+const QFontMetricsF &PageRecorder::metrics()
+{
+    if (!m_metrics)
+        m_metrics.emplace(m_font, &m_device);
+    return *m_metrics;
+}
+
+double PageRecorder::lineSpacing()
+{
+    return metrics().lineSpacing() * TwipsPerInch / m_geometry.dpi;
+}
+
+double PageRecorder::textWidth(const QString &text)
+{
+    const QFontMetricsF &fm = metrics();
+    double widest = 0;
+    for (const QString &line : textLines(text))
+        widest = std::max(widest, fm.horizontalAdvance(line));
+    return widest * TwipsPerInch / m_geometry.dpi;
+}
+
+double PageRecorder::textHeight(const QString &text)
+{
+    return lineSpacing() * textLines(text).size();
+}
+
+double PageRecorder::averageCharWidth()
+{
+    return metrics().averageCharWidth() * TwipsPerInch / m_geometry.dpi;
+}
+
+void PageRecorder::drawText(const QString &text)
+{
+    const QStringList lines = textLines(text);
+    const double step = lineSpacing();
+    double y = m_y;
+    for (const QString &line : lines) {
+        if (!line.isEmpty()) {
+            PageOp op;
+            op.kind = PageOp::Text;
+            op.x = m_x;
+            op.y = y;
+            op.text = line;
+            op.font = m_font;
+            m_pages.last().ops.append(std::move(op));
+        }
+        y += step;
+    }
+}
+
+void PageRecorder::print(const QString &text)
+{
+    drawText(text);
+    m_y += textHeight(text);
+    m_x = 0;
+}
+
+void PageRecorder::printStay(const QString &text)
+{
+    drawText(text);
+    m_x += textWidth(textLines(text).constLast());
+}
+
+void PageRecorder::printToNextZone(const QString &text)
+{
+    printStay(text);
+    const double zone = 14 * averageCharWidth();
+    if (zone > 0)
+        m_x = (std::floor(m_x / zone) + 1) * zone;
+}
+
+void PageRecorder::line(double x1, double y1, double x2, double y2)
+{
+    PageOp op;
+    op.kind = PageOp::Line;
+    op.x = x1;
+    op.y = y1;
+    op.w = x2 - x1;
+    op.h = y2 - y1;
+    op.pen = m_lineWidth * m_geometry.penPixelTwips;
+    m_pages.last().ops.append(std::move(op));
+}
+
+void PageRecorder::box(double x, double y, double w, double h)
+{
+    PageOp op;
+    op.kind = PageOp::Box;
+    op.x = x;
+    op.y = y;
+    op.w = w;
+    op.h = h;
+    op.pen = m_lineWidth * m_geometry.penPixelTwips;
+    op.fill = m_fill;
+    op.filled = m_fillSolid;
+    m_pages.last().ops.append(std::move(op));
+}
+
+void PageRecorder::newPage()
+{
+    m_pages.append(RecordedPage());
+    m_x = 0;
+    m_y = 0;
+}
+
+QList<RecordedPage> PageRecorder::takePages()
+{
+    QList<RecordedPage> pages = std::move(m_pages);
+    m_pages = {RecordedPage()};
+    return pages;
+}

@@ -1,0 +1,207 @@
+#include "ReportPrinter.h"
+
+#include "AtomicFile.h"
+#include "FileChooser.h"
+#include "JobProgress.h"
+#include "PagePainter.h"
+#include "Settings.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+constexpr int PdfResolution = 600;
+constexpr double PdfMarginInch = 0.25;
+constexpr double TwipsPerPoint = 20.0;
+
+Outcome cancelled()
+{
+    return Outcome::refused(QStringLiteral("Cancelled by the user"));
+}
+
+QString pageText(int page, int total)
+{
+    return QStringLiteral("Printing page %1 of %2").arg(page).arg(total);
+}
+
+enum class Painted {
+    Done,
+    Cancelled,
+    Failed
+};
+
+// Paints the pages into a printer that is set up.
+Painted paintPages(QPrinter &printer, const QList<RecordedPage> &pages)
+{
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return Painted::Failed;
+    const double unitsPerTwip = printer.resolution() / 1440.0;
+    JobProgress &progress = JobProgress::instance();
+    bool goOn = true;
+    for (int i = 0; i < pages.size() && goOn; ++i) {
+        goOn = progress.step(pageText(i + 1, int(pages.size())), i, int(pages.size()));
+        if (!goOn)
+            break;
+        if (i > 0)
+            printer.newPage();
+        PagePainter::paint(painter, pages.at(i), unitsPerTwip);
+    }
+    progress.finish();
+    if (!goOn) {
+        printer.abort();
+        painter.end();
+        return Painted::Cancelled;
+    }
+    return painter.end() && printer.printerState() != QPrinter::Error ? Painted::Done : Painted::Failed;
+}
+} // namespace
+
+ReportPrinter::ReportPrinter()
+    : m_font(QStringLiteral("Sans Serif"), 10), m_pageSize(QPageSize::Letter)
+{
+    m_font.setStyleHint(QFont::SansSerif);
+}
+
+ReportPrinter &ReportPrinter::current()
+{
+    static ReportPrinter printer;
+    return printer;
+}
+
+QStringList ReportPrinter::installedPrinters()
+{
+    return QPrinterInfo::availablePrinterNames();
+}
+
+bool ReportPrinter::choosePrinter(const QString &name)
+{
+    bool changed = false;
+    if (name == pdfFileName()) {
+        m_name = name;
+        changed = true;
+    }
+    for (const QString &installed : installedPrinters()) {
+        if (installed == name) {
+            m_name = installed;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+bool ReportPrinter::printsToPdf() const
+{
+    if (m_name == pdfFileName())
+        return true;
+    if (!m_name.isEmpty())
+        return false;
+    return QPrinterInfo::defaultPrinterName().isEmpty() && installedPrinters().isEmpty();
+}
+
+QPageLayout ReportPrinter::pdfLayout() const
+{
+    return QPageLayout(m_pageSize, m_orientation,
+                       QMarginsF(PdfMarginInch, PdfMarginInch, PdfMarginInch, PdfMarginInch) * 72.0,
+                       QPageLayout::Point);
+}
+
+PageGeometry ReportPrinter::geometry() const
+{
+    QPageLayout layout;
+    int dpi = PdfResolution;
+    if (printsToPdf()) {
+        layout = pdfLayout();
+    } else {
+        QPrinter printer(QPrinter::HighResolution);
+        if (!m_name.isEmpty())
+            printer.setPrinterName(m_name);
+        printer.setPageOrientation(m_orientation);
+        layout = printer.pageLayout();
+        dpi = printer.resolution();
+    }
+    const QRectF full = layout.fullRect(QPageLayout::Point);
+    const QRectF paint = layout.paintRect(QPageLayout::Point);
+    PageGeometry g;
+    g.width = std::round(full.width() * TwipsPerPoint);
+    g.height = std::round(full.height() * TwipsPerPoint);
+    g.scaleWidth = std::round(paint.width() * TwipsPerPoint);
+    g.scaleHeight = std::round(paint.height() * TwipsPerPoint);
+    g.dpi = dpi > 0 ? dpi : PdfResolution;
+    g.pixelTwips = 1440.0 / g.dpi;
+    g.penPixelTwips = g.pixelTwips;
+    return g;
+}
+
+Outcome ReportPrinter::print(const QList<RecordedPage> &pages, const QString &documentName)
+{
+    if (printsToPdf()) {
+        const QString filter = QStringLiteral("PDF file (*.pdf)|*.pdf");
+        const std::optional<QString> chosen =
+            FileChooser::instance().saveFileName(QStringLiteral("Save File As"), DataDirectory(), filter);
+        if (!chosen)
+            return cancelled();
+        return writePdf(FileChooser::withFilterExtension(*chosen, filter), pages, documentName);
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    if (!m_name.isEmpty())
+        printer.setPrinterName(m_name);
+    printer.setPageOrientation(m_orientation);
+    printer.setDocName(documentName);
+    if (!printer.isValid())
+        return Outcome::failed(QStringLiteral("The printer %1 cannot be used.").arg(printer.printerName()));
+    switch (paintPages(printer, pages)) {
+    case Painted::Done:
+        return Outcome::done();
+    case Painted::Cancelled:
+        return cancelled();
+    case Painted::Failed:
+        break;
+    }
+    return Outcome::failed(QStringLiteral("The printer %1 did not take the document.").arg(printer.printerName()));
+}
+
+Outcome ReportPrinter::writePdf(const QString &path, const QList<RecordedPage> &pages, const QString &documentName)
+{
+    const QFileInfo target(path);
+    QString why;
+    const QString temporary = AtomicFile::createTemporary(target.absolutePath(), QStringLiteral("dkr-pdf"), &why);
+    if (temporary.isEmpty())
+        return Outcome::failed(QStringLiteral("%1 cannot be written: %2").arg(path, why));
+    Painted painted = Painted::Failed;
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(temporary);
+        printer.setResolution(PdfResolution);
+        printer.setPageLayout(pdfLayout());
+        printer.setDocName(documentName);
+        printer.setCreator(QStringLiteral("Deskora"));
+        painted = paintPages(printer, pages);
+    }
+    if (painted == Painted::Cancelled) {
+        QFile::remove(temporary);
+        return cancelled();
+    }
+    if (painted == Painted::Failed) {
+        QFile::remove(temporary);
+        return Outcome::failed(QStringLiteral("%1 cannot be written.").arg(path));
+    }
+    if (QFileInfo(temporary).size() == 0 || !AtomicFile::syncFile(temporary, &why)
+        || std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
+        if (why.isEmpty())
+            why = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(temporary);
+        return Outcome::failed(QStringLiteral("%1 cannot be written: %2").arg(path, why));
+    }
+    AtomicFile::syncFolder(target.absolutePath(), &why);
+    return Outcome::done();
+}

@@ -1,0 +1,276 @@
+#include "MailComposer.h"
+#include "MailMessage.h"
+#include "MailText.h"
+#include "MailTransport.h"
+#include "ScriptedPrompt.h"
+#include "Settings.h"
+#include "TestDataDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace {
+// Answers the compose window: Send with the recipients and subject it is given, or Cancel.
+class ScriptedComposer : public MailComposer
+{
+public:
+    ScriptedComposer() { MailComposer::setInstance(this); }
+    ~ScriptedComposer() override { MailComposer::setInstance(nullptr); }
+    bool compose(MailDraft &draft) override
+    {
+        shown << draft;
+        if (answers.isEmpty())
+            return false;
+        const std::optional<MailDraft> answer = answers.takeFirst();
+        if (!answer)
+            return false;
+        draft = *answer;
+        return true;
+    }
+    QList<std::optional<MailDraft>> answers;
+    QList<MailDraft> shown;
+};
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+QByteArray header(const QByteArray &message, const QByteArray &name)
+{
+    const QByteArray head = message.left(message.indexOf("\r\n\r\n"));
+    QByteArray value;
+    bool inside = false;
+    for (const QByteArray &line : head.split('\n')) {
+        const QByteArray l = line.endsWith('\r') ? line.chopped(1) : line;
+        if (inside && (l.startsWith(' ') || l.startsWith('\t'))) {
+            value += l;
+            continue;
+        }
+        inside = l.startsWith(name + ": ");
+        if (inside)
+            value = l.mid(name.size() + 2);
+    }
+    return value;
+}
+} // namespace
+
+// The mail sender: the message it builds, both ways of sending it, the compose window's
+// part and what a failure does.
+class tst_Mail : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void messageIsRfc5322();
+    void headerValuesCannotAddHeaders_data();
+    void headerValuesCannotAddHeaders();
+    void invalidAddressRefusesTheMessage();
+    void addressListReadsBack();
+    void outboxReceivesTheMessageWhole();
+    void withoutRecipientsTheComposeWindowAsks();
+    void cancelledComposeGoesToTheErrorBox();
+    void sendmailGetsRecipientsOnlyInTheMessage();
+    void failingSendmailIsReportedAndRetried();
+
+private:
+    QString outbox() const { return QDir(m_dir->dataDir()).filePath(QStringLiteral("outbox")); }
+    QStringList outboxFiles() const { return QDir(outbox()).entryList({QStringLiteral("*.eml")}, QDir::Files); }
+
+    std::unique_ptr<TestDataDir> m_dir;
+};
+
+void tst_Mail::init()
+{
+    ResetSettingsCaches();
+    m_dir = std::make_unique<TestDataDir>(TestDataDir::Empty);
+    QVERIFY(QDir().mkpath(outbox()));
+    QVERIFY(WriteDkrIni(QStringLiteral("Mail"), QStringLiteral("Outbox"), outbox()).isDone());
+    QVERIFY(WriteDkrIni(QStringLiteral("Mail"), QStringLiteral("From"), QStringLiteral("desk@example.org")).isDone());
+}
+
+void tst_Mail::cleanup()
+{
+    m_dir.reset();
+}
+
+void tst_Mail::messageIsRfc5322()
+{
+    MailMessage message;
+    message.from = QStringLiteral("desk@example.org");
+    message.fromName = QStringLiteral("Front Desk");
+    message.to = {{QStringLiteral("a@example.org"), QStringLiteral("Ann \"A\" Smith"), 1},
+                  {QStringLiteral("b@example.org"), QStringLiteral("Björn"), 1}};
+    message.subject = QStringLiteral("Reservation Confirmation");
+    message.body = QStringLiteral("Line one\r\nZürich\n");
+    message.date = QDateTime(QDate(2026, 12, 13), QTime(9, 30));
+    message.messageIdHost = QStringLiteral("desk1");
+    const Result<QByteArray> bytes = message.toBytes();
+    QVERIFY(bytes);
+    const QByteArray m = *bytes;
+    QCOMPARE(header(m, "From"), QByteArray("\"Front Desk\" <desk@example.org>"));
+    QCOMPARE(header(m, "To"), QByteArray("\"Ann \\\"A\\\" Smith\" <a@example.org>, =?UTF-8?B?QmrDtnJu?= <b@example.org>"));
+    QCOMPARE(header(m, "Subject"), QByteArray("Reservation Confirmation"));
+    QVERIFY(header(m, "Date").startsWith("13 Dec 2026 09:30:00 "));
+    QVERIFY(header(m, "Message-ID").endsWith("@desk1>"));
+    QCOMPARE(header(m, "Content-Type"), QByteArray("text/plain; charset=UTF-8"));
+    const QByteArray body = m.mid(m.indexOf("\r\n\r\n") + 4);
+    QCOMPARE(QString::fromUtf8(QByteArray::fromBase64(body)), QStringLiteral("Line one\r\nZürich\r\n"));
+    for (const QByteArray &line : m.split('\n'))
+        QVERIFY(line.size() <= 78);
+}
+
+void tst_Mail::headerValuesCannotAddHeaders_data()
+{
+    QTest::addColumn<QString>("subject");
+    QTest::newRow("CR LF") << "Hello\r\nBcc: evil@example.org";
+    QTest::newRow("LF") << "Hello\nBcc: evil@example.org";
+    QTest::newRow("CR") << "Hello\rBcc: evil@example.org";
+    QTest::newRow("line separator") << QStringLiteral("Hello\u2028Bcc: evil@example.org");
+}
+
+void tst_Mail::headerValuesCannotAddHeaders()
+{
+    QFETCH(QString, subject);
+    MailMessage message;
+    message.from = QStringLiteral("desk@example.org");
+    message.to = {{QStringLiteral("a@example.org"), QStringLiteral("A\r\nBcc: evil@example.org"), 1}};
+    message.subject = subject;
+    message.date = QDateTime(QDate(2026, 1, 1), QTime(0, 0));
+    message.messageIdHost = QStringLiteral("h");
+    const QByteArray m = *message.toBytes();
+    const QByteArray head = m.left(m.indexOf("\r\n\r\n"));
+    for (const QByteArray &line : head.split('\n'))
+        QVERIFY2(!line.startsWith("Bcc"), line.constData());
+    QVERIFY(!head.contains("\r\nBcc"));
+    QVERIFY(!head.contains("\nBcc"));
+}
+
+void tst_Mail::invalidAddressRefusesTheMessage()
+{
+    MailMessage message;
+    message.from = QStringLiteral("desk@example.org");
+    message.to = {{QStringLiteral("a@example.org>\r\nBcc: x@y"), QString(), 1}};
+    message.date = QDateTime(QDate(2026, 1, 1), QTime(0, 0));
+    QVERIFY(message.toBytes().isRefused());
+    message.to = {{QStringLiteral("-oQ/tmp/x@example.org"), QString(), 1}};
+    QVERIFY(message.toBytes()); // a leading dash is a valid address and harmless: it never reaches a command line
+    message.to = {};
+    QVERIFY(message.toBytes().isRefused());
+}
+
+void tst_Mail::addressListReadsBack()
+{
+    const QList<email> list = MailMessage::parseAddressList(
+        QStringLiteral("Ann Smith <a@example.org>, b@example.org; \"Lee, C\" <c@example.org>"));
+    // A comma inside a quoted name splits it: the window writes names without commas.
+    QCOMPARE(list.size(), 4);
+    QCOMPARE(list.at(0).Name, QStringLiteral("Ann Smith"));
+    QCOMPARE(list.at(0).Address, QStringLiteral("a@example.org"));
+    QCOMPARE(list.at(1).Address, QStringLiteral("b@example.org"));
+    const QList<email> two{{QStringLiteral("a@x.org"), QStringLiteral("A"), 1}, {QStringLiteral("b@x.org"), QString(), 1}};
+    QCOMPARE(MailMessage::parseAddressList(MailMessage::formatAddressList(two)), two);
+}
+
+void tst_Mail::outboxReceivesTheMessageWhole()
+{
+    ScriptedPrompt prompt;
+    MailText mail;
+    mail.MessageSubject = QStringLiteral("Reservation Confirmation");
+    mail.MessageText = QStringLiteral("Body");
+    mail.AddRecipient(QStringLiteral("a@example.org"), QStringLiteral("A"));
+    mail.AddRecipient(QStringLiteral("b@example.org"), QStringLiteral("B"));
+    mail.SendWithoutDialog = true;
+    QVERIFY(mail.Show().isDone());
+    QCOMPARE(outboxFiles().size(), 1);
+    const QByteArray m = readAll(QDir(outbox()).filePath(outboxFiles().first()));
+    QCOMPARE(header(m, "To"), QByteArray("\"A\" <a@example.org>, \"B\" <b@example.org>"));
+    QCOMPARE(header(m, "Subject"), QByteArray("Reservation Confirmation"));
+    // Everything is cleared for the next caller; no temporary is left in the outbox.
+    QVERIFY(mail.Recipients.isEmpty());
+    QVERIFY(mail.MessageSubject.isEmpty());
+    QVERIFY(mail.MessageText.isEmpty());
+    QCOMPARE(QDir(outbox()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    QVERIFY(prompt.records().isEmpty());
+}
+
+void tst_Mail::withoutRecipientsTheComposeWindowAsks()
+{
+    ScriptedComposer composer;
+    composer.answers << MailDraft{{{QStringLiteral("c@example.org"), QStringLiteral("C"), 1}},
+                                  QStringLiteral("Typed"),
+                                  QStringLiteral("Report text")};
+    MailText mail;
+    mail.MessageText = QStringLiteral("Report text");
+    mail.SendWithoutDialog = true; // without recipients the window asks all the same
+    QVERIFY(mail.Show().isDone());
+    QCOMPARE(composer.shown.size(), 1);
+    QVERIFY(composer.shown.first().recipients.isEmpty());
+    QVERIFY(composer.shown.first().subject.isEmpty());
+    QCOMPARE(composer.shown.first().body, QStringLiteral("Report text"));
+    const QByteArray m = readAll(QDir(outbox()).filePath(outboxFiles().first()));
+    QCOMPARE(header(m, "To"), QByteArray("\"C\" <c@example.org>"));
+    QCOMPARE(header(m, "Subject"), QByteArray("Typed"));
+}
+
+void tst_Mail::cancelledComposeGoesToTheErrorBox()
+{
+    ScriptedPrompt prompt;
+    prompt.expectMessage(Prompt::AnswerRetry, QStringLiteral("Mail Text"));
+    prompt.expectMessage(Prompt::AnswerIgnore, QStringLiteral("Sending"));
+    ScriptedComposer composer;
+    composer.answers << std::nullopt << std::nullopt;
+    MailText mail;
+    mail.MessageText = QStringLiteral("x");
+    QVERIFY(mail.Show().isRefused());
+    QCOMPARE(composer.shown.size(), 2);
+    QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join('\n')));
+    QVERIFY(outboxFiles().isEmpty());
+    QVERIFY(mail.MessageText.isEmpty());
+}
+
+void tst_Mail::sendmailGetsRecipientsOnlyInTheMessage()
+{
+    // A stand-in sendmail records its arguments and what it read.
+    const QString dir = m_dir->dataDir();
+    const QString script = QDir(dir).filePath(QStringLiteral("sendmail"));
+    QFile file(script);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args\"\ncat > \"$0.mail\"\n");
+    file.close();
+    QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(WriteDkrIni(QStringLiteral("Mail"), QStringLiteral("Outbox"), QString()).isDone());
+    QVERIFY(WriteDkrIni(QStringLiteral("Mail"), QStringLiteral("Sendmail"), script).isDone());
+    MailText mail;
+    mail.MessageText = QStringLiteral("Body");
+    mail.AddRecipient(QStringLiteral("a@example.org"), QStringLiteral("A"));
+    mail.SendWithoutDialog = true;
+    QVERIFY(mail.Show().isDone());
+    QCOMPARE(readAll(script + QStringLiteral(".args")), QByteArray("-t\n-oi\n"));
+    QCOMPARE(header(readAll(script + QStringLiteral(".mail")), "To"), QByteArray("\"A\" <a@example.org>"));
+}
+
+void tst_Mail::failingSendmailIsReportedAndRetried()
+{
+    ScriptedPrompt prompt;
+    prompt.expectMessage(Prompt::AnswerRetry, QStringLiteral("cannot be started"));
+    prompt.expectMessage(Prompt::AnswerIgnore, QStringLiteral("cannot be started"));
+    QVERIFY(WriteDkrIni(QStringLiteral("Mail"), QStringLiteral("Outbox"), QString()).isDone());
+    QVERIFY(WriteDkrIni(QStringLiteral("Mail"), QStringLiteral("Sendmail"), QStringLiteral("/nonexistent/sendmail")).isDone());
+    MailText mail;
+    mail.MessageText = QStringLiteral("Body");
+    mail.AddRecipient(QStringLiteral("a@example.org"), QString());
+    mail.SendWithoutDialog = true;
+    QVERIFY(mail.Show().isFailed());
+    QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join('\n')));
+    QVERIFY(mail.Recipients.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(tst_Mail)
+#include "tst_mail.moc"

@@ -1,0 +1,625 @@
+#include "Database.h"
+#include "ExInits.h"
+#include "MailText.h"
+#include "PrintStyles.h"
+#include "PtrMisc.h"
+#include "ReportJob.h"
+#include "ReportPrinter.h"
+#include "ReportTestSupport.h"
+#include "ScriptedPrompt.h"
+#include "Settings.h"
+#include "TestDataDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+
+// The report output's jobs: destinations, the text and HTML they build, saving, the recorded
+// drawing of rows, paging and page numbers, the preview's page limit and the PDF file.
+class tst_ReportJob : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void outputModeChoosesDestination_data();
+    void outputModeChoosesDestination();
+    void textOutputIsExact();
+    void mailTextIsTheSameTextHandedToTheSender();
+    void aSecondJobLeavesTheSharedOneAlone();
+    void htmlOutputIsExact();
+    void htmlWithoutWrapperFilesHoldsOnlyTheReport();
+    void savePathTakesTheFilterExtension_data();
+    void savePathTakesTheFilterExtension();
+    void emptyTextJobSavesAnEmptyFile();
+    void cancelledSaveWritesNothingAndSaysNothing();
+    void failedSaveIsReported();
+    void styledRowRecordsItsOperations();
+    void leaderLinesEndAtTheValueColumn();
+    void leaderAndStyleDrawTheirBoxes_data();
+    void leaderAndStyleDrawTheirBoxes();
+    void printStylesMatchCaptionsExactly();
+    void pageBreaksNumberEveryPageButTheLast();
+    void previewPagesWithoutPageChecks();
+    void previewStopsAt255Pages();
+    void previewFlagAndDestinationAgree();
+    void longWordIsBrokenAndLongNotesAreKept();
+    void headingInTopTenthStaysOnThePage();
+    void pdfHoldsPagesAndNumbers();
+    void cancelledPdfLeavesNoFile();
+
+private:
+    QString dataPath(const QString &name) const { return QDir(m_dir->dataDir()).filePath(name); }
+    static QString readFile(const QString &path)
+    {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        return QString::fromUtf8(file.readAll());
+    }
+    void runFixedSequence(ReportJob &job);
+
+    std::unique_ptr<TestDataDir> m_dir;
+    ReportPrinter m_printer;
+};
+
+void tst_ReportJob::init()
+{
+    ResetSettingsCaches();
+    m_dir = std::make_unique<TestDataDir>();
+    QVERIFY(m_dir->isValid());
+    SetMainDatabase(m_dir->openMain());
+    m_printer = ReportPrinter();
+    m_printer.setPrinterName(ReportPrinter::pdfFileName());
+}
+
+void tst_ReportJob::cleanup()
+{
+    SetMainDatabase(nullptr);
+    m_dir.reset();
+}
+
+void tst_ReportJob::outputModeChoosesDestination_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("outputMode");
+    QTest::addColumn<bool>("preview");
+    QTest::newRow("printer") << 0 << 0 << false;
+    QTest::newRow("preview") << 1 << 1 << true;
+    QTest::newRow("mail") << 2 << 2 << false;
+    QTest::newRow("text") << 3 << 3 << false;
+    QTest::newRow("html") << 4 << 4 << false;
+    QTest::newRow("unknown 7 is the printer") << 7 << 0 << false;
+    QTest::newRow("negative is the printer") << -1 << 0 << false;
+}
+
+void tst_ReportJob::outputModeChoosesDestination()
+{
+    QFETCH(int, mode);
+    QFETCH(int, outputMode);
+    QFETCH(bool, preview);
+    ReportJob job(&m_printer);
+    job.SetPreview(!preview);
+    job.SetOutputMode(mode);
+    QCOMPARE(job.outputMode(), outputMode);
+    QCOMPARE(job.previewFlag(), preview);
+}
+
+// The same calls in every text destination; only HTML adds tags.
+void tst_ReportJob::runFixedSequence(ReportJob &job)
+{
+    job.PrintHeading(QStringLiteral("Brief Report"), QStringLiteral("All Locations"), QStringLiteral("Monday"));
+    job.PrintTableRow(QStringLiteral("Name"), QStringLiteral("Smith & <Jones>"));
+    QString empty;
+    job.PrintTableRow(QStringLiteral("Phone"), empty);
+    QCOMPARE(empty, QStringLiteral(" "));
+    job.PrintTableRowPair(QStringLiteral("Start"), QStringLiteral("9:00"), QStringLiteral("End"), QStringLiteral("\"late\""));
+    job.PrintWideTableRow(QStringLiteral("Notes"), QStringLiteral("wide"));
+    job.PrintColumnRow(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"));
+    job.PrintSubHeading(QStringLiteral("Section"));
+    job.PrintParagraph(QStringLiteral("A paragraph."));
+    job.PrintParagraph(QString());
+    job.PrintListRow(QString(), QStringLiteral("b"), QString(), QStringLiteral("d"), QStringLiteral("e"));
+    job.PrintRule(5, 20, 20);
+    job.PrintListRow(QStringLiteral("last"));
+}
+
+void tst_ReportJob::textOutputIsExact()
+{
+    ScriptedChooser chooser;
+    chooser.answers << dataPath(QStringLiteral("report"));
+    ReportJob job(&m_printer);
+    job.SetOutputMode(ReportJob::TextFile);
+    job.BeginPrintJob();
+    runFixedSequence(job);
+    QVERIFY(job.EndPrintJob().isDone());
+
+    const QString rule = QString(50, QLatin1Char('-')) + QStringLiteral("\r\n");
+    const QString expected = rule + rule + QStringLiteral("Brief Report\tAll Locations\r\nMonday\r\n") + rule + rule
+                             + QStringLiteral("\tName\tSmith & <Jones>\r\n"
+                                              "\tPhone\t \r\n"
+                                              "\tStart\t9:00\tEnd\t\"late\"\r\n"
+                                              "\tNotes\twide\r\n"
+                                              "\ta\tb\tc\td\r\n")
+                             + rule
+                             + QStringLiteral("Section\r\n"
+                                              "A paragraph.\r\n"
+                                              "\t\tb\t\td\te\r\n")
+                             + rule + QStringLiteral("\tlast\t\t\t\t\r\n") + QStringLiteral("\r\n");
+    QCOMPARE(readFile(dataPath(QStringLiteral("report.txt"))), expected);
+    QCOMPARE(chooser.captions, QStringList{QStringLiteral("Save File As")});
+    QCOMPARE(chooser.filters, QStringList{QStringLiteral("Text file (*.txt)|*.txt")});
+    QCOMPARE(chooser.folders, QStringList{DataDirectory()});
+}
+
+void tst_ReportJob::mailTextIsTheSameTextHandedToTheSender()
+{
+    // The outbox receives the mail; its body is the text a text file would hold.
+    const QString outbox = dataPath(QStringLiteral("outbox"));
+    QVERIFY(QDir().mkpath(outbox));
+    QVERIFY(WriteDkrIni(QStringLiteral("Mail"), QStringLiteral("Outbox"), outbox).isDone());
+    QVERIFY(WriteDkrIni(QStringLiteral("Mail"), QStringLiteral("From"), QStringLiteral("desk@example.org")).isDone());
+    MailText mail;
+    mail.SendWithoutDialog = true;
+    mail.AddRecipient(QStringLiteral("a@example.org"), QStringLiteral("A"));
+    ReportJob job(&m_printer, &mail);
+    job.SetOutputMode(ReportJob::MailTextMode);
+    job.BeginPrintJob();
+    job.PrintTableRow(QStringLiteral("Name"), QStringLiteral("Smith"));
+    QVERIFY(job.EndPrintJob().isDone());
+    const QStringList files = QDir(outbox).entryList({QStringLiteral("*.eml")}, QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QFile file(QDir(outbox).filePath(files.first()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray eml = file.readAll();
+    const QByteArray body = eml.mid(eml.indexOf("\r\n\r\n") + 4);
+    QCOMPARE(QByteArray::fromBase64(body), QByteArray("\tName\tSmith\r\n"));
+    QVERIFY(mail.Recipients.isEmpty());
+    QVERIFY(mail.MessageText.isEmpty());
+}
+
+void tst_ReportJob::aSecondJobLeavesTheSharedOneAlone()
+{
+    // The reports' free procedures share the program's job; a job of its own (the report-file
+    // runner's) begun and ended in the middle changes nothing of it.
+    ScriptedChooser chooser;
+    chooser.answers << dataPath(QStringLiteral("other.htm")) << dataPath(QStringLiteral("shared.txt"));
+    SetOutputMode(ReportJob::TextFile);
+    BeginPrintJob();
+    PrintTableRow(QStringLiteral("First"), QStringLiteral("1"));
+    {
+        ReportJob other(&m_printer);
+        other.SetOutputMode(ReportJob::HtmlFile);
+        other.BeginPrintJob();
+        other.PrintParagraph(QStringLiteral("other"));
+        QVERIFY(other.EndPrintJob().isDone());
+    }
+    PrintTableRow(QStringLiteral("Second"), QStringLiteral("2"));
+    QVERIFY(EndPrintJob().isDone());
+    QCOMPARE(readFile(dataPath(QStringLiteral("shared.txt"))), QStringLiteral("\tFirst\t1\r\n\tSecond\t2\r\n\r\n"));
+    QCOMPARE(readFile(dataPath(QStringLiteral("other.htm"))), QStringLiteral("<p>other</p>\r\n"));
+    SetOutputMode(ReportJob::Printer);
+}
+
+void tst_ReportJob::htmlOutputIsExact()
+{
+    // The wrapper files are found without regard to case and inserted as they are.
+    QVERIFY(m_dir->writeDataFile(QStringLiteral("HTMLPRE.TXT"), "<html><body class=\"x&y\">"));
+    QVERIFY(m_dir->writeDataFile(QStringLiteral("htmlpost.txt"), "</body></html>"));
+    ScriptedChooser chooser;
+    chooser.answers << dataPath(QStringLiteral("report.htm"));
+    ReportJob job(&m_printer);
+    job.SetOutputMode(ReportJob::HtmlFile);
+    job.BeginPrintJob();
+    runFixedSequence(job);
+    QVERIFY(job.EndPrintJob().isDone());
+
+    const QString expected = QStringLiteral(
+        "<html><body class=\"x&y\">"
+        "<hr><H1>Brief Report:  All Locations</H1><BR><H2>Monday</H2><BR><hr>"
+        "<table><tr><th>Name</th><td>Smith &amp; &lt;Jones&gt;</td></tr>"
+        "<tr><th>Phone</th><td> </td></tr>"
+        "<tr><th>Start</th><td>9:00</td><th>End</th><td>&quot;late&quot;</td></tr>"
+        "<tr><th colspan=\"2\">Notes</th><td colspan=\"2\">wide</td></tr>"
+        "<tr><td>a</td><td>b</td><td>c</td><td>d</td></tr></table>"
+        "<hr><strong><em>Section</strong></em><br>"
+        "<p>A paragraph.</p>"
+        "<table><tr><td></td><td>b</td><td></td><td>d</td><td>e</td></tr></table>"
+        "<hr>"
+        "<table><tr><td>last</td><td></td><td></td><td></td><td></td></tr></table>"
+        "</body></html>\r\n");
+    QCOMPARE(readFile(dataPath(QStringLiteral("report.htm"))), expected);
+    QCOMPARE(chooser.filters, QStringList{QStringLiteral("HTML File (*.htm)|*.htm")});
+}
+
+void tst_ReportJob::htmlWithoutWrapperFilesHoldsOnlyTheReport()
+{
+    ScriptedChooser chooser;
+    chooser.answers << dataPath(QStringLiteral("plain.htm"));
+    ReportJob job(&m_printer);
+    job.SetOutputMode(ReportJob::HtmlFile);
+    job.BeginPrintJob();
+    job.PrintParagraph(QStringLiteral("x"));
+    QVERIFY(job.EndPrintJob().isDone());
+    QCOMPARE(readFile(dataPath(QStringLiteral("plain.htm"))), QStringLiteral("<p>x</p>\r\n"));
+}
+
+void tst_ReportJob::savePathTakesTheFilterExtension_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("no extension") << "report"
+                                  << "report.txt";
+    QTest::newRow("upper-case extension") << "report.TXT"
+                                          << "report.TXT.txt";
+    QTest::newRow("as typed") << "report.txt"
+                              << "report.txt";
+}
+
+void tst_ReportJob::savePathTakesTheFilterExtension()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+    QCOMPARE(FileChooser::withFilterExtension(typed, QStringLiteral("Text file (*.txt)|*.txt")), saved);
+}
+
+void tst_ReportJob::emptyTextJobSavesAnEmptyFile()
+{
+    ScriptedChooser chooser;
+    chooser.answers << dataPath(QStringLiteral("empty.txt"));
+    ReportJob job(&m_printer);
+    job.SetOutputMode(ReportJob::TextFile);
+    job.BeginPrintJob();
+    QVERIFY(job.EndPrintJob().isDone());
+    QVERIFY(QFile::exists(dataPath(QStringLiteral("empty.txt"))));
+    QCOMPARE(QFileInfo(dataPath(QStringLiteral("empty.txt"))).size(), 0);
+}
+
+void tst_ReportJob::cancelledSaveWritesNothingAndSaysNothing()
+{
+    ScriptedPrompt prompt; // any message would fail the test
+    ScriptedChooser chooser;
+    chooser.answers << std::nullopt;
+    ReportJob job(&m_printer);
+    job.SetOutputMode(ReportJob::HtmlFile);
+    job.BeginPrintJob();
+    job.PrintParagraph(QStringLiteral("x"));
+    const Outcome outcome = job.EndPrintJob();
+    QVERIFY(outcome.isRefused());
+    QVERIFY(prompt.problems().isEmpty());
+    QVERIFY(prompt.records().isEmpty());
+    QCOMPARE(QDir(m_dir->dataDir()).entryList({QStringLiteral("*.htm")}, QDir::Files).size(), 0);
+}
+
+void tst_ReportJob::failedSaveIsReported()
+{
+    // A folder that does not exist: the error box names the job's end; Retry asks again.
+    ScriptedPrompt prompt;
+    prompt.expectMessage(Prompt::AnswerRetry, QStringLiteral("End Job"));
+    prompt.expectMessage(Prompt::AnswerIgnore, QStringLiteral("End Job"));
+    ScriptedChooser chooser;
+    chooser.answers << dataPath(QStringLiteral("missing/report.txt")) << dataPath(QStringLiteral("missing/again.txt"));
+    ReportJob job(&m_printer);
+    job.SetOutputMode(ReportJob::TextFile);
+    job.BeginPrintJob();
+    job.PrintParagraph(QStringLiteral("x"));
+    QVERIFY(job.EndPrintJob().isFailed());
+    QCOMPARE(chooser.captions.size(), 2);
+    QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join('\n')));
+    QVERIFY(prompt.records().at(0).text.contains(QStringLiteral("Printing")));
+}
+
+void tst_ReportJob::styledRowRecordsItsOperations()
+{
+    // Style 8 on the printer: a grey box 20 twips left of and above the value, 40 wider
+    // than the value, 25 taller than the label; the label bold, the value over the box.
+    ReportJob job(&m_printer);
+    job.SetOutputMode(ReportJob::Printer);
+    job.BeginPrintJob();
+    PageRecorder *target = job.target();
+    QVERIFY(target);
+    target->setCurrentY(1000);
+    const double labelHeight = target->textHeight(QStringLiteral("Cost"));
+    const double valueWidth = target->textWidth(QStringLiteral("12.00"));
+    job.PrintTableRow(QStringLiteral("Cost"), QStringLiteral("12.00"), 8 | 1);
+    const QList<PageOp> &ops = target->pages().constLast().ops;
+    QCOMPARE(ops.size(), 3);
+    QCOMPARE(ops.at(0).kind, PageOp::Text);
+    QCOMPARE(ops.at(0).text, QStringLiteral("Cost"));
+    QCOMPARE(ops.at(0).x, job.columnX(1));
+    QCOMPARE(ops.at(0).y, 1000.0);
+    QVERIFY(ops.at(0).font.bold());
+    QCOMPARE(ops.at(1).kind, PageOp::Box);
+    QCOMPARE(ops.at(1).x, job.columnX(2) - 20);
+    QCOMPARE(ops.at(1).y, 1000.0 - 20);
+    QVERIFY(ops.at(1).filled);
+    QCOMPARE(ops.at(1).fill, QColor(192, 192, 192));
+    QCOMPARE(ops.at(1).h, labelHeight + 25);
+    QVERIFY(ops.at(1).w >= valueWidth + 40); // measured in bold
+    QCOMPARE(ops.at(2).kind, PageOp::Text);
+    QCOMPARE(ops.at(2).text, QStringLiteral("12.00"));
+    QCOMPARE(ops.at(2).x, job.columnX(2));
+    QVERIFY(ops.at(2).font.bold());
+    QVERIFY(!ops.at(2).font.italic());
+    // The print position moved one line and 15 pixels down; the font is back to plain.
+    QCOMPARE(target->currentY(), 1000 + labelHeight + 15 * target->geometry().pixelTwips);
+    QVERIFY(!target->bold());
+    QCOMPARE(job.columnX(1), std::nearbyint(0.2 * target->geometry().width));
+    QCOMPARE(job.columnX(4), 4 * job.columnX(1));
+    job.EndPrintJob(); // no chooser: the PDF is cancelled silently
+}
+
+void tst_ReportJob::leaderLinesEndAtTheValueColumn()
+{
+    QVERIFY(PrintStyles::saveLeaderStyle(PrintStyles::LeaderLines).isDone());
+    ReportJob job(&m_printer);
+    job.SetOutputMode(ReportJob::Preview);
+    KeptPreview preview;
+    job.BeginPrintJob();
+    QCOMPARE(job.leaderStyle(), int(PrintStyles::LeaderLines));
+    job.PrintTableRow(QStringLiteral("Label"), QStringLiteral("Value"), 0);
+    const QList<PageOp> &ops = job.target()->pages().constLast().ops;
+    QCOMPARE(ops.size(), 3);
+    QCOMPARE(ops.at(1).kind, PageOp::Line);
+    QCOMPARE(ops.at(1).x + ops.at(1).w, job.columnX(2));
+    QVERIFY(ops.at(1).x > job.columnX(1));
+    job.EndPrintJob();
+    QCOMPARE(preview.documents.size(), 1);
+}
+
+void tst_ReportJob::leaderAndStyleDrawTheirBoxes_data()
+{
+    // T text, L line, B+ filled box, B- box without fill.
+    QTest::addColumn<int>("leader");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<bool>("afterShadedRow");
+    QTest::addColumn<QString>("ops");
+    QTest::newRow("plain") << 0 << 0 << false << "T T";
+    QTest::newRow("shaded") << 0 << 8 << false << "T B+ T";
+    QTest::newRow("boxes") << 1 << 0 << false << "B- T B- T";
+    QTest::newRow("boxes, shaded") << 1 << 8 << false << "B- T B+ T";
+    QTest::newRow("lines") << 2 << 0 << false << "T L T";
+    QTest::newRow("lines, shaded") << 2 << 8 << false << "T L B+ T";
+    // The fill stays on the page after a shaded row: the next label box is filled too.
+    QTest::newRow("boxes after a shaded row") << 1 << 0 << true << "B+ T B- T";
+}
+
+void tst_ReportJob::leaderAndStyleDrawTheirBoxes()
+{
+    QFETCH(int, leader);
+    QFETCH(int, style);
+    QFETCH(bool, afterShadedRow);
+    QFETCH(QString, ops);
+    QVERIFY(PrintStyles::saveLeaderStyle(leader).isDone());
+    ReportJob job(&m_printer);
+    job.SetOutputMode(ReportJob::Printer);
+    job.BeginPrintJob();
+    if (afterShadedRow)
+        job.PrintTableRow(QStringLiteral("Before"), QStringLiteral("x"), 8);
+    const qsizetype first = job.target()->pages().constLast().ops.size();
+    job.PrintTableRow(QStringLiteral("Label"), QStringLiteral("Value"), style);
+    QStringList seen;
+    const QList<PageOp> &recorded = job.target()->pages().constLast().ops;
+    for (qsizetype i = first; i < recorded.size(); ++i) {
+        const PageOp &op = recorded.at(i);
+        seen << (op.kind == PageOp::Text   ? QStringLiteral("T")
+                 : op.kind == PageOp::Line ? QStringLiteral("L")
+                 : op.filled               ? QStringLiteral("B+")
+                                           : QStringLiteral("B-"));
+        if (op.kind == PageOp::Box && i + 1 < recorded.size() && recorded.at(i + 1).text == QStringLiteral("Label"))
+            QCOMPARE(op.w, std::nearbyint(0.2 * job.target()->geometry().width - 20)); // the label cell
+    }
+    QCOMPARE(seen.join(QLatin1Char(' ')), ops);
+}
+
+void tst_ReportJob::printStylesMatchCaptionsExactly()
+{
+    QVERIFY(dbMain()->exec(QStringLiteral("INSERT INTO PrintAttributes (Caption, PrintAttributes) VALUES ('Phone', 2)")));
+    ReportJob job(&m_printer);
+    job.SetOutputMode(ReportJob::Printer);
+    job.BeginPrintJob();
+    job.PrintTableRow(QStringLiteral("Phone"), QStringLiteral("1"));
+    job.PrintTableRow(QStringLiteral("phone"), QStringLiteral("2"));
+    const QList<PageOp> &ops = job.target()->pages().constLast().ops;
+    QCOMPARE(ops.size(), 4);
+    QVERIFY(ops.at(1).font.italic());
+    QVERIFY(!ops.at(3).font.italic());
+    job.EndPrintJob();
+    QCOMPARE(PrintStyles::readLeaderStyle(), 0); // never written
+}
+
+void tst_ReportJob::pageBreaksNumberEveryPageButTheLast()
+{
+    ReportJob job(&m_printer);
+    job.SetOutputMode(ReportJob::Printer);
+    job.BeginPrintJob();
+    for (int i = 0; i < 120; ++i)
+        job.PrintTableRow(QStringLiteral("Row"), QString::number(i));
+    const QList<RecordedPage> &pages = job.target()->pages();
+    QVERIFY(pages.size() >= 3);
+    const PageGeometry g = job.target()->geometry();
+    for (int p = 0; p < pages.size(); ++p) {
+        const PageOp &last = pages.at(p).ops.constLast();
+        const bool numbered = last.text == QString::number(p + 1) && last.x == double(qint64(g.scaleWidth) / 2);
+        QCOMPARE(numbered, p < pages.size() - 1);
+        for (const PageOp &op : pages.at(p).ops)
+            QVERIFY2(op.y + 200 < g.scaleHeight, "nothing is drawn below the printable area");
+    }
+    job.EndPrintJob();
+}
+
+void tst_ReportJob::previewPagesWithoutPageChecks()
+{
+    // A preview job begun without argument has page checks off: rows stay on one page.
+    KeptPreview preview;
+    ReportJob job(&m_printer);
+    job.SetOutputMode(ReportJob::Preview);
+    job.BeginPrintJob();
+    QVERIFY(job.noPageCheck());
+    for (int i = 0; i < 120; ++i)
+        job.PrintTableRow(QStringLiteral("Row"), QString::number(i));
+    QVERIFY(job.EndPrintJob().isDone());
+    QCOMPARE(preview.documents.size(), 1);
+    QCOMPARE(preview.documents.first().pages.size(), 1);
+    // BeginPrintJob(true) on the printer: no page break by the engine either.
+    job.SetOutputMode(ReportJob::Printer);
+    job.BeginPrintJob(true);
+    for (int i = 0; i < 120; ++i)
+        job.PrintTableRow(QStringLiteral("Row"), QString::number(i));
+    QCOMPARE(job.target()->pageCount(), 1);
+}
+
+void tst_ReportJob::previewStopsAt255Pages()
+{
+    ScriptedPrompt prompt;
+    prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Print Preview Not supported for Reports longer than 256 Pages"));
+    prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("256 Pages"));
+    KeptPreview preview;
+    ReportJob job(&m_printer);
+    job.SetOutputMode(ReportJob::Preview);
+    job.BeginPrintJob(false);
+    for (int i = 0; i < 256; ++i) {
+        job.target()->setCurrentY(job.target()->geometry().height / 2); // a heading lower down breaks
+        job.PrintHeading(QStringLiteral("Page"), QString::number(i), QString());
+    }
+    QCOMPARE(job.target()->pageCount(), 255);
+    QVERIFY(job.EndPrintJob().isDone());
+    QCOMPARE(preview.documents.first().pages.size(), 255);
+    QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join('\n')));
+    QCOMPARE(prompt.records().size(), 2);
+    QCOMPARE(prompt.records().first().icon, Prompt::Exclamation);
+}
+
+void tst_ReportJob::previewFlagAndDestinationAgree()
+{
+    // SetPreview(true) on the printer destination draws to a preview, and ends there.
+    KeptPreview preview;
+    ReportJob job(&m_printer);
+    job.SetOutputMode(ReportJob::Printer);
+    job.SetPreview(true);
+    job.BeginPrintJob();
+    job.PrintParagraph(QStringLiteral("x"));
+    QVERIFY(job.EndPrintJob().isDone());
+    QCOMPARE(preview.documents.size(), 1);
+    // The preview destination with the flag cleared still draws to a preview.
+    job.SetOutputMode(ReportJob::Preview);
+    job.SetPreview(false);
+    job.BeginPrintJob();
+    job.PrintParagraph(QStringLiteral("y"));
+    QVERIFY(job.EndPrintJob().isDone());
+    QCOMPARE(preview.documents.size(), 2);
+    // Two preview jobs leave two documents.
+    QCOMPARE(preview.documents.at(1).pages.first().ops.first().text, QStringLiteral("y"));
+}
+
+void tst_ReportJob::longWordIsBrokenAndLongNotesAreKept()
+{
+    ReportJob job(&m_printer);
+    job.SetOutputMode(ReportJob::Printer);
+    job.BeginPrintJob(true);
+    const QString word(3000, QLatin1Char('W'));
+    job.PrintParagraph(word);
+    QString printed;
+    for (const PageOp &op : job.target()->pages().constLast().ops)
+        printed += op.text;
+    QCOMPARE(printed, word);
+
+    // 25,000 characters in words: every one of them is printed, each line within the width.
+    QString note;
+    while (note.size() < 25000)
+        note += QStringLiteral("lorem ipsum dolor sit amet ");
+    job.BeginPrintJob(true);
+    job.PrintParagraph(note);
+    printed.clear();
+    const double right = job.target()->geometry().scaleWidth;
+    for (const PageOp &op : job.target()->pages().constLast().ops) {
+        printed += op.text;
+        QVERIFY(op.x + job.target()->textWidth(op.text) <= right);
+    }
+    QCOMPARE(printed, note);
+}
+
+void tst_ReportJob::headingInTopTenthStaysOnThePage()
+{
+    ReportJob job(&m_printer);
+    job.SetOutputMode(ReportJob::Printer);
+    job.BeginPrintJob();
+    job.PrintHeading(QStringLiteral("One"), QString(), QString());
+    QCOMPARE(job.target()->pageCount(), 1);
+    job.target()->setCurrentY(job.target()->geometry().height / 10 + 1);
+    job.PrintHeading(QStringLiteral("Two"), QString(), QString());
+    QCOMPARE(job.target()->pageCount(), 2);
+    // CheckPageBreak near the top never breaks.
+    job.target()->setCurrentY(100);
+    job.CheckPageBreak(1000);
+    QCOMPARE(job.target()->pageCount(), 2);
+}
+
+void tst_ReportJob::pdfHoldsPagesAndNumbers()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    ScriptedChooser chooser;
+    chooser.answers << dataPath(QStringLiteral("report"));
+    ReportJob job(&m_printer);
+    job.SetOutputMode(ReportJob::Printer);
+    job.BeginPrintJob();
+    job.PrintHeading(QStringLiteral("Usage"), QStringLiteral("All"), QStringLiteral("Today"));
+    for (int i = 1; i <= 160; ++i)
+        job.PrintTableRow(QStringLiteral("Row"), QStringLiteral("value%1").arg(i));
+    const int pages = job.target()->pageCount();
+    QVERIFY(pages >= 3);
+    QVERIFY(job.EndPrintJob().isDone());
+    QCOMPARE(chooser.filters, QStringList{QStringLiteral("PDF file (*.pdf)|*.pdf")});
+
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), dataPath(QStringLiteral("report.pdf")), QStringLiteral("-")});
+    QVERIFY(pdftotext.waitForFinished());
+    const QStringList pageTexts = QString::fromUtf8(pdftotext.readAllStandardOutput()).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    QCOMPARE(pageTexts.size(), pages);
+    for (int p = 0; p < pages; ++p) {
+        const QStringList lines = pageTexts.at(p).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        if (p < pages - 1)
+            QCOMPARE(lines.constLast().trimmed(), QString::number(p + 1));
+        else
+            QVERIFY(lines.constLast().contains(QStringLiteral("value160")));
+    }
+    // Each row once, in order, across the breaks.
+    const QString all = pageTexts.join(QString());
+    qsizetype from = 0;
+    for (int i = 1; i <= 160; ++i) {
+        const qsizetype at = all.indexOf(QRegularExpression(QStringLiteral("value%1\\b").arg(i)), from);
+        QVERIFY2(at >= 0, qPrintable(QStringLiteral("value%1").arg(i)));
+        from = at;
+    }
+}
+
+void tst_ReportJob::cancelledPdfLeavesNoFile()
+{
+    // An older file of the chosen name stays as it was; no temporary is left.
+    const QString target = dataPath(QStringLiteral("long.pdf"));
+    QFile old(target);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    ScriptedChooser chooser;
+    chooser.answers << target;
+    CancellingProgress progress(3);
+    ReportJob job(&m_printer);
+    job.SetOutputMode(ReportJob::Printer);
+    job.BeginPrintJob();
+    for (int i = 0; i < 400; ++i)
+        job.PrintTableRow(QStringLiteral("Row"), QString::number(i));
+    QVERIFY(job.EndPrintJob().isRefused());
+    QCOMPARE(progress.steps, 4);
+    QVERIFY(progress.finished);
+    QCOMPARE(readFile(target), QStringLiteral("old"));
+    QCOMPARE(QDir(m_dir->dataDir()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".part")).size(), 0);
+}
+
+QTEST_MAIN(tst_ReportJob)
+#include "tst_reportjob.moc"
