@@ -137,7 +137,9 @@ int main(int argc, char **argv)
                                {"EventAllAvailable", false, true, 1},
                                {"AllAvailable", false, false, 0}};
     const std::pair<QString, int> days[] = {
-        {QStringLiteral("tomorrow"), 1}, {QStringLiteral("+1 year"), 365}, {QStringLiteral("+3 years"), 3 * 365}};
+        {QStringLiteral("tomorrow"), 1},
+        {QStringLiteral("+1 year"), 365},
+        {QStringLiteral("+3 years"), 3 * 365}};
     std::vector<BenchFigures> figures;
     for (const Search &search : searches) {
         const DbRows sql = db->select(QStringLiteral("SELECT SQL FROM SavedQueries WHERE Name = :n"),
@@ -221,10 +223,8 @@ int main(int argc, char **argv)
         offered += *asset > 0;
     }
 
-    figures.push_back({QStringLiteral("First free place, type in an area"), 20, firstMs, 0, false, {},
-                       QStringLiteral("(%1 of %2 found one)").arg(found).arg(iterations)});
-    figures.push_back({QStringLiteral("ReadFromPerson + exSearch"), 30, personMs, 0, false, {},
-                       QStringLiteral("(%1 of %2 offered a place)").arg(offered).arg(iterations)});
+    figures.push_back({QStringLiteral("First free place, type in an area"), 20, firstMs, 0, false, {}, QStringLiteral("(%1 of %2 found one)").arg(found).arg(iterations)});
+    figures.push_back({QStringLiteral("ReadFromPerson + exSearch"), 30, personMs, 0, false, {}, QStringLiteral("(%1 of %2 offered a place)").arg(offered).arg(iterations)});
     BenchFigures::printHeading(out);
     for (const BenchFigures &f : figures)
         f.print(out);

@@ -486,7 +486,11 @@ CREATE TABLE SavedQueries (
 -- not conflict with that reservation nor with the reservation's other occupants. Every
 -- other row conflicts, linked to NCurrent or not. -1 (or 0) leaves nothing out.
 -- The subquery gives NCurrent's reservation when NCurrent is an occupant row, else 0; it
--- does not depend on R, so SQLite runs it once. The "+" keeps the walk on (Asset, End).
+-- does not depend on R, so SQLite runs it once. The "+" keeps each walk on the end.
+-- Like the free-place searches below, the asset is looked at in three groups by length,
+-- each by end within a bound, so that the check never walks the bookings far ahead: a row
+-- of a day or less, one of up to 31 days, a longer one. Each row lies in exactly one group
+-- (a Start that is not a date counts as long), so no row comes twice.
 -- The whole row, named column by column: a statement without "*" stays prepared between
 -- runs, and this one runs several times for every reservation stored.
 INSERT INTO SavedQueries (Name, SQL) VALUES ('CheckConflict',
@@ -495,14 +499,43 @@ INSERT INTO SavedQueries (Name, SQL) VALUES ('CheckConflict',
        R.Locked, R.Private, R.Permanent, R.TextStart, R.TextEnd, R.BillHours, R.BillDays,
        R.SLockStart, R.SLockEnd, R.TLockStart, R.TLockEnd
 FROM Reservation AS R
-WHERE R.Asset = :NAsset AND R."End" >= :RStart AND +R.Start <= :REnd
+WHERE R.Asset = :NAsset AND R."End" >= :RStart AND R."End" <= datetime(:REnd, ''+1 day'') AND +R.Start <= :REnd
+  AND R."End" <= IFNULL(datetime(R.Start, ''+1 day''), '''')
   AND R.ID <> :NCurrent
   AND R.ID <> IFNULL((SELECT O.Link FROM Reservation AS O
                       WHERE O.ID = :NCurrent AND IFNULL(O.Name, '''') GLOB ''Attend*''), 0)
   AND NOT (IFNULL(R.Link, 0) > 0 AND IFNULL(R.Name, '''') GLOB ''Attend*''
            AND R.Link IN (:NCurrent, IFNULL((SELECT O.Link FROM Reservation AS O
                                              WHERE O.ID = :NCurrent AND IFNULL(O.Name, '''') GLOB ''Attend*''), 0)))
-ORDER BY R.Start, R.ID');
+UNION ALL
+SELECT R.ID, R.Asset, R.Start, R."End", R.Name, R.Organization, R.LastName, R.FirstName,
+       R.EventType, R.Area, R.Code1, R.Code2, R.Code3, R.Password, R.URL, R.Link, R.Attendees,
+       R.Locked, R.Private, R.Permanent, R.TextStart, R.TextEnd, R.BillHours, R.BillDays,
+       R.SLockStart, R.SLockEnd, R.TLockStart, R.TLockEnd
+FROM Reservation AS R
+WHERE R.Asset = :NAsset AND R."End" >= :RStart AND R."End" <= datetime(:REnd, ''+31 days'') AND +R.Start <= :REnd
+  AND R."End" > IFNULL(datetime(R.Start, ''+1 day''), '''') AND R."End" <= datetime(R.Start, ''+31 days'')
+  AND R.ID <> :NCurrent
+  AND R.ID <> IFNULL((SELECT O.Link FROM Reservation AS O
+                      WHERE O.ID = :NCurrent AND IFNULL(O.Name, '''') GLOB ''Attend*''), 0)
+  AND NOT (IFNULL(R.Link, 0) > 0 AND IFNULL(R.Name, '''') GLOB ''Attend*''
+           AND R.Link IN (:NCurrent, IFNULL((SELECT O.Link FROM Reservation AS O
+                                             WHERE O.ID = :NCurrent AND IFNULL(O.Name, '''') GLOB ''Attend*''), 0)))
+UNION ALL
+SELECT R.ID, R.Asset, R.Start, R."End", R.Name, R.Organization, R.LastName, R.FirstName,
+       R.EventType, R.Area, R.Code1, R.Code2, R.Code3, R.Password, R.URL, R.Link, R.Attendees,
+       R.Locked, R.Private, R.Permanent, R.TextStart, R.TextEnd, R.BillHours, R.BillDays,
+       R.SLockStart, R.SLockEnd, R.TLockStart, R.TLockEnd
+FROM Reservation AS R
+WHERE R.Asset = :NAsset AND R."End" >= :RStart AND +R.Start <= :REnd
+  AND R."End" > IFNULL(datetime(R.Start, ''+31 days''), '''')
+  AND R.ID <> :NCurrent
+  AND R.ID <> IFNULL((SELECT O.Link FROM Reservation AS O
+                      WHERE O.ID = :NCurrent AND IFNULL(O.Name, '''') GLOB ''Attend*''), 0)
+  AND NOT (IFNULL(R.Link, 0) > 0 AND IFNULL(R.Name, '''') GLOB ''Attend*''
+           AND R.Link IN (:NCurrent, IFNULL((SELECT O.Link FROM Reservation AS O
+                                             WHERE O.ID = :NCurrent AND IFNULL(O.Name, '''') GLOB ''Attend*''), 0)))
+ORDER BY 3, 1');
 
 -- The free-place searches: the assets that no reservation overlaps in the window (both ends
 -- included, as in CheckConflict), each asset probed on its own. A probe must not walk

@@ -31,9 +31,22 @@ INSERT INTO SavedQueries (Name, SQL) VALUES ('SwitchEnd',
 WHERE ReservationTLockEnd = 0 AND ReservationEnd <= :Now
 ORDER BY ReservationEnd, ID');
 
+-- Started and not ended: looked at in three groups by length, each by end within a bound,
+-- so that a pass does not walk every booking still to come (see CheckConflict); each row
+-- lies in exactly one group.
 INSERT INTO SavedQueries (Name, SQL) VALUES ('SwitchStart',
 'SELECT * FROM SwitchRequest
 WHERE ReservationTLockStart = 0 AND ReservationStart <= :Now AND ReservationEnd > :Now
+  AND ReservationEnd <= datetime(:Now, ''+1 day'') AND ReservationEnd <= IFNULL(datetime(ReservationStart, ''+1 day''), '''')
+UNION ALL
+SELECT * FROM SwitchRequest
+WHERE ReservationTLockStart = 0 AND ReservationStart <= :Now AND ReservationEnd > :Now
+  AND ReservationEnd <= datetime(:Now, ''+31 days'')
+  AND ReservationEnd > IFNULL(datetime(ReservationStart, ''+1 day''), '''') AND ReservationEnd <= datetime(ReservationStart, ''+31 days'')
+UNION ALL
+SELECT * FROM SwitchRequest
+WHERE ReservationTLockStart = 0 AND ReservationStart <= :Now AND ReservationEnd > :Now
+  AND ReservationEnd > IFNULL(datetime(ReservationStart, ''+31 days''), '''')
 ORDER BY ReservationStart, ID');
 
 -- The guest extensions reserved with reservation :RID: its linked rows of event type
@@ -58,3 +71,6 @@ ORDER BY rowid');
 -- (those still to come, however long the history), Start in the index to test them there.
 CREATE INDEX IF NOT EXISTS ReservationSwitchEndByAsset ON Reservation (Asset, "End") WHERE TLockEnd = 0;
 CREATE INDEX IF NOT EXISTS ReservationSwitchStartByAsset ON Reservation (Asset, "End", Start) WHERE TLockStart = 0;
+-- Of those, the ones of more than 31 days, walked from now on without a bound (few an asset).
+CREATE INDEX IF NOT EXISTS ReservationSwitchStartLong ON Reservation (Asset, "End", Start)
+    WHERE TLockStart = 0 AND "End" > IFNULL(datetime(Start, '+31 days'), '');

@@ -430,8 +430,11 @@ void tst_Schema::checkConflictUsesTheAssetIndex()
                                                     {"NAsset", 1},
                                                     {"NCurrent", 5}});
     const QString text = column(plan, "detail").join(QLatin1Char('\n'));
-    QVERIFY2(text.contains(QStringLiteral("SEARCH R USING INDEX ReservationAssetEnd (Asset=? AND End>?)")),
-             qPrintable(text));
+    // One walk per group of lengths, each by end; only the long one has no upper bound.
+    for (const char *probe : {"SEARCH R USING INDEX ReservationAssetEnd (Asset=? AND End>? AND End<?)",
+                              "SEARCH R USING INDEX ReservationAssetDays (Asset=? AND End>? AND End<?)",
+                              "SEARCH R USING INDEX ReservationAssetLong (Asset=? AND End>?)"})
+        QVERIFY2(text.contains(QLatin1String(probe)), qPrintable(text));
     QVERIFY2(!text.contains(QStringLiteral("SCAN")), qPrintable(text));
 }
 
@@ -542,11 +545,14 @@ void tst_Schema::searchesMatchTheUnboundedProbe()
     // week, a day a year and three years ahead.
     const QDateTime day = at("2025-03-10 00:00");
     const QList<std::pair<QDateTime, QDateTime>> windows{
-        {day.addSecs(9 * 3600), day.addSecs(10 * 3600)}, {day, day.addDays(1)}, {day, day.addDays(7)},
-        {day.addDays(365), day.addDays(366)},            {day.addDays(3 * 365), day.addDays(3 * 365 + 1)}};
+        {day.addSecs(9 * 3600), day.addSecs(10 * 3600)},
+        {day, day.addDays(1)},
+        {day, day.addDays(7)},
+        {day.addDays(365), day.addDays(366)},
+        {day.addDays(3 * 365), day.addDays(3 * 365 + 1)}};
     // Lengths around the bounds of the probes (a day, 31 days), with none, a minute and years.
-    const QList<qint64> lengths{0,         60,        3600,          86400 - 1,     86400,
-                                86400 + 1, 86400 * 2, 86400 * 31 - 1, 86400 * 31,   86400 * 31 + 1,
+    const QList<qint64> lengths{0, 60, 3600, 86400 - 1, 86400,
+                                86400 + 1, 86400 * 2, 86400 * 31 - 1, 86400 * 31, 86400 * 31 + 1,
                                 86400 * 32, 86400 * 400, 86400 * 365 * 20};
     // Starts relative to a bound of a window (the shrunk one the queries see): before it by
     // a length above, or a second around it.
@@ -557,8 +563,7 @@ void tst_Schema::searchesMatchTheUnboundedProbe()
     // lengths and shifts; the equipment of a linked place carries its blocks.
     QRandomGenerator rng(5);
     for (int asset = 1; asset <= 50; ++asset) {
-        addAsset(*m_db, {.id = asset, .name = QStringLiteral("Asset %1").arg(asset), .location = asset <= 40,
-                         .maxOccupancy = asset % 7 == 0 ? 2 : 0});
+        addAsset(*m_db, {.id = asset, .name = QStringLiteral("Asset %1").arg(asset), .location = asset <= 40, .maxOccupancy = asset % 7 == 0 ? 2 : 0});
         addAssetArea(*m_db, asset, asset % 3 ? QStringLiteral("North") : QStringLiteral("South"));
         addAssetEventType(*m_db, asset, asset % 4 ? QStringLiteral("Meeting") : QStringLiteral("Desk"));
     }
@@ -580,10 +585,9 @@ void tst_Schema::searchesMatchTheUnboundedProbe()
     exec(QStringLiteral("INSERT INTO Reservation (Asset, Start, \"End\") VALUES (8, '', '9999'), (12, 'soon', 'later'), "
                         "(16, NULL, '2030-01-01 00:00:00'), (20, '2020-01-01 00:00:00', NULL)"));
 
-    int free = 0, busy = 0;
+    int free = 0, busy = 0, conflicts = 0;
     for (const auto &window : windows) {
-        const QVariantMap params{{"RStart", window.first.addSecs(60)}, {"REnd", window.second.addSecs(-60)},
-                                 {"Attend", 3}, {"Aname", "North"}, {"Etype", "Meeting"}};
+        const QVariantMap params{{"RStart", window.first.addSecs(60)}, {"REnd", window.second.addSecs(-60)}, {"Attend", 3}, {"Aname", "North"}, {"Etype", "Meeting"}};
         for (const auto &[name, plain] : kPlainSearches) {
             QVariantMap own;
             for (auto it = params.begin(); it != params.end(); ++it) {
@@ -595,18 +599,28 @@ void tst_Schema::searchesMatchTheUnboundedProbe()
             free += int(expected.size());
             busy += QString::fromLatin1(name) == QLatin1String("AllAvailable") ? 40 - int(expected.size()) : 0;
         }
+        // The conflict check finds the same rows as the plain overlap rule, each once.
+        for (int asset = 1; asset <= 50; ++asset) {
+            const QVariantMap check{{"RStart", params["RStart"]}, {"REnd", params["REnd"]}, {"NAsset", asset}, {"NCurrent", -1}};
+            const DbRows expected = m_db->select(QStringLiteral("SELECT ID FROM Reservation WHERE Asset = :NAsset AND \"End\" >= :RStart "
+                                                                "AND Start <= :REnd AND ID <> :NCurrent ORDER BY Start, ID"),
+                                                 check);
+            QCOMPARE(ids(open("CheckConflict", check)), ids(expected));
+            conflicts += int(expected.size());
+        }
     }
     // The fixture puts both answers to the test.
     QVERIFY(free > 20);
     QVERIFY(busy > 20);
+    QVERIFY(conflicts > 20);
     const DbRows allDay = open("AllAvailable", {{"RStart", at("2031-06-01 00:01")}, {"REnd", at("2031-06-01 23:59")}, {"Attend", 1}});
     QVERIFY(!ids(allDay, "AssetID").contains(4));
 }
 
 // Every saved query reads Reservation through an index, never the whole table, and never
 // walks an index by end from a moment on without an upper bound: that walk grows with the
-// bookings ahead. (ReservationAssetLong is walked so, by design: it holds only the rows of
-// more than 31 days.)
+// bookings ahead. (The indexes named ...Long are walked so, by design: they hold only the
+// rows of more than 31 days.)
 void tst_Schema::savedQueryPlans_data()
 {
     QTest::addColumn<QString>("sql");
@@ -653,10 +667,9 @@ void tst_Schema::savedQueryPlans()
         if (m.captured(1) == QLatin1String("SCAN"))
             faults << detail;
         else if (range.contains(QLatin1String("End>?")) && !range.contains(QLatin1String("End<?"))
-                 && m.captured(3) != QLatin1String("ReservationAssetLong"))
+                 && !m.captured(3).endsWith(QLatin1String("Long")))
             faults << detail;
     }
-    QEXPECT_FAIL("CheckConflict", "the conflict check walks its asset by end from the window on", Continue);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 

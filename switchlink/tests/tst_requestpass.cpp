@@ -25,6 +25,8 @@ private slots:
     void endedReservationGetsOnlyItsCheckOut();
     void selectionsProbeOnlyAssetsWithAGateway_data();
     void selectionsProbeOnlyAssetsWithAGateway();
+    void checkInWhateverTheLength_data();
+    void checkInWhateverTheLength();
     void directoryWithTrailingSeparator_data();
     void directoryWithTrailingSeparator();
     void missingDirectory();
@@ -126,10 +128,33 @@ void tst_RequestPass::selectionsProbeOnlyAssetsWithAGateway()
         if (detail.contains(QLatin1String(" R ")) || detail.endsWith(QLatin1String(" R")))
             reservationSteps.append(detail);
     }
-    QCOMPARE(reservationSteps.size(), 1);
-    QVERIFY2(reservationSteps.first().startsWith(QLatin1String("SEARCH R USING "))
-                 && reservationSteps.first().contains(QLatin1String("(Asset=?")),
-             qPrintable(reservationSteps.first()));
+    // The check-in looks in three groups by length, each probed the same way.
+    QCOMPARE(reservationSteps.size(), query == QLatin1String("SwitchStart") ? 3 : 1);
+    for (const QString &step : std::as_const(reservationSteps))
+        QVERIFY2(step.startsWith(QLatin1String("SEARCH R USING ")) && step.contains(QLatin1String("(Asset=?")), qPrintable(step));
+}
+
+void tst_RequestPass::checkInWhateverTheLength_data()
+{
+    QTest::addColumn<qint64>("seconds");
+    for (const qint64 seconds : {qint64(60), qint64(86400 - 1), qint64(86400), qint64(86400 + 1), qint64(86400 * 31),
+                                 qint64(86400 * 31 + 1), qint64(86400) * 365 * 20})
+        QTest::addRow("%lld s", seconds) << seconds;
+}
+
+// The check-in selection looks at a reservation's length to pick where it probes: every
+// length is found, at its start and a second before its end.
+void tst_RequestPass::checkInWhateverTheLength()
+{
+    QFETCH(qint64, seconds);
+    for (const qint64 late : {qint64(0), seconds - 1}) {
+        SwitchTestSite site;
+        makeSite(site);
+        QVERIFY(site.db->exec(QStringLiteral("UPDATE Reservation SET \"End\" = :End WHERE ID = 5078"),
+                              {{QStringLiteral("End"), Start.addSecs(seconds)}}));
+        run(site, Start.addSecs(late));
+        QCOMPARE(site.gatewayFiles(), QStringList{QStringLiteral("S0005078.REQ")});
+    }
 }
 
 void tst_RequestPass::directoryWithTrailingSeparator_data()
