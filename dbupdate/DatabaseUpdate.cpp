@@ -716,6 +716,7 @@ void DatabaseUpdate::closeDatabases()
 {
     m_lookup.reset();
     m_remember.reset();
+    m_pending.reset();
     while (m_new && m_new->transactionDepth() > 0)
         m_new->rollback();
     m_old.reset();

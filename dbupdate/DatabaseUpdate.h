@@ -9,7 +9,6 @@
 #include <QStringList>
 
 #include <functional>
-#include <limits>
 #include <memory>
 
 class Database;
@@ -171,7 +170,8 @@ private:
     bool renumber(const QVariant &oldNumber, qint64 *newNumber);
     // After each stored row of `source`: the map entry from its old number to `newNumber`.
     std::function<void(qint64)> numberKeeper(const Source &source, const QList<Field> &fields);
-    void remember(qint64 oldNumber, qint64 newNumber);
+    // Runs the two-value `sql` (prepared once into `query`) with `key` and `value`.
+    void remember(const char *sql, std::unique_ptr<QSqlQuery> &query, qint64 key, qint64 value);
     void showRecordCount(qint64 count);
     void throttledBar(qint64 position, qint64 count);
     bool readFailed(const QSqlQuery &query);
@@ -243,9 +243,8 @@ private:
     // that whole tables are translated in SQL. These look it up and fill it row by row.
     std::unique_ptr<QSqlQuery> m_lookup;
     std::unique_ptr<QSqlQuery> m_remember;
-    bool m_attached = false; // the old database is attached to the new one's connection as "old"
-    // The highest number the new Reservation table held before the transfer (none: no transfer).
-    qint64 m_lastOldReservation = std::numeric_limits<qint64>::max();
+    std::unique_ptr<QSqlQuery> m_pending; // links the links pass translates (temp.PendingLink)
+    bool m_attached = false;              // the old database is attached to the new one's connection as "old"
     // Definitions of the indexes dropped while the big tables fill.
     QStringList m_droppedIndexes;
 };

@@ -70,21 +70,24 @@ bool execWith(QSqlQuery &query, const QVariantList &values, QVariant *first = nu
 // The statements that copy one table set-based.
 struct DatabaseUpdate::SetCopy
 {
-    SetCopy(const QSqlDatabase &db) : insert(db), suspects(db), bound(db), count(db), map(db), newest(db) {}
+    SetCopy(const QSqlDatabase &db) : insert(db), suspects(db), bound(db), newest(db), map(db), pending(db) {}
     QSqlQuery insert;    // the old rows (after, last] into the new table, in their order
     QVariantList values; // bound in the insert before after and last
     QSqlQuery suspects;  // rows (after, last] that go row by row
     bool anySuspect = false;
-    QSqlQuery bound;                 // the last row of the batch that starts after a row
-    QSqlQuery count;                 // old rows (after, last]
-    QSqlQuery map;                   // the map entries of a stored stretch
-    QSqlQuery newest;                // the highest number of the new table
+    QSqlQuery bound;  // the last row of the batch that starts after a row
+    QSqlQuery newest; // the number the new table gives its next row
+    QVariantList newestValues;
+    QSqlQuery map;                   // the map entries of a stretch about to be stored
+    QSqlQuery pending;               // links of the stretch to reservations not yet in the map
+    bool links = false;              // the insert translates the links it can
     qint64 lastRow = BeforeFirstRow; // the old table's last row
 };
 
 bool DatabaseUpdate::attachOldDatabase()
 {
-    if (!m_new->exec(QStringLiteral("CREATE TEMP TABLE Renumber (Old INTEGER PRIMARY KEY, New INTEGER NOT NULL)"))) {
+    if (!m_new->exec(QStringLiteral("CREATE TEMP TABLE Renumber (Old INTEGER PRIMARY KEY, New INTEGER NOT NULL)"))
+        || !m_new->exec(QStringLiteral("CREATE TEMP TABLE PendingLink (New INTEGER PRIMARY KEY, Link INTEGER NOT NULL)"))) {
         stop(QStringLiteral("Opening DKR.MDB"),
              QStringLiteral("The reservation translation table cannot be made: %1").arg(m_new->lastError().text));
         return false;
@@ -135,6 +138,7 @@ bool DatabaseUpdate::planSetCopy(const QString &table, const TableWriter &target
     QStringList columns, expressions, suspect;
     QHash<QString, QString> copied; // lower-case target column -> source expression, for the keys
     int idField = -1;
+    QString linkFrom;
     for (int i = 0; i < fields.size(); ++i) {
         const Field &f = fields.at(i);
         const QString from = QStringLiteral("s.") + TableWriter::quoted(f.name);
@@ -157,14 +161,23 @@ bool DatabaseUpdate::planSetCopy(const QString &table, const TableWriter &target
         }
         copied.insert(column.toLower(), from);
         // An empty old value is not written: the new row keeps the table's default.
+        QString value = from;
         if (const auto it = literals.constFind(column.toLower()); it != literals.constEnd()) {
-            expressions << QStringLiteral("coalesce(%1, ?)").arg(from);
+            value = QStringLiteral("coalesce(%1, ?)").arg(from);
             plan.values << it.value();
-        } else {
-            expressions << from;
-            if (computed.contains(column.toLower()))
-                suspect << from + QStringLiteral(" IS NULL");
+        } else if (computed.contains(column.toLower())) {
+            suspect << from + QStringLiteral(" IS NULL");
         }
+        if (numbered && f.name.compare(QLatin1String("Link"), Qt::CaseInsensitive) == 0) {
+            // A link to a reservation already in the map (this stretch's own included) is
+            // translated as it is stored; the others wait in temp.PendingLink for the links pass.
+            value = QStringLiteral("coalesce((SELECT m.New FROM temp.Renumber m WHERE typeof(%1) = 'integer' AND %1 > 0 "
+                                   "AND m.Old = %1), %2)")
+                        .arg(from, value);
+            plan.links = true;
+            linkFrom = from;
+        }
+        expressions << value;
     }
     if (numbered) {
         if (idField < 0)
@@ -219,13 +232,30 @@ bool DatabaseUpdate::planSetCopy(const QString &table, const TableWriter &target
         return false;
     if (!prepared(plan.bound, QStringLiteral("SELECT rowid FROM old.%1 WHERE rowid > ? ORDER BY rowid LIMIT 1 OFFSET ?").arg(name)))
         return false;
-    if (numbered
-        && (!prepared(plan.count, QStringLiteral("SELECT count(*)") + range)
+    if (numbered) {
+        // AUTOINCREMENT numbers past the highest ever given, the others past the highest there.
+        QString next = QStringLiteral("SELECT coalesce(max(rowid), 0) + 1 FROM main.%1").arg(name);
+        QSqlQuery sequence(m_new->connection());
+        if (prepared(sequence, QStringLiteral("SELECT 1 FROM main.sqlite_sequence"))) {
+            next = QStringLiteral("SELECT max(coalesce((SELECT max(rowid) FROM main.%1), 0), coalesce((SELECT seq FROM "
+                                  "main.sqlite_sequence WHERE name = ?), 0)) + 1")
+                       .arg(name);
+            plan.newestValues << table;
+        }
+        if (!prepared(plan.newest, next)
             || !prepared(plan.map, QStringLiteral("INSERT OR REPLACE INTO temp.Renumber (Old, New) SELECT s.%1, ? + row_number() "
                                                   "OVER (ORDER BY s.rowid) - 1%2")
-                                       .arg(TableWriter::quoted(fields.at(idField).name), range))
-            || !prepared(plan.newest, QStringLiteral("SELECT max(rowid) FROM main.%1").arg(name))))
-        return false;
+                                       .arg(TableWriter::quoted(fields.at(idField).name), range)))
+            return false;
+        if (plan.links
+            && !prepared(plan.pending, QStringLiteral("INSERT OR REPLACE INTO temp.PendingLink (New, Link) SELECT m.New, %1%2 "
+                                                      "JOIN temp.Renumber m ON m.Old = s.%3 WHERE s.rowid > ? AND s.rowid <= ? "
+                                                      "AND typeof(%1) = 'integer' AND %1 > 0 AND NOT EXISTS (SELECT 1 FROM "
+                                                      "temp.Renumber x WHERE x.Old = %1)")
+                                           .arg(linkFrom, QStringLiteral(" FROM old.%1 AS s ").arg(name),
+                                                TableWriter::quoted(fields.at(idField).name))))
+            return false;
+    }
     QVariant last;
     if (!prepared(q, QStringLiteral("SELECT max(rowid) FROM old.%1").arg(name)) || !execWith(q, {}, &last))
         return false;
@@ -297,24 +327,32 @@ bool DatabaseUpdate::copyStretch(SetCopy &plan, const QString &table, TableWrite
         return copyRowsOf(table, target, fields, after, last, numbered);
     if (!m_new->exec(QStringLiteral("SAVEPOINT stretch")))
         return failDb(m_new->lastError()), false;
+    // The new numbers are known before the rows are stored: the table gives them one after
+    // another. The map takes them first, so that links within the stretch are translated
+    // as they are stored; that the table gave exactly those numbers is checked after.
+    QVariant next;
+    qint64 first = 0, mapped = 0;
+    bool stored = true;
+    if (numbered) {
+        stored = execWith(plan.newest, plan.newestValues, &next);
+        plan.newest.finish();
+        first = next.toLongLong();
+        stored = stored && execWith(plan.map, {first, after, last});
+        mapped = stored ? plan.map.numRowsAffected() : 0;
+        plan.map.finish();
+        if (stored && plan.links) {
+            stored = execWith(plan.pending, {after, last});
+            plan.pending.finish();
+        }
+    }
     QVariantList values = plan.values;
     values << after << last;
-    bool stored = execWith(plan.insert, values);
+    stored = stored && execWith(plan.insert, values);
     const QSqlError error = plan.insert.lastError();
     const qint64 rows = stored ? plan.insert.numRowsAffected() : 0;
-    const qint64 lastNumber = stored ? plan.insert.lastInsertId().toLongLong() : 0;
+    if (stored && numbered)
+        stored = rows == mapped && (rows == 0 || plan.insert.lastInsertId().toLongLong() == first + rows - 1);
     plan.insert.finish();
-    if (stored && numbered && rows > 0) {
-        // The new table numbers the rows of one statement one after another; that is
-        // checked, and so is that every old row of the stretch was stored.
-        QVariant oldRows, newest;
-        stored = execWith(plan.count, {after, last}, &oldRows) && execWith(plan.newest, {}, &newest)
-                 && oldRows.toLongLong() == rows && newest.toLongLong() == lastNumber
-                 && execWith(plan.map, {lastNumber - rows + 1, after, last});
-        plan.count.finish();
-        plan.newest.finish();
-        plan.map.finish();
-    }
     if (stored) {
         if (!m_new->exec(QStringLiteral("RELEASE stretch")))
             return failDb(m_new->lastError()), false;
@@ -357,29 +395,30 @@ bool DatabaseUpdate::copyRowsOf(const QString &table, TableWriter &target, const
 
 void DatabaseUpdate::translateLinksSetBased()
 {
-    // The links of the transferred reservations, in their order, batch by batch: those
-    // that name no transferred reservation are reported and cleared, the rest translated.
-    const QString linked = QStringLiteral(" FROM main.Reservation WHERE rowid > ? AND rowid <= ? AND typeof(Link) = 'integer' AND Link > 0");
+    // The links that could not be translated as their rows were stored, in the order of
+    // the rows, batch by batch: those that name no transferred reservation are reported
+    // and cleared, the rest translated.
+    const QString batch = QStringLiteral("p.New > ? AND p.New <= ?");
     QSqlQuery bound(m_new->connection()), unknown(m_new->connection()), update(m_new->connection()),
         newest(m_new->connection());
     QVariant last;
-    if (!prepared(bound, QStringLiteral("SELECT rowid FROM main.Reservation WHERE rowid > ? AND typeof(Link) = 'integer' "
-                                        "AND Link > 0 ORDER BY rowid LIMIT 1 OFFSET ?"))
-        || !prepared(unknown, QStringLiteral("SELECT Link%1 AND NOT EXISTS (SELECT 1 FROM temp.Renumber m WHERE m.Old = Link) "
-                                             "ORDER BY rowid")
-                                  .arg(linked))
-        || !prepared(update, QStringLiteral("UPDATE main.Reservation SET Link = coalesce((SELECT m.New FROM temp.Renumber m "
-                                            "WHERE m.Old = Link), 0) WHERE rowid > ? AND rowid <= ? AND typeof(Link) = 'integer' "
-                                            "AND Link > 0"))
-        || !prepared(newest, QStringLiteral("SELECT max(rowid) FROM main.Reservation")) || !execWith(newest, {}, &last)) {
+    if (!prepared(bound, QStringLiteral("SELECT New FROM temp.PendingLink WHERE New > ? ORDER BY New LIMIT 1 OFFSET ?"))
+        || !prepared(unknown, QStringLiteral("SELECT p.Link FROM temp.PendingLink p WHERE %1 AND NOT EXISTS "
+                                             "(SELECT 1 FROM temp.Renumber m WHERE m.Old = p.Link) ORDER BY p.New")
+                                  .arg(batch))
+        || !prepared(update, QStringLiteral("UPDATE main.Reservation SET Link = coalesce((SELECT m.New FROM temp.PendingLink p "
+                                            "JOIN temp.Renumber m ON m.Old = p.Link WHERE p.New = Reservation.rowid), 0) "
+                                            "WHERE rowid IN (SELECT p.New FROM temp.PendingLink p WHERE %1)")
+                                 .arg(batch))
+        || !prepared(newest, QStringLiteral("SELECT max(New) FROM temp.PendingLink")) || !execWith(newest, {}, &last)) {
         failSql(update.lastError().type() != QSqlError::NoError ? update.lastError() : unknown.lastError(), QString());
         return;
     }
     newest.finish();
-    const qint64 first = m_lastOldReservation, end = last.isNull() ? first : last.toLongLong();
-    if (end <= first || !beginBatch())
+    if (last.isNull() || !beginBatch())
         return;
-    qint64 after = first;
+    const qint64 end = last.toLongLong();
+    qint64 after = 0;
     while (!stopped() && after < end) {
         QVariant next;
         if (!execWith(bound, {after, m_batchSize - 1}, &next)) {
@@ -399,7 +438,7 @@ void DatabaseUpdate::translateLinksSetBased()
         if (!execWith(update, {after, upTo}))
             failSql(update.lastError(), QString());
         update.finish();
-        throttledBar(upTo - first, end - first);
+        throttledBar(upTo, end);
         after = upTo;
         if (after < end && !(commitBatch() && beginBatch()))
             return;

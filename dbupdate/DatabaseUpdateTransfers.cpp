@@ -145,32 +145,42 @@ bool DatabaseUpdate::renumber(const QVariant &oldNumber, qint64 *newNumber)
     return found;
 }
 
-void DatabaseUpdate::remember(qint64 oldNumber, qint64 newNumber)
+void DatabaseUpdate::remember(const char *sql, std::unique_ptr<QSqlQuery> &query, qint64 key, qint64 value)
 {
-    if (!m_remember) {
-        m_remember = std::make_unique<QSqlQuery>(m_new->connection());
-        m_remember->prepare(QStringLiteral("INSERT OR REPLACE INTO temp.Renumber (Old, New) VALUES (?, ?)"));
+    if (!query) {
+        query = std::make_unique<QSqlQuery>(m_new->connection());
+        query->prepare(QLatin1String(sql));
     }
-    m_remember->bindValue(0, oldNumber);
-    m_remember->bindValue(1, newNumber);
-    if (!m_remember->exec())
-        failSql(m_remember->lastError(), QString());
-    m_remember->finish();
+    query->bindValue(0, key);
+    query->bindValue(1, value);
+    if (!query->exec())
+        failSql(query->lastError(), QString());
+    query->finish();
 }
 
 std::function<void(qint64)> DatabaseUpdate::numberKeeper(const Source &source, const QList<Field> &fields)
 {
-    int idField = -1;
-    for (int i = 0; i < fields.size(); ++i)
+    int idField = -1, linkField = -1;
+    for (int i = 0; i < fields.size(); ++i) {
         if (fields.at(i).name.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
             idField = i;
-    // A row that was not stored has no new number: references to it are reported.
-    return [this, &source, idField](qint64 newNumber) {
+        else if (fields.at(i).name.compare(QLatin1String("Link"), Qt::CaseInsensitive) == 0)
+            linkField = i;
+    }
+    // A row that was not stored has no new number: references to it are reported. Its
+    // link is translated by the links pass.
+    return [this, &source, idField, linkField](qint64 newNumber) {
         bool ok = false;
         const QVariant oldId = idField >= 0 ? source.query.value(idField) : QVariant();
         const qint32 oldNumber = oldId.isNull() ? 0 : qint32(oldId.toLongLong(&ok));
         if (ok)
-            remember(oldNumber, newNumber);
+            remember("INSERT OR REPLACE INTO temp.Renumber (Old, New) VALUES (?, ?)", m_remember, oldNumber, newNumber);
+        if (linkField >= 0) {
+            bool linkOk = false;
+            const qint64 link = source.query.value(linkField).toLongLong(&linkOk);
+            if (linkOk && link > 0)
+                remember("INSERT OR REPLACE INTO temp.PendingLink (New, Link) VALUES (?, ?)", m_pending, newNumber, link);
+        }
     };
 }
 
@@ -371,9 +381,6 @@ void DatabaseUpdate::transferReservations()
 
     // The number is the new table's to give, so the old one is never written.
     const QList<Field> fields = mapFields(source, *target, QStringLiteral("ID"), QString());
-    // The links pass translates the rows above the numbers the new table holds now.
-    const DbRows newest = m_new->select(QStringLiteral("SELECT max(rowid) FROM main.Reservation"));
-    m_lastOldReservation = newest.isEmpty() ? 0 : newest.first().value(0).toLongLong();
     if (!beginBatch())
         return;
     if (!copySetBased(m_table, source, *target, fields, true, true))
@@ -493,7 +500,8 @@ void DatabaseUpdate::clearMap()
     m_progress.setTableBar(1);
     m_lookup.reset();
     m_remember.reset();
-    if (m_new && !m_new->exec(QStringLiteral("DROP TABLE IF EXISTS temp.Renumber")))
+    m_pending.reset();
+    if (m_new && !(m_new->exec(QStringLiteral("DROP TABLE IF EXISTS temp.Renumber")) && m_new->exec(QStringLiteral("DROP TABLE IF EXISTS temp.PendingLink"))))
         failDb(m_new->lastError());
     m_fill2 = UpdateProgress::FullWidth;
     m_progress.setTableBar(UpdateProgress::FullWidth);

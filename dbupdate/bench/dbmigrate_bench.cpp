@@ -107,7 +107,7 @@ bool planFloor(const QString &oldPath, const QString &basePath, FloorPlan *plan,
 
 // The floor on the old file `oldPath`, writing into `newPath` (a copy of the template).
 bool runFloor(const QString &oldPath, const QString &basePath, const QString &newPath, const FloorPlan &plan,
-              QString *error)
+              QString *error, double *indexSeconds)
 {
     if (!QFile::copy(basePath, newPath))
         return *error = QStringLiteral("cannot copy the template"), false;
@@ -126,7 +126,7 @@ bool runFloor(const QString &oldPath, const QString &basePath, const QString &ne
     };
     run(plan.dropIndexes);
     run(plan.copies);
-    run(plan.buildIndexes);
+    *indexSeconds = TimedMs([&] { run(plan.buildIndexes); }) / 1000.0;
     ok = ok && bare.exec("COMMIT");
     if (!ok)
         *error = bare.error();
@@ -246,13 +246,19 @@ int main(int argc, char *argv[])
             return fail(error);
         const QString newPath = QDir(runDir).filePath(QStringLiteral("NEW.MDB"));
         bool floorOk = false;
+        double indexSeconds = 0;
         floor.push_back(TimedMs([&] {
-                            floorOk = runFloor(QDir(runDir).filePath(QStringLiteral("DKR.MDB")), base, newPath, plan, &error);
+                            floorOk = runFloor(QDir(runDir).filePath(QStringLiteral("DKR.MDB")), base, newPath, plan, &error,
+                                               &indexSeconds);
                         })
                         / 1000.0);
         if (!floorOk)
             return fail(QStringLiteral("the floor failed: ") + error);
-        out << QStringLiteral("floor %1: %2 s").arg(i + 1).arg(floor.back(), 0, 'f', 2) << Qt::endl;
+        out << QStringLiteral("floor %1: %2 s, of which %3 s building the indexes")
+                   .arg(i + 1)
+                   .arg(floor.back(), 0, 'f', 2)
+                   .arg(indexSeconds, 0, 'f', 2)
+            << Qt::endl;
     }
     QDir(work).removeRecursively();
 

@@ -92,6 +92,8 @@ private slots:
     void oldWriteAheadLogIsKeptAndLeftNowhere();
     void emptyOldDatabaseCountsNothing();
     void bothDatabasesHeldWhileTheRowsGoAcross();
+    void linksEitherWayAreTranslated_data();
+    void linksEitherWayAreTranslated();
     void stretchWithAnUnforeseenRefusalGoesRowByRow();
 
 private:
@@ -913,6 +915,39 @@ void tst_DbUpdate::bothDatabasesHeldWhileTheRowsGoAcross()
     QCOMPARE(read, QStringList());
     auto old = open(file(QStringLiteral("DKR.BAK")));
     QCOMPARE(col(*old, QStringLiteral("SELECT count(*) FROM Reservation WHERE LastName = 'Changed'")), QStringLiteral("0"));
+}
+
+void tst_DbUpdate::linksEitherWayAreTranslated_data()
+{
+    QTest::addColumn<int>("batch");
+    QTest::newRow("one batch") << 0;
+    QTest::newRow("a row a batch") << 1;
+    QTest::newRow("two rows a batch") << 2;
+}
+
+void tst_DbUpdate::linksEitherWayAreTranslated()
+{
+    // A link to a reservation stored before it, one to a reservation stored after it, and
+    // one to a reservation that the update does not transfer, in every split of batches.
+    QFETCH(int, batch);
+    QVERIFY(makeTemplate(dir()));
+    QVERIFY(makeOldDatabase(dir()));
+    {
+        auto old = open(file(QStringLiteral("DKR.MDB")));
+        QVERIFY(run(*old, {QStringLiteral("INSERT INTO Reservation (ID, LastName, Link) VALUES (300, 'Ahead', 302), "
+                                          "(301, 'Behind', 300), (302, 'Target', 0), (303, 'Nowhere', 1234)")}));
+    }
+    ScriptedPrompt prompt;
+    prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Data Update Complete, 7 Exceptions"));
+    QCOMPARE(update(prompt, nullptr, batch).outcome, DatabaseUpdate::Outcome::Complete);
+    auto db = open(file(QStringLiteral("DKR.MDB")));
+    // 10, 57, 58, 200 are 1 to 4; 300 to 303 are 5 to 8.
+    QCOMPARE(col(*db, QStringLiteral("SELECT group_concat(ID || ':' || Link, ',') FROM (SELECT * FROM Reservation ORDER BY ID)")),
+             QStringLiteral("1:0,2:0,3:2,4:0,5:7,6:5,7:0,8:0"));
+    const QStringList failures = logEvents(dir(), m_stamp).filter(QRegularExpression(QStringLiteral("^\\d+:")));
+    QCOMPARE(failures.filter(QStringLiteral("names no transferred reservation")).size(), 2);
+    QVERIFY(failures.filter(QStringLiteral("Link 999 ")).first().startsWith(QStringLiteral("5:")));
+    QVERIFY(failures.filter(QStringLiteral("Link 1234 ")).first().startsWith(QStringLiteral("6:")));
 }
 
 void tst_DbUpdate::stretchWithAnUnforeseenRefusalGoesRowByRow()
