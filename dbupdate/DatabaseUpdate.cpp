@@ -706,6 +706,9 @@ bool DatabaseUpdate::openDatabases()
     // Building an index sorts its table: in memory, and on several cores where there are.
     m_new->exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
     m_new->exec(QStringLiteral("PRAGMA threads = 4"));
+    // The incomplete file is nobody's until the marker goes, so its write-ahead log is folded
+    // in once, when it is closed, not at every commit of a batch.
+    m_new->exec(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
     if (!attachOldDatabase())
         return false;
     m_log.event(QStringLiteral("Opening DKR.MDB Finished"));

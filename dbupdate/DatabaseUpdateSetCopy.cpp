@@ -75,7 +75,7 @@ struct DatabaseUpdate::SetCopy
     QVariantList values; // bound in the insert before after and last
     QSqlQuery suspects;  // rows (after, last] that go row by row
     bool anySuspect = false;
-    QSqlQuery bound;  // the last row of the batch that starts after a row
+    QSqlQuery bound;  // the first row after a row
     QSqlQuery newest; // the number the new table gives its next row
     QVariantList newestValues;
     QSqlQuery map;                   // the map entries of a stretch about to be stored
@@ -104,6 +104,10 @@ bool DatabaseUpdate::attachOldDatabase()
         QSqlQuery read(m_new->connection());
         m_attached = prepared(read, QStringLiteral("SELECT count(*) FROM old.sqlite_master")) && execWith(read, {}, &tables);
     }
+    // A batch of the old rows is read a few times over (its bounds, its numbers, its rows):
+    // from the cache, not the file.
+    if (m_attached)
+        m_new->exec(QStringLiteral("PRAGMA old.cache_size = -65536"));
     return true;
 }
 
@@ -230,7 +234,7 @@ bool DatabaseUpdate::planSetCopy(const QString &table, const TableWriter &target
     if (plan.anySuspect
         && !prepared(plan.suspects, QStringLiteral("SELECT s.rowid%1 AND (%2) ORDER BY s.rowid").arg(range, suspect.join(QStringLiteral(" OR ")))))
         return false;
-    if (!prepared(plan.bound, QStringLiteral("SELECT rowid FROM old.%1 WHERE rowid > ? ORDER BY rowid LIMIT 1 OFFSET ?").arg(name)))
+    if (!prepared(plan.bound, QStringLiteral("SELECT min(rowid) FROM old.%1 WHERE rowid > ?").arg(name)))
         return false;
     if (numbered) {
         // AUTOINCREMENT numbers past the highest ever given, the others past the highest there.
@@ -279,13 +283,15 @@ bool DatabaseUpdate::copySetBased(const QString &table, const Source &source, Ta
         qint64 last = plan.lastRow;
         QVariant bound;
         if (batched) {
-            if (!execWith(plan.bound, {after, m_batchSize - 1}, &bound)) {
+            // A batch is the rows of as many numbers as it may hold, from the next row on: it
+            // is found without reading its rows, and holds no more than that.
+            if (!execWith(plan.bound, {after}, &bound)) {
                 failSql(plan.bound.lastError(), QString());
                 return true;
             }
             plan.bound.finish();
-            if (!bound.isNull())
-                last = bound.toLongLong();
+            if (!bound.isNull() && bound.toLongLong() < plan.lastRow - (m_batchSize - 1))
+                last = bound.toLongLong() + (m_batchSize - 1);
         }
         QList<qint64> oneByOne;
         if (plan.anySuspect) {
