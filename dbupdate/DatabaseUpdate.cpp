@@ -319,6 +319,11 @@ void DatabaseUpdate::failDb(const DbError &error)
     failCode(error.code, error.text);
 }
 
+bool DatabaseUpdate::isFatal(const QSqlError &error)
+{
+    return leavesNothingToGoOn(SqliteConnection::resultCode(error));
+}
+
 void DatabaseUpdate::failCode(int code, const QString &text)
 {
     if (leavesNothingToGoOn(code))
@@ -439,6 +444,8 @@ void DatabaseUpdate::runUpdate()
     reached(QStringLiteral("Indexes Rebuilt"));
     clearMap();
     m_log.event(QStringLiteral("Closing Old Database"));
+    if (m_attached && m_new->exec(QStringLiteral("DETACH DATABASE old")))
+        m_attached = false;
     m_old.reset();
     m_log.event(QStringLiteral("Old Database Closed, Closing New Database"));
     if (!closeNewDatabase())
@@ -685,6 +692,8 @@ bool DatabaseUpdate::openDatabases()
     // Read-only and held: nothing writes the kept database, not even by mistake.
     m_old->exec(QStringLiteral("PRAGMA query_only = 1"));
     m_old->exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+    // The first read takes the lock, which the exclusive mode then keeps to the end.
+    m_old->select(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     m_log.event(QStringLiteral("Opening DKR.BAK Finished, Opening DKR.MDB Started"));
     m_new = Database::open(m_mdbPath, &error);
     if (!m_new) {
@@ -697,12 +706,20 @@ bool DatabaseUpdate::openDatabases()
     // Building an index sorts its table: in memory, and on several cores where there are.
     m_new->exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
     m_new->exec(QStringLiteral("PRAGMA threads = 4"));
+    // The incomplete file is nobody's until the marker goes, so its write-ahead log is folded
+    // in once, when it is closed, not at every commit of a batch.
+    m_new->exec(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
+    if (!attachOldDatabase())
+        return false;
     m_log.event(QStringLiteral("Opening DKR.MDB Finished"));
     return true;
 }
 
 void DatabaseUpdate::closeDatabases()
 {
+    m_lookup.reset();
+    m_remember.reset();
+    m_pending.reset();
     while (m_new && m_new->transactionDepth() > 0)
         m_new->rollback();
     m_old.reset();

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 
@@ -14,7 +15,6 @@ class Database;
 struct DbError;
 class Prompt;
 class QSqlError;
-class QSqlQuery;
 class TableWriter;
 class UpdateProgress;
 
@@ -98,8 +98,27 @@ public:
     static QString completeMessage(int exceptions, const QString &dir);
 
 private:
-    struct Source;
-    struct Field;
+    // One old table being read: its rows, field names and count.
+    struct Source
+    {
+        QSqlQuery query;
+        QStringList fields;
+        qint64 count = 0;
+    };
+
+    // What the field copy does with one field of the source.
+    struct Field
+    {
+        enum Role {
+            Copy,
+            Skip,
+            Translate
+        };
+        QString name;
+        int target = -1; // position in the new table; -1 when the new design dropped the field
+        Role role = Copy;
+    };
+    struct SetCopy;
 
     void runUpdate();
     void runFirstInstallation();
@@ -117,6 +136,8 @@ private:
     void failSql(const QSqlError &error, const QString &what);
     void failDb(const DbError &error);
     void failCode(int code, const QString &text);
+    // True for an error after which nothing more can be written or read.
+    static bool isFatal(const QSqlError &error);
 
     // Before anything is changed.
     bool checkFiles();
@@ -146,13 +167,32 @@ private:
     // `stored` (optional) gets the new row's number after each row that was stored.
     void copyRows(Source &source, TableWriter &target, const QList<Field> &fields, bool batched,
                   const std::function<void(qint64)> &stored = {});
-    bool renumber(const QVariant &oldNumber, qint64 *newNumber) const;
+    bool renumber(const QVariant &oldNumber, qint64 *newNumber);
+    // After each stored row of `source`: the map entry from its old number to `newNumber`.
+    std::function<void(qint64)> numberKeeper(const Source &source, const QList<Field> &fields);
+    // Runs the two-value `sql` (prepared once into `query`) with `key` and `value`.
+    void remember(const char *sql, std::unique_ptr<QSqlQuery> &query, qint64 key, qint64 value);
     void showRecordCount(qint64 count);
     void throttledBar(qint64 position, qint64 count);
     bool readFailed(const QSqlQuery &query);
     bool beginBatch();
     bool commitBatch();
     bool nextBatchRow(int *rows);
+
+    // The set-based copy from the attached old database (DatabaseUpdateSetCopy.cpp).
+    bool attachOldDatabase();
+    bool planSetCopy(const QString &table, const TableWriter &target,
+                     const QList<Field> &fields, bool numbered, SetCopy &plan);
+    // Copies the rows of `table` like copyRows, stretches of rows that need nothing of the
+    // row-by-row handling in one statement each. False (and nothing written) when the table
+    // cannot go across that way; then copyRows does all of it.
+    bool copySetBased(const QString &table, const Source &source, TableWriter &target,
+                      const QList<Field> &fields, bool batched, bool numbered);
+    bool copyStretch(SetCopy &plan, const QString &table, TableWriter &target, const QList<Field> &fields,
+                     qint64 after, qint64 last, bool rowByRow, bool numbered);
+    bool copyRowsOf(const QString &table, TableWriter &target, const QList<Field> &fields, qint64 after,
+                    qint64 last, bool numbered);
+    void translateLinksSetBased();
 
     void transferAssets();
     void transferPlain(int index, const QString &table);
@@ -198,10 +238,13 @@ private:
     std::unique_ptr<Database> m_old;  // DKR.BAK, read-only
     std::unique_ptr<Database> m_new;  // the new DKR.MDB
 
-    // Old reservation number -> new one, for every reservation stored in the new table.
-    QHash<qint64, qint64> m_renumber;
-    // New number and old Link of each transferred reservation that links to another.
-    QList<QPair<qint64, qint64>> m_links;
+    // The renumbering map is the table temp.Renumber of the new database's connection (old
+    // reservation number -> new one, for every reservation stored in the new table), so
+    // that whole tables are translated in SQL. These look it up and fill it row by row.
+    std::unique_ptr<QSqlQuery> m_lookup;
+    std::unique_ptr<QSqlQuery> m_remember;
+    std::unique_ptr<QSqlQuery> m_pending; // links the links pass translates (temp.PendingLink)
+    bool m_attached = false;              // the old database is attached to the new one's connection as "old"
     // Definitions of the indexes dropped while the big tables fill.
     QStringList m_droppedIndexes;
 };

@@ -17,27 +17,6 @@ constexpr int BarStep = 120; // the per-table bar moves only by more than this
 
 } // namespace
 
-// One old table being read: its rows, field names and count.
-struct DatabaseUpdate::Source
-{
-    QSqlQuery query;
-    QStringList fields;
-    qint64 count = 0;
-};
-
-// What the field copy does with one field of the source.
-struct DatabaseUpdate::Field
-{
-    enum Role {
-        Copy,
-        Skip,
-        Translate
-    };
-    QString name;
-    int target = -1; // position in the new table; -1 when the new design dropped the field
-    Role role = Copy;
-};
-
 // ---------------------------------------------------------------------------------------
 // Transfer helpers
 
@@ -145,19 +124,64 @@ void DatabaseUpdate::copyFields(const QSqlQuery &row, const QList<Field> &fields
     }
 }
 
-bool DatabaseUpdate::renumber(const QVariant &oldNumber, qint64 *newNumber) const
+bool DatabaseUpdate::renumber(const QVariant &oldNumber, qint64 *newNumber)
 {
-    if (oldNumber.isNull())
+    if (oldNumber.isNull() || !m_new)
         return false;
     bool ok = false;
     const qint64 key = oldNumber.toLongLong(&ok);
     if (!ok)
         return false;
-    const auto it = m_renumber.constFind(key);
-    if (it == m_renumber.constEnd())
-        return false;
-    *newNumber = it.value();
-    return true;
+    if (!m_lookup) {
+        m_lookup = std::make_unique<QSqlQuery>(m_new->connection());
+        m_lookup->setForwardOnly(true);
+        m_lookup->prepare(QStringLiteral("SELECT New FROM temp.Renumber WHERE Old = ?"));
+    }
+    m_lookup->bindValue(0, key);
+    const bool found = m_lookup->exec() && m_lookup->next();
+    if (found)
+        *newNumber = m_lookup->value(0).toLongLong();
+    m_lookup->finish();
+    return found;
+}
+
+void DatabaseUpdate::remember(const char *sql, std::unique_ptr<QSqlQuery> &query, qint64 key, qint64 value)
+{
+    if (!query) {
+        query = std::make_unique<QSqlQuery>(m_new->connection());
+        query->prepare(QLatin1String(sql));
+    }
+    query->bindValue(0, key);
+    query->bindValue(1, value);
+    if (!query->exec())
+        failSql(query->lastError(), QString());
+    query->finish();
+}
+
+std::function<void(qint64)> DatabaseUpdate::numberKeeper(const Source &source, const QList<Field> &fields)
+{
+    int idField = -1, linkField = -1;
+    for (int i = 0; i < fields.size(); ++i) {
+        if (fields.at(i).name.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
+            idField = i;
+        else if (fields.at(i).name.compare(QLatin1String("Link"), Qt::CaseInsensitive) == 0)
+            linkField = i;
+    }
+    // A row that was not stored has no new number: references to it are reported. Its
+    // link is translated by the links pass.
+    return [this, &source, idField, linkField](qint64 newNumber) {
+        bool ok = false;
+        const QVariant oldId = idField >= 0 ? source.query.value(idField) : QVariant();
+        const qint32 oldNumber = oldId.isNull() ? 0 : qint32(oldId.toLongLong(&ok));
+        if (ok)
+            remember("INSERT OR REPLACE INTO temp.Renumber (Old, New) VALUES (?, ?)", m_remember, oldNumber, newNumber);
+        if (linkField >= 0) {
+            bool linkOk = false;
+            const qint64 link = source.query.value(linkField).toLongLong(&linkOk);
+            if (linkOk && link > 0)
+                remember("INSERT OR REPLACE INTO temp.PendingLink (New, Link) VALUES (?, ?)", m_pending, newNumber, link);
+        }
+    };
 }
 
 void DatabaseUpdate::showRecordCount(qint64 count)
@@ -327,7 +351,9 @@ void DatabaseUpdate::transferPlain(int index, const QString &table)
         if (source.count > 0)
             showRecordCount(source.count);
         m_log.tableEvent(QStringLiteral("Processing Begun"), table);
-        copyRows(source, *target, mapFields(source, *target, QString(), QString()), false);
+        const QList<Field> fields = mapFields(source, *target, QString(), QString());
+        if (!copySetBased(table, source, *target, fields, false, false))
+            copyRows(source, *target, fields, false);
     }
     source.query.finish();
     target.reset();
@@ -355,30 +381,10 @@ void DatabaseUpdate::transferReservations()
 
     // The number is the new table's to give, so the old one is never written.
     const QList<Field> fields = mapFields(source, *target, QStringLiteral("ID"), QString());
-    int idField = -1, linkField = -1;
-    for (int i = 0; i < fields.size(); ++i) {
-        if (fields.at(i).name.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
-            idField = i;
-        else if (fields.at(i).name.compare(QLatin1String("Link"), Qt::CaseInsensitive) == 0)
-            linkField = i;
-    }
-    m_renumber.reserve(int(qMin<qint64>(source.count, 50'000'000)));
     if (!beginBatch())
         return;
-    // A row that was not stored has no new number: references to it are reported.
-    copyRows(source, *target, fields, true, [&](qint64 newNumber) {
-        bool ok = false;
-        const QVariant oldId = idField >= 0 ? source.query.value(idField) : QVariant();
-        const qint32 oldNumber = oldId.isNull() ? 0 : qint32(oldId.toLongLong(&ok));
-        if (ok)
-            m_renumber.insert(oldNumber, newNumber);
-        if (linkField >= 0) {
-            bool linkOk = false;
-            const qint64 link = source.query.value(linkField).toLongLong(&linkOk);
-            if (linkOk && link > 0)
-                m_links.append({newNumber, link});
-        }
-    });
+    if (!copySetBased(m_table, source, *target, fields, true, true))
+        copyRows(source, *target, fields, true, numberKeeper(source, fields));
     source.query.finish();
     if (!stopped())
         commitBatch();
@@ -391,36 +397,8 @@ void DatabaseUpdate::translateLinks()
     m_progress.setDetailText(QStringLiteral("Reservation Links"));
     m_field = QStringLiteral("Link");
     m_log.event(QStringLiteral("Reservation Processing Finished, Begin Processing Links"));
-    if (!m_links.isEmpty() && m_new) {
-        QSqlQuery update(m_new->connection());
-        if (!update.prepare(QStringLiteral("UPDATE Reservation SET Link = ? WHERE ID = ?"))) {
-            failSql(update.lastError(), QString());
-        } else if (beginBatch()) {
-            int batch = 0;
-            const qint64 count = m_links.size();
-            for (qint64 i = 0; i < count && !stopped(); ++i) {
-                throttledBar(i, count);
-                const auto &[row, oldLink] = m_links.at(i);
-                qint64 newLink = 0;
-                if (!renumber(oldLink, &newLink)) {
-                    // Kept as it was, the old number would name whichever reservation has it now.
-                    fail(QStringLiteral("Link %1 names no transferred reservation; set to 0").arg(oldLink));
-                    newLink = 0;
-                }
-                update.bindValue(0, newLink);
-                update.bindValue(1, row);
-                if (!update.exec())
-                    failSql(update.lastError(), QString());
-                update.finish();
-                if (!nextBatchRow(&batch))
-                    break;
-            }
-            if (!stopped())
-                commitBatch();
-        }
-    }
-    m_links.clear();
-    m_links.squeeze();
+    if (m_new)
+        translateLinksSetBased();
     if (!stopped())
         m_log.event(QStringLiteral("Processing Links Finished"));
 }
@@ -435,7 +413,9 @@ void DatabaseUpdate::transferNotes()
     m_progress.setDetailText(QStringLiteral("Reservation Notes"));
     // A note's own number is the new table's to give; its reservation is translated.
     if (open && beginBatch()) {
-        copyRows(source, *target, mapFields(source, *target, QStringLiteral("Key"), QStringLiteral("Reservation")), true);
+        const QList<Field> fields = mapFields(source, *target, QStringLiteral("Key"), QStringLiteral("Reservation"));
+        if (!copySetBased(m_table, source, *target, fields, true, false))
+            copyRows(source, *target, fields, true);
         if (!stopped())
             commitBatch();
     }
@@ -455,7 +435,9 @@ void DatabaseUpdate::transferDependent(const QString &table, const QString &capt
     if (open && source.count > 0) {
         m_progress.setStepText(caption);
         if (beginBatch()) {
-            copyRows(source, *target, mapFields(source, *target, skip, QStringLiteral("ReservationID")), true);
+            const QList<Field> fields = mapFields(source, *target, skip, QStringLiteral("ReservationID"));
+            if (!copySetBased(table, source, *target, fields, true, false))
+                copyRows(source, *target, fields, true);
             if (!stopped())
                 commitBatch();
         }
@@ -516,8 +498,11 @@ void DatabaseUpdate::clearMap()
     m_progress.setDetailText(QStringLiteral("Clearing Reservation Translation Table"));
     m_fill2 = 1;
     m_progress.setTableBar(1);
-    m_renumber.clear();
-    m_renumber.squeeze();
+    m_lookup.reset();
+    m_remember.reset();
+    m_pending.reset();
+    if (m_new && !(m_new->exec(QStringLiteral("DROP TABLE IF EXISTS temp.Renumber")) && m_new->exec(QStringLiteral("DROP TABLE IF EXISTS temp.PendingLink"))))
+        failDb(m_new->lastError());
     m_fill2 = UpdateProgress::FullWidth;
     m_progress.setTableBar(UpdateProgress::FullWidth);
     m_progress.repaint();

@@ -32,6 +32,8 @@ public:
     TableWriter(const TableWriter &) = delete;
     TableWriter &operator=(const TableWriter &) = delete;
 
+    // The table's fields, as given to the constructor.
+    const QStringList &fieldNames() const { return m_columns; }
     // The position of a field among columns(), found without regard to case; -1 when absent.
     int indexOf(const QString &field) const;
 

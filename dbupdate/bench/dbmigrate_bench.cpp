@@ -1,10 +1,19 @@
 // dbmigrate_bench: makes a large site (1,000,000 reservations with notes, attendees and
-// linked blocks; --small for 50,000), then times the database update of its DKR.MDB into a
-// fresh DKRBASE.MDB and checks that every row arrived.
+// linked blocks; --small for 50,000, --reservations N for N), then times the database
+// update of its DKR.MDB into a fresh DKRBASE.MDB beside its floor, and checks that every
+// row arrived.
 //
-//   dbmigrate_bench [--small] [--keep DIR]
+//   dbmigrate_bench [--small | --reservations N] [--iterations N] [DATADIR]
 //
-// --keep puts the site into DIR (which must not hold DKR.MDB) and leaves it there.
+// DATADIR (default: a temporary folder) gets the generated site unless it holds DKR.MDB
+// already; it is never changed: every run works on a copy of its DKR.MDB and a fresh
+// DKRBASE.MDB. The floor is the bare set-based copy through the SQLite C API: the template
+// copied, the old file attached, one INSERT ... SELECT per table with the lookup indexes
+// dropped, and those indexes built after. Floor and update runs alternate (--iterations
+// times each, default 3, 5 for --small).
+
+#include "BareSql.h"
+#include "BenchSite.h"
 
 #include "Database.h"
 #include "DatabaseUpdate.h"
@@ -16,99 +25,252 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
+#include <QFile>
 #include <QTextStream>
+#include <QUrl>
 
 #include <cstdio>
 
 namespace {
 
-qint64 count(Database &db, const char *table)
+QTextStream out(stdout);
+
+int fail(const QString &text)
 {
-    const DbRows rows = db.select(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(QLatin1String(table)));
+    out << text << Qt::endl;
+    return 1;
+}
+
+qint64 count(Database &db, const QString &table)
+{
+    const DbRows rows = db.select(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table));
     return rows.isEmpty() ? -1 : rows.first().value(0).toLongLong();
 }
 
 const char *const Counted[] = {"Asset", "Person", "Reservation", "Note", "Attendees"};
+
+QString quoted(const QString &name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+QStringList columns(Database &db, const QString &table)
+{
+    QStringList names;
+    for (const DbRow &row : db.select(QStringLiteral("SELECT name FROM pragma_table_info(:t) ORDER BY cid"),
+                                      {{QStringLiteral("t"), table}}))
+        names << row.value(0).toString();
+    return names;
+}
+
+// The statements of the floor, made from the two files' designs before anything is timed.
+struct FloorPlan
+{
+    QStringList dropIndexes;
+    QStringList copies;
+    QStringList buildIndexes;
+};
+
+bool planFloor(const QString &oldPath, const QString &basePath, FloorPlan *plan, QString *error)
+{
+    DbError dbError;
+    auto old = Database::open(oldPath, &dbError);
+    auto base = old ? Database::open(basePath, &dbError) : nullptr;
+    if (!old || !base)
+        return *error = dbError.text, false;
+    QStringList tables{QStringLiteral("Asset")};
+    tables << DatabaseUpdate::PlainTables() << QStringLiteral("Reservation") << QStringLiteral("Note")
+           << QStringLiteral("Attendees") << QStringLiteral("MemorizedRepeat") << QStringLiteral("PCode");
+    // Numbers that the new table gives are left out; the reservations keep theirs, which is
+    // the least a renumbering can cost.
+    const QStringList given{QStringLiteral("Note.Key"), QStringLiteral("Attendees.AttendeeID")};
+    for (const QString &table : tables) {
+        const QStringList target = columns(*base, table);
+        QStringList common;
+        for (const QString &c : columns(*old, table))
+            if (target.contains(c, Qt::CaseInsensitive) && !given.contains(table + QLatin1Char('.') + c))
+                common << quoted(c);
+        if (common.isEmpty())
+            continue;
+        // The template's own rows stay; a clashing old row is left out.
+        plan->copies << QStringLiteral("INSERT OR IGNORE INTO main.%1 (%2) SELECT %2 FROM old.%1")
+                            .arg(quoted(table), common.join(QLatin1Char(',')));
+    }
+    for (const DbRow &row : base->select(QStringLiteral(
+             "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL AND sql NOT LIKE 'CREATE UNIQUE%' "
+             "AND tbl_name IN ('Reservation', 'Note', 'Attendees', 'MemorizedRepeat', 'PCode')"))) {
+        plan->dropIndexes << QStringLiteral("DROP INDEX main.") + quoted(row.value(0).toString());
+        plan->buildIndexes << row.value(1).toString();
+    }
+    return true;
+}
+
+// The floor on the old file `oldPath`, writing into `newPath` (a copy of the template).
+bool runFloor(const QString &oldPath, const QString &basePath, const QString &newPath, const FloorPlan &plan,
+              QString *error, double *indexSeconds)
+{
+    if (!QFile::copy(basePath, newPath))
+        return *error = QStringLiteral("cannot copy the template"), false;
+    BareSql bare;
+    if (!bare.open(newPath, error))
+        return false;
+    const int attach = bare.prepare(QStringLiteral("ATTACH :old AS old"));
+    const QString uri = QUrl::fromLocalFile(oldPath).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro");
+    bool ok = attach >= 0 && bare.run(attach, {{QStringLiteral("old"), uri}}) >= 0;
+    for (const char *pragma : {"PRAGMA locking_mode = EXCLUSIVE", "PRAGMA cache_size = -262144",
+                               "PRAGMA temp_store = MEMORY", "PRAGMA threads = 4", "BEGIN"})
+        ok = ok && bare.exec(pragma);
+    const auto run = [&](const QStringList &statements) {
+        for (const QString &sql : statements)
+            ok = ok && bare.exec(sql.toUtf8().constData());
+    };
+    run(plan.dropIndexes);
+    run(plan.copies);
+    *indexSeconds = TimedMs([&] { run(plan.buildIndexes); }) / 1000.0;
+    ok = ok && bare.exec("COMMIT");
+    if (!ok)
+        *error = bare.error();
+    return ok;
+}
+
+// Copies the old database into the empty folder `dir` with a fresh template beside it.
+bool freshSite(const QString &site, const QString &base, const QString &dir, QString *error)
+{
+    QDir(dir).removeRecursively();
+    QDir().mkpath(dir);
+    if (!QFile::copy(QDir(site).filePath(QStringLiteral("DKR.MDB")), QDir(dir).filePath(QStringLiteral("DKR.MDB")))
+        || !QFile::copy(base, QDir(dir).filePath(QStringLiteral("DKRBASE.MDB"))))
+        return *error = QStringLiteral("cannot copy the site into ") + dir, false;
+    return true;
+}
+
+// True when the updated site holds every row it held before, and every link names the
+// reservation it named: the block's own asset pair with the same period.
+bool checkUpdate(const QString &dir, const QList<qint64> &before)
+{
+    DbError dbError;
+    auto updated = Database::open(QDir(dir).filePath(QStringLiteral("DKR.MDB")), &dbError);
+    if (!updated) {
+        out << dbError.text << Qt::endl;
+        return false;
+    }
+    bool same = true;
+    for (int i = 0; i < int(std::size(Counted)); ++i) {
+        const qint64 after = count(*updated, QLatin1String(Counted[i]));
+        out << "  " << Counted[i] << ": " << before.at(i) << " -> " << after << Qt::endl;
+        same = same && after == before.at(i);
+    }
+    const DbRows broken = updated->select(QStringLiteral(
+        "SELECT count(*) FROM Reservation r LEFT JOIN Reservation t ON t.ID = r.Link "
+        "WHERE r.Link > 0 AND (t.ID IS NULL OR t.Start <> r.Start OR t.\"End\" <> r.\"End\")"));
+    const qint64 brokenLinks = broken.isEmpty() ? -1 : broken.first().value(0).toLongLong();
+    out << "  links not matching their reservation: " << brokenLinks << Qt::endl;
+    return same && brokenLinks == 0;
+}
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
-    const QStringList args = app.arguments();
-    const bool small = args.contains(QStringLiteral("--small"));
-    const int keepAt = int(args.indexOf(QStringLiteral("--keep")));
-
-    QTemporaryDir temp;
-    QString dir = temp.path();
-    if (keepAt > 0 && keepAt + 1 < args.size()) {
-        dir = args.at(keepAt + 1);
-    }
-    QDir().mkpath(dir);
-
-    LargeSite site(small ? LargeSite::small() : LargeSite::full(),
-                   QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC));
+    BenchSite bench;
+    if (!bench.readArguments(app.arguments().mid(1), 5, 3))
+        return fail(QStringLiteral("usage: dbmigrate_bench [--small | --reservations N] [--iterations N] [DATADIR]"));
     QString error;
-    if (!site.generate(dir, &error)) {
-        out << "generating the site failed: " << error << Qt::endl;
-        return 1;
-    }
-    out << "site generated in " << QString::number(site.seconds(), 'f', 1) << " s" << Qt::endl;
-    const QString base = QDir(dir).filePath(QStringLiteral("DKRBASE.MDB"));
-    if (const Outcome made = Schema::createDatabase(base, Schema::Kind::Base); !made) {
-        out << "making DKRBASE.MDB failed: " << made.reason() << Qt::endl;
-        return 1;
-    }
+    if (!bench.prepare(QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC), out, &error))
+        return fail(error);
+    const QString site = bench.dataDir();
+    const QDir work(QDir::temp().filePath(QStringLiteral("dbmigrate_bench.%1").arg(QCoreApplication::applicationPid())));
+    const QString base = work.filePath(QStringLiteral("DKRBASE.MDB"));
+    QDir().mkpath(work.path());
+    if (const Outcome made = Schema::createDatabase(base, Schema::Kind::Base); !made)
+        return fail(QStringLiteral("making DKRBASE.MDB failed: ") + made.reason());
 
     QList<qint64> before;
     {
         DbError dbError;
-        auto old = Database::open(QDir(dir).filePath(QStringLiteral("DKR.MDB")), &dbError);
-        if (!old) {
-            out << dbError.text << Qt::endl;
-            return 1;
-        }
+        auto old = Database::open(bench.mainPath(), &dbError);
+        if (!old)
+            return fail(dbError.text);
         for (const char *table : Counted)
-            before << count(*old, table);
+            before << count(*old, QLatin1String(table));
     }
+    out << before.at(2) << " reservations, " << before.at(3) << " notes, " << before.at(4) << " attendees" << Qt::endl;
+    FloorPlan plan;
+    if (!planFloor(bench.mainPath(), base, &plan, &error))
+        return fail(QStringLiteral("planning the floor: ") + error);
 
-    // The silent prompt answers the final message; no window is drawn.
-    NoProgress progress;
-    DatabaseUpdate update(dir, QString(), progress, Prompt::instance());
-    QElapsedTimer timer;
-    timer.start();
-    const DatabaseUpdate::Result result = update.run();
-    const double seconds = timer.elapsed() / 1000.0;
+    std::vector<double> project, floor;
+    bool whole = true;
+    const QString runDir = work.filePath(QStringLiteral("run"));
+    for (int i = 0; i < bench.iterations(); ++i) {
+        // The update.
+        if (!freshSite(site, base, runDir, &error))
+            return fail(error);
+        NoProgress progress; // the silent prompt answers the final message; no window is drawn
+        DatabaseUpdate update(runDir, QString(), progress, Prompt::instance());
+        // Where the time goes: the moment each step (each table's last commit) was reached.
+        QElapsedTimer clock;
+        QList<QPair<QString, double>> steps;
+        update.setStepHook([&](const QString &step) {
+            if (!steps.isEmpty() && steps.last().first == step)
+                steps.last().second = clock.nsecsElapsed() / 1e9;
+            else
+                steps.append({step, clock.nsecsElapsed() / 1e9});
+        });
+        DatabaseUpdate::Result result;
+        clock.start();
+        project.push_back(TimedMs([&] { result = update.run(); }) / 1000.0);
+        out << QStringLiteral("update %1: %2 s, %3, %4 exceptions")
+                   .arg(i + 1)
+                   .arg(project.back(), 0, 'f', 2)
+                   .arg(result.outcome == DatabaseUpdate::Outcome::Complete ? QStringLiteral("complete")
+                                                                            : QStringLiteral("NOT complete"))
+                   .arg(result.exceptions)
+            << Qt::endl;
+        if (result.outcome != DatabaseUpdate::Outcome::Complete)
+            return fail(result.message);
+        if (i == 0) {
+            QStringList shown;
+            double previous = 0;
+            for (const auto &[step, at] : std::as_const(steps)) {
+                shown << QStringLiteral("%1 %2").arg(step).arg(at - previous, 0, 'f', 2);
+                previous = at;
+            }
+            out << "  seconds up to each step: " << shown.join(QStringLiteral(", ")) << Qt::endl;
+            whole = checkUpdate(runDir, before);
+        }
 
-    out << "update: " << QString::number(seconds, 'f', 1) << " s, "
-        << (result.outcome == DatabaseUpdate::Outcome::Complete ? "complete" : "NOT complete") << ", "
-        << result.exceptions << " exceptions" << Qt::endl;
-    if (result.outcome != DatabaseUpdate::Outcome::Complete)
-        out << result.message << Qt::endl;
-
-    DbError dbError;
-    auto updated = Database::open(QDir(dir).filePath(QStringLiteral("DKR.MDB")), &dbError);
-    if (!updated) {
-        out << dbError.text << Qt::endl;
-        return 1;
+        // The floor on an equal copy.
+        if (!freshSite(site, base, runDir, &error))
+            return fail(error);
+        const QString newPath = QDir(runDir).filePath(QStringLiteral("NEW.MDB"));
+        bool floorOk = false;
+        double indexSeconds = 0;
+        floor.push_back(TimedMs([&] {
+                            floorOk = runFloor(QDir(runDir).filePath(QStringLiteral("DKR.MDB")), base, newPath, plan, &error,
+                                               &indexSeconds);
+                        })
+                        / 1000.0);
+        if (!floorOk)
+            return fail(QStringLiteral("the floor failed: ") + error);
+        out << QStringLiteral("floor %1: %2 s, of which %3 s building the indexes")
+                   .arg(i + 1)
+                   .arg(floor.back(), 0, 'f', 2)
+                   .arg(indexSeconds, 0, 'f', 2)
+            << Qt::endl;
     }
-    bool same = true;
-    for (int i = 0; i < int(std::size(Counted)); ++i) {
-        const qint64 after = count(*updated, Counted[i]);
-        out << "  " << Counted[i] << ": " << before.at(i) << " -> " << after << Qt::endl;
-        same = same && after == before.at(i);
-    }
-    // Every link must name the reservation it named before: the block's own asset pair.
-    const DbRows broken = updated->select(QStringLiteral(
-        "SELECT count(*) FROM Reservation r LEFT JOIN Reservation t ON t.ID = r.Link "
-        "WHERE r.Link > 0 AND (t.ID IS NULL OR t.Start <> r.Start OR t.\"End\" <> r.\"End\")"));
-    const qint64 brokenLinks = broken.isEmpty() ? -1 : broken.first().value(0).toLongLong();
-    out << "  links not matching their reservation: " << brokenLinks << Qt::endl;
-    if (small)
-        out << "(small site)" << Qt::endl;
-    else
-        out << "target: at most 60 s for 1,000,000 reservations: " << (seconds <= 60 ? "met" : "MISSED") << Qt::endl;
-    return same && brokenLinks == 0 && result.outcome == DatabaseUpdate::Outcome::Complete ? 0 : 1;
+    QDir(work).removeRecursively();
+
+    const double median = Percentile(project, 0.5), floorMedian = Percentile(floor, 0.5);
+    const double ratio = floorMedian > 0 ? median / floorMedian : 0;
+    out << QStringLiteral("%1 reservations: update %2 s, floor %3 s, ratio %4 (median of %5); target at most 1.5: %6")
+               .arg(before.at(2))
+               .arg(median, 0, 'f', 2)
+               .arg(floorMedian, 0, 'f', 2)
+               .arg(ratio, 0, 'f', 2)
+               .arg(project.size())
+               .arg(ratio <= 1.5 ? QStringLiteral("met") : QStringLiteral("MISSED"))
+        << Qt::endl;
+    return whole ? 0 : 1;
 }

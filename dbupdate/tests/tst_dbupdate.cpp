@@ -1,11 +1,13 @@
 #include "Clock.h"
 #include "DatabaseUpdate.h"
 #include "ScriptedPrompt.h"
+#include "SqliteConnection.h"
 #include "UpdateFixture.h"
 #include "UpdateLog.h"
 #include "UpdateProgress.h"
 
 #include <QLocale>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -89,6 +91,10 @@ private slots:
     void rolledBackBatchStopsTheRun();
     void oldWriteAheadLogIsKeptAndLeftNowhere();
     void emptyOldDatabaseCountsNothing();
+    void bothDatabasesHeldWhileTheRowsGoAcross();
+    void linksEitherWayAreTranslated_data();
+    void linksEitherWayAreTranslated();
+    void stretchWithAnUnforeseenRefusalGoesRowByRow();
 
 private:
     DatabaseUpdate::Result update(ScriptedPrompt &prompt, UpdateProgress *progress = nullptr, int batch = 0);
@@ -873,6 +879,100 @@ void tst_DbUpdate::emptyOldDatabaseCountsNothing()
     auto db = open(file(QStringLiteral("DKR.MDB")));
     QCOMPARE(col(*db, QStringLiteral("SELECT group_concat(AssetID, ',') FROM (SELECT AssetID FROM Asset ORDER BY AssetID)")),
              QStringLiteral("1,90"));
+}
+
+void tst_DbUpdate::bothDatabasesHeldWhileTheRowsGoAcross()
+{
+    QVERIFY(makeTemplate(dir()));
+    QVERIFY(makeOldDatabase(dir()));
+    ScriptedPrompt prompt;
+    prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Data Update Complete, 6 Exceptions"));
+    NoProgress progress;
+    DatabaseUpdate update(dir(), QStringLiteral("/nowhere"), progress, prompt);
+    update.setBatchSize(1);
+    QStringList commits, written, read;
+    update.setStepHook([&](const QString &step) {
+        if (!step.startsWith(QLatin1String("Committed ")))
+            return;
+        // Between two statements of the transfer another program, which does not wait,
+        // tries to change the kept database and to read the new one.
+        commits << step;
+        SqliteConnection old(file(QStringLiteral("DKR.BAK")), QStringLiteral("rw"), 0);
+        QSqlQuery change(old.database());
+        if (old.isOpen() && change.exec(QStringLiteral("UPDATE Reservation SET LastName = 'Changed'")))
+            written << step;
+        change.finish();
+        SqliteConnection fresh(file(QStringLiteral("DKR.MDB")), QStringLiteral("rw"), 0);
+        QSqlQuery look(fresh.database());
+        if (fresh.isOpen() && look.exec(QStringLiteral("SELECT count(*) FROM Reservation")) && look.next())
+            read << step;
+        look.finish();
+    });
+    QCOMPARE(update.run().outcome, DatabaseUpdate::Outcome::Complete);
+    QVERIFY(commits.contains(QStringLiteral("Committed Reservation")));
+    QVERIFY(commits.contains(QStringLiteral("Committed Note")));
+    QCOMPARE(written, QStringList());
+    QCOMPARE(read, QStringList());
+    auto old = open(file(QStringLiteral("DKR.BAK")));
+    QCOMPARE(col(*old, QStringLiteral("SELECT count(*) FROM Reservation WHERE LastName = 'Changed'")), QStringLiteral("0"));
+}
+
+void tst_DbUpdate::linksEitherWayAreTranslated_data()
+{
+    QTest::addColumn<int>("batch");
+    QTest::newRow("one batch") << 0;
+    QTest::newRow("a row a batch") << 1;
+    QTest::newRow("two rows a batch") << 2;
+}
+
+void tst_DbUpdate::linksEitherWayAreTranslated()
+{
+    // A link to a reservation stored before it, one to a reservation stored after it, and
+    // one to a reservation that the update does not transfer, in every split of batches.
+    QFETCH(int, batch);
+    QVERIFY(makeTemplate(dir()));
+    QVERIFY(makeOldDatabase(dir()));
+    {
+        auto old = open(file(QStringLiteral("DKR.MDB")));
+        QVERIFY(run(*old, {QStringLiteral("INSERT INTO Reservation (ID, LastName, Link) VALUES (300, 'Ahead', 302), "
+                                          "(301, 'Behind', 300), (302, 'Target', 0), (303, 'Nowhere', 1234)")}));
+    }
+    ScriptedPrompt prompt;
+    prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Data Update Complete, 7 Exceptions"));
+    QCOMPARE(update(prompt, nullptr, batch).outcome, DatabaseUpdate::Outcome::Complete);
+    auto db = open(file(QStringLiteral("DKR.MDB")));
+    // 10, 57, 58, 200 are 1 to 4; 300 to 303 are 5 to 8.
+    QCOMPARE(col(*db, QStringLiteral("SELECT group_concat(ID || ':' || Link, ',') FROM (SELECT * FROM Reservation ORDER BY ID)")),
+             QStringLiteral("1:0,2:0,3:2,4:0,5:7,6:5,7:0,8:0"));
+    const QStringList failures = logEvents(dir(), m_stamp).filter(QRegularExpression(QStringLiteral("^\\d+:")));
+    QCOMPARE(failures.filter(QStringLiteral("names no transferred reservation")).size(), 2);
+    QVERIFY(failures.filter(QStringLiteral("Link 999 ")).first().startsWith(QStringLiteral("5:")));
+    QVERIFY(failures.filter(QStringLiteral("Link 1234 ")).first().startsWith(QStringLiteral("6:")));
+}
+
+void tst_DbUpdate::stretchWithAnUnforeseenRefusalGoesRowByRow()
+{
+    // Duplicates among the old rows themselves clash with each other only in the new table:
+    // the stretch that holds them is refused whole, and its rows are copied one by one
+    // with the clash counted once.
+    QVERIFY(makeTemplate(dir()));
+    QVERIFY(makeOldDatabase(dir()));
+    {
+        auto old = open(file(QStringLiteral("DKR.MDB")));
+        QVERIFY(run(*old, {QStringLiteral("CREATE TABLE Areas2 AS SELECT * FROM Area"), QStringLiteral("DROP TABLE Area"),
+                           QStringLiteral("CREATE TABLE Area (Name TEXT)"),
+                           QStringLiteral("INSERT INTO Area (Name) VALUES ('East'), ('West'), ('east'), ('North'), ('Up')")}));
+    }
+    ScriptedPrompt prompt;
+    prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Data Update Complete, 7 Exceptions"));
+    QCOMPARE(update(prompt).outcome, DatabaseUpdate::Outcome::Complete);
+    auto db = open(file(QStringLiteral("DKR.MDB")));
+    QCOMPARE(col(*db, QStringLiteral("SELECT group_concat(Name, ',') FROM (SELECT Name FROM Area ORDER BY rowid)")),
+             QStringLiteral("North,East,West,Up"));
+    const QStringList failures = logEvents(dir(), m_stamp).filter(QRegularExpression(QStringLiteral("^\\d+:")));
+    QCOMPARE(failures.filter(QStringLiteral(" Area:Name")).size(), 2);
+    for (int i = 0; i < failures.size(); ++i)
+        QVERIFY2(failures.at(i).startsWith(QString::number(i + 1) + QLatin1Char(':')), qPrintable(failures.at(i)));
 }
 
 QTEST_GUILESS_MAIN(tst_DbUpdate)
