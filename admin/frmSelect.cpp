@@ -35,6 +35,35 @@ frmSelect::frmSelect(QWidget *parent)
     toolbar->setMovable(false);
     toolbar->addAction(close);
 
+    // The reservation commands, by their command numbers.
+    QMenu *reservations = menuBar()->addMenu(QStringLiteral("&Reservation"));
+    reservations->setObjectName(QStringLiteral("mnuReservation"));
+    const struct
+    {
+        int command;
+        const char *name;
+        const char *caption;
+    } commands[] = {
+        {3, "mnuNewReservation", "&New Reservation..."},
+        {4, "mnuNewWaitList", "New &Wait List Entry..."},
+        {20, "mnuReserveWaitList", "&Reserve from Wait List..."},
+        {8, "mnuChangeStart", "Change &Start..."},
+        {10, "mnuChangeEnd", "Change &End..."},
+        {9, "mnuMove", "&Move..."},
+        {11, "mnuGap", "&Gap..."},
+        {14, "mnuGuestExtension", "Guest E&xtension"},
+        {16, "mnuCancelReservation", "&Cancel Started Reservation"},
+        {7, "mnuDeleteReservation", "&Delete"},
+    };
+    for (const auto &c : commands) {
+        QAction *action = reservations->addAction(QString::fromLatin1(c.caption));
+        action->setObjectName(QString::fromLatin1(c.name));
+        const int command = c.command;
+        connect(action, &QAction::triggered, this, [this, command] { reservationCommand_Click(command); });
+        if (command == 3 || command == 4)
+            toolbar->addAction(action);
+    }
+
     auto *central = new QWidget(this);
     m_picture = new QLabel(central);
     m_heading = new QLabel(central);
@@ -94,12 +123,31 @@ void frmSelect::showEvent(QShowEvent *event)
     Form_Activate();
 }
 
+void frmSelect::reservationCommand_Click(int command)
+{
+    int target = 1;
+    int key = 0;
+    if (command == 4) {
+        target = 2;
+    } else if (command != 3) {
+        if (const QTreeWidgetItem *row = lstActivity->currentItem()) {
+            key = row->data(0, Qt::UserRole).toInt();
+            target = row->data(0, Qt::UserRole + 1).toInt();
+        }
+    }
+    emit reservationCommand(command, target, key);
+}
+
 void frmSelect::clearFields()
 {
     while (m_fields->rowCount() > 0)
         m_fields->removeRow(0);
     lstActivity->clear();
     m_status->clear();
+    m_searchProfile.clear();
+    m_eventType.clear();
+    m_organization.clear();
+    m_area1.clear();
 }
 
 void frmSelect::Form_Activate()
@@ -127,6 +175,10 @@ void frmSelect::Form_Activate()
         setWindowTitle(record.name());
         m_heading->setText(record.name());
     }
+    m_searchProfile = record.searchProfile();
+    m_eventType = record.eventType();
+    m_organization = record.organization();
+    m_area1 = record.firstArea();
     for (const SelectRecord::Field &field : record.fields()) {
         auto *value = new QLabel(field.value, m_fieldsBox);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -135,6 +187,7 @@ void frmSelect::Form_Activate()
     for (const SelectRecord::Activity &a : record.activity()) {
         auto *row = new QTreeWidgetItem(lstActivity, {a.period, a.name, a.location, a.person});
         row->setData(0, Qt::UserRole, a.id);
+        row->setData(0, Qt::UserRole + 1, int(a.kind));
     }
     if (!loaded)
         m_status->setText(loaded.reason());

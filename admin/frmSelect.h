@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ListKind.h"
 #include "SelectRecord.h"
 
 #include <QMainWindow>
@@ -30,6 +31,27 @@ public:
     // The record was deleted: a window showing it closes (as Close does), others stay.
     void recordDeleted(const QString &name, const QString &firstName, int selectType, int assetNumber);
 
+    // The person fields the reservation dialog reads (empty in a location's or an
+    // organization's window): the search profile, space type, organization, first area.
+    QString lblSearchProfile() const { return m_searchProfile; }
+    QString lblEventType() const { return m_eventType; }
+    QString lblOrganization() const { return m_organization; }
+    QString lblArea1() const { return m_area1; }
+    // The last and first name the reservation dialog takes: a person's, or the location's
+    // or organization's name and an empty first name.
+    QString strLast() const { return ObjectName; }
+    QString strFirst() const { return ListKind::isPersons(SelectType) ? ObjectFirstName : QString(); }
+
+    // Runs reservation command `command` (3 new reservation, 4 new wait-list entry, 7
+    // delete, 8 change start, 9 move, 10 change end, 11 gap, 14 guest extension, 16 cancel,
+    // 20 reserve from a wait-list entry) on the selected activity row.
+    void reservationCommand_Click(int command);
+
+signals:
+    // A reservation command for the dialog: the command, the kind of the selected row (1
+    // reservation, 2 wait-list entry; 1 or 2 for a new item) and its key (0 when none).
+    void reservationCommand(int actionType, int targetType, int key);
+
 public slots:
     // The Close command: empties the activity list and the variables, then hides the window.
     void mnuClose_Click();
@@ -48,4 +70,8 @@ private:
     QWidget *m_fieldsBox;
     QFormLayout *m_fields;
     QTreeWidget *lstActivity;
+    QString m_searchProfile;
+    QString m_eventType;
+    QString m_organization;
+    QString m_area1;
 };

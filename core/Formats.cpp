@@ -76,14 +76,18 @@ QString GeneralDate(const QDate &value)
     return ShortDate(value);
 }
 
+bool TwelveHourClock()
+{
+    // The AM/PM field is "a", "A", "ap" or "AP" outside quoted literal text.
+    static const QRegularExpression literal(QStringLiteral("'[^']*'"));
+    return longTimeFormat(QLocale()).remove(literal).contains(QLatin1Char('a'), Qt::CaseInsensitive);
+}
+
 QString MediumTime(const QTime &value)
 {
     // The same clock as LongTime: 12-hour with AM/PM only where the locale's own times are.
     const QLocale locale;
-    // The AM/PM field is "a", "A", "ap" or "AP" outside quoted literal text.
-    static const QRegularExpression literal(QStringLiteral("'[^']*'"));
-    const bool twelveHour = longTimeFormat(locale).remove(literal).contains(QLatin1Char('a'), Qt::CaseInsensitive);
-    return plainBlanks(locale.toString(value, twelveHour ? QStringLiteral("hh:mm AP") : QStringLiteral("HH:mm")));
+    return plainBlanks(locale.toString(value, TwelveHourClock() ? QStringLiteral("hh:mm AP") : QStringLiteral("HH:mm")));
 }
 
 QString LongDate(const QDate &value)

@@ -12,6 +12,9 @@ QString GeneralDate(const QDateTime &value);
 QString GeneralDate(const QDate &value);
 // The locale's short date with a four-digit year (M/d/yyyy in en_US).
 QString ShortDate(const QDate &value);
+// Whether the times of the program read on a 12-hour clock with AM/PM (the clock of LongTime),
+// so that every time a window writes itself follows the same clock.
+bool TwelveHourClock();
 // Hours and minutes on the clock LongTime uses: "09:05 AM" where the locale's times carry
 // AM/PM, else 24-hour "09:05", "17:45".
 QString MediumTime(const QTime &value);

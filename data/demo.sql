@@ -167,7 +167,11 @@ INSERT INTO SearchProfile (SearchProfile, Priority, AssetID, EventType, Area) VA
     ('Quiet Desks', 1, 270, 'Hoteling', 'South Wing'),
     ('Quiet Desks', 2, 0, 'Hoteling', 'South Wing'),
     ('Quiet Desks', 3, 0, 'Hoteling', 'Annex'),
-    ('Any Meeting Room', 1, 0, 'Meeting', '.');
+    ('Any Meeting Room', 1, 0, 'Meeting', '.'),
+    ('North Desks', 1, 0, 'Hoteling', 'North Wing'),
+    ('North Desks', 2, 0, 'Hoteling', 'South Wing'),
+    ('Training Rooms', 1, 5, 'Training', 'Annex'),
+    ('Training Rooms', 2, 0, 'Training', 'South Wing');
 
 -- Reservations. IDs are given so that notes, attendees and linked rows can name them.
 
@@ -243,6 +247,78 @@ INSERT INTO Reservation (ID, Asset, Start, "End", Name, Organization, LastName, 
         datetime('now', 'localtime', 'start of day', '+1 day', '+11 hours'),
         'Customer Call', 'Sales', 'O''Brien', 'Sean', 'Video Conference', 'North Wing', 0, 4, 0, 0, 0, 1, 0, 0, 0, NULL);
 
+-- The coming four weeks, so the site is booked wherever one looks: every weekday a stand-up
+-- in Harbor and desks taken in both wings, a weekly meeting in the Board Room, training in
+-- Summit, interviews in Lakeview and a team day in the Annex Hall with its huddle rooms
+-- blocked. Office A-2 and Desk N-09 are held permanently. Days are counted from today at
+-- load time, weekends left out.
+WITH RECURSIVE days(d) AS (SELECT 2 UNION ALL SELECT d + 1 FROM days WHERE d < 28),
+weekdays(d, day, weekday) AS (
+    SELECT d, date('now', 'localtime', 'start of day', '+' || d || ' days'),
+           CAST(strftime('%w', 'now', 'localtime', 'start of day', '+' || d || ' days') AS INTEGER)
+    FROM days),
+plan(asset, fromHour, toHour, weekday, minDay, name, organization, lastName, firstName, eventType, area, attendees,
+     billHours, billDays) AS (VALUES
+    (2, 8, 9, NULL, 2, 'Daily Stand-up', 'Engineering', 'Baker', 'Tom', 'Meeting', 'North Wing', 6, 1, 0),
+    (1, 14, 16, 1, 2, 'Leadership Meeting', 'Finance', 'Adams', 'Grace', 'Meeting', 'North Wing', 10, 2, 0),
+    (3, 13, 17, 2, 2, 'Product Training', 'Engineering', 'Ito', 'Kenji', 'Training', 'South Wing', 8, 4, 0),
+    (4, 11, 12, 4, 3, 'Candidate Interview', 'Human Resources', 'Hughes', 'Emma', 'Interview', 'South Wing', 3, 1, 0),
+    (5, 9, 12, 5, 4, 'Excel Clinic', 'Finance', 'Evans', 'Paul', 'Training', 'Annex', 12, 3, 0),
+    (8, 10, 12, 3, 2, 'Team Day', 'Human Resources', 'Taylor', 'David', 'Meeting', 'Annex', 30, 2, 0),
+    (259, 8, 17, NULL, 2, 'Chen, Li', 'Engineering', 'Chen', 'Li', 'Hoteling', 'North Wing', 1, 0, 1),
+    (260, 8, 17, NULL, 2, 'Kowalski, Piotr', 'Engineering', 'Kowalski', 'Piotr', 'Hoteling', 'North Wing', 1, 0, 1),
+    (261, 8, 17, 1, 2, 'Moore, James', 'Finance', 'Moore', 'James', 'Hoteling', 'North Wing', 1, 0, 1),
+    (261, 8, 17, 3, 2, 'Quinn, Olivia', 'Finance', 'Quinn', 'Olivia', 'Hoteling', 'North Wing', 1, 0, 1),
+    (262, 8, 17, 2, 2, 'Johnson, Sarah', 'Sales', 'Johnson', 'Sarah', 'Hoteling', 'North Wing', 1, 0, 1),
+    (263, 9, 13, 4, 2, 'O''Brien, Sean', 'Sales', 'O''Brien', 'Sean', 'Hoteling', 'North Wing', 1, 0, 1),
+    (269, 8, 17, NULL, 2, 'Nguyen, Thi', 'Engineering', 'Nguyen', 'Thi', 'Hoteling', 'South Wing', 1, 0, 1),
+    (270, 8, 17, 5, 2, 'Schmidt, Julia', 'Engineering', 'Schmidt', 'Julia', 'Hoteling', 'South Wing', 1, 0, 1),
+    (271, 8, 17, 2, 2, 'Rossi, Marco', 'Sales', 'Rossi', 'Marco', 'Hoteling', 'South Wing', 1, 0, 1))
+INSERT INTO Reservation (Asset, Start, "End", Name, Organization, LastName, FirstName, EventType, Area, Link, Attendees,
+                         Locked, Private, Permanent, BillHours, BillDays, SLockStart, SLockEnd, Code1)
+SELECT p.asset, datetime(w.day, '+' || p.fromHour || ' hours'), datetime(w.day, '+' || p.toHour || ' hours'),
+       p.name, p.organization, p.lastName, p.firstName, p.eventType, p.area, 0, p.attendees, 0, 0, 0, p.billHours,
+       p.billDays, 0, 0, NULL
+FROM weekdays w JOIN plan p ON w.weekday BETWEEN 1 AND 5 AND (p.weekday IS NULL OR p.weekday = w.weekday)
+     AND w.d >= p.minDay
+ORDER BY w.d, p.asset;
+
+-- Held for good: an office and a standing desk, each from the day after tomorrow on.
+INSERT INTO Reservation (Asset, Start, "End", Name, Organization, LastName, FirstName, EventType, Area, Link, Attendees,
+                         Locked, Private, Permanent, BillHours, BillDays, SLockStart, SLockEnd, Code1) VALUES
+    (274, datetime('now', 'localtime', 'start of day', '+2 days', '+8 hours'),
+        datetime('now', 'localtime', 'start of day', '+30 days'),
+        'Office', 'Sales', 'Diaz', 'Maria', 'Hoteling', 'Annex', 0, 1, 0, 0, 1, 0, 28, 0, 0, NULL),
+    (265, datetime('now', 'localtime', 'start of day', '+2 days', '+8 hours'),
+        datetime('now', 'localtime', 'start of day', '+30 days'),
+        'Ito, Kenji', 'Engineering', 'Ito', 'Kenji', 'Hoteling', 'North Wing', 0, 1, 0, 0, 1, 0, 28, 0, 0, NULL);
+
+-- The team days take the whole hall: both huddle rooms are blocked with them.
+INSERT INTO Reservation (Asset, Start, "End", Name, Organization, LastName, FirstName, EventType, Area, Link, Attendees,
+                         Locked, Private, Permanent, BillHours, BillDays, SLockStart, SLockEnd, Code1)
+SELECT huddle.AssetID, r.Start, r."End", r.Name, r.Organization, r.LastName, r.FirstName, 'UNAVAILABLE', r.Area, r.ID,
+       0, 0, 0, 0, 0, 0, 0, 0, NULL
+FROM Reservation r JOIN Asset huddle ON huddle.AssetID IN (6, 7)
+WHERE r.Asset = 8 AND r.Name = 'Team Day' AND r.Link = 0;
+
+INSERT INTO "Note" (Reservation, Name, NoteCategory, "Note", Cost, Confirm, Completed, CompletedTime, CompletedBy)
+SELECT ID, 'Coffee Service', 'Catering', 'Coffee, tea and water for all attendees', 250000, 1, 0, NULL, NULL
+FROM Reservation WHERE Asset = 1 AND Name = 'Leadership Meeting'
+UNION ALL
+SELECT ID, 'Lunch', 'Catering', 'Boxed lunches for the team', 1500000, 1, 0, NULL, NULL
+FROM Reservation WHERE Asset = 8 AND Name = 'Team Day' AND Link = 0
+UNION ALL
+SELECT ID, 'Projector', 'AV', 'Projector and screen set up before the start', 0, 0, 0, NULL, NULL
+FROM Reservation WHERE Asset = 3 AND Name = 'Product Training';
+
+WITH a(lastName, firstName, mail) AS (VALUES
+    ('Baker', 'Tom', 'tom.baker@example.com'), ('Larsen', 'Ingrid', 'ingrid.larsen@example.com'),
+    ('Garcia', 'Luis', 'luis.garcia@example.com'))
+INSERT INTO Attendees (ReservationID, LastName, FirstName, "e-mail")
+SELECT r.ID, a.lastName, a.firstName, a.mail
+FROM Reservation r JOIN a
+WHERE r.Asset = 1 AND r.Name = 'Leadership Meeting';
+
 -- The texts of the start and end as the reports show them ("General Date", en-US:
 -- month/day/year and a 12-hour time, the time left out at midnight).
 UPDATE Reservation SET
@@ -286,7 +362,13 @@ INSERT INTO ExWaitList (AssetID, Start, "End", Name, Organization, LastName, Fir
         'Hoteling', 'Engineering', 'Schmidt', 'Julia', 'Hoteling', 'Quiet Desks', 1, 2, 0),
     (6, datetime('now', 'localtime', 'start of day', '+1 day', '+15 hours'),
         datetime('now', 'localtime', 'start of day', '+1 day', '+16 hours'),
-        'Follow-up Interview', 'Human Resources', 'Hughes', 'Emma', 'Interview', NULL, 2, 1, 5);
+        'Follow-up Interview', 'Human Resources', 'Hughes', 'Emma', 'Interview', NULL, 2, 1, 5),
+    (0, datetime('now', 'localtime', 'start of day', '+9 days', '+9 hours'),
+        datetime('now', 'localtime', 'start of day', '+9 days', '+12 hours'),
+        'Board Prep', 'Finance', 'Adams', 'Grace', 'Meeting', 'Any Meeting Room', 6, 1, 0),
+    (1, datetime('now', 'localtime', 'start of day', '+14 days', '+14 hours'),
+        datetime('now', 'localtime', 'start of day', '+14 days', '+16 hours'),
+        'Strategy Session', 'Engineering', 'Baker', 'Tom', 'Meeting', NULL, 12, 1, 0);
 
 INSERT INTO RequestNote (RequestID, Name, Cost, "Note", NoteCategory) VALUES
     (1, 'Coffee Service', 250000, 'Coffee for 30', 'Catering');

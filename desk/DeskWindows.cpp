@@ -6,6 +6,8 @@
 #include "frmMain.h"
 #include "frmNewAssetName.h"
 #include "frmRenamePerson.h"
+#include "frmReservation.h"
+#include "ReferenceLists.h"
 #include "frmSelect.h"
 #include "frmSelectValues.h"
 
@@ -76,6 +78,10 @@ void DeskWindows::openSelectForm(const QString &name, const QString &firstName, 
         form = new frmSelect(parentWidget());
         form->setWindowFlag(Qt::Window);
         m_selectForms.append(form);
+        QObject::connect(form, &frmSelect::reservationCommand, form,
+                         [form](int actionType, int targetType, int key) {
+                             openReservationDialog(form, actionType, targetType, key);
+                         });
     }
     form->ObjectName = name;
     form->ObjectFirstName = firstName;
@@ -87,6 +93,22 @@ void DeskWindows::openSelectForm(const QString &name, const QString &firstName, 
         form->show();
     form->raise();
     form->activateWindow();
+}
+
+frmReservation *DeskWindows::openReservationDialog(frmSelect *form, int actionType, int targetType, int key)
+{
+    // Each detail window keeps one dialog of its own for all its commands.
+    auto *dialog = form->findChild<frmReservation *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!dialog) {
+        dialog = new frmReservation(ReferenceLists::instance(), form);
+        dialog->setWindowFlag(Qt::Window);
+        QObject::connect(dialog, &frmReservation::actionDone, form, &frmSelect::Form_Activate);
+    }
+    dialog->setAction(actionType, targetType, key);
+    dialog->setOpener(SetUpInput::Opener{form->strLast(), form->strFirst(), form->lblSearchProfile(),
+                                         form->lblEventType(), form->lblOrganization(), form->lblArea1()});
+    dialog->open(false);
+    return dialog;
 }
 
 void DeskWindows::recordDeleted(const QString &name, const QString &firstName, int selectType, int assetNumber)

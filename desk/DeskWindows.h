@@ -16,6 +16,7 @@ class frmEventType;
 class frmExSearch;
 class frmMain;
 class frmNewAssetName;
+class frmReservation;
 
 // dkmain's windows behind the reference-record operations: the small record dialogs, the
 // detail windows, the tick-list editor and the main list. The main window makes one and
@@ -42,6 +43,9 @@ public:
 
     // The detail windows made so far, oldest first.
     QList<frmSelect *> selectForms() const;
+    // A reservation command of detail window `form`: its own reservation dialog, made at
+    // its first command, is set up for the command and opened.
+    static frmReservation *openReservationDialog(frmSelect *form, int actionType, int targetType, int key);
 
 private:
     QWidget *parentWidget() const;

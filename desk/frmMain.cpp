@@ -18,6 +18,7 @@
 #include "ProgramArt.h"
 #include "Progress.h"
 #include "Prompt.h"
+#include "ReferenceLists.h"
 #include "Settings.h"
 #include "Shutdown.h"
 #include "WaitListInTray.h"
@@ -25,6 +26,7 @@
 #include "frmAbout.h"
 #include "frmExProperties.h"
 #include "frmLog.h"
+#include "frmReservation.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -417,13 +419,21 @@ bool frmMain::load(AppError *error)
 
     ShowProgress(Translate(QStringLiteral("Loading Selection Form")), 60);
     ShowProgress(Translate(QStringLiteral("Loading Reservation Form")), 80);
-    // The reservation dialog is loaded here once it exists.
+    if (!m_reservation) {
+        m_reservation = new frmReservation(ReferenceLists::instance(), this);
+        m_reservation->setWindowFlag(Qt::Window);
+    }
 
     prompt.setBusy(false);
     ShowProgress(QString());
     Timer1->start();
     m_clockTimer->start();
     return true;
+}
+
+frmReservation *frmMain::reservationForm() const
+{
+    return m_reservation.data();
 }
 
 bool frmMain::loadAllLists(int fromPercent, int toPercent, AppError *error)

@@ -25,6 +25,7 @@ namespace Desk {
 class DeskWindows;
 class KeyWatch;
 class frmExProperties;
+class frmReservation;
 
 // The explorer window of dkmain, caption "Deskora Extended". A tab strip picks the kind of
 // reference record (26 letter tabs for persons, then locations, areas, organizations, space
@@ -53,6 +54,8 @@ public:
     static void setLoadAllListsHook(ListLoader loader);
 
     QTimer *timer() const { return Timer1; }
+    // The reservation dialog loaded at start-up (nullptr before the load).
+    frmReservation *reservationForm() const;
     // The windows this main window registered for the reference-record operations.
     DeskWindows *windows() const { return m_windows.get(); }
     // Fills the list with the items of list kind `kind` (the reference lists' items, sorted).
@@ -144,6 +147,7 @@ private:
     frmAbout *m_about = nullptr;
     QPointer<frmExProperties> m_properties;
     QPointer<frmLog> m_log;
+    QPointer<frmReservation> m_reservation;
     std::unique_ptr<DeskWindows> m_windows;
     int m_inTrayCount = 0;
     int m_inTrayImage = 0;

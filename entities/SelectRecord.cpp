@@ -24,6 +24,15 @@ QString joined(const QStringList &parts, const QString &separator)
     return kept.join(separator);
 }
 
+// The record's parameters and :From, the first moment the activity lists: the look-back
+// days before today.
+QVariantMap withLookback(QVariantMap params, int lookbackDays)
+{
+    const QDateTime from(Clock::instance().now().date().addDays(-qMax(lookbackDays, 0)), QTime(0, 0), Qt::UTC);
+    params.insert(QStringLiteral("From"), Database::toSql(from));
+    return params;
+}
+
 Outcome notFound()
 {
     return Outcome::refused(QStringLiteral("The record could not be found, possibly renamed or deleted by another user."));
@@ -54,6 +63,10 @@ Outcome SelectRecord::load(Database &db, const ReferenceLists &lists, const Key 
     m_name.clear();
     m_fields.clear();
     m_activity.clear();
+    m_searchProfile.clear();
+    m_eventType.clear();
+    m_organization.clear();
+    m_firstArea.clear();
     bool ok = false;
     DbRows rows;
     const auto add = [this](const char *caption, const QString &value) {
@@ -83,8 +96,15 @@ Outcome SelectRecord::load(Database &db, const ReferenceLists &lists, const Key 
         add("Address", joined({r.text(QStringLiteral("Address1")), r.text(QStringLiteral("Address2")),
                                r.text(QStringLiteral("Address3"))},
                               QStringLiteral(", ")));
+        m_searchProfile = r.text(QStringLiteral("SearchProfile"));
+        m_eventType = r.text(QStringLiteral("EventType"));
+        m_organization = r.text(QStringLiteral("Organization"));
+        m_firstArea = r.text(QStringLiteral("Area"));
         m_found = true;
-        return loadActivity(db, lists, QStringLiteral("LastName = :Last AND FirstName = :First"), names, lookbackDays);
+        const QString where = QStringLiteral("LastName = :Last AND FirstName = :First");
+        if (const Outcome loaded = loadActivity(db, lists, where, names, lookbackDays); !loaded)
+            return loaded;
+        return loadWaitList(db, lists, where, names, lookbackDays);
     }
 
     if (selectType == ListKind::Locations) {
@@ -111,8 +131,11 @@ Outcome SelectRecord::load(Database &db, const ReferenceLists &lists, const Key 
         add("Station Type", r.text(QStringLiteral("StationType")));
         add("Default Extension", r.text(QStringLiteral("DefaultExtension")));
         m_found = true;
-        return loadActivity(db, lists, QStringLiteral("Asset = :Asset"), {{QStringLiteral("Asset"), number}},
-                            lookbackDays);
+        const QVariantMap asset{{QStringLiteral("Asset"), number}};
+        if (const Outcome loaded = loadActivity(db, lists, QStringLiteral("Asset = :Asset"), asset, lookbackDays);
+            !loaded)
+            return loaded;
+        return loadWaitList(db, lists, QStringLiteral("AssetID = :Asset"), asset, lookbackDays);
     }
 
     if (selectType == ListKind::Organizations) {
@@ -131,8 +154,11 @@ Outcome SelectRecord::load(Database &db, const ReferenceLists &lists, const Key 
                                r.text(QStringLiteral("Address3"))},
                               QStringLiteral(", ")));
         m_found = true;
-        return loadActivity(db, lists, QStringLiteral("Organization = :Name"), {{QStringLiteral("Name"), name}},
-                            lookbackDays);
+        const QVariantMap organization{{QStringLiteral("Name"), name}};
+        const QString where = QStringLiteral("Organization = :Name");
+        if (const Outcome loaded = loadActivity(db, lists, where, organization, lookbackDays); !loaded)
+            return loaded;
+        return loadWaitList(db, lists, where, organization, lookbackDays);
     }
     return notFound();
 }
@@ -140,9 +166,7 @@ Outcome SelectRecord::load(Database &db, const ReferenceLists &lists, const Key 
 Outcome SelectRecord::loadActivity(Database &db, const ReferenceLists &lists, const QString &where,
                                    const QVariantMap &params, int lookbackDays)
 {
-    QVariantMap bound = params;
-    const QDateTime from(Clock::instance().now().date().addDays(-qMax(lookbackDays, 0)), QTime(0, 0), Qt::UTC);
-    bound.insert(QStringLiteral("From"), Database::toSql(from));
+    const QVariantMap bound = withLookback(params, lookbackDays);
     bool ok = false;
     // Blocks placed on linked locations are the booking's shadow, not activity of their own.
     const DbRows rows = db.select(QStringLiteral("SELECT ID, Asset, Start, \"End\", Name, LastName, FirstName, Permanent "
@@ -160,6 +184,33 @@ Outcome SelectRecord::loadActivity(Database &db, const ReferenceLists &lists, co
                                     r.flag(QStringLiteral("Permanent")));
         a.name = r.text(QStringLiteral("Name"));
         a.location = lists.AssetNameFromId(int(r.integer(QStringLiteral("Asset"))));
+        a.person = joined({r.text(QStringLiteral("LastName")), r.text(QStringLiteral("FirstName"))}, QStringLiteral(", "));
+        m_activity.append(a);
+    }
+    return Outcome::done();
+}
+
+Outcome SelectRecord::loadWaitList(Database &db, const ReferenceLists &lists, const QString &where,
+                                   const QVariantMap &params, int lookbackDays)
+{
+    const QVariantMap bound = withLookback(params, lookbackDays);
+    bool ok = false;
+    const DbRows rows = db.select(QStringLiteral("SELECT RequestID, AssetID, Start, \"End\", Name, LastName, FirstName, "
+                                                 "SearchProfile FROM ExWaitList WHERE ")
+                                      + where + QStringLiteral(" AND \"End\" >= :From ORDER BY Start"),
+                                  bound, &ok);
+    if (!ok)
+        return DbFailure(db);
+    for (const DbRow &r : rows) {
+        Activity a;
+        a.kind = Activity::WaitListRow;
+        a.id = qint32(r.integer(QStringLiteral("RequestID")));
+        a.period = QStringLiteral("Wait List: ")
+                   + FormatPeriodText(Database::fromSql(r.value(QStringLiteral("Start"))),
+                                      Database::fromSql(r.value(QStringLiteral("End"))), false);
+        a.name = r.text(QStringLiteral("Name"));
+        const int asset = int(r.integer(QStringLiteral("AssetID")));
+        a.location = asset > 0 ? lists.AssetNameFromId(asset) : r.text(QStringLiteral("SearchProfile"));
         a.person = joined({r.text(QStringLiteral("LastName")), r.text(QStringLiteral("FirstName"))}, QStringLiteral(", "));
         m_activity.append(a);
     }

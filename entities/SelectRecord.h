@@ -21,7 +21,13 @@ public:
     };
     struct Activity
     {
-        qint32 id = 0;
+        // What the row is: the target types of the reservation commands.
+        enum Kind {
+            ReservationRow = 1,
+            WaitListRow = 2,
+        };
+        Kind kind = ReservationRow;
+        qint32 id = 0;    // the reservation's ID or the wait-list entry's RequestID
         QString period;   // the period text of the reservation
         QString name;     // the event's name
         QString location; // the asset's name
@@ -52,13 +58,25 @@ public:
     QString name() const { return m_name; }
     const QList<Field> &fields() const { return m_fields; }
     const QList<Activity> &activity() const { return m_activity; }
+    // A person's defaults for a new reservation: empty for a location or organization.
+    QString searchProfile() const { return m_searchProfile; }
+    QString eventType() const { return m_eventType; }
+    QString organization() const { return m_organization; }
+    QString firstArea() const { return m_firstArea; }
 
 private:
     Outcome loadActivity(Database &db, const ReferenceLists &lists, const QString &where,
+                         const QVariantMap &params, int lookbackDays);
+    // The wait-list entries of the record that have not ended before the look-back days.
+    Outcome loadWaitList(Database &db, const ReferenceLists &lists, const QString &where,
                          const QVariantMap &params, int lookbackDays);
 
     bool m_found = false;
     QString m_name;
     QList<Field> m_fields;
     QList<Activity> m_activity;
+    QString m_searchProfile;
+    QString m_eventType;
+    QString m_organization;
+    QString m_firstArea;
 };

@@ -50,6 +50,32 @@ void tst_DemoSite::firstPassWritesRequests()
         const int value = row.text(QLatin1String(number)).toInt(&isNumber);
         QVERIFY2(isNumber && value >= 0 && value <= 32767, number);
     }
+
+    // A booked site: each of the coming four weeks holds reservations across its locations,
+    // some held permanently, some with linked blocks, notes and attendees; the wait list and
+    // the search profiles have entries.
+    const auto count = [&db](const char *sql, const QVariantMap &params = {}) {
+        const DbRows rows = db->select(QString::fromLatin1(sql), params);
+        return rows.isEmpty() ? -1 : rows.first().value(0).toInt();
+    };
+    const QDate today = QDate::currentDate();
+    for (int week = 0; week < 4; ++week) {
+        const QVariantMap period{{QStringLiteral("From"), Database::toSql(QDateTime(today.addDays(1 + 7 * week), QTime(0, 0), Qt::UTC))},
+                                 {QStringLiteral("To"), Database::toSql(QDateTime(today.addDays(8 + 7 * week), QTime(0, 0), Qt::UTC))}};
+        QVERIFY2(count("SELECT count(DISTINCT Asset) FROM Reservation WHERE Start < :To AND \"End\" > :From", period) >= 8,
+                 qPrintable(QStringLiteral("week %1").arg(week + 1)));
+    }
+    const QVariantMap ahead{{QStringLiteral("Now"), Database::toSql(QDateTime(today, QTime(23, 59), Qt::UTC))}};
+    QVERIFY(count("SELECT count(*) FROM Reservation WHERE Permanent <> 0 AND \"End\" > :Now", ahead) >= 2);
+    QVERIFY(count("SELECT count(*) FROM Reservation WHERE Link > 0 AND Start > :Now", ahead) >= 4);
+    QVERIFY(count("SELECT count(*) FROM \"Note\" N JOIN Reservation R ON R.ID = N.Reservation WHERE R.Start > :Now",
+                  ahead)
+            >= 4);
+    QVERIFY(count("SELECT count(*) FROM Attendees A JOIN Reservation R ON R.ID = A.ReservationID WHERE R.Start > :Now",
+                  ahead)
+            >= 4);
+    QVERIFY(count("SELECT count(*) FROM ExWaitList") >= 3);
+    QVERIFY(count("SELECT count(DISTINCT SearchProfile) FROM SearchProfile") >= 3);
     db.reset();
 
     RecordingSink sink;
