@@ -44,6 +44,8 @@ private:
 
 KioskCommands::KioskCommands(LocatorModel &model, const LocatorLog &log) : m_model(model), m_log(log) {}
 
+KioskCommands::~KioskCommands() = default;
+
 void KioskCommands::log(const QString &text) const
 {
     m_log.write(text);

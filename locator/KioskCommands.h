@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Database.h"
 #include "FloorGeometry.h"
 #include "LocatorModel.h"
 
@@ -10,7 +11,6 @@
 
 #include <memory>
 
-class Database;
 class LocatorLog;
 class Reservation;
 
@@ -27,6 +27,7 @@ class KioskCommands
 {
 public:
     KioskCommands(LocatorModel &model, const LocatorLog &log);
+    ~KioskCommands();
 
     // Books the first free room of the person's search profiles from now to `end`. The
     // booked asset, or 0 when none was booked (the person has been told why).

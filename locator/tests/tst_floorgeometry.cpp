@@ -21,7 +21,7 @@ private slots:
         QTest::newRow("right edge") << 1000 << 500 << QPoint(5850, 2460);
         // 333 of 6000 = 1998, of 4500 = 1498.5 -> 1498 (half to even).
         QTest::newRow("half to even") << 333 << 333 << QPoint(1848, 1708);
-        QTest::newRow("first thousandth") << 1 << 1 << QPoint(-144, 215);
+        QTest::newRow("first thousandth: 4.5 to even") << 1 << 1 << QPoint(-144, 214);
     }
     void marker()
     {
@@ -64,17 +64,19 @@ private slots:
     void pressInThousandths_data()
     {
         QTest::addColumn<double>("offset");
+        QTest::addColumn<double>("size");
         QTest::addColumn<int>("thousandths");
-        QTest::newRow("2999.5 of 6000") << 2999.5 << 500;
-        QTest::newRow("3003 of 6000: 500.5 to even") << 3003.0 << 500;
-        QTest::newRow("3009 of 6000: 501.5 to even") << 3009.0 << 502;
+        QTest::newRow("2999.5 of 6000") << 2999.5 << 6000.0 << 500;
+        QTest::newRow("1.5 to even") << 3.0 << 2000.0 << 2;
+        QTest::newRow("2.5 to even") << 5.0 << 2000.0 << 2;
+        QTest::newRow("no picture") << 10.0 << 0.0 << 0;
     }
     void pressInThousandths()
     {
         QFETCH(double, offset);
+        QFETCH(double, size);
         QFETCH(int, thousandths);
-        QCOMPARE(pick(offset, 6000), thousandths);
-        QCOMPARE(pick(10, 0), 0);
+        QCOMPARE(pick(offset, size), thousandths);
     }
 
     void printedAndButtons()

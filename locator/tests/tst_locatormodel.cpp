@@ -1,6 +1,7 @@
 // The locator's model as SetLists builds it from a site's database: locations, equipment,
 // persons with the room they hold now, conferences, phones and other data.
 
+#include "Clock.h"
 #include "Database.h"
 #include "LocatorModel.h"
 #include "LocatorSettings.h"
@@ -236,11 +237,9 @@ private slots:
     // clock with the step, and the rebuild goes on.
     void failedRowShowsAndGoesOn()
     {
-        QVERIFY(db->exec("CREATE TABLE P2 AS SELECT * FROM Person"));
-        QVERIFY(db->exec("DROP TABLE Person"));
-        QVERIFY(db->exec("ALTER TABLE P2 RENAME TO Person"));
-        addPerson(*db, {.last = "Adams", .first = "Ann"});
-        addPerson(*db, {.last = "Adams", .first = "Ann"});
+        // The table tells these two apart; the model's keys, without regard to case, do not.
+        addPerson(*db, {.last = QStringLiteral("Äbel"), .first = "Ann"});
+        addPerson(*db, {.last = QStringLiteral("äbel"), .first = "Ann"});
         addPerson(*db, {.last = "Berg", .first = "Bo"});
         QStringList shown;
         LocatorModel model;

@@ -29,6 +29,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -920,9 +921,9 @@ void frmMain::hint(int left, int top, const QString &text)
         return;
     }
     lblCommandPop->setText(text);
-    const int width = Twips::fromPixels(lblCommandPop->fontMetrics().horizontalAdvance(text)) + 40;
-    const QPoint at = FloorGeometry::hintPlace(left, top, width, QSize(Twips::fromPixels(width()), Twips::fromPixels(height())));
-    lblCommandPop->setGeometry(toPixels(at.x()), toPixels(at.y()), Twips::toPixels(width), lblCommandPop->sizeHint().height());
+    const int boxWidth = Twips::fromPixels(lblCommandPop->fontMetrics().horizontalAdvance(text)) + 40;
+    const QPoint at = FloorGeometry::hintPlace(left, top, boxWidth, QSize(Twips::fromPixels(width()), Twips::fromPixels(height())));
+    lblCommandPop->setGeometry(toPixels(at.x()), toPixels(at.y()), Twips::toPixels(boxWidth), lblCommandPop->sizeHint().height());
     lblCommandPop->raise();
     lblCommandPop->show();
 }
