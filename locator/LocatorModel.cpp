@@ -12,10 +12,12 @@ namespace {
 
 const QString kReservationColumns = QStringLiteral("ID, Asset, Name, LastName, FirstName");
 
+} // namespace
+
 // The reservations that have not ended and start before midnight tonight, found in three
 // groups by length so that no group walks the bookings ahead without a bound: a day or less
 // (they end by the day after tomorrow), up to 31 days, longer (a few, in their own index).
-QString currentReservationsSql()
+QString LocatorModel::currentReservationsSql()
 {
     return QStringLiteral(
                "SELECT %1 FROM Reservation WHERE \"End\" > :now AND \"End\" <= :dayAfter AND Start < :tomorrow "
@@ -28,6 +30,23 @@ QString currentReservationsSql()
                "ORDER BY Name")
         .arg(kReservationColumns);
 }
+
+QString LocatorModel::assetsSql(bool equipment)
+{
+    return equipment
+        ? QStringLiteral("SELECT AssetID, Name, LocationLvl, LocationX, LocationY, DefaultExtension, MaxOccupancy, "
+                         "Description FROM Asset WHERE Location = 0 AND LocationLvl > 0 ORDER BY Name")
+        : QStringLiteral("SELECT AssetID, Name, LocationLvl, LocationX, LocationY, DefaultExtension, MaxOccupancy, "
+                         "Description FROM Asset WHERE Location <> 0 ORDER BY Name");
+}
+
+QString LocatorModel::personsSql()
+{
+    return QStringLiteral("SELECT LastName, FirstName, SecretaryLast, SecretaryFirst, Storage, StorageLvl, StorageX, "
+                          "StorageY, Phone, \"Extension\", ID FROM Person ORDER BY LastName, FirstName");
+}
+
+namespace {
 
 // A stored number as a 16-bit value; a missing value is 0, one that does not fit is an
 // overflow, reported, and 0.
@@ -101,11 +120,7 @@ void LocatorModel::clear()
 
 void LocatorModel::loadAssets(Database &db, bool equipment)
 {
-    const QString sql = equipment
-        ? QStringLiteral("SELECT AssetID, Name, LocationLvl, LocationX, LocationY, DefaultExtension, MaxOccupancy, "
-                         "Description FROM Asset WHERE Location = 0 AND LocationLvl > 0 ORDER BY Name")
-        : QStringLiteral("SELECT AssetID, Name, LocationLvl, LocationX, LocationY, DefaultExtension, MaxOccupancy, "
-                         "Description FROM Asset WHERE Location <> 0 ORDER BY Name");
+    const QString sql = assetsSql(equipment);
     DbRows rows;
     if (!db.select(sql, {}, &rows)) {
         showFailure(db.lastError().text);
@@ -151,9 +166,7 @@ void LocatorModel::loadAssets(Database &db, bool equipment)
 void LocatorModel::loadPersons(Database &db)
 {
     DbRows rows;
-    if (!db.select(QStringLiteral("SELECT LastName, FirstName, SecretaryLast, SecretaryFirst, Storage, StorageLvl, "
-                                  "StorageX, StorageY, Phone, \"Extension\", ID FROM Person ORDER BY LastName, FirstName"),
-                   {}, &rows)) {
+    if (!db.select(personsSql(), {}, &rows)) {
         showFailure(db.lastError().text);
         return;
     }

@@ -59,6 +59,13 @@ public:
 
     // The key of an asset number in colpAssets and colEquipment.
     static QString assetKey(int asset) { return QStringLiteral("<%1>").arg(asset); }
+    // The statements a rebuild reads (the benchmark runs them bare beside it). The current
+    // reservations take :now, :tomorrow (midnight tonight), :dayAfter and :monthAfter (a day
+    // and 31 days after it).
+    static QString assetsSql(bool equipment);
+    static QString personsSql();
+    static QString currentReservationsSql();
+
     // The name of a table or view of `db` that `name` names (letter case aside), as stored,
     // or empty text when there is none: a source named in the settings is read only then.
     static QString existingSource(Database &db, const QString &name);
