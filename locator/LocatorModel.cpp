@@ -15,17 +15,20 @@ const QString kReservationColumns = QStringLiteral("ID, Asset, Name, LastName, F
 } // namespace
 
 // The reservations that have not ended and start before midnight tonight, found in three
-// groups by length so that no group walks the bookings ahead without a bound: a day or less
-// (they end by the day after tomorrow), up to 31 days, longer (a few, in their own index).
+// groups by length so that no group walks the history or the bookings ahead: a day or less
+// (they end by the day after tomorrow, a bounded walk by end), then those of up to 31 days
+// and the longer ones, each a walk of its own small index of such rows (named, as the
+// planner would otherwise walk every booking that starts before tonight).
 QString LocatorModel::currentReservationsSql()
 {
     return QStringLiteral(
                "SELECT %1 FROM Reservation WHERE \"End\" > :now AND \"End\" <= :dayAfter AND Start < :tomorrow "
                "UNION ALL "
-               "SELECT %1 FROM Reservation WHERE \"End\" > :dayAfter AND \"End\" <= :monthAfter AND Start < :tomorrow "
+               "SELECT %1 FROM Reservation INDEXED BY ReservationAssetDays "
+               "WHERE \"End\" > :dayAfter AND \"End\" <= :monthAfter AND Start < :tomorrow "
                "AND \"End\" > IFNULL(datetime(Start, '+1 day'), '') AND \"End\" <= datetime(Start, '+31 days') "
                "UNION ALL "
-               "SELECT %1 FROM Reservation WHERE \"End\" > :dayAfter AND Start < :tomorrow "
+               "SELECT %1 FROM Reservation INDEXED BY ReservationAssetLong WHERE \"End\" > :dayAfter AND Start < :tomorrow "
                "AND \"End\" > IFNULL(datetime(Start, '+31 days'), '') "
                "ORDER BY Name")
         .arg(kReservationColumns);
