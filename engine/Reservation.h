@@ -37,7 +37,7 @@ public:
     // The program whose rules the record follows; one library serves all of them.
     enum class Build {
         Desk,      // dkmain: the full rules
-        Locator,   // wherabout: no profile notes; Save silent on a missing row and with the
+        Locator,   // wherabout: no profile notes; Save silent on every refusal and with the
                    // plain rule for linked rows; asset names through the locator's own lookup
         Telephone, // ringdesk: unattended: never a window or prompt, errors to the error sink,
                    // the log under LogName with the comment "<none>"
@@ -165,7 +165,8 @@ public:
     // Writes the changed reservation back, in one transaction. Refuses, writing nothing,
     // when another user removed the row or changed its period, asset or link since this
     // record loaded or last stored it (kStaleRow, kGoneRow): the caller loads it again. The
-    // desk shows why, the kiosk only for a changed row, the telephone build never. When only
+    // desk shows why; the kiosk and the telephone build show nothing (their callers tell the
+    // person in their own words). When only
     // the checks of a move refuse, the desk and telephone builds keep the changed
     // attributes stored; the kiosk stores nothing.
     Outcome Save();

@@ -31,8 +31,9 @@ Outcome Reservation::Save()
         return result;
     });
     if (!saved) {
-        // Only the desk and the kiosk say why; the telephone program reads the reason.
-        if (saved.isRefused() && !m_refusalToShow.isEmpty() && m_build != Build::Telephone && interactive())
+        // Only the desk says why; the kiosk and the telephone program read the reason and
+        // tell the person in their own words.
+        if (saved.isRefused() && !m_refusalToShow.isEmpty() && m_build == Build::Desk && interactive())
             Prompt::instance().message(m_refusalToShow, Prompt::Ok, Prompt::Exclamation);
         return saved;
     }

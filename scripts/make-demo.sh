@@ -58,7 +58,31 @@ else
     printf '[Files]\r\nDatabase=%s\r\n' "$dir/data" > "$user"
     echo "wrote $user"
 fi
+# The floor pictures of the demo's levels, drawn from its locations' floor places, and the
+# locator's settings (DKRLOCAT of the demo's per-user store) naming them, with the kiosk's
+# own point on level 1 and self-reservation on.
+floors=$build/bin/dkfloors
+if [ ! -x "$floors" ]; then
+    cmake --build "$build" --target dkfloors
+fi
+# Drawn off screen: the script runs where no display is.
+levels=$(QT_QPA_PLATFORM=offscreen "$floors" "$dir/data" "$dir/data/floors")
+locat=$dir/config/deskora/user/DKRLOCAT.ini
+if [ -e "$locat" ]; then
+    echo "kept $locat"
+else
+    {
+        printf '[Levels]\r\nNumLevels=%s\r\n' "$levels"
+        for ((i = 0; i <= levels; i++)); do
+            printf 'Level%s=%s\r\n' "$i" "$dir/data/floors/Level$i.png"
+        done
+        printf '[Location]\r\nLocLevel=1\r\nLocX=500\r\nLocY=950\r\nDefX=500\r\nDefY=950\r\n'
+        printf '[Enabled]\r\nReserve=1\r\nPrint=1\r\n'
+    } > "$locat"
+    echo "wrote $locat"
+fi
 echo "run: DKR_WINDIR=$dir/windows $build/bin/dkmain"
+echo "     DKR_WINDIR=$dir/windows XDG_CONFIG_HOME=$dir/config $build/bin/wherabout K  (the kiosk)"
 echo "     DKR_WINDIR=$dir/windows $build/bin/pbxlink  (requests appear in $dir/data/GW1)"
 echo "     callhop and callhopc on the simulated adaptor: see the README"
 echo "     DKR_WINDIR=$dir/windows $build/bin/ringdesk --call Immediate $top/data/calls/immediate.call"

@@ -627,6 +627,24 @@ WHERE A.Location <> 0
                   AND R."End" > IFNULL(datetime(R.Start, ''+31 days''), ''''))
 ORDER BY A.AssetID');
 
+-- The kiosk's free rooms of one floor level for a space type that hold Attend people, with
+-- the point of each room on the level's picture. Probed as the searches above; callers pass
+-- the wanted period shrunk by a minute at each end.
+INSERT INTO SavedQueries (Name, SQL) VALUES ('LevelAvailable',
+'SELECT A.AssetID, A.LocationX, A.LocationY FROM Asset AS A
+WHERE A.Location <> 0 AND A.LocationLvl = :Level
+  AND (IFNULL(A.MaxOccupancy, 0) = 0 OR A.MaxOccupancy >= :Attend)
+  AND A.AssetID IN (SELECT AE.AssetID FROM "Asset/Event" AS AE WHERE AE.EventType = :Etype)
+  AND NOT EXISTS (SELECT 1 FROM Reservation AS R WHERE R.Asset = A.AssetID
+                  AND R."End" >= :RStart AND R."End" <= datetime(:REnd, ''+1 day'') AND R.Start <= :REnd)
+  AND NOT EXISTS (SELECT 1 FROM Reservation AS R WHERE R.Asset = A.AssetID
+                  AND R."End" >= :RStart AND R."End" <= datetime(:REnd, ''+31 days'') AND R.Start <= :REnd
+                  AND R."End" > IFNULL(datetime(R.Start, ''+1 day''), '''') AND R."End" <= datetime(R.Start, ''+31 days''))
+  AND NOT EXISTS (SELECT 1 FROM Reservation AS R WHERE R.Asset = A.AssetID
+                  AND R."End" >= :RStart AND R.Start <= :REnd
+                  AND R."End" > IFNULL(datetime(R.Start, ''+31 days''), ''''))
+ORDER BY A.AssetID');
+
 -- The standard notes that AutoNotes names for the asset and event type of the reservation;
 -- a note without text reads as empty text, one without cost as 0.
 INSERT INTO SavedQueries (Name, SQL) VALUES ('SelectAutoNotes',

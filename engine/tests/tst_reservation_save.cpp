@@ -279,9 +279,11 @@ private slots:
         const Outcome stale = phone.Save();
         QVERIFY(stale.isRefused());
         QVERIFY(stale.reason().contains(QStringLiteral("changed by another user")));
-        prompt->expectMessage(Prompt::AnswerOk, QStringLiteral("changed by another user since it was opened"));
+        // Nor does the kiosk: the vacate tells the person in its own words.
         kiosk.setStrCode2(QStringLiteral("kiosk"));
-        QVERIFY(kiosk.Save().isRefused());
+        const Outcome kioskStale = kiosk.Save();
+        QVERIFY(kioskStale.isRefused());
+        QVERIFY(kioskStale.reason().contains(QStringLiteral("changed by another user")));
         QCOMPARE(site->row(id).text("Code2"), QString());
         QCOMPARE(site->row(id).dateTime("Start"), At(2026, 3, 3, 8, 0));
     }

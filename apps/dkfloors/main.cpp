@@ -1,0 +1,59 @@
+// dkfloors DATADIR OUTDIR: draws a plain floor picture of every level of the site in
+// DATADIR/DKR.MDB (its locations at their floor places) as OUTDIR/Level<i>.png, Level0.png
+// being the overview, and prints the number of levels. The demo site's pictures come from it.
+
+#include "Database.h"
+#include "FloorPlanDrawing.h"
+#include "Settings.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QMap>
+#include <QTextStream>
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    QTextStream err(stderr);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() != 3) {
+        err << "usage: dkfloors DATADIR OUTDIR\n";
+        return 2;
+    }
+    DbError error;
+    std::unique_ptr<Database> db = Database::open(JoinPath(args.at(1), QStringLiteral("DKR.MDB")), &error);
+    if (!db) {
+        err << "cannot open the database: " << error.text << "\n";
+        return 1;
+    }
+    bool ok = false;
+    const DbRows rows = db->select(QStringLiteral("SELECT Name, LocationLvl, LocationX, LocationY FROM Asset "
+                                                  "WHERE Location <> 0 AND LocationLvl > 0 ORDER BY LocationLvl, Name"),
+                                   {}, &ok);
+    if (!ok) {
+        err << db->lastError().text << "\n";
+        return 1;
+    }
+    QMap<int, QList<FloorPlanDrawing::Room>> levels;
+    for (const DbRow &row : rows) {
+        levels[int(row.integer(QStringLiteral("LocationLvl")))].append(
+            {row.text(QStringLiteral("Name")), int(row.integer(QStringLiteral("LocationX"))),
+             int(row.integer(QStringLiteral("LocationY")))});
+    }
+    const int top = levels.isEmpty() ? 1 : levels.lastKey();
+    if (!QDir().mkpath(args.at(2))) {
+        err << "cannot make " << args.at(2) << "\n";
+        return 1;
+    }
+    for (int level = 0; level <= top; ++level) {
+        const QString title = level == 0 ? QStringLiteral("Building overview: %1 floors").arg(top)
+                                         : QStringLiteral("Floor %1").arg(level);
+        const QImage image = FloorPlanDrawing::draw(title, level == 0 ? QList<FloorPlanDrawing::Room>() : levels.value(level));
+        if (!image.save(JoinPath(args.at(2), QStringLiteral("Level%1.png").arg(level)))) {
+            err << "cannot write the picture of level " << level << "\n";
+            return 1;
+        }
+    }
+    QTextStream(stdout) << top << "\n";
+    return 0;
+}

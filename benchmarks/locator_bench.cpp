@@ -1,0 +1,96 @@
+// The locator's whole rebuild on a large site: SetLists reading every location, 20,000
+// persons, their phones and today's reservations into the model, beside its floor: the
+// same statements run through the SQLite C API on the same file, read to their end. Also
+// how often the progress window heard of a row: only when the bar's percent changed.
+//
+//   locator_bench [--small | --reservations N] [--ahead DAYS] [--iterations N] [DATADIR]
+
+#include "BareSql.h"
+#include "BenchFigures.h"
+#include "BenchSite.h"
+#include "Clock.h"
+#include "Database.h"
+#include "LocatorModel.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QTextStream>
+
+namespace {
+QTextStream out(stdout);
+
+int fail(const QString &text)
+{
+    out << text << Qt::endl;
+    return 1;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    BenchSite bench;
+    if (!bench.readArguments(app.arguments().mid(1), 10, 20))
+        return fail(QStringLiteral("usage: locator_bench [--small | --reservations N] [--ahead DAYS] [--iterations N] [DATADIR]"));
+    const QDateTime now = Clock::instance().now();
+    QString error;
+    if (!bench.prepare(now, out, &error))
+        return fail(error);
+    DbError dbError;
+    std::unique_ptr<Database> db = Database::open(bench.mainPath(), &dbError);
+    if (!db)
+        return fail(dbError.text);
+
+    BareSql bare;
+    if (!bare.open(bench.mainPath(), &error))
+        return fail(QStringLiteral("the bare connection: ") + error);
+    const QDateTime tomorrow(now.date().addDays(1), QTime(0, 0), Qt::UTC);
+    const QVariantMap times{{QStringLiteral("now"), now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+                            {QStringLiteral("tomorrow"), tomorrow.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+                            {QStringLiteral("dayAfter"), tomorrow.addDays(1).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+                            {QStringLiteral("monthAfter"), tomorrow.addDays(31).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}};
+    const QStringList statements{LocatorModel::assetsSql(false), LocatorModel::assetsSql(true), LocatorModel::personsSql(),
+                                 LocatorModel::currentReservationsSql(), QStringLiteral("SELECT * FROM \"Phones\"")};
+    std::vector<int> prepared;
+    for (const QString &sql : statements) {
+        const int statement = bare.prepare(sql);
+        if (statement < 0)
+            return fail(QStringLiteral("the floor: ") + bare.error());
+        prepared.push_back(statement);
+    }
+
+    BenchFigures f{QStringLiteral("SetLists (whole model)"), 300, {}, 0, true, {}};
+    LocatorModel model;
+    int progressCalls = 0;
+    model.setProgress([&](const QString &, int) { ++progressCalls; });
+    int rows = 0;
+    for (int i = 0; i < bench.iterations(); ++i) {
+        progressCalls = 0;
+        f.ms.push_back(TimedMs([&] { model.rebuild(*db); }));
+        // The model closes the connection it was given, as a refresh does.
+        db = Database::open(bench.mainPath(), &dbError);
+        if (!db)
+            return fail(dbError.text);
+        f.floorMs.push_back(TimedMs([&] {
+            rows = 0;
+            for (int statement : prepared)
+                rows += bare.run(statement, times);
+        }));
+    }
+    int in = 0;
+    for (const LocatorModel::Item &person : model.colPersons)
+        in += person->Asset != 0;
+    out << QStringLiteral("%1 locations and equipment, %2 persons (%3 in a room now), %4 conferences; %5 rows read; "
+                          "the progress window heard %6 times")
+               .arg(model.colpAssets.count())
+               .arg(model.colPersons.count())
+               .arg(in)
+               .arg(model.colConferences.count())
+               .arg(rows)
+               .arg(progressCalls)
+        << Qt::endl;
+    BenchFigures::printHeading(out);
+    f.print(out);
+    return 0;
+}

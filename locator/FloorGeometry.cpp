@@ -1,0 +1,72 @@
+#include "FloorGeometry.h"
+
+#include "Formats.h"
+
+namespace FloorGeometry {
+
+namespace {
+int rounded(double value)
+{
+    return int(RoundHalfEven(value));
+}
+} // namespace
+
+QPoint markerTopLeft(int x, int y, const Area &picture)
+{
+    const int dy = rounded(y * picture.height / 1000.0);
+    const int dx = rounded(x * picture.width / 1000.0);
+    const int top = rounded((dy - MarkerSide / 2) + picture.top);
+    const int left = rounded((dx - MarkerSide / 2) + picture.left);
+    return QPoint(left, top);
+}
+
+int captionLeft(int markerLeft, int width, int scaleWidth)
+{
+    return markerLeft + width > scaleWidth ? scaleWidth - width : markerLeft;
+}
+
+std::optional<QPoint> herePoint(int level, const Kiosk &kiosk)
+{
+    if (kiosk.level == level)
+        return QPoint(kiosk.x, kiosk.y);
+    if (kiosk.level == 0)
+        return std::nullopt;
+    return QPoint(kiosk.defX, kiosk.defY);
+}
+
+int pick(double offset, double size)
+{
+    if (size <= 0)
+        return 0;
+    return rounded(offset / size * 1000.0);
+}
+
+QPoint printedMarker(int x, int y, const QSize &page)
+{
+    const int top = rounded(double(page.height()) * y / 1000.0) - MarkerSide / 2;
+    const int left = rounded(double(page.width()) * x / 1000.0) - MarkerSide / 2;
+    return QPoint(left, top);
+}
+
+QPointF roomButton(int x, int y, const Area &picture)
+{
+    return QPointF(x * picture.width / 1000.0 - MarkerSide / 2,
+                   picture.top + y * picture.height / 1000.0 - MarkerSide / 2);
+}
+
+QSizeF normalWindowSize(double width)
+{
+    const double w = width < 7350 ? 7350 : width;
+    return QSizeF(w, w * 480 / 640);
+}
+
+QPoint hintPlace(int left, int top, int boxWidth, const QSize &window)
+{
+    if (left + boxWidth > window.width() - 255)
+        left = window.width() - boxWidth - 255;
+    if (top > window.height() - 220)
+        top -= 220;
+    return QPoint(left, top);
+}
+
+} // namespace FloorGeometry

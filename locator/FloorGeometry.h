@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QPoint>
+#include <QPointF>
+#include <QSize>
+
+#include <optional>
+
+// Where the floor plan's markers, captions, buttons and hints go, in twips, as whole numbers
+// rounded half to even. Pure arithmetic: the windows turn the results into pixels.
+namespace FloorGeometry {
+
+// Side of a marker and of a free-room button; a point lies at the middle of it.
+inline constexpr int MarkerSide = 300;
+
+// A floor picture's rectangle on the window, in twips.
+struct Area
+{
+    double left = 0;
+    double top = 0;
+    double width = 0;
+    double height = 0;
+};
+
+// Top-left corner of a marker whose centre is the point (x, y) in thousandths of `picture`.
+QPoint markerTopLeft(int x, int y, const Area &picture);
+// Left of a caption of `width` under a marker at `markerLeft`, moved left so that it ends at
+// the window's scale width when it would pass it.
+int captionLeft(int markerLeft, int width, int scaleWidth);
+// Top of a caption directly under a marker.
+inline int captionTop(int markerTop) { return markerTop + MarkerSide; }
+
+// The "You are Here" point for a place shown on `level`: the kiosk's own point on its own
+// level, the default point on any other level, none when the kiosk has no level.
+struct Kiosk
+{
+    int level = 0;
+    int x = 0;
+    int y = 0;
+    int defX = 0;
+    int defY = 0;
+};
+std::optional<QPoint> herePoint(int level, const Kiosk &kiosk);
+
+// A press at `offset` twips into a picture `size` twips long, in thousandths.
+int pick(double offset, double size);
+
+// Top-left corner of a marker on a printed page of `page` twips (the drawable area).
+QPoint printedMarker(int x, int y, const QSize &page);
+
+// Top-left corner of a free-room button for the room's point, measured from the start
+// picture's rectangle; not rounded, as the buttons keep fractions of a twip.
+QPointF roomButton(int x, int y, const Area &picture);
+
+// The size a window in normal state takes: at least 7350 twips wide, three quarters as high.
+QSizeF normalWindowSize(double width);
+
+// A hint box of `boxWidth` asked for at (left, top) in a window of outer size `window`:
+// kept 255 twips inside the right edge and moved up by 220 when it would sit below
+// window height - 220.
+QPoint hintPlace(int left, int top, int boxWidth, const QSize &window);
+
+} // namespace FloorGeometry

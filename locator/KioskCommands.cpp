@@ -1,0 +1,398 @@
+#include "KioskCommands.h"
+
+#include "Clock.h"
+#include "Database.h"
+#include "Formats.h"
+#include "KioskRules.h"
+#include "Language.h"
+#include "LocatorLog.h"
+#include "Prompt.h"
+#include "Reservation.h"
+#include "SearchProfileList.h"
+#include "Settings.h"
+#include "TimedMessage.h"
+
+namespace {
+
+// The person lookup as the log shows it: the code is a bound value, never written down.
+const QString kPersonSql = QStringLiteral(
+    "SELECT LastName, FirstName, ID, EventType FROM Person WHERE LastName = :last AND FirstName = :first AND ID = :code");
+
+void timed(const QString &english, int seconds, const QString &suffix = QString())
+{
+    TimedMessage::show(Translate(english) + suffix, seconds);
+}
+
+// The hourglass for the length of a command.
+class Busy
+{
+public:
+    Busy() { Prompt::instance().setBusy(true); }
+    ~Busy() { release(); }
+    void release()
+    {
+        if (m_on)
+            Prompt::instance().setBusy(false);
+        m_on = false;
+    }
+
+private:
+    bool m_on = true;
+};
+
+} // namespace
+
+KioskCommands::KioskCommands(LocatorModel &model, const LocatorLog &log) : m_model(model), m_log(log) {}
+
+KioskCommands::~KioskCommands() = default;
+
+void KioskCommands::log(const QString &text) const
+{
+    m_log.write(text);
+}
+
+std::unique_ptr<Database> KioskCommands::openDatabase() const
+{
+    DbError error;
+    return Database::open(DatabasePath(), &error);
+}
+
+std::unique_ptr<Reservation> KioskCommands::newReservation(Database &db) const
+{
+    auto reservation = std::make_unique<Reservation>(db, Reservation::Build::Locator);
+    reservation->setAssetNameLookup([this](int asset) { return m_model.AssetNameFromId(asset); });
+    return reservation;
+}
+
+KioskCommands::Lookup KioskCommands::findPerson(Database &db, const QString &last, const QString &first,
+                                                const QString &code, DbRow *row)
+{
+    log(kPersonSql);
+    DbRows rows;
+    if (KioskRules::checkCode(code, 0) == KioskRules::Code::NotNumber)
+        return Lookup::Missing;
+    if (!db.select(kPersonSql,
+                   {{QStringLiteral("last"), last},
+                    {QStringLiteral("first"), first},
+                    {QStringLiteral("code"), KioskRules::codeNumber(code)}},
+                   &rows)) {
+        return Lookup::Failed;
+    }
+    if (rows.isEmpty())
+        return Lookup::Missing;
+    *row = rows.first();
+    return Lookup::Found;
+}
+
+int KioskCommands::ReserveFromProfile(LocatorItem &person, const QString &code, const QDateTime &end)
+{
+    Busy busy;
+    std::unique_ptr<Database> db = openDatabase();
+    if (!db) {
+        busy.release();
+        timed(QStringLiteral("Error Opening Database"), 5);
+        return 0;
+    }
+    const QString last = person.LastName();
+    const QString first = person.FirstName();
+    DbRow row;
+    const Lookup found = findPerson(*db, last, first, code, &row);
+    if (found == Lookup::Failed)
+        return 0;
+    if (found == Lookup::Missing) {
+        log(QStringLiteral("No Record Found"));
+        db.reset();
+        busy.release();
+        timed(QStringLiteral("ID Code does not match."), 48);
+        return 0;
+    }
+
+    SearchProfileList profiles(*db);
+    if (!profiles.ReadFromPerson(last, first))
+        return 0;
+    const QDateTime now = Clock::instance().now();
+    profiles.setSearchStart(now);
+    profiles.setSearchEnd(end);
+    if (!(end > now)) {
+        db.reset();
+        busy.release();
+        timed(QStringLiteral("Reservation cannot end before it begins"), 5);
+        return 0;
+    }
+    log(QStringLiteral("Conducting Search"));
+    const Result<int> searched = profiles.exSearch();
+    if (!searched)
+        return 0;
+    const int asset = *searched;
+    if (asset == 0) {
+        db.reset();
+        busy.release();
+        timed(QStringLiteral("No Available Rooms Found"), 5);
+        return 0;
+    }
+
+    log(QStringLiteral("Reserving Space"));
+    int id = -1;
+    {
+        std::unique_ptr<Reservation> reservation = newReservation(*db);
+        if (!reservation->SetFromPerson(last, first))
+            return 0;
+        reservation->setDtmStart(now);
+        reservation->setDtmEnd(end);
+        reservation->setNAsset(asset);
+        log(QStringLiteral("Adding Reservation"));
+        id = reservation->Add().valueOr(-1);
+        log(QStringLiteral("Reservation ID %1").arg(id));
+    }
+    db.reset();
+    busy.release();
+    if (id < 0) {
+        timed(QStringLiteral("Problem in creating reservation"), 5);
+        return 0;
+    }
+    log(QStringLiteral("Showing Confirmation SSP"));
+    timed(QStringLiteral("Reserved for room"), 5, QLatin1Char(' ') + m_model.AssetNameFromId(asset));
+    log(QStringLiteral("Setting itmcurrent.Asset=%1").arg(asset));
+    person.Asset = qint16(asset);
+    log(QStringLiteral("Showing Asset%1").arg(asset));
+    const LocatorModel::Item room = m_model.location(asset);
+    log(QStringLiteral("AssetName") + (room ? room->Name : QString()));
+    person.ListImage = LocatorItem::imageForRoom(asset);
+    return asset;
+}
+
+KioskCommands::Listing KioskCommands::ShowCurrentAvailable(const LocatorModel::Item &person, const QString &code,
+                                                           const QDateTime &end, int level,
+                                                           const FloorGeometry::Area &picture)
+{
+    Listing listing;
+    listing.person = person;
+    listing.lastName = person->LastName();
+    listing.firstName = person->FirstName();
+    listing.end = end;
+    Busy busy;
+    std::unique_ptr<Database> db = openDatabase();
+    if (!db)
+        return listing;
+    DbRow row;
+    const Lookup found = findPerson(*db, listing.lastName, listing.firstName, code, &row);
+    if (found == Lookup::Failed)
+        return listing;
+    if (found == Lookup::Missing) {
+        log(QStringLiteral("No Match"));
+        db.reset();
+        busy.release();
+        timed(QStringLiteral("ID Code does not match."), 48);
+        listing.status = Listing::NoMatch;
+        return listing;
+    }
+
+    const QString eventType = row.text(QStringLiteral("EventType"));
+    const auto finish = [&] {
+        log(QStringLiteral("Ended Creating Check Box Buttons"));
+        db.reset();
+        busy.release();
+        log(QStringLiteral("Ended ShowCurrentAvailable"));
+    };
+    if (eventType.isEmpty()) {
+        log(QStringLiteral("No Space Type"));
+        busy.release();
+        timed(QStringLiteral("No Space Type Defined for You"), 5);
+        listing.status = Listing::NoSpaceType;
+        finish();
+        return listing;
+    }
+
+    log(QStringLiteral("Opening Level Available Query"));
+    std::unique_ptr<SavedQuery> query = db->savedQuery(QStringLiteral("LevelAvailable"));
+    if (!query)
+        return listing;
+    // As every free-place search, the period is passed a minute inside at each end: a
+    // reservation that ends as this one begins does not stand in its way.
+    const QDateTime now = Clock::instance().now();
+    query->bind(QStringLiteral("RStart"), now.addSecs(60))
+        .bind(QStringLiteral("REnd"), end.addSecs(-60))
+        .bind(QStringLiteral("Level"), level)
+        .bind(QStringLiteral("Attend"), 1)
+        .bind(QStringLiteral("Etype"), eventType);
+    DbRows rows;
+    if (!query->open(&rows))
+        return listing;
+    log(QStringLiteral("Query Opened"));
+    if (rows.isEmpty()) {
+        log(QStringLiteral("None Found"));
+        busy.release();
+        timed(QStringLiteral("No appropriate rooms found"), 5);
+        listing.status = Listing::NoneFound;
+        finish();
+        return listing;
+    }
+    listing.count = int(rows.size());
+    log(QStringLiteral("%1 found").arg(listing.count));
+    for (const DbRow &room : std::as_const(rows)) {
+        if (listing.rooms.size() >= MaxRooms)
+            break;
+        Room button;
+        button.asset = int(room.integer(QStringLiteral("AssetID")));
+        button.name = m_model.AssetNameFromId(button.asset);
+        button.button = FloorGeometry::roomButton(int(room.integer(QStringLiteral("LocationX"))),
+                                                  int(room.integer(QStringLiteral("LocationY"))), picture);
+        log(QStringLiteral(" Placing (%1-%2)%3")
+                .arg(NumberText(float(button.button.y())), NumberText(float(button.button.x())), button.name));
+        listing.rooms.append(button);
+    }
+    listing.status = Listing::Found;
+    finish();
+    return listing;
+}
+
+int KioskCommands::bookRoom(const Listing &listing, int index, const QString &roomName)
+{
+    log(QStringLiteral("Check Clicked %1").arg(index));
+    int booked = 0;
+    std::unique_ptr<Database> db = openDatabase();
+    Busy busy;
+    if (!db) {
+        busy.release();
+        timed(QStringLiteral("Error Opening Database"), 5);
+        return 0;
+    }
+    log(QStringLiteral("Tag ") + roomName);
+    const int asset = m_model.AssetIdFromName(roomName);
+    log(QStringLiteral("AssetID %1").arg(asset));
+    if (asset == 0) {
+        timed(QStringLiteral("Problem finding room"), 5);
+    } else {
+        std::unique_ptr<Reservation> reservation = newReservation(*db);
+        int id = -1;
+        if (reservation->SetFromPerson(listing.lastName, listing.firstName)) {
+            reservation->setDtmStart(Clock::instance().now());
+            reservation->setDtmEnd(listing.end);
+            reservation->setNAsset(asset);
+            log(QStringLiteral("Adding Reservation"));
+            id = reservation->Add().valueOr(-1);
+            log(QStringLiteral("Reservation Added ID %1").arg(id));
+        }
+        if (id < 0) {
+            timed(QStringLiteral("Problem in creating reservation"), 5);
+        } else {
+            log(QStringLiteral("Displaying Confirmation SSP"));
+            timed(QStringLiteral("Reserved for room"), 5, QLatin1Char(' ') + m_model.AssetNameFromId(asset));
+            log(QStringLiteral("Setting current item Asset"));
+            if (listing.person) {
+                listing.person->Asset = qint16(asset);
+                listing.person->ListImage = LocatorItem::imageForRoom(asset);
+            }
+            log(QStringLiteral("Showing Position"));
+            booked = asset;
+        }
+    }
+    log(QStringLiteral("Setting RecCurrent to Nothing"));
+    log(QStringLiteral("Closing dbMain"));
+    db.reset();
+    log(QStringLiteral("Setting dbMain to Nothing"));
+    busy.release();
+    log(QStringLiteral("Completed Command Check"));
+    return booked;
+}
+
+bool KioskCommands::beginVacate(const LocatorItem &person)
+{
+    endVacate();
+    m_vacateDb = openDatabase();
+    if (!m_vacateDb) {
+        Prompt::instance().message(QStringLiteral("Error Opening Database, Reservation Modification Unavailable"));
+        return false;
+    }
+    if (person.Reservation == 0) {
+        endVacate();
+        return false;
+    }
+    m_vacating = newReservation(*m_vacateDb);
+    // A row that has gone is told by the record itself.
+    if (!m_vacating->SetCurrent(person.Reservation)) {
+        endVacate();
+        return false;
+    }
+    if (m_vacating->dtmEnd() < Clock::instance().now()) {
+        endVacate();
+        Prompt::instance().message(QStringLiteral("Your reservation in this space has already ended."), Prompt::Ok,
+                                   Prompt::Information);
+        return false;
+    }
+    return true;
+}
+
+QDateTime KioskCommands::vacateEnd() const
+{
+    return m_vacating ? m_vacating->dtmEnd() : QDateTime();
+}
+
+void KioskCommands::endVacate()
+{
+    m_vacating.reset();
+    m_vacateDb.reset();
+}
+
+bool KioskCommands::finishVacate(LocatorItem &person, const QString &code, const QDateTime &returnAt)
+{
+    if (!m_vacating)
+        return false;
+    const auto giveUp = [this] {
+        endVacate();
+        return false;
+    };
+    switch (KioskRules::checkCode(code, person.ID)) {
+    case KioskRules::Code::NotNumber:
+        return giveUp();
+    case KioskRules::Code::Mismatch:
+        giveUp();
+        timed(QStringLiteral("ID Does not Match"), 5);
+        return false;
+    case KioskRules::Code::Match:
+        break;
+    }
+    const QDateTime now = Clock::instance().now();
+    if (returnAt < now) {
+        giveUp();
+        timed(QStringLiteral("Selected date is prior to now"), 5);
+        return false;
+    }
+    const qint64 days = KioskRules::dayDifference(now, returnAt);
+    if (days > 7
+        && Prompt::instance().message(QStringLiteral("Will you be gone %1 Days").arg(days), Prompt::YesNo,
+                                      Prompt::Question, QStringLiteral("Long Departure Verification"))
+               == Prompt::AnswerNo) {
+        return giveUp();
+    }
+
+    Reservation &reservation = *m_vacating;
+    const QDateTime formerEnd = reservation.dtmEnd();
+    const bool withReturn = KioskRules::needsReturn(returnAt, formerEnd);
+    reservation.setDtmEnd(KioskRules::vacatedEnd(now, reservation.dtmStart()));
+    if (!reservation.Save()) {
+        giveUp();
+        Prompt::instance().message(QStringLiteral("Problem While Shortening Reservation"), Prompt::Ok, Prompt::Information);
+        return false;
+    }
+    const QString noteName = ShortDate(now.date()) + QLatin1Char(' ') + MediumTime(now.time());
+    if (withReturn) {
+        reservation.SetSingleNote(QStringLiteral("Cancellation"), noteName,
+                                  QStringLiteral("Locator Self-Ended until ") + ShortDate(returnAt.date()), 0);
+        reservation.setDtmStart(returnAt);
+        reservation.setDtmEnd(formerEnd);
+        const bool copied = reservation.Copy().valueOr(-1) >= 1;
+        endVacate();
+        Prompt::instance().message(copied ? QStringLiteral("Room Vacated, Return Reservation Confirmed")
+                                          : QStringLiteral("Room Vacated, Problem Making Return Reservation"),
+                                   Prompt::Ok, Prompt::Information);
+    } else {
+        reservation.SetSingleNote(QStringLiteral("Cancellation"), noteName, QStringLiteral("Locator Self-Ended"), 0);
+        endVacate();
+        Prompt::instance().message(QStringLiteral("Room Vacated"), Prompt::Ok, Prompt::Information);
+    }
+    person.Reservation = 0;
+    person.Asset = 0;
+    person.ListImage = LocatorItem::PersonOut;
+    return true;
+}

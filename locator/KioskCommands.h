@@ -1,0 +1,95 @@
+#pragma once
+
+#include "Database.h"
+#include "FloorGeometry.h"
+#include "LocatorModel.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QPointF>
+#include <QString>
+
+#include <memory>
+
+class LocatorLog;
+class Reservation;
+
+// The kiosk's work on the database: a reservation from the person's search profiles, the
+// free rooms of the kiosk's level and the booking of one of them, and vacating the room held
+// now with an optional return reservation. Each command opens DKR.MDB for itself and closes
+// it at its end; the reservations are written through the locator's build of the engine.
+// Messages to the person are timed messages (or message boxes where the vacate asks); the
+// windows only gather what the person typed and show where the room is.
+//
+// The typed code is checked against the Person table with a bound value and never written
+// to the log.
+class KioskCommands
+{
+public:
+    KioskCommands(LocatorModel &model, const LocatorLog &log);
+    ~KioskCommands();
+
+    // Books the first free room of the person's search profiles from now to `end`. The
+    // booked asset, or 0 when none was booked (the person has been told why).
+    int ReserveFromProfile(LocatorItem &person, const QString &code, const QDateTime &end);
+
+    // One free room of a listing, with the place of its button.
+    struct Room
+    {
+        int asset = 0;
+        QString name; // empty when the list of locations lacks the asset
+        QPointF button;
+    };
+    // The free rooms of `level` from now to `end`, for the person and the end chosen now:
+    // touching a room books it for them, whatever the dialog holds by then.
+    struct Listing
+    {
+        enum Status {
+            Failed,      // the database failed; nothing was shown
+            NoMatch,     // no person with this name and code
+            NoSpaceType, // the person has no space type
+            NoneFound,
+            Found
+        } status = Failed;
+        QList<Room> rooms; // at most 256
+        int count = 0;     // rows the query gave
+        LocatorModel::Item person;
+        QString lastName;
+        QString firstName;
+        QDateTime end;
+    };
+    Listing ShowCurrentAvailable(const LocatorModel::Item &person, const QString &code, const QDateTime &end,
+                                 int level, const FloorGeometry::Area &picture);
+    // Books the room named `roomName` (a button of `listing`, `index` its number) for the
+    // listing's person and end. The booked asset, or 0.
+    int bookRoom(const Listing &listing, int index, const QString &roomName);
+
+    // Vacating runs in two halves around the dialog: begin loads the reservation the person
+    // holds (false: given up, the person told where the Part says so); finish checks the
+    // code and the return moment and writes. finish() answers true when the room was vacated.
+    bool beginVacate(const LocatorItem &person);
+    QDateTime vacateEnd() const;
+    bool finishVacate(LocatorItem &person, const QString &code, const QDateTime &returnAt);
+    // Closes what beginVacate opened (a cancelled dialog).
+    void endVacate();
+
+    // The most rooms a listing shows.
+    static constexpr int MaxRooms = 256;
+
+private:
+    std::unique_ptr<Database> openDatabase() const;
+    std::unique_ptr<Reservation> newReservation(Database &db) const;
+    // The person's row for the typed code: found, not found, or failed.
+    enum class Lookup {
+        Found,
+        Missing,
+        Failed
+    };
+    Lookup findPerson(Database &db, const QString &last, const QString &first, const QString &code, DbRow *row);
+    void log(const QString &text) const;
+
+    LocatorModel &m_model;
+    const LocatorLog &m_log;
+    std::unique_ptr<Database> m_vacateDb;
+    std::unique_ptr<Reservation> m_vacating;
+};

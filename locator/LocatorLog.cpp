@@ -1,0 +1,33 @@
+#include "LocatorLog.h"
+
+#include "AppendFile.h"
+#include "Clock.h"
+#include "Formats.h"
+#include "Settings.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+LocatorLog::LocatorLog()
+{
+    const QString dir = QCoreApplication::applicationDirPath();
+    const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    m_path = JoinPath(dir, name + QStringLiteral(".Log"));
+    m_rotated = JoinPath(dir, name + QStringLiteral("2.Log"));
+}
+
+LocatorLog::LocatorLog(QString path, QString rotatedPath) : m_path(std::move(path)), m_rotated(std::move(rotatedPath)) {}
+
+void LocatorLog::write(const QString &text) const
+{
+    const QFileInfo info(m_path);
+    if (info.isFile() && !info.isSymLink() && info.size() > MaxBytes) {
+        QFile::remove(m_rotated);
+        QFile::rename(m_path, m_rotated);
+    }
+    QFile file;
+    if (!AppendFile::open(file, m_path))
+        return;
+    file.write((text + QLatin1Char(' ') + GeneralDate(Clock::instance().now()) + QStringLiteral("\r\n")).toUtf8());
+}

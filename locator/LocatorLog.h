@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+// The locator's own log: the program's name and ".Log" in the program's folder, one line per
+// entry (the text, a blank, the date and time). Past 30000 bytes it is moved to the name
+// with "2.Log" (an older one removed) and a new file begun. A log that cannot be written is
+// not written: it never stops the locator.
+class LocatorLog
+{
+public:
+    // The log beside the program.
+    LocatorLog();
+    // The log at `path`, rotated to `rotatedPath` (tests).
+    LocatorLog(QString path, QString rotatedPath);
+
+    void write(const QString &text) const;
+    QString path() const { return m_path; }
+    QString rotatedPath() const { return m_rotated; }
+
+    static constexpr qint64 MaxBytes = 30000;
+
+private:
+    QString m_path;
+    QString m_rotated;
+};

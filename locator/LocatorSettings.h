@@ -1,0 +1,73 @@
+#pragma once
+
+#include "Outcome.h"
+#include "Settings.h"
+
+#include <QString>
+
+// The locator's own settings: the per-user store of application DKRLOCAT, read and written
+// there directly (DKR.INI is never consulted for them). Each key is declared once with the
+// default used where it is read.
+namespace LocatorKeys {
+inline constexpr char App[] = "DKRLOCAT";
+
+inline constexpr SettingKey SuspendBefore{App, "Database", "SuspendBefore", "5"};
+inline constexpr SettingKey SuspendAfter{App, "Database", "SuspendAfter", "20"};
+inline constexpr SettingKey Minutes{App, "Database", "Minutes", "60"};
+
+inline constexpr SettingKey EnabledPrint{App, "Enabled", "Print", "0"};
+inline constexpr SettingKey EnabledReserve{App, "Enabled", "Reserve", "0"};
+inline constexpr SettingKey EnabledHelp{App, "Enabled", "Help", "0"};
+inline constexpr SettingKey HelpFile{App, "Enabled", "HelpFile", nullptr};
+inline constexpr SettingKey WholeDaysOnly{App, "Enabled", "WholeDaysOnly", "0"};
+
+inline constexpr SettingKey BigButton{App, "Display", "BigButton", "0"};
+inline constexpr SettingKey MaxReserveDays{App, "Display", "MaxReserveDays", "5"};
+
+inline constexpr SettingKey PhoneFile{App, "Connections", "PhoneFile", "Phones"};
+inline constexpr SettingKey PhLastNameField{App, "Connections", "PhLastNameField", "LastName"};
+inline constexpr SettingKey PhFirstNameField{App, "Connections", "PhFirstNameField", "FirstName"};
+inline constexpr SettingKey PersonFile{App, "Connections", "PersonFile", ""};
+inline constexpr SettingKey LastNameField{App, "Connections", "LastNameField", "LastName"};
+inline constexpr SettingKey FirstNameField{App, "Connections", "FirstNameField", "FirstName"};
+
+inline constexpr SettingKey NotifyMinimize{App, "Notify", "Minimize", "0"};
+inline constexpr SettingKey NotifyIdle{App, "Notify", "Idle", nullptr};
+inline constexpr SettingKey NotifyExpand{App, "Notify", "Expand", "0"};
+inline constexpr SettingKey NotifyFile{App, "Notify", "File", ""};
+inline constexpr SettingKey NotifySection{App, "Notify", "Section", ""};
+inline constexpr SettingKey NotifySetting{App, "Notify", "Setting", ""};
+
+inline constexpr SettingKey LocLevel{App, "Location", "LocLevel", "0"};
+inline constexpr SettingKey LocX{App, "Location", "LocX", "0"};
+inline constexpr SettingKey LocY{App, "Location", "LocY", "0"};
+inline constexpr SettingKey DefX{App, "Location", "DefX", "0"};
+inline constexpr SettingKey DefY{App, "Location", "DefY", "0"};
+
+inline constexpr SettingKey NumLevels{App, "Levels", "NumLevels", "0"};
+} // namespace LocatorKeys
+
+// Reading and writing the locator's keys.
+class LocatorSettings
+{
+public:
+    // The stored text, or the key's default.
+    static QString text(const SettingKey &key);
+    // The stored value as a whole number (rounded half to even); a value that is not a
+    // number, or none, gives the key's default: a hand-edited store never stops the kiosk.
+    static int number(const SettingKey &key);
+    static bool flag(const SettingKey &key) { return number(key) != 0; }
+    static Outcome write(const SettingKey &key, const QString &value);
+    static Outcome write(const SettingKey &key, int value) { return write(key, QString::number(value)); }
+
+    // Self-reservation allowed in hour `hour` (0 to 23) of a weekday or of the weekend
+    // (Database/WeekdayHour<h>, WeekendHour<h>; default allowed).
+    static bool hourAllowed(bool weekend, int hour);
+    static Outcome setHourAllowed(bool weekend, int hour, bool allowed);
+    // The picture path of level i (Levels/Level<i>; default none).
+    static QString levelPicture(int level);
+    static Outcome setLevelPicture(int level, const QString &path);
+    // The help file: Enabled/HelpFile, by default DKR's own Files/Help of the per-user
+    // store, whose default is DKR.HLP beside the program.
+    static QString helpFile();
+};

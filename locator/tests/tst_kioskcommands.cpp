@@ -1,0 +1,232 @@
+// The kiosk's three flows on a site's database with a fixed clock: a reservation from the
+// person's profile, a room chosen from the free rooms of the level, and vacating with a
+// return reservation.
+
+#include "Database.h"
+#include "KioskCommands.h"
+#include "LocatorLog.h"
+#include "LocatorModel.h"
+#include "Progress.h"
+#include "ScriptedPrompt.h"
+#include "Settings.h"
+#include "SiteBuilder.h"
+#include "TestDataDir.h"
+#include "WatchedClock.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QTest>
+
+namespace {
+
+// Records what the progress window shows, so the timed messages can be read.
+class ShownTexts : public ProgressDisplay
+{
+public:
+    void showProgress(const QString &text, int) override
+    {
+        if (!text.isEmpty())
+            texts << text;
+    }
+    QStringList texts;
+};
+
+} // namespace
+
+class tst_KioskCommands : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDataDir> site;
+    std::unique_ptr<Database> db;
+    std::unique_ptr<ScriptedPrompt> prompt;
+    std::unique_ptr<LocatorLog> log;
+    ShownTexts shown;
+    WatchedClock clock{At(2026, 3, 4, 10, 0)};
+    LocatorModel model;
+
+    LocatorModel::Item person(const QString &key) { return *model.colPersons.find(key); }
+    QString logText()
+    {
+        QFile file(log->path());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    DbRows reservations() { return db->select("SELECT * FROM Reservation ORDER BY ID"); }
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void init()
+    {
+        site = std::make_unique<TestDataDir>();
+        ResetSettingsCaches();
+        db = site->openMain();
+        prompt = std::make_unique<ScriptedPrompt>();
+        Clock::setInstance(&clock);
+        clock.set(At(2026, 3, 4, 10, 0));
+        SetProgressDisplay(&shown);
+        shown.texts.clear();
+        log = std::make_unique<LocatorLog>(site->root() + "/wherabout.Log", site->root() + "/wherabout2.Log");
+        // Level 1: rooms 257, 258 (258 holds one) and 259 not for hoteling; level 2: 260.
+        for (int id : {257, 258, 259, 260}) {
+            addAsset(*db, {.id = id, .name = QStringLiteral("Desk %1").arg(id), .maxOccupancy = 1,
+                           .more = {{"LocationLvl", id == 260 ? 2 : 1}, {"LocationX", 100 * (id - 256)}, {"LocationY", 500}}});
+            if (id != 259)
+                addAssetEventType(*db, id, "Hoteling");
+        }
+        addPerson(*db, {.last = "Adams", .first = "Ann", .eventType = "Hoteling", .asset = 257, .more = {{"ID", 42}}});
+        addPerson(*db, {.last = "Berg", .first = "Bo", .more = {{"ID", 7}}});
+        addReservation(*db, {.asset = 258, .start = At(2026, 3, 4, 8), .end = At(2026, 3, 4, 18), .name = "Other"});
+        model.setProgress([](const QString &, int) {});
+        model.rebuild(*site->openMain());
+    }
+    void cleanup()
+    {
+        SetProgressDisplay(nullptr);
+        Clock::setInstance(nullptr);
+        QVERIFY2(prompt->problems().isEmpty(), qPrintable(prompt->problems().join('\n')));
+        prompt.reset();
+        db.reset();
+        site.reset();
+    }
+
+    void reserveFromProfile()
+    {
+        KioskCommands kiosk(model, *log);
+        LocatorModel::Item adams = person("Adams, Ann");
+        const QDateTime end = At(2026, 3, 4, 17);
+        QCOMPARE(kiosk.ReserveFromProfile(*adams, "042", end), 257);
+        const DbRow row = reservations().last();
+        QCOMPARE(row.integer("Asset"), qint64(257));
+        QCOMPARE(row.dateTime("Start"), At(2026, 3, 4, 10));
+        QCOMPARE(row.dateTime("End"), end);
+        QCOMPARE(row.text("Name"), QStringLiteral("Adams, Ann"));
+        QCOMPARE(adams->Asset, qint16(257));
+        QCOMPARE(adams->ListImage, qint16(LocatorItem::PersonIn));
+        QVERIFY(shown.texts.contains("Reserved for room Desk 257"));
+        // The confirmation stood for five seconds on the clock.
+        QCOMPARE(clock.now(), At(2026, 3, 4, 10, 0, 5));
+        QVERIFY(logText().contains("Reservation ID"));
+    }
+
+    void reserveWithAWrongCode()
+    {
+        KioskCommands kiosk(model, *log);
+        const int before = int(reservations().size());
+        QCOMPARE(kiosk.ReserveFromProfile(*person("Adams, Ann"), "4242", At(2026, 3, 4, 17)), 0);
+        QCOMPARE(int(reservations().size()), before);
+        QVERIFY(shown.texts.contains("ID Code does not match."));
+        QCOMPARE(clock.now(), At(2026, 3, 4, 10, 0, 48));
+        // The typed code is never written down.
+        QVERIFY(!logText().contains("4242"));
+        QVERIFY(logText().contains("No Record Found"));
+    }
+
+    void roomChoiceBooksForTheListedPersonAndEnd()
+    {
+        KioskCommands kiosk(model, *log);
+        const FloorGeometry::Area picture{.left = 0, .top = 600, .width = 9000, .height = 6000};
+        const KioskCommands::Listing listing =
+            kiosk.ShowCurrentAvailable(person("Adams, Ann"), "42", At(2026, 3, 4, 16), 1, picture);
+        QCOMPARE(listing.status, KioskCommands::Listing::Found);
+        QCOMPARE(listing.count, 1); // 258 is held, 259 is not for hoteling, 260 on level 2
+        QCOMPARE(listing.rooms.first().name, QStringLiteral("Desk 257"));
+        QCOMPARE(listing.rooms.first().button, QPointF(750, 3450));
+        QVERIFY(logText().contains(" Placing (3450-750)Desk 257"));
+        QVERIFY(!logText().contains(" 42"));
+
+        // Whatever happens in between, the touch books what was listed.
+        clock.advance(60);
+        QCOMPARE(kiosk.bookRoom(listing, 0, "Desk 257"), 257);
+        const DbRow row = reservations().last();
+        QCOMPARE(row.text("Name"), QStringLiteral("Adams, Ann"));
+        QCOMPARE(row.dateTime("Start"), At(2026, 3, 4, 10, 1));
+        QCOMPARE(row.dateTime("End"), At(2026, 3, 4, 16));
+        QCOMPARE(listing.person->Asset, qint16(257));
+        QVERIFY(logText().contains("Completed Command Check"));
+
+        // A room the list of locations does not know.
+        QCOMPARE(kiosk.bookRoom(listing, 0, "Gone"), 0);
+        QVERIFY(shown.texts.contains("Problem finding room"));
+        // The same room again: taken now.
+        QCOMPARE(kiosk.bookRoom(listing, 0, "Desk 257"), 0);
+        QVERIFY(shown.texts.contains("Problem in creating reservation"));
+    }
+
+    void roomChoiceWithoutSpaceType()
+    {
+        KioskCommands kiosk(model, *log);
+        const auto listing = kiosk.ShowCurrentAvailable(person("Berg, Bo"), "7", At(2026, 3, 4, 16), 1, {});
+        QCOMPARE(listing.status, KioskCommands::Listing::NoSpaceType);
+        QVERIFY(shown.texts.contains("No Space Type Defined for You"));
+        QVERIFY(logText().contains("Ended ShowCurrentAvailable"));
+    }
+
+    void vacateWithReturnReservation()
+    {
+        const qint64 id = addReservation(*db, {.asset = 257, .start = At(2026, 3, 4, 8), .end = At(2026, 3, 7, 17),
+                                               .name = "Adams, Ann", .last = "Adams", .first = "Ann"});
+        model.rebuild(*site->openMain());
+        LocatorModel::Item adams = person("Adams, Ann");
+        QCOMPARE(adams->Reservation, qint32(id));
+        KioskCommands kiosk(model, *log);
+        QVERIFY(kiosk.beginVacate(*adams));
+        QCOMPARE(kiosk.vacateEnd(), At(2026, 3, 7, 17));
+        prompt->expectMessage(Prompt::AnswerOk, "Room Vacated, Return Reservation Confirmed");
+        QVERIFY(kiosk.finishVacate(*adams, "42", At(2026, 3, 5)));
+        const DbRows rows = db->select("SELECT * FROM Reservation WHERE Asset = 257 ORDER BY Start");
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(0).dateTime("End"), At(2026, 3, 4, 10));
+        QCOMPARE(rows.at(1).dateTime("Start"), At(2026, 3, 5));
+        QCOMPARE(rows.at(1).dateTime("End"), At(2026, 3, 7, 17));
+        const DbRows notes = db->select("SELECT * FROM \"Note\" WHERE Reservation = :id", {{"id", id}});
+        QCOMPARE(notes.size(), 1);
+        QCOMPARE(notes.first().text("NoteCategory"), QStringLiteral("Cancellation"));
+        QCOMPARE(notes.first().text("Note"), QStringLiteral("Locator Self-Ended until 3/5/2026"));
+        QCOMPARE(adams->Reservation, 0);
+        QCOMPARE(adams->Asset, qint16(0));
+        QCOMPARE(adams->ListImage, qint16(LocatorItem::PersonOut));
+    }
+
+    // Vacating a reservation that has not begun ends it at its start, never before.
+    void vacateBeforeTheStart()
+    {
+        const qint64 id = addReservation(*db, {.asset = 257, .start = At(2026, 3, 4, 14), .end = At(2026, 3, 4, 18),
+                                               .name = "Adams, Ann", .last = "Adams", .first = "Ann"});
+        model.rebuild(*site->openMain());
+        KioskCommands kiosk(model, *log);
+        LocatorModel::Item adams = person("Adams, Ann");
+        QVERIFY(kiosk.beginVacate(*adams));
+        prompt->expectMessage(Prompt::AnswerOk, "Room Vacated");
+        QVERIFY(kiosk.finishVacate(*adams, "42", kiosk.vacateEnd()));
+        const DbRow row = db->select("SELECT * FROM Reservation WHERE ID = :id", {{"id", id}}).first();
+        QCOMPARE(row.dateTime("Start"), At(2026, 3, 4, 14));
+        QCOMPARE(row.dateTime("End"), At(2026, 3, 4, 14));
+    }
+
+    void vacateRefusals()
+    {
+        const qint64 id = addReservation(*db, {.asset = 257, .start = At(2026, 3, 4, 8), .end = At(2026, 3, 20, 17),
+                                               .name = "Adams, Ann", .last = "Adams", .first = "Ann"});
+        model.rebuild(*site->openMain());
+        KioskCommands kiosk(model, *log);
+        LocatorModel::Item adams = person("Adams, Ann");
+        QVERIFY(kiosk.beginVacate(*adams));
+        QVERIFY(!kiosk.finishVacate(*adams, "41", kiosk.vacateEnd()));
+        QVERIFY(shown.texts.contains("ID Does not Match"));
+        // Gone for sixteen days: asked, No leaves everything.
+        QVERIFY(kiosk.beginVacate(*adams));
+        prompt->expectMessage(Prompt::AnswerNo, "Will you be gone 16 Days");
+        QVERIFY(!kiosk.finishVacate(*adams, "42", kiosk.vacateEnd()));
+        QCOMPARE(db->select("SELECT * FROM Reservation WHERE ID = :id", {{"id", id}}).first().dateTime("End"),
+                 At(2026, 3, 20, 17));
+        QCOMPARE(adams->Reservation, qint32(id));
+        // A reservation that has ended: told before any code is asked.
+        clock.set(At(2026, 3, 21, 9));
+        prompt->expectMessage(Prompt::AnswerOk, "Your reservation in this space has already ended.");
+        QVERIFY(!kiosk.beginVacate(*adams));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_KioskCommands)
+#include "tst_kioskcommands.moc"

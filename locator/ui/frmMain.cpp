@@ -1,0 +1,961 @@
+#include "frmMain.h"
+
+#include "AppControl.h"
+#include "Clock.h"
+#include "ErrorBox.h"
+#include "FloorGeometry.h"
+#include "Formats.h"
+#include "GuiMisc.h"
+#include "GuiMiscUi.h"
+#include "Help.h"
+#include "KioskRules.h"
+#include "Language.h"
+#include "LocatorSettings.h"
+#include "Progress.h"
+#include "Prompt.h"
+#include "SelfService.h"
+#include "Settings.h"
+#include "Shutdown.h"
+#include "TimedMessage.h"
+#include "TranslateForm.h"
+#include "Twips.h"
+#include "frmSelfRes.h"
+#include "frmSelfVacate.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace Locator {
+
+namespace {
+
+const char *const kButtons[] = {"Office", "Assistant", "Storage", "Phones", "Information", "Print", "Reserve", "Vacate", "Help"};
+const char *const kCaptions[] = {"Office", "Assistant", "Storage", "Phones", "Info", "Print", "Reserve", "Vacate", "Help"};
+const char *const kTips[] = {"Show Office Location", "Show Administrative Assistant", "Show Storage Location",
+                             "Show Phone Information", "Show Miscellaneous Information", "", "Reserve an Office Starting Now",
+                             "Vacate the Room", "Help Information"};
+
+// A small round marker: red for the place shown, blue for "You are Here".
+QPixmap markerPicture(const QColor &color)
+{
+    const int side = Twips::toPixels(FloorGeometry::MarkerSide);
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(color);
+    p.drawEllipse(QRectF(1, 1, side - 2, side - 2));
+    return pixmap;
+}
+
+QIcon entryIcon(int image)
+{
+    static const QColor colors[] = {Qt::gray, Qt::darkGreen, Qt::darkBlue, Qt::darkYellow};
+    QPixmap pixmap(16, 16);
+    pixmap.fill(colors[qBound(1, image, 4) - 1]);
+    return QIcon(pixmap);
+}
+
+// The start picture shown while no level is: the program's name on a plain ground.
+QPixmap startPicture()
+{
+    QPixmap pixmap(370, 329);
+    pixmap.fill(QColor(0xe8, 0xe8, 0xe0));
+    QPainter p(&pixmap);
+    QFont font = p.font();
+    font.setPointSize(16);
+    p.setFont(font);
+    p.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("Deskora Locator"));
+    return pixmap;
+}
+
+int toPixels(double twips)
+{
+    return int(std::nearbyint(twips / Twips::PerPixel));
+}
+
+} // namespace
+
+frmMain::frmMain(bool kiosk, QWidget *parent) : QMainWindow(parent), m_kiosk(kiosk), m_commands(m_model, m_log)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    buildControls();
+}
+
+frmMain::~frmMain() = default;
+
+bool frmMain::isKiosk(const QStringList &arguments)
+{
+    return arguments.mid(1).join(QLatin1Char(' ')).contains(QLatin1Char('K'));
+}
+
+void frmMain::buildControls()
+{
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    TabStrip1 = new QTabBar(central);
+    TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
+    TabStrip1->setExpanding(false);
+    const auto addTab = [this](const QString &caption, int tag, const QString &tip, int icon) {
+        const int index = icon ? TabStrip1->addTab(entryIcon(icon), caption) : TabStrip1->addTab(caption);
+        TabStrip1->setTabData(index, tag);
+        TabStrip1->setTabToolTip(index, tip);
+    };
+    addTab(QString(), 27, QStringLiteral("Conferences"), 3);
+    addTab(QString(), 28, QStringLiteral("Locations"), 2);
+    addTab(QString(), 29, QStringLiteral("Equipment"), 4);
+    for (int n = 1; n <= 26; ++n) {
+        const QString letter(QChar(u'A' + n - 1));
+        addTab(letter, n, (n == 1 ? QStringLiteral("Last Names Starting with ") : QStringLiteral("Last Names starting with ")) + letter, 0);
+    }
+    addTab(QStringLiteral("In"), 30, QStringLiteral("All Persons Who are In"), 0);
+    addTab(QStringLiteral("Out"), 31, QStringLiteral("All Persons Who are Out"), 0);
+    connect(TabStrip1, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index >= 0)
+            selectTab(TabStrip1->tabData(index).toInt());
+    });
+    layout->addWidget(TabStrip1);
+
+    m_map = new QWidget(central);
+    m_map->setObjectName(QStringLiteral("picMap"));
+    m_map->setMinimumSize(200, 150);
+    layout->addWidget(m_map, 1);
+    imgMain.append(new QLabel(m_map));
+    m_pictures.append(startPicture());
+    imgMain.first()->setObjectName(QStringLiteral("imgMain0"));
+    imgMain.first()->setScaledContents(true);
+    imgMain.first()->setPixmap(m_pictures.first());
+    imgMain.first()->installEventFilter(this);
+    imgMain.first()->setMouseTracking(true);
+
+    cmdThere = new QLabel(m_map);
+    cmdThere->setObjectName(QStringLiteral("cmdThere"));
+    cmdThere->setPixmap(markerPicture(Qt::red));
+    cmdHere = new QLabel(m_map);
+    cmdHere->setObjectName(QStringLiteral("cmdHere"));
+    cmdHere->setPixmap(markerPicture(QColor(0x20, 0x60, 0xe0)));
+    for (QLabel **caption : {&lblThere, &lblHere, &lblCommandPop}) {
+        *caption = new QLabel(m_map);
+        (*caption)->setAutoFillBackground(true);
+        (*caption)->setFrameStyle(QFrame::Box | QFrame::Plain);
+        (*caption)->hide();
+    }
+    lblThere->setObjectName(QStringLiteral("lblThere"));
+    lblHere->setObjectName(QStringLiteral("lblHere"));
+    lblHere->setText(QStringLiteral("You are Here"));
+    lblCommandPop->setObjectName(QStringLiteral("lblCommandPop"));
+    ListView1 = new QListWidget(m_map);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setViewMode(QListView::ListMode);
+    connect(ListView1, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { pick(item->text()); });
+
+    Toolbar1 = new QToolBar(this);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setMovable(false);
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto *group = new QActionGroup(this);
+    for (int i = 0; i < 9; ++i) {
+        QAction *action = Toolbar1->addAction(QString::fromLatin1(kCaptions[i]));
+        action->setObjectName(QString::fromLatin1(kButtons[i]));
+        action->setToolTip(QString::fromLatin1(kTips[i]));
+        if (i < 5) {
+            action->setCheckable(true);
+            group->addAction(action);
+        }
+        connect(action, &QAction::triggered, this, [this, i] { toolbarCommand(i + 1); });
+    }
+    picLabel = new QLabel(Toolbar1);
+    picLabel->setObjectName(QStringLiteral("picLabel"));
+    picLabel->setMinimumWidth(Twips::toPixels(4215));
+    Toolbar1->addWidget(picLabel);
+    addToolBar(Qt::BottomToolBarArea, Toolbar1);
+    setCentralWidget(central);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(60000);
+    connect(Timer1, &QTimer::timeout, this, &frmMain::timer1Tick);
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(500);
+    connect(Timer2, &QTimer::timeout, this, &frmMain::timer2Tick);
+    Timer1->start();
+    TranslateForm(this);
+    resize(Twips::toPixels(9600), Twips::toPixels(7200));
+}
+
+bool frmMain::load(AppError *)
+{
+    m_log.write(QStringLiteral("Application Started AppDate:")
+                + GeneralDate(QFileInfo(QCoreApplication::applicationFilePath()).lastModified().toUTC()));
+    Timer2->stop();
+    m_loading = true;
+    ShowProgress(QStringLiteral("Setting Caption"));
+    if (!m_kiosk)
+        setWindowTitle(QStringLiteral("Deskora Extended Locator"));
+    ShowProgress(QStringLiteral("Initializing Language"));
+    if (!LoadLanguage())
+        return false;
+    ShowProgress(QStringLiteral("Translating Main Form"));
+    TranslateForm(this);
+    ShowProgress(QStringLiteral("Loading Pictures"));
+
+    nLevels = LocatorSettings::number(LocatorKeys::NumLevels);
+    while (nLevels < 1) {
+        bool ok = false;
+        const QString answer = Prompt::instance().input(Translate(QStringLiteral("Enter the number of Levels")), QString(),
+                                                        QString(), &ok);
+        double value = 0;
+        if (AppControl::quitRequested())
+            return false;
+        if (ReadsAsNumber(answer, &value))
+            nLevels = int(RoundHalfEven(value));
+    }
+    LocatorSettings::write(LocatorKeys::NumLevels, nLevels);
+    nLocLevel = LocatorSettings::number(LocatorKeys::LocLevel);
+    if (nLocLevel == 0)
+        Prompt::instance().message(Translate(QStringLiteral("Warning: Location Level Not Defined")), Prompt::Ok, Prompt::Exclamation);
+    nLocX = LocatorSettings::number(LocatorKeys::LocX);
+    nLocY = LocatorSettings::number(LocatorKeys::LocY);
+    if (nLocX == 0 && nLocY == 0)
+        Prompt::instance().message(Translate(QStringLiteral("Warning: Location Position Not Defined")), Prompt::Ok, Prompt::Exclamation);
+    nDefX = LocatorSettings::number(LocatorKeys::DefX);
+    nDefY = LocatorSettings::number(LocatorKeys::DefY);
+    if (nDefX == 0 && nDefY == 0)
+        Prompt::instance().message(Translate(QStringLiteral("Warning: Default Position Not Defined")), Prompt::Ok, Prompt::Exclamation);
+    button(QStringLiteral("Print"))->setVisible(LocatorSettings::flag(LocatorKeys::EnabledPrint));
+    button(QStringLiteral("Help"))->setVisible(LocatorSettings::flag(LocatorKeys::EnabledHelp));
+
+    const Result<ShutdownCheck> check = CheckShutdown();
+    if (check && *check == ShutdownCheck::Ending)
+        return false;
+    SetLists();
+    for (int i = 1; i <= nLevels; ++i) {
+        auto *picture = new QLabel(m_map);
+        picture->setObjectName(QStringLiteral("imgMain%1").arg(i));
+        picture->setScaledContents(true);
+        picture->hide();
+        picture->installEventFilter(this);
+        picture->setMouseTracking(true);
+        imgMain.append(picture);
+        m_pictures.append(QPixmap());
+    }
+    loadLevelPictures();
+    layoutMap();
+    ResetMain();
+    ShowProgress(QString());
+    Prompt::instance().setBusy(false);
+    m_loading = false;
+    Timer2->start();
+    return true;
+}
+
+void frmMain::loadLevelPictures()
+{
+    for (int level = 0; level <= nLevels; ++level) {
+        QString path = LocatorSettings::levelPicture(level);
+        while (path.isEmpty()) {
+            Prompt::instance().message(QStringLiteral("Level %1 not defined ").arg(level), Prompt::Ok, Prompt::Exclamation);
+            const QString chosen = m_chooser ? m_chooser(level)
+                                             : QFileDialog::getOpenFileName(this, QString(), QString(),
+                                                                            QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.gif)"));
+            // A kiosk nobody answers is not held at start-up: a cancelled choice leaves the level bare.
+            if (chosen.isEmpty())
+                break;
+            LocatorSettings::setLevelPicture(level, chosen);
+            path = LocatorSettings::levelPicture(level);
+        }
+        if (path.isEmpty())
+            continue;
+        if (!QFileInfo(path).isFile()) {
+            Prompt::instance().message(path + QStringLiteral(" Cannot be Loaded"));
+            continue;
+        }
+        if (!loadPicture(level, path)) {
+            Prompt::instance().message(QStringLiteral("Could not find level %1 picture %2").arg(level).arg(path));
+            const QString chosen = m_chooser ? m_chooser(level) : QString();
+            if (!chosen.isEmpty() && loadPicture(level, chosen))
+                LocatorSettings::setLevelPicture(level, chosen);
+        }
+    }
+}
+
+bool frmMain::loadPicture(int level, const QString &path)
+{
+    // Only formats Qt reads are shown; a huge or damaged file is refused, never half drawn.
+    QImageReader reader(path);
+    reader.setAllocationLimit(256);
+    const QImage image = reader.read();
+    if (image.isNull())
+        return false;
+    m_pictures[level] = QPixmap::fromImage(image);
+    imgMain[level]->setPixmap(m_pictures[level]);
+    return true;
+}
+
+void frmMain::SetLists()
+{
+    m_model.SetLists();
+}
+
+FloorGeometry::Area frmMain::mapArea() const
+{
+    return {.left = 0, .top = 0, .width = double(Twips::fromPixels(m_map->width())),
+            .height = double(Twips::fromPixels(m_map->height()))};
+}
+
+void frmMain::layoutMap()
+{
+    for (QLabel *picture : std::as_const(imgMain))
+        picture->setGeometry(0, 0, m_map->width(), m_map->height());
+    ListView1->setGeometry(0, ListView1->y() < 0 ? -m_map->height() : 0, m_map->width(), m_map->height());
+    const int side = Twips::toPixels(FloorGeometry::MarkerSide);
+    cmdHere->resize(side, side);
+    cmdThere->resize(side, side);
+}
+
+void frmMain::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    const bool big = LocatorSettings::flag(LocatorKeys::BigButton);
+    QFont font = TabStrip1->font();
+    font.setPointSize(big ? 24 : 8);
+    TabStrip1->setFont(font);
+    ListView1->setFont(font);
+    if (isMinimized())
+        return;
+    layoutMap();
+    hideList();
+    ResetMain();
+}
+
+void frmMain::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        LocatorSettings::write(LocatorKeys::NotifyExpand, QStringLiteral("0"));
+        const QString file = LocatorSettings::text(LocatorKeys::NotifyFile);
+        if (!file.isEmpty()) {
+            INIEntry entry;
+            entry.ProfileFile = file;
+            entry.ProfileSection = LocatorSettings::text(LocatorKeys::NotifySection);
+            entry.ProfileKey = LocatorSettings::text(LocatorKeys::NotifySetting);
+            entry.ProfileValue = QStringLiteral("0");
+            entry.WritePrivate();
+        }
+    }
+}
+
+bool frmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    const int level = imgMain.indexOf(qobject_cast<QLabel *>(watched));
+    if (level < 0)
+        return QMainWindow::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        pressOnPicture(mouse->position().toPoint(), mouse->button(), mouse->modifiers());
+        if (!QGuiApplication::platformName().contains(QLatin1String("offscreen")) && mouse->button() == Qt::RightButton
+            && (!m_kiosk || mouse->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+            QMenu menu(this);
+            const char *items[] = {"Window", "Minimize", "Maximize", "Set System Location Here", "Set Default Location Here",
+                                   "Properties", nullptr, "Exit Program"};
+            for (int i = 0; i < 8; ++i) {
+                if (!items[i]) {
+                    menu.addSeparator();
+                    continue;
+                }
+                QAction *action = menu.addAction(Translate(QString::fromLatin1(items[i])));
+                connect(action, &QAction::triggered, this, [this, i] { popupCommand(i); });
+            }
+            menu.exec(mouse->globalPosition().toPoint());
+        }
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        ResetMain();
+        if (LocatorSettings::flag(LocatorKeys::NotifyMinimize))
+            showMinimized();
+        LocatorSettings::write(LocatorKeys::NotifyIdle, QStringLiteral("1"));
+        return true;
+    }
+    if (event->type() == QEvent::MouseMove)
+        hint(0, 0, QString());
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMain::pressOnPicture(QPoint pixels, Qt::MouseButton, Qt::KeyboardModifiers)
+{
+    const int level = qMax(0, imgMain.indexOf(qobject_cast<QLabel *>(m_map->childAt(pixels))));
+    m_pickX = FloorGeometry::pick(Twips::fromPixels(pixels.x()), Twips::fromPixels(m_map->width()));
+    m_pickY = FloorGeometry::pick(Twips::fromPixels(pixels.y()), Twips::fromPixels(m_map->height()));
+    m_pickLevel = level;
+    for (int i = 1; i < imgMain.size(); ++i) {
+        if (imgMain[i]->isVisible())
+            m_pickLevel = i;
+    }
+}
+
+void frmMain::popupCommand(int index)
+{
+    switch (index) {
+    case 0:
+        showNormal();
+        break;
+    case 1:
+        showMinimized();
+        break;
+    case 2:
+        showMaximized();
+        break;
+    case 3:
+        LocatorSettings::write(LocatorKeys::LocLevel, m_pickLevel);
+        LocatorSettings::write(LocatorKeys::LocX, m_pickX);
+        LocatorSettings::write(LocatorKeys::LocY, m_pickY);
+        nLocLevel = LocatorSettings::number(LocatorKeys::LocLevel);
+        nLocX = LocatorSettings::number(LocatorKeys::LocX);
+        nLocY = LocatorSettings::number(LocatorKeys::LocY);
+        break;
+    case 4:
+        LocatorSettings::write(LocatorKeys::DefX, m_pickX);
+        LocatorSettings::write(LocatorKeys::DefY, m_pickY);
+        nDefX = LocatorSettings::number(LocatorKeys::DefX);
+        nDefY = LocatorSettings::number(LocatorKeys::DefY);
+        break;
+    case 7:
+        UnloadAll();
+        AppControl::requestQuit(0);
+        break;
+    default:
+        break;
+    }
+}
+
+void frmMain::ResetMain()
+{
+    hint(0, 0, QString());
+    hideList();
+    if (m_selfRes && m_selfRes->isVisible()) {
+        m_selfRes->keypad->txtID->clear();
+        m_selfRes->hide();
+    }
+    for (QPushButton *check : std::as_const(cmdCheck))
+        check->hide();
+    showLevel(0);
+    for (int i = 0; i < 8; ++i)
+        button(QString::fromLatin1(kButtons[i]))->setEnabled(false);
+    button(QStringLiteral("Reserve"))->setVisible(false);
+    button(QStringLiteral("Vacate"))->setVisible(false);
+    hideMarkers();
+    picLabel->clear();
+}
+
+void frmMain::showLevel(int level)
+{
+    for (int i = 0; i < imgMain.size(); ++i)
+        imgMain[i]->setVisible(i == level);
+    if (level >= 0 && level < imgMain.size())
+        imgMain[level]->raise();
+}
+
+void frmMain::hideMarkers()
+{
+    m_blink.stop();
+    cmdHere->hide();
+    cmdThere->hide();
+    lblHere->hide();
+    lblThere->hide();
+}
+
+void frmMain::placeMarker(QLabel *marker, QLabel *caption, int x, int y)
+{
+    const QPoint at = FloorGeometry::markerTopLeft(x, y, mapArea());
+    marker->move(toPixels(at.x()), toPixels(at.y()));
+    marker->show();
+    marker->raise();
+    caption->adjustSize();
+    const int width = Twips::fromPixels(caption->width());
+    const int left = FloorGeometry::captionLeft(at.x(), width, Twips::fromPixels(m_map->width()));
+    caption->move(toPixels(left), toPixels(FloorGeometry::captionTop(at.y())));
+    caption->show();
+    caption->raise();
+}
+
+void frmMain::showPosition(const Position &position)
+{
+    if (position.Level < 0 || position.Level >= imgMain.size())
+        return;
+    showLevel(position.Level);
+    if (!position.isPlaced()) {
+        imgMain[0]->show();
+        if (position.Level != 0)
+            imgMain[position.Level]->raise();
+        hideMarkers();
+        return;
+    }
+    placeMarker(cmdThere, lblThere, position.X, position.Y);
+    m_blink.start();
+    const auto here = FloorGeometry::herePoint(position.Level, {.level = nLocLevel, .x = nLocX, .y = nLocY, .defX = nDefX, .defY = nDefY});
+    if (!here) {
+        cmdHere->hide();
+        return;
+    }
+    placeMarker(cmdHere, lblHere, here->x(), here->y());
+}
+
+void frmMain::refreshCaption()
+{
+    picLabel->setText(strLabel1 + QLatin1Char('\n') + strLabel2);
+    picLabel->raise();
+}
+
+void frmMain::showList()
+{
+    ListView1->move(0, 0);
+    ListView1->show();
+    ListView1->raise();
+}
+
+void frmMain::hideList()
+{
+    ListView1->move(0, -ListView1->height());
+}
+
+int frmMain::currentTag() const
+{
+    return TabStrip1->tabData(TabStrip1->currentIndex()).toInt();
+}
+
+QAction *frmMain::button(const QString &key) const
+{
+    return Toolbar1->findChild<QAction *>(key);
+}
+
+void frmMain::selectTab(int listNumber)
+{
+    for (int i = 0; i < TabStrip1->count(); ++i) {
+        if (TabStrip1->tabData(i).toInt() == listNumber)
+            TabStrip1->setCurrentIndex(i);
+    }
+    button(QStringLiteral("Reserve"))->setEnabled(false);
+    ListView1->clear();
+    for (const LocatorModel::Item &item : m_model.entries(listNumber)) {
+        // Two entries of one name in a tab: the first stands for both.
+        if (!ListView1->findItems(item->Name, Qt::MatchExactly).isEmpty())
+            continue;
+        ListView1->addItem(new QListWidgetItem(entryIcon(item->ListImage), item->Name));
+    }
+    hideMarkers();
+    showList();
+}
+
+void frmMain::pick(const QString &text)
+{
+    m_idle.userActed();
+    button(QStringLiteral("Reserve"))->setEnabled(false);
+    const int n = currentTag();
+    const auto first = [&text](const KeyedList<LocatorModel::Item> &list) {
+        for (const LocatorModel::Item &item : list) {
+            if (item->Name == text)
+                return item;
+        }
+        return LocatorModel::Item();
+    };
+    LocatorModel::Item found;
+    if ((n >= 1 && n <= 26) || n == 30 || n == 31) {
+        if (const LocatorModel::Item *person = m_model.colPersons.find(text))
+            found = *person;
+    } else if (n == 28) {
+        found = first(m_model.colpAssets);
+    } else if (n == 27) {
+        if (const LocatorModel::Item *conference = m_model.colConferences.find(text))
+            found = *conference;
+    } else if (n == 29) {
+        found = first(m_model.colEquipment);
+    }
+    if (found)
+        m_current = found;
+    if (!m_current)
+        return;
+    const bool isPerson = (n >= 1 && n <= 26) || n == 30 || n == 31;
+    if (isPerson) {
+        decideSelfService();
+    } else {
+        button(QStringLiteral("Reserve"))->setVisible(false);
+        button(QStringLiteral("Vacate"))->setVisible(false);
+    }
+    const LocatorItem &item = *m_current;
+    if (item.Asset < 1) {
+        button(QStringLiteral("Office"))->setEnabled(false);
+        showLevel(0);
+    } else {
+        button(QStringLiteral("Office"))->setEnabled(true);
+        button(QStringLiteral("Print"))->setEnabled(true);
+    }
+    button(QStringLiteral("Assistant"))->setEnabled(!item.Secretary.isEmpty());
+    button(QStringLiteral("Storage"))->setEnabled(item.HasStorage());
+    button(QStringLiteral("Phones"))->setEnabled(item.HasPhoneData());
+    button(QStringLiteral("Information"))->setEnabled(item.HasOtherData());
+    strLabel1 = item.Name;
+    if (item.Asset != 0) {
+        button(QStringLiteral("Office"))->setChecked(true);
+        if (const LocatorModel::Item location = assetEntry(item.Asset)) {
+            strLabel2 = location->Name;
+            lblThere->setText(strLabel2);
+            lblHere->setText(Translate(QStringLiteral("You are Here")));
+            showPosition(location->position());
+        }
+    } else if (isPerson) {
+        strLabel2 = QStringLiteral("No Assigned Office");
+    }
+    refreshCaption();
+    hideList();
+}
+
+void frmMain::decideSelfService()
+{
+    const SelfService::Offer offer = SelfService::decide(Clock::instance().now(), *m_current);
+    button(QStringLiteral("Reserve"))->setVisible(offer.reserve);
+    button(QStringLiteral("Reserve"))->setEnabled(offer.reserve);
+    button(QStringLiteral("Vacate"))->setVisible(offer.vacate);
+    button(QStringLiteral("Vacate"))->setEnabled(offer.vacate);
+}
+
+void frmMain::toolbarCommand(int index)
+{
+    m_idle.userActed();
+    if (!m_current)
+        return;
+    LocatorItem &item = *m_current;
+    const int tag = currentTag();
+    const auto showAsset = [this](int asset) {
+        if (const LocatorModel::Item location = assetEntry(asset)) {
+            lblThere->setText(location->Name);
+            showPosition(location->position());
+        }
+    };
+    switch (index) {
+    case 1:
+        if (tag >= 1 && tag <= 26)
+            strLabel1 = item.Name + QStringLiteral(" - Office Location");
+        else if (tag == 27)
+            strLabel1 = item.Name + QStringLiteral(" - Room Location");
+        else if (tag == 28)
+            strLabel1 = QStringLiteral("Room Location");
+        showAsset(item.Asset);
+        break;
+    case 2: {
+        const LocatorModel::Item *secretary = m_model.colPersons.find(item.Secretary);
+        const int asset = secretary ? (*secretary)->Asset : 0;
+        const LocatorModel::Item location = assetEntry(asset);
+        if ((tag >= 1 && tag <= 26) || tag == 30) {
+            strLabel1 = item.Secretary + QStringLiteral(" for ") + item.Name;
+            if (location)
+                strLabel2 = location->Name;
+        } else if (tag == 27) {
+            strLabel1 = item.Name;
+        } else if (tag == 28) {
+            strLabel1 = QStringLiteral("Room Location");
+        }
+        showAsset(asset);
+        break;
+    }
+    case 3:
+        if (tag >= 1 && tag <= 26) {
+            strLabel1 = item.Name + QStringLiteral(" - Storage Location");
+            strLabel2 = item.StorageName();
+        } else if (tag == 27) {
+            strLabel1 = item.Name + QStringLiteral(" - Room Location");
+        } else if (tag == 28) {
+            strLabel1 = QStringLiteral("Room Location");
+        }
+        lblThere->setText(item.StorageName());
+        showPosition(item.storage());
+        break;
+    case 4:
+        showInfo(QStringLiteral("Phone Information"), item.phones());
+        strLabel1 = item.Name;
+        button(QStringLiteral("Phones"))->setChecked(false);
+        break;
+    case 5:
+        showInfo(QStringLiteral("Other Information"), item.otherData());
+        strLabel1 = item.Name;
+        button(QStringLiteral("Information"))->setChecked(false);
+        break;
+    case 6:
+        if (item.Asset != 0) {
+            if (const LocatorModel::Item location = assetEntry(item.Asset))
+                printPosition(location->position());
+        }
+        break;
+    case 7:
+        reserve();
+        return;
+    case 8:
+        vacate();
+        return;
+    case 9:
+        SetHelpFile(JoinPath(DataDirectory(), QStringLiteral("Locator.hlp")));
+        ShowHelp(HelpCommand::Contents);
+        return;
+    default:
+        break;
+    }
+    refreshCaption();
+}
+
+void frmMain::reserve()
+{
+    button(QStringLiteral("Reserve"))->setEnabled(false);
+    m_log.write(QStringLiteral("Starting Self-Reservation"));
+    if (FileExists(DataFile(QStringLiteral("HOLD.TXT")))) {
+        TimedMessage::show(QStringLiteral("A temporary administrative hold has been placed on the reservation database"), 64);
+        return;
+    }
+    m_log.write(QStringLiteral("Showing SelfRes Form"));
+    frmSelfRes *dialog = selfRes();
+    dialog->prepare(Clock::instance().today());
+    dialog->exec();
+    if (dialog->nCanceled)
+        return;
+    switch (KioskRules::checkCode(dialog->code(), m_current->ID)) {
+    case KioskRules::Code::NotNumber:
+        return;
+    case KioskRules::Code::Mismatch:
+        TimedMessage::show(Translate(QStringLiteral("ID Does not Match")), 5);
+        return;
+    case KioskRules::Code::Match:
+        m_log.write(QStringLiteral("Passed ID Check"));
+        break;
+    }
+    const QDateTime end = dialog->chosenEnd();
+    m_log.write(QStringLiteral("End Date ") + GeneralDate(end));
+    if (end < Clock::instance().now()) {
+        TimedMessage::show(Translate(QStringLiteral("Selected date is prior to now")), 5);
+        return;
+    }
+    if (dialog->fromProfile()) {
+        m_log.write(QStringLiteral("Reserving From Profile"));
+        const int asset = m_commands.ReserveFromProfile(*m_current, dialog->code(), end);
+        if (asset) {
+            lblThere->setText(m_model.AssetNameFromId(asset));
+            if (const LocatorModel::Item location = assetEntry(asset))
+                showPosition(location->position());
+            button(QStringLiteral("Reserve"))->setEnabled(false);
+        }
+    } else {
+        m_log.write(QStringLiteral("Showing Current Available"));
+        const FloorGeometry::Area area = mapArea();
+        m_listing = m_commands.ShowCurrentAvailable(m_current, dialog->code(), end, nLocLevel, area);
+        if (m_listing.status == KioskCommands::Listing::Found) {
+            showLevel(qBound(0, nLocLevel, int(imgMain.size()) - 1));
+            while (cmdCheck.size() < m_listing.rooms.size()) {
+                auto *check = new QPushButton(QStringLiteral("✓"), m_map);
+                const int index = int(cmdCheck.size());
+                check->setObjectName(QStringLiteral("cmdCheck%1").arg(index));
+                check->setFixedSize(Twips::toPixels(FloorGeometry::MarkerSide), Twips::toPixels(FloorGeometry::MarkerSide));
+                check->hide();
+                check->setMouseTracking(true);
+                connect(check, &QPushButton::clicked, this, [this, index] { roomTouched(index); });
+                cmdCheck.append(check);
+            }
+            for (int i = 0; i < m_listing.rooms.size(); ++i) {
+                const KioskCommands::Room &room = m_listing.rooms.at(i);
+                cmdCheck[i]->move(toPixels(room.button.x()), toPixels(room.button.y()));
+                cmdCheck[i]->setToolTip(room.name);
+                cmdCheck[i]->setProperty("Tag", room.name);
+                cmdCheck[i]->show();
+                cmdCheck[i]->raise();
+            }
+        }
+    }
+    refreshCaption();
+}
+
+void frmMain::roomTouched(int index)
+{
+    // Every pick hides every button first: whatever follows, the person starts again.
+    for (QPushButton *check : std::as_const(cmdCheck))
+        check->hide();
+    if (index < 0 || index >= cmdCheck.size())
+        return;
+    const QString name = cmdCheck[index]->property("Tag").toString();
+    const int asset = m_commands.bookRoom(m_listing, index, name);
+    if (!asset)
+        return;
+    lblThere->setText(name);
+    if (const LocatorModel::Item location = assetEntry(asset))
+        showPosition(location->position());
+    button(QStringLiteral("Reserve"))->setEnabled(false);
+}
+
+QList<QPushButton *> frmMain::shownRoomButtons() const
+{
+    QList<QPushButton *> shown;
+    for (QPushButton *check : cmdCheck) {
+        if (!check->isHidden())
+            shown.append(check);
+    }
+    return shown;
+}
+
+void frmMain::vacate()
+{
+    button(QStringLiteral("Vacate"))->setEnabled(false);
+    if (FileExists(DataFile(QStringLiteral("HOLD.TXT")))) {
+        Prompt::instance().message(QStringLiteral("A Temporary Administrative Hold has been placed on reservations"));
+        return;
+    }
+    if (!m_commands.beginVacate(*m_current))
+        return;
+    frmSelfVacate *dialog = selfVacate();
+    dialog->prepare(Clock::instance().now(), m_commands.vacateEnd());
+    dialog->exec();
+    if (dialog->nCanceled) {
+        m_commands.endVacate();
+        return;
+    }
+    if (!m_commands.finishVacate(*m_current, dialog->code(), dialog->EndDate))
+        return;
+    lblThere->hide();
+    cmdThere->hide();
+    m_blink.stop();
+    showPosition(Position());
+    refreshCaption();
+}
+
+frmSelfRes *frmMain::selfRes()
+{
+    if (!m_selfRes)
+        m_selfRes = new frmSelfRes(this);
+    return m_selfRes;
+}
+
+frmSelfVacate *frmMain::selfVacate()
+{
+    if (!m_selfVacate)
+        m_selfVacate = new frmSelfVacate(this);
+    return m_selfVacate;
+}
+
+void frmMain::showInfo(const QString &title, const KeyedList<NameData> &list)
+{
+    QDialog box(this);
+    box.setObjectName(QStringLiteral("frmInfo"));
+    box.setWindowTitle(title);
+    auto *grid = new QGridLayout(&box);
+    int row = 0;
+    for (const NameData &entry : list) {
+        grid->addWidget(new QLabel(entry.Name, &box), row, 0);
+        grid->addWidget(new QLabel(entry.Value.toString(), &box), row, 1);
+        ++row;
+    }
+    auto *close = new QPushButton(QStringLiteral("Close"), &box);
+    close->setObjectName(QStringLiteral("Command1"));
+    connect(close, &QPushButton::clicked, &box, &QDialog::accept);
+    grid->addWidget(close, row, 0, 1, 2, Qt::AlignCenter);
+    box.exec();
+}
+
+void frmMain::printPosition(const Position &position)
+{
+    if (!position.isPlaced() || position.Level >= m_pictures.size())
+        return;
+    QPrinter printer;
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(m_pdfPath.isEmpty() ? JoinPath(QDir::homePath(), QStringLiteral("wherabout-map.pdf")) : m_pdfPath);
+    }
+    printer.setPageOrientation(QPageLayout::Landscape);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return;
+    // The page in twips, as the marker arithmetic counts.
+    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const double scale = printer.resolution() / 1440.0;
+    const QSize twips(int(page.width() / scale), int(page.height() / scale));
+    painter.scale(scale, scale);
+    painter.drawPixmap(QRect(QPoint(0, 0), twips), m_pictures[position.Level]);
+    const auto mark = [&](const QPixmap &picture, int x, int y, const QString &caption) {
+        const QPoint at = FloorGeometry::printedMarker(x, y, twips);
+        painter.drawPixmap(QRect(at, QSize(FloorGeometry::MarkerSide, FloorGeometry::MarkerSide)), picture);
+        painter.drawText(QPoint(at.x(), at.y() + FloorGeometry::MarkerSide + painter.fontMetrics().ascent()), caption);
+    };
+    QFont font = painter.font();
+    font.setPointSizeF(font.pointSizeF() / scale * printer.resolution() / 72.0);
+    mark(cmdThere->pixmap(), position.X, position.Y, lblThere->text());
+    if (const auto here = FloorGeometry::herePoint(position.Level, {.level = nLocLevel, .x = nLocX, .y = nLocY, .defX = nDefX, .defY = nDefY}))
+        mark(cmdHere->pixmap(), here->x(), here->y(), lblHere->text());
+    painter.end();
+}
+
+void frmMain::hint(int left, int top, const QString &text)
+{
+    if (text == m_lastTip)
+        return;
+    m_lastTip = text;
+    if (text.isEmpty()) {
+        lblCommandPop->hide();
+        return;
+    }
+    lblCommandPop->setText(text);
+    const int boxWidth = Twips::fromPixels(lblCommandPop->fontMetrics().horizontalAdvance(text)) + 40;
+    const QPoint at = FloorGeometry::hintPlace(left, top, boxWidth, QSize(Twips::fromPixels(width()), Twips::fromPixels(height())));
+    lblCommandPop->setGeometry(toPixels(at.x()), toPixels(at.y()), Twips::toPixels(boxWidth), lblCommandPop->sizeHint().height());
+    lblCommandPop->raise();
+    lblCommandPop->show();
+}
+
+void frmMain::timer1Tick()
+{
+    if (TimedMessage::isShowing())
+        return;
+    const IdleCycle::Actions actions = m_idle.tick(Clock::instance().now().time().hour());
+    if (actions.reset)
+        ResetMain();
+    if (actions.reload)
+        SetLists();
+    if (actions.minimize)
+        showMinimized();
+    if (actions.signalIdle)
+        LocatorSettings::write(LocatorKeys::NotifyIdle, QStringLiteral("1"));
+}
+
+void frmMain::timer2Tick()
+{
+    if (TimedMessage::isShowing() || m_loading)
+        return;
+    if (isMinimized() && LocatorSettings::text(LocatorKeys::NotifyExpand) != QLatin1String("0")) {
+        showMaximized();
+        LocatorSettings::write(LocatorKeys::NotifyExpand, QStringLiteral("0"));
+        activateWindow();
+        raise();
+    }
+    m_blink.tick();
+    if (m_blink.isEnabled())
+        cmdThere->setVisible(m_blink.isVisible());
+}
+
+} // namespace Locator

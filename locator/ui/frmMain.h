@@ -1,0 +1,129 @@
+#pragma once
+
+#include "Blinker.h"
+#include "IdleCycle.h"
+#include "KioskCommands.h"
+#include "LocatorLog.h"
+#include "LocatorModel.h"
+
+#include <QMainWindow>
+
+#include <functional>
+
+class QAction;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QTabBar;
+class QTimer;
+class QToolBar;
+struct AppError;
+
+namespace Locator {
+
+class frmSelfRes;
+class frmSelfVacate;
+
+// wherabout's window: a row of tabs, the floor picture of a level (or the list of a tab)
+// under it, and the toolbar. It owns the model, shows an entry's place with a blinking
+// marker and the kiosk's "You are Here" mark, and runs the kiosk's commands. Floor places
+// are reasoned about in twips (FloorGeometry) and drawn at 15 twips a pixel.
+class frmMain : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit frmMain(bool kiosk, QWidget *parent = nullptr);
+    ~frmMain() override;
+
+    // The start-up: settings, the first data load, the level pictures, the start view.
+    // False when the program is ending.
+    bool load(AppError *error = nullptr);
+    // Kiosk mode: an upper-case K anywhere on the command line.
+    static bool isKiosk(const QStringList &arguments);
+
+    LocatorModel &model() { return m_model; }
+    LocatorModel::Item current() const { return m_current; }
+    void setLog(const LocatorLog &log) { m_log = log; }
+    // Where a picture asked for at start-up comes from (a file dialog unless a test says).
+    void setPictureChooser(std::function<QString(int level)> chooser) { m_chooser = std::move(chooser); }
+    // Where the printed map goes when no printer is installed.
+    void setPdfPath(const QString &path) { m_pdfPath = path; }
+
+    // The window's operations, as its controls and timers call them.
+    void SetLists();
+    void ResetMain();
+    void selectTab(int listNumber);
+    void pick(const QString &text);
+    void toolbarCommand(int index);
+    void pressOnPicture(QPoint pixels, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    void popupCommand(int index);
+    void timer1Tick();
+    void timer2Tick();
+    void roomTouched(int index);
+    // The free-room buttons shown now.
+    QList<QPushButton *> shownRoomButtons() const;
+
+    int nLevels = 0;
+    int nLocLevel = 0, nLocX = 0, nLocY = 0, nDefX = 0, nDefY = 0;
+    QString strLabel1, strLabel2;
+
+    frmSelfRes *selfRes();
+    frmSelfVacate *selfVacate();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildControls();
+    void loadLevelPictures();
+    bool loadPicture(int level, const QString &path);
+    void layoutMap();
+    FloorGeometry::Area mapArea() const;
+    void showPosition(const Position &position);
+    void placeMarker(QLabel *marker, QLabel *caption, int x, int y);
+    void hideMarkers();
+    void showLevel(int level);
+    void refreshCaption();
+    void showList();
+    void hideList();
+    void decideSelfService();
+    void showInfo(const QString &title, const KeyedList<NameData> &list);
+    void printPosition(const Position &position);
+    void reserve();
+    void vacate();
+    void hint(int left, int top, const QString &text);
+    QAction *button(const QString &key) const;
+    LocatorModel::Item assetEntry(int asset) const { return m_model.location(asset); }
+    int currentTag() const;
+
+    bool m_kiosk;
+    LocatorModel m_model;
+    LocatorModel::Item m_current;
+    LocatorLog m_log;
+    KioskCommands m_commands;
+    KioskCommands::Listing m_listing;
+    IdleCycle m_idle;
+    Blinker m_blink;
+    std::function<QString(int)> m_chooser;
+    QString m_pdfPath;
+    QString m_lastTip;
+    int m_pickX = 0, m_pickY = 0, m_pickLevel = 0;
+    bool m_loading = false;
+
+    QTabBar *TabStrip1;
+    QListWidget *ListView1;
+    QWidget *m_map;
+    QList<QLabel *> imgMain;
+    QList<QPixmap> m_pictures;
+    QLabel *cmdHere, *cmdThere, *lblHere, *lblThere, *lblCommandPop, *picLabel;
+    QList<QPushButton *> cmdCheck;
+    QToolBar *Toolbar1;
+    QTimer *Timer1, *Timer2;
+    frmSelfRes *m_selfRes = nullptr;
+    frmSelfVacate *m_selfVacate = nullptr;
+};
+
+} // namespace Locator
