@@ -86,3 +86,4 @@ echo "     DKR_WINDIR=$dir/windows XDG_CONFIG_HOME=$dir/config $build/bin/wherab
 echo "     DKR_WINDIR=$dir/windows $build/bin/pbxlink  (requests appear in $dir/data/GW1)"
 echo "     callhop and callhopc on the simulated adaptor: see the README"
 echo "     DKR_WINDIR=$dir/windows $build/bin/ringdesk --call Immediate $top/data/calls/immediate.call"
+echo "     DKR_WINDIR=$dir/windows $build/bin/linewatch ACKI  (the line monitor on simulated lines)"

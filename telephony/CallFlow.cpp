@@ -196,13 +196,13 @@ bool CallFlow::IsAvailable(const QString &section)
     const int weekday = now().date().dayOfWeek(); // Monday 1 ... Sunday 7
     const bool weekend = weekday == 6 || weekday == 7;
     const QString dayKey = weekend ? Weekend : Weekday;
-    if (settingInt16(section, dayKey, AvailabilityDefault(section, dayKey)) == 0)
+    if (settingInt16(section, dayKey) == 0)
         return false;
     const int hour = now().time().hour();
     const QString startKey = weekend ? WeekendStart : WeekdayStart;
     const QString endKey = weekend ? WeekendEnd : WeekdayEnd;
-    const double start = settingNumber(section, startKey, AvailabilityDefault(section, startKey));
-    const double end = settingNumber(section, endKey, AvailabilityDefault(section, endKey));
+    const double start = settingNumber(section, startKey);
+    const double end = settingNumber(section, endKey);
     return start <= hour && hour < end;
 }
 
@@ -252,14 +252,14 @@ QString CallFlow::setting(const QString &section, const QString &key, const QStr
     return ReadSetting(QStringLiteral("DKR"), section, key, def);
 }
 
-int CallFlow::settingInt16(const QString &section, const QString &key, const QString &def) const
+int CallFlow::settingInt16(const QString &section, const QString &key) const
 {
-    return ToInt16(setting(section, key, def), section + QLatin1Char('/') + key);
+    return ToInt16(setting(section, key, TelephonySettings::Default(section, key)), section + QLatin1Char('/') + key);
 }
 
-double CallFlow::settingNumber(const QString &section, const QString &key, const QString &def) const
+double CallFlow::settingNumber(const QString &section, const QString &key) const
 {
-    return ToDouble(setting(section, key, def), section + QLatin1Char('/') + key);
+    return ToDouble(setting(section, key, TelephonySettings::Default(section, key)), section + QLatin1Char('/') + key);
 }
 
 void CallFlow::pickUp()

@@ -85,10 +85,11 @@ protected:
     bool InitPerson();
     Database &db();
 
-    // --- Settings, read at each use; a value that is no number throws.
+    // --- Settings, read at each use; a value that is no number throws. The telephony
+    // settings take their defaults from the one table that the options dialog shows.
     QString setting(const QString &section, const QString &key, const QString &def) const;
-    int settingInt16(const QString &section, const QString &key, const QString &def) const;
-    double settingNumber(const QString &section, const QString &key, const QString &def) const;
+    int settingInt16(const QString &section, const QString &key) const;
+    double settingNumber(const QString &section, const QString &key) const;
 
     // --- The line; each throws CallError when the voice call fails.
     void pickUp();

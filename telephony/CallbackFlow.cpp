@@ -100,7 +100,7 @@ void CallbackFlow::PlaceCallback()
         return;
     QString number = m_userExtension;
     if (!isOk(m_result)
-        && settingNumber(TelephonySettings::Callback, TelephonySettings::Alternate, QStringLiteral("0")) > 0)
+        && settingNumber(TelephonySettings::Callback, TelephonySettings::Alternate) > 0)
         number = setting(TelephonySettings::Callback, TelephonySettings::AlternateNumber, m_userExtension);
 
     const Result<int> called = voice()->call(number);

@@ -28,7 +28,7 @@ bool CallFlow::InitPerson()
     try {
         bool identified = false;
         for (int attempt = 1; attempt <= 3 && !identified; ++attempt) {
-            const bool byId = settingInt16(section, TelephonySettings::PersonID, QStringLiteral("0")) == 0;
+            const bool byId = settingInt16(section, TelephonySettings::PersonID) == 0;
             QString sql;
             QVariantMap params;
             QString shown;

@@ -82,7 +82,7 @@ void CheckinFlow::checkIn()
         throw CallError::from(DbFailure(db()), QStringLiteral("Database"));
 
     for (const DbRow &row : std::as_const(rows)) {
-        const double hours = settingNumber(TelephonySettings::Checkin, TelephonySettings::Hours, QStringLiteral("0"));
+        const double hours = settingNumber(TelephonySettings::Checkin, TelephonySettings::Hours);
         const QDateTime end = row.dateTime(QStringLiteral("End"));
         const QDateTime today = now();
         QDateTime spoken = end;

@@ -39,7 +39,7 @@ void ImmediateFlow::ringDialogue()
 
 void ImmediateFlow::afterIdentified()
 {
-    if (settingNumber(TelephonySettings::Immediate, TelephonySettings::Record, QStringLiteral("0")) != 1) {
+    if (settingNumber(TelephonySettings::Immediate, TelephonySettings::Record) != 1) {
         log(QStringLiteral("Recording Names Not Enabled"), 5);
         return;
     }
@@ -65,7 +65,7 @@ void ImmediateFlow::IdentifyRoom()
         DbRows rows;
         for (int attempt = 1; attempt <= 3 && m_room == 0; ++attempt) {
             const bool byName =
-                settingNumber(TelephonySettings::Immediate, TelephonySettings::RoomID, QStringLiteral("0")) == 0;
+                settingNumber(TelephonySettings::Immediate, TelephonySettings::RoomID) == 0;
             play(byName ? QStringLiteral("EnterRoom") : QStringLiteral("EnterRmExt"));
             const QString keys = getDigits(10, QStringLiteral("#-"));
             const QString column = byName ? QStringLiteral("Name") : QStringLiteral("DefaultExtension");

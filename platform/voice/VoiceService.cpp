@@ -39,7 +39,7 @@ bool VoiceService::hasClass(const QString &progId) const
     return m_factories.contains(progId.toCaseFolded());
 }
 
-Result<int> VoiceService::StartInstance(const QString &progId, int line)
+Result<int> VoiceService::StartInstance(const QString &progId, int line, const QString &description)
 {
     Factory factory;
     int id = 0;
@@ -52,6 +52,7 @@ Result<int> VoiceService::StartInstance(const QString &progId, int line)
         factory = *found;
         id = m_nextId++;
         instance->progId = progId;
+        instance->description = description;
         instance->manager = std::make_unique<VoiceManager>(*this, id);
         m_instances.insert(id, instance);
     }
@@ -66,7 +67,7 @@ Result<int> VoiceService::StartInstance(const QString &progId, int line)
     return id;
 }
 
-void VoiceService::StopInstance(int id)
+Outcome VoiceService::StopInstance(int id)
 {
     std::shared_ptr<Instance> instance;
     {
@@ -74,13 +75,14 @@ void VoiceService::StopInstance(int id)
         instance = m_instances.value(id);
     }
     if (!instance)
-        return;
+        return Outcome::refused(QStringLiteral("No instance ") + QString::number(id));
     if (instance->object)
         instance->object->queryTerminate(0);
     // The object's termination runs here, while its manager still stands.
     instance->object.reset();
     QMutexLocker lock(&m_mutex);
     m_instances.remove(id);
+    return Outcome::done();
 }
 
 Outcome VoiceService::SendCommand(int id, const QString &command)

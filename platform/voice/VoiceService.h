@@ -66,11 +66,12 @@ public:
     bool hasClass(const QString &progId) const;
 
     // Creates an object of `progId` and raises its start with `line` as text; the new
-    // instance's number. Refused for an unknown class.
-    Result<int> StartInstance(const QString &progId, int line);
+    // instance's number. `description` is what the monitor shows until the object sets its
+    // own. Refused for an unknown class.
+    Result<int> StartInstance(const QString &progId, int line, const QString &description = QString());
     // Raises QueryTerminate, then releases the object. Also for an instance that asked to
-    // end itself. Nothing for an unknown number.
-    void StopInstance(int instance);
+    // end itself. Refused for an unknown number (an instance already stopped).
+    Outcome StopInstance(int instance);
     // Raises MonitorCommandReceived on the instance. Refused for an unknown number.
     Outcome SendCommand(int instance, const QString &command);
 

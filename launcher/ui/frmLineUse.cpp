@@ -1,0 +1,72 @@
+#include "frmLineUse.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace Linewatch {
+
+frmLineUse::frmLineUse(QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("frmLineUse"));
+    setWindowTitle(QStringLiteral("Line Use"));
+    auto *grid = new QGridLayout;
+    for (int column = 0; column < 2; ++column) {
+        auto *busy = new QLabel(QStringLiteral("Busy Lines"), this);
+        auto *percent = new QLabel(QStringLiteral("Percent Time"), this);
+        grid->addWidget(busy, 0, column * 2);
+        grid->addWidget(percent, 0, column * 2 + 1);
+    }
+    // Rows 0 to 12 in the left column, 13 to 25 in the right; the 26th is never counted.
+    for (int row = 0; row <= LineUse::Rows; ++row) {
+        auto *number = new QLabel(QString::number(row), this);
+        number->setObjectName(QStringLiteral("lblBusy%1").arg(row));
+        auto *share = new QLabel(this);
+        share->setObjectName(QStringLiteral("lblPercent%1").arg(row));
+        auto *ticks = new QLabel(QStringLiteral("0"), this);
+        ticks->setObjectName(QStringLiteral("lblTicks%1").arg(row));
+        number->hide();
+        share->hide();
+        ticks->hide();
+        const int column = row <= 12 ? 0 : 2;
+        grid->addWidget(number, 1 + row % 13, column);
+        grid->addWidget(share, 1 + row % 13, column + 1);
+        lblBusy.append(number);
+        lblPercent.append(share);
+        lblTicks.append(ticks);
+    }
+    cmdReset = new QPushButton(QStringLiteral("Reset"), this);
+    cmdReset->setObjectName(QStringLiteral("cmdReset"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addWidget(cmdReset, 0, Qt::AlignRight);
+    connect(cmdReset, &QPushButton::clicked, this, &frmLineUse::cmdReset_Click);
+}
+
+void frmLineUse::sample(int busy)
+{
+    m_use.sample(busy);
+    showShares();
+}
+
+void frmLineUse::cmdReset_Click()
+{
+    m_use.reset();
+    showShares();
+}
+
+void frmLineUse::showShares()
+{
+    for (int row = 0; row < LineUse::Rows; ++row) {
+        lblTicks.at(row)->setText(QString::number(m_use.count(row)));
+        lblPercent.at(row)->setText(m_use.share(row));
+        if (m_use.shown(row)) {
+            lblBusy.at(row)->show();
+            lblPercent.at(row)->show();
+        }
+    }
+}
+
+} // namespace Linewatch
