@@ -43,7 +43,7 @@ private:
     struct Value
     {
         TelephonySettings::Setting setting;
-        QString stored;  // as read; null when neither store holds the key
+        QString stored; // as read; null when neither store holds the key
         bool readable = true;
         bool on = false; // switches
         int number = 0;  // hours and counts

@@ -62,8 +62,8 @@ VacateOffer vacateOffer(const QDateTime &now, const QDateTime &end)
     const bool onlyForGood = (end.time().hour() == 0 && hourDifference(now, end) < 24) || dayDifference(now, end) < 1;
     offer.returnDayOffered = !onlyForGood;
     offer.endText = end.time().hour() != 0
-        ? QStringLiteral("You have this room reserved until ") + GeneralDate(end)
-        : QStringLiteral("You have this room reserved through the end of ") + GeneralDate(end.addDays(-1));
+                        ? QStringLiteral("You have this room reserved until ") + GeneralDate(end)
+                        : QStringLiteral("You have this room reserved through the end of ") + GeneralDate(end.addDays(-1));
     return offer;
 }
 

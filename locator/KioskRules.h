@@ -20,8 +20,8 @@ struct ReserveLimits
 {
     QDate earliest;
     QDate latest;
-    bool dayEnabled = true;   // locked on today when only one day may be chosen
-    bool hourEnabled = true;  // locked on midnight for whole days only
+    bool dayEnabled = true;  // locked on today when only one day may be chosen
+    bool hourEnabled = true; // locked on midnight for whole days only
 };
 ReserveLimits reserveLimits(const QDate &today, int maxReserveDays, bool wholeDaysOnly);
 

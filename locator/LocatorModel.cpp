@@ -37,10 +37,10 @@ QString LocatorModel::currentReservationsSql()
 QString LocatorModel::assetsSql(bool equipment)
 {
     return equipment
-        ? QStringLiteral("SELECT AssetID, Name, LocationLvl, LocationX, LocationY, DefaultExtension, MaxOccupancy, "
-                         "Description FROM Asset WHERE Location = 0 AND LocationLvl > 0 ORDER BY Name")
-        : QStringLiteral("SELECT AssetID, Name, LocationLvl, LocationX, LocationY, DefaultExtension, MaxOccupancy, "
-                         "Description FROM Asset WHERE Location <> 0 ORDER BY Name");
+               ? QStringLiteral("SELECT AssetID, Name, LocationLvl, LocationX, LocationY, DefaultExtension, MaxOccupancy, "
+                                "Description FROM Asset WHERE Location = 0 AND LocationLvl > 0 ORDER BY Name")
+               : QStringLiteral("SELECT AssetID, Name, LocationLvl, LocationX, LocationY, DefaultExtension, MaxOccupancy, "
+                                "Description FROM Asset WHERE Location <> 0 ORDER BY Name");
 }
 
 QString LocatorModel::personsSql()

@@ -45,9 +45,9 @@ inline const QString Tubs = QStringLiteral("Tubs");
 // TeleCallback: the number called instead (default: the person's extension).
 inline const QString AlternateNumber = QStringLiteral("AlternateNumber");
 // Kept by the options dialog for the operator; no call flow reads them.
-inline const QString Bump = QStringLiteral("Bump");             // TeleImmediate
-inline const QString CallStart = QStringLiteral("Start");       // TeleCallback
-inline const QString CallEnd = QStringLiteral("End");           // TeleCallback
+inline const QString Bump = QStringLiteral("Bump");       // TeleImmediate
+inline const QString CallStart = QStringLiteral("Start"); // TeleCallback
+inline const QString CallEnd = QStringLiteral("End");     // TeleCallback
 
 // How the reading code tests a stored text; the options dialog shows a value in that sense.
 enum class Sense {

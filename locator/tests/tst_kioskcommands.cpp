@@ -69,8 +69,7 @@ private slots:
         log = std::make_unique<LocatorLog>(site->root() + "/wherabout.Log", site->root() + "/wherabout2.Log");
         // Level 1: rooms 257, 258 (258 holds one) and 259 not for hoteling; level 2: 260.
         for (int id : {257, 258, 259, 260}) {
-            addAsset(*db, {.id = id, .name = QStringLiteral("Desk %1").arg(id), .maxOccupancy = 1,
-                           .more = {{"LocationLvl", id == 260 ? 2 : 1}, {"LocationX", 100 * (id - 256)}, {"LocationY", 500}}});
+            addAsset(*db, {.id = id, .name = QStringLiteral("Desk %1").arg(id), .maxOccupancy = 1, .more = {{"LocationLvl", id == 260 ? 2 : 1}, {"LocationX", 100 * (id - 256)}, {"LocationY", 500}}});
             if (id != 259)
                 addAssetEventType(*db, id, "Hoteling");
         }
@@ -164,8 +163,7 @@ private slots:
 
     void vacateWithReturnReservation()
     {
-        const qint64 id = addReservation(*db, {.asset = 257, .start = At(2026, 3, 4, 8), .end = At(2026, 3, 7, 17),
-                                               .name = "Adams, Ann", .last = "Adams", .first = "Ann"});
+        const qint64 id = addReservation(*db, {.asset = 257, .start = At(2026, 3, 4, 8), .end = At(2026, 3, 7, 17), .name = "Adams, Ann", .last = "Adams", .first = "Ann"});
         model.rebuild(*site->openMain());
         LocatorModel::Item adams = person("Adams, Ann");
         QCOMPARE(adams->Reservation, qint32(id));
@@ -191,8 +189,7 @@ private slots:
     // Vacating a reservation that has not begun ends it at its start, never before.
     void vacateBeforeTheStart()
     {
-        const qint64 id = addReservation(*db, {.asset = 257, .start = At(2026, 3, 4, 14), .end = At(2026, 3, 4, 18),
-                                               .name = "Adams, Ann", .last = "Adams", .first = "Ann"});
+        const qint64 id = addReservation(*db, {.asset = 257, .start = At(2026, 3, 4, 14), .end = At(2026, 3, 4, 18), .name = "Adams, Ann", .last = "Adams", .first = "Ann"});
         model.rebuild(*site->openMain());
         KioskCommands kiosk(model, *log);
         LocatorModel::Item adams = person("Adams, Ann");
@@ -206,8 +203,7 @@ private slots:
 
     void vacateRefusals()
     {
-        const qint64 id = addReservation(*db, {.asset = 257, .start = At(2026, 3, 4, 8), .end = At(2026, 3, 20, 17),
-                                               .name = "Adams, Ann", .last = "Adams", .first = "Ann"});
+        const qint64 id = addReservation(*db, {.asset = 257, .start = At(2026, 3, 4, 8), .end = At(2026, 3, 20, 17), .name = "Adams, Ann", .last = "Adams", .first = "Ann"});
         model.rebuild(*site->openMain());
         KioskCommands kiosk(model, *log);
         LocatorModel::Item adams = person("Adams, Ann");

@@ -57,10 +57,8 @@ private slots:
 
     void locationsAndEquipment()
     {
-        addAsset(*db, {.id = 256, .name = "Board", .maxOccupancy = 12,
-                       .more = {{"LocationLvl", 2}, {"LocationX", 400}, {"LocationY", 300}, {"DefaultExtension", "4001"}}});
-        addAsset(*db, {.id = 257, .name = "Alcove", .description = "By the window", .maxOccupancy = 0,
-                       .more = {{"LocationLvl", QVariant()}, {"LocationX", 10}}});
+        addAsset(*db, {.id = 256, .name = "Board", .maxOccupancy = 12, .more = {{"LocationLvl", 2}, {"LocationX", 400}, {"LocationY", 300}, {"DefaultExtension", "4001"}}});
+        addAsset(*db, {.id = 257, .name = "Alcove", .description = "By the window", .maxOccupancy = 0, .more = {{"LocationLvl", QVariant()}, {"LocationX", 10}}});
         addAsset(*db, {.id = 9, .name = "Cart", .location = false, .more = {{"LocationLvl", 1}, {"DefaultExtension", "77"}}});
         addAsset(*db, {.id = 10, .name = "Stored", .location = false, .more = {{"LocationLvl", 0}}});
         LocatorModel model = built();
@@ -101,27 +99,21 @@ private slots:
         addAsset(*db, {.id = 12, .name = "Room 12"});
         addAsset(*db, {.id = 256, .name = "Room 256"});
         addAsset(*db, {.id = 300, .name = "Desk 300"});
-        addPerson(*db, {.last = "Adams", .first = "Ann", .storage = "Cab 1", .phone = "555",
-                        .more = {{"ID", 42}, {"StorageLvl", 1}, {"StorageX", 5}, {"SecretaryLast", "Berg"}}});
+        addPerson(*db, {.last = "Adams", .first = "Ann", .storage = "Cab 1", .phone = "555", .more = {{"ID", 42}, {"StorageLvl", 1}, {"StorageX", 5}, {"SecretaryLast", "Berg"}}});
         addPerson(*db, {.last = "berg", .first = "Bo", .more = {{"Extension", "4100"}}});
         addPerson(*db, {.last = "7Up", .first = "Cy"});
         addPerson(*db, {.last = "Dahl", .first = "Di", .more = {{"ID", 7}}});
         addPerson(*db, {.last = "Eng", .first = "Ed"});
         // Adams in 300 under her own name; Bo only attends in 12; Dahl's starts later today;
         // Eng's ended an hour ago; two conferences of one name in 256 and 12.
-        const qint64 own = addReservation(*db, {.asset = 300, .start = At(2026, 3, 4, 8), .end = At(2026, 3, 4, 17),
-                                                .name = "Adams, Ann", .last = "Adams", .first = "Ann"});
-        addReservation(*db, {.asset = 12, .start = At(2026, 3, 4, 9), .end = At(2026, 3, 4, 11), .name = "Attend Review",
-                             .last = "berg", .first = "Bo", .link = 99});
-        addReservation(*db, {.asset = 256, .start = At(2026, 3, 4, 20), .end = At(2026, 3, 4, 22), .name = "Dahl, Di",
-                             .last = "Dahl", .first = "Di"});
-        addReservation(*db, {.asset = 257, .start = At(2026, 3, 4, 8), .end = At(2026, 3, 4, 9), .name = "Eng, Ed",
-                             .last = "Eng", .first = "Ed"});
+        const qint64 own = addReservation(*db, {.asset = 300, .start = At(2026, 3, 4, 8), .end = At(2026, 3, 4, 17), .name = "Adams, Ann", .last = "Adams", .first = "Ann"});
+        addReservation(*db, {.asset = 12, .start = At(2026, 3, 4, 9), .end = At(2026, 3, 4, 11), .name = "Attend Review", .last = "berg", .first = "Bo", .link = 99});
+        addReservation(*db, {.asset = 256, .start = At(2026, 3, 4, 20), .end = At(2026, 3, 4, 22), .name = "Dahl, Di", .last = "Dahl", .first = "Di"});
+        addReservation(*db, {.asset = 257, .start = At(2026, 3, 4, 8), .end = At(2026, 3, 4, 9), .name = "Eng, Ed", .last = "Eng", .first = "Ed"});
         addReservation(*db, {.asset = 12, .start = At(2026, 3, 4, 9), .end = At(2026, 3, 5, 9), .name = "Review"});
         addReservation(*db, {.asset = 256, .start = At(2026, 2, 1, 9), .end = At(2026, 6, 5, 9), .name = "Review"});
         // A long one that began weeks ago and ends within the month, and one starting tomorrow.
-        addReservation(*db, {.asset = 300, .start = At(2026, 1, 1, 9), .end = At(2026, 3, 20, 9), .name = "7Up, Cy",
-                             .last = "7Up", .first = "Cy"});
+        addReservation(*db, {.asset = 300, .start = At(2026, 1, 1, 9), .end = At(2026, 3, 20, 9), .name = "7Up, Cy", .last = "7Up", .first = "Cy"});
         addReservation(*db, {.asset = 300, .start = At(2026, 3, 5, 0), .end = At(2026, 3, 5, 9), .name = "Tomorrow"});
         LocatorModel model = built();
 
@@ -169,8 +161,7 @@ private slots:
         for (const auto &[last, type, number] : {std::tuple{"Adams", "Phone", "999"}, std::tuple{"Adams", "Mobile", "111"},
                                                  std::tuple{"Adams", "Global Fax", "222"}, std::tuple{"Adams", "global x", "333"},
                                                  std::tuple{"Nobody", "Mobile", "444"}}) {
-            InsertRow(*db, "Phones", {{"LastName", last}, {"FirstName", last == QLatin1String("Adams") ? "Ann" : "X"},
-                                      {"Type", type}, {"Number", number}});
+            InsertRow(*db, "Phones", {{"LastName", last}, {"FirstName", last == QLatin1String("Adams") ? "Ann" : "X"}, {"Type", type}, {"Number", number}});
         }
         QVERIFY(db->exec("CREATE TABLE Extra (Surname TEXT, firstname TEXT, Badge TEXT, Floor INTEGER, Gone TEXT)"));
         InsertRow(*db, "Extra", {{"Surname", "Berg"}, {"firstname", "Bo"}, {"Badge", "B-7"}, {"Floor", 3}, {"Gone", QVariant()}});

@@ -323,8 +323,7 @@ void frmMain::SetLists()
 
 FloorGeometry::Area frmMain::mapArea() const
 {
-    return {.left = 0, .top = 0, .width = double(Twips::fromPixels(m_map->width())),
-            .height = double(Twips::fromPixels(m_map->height()))};
+    return {.left = 0, .top = 0, .width = double(Twips::fromPixels(m_map->width())), .height = double(Twips::fromPixels(m_map->height()))};
 }
 
 void frmMain::layoutMap()

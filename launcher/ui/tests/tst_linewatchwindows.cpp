@@ -298,18 +298,33 @@ void tst_LinewatchWindows::optionsControls_data()
     QTest::addColumn<QString>("written"); // after the control is flipped
 
     using namespace TelephonySettings;
-    struct Row { const char *name; QString section; QString key; };
+    struct Row
+    {
+        const char *name;
+        QString section;
+        QString key;
+    };
     const QList<Row> switches = {
-        {"chkRecord", Immediate, Record}, {"chkBump", Immediate, Bump},
-        {"optImmediateEnd", Immediate, Hours}, {"optImmediatePersonID", Immediate, PersonID},
-        {"optImmediateRoomID", Immediate, RoomID}, {"chkImmediateWeekdays", Immediate, Weekday},
-        {"chkImmediateWeekends", Immediate, Weekend}, {"chkAdvanceAlternate", Advance, Alternate},
-        {"chkAdvanceTubs", Advance, Tubs}, {"optAdvanceEnd", Advance, Hours},
-        {"optAdvancePersonID", Advance, PersonID}, {"optAdvanceRoom", Advance, RoomID},
-        {"chkAdvanceWeekdays", Advance, Weekday}, {"chkAdvanceWeekends", Advance, Weekend},
-        {"chkCallStarts", Callback, CallStart}, {"chkCallEnds", Callback, CallEnd},
-        {"chkCallAlternate", Callback, Alternate}, {"optCheckInEnd", Checkin, Hours},
-        {"optCheckInPersonID", Checkin, PersonID}, {"chkCheckInWeekDay", Checkin, Weekday},
+        {"chkRecord", Immediate, Record},
+        {"chkBump", Immediate, Bump},
+        {"optImmediateEnd", Immediate, Hours},
+        {"optImmediatePersonID", Immediate, PersonID},
+        {"optImmediateRoomID", Immediate, RoomID},
+        {"chkImmediateWeekdays", Immediate, Weekday},
+        {"chkImmediateWeekends", Immediate, Weekend},
+        {"chkAdvanceAlternate", Advance, Alternate},
+        {"chkAdvanceTubs", Advance, Tubs},
+        {"optAdvanceEnd", Advance, Hours},
+        {"optAdvancePersonID", Advance, PersonID},
+        {"optAdvanceRoom", Advance, RoomID},
+        {"chkAdvanceWeekdays", Advance, Weekday},
+        {"chkAdvanceWeekends", Advance, Weekend},
+        {"chkCallStarts", Callback, CallStart},
+        {"chkCallEnds", Callback, CallEnd},
+        {"chkCallAlternate", Callback, Alternate},
+        {"optCheckInEnd", Checkin, Hours},
+        {"optCheckInPersonID", Checkin, PersonID},
+        {"chkCheckInWeekDay", Checkin, Weekday},
         {"chkCheckInWeekEnd", Checkin, Weekend},
     };
     for (const Row &row : switches) {
@@ -396,7 +411,7 @@ void tst_LinewatchWindows::alternateTakesDigitsOnly()
     QCOMPARE(prompt.beeps(), 3);
     control<QPushButton>(dialog, QStringLiteral("cmdOK"))->click();
     QCOMPARE(StoredSetting(dir.userStoreDir() + QStringLiteral("/DKR.ini"), TelephonySettings::Callback,
-                    TelephonySettings::AlternateNumber),
+                           TelephonySettings::AlternateNumber),
              QStringLiteral("12"));
 }
 

@@ -76,16 +76,13 @@ private slots:
         Clock::setInstance(&clock);
         clock.set(At(2026, 3, 4, 10, 0));
         std::unique_ptr<Database> db = site->openMain();
-        addAsset(*db, {.id = 257, .name = "Desk 257", .maxOccupancy = 1,
-                       .more = {{"LocationLvl", 1}, {"LocationX", 250}, {"LocationY", 500}}});
-        addAsset(*db, {.id = 258, .name = "Desk 258", .maxOccupancy = 1,
-                       .more = {{"LocationLvl", 1}, {"LocationX", 750}, {"LocationY", 500}}});
+        addAsset(*db, {.id = 257, .name = "Desk 257", .maxOccupancy = 1, .more = {{"LocationLvl", 1}, {"LocationX", 250}, {"LocationY", 500}}});
+        addAsset(*db, {.id = 258, .name = "Desk 258", .maxOccupancy = 1, .more = {{"LocationLvl", 1}, {"LocationX", 750}, {"LocationY", 500}}});
         addAssetEventType(*db, 257, "Hoteling");
         addAssetEventType(*db, 258, "Hoteling");
         addPerson(*db, {.last = "Adams", .first = "Ann", .eventType = "Hoteling", .asset = 257, .more = {{"ID", 42}}});
         addPerson(*db, {.last = "Berg", .first = "Bo", .more = {{"ID", 7}}});
-        addReservation(*db, {.asset = 258, .start = At(2026, 3, 4, 8), .end = At(2026, 3, 4, 18), .name = "Berg, Bo",
-                             .last = "Berg", .first = "Bo"});
+        addReservation(*db, {.asset = 258, .start = At(2026, 3, 4, 8), .end = At(2026, 3, 4, 18), .name = "Berg, Bo", .last = "Berg", .first = "Bo"});
         QVERIFY(drawFloor().save(site->dataDir() + "/level1.png"));
         QVERIFY(site->writeDataFile("level0.bmp", "not a picture"));
         LocatorSettings::write(LocatorKeys::NumLevels, 1);
