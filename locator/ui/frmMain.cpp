@@ -33,6 +33,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -375,8 +376,7 @@ void frmMain::SetLists()
 
 FloorGeometry::Area frmMain::mapArea() const
 {
-    return {.left = 0, .top = 0, .width = double(Twips::fromPixels(m_map->width())),
-            .height = double(Twips::fromPixels(m_map->height()))};
+    return {.left = 0, .top = 0, .width = double(Twips::fromPixels(m_map->width())), .height = double(Twips::fromPixels(m_map->height()))};
 }
 
 void frmMain::layoutMap()
@@ -408,6 +408,8 @@ void frmMain::applyTabSizes()
 void frmMain::placeLabel()
 {
     // The panel keeps its place on the row unless the buttons shown reach past it.
+    if (QLayout *row = Toolbar1->layout())
+        row->activate();
     int left = Twips::toPixels(FloorGeometry::labelLeft(m_labelOptions));
     for (QAction *action : Toolbar1->actions()) {
         if (QWidget *shown = Toolbar1->widgetForAction(action); shown && action->isVisible())

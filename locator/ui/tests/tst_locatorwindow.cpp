@@ -418,11 +418,11 @@ private slots:
                     return false;
                 };
                 const int middle = box->width() / 2;
-                QVERIFY(inkIn(0, middle - 1, 0));                       // "Phone"
-                QVERIFY(inkIn(middle, box->width(), 0));                 // its number
-                QVERIFY(inkIn(middle, box->width(), 1));                 // the extension
-                QVERIFY(!inkIn(0, box->width(), 2));                     // nothing below
-                QVERIFY(!inkIn(middle - 8, middle, 0));                  // the value starts at the middle
+                QVERIFY(inkIn(0, middle - 1, 0));        // "Phone"
+                QVERIFY(inkIn(middle, box->width(), 0)); // its number
+                QVERIFY(inkIn(middle, box->width(), 1)); // the extension
+                QVERIFY(!inkIn(0, box->width(), 2));     // nothing below
+                QVERIFY(!inkIn(middle - 8, middle, 0));  // the value starts at the middle
                 QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(middle, box->height() - 4));
             },
             [this] { window->toolbarCommand(4); });
