@@ -60,6 +60,18 @@ QSizeF normalWindowSize(double width)
     return QSizeF(w, w * 480 / 640);
 }
 
+TabSizes tabSizes(bool bigButtons)
+{
+    if (bigButtons)
+        return {.stripHeight = 840, .tabWidth = 700, .tabHeight = 700, .fontPoints = 24};
+    return {.stripHeight = 300, .tabWidth = 315, .tabHeight = 259, .fontPoints = 8};
+}
+
+int labelLeft(int optionsOn)
+{
+    return 6480 - 600 * optionsOn;
+}
+
 QPoint hintPlace(int left, int top, int boxWidth, const QSize &window)
 {
     if (left + boxWidth > window.width() - 255)

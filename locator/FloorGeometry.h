@@ -55,6 +55,25 @@ QPointF roomButton(int x, int y, const Area &picture);
 // The size a window in normal state takes: at least 7350 twips wide, three quarters as high.
 QSizeF normalWindowSize(double width);
 
+// The tab strip: its height (also the list's top), each tab's fixed width and height, and
+// the font size of the tabs and the list; big buttons are the touch-screen sizes.
+struct TabSizes
+{
+    int stripHeight = 0;
+    int tabWidth = 0;
+    int tabHeight = 0;
+    int fontPoints = 0;
+    bool operator==(const TabSizes &) const = default;
+};
+TabSizes tabSizes(bool bigButtons);
+
+// The caption panel on the toolbar row: its size, its top within the row, and its left,
+// 600 twips further left for each of the options Print, Help and Reserve that is on.
+inline constexpr int LabelWidth = 4215;
+inline constexpr int LabelHeight = 615;
+inline constexpr int LabelTop = 150;
+int labelLeft(int optionsOn);
+
 // A hint box of `boxWidth` asked for at (left, top) in a window of outer size `window`:
 // kept 255 twips inside the right edge and moved up by 220 when it would sit below
 // window height - 220.

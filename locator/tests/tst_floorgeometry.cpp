@@ -95,6 +95,15 @@ private slots:
         QCOMPARE(hintPlace(100, 7900, 1000, QSize(10000, 8000)), QPoint(100, 7680));
     }
 
+    void tabsAndCaptionPanel()
+    {
+        QCOMPARE(tabSizes(true), (TabSizes{.stripHeight = 840, .tabWidth = 700, .tabHeight = 700, .fontPoints = 24}));
+        QCOMPARE(tabSizes(false), (TabSizes{.stripHeight = 300, .tabWidth = 315, .tabHeight = 259, .fontPoints = 8}));
+        QCOMPARE(labelLeft(0), 6480);
+        QCOMPARE(labelLeft(2), 6480 - 1200); // Print and Reserve on
+        QCOMPARE(labelLeft(3), 4680);
+    }
+
     // Names and data lists of an entry.
     void itemNamesAndLists()
     {

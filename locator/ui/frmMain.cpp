@@ -19,6 +19,9 @@
 #include "TimedMessage.h"
 #include "TranslateForm.h"
 #include "Twips.h"
+#include "LocatorProperties.h"
+#include "frmInfo.h"
+#include "frmProperties.h"
 #include "frmSelfRes.h"
 #include "frmSelfVacate.h"
 
@@ -28,10 +31,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGridLayout>
-#include <QGuiApplication>
 #include <QImageReader>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -108,6 +110,13 @@ frmMain::~frmMain() = default;
 bool frmMain::isKiosk(const QStringList &arguments)
 {
     return arguments.mid(1).join(QLatin1Char(' ')).contains(QLatin1Char('K'));
+}
+
+bool frmMain::opensMenu(bool kiosk, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
+{
+    if (button != Qt::RightButton)
+        return false;
+    return !kiosk || (modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
 }
 
 void frmMain::buildControls()
@@ -187,12 +196,24 @@ void frmMain::buildControls()
         }
         connect(action, &QAction::triggered, this, [this, i] { toolbarCommand(i + 1); });
     }
+    // The caption panel sits at its own place on the toolbar row, not in the row of buttons.
     picLabel = new QLabel(Toolbar1);
     picLabel->setObjectName(QStringLiteral("picLabel"));
-    picLabel->setMinimumWidth(Twips::toPixels(4215));
-    Toolbar1->addWidget(picLabel);
+    picLabel->resize(Twips::toPixels(FloorGeometry::LabelWidth), Twips::toPixels(FloorGeometry::LabelHeight));
+    Toolbar1->setMinimumHeight(Twips::toPixels(FloorGeometry::LabelTop + FloorGeometry::LabelHeight));
     addToolBar(Qt::BottomToolBarArea, Toolbar1);
     setCentralWidget(central);
+
+    mnuRoot = new QMenu(QStringLiteral("Root"), this);
+    mnuRoot->setObjectName(QStringLiteral("mnuRoot"));
+    const char *items[] = {"Window", "Minimize", "Maximize", "Set System Location Here", "Set Default Location Here",
+                           "Properties", nullptr, "Exit Program"};
+    for (int i = 0; i < 8; ++i) {
+        QAction *action = items[i] ? mnuRoot->addAction(QString::fromLatin1(items[i])) : mnuRoot->addSeparator();
+        action->setObjectName(QStringLiteral("mnuPopup%1").arg(i));
+        if (items[i])
+            connect(action, &QAction::triggered, this, [this, i] { popupCommand(i); });
+    }
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -207,21 +228,49 @@ void frmMain::buildControls()
     resize(Twips::toPixels(9600), Twips::toPixels(7200));
 }
 
+void frmMain::setTask(const QString &task, bool shown)
+{
+    m_task = task;
+    if (shown)
+        ShowProgress(task);
+}
+
+bool frmMain::loadStep(const std::function<Outcome()> &step)
+{
+    for (;;) {
+        const Outcome outcome = step();
+        if (outcome.isDone())
+            return !AppControl::quitRequested();
+        const Prompt::Answer answer = HandleError(FromOutcome(outcome), QStringLiteral("Main Locator Form"),
+                                                  QStringLiteral("Loading Main Form"), m_task);
+        if (AppControl::quitRequested())
+            return false;
+        if (answer != Prompt::AnswerRetry)
+            return true;
+    }
+}
+
 bool frmMain::load(AppError *)
 {
     m_log.write(QStringLiteral("Application Started AppDate:")
                 + GeneralDate(QFileInfo(QCoreApplication::applicationFilePath()).lastModified().toUTC()));
     Timer2->stop();
     m_loading = true;
-    ShowProgress(QStringLiteral("Setting Caption"));
+    const auto loaded = [this](bool goOn) {
+        if (!goOn)
+            m_loading = false;
+        return goOn;
+    };
+    setTask(QStringLiteral("Setting Caption"), true);
     if (!m_kiosk)
         setWindowTitle(QStringLiteral("Deskora Extended Locator"));
-    ShowProgress(QStringLiteral("Initializing Language"));
+    setTask(QStringLiteral("Initializing Language"), true);
     if (!LoadLanguage())
-        return false;
-    ShowProgress(QStringLiteral("Translating Main Form"));
+        return loaded(false);
+    setTask(QStringLiteral("Translating Main Form"), true);
     TranslateForm(this);
-    ShowProgress(QStringLiteral("Loading Pictures"));
+    setTask(QStringLiteral("Loading Pictures"), true);
+    setTask(QStringLiteral("Getting Number of Levels"), false);
 
     nLevels = LocatorSettings::number(LocatorKeys::NumLevels);
     while (nLevels < 1) {
@@ -230,11 +279,12 @@ bool frmMain::load(AppError *)
                                                         QString(), &ok);
         double value = 0;
         if (AppControl::quitRequested())
-            return false;
+            return loaded(false);
         if (ReadsAsNumber(answer, &value))
             nLevels = int(RoundHalfEven(value));
     }
-    LocatorSettings::write(LocatorKeys::NumLevels, nLevels);
+    if (!loadStep([this] { return LocatorSettings::write(LocatorKeys::NumLevels, nLevels); }))
+        return loaded(false);
     nLocLevel = LocatorSettings::number(LocatorKeys::LocLevel);
     if (nLocLevel == 0)
         Prompt::instance().message(Translate(QStringLiteral("Warning: Location Level Not Defined")), Prompt::Ok, Prompt::Exclamation);
@@ -246,12 +296,14 @@ bool frmMain::load(AppError *)
     nDefY = LocatorSettings::number(LocatorKeys::DefY);
     if (nDefX == 0 && nDefY == 0)
         Prompt::instance().message(Translate(QStringLiteral("Warning: Default Position Not Defined")), Prompt::Ok, Prompt::Exclamation);
-    button(QStringLiteral("Print"))->setVisible(LocatorSettings::flag(LocatorKeys::EnabledPrint));
-    button(QStringLiteral("Help"))->setVisible(LocatorSettings::flag(LocatorKeys::EnabledHelp));
+    const bool print = LocatorSettings::flag(LocatorKeys::EnabledPrint);
+    const bool help = LocatorSettings::flag(LocatorKeys::EnabledHelp);
+    button(QStringLiteral("Print"))->setVisible(print);
+    button(QStringLiteral("Help"))->setVisible(help);
+    m_labelOptions = int(print) + int(help) + int(LocatorSettings::flag(LocatorKeys::EnabledReserve));
 
-    const Result<ShutdownCheck> check = CheckShutdown();
-    if (check && *check == ShutdownCheck::Ending)
-        return false;
+    if (!loadStep([] { return CheckShutdown().outcome(); }))
+        return loaded(false);
     SetLists();
     for (int i = 1; i <= nLevels; ++i) {
         auto *picture = new QLabel(m_map);
@@ -269,6 +321,7 @@ bool frmMain::load(AppError *)
     ShowProgress(QString());
     Prompt::instance().setBusy(false);
     m_loading = false;
+    m_task.clear();
     Timer2->start();
     return true;
 }
@@ -336,19 +389,56 @@ void frmMain::layoutMap()
     cmdThere->resize(side, side);
 }
 
+void frmMain::applyTabSizes()
+{
+    const FloorGeometry::TabSizes sizes = FloorGeometry::tabSizes(LocatorSettings::flag(LocatorKeys::BigButton));
+    nTabHeight = sizes.stripHeight;
+    QFont font = TabStrip1->font();
+    font.setPointSize(sizes.fontPoints);
+    TabStrip1->setFont(font);
+    ListView1->setFont(font);
+    // Every tab has the fixed size; a caption wider than it widens its tab instead of
+    // being cut.
+    TabStrip1->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: %1px; height: %2px; padding: 0px 2px; }")
+                                 .arg(Twips::toPixels(sizes.tabWidth))
+                                 .arg(Twips::toPixels(sizes.tabHeight)));
+    TabStrip1->setFixedHeight(Twips::toPixels(nTabHeight));
+}
+
+void frmMain::placeLabel()
+{
+    // The panel keeps its place on the row unless the buttons shown reach past it.
+    if (QLayout *row = Toolbar1->layout())
+        row->activate();
+    int left = Twips::toPixels(FloorGeometry::labelLeft(m_labelOptions));
+    for (QAction *action : Toolbar1->actions()) {
+        if (QWidget *shown = Toolbar1->widgetForAction(action); shown && action->isVisible())
+            left = qMax(left, shown->geometry().right() + 4);
+    }
+    picLabel->move(left, Twips::toPixels(FloorGeometry::LabelTop));
+    picLabel->raise();
+}
+
 void frmMain::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
-    const bool big = LocatorSettings::flag(LocatorKeys::BigButton);
-    QFont font = TabStrip1->font();
-    font.setPointSize(big ? 24 : 8);
-    TabStrip1->setFont(font);
-    ListView1->setFont(font);
+    applyTabSizes();
     if (isMinimized())
         return;
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        // A normal window is at least 7350 twips wide and keeps the 4:3 shape.
+        const QSizeF twips = FloorGeometry::normalWindowSize(Twips::fromPixels(width()));
+        const QSize wanted(int(std::nearbyint(twips.width() / Twips::PerPixel)),
+                           int(std::nearbyint(twips.height() / Twips::PerPixel)));
+        if (wanted != size()) {
+            resize(wanted);
+            return; // the new size comes back here
+        }
+    }
     layoutMap();
     hideList();
     ResetMain();
+    placeLabel();
 }
 
 void frmMain::changeEvent(QEvent *event)
@@ -376,21 +466,8 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseButtonPress) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         pressOnPicture(mouse->position().toPoint(), mouse->button(), mouse->modifiers());
-        if (!QGuiApplication::platformName().contains(QLatin1String("offscreen")) && mouse->button() == Qt::RightButton
-            && (!m_kiosk || mouse->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
-            QMenu menu(this);
-            const char *items[] = {"Window", "Minimize", "Maximize", "Set System Location Here", "Set Default Location Here",
-                                   "Properties", nullptr, "Exit Program"};
-            for (int i = 0; i < 8; ++i) {
-                if (!items[i]) {
-                    menu.addSeparator();
-                    continue;
-                }
-                QAction *action = menu.addAction(Translate(QString::fromLatin1(items[i])));
-                connect(action, &QAction::triggered, this, [this, i] { popupCommand(i); });
-            }
-            menu.exec(mouse->globalPosition().toPoint());
-        }
+        if (opensMenu(m_kiosk, mouse->button(), mouse->modifiers()))
+            mnuRoot->popup(mouse->globalPosition().toPoint());
         return true;
     }
     if (event->type() == QEvent::MouseButtonDblClick) {
@@ -443,12 +520,33 @@ void frmMain::popupCommand(int index)
         nDefX = LocatorSettings::number(LocatorKeys::DefX);
         nDefY = LocatorSettings::number(LocatorKeys::DefY);
         break;
+    case 5:
+        showProperties();
+        break;
     case 7:
         UnloadAll();
         AppControl::requestQuit(0);
         break;
     default:
         break;
+    }
+}
+
+void frmMain::showProperties()
+{
+    frmProperties dialog(this);
+    dialog.setProperties(LocatorProperties::load());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const LocatorProperties chosen = dialog.properties();
+    for (;;) {
+        const Outcome saved = chosen.save();
+        if (saved.isDone())
+            return;
+        if (HandleError(FromOutcome(saved), QStringLiteral("Locator Properties"), QStringLiteral("OK"),
+                        QStringLiteral("Saving Settings"))
+            != Prompt::AnswerRetry)
+            return;
     }
 }
 
@@ -469,6 +567,7 @@ void frmMain::ResetMain()
     button(QStringLiteral("Vacate"))->setVisible(false);
     hideMarkers();
     picLabel->clear();
+    placeLabel();
 }
 
 void frmMain::showLevel(int level)
@@ -527,7 +626,7 @@ void frmMain::showPosition(const Position &position)
 void frmMain::refreshCaption()
 {
     picLabel->setText(strLabel1 + QLatin1Char('\n') + strLabel2);
-    picLabel->raise();
+    placeLabel();
 }
 
 void frmMain::showList()
@@ -861,20 +960,7 @@ frmSelfVacate *frmMain::selfVacate()
 
 void frmMain::showInfo(const QString &title, const KeyedList<NameData> &list)
 {
-    QDialog box(this);
-    box.setObjectName(QStringLiteral("frmInfo"));
-    box.setWindowTitle(title);
-    auto *grid = new QGridLayout(&box);
-    int row = 0;
-    for (const NameData &entry : list) {
-        grid->addWidget(new QLabel(entry.Name, &box), row, 0);
-        grid->addWidget(new QLabel(entry.Value.toString(), &box), row, 1);
-        ++row;
-    }
-    auto *close = new QPushButton(QStringLiteral("Close"), &box);
-    close->setObjectName(QStringLiteral("Command1"));
-    connect(close, &QPushButton::clicked, &box, &QDialog::accept);
-    grid->addWidget(close, row, 0, 1, 2, Qt::AlignCenter);
+    frmInfo box(title, list, this);
     box.exec();
 }
 

@@ -14,11 +14,13 @@ class QAction;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
+class QMenu;
 class QPushButton;
 class QTabBar;
 class QTimer;
 class QToolBar;
 struct AppError;
+class Outcome;
 
 namespace Locator {
 
@@ -41,6 +43,9 @@ public:
     bool load(AppError *error = nullptr);
     // Kiosk mode: an upper-case K anywhere on the command line.
     static bool isKiosk(const QStringList &arguments);
+    // Whether a press on the floor picture opens the pop-up menu: the right button, and at a
+    // kiosk only with Shift, Ctrl or Alt held, so that a passer-by cannot reach it.
+    static bool opensMenu(bool kiosk, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
 
     LocatorModel &model() { return m_model; }
     LocatorModel::Item current() const { return m_current; }
@@ -58,6 +63,8 @@ public:
     void toolbarCommand(int index);
     void pressOnPicture(QPoint pixels, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
     void popupCommand(int index);
+    // The settings dialog, opened modally; OK stores what it shows.
+    void showProperties();
     void timer1Tick();
     void timer2Tick();
     void roomTouched(int index);
@@ -67,6 +74,7 @@ public:
     int nLevels = 0;
     int nLocLevel = 0, nLocX = 0, nLocY = 0, nDefX = 0, nDefY = 0;
     QString strLabel1, strLabel2;
+    int nTabHeight = 300; // twips
 
     frmSelfRes *selfRes();
     frmSelfVacate *selfVacate();
@@ -78,9 +86,13 @@ protected:
 
 private:
     void buildControls();
+    bool loadStep(const std::function<Outcome()> &step);
+    void setTask(const QString &task, bool shown);
     void loadLevelPictures();
     bool loadPicture(int level, const QString &path);
     void layoutMap();
+    void applyTabSizes();
+    void placeLabel();
     FloorGeometry::Area mapArea() const;
     void showPosition(const Position &position);
     void placeMarker(QLabel *marker, QLabel *caption, int x, int y);
@@ -112,6 +124,8 @@ private:
     QString m_lastTip;
     int m_pickX = 0, m_pickY = 0, m_pickLevel = 0;
     bool m_loading = false;
+    QString m_task;
+    int m_labelOptions = 0; // how many of Print, Help and Reserve are on
 
     QTabBar *TabStrip1;
     QListWidget *ListView1;
@@ -121,6 +135,7 @@ private:
     QLabel *cmdHere, *cmdThere, *lblHere, *lblThere, *lblCommandPop, *picLabel;
     QList<QPushButton *> cmdCheck;
     QToolBar *Toolbar1;
+    QMenu *mnuRoot;
     QTimer *Timer1, *Timer2;
     frmSelfRes *m_selfRes = nullptr;
     frmSelfVacate *m_selfVacate = nullptr;

@@ -1,7 +1,16 @@
 // wherabout's window offscreen: tabs, a pick with the floor picture and its markers painted,
-// the kiosk's keypad reservation and room choice, the idle cycle and the blink.
+// the kiosk's keypad reservation, room choice and vacate, the idle cycle and the blink, the
+// pop-up menu and the properties, the load's error box, the touch-screen sizes, the
+// information box, storage and assistant, and the printed map.
 
+#include "AppControl.h"
 #include "Database.h"
+#include "FloorGeometry.h"
+#include "Shutdown.h"
+#include "Twips.h"
+#include "frmInfo.h"
+#include "frmProperties.h"
+#include "frmSelfVacate.h"
 #include "LocatorSettings.h"
 #include "ScriptedPrompt.h"
 #include "Settings.h"
@@ -12,6 +21,11 @@
 #include "frmSelfRes.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QMenu>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -22,6 +36,9 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QFileInfo>
+#include <QPrinterInfo>
+#include <QRegularExpression>
 
 using Locator::frmMain;
 
@@ -80,7 +97,10 @@ private slots:
         addAsset(*db, {.id = 258, .name = "Desk 258", .maxOccupancy = 1, .more = {{"LocationLvl", 1}, {"LocationX", 750}, {"LocationY", 500}}});
         addAssetEventType(*db, 257, "Hoteling");
         addAssetEventType(*db, 258, "Hoteling");
-        addPerson(*db, {.last = "Adams", .first = "Ann", .eventType = "Hoteling", .asset = 257, .more = {{"ID", 42}}});
+        addPerson(*db, {.last = "Adams", .first = "Ann", .eventType = "Hoteling", .asset = 257,
+                        .more = {{"ID", 42}, {"SecretaryLast", "Berg"}, {"SecretaryFirst", "Bo"}, {"Storage", "Cabinet 3"},
+                                 {"StorageLvl", 1}, {"StorageX", 100}, {"StorageY", 200}, {"Phone", "555-0101"},
+                                 {"Extension", "101"}}});
         addPerson(*db, {.last = "Berg", .first = "Bo", .more = {{"ID", 7}}});
         addReservation(*db, {.asset = 258, .start = At(2026, 3, 4, 8), .end = At(2026, 3, 4, 18), .name = "Berg, Bo", .last = "Berg", .first = "Bo"});
         QVERIFY(drawFloor().save(site->dataDir() + "/level1.png"));
@@ -95,6 +115,12 @@ private slots:
         LocatorSettings::write(LocatorKeys::DefY, 100);
         LocatorSettings::write(LocatorKeys::EnabledReserve, 1);
 
+        openWindow();
+    }
+
+private:
+    void openWindow()
+    {
         window = std::make_unique<frmMain>(true);
         window->setLog(LocatorLog(site->root() + "/w.Log", site->root() + "/w2.Log"));
         prompt->expectMessage(Prompt::AnswerOk, "missing.png Cannot be Loaded");
@@ -103,6 +129,42 @@ private slots:
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
+    // Runs `answer` on the modal dialog that `open` shows.
+    template<typename Dialog>
+    void withModal(const std::function<void(Dialog *)> &answer, const std::function<void()> &open)
+    {
+        bool seen = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+            if (!dialog) {
+                if (QWidget *other = QApplication::activeModalWidget())
+                    other->close();
+                return;
+            }
+            seen = true;
+            answer(dialog);
+        });
+        open();
+        QVERIFY2(seen, "the dialog was not shown");
+    }
+    // Red pixels of an image, as the share of its width and height where their middle lies.
+    static QPointF redMiddle(const QImage &image)
+    {
+        double sx = 0, sy = 0;
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.red() > 200 && c.green() < 80 && c.blue() < 80) {
+                    sx += x;
+                    sy += y;
+                    ++n;
+                }
+            }
+        }
+        return n ? QPointF(sx / n / image.width(), sy / n / image.height()) : QPointF(-1, -1);
+    }
+private slots:
     void cleanup()
     {
         window.reset();
@@ -216,6 +278,240 @@ private slots:
         // "ID Does not Match" stood five seconds on the clock; nothing was booked.
         QCOMPARE(clock.now(), At(2026, 3, 4, 10, 0, 5));
         QVERIFY(site->openMain()->select("SELECT * FROM Reservation WHERE Asset = 257").isEmpty());
+    }
+
+    // At a kiosk a plain right press opens no menu, one with Ctrl held does; its Properties
+    // item opens the settings dialog, whose OK stores what it shows.
+    void popupMenuAndProperties()
+    {
+        auto *picture = control<QLabel>("imgMain0");
+        auto *menu = control<QMenu>("mnuRoot");
+        QTest::mousePress(picture, Qt::RightButton, {}, QPoint(20, 20));
+        QVERIFY(!menu->isVisible());
+        QTest::mousePress(picture, Qt::LeftButton, Qt::ControlModifier, QPoint(20, 20));
+        QVERIFY(!menu->isVisible());
+        QTest::mousePress(picture, Qt::RightButton, Qt::ControlModifier, QPoint(20, 20));
+        QVERIFY(menu->isVisible());
+        menu->hide();
+        QVERIFY(frmMain::opensMenu(false, Qt::RightButton, {}));
+        QVERIFY(frmMain::opensMenu(true, Qt::RightButton, Qt::AltModifier));
+
+        withModal<Locator::frmProperties>(
+            [](Locator::frmProperties *dialog) {
+                QVERIFY(dialog->chkSelfRes->isChecked());
+                dialog->Check4[12]->setChecked(false);
+                dialog->txtMinutes->setText("30");
+                dialog->findChild<QPushButton *>("cmdOK")->click();
+            },
+            [menu] { menu->findChild<QAction *>("mnuPopup5")->trigger(); });
+        QCOMPARE(GetSetting("DKRLOCAT", "Database", "WeekdayHour12"), QStringLiteral("0"));
+        QCOMPARE(GetSetting("DKRLOCAT", "Database", "Minutes"), QStringLiteral("30"));
+        QCOMPARE(GetSetting("DKRLOCAT", "Enabled", "Reserve"), QStringLiteral("1"));
+        // Cancel stores nothing.
+        withModal<Locator::frmProperties>(
+            [](Locator::frmProperties *dialog) {
+                dialog->txtMinutes->setText("90");
+                dialog->findChild<QPushButton *>("cmdCancel")->click();
+            },
+            [menu] { menu->findChild<QAction *>("mnuPopup5")->trigger(); });
+        QCOMPARE(GetSetting("DKRLOCAT", "Database", "Minutes"), QStringLiteral("30"));
+    }
+
+    // A step of the load that fails shows the error box with the load's names; Retry runs it
+    // again, Ignore goes on with the load, Abort ends the program.
+    void loadFailureGoesToTheErrorBox()
+    {
+        window.reset();
+        ResetShutdownState();
+        QVERIFY(SaveSetting(SettingKeys::ActionsLogoff, "abc").isDone());
+        const QString box = "Type mismatch\r\nModule = Main Locator Form\r\nProcedure = Loading Main Form\r\n"
+                            "Task = Getting Number of Levels";
+        prompt->expectMessage(Prompt::AnswerRetry, box);
+        prompt->expectMessage(Prompt::AnswerIgnore, box);
+        openWindow();
+        QVERIFY(!AppControl::quitRequested());
+        QCOMPARE(control<QListWidget>("ListView1")->count(), 0);
+        window->selectTab(2);
+        QCOMPARE(control<QListWidget>("ListView1")->count(), 1); // the data was loaded after the box
+
+        window = std::make_unique<frmMain>(true);
+        prompt->expectMessage(Prompt::AnswerAbort, box);
+        QVERIFY(!window->load());
+        QVERIFY(AppControl::quitRequested());
+        AppControl::reset();
+        ResetShutdownState();
+    }
+
+    // Desk sizes: a 300-twip strip of tabs 315 by 259; the caption panel 600 twips left of
+    // its place for Reserve. Touch screen: 840 and 700 by 700, 24 points; Print and Reserve
+    // move the panel 1200 twips.
+    void tabSizesAndCaptionPanel()
+    {
+        auto *tabs = control<QTabBar>("TabStrip1");
+        QCOMPARE(tabs->height(), Twips::toPixels(300));
+        QCOMPARE(tabs->font().pointSize(), 8);
+        QCOMPARE(tabs->tabRect(3).height(), Twips::toPixels(259));
+        QVERIFY(tabs->tabRect(3).width() >= Twips::toPixels(315));
+        auto *panel = control<QLabel>("picLabel");
+        QCOMPARE(panel->pos(), QPoint(Twips::toPixels(6480 - 600), Twips::toPixels(150)));
+
+        window.reset();
+        LocatorSettings::write(LocatorKeys::BigButton, 1);
+        LocatorSettings::write(LocatorKeys::EnabledPrint, 1);
+        openWindow();
+        tabs = control<QTabBar>("TabStrip1");
+        QCOMPARE(tabs->height(), Twips::toPixels(840));
+        QCOMPARE(tabs->font().pointSize(), 24);
+        QCOMPARE(control<QListWidget>("ListView1")->font().pointSize(), 24);
+        QCOMPARE(tabs->tabRect(3).height(), Twips::toPixels(700));
+        QVERIFY(tabs->tabRect(3).width() >= Twips::toPixels(700));
+        QVERIFY(action("Print")->isVisible());
+        QVERIFY(!action("Help")->isVisible());
+        QCOMPARE(control<QLabel>("picLabel")->x(), Twips::toPixels(6480 - 1200));
+        // Painted: the panel's two lines show on the toolbar row.
+        window->selectTab(2);
+        window->pick("Berg, Bo");
+        panel = control<QLabel>("picLabel");
+        const QImage before = panel->grab().toImage();
+        QCOMPARE(panel->text(), QStringLiteral("Berg, Bo\nDesk 258"));
+        bool inked = false;
+        for (int y = 0; y < before.height() && !inked; ++y)
+            for (int x = 0; x < before.width() && !inked; ++x)
+                inked = before.pixelColor(x, y).lightness() < 100;
+        QVERIFY(inked);
+    }
+
+    // A window in normal state is at least 7350 twips wide and three quarters as high.
+    void normalWindowKeepsFourByThree()
+    {
+        window->showNormal();
+        window->resize(400, 133);
+        QCOMPARE(window->size(), QSize(490, 368)); // 7350 by 5512.5 twips
+        window->resize(600, 100);
+        QCOMPARE(window->size(), QSize(600, 450));
+    }
+
+    // The phone box: lines from 450 twips down, values at the middle, as high as its lines
+    // plus two text heights; a click anywhere on it closes it.
+    void informationBox()
+    {
+        QCOMPARE(Locator::frmInfo::fittedHeight(0, 195), 450 + 2 * 195);
+        window->selectTab(1);
+        window->pick("Adams, Ann");
+        QVERIFY(action("Phones")->isEnabled());
+        withModal<Locator::frmInfo>(
+            [](Locator::frmInfo *box) {
+                QCOMPARE(box->windowTitle(), QStringLiteral("Phone Information"));
+                const int text = Twips::fromPixels(box->fontMetrics().height());
+                QCOMPARE(box->height(), Twips::toPixels(Locator::frmInfo::fittedHeight(2, text)));
+                QCOMPARE(box->valueLeft(), Twips::fromPixels(box->width()) / 2);
+                const QImage shot = box->grab().toImage();
+                const auto inkIn = [&](int left, int right, int line) {
+                    const int top = Twips::toPixels(450) + line * box->fontMetrics().height();
+                    for (int y = top; y < top + box->fontMetrics().height(); ++y)
+                        for (int x = left; x < right; ++x)
+                            if (shot.pixelColor(x, y).lightness() < 100)
+                                return true;
+                    return false;
+                };
+                const int middle = box->width() / 2;
+                QVERIFY(inkIn(0, middle - 1, 0));        // "Phone"
+                QVERIFY(inkIn(middle, box->width(), 0)); // its number
+                QVERIFY(inkIn(middle, box->width(), 1)); // the extension
+                QVERIFY(!inkIn(0, box->width(), 2));     // nothing below
+                QVERIFY(!inkIn(middle - 8, middle, 0));  // the value starts at the middle
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(middle, box->height() - 4));
+            },
+            [this] { window->toolbarCommand(4); });
+        QVERIFY(!action("Phones")->isChecked());
+    }
+
+    void storageAndAssistant()
+    {
+        window->selectTab(1);
+        window->pick("Adams, Ann");
+        QVERIFY(action("Storage")->isEnabled());
+        QVERIFY(action("Assistant")->isEnabled());
+        window->toolbarCommand(3);
+        QCOMPARE(control<QLabel>("lblThere")->text(), QStringLiteral("Cabinet 3"));
+        QCOMPARE(control<QLabel>("picLabel")->text(), QStringLiteral("Adams, Ann - Storage Location\nCabinet 3"));
+        auto *there = control<QLabel>("cmdThere");
+        auto *map = control<QWidget>("picMap");
+        QVERIFY(there->isVisible());
+        QVERIFY(qAbs(there->geometry().center().x() - map->width() / 10) <= 2);
+        QVERIFY(qAbs(there->geometry().center().y() - map->height() / 5) <= 2);
+        window->toolbarCommand(2);
+        QCOMPARE(control<QLabel>("picLabel")->text(), QStringLiteral("Berg, Bo for Adams, Ann\nDesk 258"));
+        QCOMPARE(control<QLabel>("lblThere")->text(), QStringLiteral("Desk 258"));
+        QVERIFY(qAbs(there->geometry().center().x() - map->width() * 3 / 4) <= 2);
+    }
+
+    // The printed map: one landscape page with the floor, the red marker at the room's point
+    // and both captions as text.
+    void printedMap()
+    {
+        if (!QPrinterInfo::availablePrinters().isEmpty())
+            QSKIP("a printer is installed here: the map would go to it");
+        const QString pdf = site->root() + "/map.pdf";
+        window->setPdfPath(pdf);
+        window->selectTab(2);
+        window->pick("Berg, Bo");
+        window->toolbarCommand(6);
+        QVERIFY(QFileInfo(pdf).size() > 0);
+        QProcess info;
+        info.start("pdfinfo", {pdf});
+        QVERIFY(info.waitForFinished());
+        const QString facts = QString::fromUtf8(info.readAllStandardOutput());
+        QVERIFY2(facts.contains(QRegularExpression("Pages:\\s+1\\n")), qPrintable(facts));
+        const QRegularExpressionMatch size = QRegularExpression("Page size:\\s+([\\d.]+) x ([\\d.]+)").match(facts);
+        QVERIFY(size.hasMatch());
+        QVERIFY(size.captured(1).toDouble() > size.captured(2).toDouble()); // landscape
+        QProcess text;
+        text.start("pdftotext", {pdf, "-"});
+        QVERIFY(text.waitForFinished());
+        const QString words = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY2(words.contains("Desk 258") && words.contains("You are Here"), qPrintable(words));
+        QProcess render;
+        render.start("pdftoppm", {"-r", "30", "-png", "-singlefile", pdf, site->root() + "/map"});
+        QVERIFY(render.waitForFinished());
+        const QPointF red = redMiddle(QImage(site->root() + "/map.png"));
+        QVERIFY2(qAbs(red.x() - 0.75) < 0.05 && qAbs(red.y() - 0.5) < 0.06,
+                 qPrintable(QString("%1,%2").arg(red.x()).arg(red.y())));
+    }
+
+    // An outside program sets Notify/Expand to bring the minimised locator back.
+    void expandRestoresTheMinimisedWindow()
+    {
+        window->showMinimized();
+        QVERIFY(window->isMinimized());
+        window->timer2Tick();
+        QVERIFY(window->isMinimized());
+        LocatorSettings::write(LocatorKeys::NotifyExpand, "1");
+        window->timer2Tick();
+        QVERIFY(!window->isMinimized());
+        QCOMPARE(LocatorSettings::text(LocatorKeys::NotifyExpand), QStringLiteral("0"));
+    }
+
+    // Vacating through the window: the keypad code and "not needed any more" end the
+    // reservation now; the person is out and the marker gone.
+    void vacateThroughTheWindow()
+    {
+        window->selectTab(2);
+        window->pick("Berg, Bo");
+        QVERIFY(action("Vacate")->isVisible());
+        prompt->expectMessage(Prompt::AnswerOk, "Room Vacated");
+        withModal<Locator::frmSelfVacate>(
+            [](Locator::frmSelfVacate *dialog) {
+                dialog->findChild<QPushButton *>("cmdKeypad7")->click();
+                dialog->Option0->setChecked(true);
+                dialog->findChild<QPushButton *>("Command2")->click();
+            },
+            [this] { window->toolbarCommand(8); });
+        const DbRow row = site->openMain()->select("SELECT * FROM Reservation WHERE Asset = 258").first();
+        QCOMPARE(row.dateTime("End"), At(2026, 3, 4, 10, 0));
+        QCOMPARE(window->current()->Reservation, 0);
+        QCOMPARE(window->current()->Asset, qint16(0));
+        QVERIFY(control<QLabel>("cmdThere")->isHidden());
     }
 };
 

@@ -1,0 +1,92 @@
+// The kiosk on a freshly made demo site starts without a single question or error box and
+// shows the floors, the people, the rooms and the keypad.
+
+#include "LocatorLog.h"
+#include "ScriptedPrompt.h"
+#include "Settings.h"
+#include "Shutdown.h"
+#include "frmMain.h"
+#include "frmSelfRes.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using Locator::frmMain;
+
+class tst_KioskDemo : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startsOnTheDemo()
+    {
+        QTemporaryDir demo;
+        QVERIFY(demo.isValid());
+        QProcess make;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DESKORA_BUILD_DIR"), QStringLiteral(DESKORA_BUILD_DIR));
+        make.setProcessEnvironment(env);
+        make.start(QStringLiteral("bash"), {QStringLiteral(DESKORA_SOURCE_DIR "/scripts/make-demo.sh"), demo.path()});
+        QVERIFY(make.waitForFinished(120000));
+        QVERIFY2(make.exitStatus() == QProcess::NormalExit && make.exitCode() == 0, make.readAllStandardError().constData());
+
+        // As the README starts it: DKR.INI and the per-user store of the demo.
+        qputenv("DKR_WINDIR", QDir(demo.path()).filePath("windows").toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", QDir(demo.path()).filePath("config").toLocal8Bit());
+        ResetSettingsCaches();
+        ResetShutdownState();
+        ScriptedPrompt prompt; // nothing expected: any box fails the test
+
+        frmMain window(true);
+        window.setLog(LocatorLog(demo.filePath("w.Log"), demo.filePath("w2.Log")));
+        QVERIFY(window.load());
+        window.resize(1024, 768);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join('\n')));
+        QCOMPARE(window.nLevels, 2);
+        for (int level = 0; level <= 2; ++level) {
+            auto *picture = window.findChild<QLabel *>(QStringLiteral("imgMain%1").arg(level));
+            QVERIFY(picture);
+            QVERIFY2(picture->pixmap().width() > 370, qPrintable(QString::number(level))); // the demo's, not the built-in one
+        }
+
+        auto *list = window.findChild<QListWidget *>("ListView1");
+        window.selectTab(28);
+        QVERIFY2(list->count() >= 10, qPrintable(QString::number(list->count()))); // rooms
+        window.selectTab(1);
+        QVERIFY(!list->findItems("Adams, Grace", Qt::MatchExactly).isEmpty()); // people
+        window.pick("Adams, Grace");
+        QAction *reserve = window.findChild<QAction *>("Reserve");
+        QAction *vacate = window.findChild<QAction *>("Vacate");
+        QVERIFY(reserve->isVisible() || vacate->isVisible());
+
+        // The keypad: ten digits, the code typed shows in the ID box.
+        bool shown = false;
+        QTimer::singleShot(0, this, [&] {
+            Locator::frmSelfRes *dialog = window.selfRes();
+            shown = dialog->isVisible();
+            for (int digit = 0; digit <= 9; ++digit)
+                QVERIFY(dialog->findChild<QPushButton *>(QStringLiteral("cmdKeypad%1").arg(digit)));
+            dialog->findChild<QPushButton *>("cmdKeypad1")->click();
+            dialog->findChild<QPushButton *>("cmdKeypad0")->click();
+            QCOMPARE(dialog->code(), QStringLiteral("10"));
+            dialog->findChild<QPushButton *>("Command3")->click(); // Cancel
+        });
+        if (reserve->isVisible()) {
+            window.toolbarCommand(7);
+            QVERIFY(shown);
+        }
+        QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join('\n')));
+    }
+};
+
+QTEST_MAIN(tst_KioskDemo)
+#include "tst_kioskdemo.moc"
