@@ -97,10 +97,7 @@ private slots:
         addAsset(*db, {.id = 258, .name = "Desk 258", .maxOccupancy = 1, .more = {{"LocationLvl", 1}, {"LocationX", 750}, {"LocationY", 500}}});
         addAssetEventType(*db, 257, "Hoteling");
         addAssetEventType(*db, 258, "Hoteling");
-        addPerson(*db, {.last = "Adams", .first = "Ann", .eventType = "Hoteling", .asset = 257,
-                        .more = {{"ID", 42}, {"SecretaryLast", "Berg"}, {"SecretaryFirst", "Bo"}, {"Storage", "Cabinet 3"},
-                                 {"StorageLvl", 1}, {"StorageX", 100}, {"StorageY", 200}, {"Phone", "555-0101"},
-                                 {"Extension", "101"}}});
+        addPerson(*db, {.last = "Adams", .first = "Ann", .eventType = "Hoteling", .asset = 257, .more = {{"ID", 42}, {"SecretaryLast", "Berg"}, {"SecretaryFirst", "Bo"}, {"Storage", "Cabinet 3"}, {"StorageLvl", 1}, {"StorageX", 100}, {"StorageY", 200}, {"Phone", "555-0101"}, {"Extension", "101"}}});
         addPerson(*db, {.last = "Berg", .first = "Bo", .more = {{"ID", 7}}});
         addReservation(*db, {.asset = 258, .start = At(2026, 3, 4, 8), .end = At(2026, 3, 4, 18), .name = "Berg, Bo", .last = "Berg", .first = "Bo"});
         QVERIFY(drawFloor().save(site->dataDir() + "/level1.png"));
