@@ -38,11 +38,11 @@ void tst_FourLines::fourCallsAtOnce()
         SimulatedLine *second = site.start(QStringLiteral("Immediate"), 2);
         SimulatedLine *advance = site.start(QStringLiteral("Advance"), 3);
         SimulatedLine *checkin = site.start(QStringLiteral("Checkin"), 4);
-        for (const QString &keys : {"1#", "1204#", "2"})
+        for (const char *keys : {"1#", "1204#", "2"})
             first->addKeys(keys);
-        for (const QString &keys : {"2#", "1204#", "2", "1"})
+        for (const char *keys : {"2#", "1204#", "2", "1"})
             second->addKeys(keys);
-        for (const QString &keys : {"3#", "1", "1", "0#", "1", "0#", "0"})
+        for (const char *keys : {"3#", "1", "1", "0#", "1", "0#", "0"})
             advance->addKeys(keys);
         checkin->addKeys(QStringLiteral("4#"));
 
