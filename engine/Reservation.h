@@ -230,6 +230,11 @@ private:
         bool operator==(const Placement &) const = default;
     };
     static Placement placement(const QDateTime &start, const QDateTime &end, int asset, int link);
+    // The columns a save writes besides the period, asset and link, and their stored values
+    // in a row that holds them.
+    static const QString kWrittenColumns;
+    static QVariantList writtenValues(const DbRow &row);
+    Outcome readWrittenValues(QVariantList *values);
 
     // Building blocks of the operations; each answers Failed with m_failure set when the
     // database failed, Refused when a check refused.
@@ -294,6 +299,9 @@ private:
     Build m_build;
     ReservationData m_data;
     Placement m_placement;
+    // What the stored row held of the columns a save writes when this record last loaded or
+    // wrote it; empty when not known (a record just added or copied), and then not compared.
+    QVariantList m_written;
     // The refusal Save shows the user after its transaction (empty: none to show).
     QString m_refusalToShow;
     // The rows the running operation writes or moves together (a save's moved rows, an
