@@ -488,9 +488,7 @@ void frmReservation::cmdOK_Click()
         open(false);
         emit actionDone();
         return;
-    case ReservationCommit::NotHere:
-        Prompt::instance().message(Translate(QStringLiteral("This change cannot be stored from this dialog yet.")),
-                                   Prompt::Ok, Prompt::Exclamation);
+    case ReservationCommit::Hide:
         m_model->Result = 0;
         hide();
         return;

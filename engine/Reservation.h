@@ -163,8 +163,9 @@ public:
     // 0 or below; Failed, unreported, when the removal failed: the caller reports.
     Outcome Delete();
     // Writes the changed reservation back, in one transaction. Refuses, writing nothing,
-    // when another user removed the row or changed its period, asset or link since this
-    // record loaded or last stored it (kStaleRow, kGoneRow): the caller loads it again. The
+    // when another user removed the row or changed its period, asset, link or any value a
+    // save writes since this record loaded or last stored it (kStaleRow, kGoneRow): the
+    // caller loads it again. The
     // desk shows why; the kiosk and the telephone build show nothing (their callers tell the
     // person in their own words). When only
     // the checks of a move refuse, the desk and telephone builds keep the changed
