@@ -12,6 +12,7 @@
 #include "ReservationCommit.h"
 #include "ReservationDialogModel.h"
 #include "TranslateForm.h"
+#include "frmConfirmation.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -478,6 +479,8 @@ void frmReservation::cmdOK_Click()
     switch (answer) {
     case ReservationCommit::Stored:
         hide();
+        if (commit.confirmation() > 0)
+            frmConfirmation::showFor(parentWidget() ? parentWidget() : this, m_lists, m_model->database(), commit.confirmation());
         emit actionDone();
         return;
     case ReservationCommit::KeepOpen:

@@ -132,6 +132,7 @@ ReservationCommit::Answer ReservationCommit::addReservation(const DialogValues &
         const ::Result<int> added = r.Add();
         if (added) {
             m_model.Result = *added;
+            m_confirm = *added;
             if (fromWaitList && !m_model.currentWaitList().Delete())
                 refused(QStringLiteral("The wait-list entry could not be removed."));
             return Stored;
@@ -245,6 +246,7 @@ ReservationCommit::Answer ReservationCommit::changeReservation(const DialogValue
         return action == Move ? KeepOpen : refused(QStringLiteral("Problem Saving New Values"));
     }
     m_model.Result = r.nReservation();
+    m_confirm = r.nReservation();
     if (action == ChangeEnd)
         return offerMerge(r);
     return Stored;
@@ -299,6 +301,7 @@ ReservationCommit::Answer ReservationCommit::offerMerge(Reservation &r)
     // Both bookings are as they were; the record takes the stored row again.
     r.SetCurrent(id);
     m_model.Result = 0;
+    m_confirm = 0;
     Prompt::instance().message(QStringLiteral("Problem extending earlier reservation") + QStringLiteral("\r\n\r\n")
                                    + merged.reason(),
                                Prompt::Ok);

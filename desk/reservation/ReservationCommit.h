@@ -32,6 +32,9 @@ public:
     ReservationCommit(ReservationDialogModel &model, ReferenceLists &lists) : m_model(model), m_lists(lists) {}
 
     Answer commit(const DialogValues &values, const QDateTime &now);
+    // The reservation the confirmation window shows after the commit; 0: none (nothing
+    // stored, a wait-list entry, a gap or a guest extension).
+    int confirmation() const { return m_confirm; }
 
 private:
     Answer addReservation(const DialogValues &values, const QDateTime &now);
@@ -52,4 +55,5 @@ private:
 
     ReservationDialogModel &m_model;
     ReferenceLists &m_lists;
+    int m_confirm = 0;
 };

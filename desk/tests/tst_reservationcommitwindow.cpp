@@ -1,9 +1,11 @@
 // The reservation dialog's OK on the real window, offscreen and painted, when another desk
 // changed the reservation through its own connection after the dialog opened it.
 
+#include "frmConfirmation.h"
 #include "frmReservation.h"
 
 #include "../reservation/tests/DialogSite.h"
+#include "Formats.h"
 #include "HourCaption.h"
 #include "ReservationAction.h"
 #include "ScreenImage.h"
@@ -62,6 +64,13 @@ private slots:
         QVERIFY(!dialog.isVisible());
         QCOMPARE(site.reservation(id).dateTime("End"), At(2026, 3, 5, 16));
         QCOMPARE(dialog.model()->Result, id);
+        // The stored change is confirmed in the confirmation window.
+        auto *confirmation = dialog.findChild<Desk::frmConfirmation *>();
+        QVERIFY(confirmation);
+        QVERIFY(QTest::qWaitForWindowExposed(confirmation));
+        QCOMPARE(confirmation->ID, id);
+        QCOMPARE(confirmation->findChild<QLabel *>(QStringLiteral("lblUntil"))->text(),
+                 GeneralDate(At(2026, 3, 5, 16)));
         QVERIFY(site.prompt.problems().isEmpty());
     }
 };
