@@ -228,6 +228,26 @@ private slots:
         QCOMPARE(site->reservation(later).record().isEmpty(), yes);
     }
 
+    // The extension of a merge refused (the room closes at 16:00 on Thursdays, and the
+    // later booking was stored past it): both bookings stay as they were.
+    void refusedMergeLeavesBoth()
+    {
+        QVERIFY(site->db->exec(QStringLiteral("UPDATE Asset SET LimitHours = 1, ThursdayOpen = 480, "
+                                              "ThursdayClose = 960 WHERE AssetID = 1")));
+        const int first = site->booking(1, at(5, 9), at(5, 11));
+        const int later = site->booking(1, at(5, 14), at(5, 17));
+        QVERIFY(site->open(ChangeEnd, TargetReservation, first).show);
+        site->prompt.expectMessage(Prompt::AnswerYes, QStringLiteral("Merge the two reservations?"));
+        site->prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Problem extending earlier reservation"));
+        ReservationCommit commit(*site->model, site->lists);
+        QCOMPARE(commit.commit(request(5, 9, 5, 14), site->clock.now()), ReservationCommit::Hide);
+        QCOMPARE(site->model->Result, 0);
+        QCOMPARE(commit.confirmation(), 0);
+        QCOMPARE(site->reservation(first).dateTime("End"), at(5, 14));
+        QCOMPARE(site->reservation(later).dateTime("End"), at(5, 17));
+        QCOMPARE(site->model->currentReservation().dtmEnd(), at(5, 14));
+    }
+
     // A gap cuts the reservation in two in one transaction: the first part not permanent,
     // the rest a copy with the flag and the notes.
     void gapCutsInTwo()
