@@ -129,12 +129,12 @@ ReservationCommit::Answer ReservationCommit::addReservation(const DialogValues &
     }
     if (asset != 0) {
         r.setNAsset(asset);
+        if (fromWaitList)
+            return addFromWaitList(r);
         const ::Result<int> added = r.Add();
         if (added) {
             m_model.Result = *added;
             m_confirm = *added;
-            if (fromWaitList && !m_model.currentWaitList().Delete())
-                refused(QStringLiteral("The wait-list entry could not be removed."));
             return Stored;
         }
         if (added.isFailed())
@@ -146,6 +146,41 @@ ReservationCommit::Answer ReservationCommit::addReservation(const DialogValues &
     if (fromWaitList)
         return refused(reason);
     return offerWaitList(values, now, picked, reason);
+}
+
+ReservationCommit::Answer ReservationCommit::addFromWaitList(Reservation &r)
+{
+    // The entry must still wait, and it goes with the reservation's add, in one
+    // transaction: two desks reserving one entry at once make one reservation, not two.
+    Database &db = m_model.database();
+    WaitList &entry = m_model.currentWaitList();
+    ::Result<int> added = Outcome::refused(QStringLiteral("This wait-list entry was reserved or removed by another user."));
+    {
+        Transaction tx(db);
+        bool ok = false;
+        const DbRows waiting =
+            tx.isActive() ? db.select(QStringLiteral("SELECT RequestID FROM ExWaitList WHERE RequestID = :id"),
+                                      {{QStringLiteral("id"), entry.nReservation()}}, &ok)
+                          : DbRows();
+        if (!ok)
+            added = DbFailure(db);
+        else if (!waiting.isEmpty())
+            added = r.Add();
+        if (added) {
+            const Outcome removed = entry.Delete();
+            if (!removed)
+                added = removed;
+            else if (!tx.commit())
+                added = DbFailure(db);
+        }
+    }
+    m_model.Result = added ? *added : 0;
+    if (!added) {
+        // A reservation from a wait-list entry that cannot be made leaves the entry waiting.
+        return refused(added.reason());
+    }
+    m_confirm = *added;
+    return Stored;
 }
 
 ReservationCommit::Answer ReservationCommit::offerWaitList(const DialogValues &values, const QDateTime &now,

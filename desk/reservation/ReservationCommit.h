@@ -38,6 +38,7 @@ public:
 
 private:
     Answer addReservation(const DialogValues &values, const QDateTime &now);
+    Answer addFromWaitList(Reservation &r);
     Answer offerWaitList(const DialogValues &values, const QDateTime &now, int pickedAsset, const QString &reason);
     Answer addWaitList(const DialogValues &values, const QDateTime &now);
     Answer storeWaitList(WaitList &w, int pickedAsset);

@@ -191,6 +191,31 @@ private slots:
             QCOMPARE(site->reservation(site->model->Result).text("LastName"), QStringLiteral("Baker"));
     }
 
+    // Two desks reserve one wait-list entry at once: one reservation is made, the entry
+    // goes with it, and the other desk is told.
+    void twoDesksOneWaitListEntry()
+    {
+        const int entry = int(addWaitListEntry(*site->db, {.start = at(3, 9), .end = at(3, 11), .name = "Adams, Grace", .last = "Adams", .first = "Grace", .eventType = "Meeting"}));
+        std::unique_ptr<Database> otherDb = site->dir.openMain();
+        ReservationDialogModel other(*otherDb, site->lists);
+        other.ActionType = FromWaitList;
+        other.TargetType = TargetWaitList;
+        other.Key = entry;
+        SetUpInput settings;
+        settings.partDays = true;
+        QVERIFY(other.activate(site->clock.now(), settings).show);
+        QVERIFY(site->open(FromWaitList, TargetWaitList, entry).show);
+
+        ReservationCommit theirs(other, site->lists);
+        QCOMPARE(theirs.commit(request(3, 9, 3, 11, "Summit"), site->clock.now()), ReservationCommit::Stored);
+        site->prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("reserved or removed by another user"));
+        ReservationCommit mine(*site->model, site->lists);
+        QCOMPARE(mine.commit(request(3, 9, 3, 11, "Lakeview"), site->clock.now()), ReservationCommit::KeepOpen);
+        QCOMPARE(countRows(), 1);
+        QCOMPARE(site->reservation(other.Result).integer("Asset"), 2);
+        QCOMPARE(site->db->select(QStringLiteral("SELECT COUNT(*) AS n FROM ExWaitList")).first().integer("n"), 0);
+    }
+
     // A changed end that meets the person's next booking of the same location, to the
     // second, offers the merge; Yes leaves one booking through the later one's end with
     // its permanent flag.
