@@ -12,6 +12,7 @@
 #include "ReservationCommit.h"
 #include "ReservationDialogModel.h"
 #include "TranslateForm.h"
+#include "frmConfirmation.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -478,6 +479,8 @@ void frmReservation::cmdOK_Click()
     switch (answer) {
     case ReservationCommit::Stored:
         hide();
+        if (commit.confirmation() > 0)
+            frmConfirmation::showFor(parentWidget() ? parentWidget() : this, m_lists, m_model->database(), commit.confirmation());
         emit actionDone();
         return;
     case ReservationCommit::KeepOpen:
@@ -488,9 +491,7 @@ void frmReservation::cmdOK_Click()
         open(false);
         emit actionDone();
         return;
-    case ReservationCommit::NotHere:
-        Prompt::instance().message(Translate(QStringLiteral("This change cannot be stored from this dialog yet.")),
-                                   Prompt::Ok, Prompt::Exclamation);
+    case ReservationCommit::Hide:
         m_model->Result = 0;
         hide();
         return;

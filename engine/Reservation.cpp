@@ -243,6 +243,7 @@ Outcome Reservation::SetCurrent(int id, const QVariant &)
         m_data.link = 0;
         m_data.person = QStringLiteral(", ");
         m_placement = {};
+        m_written.clear();
         return Outcome::done();
     }
 
@@ -250,9 +251,8 @@ Outcome Reservation::SetCurrent(int id, const QVariant &)
     const Outcome result = runReported(QStringLiteral("Set Current"), [&]() -> Outcome {
         setTask(QString());
         DbRows rows;
-        if (!select(QStringLiteral("SELECT ID, Start, \"End\", Link, Asset, Name, Organization, LastName, FirstName, "
-                                   "EventType, Area, Code1, Code2, Code3, Password, URL, Attendees, Locked, "
-                                   "Private, Permanent FROM Reservation WHERE ID = :id"),
+        if (!select(QStringLiteral("SELECT ID, Start, \"End\", Link, Asset, ") + kWrittenColumns
+                        + QStringLiteral(" FROM Reservation WHERE ID = :id"),
                     {{QStringLiteral("id"), id}}, &rows))
             return failed();
         if (rows.isEmpty())
@@ -289,7 +289,30 @@ bool Reservation::loadRow(const DbRow &row)
     m_data.person = m_data.lastName + QStringLiteral(", ") + m_data.firstName;
     m_data.link = int(row.integer(QStringLiteral("Link")));
     m_placement = placement(m_data.start, m_data.end, m_data.asset, m_data.link);
+    m_written = writtenValues(row);
     return true;
+}
+
+const QString Reservation::kWrittenColumns =
+    QStringLiteral("Name, Organization, LastName, FirstName, EventType, Area, Code1, Code2, Code3, Password, URL, "
+                   "Attendees, Locked, Private, Permanent");
+
+QVariantList Reservation::writtenValues(const DbRow &row)
+{
+    QVariantList values;
+    for (const QString &column : kWrittenColumns.split(QStringLiteral(", ")))
+        values.append(row.value(column));
+    return values;
+}
+
+Outcome Reservation::readWrittenValues(QVariantList *values)
+{
+    DbRows rows;
+    if (!select(QStringLiteral("SELECT ") + kWrittenColumns + QStringLiteral(" FROM Reservation WHERE ID = :id"),
+                {{QStringLiteral("id"), m_data.id}}, &rows))
+        return failed();
+    *values = rows.isEmpty() ? QVariantList() : writtenValues(rows.first());
+    return Outcome::done();
 }
 
 Reservation::Placement Reservation::placement(const QDateTime &start, const QDateTime &end, int asset, int link)

@@ -163,8 +163,9 @@ public:
     // 0 or below; Failed, unreported, when the removal failed: the caller reports.
     Outcome Delete();
     // Writes the changed reservation back, in one transaction. Refuses, writing nothing,
-    // when another user removed the row or changed its period, asset or link since this
-    // record loaded or last stored it (kStaleRow, kGoneRow): the caller loads it again. The
+    // when another user removed the row or changed its period, asset, link or any value a
+    // save writes since this record loaded or last stored it (kStaleRow, kGoneRow): the
+    // caller loads it again. The
     // desk shows why; the kiosk and the telephone build show nothing (their callers tell the
     // person in their own words). When only
     // the checks of a move refuse, the desk and telephone builds keep the changed
@@ -230,6 +231,11 @@ private:
         bool operator==(const Placement &) const = default;
     };
     static Placement placement(const QDateTime &start, const QDateTime &end, int asset, int link);
+    // The columns a save writes besides the period, asset and link, and their stored values
+    // in a row that holds them.
+    static const QString kWrittenColumns;
+    static QVariantList writtenValues(const DbRow &row);
+    Outcome readWrittenValues(QVariantList *values);
 
     // Building blocks of the operations; each answers Failed with m_failure set when the
     // database failed, Refused when a check refused.
@@ -294,6 +300,9 @@ private:
     Build m_build;
     ReservationData m_data;
     Placement m_placement;
+    // What the stored row held of the columns a save writes when this record last loaded or
+    // wrote it; empty when not known (a record just added or copied), and then not compared.
+    QVariantList m_written;
     // The refusal Save shows the user after its transaction (empty: none to show).
     QString m_refusalToShow;
     // The rows the running operation writes or moves together (a save's moved rows, an

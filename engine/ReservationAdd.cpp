@@ -42,6 +42,7 @@ Result<int> Reservation::Add()
         return added;
     }
     m_placement = placement(m_data.start, m_data.end, m_data.asset, m_data.link);
+    m_written.clear();
     setTask(QStringLiteral("Log File"));
     logAction(tr(QStringLiteral("Add")), QStringLiteral("Add"));
     return id;

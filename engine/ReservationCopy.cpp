@@ -112,6 +112,7 @@ Result<int> Reservation::Copy()
     m_data.link = 0;
     // Where the copy was stored, should it not load again below.
     m_placement = placement(before.start, before.end, before.asset, before.link);
+    m_written.clear();
     SetCurrent(newId);
     m_data.id = newId;
     flushLogs();

@@ -55,7 +55,8 @@ Outcome Reservation::saveInTransaction(bool *moved)
         return dbFailed();
     setTask(QStringLiteral("Opening Record"));
     DbRows rows;
-    if (!select(QStringLiteral("SELECT Start, \"End\", Asset, Link, EventType FROM Reservation WHERE ID = :id"),
+    if (!select(QStringLiteral("SELECT Start, \"End\", Asset, Link, ") + kWrittenColumns
+                    + QStringLiteral(" FROM Reservation WHERE ID = :id"),
                 {{QStringLiteral("id"), m_data.id}}, &rows)) {
         return failed();
     }
@@ -71,8 +72,10 @@ Outcome Reservation::saveInTransaction(bool *moved)
     const int oldAsset = int(stored.integer(QStringLiteral("Asset")));
     const int link = int(stored.integer(QStringLiteral("Link")));
     // Another desk moved the row since this record read it: saving these values would move
-    // it back, and the rows linked to it would no longer follow.
-    if (!m_placement.known || placement(oldStart, oldEnd, oldAsset, link) != m_placement) {
+    // it back, and the rows linked to it would no longer follow. Another desk changed what
+    // a save writes (the name, the attendees, ...): saving would overwrite it unseen.
+    if (!m_placement.known || placement(oldStart, oldEnd, oldAsset, link) != m_placement
+        || (!m_written.isEmpty() && writtenValues(stored) != m_written)) {
         m_refusalToShow = tr(kStaleRow);
         return Outcome::refused(m_refusalToShow);
     }
@@ -94,14 +97,23 @@ Outcome Reservation::saveInTransaction(bool *moved)
             return move;
         if (move.isRefused()) {
             *moved = false;
+            QVariantList written;
+            if (const Outcome read = readWrittenValues(&written); !read)
+                return read;
             if (!tx.commit())
                 return dbFailed();
+            m_written = written;
             return move;
         }
     }
+    // What this save wrote is what the next save of this record expects to find.
+    QVariantList written;
+    if (const Outcome read = readWrittenValues(&written); !read)
+        return read;
     setTask(QStringLiteral("Closing Transaction"));
     if (!tx.commit())
         return dbFailed();
+    m_written = written;
     m_placement = placement(m_data.start, m_data.end, m_data.asset, link);
     return Outcome::done();
 }

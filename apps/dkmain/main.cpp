@@ -8,6 +8,8 @@
 #include "frmIntro.h"
 #include "frmMain.h"
 #include "frmProgress.h"
+#include "frmWaitList.h"
+#include "ReportWindows.h"
 
 #include <QApplication>
 
@@ -22,6 +24,7 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     QtPrompt::install();
+    InstallReportWindows();
     InstallProgressWindow();
     InstallWindowUnloader();
     AppControl::setQuitHandler([](int code) { QCoreApplication::exit(code); });
@@ -29,6 +32,7 @@ int main(int argc, char *argv[])
     auto *intro = new frmIntro(QStringLiteral("Deskora Extended"), [](AppError *error) -> QWidget * {
         auto *main = new Desk::frmMain;
         main->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(main, &Desk::frmMain::waitListRequested, main, [main] { Desk::frmWaitList::showFor(main); });
         if (!main->load(error) && AppControl::quitRequested()) {
             delete main;
             return nullptr;

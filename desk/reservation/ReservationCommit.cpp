@@ -1,5 +1,8 @@
 #include "ReservationCommit.h"
 
+#include "Database.h"
+#include "DialogText.h"
+#include "Formats.h"
 #include "Language.h"
 #include "Prompt.h"
 #include "ReferenceLists.h"
@@ -11,10 +14,35 @@
 
 using namespace ReservationAction;
 
-ReservationCommit::Answer ReservationCommit::refused(const QString &reason)
+namespace {
+
+const QString kGuestExtension = QStringLiteral("Guest Extension");
+
+void inform(const QString &text)
 {
-    Prompt::instance().message(Translate(reason), Prompt::Ok, Prompt::Exclamation);
-    return KeepOpen;
+    Prompt::instance().message(text, Prompt::Ok, Prompt::Information);
+}
+
+// "<first> <number> <second>", the two word groups translated apart.
+QString numbered(const char *first, int number, const char *second)
+{
+    return Translate(QString::fromLatin1(first)) + QLatin1Char(' ') + QString::number(number) + QLatin1Char(' ')
+           + Translate(QString::fromLatin1(second));
+}
+
+} // namespace
+
+ReservationCommit::Answer ReservationCommit::refused(const QString &reason, Answer answer)
+{
+    if (!reason.isEmpty())
+        Prompt::instance().message(Translate(reason), Prompt::Ok, Prompt::Exclamation);
+    return answer;
+}
+
+ReservationCommit::Answer ReservationCommit::stop(const char *reason)
+{
+    m_model.Result = 0;
+    return refused(QString::fromLatin1(reason), Hide);
 }
 
 int ReservationCommit::chosenAsset(const DialogValues &values)
@@ -28,14 +56,37 @@ int ReservationCommit::chosenAsset(const DialogValues &values)
 ReservationCommit::Answer ReservationCommit::commit(const DialogValues &values, const QDateTime &now)
 {
     const int action = m_model.ActionType;
-    const bool waitList = m_model.TargetType == TargetWaitList;
-    if (action == NewReservation || action == FromWaitList)
+    const int target = m_model.TargetType;
+    const bool reservation = target == TargetReservation;
+    const bool waitList = target == TargetWaitList;
+    switch (action) {
+    case NewReservation:
+    case FromWaitList:
+        if (!reservation && !waitList)
+            return stop("Invalid Target Type");
         return addReservation(values, now);
-    if (action == NewWaitList)
+    case NewWaitList:
+        if (!waitList)
+            return stop("Invalid Target Type");
         return addWaitList(values, now);
-    if (action == ChangeStart || action == ChangeEnd || action == Move)
-        return waitList ? changeWaitList(values, now) : changeReservation(values, now);
-    return NotHere;
+    case ChangeStart:
+    case ChangeEnd:
+    case Move:
+    case Gap:
+    case GuestExtension:
+        if (m_model.Key == 0)
+            return stop("Invalid Key");
+        if (!reservation && !(waitList && action != GuestExtension))
+            return stop("Invalid Target Type");
+        if (action == Gap)
+            return reservation ? gapReservation(values, now) : gapWaitList(values, now);
+        if (action == GuestExtension)
+            return guestExtension(values, now);
+        return reservation ? changeReservation(values, now) : changeWaitList(values, now);
+    default:
+        Prompt::instance().message(Translate(QStringLiteral("Invalid Action Type")), Prompt::Ok);
+        return Hide;
+    }
 }
 
 ReservationCommit::Answer ReservationCommit::addReservation(const DialogValues &values, const QDateTime &now)
@@ -43,36 +94,113 @@ ReservationCommit::Answer ReservationCommit::addReservation(const DialogValues &
     const QDateTime start = values.start(now), end = values.end(now);
     if (!(start < end))
         return refused(Reservation::kInvalidPeriod);
-    int asset = chosenAsset(values);
-    if (asset < 0)
-        return KeepOpen; // the lookup said so
-    SearchProfileList &list = m_model.currentSearchList();
-    if (asset == 0) {
-        list.setSearchStart(start);
-        list.setSearchEnd(end);
-        const ::Result<int> found = list.exSearch();
-        if (!found)
-            return refused(found.reason());
-        if (*found == 0)
-            return refused(QStringLiteral("No free location was found for this period."));
-        asset = *found;
-    }
-    Reservation &r = m_model.currentReservation();
+    // An unknown name is refused here, never handed to the engine.
+    const int picked = chosenAsset(values);
+    if (picked < 0)
+        return KeepOpen;
+    const bool fromWaitList = m_model.ActionType == FromWaitList;
+    // A new reservation starts from a fresh record: nothing of an earlier one carries over.
+    Reservation &r = m_model.freshReservation();
     r.SetCurrent(-3);
-    r.SetFromPerson(m_model.strLast, m_model.strFirst);
+    if (fromWaitList)
+        r.SetFromPerson(m_model.currentWaitList().strLast(), m_model.currentWaitList().strFirst());
+    else
+        r.SetFromPerson(m_model.strLast, m_model.strFirst);
     r.setStrName(values.name);
     r.setStrEvent(values.eventType);
     r.setStrOrganization(values.organization);
     r.setDtmStart(start);
     r.setDtmEnd(end);
-    r.setNAsset(asset);
     r.setNAttendees(values.attendees);
     r.setNPermanent(values.permanent);
-    const ::Result<int> added = r.Add();
-    if (!added)
+
+    QString reason;
+    int asset = picked;
+    if (asset == 0) {
+        SearchProfileList &list = m_model.currentSearchList();
+        list.setSearchStart(start);
+        list.setSearchEnd(end);
+        const ::Result<int> found = list.exSearch();
+        if (!found)
+            return refused(found.reason());
+        asset = *found;
+        if (asset == 0)
+            reason = QStringLiteral("No free location was found for this period.");
+    }
+    if (asset != 0) {
+        r.setNAsset(asset);
+        if (fromWaitList)
+            return addFromWaitList(r);
+        const ::Result<int> added = r.Add();
+        if (added) {
+            m_model.Result = *added;
+            m_confirm = *added;
+            return Stored;
+        }
+        if (added.isFailed())
+            return refused(added.reason());
+        reason = added.reason();
+    }
+    m_model.Result = 0;
+    // A reservation from a wait-list entry that cannot be made leaves the entry waiting.
+    if (fromWaitList)
+        return refused(reason);
+    return offerWaitList(values, now, picked, reason);
+}
+
+ReservationCommit::Answer ReservationCommit::addFromWaitList(Reservation &r)
+{
+    // The entry must still wait, and it goes with the reservation's add, in one
+    // transaction: two desks reserving one entry at once make one reservation, not two.
+    Database &db = m_model.database();
+    WaitList &entry = m_model.currentWaitList();
+    ::Result<int> added = Outcome::refused(QStringLiteral("This wait-list entry was reserved or removed by another user."));
+    {
+        Transaction tx(db);
+        bool ok = false;
+        const DbRows waiting =
+            tx.isActive() ? db.select(QStringLiteral("SELECT RequestID FROM ExWaitList WHERE RequestID = :id"),
+                                      {{QStringLiteral("id"), entry.nReservation()}}, &ok)
+                          : DbRows();
+        if (!ok)
+            added = DbFailure(db);
+        else if (!waiting.isEmpty())
+            added = r.Add();
+        if (added) {
+            const Outcome removed = entry.Delete();
+            if (!removed)
+                added = removed;
+            else if (!tx.commit())
+                added = DbFailure(db);
+        }
+    }
+    m_model.Result = added ? *added : 0;
+    if (!added) {
+        // A reservation from a wait-list entry that cannot be made leaves the entry waiting.
         return refused(added.reason());
-    m_model.Result = *added;
+    }
+    m_confirm = *added;
     return Stored;
+}
+
+ReservationCommit::Answer ReservationCommit::offerWaitList(const DialogValues &values, const QDateTime &now,
+                                                           int pickedAsset, const QString &reason)
+{
+    const QString question = Translate(reason) + QStringLiteral("\r\n\r\n")
+                             + Translate(QStringLiteral("Reservation could not be made, Create Wait List Item?"));
+    if (Prompt::instance().message(question, Prompt::YesNo) != Prompt::AnswerYes)
+        return KeepOpen;
+    const Reservation &r = m_model.currentReservation();
+    WaitList &w = m_model.freshWaitList();
+    w.setDtmStart(values.start(now));
+    w.setDtmEnd(values.end(now));
+    w.setStrEvent(r.strEvent());
+    w.setStrOrganization(r.strOrganization());
+    w.setStrName(r.strName());
+    w.setStrLast(r.strLast());
+    w.setStrFirst(r.strFirst());
+    w.setNAttendees(r.nAttendees());
+    return storeWaitList(w, pickedAsset);
 }
 
 ReservationCommit::Answer ReservationCommit::addWaitList(const DialogValues &values, const QDateTime &now)
@@ -80,25 +208,34 @@ ReservationCommit::Answer ReservationCommit::addWaitList(const DialogValues &val
     const QDateTime start = values.start(now), end = values.end(now);
     if (!(start < end))
         return refused(Reservation::kInvalidPeriod);
-    const int asset = chosenAsset(values);
-    if (asset < 0)
+    const int picked = chosenAsset(values);
+    if (picked < 0)
         return KeepOpen;
-    WaitList &w = m_model.currentWaitList();
+    WaitList &w = m_model.freshWaitList();
     const SetUpInput::Opener opener = m_model.opener.value_or(SetUpInput::Opener{});
-    w.SetFromPerson(opener.last, opener.first);
-    w.setStrName(values.name);
-    w.setStrEvent(values.eventType);
-    w.setStrOrganization(values.organization);
-    w.setSearchProfile(values.search);
     w.setDtmStart(start);
     w.setDtmEnd(end);
-    w.setNAsset(asset);
+    w.setStrEvent(values.eventType);
+    w.setStrOrganization(values.organization);
+    w.setStrName(values.name);
+    w.setStrLast(opener.last);
+    w.setStrFirst(opener.first);
     w.setNAttendees(values.attendees);
-    w.setNPermanent(values.permanent);
+    return storeWaitList(w, picked);
+}
+
+ReservationCommit::Answer ReservationCommit::storeWaitList(WaitList &w, int pickedAsset)
+{
+    // The entry waits for the picked location, or for any of the search profile's.
+    if (pickedAsset > 0)
+        w.setNAsset(pickedAsset);
+    else
+        w.setSearchProfile(m_model.currentSearchList().Name());
     const ::Result<int> added = w.Add();
-    if (!added)
-        return refused(added.reason());
-    m_model.Result = *added;
+    m_model.Result = added ? *added : 0;
+    if (m_model.Result == 0)
+        return refused(QStringLiteral("Problem Creating Wait List Entry"));
+    inform(numbered("New Wait List Entry", m_model.Result, "Added"));
     return Stored;
 }
 
@@ -112,6 +249,7 @@ ReservationCommit::Answer ReservationCommit::changeReservation(const DialogValue
         r.setDtmEnd(values.end(now));
     if (!(r.dtmStart() < r.dtmEnd()))
         return refused(Reservation::kInvalidPeriod);
+    r.setNPermanent(values.permanent);
     if (action == Move) {
         int asset = chosenAsset(values);
         if (asset < 0)
@@ -123,24 +261,86 @@ ReservationCommit::Answer ReservationCommit::changeReservation(const DialogValue
             const ::Result<int> found = list.exSearch(r.nReservation());
             if (!found)
                 return refused(found.reason());
-            asset = *found != 0 ? *found : r.nAsset();
+            if (*found == 0)
+                return refused(QStringLiteral("No free location was found for this period."));
+            asset = *found;
         }
         r.setNAsset(asset);
         r.setStrName(values.name);
         r.setStrEvent(values.eventType);
         r.setStrOrganization(values.organization);
-        r.setNPermanent(values.permanent);
+        r.setNAttendees(values.attendees);
     }
     // Save says why it refused; a row another desk changed or removed is shown again as
     // it now stands, and nothing of it is overwritten.
     const Outcome saved = r.Save();
-    if (saved) {
-        m_model.Result = r.nReservation();
+    if (!saved) {
+        m_model.Result = 0;
+        if (saved.reason() == Translate(Reservation::kStaleRow) || saved.reason() == Translate(Reservation::kGoneRow))
+            return Reload;
+        return action == Move ? KeepOpen : refused(QStringLiteral("Problem Saving New Values"));
+    }
+    m_model.Result = r.nReservation();
+    m_confirm = r.nReservation();
+    if (action == ChangeEnd)
+        return offerMerge(r);
+    return Stored;
+}
+
+ReservationCommit::Answer ReservationCommit::offerMerge(Reservation &r)
+{
+    // The person's booking of the same location that begins where this one now ends, to
+    // the second.
+    Database &db = m_model.database();
+    const DbRows later = db.select(QStringLiteral("SELECT ID, Start, \"End\" FROM Reservation WHERE Asset = :asset "
+                                                  "AND LastName = :last AND FirstName = :first AND Start = :end "
+                                                  "AND ID <> :id ORDER BY ID"),
+                                   {{QStringLiteral("asset"), r.nAsset()},
+                                    {QStringLiteral("last"), r.strLast()},
+                                    {QStringLiteral("first"), r.strFirst()},
+                                    {QStringLiteral("end"), Database::toSql(r.dtmEnd())},
+                                    {QStringLiteral("id"), r.nReservation()}});
+    if (later.isEmpty())
+        return Stored;
+    const DbRow &next = later.first();
+    const QString question =
+        Translate(QStringLiteral("This person also has this room reserved from")) + QStringLiteral("\r\n\r\n")
+        + GeneralDate(next.dateTime(QStringLiteral("Start"))) + QLatin1Char(' ') + Translate(QStringLiteral("Until"))
+        + QLatin1Char(' ') + GeneralDate(next.dateTime(QStringLiteral("End"))) + QStringLiteral("\r\n\r\n")
+        + Translate(QStringLiteral("Merge the two reservations?"));
+    if (Prompt::instance().message(question, Prompt::YesNo) != Prompt::AnswerYes)
+        return Stored;
+
+    // Remove the later booking and extend this one in one transaction; the engine shows no
+    // message while it is open.
+    const int id = r.nReservation();
+    Reservation other(db);
+    Outcome merged = Outcome::done();
+    {
+        Transaction tx(db);
+        merged = tx.isActive() ? other.SetCurrent(int(next.integer(QStringLiteral("ID")))) : DbFailure(db);
+        if (merged)
+            merged = other.Delete();
+        if (merged) {
+            r.setDtmEnd(other.dtmEnd());
+            r.setNPermanent(other.nPermanent());
+            merged = r.Save();
+        }
+        if (merged && !tx.commit())
+            merged = DbFailure(db);
+    }
+    if (merged) {
+        m_model.Result = id;
         return Stored;
     }
-    if (saved.reason() == Reservation::kStaleRow || saved.reason() == Reservation::kGoneRow)
-        return Reload;
-    return KeepOpen;
+    // Both bookings are as they were; the record takes the stored row again.
+    r.SetCurrent(id);
+    m_model.Result = 0;
+    m_confirm = 0;
+    Prompt::instance().message(QStringLiteral("Problem extending earlier reservation") + QStringLiteral("\r\n\r\n")
+                                   + merged.reason(),
+                               Prompt::Ok);
+    return Hide;
 }
 
 ReservationCommit::Answer ReservationCommit::changeWaitList(const DialogValues &values, const QDateTime &now)
@@ -163,8 +363,111 @@ ReservationCommit::Answer ReservationCommit::changeWaitList(const DialogValues &
         w.setStrOrganization(values.organization);
         w.setNPermanent(values.permanent);
     }
-    if (!w.Save())
-        return KeepOpen;
+    if (!w.Save()) {
+        m_model.Result = 0;
+        return refused(QStringLiteral("Problem Creating Wait List Entry"));
+    }
     m_model.Result = w.nReservation();
+    inform(numbered("Wait List Entry", m_model.Result, "Updated"));
+    return Stored;
+}
+
+ReservationCommit::Answer ReservationCommit::gapReservation(const DialogValues &values, const QDateTime &now)
+{
+    Reservation &r = m_model.currentReservation();
+    const int id = r.nReservation();
+    const QDateTime keptEnd = r.dtmEnd();
+    const bool keptPermanent = r.nPermanent();
+    const QDateTime gapStart = values.start(now), gapEnd = values.end(now);
+    if (!(r.dtmStart() < gapStart && gapStart < gapEnd && gapEnd < keptEnd))
+        return refused(QStringLiteral("The gap must lie inside the reservation."));
+    Database &db = m_model.database();
+    const char *problem = "Problem shortenting reservation";
+    Outcome cut = Outcome::done();
+    ::Result<int> copied = 0;
+    {
+        Transaction tx(db);
+        cut = tx.isActive() ? Outcome::done() : DbFailure(db);
+        if (cut) {
+            r.setDtmEnd(gapStart);
+            r.setNPermanent(false);
+            cut = r.Save();
+        }
+        if (cut) {
+            problem = "Problem Creating Reservation Following Gap";
+            r.setDtmStart(gapEnd);
+            r.setDtmEnd(keptEnd);
+            r.setNPermanent(keptPermanent);
+            copied = r.Copy();
+            cut = copied ? Outcome::done() : copied.outcome();
+        }
+        if (cut && !tx.commit())
+            cut = DbFailure(db);
+    }
+    if (!cut) {
+        r.SetCurrent(id);
+        m_model.Result = 0;
+        const bool stale = cut.reason() == Translate(Reservation::kStaleRow) || cut.reason() == Translate(Reservation::kGoneRow);
+        refused(Translate(QString::fromLatin1(problem)) + QStringLiteral("\r\n\r\n") + cut.reason());
+        return stale ? Reload : KeepOpen;
+    }
+    m_model.Result = *copied;
+    return Stored;
+}
+
+ReservationCommit::Answer ReservationCommit::gapWaitList(const DialogValues &values, const QDateTime &now)
+{
+    WaitList &w = m_model.currentWaitList();
+    const QDateTime keptEnd = w.dtmEnd();
+    const QDateTime gapStart = values.start(now), gapEnd = values.end(now);
+    if (!(w.dtmStart() < gapStart && gapStart < gapEnd && gapEnd < keptEnd))
+        return refused(QStringLiteral("The gap must lie inside the wait-list entry."));
+    Database &db = m_model.database();
+    const char *problem = "Problem shortenting Wait List Entry";
+    bool done = false;
+    ::Result<int> copied = 0;
+    {
+        Transaction tx(db);
+        if (tx.isActive()) {
+            w.setDtmEnd(gapStart);
+            if (w.Save()) {
+                problem = "Problem Creating Wait List Entry Following Gap";
+                w.setDtmStart(gapEnd);
+                w.setDtmEnd(keptEnd);
+                copied = w.Copy();
+                done = copied && *copied != 0 && tx.commit();
+            }
+        }
+    }
+    if (!done) {
+        w.SetCurrent(m_model.Key);
+        m_model.Result = 0;
+        return refused(QString::fromLatin1(problem));
+    }
+    m_model.Result = *copied;
+    return Stored;
+}
+
+ReservationCommit::Answer ReservationCommit::guestExtension(const DialogValues &values, const QDateTime &now)
+{
+    // Made from the loaded reservation: its period, names and the rest, on a free
+    // guest-extension location, linked to it.
+    Reservation &r = m_model.currentReservation();
+    SearchProfileList &list = m_model.currentSearchList();
+    list.setSearchStart(values.start(now));
+    list.setSearchEnd(values.end(now));
+    r.setStrEvent(kGuestExtension);
+    const ::Result<int> found = list.EquipSearch();
+    if (!found)
+        return refused(found.reason(), Hide);
+    m_model.Result = 0;
+    if (*found == 0)
+        return Hide;
+    r.setNAsset(*found);
+    r.setLink(r.nReservation());
+    const ::Result<int> added = r.Add();
+    if (!added)
+        return refused(added.reason(), Hide);
+    m_model.Result = *added;
     return Stored;
 }

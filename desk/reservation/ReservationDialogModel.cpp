@@ -17,15 +17,27 @@ using namespace ReservationAction;
 ReservationDialogModel::ReservationDialogModel(Database &db, ReferenceLists &lists)
     : m_db(db),
       m_lists(lists),
-      m_reservation(std::make_unique<Reservation>(db)),
       m_waitList(std::make_unique<WaitList>(db)),
       m_searchList(std::make_unique<SearchProfileList>(db))
 {
     m_searchList->setReferenceLists(&lists);
-    m_reservation->setTranslator([](const QString &text) { return Translate(text); });
+    freshReservation();
 }
 
 ReservationDialogModel::~ReservationDialogModel() = default;
+
+Reservation &ReservationDialogModel::freshReservation()
+{
+    m_reservation = std::make_unique<Reservation>(m_db);
+    m_reservation->setTranslator([](const QString &text) { return Translate(text); });
+    return *m_reservation;
+}
+
+WaitList &ReservationDialogModel::freshWaitList()
+{
+    m_waitList = std::make_unique<WaitList>(m_db);
+    return *m_waitList;
+}
 
 ReservationDialogModel::Activation ReservationDialogModel::activate(const QDateTime &now, SetUpInput settings)
 {

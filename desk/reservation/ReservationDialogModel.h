@@ -63,6 +63,10 @@ public:
 
     Reservation &currentReservation() { return *m_reservation; }
     WaitList &currentWaitList() { return *m_waitList; }
+    // A new item starts from a fresh record: no password, code, link or number of an
+    // earlier one carries over.
+    Reservation &freshReservation();
+    WaitList &freshWaitList();
     SearchProfileList &currentSearchList() { return *m_searchList; }
     Database &database() const { return m_db; }
 

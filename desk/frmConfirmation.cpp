@@ -1,0 +1,288 @@
+#include "frmConfirmation.h"
+
+#include "ConfirmationParticulars.h"
+#include "DataGrid.h"
+#include "GridSource.h"
+#include "GuiMiscUi.h"
+#include "Language.h"
+#include "ProgramProperties.h"
+#include "Prompt.h"
+#include "ReferenceLists.h"
+#include "TranslateForm.h"
+#include "frmLog.h"
+
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace Desk {
+
+namespace {
+
+QLabel *label(QWidget *parent, const char *name, const char *text = "")
+{
+    auto *l = new QLabel(QString::fromLatin1(text), parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+QPushButton *button(QWidget *parent, const char *name, const char *text)
+{
+    auto *b = new QPushButton(QString::fromLatin1(text), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+GridSource notesSource(int id, const QStringList &categories)
+{
+    using C = GridColumn;
+    QList<GridValueItem> items;
+    for (const QString &name : categories)
+        items.append({name, name});
+    GridSource source(QStringLiteral("Note"),
+                      {C::integer(QStringLiteral("Key"), QStringLiteral("Key"), 600),
+                       C::integer(QStringLiteral("Reservation"), QStringLiteral("Reservation"), 900)
+                           .withNewRowValue(id),
+                       C::text(QStringLiteral("Name"), QStringLiteral("Name"), 1500),
+                       C::text(QStringLiteral("NoteCategory"), QStringLiteral("NoteCategory"), 1500)
+                           .withValueList(items, true, true),
+                       C::text(QStringLiteral("Note"), QStringLiteral("Note"), 2500),
+                       C::currency(QStringLiteral("Cost"), QStringLiteral("Cost"), 900),
+                       C::boolean(QStringLiteral("Confirm"), QStringLiteral("Confirm"), 800),
+                       C::boolean(QStringLiteral("Completed"), QStringLiteral("Completed"), 900),
+                       C::dateTime(QStringLiteral("CompletedTime"), QStringLiteral("CompletedTime"), 1600),
+                       C::text(QStringLiteral("CompletedBy"), QStringLiteral("CompletedBy"), 1200)},
+                      QStringLiteral("Key"));
+    // Only this reservation's notes; a new row gets its number from the column above.
+    source.addFilter(QStringLiteral("Reservation"), id);
+    return source;
+}
+
+} // namespace
+
+frmConfirmation::frmConfirmation(ReferenceLists &lists, Database &db, QWidget *parent)
+    : QDialog(parent), m_lists(lists), m_db(db)
+{
+    setObjectName(QStringLiteral("frmConfirmation"));
+    setWindowTitle(QStringLiteral("Reservation Confirmation"));
+    TabStrip1 = new QTabBar(this);
+    TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
+    TabStrip1->addTab(QStringLiteral("General"));
+    TabStrip1->setTabToolTip(0, QStringLiteral("General Information"));
+    TabStrip1->addTab(QStringLiteral("Notes"));
+    TabStrip1->setTabToolTip(1, QStringLiteral("Reservation Notes"));
+    m_pages = new QStackedWidget(this);
+    auto *general = new QWidget(m_pages);
+    general->setObjectName(QStringLiteral("picTab1"));
+    auto *notes = new QWidget(m_pages);
+    notes->setObjectName(QStringLiteral("picTab2"));
+    m_pages->addWidget(general);
+    m_pages->addWidget(notes);
+
+    // The General page: the particulars on the left, the three codes on the right.
+    lblID = label(general, "lblID");
+    lblAssetName = label(general, "lblAssetName");
+    lblFrom = label(general, "lblFrom");
+    lblUntilTitle = label(general, "lblUntilTitle", "Until");
+    lblUntil = label(general, "lblUntil");
+    lblPerson = label(general, "lblPerson");
+    lblEventName = label(general, "lblEventName");
+    lblEventType = label(general, "lblEventType");
+    lblOrganization = label(general, "lblOrganization");
+    lblAttendees = label(general, "lblAttendees");
+    auto *rows = new QFormLayout;
+    rows->addRow(label(general, "Label7", "ID:"), lblID);
+    rows->addRow(label(general, "lblLocationTitle", "Location"), lblAssetName);
+    rows->addRow(label(general, "Label2", "From"), lblFrom);
+    rows->addRow(lblUntilTitle, lblUntil);
+    rows->addRow(label(general, "Label1", "Reserved for"), lblPerson);
+    rows->addRow(label(general, "Label3", "Event Name"), lblEventName);
+    rows->addRow(label(general, "Label4", "Space Type"), lblEventType);
+    rows->addRow(label(general, "Label5", "Organizations"), lblOrganization);
+    rows->addRow(label(general, "Label6", "Number of Attendees"), lblAttendees);
+    auto *codes = new QVBoxLayout;
+    for (int i = 0; i < 3; ++i) {
+        lblCode[i] = label(general, "", "");
+        lblCode[i]->setObjectName(QStringLiteral("lblCode%1").arg(i));
+        lblCode[i]->setText(QStringLiteral("ReservationCode%1").arg(i + 1));
+        txtCode[i] = label(general, "");
+        txtCode[i]->setObjectName(QStringLiteral("txtCode%1").arg(i));
+        txtCode[i]->setFrameShape(QFrame::StyledPanel);
+        codes->addWidget(lblCode[i]);
+        codes->addWidget(txtCode[i]);
+    }
+    codes->addStretch();
+    cmdLogView = button(general, "cmdLogView", "View Log File");
+    auto *generalGrid = new QGridLayout(general);
+    generalGrid->addLayout(rows, 0, 0);
+    generalGrid->addLayout(codes, 0, 1);
+    generalGrid->addWidget(cmdLogView, 1, 0, Qt::AlignLeft);
+    generalGrid->setColumnStretch(0, 1);
+
+    // The Notes page. The standard-note picker and the note-category list are not
+    // reachable from here yet.
+    auto *frame = new QGroupBox(QStringLiteral("Add Standard Notes"), notes);
+    frame->setObjectName(QStringLiteral("Frame4"));
+    cmdAssetStdNotes = button(frame, "cmdAssetStdNotes", "Asset Standards");
+    cmdEventStdNotes = button(frame, "cmdEventStdNotes", "Event Standards");
+    cmdNoteCategory = button(notes, "cmdNoteCategory", "Note Categories");
+    for (QPushButton *b : {cmdAssetStdNotes, cmdEventStdNotes, cmdNoteCategory})
+        b->setEnabled(false);
+    auto *frameRow = new QHBoxLayout(frame);
+    frameRow->addWidget(cmdAssetStdNotes);
+    frameRow->addWidget(cmdEventStdNotes);
+    Table1 = new DataGrid(notes);
+    Table1->setObjectName(QStringLiteral("Table1"));
+    Table1->setCaption(QStringLiteral("Notes"));
+    DataGrid::Behaviour behaviour = Table1->behaviour();
+    behaviour.moduleCaption = QStringLiteral("Reservation confirmation");
+    Table1->setBehaviour(behaviour);
+    auto *notesTop = new QHBoxLayout;
+    notesTop->addWidget(frame);
+    notesTop->addWidget(cmdNoteCategory, 0, Qt::AlignBottom);
+    notesTop->addStretch();
+    auto *notesLayout = new QVBoxLayout(notes);
+    notesLayout->addLayout(notesTop);
+    notesLayout->addWidget(Table1, 1);
+
+    cmdPrint = button(this, "cmdPrint", "Print Confirmation");
+    // The reservation print-out is not reachable from here yet.
+    cmdPrint->setEnabled(false);
+    cmdOK = button(this, "cmdOK", "OK");
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdPrint);
+    buttons->addWidget(cmdOK);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(TabStrip1);
+    layout->addWidget(m_pages, 1);
+    layout->addLayout(buttons);
+
+    connect(TabStrip1, &QTabBar::currentChanged, this, &frmConfirmation::TabStrip1_Click);
+    connect(cmdLogView, &QPushButton::clicked, this, &frmConfirmation::cmdLogView_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &frmConfirmation::cmdOK_Click);
+
+    TranslateForm(this);
+    // A code whose title the site did not translate is not one the site uses.
+    for (int i = 0; i < 3; ++i) {
+        const bool used = lblCode[i]->text() != QStringLiteral("ReservationCode%1").arg(i + 1);
+        lblCode[i]->setVisible(used);
+        txtCode[i]->setVisible(used);
+    }
+    CenterForm(this);
+}
+
+frmConfirmation::~frmConfirmation()
+{
+    Table1->setDatabase(nullptr);
+}
+
+frmConfirmation *frmConfirmation::showFor(QWidget *owner, ReferenceLists &lists, Database &db, int id)
+{
+    QWidget *top = owner ? owner->window() : nullptr;
+    frmConfirmation *window = top ? top->findChild<frmConfirmation *>() : nullptr;
+    if (window && &window->m_db != &db) {
+        delete window;
+        window = nullptr;
+    }
+    if (!window) {
+        window = new frmConfirmation(lists, db, top);
+        window->setWindowFlag(Qt::Window);
+    }
+    window->ID = id;
+    if (window->isVisible())
+        window->Form_Activate();
+    else
+        window->show();
+    window->raise();
+    return window;
+}
+
+void frmConfirmation::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    Form_Activate();
+}
+
+void frmConfirmation::Form_Activate()
+{
+    lblID->setText(QString::number(ID));
+    if (ID == 0) {
+        hide();
+        return;
+    }
+    const ConfirmationParticulars p = ConfirmationParticulars::read(m_db, m_lists, ID);
+    // A reservation removed meanwhile: the page keeps what it showed.
+    if (p.found) {
+        lblAssetName->setText(p.location);
+        lblFrom->setText(p.from);
+        lblUntilTitle->setText(p.untilTitle);
+        lblUntil->setText(p.until);
+        lblPerson->setText(p.person);
+        lblEventName->setText(p.eventName);
+        lblEventType->setText(p.eventType);
+        lblOrganization->setText(p.organization);
+        lblAttendees->setText(p.attendees);
+        for (int i = 0; i < 3; ++i)
+            txtCode[i]->setText(p.codes[i]);
+    }
+    cmdLogView->setVisible(ProgramProperties::read().logging);
+    // The notes shown are always this reservation's.
+    if (m_pages->currentIndex() == 1)
+        bindNotes();
+}
+
+void frmConfirmation::bindNotes()
+{
+    bool ok = false;
+    const QStringList categories = ConfirmationParticulars::noteCategories(m_db, &ok);
+    if (ok && categories.isEmpty()) {
+        Prompt::instance().message(
+            QStringLiteral("There are no Note Categories Defined.  Define Note Categories before creating any Notes."),
+            Prompt::Ok);
+        TabStrip1->setCurrentIndex(0);
+        hide();
+        return;
+    }
+    Table1->commit();
+    Table1->setDatabase(&m_db);
+    Table1->setAllowAddNew(true);
+    Table1->setAllowUpdate(true);
+    Table1->setSource(notesSource(ID, categories));
+}
+
+void frmConfirmation::TabStrip1_Click()
+{
+    const int tab = TabStrip1->currentIndex();
+    if (tab == 1) {
+        bindNotes();
+        if (!isVisible() || TabStrip1->currentIndex() != 1)
+            return;
+        m_pages->setCurrentIndex(1);
+        Table1->setFocus();
+    } else {
+        Table1->commit();
+        m_pages->setCurrentIndex(0);
+    }
+}
+
+void frmConfirmation::cmdLogView_Click()
+{
+    frmLog log(this);
+    log.LogReservationID = ID;
+    log.exec();
+}
+
+void frmConfirmation::cmdOK_Click()
+{
+    Table1->commit();
+    hide();
+}
+
+} // namespace Desk

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QDialog>
+
+#include <array>
+
+class Database;
+class DataGrid;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QTabBar;
+class ReferenceLists;
+
+namespace Desk {
+
+// "Reservation Confirmation": what the reservation dialog made or changed, as stored. The
+// General page shows the reservation's particulars, refilled at every showing; the Notes
+// page edits its notes. Modeless, one per owner, hidden by OK.
+class frmConfirmation : public QDialog
+{
+    Q_OBJECT
+public:
+    frmConfirmation(ReferenceLists &lists, Database &db, QWidget *parent = nullptr);
+    ~frmConfirmation() override;
+
+    // The reservation confirmed; 0: nothing to confirm (the window hides).
+    int ID = 0;
+
+    // The confirmation window of `owner`'s top-level window, made at first use, shown
+    // modeless for reservation `id`.
+    static frmConfirmation *showFor(QWidget *owner, ReferenceLists &lists, Database &db, int id);
+
+public slots:
+    void Form_Activate();
+    void TabStrip1_Click();
+    void cmdLogView_Click();
+    void cmdOK_Click();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void bindNotes();
+
+    ReferenceLists &m_lists;
+    Database &m_db;
+    QTabBar *TabStrip1;
+    QStackedWidget *m_pages;
+    QLabel *lblID;
+    QLabel *lblAssetName;
+    QLabel *lblFrom;
+    QLabel *lblUntilTitle;
+    QLabel *lblUntil;
+    QLabel *lblPerson;
+    QLabel *lblEventName;
+    QLabel *lblEventType;
+    QLabel *lblOrganization;
+    QLabel *lblAttendees;
+    std::array<QLabel *, 3> lblCode;
+    std::array<QLabel *, 3> txtCode;
+    QPushButton *cmdLogView;
+    QPushButton *cmdPrint;
+    QPushButton *cmdOK;
+    QPushButton *cmdAssetStdNotes;
+    QPushButton *cmdEventStdNotes;
+    QPushButton *cmdNoteCategory;
+    DataGrid *Table1;
+};
+
+} // namespace Desk

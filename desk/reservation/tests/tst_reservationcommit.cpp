@@ -1,0 +1,491 @@
+// What OK stores, against the engine on a fresh site (Monday 2 March 2026, 12:00): new
+// reservations and wait-list entries, changed starts and ends, moves, and what a save does
+// when another desk changed the reservation since the dialog loaded it.
+
+#include "DialogSite.h"
+#include "Reservation.h"
+#include "ReservationAction.h"
+#include "ReservationCommit.h"
+#include "WaitList.h"
+
+using namespace ReservationAction;
+
+namespace {
+
+QDate day(int d)
+{
+    return QDate(2026, 3, d);
+}
+
+QDateTime at(int d, int hour)
+{
+    return At(2026, 3, d, hour, 0);
+}
+
+// The values of a request for `asset` from day `d1` hour `h1` through day `d2` hour `h2`.
+DialogValues request(int d1, int h1, int d2, int h2, const QString &asset = QString())
+{
+    DialogValues v;
+    v.from = DialogMoment(day(d1), h1);
+    v.through = DialogMoment(day(d2), h2);
+    v.name = QStringLiteral("Adams, Grace");
+    v.eventType = QStringLiteral("Meeting");
+    v.organization = QStringLiteral("Finance");
+    v.search = QStringLiteral("Rooms");
+    v.attendees = 2;
+    v.assetName = asset;
+    return v;
+}
+
+} // namespace
+
+class tst_ReservationCommit : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        site = std::make_unique<DialogSite>();
+        QVERIFY(site->db);
+    }
+    void cleanup()
+    {
+        const QStringList problems = site->prompt.problems();
+        site.reset();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+
+    // A new reservation on the chosen location, or on the first free one the person's
+    // profile finds; refusals keep the dialog open and store nothing.
+    void newReservation_data()
+    {
+        QTest::addColumn<QString>("asset");
+        QTest::addColumn<int>("endHour");
+        QTest::addColumn<int>("storedAsset"); // 0: nothing stored
+        QTest::addColumn<QString>("message");
+        QTest::newRow("chosen") << "Summit" << 11 << 2 << QString();
+        QTest::newRow("searched: Harbor is busy") << "" << 11 << 2 << QString();
+        QTest::newRow("chosen, busy: no wait list") << "Harbor" << 11 << 0 << "Create Wait List Item?";
+        QTest::newRow("unknown name") << "Nowhere" << 11 << 0 << "Could not find asset";
+        QTest::newRow("end before start") << "Summit" << 8 << 0 << "";
+    }
+    void newReservation()
+    {
+        QFETCH(QString, asset);
+        QFETCH(int, endHour);
+        QFETCH(int, storedAsset);
+        QFETCH(QString, message);
+        site->booking(1, at(3, 8), at(3, 12));
+        QVERIFY(site->open(NewReservation, TargetReservation, 0).show);
+        if (storedAsset == 0)
+            site->prompt.expectMessage(message.contains("Wait List") ? Prompt::AnswerNo : Prompt::AnswerOk, message);
+        const qint64 before = countRows();
+
+        ReservationCommit commit(*site->model, site->lists);
+        const auto answer = commit.commit(request(3, 9, 3, endHour, asset), site->clock.now());
+        if (storedAsset == 0) {
+            QCOMPARE(answer, ReservationCommit::KeepOpen);
+            QCOMPARE(countRows(), before);
+            return;
+        }
+        QCOMPARE(answer, ReservationCommit::Stored);
+        const DbRow row = site->reservation(site->model->Result);
+        QCOMPARE(row.integer("Asset"), storedAsset);
+        QCOMPARE(row.dateTime("Start"), at(3, 9));
+        QCOMPARE(row.dateTime("End"), at(3, 11));
+        QCOMPARE(row.text("LastName"), QStringLiteral("Adams"));
+        QCOMPARE(row.text("EventType"), QStringLiteral("Meeting"));
+        QCOMPARE(row.integer("Attendees"), 2);
+    }
+
+    void newWaitListEntryKeepsTheRequest()
+    {
+        QVERIFY(site->open(NewWaitList, TargetWaitList, 0).show);
+        ReservationCommit commit(*site->model, site->lists);
+        site->prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("New Wait List Entry"));
+        QCOMPARE(commit.commit(request(4, 9, 4, 17, "Lakeview"), site->clock.now()), ReservationCommit::Stored);
+        const DbRows rows = site->db->select(QStringLiteral("SELECT * FROM ExWaitList WHERE RequestID = :id"),
+                                             {{"id", site->model->Result}});
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().integer("AssetID"), 3);
+        QCOMPARE(rows.first().dateTime("Start"), at(4, 9));
+        QCOMPARE(rows.first().dateTime("End"), at(4, 17));
+        QCOMPARE(rows.first().text("LastName"), QStringLiteral("Adams"));
+        QCOMPARE(site->prompt.records().last().text,
+                 QStringLiteral("New Wait List Entry %1 Added").arg(site->model->Result));
+    }
+
+    // A reservation that cannot be made offers a wait-list entry: for the picked location,
+    // or for any location of the search profile.
+    void waitListOffered_data()
+    {
+        QTest::addColumn<QString>("asset");
+        QTest::addColumn<int>("entryAsset");
+        QTest::addColumn<QString>("profile");
+        QTest::newRow("picked") << "Harbor" << 1 << "";
+        QTest::newRow("searched") << "" << 0 << "Rooms";
+    }
+    void waitListOffered()
+    {
+        QFETCH(QString, asset);
+        QFETCH(int, entryAsset);
+        QFETCH(QString, profile);
+        for (int room : {1, 2, 3})
+            site->booking(room, at(3, 8), at(3, 12));
+        QVERIFY(site->open(NewReservation, TargetReservation, 0).show);
+        site->prompt.expectMessage(Prompt::AnswerYes, QStringLiteral("Create Wait List Item?"));
+        site->prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("New Wait List Entry"));
+        ReservationCommit commit(*site->model, site->lists);
+        QCOMPARE(commit.commit(request(3, 9, 3, 11, asset), site->clock.now()), ReservationCommit::Stored);
+        const DbRows rows = site->db->select(QStringLiteral("SELECT * FROM ExWaitList"));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().integer("RequestID"), site->model->Result);
+        QCOMPARE(rows.first().integer("AssetID"), entryAsset);
+        QCOMPARE(rows.first().text("SearchProfile"), profile);
+        QCOMPARE(rows.first().text("LastName"), QStringLiteral("Adams"));
+        QCOMPARE(rows.first().dateTime("End"), at(3, 11));
+    }
+
+    // Nothing of an earlier reservation the dialog held carries into a new one.
+    void newReservationStartsFresh()
+    {
+        QVERIFY(site->open(NewReservation, TargetReservation, 0).show);
+        Reservation &earlier = site->model->currentReservation();
+        earlier.setStrCode1(QStringLiteral("X-1"));
+        earlier.setLink(99);
+        earlier.setStrPassword(QStringLiteral("secret"));
+        ReservationCommit commit(*site->model, site->lists);
+        QCOMPARE(commit.commit(request(3, 9, 3, 11, "Summit"), site->clock.now()), ReservationCommit::Stored);
+        const DbRow row = site->reservation(site->model->Result);
+        QCOMPARE(row.text("Code1"), QString());
+        QCOMPARE(row.integer("Link"), 0);
+        QCOMPARE(row.text("Password"), QString());
+    }
+
+    // Reserving from a wait-list entry removes the entry once the reservation exists; when
+    // it cannot be made the entry stays.
+    void reserveFromWaitListEntry_data()
+    {
+        QTest::addColumn<QString>("asset");
+        QTest::addColumn<bool>("made");
+        QTest::newRow("made") << "Summit" << true;
+        QTest::newRow("taken") << "Harbor" << false;
+    }
+    void reserveFromWaitListEntry()
+    {
+        QFETCH(QString, asset);
+        QFETCH(bool, made);
+        site->booking(1, at(3, 8), at(3, 12));
+        addPerson(*site->db, {.last = "Baker", .first = "Tom"});
+        const int entry = int(addWaitListEntry(*site->db, {.start = at(3, 9), .end = at(3, 11), .name = "Baker, Tom", .last = "Baker", .first = "Tom", .eventType = "Meeting"}));
+        QVERIFY(site->open(FromWaitList, TargetWaitList, entry).show);
+        if (!made)
+            site->prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("reserved for part of the period"));
+        ReservationCommit commit(*site->model, site->lists);
+        QCOMPARE(commit.commit(request(3, 9, 3, 11, asset), site->clock.now()),
+                 made ? ReservationCommit::Stored : ReservationCommit::KeepOpen);
+        const qint64 entries =
+            site->db->select(QStringLiteral("SELECT COUNT(*) AS n FROM ExWaitList")).first().integer("n");
+        QCOMPARE(entries, made ? 0 : 1);
+        if (made)
+            QCOMPARE(site->reservation(site->model->Result).text("LastName"), QStringLiteral("Baker"));
+    }
+
+    // Two desks reserve one wait-list entry at once: one reservation is made, the entry
+    // goes with it, and the other desk is told.
+    void twoDesksOneWaitListEntry()
+    {
+        const int entry = int(addWaitListEntry(*site->db, {.start = at(3, 9), .end = at(3, 11), .name = "Adams, Grace", .last = "Adams", .first = "Grace", .eventType = "Meeting"}));
+        std::unique_ptr<Database> otherDb = site->dir.openMain();
+        ReservationDialogModel other(*otherDb, site->lists);
+        other.ActionType = FromWaitList;
+        other.TargetType = TargetWaitList;
+        other.Key = entry;
+        SetUpInput settings;
+        settings.partDays = true;
+        QVERIFY(other.activate(site->clock.now(), settings).show);
+        QVERIFY(site->open(FromWaitList, TargetWaitList, entry).show);
+
+        ReservationCommit theirs(other, site->lists);
+        QCOMPARE(theirs.commit(request(3, 9, 3, 11, "Summit"), site->clock.now()), ReservationCommit::Stored);
+        site->prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("reserved or removed by another user"));
+        ReservationCommit mine(*site->model, site->lists);
+        QCOMPARE(mine.commit(request(3, 9, 3, 11, "Lakeview"), site->clock.now()), ReservationCommit::KeepOpen);
+        QCOMPARE(countRows(), 1);
+        QCOMPARE(site->reservation(other.Result).integer("Asset"), 2);
+        QCOMPARE(site->db->select(QStringLiteral("SELECT COUNT(*) AS n FROM ExWaitList")).first().integer("n"), 0);
+    }
+
+    // A changed end that meets the person's next booking of the same location, to the
+    // second, offers the merge; Yes leaves one booking through the later one's end with
+    // its permanent flag.
+    void mergeOffer_data()
+    {
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<int>("asset");
+        QTest::addColumn<int>("minute");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("merged") << "Adams" << 1 << 0 << true << true;
+        QTest::newRow("declined") << "Adams" << 1 << 0 << true << false;
+        QTest::newRow("another person") << "Baker" << 1 << 0 << false << false;
+        QTest::newRow("another location") << "Adams" << 2 << 0 << false << false;
+        QTest::newRow("a minute later") << "Adams" << 1 << 1 << false << false;
+    }
+    void mergeOffer()
+    {
+        QFETCH(QString, last);
+        QFETCH(int, asset);
+        QFETCH(int, minute);
+        QFETCH(bool, asked);
+        QFETCH(bool, yes);
+        const int first = site->booking(1, at(5, 9), at(5, 11));
+        const int later = int(addReservation(*site->db, {.asset = asset, .start = At(2026, 3, 5, 14, minute), .end = at(5, 17), .name = "x", .last = last, .first = "Grace", .eventType = "Meeting", .more = {{"Permanent", 1}}}));
+        QVERIFY(site->open(ChangeEnd, TargetReservation, first).show);
+        if (asked)
+            site->prompt.expectMessage(yes ? Prompt::AnswerYes : Prompt::AnswerNo,
+                                       QStringLiteral("Merge the two reservations?"));
+        ReservationCommit commit(*site->model, site->lists);
+        QCOMPARE(commit.commit(request(5, 9, 5, 14), site->clock.now()), ReservationCommit::Stored);
+        QCOMPARE(site->model->Result, first);
+        QCOMPARE(site->reservation(first).dateTime("End"), yes ? at(5, 17) : at(5, 14));
+        QCOMPARE(site->reservation(first).integer("Permanent") != 0, yes);
+        QCOMPARE(site->reservation(later).record().isEmpty(), yes);
+    }
+
+    // The extension of a merge refused (the room closes at 16:00 on Thursdays, and the
+    // later booking was stored past it): both bookings stay as they were.
+    void refusedMergeLeavesBoth()
+    {
+        QVERIFY(site->db->exec(QStringLiteral("UPDATE Asset SET LimitHours = 1, ThursdayOpen = 480, "
+                                              "ThursdayClose = 960 WHERE AssetID = 1")));
+        const int first = site->booking(1, at(5, 9), at(5, 11));
+        const int later = site->booking(1, at(5, 14), at(5, 17));
+        QVERIFY(site->open(ChangeEnd, TargetReservation, first).show);
+        site->prompt.expectMessage(Prompt::AnswerYes, QStringLiteral("Merge the two reservations?"));
+        site->prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Problem extending earlier reservation"));
+        ReservationCommit commit(*site->model, site->lists);
+        QCOMPARE(commit.commit(request(5, 9, 5, 14), site->clock.now()), ReservationCommit::Hide);
+        QCOMPARE(site->model->Result, 0);
+        QCOMPARE(commit.confirmation(), 0);
+        QCOMPARE(site->reservation(first).dateTime("End"), at(5, 14));
+        QCOMPARE(site->reservation(later).dateTime("End"), at(5, 17));
+        QCOMPARE(site->model->currentReservation().dtmEnd(), at(5, 14));
+    }
+
+    // A gap cuts the reservation in two in one transaction: the first part not permanent,
+    // the rest a copy with the flag and the notes.
+    void gapCutsInTwo()
+    {
+        const int id = site->booking(1, at(5, 8), at(5, 18), true);
+        addNote(*site->db, {.reservation = id, .text = "Projector"});
+        QVERIFY(site->open(Gap, TargetReservation, id).show);
+        ReservationCommit commit(*site->model, site->lists);
+        QCOMPARE(commit.commit(request(5, 10, 5, 14), site->clock.now()), ReservationCommit::Stored);
+        const DbRow firstPart = site->reservation(id);
+        QCOMPARE(firstPart.dateTime("End"), at(5, 10));
+        QCOMPARE(firstPart.integer("Permanent"), 0);
+        const DbRow rest = site->reservation(site->model->Result);
+        QCOMPARE(rest.dateTime("Start"), at(5, 14));
+        QCOMPARE(rest.dateTime("End"), at(5, 18));
+        QVERIFY(rest.integer("Permanent") != 0);
+        QCOMPARE(site->db->select(QStringLiteral("SELECT COUNT(*) AS n FROM Note WHERE Reservation = :id"),
+                                  {{"id", site->model->Result}})
+                     .first()
+                     .integer("n"),
+                 1);
+    }
+
+    // The gap's first half refused (another desk renamed the booking): nothing is cut.
+    void gapRefusedCutsNothing()
+    {
+        const int id = site->booking(1, at(5, 8), at(5, 18));
+        QVERIFY(site->open(Gap, TargetReservation, id).show);
+        std::unique_ptr<Database> other = site->dir.openMain();
+        QVERIFY(other->exec(QStringLiteral("UPDATE Reservation SET Name = 'Renamed' WHERE ID = :id"), {{"id", id}}));
+        site->prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Problem shortenting reservation"));
+        ReservationCommit commit(*site->model, site->lists);
+        QCOMPARE(commit.commit(request(5, 10, 5, 14), site->clock.now()), ReservationCommit::Reload);
+        QCOMPARE(site->reservation(id).dateTime("End"), at(5, 18));
+        QCOMPARE(site->reservation(id).text("Name"), QStringLiteral("Renamed"));
+        QCOMPARE(site->db->select(QStringLiteral("SELECT COUNT(*) AS n FROM Reservation")).first().integer("n"), 1);
+    }
+
+    // A guest extension takes a free guest-extension location of the reservation's area,
+    // linked to it; two extensions never hold the same location at once.
+    void guestExtensions()
+    {
+        // Equipment, not a place: what a guest extension looks for.
+        QVERIFY(site->db->exec(QStringLiteral("UPDATE Asset SET Location = 0 WHERE AssetID = 257")));
+        const int id = site->booking(1, at(5, 9), at(5, 11));
+        auto activation = site->open(GuestExtension, TargetReservation, id);
+        QVERIFY(activation.commitNow);
+        ReservationCommit commit(*site->model, site->lists);
+        const DialogValues v = request(5, 9, 5, 11);
+        QCOMPARE(commit.commit(v, site->clock.now()), ReservationCommit::Stored);
+        const DbRow extension = site->reservation(site->model->Result);
+        QCOMPARE(extension.integer("Asset"), 257);
+        QCOMPARE(extension.integer("Link"), id);
+        QCOMPARE(extension.text("EventType"), QStringLiteral("Guest Extension"));
+        QCOMPARE(extension.dateTime("Start"), at(5, 9));
+
+        // From the record that now holds the first extension, the engine refuses a second
+        // on the same location.
+        Reservation &r = site->model->currentReservation();
+        r.setNAsset(257);
+        site->prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("reserved for part of the period"));
+        QVERIFY(!r.Add());
+        site->prompt.clear();
+
+        // A second extension through the dialog finds no free location: nothing is stored.
+        QVERIFY(site->open(GuestExtension, TargetReservation, id).commitNow);
+        QCOMPARE(commit.commit(v, site->clock.now()), ReservationCommit::Hide);
+        QCOMPARE(site->db->select(QStringLiteral("SELECT COUNT(*) AS n FROM Reservation WHERE Link = :id"),
+                                  {{"id", id}})
+                     .first()
+                     .integer("n"),
+                 1);
+    }
+
+    // An unknown location name is refused before the engine is called.
+    void unknownLocationIsRefusedFirst()
+    {
+        const int id = site->booking(1, at(5, 9), at(5, 11));
+        QVERIFY(site->open(Move, TargetReservation, id).show);
+        site->prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Could not find asset"));
+        ReservationCommit commit(*site->model, site->lists);
+        QCOMPARE(commit.commit(request(5, 12, 5, 15, "Nowhere"), site->clock.now()), ReservationCommit::KeepOpen);
+        QCOMPARE(site->reservation(id).dateTime("Start"), at(5, 9));
+    }
+
+    // A change of end or start touches only that end; a move takes the new period and
+    // location together; a move onto a busy location stores no move.
+    void changeAndMove_data()
+    {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QString>("asset");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<QDateTime>("end");
+        QTest::addColumn<int>("storedAsset");
+        QTest::newRow("end") << int(ChangeEnd) << "" << int(ReservationCommit::Stored) << at(5, 9) << at(5, 15) << 1;
+        QTest::newRow("start") << int(ChangeStart) << "" << int(ReservationCommit::Stored) << at(5, 8) << at(5, 11) << 1;
+        QTest::newRow("move") << int(Move) << "Lakeview" << int(ReservationCommit::Stored) << at(5, 8) << at(5, 15) << 3;
+        QTest::newRow("move onto busy")
+            << int(Move) << "Summit" << int(ReservationCommit::KeepOpen) << at(5, 9) << at(5, 11) << 1;
+    }
+    void changeAndMove()
+    {
+        QFETCH(int, action);
+        QFETCH(QString, asset);
+        QFETCH(int, answer);
+        QFETCH(QDateTime, start);
+        QFETCH(QDateTime, end);
+        QFETCH(int, storedAsset);
+        const int id = site->booking(1, at(5, 9), at(5, 11));
+        site->booking(2, at(5, 12), at(5, 13));
+        QVERIFY(site->open(action, TargetReservation, id).show);
+        ReservationCommit commit(*site->model, site->lists);
+        QCOMPARE(int(commit.commit(request(5, 8, 5, 15, asset), site->clock.now())), answer);
+        const DbRow row = site->reservation(id);
+        QCOMPARE(row.dateTime("Start"), start);
+        QCOMPARE(row.dateTime("End"), end);
+        QCOMPARE(row.integer("Asset"), storedAsset);
+    }
+
+    // Another desk changed the reservation after the dialog loaded it: the save is refused
+    // with the reason, nothing of the other desk's change is overwritten, and the dialog is
+    // told to show the reservation as it now stands.
+    void anotherDesksChangeIsKept_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("end") << "End" << QVariant(QStringLiteral("2026-03-05 12:00:00"));
+        QTest::newRow("location") << "Asset" << QVariant(3);
+        QTest::newRow("event name") << "Name" << QVariant(QStringLiteral("Board meeting"));
+        QTest::newRow("attendees") << "Attendees" << QVariant(9);
+        QTest::newRow("permanent") << "Permanent" << QVariant(1);
+    }
+    void anotherDesksChangeIsKept()
+    {
+        QFETCH(QString, column);
+        QFETCH(QVariant, value);
+        const int id = site->booking(1, at(5, 9), at(5, 11));
+        QVERIFY(site->open(ChangeEnd, TargetReservation, id).show);
+
+        std::unique_ptr<Database> other = site->dir.openMain();
+        QVERIFY(other);
+        const DbRow before = site->reservation(id);
+        // The column comes from the fixed table above; the value is bound.
+        QVERIFY(other->exec(QStringLiteral("UPDATE Reservation SET \"%1\" = :v WHERE ID = :id").arg(column),
+                            {{"v", value}, {"id", id}}));
+        const DbRow theirs = site->reservation(id);
+
+        site->prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("changed by another user"));
+        ReservationCommit commit(*site->model, site->lists);
+        QCOMPARE(commit.commit(request(5, 9, 5, 16), site->clock.now()), ReservationCommit::Reload);
+        const DbRow after = site->reservation(id);
+        for (const char *field : {"Start", "End", "Asset", "Name", "Attendees", "Permanent", "EventType"})
+            QCOMPARE(after.value(QLatin1String(field)), theirs.value(QLatin1String(field)));
+        QVERIFY(theirs.value(column) != before.value(column));
+
+        // Set up again, the dialog starts from the row as it now stands, and stores.
+        QVERIFY(site->open(ChangeEnd, TargetReservation, id).show);
+        QCOMPARE(site->model->currentReservation().strName(), theirs.text("Name"));
+        DialogValues again = request(5, 9, 5, 16);
+        again.permanent = site->model->currentReservation().nPermanent();
+        QCOMPARE(commit.commit(again, site->clock.now()), ReservationCommit::Stored);
+        QCOMPARE(site->reservation(id).dateTime("End"), at(5, 16));
+        if (column != QLatin1String("End"))
+            QCOMPARE(site->reservation(id).value(column), theirs.value(column));
+    }
+
+    void removedMeanwhile()
+    {
+        const int id = site->booking(1, at(5, 9), at(5, 11));
+        QVERIFY(site->open(ChangeEnd, TargetReservation, id).show);
+        std::unique_ptr<Database> other = site->dir.openMain();
+        QVERIFY(other->exec(QStringLiteral("DELETE FROM Reservation WHERE ID = :id"), {{"id", id}}));
+        site->prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("deleted by another user"));
+        ReservationCommit commit(*site->model, site->lists);
+        QCOMPARE(commit.commit(request(5, 9, 5, 16), site->clock.now()), ReservationCommit::Reload);
+        QVERIFY(site->reservation(id).record().isEmpty());
+    }
+
+    // Two desks, each on its own connection, commit the same free period of one location:
+    // exactly one stores; the other is told and offered the wait list.
+    void twoDesksOneFreePeriod()
+    {
+        std::unique_ptr<Database> otherDb = site->dir.openMain();
+        ReservationDialogModel other(*otherDb, site->lists);
+        other.opener = site->model->opener;
+        other.ActionType = NewReservation;
+        other.TargetType = TargetReservation;
+        SetUpInput settings;
+        settings.partDays = true;
+        QVERIFY(other.activate(site->clock.now(), settings).show);
+        QVERIFY(site->open(NewReservation, TargetReservation, 0).show);
+
+        ReservationCommit mine(*site->model, site->lists);
+        ReservationCommit theirs(other, site->lists);
+        QCOMPARE(theirs.commit(request(6, 9, 6, 11, "Summit"), site->clock.now()), ReservationCommit::Stored);
+        site->prompt.expectMessage(Prompt::AnswerYes, QStringLiteral("Create Wait List Item?"));
+        site->prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("New Wait List Entry"));
+        QCOMPARE(mine.commit(request(6, 9, 6, 11, "Summit"), site->clock.now()), ReservationCommit::Stored);
+        QVERIFY(site->prompt.records().first().text.contains(QStringLiteral("reserved for part of the period")));
+        QCOMPARE(countRows(), 1);
+        QCOMPARE(site->reservation(other.Result).integer("Asset"), 2);
+        QCOMPARE(site->db->select(QStringLiteral("SELECT AssetID FROM ExWaitList")).first().integer("AssetID"), 2);
+    }
+
+private:
+    qint64 countRows()
+    {
+        return site->db->select(QStringLiteral("SELECT COUNT(*) AS n FROM Reservation")).first().integer("n");
+    }
+
+    std::unique_ptr<DialogSite> site;
+};
+
+QTEST_MAIN(tst_ReservationCommit)
+#include "tst_reservationcommit.moc"

@@ -1,0 +1,124 @@
+// The confirmation window offscreen, painted: the particulars of the reservation as stored,
+// the end read "Until" or "Through", the code rows the site does not name hidden, and the
+// notes page, bound to the reservation shown at every showing.
+
+#include "frmConfirmation.h"
+
+#include "../reservation/tests/DialogSite.h"
+#include "DataGrid.h"
+#include "Formats.h"
+#include "GridModel.h"
+#include "ScreenImage.h"
+
+#include <QLabel>
+#include <QTabBar>
+
+using Desk::frmConfirmation;
+
+class tst_ConfirmationWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        site = std::make_unique<DialogSite>();
+        QVERIFY(site->db);
+        window = std::make_unique<frmConfirmation>(site->lists, *site->db);
+    }
+    void cleanup()
+    {
+        window.reset();
+        const QStringList problems = site->prompt.problems();
+        site.reset();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+
+    void endReadsUntilOrThrough_data()
+    {
+        QTest::addColumn<QDateTime>("end");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QDateTime>("shown");
+        QTest::newRow("midnight") << At(2026, 3, 15) << "Through" << At(2026, 3, 14);
+        QTest::newRow("half past midnight") << At(2026, 3, 15, 0, 30) << "Through" << At(2026, 3, 14, 0, 30);
+        QTest::newRow("evening") << At(2026, 3, 15, 18) << "Until" << At(2026, 3, 15, 18);
+    }
+    void endReadsUntilOrThrough()
+    {
+        QFETCH(QDateTime, end);
+        QFETCH(QString, title);
+        QFETCH(QDateTime, shown);
+        const int id = site->booking(3, At(2026, 3, 14, 9), end);
+        window->ID = id;
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        auto text = [this](const char *name) { return window->findChild<QLabel *>(QLatin1String(name))->text(); };
+        QCOMPARE(text("lblID"), QString::number(id));
+        QCOMPARE(text("lblAssetName"), QStringLiteral("Lakeview"));
+        QCOMPARE(text("lblFrom"), GeneralDate(At(2026, 3, 14, 9)));
+        QCOMPARE(text("lblUntilTitle"), title);
+        QCOMPARE(text("lblUntil"), GeneralDate(shown));
+        QCOMPARE(text("lblPerson"), QStringLiteral("Adams, Grace"));
+        QCOMPARE(text("lblOrganization"), QStringLiteral("Finance"));
+        QCOMPARE(text("lblAttendees"), QStringLiteral("0"));
+        // No translation names the codes here: no code row shows.
+        for (const char *code : {"lblCode0", "lblCode1", "lblCode2", "txtCode0", "txtCode1", "txtCode2"})
+            QVERIFY(!window->findChild<QLabel *>(QLatin1String(code))->isVisible());
+        window->repaint();
+        auto *until = window->findChild<QLabel *>(QStringLiteral("lblUntil"));
+        QTRY_VERIFY2(ShownTextFault(until).isEmpty(), qPrintable(ShownTextFault(until)));
+    }
+
+    void nothingToConfirmHides()
+    {
+        window->ID = 0;
+        window->show();
+        QVERIFY(!window->isVisible());
+        QCOMPARE(window->findChild<QLabel *>(QStringLiteral("lblID"))->text(), QStringLiteral("0"));
+    }
+
+    void notesNeedCategories()
+    {
+        window->ID = site->booking(1, At(2026, 3, 14, 9), At(2026, 3, 14, 11));
+        window->show();
+        site->prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("There are no Note Categories Defined."));
+        window->findChild<QTabBar *>(QStringLiteral("TabStrip1"))->setCurrentIndex(1);
+        QVERIFY(!window->isVisible());
+    }
+
+    // The notes grid shows only the notes of the reservation shown, also when the window is
+    // shown again for another while its Notes page is up; a new row gets that number.
+    void notesFollowTheReservationShown()
+    {
+        QVERIFY(site->db->exec(QStringLiteral("INSERT INTO NoteCategory (Name) VALUES ('Catering')")));
+        const int first = site->booking(1, At(2026, 3, 14, 9), At(2026, 3, 14, 11));
+        const int second = site->booking(2, At(2026, 3, 14, 9), At(2026, 3, 14, 11));
+        addNote(*site->db, {.reservation = first, .category = "Catering", .text = "Coffee"});
+        addNote(*site->db, {.reservation = second, .category = "Catering", .text = "Tea"});
+        addNote(*site->db, {.reservation = second, .category = "Catering", .text = "Water"});
+        window->ID = first;
+        window->show();
+        window->findChild<QTabBar *>(QStringLiteral("TabStrip1"))->setCurrentIndex(1);
+        DataGrid *grid = window->findChild<DataGrid *>(QStringLiteral("Table1"));
+        QCOMPARE(grid->model()->storedRowCount(), 1);
+
+        window->ID = second;
+        window->Form_Activate();
+        QCOMPARE(grid->model()->storedRowCount(), 2);
+
+        const int line = grid->model()->newRowLine();
+        QVERIFY(grid->setCellValue(line, QStringLiteral("NoteCategory"), QStringLiteral("Catering")));
+        QVERIFY(grid->setCellValue(line, QStringLiteral("Note"), QStringLiteral("Juice")));
+        QVERIFY(grid->commit());
+        const DbRows juice = site->db->select(QStringLiteral("SELECT Reservation FROM Note WHERE Note = 'Juice'"));
+        QCOMPARE(juice.size(), 1);
+        QCOMPARE(juice.first().integer("Reservation"), second);
+    }
+
+private:
+    std::unique_ptr<DialogSite> site;
+    std::unique_ptr<frmConfirmation> window;
+};
+
+QTEST_MAIN(tst_ConfirmationWindow)
+#include "tst_confirmationwindow.moc"
