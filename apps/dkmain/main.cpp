@@ -2,29 +2,16 @@
 
 #include "AppControl.h"
 #include "ErrorBox.h"
-#include "ProgramArt.h"
-#include "QtPrompt.h"
-#include "WindowUnloader.h"
 #include "frmIntro.h"
+#include "ProgramStart.h"
 #include "frmMain.h"
-#include "frmProgress.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("dkmain"));
-    QApplication::setApplicationDisplayName(QStringLiteral("DKR"));
-    QApplication::setOrganizationName(QStringLiteral("Deskora"));
-    QApplication::setWindowIcon(ProgramArt::applicationIcon());
-    // The last window closing is not the end: the main window's exit decides that.
-    QApplication::setQuitOnLastWindowClosed(false);
-
-    QtPrompt::install();
-    InstallProgressWindow();
-    InstallWindowUnloader();
-    AppControl::setQuitHandler([](int code) { QCoreApplication::exit(code); });
+    StartSplashProgram(QStringLiteral("dkmain"), QStringLiteral("DKR"));
 
     auto *intro = new frmIntro(QStringLiteral("Deskora Extended"), [](AppError *error) -> QWidget * {
         auto *main = new Desk::frmMain;
