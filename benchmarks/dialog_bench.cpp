@@ -10,6 +10,7 @@
 // is chosen; nothing is stored.
 
 #include "BareSql.h"
+#include "BenchFigures.h"
 #include "BenchSite.h"
 
 #include "Clock.h"
@@ -31,30 +32,6 @@
 namespace {
 
 QTextStream out(stdout);
-
-int fail(const QString &message)
-{
-    QTextStream(stderr) << "dialog_bench: " << message << Qt::endl;
-    return 1;
-}
-
-void print(const QString &name, const std::vector<double> &ms, const std::vector<double> &floorMs, double target,
-           const QString &note)
-{
-    const double median = Percentile(ms, 0.5);
-    const double floor = Percentile(floorMs, 0.5);
-    out << QStringLiteral("%1 %2 ms  p95 %3 ms  floor %4 ms  ratio %5  target %6 ms %7  %8")
-               .arg(name, -44)
-               .arg(median, 8, 'f', 3)
-               .arg(Percentile(ms, 0.95), 8, 'f', 3)
-               .arg(floor, 8, 'f', 3)
-               .arg(floor > 0 ? QString::number(median / floor, 'f', 1) : QStringLiteral("-"), 6)
-               .arg(target, 0, 'f', 0)
-               .arg(median <= target ? QStringLiteral("met") : QStringLiteral("MISSED"))
-               .arg(note)
-        << Qt::endl;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -65,29 +42,28 @@ int main(int argc, char *argv[])
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
     BenchSite bench;
-    if (!bench.readArguments(app.arguments().mid(1), 30, 100))
-        return fail(QStringLiteral("usage: dialog_bench [--small] [--iterations N] [DATADIR]"));
     const QDateTime now = Clock::instance().now();
     {
         QString error;
-        if (!bench.prepare(now, out, &error))
-            return fail(error);
+        if (!bench.start(app.arguments().mid(1), 30, 100,
+                         QStringLiteral("usage: dialog_bench [--small] [--iterations N] [DATADIR]"), now, out, &error))
+            return BenchFail(error);
     }
     DbError dbError;
     std::unique_ptr<Database> db = Database::open(bench.mainPath(), &dbError);
     if (!db)
-        return fail(dbError.text);
+        return BenchFail(dbError.text);
     ReferenceLists &lists = ReferenceLists::instance();
     lists.setDatabase(db.get());
     if (const Outcome loaded = lists.LoadAllLists(); !loaded)
-        return fail(loaded.reason());
+        return BenchFail(loaded.reason());
 
     // Persons with a space type and an area: their criteria are their own location, then
     // "Any <type> in <area>", whose list the dialog fills.
     const DbRows persons = db->select(QStringLiteral("SELECT LastName, FirstName, Organization, EventType, Area "
                                                      "FROM Person WHERE EventType <> '' AND Area <> '' LIMIT 5000"));
     if (persons.isEmpty())
-        return fail(QStringLiteral("the data directory does not hold a generated site"));
+        return BenchFail(QStringLiteral("the data directory does not hold a generated site"));
     out << QStringLiteral("%1 locations, %2 reservations")
                .arg(db->select(QStringLiteral("SELECT COUNT(*) FROM Asset")).first().value(0).toInt())
                .arg(db->select(QStringLiteral("SELECT COUNT(*) FROM Reservation")).first().value(0).toLongLong())
@@ -96,19 +72,20 @@ int main(int argc, char *argv[])
     BareSql bare;
     QString error;
     if (!bare.open(bench.mainPath(), &error))
-        return fail(error);
+        return BenchFail(error);
     const DbRows saved = db->select(QStringLiteral("SELECT SQL FROM SavedQueries WHERE Name = 'Available'"));
     if (saved.isEmpty())
-        return fail(QStringLiteral("no saved query Available"));
+        return BenchFail(QStringLiteral("no saved query Available"));
     const int available = bare.prepare(saved.first().text(QStringLiteral("SQL")));
     if (available < 0)
-        return fail(QStringLiteral("the floor's statement: ") + bare.error());
+        return BenchFail(QStringLiteral("the floor's statement: ") + bare.error());
 
     Desk::frmReservation dialog(lists, nullptr, db.get());
     auto *criteria = dialog.findChild<QComboBox *>(QStringLiteral("cbSearchProfile"));
     auto *list = dialog.findChild<QListWidget *>(QStringLiteral("List1"));
     QRandomGenerator rng(7);
-    std::vector<double> openMs, changeMs, floorMs;
+    BenchFigures opening{QStringLiteral("open for a new reservation, list filled"), 50, {}, 0, true, {}};
+    BenchFigures changing{QStringLiteral("change the criterion to the list's"), 50, {}, 0, true, {}};
     qint64 listed = 0;
     for (int i = 0; i < bench.iterations(); ++i) {
         const DbRow &person = persons.at(int(rng.bounded(persons.size())));
@@ -125,33 +102,36 @@ int main(int argc, char *argv[])
         };
         // Opening: the set-up, the window shown and the criterion's list filled.
         int index = -1;
-        openMs.push_back(TimedMs([&] {
+        opening.ms.push_back(TimedMs([&] {
             dialog.open(false);
             index = criteria->findText(line);
             if (index >= 0)
                 choose(index);
         }));
         if (index < 0)
-            return fail(QStringLiteral("no criterion \"%1\"").arg(line));
+            return BenchFail(QStringLiteral("no criterion \"%1\"").arg(line));
         listed += list->count();
         // Changing the criterion: away to the person's own location, then back to the
         // list, which is the change timed.
         if (criteria->count() > 1)
             choose(index == 0 ? 1 : 0);
-        changeMs.push_back(TimedMs([&] { choose(index); }));
+        changing.ms.push_back(TimedMs([&] { choose(index); }));
 
         // The floor: the list's query for the same day, as the search binds it.
         const QDateTime start(now.date(), QTime(0, 1), Qt::UTC);
         const QDateTime end(now.date(), QTime(23, 59), Qt::UTC);
         const QVariantMap values{{QStringLiteral("Attend"), 1}, {QStringLiteral("Aname"), area}, {QStringLiteral("Etype"), eventType}, {QStringLiteral("RStart"), start.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}, {QStringLiteral("REnd"), end.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}};
         int rows = 0;
-        floorMs.push_back(TimedMs([&] { rows = bare.run(available, values); }));
+        const double floorMs = TimedMs([&] { rows = bare.run(available, values); });
+        opening.floorMs.push_back(floorMs);
+        changing.floorMs.push_back(floorMs);
         if (rows < 0)
-            return fail(QStringLiteral("the floor: ") + bare.error());
+            return BenchFail(QStringLiteral("the floor: ") + bare.error());
         dialog.cmdCancel_Click();
     }
-    print(QStringLiteral("open for a new reservation, list filled"), openMs, floorMs, 50,
-          QStringLiteral("(%1 listed on average)").arg(double(listed) / bench.iterations(), 0, 'f', 0));
-    print(QStringLiteral("change the criterion to the list's"), changeMs, floorMs, 50, QString());
+    opening.note = QStringLiteral("(%1 listed on average)").arg(double(listed) / bench.iterations(), 0, 'f', 0);
+    BenchFigures::printHeading(out);
+    opening.print(out);
+    changing.print(out);
     return 0;
 }

@@ -9,6 +9,7 @@
 // least SQL they need, run through the SQLite C API on the same file, alternating with them.
 
 #include "BareSql.h"
+#include "BenchFigures.h"
 #include "BenchSite.h"
 
 #include "LargeSite.h"
@@ -32,54 +33,6 @@
 namespace {
 
 QTextStream out(stdout);
-
-struct Figures
-{
-    QString name;
-    double targetMs; // 0: none
-    std::vector<double> ms;
-    int refused = 0;
-    bool withFloor = false;
-    std::vector<double> floorMs; // the bare SQL's runs
-};
-
-QString milliseconds(const std::vector<double> &ms, double p)
-{
-    return ms.empty() ? QStringLiteral("no data") : QStringLiteral("%1 ms").arg(Percentile(ms, p), 0, 'f', 3);
-}
-
-void print(const Figures &f)
-{
-    const double median = Percentile(f.ms, 0.5);
-    // Floor and ratio only for the operations measured beside their floor.
-    QString floor(25, QLatin1Char(' '));
-    if (f.withFloor) {
-        const double floorMedian = Percentile(f.floorMs, 0.5);
-        floor = QStringLiteral("%1  %2")
-                    .arg(milliseconds(f.floorMs, 0.5), 11)
-                    .arg(f.ms.empty() || floorMedian <= 0 ? QStringLiteral("no data")
-                                                          : QString::number(median / floorMedian, 'f', 2),
-                         12);
-    }
-    out << QStringLiteral("%1 %2  %3  %4  %5")
-               .arg(f.name, -34)
-               .arg(milliseconds(f.ms, 0.5), 11)
-               .arg(milliseconds(f.ms, 0.95), 11)
-               .arg(floor)
-               .arg(f.targetMs > 0 && !f.ms.empty()
-                        ? QStringLiteral("%1 %2 ms").arg(median <= f.targetMs ? QStringLiteral("meets") : QStringLiteral("MISSES")).arg(f.targetMs)
-                        : QString());
-    if (f.refused)
-        out << QStringLiteral("  (%1 of %2 refused)").arg(f.refused).arg(f.ms.size() + f.refused);
-    out << Qt::endl;
-}
-
-int fail(const QString &text)
-{
-    out << text << Qt::endl;
-    return 1;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -89,20 +42,20 @@ int main(int argc, char **argv)
 
     BenchSite bench;
     bench.setFreshCopy(true);
-    if (!bench.readArguments(app.arguments().mid(1), 200, 1000))
-        return fail(QStringLiteral("usage: engine_bench [--small | --reservations N] [--iterations N] [DATADIR]"));
-    const int iterations = bench.iterations();
     const QDateTime now = Clock::instance().now();
     {
         QString error;
-        if (!bench.prepare(now, out, &error))
-            return fail(error);
+        if (!bench.start(app.arguments().mid(1), 200, 1000,
+                         QStringLiteral("usage: engine_bench [--small | --reservations N] [--iterations N] [DATADIR]"), now,
+                         out, &error))
+            return BenchFail(error);
     }
+    const int iterations = bench.iterations();
 
     DbError error;
     std::unique_ptr<Database> db = Database::open(bench.mainPath(), &error);
     if (!db)
-        return fail(error.text);
+        return BenchFail(error.text);
     const auto scalar = [&](const QString &sql) {
         const DbRows rows = db->select(sql);
         return rows.isEmpty() ? 0 : int(rows.first().value(0).toLongLong());
@@ -119,7 +72,7 @@ int main(int argc, char **argv)
                .arg(scalar(QStringLiteral("SELECT COUNT(*) FROM \"Note\"")))
         << Qt::endl;
     if (places <= linked || persons == 0)
-        return fail(QStringLiteral("the data directory does not hold a generated site"));
+        return BenchFail(QStringLiteral("the data directory does not hold a generated site"));
 
     QRandomGenerator rng(7);
     const QDate today = now.date();
@@ -172,7 +125,7 @@ int main(int argc, char **argv)
     {
         QString why;
         if (!bare.open(bench.mainPath(), &why))
-            return fail(QStringLiteral("the bare connection: ") + why);
+            return BenchFail(QStringLiteral("the bare connection: ") + why);
     }
     const DbRows checkSql = db->select(QStringLiteral("SELECT SQL FROM SavedQueries WHERE Name = 'CheckConflict'"));
     const int bareCheck = checkSql.isEmpty() ? -1 : bare.prepare(checkSql.first().text(QStringLiteral("SQL")));
@@ -196,7 +149,7 @@ int main(int argc, char **argv)
         QStringLiteral("SELECT NoteCategory, \"Note\", Cost FROM ProfileNote WHERE LastName = :last AND FirstName = :first "
                        "ORDER BY rowid"));
     if (bareCheck < 0 || bareInsert < 0 || bareAsset < 0 || bareLinks < 0 || bareAutoNotes < 0 || bareProfileNotes < 0)
-        return fail(QStringLiteral("the floor's statements: ") + bare.error());
+        return BenchFail(QStringLiteral("the floor's statements: ") + bare.error());
     const auto checkValues = [](const Reservation &of) {
         return QVariantMap{{QStringLiteral("NAsset"), of.nAsset()},
                            {QStringLiteral("RStart"), of.dtmStart().addSecs(60)},
@@ -204,7 +157,7 @@ int main(int argc, char **argv)
                            {QStringLiteral("NCurrent"), of.nReservation()}};
     };
 
-    Figures conflict{QStringLiteral("CheckScheduleConflict"), 0.1, {}, 0, true, {}};
+    BenchFigures conflict{QStringLiteral("CheckScheduleConflict"), 0.1, {}, 0, true, {}};
     for (int i = 0; i < iterations; ++i) {
         const QDateTime start(today.addDays(qint64(rng.bounded(61)) - 30), QTime(7 + int(rng.bounded(12)), 0), Qt::UTC);
         r.SetCurrent(-3);
@@ -216,11 +169,11 @@ int main(int argc, char **argv)
         int found = 0;
         const double ms = TimedMs([&] { found = bare.run(bareCheck, values); });
         if (found < 0)
-            return fail(QStringLiteral("the conflict check's floor: ") + bare.error());
+            return BenchFail(QStringLiteral("the conflict check's floor: ") + bare.error());
         conflict.floorMs.push_back(ms);
     }
 
-    Figures add{QStringLiteral("Add (log off)"), 2.0, {}, 0, true, {}};
+    BenchFigures add{QStringLiteral("Add (log off)"), 2.0, {}, 0, true, {}};
     for (int i = 0; i < iterations; ++i) {
         QDateTime start;
         const int asset = freeEvening(linked + 1, places, &start);
@@ -262,12 +215,12 @@ int main(int argc, char **argv)
         });
         if (!floorAdded) {
             bare.exec("ROLLBACK");
-            return fail(QStringLiteral("the add's floor: ") + bare.error());
+            return BenchFail(QStringLiteral("the add's floor: ") + bare.error());
         }
         add.floorMs.push_back(floorMs);
     }
 
-    Figures move{QStringLiteral("Save moving, one linked block"), 3.0, {}, 0, false, {}};
+    BenchFigures move{QStringLiteral("Save moving, one linked block"), 3.0, {}, 0, false, {}};
     for (int i = 0; i < iterations; ++i) {
         QDateTime start;
         const int asset = freeEvening(1, linked, &start);
@@ -290,7 +243,7 @@ int main(int argc, char **argv)
     }
 
     // Copies of stored reservations near today that carry notes and attendees.
-    Figures copy{QStringLiteral("Copy (with notes and attendees)"), 0, {}, 0, false, {}};
+    BenchFigures copy{QStringLiteral("Copy (with notes and attendees)"), 0, {}, 0, false, {}};
     const DbRows sources = db->select(
         QStringLiteral("SELECT R.ID FROM Reservation AS R WHERE R.Start >= :from AND R.Start < :to AND R.Asset > :linked "
                        "AND R.Link = 0 AND EXISTS (SELECT 1 FROM \"Note\" AS N WHERE N.Reservation = R.ID) "
@@ -320,7 +273,7 @@ int main(int argc, char **argv)
     }
 
     // The reference lists that dkmain loads at start, and the main list of every person.
-    Figures lists{QStringLiteral("Load reference lists + fill main list"), 500, {}, 0, false, {}};
+    BenchFigures lists{QStringLiteral("Load reference lists + fill main list"), 500, {}, 0, false, {}};
     {
         ReferenceLists reference;
         reference.setDatabase(db.get());
@@ -337,15 +290,8 @@ int main(int argc, char **argv)
         }
     }
 
-    out << Qt::endl
-        << QStringLiteral("%1 %2  %3  %4  %5")
-               .arg(QStringLiteral("operation"), -34)
-               .arg(QStringLiteral("median"), 11)
-               .arg(QStringLiteral("p95"), 11)
-               .arg(QStringLiteral("floor median"), 11)
-               .arg(QStringLiteral("ratio"), 12)
-        << Qt::endl;
-    for (const Figures *f : {&conflict, &add, &move, &copy, &lists})
-        print(*f);
+    BenchFigures::printHeading(out);
+    for (const BenchFigures *f : {&conflict, &add, &move, &copy, &lists})
+        f->print(out);
     return 0;
 }

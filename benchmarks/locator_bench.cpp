@@ -18,12 +18,6 @@
 
 namespace {
 QTextStream out(stdout);
-
-int fail(const QString &text)
-{
-    out << text << Qt::endl;
-    return 1;
-}
 } // namespace
 
 int main(int argc, char **argv)
@@ -31,20 +25,20 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     BenchSite bench;
-    if (!bench.readArguments(app.arguments().mid(1), 10, 20))
-        return fail(QStringLiteral("usage: locator_bench [--small | --reservations N] [--ahead DAYS] [--iterations N] [DATADIR]"));
     const QDateTime now = Clock::instance().now();
     QString error;
-    if (!bench.prepare(now, out, &error))
-        return fail(error);
+    if (!bench.start(app.arguments().mid(1), 10, 20,
+                     QStringLiteral("usage: locator_bench [--small | --reservations N] [--ahead DAYS] [--iterations N] [DATADIR]"),
+                     now, out, &error))
+        return BenchFail(error);
     DbError dbError;
     std::unique_ptr<Database> db = Database::open(bench.mainPath(), &dbError);
     if (!db)
-        return fail(dbError.text);
+        return BenchFail(dbError.text);
 
     BareSql bare;
     if (!bare.open(bench.mainPath(), &error))
-        return fail(QStringLiteral("the bare connection: ") + error);
+        return BenchFail(QStringLiteral("the bare connection: ") + error);
     const QDateTime tomorrow(now.date().addDays(1), QTime(0, 0), Qt::UTC);
     const QVariantMap times{{QStringLiteral("now"), now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
                             {QStringLiteral("tomorrow"), tomorrow.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
@@ -56,7 +50,7 @@ int main(int argc, char **argv)
     for (const QString &sql : statements) {
         const int statement = bare.prepare(sql);
         if (statement < 0)
-            return fail(QStringLiteral("the floor: ") + bare.error());
+            return BenchFail(QStringLiteral("the floor: ") + bare.error());
         prepared.push_back(statement);
     }
 
@@ -71,7 +65,7 @@ int main(int argc, char **argv)
         // The model closes the connection it was given, as a refresh does.
         db = Database::open(bench.mainPath(), &dbError);
         if (!db)
-            return fail(dbError.text);
+            return BenchFail(dbError.text);
         f.floorMs.push_back(TimedMs([&] {
             rows = 0;
             for (int statement : prepared)

@@ -38,12 +38,6 @@ const QString kSpaceType = QStringLiteral("Search Bench");
 const QString kProfile = QStringLiteral("Search Bench");
 constexpr int kTypedPlaces = 500;
 
-int fail(const QString &text)
-{
-    out << text << Qt::endl;
-    return 1;
-}
-
 // The benchmark's space type on every fourth place up to 500 of them, and its profile: a
 // place of its own, then the space type in two areas.
 bool prepare(Database &db, int places, QString *error)
@@ -76,20 +70,20 @@ int main(int argc, char **argv)
 
     BenchSite bench;
     bench.setFreshCopy(true);
-    if (!bench.readArguments(app.arguments().mid(1), 100, 500))
-        return fail(QStringLiteral("usage: search_bench [--small | --reservations N] [--ahead DAYS] [--iterations N] [DATADIR]"));
-    const int iterations = bench.iterations();
     const QDateTime now = Clock::instance().now();
     {
         QString error;
-        if (!bench.prepare(now, out, &error))
-            return fail(error);
+        if (!bench.start(app.arguments().mid(1), 100, 500,
+                         QStringLiteral("usage: search_bench [--small | --reservations N] [--ahead DAYS] [--iterations N] [DATADIR]"),
+                         now, out, &error))
+            return BenchFail(error);
     }
+    const int iterations = bench.iterations();
 
     DbError dbError;
     std::unique_ptr<Database> db = Database::open(bench.mainPath(), &dbError);
     if (!db)
-        return fail(dbError.text);
+        return BenchFail(dbError.text);
     const auto scalar = [&](const QString &sql) {
         const DbRows rows = db->select(sql);
         return rows.isEmpty() ? 0 : int(rows.first().value(0).toLongLong());
@@ -97,10 +91,10 @@ int main(int argc, char **argv)
     const int places = scalar(QStringLiteral("SELECT COUNT(*) FROM Asset WHERE Location <> 0"));
     const int persons = scalar(QStringLiteral("SELECT COUNT(*) FROM Person"));
     if (places == 0 || persons == 0)
-        return fail(QStringLiteral("the data directory does not hold a generated site"));
+        return BenchFail(QStringLiteral("the data directory does not hold a generated site"));
     QString error;
     if (!prepare(*db, places, &error))
-        return fail(QStringLiteral("preparing the site failed: ") + error);
+        return BenchFail(QStringLiteral("preparing the site failed: ") + error);
     out << QStringLiteral("%1 locations, %2 of space type \"%3\", %4 persons, %5 reservations")
                .arg(scalar(QStringLiteral("SELECT COUNT(*) FROM Asset")))
                .arg(scalar(QStringLiteral("SELECT COUNT(*) FROM \"Asset/Event\" WHERE EventType = 'Search Bench'")))
@@ -123,7 +117,7 @@ int main(int argc, char **argv)
     {
         QString why;
         if (!bare.open(bench.mainPath(), &why))
-            return fail(QStringLiteral("the bare connection: ") + why);
+            return BenchFail(QStringLiteral("the bare connection: ") + why);
     }
     struct Search
     {
@@ -146,7 +140,7 @@ int main(int argc, char **argv)
                                       {{QStringLiteral("n"), QString::fromLatin1(search.query)}});
         const int floorQuery = sql.isEmpty() ? -1 : bare.prepare(sql.first().text(QStringLiteral("SQL")));
         if (floorQuery < 0)
-            return fail(QStringLiteral("the floor of %1: %2").arg(QString::fromLatin1(search.query), bare.error()));
+            return BenchFail(QStringLiteral("the floor of %1: %2").arg(QString::fromLatin1(search.query), bare.error()));
         for (const auto &[dayName, ahead] : days) {
             BenchFigures f{QStringLiteral("%1, %2").arg(QString::fromLatin1(search.query), dayName), search.targetMs, {}, 0, true, {}};
             qint64 listed = 0;
@@ -162,7 +156,7 @@ int main(int argc, char **argv)
                 Result<QList<int>> assets = QList<int>();
                 f.ms.push_back(TimedMs([&] { assets = profile.AvailableAssets(-1); }));
                 if (!assets)
-                    return fail(assets.reason());
+                    return BenchFail(assets.reason());
                 listed += assets->size();
 
                 QVariantMap values{{QStringLiteral("RStart"), profile.SearchStart().addSecs(60)},
@@ -175,11 +169,11 @@ int main(int argc, char **argv)
                 int rows = 0;
                 const double ms = TimedMs([&] { rows = bare.run(floorQuery, values); });
                 if (rows != assets->size())
-                    return fail(QStringLiteral("the floor of %1 found %2 places, the search %3: %4")
-                                    .arg(f.name)
-                                    .arg(rows)
-                                    .arg(assets->size())
-                                    .arg(bare.error()));
+                    return BenchFail(QStringLiteral("the floor of %1 found %2 places, the search %3: %4")
+                                         .arg(f.name)
+                                         .arg(rows)
+                                         .arg(assets->size())
+                                         .arg(bare.error()));
                 f.floorMs.push_back(ms);
             }
             f.note = QStringLiteral("(%1 free on average)").arg(double(listed) / iterations, 0, 'f', 0);
@@ -200,7 +194,7 @@ int main(int argc, char **argv)
         Result<int> asset = 0;
         firstMs.push_back(TimedMs([&] { asset = inArea.exSearchResult(-1); }));
         if (!asset)
-            return fail(asset.reason());
+            return BenchFail(asset.reason());
         found += *asset > 0;
     }
 
@@ -219,7 +213,7 @@ int main(int argc, char **argv)
             asset = list.exSearch();
         }));
         if (!asset)
-            return fail(QStringLiteral("a person's search failed: ") + asset.reason());
+            return BenchFail(QStringLiteral("a person's search failed: ") + asset.reason());
         offered += *asset > 0;
     }
 

@@ -29,3 +29,8 @@ void CallHopLog::PostMessage(const QString &message)
     if (AppendFile::open(file, path()))
         file.write((SwitchLog::lineText(message) + QLatin1Char(' ') + GeneralDate(m_clock.now()) + QStringLiteral("\r\n")).toUtf8());
 }
+
+void CallHopLog::PostFailure(const QString &reason, int number, const QString &task)
+{
+    PostMessage(reason + QStringLiteral(" (") + QString::number(number) + QStringLiteral(") while ") + task);
+}

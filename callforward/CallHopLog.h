@@ -22,6 +22,8 @@ public:
     // Shows the message and appends its line. A log that cannot be written loses the line,
     // not the run: the label still shows it.
     void PostMessage(const QString &message);
+    // Posts a failure as "<reason> (<number>) while <task>".
+    void PostFailure(const QString &reason, int number, const QString &task);
 
 private:
     QString m_directory;

@@ -112,8 +112,7 @@ ForwardBatch::RunOutcome ForwardBatch::run(const QString &dataDirectory, McaAdap
 
 Outcome ForwardBatch::failure(const Outcome &outcome)
 {
-    m_log.PostMessage(outcome.reason() + QStringLiteral(" (") + QString::number(outcome.number())
-                      + QStringLiteral(") while ") + m_task);
+    m_log.PostFailure(outcome.reason(), outcome.number(), m_task);
     return outcome;
 }
 

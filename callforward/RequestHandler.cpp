@@ -119,7 +119,7 @@ void RequestHandler::show(const QString &text)
 
 void RequestHandler::logError(const QString &description, int number)
 {
-    m_log.PostMessage(description + QStringLiteral(" (") + QString::number(number) + QStringLiteral(") while ") + m_task);
+    m_log.PostFailure(description, number, m_task);
 }
 
 RequestHandler::PassOutcome RequestHandler::runPass(McaAdaptor &adaptor)

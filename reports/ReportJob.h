@@ -5,6 +5,7 @@
 #include "PrintStyles.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <memory>
@@ -120,6 +121,15 @@ private:
     void appendHtml(const QString &text) { m_text += text.toHtmlEscaped(); }
     void openTable();
     void closeTable();
+    // Text outside the table, escaped, between its opening and closing tags.
+    void appendHtmlBlock(const QString &open, const QString &text, const QString &close);
+    // A row of cells, each after a tab, ending in CR LF.
+    void appendTextRow(const QStringList &cells);
+    // A row of the HTML table, the texts escaped: labelled rows alternate a label (th) and
+    // its value (td); each cell spans `span` columns.
+    void appendHtmlRow(const QStringList &cells, bool labelled, int span = 1);
+    // PrintTableRow and PrintWideTableRow.
+    void printLabelledRow(const QString &label, QString &value, std::optional<int> style, bool wide);
     double pixel() const;
     double lineHeight(); // TextHeight("XX")
     void drawTableRow(const QString &label, const QString &value, std::optional<int> style, bool wide);

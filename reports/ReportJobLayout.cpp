@@ -44,6 +44,35 @@ void ReportJob::closeTable()
         m_text += QLatin1String("</table>");
 }
 
+void ReportJob::appendTextRow(const QStringList &cells)
+{
+    for (const QString &cell : cells)
+        append(Tab + cell);
+    append(CrLf);
+}
+
+void ReportJob::appendHtmlBlock(const QString &open, const QString &text, const QString &close)
+{
+    closeTable();
+    append(open);
+    appendHtml(text);
+    append(close);
+}
+
+void ReportJob::appendHtmlRow(const QStringList &cells, bool labelled, int span)
+{
+    openTable();
+    const QString spanned = span > 1 ? QStringLiteral(" colspan=\"%1\"").arg(span) : QString();
+    append(QStringLiteral("<tr>"));
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        const QString tag = labelled && i % 2 == 0 ? QStringLiteral("th") : QStringLiteral("td");
+        append(QLatin1Char('<') + tag + spanned + QLatin1Char('>'));
+        appendHtml(cells.at(i));
+        append(QStringLiteral("</") + tag + QLatin1Char('>'));
+    }
+    append(QStringLiteral("</tr>"));
+}
+
 void ReportJob::SetDefaultColumns()
 {
     const double width = m_recorder ? m_recorder->geometry().width : m_geometry.width;
@@ -158,10 +187,7 @@ void ReportJob::PrintSubHeading(const QString &text, double x)
         return;
     }
     if (html()) {
-        closeTable();
-        append(QStringLiteral("<hr><strong><em>"));
-        appendHtml(text);
-        append(QStringLiteral("</strong></em><br>"));
+        appendHtmlBlock(QStringLiteral("<hr><strong><em>"), text, QStringLiteral("</strong></em><br>"));
         return;
     }
     if (!drawing() || !m_recorder)
@@ -190,10 +216,7 @@ void ReportJob::PrintParagraph(const QString &text)
         return;
     }
     if (html()) {
-        closeTable();
-        append(QStringLiteral("<p>"));
-        appendHtml(text);
-        append(QStringLiteral("</p>"));
+        appendHtmlBlock(QStringLiteral("<p>"), text, QStringLiteral("</p>"));
         return;
     }
     if (!drawing() || !m_recorder)
@@ -286,72 +309,49 @@ void ReportJob::drawTableRow(const QString &label, const QString &value, std::op
     AddVerticalSpace(wide ? 20 : 15);
 }
 
-void ReportJob::PrintTableRow(const QString &label, QString &value, std::optional<int> style)
+void ReportJob::printLabelledRow(const QString &label, QString &value, std::optional<int> style, bool wide)
 {
     if (value.isEmpty())
         value = QStringLiteral(" ");
-    if (textual()) {
-        append(Tab + label + Tab + value + CrLf);
-    } else if (html()) {
-        openTable();
-        append(QStringLiteral("<tr><th>"));
-        appendHtml(label);
-        append(QStringLiteral("</th><td>"));
-        appendHtml(value);
-        append(QStringLiteral("</td></tr>"));
-    } else if (drawing() && m_recorder) {
-        drawTableRow(label, value, style, false);
-    }
+    if (textual())
+        appendTextRow({label, value});
+    else if (html())
+        appendHtmlRow({label, value}, true, wide ? 2 : 1);
+    else if (drawing() && m_recorder)
+        drawTableRow(label, value, style, wide);
+}
+
+void ReportJob::PrintTableRow(const QString &label, QString &value, std::optional<int> style)
+{
+    printLabelledRow(label, value, style, false);
 }
 
 void ReportJob::PrintTableRow(const QString &label, const QString &value, std::optional<int> style)
 {
     QString copy = value;
-    PrintTableRow(label, copy, style);
+    printLabelledRow(label, copy, style, false);
 }
 
 void ReportJob::PrintWideTableRow(const QString &label, QString &value, std::optional<int> style)
 {
-    if (value.isEmpty())
-        value = QStringLiteral(" ");
-    if (textual()) {
-        append(Tab + label + Tab + value + CrLf);
-    } else if (html()) {
-        openTable();
-        append(QStringLiteral("<tr><th colspan=\"2\">"));
-        appendHtml(label);
-        append(QStringLiteral("</th><td colspan=\"2\">"));
-        appendHtml(value);
-        append(QStringLiteral("</td></tr>"));
-    } else if (drawing() && m_recorder) {
-        drawTableRow(label, value, style, true);
-    }
+    printLabelledRow(label, value, style, true);
 }
 
 void ReportJob::PrintWideTableRow(const QString &label, const QString &value, std::optional<int> style)
 {
     QString copy = value;
-    PrintWideTableRow(label, copy, style);
+    printLabelledRow(label, copy, style, true);
 }
 
 void ReportJob::PrintTableRowPair(const QString &label1, const QString &value1, const QString &label2,
                                   const QString &value2, std::optional<int> style)
 {
     if (textual()) {
-        append(Tab + label1 + Tab + value1 + Tab + label2 + Tab + value2 + CrLf);
+        appendTextRow({label1, value1, label2, value2});
         return;
     }
     if (html()) {
-        openTable();
-        append(QStringLiteral("<tr><th>"));
-        appendHtml(label1);
-        append(QStringLiteral("</th><td>"));
-        appendHtml(value1);
-        append(QStringLiteral("</td><th>"));
-        appendHtml(label2);
-        append(QStringLiteral("</th><td>"));
-        appendHtml(value2);
-        append(QStringLiteral("</td></tr>"));
+        appendHtmlRow({label1, value1, label2, value2}, true);
         return;
     }
     if (!drawing() || !m_recorder)
@@ -372,20 +372,11 @@ void ReportJob::PrintTableRowPair(const QString &label1, const QString &value1, 
 void ReportJob::PrintColumnRow(const QString &a, const QString &b, const QString &c, const QString &d)
 {
     if (textual()) {
-        append(Tab + a + Tab + b + Tab + c + Tab + d + CrLf);
+        appendTextRow({a, b, c, d});
         return;
     }
     if (html()) {
-        openTable();
-        append(QStringLiteral("<tr><td>"));
-        appendHtml(a);
-        append(QStringLiteral("</td><td>"));
-        appendHtml(b);
-        append(QStringLiteral("</td><td>"));
-        appendHtml(c);
-        append(QStringLiteral("</td><td>"));
-        appendHtml(d);
-        append(QStringLiteral("</td></tr>"));
+        appendHtmlRow({a, b, c, d}, false);
         return;
     }
     if (!drawing() || !m_recorder)
@@ -406,19 +397,11 @@ void ReportJob::PrintListRow(const QString &a, const QString &b, const QString &
                              const QString &e)
 {
     if (textual()) {
-        append(Tab + a + Tab + b + Tab + c + Tab + d + Tab + e + CrLf);
+        appendTextRow({a, b, c, d, e});
         return;
     }
     if (html()) {
-        openTable();
-        const QString cells[] = {a, b, c, d, e};
-        append(QStringLiteral("<tr>"));
-        for (const QString &cell : cells) {
-            append(QStringLiteral("<td>"));
-            appendHtml(cell);
-            append(QStringLiteral("</td>"));
-        }
-        append(QStringLiteral("</tr>"));
+        appendHtmlRow({a, b, c, d, e}, false);
         return;
     }
     if (!drawing() || !m_recorder)

@@ -8,6 +8,7 @@
 #include "CallHopLog.h"
 #include "Clock.h"
 #include "ForwardBatch.h"
+#include "GuiMiscUi.h"
 #include "McaAdaptor.h"
 #include "Settings.h"
 #include "SwitchLog.h"
@@ -15,7 +16,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
-#include <QVBoxLayout>
 #include <QWidget>
 
 int main(int argc, char *argv[])
@@ -38,22 +38,13 @@ int main(int argc, char *argv[])
     window.setWindowTitle(QStringLiteral("DKR Auto Call Forward "));
     window.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     window.resize(335, 37);
-    auto *lblMessage = new QLabel(&window);
-    lblMessage->setObjectName(QStringLiteral("lblMessage"));
+    QLabel *lblMessage = AddMessageLabel(&window);
     lblMessage->setWordWrap(true);
-    QFont bold = lblMessage->font();
-    bold.setBold(true);
-    lblMessage->setFont(bold);
-    (new QVBoxLayout(&window))->addWidget(lblMessage);
-    log.setShow([lblMessage](const QString &message) {
-        lblMessage->setText(message);
-        lblMessage->repaint();
-    });
+    log.setShow(ShowOnLabel(lblMessage));
 
     const Result<CallForwardSettings> settings = CallForwardSettings::read(reader);
     if (!settings) {
-        log.PostMessage(settings.reason() + QStringLiteral(" (") + QString::number(settings.outcome().number())
-                        + QStringLiteral(") while Reading Settings"));
+        log.PostFailure(settings.reason(), settings.outcome().number(), QStringLiteral("Reading Settings"));
         return 1;
     }
     window.show();

@@ -9,6 +9,7 @@
 #include "CallForwardSettings.h"
 #include "CallHopLog.h"
 #include "Clock.h"
+#include "GuiMiscUi.h"
 #include "McaAdaptor.h"
 #include "RequestHandler.h"
 #include "Settings.h"
@@ -16,10 +17,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QLabel>
 #include <QLockFile>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <QWidget>
 
 namespace {
@@ -62,16 +61,7 @@ int main(int argc, char *argv[])
     window.setWindowTitle(QStringLiteral("CALLHOP Client"));
     window.setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     window.resize(338, 42);
-    auto *lblMessage = new QLabel(&window);
-    lblMessage->setObjectName(QStringLiteral("lblMessage"));
-    QFont bold = lblMessage->font();
-    bold.setBold(true);
-    lblMessage->setFont(bold);
-    (new QVBoxLayout(&window))->addWidget(lblMessage);
-    const auto show = [lblMessage](const QString &message) {
-        lblMessage->setText(message);
-        lblMessage->repaint();
-    };
+    const auto show = ShowOnLabel(AddMessageLabel(&window));
     log.setShow(show);
 
     const Result<CallForwardSettings> settings = CallForwardSettings::read(
@@ -79,8 +69,7 @@ int main(int argc, char *argv[])
             return ReadSetting(QStringLiteral("DKR"), section, key, def);
         });
     if (!settings) {
-        log.PostMessage(settings.reason() + QStringLiteral(" (") + QString::number(settings.outcome().number())
-                        + QStringLiteral(") while Reading Settings"));
+        log.PostFailure(settings.reason(), settings.outcome().number(), QStringLiteral("Reading Settings"));
         return 1;
     }
     // One answerer per directory: a second would take the first one's claims for

@@ -1,7 +1,7 @@
 // dbmigrate: moves the data of the database in the data directory (the command line, or
 // the program's own folder) into a new empty database of the current design.
 
-#include "ProgramArt.h"
+#include "ProgramStart.h"
 #include "QtPrompt.h"
 #include "frmMain.h"
 
@@ -11,10 +11,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("dbmigrate"));
-    QApplication::setApplicationDisplayName(QStringLiteral("dbmigrate"));
-    QApplication::setOrganizationName(QStringLiteral("Deskora"));
-    QApplication::setWindowIcon(ProgramArt::applicationIcon());
+    NameProgram(QStringLiteral("dbmigrate"), QStringLiteral("dbmigrate"));
     QtPrompt::install();
 
     // The whole command line is the data directory, blanks and all.

@@ -2,12 +2,9 @@
 
 #include "AppControl.h"
 #include "ErrorBox.h"
-#include "ProgramArt.h"
-#include "QtPrompt.h"
-#include "WindowUnloader.h"
 #include "frmIntro.h"
+#include "ProgramStart.h"
 #include "frmMain.h"
-#include "frmProgress.h"
 #include "frmWaitList.h"
 #include "ReportWindows.h"
 
@@ -16,18 +13,8 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("dkmain"));
-    QApplication::setApplicationDisplayName(QStringLiteral("DKR"));
-    QApplication::setOrganizationName(QStringLiteral("Deskora"));
-    QApplication::setWindowIcon(ProgramArt::applicationIcon());
-    // The last window closing is not the end: the main window's exit decides that.
-    QApplication::setQuitOnLastWindowClosed(false);
-
-    QtPrompt::install();
+    StartSplashProgram(QStringLiteral("dkmain"), QStringLiteral("DKR"));
     InstallReportWindows();
-    InstallProgressWindow();
-    InstallWindowUnloader();
-    AppControl::setQuitHandler([](int code) { QCoreApplication::exit(code); });
 
     auto *intro = new frmIntro(QStringLiteral("Deskora Extended"), [](AppError *error) -> QWidget * {
         auto *main = new Desk::frmMain;

@@ -6,14 +6,11 @@
 
 #include "AppControl.h"
 #include "CallFlowClasses.h"
-#include "ProgramArt.h"
-#include "QtPrompt.h"
 #include "SimulatedBoard.h"
 #include "VoiceService.h"
-#include "WindowUnloader.h"
 #include "frmIntro.h"
+#include "ProgramStart.h"
 #include "frmMain.h"
-#include "frmProgress.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -21,16 +18,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("linewatch"));
-    QApplication::setApplicationDisplayName(QStringLiteral("DKR"));
-    QApplication::setOrganizationName(QStringLiteral("Deskora"));
-    QApplication::setWindowIcon(ProgramArt::applicationIcon());
-    QApplication::setQuitOnLastWindowClosed(false);
-
-    QtPrompt::install();
-    InstallProgressWindow();
-    InstallWindowUnloader();
-    AppControl::setQuitHandler([](int code) { QCoreApplication::exit(code); });
+    StartSplashProgram(QStringLiteral("linewatch"), QStringLiteral("DKR"));
 
     // The voice service runs inside the program: the instances end with it.
     SimulatedBoard board;

@@ -2,28 +2,16 @@
 
 #include "AppControl.h"
 #include "ErrorBox.h"
-#include "ProgramArt.h"
-#include "QtPrompt.h"
-#include "WindowUnloader.h"
 #include "frmIntro.h"
+#include "ProgramStart.h"
 #include "frmMain.h"
-#include "frmProgress.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("wherabout"));
-    QApplication::setApplicationDisplayName(QStringLiteral("DKR Locator"));
-    QApplication::setOrganizationName(QStringLiteral("Deskora"));
-    QApplication::setWindowIcon(ProgramArt::applicationIcon());
-    QApplication::setQuitOnLastWindowClosed(false);
-
-    QtPrompt::install();
-    InstallProgressWindow();
-    InstallWindowUnloader();
-    AppControl::setQuitHandler([](int code) { QCoreApplication::exit(code); });
+    StartSplashProgram(QStringLiteral("wherabout"), QStringLiteral("DKR Locator"));
 
     const bool kiosk = Locator::frmMain::isKiosk(QCoreApplication::arguments());
     auto *intro = new frmIntro(QStringLiteral("Deskora Locator"), [kiosk](AppError *error) -> QWidget * {

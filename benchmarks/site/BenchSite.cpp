@@ -31,6 +31,14 @@ bool BenchSite::readArguments(const QStringList &args, int smallIterations, int 
     return true;
 }
 
+bool BenchSite::start(const QStringList &args, int smallIterations, int fullIterations, const QString &usage,
+                      const QDateTime &now, QTextStream &out, QString *error)
+{
+    if (!readArguments(args, smallIterations, fullIterations))
+        return *error = usage, false;
+    return prepare(now, out, error);
+}
+
 LargeSite::Size BenchSite::size() const
 {
     LargeSite::Size size = m_reservations > 0 ? LargeSite::scaled(m_reservations)
@@ -113,6 +121,12 @@ bool BenchSite::prepare(const QDateTime &now, QTextStream &out, QString *error)
     }
 
     return writeSettings(windows, m_dataDir, error);
+}
+
+int BenchFail(const QString &text)
+{
+    QTextStream(stdout) << text << Qt::endl;
+    return 1;
 }
 
 double Percentile(std::vector<double> values, double p)

@@ -26,6 +26,11 @@ public:
     // else `fullIterations`. Without DATADIR the site goes into the temporary folder.
     bool readArguments(const QStringList &args, int smallIterations, int fullIterations);
 
+    // The start of a benchmark: readArguments(), then prepare(). False with `usage` in
+    // *error when the arguments are wrong, else with prepare()'s message.
+    bool start(const QStringList &args, int smallIterations, int fullIterations, const QString &usage,
+               const QDateTime &now, QTextStream &out, QString *error);
+
     // Makes prepare() work on a copy of an existing site in the temporary folder, so that
     // what one run adds is not there for the next and repeated runs measure the same thing.
     void setFreshCopy(bool copy) { m_freshCopy = copy; }
@@ -51,6 +56,10 @@ private:
     int m_iterations = 0;
     QString m_dataDir;
 };
+
+// Prints `text` on standard output, where a benchmark prints everything, and gives the
+// exit code of a benchmark that failed.
+int BenchFail(const QString &text);
 
 // The value below which the share `p` of the values lie, the nearest rank (0.5: median).
 double Percentile(std::vector<double> values, double p);

@@ -6,7 +6,7 @@
 #include "Clock.h"
 #include "Database.h"
 #include "FakeAdaptor.h"
-#include "IniFile.h"
+#include "RequestFiles.h"
 #include "Settings.h"
 #include "SiteBuilder.h"
 #include "TestDataDir.h"
@@ -21,19 +21,6 @@ namespace {
 QString program(const QString &name)
 {
     return QStringLiteral(DESKORA_BUILD_DIR "/bin/") + name;
-}
-
-QByteArray read(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QString iniValue(const QString &path, const QString &section, const QString &key)
-{
-    IniFile file(path);
-    file.load();
-    return file.value(section, key, QStringLiteral("<absent>"));
 }
 
 // Runs a program to its end with the adaptor's device in its environment.
@@ -69,8 +56,7 @@ class tst_CallForwardPrograms : public QObject
 
     bool writeRequest(const QString &name, const QByteArray &bytes)
     {
-        QFile file(m_dir->filePath(name));
-        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        return WriteFile(m_dir->filePath(name), bytes);
     }
 
 private slots:
@@ -114,7 +100,7 @@ private slots:
         std::unique_ptr<Database> db = m_site->openMain();
         QVERIFY(db->select("SELECT * FROM Reservation WHERE ID = :ID", {{"ID", ended}}).first().flag("TLockEnd"));
         QVERIFY(db->select("SELECT * FROM Reservation WHERE ID = :ID", {{"ID", started}}).first().flag("TLockStart"));
-        const QString log = QString::fromUtf8(read(m_dir->filePath("CALLHOP.LOG")));
+        const QString log = QString::fromUtf8(ReadFile(m_dir->filePath("CALLHOP.LOG")));
         QVERIFY2(log.contains("Deactivate: 4117 for Quinn, Olivia"), qPrintable(log));
         QVERIFY2(log.contains("Activate: 4111 to 4101 for Kowalski, Piotr"), qPrintable(log));
         QVERIFY2(log.contains("Completed:"), qPrintable(log));
@@ -133,10 +119,10 @@ private slots:
         fake.stopThread();
 
         QCOMPARE(fake.sequences(), (QStringList{"#7351504117", "#72806241114101#"}));
-        QCOMPARE(iniValue(m_dir->filePath("S0000011.ans"), "CHECKIN", "Result"), QStringLiteral("OK"));
-        QCOMPARE(iniValue(m_dir->filePath("E0000015.ans"), "CHECKOUT", "Result"), QStringLiteral("OK"));
+        QCOMPARE(IniValue(m_dir->filePath("S0000011.ans"), "CHECKIN", "Result"), QStringLiteral("OK"));
+        QCOMPARE(IniValue(m_dir->filePath("E0000015.ans"), "CHECKOUT", "Result"), QStringLiteral("OK"));
         QVERIFY(!QFile::exists(m_dir->filePath("S0000011.REQ")));
-        const QString log = QString::fromUtf8(read(m_dir->filePath("CALLHOP.LOG")));
+        const QString log = QString::fromUtf8(ReadFile(m_dir->filePath("CALLHOP.LOG")));
         QVERIFY2(log.startsWith("Started:"), qPrintable(log));
         QVERIFY2(log.contains("Rename S0000011.REQ as S0000011.ans"), qPrintable(log));
         QVERIFY2(log.contains("\r\nClosed "), qPrintable(log));
@@ -156,7 +142,7 @@ private slots:
         QCOMPARE(fake.bytes().count(QByteArray("ATTSP!\r\n")), 5);
         QVERIFY(fake.sequences().isEmpty());
         QVERIFY(QFile::exists(m_dir->filePath("S0000011.REQ")));
-        const QString log = QString::fromUtf8(read(m_dir->filePath("CALLHOP.LOG")));
+        const QString log = QString::fromUtf8(ReadFile(m_dir->filePath("CALLHOP.LOG")));
         QVERIFY2(log.contains("Could not Initialize MCA after 5 tries"), qPrintable(log));
         QVERIFY2(log.contains("\r\nClosed "), qPrintable(log));
     }
@@ -172,7 +158,7 @@ private slots:
         QVERIFY(simulator.waitForReadyRead(30000));
         QVERIFY(simulator.readLine().contains("adaptor ready"));
         QCOMPARE(run(program("callhopc"), {m_dir->path(), "--once"}, link), 0);
-        QCOMPARE(iniValue(m_dir->filePath("S0000011.ans"), "CHECKIN", "Result"), QStringLiteral("OK"));
+        QCOMPARE(IniValue(m_dir->filePath("S0000011.ans"), "CHECKIN", "Result"), QStringLiteral("OK"));
         simulator.terminate();
         QVERIFY(simulator.waitForFinished(30000));
         const QByteArray said = simulator.readAll();

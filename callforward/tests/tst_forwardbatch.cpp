@@ -9,6 +9,7 @@
 #include "ForwardBatch.h"
 #include "McaAdaptor.h"
 #include "RecordingDialler.h"
+#include "RequestFiles.h"
 #include "SiteBuilder.h"
 #include "TestDataDir.h"
 #include "WatchedClock.h"
@@ -42,12 +43,9 @@ class tst_ForwardBatch : public QObject
     }
     QStringList logLines() const
     {
-        QFile file(m_log->path());
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
         QStringList lines;
         const QString suffix = QStringLiteral(" 3/2/2026 12:00:00 PM");
-        for (QString line : QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        for (QString line : QString::fromUtf8(ReadFile(m_log->path())).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
             // The date and time of each line are cut off where they are the clock's start.
             if (line.endsWith(suffix))
                 line.chop(suffix.size());

@@ -6,9 +6,9 @@
 #include "CallHopLog.h"
 #include "Clock.h"
 #include "FakeAdaptor.h"
-#include "IniFile.h"
 #include "McaAdaptor.h"
 #include "RecordingDialler.h"
+#include "RequestFiles.h"
 #include "RequestHandler.h"
 #include "WatchedClock.h"
 
@@ -34,16 +34,8 @@ class tst_RequestHandler : public QObject
     CallForwardSettings m_settings;
 
     QString path(const QString &name) const { return m_dir->filePath(name); }
-    bool write(const QString &name, const QByteArray &bytes) const
-    {
-        QFile file(path(name));
-        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-    }
-    QByteArray read(const QString &name) const
-    {
-        QFile file(path(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
+    bool write(const QString &name, const QByteArray &bytes) const { return WriteFile(path(name), bytes); }
+    QByteArray read(const QString &name) const { return ReadFile(path(name), "<missing>"); }
     QStringList files() const
     {
         return QDir(m_dir->path()).entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
@@ -51,9 +43,7 @@ class tst_RequestHandler : public QObject
     QString log() const { return QString::fromUtf8(read(QStringLiteral("CALLHOP.LOG"))); }
     QString value(const QString &name, const QString &section, const QString &key) const
     {
-        IniFile file(path(name));
-        file.load();
-        return file.contains(section, key) ? file.value(section, key) : QStringLiteral("<absent>");
+        return IniValue(path(name), section, key);
     }
 
 private slots:

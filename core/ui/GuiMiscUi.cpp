@@ -5,8 +5,10 @@
 #include "Twips.h"
 
 #include <QFontDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QVBoxLayout>
 #include <QWidget>
 
 CenterPlacement CenterFormPlacement(int screenWidth, int screenHeight, int formWidth, int formHeight)
@@ -82,4 +84,23 @@ void SetGridFont(QWidget *grid)
     const QFont font = QFontDialog::getFont(&chosen, grid->font(), grid->window());
     if (chosen)
         grid->setFont(font);
+}
+
+QLabel *AddMessageLabel(QWidget *window)
+{
+    auto *label = new QLabel(window);
+    label->setObjectName(QStringLiteral("lblMessage"));
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    (new QVBoxLayout(window))->addWidget(label);
+    return label;
+}
+
+std::function<void(const QString &)> ShowOnLabel(QLabel *label)
+{
+    return [label](const QString &message) {
+        label->setText(message);
+        label->repaint();
+    };
 }

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <functional>
+
+class QLabel;
 class QLineEdit;
 class QWidget;
 
@@ -30,3 +33,9 @@ void DigitsOnly(QLineEdit *box);
 void NoDoubleQuote(QLineEdit *box);
 // Lets the user choose the font of a grid (or any widget); a cancelled choice keeps the font.
 void SetGridFont(QWidget *grid);
+
+// The status line of a program that only shows what it is doing: a bold label named
+// lblMessage filling `window`.
+QLabel *AddMessageLabel(QWidget *window);
+// Shows a message on `label` at once, also while no event loop runs.
+std::function<void(const QString &)> ShowOnLabel(QLabel *label);

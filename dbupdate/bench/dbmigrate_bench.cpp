@@ -35,12 +35,6 @@ namespace {
 
 QTextStream out(stdout);
 
-int fail(const QString &text)
-{
-    out << text << Qt::endl;
-    return 1;
-}
-
 qint64 count(Database &db, const QString &table)
 {
     const DbRows rows = db.select(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table));
@@ -174,31 +168,31 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     BenchSite bench;
-    if (!bench.readArguments(app.arguments().mid(1), 5, 3))
-        return fail(QStringLiteral("usage: dbmigrate_bench [--small | --reservations N] [--iterations N] [DATADIR]"));
     QString error;
-    if (!bench.prepare(QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC), out, &error))
-        return fail(error);
+    if (!bench.start(app.arguments().mid(1), 5, 3,
+                     QStringLiteral("usage: dbmigrate_bench [--small | --reservations N] [--iterations N] [DATADIR]"),
+                     QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC), out, &error))
+        return BenchFail(error);
     const QString site = bench.dataDir();
     const QDir work(QDir::temp().filePath(QStringLiteral("dbmigrate_bench.%1").arg(QCoreApplication::applicationPid())));
     const QString base = work.filePath(QStringLiteral("DKRBASE.MDB"));
     QDir().mkpath(work.path());
     if (const Outcome made = Schema::createDatabase(base, Schema::Kind::Base); !made)
-        return fail(QStringLiteral("making DKRBASE.MDB failed: ") + made.reason());
+        return BenchFail(QStringLiteral("making DKRBASE.MDB failed: ") + made.reason());
 
     QList<qint64> before;
     {
         DbError dbError;
         auto old = Database::open(bench.mainPath(), &dbError);
         if (!old)
-            return fail(dbError.text);
+            return BenchFail(dbError.text);
         for (const char *table : Counted)
             before << count(*old, QLatin1String(table));
     }
     out << before.at(2) << " reservations, " << before.at(3) << " notes, " << before.at(4) << " attendees" << Qt::endl;
     FloorPlan plan;
     if (!planFloor(bench.mainPath(), base, &plan, &error))
-        return fail(QStringLiteral("planning the floor: ") + error);
+        return BenchFail(QStringLiteral("planning the floor: ") + error);
 
     std::vector<double> project, floor;
     bool whole = true;
@@ -206,7 +200,7 @@ int main(int argc, char *argv[])
     for (int i = 0; i < bench.iterations(); ++i) {
         // The update.
         if (!freshSite(site, base, runDir, &error))
-            return fail(error);
+            return BenchFail(error);
         NoProgress progress; // the silent prompt answers the final message; no window is drawn
         DatabaseUpdate update(runDir, QString(), progress, Prompt::instance());
         // Where the time goes: the moment each step (each table's last commit) was reached.
@@ -229,7 +223,7 @@ int main(int argc, char *argv[])
                    .arg(result.exceptions)
             << Qt::endl;
         if (result.outcome != DatabaseUpdate::Outcome::Complete)
-            return fail(result.message);
+            return BenchFail(result.message);
         if (i == 0) {
             QStringList shown;
             double previous = 0;
@@ -243,7 +237,7 @@ int main(int argc, char *argv[])
 
         // The floor on an equal copy.
         if (!freshSite(site, base, runDir, &error))
-            return fail(error);
+            return BenchFail(error);
         const QString newPath = QDir(runDir).filePath(QStringLiteral("NEW.MDB"));
         bool floorOk = false;
         double indexSeconds = 0;
@@ -253,7 +247,7 @@ int main(int argc, char *argv[])
                         })
                         / 1000.0);
         if (!floorOk)
-            return fail(QStringLiteral("the floor failed: ") + error);
+            return BenchFail(QStringLiteral("the floor failed: ") + error);
         out << QStringLiteral("floor %1: %2 s, of which %3 s building the indexes")
                    .arg(i + 1)
                    .arg(floor.back(), 0, 'f', 2)

@@ -21,8 +21,8 @@ private slots:
     void init();
     void cleanup();
 
-    void nothingSelectedShowsTheHint();
-    void answeringNoPrintsNothing();
+    void refusalPrintsNothing_data();
+    void refusalPrintsNothing();
     void wideGridTurnsLandscapeAndFits();
     void clippedCellKeepsToItsColumn_data();
     void clippedCellKeepsToItsColumn();
@@ -75,27 +75,37 @@ GridPrintSource tst_GridPrint::grid(int rows, int columns, double width) const
     return source;
 }
 
-void tst_GridPrint::nothingSelectedShowsTheHint()
+// Nothing selected gets the hint, a No to the question ends it: nothing is printed and no
+// file is asked for.
+void tst_GridPrint::refusalPrintsNothing_data()
 {
-    ScriptedPrompt prompt;
-    prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("No rows selected for Printing.\r\nSelect rows by clicking"));
-    ScriptedChooser chooser;
-    ReportJob job(&m_printer);
-    QVERIFY(!GridPrint::PrintGridRows(grid(0, 3, 1000), job));
-    QVERIFY(prompt.problems().isEmpty());
-    QCOMPARE(prompt.records().first().buttons, Prompt::Ok);
-    QVERIFY(prompt.records().first().text.endsWith(QStringLiteral("Select all rows by clicking on the grid caption.")));
-    QVERIFY(chooser.captions.isEmpty());
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("nothing selected shows the hint")
+        << 0 << int(Prompt::AnswerOk) << "No rows selected for Printing.\r\nSelect rows by clicking" << int(Prompt::Ok)
+        << "Select all rows by clicking on the grid caption.";
+    QTest::newRow("answering No") << 2 << int(Prompt::AnswerNo) << "Print 2 Rows?" << int(Prompt::YesNo)
+                                  << "Print 2 Rows?";
 }
 
-void tst_GridPrint::answeringNoPrintsNothing()
+void tst_GridPrint::refusalPrintsNothing()
 {
+    QFETCH(int, rows);
+    QFETCH(int, answer);
+    QFETCH(QString, question);
+    QFETCH(int, buttons);
+    QFETCH(QString, ending);
     ScriptedPrompt prompt;
-    prompt.expectMessage(Prompt::AnswerNo, QStringLiteral("Print 2 Rows?"));
+    prompt.expectMessage(Prompt::Answer(answer), question);
     ScriptedChooser chooser;
     ReportJob job(&m_printer);
-    QVERIFY(!GridPrint::PrintGridRows(grid(2, 3, 1000), job));
+    QVERIFY(!GridPrint::PrintGridRows(grid(rows, 3, 1000), job));
     QVERIFY(prompt.problems().isEmpty());
+    QCOMPARE(int(prompt.records().first().buttons), buttons);
+    QVERIFY(prompt.records().first().text.endsWith(ending));
     QVERIFY(chooser.captions.isEmpty());
     QCOMPARE(m_printer.orientation(), QPageLayout::Portrait);
 }

@@ -45,12 +45,6 @@ namespace {
 
 QTextStream out(stdout);
 
-int fail(const QString &text)
-{
-    out << text << Qt::endl;
-    return 1;
-}
-
 // A host that counts what the pass reports and keeps nothing else.
 class BenchHost : public PassHost
 {
@@ -193,14 +187,15 @@ int main(int argc, char **argv)
     }
     BenchSite bench;
     bench.setFreshCopy(true);
-    if (wantDue < 1 || !bench.readArguments(args, 3, 5))
-        return fail(QStringLiteral(
-            "usage: pbxlink_bench [--small | --reservations N] [--iterations N] [--due N] [DATADIR]"));
+    const QString usage =
+        QStringLiteral("usage: pbxlink_bench [--small | --reservations N] [--iterations N] [--due N] [DATADIR]");
+    if (wantDue < 1)
+        return BenchFail(usage);
     const QDateTime now = Clock::instance().now();
     {
         QString error;
-        if (!bench.prepare(now, out, &error))
-            return fail(error);
+        if (!bench.start(args, 3, 5, usage, now, out, &error))
+            return BenchFail(error);
     }
     const QDir work(QFileInfo(bench.dataDir()).absolutePath());
     const QString gatewayDir = work.filePath(QStringLiteral("GW1"));
@@ -209,18 +204,18 @@ int main(int argc, char **argv)
     {
         QString copy, error;
         if (!freshCopy(bench.mainPath(), work.filePath(QStringLiteral("switch")), &copy))
-            return fail(QStringLiteral("cannot copy the site"));
+            return BenchFail(QStringLiteral("cannot copy the site"));
         due = prepareSwitchSite(template_, gatewayDir, now, wantDue, &error);
         if (due < 0)
-            return fail(QStringLiteral("preparing the switch side: ") + error);
+            return BenchFail(QStringLiteral("preparing the switch side: ") + error);
         if (due == 0)
-            return fail(QStringLiteral("no data: the site has no ended reservation to make due"));
+            return BenchFail(QStringLiteral("no data: the site has no ended reservation to make due"));
     }
     {
         DbError error;
         std::unique_ptr<Database> db = Database::open(template_, &error);
         if (!db)
-            return fail(error.text);
+            return BenchFail(error.text);
         const DbRows rows = db->select(QStringLiteral("SELECT COUNT(*) FROM Reservation"));
         out << QStringLiteral("%1 reservations, %2 due for their check-out request, %3 runs")
                    .arg(rows.isEmpty() ? 0 : rows.first().value(0).toLongLong())
@@ -236,7 +231,7 @@ int main(int argc, char **argv)
         DbError error;
         std::unique_ptr<Database> db = Database::open(template_, &error);
         if (!db)
-            return fail(error.text);
+            return BenchFail(error.text);
         const DbRows sql = db->select(
             QStringLiteral("SELECT Name, SQL FROM SavedQueries WHERE Name IN ('SwitchEnd', 'SwitchStart')"));
         for (const DbRow &row : sql)
@@ -245,12 +240,12 @@ int main(int argc, char **argv)
         // taken here, so that reading them is not the floor's work.
         std::unique_ptr<SavedQuery> query = db->savedQuery(QStringLiteral("SwitchEnd"));
         if (!query)
-            return fail(QStringLiteral("no saved query SwitchEnd"));
+            return BenchFail(QStringLiteral("no saved query SwitchEnd"));
         query->bind(QStringLiteral("Now"), Database::toSql(now));
         for (const DbRow &row : query->open())
             dueIds.push_back(row.integer(QStringLiteral("ID")));
         if (selectEnd.isEmpty() || selectStart.isEmpty() || int(dueIds.size()) != due)
-            return fail(QStringLiteral("the switch selections do not find the due reservations"));
+            return BenchFail(QStringLiteral("the switch selections do not find the due reservations"));
     }
 
     std::vector<double> passMs, floorMs, filesMs, passCpu, floorCpu, filesCpu;
@@ -259,33 +254,33 @@ int main(int argc, char **argv)
         QString copy;
         // The pass.
         if (!freshCopy(template_, runDir, &copy) || !emptyDirectory(gatewayDir))
-            return fail(QStringLiteral("cannot copy the site"));
+            return BenchFail(QStringLiteral("cannot copy the site"));
         {
             DbError error;
             std::unique_ptr<Database> db = Database::open(copy, &error);
             if (!db)
-                return fail(error.text);
+                return BenchFail(error.text);
             BenchHost host(runDir, now);
             RequestPass pass(*db, host);
             Timed(passMs, passCpu, [&] { pass.BuildRequestFiles(); });
             if (pass.filesWritten() != due || pass.marked() != due || host.errors != 0)
-                return fail(QStringLiteral("the pass left work undone: %1 files, %2 marks, %3 errors")
-                                .arg(pass.filesWritten())
-                                .arg(pass.marked())
-                                .arg(host.errors));
+                return BenchFail(QStringLiteral("the pass left work undone: %1 files, %2 marks, %3 errors")
+                                     .arg(pass.filesWritten())
+                                     .arg(pass.marked())
+                                     .arg(host.errors));
         }
         const QList<QPair<QString, QByteArray>> files = requestFiles(gatewayDir);
         if (files.size() != due)
-            return fail(QStringLiteral("the pass wrote %1 request files").arg(files.size()));
+            return BenchFail(QStringLiteral("the pass wrote %1 request files").arg(files.size()));
 
         // The floor.
         if (!freshCopy(template_, runDir, &copy))
-            return fail(QStringLiteral("cannot copy the site"));
+            return BenchFail(QStringLiteral("cannot copy the site"));
         {
             BareSql bare;
             QString why;
             if (!bare.open(copy, &why))
-                return fail(QStringLiteral("the bare connection: ") + why);
+                return BenchFail(QStringLiteral("the bare connection: ") + why);
             const QVariantMap at{{QStringLiteral("Now"), Database::toSql(now)}};
             bool done = true;
             Timed(floorMs, floorCpu, [&] {
@@ -299,12 +294,12 @@ int main(int argc, char **argv)
                            && bare.exec("COMMIT");
             });
             if (!done)
-                return fail(QStringLiteral("the floor: ") + bare.error());
+                return BenchFail(QStringLiteral("the floor: ") + bare.error());
         }
 
         // The pass's file work alone.
         if (!emptyDirectory(gatewayDir))
-            return fail(QStringLiteral("cannot empty ") + gatewayDir);
+            return BenchFail(QStringLiteral("cannot empty ") + gatewayDir);
         {
             bool written = true;
             Timed(filesMs, filesCpu, [&] {
@@ -316,7 +311,7 @@ int main(int argc, char **argv)
                 }
             });
             if (!written)
-                return fail(QStringLiteral("writing the request files failed"));
+                return BenchFail(QStringLiteral("writing the request files failed"));
         }
     }
     QDir(runDir).removeRecursively();

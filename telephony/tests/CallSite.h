@@ -86,6 +86,21 @@ public:
     int instance = 0;
 };
 
+// Rings `line` with `keys` queued, each a run of keys or "silence" (a wait with no key),
+// and gives the prompts the call played.
+inline QStringList Ring(SimulatedLine &line, const QStringList &keys)
+{
+    for (const QString &k : keys) {
+        if (k == QLatin1String("silence"))
+            line.addSilence();
+        else
+            line.addKeys(k);
+    }
+    line.clearRecord();
+    line.ring();
+    return line.played();
+}
+
 inline QDateTime Today(int h, int m = 0, int addDays = 0)
 {
     return QDateTime(QDate(2026, 1, 6).addDays(addDays), QTime(h, m), Qt::UTC);

@@ -53,15 +53,7 @@ void tst_Advance::cleanup()
 
 QStringList tst_Advance::call(const QStringList &keys)
 {
-    for (const QString &k : keys) {
-        if (k == QLatin1String("silence"))
-            m_line->addSilence();
-        else
-            m_line->addKeys(k);
-    }
-    m_line->clearRecord();
-    m_line->ring();
-    return m_line->played();
+    return Ring(*m_line, keys);
 }
 
 qint64 tst_Advance::desk(const QDateTime &start, const QDateTime &end, int asset, bool permanent)

@@ -57,15 +57,7 @@ void tst_Immediate::fill()
 
 QStringList tst_Immediate::call(const QStringList &keys)
 {
-    for (const QString &k : keys) {
-        if (k == QLatin1String("silence"))
-            m_line->addSilence();
-        else
-            m_line->addKeys(k);
-    }
-    m_line->clearRecord();
-    m_line->ring();
-    return m_line->played();
+    return Ring(*m_line, keys);
 }
 
 DbRows tst_Immediate::reservations(int asset)

@@ -1,0 +1,28 @@
+#include "ProgramStart.h"
+
+#include "AppControl.h"
+#include "ProgramArt.h"
+#include "QtPrompt.h"
+#include "WindowUnloader.h"
+#include "frmProgress.h"
+
+#include <QApplication>
+
+void NameProgram(const QString &name, const QString &displayName)
+{
+    QApplication::setApplicationName(name);
+    QApplication::setApplicationDisplayName(displayName);
+    QApplication::setOrganizationName(QStringLiteral("Deskora"));
+    QApplication::setWindowIcon(ProgramArt::applicationIcon());
+}
+
+void StartSplashProgram(const QString &name, const QString &displayName)
+{
+    NameProgram(name, displayName);
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QtPrompt::install();
+    InstallProgressWindow();
+    InstallWindowUnloader();
+    AppControl::setQuitHandler([](int code) { QCoreApplication::exit(code); });
+}

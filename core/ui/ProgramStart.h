@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// The start the programs share, called once the QApplication is made.
+
+// Names the program for its settings (organization Deskora) and its windows, and gives it
+// the program's icon.
+void NameProgram(const QString &name, const QString &displayName);
+
+// NameProgram(), then what the programs that open through the splash share: the last window
+// closing is not the end (the program ends through AppControl's quit, which ends the event
+// loop), questions are asked in Qt's boxes, long steps show the progress window and windows
+// unload through the window unloader.
+void StartSplashProgram(const QString &name, const QString &displayName);
