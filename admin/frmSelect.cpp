@@ -63,6 +63,20 @@ frmSelect::frmSelect(QWidget *parent)
         if (command == 3 || command == 4)
             toolbar->addAction(action);
     }
+    // The commands on a stored reservation of the activity list that open windows of their own.
+    reservations->addSeparator();
+    QAction *repeat = reservations->addAction(QStringLiteral("R&epeat..."));
+    repeat->setObjectName(QStringLiteral("mnuRepeat"));
+    connect(repeat, &QAction::triggered, this, [this] {
+        if (const int key = selectedReservation())
+            emit repeatCommand(key);
+    });
+    QAction *notes = reservations->addAction(QStringLiteral("N&otes..."));
+    notes->setObjectName(QStringLiteral("mnuNotes"));
+    connect(notes, &QAction::triggered, this, [this] {
+        if (const int key = selectedReservation())
+            emit notesCommand(key);
+    });
 
     auto *central = new QWidget(this);
     m_picture = new QLabel(central);
@@ -136,6 +150,14 @@ void frmSelect::reservationCommand_Click(int command)
         }
     }
     emit reservationCommand(command, target, key);
+}
+
+int frmSelect::selectedReservation() const
+{
+    const QTreeWidgetItem *row = lstActivity->currentItem();
+    if (!row || row->data(0, Qt::UserRole + 1).toInt() != 1)
+        return 0;
+    return row->data(0, Qt::UserRole).toInt();
 }
 
 void frmSelect::clearFields()

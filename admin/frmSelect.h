@@ -51,6 +51,9 @@ signals:
     // A reservation command for the dialog: the command, the kind of the selected row (1
     // reservation, 2 wait-list entry; 1 or 2 for a new item) and its key (0 when none).
     void reservationCommand(int actionType, int targetType, int key);
+    // Repeat, and the notes, of the reservation `key` selected in the activity list.
+    void repeatCommand(int key);
+    void notesCommand(int key);
 
 public slots:
     // The Close command: empties the activity list and the variables, then hides the window.
@@ -63,6 +66,8 @@ protected:
 private:
     void clearFields();
     SelectRecord::Key key() const;
+    // The reservation selected in the activity list; 0 when the row is none or another kind.
+    int selectedReservation() const;
 
     QLabel *m_picture;
     QLabel *m_heading;

@@ -19,14 +19,6 @@ const QString kModule = QStringLiteral("Internal Data");
 // Asset numbers are 16-bit: a row numbered outside 1..32767 cannot hold a position.
 constexpr int kMaxAssetNumber = 32767;
 
-// Hourglass for the life of a loader.
-class BusyPointer
-{
-public:
-    BusyPointer() { Prompt::instance().setBusy(true); }
-    ~BusyPointer() { Prompt::instance().setBusy(false); }
-};
-
 // A whole number from a column; a text column holding digits reads as its number.
 int columnInt(const DbRow &row, const QString &field)
 {

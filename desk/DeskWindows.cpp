@@ -6,8 +6,12 @@
 #include "frmMain.h"
 #include "frmNewAssetName.h"
 #include "frmRenamePerson.h"
+#include "frmRepeat.h"
 #include "frmReservation.h"
+#include "ExInits.h"
+#include "NoteWindows.h"
 #include "ReferenceLists.h"
+#include "Reservation.h"
 #include "frmSelect.h"
 #include "frmSelectValues.h"
 
@@ -82,6 +86,8 @@ void DeskWindows::openSelectForm(const QString &name, const QString &firstName, 
                          [form](int actionType, int targetType, int key) {
                              openReservationDialog(form, actionType, targetType, key);
                          });
+        QObject::connect(form, &frmSelect::repeatCommand, form, [form](int key) { openRepeat(form, key); });
+        QObject::connect(form, &frmSelect::notesCommand, form, [](int key) { Notes::NoteWindows::showNotes(key); });
     }
     form->ObjectName = name;
     form->ObjectFirstName = firstName;
@@ -109,6 +115,29 @@ frmReservation *DeskWindows::openReservationDialog(frmSelect *form, int actionTy
                                          form->lblEventType(), form->lblOrganization(), form->lblArea1()});
     dialog->open(false);
     return dialog;
+}
+
+frmRepeat *DeskWindows::openRepeat(frmSelect *form, int key)
+{
+    Database *db = dbMain();
+    if (!db)
+        return nullptr;
+    // The start of the reservation is the pattern of the Day/Week of Month way; a reservation
+    // that is gone has been reported by the load.
+    Reservation reservation(*db);
+    if (!reservation.SetCurrent(key))
+        return nullptr;
+    // A new window for each command, modeless; freed with its detail window.
+    auto *repeat = new frmRepeat(ReferenceLists::instance(), form);
+    repeat->setWindowFlag(Qt::Window);
+    repeat->setAttribute(Qt::WA_DeleteOnClose);
+    repeat->dtmBase = reservation.dtmStart();
+    repeat->nID = key;
+    repeat->strLast = form->strLast();
+    repeat->strFirst = form->strFirst();
+    QObject::connect(repeat, &frmRepeat::copiesMade, form, &frmSelect::Form_Activate);
+    repeat->show();
+    return repeat;
 }
 
 void DeskWindows::recordDeleted(const QString &name, const QString &firstName, int selectType, int assetNumber)

@@ -16,6 +16,7 @@ class frmEventType;
 class frmExSearch;
 class frmMain;
 class frmNewAssetName;
+class frmRepeat;
 class frmReservation;
 
 // dkmain's windows behind the reference-record operations: the small record dialogs, the
@@ -46,6 +47,8 @@ public:
     // A reservation command of detail window `form`: its own reservation dialog, made at
     // its first command, is set up for the command and opened.
     static frmReservation *openReservationDialog(frmSelect *form, int actionType, int targetType, int key);
+    // The Repeat command of detail window `form` on reservation `key`: a new repeat window.
+    static frmRepeat *openRepeat(frmSelect *form, int key);
 
 private:
     QWidget *parentWidget() const;

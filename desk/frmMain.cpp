@@ -15,6 +15,7 @@
 #include "MainImages.h"
 #include "MainListCommands.h"
 #include "MainTabs.h"
+#include "NoteWindows.h"
 #include "ProgramArt.h"
 #include "Progress.h"
 #include "Prompt.h"
@@ -25,6 +26,7 @@
 #include "WaitListTray.h"
 #include "frmAbout.h"
 #include "frmExProperties.h"
+#include "frmExtend.h"
 #include "frmLog.h"
 #include "frmReservation.h"
 
@@ -264,8 +266,8 @@ void frmMain::buildMenus()
     mnuEditOpen->setIcon(cachedIcon(MainImages::Open));
     connect(mnuEditOpen, &QAction::triggered, this, &frmMain::mnuEditOpen_Click);
 
-    // The report windows, service administration and the note and extension windows are
-    // not part of this build yet: their items stay in place, disabled.
+    // The report windows and service administration are not part of this build yet: their
+    // items stay in place, disabled.
     QMenu *report = menuBar()->addMenu(QStringLiteral("&Report"));
     report->setObjectName(QStringLiteral("mnuReport"));
     addMenuAction(report, "mnuReportAsset", QStringLiteral("&Asset Profile Report"), false);
@@ -277,9 +279,12 @@ void frmMain::buildMenus()
 
     QMenu *admin = menuBar()->addMenu(QStringLiteral("&Admin"));
     admin->setObjectName(QStringLiteral("mnuAdmin"));
-    addMenuAction(admin, "mnuAdminNote", QStringLiteral("&Note Category"), false);
-    addMenuAction(admin, "mnuAdminStdNotes", QStringLiteral("&Standard Notes"), false);
-    addMenuAction(admin, "mnuAdminExtend", QStringLiteral("E&xtend Perm. Res."), false);
+    connect(addMenuAction(admin, "mnuAdminNote", QStringLiteral("&Note Category")), &QAction::triggered, this,
+            [] { Notes::NoteWindows::showNoteCategories(false); });
+    connect(addMenuAction(admin, "mnuAdminStdNotes", QStringLiteral("&Standard Notes")), &QAction::triggered, this,
+            [] { Notes::NoteWindows::showStandardNotes(); });
+    connect(addMenuAction(admin, "mnuAdminExtend", QStringLiteral("E&xtend Perm. Res.")), &QAction::triggered, this,
+            &frmMain::showExtend);
     connect(addMenuAction(admin, "mnuAdminLog", QStringLiteral("&Log Viewer")), &QAction::triggered, this,
             &frmMain::showLog);
     admin->addSeparator()->setObjectName(QStringLiteral("mnuAdminsep"));
@@ -638,6 +643,16 @@ void frmMain::showProperties()
     if (!m_properties)
         m_properties = new frmExProperties(this);
     m_properties->open();
+}
+
+void frmMain::showExtend()
+{
+    // One shared window, modeless; it keeps the date and the check box as they were left.
+    if (!m_extend)
+        m_extend = new frmExtend(this);
+    m_extend->show();
+    m_extend->raise();
+    m_extend->activateWindow();
 }
 
 void frmMain::showLog()

@@ -25,6 +25,7 @@ namespace Desk {
 class DeskWindows;
 class KeyWatch;
 class frmExProperties;
+class frmExtend;
 class frmReservation;
 
 // The explorer window of dkmain, caption "Deskora Extended". A tab strip picks the kind of
@@ -108,6 +109,7 @@ public slots:
     void showProperties();
     // Admin > Log Viewer: the action log of every reservation.
     void showLog();
+    void showExtend();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -147,6 +149,7 @@ private:
     frmAbout *m_about = nullptr;
     QPointer<frmExProperties> m_properties;
     QPointer<frmLog> m_log;
+    QPointer<frmExtend> m_extend;
     QPointer<frmReservation> m_reservation;
     std::unique_ptr<DeskWindows> m_windows;
     int m_inTrayCount = 0;

@@ -1,5 +1,7 @@
 #include "frmReservation.h"
 
+#include "frmLocat.h"
+
 #include "Clock.h"
 #include "ExInits.h"
 #include "GuiMiscUi.h"
@@ -220,8 +222,10 @@ void frmReservation::buildRoomPage(QWidget *page)
     txtAssetName->setFrameShape(QFrame::StyledPanel);
     txtAssetName->setMinimumWidth(160);
     cmdMap = named(new QPushButton(QStringLiteral("Show Map"), page), "cmdMap");
-    // The floor map is not reachable from here yet.
+    // Enabled by a criterion search whose locations share one map level (its Tag).
+    cmdMap->setProperty("Tag", 0);
     cmdMap->setEnabled(false);
+    connect(cmdMap, &QPushButton::clicked, this, &frmReservation::cmdMap_Click);
     auto *frame = named(new QGroupBox(QStringLiteral("Quick Search"), page), "Frame1");
     cbEventSearch = comboBox(frame, "cbEventSearch");
     cbAreaSearch = comboBox(frame, "cbAreaSearch");
@@ -449,6 +453,42 @@ void frmReservation::criterionChosen()
         listed(*found);
     else if (found.isFailed())
         Prompt::instance().message(found.reason(), Prompt::Ok, Prompt::Exclamation);
+    EnableMapButton();
+}
+
+void frmReservation::EnableMapButton()
+{
+    const int level = m_model ? m_model->mapLevel(listedNames()) : 0;
+    cmdMap->setProperty("Tag", level);
+    cmdMap->setEnabled(level != 0);
+}
+
+QStringList frmReservation::listedNames() const
+{
+    QStringList names;
+    for (int i = 0; i < List1->count(); ++i)
+        names.append(List1->item(i)->text());
+    return names;
+}
+
+void frmReservation::cmdMap_Click()
+{
+    const int level = cmdMap->property("Tag").toInt();
+    if (level == 0)
+        return;
+    // A new map for each press, marking the listed locations.
+    frmLocat map(m_lists, this);
+    map.nSearchMode = true;
+    map.locations = listedNames();
+    map.strPicturePath = frmLocat::picturePath(level);
+    if (m_mapHook)
+        m_mapHook(map);
+    map.showModal();
+    map.nSearchMode = false;
+    if (!map.chosen.isEmpty())
+        txtAssetName->setText(map.chosen);
+    // The dialog's return to the front empties the location list.
+    List1->clear();
 }
 
 void frmReservation::cmdShow_Click()

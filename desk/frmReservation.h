@@ -6,6 +6,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -25,6 +26,8 @@ class ReferenceLists;
 class ReservationDialogModel;
 
 namespace Desk {
+
+class frmLocat;
 
 // The reservation dialog: the one window through which a reservation or wait-list entry is
 // made, changed, moved, cut by a gap, cancelled or deleted. The opener sets the action, the
@@ -66,6 +69,12 @@ public slots:
     void cmdCancel_Click();
     void TabStrip1_Click();
     void cmdShow_Click();
+    // Opens the floor map of the listed locations' common level (search mode).
+    void cmdMap_Click();
+
+public:
+    // Called with each floor map before it is shown (tests answer the modal map through it).
+    void setMapHook(std::function<void(frmLocat &)> hook) { m_mapHook = std::move(hook); }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -78,6 +87,10 @@ private:
     void criterionChosen();
     void searchProfileChosen();
     void listed(const QStringList &names);
+    QStringList listedNames() const;
+    // The common map level of the listed locations becomes the map button's Tag; the button
+    // is enabled only for a level other than 0.
+    void EnableMapButton();
     SetUpInput settings() const;
 
     ReferenceLists &m_lists;
@@ -89,6 +102,7 @@ private:
     std::optional<SetUpInput::Opener> m_opener;
     std::unique_ptr<ReservationDialogModel> m_model;
     bool m_applying = false;
+    std::function<void(frmLocat &)> m_mapHook;
 
     QTabBar *TabStrip1;
     QStackedWidget *m_pages;

@@ -20,6 +20,15 @@ QPoint markerTopLeft(int x, int y, const Area &picture)
     return QPoint(left, top);
 }
 
+QPointF searchMarker(int x, int y, const Area &picture)
+{
+    double top = y * picture.height / 1000.0 + picture.top;
+    top = top > MarkerSide / 2 ? top - MarkerSide / 2 : 0;
+    double left = x * picture.width / 1000.0;
+    left = left > MarkerSide / 2 ? left - MarkerSide / 2 : 0;
+    return QPointF(left, top);
+}
+
 int captionLeft(int markerLeft, int width, int scaleWidth)
 {
     return markerLeft + width > scaleWidth ? scaleWidth - width : markerLeft;
@@ -70,15 +79,22 @@ TabSizes tabSizes(bool bigButtons)
 int labelLeft(int optionsOn)
 {
     return 6480 - 600 * optionsOn;
-}
+    QPoint popUpPlace(int left, int top, int boxWidth, const QSize &window)
+    {
+        if (left + boxWidth > window.width() + 255)
+            left = window.width() - boxWidth - 255;
+        if (top > window.height() - 220)
+            top -= 220;
+        return QPoint(left, top);
+    }
 
-QPoint hintPlace(int left, int top, int boxWidth, const QSize &window)
-{
-    if (left + boxWidth > window.width() - 255)
-        left = window.width() - boxWidth - 255;
-    if (top > window.height() - 220)
-        top -= 220;
-    return QPoint(left, top);
-}
+    QPoint hintPlace(int left, int top, int boxWidth, const QSize &window)
+    {
+        if (left + boxWidth > window.width() - 255)
+            left = window.width() - boxWidth - 255;
+        if (top > window.height() - 220)
+            top -= 220;
+        return QPoint(left, top);
+    }
 
 } // namespace FloorGeometry

@@ -24,6 +24,10 @@ struct Area
 
 // Top-left corner of a marker whose centre is the point (x, y) in thousandths of `picture`.
 QPoint markerTopLeft(int x, int y, const Area &picture);
+// Top-left corner of a marker of the desk's search map for the point (x, y) in thousandths
+// of `picture`: 150 twips up and left of the point, but never above or left of the window's
+// edge (0). Not rounded: the markers keep fractions of a twip.
+QPointF searchMarker(int x, int y, const Area &picture);
 // Left of a caption of `width` under a marker at `markerLeft`, moved left so that it ends at
 // the window's scale width when it would pass it.
 int captionLeft(int markerLeft, int width, int scaleWidth);
@@ -74,6 +78,10 @@ inline constexpr int LabelHeight = 615;
 inline constexpr int LabelTop = 150;
 int labelLeft(int optionsOn);
 
+// The desk map's name pop-up of `boxWidth` asked for at (left, top) in a window of outer size
+// `window`: brought back to window width - boxWidth - 255 only when its right edge would pass
+// window width + 255, and moved up by 220 when it would sit below window height - 220.
+QPoint popUpPlace(int left, int top, int boxWidth, const QSize &window);
 // A hint box of `boxWidth` asked for at (left, top) in a window of outer size `window`:
 // kept 255 twips inside the right edge and moved up by 220 when it would sit below
 // window height - 220.

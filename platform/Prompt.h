@@ -58,3 +58,13 @@ public:
     // question with its first button, which suits unattended programs.
     static void setInstance(Prompt *prompt);
 };
+
+// The hourglass for the life of a scope: also on the paths that end early.
+class BusyPointer
+{
+public:
+    BusyPointer() { Prompt::instance().setBusy(true); }
+    ~BusyPointer() { Prompt::instance().setBusy(false); }
+    BusyPointer(const BusyPointer &) = delete;
+    BusyPointer &operator=(const BusyPointer &) = delete;
+};

@@ -193,6 +193,10 @@ bool GridModel::submitPending(QString *why)
         return false;
     }
     const int r = m_pending;
+    if (m_validate && !m_validate(*this, r)) {
+        revertPending();
+        return true;
+    }
     if (m_beforeUpdate)
         m_beforeUpdate(*this, r);
 

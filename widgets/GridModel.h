@@ -58,6 +58,10 @@ public:
     // Called before a pending row is written; it may set further values of the row with
     // setValue() (a notes grid writes the reservation's number into every row).
     void setBeforeUpdate(std::function<void(GridModel &, int row)> hook) { m_beforeUpdate = std::move(hook); }
+    // Called before a pending row is written, ahead of the before-update hook: false drops
+    // the row's changes without a word (a new row is then not stored), as a check that
+    // clears the save flag does.
+    void setValidate(std::function<bool(const GridModel &, int row)> check) { m_validate = std::move(check); }
 
     // Reads every row of the source again. Pending changes are dropped.
     bool refresh(DbError *error = nullptr);
@@ -122,4 +126,5 @@ private:
     bool m_allowAddNew = false;
     bool m_allowUpdate = true;
     std::function<void(GridModel &, int)> m_beforeUpdate;
+    std::function<bool(const GridModel &, int)> m_validate;
 };

@@ -15,6 +15,7 @@
 #include "ScriptedPrompt.h"
 #include "TestDataDir.h"
 #include "frmSelect.h"
+#include "frmLocat.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -22,6 +23,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
 #include <QTabBar>
 #include <QTest>
 
@@ -87,7 +90,33 @@ private slots:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(summit).center());
         auto *choice = dialog->findChild<QLabel *>(QStringLiteral("txtAssetName"));
         QCOMPARE(choice->text(), QStringLiteral("Summit"));
-        QVERIFY(!dialog->findChild<QWidget *>(QStringLiteral("cmdMap"))->isEnabled());
+
+        // The listed rooms share a floor: Show Map opens it, and a marker chooses a room.
+        auto *map = dialog->findChild<QPushButton *>(QStringLiteral("cmdMap"));
+        QVERIFY(map->isEnabled());
+        const QStringList listed = [list] {
+            QStringList names;
+            for (int i = 0; i < list->count(); ++i)
+                names << list->item(i)->text();
+            return names;
+        }();
+        QStringList marked;
+        dialog->setMapHook([&marked](Desk::frmLocat &floor) {
+            QTimer::singleShot(0, &floor, [&floor, &marked] {
+                for (QLabel *marker : floor.markers()) {
+                    if (marker->isVisible())
+                        marked << marker->property("tag").toString();
+                }
+                const int last = int(floor.markers().size()) - 1;
+                floor.cmdCheck_Click(last);
+            });
+        });
+        map->click();
+        QCOMPARE(marked, listed);
+        QCOMPARE(choice->text(), listed.last());
+        QCOMPARE(list->count(), 0);
+        list->addItems(listed);
+        choice->setText(QStringLiteral("Summit"));
 
         dialog->repaint();
         QTRY_VERIFY2(ShownTextFault(choice).isEmpty(), qPrintable(ShownTextFault(choice)));

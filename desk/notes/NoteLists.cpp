@@ -1,0 +1,78 @@
+#include "NoteLists.h"
+
+#include "Database.h"
+#include "Reservation.h"
+
+NoteLists::NoteLists(Database &db)
+    : m_db(db)
+{
+}
+
+Result<QStringList> NoteLists::column(const QString &sql, const QVariantMap &params, const QString &field)
+{
+    bool ok = false;
+    const DbRows rows = m_db.select(sql, params, &ok);
+    if (!ok)
+        return DbFailure(m_db);
+    QStringList names;
+    names.reserve(rows.size());
+    for (const DbRow &row : rows)
+        names.append(row.text(field));
+    return names;
+}
+
+Result<QStringList> NoteLists::categories()
+{
+    return column(QStringLiteral("SELECT Name FROM NoteCategory ORDER BY rowid"), {}, QStringLiteral("Name"));
+}
+
+Result<QStringList> NoteLists::standardNoteNames()
+{
+    return column(QStringLiteral("SELECT Name FROM StandardNotes ORDER BY rowid"), {}, QStringLiteral("Name"));
+}
+
+Result<QStringList> NoteLists::allowedEventTypes(int asset)
+{
+    return column(QStringLiteral("SELECT EventType FROM \"Asset/Event\" WHERE AssetID = :asset ORDER BY rowid"),
+                  {{QStringLiteral("asset"), asset}}, QStringLiteral("EventType"));
+}
+
+Result<QList<NoteLists::StandardNote>> NoteLists::standardNotesFor(Kind kind, int reservation)
+{
+    QString sql;
+    if (kind == AssetStandards)
+        sql = QStringLiteral("SELECT s.Name, s.NoteCategory, s.\"Note\", s.Cost FROM StandardNotes s "
+                             "WHERE s.Name IN (SELECT a.StandardNote FROM AutoNotes a JOIN Reservation r "
+                             "ON a.AssetID = r.Asset WHERE r.ID = :id) ORDER BY s.NoteCategory, s.Name");
+    else if (kind == EventStandards)
+        sql = QStringLiteral("SELECT s.Name, s.NoteCategory, s.\"Note\", s.Cost FROM StandardNotes s "
+                             "WHERE s.Name IN (SELECT a.StandardNote FROM AutoNotes a JOIN Reservation r "
+                             "ON a.EventType = r.EventType WHERE r.ID = :id) ORDER BY s.NoteCategory, s.Name");
+    else
+        return QList<StandardNote>();
+    bool ok = false;
+    const DbRows rows = m_db.select(sql, {{QStringLiteral("id"), reservation}}, &ok);
+    if (!ok)
+        return DbFailure(m_db);
+    QList<StandardNote> notes;
+    for (const DbRow &row : rows)
+        notes.append({row.text(QStringLiteral("Name")), row.text(QStringLiteral("NoteCategory")),
+                      row.text(QStringLiteral("Note")), row.integer(QStringLiteral("Cost"))});
+    return notes;
+}
+
+Outcome NoteLists::addToReservation(int reservation, const QList<StandardNote> &notes)
+{
+    if (notes.isEmpty())
+        return Outcome::done();
+    Reservation record(m_db);
+    const Outcome loaded = record.SetCurrent(reservation);
+    if (!loaded)
+        return loaded;
+    for (const StandardNote &note : notes) {
+        const Outcome added = record.SetSingleNote(note.category, note.name, note.note, note.cost);
+        if (!added)
+            return added;
+    }
+    return Outcome::done();
+}

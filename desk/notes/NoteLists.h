@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Outcome.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class Database;
+
+// What the notes windows read besides their grids: the note categories and the standard
+// notes' names (the drop-downs), the event types allowed for a location, and the standard
+// notes a reservation may take, by its location or by its space (event) type: those that an
+// automatic note of the location, or of the space type, names. Picked standard notes become
+// notes of the reservation through Reservation::SetSingleNote.
+class NoteLists
+{
+public:
+    // The picker's lists: "1" the standard notes of the reservation's location, "2" those of
+    // its space type.
+    enum Kind {
+        AssetStandards = 1,
+        EventStandards = 2
+    };
+    struct StandardNote
+    {
+        QString name;
+        QString category;
+        QString note;
+        qint64 cost = 0; // ten-thousandths
+    };
+
+    explicit NoteLists(Database &db);
+
+    // Names of table NoteCategory in the table's order.
+    Result<QStringList> categories();
+    // Names of table StandardNotes in the table's order.
+    Result<QStringList> standardNoteNames();
+    // Event types of link table Asset/Event for the location.
+    Result<QStringList> allowedEventTypes(int asset);
+    // The standard notes reservation `reservation` may take, by category, then name; none
+    // when the reservation is gone or the kind is unknown.
+    Result<QList<StandardNote>> standardNotesFor(Kind kind, int reservation);
+    // Adds the notes to the reservation, in order (a note of the same name and category is
+    // replaced). Stops at the first refusal or failure.
+    Outcome addToReservation(int reservation, const QList<StandardNote> &notes);
+
+private:
+    Result<QStringList> column(const QString &sql, const QVariantMap &params, const QString &field);
+
+    Database &m_db;
+};

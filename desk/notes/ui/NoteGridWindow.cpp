@@ -1,0 +1,132 @@
+#include "NoteGridWindow.h"
+
+#include "DataGrid.h"
+#include "Database.h"
+#include "DataGridPrintSource.h"
+#include "ErrorBox.h"
+#include "ExInits.h"
+#include "GridPrint.h"
+#include "NoteLists.h"
+#include "Prompt.h"
+#include "ReportJob.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QStyle>
+#include <QToolButton>
+
+namespace Notes {
+
+NoteGridWindow::NoteGridWindow(const QString &objectName, const QString &module, Database *db, QWidget *parent)
+    : QDialog(parent), m_module(module), m_db(db), m_grid(new DataGrid(this))
+{
+    setObjectName(objectName);
+    m_grid->setTaskText(&m_task);
+    DataGrid::Behaviour behaviour = m_grid->behaviour();
+    behaviour.moduleCaption = module;
+    m_grid->setBehaviour(behaviour);
+}
+
+Database *NoteGridWindow::database() const
+{
+    return m_db ? m_db : dbMain();
+}
+
+void NoteGridWindow::setUpGrid(const QString &objectName, const QString &caption)
+{
+    m_grid->setObjectName(objectName);
+    m_grid->setCaption(caption);
+    m_grid->setAllowAddNew(true);
+    m_grid->setAllowUpdate(true);
+}
+
+QLabel *NoteGridWindow::explanation(const QString &text)
+{
+    auto *label = new QLabel(text, this);
+    label->setObjectName(QStringLiteral("Label1"));
+    label->setWordWrap(true);
+    return label;
+}
+
+bool NoteGridWindow::readRows(const GridSource &source)
+{
+    Database *db = database();
+    if (!db)
+        return false;
+    m_grid->setDatabase(db);
+    m_grid->setSource(source, false);
+    DbError error;
+    if (!m_grid->refresh(&error)) {
+        report(DbFailure(error), QStringLiteral("Activate"));
+        return false;
+    }
+    return true;
+}
+
+void NoteGridWindow::closeWindow()
+{
+    if (isVisible())
+        accept();
+}
+
+QToolButton *NoteGridWindow::printPicture()
+{
+    auto *print = new QToolButton(this);
+    print->setObjectName(QStringLiteral("Image1"));
+    print->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    print->setToolTip(QStringLiteral("Print the selected rows"));
+    print->setAutoRaise(true);
+    connect(print, &QToolButton::clicked, this, &NoteGridWindow::Image1_Click);
+    return print;
+}
+
+void NoteGridWindow::Image1_Click()
+{
+    GridPrint::PrintGridRows(DataGridPrintSource(*m_grid), ReportJob::defaultJob());
+}
+
+bool NoteGridWindow::loadCategories(const QString &field)
+{
+    Database *db = database();
+    if (!db)
+        return false;
+    const Result<QStringList> names = NoteLists(*db).categories();
+    if (!names) {
+        report(names.outcome(), QStringLiteral("Activate"));
+        return false;
+    }
+    if (names->isEmpty()) {
+        Prompt::instance().setBusy(false);
+        Prompt::instance().message(QStringLiteral("There are no Note Categories Defined.  Define Note Categories "
+                                                  "before creating any Notes."),
+                                   Prompt::Ok);
+        return false;
+    }
+    QList<GridValueItem> items;
+    for (const QString &name : names.value())
+        items.append({name, name});
+    m_grid->setValueItems(field, items);
+    return true;
+}
+
+void NoteGridWindow::report(const Outcome &failure, const QString &procedure)
+{
+    HandleError(FromOutcome(failure), m_module, procedure, m_task);
+}
+
+void NoteGridWindow::done(int result)
+{
+    // The row being edited is written before the window goes.
+    if (database())
+        m_grid->commit();
+    QDialog::done(result);
+}
+
+void NoteGridWindow::closeEvent(QCloseEvent *event)
+{
+    if (database())
+        m_grid->commit();
+    QDialog::closeEvent(event);
+}
+
+} // namespace Notes

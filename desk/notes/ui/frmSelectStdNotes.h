@@ -1,0 +1,47 @@
+#pragma once
+
+#include "NoteLists.h"
+
+#include <QDialog>
+#include <QList>
+
+class Database;
+class QTableWidget;
+
+namespace Notes {
+
+// "Select Standard Notes": the picker of the standard notes a reservation may take, by its
+// location (tag "1") or its space type (tag "2"), sorted by category and name. The user
+// selects rows with the row selectors; OK adds the selected notes to the reservation in the
+// order they were selected, Cancel drops the selection. The list is read-only.
+class frmSelectStdNotes : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit frmSelectStdNotes(Database *db = nullptr, QWidget *parent = nullptr);
+
+    QString Tag; // "1" asset standards, "2" event standards
+    int ID = 0;  // the reservation
+
+    // Lists the notes for the tag; false when the list could not be read.
+    bool Form_Activate();
+    // The selected rows in the order they were selected.
+    QList<int> selectedRows() const { return m_order; }
+    void selectRow(int row);
+
+public slots:
+    void cmdOK_Click();
+    void cmdCancel_Click();
+
+private:
+    void selectionChanged();
+    Database *database() const;
+
+    Database *m_db;
+    QTableWidget *Table1;
+    QList<NoteLists::StandardNote> m_notes;
+    QList<int> m_order;
+    QString m_task;
+};
+
+} // namespace Notes

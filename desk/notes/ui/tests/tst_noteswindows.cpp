@@ -1,0 +1,210 @@
+// The notes windows on a small site, offscreen: the notes grid bound to the reservation it
+// was opened for, the category rule, the picker adding notes in the order picked, the
+// automatic notes' row check, and the print pictures reaching the grid print.
+
+#include "../../tests/NotesSite.h"
+
+#include "DataGrid.h"
+#include "GridModel.h"
+#include "NoteWindows.h"
+#include "frmAutoNotes.h"
+#include "frmNoteCategory.h"
+#include "frmNotes.h"
+#include "frmSelectStdNotes.h"
+#include "frmStandardNotes.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Notes;
+
+class tst_NotesWindows : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<NotesSite> site;
+
+    static QStringList shownNames(DataGrid *grid)
+    {
+        QStringList names;
+        const int column = grid->model()->columnIndex(QStringLiteral("Name"));
+        for (int r = 0; r < grid->model()->storedRowCount(); ++r)
+            names << grid->model()->index(r, column).data().toString();
+        return names;
+    }
+    void typeNote(DataGrid *grid, const QString &name, const QString &category, const QString &text)
+    {
+        GridModel *model = grid->model();
+        const int row = model->newRowLine();
+        QVERIFY(model->setValue(row, QStringLiteral("Name"), name));
+        QVERIFY(model->setValue(row, QStringLiteral("NoteCategory"), category));
+        QVERIFY(model->setValue(row, QStringLiteral("Note"), text));
+        QVERIFY(grid->commit());
+    }
+
+private slots:
+    void init()
+    {
+        site = std::make_unique<NotesSite>();
+        Prompt::setInstance(&site->prompt);
+        NoteWindows::setDatabase(site->db.get());
+    }
+    void cleanup()
+    {
+        QVERIFY2(site->prompt.problems().isEmpty(), qPrintable(site->prompt.problems().join(QLatin1Char('\n'))));
+        NoteWindows::setDatabase(nullptr);
+        Prompt::setInstance(nullptr);
+        site.reset();
+    }
+
+    void notesGridFollowsTheReservation()
+    {
+        addNote(*site->db, {.reservation = site->second, .name = "Old", .category = "Catering", .text = "Tea"});
+        frmNotes *window = NoteWindows::notes();
+        auto *grid = window->findChild<DataGrid *>(QStringLiteral("TDBGrid1"));
+        QVERIFY(grid);
+
+        window->ID = site->first;
+        QVERIFY(window->Form_Activate());
+        QVERIFY(shownNames(grid).isEmpty());
+        typeNote(grid, QStringLiteral("Keys"), QStringLiteral("Facilities"), QStringLiteral("Hand out keys"));
+        const DbRows firstNotes = site->notesOf(site->first);
+        QCOMPARE(firstNotes.size(), 1);
+        QCOMPARE(firstNotes.first().text("Name"), QStringLiteral("Keys"));
+
+        // Opened again for another reservation: only that one's notes, each category once.
+        window->ID = site->second;
+        QVERIFY(window->Form_Activate());
+        QCOMPARE(shownNames(grid), QStringList{QStringLiteral("Old")});
+        const GridColumn &category = grid->model()->column(grid->model()->columnIndex(QStringLiteral("NoteCategory")));
+        QCOMPARE(category.valueItems.size(), 2);
+        typeNote(grid, QStringLiteral("Flowers"), QStringLiteral("Facilities"), QStringLiteral("On the table"));
+        QCOMPARE(site->notesOf(site->second).size(), 2);
+        QCOMPARE(site->notesOf(site->first).size(), 1);
+
+        // What the user sees: the note of the reservation in the painted grid.
+        window->resize(760, 420);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QImage painted = window->grab().toImage();
+        QVERIFY(!painted.isNull());
+        const QModelIndex cell = grid->view()->model()->index(0, grid->model()->columnIndex(QStringLiteral("Note")));
+        QCOMPARE(cell.data().toString(), QStringLiteral("Tea"));
+        QVERIFY(grid->view()->visualRect(cell).isValid());
+        window->hide();
+    }
+
+    void confirmShowsTrueOrFalse()
+    {
+        addNote(*site->db, {.reservation = site->first, .name = "A", .category = "Catering", .text = "x", .more = {{"Confirm", 1}}});
+        frmNotes *window = NoteWindows::notes();
+        window->ID = site->first;
+        QVERIFY(window->Form_Activate());
+        GridModel *model = window->grid()->model();
+        QCOMPARE(model->index(0, model->columnIndex(QStringLiteral("Confirm"))).data().toString(), QStringLiteral("True"));
+    }
+
+    void noCategoriesNoWindow()
+    {
+        site->db->exec(QStringLiteral("DELETE FROM NoteCategory"));
+        site->prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("There are no Note Categories Defined."));
+        frmNotes *window = NoteWindows::notes();
+        window->ID = site->first;
+        QVERIFY(!window->Form_Activate());
+        site->prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("There are no Note Categories Defined."));
+        QVERIFY(!NoteWindows::standardNotes()->Form_Activate());
+    }
+
+    void pickerAddsInTheOrderPicked()
+    {
+        frmSelectStdNotes *picker = NoteWindows::selectStdNotes();
+        picker->Tag = QStringLiteral("2");
+        picker->ID = site->second;
+        QVERIFY(picker->Form_Activate());
+        QCOMPARE(picker->windowTitle(), QStringLiteral("Select Event Standard Notes"));
+        auto *table = picker->findChild<QTableWidget *>(QStringLiteral("Table1"));
+        QCOMPARE(table->rowCount(), 3); // Coffee, Chairs, Projector
+        QCOMPARE(table->item(0, 3)->text(), QStringLiteral("$12.00"));
+        picker->selectRow(2);
+        picker->selectRow(0);
+        QCOMPARE(picker->selectedRows(), (QList<int>{2, 0}));
+        picker->cmdOK_Click();
+        const DbRows notes = site->notesOf(site->second);
+        QCOMPARE(notes.size(), 2);
+        QCOMPARE(notes.at(0).text("Name"), QStringLiteral("Projector"));
+        QCOMPARE(notes.at(1).text("Name"), QStringLiteral("Coffee"));
+        QVERIFY(picker->selectedRows().isEmpty());
+
+        // Cancel drops the selection and adds nothing.
+        picker->Tag = QStringLiteral("1");
+        picker->ID = site->first;
+        QVERIFY(picker->Form_Activate());
+        picker->selectRow(0);
+        picker->cmdCancel_Click();
+        QVERIFY(picker->selectedRows().isEmpty());
+        QVERIFY(site->notesOf(site->first).isEmpty());
+    }
+
+    void autoNotesKeepOnlyWholeRowsOfTheAsset()
+    {
+        frmAutoNotes *window = NoteWindows::autoNotes();
+        window->nAsset = 0;
+        QVERIFY(!window->Form_Activate());
+        window->nAsset = 1;
+        QVERIFY(window->Form_Activate());
+        GridModel *model = window->grid()->model();
+        QCOMPARE(model->storedRowCount(), 2);
+        QCOMPARE(model->column(model->columnIndex(QStringLiteral("EventType"))).valueItems.size(), 2);
+
+        int row = model->newRowLine();
+        QVERIFY(model->setValue(row, QStringLiteral("EventType"), QStringLiteral("Training")));
+        QVERIFY(window->grid()->commit());
+        const auto count = [this] {
+            return site->db->select(QStringLiteral("SELECT * FROM AutoNotes WHERE AssetID = 1")).size();
+        };
+        QCOMPARE(count(), 2);
+        row = model->newRowLine();
+        QVERIFY(model->setValue(row, QStringLiteral("EventType"), QStringLiteral("Training")));
+        QVERIFY(model->setValue(row, QStringLiteral("StandardNote"), QStringLiteral("Lunch")));
+        QVERIFY(window->grid()->commit());
+        QCOMPARE(count(), 3);
+
+        // Summit allows one type only: the drop-down follows the asset.
+        window->nAsset = 2;
+        QVERIFY(window->Form_Activate());
+        QCOMPARE(model->column(model->columnIndex(QStringLiteral("EventType"))).valueItems.size(), 1);
+
+        site->db->exec(QStringLiteral("DELETE FROM StandardNotes"));
+        site->prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("No Standard Notes have been defined"));
+        QVERIFY(!window->Form_Activate());
+    }
+
+    // The print pictures reach the grid print: with no row selected it explains how to select.
+    void printPicturesCallTheGridPrint()
+    {
+        frmNoteCategory *categories = NoteWindows::noteCategory();
+        QVERIFY(categories->Form_Activate());
+        frmStandardNotes *standards = NoteWindows::standardNotes();
+        QVERIFY(standards->Form_Activate());
+        frmNotes *notes = NoteWindows::notes();
+        notes->ID = site->first;
+        QVERIFY(notes->Form_Activate());
+        for (QWidget *window : {static_cast<QWidget *>(categories), static_cast<QWidget *>(standards), static_cast<QWidget *>(notes)}) {
+            auto *print = window->findChild<QToolButton *>(QStringLiteral("Image1"));
+            QVERIFY(print && print->isEnabled());
+            site->prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("No rows selected for Printing."));
+            print->click();
+        }
+        // Two selected categories: the print asks first; No prints nothing.
+        categories->grid()->selectAllRows();
+        site->prompt.expectMessage(Prompt::AnswerNo, QStringLiteral("Print 2 Rows?"));
+        categories->findChild<QToolButton *>(QStringLiteral("Image1"))->click();
+    }
+};
+
+QTEST_MAIN(tst_NotesWindows)
+#include "tst_noteswindows.moc"
