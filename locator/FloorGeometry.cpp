@@ -79,22 +79,24 @@ TabSizes tabSizes(bool bigButtons)
 int labelLeft(int optionsOn)
 {
     return 6480 - 600 * optionsOn;
-    QPoint popUpPlace(int left, int top, int boxWidth, const QSize &window)
-    {
-        if (left + boxWidth > window.width() + 255)
-            left = window.width() - boxWidth - 255;
-        if (top > window.height() - 220)
-            top -= 220;
-        return QPoint(left, top);
-    }
+}
 
-    QPoint hintPlace(int left, int top, int boxWidth, const QSize &window)
-    {
-        if (left + boxWidth > window.width() - 255)
-            left = window.width() - boxWidth - 255;
-        if (top > window.height() - 220)
-            top -= 220;
-        return QPoint(left, top);
-    }
+QPoint popUpPlace(int left, int top, int boxWidth, const QSize &window)
+{
+    if (left + boxWidth > window.width() + 255)
+        left = window.width() - boxWidth - 255;
+    if (top > window.height() - 220)
+        top -= 220;
+    return QPoint(left, top);
+}
+
+QPoint hintPlace(int left, int top, int boxWidth, const QSize &window)
+{
+    if (left + boxWidth > window.width() - 255)
+        left = window.width() - boxWidth - 255;
+    if (top > window.height() - 220)
+        top -= 220;
+    return QPoint(left, top);
+}
 
 } // namespace FloorGeometry
