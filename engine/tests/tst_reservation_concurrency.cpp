@@ -1,6 +1,7 @@
 // Several programs adding at once: the checks and the rows of one add are one whole. The
 // test program starts copies of itself as the rival programs (see childMain).
 
+#include "ChildProcess.h"
 #include "Reservation.h"
 #include "ReservationSite.h"
 
@@ -126,22 +127,8 @@ class tst_ReservationConcurrency : public QObject, protected ReservationFixture
 private:
     std::unique_ptr<QProcess> startChild(const char *mode, int asset, const QDateTime &start, const QDateTime &end)
     {
-        auto process = std::make_unique<QProcess>();
-        process->setProgram(QCoreApplication::applicationFilePath());
-        process->setArguments({QLatin1String(mode), site->dir().databasePath(), QString::number(asset),
-                               Database::toSql(start).toString(), Database::toSql(end).toString()});
-        process->start();
-        return process;
-    }
-    static bool waitForLine(QProcess &process, const QByteArray &line)
-    {
-        QByteArray seen;
-        while (!seen.contains(line)) {
-            if (!process.waitForReadyRead(20000))
-                return false;
-            seen += process.readAllStandardOutput();
-        }
-        return true;
+        return ChildProcess::startSelf({QLatin1String(mode), site->dir().databasePath(), QString::number(asset),
+                                        Database::toSql(start).toString(), Database::toSql(end).toString()});
     }
     static int resultOf(QProcess &process)
     {
@@ -167,8 +154,8 @@ private slots:
         for (int day = 10; day < 14; ++day) {
             auto first = startChild(ChildAdd, 1, At(2026, 3, day, 9, 0), At(2026, 3, day, 10, 0));
             auto second = startChild(ChildAdd, 1, At(2026, 3, day, 9, 30), At(2026, 3, day, 10, 30));
-            QVERIFY(waitForLine(*first, "ready"));
-            QVERIFY(waitForLine(*second, "ready"));
+            QVERIFY(ChildProcess::waitForLine(*first, "ready"));
+            QVERIFY(ChildProcess::waitForLine(*second, "ready"));
             first->write("go\n");
             second->write("go\n");
             first->closeWriteChannel();
@@ -225,7 +212,7 @@ private slots:
         // Both are let go together in each round, so their saves meet.
         for (int round = 0; round < 200; ++round) {
             for (const auto &mover : movers)
-                QVERIFY(waitForLine(*mover, "ready"));
+                QVERIFY(ChildProcess::waitForLine(*mover, "ready"));
             const QString wrong = blockFollows();
             QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(wrong)));
             // Written through at once: a buffered "go" would wait for the next read.
@@ -236,7 +223,7 @@ private slots:
         }
         int stored = 0;
         for (const auto &mover : movers) {
-            QVERIFY(waitForLine(*mover, "ready"));
+            QVERIFY(ChildProcess::waitForLine(*mover, "ready"));
             mover->write("end\n");
             mover->closeWriteChannel();
             QVERIFY(mover->waitForFinished(30000));
@@ -272,7 +259,7 @@ private slots:
     {
         site->link(1, 2);
         auto child = startChild(ChildHang, 1, At(2026, 3, 20, 9, 0), At(2026, 3, 20, 10, 0));
-        QVERIFY(waitForLine(*child, "inside"));
+        QVERIFY(ChildProcess::waitForLine(*child, "inside"));
         // Its row and block are written but not committed: nobody sees them.
         QCOMPARE(site->count(), 0);
         child->kill();

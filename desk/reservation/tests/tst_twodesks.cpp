@@ -3,6 +3,7 @@
 // offered the wait list, stores a wait-list entry. The test program starts copies of itself
 // as the two desks (see deskMain).
 
+#include "ChildProcess.h"
 #include "DialogSite.h"
 #include "Reservation.h"
 #include "ReservationAction.h"
@@ -73,23 +74,9 @@ class tst_TwoDesks : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<QProcess> startDesk(const QString &databasePath)
+    static std::unique_ptr<QProcess> startDesk(const QString &databasePath)
     {
-        auto process = std::make_unique<QProcess>();
-        process->setProgram(QCoreApplication::applicationFilePath());
-        process->setArguments({QLatin1String(ChildDesk), databasePath});
-        process->start();
-        return process;
-    }
-    static bool waitForLine(QProcess &process, const QByteArray &line)
-    {
-        QByteArray seen;
-        while (!seen.contains(line)) {
-            if (!process.waitForReadyRead(20000))
-                return false;
-            seen += process.readAllStandardOutput();
-        }
-        return true;
+        return ChildProcess::startSelf({QLatin1String(ChildDesk), databasePath});
     }
     static QByteArray outputOf(QProcess &process)
     {
@@ -104,8 +91,8 @@ private slots:
         QVERIFY(site.db);
         auto first = startDesk(site.dir.databasePath());
         auto second = startDesk(site.dir.databasePath());
-        QVERIFY(waitForLine(*first, "ready"));
-        QVERIFY(waitForLine(*second, "ready"));
+        QVERIFY(ChildProcess::waitForLine(*first, "ready"));
+        QVERIFY(ChildProcess::waitForLine(*second, "ready"));
         first->write("go\n");
         second->write("go\n");
         first->closeWriteChannel();

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QStringList>
+
+#include <memory>
+
+// Tests that need a second desk in another process run their own program again with
+// arguments that make it act as that desk (see the test's main). These start it and
+// follow what it prints.
+namespace ChildProcess {
+
+// This test program started with `arguments`.
+std::unique_ptr<QProcess> startSelf(const QStringList &arguments);
+
+// Waits until `process` has printed `line` on its standard output; false when it prints
+// nothing more for 20 s.
+bool waitForLine(QProcess &process, const QByteArray &line);
+
+} // namespace ChildProcess
