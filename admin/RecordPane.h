@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Outcome.h"
+#include "SelectRecord.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class QWidget;
+
+// The record pages of an administration window: a person's, a location's or an
+// organization's own fields, each page a tab under the activity list. The window owns the
+// pane; the pages are children of the widget the window hands over.
+class RecordPane : public QObject
+{
+    Q_OBJECT
+public:
+    struct Page
+    {
+        QString key;     // the tab's key, which names the page ("Personal Profile", ...)
+        QString caption; // the tab's text
+        QWidget *widget = nullptr;
+    };
+
+    // The pane of the record `key` names, its pages made children of `pageParent`; nullptr
+    // when the record's kind has no pane.
+    static RecordPane *create(const SelectRecord::Key &key, QWidget *pageParent, QObject *parent);
+
+    using QObject::QObject;
+
+    // Reads the record into the pages (from the program's shared database). Refused when
+    // the record no longer exists, for instance deleted at another desk.
+    virtual Outcome load() = 0;
+    // Writes the fields changed since load; nothing when none changed.
+    virtual Outcome save() = 0;
+    // The pages in tab order.
+    virtual QList<Page> pages() const = 0;
+    // The window caption for the record.
+    virtual QString caption() const = 0;
+
+signals:
+    // An edit is pending that losing the focus must save.
+    void paneChanged();
+};
