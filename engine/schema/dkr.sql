@@ -468,6 +468,44 @@ CREATE VIEW AssetEvent AS SELECT AssetID, EventType FROM "Asset/Event";
 CREATE VIEW AssetOrganization AS SELECT AssetID, Orgainzation FROM "Asset/Organization";
 CREATE VIEW AssetPerson AS SELECT AssetID, LastName, FirstName FROM "Asset/Person";
 
+-- The report views: a reservation with its location, person and organization; a note with
+-- its reservation; a name badge for the reservation's person and for each attendee. Callers
+-- filter on the reservation's columns (Start, End, Asset), which the indexes serve through
+-- the view. The dotted names are the columns' names as the reports know them.
+CREATE VIEW ReservationReport AS
+SELECT R.ID AS ID, R.Start AS Start, R."End" AS "End", R.Asset AS Asset, R.Link AS Link,
+       R.EventType AS EventType, R.Private AS Private, R.Permanent AS Permanent,
+       A.Name AS "Asset.Name", A.Name AS "P1.Asset.Name", R.Name AS "Reservation.Name",
+       R.LastName AS LastName, R.FirstName AS FirstName, R.Organization AS Organization,
+       R.Attendees AS Attendees, P.Address1 AS Address1, P.Address2 AS Address2,
+       P.Address3 AS Address3, P.Phone AS Phone, P."Extension" AS "Extension",
+       R.Code1 AS Code1, R.Code2 AS Code2, R.Code3 AS Code3,
+       A.CostBase + A.CostHour * R.BillHours + A.CostDay * R.BillDays AS FullCost
+FROM Reservation AS R
+LEFT JOIN Asset AS A ON A.AssetID = R.Asset
+LEFT JOIN Person AS P ON P.LastName = R.LastName AND P.FirstName = R.FirstName;
+
+CREATE VIEW NoteReport AS
+SELECT N."Key" AS "Key", N.Reservation AS Reservation, N.NoteCategory AS NoteCategory,
+       N.Name AS "P1.Note.Name", N."Note" AS "Note", N.Cost AS Cost,
+       R.Start AS Start, R."End" AS "End", R.Asset AS Asset, A.Name AS "Asset.Name",
+       R.EventType AS EventType, R.Private AS Private, R.Attendees AS Attendees,
+       R.LastName AS LastName, R.FirstName AS FirstName, R.Organization AS Organization,
+       R.Link AS Link, R.Name AS "Reservation.Name"
+FROM "Note" AS N
+JOIN Reservation AS R ON R.ID = N.Reservation
+LEFT JOIN Asset AS A ON A.AssetID = R.Asset;
+
+CREATE VIEW NameBadges AS
+SELECT R.ID AS ID, R.Start AS Start, R."End" AS "End", R.Asset AS Asset, R.EventType AS EventType,
+       R.Private AS Private, R.Link AS Link, R.Name AS Name, R.FirstName AS FirstName, R.LastName AS LastName
+FROM Reservation AS R
+WHERE R.LastName IS NOT NULL AND R.LastName <> ''
+UNION ALL
+SELECT R.ID, R.Start, R."End", R.Asset, R.EventType, R.Private, R.Link, R.Name, T.FirstName, T.LastName
+FROM Attendees AS T
+JOIN Reservation AS R ON R.ID = T.ReservationID;
+
 CREATE TRIGGER AssetAreaUpdate INSTEAD OF UPDATE ON AssetArea BEGIN UPDATE "Asset/Area" SET AssetID = NEW.AssetID, AreaName = NEW.AreaName WHERE AssetID IS OLD.AssetID AND AreaName IS OLD.AreaName COLLATE BINARY; END;
 CREATE TRIGGER AssetAreaInsert INSTEAD OF INSERT ON AssetArea BEGIN INSERT INTO "Asset/Area" (AssetID, AreaName) VALUES (NEW.AssetID, NEW.AreaName); END;
 CREATE TRIGGER AssetAreaDelete INSTEAD OF DELETE ON AssetArea BEGIN DELETE FROM "Asset/Area" WHERE AssetID IS OLD.AssetID AND AreaName IS OLD.AreaName COLLATE BINARY; END;

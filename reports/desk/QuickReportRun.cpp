@@ -1,0 +1,58 @@
+#include "QuickReportRun.h"
+
+#include <QVariant>
+
+namespace {
+QString text(const QSqlRecord &row, const QString &field)
+{
+    const int index = row.indexOf(field);
+    return index < 0 ? QString() : row.value(index).toString();
+}
+} // namespace
+
+QString QuickReportRun::groupValue(const QSqlRecord &row) const
+{
+    switch (type) {
+    case NotesByCategory:
+        return text(row, QStringLiteral("NoteCategory"));
+    case NameBadges:
+        return text(row, QStringLiteral("Name"));
+    case Brief:
+    case Detailed:
+        break;
+    case NoType:
+        return QString();
+    }
+    switch (sort) {
+    case NoSort:
+    case ByAsset:
+        return text(row, QStringLiteral("P1.Asset.Name"));
+    case ByEventName:
+        return text(row, QStringLiteral("Reservation.Name"));
+    case ByEventType:
+        return text(row, QStringLiteral("EventType"));
+    case ByPerson:
+        return text(row, QStringLiteral("LastName")) + QStringLiteral(", ") + text(row, QStringLiteral("FirstName"));
+    case ByOrganization:
+        return text(row, QStringLiteral("Organization"));
+    case ByStart:
+        return QString();
+    }
+    return QString();
+}
+
+bool QuickReportRun::isValueIncluded(const QString &value) const
+{
+    if (!valuesRestricted)
+        return true;
+    if (value.isEmpty())
+        return emptyValueTicked;
+    return tickedByKey.value(collectionKey(value), false);
+}
+
+QString QuickReportRun::collectionKey(const QString &value)
+{
+    bool number = false;
+    value.toDouble(&number);
+    return number ? QLatin1Char('<') + value + QLatin1Char('>') : value;
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QSqlRecord>
+#include <QString>
+
+#include <array>
+#include <functional>
+
+// One run of a quick report: the rows the dialog selected (filtered and sorted) and what the
+// report procedures read of the dialog. The dialog fills it; each report walks `rows`, skips
+// a row whose group value is not included, asks `stopRequested` once per row and tells its
+// progress. The dialog's window stays out of the reports: they see only this.
+class QuickReportRun
+{
+public:
+    enum Type {
+        NoType = -1,
+        Brief = 0,
+        Detailed = 1,
+        NotesByCategory = 2,
+        NameBadges = 3,
+    };
+    // The sort and group field of the brief and detailed reports.
+    enum Sort {
+        NoSort = -1,
+        ByAsset = 0,
+        ByEventName = 1,
+        ByEventType = 2,
+        ByPerson = 3,
+        ByOrganization = 4,
+        ByStart = 5,
+    };
+
+    Type type = NoType;
+    Sort sort = ByAsset;
+    QList<QSqlRecord> rows;
+    QString dateLine; // the heading's third line
+    QString title;    // the report title box: the brief report's subtitle
+
+    // Brief report options; `briefData` holds the list index (0 "<none>" to 6
+    // "Attendees") of the three column choices, -1 when none is chosen.
+    bool briefNoLinked = false;
+    bool briefNotes = false;
+    std::array<int, 3> briefData{-1, -1, -1};
+    // Detailed report options.
+    bool detailNoLinked = false;
+    bool includeCost = false;
+    bool includeNotes = false;
+    bool includeDetails = false;
+    bool includeProfile = false;
+    // Name badge options.
+    bool drawLines = false;
+    bool firstLastOnSeparateLines = false;
+
+    // Asked once per row: true ends the report's loop, which then finishes its output.
+    std::function<bool()> stopRequested = [] { return false; };
+    // Progress of the report: a percentage and a text (either may be left as it was by
+    // passing -1 or a null string).
+    std::function<void(int percent, const QString &text)> progress = [](int, const QString &) {};
+
+    // The value list: off when not restricted. Keys are the values' collection keys.
+    bool valuesRestricted = false;
+    QHash<QString, bool> tickedByKey;
+    bool emptyValueTicked = false; // the first item's tick, which stands for the empty value
+
+    // The group value of a row for this run's type and sort; empty for "Start Time".
+    QString groupValue(const QSqlRecord &row) const;
+    // Whether a row with group value `value` belongs in the report.
+    bool isValueIncluded(const QString &value) const;
+    // The key under which a value is listed: a number wrapped in "<" and ">", text as it is.
+    static QString collectionKey(const QString &value);
+};
