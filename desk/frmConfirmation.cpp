@@ -2,6 +2,7 @@
 
 #include "ConfirmationParticulars.h"
 #include "DataGrid.h"
+#include "GridModel.h"
 #include "GridSource.h"
 #include "GuiMiscUi.h"
 #include "Language.h"
@@ -10,6 +11,8 @@
 #include "ReferenceLists.h"
 #include "TranslateForm.h"
 #include "frmLog.h"
+#include "frmPrintReservation.h"
+#include "NoteWindows.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -17,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -125,15 +129,12 @@ frmConfirmation::frmConfirmation(ReferenceLists &lists, Database &db, QWidget *p
     generalGrid->addWidget(cmdLogView, 1, 0, Qt::AlignLeft);
     generalGrid->setColumnStretch(0, 1);
 
-    // The Notes page. The standard-note picker and the note-category list are not
-    // reachable from here yet.
+    // The Notes page.
     auto *frame = new QGroupBox(QStringLiteral("Add Standard Notes"), notes);
     frame->setObjectName(QStringLiteral("Frame4"));
     cmdAssetStdNotes = button(frame, "cmdAssetStdNotes", "Asset Standards");
     cmdEventStdNotes = button(frame, "cmdEventStdNotes", "Event Standards");
     cmdNoteCategory = button(notes, "cmdNoteCategory", "Note Categories");
-    for (QPushButton *b : {cmdAssetStdNotes, cmdEventStdNotes, cmdNoteCategory})
-        b->setEnabled(false);
     auto *frameRow = new QHBoxLayout(frame);
     frameRow->addWidget(cmdAssetStdNotes);
     frameRow->addWidget(cmdEventStdNotes);
@@ -143,6 +144,12 @@ frmConfirmation::frmConfirmation(ReferenceLists &lists, Database &db, QWidget *p
     DataGrid::Behaviour behaviour = Table1->behaviour();
     behaviour.moduleCaption = QStringLiteral("Reservation confirmation");
     Table1->setBehaviour(behaviour);
+    // A note without a category stays in the grid, unwritten, for the user to complete.
+    Table1->model()->setRefusal([](const GridModel &model, int row) {
+        return model.value(row, QStringLiteral("NoteCategory")).toString().isEmpty()
+                   ? Translate(QStringLiteral("Notes must be given a category from the list"))
+                   : QString();
+    });
     auto *notesTop = new QHBoxLayout;
     notesTop->addWidget(frame);
     notesTop->addWidget(cmdNoteCategory, 0, Qt::AlignBottom);
@@ -152,8 +159,6 @@ frmConfirmation::frmConfirmation(ReferenceLists &lists, Database &db, QWidget *p
     notesLayout->addWidget(Table1, 1);
 
     cmdPrint = button(this, "cmdPrint", "Print Confirmation");
-    // The reservation print-out is not reachable from here yet.
-    cmdPrint->setEnabled(false);
     cmdOK = button(this, "cmdOK", "OK");
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -167,6 +172,10 @@ frmConfirmation::frmConfirmation(ReferenceLists &lists, Database &db, QWidget *p
     connect(TabStrip1, &QTabBar::currentChanged, this, &frmConfirmation::TabStrip1_Click);
     connect(cmdLogView, &QPushButton::clicked, this, &frmConfirmation::cmdLogView_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmConfirmation::cmdOK_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmConfirmation::cmdPrint_Click);
+    connect(cmdNoteCategory, &QPushButton::clicked, this, &frmConfirmation::cmdNoteCategory_Click);
+    connect(cmdAssetStdNotes, &QPushButton::clicked, this, [this] { pickStandardNotes(1); });
+    connect(cmdEventStdNotes, &QPushButton::clicked, this, [this] { pickStandardNotes(2); });
 
     TranslateForm(this);
     // A code whose title the site did not translate is not one the site uses.
@@ -266,9 +275,12 @@ void frmConfirmation::TabStrip1_Click()
             return;
         m_pages->setCurrentIndex(1);
         Table1->setFocus();
-    } else {
-        Table1->commit();
+    } else if (Table1->commit()) {
         m_pages->setCurrentIndex(0);
+    } else {
+        // The note the user is typing is not written yet: back to it.
+        const QSignalBlocker quiet(TabStrip1);
+        TabStrip1->setCurrentIndex(1);
     }
 }
 
@@ -281,8 +293,28 @@ void frmConfirmation::cmdLogView_Click()
 
 void frmConfirmation::cmdOK_Click()
 {
-    Table1->commit();
-    hide();
+    if (Table1->commit())
+        hide();
+}
+
+void frmConfirmation::cmdPrint_Click()
+{
+    frmPrintReservation::showFor(m_db, m_lists, ID);
+}
+
+void frmConfirmation::cmdNoteCategory_Click()
+{
+    Notes::NoteWindows::showNoteCategories(true);
+}
+
+void frmConfirmation::pickStandardNotes(int tag)
+{
+    if (!Table1->commit())
+        return;
+    Notes::NoteWindows::pickStandardNotes(tag, ID);
+    // The picker adds notes of its own: show the reservation's notes as they now are.
+    if (m_pages->currentIndex() == 1)
+        Table1->model()->refresh();
 }
 
 } // namespace Desk

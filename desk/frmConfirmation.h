@@ -36,12 +36,16 @@ public slots:
     void TabStrip1_Click();
     void cmdLogView_Click();
     void cmdOK_Click();
+    void cmdNoteCategory_Click();
+    void cmdPrint_Click();
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
     void bindNotes();
+    // The standard-note picker of the location (tag 1) or the space type (tag 2).
+    void pickStandardNotes(int tag);
 
     ReferenceLists &m_lists;
     Database &m_db;

@@ -193,6 +193,14 @@ bool GridModel::submitPending(QString *why)
         return false;
     }
     const int r = m_pending;
+    if (m_refusal) {
+        const QString reason = m_refusal(*this, r);
+        if (!reason.isEmpty()) {
+            if (why)
+                *why = reason;
+            return false;
+        }
+    }
     if (m_validate && !m_validate(*this, r)) {
         revertPending();
         return true;

@@ -62,6 +62,10 @@ public:
     // the row's changes without a word (a new row is then not stored), as a check that
     // clears the save flag does.
     void setValidate(std::function<bool(const GridModel &, int row)> check) { m_validate = std::move(check); }
+    // Called before a pending row is written, ahead of both hooks above: a reason refuses
+    // the write, which fails with that reason while the row keeps what the user typed, for
+    // the user to complete or cancel; an empty text lets the write go on.
+    void setRefusal(std::function<QString(const GridModel &, int row)> check) { m_refusal = std::move(check); }
 
     // Reads every row of the source again. Pending changes are dropped.
     bool refresh(DbError *error = nullptr);
@@ -127,4 +131,5 @@ private:
     bool m_allowUpdate = true;
     std::function<void(GridModel &, int)> m_beforeUpdate;
     std::function<bool(const GridModel &, int)> m_validate;
+    std::function<QString(const GridModel &, int)> m_refusal;
 };

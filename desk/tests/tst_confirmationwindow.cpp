@@ -8,9 +8,16 @@
 #include "DataGrid.h"
 #include "Formats.h"
 #include "GridModel.h"
+#include "ModalScript.h"
 #include "ScreenImage.h"
+#include "NoteWindows.h"
+#include "frmPrintReservation.h"
+#include "frmSelectStdNotes.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QPushButton>
+#include <QTableView>
 #include <QTabBar>
 
 using Desk::frmConfirmation;
@@ -113,6 +120,85 @@ private slots:
         const DbRows juice = site->db->select(QStringLiteral("SELECT Reservation FROM Note WHERE Note = 'Juice'"));
         QCOMPARE(juice.size(), 1);
         QCOMPARE(juice.first().integer("Reservation"), second);
+    }
+
+    // A note typed without a category is refused with the reason and stays in the grid as
+    // typed, unwritten, and OK keeps the window open; given a category it is written.
+    void aNoteNeedsACategory()
+    {
+        QVERIFY(site->db->exec(QStringLiteral("INSERT INTO NoteCategory (Name) VALUES ('Catering')")));
+        const int id = site->booking(1, At(2026, 3, 14, 9), At(2026, 3, 14, 11));
+        window->ID = id;
+        window->show();
+        window->findChild<QTabBar *>(QStringLiteral("TabStrip1"))->setCurrentIndex(1);
+        DataGrid *grid = window->findChild<DataGrid *>(QStringLiteral("Table1"));
+        const int line = grid->model()->newRowLine();
+        QVERIFY(grid->setCellValue(line, QStringLiteral("Note"), QStringLiteral("Juice")));
+        site->prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Notes must be given a category from the list"));
+        window->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+        QVERIFY(window->isVisible());
+        QCOMPARE(site->db->select(QStringLiteral("SELECT Key FROM Note")).size(), 0);
+        QCOMPARE(grid->model()->value(line, QStringLiteral("Note")).toString(), QStringLiteral("Juice"));
+        // Leaving for the General page is refused the same way: the Notes page stays.
+        site->prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Notes must be given a category from the list"));
+        window->findChild<QTabBar *>(QStringLiteral("TabStrip1"))->setCurrentIndex(0);
+        QCOMPARE(window->findChild<QTabBar *>(QStringLiteral("TabStrip1"))->currentIndex(), 1);
+
+        QVERIFY(grid->setCellValue(line, QStringLiteral("NoteCategory"), QStringLiteral("Catering")));
+        window->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+        QVERIFY(!window->isVisible());
+        const DbRows notes = site->db->select(QStringLiteral("SELECT Reservation, Note FROM Note"));
+        QCOMPARE(notes.size(), 1);
+        QCOMPARE(notes.first().integer("Reservation"), id);
+    }
+
+    // "Asset Standards" opens the picker of the location's standard notes; what it adds shows
+    // in the grid at once.
+    void standardNotesShowInTheGrid()
+    {
+        Database &db = *site->db;
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO NoteCategory (Name) VALUES ('Catering')")));
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO StandardNotes (Name, NoteCategory, \"Note\", Cost) "
+                                       "VALUES ('Coffee', 'Catering', 'Coffee for all', 1200)")));
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO AutoNotes (AssetID, EventType, StandardNote) "
+                                       "VALUES (1, 'Meeting', 'Coffee')")));
+        window->ID = site->booking(1, At(2026, 3, 14, 9), At(2026, 3, 14, 11));
+        window->show();
+        window->findChild<QTabBar *>(QStringLiteral("TabStrip1"))->setCurrentIndex(1);
+        DataGrid *grid = window->findChild<DataGrid *>(QStringLiteral("Table1"));
+        QCOMPARE(grid->model()->storedRowCount(), 0);
+        Notes::NoteWindows::setDatabase(&db);
+        ModalScript script;
+        script.when(QStringLiteral("frmSelectStdNotes"), [](QDialog *picker) {
+            static_cast<Notes::frmSelectStdNotes *>(picker)->selectRow(0);
+            static_cast<Notes::frmSelectStdNotes *>(picker)->cmdOK_Click();
+        });
+        window->findChild<QPushButton *>(QStringLiteral("cmdAssetStdNotes"))->click();
+        Notes::NoteWindows::setDatabase(nullptr);
+        QVERIFY2(script.done(), qPrintable(script.waitingFor()));
+        QCOMPARE(grid->model()->storedRowCount(), 1);
+        QCOMPARE(grid->model()->value(0, QStringLiteral("Name")).toString(), QStringLiteral("Coffee"));
+        const QModelIndex cell = grid->view()->model()->index(0, grid->model()->columnIndex(QStringLiteral("Name")));
+        const QImage painted = grid->view()->viewport()->grab().toImage();
+        QVERIFY(DarkPixels(painted, grid->view()->visualRect(cell)) > 0);
+    }
+
+    // "Print Confirmation" opens the print-out window for the reservation shown.
+    void printOpensThePrintOut()
+    {
+        window->ID = site->booking(1, At(2026, 3, 14, 9), At(2026, 3, 14, 11));
+        window->show();
+        window->findChild<QPushButton *>(QStringLiteral("cmdPrint"))->click();
+        QWidget *printOut = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("frmPrintReservation") && w->isVisible())
+                printOut = w;
+        QVERIFY(printOut);
+        QCOMPARE(static_cast<frmPrintReservation *>(printOut)->PrintReservationID, window->ID);
+        QVERIFY(QTest::qWaitForWindowExposed(printOut));
+        auto *print = printOut->findChild<QPushButton *>(QStringLiteral("Command1"));
+        QTRY_VERIFY2(ShownTextFault(print).isEmpty(), qPrintable(ShownTextFault(print)));
+        delete printOut;
     }
 
 private:

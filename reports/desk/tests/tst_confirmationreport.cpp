@@ -1,0 +1,211 @@
+// The confirmation of one reservation as text: particulars, "Until" or "Through", address and
+// telephone rows, attendees, notes with and without costs, the cost block, the footer files
+// (a data value naming a path outside the data folder reads no file), the record that is
+// gone, and the mail recipients chosen.
+
+#include "ConfirmationReport.h"
+
+#include "../../tests/ReportTestSupport.h"
+#include "Formats.h"
+#include "MailComposer.h"
+#include "MailText.h"
+#include "ReferenceLists.h"
+#include "ReportJob.h"
+#include "ScriptedPrompt.h"
+#include "SiteBuilder.h"
+#include "TestDataDir.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QTest>
+
+namespace {
+
+class KeptComposer : public MailComposer
+{
+public:
+    KeptComposer() { MailComposer::setInstance(this); }
+    ~KeptComposer() override { MailComposer::setInstance(nullptr); }
+    bool compose(MailDraft &draft) override
+    {
+        shown << draft;
+        return false;
+    }
+    QList<MailDraft> shown;
+};
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+class tst_ConfirmationReport : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDataDir> dir;
+    std::unique_ptr<Database> db;
+    ScriptedPrompt prompt;
+    ReferenceLists lists;
+    qint64 meeting = 0;
+
+    // The report of `id` as text lines.
+    QStringList text(int id)
+    {
+        ScriptedChooser chooser;
+        const QString path = dir->dataDir() + QStringLiteral("/out.txt");
+        chooser.answers << path;
+        ReportJob job;
+        job.SetOutputMode(ReportJob::TextFile);
+        MailText mail;
+        const Outcome done = ConfirmationReport(*db, lists).print(job, id, ConfirmationReport::SelectName, mail);
+        if (!done.isDone())
+            return {QStringLiteral("FAILED ") + done.reason()};
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        return QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+    }
+
+private slots:
+    void init()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        Prompt::setInstance(&prompt);
+        dir = std::make_unique<TestDataDir>();
+        db = dir->openMain();
+        Database &d = *db;
+        addAsset(d, {.id = 3, .name = QStringLiteral("Lakeview"), .more = {{"CostBase", 500000}}});
+        addPerson(d, {.last = "Adams", .first = "Grace", .organization = "Finance", .phone = QString(), .more = {{"Address1", "1 Main St"}, {"Address3", "Springfield"}, {"Extension", "123"}, {"e-Mail", "grace@example.com"}}});
+        addPerson(d, {.last = "Baker", .first = "Tom", .organization = "Sales", .phone = QStringLiteral("555-0101")});
+        meeting = addReservation(d, {.asset = 3, .start = At(2026, 3, 5, 9), .end = At(2026, 3, 7), .name = "Budget review", .organization = "Finance", .last = "Adams", .first = "Grace", .eventType = "Meeting", .more = {{"Attendees", 2}}});
+        addAttendee(d, {.reservation = meeting, .last = "Baker", .first = "Tom", .email = QStringLiteral("tom@example.com")});
+        addAttendee(d, {.reservation = meeting, .last = "Clark", .first = "Ann"});
+        addNote(d, {.reservation = meeting, .name = "Coffee", .category = "Catering", .text = "For twelve", .cost = 125000});
+        addNote(d, {.reservation = meeting, .name = "Chairs", .category = "Facilities", .text = "Extra", .cost = 0});
+        addNote(d, {.reservation = meeting, .name = "Sign", .category = "Facilities", .text = "At the door", .more = {{"Cost", QVariant()}}});
+        lists.setDatabase(db.get());
+        lists.LoadAllLists();
+        writeFile(dir->dataDir() + QStringLiteral("/ConfirmFoot.txt"), "Thank you.");
+        writeFile(dir->dataDir() + QStringLiteral("/meetingEVENTCONFIRMFOOT.TXT"), "Meetings end on time.");
+        writeFile(dir->dataDir() + QStringLiteral("/FinanceOrgConfirmFoot.txt"), "Finance pays.");
+    }
+    void cleanup()
+    {
+        lists.setDatabase(nullptr);
+        db.reset();
+        dir.reset();
+        Prompt::setInstance(nullptr);
+        QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join(u'\n')));
+    }
+
+    void wholeReport()
+    {
+        const QStringList lines = text(int(meeting));
+        const QString all = lines.join(u'\n');
+        auto has = [&](const QString &line) { return lines.contains(line) ? QString() : line; };
+        // The end at midnight reads "Through" the day before.
+        for (const QString &line :
+             {QStringLiteral("\tStarting\t") + GeneralDate(At(2026, 3, 5, 9)), QStringLiteral("\tThrough\t") + GeneralDate(At(2026, 3, 6)),
+              QStringLiteral("\tContact Person\tAdams, Grace"), QStringLiteral("\t\t1 Main St"), QStringLiteral("\t\tSpringfield"),
+              QStringLiteral("\tPhone\t ext. 123"), QStringLiteral("\tOrganization\tFinance"),
+              QStringLiteral("\tEvent/Space Type\tMeeting"), QStringLiteral("\tAttendees\t2"),
+              QStringLiteral("\tCost\t$12.50"), QStringLiteral("\tCost\t$0.00"), QStringLiteral("\tRoom Cost\t$50.00"),
+              QStringLiteral("\tNoteCost\t$12.50"), QStringLiteral("\tTotal Cost\t$62.50"), QStringLiteral("Thank you."),
+              QStringLiteral("Meetings end on time."), QStringLiteral("Finance pays.")})
+            QVERIFY2(has(line).isEmpty(), qPrintable(line + QStringLiteral(" not in:\n") + all));
+        QVERIFY2(all.contains(QStringLiteral("Reservation Confirmation Report: ")), qPrintable(all));
+        QVERIFY(all.contains(QStringLiteral("Budget review")));
+        QVERIFY(all.contains(QStringLiteral("Location: Lakeview")));
+        QVERIFY(all.contains(QStringLiteral("\t\tTom Baker\tSales\t555-0101")));
+        QVERIFY(all.contains(QStringLiteral("Catering: Coffee")));
+        // Two address rows, one telephone row; the note with no cost prints none.
+        QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^\tCost\t"))).size(), 2);
+        QVERIFY(!all.contains(QStringLiteral("ReservationCode")));
+    }
+
+    void endAtFiveReadsUntil()
+    {
+        const qint64 id = addReservation(*db, {.asset = 3, .start = At(2026, 3, 6, 9), .end = At(2026, 3, 6, 17), .last = "Baker", .first = "Tom"});
+        const QStringList lines = text(int(id));
+        QVERIFY(lines.contains(QStringLiteral("\tUntil\t") + GeneralDate(At(2026, 3, 6, 17))));
+        // No notes: the notes' total is zero; no attendees: no subheading.
+        QVERIFY(lines.contains(QStringLiteral("\tNoteCost\t$0.00")));
+        QVERIFY(!lines.contains(QStringLiteral("Attendees")));
+        QVERIFY(!lines.contains(QStringLiteral("\tPhone\t ext. ")));
+    }
+
+    void footerNamesStayInTheDataFolder_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << "Meeting"
+                               << "MeetingEventConfirmFoot.txt";
+        QTest::newRow("empty") << ""
+                               << "EventConfirmFoot.txt";
+        QTest::newRow("up") << ".."
+                            << "";
+        QTest::newRow("up and in") << "../secret"
+                                   << "";
+        QTest::newRow("slash") << "a/b"
+                               << "";
+        QTest::newRow("backslash") << "a\\b"
+                                   << "";
+    }
+    void footerNamesStayInTheDataFolder()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, name);
+        QCOMPARE(ConfirmationReport::footerName(value, QStringLiteral("EventConfirmFoot.txt")), name);
+    }
+
+    void goneReservation()
+    {
+        const QStringList lines = text(999);
+        QVERIFY(lines.contains(QStringLiteral("Reservation record not found")));
+        QVERIFY(!lines.join(u'\n').contains(QStringLiteral("Costs")));
+    }
+
+    // Contact and attendees: the contact first-name-first, each attendee last-name-first;
+    // an attendee without an address is told and left out.
+    void mailRecipients()
+    {
+        KeptComposer composer;
+        MailText mail;
+        ReportJob job(nullptr, &mail);
+        job.SetOutputMode(ReportJob::MailTextMode);
+        prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("No e-Mail Address for Clark, Ann"));
+        // The stand-in compose window cancels: the job says the message was not sent.
+        prompt.expectMessage(Prompt::AnswerIgnore, QStringLiteral("not sent"));
+        ConfirmationReport(*db, lists).print(job, int(meeting), ConfirmationReport::ContactAndAttendees, mail);
+        QCOMPARE(composer.shown.size(), 1);
+        const MailDraft &draft = composer.shown.first();
+        QCOMPARE(draft.subject, QStringLiteral("Reservation Confirmation"));
+        QCOMPARE(draft.recipients.size(), 2);
+        QCOMPARE(draft.recipients.at(0).Name, QStringLiteral("Grace Adams"));
+        QCOMPARE(draft.recipients.at(0).Address, QStringLiteral("grace@example.com"));
+        QCOMPARE(draft.recipients.at(1).Name, QStringLiteral("Baker, Tom"));
+        QVERIFY(draft.body.contains(QStringLiteral("Budget review")));
+
+        // A contact with no person record is told; a reservation with no attendees says so.
+        const qint64 lone = addReservation(*db, {.asset = 3, .start = At(2026, 3, 6, 9), .end = At(2026, 3, 6, 17), .last = "Nobody", .first = "Here"});
+        prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("No Person Record for Nobody, Here"));
+        prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("No Attendees Defined"));
+        prompt.expectMessage(Prompt::AnswerIgnore, QStringLiteral("not sent"));
+        ConfirmationReport(*db, lists).print(job, int(lone), ConfirmationReport::ContactAndAttendees, mail);
+        QCOMPARE(composer.shown.size(), 2);
+        QVERIFY(composer.shown.at(1).recipients.isEmpty());
+
+        // Another destination looks nobody up.
+        job.SetOutputMode(ReportJob::Preview);
+        KeptPreview preview;
+        ConfirmationReport(*db, lists).print(job, int(lone), ConfirmationReport::ContactAndAttendees, mail);
+        QCOMPARE(preview.documents.size(), 1);
+    }
+};
+
+QTEST_MAIN(tst_ConfirmationReport)
+#include "tst_confirmationreport.moc"
