@@ -6,12 +6,15 @@
 
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class SelectValuesModel;
 
-// The tick-list editor of one link: the areas or event types of a location, the persons of
-// an organization, space type or storage location, the locations of an area or space type.
-// The opener sets Mode, then KeyName or AssetKey, and shows it modally; OK stores the ticks
-// before the window closes, Cancel stores nothing.
+// The tick-list editor of one link: the areas, event types or standard notes of a location,
+// the persons of an organization, space type, search profile or storage location, the
+// locations of an area or space type, the occupants of a reservation. The opener sets Mode
+// and the member its mode needs (KeyName, AssetKey or ReservationKey) and shows it modally;
+// every showing reads the stored ticks afresh. A click on an item ticks or unticks it; OK
+// stores the differences before the window closes, Cancel stores nothing.
 class frmSelectValues : public QDialog
 {
     Q_OBJECT
@@ -20,8 +23,9 @@ public:
     ~frmSelectValues() override;
 
     int Mode = 0;
-    QString KeyName;  // the name, for the name-keyed modes
-    int AssetKey = 0; // the asset number, for the location-keyed modes
+    QString KeyName;        // the name, for the name-keyed modes
+    int AssetKey = 0;       // the location number, for the location-keyed modes
+    int ReservationKey = 0; // the reservation whose occupants are edited
 
     // Reads the candidates and their ticks for Mode and its key (run at every showing).
     void Form_Activate();
@@ -29,14 +33,15 @@ public:
 public slots:
     void cmdOK_Click();
     void cmdCancel_Click();
-    void cmdSelectAll_Click();
-    void cmdClearAll_Click();
+    void cmdSelect_Click();
+    void cmdUnselect_Click();
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
     void applyFilter(const QString &text);
+    void ListView1_ItemClick(QListWidgetItem *row);
 
     QLineEdit *txtFind;
     QListWidget *ListView1;

@@ -384,3 +384,12 @@ INSERT INTO WorkOrder (LastName, FirstName, Requested, Organization, NoteCategor
 -- Lakeview.
 INSERT INTO EventType (Name) VALUES ('TSH');
 INSERT INTO "Asset/Event" (AssetID, EventType) VALUES (3, 'TSH'), (4, 'TSH');
+
+-- Saved value lists of the quick reports: "Meeting rooms" limits a report to the rooms
+-- people book for meetings.
+INSERT INTO GraphProperties (GraphName, TextValue, Attribute, BooleanValue) VALUES
+    ('Meeting rooms', 'SelectList', 'Board Room', 1),
+    ('Meeting rooms', 'SelectList', 'Harbor', 1),
+    ('Meeting rooms', 'SelectList', 'Summit', 1),
+    ('Meeting rooms', 'SelectList', 'Lakeview', 1),
+    ('Meeting rooms', 'SelectList', 'Training Lab', 0);

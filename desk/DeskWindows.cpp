@@ -158,6 +158,15 @@ void DeskWindows::editValues(int mode, const QString &keyName, int assetKey)
     m_selectValues->exec();
 }
 
+void DeskWindows::editOccupants(int reservationKey)
+{
+    if (!m_selectValues)
+        m_selectValues = new frmSelectValues(parentWidget());
+    m_selectValues->Mode = Occupants;
+    m_selectValues->ReservationKey = reservationKey;
+    m_selectValues->exec();
+}
+
 void DeskWindows::openEventType(const QString &name)
 {
     if (!m_eventType)

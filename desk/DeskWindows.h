@@ -37,6 +37,7 @@ public:
     void openSelectForm(const QString &name, const QString &firstName, int selectType, int assetNumber) override;
     void recordDeleted(const QString &name, const QString &firstName, int selectType, int assetNumber) override;
     void editValues(int mode, const QString &keyName, int assetKey) override;
+    void editOccupants(int reservationKey) override;
     void openEventType(const QString &name) override;
     void openSearchProfile(const QString &name) override;
     void refillMainList(int kind) override;

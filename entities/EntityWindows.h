@@ -27,10 +27,12 @@ public:
     enum SelectMode : int {
         AssetAreas = 1,            // the areas of one location
         AssetEventTypes = 3,       // the event types of one location
+        AssetStandardNotes = 5,    // the standard notes of one location
         OrganizationPersons = 9,   // the persons of one organization
         EventPersons = 10,         // the persons of one space type
         AreaAssets = 11,           // the locations of one area
         EventAssets = 13,          // the locations of one space type
+        Occupants = 14,            // the occupants of one reservation
         SearchProfilePersons = 15, // the persons whose search profile is one profile
         StoragePersons = 16,       // the persons kept at one storage location
     };
@@ -66,6 +68,8 @@ public:
     // The link editor, modal; it stores the ticks before it closes. `keyName` for the
     // name-keyed modes, `assetKey` for the location-keyed ones.
     virtual void editValues(int mode, const QString &keyName, int assetKey) = 0;
+    // The link editor on the occupants of reservation `reservationKey`, modal.
+    virtual void editOccupants(int /*reservationKey*/) {}
     // The space-type window, modal.
     virtual void openEventType(const QString &name) = 0;
     // The search-profile step editor, modal.

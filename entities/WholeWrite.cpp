@@ -16,11 +16,13 @@ DbError failureOf(const Database &db, const QString &general)
     return error;
 }
 
-Outcome report(const DbError &error, const QString &procedure, const QString &task,
+const QString kModule = QStringLiteral("Internal Data");
+
+Outcome report(const DbError &error, const QString &module, const QString &procedure, const QString &task,
                Prompt::Answer *answer = nullptr)
 {
     Prompt::instance().setBusy(false);
-    const Prompt::Answer given = HandleError(FromDbError(error), QStringLiteral("Internal Data"), procedure,
+    const Prompt::Answer given = HandleError(FromDbError(error), module, procedure,
                                              task.isEmpty() ? QStringLiteral("undefined") : task);
     if (answer)
         *answer = given;
@@ -30,6 +32,12 @@ Outcome report(const DbError &error, const QString &procedure, const QString &ta
 } // namespace
 
 Outcome WriteWhole(Database &db, const QString &procedure, const std::function<Outcome(QString *task)> &body)
+{
+    return WriteWhole(db, procedure, kModule, body);
+}
+
+Outcome WriteWhole(Database &db, const QString &procedure, const QString &module,
+                   const std::function<Outcome(QString *task)> &body)
 {
     for (;;) {
         QString task;
@@ -50,7 +58,7 @@ Outcome WriteWhole(Database &db, const QString &procedure, const std::function<O
             }
         } // rolled back here, before anything is shown
         Prompt::Answer answer = Prompt::AnswerIgnore;
-        const Outcome failure = report(error, procedure, task, &answer);
+        const Outcome failure = report(error, module, procedure, task, &answer);
         if (answer != Prompt::AnswerRetry || AppControl::quitRequested())
             return failure;
     }
@@ -58,7 +66,7 @@ Outcome WriteWhole(Database &db, const QString &procedure, const std::function<O
 
 Outcome ReportDbFailure(Database &db, const QString &procedure, const QString &task)
 {
-    return report(failureOf(db, QStringLiteral("The database could not be read")), procedure, task);
+    return report(failureOf(db, QStringLiteral("The database could not be read")), kModule, procedure, task);
 }
 
 Outcome RefuseWithMessage(const QString &reason, Prompt::Icon icon)

@@ -15,6 +15,9 @@
 // rollback; Retry runs the whole body again, any other answer gives the failure back.
 // Nothing may prompt inside the body. `task` lets the body name the step it is on.
 Outcome WriteWhole(Database &db, const QString &procedure, const std::function<Outcome(QString *task)> &body);
+// The same, reported under the window's own module caption.
+Outcome WriteWhole(Database &db, const QString &procedure, const QString &module,
+                   const std::function<Outcome(QString *task)> &body);
 
 // Reports the last failure of `db` (a read outside a whole write) through the error box,
 // with module "Internal Data", and gives it back as a Failed outcome.

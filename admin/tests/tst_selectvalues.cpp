@@ -104,9 +104,9 @@ private slots:
         QCOMPARE(row(dialog, QStringLiteral("Baker, Tom"))->checkState(), Qt::Unchecked);
         dialog.findChild<QLineEdit *>(QStringLiteral("txtFind"))->setText(QStringLiteral("bak"));
         QVERIFY(row(dialog, QStringLiteral("Adams, Grace"))->isHidden());
-        click(dialog, "cmdClearAll");
+        click(dialog, "cmdUnselect");
         QCOMPARE(row(dialog, QStringLiteral("Adams, Grace"))->checkState(), Qt::Checked);
-        click(dialog, "cmdSelectAll");
+        click(dialog, "cmdSelect");
         click(dialog, "cmdOK");
         QCOMPARE(column(QStringLiteral("SELECT LastName FROM Person WHERE Organization = 'Finance' ORDER BY LastName")),
                  (QStringList{QStringLiteral("Adams"), QStringLiteral("Baker")}));
@@ -123,6 +123,52 @@ private slots:
         click(dialog, "cmdOK");
         QCOMPARE(column(QStringLiteral("SELECT AssetID FROM [Asset/Area] WHERE AreaName = 'South Wing'")),
                  QStringList{QStringLiteral("2")});
+    }
+
+    void occupantsAreTickedByAClick()
+    {
+        ScriptedPrompt prompt;
+        Database &db = *dbMain();
+        const qint64 base = addReservation(db, {.asset = 2, .start = At(2026, 3, 6, 9), .end = At(2026, 3, 6, 10), .name = "Review", .last = "Adams", .first = "Grace"});
+        frmSelectValues dialog;
+        dialog.Mode = 14;
+        dialog.ReservationKey = int(base);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Select Occupants"));
+        auto *view = dialog.findChild<QListWidget *>(QStringLiteral("ListView1"));
+        QListWidgetItem *baker = row(dialog, QStringLiteral("Baker, Tom"));
+        QCOMPARE(baker->checkState(), Qt::Unchecked);
+        const QImage before = dialog.grab().toImage();
+        // One click anywhere on the item ticks it, and the tick is painted.
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(baker).center());
+        QCOMPARE(baker->checkState(), Qt::Checked);
+        QVERIFY(dialog.grab().toImage() != before);
+        click(dialog, "cmdOK");
+        QCOMPARE(column(QStringLiteral("SELECT LastName || ':' || Name || ':' || Asset FROM Reservation WHERE Link > 0")),
+                 QStringList{QStringLiteral("Baker:Attend Review:2")});
+        QCOMPARE(dialog.AssetKey, 2);
+
+        // The reservation deleted meanwhile: the user is told, nothing is written.
+        dialog.show();
+        QCOMPARE(row(dialog, QStringLiteral("Baker, Tom"))->checkState(), Qt::Checked);
+        click(dialog, "cmdUnselect");
+        QVERIFY(db.exec(QStringLiteral("DELETE FROM Reservation WHERE ID = :id"), {{QStringLiteral("id"), base}}));
+        prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Unable to open reservation, possibly deleted by another user"));
+        click(dialog, "cmdOK");
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(column(QStringLiteral("SELECT count(*) FROM Reservation WHERE Link > 0")),
+                 QStringList{QStringLiteral("1")});
+        QVERIFY(prompt.problems().isEmpty());
+        QCOMPARE(prompt.records().last().icon, Prompt::Exclamation);
+    }
+
+    void keepsItsSmallestSize()
+    {
+        frmSelectValues dialog;
+        dialog.show();
+        dialog.resize(100, 50);
+        QCOMPARE(dialog.size(), QSize(352, 133));
     }
 };
 

@@ -437,7 +437,7 @@ private slots:
         windows.onEditValues = [&](int mode, const QString &key, int asset) {
             SelectValuesModel model(site.lists, *site.db);
             QVERIFY(model.load(mode, key, asset));
-            QCOMPARE(model.caption(), QStringLiteral("Select Event Persons"));
+            QCOMPARE(model.caption(), QStringLiteral("Select Storage Persons"));
             model.setTicked("Lee, Kim", true);
             model.setTicked("Lee, Sam", true);
             QVERIFY(model.save());
@@ -552,7 +552,7 @@ private slots:
     void selectValuesCaptions()
     {
         QCOMPARE(SelectValuesModel::caption(3), QStringLiteral(" Select Asset Event Types"));
-        QCOMPARE(SelectValuesModel::caption(16), QStringLiteral("Select Event Persons"));
+        QCOMPARE(SelectValuesModel::caption(16), QStringLiteral("Select Storage Persons"));
         QVERIFY(!SelectValuesModel::isKnownMode(2));
     }
 

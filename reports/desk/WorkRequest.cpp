@@ -1,0 +1,138 @@
+#include "WorkRequest.h"
+
+#include "Database.h"
+#include "Formats.h"
+#include "Language.h"
+#include "ReportJob.h"
+
+#include <cmath>
+
+namespace {
+
+const QString kNotFound = QStringLiteral("Could not find Work Order record, possibly deleted by another user.");
+
+} // namespace
+
+Result<int> WorkRequest::add(const QString &lastName, const QString &firstName, const QDateTime &requested)
+{
+    qint64 key = 0;
+    // No cost until one is typed: the cost box of a new request is empty.
+    if (!m_db.exec(QStringLiteral("INSERT INTO WorkOrder (LastName, FirstName, Requested, Cost) "
+                                  "VALUES (:last, :first, :requested, NULL)"),
+                   {{QStringLiteral("last"), lastName},
+                    {QStringLiteral("first"), firstName},
+                    {QStringLiteral("requested"), requested}},
+                   nullptr, &key))
+        return DbFailure(m_db);
+    return int(key);
+}
+
+Result<WorkRequest::Fields> WorkRequest::load(int key)
+{
+    DbRows rows;
+    if (!m_db.select(QStringLiteral("SELECT NoteCategory, Organization, Cost, \"Note\" FROM WorkOrder WHERE \"Key\" = :key"),
+                     {{QStringLiteral("key"), key}}, &rows))
+        return DbFailure(m_db);
+    if (rows.isEmpty())
+        return Outcome::refused(Translate(QStringLiteral("Unable to open Work Request record")));
+    const DbRow &row = rows.first();
+    return Fields{row.text(QStringLiteral("NoteCategory")), row.text(QStringLiteral("Organization")),
+                  costText(row.value(QStringLiteral("Cost"))), row.text(QStringLiteral("Note"))};
+}
+
+Outcome WorkRequest::save(int key, const Fields &fields)
+{
+    if (!readsAsCost(fields.cost))
+        return Outcome::refused(Translate(QStringLiteral("The cost is not an amount:")) + QLatin1Char(' ')
+                                + fields.cost.trimmed());
+    // An empty box stores no cost.
+    QVariant cost;
+    double amount = 0;
+    if (ReadsAsNumber(fields.cost, &amount))
+        cost = RoundHalfEven(amount * 10000);
+    int changed = 0;
+    if (!m_db.exec(QStringLiteral("UPDATE WorkOrder SET Organization = :organization, NoteCategory = :category, "
+                                  "Cost = :cost, \"Note\" = :note WHERE \"Key\" = :key"),
+                   {{QStringLiteral("organization"), fields.organization},
+                    {QStringLiteral("category"), fields.category},
+                    {QStringLiteral("cost"), cost},
+                    {QStringLiteral("note"), fields.note},
+                    {QStringLiteral("key"), key}},
+                   &changed))
+        return DbFailure(m_db);
+    if (changed == 0)
+        return Outcome::refused(Translate(kNotFound));
+    return Outcome::done();
+}
+
+bool WorkRequest::readsAsCost(const QString &text)
+{
+    double amount = 0;
+    // Beyond this the amount would not fit the field's ten-thousandths.
+    constexpr double Largest = 9e14;
+    return text.trimmed().isEmpty() || (ReadsAsNumber(text, &amount) && std::abs(amount) < Largest);
+}
+
+Result<QStringList> WorkRequest::categories()
+{
+    DbRows rows;
+    if (!m_db.select(QStringLiteral("SELECT Name FROM NoteCategory ORDER BY rowid"), {}, &rows))
+        return DbFailure(m_db);
+    QStringList names;
+    for (const DbRow &row : std::as_const(rows))
+        names.append(row.value(0).toString());
+    return names;
+}
+
+QString WorkRequest::costText(const QVariant &tenThousandths)
+{
+    if (tenThousandths.isNull() || tenThousandths.toString().isEmpty())
+        return QString();
+    return NumberText(double(tenThousandths.toLongLong()) / 10000);
+}
+
+Outcome WorkRequest::print(ReportJob &job, int key)
+{
+    DbRows rows;
+    if (!m_db.select(QStringLiteral("SELECT LastName, FirstName, Requested, Completed, Organization, NoteCategory, "
+                                    "Cost, \"Note\" FROM WorkOrder WHERE \"Key\" = :key"),
+                     {{QStringLiteral("key"), key}}, &rows))
+        return DbFailure(m_db);
+    if (rows.isEmpty()) {
+        job.PrintParagraph(Translate(QStringLiteral("Work Request record not found")));
+        return Outcome::done();
+    }
+    const DbRow &row = rows.first();
+    const QString last = row.text(QStringLiteral("LastName"));
+    const QString first = row.text(QStringLiteral("FirstName"));
+    const QDateTime requested = row.dateTime(QStringLiteral("Requested"));
+    job.PrintHeading(Translate(QStringLiteral("Work Request Report")), row.text(QStringLiteral("NoteCategory")),
+                     Translate(QStringLiteral("Submitted At")) + QLatin1Char(' ')
+                         + (requested.isValid() ? GeneralDate(requested) : row.text(QStringLiteral("Requested"))));
+    job.PrintTableRow(Translate(QStringLiteral("Requested By")), last + QStringLiteral(", ") + first);
+
+    DbRows persons;
+    if (!m_db.select(QStringLiteral("SELECT Organization, Phone, Extension FROM Person "
+                                    "WHERE LastName = :last AND IFNULL(FirstName, '') = :first LIMIT 1"),
+                     {{QStringLiteral("last"), last}, {QStringLiteral("first"), first}}, &persons))
+        return DbFailure(m_db);
+    if (!persons.isEmpty()) {
+        const DbRow &person = persons.first();
+        const QString organization = person.text(QStringLiteral("Organization"));
+        const QString phone = person.text(QStringLiteral("Phone"));
+        const QString extension = person.text(QStringLiteral("Extension"));
+        if (!organization.isEmpty())
+            job.PrintTableRow(Translate(QStringLiteral("Requesor Organization")), organization);
+        if (!phone.isEmpty() || !extension.isEmpty())
+            job.PrintTableRow(Translate(QStringLiteral("Requestor Phone")), phone + QStringLiteral(" ext. ") + extension);
+    }
+    job.PrintTableRow(Translate(QStringLiteral("Organization")), row.text(QStringLiteral("Organization")));
+    job.PrintTableRow(Translate(QStringLiteral("Cost")), costText(row.value(QStringLiteral("Cost"))));
+    job.PrintTableRow(Translate(QStringLiteral("Completed")),
+                      Translate(row.flag(QStringLiteral("Completed")) ? QStringLiteral("Yes") : QStringLiteral("No")));
+    job.PrintSubHeading(Translate(QStringLiteral("Details")));
+    // An empty description adds no paragraph under its heading.
+    if (const QString note = row.text(QStringLiteral("Note")); !note.isEmpty())
+        job.PrintParagraph(note);
+    return Outcome::done();
+}
