@@ -39,6 +39,7 @@ public:
     void editValues(int mode, const QString &keyName, int assetKey) override;
     void openEventType(const QString &name) override;
     void openSearchProfile(const QString &name) override;
+    void pickMapPosition(const QString &picture, int *x, int *y) override;
     void refillMainList(int kind) override;
     void clearSelectForms() override;
 
