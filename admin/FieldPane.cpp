@@ -17,12 +17,23 @@
 
 FieldPane::FieldPane(QWidget *pageParent, QObject *parent) : RecordPane(parent), m_pageParent(pageParent) {}
 
+FieldPane::~FieldPane()
+{
+    for (const Page &page : std::as_const(m_pages)) {
+        // The window may have deleted its page parent, and the pages with it, first.
+        if (page.widget && m_livePages.contains(page.widget))
+            delete page.widget;
+    }
+}
+
 QWidget *FieldPane::addPage(const QString &key, const QString &caption, const QString &toolTip, int index)
 {
     auto *page = new QWidget(m_pageParent);
     page->setObjectName(QStringLiteral("picTab%1").arg(index));
     page->setProperty("tabToolTip", Translate(toolTip));
     page->hide();
+    m_livePages.insert(page);
+    connect(page, &QObject::destroyed, this, [this, page] { m_livePages.remove(page); });
     m_pages.append({key, Translate(caption), page});
     return page;
 }

@@ -4,6 +4,7 @@
 #include "RecordPane.h"
 
 #include <QList>
+#include <QSet>
 
 #include <functional>
 
@@ -25,6 +26,8 @@ class FieldPane : public RecordPane
     Q_OBJECT
 public:
     FieldPane(QWidget *pageParent, QObject *parent);
+    // The pages go with the pane: a window that shows another record makes a new pane.
+    ~FieldPane() override;
 
     QList<Page> pages() const override { return m_pages; }
     // The shown and remembered values (after load(), or after takeShown() in a save).
@@ -90,6 +93,7 @@ private:
     };
     QList<Binding> m_bindings;
     QList<Page> m_pages;
+    QSet<QObject *> m_livePages;
     LevelPage *m_levels = nullptr;
     bool m_loaded = false;
 };

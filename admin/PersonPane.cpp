@@ -150,6 +150,7 @@ PersonPane::PersonPane(const QString &lastName, const QString &firstName, QWidge
         DataGrid::Behaviour behaviour = g->behaviour();
         behaviour.moduleCaption = QStringLiteral("Select Form");
         behaviour.commitMode = g == tblPhones ? DataGrid::CommitMode::RecordSet : DataGrid::CommitMode::Grid;
+        behaviour.focusOnSelectionChange = g == tblPhones;
         g->setBehaviour(behaviour);
         g->setAllowAddNew(true);
         g->setAllowUpdate(true);
@@ -170,6 +171,11 @@ PersonPane::PersonPane(const QString &lastName, const QString &firstName, QWidge
     List1->hide();
     List1->installEventFilter(this);
     connect(List1, &QListWidget::itemSelectionChanged, this, &PersonPane::List1_Click);
+}
+
+PersonPane::~PersonPane()
+{
+    delete List1;
 }
 
 QString PersonPane::caption() const
@@ -251,11 +257,14 @@ QWidget *PersonPane::pickField(int index) const
 
 void PersonPane::cmdSelelct_Click(int index)
 {
-    if (!pickField(index))
+    if (!pickField(index) || !List1)
         return;
     BusyPointer busy;
     m_pickIndex = index;
-    QWidget *window = List1->parentWidget();
+    // The pages may have joined their window after the pane was made.
+    QWidget *window = m_pageParent ? m_pageParent->window() : nullptr;
+    if (window && List1->parentWidget() != window)
+        List1->setParent(window);
     QWidget *activity = nullptr;
     if (window) {
         activity = window->findChild<QWidget *>(QStringLiteral("ListView1"));
@@ -301,7 +310,8 @@ void PersonPane::List1_Click()
 void PersonPane::closePickList()
 {
     m_pickIndex = -1;
-    List1->hide();
+    if (List1)
+        List1->hide();
 }
 
 void PersonPane::checkOnLeaving(QLineEdit *box)
@@ -323,7 +333,7 @@ void PersonPane::checkOnLeaving(QLineEdit *box)
 bool PersonPane::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut) {
-        if (watched == List1 && List1->isVisible())
+        if (List1 && watched == List1 && List1->isVisible())
             closePickList();
         else if (auto *box = qobject_cast<QLineEdit *>(watched); box && m_checked.contains(box))
             checkOnLeaving(box);

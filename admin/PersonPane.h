@@ -2,9 +2,11 @@
 
 #include "FieldPane.h"
 
+#include <QListWidget>
+#include <QPointer>
+
 class DataGrid;
 class QLineEdit;
-class QListWidget;
 
 // The pages of a person: the profile (assistant, telephone, organization, codes, space type,
 // preferred location, search profile, storage, home areas, each reference with its "?" pick
@@ -17,6 +19,7 @@ class PersonPane : public FieldPane
     Q_OBJECT
 public:
     PersonPane(const QString &lastName, const QString &firstName, QWidget *pageParent, QObject *parent);
+    ~PersonPane() override;
 
     Outcome load() override;
     Outcome save() override;
@@ -49,7 +52,8 @@ private:
     int m_pickIndex = -1; // the button whose list is open; -1 none
     QList<QWidget *> m_pickFields;
     QList<QLineEdit *> m_checked;
-    QListWidget *List1;
+    QPointer<QListWidget> List1; // a child of the window, over its activity list
+
     DataGrid *tblPhones;
     DataGrid *TDBGrid1;
 };

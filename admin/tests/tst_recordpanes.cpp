@@ -193,6 +193,10 @@ private slots:
         }
         QCOMPARE(shown, keys);
         QCOMPARE(host.pane->caption(), caption);
+        // The next record's pane starts on an empty page parent.
+        host.pane.reset();
+        QVERIFY(host.pages->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
+        QVERIFY(!host.window.findChild<QListWidget *>(QStringLiteral("List1")));
         QVERIFY(!RecordPane::create({ListKind::Areas, QStringLiteral("North"), {}, 0}, host.pages, nullptr));
     }
 
