@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "EntityWindows.h"
 #include "ExInits.h"
+#include "FloorLevels.h"
 #include "GridModel.h"
 #include "LevelPage.h"
 #include "ListKind.h"
@@ -409,6 +410,41 @@ private slots:
         levels->cmdPosition_Click();
         QCOMPARE(levels->yLabel()->text(), QStringLiteral("250"));
         QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join('\n')));
+    }
+
+    void theLevelListFollowsTheSettings_data()
+    {
+        QTest::addColumn<QString>("numLevels");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("three levels, one with a picture")
+            << "2" << QStringList{"Level 0 Not Defined", "/maps/one.png", "Level 2 Not Defined"};
+        QTest::newRow("not a number is one level") << "two" << QStringList{"Level 0 Not Defined"};
+        QTest::newRow("negative is one level") << "-3" << QStringList{"Level 0 Not Defined"};
+    }
+    void theLevelListFollowsTheSettings()
+    {
+        QFETCH(QString, numLevels);
+        QFETCH(QStringList, entries);
+        QVERIFY(SaveSetting(QString::fromLatin1(LocatorKeys::App), QStringLiteral("Levels"), QStringLiteral("NumLevels"), numLevels));
+        QVERIFY(LocatorSettings::setLevelPicture(1, QStringLiteral("/maps/one.png")));
+        QCOMPARE(FloorLevels::entries(), entries);
+    }
+
+    void aStoredLevelPlacesTheSelection_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("selected");
+        QTest::newRow("within the list") << "2" << 2;
+        QTest::newRow("none stored") << "" << -1;
+        QTest::newRow("minus one") << "-1" << -1;
+        QTest::newRow("not a number") << "x" << -1;
+        QTest::newRow("past the end keeps the selection") << "3" << 1;
+    }
+    void aStoredLevelPlacesTheSelection()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, selected);
+        QCOMPARE(FloorLevels::selection(stored, 3, 1), selected);
     }
 
     void theLocationPagesArePainted()
