@@ -68,6 +68,7 @@ LevelPage::LevelPage(QWidget *parent) : QWidget(parent), m_chooser(choosePicture
     for (QLabel *value : {lblX, lblY}) {
         value->setFrameShape(QFrame::StyledPanel);
         value->setMinimumWidth(50);
+        value->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     }
     cmdPosition = new QPushButton(QStringLiteral("Set Position"), positionFrame);
     cmdPosition->setObjectName(QStringLiteral("cmdPosition"));
