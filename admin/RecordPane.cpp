@@ -1,7 +1,17 @@
 #include "RecordPane.h"
 
-RecordPane *RecordPane::create(const SelectRecord::Key &, QWidget *, QObject *)
+#include "ListKind.h"
+#include "LocationPane.h"
+#include "OrganizationPane.h"
+#include "PersonPane.h"
+
+RecordPane *RecordPane::create(const SelectRecord::Key &key, QWidget *pageParent, QObject *parent)
 {
-    // No kind has pages of its own yet: the window shows the activity list alone.
+    if (ListKind::isPersons(key.selectType))
+        return new PersonPane(key.name, key.firstName, pageParent, parent);
+    if (key.selectType == ListKind::Locations)
+        return new LocationPane(key, pageParent, parent);
+    if (key.selectType == ListKind::Organizations)
+        return new OrganizationPane(key.name, pageParent, parent);
     return nullptr;
 }

@@ -3,6 +3,7 @@
 #include "frmAddPerson.h"
 #include "frmEventType.h"
 #include "frmExSearch.h"
+#include "frmLocat.h"
 #include "frmMain.h"
 #include "frmNewAssetName.h"
 #include "frmRenamePerson.h"
@@ -181,6 +182,17 @@ void DeskWindows::openSearchProfile(const QString &name)
         m_exSearch = new frmExSearch(parentWidget());
     m_exSearch->strName = name;
     m_exSearch->exec();
+}
+
+void DeskWindows::pickMapPosition(const QString &picture, int *x, int *y)
+{
+    // A new map for each pick, as the reservation dialog's map is.
+    Desk::frmLocat map(ReferenceLists::instance(), parentWidget());
+    map.nSearchMode = false;
+    map.strPicturePath = picture;
+    map.showModal();
+    *x = map.ClickX;
+    *y = map.ClickY;
 }
 
 void DeskWindows::refillMainList(int kind)

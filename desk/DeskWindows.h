@@ -40,6 +40,7 @@ public:
     void editOccupants(int reservationKey) override;
     void openEventType(const QString &name) override;
     void openSearchProfile(const QString &name) override;
+    void pickMapPosition(const QString &picture, int *x, int *y) override;
     void refillMainList(int kind) override;
     void clearSelectForms() override;
 

@@ -74,6 +74,14 @@ public:
     virtual void openEventType(const QString &name) = 0;
     // The search-profile step editor, modal.
     virtual void openSearchProfile(const QString &name) = 0;
+    // The floor map of `picture` in pick mode, modal: the position pressed on the picture in
+    // thousandths of its width and height, 0 for a coordinate not picked (both 0 when the map
+    // closed without a pick, or no map can be shown).
+    virtual void pickMapPosition(const QString & /*picture*/, int *x, int *y)
+    {
+        *x = 0;
+        *y = 0;
+    }
     // Fills the main list again with `kind` (the window calls ReferenceLists::FillMainList).
     virtual void refillMainList(int kind) = 0;
     // Empties the list of detail windows when the program ends (they are unloaded next).

@@ -1,0 +1,195 @@
+#include "FieldPane.h"
+
+#include "ErrorBox.h"
+#include "ExInits.h"
+#include "GuiMiscUi.h"
+#include "LevelPage.h"
+#include "Language.h"
+#include "Prompt.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+FieldPane::FieldPane(QWidget *pageParent, QObject *parent) : RecordPane(parent), m_pageParent(pageParent) {}
+
+FieldPane::~FieldPane()
+{
+    for (const Page &page : std::as_const(m_pages)) {
+        // The window may have deleted its page parent, and the pages with it, first.
+        if (page.widget && m_livePages.contains(page.widget))
+            delete page.widget;
+    }
+}
+
+QWidget *FieldPane::addPage(const QString &key, const QString &caption, const QString &toolTip, int index)
+{
+    auto *page = new QWidget(m_pageParent);
+    page->setObjectName(QStringLiteral("picTab%1").arg(index));
+    page->setProperty("tabToolTip", Translate(toolTip));
+    page->hide();
+    m_livePages.insert(page);
+    connect(page, &QObject::destroyed, this, [this, page] { m_livePages.remove(page); });
+    m_pages.append({key, Translate(caption), page});
+    return page;
+}
+
+QLabel *FieldPane::captionLabel(QWidget *page, const QString &text, const QString &name)
+{
+    auto *label = new QLabel(text, page);
+    if (!name.isEmpty())
+        label->setObjectName(name);
+    return label;
+}
+
+QLineEdit *FieldPane::textBox(QWidget *page, const QString &name, int maxLength, bool selectOnFocus, bool digits)
+{
+    auto *box = new QLineEdit(page);
+    box->setObjectName(name);
+    if (maxLength > 0)
+        box->setMaxLength(maxLength);
+    if (selectOnFocus)
+        box->installEventFilter(this);
+    if (digits)
+        connect(box, &QLineEdit::textChanged, box, [box] { DigitsOnly(box); });
+    bind(box);
+    return box;
+}
+
+QLabel *FieldPane::valueLabel(QWidget *page, const QString &name)
+{
+    auto *label = new QLabel(page);
+    label->setObjectName(name);
+    label->setFrameShape(QFrame::StyledPanel);
+    label->setMinimumWidth(100);
+    bind(label);
+    return label;
+}
+
+void FieldPane::bind(QWidget *control, std::function<QString()> get, std::function<void(const QString &)> set)
+{
+    m_bindings.append({control->objectName(), std::move(get), std::move(set)});
+}
+
+void FieldPane::bind(QLineEdit *box)
+{
+    bind(
+        box, [box] { return box->text(); }, [box](const QString &text) { box->setText(text); });
+}
+
+void FieldPane::bind(QLabel *label)
+{
+    bind(
+        label, [label] { return label->text(); }, [label](const QString &text) { label->setText(text); });
+}
+
+void FieldPane::bindText(QComboBox *list)
+{
+    bind(
+        list, [list] { return list->currentText(); }, [list](const QString &text) { list->setCurrentText(text); });
+}
+
+void FieldPane::bindPosition(QComboBox *list)
+{
+    bind(
+        list, [list] { return QString::number(list->currentIndex()); },
+        [list](const QString &text) { list->setCurrentIndex(text.toInt()); });
+}
+
+void FieldPane::bind(QCheckBox *box)
+{
+    // The grayed state stands for a set flag: that is how the pane shows it at load.
+    bind(
+        box,
+        [box] {
+            switch (box->checkState()) {
+            case Qt::Checked:
+                return QStringLiteral("1");
+            case Qt::PartiallyChecked:
+                return QStringLiteral("2");
+            default:
+                return QStringLiteral("0");
+            }
+        },
+        [box](const QString &text) {
+            const int value = text.toInt();
+            box->setCheckState(value == 0 ? Qt::Unchecked : value == 1 ? Qt::Checked
+                                                                       : Qt::PartiallyChecked);
+        });
+}
+
+LevelPage *FieldPane::addLevelPage(const QString &caption, const QString &toolTip)
+{
+    QWidget *locator = addPage(QStringLiteral("Locator"), caption, toolTip, 5);
+    m_levels = new LevelPage(locator);
+    auto *layout = new QVBoxLayout(locator);
+    layout->addWidget(m_levels);
+    bindPosition(m_levels->levelList());
+    bind(m_levels->xLabel());
+    bind(m_levels->yLabel());
+    connect(m_levels, &LevelPage::positionPicked, this, [this] { saveNow(QStringLiteral("Set Position")); });
+    return m_levels;
+}
+
+void FieldPane::beginLoad()
+{
+    m_loaded = false;
+    m_fields.clear();
+}
+
+void FieldPane::showLoaded(const QString &storedLevel)
+{
+    if (m_levels) {
+        m_levels->showStoredLevel(storedLevel);
+        m_fields.remember(m_levels->levelList()->objectName(), QString::number(m_levels->levelList()->currentIndex()));
+    }
+    showRemembered();
+    m_loaded = true;
+}
+
+Database *FieldPane::beginSave()
+{
+    Database *db = dbMain();
+    if (!m_loaded || !db)
+        return nullptr;
+    takeShown();
+    return db;
+}
+
+void FieldPane::saveNow(const QString &procedure)
+{
+    const Outcome saved = save();
+    if (saved.isRefused())
+        Prompt::instance().message(saved.reason(), Prompt::Ok, Prompt::Exclamation);
+    else if (saved.isFailed())
+        HandleError(FromOutcome(saved), QStringLiteral("Select Form"), procedure, QString());
+}
+
+void FieldPane::showRemembered()
+{
+    for (const Binding &b : std::as_const(m_bindings)) {
+        if (m_fields.contains(b.name))
+            b.set(m_fields.remembered(b.name));
+    }
+}
+
+void FieldPane::takeShown()
+{
+    for (const Binding &b : std::as_const(m_bindings))
+        m_fields.show(b.name, b.get());
+}
+
+bool FieldPane::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        if (auto *box = qobject_cast<QLineEdit *>(watched)) {
+            // After the press that gave the focus, which would place the cursor instead.
+            QTimer::singleShot(0, box, [box] { SelectAllText(box); });
+        }
+    }
+    return RecordPane::eventFilter(watched, event);
+}

@@ -1,0 +1,259 @@
+#include "AssetRecord.h"
+#include "ChangedFields.h"
+#include "Database.h"
+#include "ExInits.h"
+#include "OrganizationRecord.h"
+#include "PersonRecord.h"
+#include "ReferenceLists.h"
+#include "ScriptedPrompt.h"
+#include "SiteBuilder.h"
+#include "TestDataDir.h"
+
+#include <QLocale>
+#include <QTest>
+
+// The record panes' rows: a save writes only what the user changed, so a field nobody
+// touched keeps what another desk stored in the meantime, and every save is whole.
+class tst_PaneRecords : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDataDir> m_site;
+
+    Database &db() { return *dbMain(); }
+    // A second desk's value of one field, read or written over its own connection.
+    QVariant stored(const QString &sql, const QVariantMap &params = {})
+    {
+        const DbRows rows = db().select(sql, params);
+        return rows.isEmpty() ? QVariant() : rows.first().value(0);
+    }
+    void otherDesk(const QString &sql)
+    {
+        std::unique_ptr<Database> other = m_site->openMain();
+        QVERIFY(other);
+        QVERIFY2(other->exec(sql), qPrintable(other->lastError().text));
+    }
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    void init()
+    {
+        m_site = std::make_unique<TestDataDir>();
+        QVERIFY(m_site->isValid());
+        QVERIFY(OpenMainDatabase());
+        addPerson(db(), {.last = "Adams", .first = "Grace", .organization = "Finance", .phone = "555-0100", .more = {{"Extension", "4711"}, {"e-Mail", "grace@example.com"}}});
+        addPerson(db(), {.last = "Cher", .first = ""});
+        addAsset(db(), {.id = 1, .name = "Board Room", .more = {{"DefaultExtension", "200"}}});
+        addAsset(db(), {.id = 2, .name = "Annex", .more = {{"DefaultExtension", "300"}}});
+        addAsset(db(), {.id = 3, .name = "Loft", .more = {{"DefaultExtension", "300"}}});
+        addOrganization(db(), QStringLiteral("Finance"));
+        QVERIFY(ReferenceLists::instance().LoadAllLists());
+    }
+
+    void cleanup()
+    {
+        CloseAllDatabases();
+        m_site.reset();
+    }
+
+    void anEditUndoneBeforeTheSaveIsNoChange()
+    {
+        ChangedFields fields;
+        fields.remember(QStringLiteral("txtPhone"), QStringLiteral("1"));
+        fields.remember(QStringLiteral("txtEmail"), QStringLiteral("a@b"));
+        fields.show(QStringLiteral("txtPhone"), QStringLiteral("2"));
+        fields.show(QStringLiteral("txtEmail"), QStringLiteral("A@b"));
+        QCOMPARE(fields.changed(), (QStringList{QStringLiteral("txtPhone"), QStringLiteral("txtEmail")}));
+        fields.show(QStringLiteral("txtPhone"), QStringLiteral("1"));
+        QCOMPARE(fields.changed(), QStringList{QStringLiteral("txtEmail")});
+    }
+
+    void aPersonSaveWritesOnlyTheChangedFields()
+    {
+        PersonRecord record(db(), ReferenceLists::instance(), QStringLiteral("Adams"), QStringLiteral("Grace"));
+        ChangedFields fields;
+        QString level;
+        QVERIFY(record.load(fields, &level));
+        QCOMPARE(fields.remembered(QStringLiteral("txtPhone")), QStringLiteral("555-0100"));
+        QCOMPARE(fields.remembered(QStringLiteral("lblAssistant")), QStringLiteral(", "));
+        // Another desk changes the phone and the organization while this one edits the e-mail.
+        otherDesk(QStringLiteral("UPDATE Person SET Phone = '555-0199', Organization = 'Legal' WHERE LastName = 'Adams'"));
+        fields.show(QStringLiteral("txtEmail"), QStringLiteral("g.adams@example.com"));
+        QVERIFY(record.save(fields));
+        QCOMPARE(stored(QStringLiteral("SELECT Phone FROM Person WHERE LastName = 'Adams'")).toString(), QStringLiteral("555-0199"));
+        QCOMPARE(stored(QStringLiteral("SELECT Organization FROM Person WHERE LastName = 'Adams'")).toString(), QStringLiteral("Legal"));
+        QCOMPARE(stored(QStringLiteral("SELECT \"e-Mail\" FROM Person WHERE LastName = 'Adams'")).toString(),
+                 QStringLiteral("g.adams@example.com"));
+        QVERIFY(fields.changed().isEmpty());
+        // A second save with nothing changed leaves the other desk's next change alone too.
+        otherDesk(QStringLiteral("UPDATE Person SET \"e-Mail\" = 'x@example.com' WHERE LastName = 'Adams'"));
+        QVERIFY(record.save(fields));
+        QCOMPARE(stored(QStringLiteral("SELECT \"e-Mail\" FROM Person WHERE LastName = 'Adams'")).toString(),
+                 QStringLiteral("x@example.com"));
+    }
+
+    void extensionsStoreNumbersOrNull_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QVariant>("expected");
+        QTest::newRow("number") << "4712" << QVariant(QStringLiteral("4712"));
+        QTest::newRow("cleared is Null") << "" << QVariant();
+        QTest::newRow("not a number keeps the stored one") << "47a" << QVariant(QStringLiteral("4711"));
+    }
+    void extensionsStoreNumbersOrNull()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QVariant, expected);
+        PersonRecord record(db(), ReferenceLists::instance(), QStringLiteral("Adams"), QStringLiteral("Grace"));
+        ChangedFields fields;
+        QString level;
+        QVERIFY(record.load(fields, &level));
+        fields.show(QStringLiteral("txtExtension"), typed);
+        QVERIFY(record.save(fields));
+        const QVariant value = stored(QStringLiteral("SELECT Extension FROM Person WHERE LastName = 'Adams'"));
+        QCOMPARE(value.isNull(), expected.isNull());
+        QCOMPARE(value.toString(), expected.toString());
+        // Remembered whether written or not: the next save does not try again.
+        QVERIFY(!fields.isChanged(QStringLiteral("txtExtension")));
+    }
+
+    void theAssistantSplitsAtTheFirstComma_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("last and first") << "Smith, John"
+                                        << "Smith"
+                                        << "John";
+        QTest::newRow("no first name") << "Cher"
+                                       << "Cher"
+                                       << "";
+        QTest::newRow("empty first name") << "Cher, "
+                                          << "Cher"
+                                          << "";
+        QTest::newRow("first comma only") << "Smith, John, Jr."
+                                          << "Smith"
+                                          << "John, Jr.";
+        QTest::newRow("blank entry") << ""
+                                     << ""
+                                     << "";
+    }
+    void theAssistantSplitsAtTheFirstComma()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, last);
+        QFETCH(QString, first);
+        PersonRecord record(db(), ReferenceLists::instance(), QStringLiteral("Adams"), QStringLiteral("Grace"));
+        ChangedFields fields;
+        QString level;
+        QVERIFY(record.load(fields, &level));
+        fields.show(QStringLiteral("lblAssistant"), caption);
+        QVERIFY(record.save(fields));
+        const DbRow row = db().select(QStringLiteral("SELECT SecretaryLast, SecretaryFirst FROM Person WHERE LastName = 'Adams'")).first();
+        QCOMPARE(row.text(QStringLiteral("SecretaryLast")), last);
+        QCOMPARE(row.text(QStringLiteral("SecretaryFirst")), first);
+        QVERIFY(!row.isNull(QStringLiteral("SecretaryFirst")));
+    }
+
+    void aPersonDeletedElsewhereIsNotWritten()
+    {
+        PersonRecord record(db(), ReferenceLists::instance(), QStringLiteral("Adams"), QStringLiteral("Grace"));
+        ChangedFields fields;
+        QString level;
+        QVERIFY(record.load(fields, &level));
+        otherDesk(QStringLiteral("DELETE FROM Person WHERE LastName = 'Adams'"));
+        fields.show(QStringLiteral("txtPhone"), QStringLiteral("1"));
+        const Outcome saved = record.save(fields);
+        QVERIFY(saved.isRefused());
+        QCOMPARE(saved.reason(), QStringLiteral("Problem opening Person record, possibly deleted by others."));
+        QVERIFY(fields.isChanged(QStringLiteral("txtPhone")));
+        QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM Person WHERE LastName = 'Adams'")).toInt(), 0);
+        const Outcome reloaded = record.load(fields, &level);
+        QCOMPARE(reloaded.reason(), QStringLiteral("Trouble opening person record, possibly deleted by another user."));
+    }
+
+    void aSharedDefaultExtensionIsWarnedAboutAndStored_data()
+    {
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QStringList>("warnings");
+        QTest::addColumn<QVariant>("expected");
+        QTest::newRow("two other rooms")
+            << "300"
+            << QStringList{QStringLiteral(" Warning: Default Extension 300 is also assigned to room Annex"),
+                           QStringLiteral(" Warning: Default Extension 300 is also assigned to room Loft")}
+            << QVariant(QStringLiteral("300"));
+        QTest::newRow("no other room") << "301" << QStringList() << QVariant(QStringLiteral("301"));
+        QTest::newRow("zero is not checked") << "0" << QStringList() << QVariant(QStringLiteral("0"));
+        QTest::newRow("cleared is Null") << "" << QStringList() << QVariant();
+        QTest::newRow("not a number is not stored") << "12a" << QStringList() << QVariant(QStringLiteral("200"));
+    }
+    void aSharedDefaultExtensionIsWarnedAboutAndStored()
+    {
+        QFETCH(QString, extension);
+        QFETCH(QStringList, warnings);
+        QFETCH(QVariant, expected);
+        ScriptedPrompt prompt;
+        for (const QString &warning : warnings)
+            prompt.expectMessage(Prompt::AnswerOk, warning);
+        AssetRecord record(db(), 1);
+        ChangedFields fields;
+        QString level;
+        QVERIFY(record.load(fields, &level));
+        fields.show(QStringLiteral("txtDefaultExtension"), extension);
+        QVERIFY(record.save(fields));
+        QCOMPARE(prompt.texts(), warnings);
+        for (const ScriptedPrompt::Record &shown : prompt.records()) {
+            QCOMPARE(shown.icon, Prompt::Exclamation);
+            QCOMPARE(shown.buttons, Prompt::Ok);
+        }
+        QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join('\n')));
+        const QVariant value = stored(QStringLiteral("SELECT DefaultExtension FROM Asset WHERE AssetID = 1"));
+        QCOMPARE(value.isNull(), expected.isNull());
+        QCOMPARE(value.toString(), expected.toString());
+    }
+
+    void aLocationSaveIsWholeOrNothing()
+    {
+        AssetRecord record(db(), 1);
+        ChangedFields fields;
+        QString level;
+        QVERIFY(record.load(fields, &level));
+        QCOMPARE(fields.remembered(QStringLiteral("chkLocation")), QStringLiteral("2"));
+        otherDesk(QStringLiteral("UPDATE Asset SET Jack = 'J-9' WHERE AssetID = 1"));
+        fields.show(QStringLiteral("txtDescription"), QStringLiteral("Big table"));
+        fields.show(QStringLiteral("txtOccupancy"), QStringLiteral("lots"));
+        const Outcome refused = record.save(fields);
+        QVERIFY(refused.isRefused());
+        QVERIFY(refused.reason().contains(QLatin1String("Max. Occupancy")));
+        QVERIFY(stored(QStringLiteral("SELECT Description FROM Asset WHERE AssetID = 1")).toString().isEmpty());
+        fields.show(QStringLiteral("txtOccupancy"), QStringLiteral("12"));
+        fields.show(QStringLiteral("txtBaseCost"), QStringLiteral("$12.50"));
+        fields.show(QStringLiteral("chkLocation"), QStringLiteral("0"));
+        QVERIFY(record.save(fields));
+        QCOMPARE(stored(QStringLiteral("SELECT Description FROM Asset WHERE AssetID = 1")).toString(), QStringLiteral("Big table"));
+        QCOMPARE(stored(QStringLiteral("SELECT MaxOccupancy FROM Asset WHERE AssetID = 1")).toInt(), 12);
+        QCOMPARE(stored(QStringLiteral("SELECT CostBase FROM Asset WHERE AssetID = 1")).toLongLong(), 125000);
+        QCOMPARE(stored(QStringLiteral("SELECT Location FROM Asset WHERE AssetID = 1")).toInt(), 0);
+        QCOMPARE(stored(QStringLiteral("SELECT Jack FROM Asset WHERE AssetID = 1")).toString(), QStringLiteral("J-9"));
+    }
+
+    void anUntouchedOrganizationFieldKeepsAnotherDesksChange()
+    {
+        OrganizationRecord record(db(), QStringLiteral("Finance"));
+        ChangedFields fields;
+        QVERIFY(record.load(fields));
+        otherDesk(QStringLiteral("UPDATE Organization SET BillingCode = 'B7' WHERE Name = 'Finance'"));
+        fields.show(QStringLiteral("txtOrganizationPhone"), QStringLiteral("555-0142"));
+        QVERIFY(record.save(fields));
+        QCOMPARE(stored(QStringLiteral("SELECT BillingCode FROM Organization")).toString(), QStringLiteral("B7"));
+        QCOMPARE(stored(QStringLiteral("SELECT Phone FROM Organization")).toString(), QStringLiteral("555-0142"));
+        otherDesk(QStringLiteral("DELETE FROM Organization"));
+        QCOMPARE(record.save(fields).reason(),
+                 QStringLiteral("Trouble Opening organizaton Record, Possibly deleted by another user"));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_PaneRecords)
+#include "tst_panerecords.moc"
