@@ -384,3 +384,9 @@ INSERT INTO WorkOrder (LastName, FirstName, Requested, Organization, NoteCategor
 -- Lakeview.
 INSERT INTO EventType (Name) VALUES ('TSH');
 INSERT INTO "Asset/Event" (AssetID, EventType) VALUES (3, 'TSH'), (4, 'TSH');
+
+-- Administration window: a work request for Grace Adams done this morning, so her activity
+-- list shows a completed request beside her open one.
+INSERT INTO WorkOrder (LastName, FirstName, Requested, Organization, NoteCategory, Cost, "Note", Completed, CompletedTime) VALUES
+    ('Adams', 'Grace', datetime('now', 'localtime', 'start of day', '+7 hours'), 'Finance', 'Facilities', 0,
+        'Desk lamp flickers', 1, datetime('now', 'localtime', 'start of day', '+8 hours'));
