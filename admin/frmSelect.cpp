@@ -527,10 +527,12 @@ void frmSelect::afterWrite(const Outcome &written, const QString &task)
 void frmSelect::RunCommand(int command)
 {
     m_refreshOnActivate = true;
+    // A new item names its own kind; the selected row keeps its kind for the commands on it.
+    int target = m_selectedKind;
     if (command == SelectCommands::NewReservation)
-        m_selectedKind = 1;
+        target = 1;
     else if (command == SelectCommands::NewWaitList)
-        m_selectedKind = 2;
+        target = 2;
     if (command < 1 || command > SelectCommands::Count || SelectCommands::isSeparator(command))
         return;
     Database *db = dbMain();
@@ -548,7 +550,7 @@ void frmSelect::RunCommand(int command)
     case SelectCommands::GuestExtension:
     case SelectCommands::Cancel:
     case SelectCommands::ProcessWaitList:
-        emit reservationCommand(command, m_selectedKind, m_selectedKey);
+        emit reservationCommand(command, target, m_selectedKey);
         return;
     case SelectCommands::NewWorkRequest: {
         if (!db)

@@ -121,6 +121,7 @@ int main(int argc, char *argv[])
 
     frmSelect form;
     BenchFigures opening{QStringLiteral("open a person with %1 reservations").arg(Listed), 100, {}, 0, true, {}};
+    BenchFigures reloading{QStringLiteral("activate: record and list read again"), 100, {}, 0, true, {}};
     BenchFigures refilling{QStringLiteral("read the list again"), 100, {}, 0, true, {}};
     int shown = 0;
     for (int i = 0; i < bench.iterations(); ++i) {
@@ -135,18 +136,23 @@ int main(int argc, char *argv[])
         if (shown < Listed)
             return BenchFail(QStringLiteral("the list shows %1 rows").arg(shown));
         refilling.ms.push_back(TimedMs([&] { form.FillActivityList(); }));
+        reloading.ms.push_back(TimedMs([&] { form.Form_Activate(); }));
         int rows = 0;
         const double floorMs = TimedMs([&] { rows = bare.run(floorQuery, floorValues); });
         if (rows < 0)
             return BenchFail(QStringLiteral("the floor: ") + bare.error());
         opening.floorMs.push_back(floorMs);
         refilling.floorMs.push_back(floorMs);
+        reloading.floorMs.push_back(floorMs);
         form.RunCommand(1);
         QApplication::processEvents();
     }
     opening.note = QStringLiteral("(%1 rows listed)").arg(shown);
     BenchFigures::printHeading(out);
     opening.print(out);
+    reloading.print(out);
     refilling.print(out);
+    // The shared connection closes while the SQL driver is still loaded.
+    CloseAllDatabases();
     return 0;
 }

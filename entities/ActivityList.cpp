@@ -8,11 +8,33 @@
 
 namespace {
 
-// A stored date as the list shows it; an empty or unreadable value shows as empty text.
-QString dateText(const QDateTime &value)
+// A stored date as the list shows it (the general date); an empty or unreadable value shows
+// as empty text. A list holds thousands of dates on far fewer days and at a handful of
+// times, so the texts of days and times are kept for the fill and joined as GeneralDate
+// joins them.
+class DateTexts
 {
-    return value.isValid() ? GeneralDate(value) : QString();
-}
+public:
+    QString operator()(const QDateTime &value)
+    {
+        if (!value.isValid())
+            return QString();
+        auto day = m_days.constFind(value.date());
+        if (day == m_days.constEnd())
+            day = m_days.insert(value.date(), GeneralDate(value.date()));
+        const QTime time = value.time();
+        if (time == QTime(0, 0))
+            return *day;
+        auto clock = m_times.constFind(time);
+        if (clock == m_times.constEnd())
+            clock = m_times.insert(time, GeneralDate(QDateTime(QDate(2000, 1, 1), time, Qt::UTC)).mid(GeneralDate(QDate(2000, 1, 1)).size()));
+        return *day + *clock;
+    }
+
+private:
+    QHash<QDate, QString> m_days;
+    QHash<QTime, QString> m_times;
+};
 
 QString idText(qint64 key)
 {
@@ -33,7 +55,7 @@ qint64 boundariesBetween(const QDateTime &from, const QDateTime &to, qint64 unit
 // Columns 4 and 5 of a reservation or wait-list row: the period word and the end text. Only
 // a reservation can have no duration (a cancellation shortens it to none).
 std::pair<QString, QString> periodTexts(const QDateTime &start, const QDateTime &end, bool reservation,
-                                        const ActivityList::Words &words)
+                                        const ActivityList::Words &words, DateTexts &dateText)
 {
     if (reservation && start.isValid() && end.isValid() && boundariesBetween(start, end, 60) == 0)
         return {QStringLiteral("--"), QStringLiteral("No Duration")};
@@ -147,6 +169,7 @@ Outcome ActivityList::addReservations(Database &db, const ReferenceLists &lists,
     if (!ok)
         return DbFailure(db);
     const Words &w = words();
+    DateTexts dateText;
     m_rows.reserve(m_rows.size() + rows.size());
     for (const DbRow &r : rows) {
         const QDateTime start = stored(r, QStringLiteral("Start"));
@@ -157,7 +180,7 @@ Outcome ActivityList::addReservations(Database &db, const ReferenceLists &lists,
         const QString eventType = r.text(QStringLiteral("EventType"));
 
         ActivityRow row;
-        const auto [word, endText] = periodTexts(start, end, true, w);
+        const auto [word, endText] = periodTexts(start, end, true, w, dateText);
         row.columns = {idText(r.integer(QStringLiteral("ID"))), facts.name, dateText(start), word, endText, eventType,
                        name};
 
@@ -196,11 +219,12 @@ Outcome ActivityList::addWaitList(Database &db, const ReferenceLists &lists, con
     if (!ok)
         return DbFailure(db);
     const Words &w = words();
+    DateTexts dateText;
     for (const DbRow &r : rows) {
         const QDateTime start = stored(r, QStringLiteral("Start"));
         const QDateTime end = stored(r, QStringLiteral("End"));
         const int number = int(r.integer(QStringLiteral("AssetID")));
-        const auto [word, endText] = periodTexts(start, end, false, w);
+        const auto [word, endText] = periodTexts(start, end, false, w, dateText);
         ActivityRow row;
         row.columns = {idText(r.integer(QStringLiteral("RequestID"))),
                        number != 0 ? asset(lists, number).name : QString(),
@@ -226,6 +250,7 @@ Outcome ActivityList::addWorkOrders(Database &db, const QString &where, const QV
     if (!ok)
         return DbFailure(db);
     const Words &w = words();
+    DateTexts dateText;
     for (const DbRow &r : rows) {
         const QDateTime requested = stored(r, QStringLiteral("Requested"));
         ActivityRow row;
@@ -266,6 +291,7 @@ Outcome ActivityList::addCancellations(Database &db, const ReferenceLists &lists
     if (!ok)
         return DbFailure(db);
     const Words &w = words();
+    DateTexts dateText;
     for (const DbRow &r : rows) {
         ActivityRow row;
         row.columns = {idText(r.integer(QStringLiteral("ID"))),

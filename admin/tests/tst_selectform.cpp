@@ -262,12 +262,20 @@ private slots:
         QSignalSpy commands(&form, &frmSelect::reservationCommand);
         QTest::keyClick(&form, Qt::Key_F3);
         QCOMPARE(commands.takeFirst(), QVariantList({4, 2, int(m_started)}));
+        // A new item does not change what the selected row is: Del on the wait-list row
+        // after F2 deletes the entry, not a reservation of its number.
+        select(form, rowWithIcon(form, 26));
+        QTest::keyClick(&form, Qt::Key_F2);
+        QCOMPARE(commands.takeFirst(), QVariantList({3, 1, int(m_waitList)}));
+        QTest::keyClick(&form, Qt::Key_Delete);
+        QVERIFY(commands.isEmpty());
+        QCOMPARE(rowWithIcon(form, 26), -1);
         select(form, rowWithIcon(form, 2));
         QTest::keyClick(&form, Qt::Key_Delete);
         QCOMPARE(commands.takeFirst(), QVariantList({7, 1, int(m_office)}));
         QVERIFY(form.RefreshOnActivate());
         // Nothing was deleted here: the dialog does it.
-        QCOMPARE(form.shownRows().size(), 4);
+        QCOMPARE(form.shownRows().size(), 3);
     }
 
     void deleteRemovesWaitListAndWorkOrderRowsAtOnce()
