@@ -286,7 +286,7 @@ void frmSelect::Form_Activate()
         ~Busy() { Prompt::instance().setBusy(false); }
     } busy;
     if (m_refreshOnActivate) {
-        FillActivityList();
+        activationStep([this] { return fillList(); }, QStringLiteral("Fill the activity list"));
     } else {
         setWindowTitle(QString());
         if (!loadRecord())
@@ -384,12 +384,7 @@ bool frmSelect::loadRecord()
     ShowSelectTab();
 
     m_commands.setRecordKind(isPerson());
-    activationStep(
-        [&] {
-            FillActivityList();
-            return Outcome::done();
-        },
-        QStringLiteral("Fill the activity list"));
+    activationStep([this] { return fillList(); }, QStringLiteral("Fill the activity list"));
     return true;
 }
 
@@ -405,14 +400,14 @@ void frmSelect::ShowSelectTab()
         picTab.at(index)->show();
 }
 
-void frmSelect::FillActivityList()
+Outcome frmSelect::fillList()
 {
     m_selectedKey = 0;
     m_selectedKind = 0;
     ListView1->clear();
     Database *db = dbMain();
     if (!db)
-        return;
+        return Outcome::done();
     ReferenceLists &lists = ReferenceLists::instance();
     ActivityList::Request request;
     request.selectType = SelectType;
@@ -432,7 +427,7 @@ void frmSelect::FillActivityList()
     const Outcome filled = list.fill(*db, lists, request);
     if (filled.isRefused()) {
         Prompt::instance().message(filled.reason());
-        return;
+        return Outcome::done();
     }
     QList<QTreeWidgetItem *> items;
     items.reserve(list.rows().size());
@@ -447,7 +442,13 @@ void frmSelect::FillActivityList()
         ListView1->addTopLevelItems(items);
         ListView1->setCurrentItem(nullptr);
     }
-    if (filled.isFailed())
+    // The rows read before a failure stay in the list.
+    return filled;
+}
+
+void frmSelect::FillActivityList()
+{
+    if (const Outcome filled = fillList(); filled.isFailed())
         ReportError(FromOutcome(filled), kModule, QStringLiteral("FillActivityList"));
 }
 

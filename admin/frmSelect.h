@@ -115,6 +115,8 @@ private:
     // the commands and the activity list. False when the record is gone (reported, and the
     // window closed).
     bool loadRecord();
+    // FillActivityList without reporting: the caller reports a failure its own way.
+    Outcome fillList();
     void dropPane();
     void savePane(const QString &procedure);
     void closeWindow(bool savePages);

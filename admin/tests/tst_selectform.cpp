@@ -433,6 +433,19 @@ private slots:
         QCOMPARE(CountingPane::saves, 0);
     }
 
+    // A read that fails on activation goes to the error box; Ignore keeps what was read.
+    void aFailedReadIsReportedAndIgnorable()
+    {
+        QVERIFY(db().exec(QStringLiteral("DROP TABLE WorkOrder")));
+        m_prompt->expectMessage(Prompt::AnswerIgnore, QStringLiteral("Module = Select Form"));
+        frmSelect form;
+        openPerson(form);
+        QVERIFY(m_prompt->allAnswered());
+        QVERIFY(m_prompt->texts().first().contains(QLatin1String("Procedure = Activate")));
+        QCOMPARE(form.shownRows().size(), 3);
+        QCOMPARE(form.windowTitle(), QStringLiteral("Adams, Grace"));
+    }
+
     void sizeAndColumnsAreKeptOnClose()
     {
         {
