@@ -313,58 +313,44 @@ void frmSelect::dropPane()
 
 bool frmSelect::loadRecord()
 {
-    dropPane();
     m_recordLoaded = true;
     m_paneChanged = false;
     Database *db = dbMain();
     if (!db || SelectType == 0) {
+        dropPane();
         ListView1->clear();
         return true;
     }
+    // The pages of the record on show are read again in place: a click that activated the
+    // window lands on the control it was aimed at.
+    if (m_pane && !(m_paneKey.selectType == SelectType && m_paneKey.sameRecord(key())))
+        dropPane();
     bool gone = false;
     QString reason;
-    activationStep(
-        [&] {
-            const Outcome read = m_record.load(*db, ReferenceLists::instance(), key());
-            if (read.isRefused()) {
-                gone = true;
-                reason = read.reason();
-            }
-            return read;
-        },
-        QStringLiteral("Read the record"));
-    if (!gone) {
-        m_pane = paneFactory() ? paneFactory()(key(), m_pageHost, this) : RecordPane::create(key(), m_pageHost, this);
-        if (m_pane) {
-            activationStep(
-                [&] {
-                    const Outcome read = m_pane->load();
-                    if (read.isRefused()) {
-                        gone = true;
-                        reason = read.reason();
-                    }
-                    return read;
-                },
-                QStringLiteral("Load the record pages"));
+    const auto noteGone = [&](const Outcome &read) {
+        if (read.isRefused()) {
+            gone = true;
+            reason = read.reason();
         }
+        return read;
+    };
+    activationStep([&] { return noteGone(m_record.load(*db, ReferenceLists::instance(), key())); },
+                   QStringLiteral("Read the record"));
+    const bool fresh = !m_pane;
+    if (!gone && fresh) {
+        m_pane = paneFactory() ? paneFactory()(key(), m_pageHost, this) : RecordPane::create(key(), m_pageHost, this);
+        m_paneKey = key();
     }
+    if (!gone && m_pane)
+        activationStep([&] { return noteGone(m_pane->load()); }, QStringLiteral("Load the record pages"));
     if (gone) {
         Prompt::instance().message(reason, Prompt::Ok, Prompt::Exclamation);
         closeWindow(false);
         return false;
     }
 
-    QString caption;
-    if (m_pane) {
-        caption = m_pane->caption();
+    if (fresh && m_pane) {
         connect(m_pane, &RecordPane::paneChanged, this, [this] { m_paneChanged = true; });
-    } else if (isPerson()) {
-        caption = ObjectFirstName.isEmpty() ? ObjectName : ObjectName + QStringLiteral(", ") + ObjectFirstName;
-    } else {
-        caption = m_record.name().isEmpty() ? ObjectName : m_record.name();
-    }
-    setWindowTitle(caption);
-    if (m_pane) {
         const QList<RecordPane::Page> pages = m_pane->pages();
         const QSignalBlocker quiet(TabStrip1);
         for (const RecordPane::Page &page : pages) {
@@ -379,9 +365,20 @@ bool frmSelect::loadRecord()
             const int tab = TabStrip1->addTab(page.caption);
             TabStrip1->setTabData(tab, page.key);
         }
+        TabStrip1->setCurrentIndex(pages.isEmpty() ? -1 : 0);
+        // The new tabs and pages in the user's language; the caption, a name, is not translated.
+        TranslateForm(this);
     }
-    TranslateForm(this);
     ShowSelectTab();
+
+    QString caption;
+    if (m_pane)
+        caption = m_pane->caption();
+    else if (isPerson())
+        caption = ObjectFirstName.isEmpty() ? ObjectName : ObjectName + QStringLiteral(", ") + ObjectFirstName;
+    else
+        caption = m_record.name().isEmpty() ? ObjectName : m_record.name();
+    setWindowTitle(caption);
 
     m_commands.setRecordKind(isPerson());
     activationStep([this] { return fillList(); }, QStringLiteral("Fill the activity list"));

@@ -140,6 +140,7 @@ private:
     QList<QAction *> m_buttons; // by command number; nullptr for the separators and 17 to 23
     QList<QAction *> mnuEdit;   // by command number
     QPointer<RecordPane> m_pane;
+    SelectRecord::Key m_paneKey; // the record m_pane shows
     QList<QPointer<QWidget>> m_pages;
     SelectRecord m_record;
     SelectCommands m_commands;

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
@@ -387,10 +388,14 @@ private slots:
         for (int i = 0; i < 9; ++i)
             QVERIFY(!form.findChild<QWidget *>(QStringLiteral("picTab_%1").arg(i))->isVisible());
 
+        const QPointer<QLineEdit> before = form.findChild<QLineEdit *>(QStringLiteral("txtBox"));
         form.Form_Deactivate();
         QCOMPARE(CountingPane::saves, 1);
         form.Form_Activate();
         QCOMPARE(CountingPane::loads, 2);
+        // Read again into the same pages: a click that activated the window keeps its control.
+        QVERIFY(before);
+        QCOMPARE(tabs->count(), 3);
 
         button(form, QStringLiteral("Notes"))->trigger();
         addReservation(db(), {.asset = 300, .start = At(2026, 3, 9, 9), .end = At(2026, 3, 9, 17), .last = "Adams", .first = "Grace"});
