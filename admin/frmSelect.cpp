@@ -1,118 +1,210 @@
 #include "frmSelect.h"
 
+#include "ActivityImages.h"
+#include "ActivityListPrint.h"
+#include "ActivityWrites.h"
+#include "Clock.h"
+#include "ErrorBox.h"
 #include "ExInits.h"
 #include "GuiMiscUi.h"
+#include "Language.h"
 #include "ListKind.h"
+#include "Prompt.h"
+#include "RecordPane.h"
 #include "ReferenceLists.h"
-#include "SelectRecord.h"
+#include "ReportJob.h"
 #include "Settings.h"
+#include "TranslateForm.h"
+#include "Twips.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
-#include <QFormLayout>
-#include <QGroupBox>
 #include <QHeaderView>
-#include <QLabel>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QStyle>
+#include <QTabBar>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+namespace {
+
+const QString kModule = QStringLiteral("Select Form");
+constexpr int IconRole = Qt::UserRole;
+constexpr int ColumnCount = 7;
+constexpr int PageCount = 9;
+
+// Window and column sizes, in twips, shared by all administration windows.
+const QString kDisplay = QStringLiteral("Display");
+const QString kWidthKey = QStringLiteral("ExSelectWidth");
+const QString kHeightKey = QStringLiteral("ExSelectHeight");
+constexpr int DefaultWidth = 8085;
+constexpr int DefaultHeight = 5520;
+constexpr int DefaultColumnWidth = 1000;
+constexpr int MinimumWidth = 7900;
+constexpr int MinimumHeight = 4000;
+
+int storedTwips(const QString &key, int def)
+{
+    bool ok = false;
+    const int value = GetSetting(QStringLiteral("DKR"), kDisplay, key, QString::number(def)).trimmed().toInt(&ok);
+    // A value no window can have (garbage, zero, negative) gives the default.
+    return ok && value > 0 ? value : def;
+}
+
+// The page of the tab with `key`; -1 for a key no page has.
+int pageIndex(const QString &key)
+{
+    static const QStringList keys{QStringLiteral("Personal Profile"), QStringLiteral("Personal Misc"),
+                                  QStringLiteral("Location Profile"), QStringLiteral("Location Costs"),
+                                  QStringLiteral("Location Phones"), QStringLiteral("Locator"),
+                                  QStringLiteral("Organization"), QStringLiteral("Organization Contact"),
+                                  QStringLiteral("Profile Notes")};
+    return keys.indexOf(key);
+}
+
+const QIcon &rowIcon(int number)
+{
+    static QHash<int, QIcon> icons;
+    auto it = icons.find(number);
+    if (it == icons.end())
+        it = icons.insert(number, ActivityImages::icon(number));
+    return *it;
+}
+
+frmSelect::PaneFactory &paneFactory()
+{
+    static frmSelect::PaneFactory factory;
+    return factory;
+}
+
+bool isInside(const QWidget *widget, const QWidget *container)
+{
+    return widget && container && (widget == container || container->isAncestorOf(widget));
+}
+
+} // namespace
 
 frmSelect::frmSelect(QWidget *parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmSelect"));
-    resize(640, 460);
+    setWindowTitle(QStringLiteral("Reservations"));
+    setMinimumSize(Twips::toPixels(MinimumWidth), Twips::toPixels(MinimumHeight));
 
-    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
-    file->setObjectName(QStringLiteral("mnuFile"));
-    QAction *close = file->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("&Close"));
-    close->setObjectName(QStringLiteral("mnuClose"));
-    connect(close, &QAction::triggered, this, &frmSelect::mnuClose_Click);
-    QToolBar *toolbar = addToolBar(QStringLiteral("Commands"));
-    toolbar->setObjectName(QStringLiteral("Toolbar1"));
-    toolbar->setMovable(false);
-    toolbar->addAction(close);
-
-    // The reservation commands, by their command numbers.
-    QMenu *reservations = menuBar()->addMenu(QStringLiteral("&Reservation"));
-    reservations->setObjectName(QStringLiteral("mnuReservation"));
-    const struct
-    {
-        int command;
-        const char *name;
-        const char *caption;
-    } commands[] = {
-        {3, "mnuNewReservation", "&New Reservation..."},
-        {4, "mnuNewWaitList", "New &Wait List Entry..."},
-        {20, "mnuReserveWaitList", "&Reserve from Wait List..."},
-        {8, "mnuChangeStart", "Change &Start..."},
-        {10, "mnuChangeEnd", "Change &End..."},
-        {9, "mnuMove", "&Move..."},
-        {11, "mnuGap", "&Gap..."},
-        {14, "mnuGuestExtension", "Guest E&xtension"},
-        {16, "mnuCancelReservation", "&Cancel Started Reservation"},
-        {7, "mnuDeleteReservation", "&Delete"},
-    };
-    for (const auto &c : commands) {
-        QAction *action = reservations->addAction(QString::fromLatin1(c.caption));
-        action->setObjectName(QString::fromLatin1(c.name));
-        const int command = c.command;
-        connect(action, &QAction::triggered, this, [this, command] { reservationCommand_Click(command); });
-        if (command == 3 || command == 4)
-            toolbar->addAction(action);
+    mnuEditRoot = menuBar()->addMenu(QStringLiteral("Edit"));
+    mnuEditRoot->setObjectName(QStringLiteral("mnuEditRoot"));
+    Toolbar1 = addToolBar(QStringLiteral("Commands"));
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setMovable(false);
+    Toolbar1->setIconSize(QSize(16, 16));
+    m_buttons.fill(nullptr, SelectCommands::Count + 1);
+    mnuEdit.fill(nullptr, SelectCommands::Count + 1);
+    for (const SelectCommands::Command &c : SelectCommands::table()) {
+        const int n = c.number;
+        QAction *item = mnuEditRoot->addAction(c.caption);
+        item->setSeparator(SelectCommands::isSeparator(n));
+        item->setObjectName(QStringLiteral("mnuEdit_%1").arg(n));
+        connect(item, &QAction::triggered, this, [this, n] { RunCommand(n); });
+        mnuEdit[n] = item;
+        if (n > SelectCommands::ButtonCount)
+            continue;
+        if (SelectCommands::isSeparator(n)) {
+            Toolbar1->addSeparator()->setObjectName(QStringLiteral("Toolbar1_%1").arg(n));
+            continue;
+        }
+        QAction *button = Toolbar1->addAction(n == SelectCommands::Close ? style()->standardIcon(QStyle::SP_DialogCloseButton)
+                                                                         : ActivityImages::commandIcon(n),
+                                              c.caption);
+        button->setObjectName(QStringLiteral("Toolbar1_") + c.buttonKey);
+        button->setToolTip(c.toolTip);
+        button->setData(c.buttonKey);
+        connect(button, &QAction::triggered, this, [this, n] { RunCommand(n); });
+        m_buttons[n] = button;
     }
-    // The commands on a stored reservation of the activity list that open windows of their own.
-    reservations->addSeparator();
-    QAction *repeat = reservations->addAction(QStringLiteral("R&epeat..."));
-    repeat->setObjectName(QStringLiteral("mnuRepeat"));
-    connect(repeat, &QAction::triggered, this, [this] {
-        if (const int key = selectedReservation())
-            emit repeatCommand(key);
-    });
-    QAction *notes = reservations->addAction(QStringLiteral("N&otes..."));
-    notes->setObjectName(QStringLiteral("mnuNotes"));
-    connect(notes, &QAction::triggered, this, [this] {
-        if (const int key = selectedReservation())
-            emit notesCommand(key);
-    });
+    // The keys reach the window before its controls, save Del in a control of the record
+    // pages, which keeps it for its own rows or text.
+    for (const SelectCommands::Command &c : SelectCommands::table()) {
+        if (c.key == 0)
+            continue;
+        auto *shortcut = new QShortcut(QKeySequence(c.key), this);
+        const int qtKey = c.key;
+        connect(shortcut, &QShortcut::activated, this, [this, qtKey] { runKey(qtKey); });
+    }
 
     auto *central = new QWidget(this);
-    m_picture = new QLabel(central);
-    m_heading = new QLabel(central);
-    m_heading->setObjectName(QStringLiteral("lblName"));
-    QFont big = m_heading->font();
-    big.setPointSizeF(big.pointSizeF() * 1.4);
-    big.setBold(true);
-    m_heading->setFont(big);
-    auto *head = new QHBoxLayout;
-    head->addWidget(m_picture);
-    head->addWidget(m_heading, 1);
+    ListView1 = new QTreeWidget(central);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setRootIsDecorated(false);
+    ListView1->setUniformRowHeights(true);
+    ListView1->setAllColumnsShowFocus(true);
+    ListView1->setIconSize(QSize(16, 16));
+    ListView1->setColumnCount(ColumnCount);
+    ListView1->setHeaderLabels({QString(), QStringLiteral("Location"), QStringLiteral("Start"), QString(),
+                                QStringLiteral("End"), QStringLiteral("Space Type"), QStringLiteral("Name")});
+    ListView1->header()->setStretchLastSection(false);
+    ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ListView1, &QTreeWidget::currentItemChanged, this, [this] { EnableCommands(); });
+    connect(ListView1, &QTreeWidget::itemClicked, this, [this] {
+        EnableCommands();
+        update();
+    });
+    connect(ListView1, &QTreeWidget::customContextMenuRequested, this, &frmSelect::showPopup);
 
-    auto *details = new QGroupBox(QStringLiteral("Details"), central);
-    m_fieldsBox = details;
-    m_fields = new QFormLayout(details);
-    m_status = new QLabel(central);
-    m_status->setObjectName(QStringLiteral("lblStatus"));
+    TabStrip1 = new QTabBar(central);
+    TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
+    TabStrip1->setExpanding(false);
+    TabStrip1->setDrawBase(true);
+    connect(TabStrip1, &QTabBar::currentChanged, this, [this] { ShowSelectTab(); });
 
-    auto *activity = new QGroupBox(QStringLiteral("Activity"), central);
-    lstActivity = new QTreeWidget(activity);
-    lstActivity->setObjectName(QStringLiteral("lstActivity"));
-    lstActivity->setRootIsDecorated(false);
-    lstActivity->setHeaderLabels({QStringLiteral("Period"), QStringLiteral("Event"), QStringLiteral("Location"),
-                                  QStringLiteral("Person")});
-    lstActivity->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    auto *activityLayout = new QVBoxLayout(activity);
-    activityLayout->addWidget(lstActivity);
+    // The nine page containers; the record pane's pages go into the one of their tab's key.
+    m_pageHost = new QWidget(central);
+    m_pageHost->setObjectName(QStringLiteral("picTabHost"));
+    auto *pages = new QVBoxLayout(m_pageHost);
+    pages->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < PageCount; ++i) {
+        auto *page = new QWidget(m_pageHost);
+        page->setObjectName(QStringLiteral("picTab_%1").arg(i));
+        page->setMinimumSize(Twips::toPixels(7695), Twips::toPixels(1695));
+        auto *layout = new QVBoxLayout(page);
+        layout->setContentsMargins(4, 4, 4, 4);
+        page->hide();
+        pages->addWidget(page);
+        picTab.append(page);
+    }
 
     auto *layout = new QVBoxLayout(central);
-    layout->addLayout(head);
-    layout->addWidget(details);
-    layout->addWidget(m_status);
-    layout->addWidget(activity, 1);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(ListView1, 1);
+    layout->addWidget(TabStrip1);
+    layout->addWidget(m_pageHost);
     setCentralWidget(central);
-    CenterForm(this);
+
+    // Losing the focus after an edit of the pages saves them.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        if (m_paneChanged && isInside(old, m_pageHost) && !isInside(now, m_pageHost)) {
+            savePane(QStringLiteral("LostFocus"));
+            m_paneChanged = false;
+        }
+    });
+    applyCommandState();
+}
+
+frmSelect::~frmSelect() = default;
+
+void frmSelect::setPaneFactory(PaneFactory factory)
+{
+    paneFactory() = std::move(factory);
+}
+
+bool frmSelect::isPerson() const
+{
+    return SelectType >= ListKind::FirstLetter && SelectType <= ListKind::LastLetter;
 }
 
 bool frmSelect::isFree() const
@@ -127,109 +219,463 @@ SelectRecord::Key frmSelect::key() const
 
 void frmSelect::recordDeleted(const QString &name, const QString &firstName, int selectType, int assetNumber)
 {
+    // The record is gone: there is nothing left to save.
     if (SelectType != 0 && key().sameRecord({selectType, name, firstName, assetNumber}))
-        mnuClose_Click();
+        closeWindow(false);
+}
+
+int frmSelect::lookbackDays() const
+{
+    bool ok = false;
+    const int days = ReadSettingInt(SettingKeys::DatabaseLookback, &ok);
+    return ok ? days : 0;
+}
+
+void frmSelect::Form_Load()
+{
+    resize(Twips::toPixels(storedTwips(kWidthKey, DefaultWidth)), Twips::toPixels(storedTwips(kHeightKey, DefaultHeight)));
+    CenterForm(this);
+    for (int n = 1; n <= ColumnCount; ++n)
+        ListView1->setColumnWidth(n - 1, Twips::toPixels(storedTwips(kWidthKey + QString::number(n), DefaultColumnWidth)));
+    TranslateForm(this);
 }
 
 void frmSelect::showEvent(QShowEvent *event)
 {
-    QMainWindow::showEvent(event);
-    Form_Activate();
-}
-
-void frmSelect::reservationCommand_Click(int command)
-{
-    int target = 1;
-    int key = 0;
-    if (command == 4) {
-        target = 2;
-    } else if (command != 3) {
-        if (const QTreeWidgetItem *row = lstActivity->currentItem()) {
-            key = row->data(0, Qt::UserRole).toInt();
-            target = row->data(0, Qt::UserRole + 1).toInt();
-        }
+    if (!m_loaded) {
+        m_loaded = true;
+        Form_Load();
     }
-    emit reservationCommand(command, target, key);
+    QMainWindow::showEvent(event);
+    // A window shown behind another is not activated; it still shows its record. The
+    // activation that normally follows the showing finds it loaded already.
+    if (!m_recordLoaded && SelectType != 0) {
+        Form_Activate();
+        m_loadedByShow = true;
+    }
 }
 
-int frmSelect::selectedReservation() const
+bool frmSelect::event(QEvent *event)
 {
-    const QTreeWidgetItem *row = lstActivity->currentItem();
-    if (!row || row->data(0, Qt::UserRole + 1).toInt() != 1)
-        return 0;
-    return row->data(0, Qt::UserRole).toInt();
+    if (event->type() == QEvent::WindowActivate && isVisible()) {
+        if (!std::exchange(m_loadedByShow, false))
+            Form_Activate();
+    } else if (event->type() == QEvent::WindowDeactivate) {
+        m_loadedByShow = false;
+        Form_Deactivate();
+    }
+    return QMainWindow::event(event);
 }
 
-void frmSelect::clearFields()
+bool frmSelect::activationStep(const std::function<Outcome()> &step, const QString &task)
 {
-    while (m_fields->rowCount() > 0)
-        m_fields->removeRow(0);
-    lstActivity->clear();
-    m_status->clear();
-    m_searchProfile.clear();
-    m_eventType.clear();
-    m_organization.clear();
-    m_area1.clear();
+    for (;;) {
+        const Outcome done = step();
+        if (!done.isFailed())
+            return true;
+        if (HandleError(FromOutcome(done), kModule, QStringLiteral("Activate"), task) != Prompt::AnswerRetry)
+            return false;
+    }
 }
 
 void frmSelect::Form_Activate()
 {
-    clearFields();
-    const bool person = ListKind::isPersons(SelectType);
-    const QString title = person && !ObjectFirstName.isEmpty() ? ObjectName + QStringLiteral(", ") + ObjectFirstName
-                                                               : ObjectName;
-    setWindowTitle(title);
-    m_heading->setText(title);
-    m_picture->setPixmap(windowIcon().pixmap(32, 32));
+    struct Busy
+    {
+        Busy() { Prompt::instance().setBusy(true); }
+        ~Busy() { Prompt::instance().setBusy(false); }
+    } busy;
+    if (m_refreshOnActivate) {
+        activationStep([this] { return fillList(); }, QStringLiteral("Fill the activity list"));
+    } else {
+        setWindowTitle(QString());
+        if (!loadRecord())
+            return;
+    }
+    if (ListView1->topLevelItemCount() > 0)
+        ListView1->setCurrentItem(ListView1->topLevelItem(0));
+    EnableCommands();
+    update();
+}
 
+void frmSelect::dropPane()
+{
+    while (TabStrip1->count() > 0)
+        TabStrip1->removeTab(0);
+    delete m_pane.data();
+    // Pages the pane left behind go with it.
+    for (const QPointer<QWidget> &page : std::as_const(m_pages))
+        delete page.data();
+    m_pages.clear();
+    for (QWidget *page : std::as_const(picTab))
+        page->hide();
+}
+
+bool frmSelect::loadRecord()
+{
+    m_recordLoaded = true;
+    m_paneChanged = false;
     Database *db = dbMain();
-    if (!db || SelectType == 0)
+    if (!db || SelectType == 0) {
+        dropPane();
+        ListView1->clear();
+        return true;
+    }
+    // The pages of the record on show are read again in place: a click that activated the
+    // window lands on the control it was aimed at.
+    if (m_pane && !(m_paneKey.selectType == SelectType && m_paneKey.sameRecord(key())))
+        dropPane();
+    bool gone = false;
+    QString reason;
+    const auto noteGone = [&](const Outcome &read) {
+        if (read.isRefused()) {
+            gone = true;
+            reason = read.reason();
+        }
+        return read;
+    };
+    activationStep([&] { return noteGone(m_record.load(*db, ReferenceLists::instance(), key())); },
+                   QStringLiteral("Read the record"));
+    const bool fresh = !m_pane;
+    if (!gone && fresh) {
+        m_pane = paneFactory() ? paneFactory()(key(), m_pageHost, this) : RecordPane::create(key(), m_pageHost, this);
+        m_paneKey = key();
+    }
+    if (!gone && m_pane)
+        activationStep([&] { return noteGone(m_pane->load()); }, QStringLiteral("Load the record pages"));
+    if (gone) {
+        Prompt::instance().message(reason, Prompt::Ok, Prompt::Exclamation);
+        closeWindow(false);
+        return false;
+    }
+
+    if (fresh && m_pane) {
+        connect(m_pane, &RecordPane::paneChanged, this, [this] { m_paneChanged = true; });
+        const QList<RecordPane::Page> pages = m_pane->pages();
+        const QSignalBlocker quiet(TabStrip1);
+        for (const RecordPane::Page &page : pages) {
+            if (!page.widget)
+                continue;
+            m_pages.append(page.widget);
+            const int index = pageIndex(page.key);
+            if (index >= 0)
+                picTab.at(index)->layout()->addWidget(page.widget);
+            else
+                page.widget->hide();
+            const int tab = TabStrip1->addTab(page.caption);
+            TabStrip1->setTabData(tab, page.key);
+        }
+        TabStrip1->setCurrentIndex(pages.isEmpty() ? -1 : 0);
+        // The new tabs and pages in the user's language; the caption, a name, is not translated.
+        TranslateForm(this);
+    }
+    ShowSelectTab();
+
+    QString caption;
+    if (m_pane)
+        caption = m_pane->caption();
+    else if (isPerson())
+        caption = ObjectFirstName.isEmpty() ? ObjectName : ObjectName + QStringLiteral(", ") + ObjectFirstName;
+    else
+        caption = m_record.name().isEmpty() ? ObjectName : m_record.name();
+    setWindowTitle(caption);
+
+    m_commands.setRecordKind(isPerson());
+    activationStep([this] { return fillList(); }, QStringLiteral("Fill the activity list"));
+    return true;
+}
+
+void frmSelect::ShowSelectTab()
+{
+    for (QWidget *page : std::as_const(picTab))
+        page->hide();
+    const int tab = TabStrip1->currentIndex();
+    if (tab < 0)
         return;
-    bool ok = false;
-    const int lookback = ReadSettingInt(SettingKeys::DatabaseLookback, &ok);
-    SelectRecord record;
-    const Outcome loaded = record.load(*db, ReferenceLists::instance(), key(), ok ? lookback : 0);
-    if (!record.found()) {
-        m_status->setText(loaded.reason());
+    const int index = pageIndex(TabStrip1->tabData(tab).toString());
+    if (index >= 0)
+        picTab.at(index)->show();
+}
+
+Outcome frmSelect::fillList()
+{
+    m_selectedKey = 0;
+    m_selectedKind = 0;
+    ListView1->clear();
+    Database *db = dbMain();
+    if (!db)
+        return Outcome::done();
+    ReferenceLists &lists = ReferenceLists::instance();
+    ActivityList::Request request;
+    request.selectType = SelectType;
+    request.name = ObjectName;
+    request.firstName = ObjectFirstName;
+    request.assetNumber = ObjectNumber;
+    if (SelectType == ListKind::Locations && ObjectNumber <= 0) {
+        QString name = ObjectName;
+        request.assetNumber = lists.AssetIdFromName(name);
+    }
+    request.now = Clock::instance().now();
+    request.lookbackDays = lookbackDays();
+    const QString cancelHistory = GetSetting(SettingKeys::ExtendedShowCancelHistory).trimmed();
+    request.cancelHistory = cancelHistory.toInt() != 0 || cancelHistory.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+
+    ActivityList list;
+    const Outcome filled = list.fill(*db, lists, request);
+    if (filled.isRefused()) {
+        Prompt::instance().message(filled.reason());
+        return Outcome::done();
+    }
+    QList<QTreeWidgetItem *> items;
+    items.reserve(list.rows().size());
+    for (const ActivityRow &row : list.rows()) {
+        auto *item = new QTreeWidgetItem(row.columns);
+        item->setIcon(0, rowIcon(row.icon));
+        item->setData(0, IconRole, row.icon);
+        items.append(item);
+    }
+    {
+        const QSignalBlocker quiet(ListView1);
+        ListView1->addTopLevelItems(items);
+        ListView1->setCurrentItem(nullptr);
+    }
+    // The rows read before a failure stay in the list.
+    return filled;
+}
+
+void frmSelect::FillActivityList()
+{
+    if (const Outcome filled = fillList(); filled.isFailed())
+        ReportError(FromOutcome(filled), kModule, QStringLiteral("FillActivityList"));
+}
+
+QList<ActivityRow> frmSelect::shownRows() const
+{
+    QList<ActivityRow> rows;
+    rows.reserve(ListView1->topLevelItemCount());
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = ListView1->topLevelItem(i);
+        ActivityRow row;
+        for (int c = 0; c < ColumnCount; ++c)
+            row.columns.append(item->text(c));
+        row.icon = item->data(0, IconRole).toInt();
+        rows.append(row);
+    }
+    return rows;
+}
+
+void frmSelect::EnableCommands()
+{
+    QTreeWidgetItem *item = ListView1->currentItem();
+    if (!item || !item->isSelected()) {
+        m_commands.selectRow(std::nullopt);
+    } else {
+        m_selectedKey = ActivityList::keyOfRow(item->text(0));
+        m_commands.selectRow(item->data(0, IconRole).toInt());
+        m_selectedKind = m_commands.selectedKind();
+    }
+    applyCommandState();
+}
+
+void frmSelect::applyCommandState()
+{
+    for (int n = 1; n <= SelectCommands::Count; ++n) {
+        if (m_buttons.at(n))
+            m_buttons.at(n)->setEnabled(m_commands.buttonEnabled(n));
+        if (!SelectCommands::isSeparator(n))
+            mnuEdit.at(n)->setEnabled(m_commands.menuEnabled(n));
+    }
+}
+
+void frmSelect::showPopup(const QPoint &pos)
+{
+    QTreeWidgetItem *item = ListView1->itemAt(pos);
+    if (!item)
+        return;
+    ListView1->setCurrentItem(item);
+    EnableCommands();
+    // The menu bar's "Edit" menu is the pop-up: what it shows stays until the next pop-up.
+    for (int n = 1; n <= SelectCommands::Count; ++n)
+        mnuEdit.at(n)->setVisible(m_commands.popupVisible(n));
+    update();
+    mnuEditRoot->popup(ListView1->viewport()->mapToGlobal(pos));
+}
+
+void frmSelect::runKey(int qtKey)
+{
+    if (qtKey == Qt::Key_Delete) {
+        QWidget *focus = QApplication::focusWidget();
+        if (isInside(focus, m_pageHost)) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+            QCoreApplication::sendEvent(focus, &press);
+            return;
+        }
+    }
+    const int command = SelectCommands::commandForKey(qtKey);
+    if (command != 0 && m_commands.buttonEnabled(command))
+        RunCommand(command);
+}
+
+void frmSelect::afterWrite(const Outcome &written, const QString &task)
+{
+    if (written.isFailed())
+        ReportError(FromOutcome(written), kModule, QStringLiteral("RunCommand"), task);
+}
+
+void frmSelect::RunCommand(int command)
+{
+    m_refreshOnActivate = true;
+    // A new item names its own kind; the selected row keeps its kind for the commands on it.
+    int target = m_selectedKind;
+    if (command == SelectCommands::NewReservation)
+        target = 1;
+    else if (command == SelectCommands::NewWaitList)
+        target = 2;
+    if (command < 1 || command > SelectCommands::Count || SelectCommands::isSeparator(command))
+        return;
+    Database *db = dbMain();
+    const QDateTime now = Clock::instance().now();
+    switch (command) {
+    case SelectCommands::Close:
+        closeWindow(true);
+        return;
+    case SelectCommands::NewReservation:
+    case SelectCommands::NewWaitList:
+    case SelectCommands::ChangeStart:
+    case SelectCommands::Move:
+    case SelectCommands::ChangeEnd:
+    case SelectCommands::Gap:
+    case SelectCommands::GuestExtension:
+    case SelectCommands::Cancel:
+    case SelectCommands::ProcessWaitList:
+        emit reservationCommand(command, target, m_selectedKey);
+        return;
+    case SelectCommands::NewWorkRequest: {
+        if (!db)
+            return;
+        const Result<int> added = ActivityWrites::addWorkOrder(*db, ObjectName, ObjectFirstName, now);
+        if (!added) {
+            afterWrite(added.outcome(), QStringLiteral("Add a work request"));
+            return;
+        }
+        emit workRequestCommand(command, added.value());
+        FillActivityList();
         return;
     }
-    if (!record.name().isEmpty() && record.name() != title) {
-        setWindowTitle(record.name());
-        m_heading->setText(record.name());
+    case SelectCommands::Delete:
+        if (m_selectedKind == 3 && db) {
+            afterWrite(ActivityWrites::deleteWorkOrder(*db, m_selectedKey), QStringLiteral("Delete a work request"));
+            FillActivityList();
+        } else if (m_selectedKind == 2 && db) {
+            afterWrite(ActivityWrites::deleteWaitListEntry(*db, m_selectedKey),
+                       QStringLiteral("Delete a wait list entry"));
+            FillActivityList();
+        } else {
+            // A cancellation row stands for its reservation: deleting it deletes that.
+            emit reservationCommand(command, 1, m_selectedKey);
+        }
+        return;
+    case SelectCommands::Repeat:
+        emit repeatCommand(m_selectedKey);
+        return;
+    case SelectCommands::Notes:
+        emit notesCommand(m_selectedKey);
+        return;
+    case SelectCommands::LinkedAttendees:
+        emit linkEditorCommand(14, m_selectedKey);
+        return;
+    case SelectCommands::MarkCompleted:
+    case SelectCommands::MarkUncompleted:
+        // The icon changes when the user next comes back to the window.
+        if (db)
+            afterWrite(ActivityWrites::setCompleted(*db, m_selectedKey, command == SelectCommands::MarkCompleted, now),
+                       QStringLiteral("Mark a work request"));
+        return;
+    case SelectCommands::Open:
+        emit workRequestCommand(command, m_selectedKey);
+        FillActivityList();
+        return;
+    case SelectCommands::PrintList:
+    case SelectCommands::MailList:
+        printList(command == SelectCommands::MailList);
+        return;
+    default:
+        return;
     }
-    m_searchProfile = record.searchProfile();
-    m_eventType = record.eventType();
-    m_organization = record.organization();
-    m_area1 = record.firstArea();
-    for (const SelectRecord::Field &field : record.fields()) {
-        auto *value = new QLabel(field.value, m_fieldsBox);
-        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        m_fields->addRow(field.caption + QLatin1Char(':'), value);
-    }
-    for (const SelectRecord::Activity &a : record.activity()) {
-        auto *row = new QTreeWidgetItem(lstActivity, {a.period, a.name, a.location, a.person});
-        row->setData(0, Qt::UserRole, a.id);
-        row->setData(0, Qt::UserRole + 1, int(a.kind));
-    }
-    if (!loaded)
-        m_status->setText(loaded.reason());
+}
+
+void frmSelect::printList(bool noPageChecks)
+{
+    ActivityListPrint::print(ReportJob::defaultJob(), windowTitle(),
+                             ActivityList::firstDay(Clock::instance().today(), lookbackDays()), shownRows(),
+                             noPageChecks);
+}
+
+void frmSelect::savePane(const QString &procedure)
+{
+    if (!m_pane || SelectType == 0)
+        return;
+    const Outcome saved = m_pane->save();
+    if (saved.isRefused())
+        Prompt::instance().message(saved.reason(), Prompt::Ok, Prompt::Exclamation);
+    else if (saved.isFailed())
+        ReportError(FromOutcome(saved), kModule, procedure);
+}
+
+void frmSelect::Form_Deactivate()
+{
+    savePane(QStringLiteral("Deactivate"));
+    m_paneChanged = false;
 }
 
 void frmSelect::mnuClose_Click()
 {
-    // Nothing on this window is edited, so there is no pane to save.
-    clearFields();
+    RunCommand(SelectCommands::Close);
+}
+
+void frmSelect::closeWindow(bool savePages)
+{
+    if (savePages)
+        savePane(QStringLiteral("Close"));
+    m_paneChanged = false;
+    dropPane();
+    ListView1->clear();
+    m_selectedKey = 0;
+    m_selectedKind = 0;
+    SelectType = 0;
     ObjectName.clear();
     ObjectFirstName.clear();
-    SelectType = 0;
     ObjectNumber = 0;
     setWindowTitle(QString());
-    m_heading->clear();
-    hide();
+    // This window's own dialogs (the reservation dialog among them) go out of sight with it.
+    for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow() && child->isVisible())
+            child->hide();
+    }
+    m_refreshOnActivate = false;
+    m_recordLoaded = false;
+    if (isVisible())
+        hide();
+    storeSizes();
+}
+
+void frmSelect::storeSizes()
+{
+    if (isMinimized() || isMaximized() || !m_loaded)
+        return;
+    const QString app = QStringLiteral("DKR");
+    Outcome stored = SaveSetting(app, kDisplay, kWidthKey, QString::number(Twips::fromPixels(width())));
+    if (stored)
+        stored = SaveSetting(app, kDisplay, kHeightKey, QString::number(Twips::fromPixels(height())));
+    for (int n = 1; stored && n <= ColumnCount; ++n)
+        stored = SaveSetting(app, kDisplay, kWidthKey + QString::number(n),
+                             QString::number(Twips::fromPixels(ListView1->columnWidth(n - 1))));
+    if (!stored)
+        ReportError(FromOutcome(stored), kModule, QStringLiteral("Close"), QStringLiteral("Store the window size"));
 }
 
 void frmSelect::closeEvent(QCloseEvent *event)
 {
-    mnuClose_Click();
+    RunCommand(SelectCommands::Close);
     event->accept();
 }

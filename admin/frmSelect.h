@@ -1,82 +1,154 @@
 #pragma once
 
-#include "ListKind.h"
+#include "ActivityList.h"
+#include "SelectCommands.h"
 #include "SelectRecord.h"
 
+#include <QList>
 #include <QMainWindow>
+#include <QPointer>
 
-class QFormLayout;
-class QLabel;
+#include <functional>
+
+class QAction;
+class QMenu;
+class QTabBar;
+class QToolBar;
 class QTreeWidget;
+class QTreeWidgetItem;
+class RecordPane;
 
-// The detail window of one person, location or organization: its main fields and its
-// activity list. Any number may be open; the opener sets ObjectName, ObjectFirstName and
-// SelectType and shows it. Close (toolbar, menu, or the window's frame) empties it and hides
-// it: a hidden, empty window is free for the next object.
+// The administration window of one person, location or organization: a toolbar of
+// commands, the activity list of the record's reservations, wait-list entries, work
+// requests and cancellations, and a tab strip whose pages edit the record itself. Any number
+// may be open, each modeless. The opener sets ObjectName, ObjectFirstName and SelectType
+// (and a location's ObjectNumber) and shows it; the Close command empties and hides it, and
+// the emptied window is the one the next opening reuses.
+//
+// Until a command runs, every activation loads the record afresh; after one, activations
+// only refresh the activity list, so what the windows the commands opened changed shows when
+// the user comes back. Leaving the window saves its record pages.
+//
+// The commands that open windows of dkmain are signals, connected by the opener.
 class frmSelect : public QMainWindow
 {
     Q_OBJECT
 public:
     explicit frmSelect(QWidget *parent = nullptr);
+    ~frmSelect() override;
 
     QString ObjectName;      // a person's last name, or the location's or organization's name
     QString ObjectFirstName; // a person's first name, else empty
-    int SelectType = 0;      // the record's list kind (a person list, Locations, Organizations); 0 when free
+    int SelectType = 0;      // 1 to 26 a person, 27 a location, 29 an organization; 0 when idle
     int ObjectNumber = 0;    // a location's number, by which it is found; 0 otherwise
 
-    // Free for the next object: hidden, both names empty, no type and no number.
+    // Idle, free for the next object: hidden, both names empty, no type and no number.
     bool isFree() const;
-    // Loads and shows the object the variables name.
+
+    // What the window does when it becomes the active window, and when it stops being it.
     void Form_Activate();
+    void Form_Deactivate();
     // The record was deleted: a window showing it closes (as Close does), others stay.
     void recordDeleted(const QString &name, const QString &firstName, int selectType, int assetNumber);
 
     // The person fields the reservation dialog reads (empty in a location's or an
     // organization's window): the search profile, space type, organization, first area.
-    QString lblSearchProfile() const { return m_searchProfile; }
-    QString lblEventType() const { return m_eventType; }
-    QString lblOrganization() const { return m_organization; }
-    QString lblArea1() const { return m_area1; }
+    QString lblSearchProfile() const { return m_record.searchProfile(); }
+    QString lblEventType() const { return m_record.eventType(); }
+    QString lblOrganization() const { return m_record.organization(); }
+    QString lblArea1() const { return m_record.firstArea(); }
     // The last and first name the reservation dialog takes: a person's, or the location's
     // or organization's name and an empty first name.
     QString strLast() const { return ObjectName; }
-    QString strFirst() const { return ListKind::isPersons(SelectType) ? ObjectFirstName : QString(); }
+    QString strFirst() const { return isPerson() ? ObjectFirstName : QString(); }
 
-    // Runs reservation command `command` (3 new reservation, 4 new wait-list entry, 7
-    // delete, 8 change start, 9 move, 10 change end, 11 gap, 14 guest extension, 16 cancel,
-    // 20 reserve from a wait-list entry) on the selected activity row.
-    void reservationCommand_Click(int command);
+    // Runs command `command` (1 to 23) on the selected activity row.
+    void RunCommand(int command);
+    // Follows the selected activity row: its key and kind, and the commands it allows.
+    void EnableCommands();
+    // Reads the activity list afresh; nothing is selected afterwards.
+    void FillActivityList();
+
+    int SelectedKey() const { return m_selectedKey; }
+    int SelectedKind() const { return m_selectedKind; }
+    bool RefreshOnActivate() const { return m_refreshOnActivate; }
+    const SelectCommands &commands() const { return m_commands; }
+    // The rows of the activity list as it shows them.
+    QList<ActivityRow> shownRows() const;
+
+    // What makes the record pages of a window (RecordPane::create unless set; an empty
+    // function restores it). Tests put panes of their own in.
+    using PaneFactory = std::function<RecordPane *(const SelectRecord::Key &, QWidget *, QObject *)>;
+    static void setPaneFactory(PaneFactory factory);
 
 signals:
-    // A reservation command for the dialog: the command, the kind of the selected row (1
-    // reservation, 2 wait-list entry; 1 or 2 for a new item) and its key (0 when none).
+    // A reservation command for this window's reservation dialog: the command (3 new
+    // reservation, 4 new wait-list entry, 7 delete, 8 change start, 9 move, 10 change end,
+    // 11 gap, 14 guest extension, 16 cancel, 20 process a wait-list entry), the target type
+    // (1 reservation, 2 wait-list entry) and the key of the selected row.
     void reservationCommand(int actionType, int targetType, int key);
     // Repeat, and the notes, of the reservation `key` selected in the activity list.
     void repeatCommand(int key);
     void notesCommand(int key);
+    // The work-request window for work order `key`: command 5 has just added it (show the
+    // window modeless), command 19 opens the selected one (show it modally; the list is
+    // read again when the slot returns).
+    void workRequestCommand(int command, int key);
+    // The link editor, modally, in `mode` (14: the linked attendees of reservation `key`).
+    void linkEditorCommand(int mode, int reservationKey);
 
 public slots:
-    // The Close command: empties the activity list and the variables, then hides the window.
+    // The Close command: saves the record pages, empties the window, hides it and keeps its
+    // size and column widths.
     void mnuClose_Click();
 
 protected:
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void clearFields();
+    bool isPerson() const;
     SelectRecord::Key key() const;
-    // The reservation selected in the activity list; 0 when the row is none or another kind.
-    int selectedReservation() const;
+    void Form_Load();
+    // Reads the record into the window: its pane and pages, its caption, the base state of
+    // the commands and the activity list. False when the record is gone (reported, and the
+    // window closed).
+    bool loadRecord();
+    // FillActivityList without reporting: the caller reports a failure its own way.
+    Outcome fillList();
+    void dropPane();
+    void savePane(const QString &procedure);
+    void closeWindow(bool savePages);
+    void storeSizes();
+    void ShowSelectTab();
+    void applyCommandState();
+    void showPopup(const QPoint &pos);
+    void runKey(int qtKey);
+    void printList(bool noPageChecks);
+    void afterWrite(const Outcome &written, const QString &task);
+    int lookbackDays() const;
+    // Runs `step` until it succeeds or the user stops retrying; false when it failed.
+    bool activationStep(const std::function<Outcome()> &step, const QString &task);
 
-    QLabel *m_picture;
-    QLabel *m_heading;
-    QLabel *m_status;
-    QWidget *m_fieldsBox;
-    QFormLayout *m_fields;
-    QTreeWidget *lstActivity;
-    QString m_searchProfile;
-    QString m_eventType;
-    QString m_organization;
-    QString m_area1;
+    QToolBar *Toolbar1;
+    QMenu *mnuEditRoot;
+    QTreeWidget *ListView1;
+    QTabBar *TabStrip1;
+    QWidget *m_pageHost;
+    QList<QWidget *> picTab;
+    QList<QAction *> m_buttons; // by command number; nullptr for the separators and 17 to 23
+    QList<QAction *> mnuEdit;   // by command number
+    QPointer<RecordPane> m_pane;
+    SelectRecord::Key m_paneKey; // the record m_pane shows
+    QList<QPointer<QWidget>> m_pages;
+    SelectRecord m_record;
+    SelectCommands m_commands;
+    int m_selectedKey = 0;
+    int m_selectedKind = 0;
+    bool m_refreshOnActivate = false;
+    bool m_paneChanged = false;
+    bool m_loaded = false;
+    bool m_recordLoaded = false;
+    bool m_loadedByShow = false;
 };

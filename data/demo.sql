@@ -393,3 +393,9 @@ INSERT INTO GraphProperties (GraphName, TextValue, Attribute, BooleanValue) VALU
     ('Meeting rooms', 'SelectList', 'Summit', 1),
     ('Meeting rooms', 'SelectList', 'Lakeview', 1),
     ('Meeting rooms', 'SelectList', 'Training Lab', 0);
+
+-- Administration window: a work request for Grace Adams done this morning, so her activity
+-- list shows a completed request beside her open one.
+INSERT INTO WorkOrder (LastName, FirstName, Requested, Organization, NoteCategory, Cost, "Note", Completed, CompletedTime) VALUES
+    ('Adams', 'Grace', datetime('now', 'localtime', 'start of day', '+7 hours'), 'Finance', 'Facilities', 0,
+        'Desk lamp flickers', 1, datetime('now', 'localtime', 'start of day', '+8 hours'));

@@ -1,5 +1,7 @@
 #include "DeskWindows.h"
 
+#include "frmWorkRequest.h"
+
 #include "frmAddPerson.h"
 #include "frmEventType.h"
 #include "frmExSearch.h"
@@ -89,6 +91,22 @@ void DeskWindows::openSelectForm(const QString &name, const QString &firstName, 
                          });
         QObject::connect(form, &frmSelect::repeatCommand, form, [form](int key) { openRepeat(form, key); });
         QObject::connect(form, &frmSelect::notesCommand, form, [](int key) { Notes::NoteWindows::showNotes(key); });
+        QObject::connect(form, &frmSelect::workRequestCommand, form, [form](int command, int key) {
+            if (command == 19) {
+                frmWorkRequest::OpenWorkRequest(key, form);
+                return;
+            }
+            // The window has added the request: show it modeless.
+            frmWorkRequest &window = frmWorkRequest::instance(form);
+            window.WorkRequestKey = key;
+            if (window.isVisible())
+                window.Form_Activate();
+            else
+                window.show();
+            window.raise();
+        });
+        QObject::connect(form, &frmSelect::linkEditorCommand, form,
+                         [this](int, int reservationKey) { editOccupants(reservationKey); });
     }
     form->ObjectName = name;
     form->ObjectFirstName = firstName;

@@ -1,8 +1,6 @@
 #include "SelectRecord.h"
 
-#include "Clock.h"
 #include "Database.h"
-#include "GuiMisc.h"
 #include "ListKind.h"
 #include "ReferenceLists.h"
 #include "WholeWrite.h"
@@ -22,15 +20,6 @@ QString joined(const QStringList &parts, const QString &separator)
             kept.append(part.trimmed());
     }
     return kept.join(separator);
-}
-
-// The record's parameters and :From, the first moment the activity lists: the look-back
-// days before today.
-QVariantMap withLookback(QVariantMap params, int lookbackDays)
-{
-    const QDateTime from(Clock::instance().now().date().addDays(-qMax(lookbackDays, 0)), QTime(0, 0), Qt::UTC);
-    params.insert(QStringLiteral("From"), Database::toSql(from));
-    return params;
 }
 
 Outcome notFound()
@@ -54,7 +43,7 @@ bool SelectRecord::Key::sameRecord(const Key &other) const
     return same(name, other.name);
 }
 
-Outcome SelectRecord::load(Database &db, const ReferenceLists &lists, const Key &key, int lookbackDays)
+Outcome SelectRecord::load(Database &db, const ReferenceLists &lists, const Key &key)
 {
     const int selectType = key.selectType;
     const QString &name = key.name;
@@ -62,7 +51,6 @@ Outcome SelectRecord::load(Database &db, const ReferenceLists &lists, const Key 
     m_found = false;
     m_name.clear();
     m_fields.clear();
-    m_activity.clear();
     m_searchProfile.clear();
     m_eventType.clear();
     m_organization.clear();
@@ -101,10 +89,7 @@ Outcome SelectRecord::load(Database &db, const ReferenceLists &lists, const Key 
         m_organization = r.text(QStringLiteral("Organization"));
         m_firstArea = r.text(QStringLiteral("Area"));
         m_found = true;
-        const QString where = QStringLiteral("LastName = :Last AND FirstName = :First");
-        if (const Outcome loaded = loadActivity(db, lists, where, names, lookbackDays); !loaded)
-            return loaded;
-        return loadWaitList(db, lists, where, names, lookbackDays);
+        return Outcome::done();
     }
 
     if (selectType == ListKind::Locations) {
@@ -131,11 +116,7 @@ Outcome SelectRecord::load(Database &db, const ReferenceLists &lists, const Key 
         add("Station Type", r.text(QStringLiteral("StationType")));
         add("Default Extension", r.text(QStringLiteral("DefaultExtension")));
         m_found = true;
-        const QVariantMap asset{{QStringLiteral("Asset"), number}};
-        if (const Outcome loaded = loadActivity(db, lists, QStringLiteral("Asset = :Asset"), asset, lookbackDays);
-            !loaded)
-            return loaded;
-        return loadWaitList(db, lists, QStringLiteral("AssetID = :Asset"), asset, lookbackDays);
+        return Outcome::done();
     }
 
     if (selectType == ListKind::Organizations) {
@@ -154,65 +135,7 @@ Outcome SelectRecord::load(Database &db, const ReferenceLists &lists, const Key 
                                r.text(QStringLiteral("Address3"))},
                               QStringLiteral(", ")));
         m_found = true;
-        const QVariantMap organization{{QStringLiteral("Name"), name}};
-        const QString where = QStringLiteral("Organization = :Name");
-        if (const Outcome loaded = loadActivity(db, lists, where, organization, lookbackDays); !loaded)
-            return loaded;
-        return loadWaitList(db, lists, where, organization, lookbackDays);
+        return Outcome::done();
     }
     return notFound();
-}
-
-Outcome SelectRecord::loadActivity(Database &db, const ReferenceLists &lists, const QString &where,
-                                   const QVariantMap &params, int lookbackDays)
-{
-    const QVariantMap bound = withLookback(params, lookbackDays);
-    bool ok = false;
-    // Blocks placed on linked locations are the booking's shadow, not activity of their own.
-    const DbRows rows = db.select(QStringLiteral("SELECT ID, Asset, Start, \"End\", Name, LastName, FirstName, Permanent "
-                                                 "FROM Reservation WHERE ")
-                                      + where
-                                      + QStringLiteral(" AND \"End\" >= :From AND COALESCE(Link, 0) = 0 ORDER BY Start"),
-                                  bound, &ok);
-    if (!ok)
-        return DbFailure(db);
-    for (const DbRow &r : rows) {
-        Activity a;
-        a.id = qint32(r.integer(QStringLiteral("ID")));
-        a.period = FormatPeriodText(Database::fromSql(r.value(QStringLiteral("Start"))),
-                                    Database::fromSql(r.value(QStringLiteral("End"))),
-                                    r.flag(QStringLiteral("Permanent")));
-        a.name = r.text(QStringLiteral("Name"));
-        a.location = lists.AssetNameFromId(int(r.integer(QStringLiteral("Asset"))));
-        a.person = joined({r.text(QStringLiteral("LastName")), r.text(QStringLiteral("FirstName"))}, QStringLiteral(", "));
-        m_activity.append(a);
-    }
-    return Outcome::done();
-}
-
-Outcome SelectRecord::loadWaitList(Database &db, const ReferenceLists &lists, const QString &where,
-                                   const QVariantMap &params, int lookbackDays)
-{
-    const QVariantMap bound = withLookback(params, lookbackDays);
-    bool ok = false;
-    const DbRows rows = db.select(QStringLiteral("SELECT RequestID, AssetID, Start, \"End\", Name, LastName, FirstName, "
-                                                 "SearchProfile FROM ExWaitList WHERE ")
-                                      + where + QStringLiteral(" AND \"End\" >= :From ORDER BY Start"),
-                                  bound, &ok);
-    if (!ok)
-        return DbFailure(db);
-    for (const DbRow &r : rows) {
-        Activity a;
-        a.kind = Activity::WaitListRow;
-        a.id = qint32(r.integer(QStringLiteral("RequestID")));
-        a.period = QStringLiteral("Wait List: ")
-                   + FormatPeriodText(Database::fromSql(r.value(QStringLiteral("Start"))),
-                                      Database::fromSql(r.value(QStringLiteral("End"))), false);
-        a.name = r.text(QStringLiteral("Name"));
-        const int asset = int(r.integer(QStringLiteral("AssetID")));
-        a.location = asset > 0 ? lists.AssetNameFromId(asset) : r.text(QStringLiteral("SearchProfile"));
-        a.person = joined({r.text(QStringLiteral("LastName")), r.text(QStringLiteral("FirstName"))}, QStringLiteral(", "));
-        m_activity.append(a);
-    }
-    return Outcome::done();
 }

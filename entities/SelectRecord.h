@@ -8,9 +8,10 @@
 class Database;
 class ReferenceLists;
 
-// What the detail window shows of one person, location or organization: the record's main
-// fields as caption and value, and its activity (the reservations that end no earlier than
-// the look-back days before today), read in one go so the window holds no open query.
+// What the administration window needs of one person, location or organization beside its
+// record pages: that the record exists, its name as stored, its main fields as caption and
+// value, and a person's defaults for a new reservation; read in one go so the window holds
+// no open query.
 class SelectRecord
 {
 public:
@@ -19,21 +20,6 @@ public:
         QString caption;
         QString value;
     };
-    struct Activity
-    {
-        // What the row is: the target types of the reservation commands.
-        enum Kind {
-            ReservationRow = 1,
-            WaitListRow = 2,
-        };
-        Kind kind = ReservationRow;
-        qint32 id = 0;    // the reservation's ID or the wait-list entry's RequestID
-        QString period;   // the period text of the reservation
-        QString name;     // the event's name
-        QString location; // the asset's name
-        QString person;   // "Last, First"
-    };
-
     // Which record, by list kind (ListKind): a person list (`name` the last name,
     // `firstName` the first), Locations (by `assetNumber` when it is above 0, else by name)
     // or Organizations. 0 names none.
@@ -48,16 +34,14 @@ public:
         bool sameRecord(const Key &other) const;
     };
 
-    // Reads the record and its activity. Refused, saying so, when the record does not exist;
-    // Failed with the database's error when a read failed. The fields stay when only the
-    // activity could not be read (found() tells).
-    Outcome load(Database &db, const ReferenceLists &lists, const Key &key, int lookbackDays);
+    // Reads the record. Refused, saying so, when the record does not exist; Failed with the
+    // database's error when the read failed.
+    Outcome load(Database &db, const ReferenceLists &lists, const Key &key);
 
     bool found() const { return m_found; }
     // The record's name as stored: a location's full name, which the list may show cut.
     QString name() const { return m_name; }
     const QList<Field> &fields() const { return m_fields; }
-    const QList<Activity> &activity() const { return m_activity; }
     // A person's defaults for a new reservation: empty for a location or organization.
     QString searchProfile() const { return m_searchProfile; }
     QString eventType() const { return m_eventType; }
@@ -65,16 +49,9 @@ public:
     QString firstArea() const { return m_firstArea; }
 
 private:
-    Outcome loadActivity(Database &db, const ReferenceLists &lists, const QString &where,
-                         const QVariantMap &params, int lookbackDays);
-    // The wait-list entries of the record that have not ended before the look-back days.
-    Outcome loadWaitList(Database &db, const ReferenceLists &lists, const QString &where,
-                         const QVariantMap &params, int lookbackDays);
-
     bool m_found = false;
     QString m_name;
     QList<Field> m_fields;
-    QList<Activity> m_activity;
     QString m_searchProfile;
     QString m_eventType;
     QString m_organization;

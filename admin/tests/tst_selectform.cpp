@@ -1,91 +1,562 @@
 #include "frmSelect.h"
 
+#include "ActivityImages.h"
 #include "Clock.h"
 #include "Database.h"
 #include "ExInits.h"
+#include "FileChooser.h"
+#include "RecordPane.h"
 #include "ReferenceLists.h"
+#include "ReportJob.h"
+#include "ReportPrinter.h"
+#include "ScriptedPrompt.h"
+#include "Settings.h"
 #include "SiteBuilder.h"
 #include "TestDataDir.h"
+#include "Twips.h"
 
-#include <QLabel>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTabBar>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
-// The detail window: it shows the record named by its three variables with its activity,
-// and its Close command empties it so it is free for the next record.
+namespace {
+
+// Record pages that count their loads and saves; a line edit on the first page lets a test
+// edit and leave it.
+class CountingPane : public RecordPane
+{
+public:
+    CountingPane(QWidget *pageParent, QObject *parent, bool gone)
+        : RecordPane(parent), m_gone(gone)
+    {
+        for (const char *key : {"Personal Profile", "Profile Notes", "Somewhere Else"}) {
+            auto *page = new QWidget(pageParent);
+            page->setObjectName(QString::fromLatin1(key));
+            new QVBoxLayout(page);
+            if (m_pages.isEmpty()) {
+                auto *box = new QLineEdit(page);
+                box->setObjectName(QStringLiteral("txtBox"));
+                page->layout()->addWidget(box);
+                connect(box, &QLineEdit::textEdited, this, &RecordPane::paneChanged);
+            }
+            m_pages.append({QString::fromLatin1(key), QString::fromLatin1(key), page});
+        }
+    }
+    Outcome load() override
+    {
+        ++loads;
+        return m_gone ? Outcome::refused(QStringLiteral("The record was deleted by another user.")) : Outcome::done();
+    }
+    Outcome save() override
+    {
+        ++saves;
+        return Outcome::done();
+    }
+    QList<Page> pages() const override { return m_pages; }
+    QString caption() const override { return QStringLiteral("Pane caption"); }
+
+    static inline int loads = 0;
+    static inline int saves = 0;
+
+private:
+    bool m_gone;
+    QList<Page> m_pages;
+};
+
+class ChooserToFile : public FileChooser
+{
+public:
+    explicit ChooserToFile(QString path) : m_path(std::move(path)) { FileChooser::setInstance(this); }
+    ~ChooserToFile() override { FileChooser::setInstance(nullptr); }
+    std::optional<QString> saveFileName(const QString &, const QString &, const QString &) override { return m_path; }
+
+private:
+    QString m_path;
+};
+
+} // namespace
+
+// The administration window on a small site: what it lists and allows for each kind of
+// row, what its commands do, its pages, its size and column settings, and its reuse.
 class tst_SelectForm : public QObject
 {
     Q_OBJECT
 
 private:
-    ManualClock m_clock{QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC)};
+    ManualClock m_clock{At(2026, 3, 2, 9, 0)};
     std::unique_ptr<TestDataDir> m_site;
+    std::unique_ptr<ScriptedPrompt> m_prompt;
+    qint64 m_office = 0, m_started = 0, m_waitList = 0, m_workOrder = 0;
+
+    Database &db() { return *dbMain(); }
+
+    static QTreeWidget *list(frmSelect &form) { return form.findChild<QTreeWidget *>(QStringLiteral("ListView1")); }
+    static QAction *menuItem(frmSelect &form, int n)
+    {
+        return form.findChild<QAction *>(QStringLiteral("mnuEdit_%1").arg(n));
+    }
+    static QAction *button(frmSelect &form, const QString &key)
+    {
+        return form.findChild<QAction *>(QStringLiteral("Toolbar1_") + key);
+    }
+    void openPerson(frmSelect &form)
+    {
+        form.ObjectName = QStringLiteral("Adams");
+        form.ObjectFirstName = QStringLiteral("Grace");
+        form.SelectType = 1;
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+    }
+    static void select(frmSelect &form, int row)
+    {
+        QTreeWidget *l = list(form);
+        l->setCurrentItem(l->topLevelItem(row));
+    }
+    int rowWithIcon(frmSelect &form, int icon)
+    {
+        const QList<ActivityRow> rows = form.shownRows();
+        for (int i = 0; i < rows.size(); ++i) {
+            if (rows.at(i).icon == icon)
+                return i;
+        }
+        return -1;
+    }
 
 private slots:
-    void initTestCase() { Clock::setInstance(&m_clock); }
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        Clock::setInstance(&m_clock);
+    }
     void cleanupTestCase() { Clock::setInstance(nullptr); }
 
     void init()
     {
         m_site = std::make_unique<TestDataDir>();
         QVERIFY(m_site->isValid());
+        ResetSettingsCaches();
         QVERIFY(OpenMainDatabase());
-        Database &db = *dbMain();
-        addPerson(db, {.last = "Adams", .first = "Grace", .organization = "Finance", .eventType = "Meeting"});
-        addAsset(db, {.id = 1, .name = "Board Room"});
-        addReservation(db, {.asset = 1, .start = At(2026, 3, 3, 9), .end = At(2026, 3, 3, 11), .name = "Budget review", .last = "Adams", .first = "Grace"});
-        addReservation(db, {.asset = 1, .start = At(2025, 1, 3, 9), .end = At(2025, 1, 3, 11), .name = "Old meeting", .last = "Adams", .first = "Grace"});
+        m_prompt = std::make_unique<ScriptedPrompt>();
+        addPerson(db(), {.last = "Adams", .first = "Grace", .organization = "Finance", .searchProfile = "Quiet"});
+        addAsset(db(), {.id = 5, .name = "Board Room"});
+        addAsset(db(), {.id = 300, .name = "Desk 300"});
+        m_office = addReservation(db(), {.asset = 300, .start = At(2026, 3, 3, 9), .end = At(2026, 3, 3, 17), .name = "Budget review", .last = "Adams", .first = "Grace"});
+        m_started = addReservation(db(), {.asset = 5, .start = At(2026, 3, 2, 8), .end = At(2026, 3, 2, 17), .name = "Planning", .last = "Adams", .first = "Grace"});
+        addReservation(db(), {.asset = 5, .start = At(2025, 1, 3, 9), .end = At(2025, 1, 3, 11), .name = "Old meeting", .last = "Adams", .first = "Grace"});
+        m_waitList = addWaitListEntry(db(), {.asset = 5, .start = At(2026, 3, 5, 9), .end = At(2026, 3, 5, 17), .name = "Offsite", .last = "Adams", .first = "Grace"});
+        m_workOrder = InsertRow(db(), QStringLiteral("WorkOrder"),
+                                {{QStringLiteral("LastName"), QStringLiteral("Adams")},
+                                 {QStringLiteral("FirstName"), QStringLiteral("Grace")},
+                                 {QStringLiteral("Requested"), QStringLiteral("2026-03-02 08:00:00")},
+                                 {QStringLiteral("NoteCategory"), QStringLiteral("Facilities")},
+                                 {QStringLiteral("Note"), QStringLiteral("Fix the lamp")}});
         QVERIFY(ReferenceLists::instance().LoadAllLists());
+        CountingPane::loads = CountingPane::saves = 0;
     }
 
     void cleanup()
     {
+        frmSelect::setPaneFactory({});
+        QVERIFY2(m_prompt->problems().isEmpty(), qPrintable(m_prompt->problems().join(QLatin1Char('\n'))));
+        m_prompt.reset();
         CloseAllDatabases();
         m_site.reset();
     }
 
-    void showsThePersonAndTheirCurrentActivity()
+    void showsThePersonsActivity()
     {
         frmSelect form;
+        openPerson(form);
+        QCOMPARE(form.windowTitle(), QStringLiteral("Adams, Grace"));
+        QTreeWidget *l = list(form);
+        QCOMPARE(l->columnCount(), 7);
+        QCOMPARE(l->headerItem()->text(5), QStringLiteral("Space Type"));
+        const QList<ActivityRow> rows = form.shownRows();
+        QCOMPARE(rows.size(), 4);
+        QCOMPARE(rows.at(0).columns.first(), QStringLiteral("ID:%1").arg(m_started));
+        QCOMPARE(rows.at(0).icon, 8);
+        QCOMPARE(rows.at(1).icon, 2);
+        QCOMPARE(rows.at(2).icon, 26);
+        QCOMPARE(rows.at(3).icon, 21);
+        // Activation selects the first row.
+        QCOMPARE(l->currentItem(), l->topLevelItem(0));
+        QCOMPARE(form.SelectedKey(), int(m_started));
+        QCOMPARE(form.SelectedKind(), 1);
+        // The reservation dialog takes the person's defaults.
+        QCOMPARE(form.lblSearchProfile(), QStringLiteral("Quiet"));
+    }
+
+    // Menu, toolbar and pop-up allow the same commands for every kind of row.
+    void menuToolbarAndPopupAgree()
+    {
+        frmSelect form;
+        openPerson(form);
+        auto *menu = form.findChild<QMenu *>(QStringLiteral("mnuEditRoot"));
+        for (int row = 0; row < list(form)->topLevelItemCount(); ++row) {
+            select(form, row);
+            const int icon = form.shownRows().at(row).icon;
+            for (const SelectCommands::Command &c : SelectCommands::table()) {
+                if (c.buttonKey.isEmpty())
+                    continue;
+                QCOMPARE(button(form, c.buttonKey)->isEnabled(), form.commands().buttonEnabled(c.number));
+                // An item the last pop-up hid stays hidden on the menu bar, and a hidden
+                // item runs nothing; a shown one is enabled as its button.
+                QAction *item = menuItem(form, c.number);
+                QCOMPARE(item->isEnabled(), item->isVisible() && button(form, c.buttonKey)->isEnabled());
+            }
+            QTreeWidget *l = list(form);
+            emit l->customContextMenuRequested(l->visualItemRect(l->topLevelItem(row)).center());
+            QTRY_VERIFY(menu->isVisible());
+            for (int n = 1; n <= SelectCommands::Count; ++n) {
+                QCOMPARE(menuItem(form, n)->isVisible(), form.commands().popupVisible(n));
+                if (n <= SelectCommands::ButtonCount && !SelectCommands::isSeparator(n))
+                    QCOMPARE(menuItem(form, n)->isVisible(), menuItem(form, n)->isEnabled());
+            }
+            QCOMPARE(menuItem(form, 17)->isVisible(), icon == 21);
+            QCOMPARE(menuItem(form, 20)->isVisible(), icon == 26);
+            menu->hide();
+        }
+    }
+
+    void keysRunOnlyWhatTheToolbarAllows()
+    {
+        frmSelect form;
+        form.ObjectName = QStringLiteral("Board Room");
+        form.ObjectNumber = 5;
+        form.SelectType = 27;
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QSignalSpy commands(&form, &frmSelect::reservationCommand);
+        QTest::keyClick(&form, Qt::Key_F2);
+        QTest::keyClick(&form, Qt::Key_F4);
+        QCOMPARE(commands.count(), 0);
+        QVERIFY(!menuItem(form, 3)->isEnabled());
+        // The started room reservation: F6 (Move) is off, F7 (Change End) on.
+        QCOMPARE(form.shownRows().first().icon, 8);
+        QTest::keyClick(&form, Qt::Key_F6);
+        QCOMPARE(commands.count(), 0);
+        QTest::keyClick(&form, Qt::Key_F7);
+        QCOMPARE(commands.count(), 1);
+        QCOMPARE(commands.first(), QVariantList({10, 1, int(m_started)}));
+        QTest::keyClick(&form, Qt::Key_Escape);
+        QVERIFY(form.isFree());
+    }
+
+    void reservationCommandsGoToTheDialog()
+    {
+        frmSelect form;
+        openPerson(form);
+        QSignalSpy commands(&form, &frmSelect::reservationCommand);
+        QTest::keyClick(&form, Qt::Key_F3);
+        QCOMPARE(commands.takeFirst(), QVariantList({4, 2, int(m_started)}));
+        // A new item does not change what the selected row is: Del on the wait-list row
+        // after F2 deletes the entry, not a reservation of its number.
+        select(form, rowWithIcon(form, 26));
+        QTest::keyClick(&form, Qt::Key_F2);
+        QCOMPARE(commands.takeFirst(), QVariantList({3, 1, int(m_waitList)}));
+        QTest::keyClick(&form, Qt::Key_Delete);
+        QVERIFY(commands.isEmpty());
+        QCOMPARE(rowWithIcon(form, 26), -1);
+        select(form, rowWithIcon(form, 2));
+        QTest::keyClick(&form, Qt::Key_Delete);
+        QCOMPARE(commands.takeFirst(), QVariantList({7, 1, int(m_office)}));
+        QVERIFY(form.RefreshOnActivate());
+        // Nothing was deleted here: the dialog does it.
+        QCOMPARE(form.shownRows().size(), 3);
+    }
+
+    void deleteRemovesWaitListAndWorkOrderRowsAtOnce()
+    {
+        frmSelect form;
+        openPerson(form);
+        QSignalSpy commands(&form, &frmSelect::reservationCommand);
+        select(form, rowWithIcon(form, 26));
+        QTest::keyClick(&form, Qt::Key_Delete);
+        QCOMPARE(rowWithIcon(form, 26), -1);
+        select(form, rowWithIcon(form, 21));
+        menuItem(form, 7)->trigger();
+        QCOMPARE(rowWithIcon(form, 21), -1);
+        QCOMPARE(commands.count(), 0);
+        QVERIFY(db().select(QStringLiteral("SELECT * FROM ExWaitList")).isEmpty());
+        QVERIFY(db().select(QStringLiteral("SELECT * FROM WorkOrder")).isEmpty());
+        QCOMPARE(form.SelectedKey(), 0);
+    }
+
+    void delInAPageStaysWithThePage()
+    {
+        frmSelect::setPaneFactory([](const SelectRecord::Key &, QWidget *host, QObject *parent) {
+            return new CountingPane(host, parent, false);
+        });
+        frmSelect form;
+        openPerson(form);
+        auto *box = form.findChild<QLineEdit *>(QStringLiteral("txtBox"));
+        box->setFocus();
+        box->setText(QStringLiteral("abc"));
+        box->setCursorPosition(0);
+        QSignalSpy commands(&form, &frmSelect::reservationCommand);
+        QTest::keyClick(box, Qt::Key_Delete);
+        QCOMPARE(box->text(), QStringLiteral("bc"));
+        QCOMPARE(commands.count(), 0);
+    }
+
+    void workRequestCommands()
+    {
+        frmSelect form;
+        openPerson(form);
+        QSignalSpy requests(&form, &frmSelect::workRequestCommand);
+        m_clock.set(At(2026, 3, 2, 10, 30));
+        QTest::keyClick(&form, Qt::Key_F4);
+        QCOMPARE(requests.count(), 1);
+        const int key = requests.first().at(1).toInt();
+        QCOMPARE(requests.first().at(0).toInt(), 5);
+        const DbRows added = db().select(QStringLiteral("SELECT * FROM WorkOrder WHERE \"Key\" = :Key"),
+                                         {{QStringLiteral("Key"), key}});
+        QCOMPARE(added.size(), 1);
+        QCOMPARE(added.first().text(QStringLiteral("Requested")), QStringLiteral("2026-03-02 10:30:00"));
+        QCOMPARE(form.shownRows().last().columns.first(), QStringLiteral("ID:%1").arg(key));
+
+        // Marked completed: the icon changes when the user comes back.
+        select(form, rowWithIcon(form, 21));
+        QVERIFY(menuItem(form, 17)->isEnabled());
+        QVERIFY(!menuItem(form, 18)->isEnabled());
+        menuItem(form, 17)->trigger();
+        QVERIFY(db().select(QStringLiteral("SELECT Completed FROM WorkOrder WHERE \"Key\" = :Key"),
+                            {{QStringLiteral("Key"), int(m_workOrder)}})
+                    .first()
+                    .flag(QStringLiteral("Completed")));
+        QCOMPARE(rowWithIcon(form, 30), -1);
+        form.Form_Activate();
+        QVERIFY(rowWithIcon(form, 30) >= 0);
+
+        select(form, rowWithIcon(form, 30));
+        menuItem(form, 19)->trigger();
+        QCOMPARE(requests.last(), QVariantList({19, int(m_workOrder)}));
+        // A reservation row offers no work-order command.
+        select(form, rowWithIcon(form, 2));
+        QVERIFY(!menuItem(form, 17)->isEnabled());
+        QVERIFY(!menuItem(form, 19)->isEnabled());
+    }
+
+    void windowCommandsOfAReservation()
+    {
+        frmSelect form;
+        openPerson(form);
+        QSignalSpy repeat(&form, &frmSelect::repeatCommand);
+        QSignalSpy notes(&form, &frmSelect::notesCommand);
+        QSignalSpy links(&form, &frmSelect::linkEditorCommand);
+        select(form, rowWithIcon(form, 2));
+        button(form, QStringLiteral("Repeat"))->trigger();
+        button(form, QStringLiteral("Notes"))->trigger();
+        button(form, QStringLiteral("Occupant"))->trigger();
+        QCOMPARE(repeat.first().first().toInt(), int(m_office));
+        QCOMPARE(notes.first().first().toInt(), int(m_office));
+        QCOMPARE(links.first(), QVariantList({14, int(m_office)}));
+    }
+
+    // Until a command runs, every activation loads the record again; afterwards it only
+    // reads the list again. Leaving the window saves the pages.
+    void activationLoadsThenRefreshes()
+    {
+        frmSelect::setPaneFactory([](const SelectRecord::Key &, QWidget *host, QObject *parent) {
+            return new CountingPane(host, parent, false);
+        });
+        frmSelect form;
+        openPerson(form);
+        QCOMPARE(CountingPane::loads, 1);
+        QCOMPARE(form.windowTitle(), QStringLiteral("Pane caption"));
+        auto *tabs = form.findChild<QTabBar *>(QStringLiteral("TabStrip1"));
+        QCOMPARE(tabs->count(), 3);
+        QVERIFY(form.findChild<QWidget *>(QStringLiteral("picTab_0"))->isVisible());
+        tabs->setCurrentIndex(1);
+        QVERIFY(!form.findChild<QWidget *>(QStringLiteral("picTab_0"))->isVisible());
+        QVERIFY(form.findChild<QWidget *>(QStringLiteral("picTab_8"))->isVisible());
+        tabs->setCurrentIndex(2); // a key no page has: all hidden
+        for (int i = 0; i < 9; ++i)
+            QVERIFY(!form.findChild<QWidget *>(QStringLiteral("picTab_%1").arg(i))->isVisible());
+
+        const QPointer<QLineEdit> before = form.findChild<QLineEdit *>(QStringLiteral("txtBox"));
+        form.Form_Deactivate();
+        QCOMPARE(CountingPane::saves, 1);
+        form.Form_Activate();
+        QCOMPARE(CountingPane::loads, 2);
+        // Read again into the same pages: a click that activated the window keeps its control.
+        QVERIFY(before);
+        QCOMPARE(tabs->count(), 3);
+
+        button(form, QStringLiteral("Notes"))->trigger();
+        addReservation(db(), {.asset = 300, .start = At(2026, 3, 9, 9), .end = At(2026, 3, 9, 17), .last = "Adams", .first = "Grace"});
+        form.Form_Activate();
+        QCOMPARE(CountingPane::loads, 2);
+        QCOMPARE(form.shownRows().size(), 5);
+
+        // An edit, then the focus leaves the pages: saved.
+        tabs->setCurrentIndex(0);
+        auto *box = form.findChild<QLineEdit *>(QStringLiteral("txtBox"));
+        box->setFocus();
+        QTest::keyClicks(box, QStringLiteral("x"));
+        list(form)->setFocus();
+        QCOMPARE(CountingPane::saves, 2);
+        list(form)->setFocus();
+        box->setFocus();
+        list(form)->setFocus();
+        QCOMPARE(CountingPane::saves, 2);
+
+        form.close();
+        QCOMPARE(CountingPane::saves, 3);
+        QVERIFY(form.isFree());
+        QCOMPARE(tabs->count(), 0);
+        QVERIFY(!form.RefreshOnActivate());
+    }
+
+    void aRecordThatIsGoneIsReportedAndTheWindowHidden()
+    {
+        frmSelect::setPaneFactory([](const SelectRecord::Key &, QWidget *host, QObject *parent) {
+            return new CountingPane(host, parent, true);
+        });
+        frmSelect form;
+        m_prompt->expectMessage(Prompt::AnswerOk, QStringLiteral("deleted by another user"));
         form.ObjectName = QStringLiteral("Adams");
         form.ObjectFirstName = QStringLiteral("Grace");
         form.SelectType = 1;
         form.show();
-        QCOMPARE(form.windowTitle(), QStringLiteral("Adams, Grace"));
-        auto *activity = form.findChild<QTreeWidget *>(QStringLiteral("lstActivity"));
-        QCOMPARE(activity->topLevelItemCount(), 1);
-        QCOMPARE(activity->topLevelItem(0)->text(1), QStringLiteral("Budget review"));
-        QCOMPARE(activity->topLevelItem(0)->text(2), QStringLiteral("Board Room"));
-        bool finance = false;
-        for (QLabel *label : form.findChildren<QLabel *>())
-            finance = finance || label->text() == QLatin1String("Finance");
-        QVERIFY(finance);
+        QVERIFY(m_prompt->allAnswered());
+        QVERIFY(form.isFree());
+        QCOMPARE(CountingPane::saves, 0);
     }
 
-    void closeFreesTheWindow()
+    // A read that fails on activation goes to the error box; Ignore keeps what was read.
+    void aFailedReadIsReportedAndIgnorable()
+    {
+        QVERIFY(db().exec(QStringLiteral("DROP TABLE WorkOrder")));
+        m_prompt->expectMessage(Prompt::AnswerIgnore, QStringLiteral("Module = Select Form"));
+        frmSelect form;
+        openPerson(form);
+        QVERIFY(m_prompt->allAnswered());
+        QVERIFY(m_prompt->texts().first().contains(QLatin1String("Procedure = Activate")));
+        QCOMPARE(form.shownRows().size(), 3);
+        QCOMPARE(form.windowTitle(), QStringLiteral("Adams, Grace"));
+    }
+
+    void sizeAndColumnsAreKeptOnClose()
+    {
+        {
+            frmSelect form;
+            openPerson(form);
+            QCOMPARE(form.size(), QSize(Twips::toPixels(8085), Twips::toPixels(5520)));
+            for (int c = 0; c < 7; ++c)
+                QCOMPARE(list(form)->columnWidth(c), Twips::toPixels(1000));
+            form.resize(700, 500);
+            list(form)->setColumnWidth(2, 150);
+            form.resize(100, 100); // below the least size
+            QCOMPARE(form.size(), QSize(Twips::toPixels(7900), Twips::toPixels(4000)));
+            form.resize(700, 500);
+            menuItem(form, 1)->trigger();
+            QCOMPARE(GetSetting(QStringLiteral("DKR"), QStringLiteral("Display"), QStringLiteral("ExSelectWidth")),
+                     QString::number(700 * 15));
+            QCOMPARE(GetSetting(QStringLiteral("DKR"), QStringLiteral("Display"), QStringLiteral("ExSelectHeight")),
+                     QString::number(500 * 15));
+            QCOMPARE(GetSetting(QStringLiteral("DKR"), QStringLiteral("Display"), QStringLiteral("ExSelectWidth3")),
+                     QString::number(150 * 15));
+        }
+        {
+            frmSelect form;
+            openPerson(form);
+            QCOMPARE(form.size(), QSize(700, 500));
+            QCOMPARE(list(form)->columnWidth(2), 150);
+            // Closed maximised: the stored size stays.
+            form.showMaximized();
+            form.close();
+            QCOMPARE(GetSetting(QStringLiteral("DKR"), QStringLiteral("Display"), QStringLiteral("ExSelectWidth")),
+                     QString::number(700 * 15));
+        }
+        // Garbage in the store gives the defaults.
+        QVERIFY(SaveSetting(QStringLiteral("DKR"), QStringLiteral("Display"), QStringLiteral("ExSelectWidth"),
+                            QStringLiteral("wide")));
+        frmSelect form;
+        openPerson(form);
+        QCOMPARE(form.width(), Twips::toPixels(8085));
+    }
+
+    void aClosedWindowIsReusedForTheNextRecord()
     {
         frmSelect form;
+        openPerson(form);
+        QVERIFY(!form.isFree());
+        menuItem(form, 1)->trigger();
+        QVERIFY(form.isFree());
+        QVERIFY(form.windowTitle().isEmpty());
+        QCOMPARE(list(form)->topLevelItemCount(), 0);
+
         form.ObjectName = QStringLiteral("Board Room");
+        form.ObjectNumber = 5;
         form.SelectType = 27;
         form.show();
-        QVERIFY(!form.isFree());
-        QCOMPARE(form.findChild<QTreeWidget *>(QStringLiteral("lstActivity"))->topLevelItemCount(), 1);
-        form.close();
-        QVERIFY(form.isFree());
-        QVERIFY(form.ObjectName.isEmpty());
-        QCOMPARE(form.SelectType, 0);
-        QVERIFY(form.windowTitle().isEmpty());
-        QCOMPARE(form.findChild<QTreeWidget *>(QStringLiteral("lstActivity"))->topLevelItemCount(), 0);
+        QCOMPARE(form.windowTitle(), QStringLiteral("Board Room"));
+        // The room's reservations and wait-list entry, no work orders.
+        QCOMPARE(form.shownRows().size(), 2);
+        QVERIFY(!button(form, QStringLiteral("New"))->isEnabled());
     }
 
-    void aRecordThatIsGoneSaysSo()
+    void theListIsPainted()
     {
         frmSelect form;
-        form.ObjectName = QStringLiteral("Nobody");
-        form.ObjectFirstName = QStringLiteral("Here");
-        form.SelectType = 14;
-        form.show();
-        QVERIFY(form.findChild<QLabel *>(QStringLiteral("lblStatus"))->text().contains(QLatin1String("could not be found")));
+        openPerson(form);
+        QTreeWidget *l = list(form);
+        const int row = rowWithIcon(form, 26);
+        const QRect rect = l->visualItemRect(l->topLevelItem(row));
+        const QImage image = l->viewport()->grab(rect).toImage();
+        // The wait-list icon's gold fill shows in the row.
+        bool gold = false;
+        for (int y = 0; y < image.height() && !gold; ++y) {
+            for (int x = 0; x < qMin(image.width(), 40) && !gold; ++x)
+                gold = image.pixelColor(x, y) == QColor(0xf0, 0xb4, 0x29);
+        }
+        QVERIFY(gold);
+        // And the row's text is drawn: the row is not the blank viewport.
+        l->clear();
+        QVERIFY(l->viewport()->grab(rect).toImage() != image);
+    }
+
+    void printListGoesThroughTheReportOutput()
+    {
+        frmSelect form;
+        openPerson(form);
+        const QString path = QDir(m_site->root()).filePath(QStringLiteral("activity.txt"));
+        ChooserToFile chooser(path);
+        ReportJob &job = ReportJob::defaultJob();
+        job.SetOutputMode(ReportJob::TextFile);
+        job.printer().setOrientation(QPageLayout::Portrait);
+        menuItem(form, 22)->trigger();
+        QVERIFY(!job.noPageCheck());
+        QCOMPARE(job.printer().orientation(), QPageLayout::Portrait);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        QVERIFY2(text.contains(QStringLiteral("Reservation Activity\tAdams, Grace\r\nActivity After 3/2/2026\r\n")),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Conference Room\t3/2/2026 8:00:00 AM Until 3/2/2026 5:00:00 PM\t\t\tPlanning")),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Work Request\t3/2/2026 8:00:00 AM Completed \t\tFacilities\tFix the lamp")),
+                 qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("Desk 300")));
+        file.close();
+        menuItem(form, 23)->trigger();
+        QVERIFY(job.noPageCheck());
+        job.SetOutputMode(ReportJob::Printer);
     }
 };
 

@@ -24,6 +24,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 
 using Desk::frmMain;
 
@@ -306,14 +307,10 @@ private slots:
         const QList<frmSelect *> shown = visibleSelectForms();
         QCOMPARE(shown.size(), 1);
         frmSelect *form = shown.first();
-        QVERIFY(form->findChild<QLabel *>(QStringLiteral("lblStatus"))->text().isEmpty());
+        // The window names the location as stored, and lists its activity by its number.
         QCOMPARE(form->windowTitle(), stored);
-        QCoreApplication::processEvents(); // the layout shows the new detail rows from the event loop
-        bool described = false;
-        for (QLabel *label : form->findChildren<QLabel *>())
-            described = described || (label->text() == QLatin1String("By the window") && label->isVisible());
-        QVERIFY(described);
-        // Painted: the details are on the window the user sees.
+        QCOMPARE(form->ObjectNumber, 258);
+        QVERIFY(form->findChild<QTreeWidget *>(QStringLiteral("ListView1")));
         QVERIFY(!form->grab().isNull());
     }
 

@@ -61,7 +61,7 @@ private slots:
         QList<frmSelect *> forms = window.windows()->selectForms();
         QCOMPARE(forms.size(), 1);
         frmSelect *person = forms.first();
-        QAction *command = person->findChild<QAction *>(QStringLiteral("mnuNewReservation"));
+        QAction *command = person->findChild<QAction *>(QStringLiteral("mnuEdit_3"));
         QVERIFY(command);
         command->trigger();
 

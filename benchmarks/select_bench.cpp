@@ -1,0 +1,158 @@
+// The administration window on a large site: how long it takes to open a person whose
+// activity list holds 2,000 reservations (the window shown, the record read and the list
+// filled), and to read the list again as a return to the window does after a command, beside
+// the floor of the list: its reservation query alone, run through the SQLite C API on the
+// same file, alternating with the window.
+//
+//   select_bench [--small | --reservations N] [--iterations N] [DATADIR]
+//
+// DATADIR (default: a temporary folder) gets the generated site unless it holds DKR.MDB
+// already; a fresh copy of it is used, since the benchmark adds the person and the
+// reservations. The window is the real one, on the offscreen platform unless another is
+// chosen.
+
+#include "BareSql.h"
+#include "BenchFigures.h"
+#include "BenchSite.h"
+
+#include "Clock.h"
+#include "Database.h"
+#include "ExInits.h"
+#include "ReferenceLists.h"
+#include "frmSelect.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QTextStream>
+
+namespace {
+
+QTextStream out(stdout);
+constexpr int Listed = 2000;
+const QString kLast = QStringLiteral("Benchmark");
+const QString kFirst = QStringLiteral("Busy");
+
+// The person and their reservations: two a day at one of the site's places, from
+// today on, so that all of them are in the list.
+bool addPerson(Database &db, const QDateTime &now, QString *error)
+{
+    const DbRows desks = db.select(QStringLiteral("SELECT AssetID FROM Asset WHERE Location <> 0 "
+                                                  "ORDER BY AssetID DESC LIMIT 50"));
+    if (desks.isEmpty()) {
+        *error = QStringLiteral("the site has no desks");
+        return false;
+    }
+    if (!db.begin()) {
+        *error = db.lastError().text;
+        return false;
+    }
+    bool ok = db.exec(QStringLiteral("INSERT INTO Person (LastName, FirstName) VALUES (:Last, :First)"),
+                      {{QStringLiteral("Last"), kLast}, {QStringLiteral("First"), kFirst}});
+    for (int i = 0; ok && i < Listed; ++i) {
+        const QDateTime start(now.date().addDays(i / 2), QTime(i % 2 ? 13 : 8, 0), Qt::UTC);
+        ok = db.exec(QStringLiteral("INSERT INTO Reservation (Asset, Start, \"End\", Name, EventType, LastName, FirstName) "
+                                    "VALUES (:Asset, :Start, :End, :Name, 'Office', :Last, :First)"),
+                     {{QStringLiteral("Asset"), desks.at(i % desks.size()).integer(QStringLiteral("AssetID"))},
+                      {QStringLiteral("Start"), Database::toSql(start)},
+                      {QStringLiteral("End"), Database::toSql(start.addSecs(4 * 3600))},
+                      {QStringLiteral("Name"), QStringLiteral("Work %1").arg(i)},
+                      {QStringLiteral("Last"), kLast},
+                      {QStringLiteral("First"), kFirst}});
+    }
+    if (!ok || !db.commit()) {
+        *error = db.lastError().text;
+        db.rollback();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+
+    BenchSite bench;
+    bench.setFreshCopy(true);
+    const QDateTime now = Clock::instance().now();
+    {
+        QString error;
+        if (!bench.start(app.arguments().mid(1), 10, 30,
+                         QStringLiteral("usage: select_bench [--small | --reservations N] [--iterations N] [DATADIR]"),
+                         now, out, &error))
+            return BenchFail(error);
+    }
+    DbError dbError;
+    std::unique_ptr<Database> opened = Database::open(bench.mainPath(), &dbError);
+    if (!opened)
+        return BenchFail(dbError.text);
+    SetMainDatabase(std::move(opened));
+    Database &db = *dbMain();
+    {
+        QString error;
+        if (!addPerson(db, now, &error))
+            return BenchFail(error);
+    }
+    ReferenceLists &lists = ReferenceLists::instance();
+    if (const Outcome loaded = lists.LoadAllLists(); !loaded)
+        return BenchFail(loaded.reason());
+    out << QStringLiteral("%1 locations, %2 reservations")
+               .arg(db.select(QStringLiteral("SELECT COUNT(*) FROM Asset")).first().value(0).toInt())
+               .arg(db.select(QStringLiteral("SELECT COUNT(*) FROM Reservation")).first().value(0).toLongLong())
+        << Qt::endl;
+
+    BareSql bare;
+    QString error;
+    if (!bare.open(bench.mainPath(), &error))
+        return BenchFail(error);
+    const int floorQuery = bare.prepare(QStringLiteral(
+        "SELECT ID, Asset, Start, \"End\", Name, EventType, Link, Permanent FROM Reservation "
+        "WHERE LastName = :Last AND FirstName = :First AND \"End\" > :From ORDER BY Start"));
+    if (floorQuery < 0)
+        return BenchFail(QStringLiteral("the floor's statement: ") + bare.error());
+    const QVariantMap floorValues{{QStringLiteral("Last"), kLast},
+                                  {QStringLiteral("First"), kFirst},
+                                  {QStringLiteral("From"), QDateTime(now.date(), QTime(0, 0), Qt::UTC)
+                                                               .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}};
+
+    frmSelect form;
+    BenchFigures opening{QStringLiteral("open a person with %1 reservations").arg(Listed), 100, {}, 0, true, {}};
+    BenchFigures reloading{QStringLiteral("activate: record and list read again"), 100, {}, 0, true, {}};
+    BenchFigures refilling{QStringLiteral("read the list again"), 100, {}, 0, true, {}};
+    int shown = 0;
+    for (int i = 0; i < bench.iterations(); ++i) {
+        opening.ms.push_back(TimedMs([&] {
+            form.ObjectName = kLast;
+            form.ObjectFirstName = kFirst;
+            form.SelectType = 1;
+            form.show();
+            QApplication::processEvents();
+        }));
+        shown = form.shownRows().size();
+        if (shown < Listed)
+            return BenchFail(QStringLiteral("the list shows %1 rows").arg(shown));
+        refilling.ms.push_back(TimedMs([&] { form.FillActivityList(); }));
+        reloading.ms.push_back(TimedMs([&] { form.Form_Activate(); }));
+        int rows = 0;
+        const double floorMs = TimedMs([&] { rows = bare.run(floorQuery, floorValues); });
+        if (rows < 0)
+            return BenchFail(QStringLiteral("the floor: ") + bare.error());
+        opening.floorMs.push_back(floorMs);
+        refilling.floorMs.push_back(floorMs);
+        reloading.floorMs.push_back(floorMs);
+        form.RunCommand(1);
+        QApplication::processEvents();
+    }
+    opening.note = QStringLiteral("(%1 rows listed)").arg(shown);
+    BenchFigures::printHeading(out);
+    opening.print(out);
+    reloading.print(out);
+    refilling.print(out);
+    // The shared connection closes while the SQL driver is still loaded.
+    CloseAllDatabases();
+    return 0;
+}
