@@ -371,8 +371,11 @@ bool frmSelect::loadRecord()
     }
     ShowSelectTab();
 
+    // A location is named as stored: the list may show its name cut or renamed.
     QString caption;
-    if (m_pane)
+    if (!isPerson() && !m_record.name().isEmpty())
+        caption = m_record.name();
+    else if (m_pane)
         caption = m_pane->caption();
     else if (isPerson())
         caption = ObjectFirstName.isEmpty() ? ObjectName : ObjectName + QStringLiteral(", ") + ObjectFirstName;

@@ -151,6 +151,8 @@ private slots:
         QVERIFY(OpenMainDatabase());
         m_prompt = std::make_unique<ScriptedPrompt>();
         addPerson(db(), {.last = "Adams", .first = "Grace", .organization = "Finance", .searchProfile = "Quiet"});
+        // A person's pages need a note category for the profile notes.
+        QVERIFY(db().exec(QStringLiteral("INSERT INTO NoteCategory (Name) VALUES ('Catering')")));
         addAsset(db(), {.id = 5, .name = "Board Room"});
         addAsset(db(), {.id = 300, .name = "Desk 300"});
         m_office = addReservation(db(), {.asset = 300, .start = At(2026, 3, 3, 9), .end = At(2026, 3, 3, 17), .name = "Budget review", .last = "Adams", .first = "Grace"});

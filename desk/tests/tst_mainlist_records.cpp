@@ -112,6 +112,8 @@ private slots:
             addOrganization(*setup, "Finance");
             addOrganization(*setup, "Sales");
             addEventType(*setup, "Meeting");
+            // A person's window needs a note category for the profile notes.
+            QVERIFY(setup->exec(QStringLiteral("INSERT INTO NoteCategory (Name) VALUES ('Catering')")));
         }
         m_prompt = std::make_unique<ScriptedPrompt>();
         m_window = std::make_unique<frmMain>();
