@@ -26,6 +26,7 @@ QLabel *valueLabel(QWidget *parent, const char *name)
     label->setFrameShape(QFrame::Panel);
     label->setFrameShadow(QFrame::Sunken);
     label->setMinimumWidth(160);
+    label->setAutoFillBackground(true); // a field of its own, whatever the frame around it paints
     return label;
 }
 } // namespace
