@@ -76,12 +76,24 @@ int main(int argc, char *argv[])
         filter.end = filter.start.addDays(1);
         for (int v = 0; v < kTaskViewCount; ++v) {
             Outcome shown;
-            figures[size_t(v)].ms.push_back(TimedMs([&] { shown = board.show(TaskView(v), filter); }));
+            const QVariantMap values = TaskQuery::parameters(TaskView(v), filter);
+            const auto operation = [&] {
+                figures[size_t(v)].ms.push_back(TimedMs([&] { shown = board.show(TaskView(v), filter); }));
+            };
+            const auto floor = [&] {
+                figures[size_t(v)].floorMs.push_back(TimedMs([&] { bare.run(statements[size_t(v)], values); }));
+            };
+            // Whichever runs first on a new day reads its pages from the disk: the two take turns.
+            if (i % 2 == 0) {
+                operation();
+                floor();
+            } else {
+                floor();
+                operation();
+            }
             if (!shown)
                 return BenchFail(shown.reason());
             rows += board.tasks().size();
-            const QVariantMap values = TaskQuery::parameters(TaskView(v), filter);
-            figures[size_t(v)].floorMs.push_back(TimedMs([&] { bare.run(statements[size_t(v)], values); }));
         }
         window.DateRange1->setRange(day, day);
         page.ms.push_back(TimedMs([&] { window.ShowTasks(); }));

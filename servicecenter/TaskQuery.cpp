@@ -64,22 +64,39 @@ Outcome TaskQuery::read(Database &db, TaskView view, const Filter &filter, QList
         return Outcome::failed(db.lastError().text, db.lastError().code);
     tasks->clear();
     tasks->reserve(rows.size());
+    // By position, in the statement's order: a list of a busy day has a thousand rows.
+    enum Column {
+        Id,
+        AssetId,
+        AssetName,
+        Name,
+        LastName,
+        FirstName,
+        Organization,
+        EventType,
+        Attendees,
+        Start,
+        End,
+        Permanent,
+        FirstFlag
+    };
+    const auto text = [](const DbRow &row, int column) { return row.value(column).toString(); };
     for (const DbRow &row : rows) {
         ServiceTask task;
-        task.id = row.integer(QStringLiteral("ID"));
-        task.assetId = row.value(QStringLiteral("AssetID"));
-        task.assetName = row.text(QStringLiteral("AssetName"));
-        task.name = row.text(QStringLiteral("Name"));
-        task.lastName = row.text(QStringLiteral("LastName"));
-        task.firstName = row.text(QStringLiteral("FirstName"));
-        task.organization = row.text(QStringLiteral("Organization"));
-        task.eventType = row.text(QStringLiteral("EventType"));
-        task.attendees = row.value(QStringLiteral("Attendees"));
-        task.start = row.dateTime(QStringLiteral("Start"));
-        task.end = row.dateTime(QStringLiteral("End"));
-        task.permanent = row.flag(QStringLiteral("Permanent"));
+        task.id = row.value(Id).toLongLong();
+        task.assetId = row.value(AssetId);
+        task.assetName = text(row, AssetName);
+        task.name = text(row, Name);
+        task.lastName = text(row, LastName);
+        task.firstName = text(row, FirstName);
+        task.organization = text(row, Organization);
+        task.eventType = text(row, EventType);
+        task.attendees = row.value(Attendees);
+        task.start = Database::fromSql(row.value(Start));
+        task.end = Database::fromSql(row.value(End));
+        task.permanent = row.value(Permanent).toLongLong() != 0;
         for (int v = 0; v < kTaskViewCount; ++v)
-            task.done[v] = row.flag(QLatin1String(kFlags[size_t(v)]));
+            task.done[v] = row.value(FirstFlag + v).toLongLong() != 0;
         tasks->append(task);
     }
     return Outcome::done();

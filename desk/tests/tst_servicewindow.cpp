@@ -153,6 +153,8 @@ private slots:
         QTRY_COMPARE(ShownTextFault(page->lblLastName), QString());
         QTRY_COMPARE(ShownTextFault(page->lblAssetName), QString());
         QTRY_COMPARE(ShownTextFault(page->lblEnd), QString());
+        // The picture is left beside the test program for the documentation.
+        QVERIFY(window->grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/service-window.png")));
         QVERIFY(!page->cmdFirst->isEnabled() && !page->cmdPrev->isEnabled());
         QVERIFY(page->cmdNext->isEnabled() && page->cmdLast->isEnabled());
         page->cmdLast->click();
