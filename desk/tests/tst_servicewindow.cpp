@@ -19,6 +19,10 @@
 #include "TaskBoardPage.h"
 #include "TestDataDir.h"
 #include "frmScmain.h"
+#include "ModalScript.h"
+#include "DataGrid.h"
+#include "GridModel.h"
+#include "frmNotes.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -202,6 +206,38 @@ private slots:
         page->cmdShowTasks->click();
         QVERIFY(!page->frEvent->isVisible());
         QVERIFY(!page->chkTLockStart->isEnabled());
+    }
+
+    // The notes of a task without notes: the notes window of that reservation, a new row ready.
+    void notesOfTheShownTask()
+    {
+        SetMainDatabase(site->openMain());
+        addTodaysTasks();
+        InsertRow(*dbMain(), QStringLiteral("NoteCategory"), {{"Name", "Facilities"}});
+        auto window = openWindow();
+        window->selectTab(2);
+        TaskBoardPage *page = window->taskPage();
+        page->cmdNext->click();
+        const qint64 id = page->board().current()->id;
+        int shownFor = 0;
+        int storedRows = -1;
+        int newRow = -1;
+        ModalScript script;
+        script.when(QStringLiteral("frmNotes"), [&](QDialog *dialog) {
+            auto *notes = static_cast<Notes::frmNotes *>(dialog);
+            shownFor = notes->ID;
+            storedRows = notes->grid()->model()->storedRowCount();
+            newRow = notes->grid()->model()->newRowLine();
+            dialog->reject();
+        });
+        page->cmdNotes->click();
+        QVERIFY2(script.done(), qPrintable(script.waitingFor()));
+        QCOMPARE(qint64(shownFor), id);
+        QCOMPARE(storedRows, 0);
+        QCOMPARE(newRow, 0);
+        // The board goes on with the same task.
+        QCOMPARE(page->board().current()->id, id);
+        QVERIFY(page->frEvent->isVisible());
     }
 
     void prefixNarrowsTheBoard()
