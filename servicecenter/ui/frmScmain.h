@@ -32,12 +32,12 @@ class frmScmain;
 // procedure not put in place makes its button say so.
 struct ScReportProcedures
 {
-    std::function<void(frmScmain &)> PrintDailyReport;
-    std::function<void(frmScmain &)> PrintOccupantReport;
-    std::function<void(frmScmain &)> PrintDirectoryReport;
-    std::function<void(frmScmain &)> RunExceptionReport;
-    std::function<void(frmScmain &)> RunUsageReport;
-    std::function<void(frmScmain &)> RunCrystalReport;
+    std::function<void(frmScmain &)> PrintDailyReport = {};
+    std::function<void(frmScmain &)> PrintOccupantReport = {};
+    std::function<void(frmScmain &)> PrintDirectoryReport = {};
+    std::function<void(frmScmain &)> RunExceptionReport = {};
+    std::function<void(frmScmain &)> RunUsageReport = {};
+    std::function<void(frmScmain &)> RunCrystalReport = {};
 };
 
 // "Service Administration": caretrack's one window, which dkmain carries too. Seven pages
