@@ -399,3 +399,33 @@ INSERT INTO GraphProperties (GraphName, TextValue, Attribute, BooleanValue) VALU
 INSERT INTO WorkOrder (LastName, FirstName, Requested, Organization, NoteCategory, Cost, "Note", Completed, CompletedTime) VALUES
     ('Adams', 'Grace', datetime('now', 'localtime', 'start of day', '+7 hours'), 'Finance', 'Facilities', 0,
         'Desk lamp flickers', 1, datetime('now', 'localtime', 'start of day', '+8 hours'));
+
+-- The service center's day: people moving into and out of offices and desks today, with their
+-- telephones to connect and disconnect, some of it already done, and a move tomorrow.
+INSERT INTO Reservation (Asset, Start, "End", Name, Organization, LastName, FirstName, EventType, Area, Link, Attendees,
+                         Locked, Private, Permanent, BillHours, BillDays, SLockStart, SLockEnd, TLockStart, TLockEnd, Code1) VALUES
+    (275, datetime('now', 'localtime', 'start of day', '+8 hours'),
+        datetime('now', 'localtime', 'start of day', '+14 days', '+17 hours'),
+        'Office move-in', 'Sales', 'Garcia', 'Luis', 'Hoteling', 'Annex', 0, 1, 0, 0, 0, 0, 11, 0, 0, 1, 0, NULL),
+    (276, datetime('now', 'localtime', 'start of day', '-10 days', '+8 hours'),
+        datetime('now', 'localtime', 'start of day', '+17 hours'),
+        'Project office', 'Human Resources', 'Fischer', 'Anna', 'Hoteling', 'Annex', 0, 1, 0, 0, 0, 0, 9, 1, 0, 1, 0, NULL),
+    (272, datetime('now', 'localtime', 'start of day', '+7 hours', '+30 minutes'),
+        datetime('now', 'localtime', 'start of day', '+5 days', '+17 hours'),
+        'Visiting auditor', 'Finance', 'Hughes', 'Emma', 'Hoteling', 'South Wing', 0, 1, 0, 0, 0, 0, 6, 0, 0, 0, 0, NULL),
+    (270, datetime('now', 'localtime', 'start of day', '-3 days', '+8 hours'),
+        datetime('now', 'localtime', 'start of day', '+12 hours'),
+        'Short project', 'Engineering', 'Kowalski', 'Piotr', 'Hoteling', 'South Wing', 0, 1, 0, 0, 0, 0, 4, 1, 1, 1, 0, NULL),
+    (269, datetime('now', 'localtime', 'start of day', '+9 hours'),
+        datetime('now', 'localtime', 'start of day', '+16 hours'),
+        'Day visitor', 'Sales', 'Rossi', 'Marco', 'Hoteling', 'South Wing', 0, 1, 0, 0, 0, 8, 0, 0, 0, 0, 0, NULL),
+    (271, datetime('now', 'localtime', 'start of day', '+1 day', '+8 hours'),
+        datetime('now', 'localtime', 'start of day', '+1 day', '+17 hours'),
+        'Day visitor', 'Engineering', 'Schmidt', 'Julia', 'Hoteling', 'South Wing', 0, 1, 0, 0, 0, 8, 0, 0, 0, 0, 0, NULL);
+
+INSERT INTO "Note" (Reservation, Name, NoteCategory, "Note", Cost)
+SELECT ID, 'Keys', 'Facilities', 'Hand over the office keys and the badge at the front desk', 0
+FROM Reservation WHERE Asset = 275 AND Name = 'Office move-in';
+INSERT INTO "Note" (Reservation, Name, NoteCategory, "Note", Cost)
+SELECT ID, 'Boxes', 'Facilities', 'Twelve moving boxes to the loading dock', 0
+FROM Reservation WHERE Asset = 276 AND Name = 'Project office';

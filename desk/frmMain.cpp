@@ -12,6 +12,7 @@
 #include "GuiMiscUi.h"
 #include "Help.h"
 #include "Language.h"
+#include "LocationPrefix.h"
 #include "MainImages.h"
 #include "MainListCommands.h"
 #include "MainTabs.h"
@@ -29,6 +30,7 @@
 #include "frmExtend.h"
 #include "frmLog.h"
 #include "frmReservation.h"
+#include "frmScmain.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -275,7 +277,8 @@ void frmMain::buildMenus()
     addMenuAction(report, "mnuReportConf", QStringLiteral("&Conference Reports"), false);
     report->addSeparator()->setObjectName(QStringLiteral("mnuReportSep"));
     addMenuAction(report, "mnuReportQuick", QStringLiteral("&Quick Reports"), false);
-    addMenuAction(report, "mnuAdminReport", QStringLiteral("&Service Administration"), false);
+    connect(addMenuAction(report, "mnuAdminReport", QStringLiteral("&Service Administration")), &QAction::triggered, this,
+            &frmMain::showServiceCenter);
 
     QMenu *admin = menuBar()->addMenu(QStringLiteral("&Admin"));
     admin->setObjectName(QStringLiteral("mnuAdmin"));
@@ -653,6 +656,21 @@ void frmMain::showExtend()
     m_extend->show();
     m_extend->raise();
     m_extend->activateWindow();
+}
+
+void frmMain::showServiceCenter()
+{
+    // Made at first use and kept while it is only hidden, with its page, choices and task
+    // list; its own close button hides it, the title bar's unloads it.
+    if (!m_serviceCenter) {
+        m_serviceCenter = new ServiceCenter::frmScmain(ServiceCenter::frmScmain::Host::Dkmain,
+                                                       LocationPrefix::commandLine(QCoreApplication::arguments()), this);
+        m_serviceCenter->load();
+    }
+    m_serviceCenter->Timer1->stop();
+    m_serviceCenter->show();
+    m_serviceCenter->raise();
+    m_serviceCenter->activateWindow();
 }
 
 void frmMain::showLog()

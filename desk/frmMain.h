@@ -20,6 +20,10 @@ class frmLog;
 struct AppError;
 struct DbError;
 
+namespace ServiceCenter {
+class frmScmain;
+}
+
 namespace Desk {
 
 class DeskWindows;
@@ -110,6 +114,9 @@ public slots:
     // Admin > Log Viewer: the action log of every reservation.
     void showLog();
     void showExtend();
+    // Report > Service Administration: dkmain's copy of the service center window, modeless,
+    // with its shutdown-check timer off (this window runs that check).
+    void showServiceCenter();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -150,6 +157,7 @@ private:
     QPointer<frmExProperties> m_properties;
     QPointer<frmLog> m_log;
     QPointer<frmExtend> m_extend;
+    QPointer<ServiceCenter::frmScmain> m_serviceCenter;
     QPointer<frmReservation> m_reservation;
     std::unique_ptr<DeskWindows> m_windows;
     int m_inTrayCount = 0;

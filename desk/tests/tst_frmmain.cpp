@@ -679,15 +679,14 @@ private slots:
     void menusOfLaterWindowsAreThereButDisabled()
     {
         frmMain window;
-        for (const char *name : {"mnuReportAsset", "AdminProfileReport", "mnuReportConf", "mnuReportQuick",
-                                 "mnuAdminReport"}) {
+        for (const char *name : {"mnuReportAsset", "AdminProfileReport", "mnuReportConf", "mnuReportQuick"}) {
             QAction *action = window.findChild<QAction *>(QLatin1String(name));
             QVERIFY2(action, name);
             QVERIFY2(!action->isEnabled(), name);
         }
         for (const char *name : {"mnuFileReopen", "mnuFileReRead", "mnuFileExit", "mnuEditAdd", "mnuEditRename",
                                  "mnuEditDelete", "mnuEditOpen", "mnuAdminProperties", "mnuAdminLog", "mnuAdminNote",
-                                 "mnuAdminStdNotes", "mnuAdminExtend",
+                                 "mnuAdminStdNotes", "mnuAdminExtend", "mnuAdminReport",
                                  "mnuHelpChoice1", "mnuHelpChoice2", "mnuHelpChoice3", "mnuHelpAbout"}) {
             QAction *action = window.findChild<QAction *>(QLatin1String(name));
             QVERIFY2(action && action->isEnabled(), name);

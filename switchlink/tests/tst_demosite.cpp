@@ -75,6 +75,18 @@ void tst_DemoSite::firstPassWritesRequests()
                   ahead)
             >= 4);
     QVERIFY(count("SELECT count(*) FROM ExWaitList") >= 3);
+    // The service center's board is full on the first day: moves in and out of offices and
+    // desks today, some still to do.
+    const QVariantMap day{{QStringLiteral("From"), Database::toSql(QDateTime(today, QTime(0, 0), Qt::UTC))},
+                          {QStringLiteral("To"), Database::toSql(QDateTime(today.addDays(1), QTime(0, 0), Qt::UTC))}};
+    QVERIFY(count("SELECT count(*) FROM Reservation WHERE Asset >= 256 AND Start >= :From AND Start < :To "
+                  "AND SLockStart = 0 AND TLockStart = 0",
+                  day)
+            >= 2);
+    QVERIFY(count("SELECT count(*) FROM Reservation WHERE Asset >= 256 AND \"End\" > :From AND \"End\" <= :To "
+                  "AND SLockEnd = 0 AND TLockEnd = 0",
+                  day)
+            >= 2);
     QVERIFY(count("SELECT count(DISTINCT SearchProfile) FROM SearchProfile") >= 3);
     db.reset();
 

@@ -1,0 +1,400 @@
+// The service center window offscreen: dkmain's own copy from its menu (timer off, close
+// hides it, the next choice shows it as it was left), the task board's walk and marks, the
+// report buttons' checks, the status line, the quick status and the report-file page.
+
+#include "frmMain.h"
+
+#include "Clock.h"
+#include "CrystalReportsPage.h"
+#include "DailyReportsPage.h"
+#include "Database.h"
+#include "ErrorBox.h"
+#include "ExInits.h"
+#include "Formats.h"
+#include "QuickStatusPage.h"
+#include "Schema.h"
+#include "ScreenImage.h"
+#include "ScriptedPrompt.h"
+#include "SiteBuilder.h"
+#include "TaskBoardPage.h"
+#include "TestDataDir.h"
+#include "frmScmain.h"
+#include "ModalScript.h"
+#include "DataGrid.h"
+#include "GridModel.h"
+#include "frmNotes.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+
+using namespace ServiceCenter;
+
+class tst_ServiceWindow : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDataDir> site;
+    std::unique_ptr<ScriptedPrompt> prompt;
+
+    // A window of dkmain's kind on the site's database, shown.
+    std::unique_ptr<frmScmain> openWindow()
+    {
+        auto window = std::make_unique<frmScmain>(frmScmain::Host::Dkmain, QString());
+        window->load();
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            qWarning("the window was not exposed");
+        return window;
+    }
+    qint64 flag(qint64 id, const char *field)
+    {
+        const DbRows rows = dbMain()->select(QStringLiteral("SELECT * FROM Reservation WHERE ID = :ID"), {{"ID", id}});
+        return rows.value(0).integer(QLatin1String(field));
+    }
+    // Three tasks today on location 300 and one conference-room task.
+    void addTodaysTasks()
+    {
+        Database &db = *dbMain();
+        const QDate today = Clock::instance().today();
+        addAsset(db, {.id = 300, .name = "Office 300"});
+        addAsset(db, {.id = 12, .name = "Board room"});
+        for (int hour : {8, 9, 10})
+            addReservation(db, {.asset = 300, .start = QDateTime(today, QTime(hour, 0), Qt::UTC), .end = QDateTime(today.addDays(2), QTime(17, 0), Qt::UTC), .name = QStringLiteral("Task %1").arg(hour), .last = "Doe", .first = "Jane"});
+        addReservation(db, {.asset = 12, .start = QDateTime(today, QTime(11, 0), Qt::UTC), .end = QDateTime(today, QTime(12, 0), Qt::UTC), .name = "Meeting"});
+    }
+
+private slots:
+    void init()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        site = std::make_unique<TestDataDir>();
+        QVERIFY(site->isValid());
+        prompt = std::make_unique<ScriptedPrompt>();
+    }
+    void cleanup()
+    {
+        frmScmain::setReportProcedures({});
+        QVERIFY2(prompt->problems().isEmpty(), qPrintable(prompt->problems().join(QLatin1Char('\n'))));
+        CloseAllDatabases();
+        prompt.reset();
+        site.reset();
+    }
+
+    void dkmainOpensItsOwnCopy()
+    {
+        const Outcome loaded = Schema::loadScript(site->databasePath(),
+                                                  QDir(QStringLiteral(DESKORA_SOURCE_DIR)).filePath(QStringLiteral("data/demo.sql")));
+        QVERIFY2(loaded, qPrintable(loaded.reason()));
+        Desk::frmMain main;
+        AppError error;
+        QVERIFY(main.load(&error));
+        main.show();
+        auto *menu = main.findChild<QAction *>(QStringLiteral("mnuAdminReport"));
+        QVERIFY(menu && menu->isEnabled());
+        menu->trigger();
+        auto *window = main.findChild<frmScmain *>(QStringLiteral("frmScmain"));
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(!window->Timer1->isActive());
+        QCOMPARE(window->windowTitle(), QStringLiteral("Service Administration"));
+        QVERIFY(window->findChild<QWidget *>(QStringLiteral("picTab0"))->isVisible());
+
+        // The demo site's day is full: the board shows a task at once.
+        window->selectTab(2);
+        TaskBoardPage *page = window->taskPage();
+        QVERIFY(page->isVisible());
+        QVERIFY(page->frEvent->isVisible());
+        QVERIFY(page->board().tasks().size() >= 3);
+        QVERIFY(!page->lblAssetName->text().isEmpty());
+        QVERIFY(page->chkSLockStart->isEnabled());
+        QVERIFY(!page->chkTLockStart->isEnabled());
+
+        // Tick the shown task: its flag is stored at once.
+        const qint64 id = window->lblID->text().toLongLong();
+        QCOMPARE(id, page->board().current()->id);
+        QCOMPARE(window->lblAsset->text(), page->board().current()->assetId.toString());
+        const bool was = page->chkSLockStart->isChecked();
+        page->chkSLockStart->click();
+        QCOMPARE(flag(id, "SLockStart"), qint64(!was));
+        page->cmdNext->click();
+        window->findChild<QPushButton *>(QStringLiteral("cmdClose"))->click();
+        QVERIFY(!window->isVisible());
+
+        // The next choice shows it as it was: same page, same task, timer still off.
+        menu->trigger();
+        QCOMPARE(main.findChild<frmScmain *>(QStringLiteral("frmScmain")), window);
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->TabStrip1->currentIndex(), 1);
+        QCOMPARE(page->board().position(), 1);
+        QVERIFY(!window->Timer1->isActive());
+        main.close();
+    }
+
+    void boardWalksAndMarks()
+    {
+        SetMainDatabase(site->openMain());
+        addTodaysTasks();
+        auto window = openWindow();
+        window->selectTab(2);
+        TaskBoardPage *page = window->taskPage();
+        QCOMPARE(page->board().tasks().size(), 4);
+        QCOMPARE(page->frEvent->title(), QStringLiteral("Task 8"));
+        QCOMPARE(page->lblLastName->text(), QStringLiteral("Doe"));
+        QCOMPARE(page->lblAssetName->text(), QStringLiteral("Office 300"));
+        QTRY_COMPARE(ShownTextFault(page->lblLastName), QString());
+        QTRY_COMPARE(ShownTextFault(page->lblAssetName), QString());
+        QTRY_COMPARE(ShownTextFault(page->lblEnd), QString());
+        // The picture is left beside the test program for the documentation.
+        QVERIFY(window->grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/service-window.png")));
+        QVERIFY(!page->cmdFirst->isEnabled() && !page->cmdPrev->isEnabled());
+        QVERIFY(page->cmdNext->isEnabled() && page->cmdLast->isEnabled());
+        page->cmdLast->click();
+        QCOMPARE(page->frEvent->title(), QStringLiteral("Meeting"));
+        QVERIFY(page->cmdFirst->isEnabled() && !page->cmdNext->isEnabled());
+
+        page->chkConferenceView->click();
+        QCOMPARE(page->board().tasks().size(), 3);
+        QCOMPARE(page->board().position(), 0);
+
+        // Move In ticked, then next and back: still ticked, stored; unticking stores False.
+        const qint64 first = page->board().current()->id;
+        page->chkSLockStart->click();
+        QCOMPARE(flag(first, "SLockStart"), qint64(1));
+        page->cmdNext->click();
+        QVERIFY(!page->chkSLockStart->isChecked());
+        page->cmdPrev->click();
+        QVERIFY(page->chkSLockStart->isChecked());
+        page->chkSLockStart->click();
+        QCOMPARE(flag(first, "SLockStart"), qint64(0));
+
+        // Another view: only its box can be ticked.
+        page->optViewType[2]->click();
+        QCOMPARE(window->TaskView(), 2);
+        QVERIFY(page->chkTLockStart->isEnabled() && !page->chkSLockStart->isEnabled());
+
+        // A mark the database refuses is taken back and reported.
+        QVERIFY(dbMain()->exec(QStringLiteral("CREATE TRIGGER NoMarks BEFORE UPDATE ON Reservation "
+                                              "BEGIN SELECT RAISE(ABORT, 'row is locked'); END")));
+        prompt->expectMessage(Prompt::AnswerOk, QStringLiteral("row is locked"));
+        page->chkTLockStart->click();
+        QVERIFY(prompt->allAnswered());
+        QVERIFY(!page->chkTLockStart->isChecked());
+        QCOMPARE(flag(page->board().current()->id, "TLockStart"), qint64(0));
+
+        // With Uncompleted Only a marked task leaves the list when it is made again.
+        QVERIFY(dbMain()->exec(QStringLiteral("DROP TRIGGER NoMarks")));
+        page->chkTLockStart->click();
+        page->chkCompleted->click();
+        QCOMPARE(page->board().tasks().size(), 2);
+
+        // A failed read: the message, the frame hidden, the boxes disabled.
+        QVERIFY(dbMain()->exec(QStringLiteral("ALTER TABLE Reservation RENAME TO Gone")));
+        prompt->expectMessage(Prompt::AnswerOk, QStringLiteral("Error Occured Selecting and Displaying Reservations: "));
+        page->cmdShowTasks->click();
+        QVERIFY(!page->frEvent->isVisible());
+        QVERIFY(!page->chkTLockStart->isEnabled());
+    }
+
+    // The notes of a task without notes: the notes window of that reservation, a new row ready.
+    void notesOfTheShownTask()
+    {
+        SetMainDatabase(site->openMain());
+        addTodaysTasks();
+        InsertRow(*dbMain(), QStringLiteral("NoteCategory"), {{"Name", "Facilities"}});
+        auto window = openWindow();
+        window->selectTab(2);
+        TaskBoardPage *page = window->taskPage();
+        page->cmdNext->click();
+        const qint64 id = page->board().current()->id;
+        int shownFor = 0;
+        int storedRows = -1;
+        int newRow = -1;
+        ModalScript script;
+        script.when(QStringLiteral("frmNotes"), [&](QDialog *dialog) {
+            auto *notes = static_cast<Notes::frmNotes *>(dialog);
+            shownFor = notes->ID;
+            storedRows = notes->grid()->model()->storedRowCount();
+            newRow = notes->grid()->model()->newRowLine();
+            dialog->reject();
+        });
+        page->cmdNotes->click();
+        QVERIFY2(script.done(), qPrintable(script.waitingFor()));
+        QCOMPARE(qint64(shownFor), id);
+        QCOMPARE(storedRows, 0);
+        QCOMPARE(newRow, 0);
+        // The board goes on with the same task.
+        QCOMPARE(page->board().current()->id, id);
+        QVERIFY(page->frEvent->isVisible());
+    }
+
+    void prefixNarrowsTheBoard()
+    {
+        SetMainDatabase(site->openMain());
+        addTodaysTasks();
+        addAsset(*dbMain(), {.id = 400, .name = "B12-North"});
+        addReservation(*dbMain(), {.asset = 400, .start = QDateTime(Clock::instance().today(), QTime(9, 30), Qt::UTC), .end = QDateTime(Clock::instance().today(), QTime(17, 0), Qt::UTC), .name = "North"});
+        frmScmain window(frmScmain::Host::Dkmain, QStringLiteral("  b12 "));
+        window.load();
+        window.show();
+        window.selectTab(2);
+        QCOMPARE(window.taskPage()->board().tasks().size(), 1);
+        QCOMPARE(window.taskPage()->frEvent->title(), QStringLiteral("North"));
+    }
+
+    void reportButtons()
+    {
+        SetMainDatabase(site->openMain());
+        auto window = openWindow();
+        QStringList calls;
+        frmScmain::setReportProcedures({.PrintDailyReport = [&calls](frmScmain &w) { calls << QStringLiteral("daily %1").arg(w.ReportKind); },
+                                        .PrintOccupantReport = [&calls](frmScmain &) { calls << QStringLiteral("occupant"); },
+                                        .RunUsageReport = [&calls](frmScmain &) { calls << QStringLiteral("usage"); }});
+        DailyReportsPage *daily = window->dailyPage();
+        daily->Command5->click();
+        daily->optDay[1]->setChecked(true);
+        daily->Command6->click();
+        daily->optDay[2]->setChecked(true);
+        daily->Command2->click();
+        daily->Command1->click();
+        QCOMPARE(calls, (QStringList{"daily 0", "daily 3", "daily 12", "occupant"}));
+        prompt->expectMessage(Prompt::AnswerOk, QStringLiteral("not available"));
+        daily->Command4->click();
+
+        // While a report runs the buttons refuse and Close only asks it to stop.
+        window->setReportRunning(true);
+        QCOMPARE(window->cmdClose->text(), QStringLiteral("Cancel Report"));
+        prompt->expectMessage(Prompt::AnswerOk, QStringLiteral("Already Printing, wait or cancel exisitng report"));
+        daily->Command5->click();
+        QCOMPARE(window->ReportKind, 12);
+        QCOMPARE(calls.size(), 4);
+        window->cmdClose->click();
+        QVERIFY(window->CancelRequested);
+        QVERIFY(window->isVisible());
+        // Closing the window waits for the report to end.
+        QVERIFY(!window->close());
+        QVERIFY(window->isVisible());
+        QPointer<frmScmain> alive(window.release());
+        alive->setReportRunning(false);
+        QCOMPARE(alive->cmdClose->text(), QStringLiteral("Close"));
+        QVERIFY(!alive->CancelRequested);
+        QTRY_VERIFY(!alive || !alive->isVisible());
+        QTRY_VERIFY(!alive); // dkmain's copy closed by its title bar is unloaded
+        QVERIFY(prompt->allAnswered());
+    }
+
+    void statusLine()
+    {
+        SetMainDatabase(site->openMain());
+        auto window = openWindow();
+        int percent = 150;
+        window->SetStatus(QStringLiteral("Preparing Report"), percent);
+        QCOMPARE(percent, 100);
+        QCOMPARE(window->pbStatus->value(), 100);
+        QVERIFY(window->lblStatus->isVisible() && window->pbStatus->isVisible());
+        QTRY_COMPARE(ShownTextFault(window->lblStatus), QString());
+        percent = 150;
+        window->SetStatus(QString(), percent);
+        QCOMPARE(percent, 150);
+        QVERIFY(!window->lblStatus->isVisible() && !window->pbStatus->isVisible());
+    }
+
+    void quickStatus()
+    {
+        SetMainDatabase(site->openMain());
+        addTodaysTasks();
+        addAsset(*dbMain(), {.id = 301, .name = "Unused 301"});
+        auto window = openWindow();
+        window->selectTab(4);
+        QuickStatusPage *page = window->statusPage();
+        QCOMPARE(window->StatusType(), 1);
+        QVERIFY(page->optStatusType[1]->isChecked());
+        QCOMPARE(page->lstStatus->count(), 2);
+        QListWidgetItem *office = page->lstStatus->findItems(QStringLiteral("Office 300"), Qt::MatchExactly).value(0);
+        QVERIFY(office);
+        page->lstStatus->setCurrentItem(office);
+        const QRect place = page->lstStatus->visualItemRect(office);
+        QTest::mouseClick(page->lstStatus->viewport(), Qt::LeftButton, {}, place.center());
+        const QStringList lines = page->picStatus->text().split(QLatin1Char('\n'));
+        QCOMPARE(lines.first(), QStringLiteral("Summary for Office 300"));
+        QCOMPARE(lines.size(), 4);
+        QCoreApplication::processEvents();
+        QTRY_COMPARE(ShownTextFault(page->picStatus), QString());
+
+        // Back to persons and to the tab: the Location choice again.
+        page->optStatusType[0]->click();
+        QCOMPARE(window->StatusType(), 0);
+        window->selectTab(4);
+        QCOMPARE(window->StatusType(), 1);
+    }
+
+    void reportFilePage()
+    {
+        SetMainDatabase(site->openMain());
+        auto window = openWindow();
+        CrystalReportsPage *page = window->crystalPage();
+        QVERIFY(!page->Command3->isEnabled());
+        QCOMPARE(page->ReportStart->date(), Clock::instance().today());
+        QCOMPARE(page->ReportEnd->date(), Clock::instance().today().addDays(1));
+        page->optReport[6]->click();
+        QCOMPARE(page->chkReportCompleted->text(), QStringLiteral("Non-Permanent Only"));
+        page->optReport[2]->click();
+        QCOMPARE(page->chkReportCompleted->text(), QStringLiteral("Uncompleted Only"));
+        QCOMPARE(window->CrystalReportIndex(), 2);
+        page->optReport[9]->click();
+        QVERIFY(page->chkReportCompleted->isHidden());
+        QVERIFY(page->Command3->isEnabled());
+
+        page->ReportStart->setDate(page->ReportEnd->date());
+        QCOMPARE(page->ReportStart->date().daysTo(page->ReportEnd->date()), 1);
+        const QDate end = page->ReportStart->date().addDays(-3);
+        page->ReportEnd->setDate(end);
+        QCOMPARE(page->ReportStart->date(), end.addDays(-1));
+
+        int runs = 0;
+        frmScmain::setReportProcedures({.RunCrystalReport = [&runs](frmScmain &w) { runs += w.CrystalReportIndex(); }});
+        page->Command3->click();
+        QCOMPARE(runs, 9);
+    }
+
+    void dayCaptions_data()
+    {
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QDate>("next");
+        QTest::newRow("Friday") << QDate(2026, 1, 9) << QDate(2026, 1, 12);
+        QTest::newRow("Thursday") << QDate(2026, 1, 8) << QDate(2026, 1, 9);
+    }
+    void dayCaptions()
+    {
+        QFETCH(QDate, today);
+        QFETCH(QDate, next);
+        ManualClock clock(QDateTime(today, QTime(15, 0), Qt::UTC));
+        Clock::setInstance(&clock);
+        SetMainDatabase(site->openMain());
+        auto window = openWindow();
+        DailyReportsPage *daily = window->dailyPage();
+        QCOMPARE(daily->optDay[0]->text(), LongDate(next) + QStringLiteral(" (Reports run in the afternoon for the next day)"));
+        QCOMPARE(daily->optDay[1]->text(), LongDate(today) + QStringLiteral(" (Reports run in the morning of the current day)"));
+        QVERIFY(daily->optDay[0]->isChecked());
+        // A window left open over midnight writes the new day's at its next activation.
+        clock.set(QDateTime(today.addDays(1), QTime(0, 5), Qt::UTC));
+        window->Form_Activate();
+        QVERIFY(daily->optDay[1]->text().startsWith(LongDate(today.addDays(1))));
+        Clock::setInstance(nullptr);
+    }
+};
+
+QTEST_MAIN(tst_ServiceWindow)
+#include "tst_servicewindow.moc"

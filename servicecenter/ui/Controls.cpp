@@ -1,0 +1,59 @@
+#include "Controls.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace ServiceCenter {
+
+QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+QCheckBox *makeCheck(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *check = new QCheckBox(caption, parent);
+    check->setObjectName(QLatin1String(name));
+    return check;
+}
+
+QRadioButton *makeOption(QWidget *parent, const QString &name, const QString &caption)
+{
+    auto *option = new QRadioButton(caption, parent);
+    option->setObjectName(name);
+    return option;
+}
+
+QGroupBox *makeFrame(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *frame = new QGroupBox(caption, parent);
+    frame->setObjectName(QLatin1String(name));
+    return frame;
+}
+
+QLabel *makeLabel(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QDateEdit *makeDatePicker(QWidget *parent, const char *name)
+{
+    auto *picker = new QDateEdit(parent);
+    picker->setObjectName(QLatin1String(name));
+    picker->setCalendarPopup(true);
+    picker->setDateRange(QDate(100, 1, 1), QDate(9999, 12, 31));
+    picker->setDisplayFormat(QStringLiteral("ddd dd MMM yyyy"));
+    return picker;
+}
+
+} // namespace ServiceCenter

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QWidget>
+
+class QCheckBox;
+class QDateEdit;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class UpDown;
+
+namespace ServiceCenter {
+
+// The "Daily Reports" page: the buttons and options of the daily, occupant and directory
+// reports, and the day they run for. The reports read its controls when they start.
+class DailyReportsPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit DailyReportsPage(QWidget *parent = nullptr);
+
+    // Writes the captions of the next working day and of today (at each activation).
+    void writeDayCaptions(const QDate &today);
+    // The number of days of the other-day reports, as Label12 shows it.
+    int days() const;
+
+    QPushButton *Command5; // Starts
+    QPushButton *Command6; // Ends
+    QPushButton *Command2; // Combined
+    QPushButton *Command1; // Occupant
+    QPushButton *Command4; // Directory
+    QCheckBox *chkBrief;
+    QCheckBox *chkCompletedMoves;
+    QCheckBox *chkCompletedPhones;
+    QCheckBox *chkConferenceDaily;
+    QCheckBox *chkIncludeNotes;
+    QCheckBox *chkIncludePhone;
+    QCheckBox *chkOnePage;
+    QCheckBox *chkNonPermanent;
+    QCheckBox *chkIncludeEmpty;
+    QRadioButton *optDay[3];
+    QDateEdit *dtcOtherDate;
+    QLabel *Label12;
+    UpDown *UpDown1;
+};
+
+} // namespace ServiceCenter

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QWidget>
+
+class QDateEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace ServiceCenter {
+
+// The "Exception" page: the kind and day of the exception report.
+class ExceptionReportsPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ExceptionReportsPage(QWidget *parent = nullptr);
+
+    // The index of the chosen kind, 0 when none is chosen.
+    int reportType() const;
+
+    QRadioButton *optException[5];
+    QDateEdit *dtcException;
+    QPushButton *cmdRunExceptions;
+};
+
+} // namespace ServiceCenter

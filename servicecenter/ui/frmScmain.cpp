@@ -1,0 +1,420 @@
+#include "frmScmain.h"
+
+#include "AppControl.h"
+#include "Clock.h"
+#include "Controls.h"
+#include "CrystalReportsPage.h"
+#include "DailyReportsPage.h"
+#include "ErrorBox.h"
+#include "ExInits.h"
+#include "ExceptionReportsPage.h"
+#include "GuiMiscUi.h"
+#include "Help.h"
+#include "Language.h"
+#include "LocationPrefix.h"
+#include "PrinterControl.h"
+#include "PrinterPage.h"
+#include "Progress.h"
+#include "Prompt.h"
+#include "PtrMisc.h"
+#include "QuickStatusPage.h"
+#include "ReferenceLists.h"
+#include "ReportPrinter.h"
+#include "Settings.h"
+#include "Shutdown.h"
+#include "TaskBoardPage.h"
+#include "Twips.h"
+#include "UsageReportsPage.h"
+#include "frmPrintOptions.h"
+
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace ServiceCenter {
+
+namespace {
+const QString kModule = QStringLiteral("Service Administration");
+constexpr int kWidth = 9600, kHeight = 7200;
+
+ScReportProcedures &procedures()
+{
+    static ScReportProcedures installed;
+    return installed;
+}
+} // namespace
+
+void frmScmain::setReportProcedures(ScReportProcedures installed)
+{
+    procedures() = std::move(installed);
+}
+
+frmScmain::frmScmain(Host host, const QString &commandLine, QWidget *parent)
+    : QWidget(parent), m_host(host), m_commandLine(commandLine)
+{
+    setObjectName(QStringLiteral("frmScmain"));
+    setWindowTitle(QStringLiteral("Service Administration"));
+    setWindowFlag(Qt::Window);
+
+    TabStrip1 = new QTabBar(this);
+    TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
+    TabStrip1->setExpanding(false);
+    const struct
+    {
+        const char *caption, *key, *tip;
+    } tabs[] = {{"Daily Reports", "Daily", "Daily Reports"}, {"View Tasks", "View", "View Daily Tasks"}, {"CR Reports", "Crystal", "Crystal Reports"}, {"Quick Status", "Status", "Quick Status Viewing"}, {"Exception", "Exception", "Exception Reports"}, {"Usage", "Usage", "Usage Reports"}, {"Printer", "Printer", "Printer Settings"}};
+    for (const auto &tab : tabs) {
+        const int index = TabStrip1->addTab(QString::fromLatin1(tab.caption));
+        TabStrip1->setTabData(index, QString::fromLatin1(tab.key));
+        TabStrip1->setTabToolTip(index, QString::fromLatin1(tab.tip));
+    }
+
+    m_daily = new DailyReportsPage;
+    m_tasks = new TaskBoardPage(LocationPrefix::trimBlanks(commandLine));
+    m_crystal = new CrystalReportsPage;
+    m_status = new QuickStatusPage;
+    m_exception = new ExceptionReportsPage;
+    m_usage = new UsageReportsPage;
+    m_printer = new PrinterPage;
+    m_pages = new QStackedWidget(this);
+    m_pages->setObjectName(QStringLiteral("pages"));
+    int index = 0;
+    for (QWidget *page : std::initializer_list<QWidget *>{m_daily, m_tasks, m_crystal, m_status, m_exception, m_usage, m_printer}) {
+        page->setObjectName(QStringLiteral("picTab%1").arg(index++));
+        m_pages->addWidget(page);
+    }
+
+    cmdClose = makeButton(this, "cmdClose", QStringLiteral("Close"));
+    lblStatus = makeLabel(this, "lblStatus", QString());
+    lblStatus->hide();
+    pbStatus = new QProgressBar(this);
+    pbStatus->setObjectName(QStringLiteral("pbStatus"));
+    pbStatus->setRange(0, 100);
+    pbStatus->hide();
+    lblAsset = new QLineEdit(this);
+    lblAsset->setObjectName(QStringLiteral("lblAsset"));
+    lblID = new QLineEdit(this);
+    lblID->setObjectName(QStringLiteral("lblID"));
+    for (QLineEdit *field : {lblAsset, lblID}) {
+        field->setReadOnly(true);
+        field->setMaximumWidth(80);
+    }
+    lblAsset->setToolTip(QStringLiteral("Location number of the task shown"));
+    lblID->setToolTip(QStringLiteral("Reservation number of the task shown"));
+
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(lblStatus);
+    bottom->addWidget(pbStatus, 1);
+    bottom->addStretch();
+    bottom->addWidget(lblAsset);
+    bottom->addWidget(lblID);
+    bottom->addWidget(cmdClose);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(TabStrip1);
+    layout->addWidget(m_pages, 1);
+    layout->addLayout(bottom);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(60000);
+    connect(Timer1, &QTimer::timeout, this, &frmScmain::Timer1_Timer);
+    // dkmain's own window runs the shutdown check; its copy of this window never does.
+    if (m_host == Host::Caretrack)
+        Timer1->start();
+
+    // A click on the tab already shown counts too: it makes the task list anew.
+    connect(TabStrip1, &QTabBar::currentChanged, this, [this] { TabStrip1_Click(); });
+    connect(TabStrip1, &QTabBar::tabBarClicked, this, [this](int clicked) {
+        if (clicked == TabStrip1->currentIndex())
+            TabStrip1_Click();
+    });
+    connect(cmdClose, &QPushButton::clicked, this, &frmScmain::cmdClose_Click);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, cmdClose, &QPushButton::click);
+    connect(m_printer->cmdOptions, &QPushButton::clicked, this, &frmScmain::cmdOptions_Click);
+    connect(m_tasks, &TaskBoardPage::taskShown, this, [this](const QString &asset, const QString &id) {
+        lblAsset->setText(asset);
+        lblID->setText(id);
+    });
+    connect(m_daily->Command5, &QPushButton::clicked, this, [this] { reportButton(Report::Daily, 0); });
+    connect(m_daily->Command6, &QPushButton::clicked, this, [this] { reportButton(Report::Daily, 1); });
+    connect(m_daily->Command2, &QPushButton::clicked, this, [this] { reportButton(Report::Daily, 8); });
+    connect(m_daily->Command1, &QPushButton::clicked, this, [this] { reportButton(Report::Occupant); });
+    connect(m_daily->Command4, &QPushButton::clicked, this, [this] { reportButton(Report::Directory); });
+    connect(m_exception->cmdRunExceptions, &QPushButton::clicked, this, [this] { reportButton(Report::Exception); });
+    connect(m_usage->Command7, &QPushButton::clicked, this, [this] { reportButton(Report::Usage); });
+    connect(m_crystal, &CrystalReportsPage::runRequested, this, &frmScmain::runCrystalReport);
+
+    resize(Twips::toPixels(kWidth), Twips::toPixels(kHeight));
+}
+
+frmScmain::~frmScmain() = default;
+
+bool frmScmain::load(AppError *)
+{
+    Prompt &prompt = Prompt::instance();
+    prompt.setBusy(true);
+    const auto normalPointer = qScopeGuard([&prompt] { prompt.setBusy(false); });
+    CenterForm(this);
+    const QDate today = Clock::instance().today();
+    m_crystal->setRange(today);
+    for (QDateEdit *picker : {m_daily->dtcOtherDate, m_exception->dtcException, m_usage->dtcUsage})
+        picker->setDate(today);
+    m_printer->setOrientation(ReportPrinter::current().orientation() == QPageLayout::Landscape ? 2 : 1);
+    if (m_host == Host::Caretrack) {
+        SetHelpFile(JoinPath(HelpDirectory(), QStringLiteral("dkmain.html")));
+        if (!OpenMainDatabase())
+            return false;
+        // caretrack needs only the locations of the reference lists.
+        ReferenceLists::instance().LoadAssets();
+        if (AppControl::quitRequested())
+            return false;
+    }
+    m_daily->writeDayCaptions(today);
+    return true;
+}
+
+void frmScmain::Form_Activate()
+{
+    m_daily->writeDayCaptions(Clock::instance().today());
+    ShowProgress(QString());
+}
+
+void frmScmain::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_unloading)
+        Form_Activate();
+}
+
+void frmScmain::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Without a window manager nothing activates the window: the captions are written here too.
+    if (!m_activated && !m_unloading) {
+        m_activated = true;
+        Form_Activate();
+    }
+}
+
+void frmScmain::SetStatus(const QString &text, int &percent)
+{
+    if (!text.isEmpty()) {
+        if (percent > 100)
+            percent = 100;
+        pbStatus->setValue(qBound(0, percent, 100));
+        lblStatus->setText(text);
+        lblStatus->setVisible(true);
+    } else {
+        lblStatus->setVisible(false);
+    }
+    pbStatus->setVisible(!text.isEmpty());
+    repaint();
+}
+
+void frmScmain::selectTab(int index)
+{
+    if (index < 1 || index > TabStrip1->count())
+        return;
+    if (TabStrip1->currentIndex() == index - 1)
+        TabStrip1_Click();
+    else
+        TabStrip1->setCurrentIndex(index - 1); // raises TabStrip1_Click
+}
+
+void frmScmain::TabStrip1_Click()
+{
+    // A running report keeps the destination, printer and font it started with: the page's
+    // choices reach the printer when the next report starts.
+    if (!m_reportRunning) {
+        const PrinterControl *control = m_printer->PrinterControl1;
+        SetPreview(control->Preview());
+        ReportPrinter &printer = ReportPrinter::current();
+        printer.choosePrinter(control->PrinterName());
+        QFont font = printer.font();
+        font.setFamily(control->PrintFont().family());
+        printer.setFont(font);
+    }
+    ShowTab();
+}
+
+void frmScmain::ShowTab()
+{
+    const int k = TabStrip1->currentIndex() + 1;
+    m_pages->setCurrentIndex(k - 1);
+    m_pages->currentWidget()->raise();
+    if (k == 2)
+        m_tasks->ShowTasks();
+    else if (k == 4)
+        m_status->optStatusType_Click(1);
+}
+
+int frmScmain::TaskView() const
+{
+    return int(m_tasks->view());
+}
+
+int frmScmain::CrystalReportIndex() const
+{
+    return m_crystal->chosenReport();
+}
+
+int frmScmain::StatusType() const
+{
+    return m_status->StatusType();
+}
+
+void frmScmain::setReportRunning(bool running)
+{
+    m_reportRunning = running;
+    cmdClose->setText(Translate(running ? QStringLiteral("Cancel Report") : QStringLiteral("Close")));
+    if (running)
+        return;
+    CancelRequested = false;
+    // What waited for the report goes on now, the close first.
+    if (m_closeAfterReport) {
+        m_closeAfterReport = false;
+        m_checkAfterReport = false;
+        QTimer::singleShot(0, this, [this] { close(); });
+    } else if (m_checkAfterReport) {
+        m_checkAfterReport = false;
+        QTimer::singleShot(0, this, &frmScmain::Timer1_Timer);
+    }
+}
+
+void frmScmain::Timer1_Timer()
+{
+    // A shutdown would take the window away under the running report: the report is
+    // cancelled first and the check runs when it has ended.
+    if (m_reportRunning) {
+        CancelRequested = true;
+        m_checkAfterReport = true;
+        return;
+    }
+    if (m_checking)
+        return;
+    m_checking = true;
+    const auto done = qScopeGuard([this] { m_checking = false; });
+    for (;;) {
+        const Result<ShutdownCheck> check = CheckShutdown();
+        if (check || AppControl::quitRequested())
+            return;
+        if (HandleError(FromOutcome(check.outcome()), kModule, QStringLiteral("Timer"), QString()) != Prompt::AnswerRetry)
+            return;
+    }
+}
+
+void frmScmain::cmdClose_Click()
+{
+    if (m_reportRunning) {
+        CancelRequested = true;
+        return;
+    }
+    if (m_host == Host::Caretrack) {
+        endProgram();
+        return;
+    }
+    if (isVisible())
+        hide();
+}
+
+void frmScmain::endProgram()
+{
+    if (m_unloading)
+        return;
+    m_unloading = true;
+    Timer1->stop();
+    if (isVisible())
+        hide();
+    UnloadAll();
+    AppControl::requestQuit();
+}
+
+void frmScmain::closeEvent(QCloseEvent *event)
+{
+    if (m_reportRunning) {
+        // The report is cancelled first; the window closes when it has ended.
+        CancelRequested = true;
+        m_closeAfterReport = true;
+        event->ignore();
+        return;
+    }
+    if (m_checking && event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (m_host == Host::Caretrack)
+        endProgram();
+    else
+        deleteLater(); // dkmain: the title bar unloads this window only; the menu makes it anew
+}
+
+void frmScmain::cmdOptions_Click()
+{
+    frmPrintOptions options;
+    options.exec();
+}
+
+void frmScmain::reportButton(Report report, int dailyKind)
+{
+    if (m_reportRunning) {
+        Prompt::instance().message(Translate(QStringLiteral("Already Printing, wait or cancel exisitng report")), Prompt::Ok);
+        return;
+    }
+    SetOutputMode(m_printer->PrinterControl1->Destination());
+    const ScReportProcedures &installed = procedures();
+    std::function<void(frmScmain &)> procedure;
+    switch (report) {
+    case Report::Daily:
+        ReportKind = dailyKind + (m_daily->optDay[1]->isChecked() ? 2 : 0) + (m_daily->optDay[2]->isChecked() ? 4 : 0);
+        procedure = installed.PrintDailyReport;
+        break;
+    case Report::Occupant:
+        procedure = installed.PrintOccupantReport;
+        break;
+    case Report::Directory:
+        procedure = installed.PrintDirectoryReport;
+        break;
+    case Report::Exception:
+        procedure = installed.RunExceptionReport;
+        break;
+    case Report::Usage:
+        procedure = installed.RunUsageReport;
+        break;
+    }
+    if (!procedure) {
+        Prompt::instance().message(QStringLiteral("This report is not available in this program."), Prompt::Ok,
+                                   Prompt::Information);
+        return;
+    }
+    procedure(*this);
+}
+
+void frmScmain::runCrystalReport()
+{
+    if (m_crystal->chosenReport() == 0) {
+        Prompt::instance().message(QStringLiteral("No Report Selected"), Prompt::Ok);
+        return;
+    }
+    if (!procedures().RunCrystalReport) {
+        Prompt::instance().message(QStringLiteral("This report is not available in this program."), Prompt::Ok,
+                                   Prompt::Information);
+        return;
+    }
+    procedures().RunCrystalReport(*this);
+}
+
+} // namespace ServiceCenter
