@@ -26,6 +26,7 @@ private slots:
     void exceptionNotCheckedIn_data();
     void exceptionNotCheckedIn();
     void emptyListingsPrintHeadingAndCaptions();
+    void previewSharesTheWidthByTheWidestTexts();
 
 private:
     QStringList occupant(const OccupantReport::Options &options, const QString &commandLine = {});
@@ -280,6 +281,42 @@ void tst_ListingReports::emptyListingsPrintHeadingAndCaptions()
     QCOMPARE(body(exceptions(ExceptionReport::OutsideThirdArea)),
              QStringList{"\tLocation\tPerson\tSpace Type\tArea\tFrom - To"});
     QVERIFY(!m_site->state.ReportRunning);
+}
+
+void tst_ListingReports::previewSharesTheWidthByTheWidestTexts()
+{
+    KeptPreview preview;
+    m_site->job.SetOutputMode(ReportJob::Preview);
+    PrinterChoice printer;
+    printer.printerName = ReportPrinter::pdfFileName();
+    printer.fontFace = QStringLiteral("DejaVu Serif");
+    printer.portrait = false;
+    printer.preview = true;
+    OccupantReport report(*m_site->db, m_site->job, m_site->state);
+    QVERIFY(report.run({}, {}, printer, QString()).isDone());
+    QCOMPARE(preview.documents.size(), 1);
+    const PreviewDocument &document = preview.documents.first();
+    QVERIFY(document.geometry.width > document.geometry.height); // landscape
+    QCOMPARE(m_site->printer.font().family(), QStringLiteral("DejaVu Serif"));
+    QCOMPARE(m_site->state.ReportPrinterName, ReportPrinter::pdfFileName());
+
+    // Each caption starts at its column; the columns follow the widest text of the ones before.
+    QHash<QString, double> x;
+    for (const PageOp &op : document.pages.first().ops) {
+        if (op.kind == PageOp::Text && !x.contains(op.text))
+            x.insert(op.text, op.x);
+    }
+    QCOMPARE(x.value(QStringLiteral("Location")), 0.0);
+    const QStringList captions{"Person", "Phone", "Organization"};
+    double previous = 0;
+    for (int k = 1; k <= 3; ++k) {
+        QCOMPARE(x.value(captions.at(k - 1), -1), m_site->job.columnX(k));
+        QVERIFY(m_site->job.columnX(k) > previous);
+        previous = m_site->job.columnX(k);
+    }
+    // The widest location name is "unused 105": the person column starts after it.
+    QVERIFY(m_site->job.columnX(1) > document.geometry.scaleWidth / 20);
+    QVERIFY(m_site->job.columnX(4) < document.geometry.scaleWidth);
 }
 
 QTEST_MAIN(tst_ListingReports)
