@@ -79,7 +79,7 @@ Outcome DailyReport::run(Kind kind, const ReportWindow::Day &day, const Options 
         if (m_state.stopRequested())
             break;
         const DbRow &row = found.at(i);
-        if (leftOut(kind, options, row, commandLine))
+        if (leftOut(kind, options, row, prefix))
             continue;
         printReservation(kind, options, row, title, dateLine, blocks, rows);
         m_lastLocation = row.text("Asset.Name");
@@ -87,7 +87,7 @@ Outcome DailyReport::run(Kind kind, const ReportWindow::Day &day, const Options 
     return m_job.EndPrintJob();
 }
 
-bool DailyReport::leftOut(Kind kind, const Options &options, const DbRow &row, const QString &commandLine) const
+bool DailyReport::leftOut(Kind kind, const Options &options, const DbRow &row, const LocationPrefix &prefix) const
 {
     const QString location = row.text("Asset.Name");
     if (options.excludeConference && row.integer("AssetID") < 256)
@@ -96,7 +96,7 @@ bool DailyReport::leftOut(Kind kind, const Options &options, const DbRow &row, c
     if (location.startsWith(QLatin1String("Unused"), Qt::CaseSensitive) || !row.flag("Location")
         || row.text("EventType") == QLatin1String("UNUSED"))
         return true;
-    if (!LocationPrefix(commandLine, LocationPrefix::AsGiven).matches(location))
+    if (!prefix.matches(location))
         return true;
     if (options.excludeCompletedMoves
         && ((kind == Starts && row.flag("SLockStart")) || (kind == Ends && row.flag("SLockEnd"))))

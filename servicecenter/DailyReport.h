@@ -8,6 +8,7 @@
 
 class Database;
 class DbRow;
+class LocationPrefix;
 class ReportJob;
 class ReportRows;
 class ReservationDetailBlocks;
@@ -51,7 +52,7 @@ public:
                 const QString &commandLine);
 
 private:
-    bool leftOut(Kind kind, const Options &options, const DbRow &row, const QString &commandLine) const;
+    bool leftOut(Kind kind, const Options &options, const DbRow &row, const LocationPrefix &prefix) const;
     void printReservation(Kind kind, const Options &options, const DbRow &row, const QString &title,
                           const QString &dateLine, ReservationDetailBlocks &blocks, ReportRows &rows);
     void ShowGuestExtensions(qint64 reservationId, ReservationDetailBlocks &blocks, ReportRows &rows);

@@ -1,5 +1,6 @@
 #include "ReportRunGuard.h"
 
+#include "AppControl.h"
 #include "Language.h"
 #include "Prompt.h"
 #include "ReportJob.h"
@@ -38,8 +39,9 @@ ReportRunGuard::~ReportRunGuard()
     if (!m_started)
         return;
     // A run that failed after its job began delivers what it printed: the job is never
-    // left open to be mixed into the next report.
-    if (m_job.isOpen())
+    // left open to be mixed into the next report. When the error box's Abort is ending the
+    // program, nothing is delivered (no save dialog or mail window on the way out).
+    if (m_job.isOpen() && !AppControl::quitRequested())
         m_job.EndPrintJob();
     m_state.clearStatus();
     m_state.ReportRunning = false;

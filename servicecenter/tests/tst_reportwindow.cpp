@@ -1,3 +1,4 @@
+#include "AppControl.h"
 #include "DailyReport.h"
 #include "LocationPrefix.h"
 #include "ReportRunGuard.h"
@@ -29,6 +30,7 @@ private slots:
     void guardRefusesASecondReport();
     void guardEndsTheJobAndResetsOnEveryPath();
     void cancelIsAskedOnlyWhileAReportRuns();
+    void abortEndingTheProgramDeliversNothing();
 };
 
 void tst_ReportWindow::nextWorkingDay_data()
@@ -238,6 +240,22 @@ void tst_ReportWindow::cancelIsAskedOnlyWhileAReportRuns()
     state.setStatus = [&](const QString &, int p) { percent = p; };
     state.status(QStringLiteral("Preparing Report"), 150);
     QCOMPARE(percent, 100);
+}
+
+void tst_ReportWindow::abortEndingTheProgramDeliversNothing()
+{
+    ServiceReportSite site;
+    QVERIFY(site.isValid());
+    site.job.SetOutputMode(ReportJob::TextFile);
+    {
+        ReportRunGuard guard(site.state, site.job);
+        site.job.BeginPrintJob();
+        AppControl::requestQuit();
+    }
+    AppControl::reset();
+    QVERIFY(site.chooser.captions.isEmpty()); // no save dialog
+    QVERIFY(!site.state.ReportRunning);
+    QCOMPARE(site.runningChanges, (QList<bool>{true, false}));
 }
 
 QTEST_MAIN(tst_ReportWindow)
