@@ -1,5 +1,17 @@
 #include "LocationPrefix.h"
 
+LocationPrefix::LocationPrefix(const QString &commandLine, Blanks blanks)
+    : m_text(blanks == Trimmed ? commandLine.trimmed() : commandLine)
+{
+}
+
+bool LocationPrefix::matches(const QString &name, bool isNull) const
+{
+    if (m_text.isEmpty())
+        return true;
+    return !isNull && name.startsWith(m_text, Qt::CaseSensitive);
+}
+
 QString LocationPrefix::commandLine(const QStringList &arguments)
 {
     return arguments.mid(1).join(QLatin1Char(' '));
@@ -19,12 +31,11 @@ QString LocationPrefix::trimBlanks(const QString &text)
 QString LocationPrefix::likePattern(const QString &prefix)
 {
     QString pattern;
-    pattern.reserve(prefix.size() + 4);
+    pattern.reserve(prefix.size() + 1);
     for (const QChar c : prefix) {
         if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
             pattern += QLatin1Char('\\');
         pattern += c;
     }
-    pattern += QLatin1Char('%');
-    return pattern;
+    return pattern + QLatin1Char('%');
 }

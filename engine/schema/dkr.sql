@@ -718,3 +718,246 @@ INSERT INTO SavedQueries (Name, SQL) VALUES ('CopyRequestAttendees',
 'INSERT INTO Attendees (ReservationID, LastName, FirstName, "e-mail")
 SELECT :nDestination, LastName, FirstName, "e-mail" FROM RequestAttendees
 WHERE RequestID = :nSource ORDER BY rowid');
+
+-- The service center's reports. Each reads the reservations of a window of days, bounded at
+-- both ends by the indexes (a walk never runs through the whole history or the whole future).
+-- :NamePattern is the location-name prefix of the program's command line as a LIKE pattern
+-- (its wildcards escaped with "\", then "%"); "%" alone keeps every location. LIKE ignores
+-- letter case, so the reports compare the prefix exactly themselves; the pattern only keeps
+-- the rows of other locations from being read.
+
+-- The daily reports: reservations starting (QReport3), ending (QReport4), or either
+-- (QReport5, each once, the rows of a location together) in the window; a reservation that
+-- runs through a day ends at the next midnight and belongs to that day.
+INSERT INTO SavedQueries (Name, SQL) VALUES ('QReport3',
+'SELECT R.ID AS ID, R.Name AS "Reservation.Name", R.Start AS Start, R."End" AS "End",
+       R.EventType AS EventType, R.Organization AS Organization, R.LastName AS LastName,
+       R.FirstName AS FirstName, R.Permanent AS Permanent, R.Attendees AS Attendees,
+       R.SLockStart AS SLockStart, R.SLockEnd AS SLockEnd, R.TLockStart AS TLockStart, R.TLockEnd AS TLockEnd,
+       A.AssetID AS AssetID, A.Name AS "Asset.Name", A.Location AS Location, A.Jack AS Jack, A.Port AS Port,
+       A.StationType AS StationType, A.DefaultExtension AS DefaultExtension, A.PbxGateway AS PbxGateway,
+       P.Storage AS Storage, P."Extension" AS "Extension"
+FROM Reservation AS R
+JOIN Asset AS A ON A.AssetID = R.Asset
+LEFT JOIN Person AS P ON P.LastName = R.LastName AND P.FirstName = R.FirstName
+WHERE R.Start >= :RStart AND R.Start < :REnd AND (:NamePattern = ''%'' OR A.Name LIKE :NamePattern ESCAPE ''\'')
+ORDER BY R.Start, A.Name, R.ID');
+
+INSERT INTO SavedQueries (Name, SQL) VALUES ('QReport4',
+'SELECT R.ID AS ID, R.Name AS "Reservation.Name", R.Start AS Start, R."End" AS "End",
+       R.EventType AS EventType, R.Organization AS Organization, R.LastName AS LastName,
+       R.FirstName AS FirstName, R.Permanent AS Permanent, R.Attendees AS Attendees,
+       R.SLockStart AS SLockStart, R.SLockEnd AS SLockEnd, R.TLockStart AS TLockStart, R.TLockEnd AS TLockEnd,
+       A.AssetID AS AssetID, A.Name AS "Asset.Name", A.Location AS Location, A.Jack AS Jack, A.Port AS Port,
+       A.StationType AS StationType, A.DefaultExtension AS DefaultExtension, A.PbxGateway AS PbxGateway,
+       P.Storage AS Storage, P."Extension" AS "Extension"
+FROM Reservation AS R
+JOIN Asset AS A ON A.AssetID = R.Asset
+LEFT JOIN Person AS P ON P.LastName = R.LastName AND P.FirstName = R.FirstName
+WHERE R."End" > :RStart AND R."End" <= :REnd AND (:NamePattern = ''%'' OR A.Name LIKE :NamePattern ESCAPE ''\'')
+ORDER BY R."End", A.Name, R.ID');
+
+INSERT INTO SavedQueries (Name, SQL) VALUES ('QReport5',
+'SELECT R.ID AS ID, R.Name AS "Reservation.Name", R.Start AS Start, R."End" AS "End",
+       R.EventType AS EventType, R.Organization AS Organization, R.LastName AS LastName,
+       R.FirstName AS FirstName, R.Permanent AS Permanent, R.Attendees AS Attendees,
+       R.SLockStart AS SLockStart, R.SLockEnd AS SLockEnd, R.TLockStart AS TLockStart, R.TLockEnd AS TLockEnd,
+       A.AssetID AS AssetID, A.Name AS "Asset.Name", A.Location AS Location, A.Jack AS Jack, A.Port AS Port,
+       A.StationType AS StationType, A.DefaultExtension AS DefaultExtension, A.PbxGateway AS PbxGateway,
+       P.Storage AS Storage, P."Extension" AS "Extension"
+FROM Reservation AS R
+JOIN Asset AS A ON A.AssetID = R.Asset
+LEFT JOIN Person AS P ON P.LastName = R.LastName AND P.FirstName = R.FirstName
+WHERE R.ID IN (SELECT S.ID FROM Reservation AS S WHERE S.Start >= :RStart AND S.Start < :REnd
+               UNION SELECT E.ID FROM Reservation AS E WHERE E."End" > :RStart AND E."End" <= :REnd)
+  AND (:NamePattern = ''%'' OR A.Name LIKE :NamePattern ESCAPE ''\'')
+ORDER BY A.Name, A.AssetID, R.Start, R.ID');
+
+-- The reservations that overlap the window (W), found asset by asset in three groups by
+-- length as the free-place searches do, so that each walk is bounded.
+-- QReport2, the occupant report: every asset with each reservation that overlaps the window,
+-- or once with Null reservation columns when none does; by location name.
+INSERT INTO SavedQueries (Name, SQL) VALUES ('QReport2',
+'WITH W AS (
+SELECT R.ID AS ID, R.Asset AS Asset, A.Name AS AssetName, R.Start AS Start, R."End" AS "End", R.Name AS Name,
+       R.Permanent AS Permanent, R.EventType AS EventType, R.LastName AS LastName, R.FirstName AS FirstName,
+       R.Organization AS Organization, R.SLockStart AS SLockStart
+FROM Asset AS A CROSS JOIN Reservation AS R
+WHERE R.Asset = A.AssetID AND R."End" > :RStart AND R."End" <= datetime(:REnd, ''+1 day'') AND +R.Start < :REnd
+  AND R."End" <= IFNULL(datetime(R.Start, ''+1 day''), '''')
+UNION ALL
+SELECT R.ID, R.Asset, A.Name, R.Start, R."End", R.Name, R.Permanent, R.EventType, R.LastName, R.FirstName,
+       R.Organization, R.SLockStart
+FROM Asset AS A CROSS JOIN Reservation AS R
+WHERE R.Asset = A.AssetID AND R."End" > :RStart AND R."End" <= datetime(:REnd, ''+31 days'') AND +R.Start < :REnd
+  AND R."End" > IFNULL(datetime(R.Start, ''+1 day''), '''') AND R."End" <= datetime(R.Start, ''+31 days'')
+UNION ALL
+SELECT R.ID, R.Asset, A.Name, R.Start, R."End", R.Name, R.Permanent, R.EventType, R.LastName, R.FirstName,
+       R.Organization, R.SLockStart
+FROM Asset AS A CROSS JOIN Reservation AS R
+WHERE R.Asset = A.AssetID AND R."End" > :RStart AND +R.Start < :REnd
+  AND R."End" > IFNULL(datetime(R.Start, ''+31 days''), ''''))
+SELECT A.Name AS "Asset.Name", A.AssetID AS AssetID, A.Location AS Location, W.ID AS ID,
+       W.Name AS "Reservation.Name", W.Start AS Start, W."End" AS "End", W.Permanent AS Permanent,
+       W.EventType AS EventType, W.LastName AS LastName, W.FirstName AS FirstName,
+       W.Organization AS Organization, W.SLockStart AS SLockStart
+FROM Asset AS A LEFT JOIN W ON W.Asset = A.AssetID
+WHERE (:NamePattern = ''%'' OR A.Name LIKE :NamePattern ESCAPE ''\'')
+ORDER BY A.Name, A.AssetID, W.Start, W.ID');
+
+-- RangePerson, the directory report: every person with each reservation in the name of the person
+-- that overlaps the window (and lies in a location the prefix names), or once with Null
+-- reservation columns; by name.
+INSERT INTO SavedQueries (Name, SQL) VALUES ('RangePerson',
+'WITH W AS (
+SELECT R.ID AS ID, R.Asset AS Asset, A.Name AS AssetName, R.Start AS Start, R."End" AS "End", R.Name AS Name,
+       R.Permanent AS Permanent, R.EventType AS EventType, R.LastName AS LastName, R.FirstName AS FirstName,
+       R.Organization AS Organization, R.SLockStart AS SLockStart
+FROM Asset AS A CROSS JOIN Reservation AS R
+WHERE R.Asset = A.AssetID AND R."End" > :RStart AND R."End" <= datetime(:REnd, ''+1 day'') AND +R.Start < :REnd
+  AND R."End" <= IFNULL(datetime(R.Start, ''+1 day''), '''')
+UNION ALL
+SELECT R.ID, R.Asset, A.Name, R.Start, R."End", R.Name, R.Permanent, R.EventType, R.LastName, R.FirstName,
+       R.Organization, R.SLockStart
+FROM Asset AS A CROSS JOIN Reservation AS R
+WHERE R.Asset = A.AssetID AND R."End" > :RStart AND R."End" <= datetime(:REnd, ''+31 days'') AND +R.Start < :REnd
+  AND R."End" > IFNULL(datetime(R.Start, ''+1 day''), '''') AND R."End" <= datetime(R.Start, ''+31 days'')
+UNION ALL
+SELECT R.ID, R.Asset, A.Name, R.Start, R."End", R.Name, R.Permanent, R.EventType, R.LastName, R.FirstName,
+       R.Organization, R.SLockStart
+FROM Asset AS A CROSS JOIN Reservation AS R
+WHERE R.Asset = A.AssetID AND R."End" > :RStart AND +R.Start < :REnd
+  AND R."End" > IFNULL(datetime(R.Start, ''+31 days''), ''''))
+SELECT P.LastName AS LastName, P.FirstName AS FirstName, P.Phone AS Phone, P."Extension" AS "Extension",
+       P.Organization AS Organization, W.AssetName AS Name, W.Start AS Start, W."End" AS "End",
+       W.Permanent AS Permanent, W.EventType AS EventType
+FROM Person AS P
+LEFT JOIN W ON W.LastName = P.LastName COLLATE NOCASE AND W.FirstName = P.FirstName COLLATE NOCASE
+           AND (:NamePattern = ''%'' OR W.AssetName LIKE :NamePattern ESCAPE ''\'')
+ORDER BY P.LastName, P.FirstName, W.Start, W.ID');
+
+-- The usage reports: the state of each member on the day, Perm -2 unreserved, -1 reserved
+-- permanently (any permanent reservation that overlaps), 0 reserved otherwise. A location is
+-- counted under each of its areas, space types and organizations (an empty text where it has
+-- none); blocks that a linked location puts on it count as reservations, as it is taken.
+INSERT INTO SavedQueries (Name, SQL) VALUES ('A1',
+'WITH W AS (
+SELECT R.ID AS ID, R.Asset AS Asset, A.Name AS AssetName, R.Start AS Start, R."End" AS "End", R.Name AS Name,
+       R.Permanent AS Permanent, R.EventType AS EventType, R.LastName AS LastName, R.FirstName AS FirstName,
+       R.Organization AS Organization, R.SLockStart AS SLockStart
+FROM Asset AS A CROSS JOIN Reservation AS R
+WHERE R.Asset = A.AssetID AND R."End" > :RStart AND R."End" <= datetime(:REnd, ''+1 day'') AND +R.Start < :REnd
+  AND R."End" <= IFNULL(datetime(R.Start, ''+1 day''), '''')
+UNION ALL
+SELECT R.ID, R.Asset, A.Name, R.Start, R."End", R.Name, R.Permanent, R.EventType, R.LastName, R.FirstName,
+       R.Organization, R.SLockStart
+FROM Asset AS A CROSS JOIN Reservation AS R
+WHERE R.Asset = A.AssetID AND R."End" > :RStart AND R."End" <= datetime(:REnd, ''+31 days'') AND +R.Start < :REnd
+  AND R."End" > IFNULL(datetime(R.Start, ''+1 day''), '''') AND R."End" <= datetime(R.Start, ''+31 days'')
+UNION ALL
+SELECT R.ID, R.Asset, A.Name, R.Start, R."End", R.Name, R.Permanent, R.EventType, R.LastName, R.FirstName,
+       R.Organization, R.SLockStart
+FROM Asset AS A CROSS JOIN Reservation AS R
+WHERE R.Asset = A.AssetID AND R."End" > :RStart AND +R.Start < :REnd
+  AND R."End" > IFNULL(datetime(R.Start, ''+31 days''), '''')),
+M AS (SELECT A.AssetID AS AssetID, A.Name AS Name,
+             CASE WHEN NOT EXISTS (SELECT 1 FROM W WHERE W.Asset = A.AssetID) THEN -2
+            WHEN EXISTS (SELECT 1 FROM W WHERE W.Asset = A.AssetID AND W.Permanent <> 0) THEN -1 ELSE 0 END AS Perm
+      FROM Asset AS A WHERE A.Location <> 0 AND NOT IFNULL(A.Name, '''') GLOB ''Unused*'')
+SELECT IFNULL(AA.AreaName, '''') AS AreaName, IFNULL(AE.EventType, '''') AS EventType,
+       IFNULL(AO.Orgainzation, '''') AS Organization, M.Name AS Name, M.Perm AS Perm
+FROM M
+LEFT JOIN "Asset/Area" AS AA ON AA.AssetID = M.AssetID
+LEFT JOIN "Asset/Event" AS AE ON AE.AssetID = M.AssetID
+LEFT JOIN "Asset/Organization" AS AO ON AO.AssetID = M.AssetID
+ORDER BY 1, 2, 3, 5, 4, M.AssetID');
+
+INSERT INTO SavedQueries (Name, SQL) VALUES ('P1',
+'WITH W AS (
+SELECT R.ID AS ID, R.Asset AS Asset, A.Name AS AssetName, R.Start AS Start, R."End" AS "End", R.Name AS Name,
+       R.Permanent AS Permanent, R.EventType AS EventType, R.LastName AS LastName, R.FirstName AS FirstName,
+       R.Organization AS Organization, R.SLockStart AS SLockStart
+FROM Asset AS A CROSS JOIN Reservation AS R
+WHERE R.Asset = A.AssetID AND R."End" > :RStart AND R."End" <= datetime(:REnd, ''+1 day'') AND +R.Start < :REnd
+  AND R."End" <= IFNULL(datetime(R.Start, ''+1 day''), '''')
+UNION ALL
+SELECT R.ID, R.Asset, A.Name, R.Start, R."End", R.Name, R.Permanent, R.EventType, R.LastName, R.FirstName,
+       R.Organization, R.SLockStart
+FROM Asset AS A CROSS JOIN Reservation AS R
+WHERE R.Asset = A.AssetID AND R."End" > :RStart AND R."End" <= datetime(:REnd, ''+31 days'') AND +R.Start < :REnd
+  AND R."End" > IFNULL(datetime(R.Start, ''+1 day''), '''') AND R."End" <= datetime(R.Start, ''+31 days'')
+UNION ALL
+SELECT R.ID, R.Asset, A.Name, R.Start, R."End", R.Name, R.Permanent, R.EventType, R.LastName, R.FirstName,
+       R.Organization, R.SLockStart
+FROM Asset AS A CROSS JOIN Reservation AS R
+WHERE R.Asset = A.AssetID AND R."End" > :RStart AND +R.Start < :REnd
+  AND R."End" > IFNULL(datetime(R.Start, ''+31 days''), '''')),
+M AS (SELECT P.Area AS Area, P.Organization AS Organization, P.EventType AS EventType,
+             P.FirstName AS FirstName, P.LastName AS LastName,
+             CASE WHEN NOT EXISTS (SELECT 1 FROM W WHERE W.LastName = P.LastName COLLATE NOCASE AND W.FirstName = P.FirstName COLLATE NOCASE) THEN -2
+            WHEN EXISTS (SELECT 1 FROM W WHERE W.LastName = P.LastName COLLATE NOCASE AND W.FirstName = P.FirstName COLLATE NOCASE AND W.Permanent <> 0) THEN -1 ELSE 0 END AS Perm
+      FROM Person AS P)
+SELECT IFNULL(M.Area, '''') AS Area, IFNULL(M.Organization, '''') AS Organization,
+       IFNULL(M.EventType, '''') AS EventType, M.FirstName AS FirstName, M.LastName AS LastName, M.Perm AS Perm
+FROM M
+ORDER BY 1, 2, 3, 6, 5, 4');
+
+INSERT INTO SavedQueries (Name, SQL) VALUES ('P2',
+'WITH W AS (
+SELECT R.ID AS ID, R.Asset AS Asset, A.Name AS AssetName, R.Start AS Start, R."End" AS "End", R.Name AS Name,
+       R.Permanent AS Permanent, R.EventType AS EventType, R.LastName AS LastName, R.FirstName AS FirstName,
+       R.Organization AS Organization, R.SLockStart AS SLockStart
+FROM Asset AS A CROSS JOIN Reservation AS R
+WHERE R.Asset = A.AssetID AND R."End" > :RStart AND R."End" <= datetime(:REnd, ''+1 day'') AND +R.Start < :REnd
+  AND R."End" <= IFNULL(datetime(R.Start, ''+1 day''), '''')
+UNION ALL
+SELECT R.ID, R.Asset, A.Name, R.Start, R."End", R.Name, R.Permanent, R.EventType, R.LastName, R.FirstName,
+       R.Organization, R.SLockStart
+FROM Asset AS A CROSS JOIN Reservation AS R
+WHERE R.Asset = A.AssetID AND R."End" > :RStart AND R."End" <= datetime(:REnd, ''+31 days'') AND +R.Start < :REnd
+  AND R."End" > IFNULL(datetime(R.Start, ''+1 day''), '''') AND R."End" <= datetime(R.Start, ''+31 days'')
+UNION ALL
+SELECT R.ID, R.Asset, A.Name, R.Start, R."End", R.Name, R.Permanent, R.EventType, R.LastName, R.FirstName,
+       R.Organization, R.SLockStart
+FROM Asset AS A CROSS JOIN Reservation AS R
+WHERE R.Asset = A.AssetID AND R."End" > :RStart AND +R.Start < :REnd
+  AND R."End" > IFNULL(datetime(R.Start, ''+31 days''), '''')),
+M AS (SELECT P.Area2 AS Area2, P.Organization AS Organization, P.EventType AS EventType,
+             P.FirstName AS FirstName, P.LastName AS LastName,
+             CASE WHEN NOT EXISTS (SELECT 1 FROM W WHERE W.LastName = P.LastName COLLATE NOCASE AND W.FirstName = P.FirstName COLLATE NOCASE) THEN -2
+            WHEN EXISTS (SELECT 1 FROM W WHERE W.LastName = P.LastName COLLATE NOCASE AND W.FirstName = P.FirstName COLLATE NOCASE AND W.Permanent <> 0) THEN -1 ELSE 0 END AS Perm
+      FROM Person AS P)
+SELECT IFNULL(M.Area2, '''') AS Area2, IFNULL(M.Organization, '''') AS Organization,
+       IFNULL(M.EventType, '''') AS EventType, M.FirstName AS FirstName, M.LastName AS LastName, M.Perm AS Perm
+FROM M
+ORDER BY 1, 2, 3, 6, 5, 4');
+
+INSERT INTO SavedQueries (Name, SQL) VALUES ('P3',
+'WITH W AS (
+SELECT R.ID AS ID, R.Asset AS Asset, A.Name AS AssetName, R.Start AS Start, R."End" AS "End", R.Name AS Name,
+       R.Permanent AS Permanent, R.EventType AS EventType, R.LastName AS LastName, R.FirstName AS FirstName,
+       R.Organization AS Organization, R.SLockStart AS SLockStart
+FROM Asset AS A CROSS JOIN Reservation AS R
+WHERE R.Asset = A.AssetID AND R."End" > :RStart AND R."End" <= datetime(:REnd, ''+1 day'') AND +R.Start < :REnd
+  AND R."End" <= IFNULL(datetime(R.Start, ''+1 day''), '''')
+UNION ALL
+SELECT R.ID, R.Asset, A.Name, R.Start, R."End", R.Name, R.Permanent, R.EventType, R.LastName, R.FirstName,
+       R.Organization, R.SLockStart
+FROM Asset AS A CROSS JOIN Reservation AS R
+WHERE R.Asset = A.AssetID AND R."End" > :RStart AND R."End" <= datetime(:REnd, ''+31 days'') AND +R.Start < :REnd
+  AND R."End" > IFNULL(datetime(R.Start, ''+1 day''), '''') AND R."End" <= datetime(R.Start, ''+31 days'')
+UNION ALL
+SELECT R.ID, R.Asset, A.Name, R.Start, R."End", R.Name, R.Permanent, R.EventType, R.LastName, R.FirstName,
+       R.Organization, R.SLockStart
+FROM Asset AS A CROSS JOIN Reservation AS R
+WHERE R.Asset = A.AssetID AND R."End" > :RStart AND +R.Start < :REnd
+  AND R."End" > IFNULL(datetime(R.Start, ''+31 days''), '''')),
+M AS (SELECT P.Area3 AS Area3, P.Organization AS Organization, P.EventType AS EventType,
+             P.FirstName AS FirstName, P.LastName AS LastName,
+             CASE WHEN NOT EXISTS (SELECT 1 FROM W WHERE W.LastName = P.LastName COLLATE NOCASE AND W.FirstName = P.FirstName COLLATE NOCASE) THEN -2
+            WHEN EXISTS (SELECT 1 FROM W WHERE W.LastName = P.LastName COLLATE NOCASE AND W.FirstName = P.FirstName COLLATE NOCASE AND W.Permanent <> 0) THEN -1 ELSE 0 END AS Perm
+      FROM Person AS P)
+SELECT IFNULL(M.Area3, '''') AS Area3, IFNULL(M.Organization, '''') AS Organization,
+       IFNULL(M.EventType, '''') AS EventType, M.FirstName AS FirstName, M.LastName AS LastName, M.Perm AS Perm
+FROM M
+ORDER BY 1, 2, 3, 6, 5, 4');

@@ -1,0 +1,166 @@
+#include "ExceptionReport.h"
+
+#include "Clock.h"
+#include "ColumnReportTable.h"
+#include "Formats.h"
+#include "GuiMisc.h"
+#include "Language.h"
+#include "LocationPrefix.h"
+#include "ReportJob.h"
+#include "ReportRows.h"
+#include "ReportRunGuard.h"
+#include "ReportWindow.h"
+#include "ServiceReportState.h"
+
+namespace {
+QDateTime midnight(const QDate &date)
+{
+    return QDateTime(date, QTime(0, 0), Qt::UTC);
+}
+
+// The Person field that types 0 to 3 compare.
+QString comparedField(ExceptionReport::Type type)
+{
+    switch (type) {
+    case ExceptionReport::OutsideFirstArea:
+        return QStringLiteral("Area");
+    case ExceptionReport::OutsideSecondArea:
+        return QStringLiteral("Area2");
+    case ExceptionReport::OutsideThirdArea:
+        return QStringLiteral("Area3");
+    default:
+        return QStringLiteral("EventType");
+    }
+}
+
+// The persons in the order of the compared field.
+QString personsQuery(ExceptionReport::Type type)
+{
+    switch (type) {
+    case ExceptionReport::OutsideFirstArea:
+        return QStringLiteral("SELECT * FROM Person ORDER BY Area, LastName, FirstName");
+    case ExceptionReport::OutsideSecondArea:
+        return QStringLiteral("SELECT * FROM Person ORDER BY Area2, LastName, FirstName");
+    case ExceptionReport::OutsideThirdArea:
+        return QStringLiteral("SELECT * FROM Person ORDER BY Area3, LastName, FirstName");
+    default:
+        return QStringLiteral("SELECT * FROM Person ORDER BY EventType, LastName, FirstName");
+    }
+}
+
+QString subtitle(ExceptionReport::Type type)
+{
+    switch (type) {
+    case ExceptionReport::OutsideFirstArea:
+        return QStringLiteral("Persons outside of First Area");
+    case ExceptionReport::OutsideSecondArea:
+        return QStringLiteral("Persons outside of Second Area");
+    case ExceptionReport::OutsideThirdArea:
+        return QStringLiteral("Persons outside of Third Area");
+    case ExceptionReport::NotCheckedIn:
+        return QStringLiteral("Reservations Not Checked In");
+    case ExceptionReport::OutsideSpaceType:
+        break;
+    }
+    return QStringLiteral("Persons outside of Space Type");
+}
+} // namespace
+
+Outcome ExceptionReport::run(Type type, const QDate &day, bool excludeConference, const PrinterChoice &printer,
+                             const QString &commandLine)
+{
+    QString status = Translate(QStringLiteral("Preparing Report"));
+    ReportRunGuard guard(m_state, m_job, status);
+    if (!guard.started())
+        return ReportRunGuard::refusal();
+
+    printer.applyOrientation(m_job.printer());
+    printer.beginJob(m_job, m_state);
+    m_job.SetDefaultColumns();
+    m_job.PrintHeading(Translate(QStringLiteral("Exception Report")), Translate(subtitle(type)),
+                       ReportWindow::dayLine(Clock::instance().now(), day));
+    QString fourth = QStringLiteral("Area");
+    if (type == OutsideSpaceType)
+        fourth = QStringLiteral("Space Type");
+    else if (type == NotCheckedIn)
+        fourth = QStringLiteral("Organization");
+    ColumnReportTable table(m_job.printer());
+    table.setCaptions({Translate(QStringLiteral("Location")), Translate(QStringLiteral("Person")),
+                       Translate(QStringLiteral("Space Type")), Translate(fourth), Translate(QStringLiteral("From - To"))});
+
+    ReportRows rows(m_db, QStringLiteral("Run Exception Report"));
+    DbRows found;
+    const LocationPrefix prefix(commandLine, LocationPrefix::AsGiven);
+    const bool read = type == NotCheckedIn
+                          ? rows.open(QStringLiteral("QReport2"),
+                                      {{"RStart", midnight(day)}, {"REnd", midnight(day.addDays(1))}, {"NamePattern", prefix.pattern()}},
+                                      &found)
+                          : rows.select(personsQuery(type), {}, &found);
+    if (!read)
+        return Outcome::failed(QStringLiteral("The rows of the exception report could not be read"));
+
+    // "Exclude Conference Rooms" leaves out the assets up to and including 256 here.
+    const qint64 lowest = excludeConference ? 256 : 0;
+    for (qsizetype i = 0; i < found.size(); ++i) {
+        if (m_state.stopRequested())
+            return m_job.EndPrintJob(); // the heading goes to the destination
+        m_state.status(status, int(RoundHalfEven(100.0 * double(i) / double(found.size()))));
+        const DbRow &row = found.at(i);
+        if (type != NotCheckedIn) {
+            checkPerson(type, row, day, rows, table);
+            continue;
+        }
+        // QReport2 lists every asset; only the reservations of locations not yet moved into count.
+        const QString location = row.text("Asset.Name");
+        if (row.isNull("Start") || row.flag("Permanent") || row.flag("SLockStart") || !row.flag("Location")
+            || row.integer("AssetID") <= lowest || !prefix.matches(location)
+            || location.startsWith(QLatin1String("Unused"), Qt::CaseSensitive))
+            continue;
+        table.append({location, row.text("LastName") + QStringLiteral(", ") + row.text("FirstName"),
+                      row.text("EventType"), row.text("Organization"),
+                      FormatPeriodText(row.dateTime("Start"), row.dateTime("End"), false)});
+    }
+
+    status = Translate(QStringLiteral("Sending Report"));
+    m_state.status(status, 0);
+    table.print(m_job, [&](int percent) { m_state.status(status, percent); });
+    m_state.clearStatus();
+    return m_job.EndPrintJob();
+}
+
+void ExceptionReport::checkPerson(Type type, const DbRow &person, const QDate &day, ReportRows &rows,
+                                  ColumnReportTable &table)
+{
+    DbRows reservations;
+    if (!rows.select(QStringLiteral("SELECT * FROM Reservation WHERE LastName = :Last AND FirstName = :First "
+                                    "AND \"End\" > :D0 AND Start < :D1 ORDER BY Start, ID"),
+                     {{"Last", person.text("LastName")},
+                      {"First", person.text("FirstName")},
+                      {"D0", midnight(day)},
+                      {"D1", midnight(day.addDays(1))}},
+                     &reservations)
+        || reservations.isEmpty())
+        return;
+    const DbRow &reservation = reservations.first();
+    const QString wanted = person.text(comparedField(type));
+    const qint64 asset = reservation.integer("Asset");
+    DbRows links;
+    const bool linked = type == OutsideSpaceType
+                            ? rows.select(QStringLiteral("SELECT 1 FROM \"Asset/Event\" WHERE AssetID = :Asset "
+                                                         "AND EventType = :Value"),
+                                          {{"Asset", asset}, {"Value", wanted}}, &links)
+                            : rows.select(QStringLiteral("SELECT 1 FROM \"Asset/Area\" WHERE AssetID = :Asset "
+                                                         "AND AreaName = :Value"),
+                                          {{"Asset", asset}, {"Value", wanted}}, &links);
+    if (!linked || !links.isEmpty())
+        return;
+    DbRows assets;
+    if (!rows.select(QStringLiteral("SELECT Name FROM Asset WHERE AssetID = :Asset"), {{"Asset", asset}}, &assets)
+        || assets.isEmpty())
+        return;
+    table.append({assets.first().text("Name"),
+                  reservation.text("LastName") + QStringLiteral(", ") + reservation.text("FirstName"),
+                  reservation.text("EventType"), wanted,
+                  FormatPeriodText(reservation.dateTime("Start"), reservation.dateTime("End"),
+                                   reservation.flag("Permanent"))});
+}

@@ -1,0 +1,72 @@
+#include "OccupantReport.h"
+
+#include "Clock.h"
+#include "ColumnReportTable.h"
+#include "Formats.h"
+#include "GuiMisc.h"
+#include "Language.h"
+#include "LocationPrefix.h"
+#include "ReportJob.h"
+#include "ReportRows.h"
+#include "ReportRunGuard.h"
+#include "ServiceReportState.h"
+
+Outcome OccupantReport::run(const ReportWindow::Day &day, const Options &options, const PrinterChoice &printer,
+                            const QString &commandLine)
+{
+    QString status = Translate(QStringLiteral("Preparing Report"));
+    ReportRunGuard guard(m_state, m_job, status);
+    if (!guard.started())
+        return ReportRunGuard::refusal();
+
+    const ReportWindow window = ReportWindow::occupancy(day, Clock::instance().today());
+    const QString dateLine = window.dateLine(Clock::instance().now());
+    printer.applyOrientation(m_job.printer());
+
+    ReportRows rows(m_db, QStringLiteral("Print Occupant Report"));
+    const LocationPrefix prefix(commandLine, LocationPrefix::AsGiven);
+    DbRows found;
+    if (!rows.open(QStringLiteral("QReport2"),
+                   {{"RStart", window.start}, {"REnd", window.end}, {"NamePattern", prefix.pattern()}}, &found))
+        return Outcome::failed(QStringLiteral("The rows of QReport2 could not be read"));
+
+    ColumnReportTable table(m_job.printer());
+    table.setCaptions({Translate(QStringLiteral("Location")), Translate(QStringLiteral("Person")),
+                       Translate(QStringLiteral("Phone")), Translate(QStringLiteral("Organization")),
+                       Translate(QStringLiteral("From - To"))});
+    for (qsizetype i = 0; i < found.size(); ++i) {
+        if (m_state.stopRequested())
+            return Outcome::done(); // nothing printed, no job begun
+        m_state.status(status, int(RoundHalfEven(100.0 * double(i) / double(found.size()))));
+        const DbRow &row = found.at(i);
+        const QString location = row.text("Asset.Name");
+        const bool unreserved = row.isNull("Start");
+        if (!row.flag("Location") || location.startsWith(QLatin1String("Unused"), Qt::CaseSensitive)
+            || !prefix.matches(location))
+            continue;
+        if ((unreserved && !options.includeUnreserved) || (options.nonPermanentOnly && row.flag("Permanent"))
+            || row.text("EventType") == QLatin1String("UNAVAILABLE"))
+            continue;
+        if (unreserved) {
+            table.append({location});
+            continue;
+        }
+        DbRows person;
+        QString phone;
+        if (rows.select(QStringLiteral("SELECT Phone, \"Extension\" FROM Person WHERE LastName = :Last AND FirstName = :First"),
+                        {{"Last", row.text("LastName")}, {"First", row.text("FirstName")}}, &person)
+            && !person.isEmpty())
+            phone = person.first().text("Phone") + QStringLiteral(" ex. ") + person.first().text("Extension");
+        table.append({location, row.text("LastName") + QStringLiteral(", ") + row.text("FirstName"), phone,
+                      row.text("Organization"),
+                      FormatPeriodText(row.dateTime("Start"), row.dateTime("End"), row.flag("Permanent"))});
+    }
+
+    status = Translate(QStringLiteral("Sending Report"));
+    m_state.status(status, 0);
+    printer.beginJob(m_job, m_state);
+    m_job.PrintHeading(Translate(QStringLiteral("Occupant Report")), commandLine, dateLine);
+    table.print(m_job, [&](int percent) { m_state.status(status, percent); });
+    m_state.clearStatus();
+    return m_job.EndPrintJob();
+}

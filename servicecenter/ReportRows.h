@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Database.h"
+
+#include <QString>
+#include <QVariantMap>
+
+// How the service center's reports read their rows: every value bound, the whole result
+// read at once. A failure goes to the error box under the report's procedure caption
+// (module "Service Administration"); Retry reads again, any other answer gives up and the
+// caller goes on as its report says (a missing block, or the report's end).
+class ReportRows
+{
+public:
+    ReportRows(Database &db, QString procedure) : m_db(db), m_procedure(std::move(procedure)) {}
+
+    // A statement of the report's own.
+    bool select(const QString &sql, const QVariantMap &params, DbRows *rows);
+    // A saved query of the database, its parameters bound by name.
+    bool open(const QString &query, const QVariantMap &params, DbRows *rows);
+
+    Database &database() { return m_db; }
+
+private:
+    bool retry(const DbError &error);
+
+    Database &m_db;
+    QString m_procedure;
+};

@@ -1,0 +1,99 @@
+#pragma once
+
+// A small site for the service center's reports: a fresh data directory and its database,
+// a fixed clock (Friday 6 March 2026, 4 PM), a scripted prompt, a printer that prints into
+// a PDF file, one report job and the window's report state. run() sends a report to a text
+// file and hands back its lines, each rule of the text output written "---".
+
+#include "../../reports/tests/ReportTestSupport.h"
+#include "Database.h"
+#include "ExInits.h"
+#include "Language.h"
+#include "Outcome.h"
+#include "ReportJob.h"
+#include "ReportPrinter.h"
+#include "ScriptedPrompt.h"
+#include "ServiceReportState.h"
+#include "Settings.h"
+#include "SiteBuilder.h"
+#include "TestDataDir.h"
+#include "WatchedClock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+class ServiceReportSite
+{
+public:
+    ServiceReportSite() : clock(At(2026, 3, 6, 16, 0))
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        ResetSettingsCaches();
+        ClearTranslations();
+        Clock::setInstance(&clock);
+        db = dir.openMain();
+        printer.setPrinterName(ReportPrinter::pdfFileName());
+        job.setDatabase(db.get());
+        state.setStatus = [this](const QString &text, int percent) {
+            statusText = text;
+            statusPercent = percent;
+            ++statusCalls;
+        };
+        state.runningChanged = [this](bool running) { runningChanges << running; };
+    }
+    ~ServiceReportSite()
+    {
+        Clock::setInstance(nullptr);
+        db.reset();
+    }
+
+    bool isValid() const { return dir.isValid() && db; }
+
+    // Sends the report that `report` runs to a text file; its lines, or none when no file
+    // was written.
+    QStringList run(const std::function<Outcome()> &report, Outcome *outcome = nullptr)
+    {
+        const QString path = QDir(dir.dataDir()).filePath(QStringLiteral("report%1.txt").arg(++m_files));
+        chooser.answers = {path};
+        job.SetOutputMode(ReportJob::TextFile);
+        const Outcome result = report();
+        if (outcome)
+            *outcome = result;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+        for (QString &line : lines) {
+            if (line == QString(50, QLatin1Char('-')))
+                line = QStringLiteral("---");
+        }
+        return lines;
+    }
+
+    void sql(const QString &statement, const QVariantMap &params = {})
+    {
+        if (!db->exec(statement, params))
+            QTest::qFail(qPrintable(db->lastError().text), __FILE__, __LINE__);
+    }
+
+    TestDataDir dir;
+    WatchedClock clock;
+    std::unique_ptr<Database> db;
+    ScriptedPrompt prompt;
+    ScriptedChooser chooser;
+    ReportPrinter printer;
+    ReportJob job{&printer};
+    ServiceReportState state;
+    QString statusText;
+    int statusPercent = -1;
+    int statusCalls = 0;
+    QList<bool> runningChanges;
+
+private:
+    int m_files = 0;
+};
