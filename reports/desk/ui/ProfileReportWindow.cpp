@@ -1,5 +1,6 @@
 #include "ProfileReportWindow.h"
 
+#include "ExInits.h"
 #include "GuiMiscUi.h"
 #include "PrinterChoice.h"
 #include "PrinterControl.h"
@@ -40,6 +41,11 @@ ProfileReportWindow::ProfileReportWindow(const QString &objectName, const QStrin
 void ProfileReportWindow::cmdRun_Click()
 {
     hide();
+    Database *db = dbMain();
+    if (!db) {
+        m_lastOutcome = Outcome::failed(QStringLiteral("The database is not open"));
+        return;
+    }
     ReportJob &job = ReportJob::defaultJob();
     job.SetOutputMode(PrinterControl1->Destination());
     // The printer, its font and the preview are taken first also for an unpaged job, so
@@ -52,5 +58,5 @@ void ProfileReportWindow::cmdRun_Click()
     printer.setFont(font);
     job.SetPreview(PrinterControl1->Preview());
     BeginJobFromPrinterControl(*PrinterControl1, job);
-    m_lastOutcome = runReport(job);
+    m_lastOutcome = runReport(job, *db);
 }

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class Database;
 class PrinterControl;
 class QPushButton;
 class ReportJob;
@@ -25,8 +26,8 @@ public:
 
 protected:
     ProfileReportWindow(const QString &objectName, const QString &caption, QWidget *parent);
-    // Prints the report into the begun job and ends it.
-    virtual Outcome runReport(ReportJob &job) = 0;
+    // Prints the report from `db` into the begun job and ends it.
+    virtual Outcome runReport(ReportJob &job, Database &db) = 0;
 
 private:
     PrinterControl *PrinterControl1;

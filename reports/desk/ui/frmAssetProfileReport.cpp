@@ -1,7 +1,5 @@
 #include "frmAssetProfileReport.h"
 
-#include "Database.h"
-#include "ExInits.h"
 #include "LocationProfileReport.h"
 #include "ReportJob.h"
 
@@ -10,12 +8,7 @@ frmAssetProfileReport::frmAssetProfileReport(QWidget *parent)
 {
 }
 
-Outcome frmAssetProfileReport::runReport(ReportJob &job)
+Outcome frmAssetProfileReport::runReport(ReportJob &job, Database &db)
 {
-    Database *db = dbMain();
-    if (!db) {
-        job.EndPrintJob();
-        return Outcome::failed(QStringLiteral("The database is not open"));
-    }
-    return LocationProfileReport::print(job, *db);
+    return LocationProfileReport::print(job, db);
 }

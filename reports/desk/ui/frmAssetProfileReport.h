@@ -12,5 +12,5 @@ public:
     explicit frmAssetProfileReport(QWidget *parent = nullptr);
 
 protected:
-    Outcome runReport(ReportJob &job) override;
+    Outcome runReport(ReportJob &job, Database &db) override;
 };

@@ -1,7 +1,5 @@
 #include "frmProfileReport.h"
 
-#include "Database.h"
-#include "ExInits.h"
 #include "PersonProfileReport.h"
 #include "ReportJob.h"
 
@@ -10,12 +8,7 @@ frmProfileReport::frmProfileReport(QWidget *parent)
 {
 }
 
-Outcome frmProfileReport::runReport(ReportJob &job)
+Outcome frmProfileReport::runReport(ReportJob &job, Database &db)
 {
-    Database *db = dbMain();
-    if (!db) {
-        job.EndPrintJob();
-        return Outcome::failed(QStringLiteral("The database is not open"));
-    }
-    return PersonProfileReport::print(job, *db);
+    return PersonProfileReport::print(job, db);
 }

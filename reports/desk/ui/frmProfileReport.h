@@ -11,5 +11,5 @@ public:
     explicit frmProfileReport(QWidget *parent = nullptr);
 
 protected:
-    Outcome runReport(ReportJob &job) override;
+    Outcome runReport(ReportJob &job, Database &db) override;
 };
