@@ -23,6 +23,7 @@ private slots:
     void notesWithNothingToPrintPrintTheHeading();
 
     void detailedWithDetailsNotesAndCosts();
+    void detailedLinesStandWhereTheyBelongOnThePage();
     void detailedCostsWithoutNotesStillSumTheNotes();
     void detailedNotesWithoutCostsPrintNoTotals();
     void detailedProfiles_data();
@@ -199,6 +200,35 @@ void tst_QuickReports::detailedWithDetailsNotesAndCosts()
     QVERIFY(detailed.rows.isEmpty());
 }
 
+void tst_QuickReports::detailedLinesStandWhereTheyBelongOnThePage()
+{
+    // The reservation line at a tenth of the page's width, the notes' and the costs'
+    // sub-headings at a fifth of its printable width.
+    QuickReportRun detailed = run(QuickReportRun::Detailed, QStringLiteral("ReservationReport"), QStringLiteral("\"Asset.Name\", Start"));
+    detailed.includeCost = true;
+    detailed.includeNotes = true;
+    KeptPreview preview;
+    ReportJob job(&m_site->printer());
+    job.setDatabase(&m_site->db());
+    job.SetOutputMode(ReportJob::Preview);
+    job.BeginPrintJob();
+    QVERIFY(DetailedReport::print(job, detailed, &m_site->db()).isDone());
+    QCOMPARE(preview.documents.size(), 1);
+    const PreviewDocument &document = preview.documents.first();
+    QHash<QString, double> xOf;
+    for (const RecordedPage &page : document.pages) {
+        for (const PageOp &op : page.ops) {
+            if (op.kind == PageOp::Text)
+                xOf.insert(op.text, op.x);
+        }
+    }
+    QVERIFY(xOf.contains(QStringLiteral("Budget: 3/1/1999 9:00:00 AM Until 11:00 AM in Room A")));
+    QCOMPARE(xOf.value(QStringLiteral("Budget: 3/1/1999 9:00:00 AM Until 11:00 AM in Room A")), document.geometry.width / 10);
+    QCOMPARE(xOf.value(QStringLiteral("Catering: Coffee")), document.geometry.scaleWidth / 5);
+    QCOMPARE(xOf.value(QStringLiteral("Costs")), document.geometry.scaleWidth / 5);
+    QCOMPARE(xOf.value(QStringLiteral("Total Costs")), 0.0);
+}
+
 void tst_QuickReports::detailedCostsWithoutNotesStillSumTheNotes()
 {
     QuickReportRun detailed = run(QuickReportRun::Detailed, QStringLiteral("ReservationReport"), QStringLiteral("\"Asset.Name\", Start"));
@@ -332,5 +362,5 @@ void tst_QuickReports::detailedFailedNoteReadEndsTheJobAndSaysSo()
     QVERIFY(detailed.rows.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(tst_QuickReports)
+QTEST_MAIN(tst_QuickReports)
 #include "tst_quickreports.moc"
