@@ -17,6 +17,7 @@
 #include "MainListCommands.h"
 #include "MainTabs.h"
 #include "NoteWindows.h"
+#include "ProfileReportWindows.h"
 #include "ProgramArt.h"
 #include "Progress.h"
 #include "Prompt.h"
@@ -272,8 +273,10 @@ void frmMain::buildMenus()
     // items stay in place, disabled.
     QMenu *report = menuBar()->addMenu(QStringLiteral("&Report"));
     report->setObjectName(QStringLiteral("mnuReport"));
-    addMenuAction(report, "mnuReportAsset", QStringLiteral("&Asset Profile Report"), false);
-    addMenuAction(report, "AdminProfileReport", QStringLiteral("&Person Profile Report"), false);
+    connect(addMenuAction(report, "mnuReportAsset", QStringLiteral("&Asset Profile Report")), &QAction::triggered, this,
+            [this] { ProfileReportWindows::showAssetProfileReport(this); });
+    connect(addMenuAction(report, "AdminProfileReport", QStringLiteral("&Person Profile Report")), &QAction::triggered,
+            this, [this] { ProfileReportWindows::showPersonProfileReport(this); });
     addMenuAction(report, "mnuReportConf", QStringLiteral("&Conference Reports"), false);
     report->addSeparator()->setObjectName(QStringLiteral("mnuReportSep"));
     addMenuAction(report, "mnuReportQuick", QStringLiteral("&Quick Reports"), false);

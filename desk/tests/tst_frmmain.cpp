@@ -28,6 +28,7 @@
 #include "frmProgress.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -676,15 +677,10 @@ private slots:
         QTRY_VERIFY(window.width() >= half.width() && window.height() >= half.height());
     }
 
-    void menusOfLaterWindowsAreThereButDisabled()
+    void everyMenuItemIsEnabled()
     {
         frmMain window;
-        for (const char *name : {"mnuReportAsset", "AdminProfileReport", "mnuReportConf", "mnuReportQuick"}) {
-            QAction *action = window.findChild<QAction *>(QLatin1String(name));
-            QVERIFY2(action, name);
-            QVERIFY2(!action->isEnabled(), name);
-        }
-        for (const char *name : {"mnuFileReopen", "mnuFileReRead", "mnuFileExit", "mnuEditAdd", "mnuEditRename",
+        for (const char *name : {"mnuReportAsset", "AdminProfileReport", "mnuReportConf", "mnuReportQuick", "mnuFileReopen", "mnuFileReRead", "mnuFileExit", "mnuEditAdd", "mnuEditRename",
                                  "mnuEditDelete", "mnuEditOpen", "mnuAdminProperties", "mnuAdminLog", "mnuAdminNote",
                                  "mnuAdminStdNotes", "mnuAdminExtend", "mnuAdminReport",
                                  "mnuHelpChoice1", "mnuHelpChoice2", "mnuHelpChoice3", "mnuHelpAbout"}) {
@@ -693,6 +689,23 @@ private slots:
         }
         QCOMPARE(window.findChild<QAction *>(QStringLiteral("mnuFileReopen"))->text(),
                  QStringLiteral("&Close and Reopen Database"));
+    }
+
+    void profileReportMenusOpenTheirKeptDialogs()
+    {
+        frmMain window;
+        const QList<QPair<const char *, const char *>> items{{"mnuReportAsset", "frmAssetProfileReport"},
+                                                             {"AdminProfileReport", "frmProfileReport"}};
+        for (const auto &[item, dialogName] : items) {
+            window.findChild<QAction *>(QLatin1String(item))->trigger();
+            auto *dialog = window.findChild<QDialog *>(QLatin1String(dialogName));
+            QVERIFY2(dialog && dialog->isVisible() && !dialog->isModal(), dialogName);
+            dialog->hide();
+            window.findChild<QAction *>(QLatin1String(item))->trigger();
+            QCOMPARE(window.findChildren<QDialog *>(QLatin1String(dialogName)).size(), 1);
+            QVERIFY(dialog->isVisible());
+            dialog->hide();
+        }
     }
 
     void menusToolbarAndTabsAsDesigned()

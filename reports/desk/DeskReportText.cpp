@@ -1,0 +1,88 @@
+#include "DeskReportText.h"
+
+#include "Database.h"
+#include "ErrorBox.h"
+#include "Formats.h"
+#include "Language.h"
+#include "Progress.h"
+#include "QuickReportRun.h"
+#include "ReportJob.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+
+#include <algorithm>
+
+namespace {
+constexpr qint64 Unit = 10000;
+}
+
+std::optional<qint64> StoredAmount(const QVariant &stored)
+{
+    if (stored.isNull())
+        return std::nullopt;
+    bool ok = false;
+    if (stored.typeId() == QMetaType::Double) {
+        const double value = stored.toDouble(&ok);
+        return ok ? std::optional<qint64>(RoundHalfEven(value)) : std::nullopt;
+    }
+    const qint64 value = stored.toString().trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+QString AmountFieldText(const QVariant &stored)
+{
+    if (stored.isNull())
+        return QString();
+    const std::optional<qint64> amount = StoredAmount(stored);
+    if (!amount)
+        return stored.toString();
+    const qint64 value = *amount;
+    // Unsigned arithmetic, so the most negative amount keeps its digits.
+    const quint64 magnitude = value < 0 ? quint64(0) - quint64(value) : quint64(value);
+    QString text = QString::number(magnitude / Unit);
+    quint64 fraction = magnitude % Unit;
+    if (fraction != 0) {
+        QString digits = QStringLiteral("%1").arg(fraction, 4, 10, QLatin1Char('0'));
+        while (digits.endsWith(QLatin1Char('0')))
+            digits.chop(1);
+        text += QLocale().decimalPoint() + digits;
+    }
+    return value < 0 ? QLatin1Char('-') + text : text;
+}
+
+QString ReservationPeriodText(const QDateTime &start, const QDateTime &end, bool startAsTime)
+{
+    const QString blank = QStringLiteral(" ");
+    if (start.date().daysTo(end.date()) == 0) {
+        const QString from = startAsTime ? MediumTime(start.time()) : GeneralDate(start);
+        return from + blank + Translate(QStringLiteral("Until")) + blank + MediumTime(end.time());
+    }
+    if (end.time().hour() == 0)
+        return GeneralDate(start) + blank + Translate(QStringLiteral("Through")) + blank + GeneralDate(end.addDays(-1));
+    return GeneralDate(start) + blank + Translate(QStringLiteral("Until")) + blank + GeneralDate(end);
+}
+
+int PercentPosition(qsizetype index, qsizetype count)
+{
+    if (count <= 0)
+        return 0;
+    return int(std::clamp<qsizetype>(index * 100 / count, 0, 100));
+}
+
+bool GoOnWithRow(QuickReportRun &run, qsizetype index)
+{
+    QCoreApplication::processEvents();
+    run.progress(PercentPosition(index, run.rows.size()), QString());
+    return !run.stopRequested();
+}
+
+Outcome EndReportRun(ReportJob &job, const DbError &failure, const QString &procedure)
+{
+    const Outcome ended = job.EndPrintJob();
+    ShowProgress(QString());
+    if (!failure)
+        return ended;
+    ReportError(FromDbError(failure), QStringLiteral("Reports"), procedure, QStringLiteral("Reading the report's records"));
+    return DbFailure(failure);
+}

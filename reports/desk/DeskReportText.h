@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+class Outcome;
+class QuickReportRun;
+class ReportJob;
+struct DbError;
+
+// How dkmain's reports turn stored values into the texts they print.
+
+// An amount column (ten-thousandths) as the plain number a user typed: "10", "12.5",
+// "-0.25", without currency sign or separators; empty when Null. A value that is not a
+// whole number is printed as it is stored.
+QString AmountFieldText(const QVariant &stored);
+
+// The amount an amount column holds, in ten-thousandths; nothing when it is Null or not a
+// number.
+std::optional<qint64> StoredAmount(const QVariant &stored);
+
+// The period of a reservation as the reports print it: within one day the start, "Until"
+// and the end's time; over several days "Through" and the last day when the end falls in
+// hour 0 (a booking up to midnight names its last day, not the day after), else "Until"
+// and the end. With `startAsTime` the start of a one-day period shows its time only (its
+// heading already names the day). The joining words are translated.
+QString ReservationPeriodText(const QDateTime &start, const QDateTime &end, bool startAsTime = false);
+
+// The position of row `index` of `count` rows in per cent, 0 to 100; 0 when there are none.
+int PercentPosition(qsizetype index, qsizetype count);
+
+// The step of a quick report's loop before row `index`: lets the window system work (so a
+// Stop click arrives), tells the row's position as progress and answers false when the
+// user asked to stop.
+bool GoOnWithRow(QuickReportRun &run, qsizetype index);
+
+// The end of a report run, whatever happened in it: the job is ended (delivering what was
+// printed) and the progress display closed; then a failure met on the way is shown in the
+// error box under `procedure` and comes back Failed. Otherwise what EndPrintJob answered
+// (it shows its own failures).
+Outcome EndReportRun(ReportJob &job, const DbError &failure, const QString &procedure);

@@ -1,0 +1,99 @@
+#include "LocationProfileReport.h"
+
+#include "Clock.h"
+#include "Database.h"
+#include "DeskReportText.h"
+#include "Formats.h"
+#include "Language.h"
+#include "Progress.h"
+#include "ReportJob.h"
+
+#include <array>
+
+namespace {
+
+const QString Procedure = QStringLiteral("Location Profile Report");
+
+// Names four to a row: three in the first columns, the fourth at the right edge; a last,
+// partly filled row follows the others.
+void printColumnList(ReportJob &job, const QString &label, const DbRows &rows, const QString &field)
+{
+    if (rows.isEmpty())
+        return;
+    job.PrintTableRow(label, QString());
+    std::array<QString, 4> columns;
+    int filled = 0;
+    for (const DbRow &row : rows) {
+        columns[filled++] = row.text(field);
+        if (filled == 4) {
+            job.PrintColumnRow(columns[0], columns[1], columns[2], columns[3]);
+            columns = {};
+            filled = 0;
+        }
+    }
+    if (filled > 0)
+        job.PrintColumnRow(columns[0], columns[1], columns[2], columns[3]);
+}
+
+// Keeps the first failure; the run goes on without the part that failed.
+void noteFailure(Database &db, DbError *firstFailure)
+{
+    if (!*firstFailure)
+        *firstFailure = db.lastError();
+}
+
+void printLocation(ReportJob &job, Database &db, const DbRow &asset, DbError *firstFailure)
+{
+    const auto text = [&](const char *field) { return asset.text(QLatin1String(field)); };
+    const auto amount = [&](const char *field) { return AmountFieldText(asset.value(QLatin1String(field))); };
+    const auto pair = [&](const char *label1, const QString &value1, const char *label2, const QString &value2) {
+        if (!value1.isEmpty() || !value2.isEmpty())
+            job.PrintTableRowPair(Translate(QLatin1String(label1)), value1, Translate(QLatin1String(label2)), value2);
+    };
+
+    job.PrintSubHeading(text("Name"));
+    // Left out only for a location of no occupancy and no description.
+    if (text("MaxOccupancy") + text("Description") != QLatin1String("0"))
+        job.PrintTableRowPair(Translate(QStringLiteral("Occupancy")), text("MaxOccupancy"),
+                              Translate(QStringLiteral("Description")), text("Description"));
+    pair("Base Cost", amount("CostBase"), "Day Cost", amount("CostDay"));
+    pair("UnitCost", amount("CostHour"), "Cost Unit (minutes)", text("CostUnit"));
+    pair("Jack", text("Jack"), "Port", text("Port"));
+    pair("Default Extension", text("DefaultExtension"), "Station Type", text("StationType"));
+    if (!text("PbxGateway").isEmpty())
+        job.PrintTableRow(QStringLiteral("Switch Interface"), text("PbxGateway"));
+
+    const QVariantMap id{{QStringLiteral("id"), asset.value(QStringLiteral("AssetID"))}};
+    DbRows rows;
+    if (db.select(QStringLiteral("SELECT EventType FROM \"Asset/Event\" WHERE AssetID = :id"), id, &rows))
+        printColumnList(job, QStringLiteral("Space Types"), rows, QStringLiteral("EventType"));
+    else
+        noteFailure(db, firstFailure);
+    if (db.select(QStringLiteral("SELECT AreaName FROM \"Asset/Area\" WHERE AssetID = :id"), id, &rows))
+        printColumnList(job, QStringLiteral("Areas"), rows, QStringLiteral("AreaName"));
+    else
+        noteFailure(db, firstFailure);
+}
+
+} // namespace
+
+Outcome LocationProfileReport::print(ReportJob &job, Database &db)
+{
+    if (!job.isOpen())
+        job.BeginPrintJob();
+    job.PrintHeading(QStringLiteral("Location Profile Report"), QString(), GeneralDate(Clock::instance().now()));
+    DbError firstFailure;
+    DbRows assets;
+    if (db.select(QStringLiteral("SELECT * FROM Asset ORDER BY Name"), {}, &assets)) {
+        for (qsizetype i = 0; i < assets.size(); ++i) {
+            ShowProgress(QStringLiteral("Processing Report "), PercentPosition(i, assets.size()));
+            const DbRow &asset = assets.at(i);
+            if (asset.text(QStringLiteral("Name")).startsWith(QLatin1String("Unused"), Qt::CaseSensitive))
+                continue;
+            printLocation(job, db, asset, &firstFailure);
+        }
+    } else {
+        noteFailure(db, &firstFailure);
+    }
+    return EndReportRun(job, firstFailure, Procedure);
+}

@@ -1,0 +1,184 @@
+// dkmain's reports on a large site, each from its rows to the PDF file written: the notes by
+// category over a month, the detailed report over one day (details, notes, costs and the
+// locations' profiles), and the location and person profiles of the whole site. The
+// selection of the quick reports' rows is timed apart: it belongs to the dialog.
+//
+//   deskreports_bench [--small] [--iterations N] [DATADIR]
+//
+// DATADIR (default: a temporary folder) gets the generated site unless it holds DKR.MDB
+// already. The PDF files go into a temporary folder.
+
+#include "BenchFigures.h"
+#include "BenchSite.h"
+
+#include "Clock.h"
+#include "Database.h"
+#include "DetailedReport.h"
+#include "ExInits.h"
+#include "FileChooser.h"
+#include "LocationProfileReport.h"
+#include "NotesByCategoryReport.h"
+#include "PersonProfileReport.h"
+#include "Prompt.h"
+#include "QuickReportRun.h"
+#include "ReferenceLists.h"
+#include "ReportJob.h"
+#include "ReportPrinter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QTextStream>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+QTextStream out(stdout);
+
+class FixedChooser : public FileChooser
+{
+public:
+    std::optional<QString> saveFileName(const QString &, const QString &, const QString &) override { return path; }
+    QString path;
+};
+
+// The rows the quick reports dialog would select: reservations (or their notes) starting
+// in [from, to), no blocks, sorted for the report.
+QList<QSqlRecord> selectRows(Database &db, const QString &view, const QDateTime &from, const QDateTime &to,
+                             const QString &order, bool *ok)
+{
+    const DbRows rows = db.select(QStringLiteral("SELECT * FROM ") + view
+                                      + QStringLiteral(" WHERE Start >= :from AND Start < :to AND (EventType IS NULL OR "
+                                                       "EventType <> :blocked) ORDER BY ")
+                                      + order,
+                                  {{QStringLiteral("from"), from}, {QStringLiteral("to"), to}, {QStringLiteral("blocked"), QStringLiteral("UNAVAILABLE")}},
+                                  ok);
+    QList<QSqlRecord> records;
+    records.reserve(rows.size());
+    for (const DbRow &row : rows)
+        records << row.record();
+    return records;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+
+    BenchSite bench;
+    const QDateTime now = Clock::instance().now();
+    {
+        QString error;
+        if (!bench.start(app.arguments().mid(1), 3, 3,
+                         QStringLiteral("usage: deskreports_bench [--small] [--iterations N] [DATADIR]"), now, out,
+                         &error))
+            return BenchFail(error);
+    }
+    DbError dbError;
+    std::unique_ptr<Database> opened = Database::open(bench.mainPath(), &dbError);
+    if (!opened)
+        return BenchFail(dbError.text);
+    SetMainDatabase(std::move(opened));
+    Database &db = *dbMain();
+    ReferenceLists &lists = ReferenceLists::instance();
+    lists.setDatabase(&db);
+    if (const Outcome loaded = lists.LoadAllLists(); !loaded)
+        return BenchFail(loaded.reason());
+
+    QTemporaryDir folder;
+    FixedChooser chooser;
+    FileChooser::setInstance(&chooser);
+    ReportPrinter printer;
+    printer.setPrinterName(ReportPrinter::pdfFileName());
+    ReportJob job(&printer);
+    job.setDatabase(&db);
+
+    // A month and a day of the busy past, a week before now.
+    const QDateTime day(now.date().addDays(-7), QTime(0, 0), Qt::UTC);
+    const QDateTime monthStart = day.addDays(-30);
+
+    BenchFigures notesSelect{QStringLiteral("notes by category, select a month"), 0};
+    BenchFigures notes{QStringLiteral("notes by category, a month to PDF"), 3000};
+    BenchFigures notesText{QStringLiteral("  the same to a text file"), 0};
+    BenchFigures detailedSelect{QStringLiteral("detailed report, select a day"), 0};
+    BenchFigures detailed{QStringLiteral("detailed report, a day to PDF"), 3000};
+    BenchFigures detailedText{QStringLiteral("  the same to a text file"), 0};
+    BenchFigures locations{QStringLiteral("location profile report to PDF"), 0};
+    BenchFigures persons{QStringLiteral("person profile report to PDF"), 0};
+    qsizetype noteRows = 0, dayRows = 0;
+    qint64 bytes[6] = {};
+
+    // The same report into a text file shows what reading and laying out the rows costs
+    // apart from drawing the pages and Qt's PDF writer.
+    const auto toFile = [&](int k, int mode, const std::function<Outcome()> &report, BenchFigures *figures) {
+        chooser.path = QDir(folder.path()).filePath(QStringLiteral("report%1.%2").arg(k).arg(mode == ReportJob::Printer ? QStringLiteral("pdf") : QStringLiteral("txt")));
+        job.SetOutputMode(mode);
+        bool done = false;
+        figures->ms.push_back(TimedMs([&] {
+            job.BeginPrintJob();
+            done = report().isDone();
+        }));
+        if (!done)
+            ++figures->refused;
+        bytes[k] = QFileInfo(chooser.path).size();
+    };
+
+    for (int i = 0; i < bench.iterations(); ++i) {
+        bool ok = false;
+        QuickReportRun notesRun;
+        notesRun.type = QuickReportRun::NotesByCategory;
+        notesRun.dateLine = QStringLiteral("Printed On: now");
+        notesSelect.ms.push_back(TimedMs([&] {
+            notesRun.rows = selectRows(db, QStringLiteral("NoteReport"), monthStart, day, QStringLiteral("NoteCategory, Start"), &ok);
+        }));
+        if (!ok)
+            return BenchFail(db.lastError().text);
+        noteRows = notesRun.rows.size();
+        const QList<QSqlRecord> monthRows = notesRun.rows;
+        toFile(
+            0, ReportJob::Printer, [&] { return NotesByCategoryReport::print(job, notesRun); }, &notes);
+        notesRun.rows = monthRows;
+        toFile(
+            4, ReportJob::TextFile, [&] { return NotesByCategoryReport::print(job, notesRun); }, &notesText);
+
+        QuickReportRun dayRun;
+        dayRun.type = QuickReportRun::Detailed;
+        dayRun.sort = QuickReportRun::ByAsset;
+        dayRun.includeCost = dayRun.includeNotes = dayRun.includeDetails = dayRun.includeProfile = true;
+        dayRun.dateLine = notesRun.dateLine;
+        detailedSelect.ms.push_back(TimedMs([&] {
+            dayRun.rows = selectRows(db, QStringLiteral("ReservationReport"), day, day.addDays(1), QStringLiteral("\"Asset.Name\", Start"), &ok);
+        }));
+        if (!ok)
+            return BenchFail(db.lastError().text);
+        dayRows = dayRun.rows.size();
+        const QList<QSqlRecord> dayOfRows = dayRun.rows;
+        toFile(
+            1, ReportJob::Printer, [&] { return DetailedReport::print(job, dayRun, &db); }, &detailed);
+        dayRun.rows = dayOfRows;
+        toFile(
+            5, ReportJob::TextFile, [&] { return DetailedReport::print(job, dayRun, &db); }, &detailedText);
+
+        toFile(
+            2, ReportJob::Printer, [&] { return LocationProfileReport::print(job, db); }, &locations);
+        toFile(
+            3, ReportJob::Printer, [&] { return PersonProfileReport::print(job, db, &lists); }, &persons);
+    }
+    FileChooser::setInstance(nullptr);
+
+    out << "deskreports_bench: " << noteRows << " notes in the month, " << dayRows << " reservations on the day; PDF sizes "
+        << bytes[0] << ", " << bytes[1] << ", " << bytes[2] << ", " << bytes[3] << " bytes\n";
+    BenchFigures::printHeading(out);
+    for (const BenchFigures *figures : {&notesSelect, &notes, &notesText, &detailedSelect, &detailed, &detailedText, &locations, &persons})
+        figures->print(out);
+    out.flush();
+    SetMainDatabase(nullptr);
+    return 0;
+}

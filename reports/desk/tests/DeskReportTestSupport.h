@@ -1,0 +1,108 @@
+#pragma once
+
+#include "Clock.h"
+#include "Database.h"
+#include "ExInits.h"
+#include "Language.h"
+#include "ReportJob.h"
+#include "ReportPrinter.h"
+#include "../../tests/ReportTestSupport.h"
+#include "Settings.h"
+#include "TestDataDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+// A site for the report tests: a fresh database as dbMain, the clock at a fixed moment, the
+// en_US formats, no translations, and a text file destination whose file the test reads.
+class ReportSite
+{
+public:
+    ReportSite() : m_clock(QDateTime(QDate(2026, 3, 2), QTime(8, 30), Qt::UTC))
+    {
+        ResetSettingsCaches();
+        ClearTranslations();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        Clock::setInstance(&m_clock);
+        SetMainDatabase(m_dir.openMain());
+        m_printer.setPrinterName(ReportPrinter::pdfFileName());
+    }
+    ~ReportSite()
+    {
+        SetMainDatabase(nullptr);
+        Clock::setInstance(nullptr);
+        ClearTranslations();
+    }
+
+    Database &db() { return *dbMain(); }
+
+    // Loads these English texts' translations (the site's default language).
+    bool loadTranslations(const QList<QPair<QString, QString>> &pairs)
+    {
+        DbError error;
+        auto language = Database::open(QDir(m_dir.dataDir()).filePath(QStringLiteral("language.mdb")), &error);
+        if (!language)
+            return false;
+        for (const auto &[english, translated] : pairs) {
+            if (!language->exec(QStringLiteral("INSERT INTO Language (Language, \"English Text\", \"Translated Text\") "
+                                               "VALUES ('ENU', :English, :Translated)"),
+                                {{QStringLiteral("English"), english}, {QStringLiteral("Translated"), translated}}))
+                return false;
+        }
+        language.reset();
+        return LoadLanguage();
+    }
+    ManualClock &clock() { return m_clock; }
+    ReportPrinter &printer() { return m_printer; }
+
+    // Runs `report` on a text file job begun here and gives back the file it wrote; the
+    // report's answer comes back in `outcome`.
+    QString textOf(const std::function<Outcome(ReportJob &)> &report, Outcome *outcome = nullptr)
+    {
+        const QString path = QDir(m_dir.dataDir()).filePath(QStringLiteral("report%1.txt").arg(++m_files));
+        ScriptedChooser chooser;
+        chooser.answers << path;
+        ReportJob job(&m_printer);
+        job.setDatabase(dbMain());
+        job.SetOutputMode(ReportJob::TextFile);
+        job.BeginPrintJob();
+        const Outcome result = report(job);
+        // A section prints into a job that its caller ends.
+        if (job.isOpen())
+            job.EndPrintJob();
+        if (outcome)
+            *outcome = result;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return QString();
+        return QString::fromUtf8(file.readAll());
+    }
+
+    // The text forms of the layout primitives.
+    static QString rule() { return QString(50, QLatin1Char('-')) + QStringLiteral("\r\n"); }
+    static QString heading(const QString &title, const QString &subtitle, const QString &dateLine)
+    {
+        return rule() + rule() + title + QLatin1Char('\t') + subtitle + QStringLiteral("\r\n") + dateLine
+               + QStringLiteral("\r\n") + rule() + rule();
+    }
+    static QString sub(const QString &text) { return rule() + text + QStringLiteral("\r\n"); }
+    static QString row(const QStringList &cells)
+    {
+        QString line;
+        for (const QString &cell : cells)
+            line += QLatin1Char('\t') + cell;
+        return line + QStringLiteral("\r\n");
+    }
+    static QString para(const QString &text) { return text + QStringLiteral("\r\n"); }
+
+private:
+    TestDataDir m_dir;
+    ManualClock m_clock;
+    ReportPrinter m_printer;
+    int m_files = 0;
+};
