@@ -140,11 +140,10 @@ Outcome BriefReport::print()
     const Outcome gathered = gather(measure);
     if (gathered.isDone())
         printLines(measure);
-    const Outcome ended = m_job.EndPrintJob();
+    // The job reports its own delivery failures, and a cancelled save is the user's choice.
+    m_job.EndPrintJob();
     m_run.rows.clear();
-    if (!gathered)
-        return gathered;
-    return ended;
+    return gathered;
 }
 
 Outcome BriefReport::gather(PageRecorder &measure)

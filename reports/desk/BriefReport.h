@@ -25,7 +25,8 @@ public:
     explicit BriefReport(QuickReportRun &run, ReportJob *job = nullptr, Database *db = nullptr);
 
     // Runs the report to the end of its print job; the run's rows are released afterwards.
-    // A failed note lookup ends the report (its job still ended) and comes back Failed.
+    // A failed note lookup ends the report (its job still ended) and comes back Failed; the
+    // job itself reports a failure to deliver (the error box), so that comes back Done.
     Outcome print();
 
     using Line = std::array<QString, 5>;

@@ -55,5 +55,7 @@ Outcome NameBadgeReport::print(const LabelLayout &layout)
         return pages.outcome();
     if (pages->isEmpty())
         return Outcome::done();
-    return m_printer.print(*pages, QStringLiteral("Name Badges"));
+    const Outcome printed = m_printer.print(*pages, QStringLiteral("Name Badges"));
+    // A cancelled save dialog or progress is the user's choice, not to be reported.
+    return printed.isRefused() ? Outcome::done() : printed;
 }

@@ -28,7 +28,8 @@ public:
     // the layout gives no label on the page. A page left empty after a full last page is
     // not kept.
     Result<QList<RecordedPage>> layOut(const LabelLayout &layout);
-    // layOut, then the pages to the printer as one document; no labels, no document.
+    // layOut, then the pages to the printer as one document; no labels, no document. A
+    // cancelled save or print comes back Done; a failed one Failed.
     Outcome print(const LabelLayout &layout);
 
 private:
