@@ -28,6 +28,7 @@
 #include "frmExProperties.h"
 #include "frmExtend.h"
 #include "frmLog.h"
+#include "frmQuickReport.h"
 #include "frmReservation.h"
 
 #include <QApplication>
@@ -274,7 +275,8 @@ void frmMain::buildMenus()
     addMenuAction(report, "AdminProfileReport", QStringLiteral("&Person Profile Report"), false);
     addMenuAction(report, "mnuReportConf", QStringLiteral("&Conference Reports"), false);
     report->addSeparator()->setObjectName(QStringLiteral("mnuReportSep"));
-    addMenuAction(report, "mnuReportQuick", QStringLiteral("&Quick Reports"), false);
+    connect(addMenuAction(report, "mnuReportQuick", QStringLiteral("&Quick Reports")), &QAction::triggered, this,
+            &frmMain::showQuickReports);
     addMenuAction(report, "mnuAdminReport", QStringLiteral("&Service Administration"), false);
 
     QMenu *admin = menuBar()->addMenu(QStringLiteral("&Admin"));
@@ -653,6 +655,15 @@ void frmMain::showExtend()
     m_extend->show();
     m_extend->raise();
     m_extend->activateWindow();
+}
+
+void frmMain::showQuickReports()
+{
+    if (!m_quickReport)
+        m_quickReport = new frmQuickReport(this);
+    m_quickReport->show();
+    m_quickReport->raise();
+    m_quickReport->activateWindow();
 }
 
 void frmMain::showLog()

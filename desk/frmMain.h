@@ -17,6 +17,7 @@ class QTimer;
 class QToolBar;
 class frmAbout;
 class frmLog;
+class frmQuickReport;
 struct AppError;
 struct DbError;
 
@@ -110,6 +111,9 @@ public slots:
     // Admin > Log Viewer: the action log of every reservation.
     void showLog();
     void showExtend();
+    // Report > Quick Reports: the quick reports dialog, modeless; one instance keeps its
+    // choices between openings.
+    void showQuickReports();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -150,6 +154,7 @@ private:
     QPointer<frmExProperties> m_properties;
     QPointer<frmLog> m_log;
     QPointer<frmExtend> m_extend;
+    QPointer<frmQuickReport> m_quickReport;
     QPointer<frmReservation> m_reservation;
     std::unique_ptr<DeskWindows> m_windows;
     int m_inTrayCount = 0;

@@ -28,6 +28,8 @@
 #include "frmProgress.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QPushButton>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -676,18 +678,38 @@ private slots:
         QTRY_VERIFY(window.width() >= half.width() && window.height() >= half.height());
     }
 
+    void quickReportsOpenModelessAndStayLoaded()
+    {
+        frmMain window;
+        QAction *quick = window.findChild<QAction *>(QStringLiteral("mnuReportQuick"));
+        QVERIFY(quick);
+        quick->trigger();
+        QWidget *dialog = window.findChild<QWidget *>(QStringLiteral("frmQuickReport"));
+        QVERIFY(dialog && dialog->isVisible());
+        QVERIFY(!dialog->isModal());
+        // A choice made before closing is there at the next opening: the same dialog.
+        auto *type = dialog->findChild<QComboBox *>(QStringLiteral("cbReport"));
+        type->setCurrentIndex(3);
+        dialog->findChild<QPushButton *>(QStringLiteral("cmdCancel"))->click();
+        QVERIFY(!dialog->isVisible());
+        quick->trigger();
+        QCOMPARE(window.findChildren<QWidget *>(QStringLiteral("frmQuickReport")).size(), 1);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(type->currentIndex(), 3);
+        dialog->close();
+    }
+
     void menusOfLaterWindowsAreThereButDisabled()
     {
         frmMain window;
-        for (const char *name : {"mnuReportAsset", "AdminProfileReport", "mnuReportConf", "mnuReportQuick",
-                                 "mnuAdminReport"}) {
+        for (const char *name : {"mnuReportAsset", "AdminProfileReport", "mnuReportConf", "mnuAdminReport"}) {
             QAction *action = window.findChild<QAction *>(QLatin1String(name));
             QVERIFY2(action, name);
             QVERIFY2(!action->isEnabled(), name);
         }
         for (const char *name : {"mnuFileReopen", "mnuFileReRead", "mnuFileExit", "mnuEditAdd", "mnuEditRename",
                                  "mnuEditDelete", "mnuEditOpen", "mnuAdminProperties", "mnuAdminLog", "mnuAdminNote",
-                                 "mnuAdminStdNotes", "mnuAdminExtend",
+                                 "mnuAdminStdNotes", "mnuAdminExtend", "mnuReportQuick",
                                  "mnuHelpChoice1", "mnuHelpChoice2", "mnuHelpChoice3", "mnuHelpAbout"}) {
             QAction *action = window.findChild<QAction *>(QLatin1String(name));
             QVERIFY2(action && action->isEnabled(), name);
