@@ -134,6 +134,7 @@ Outcome BriefReport::print()
     beginJob();
     m_job.PrintHeading(Translate(QStringLiteral("Brief Report")), m_run.title, m_run.dateLine);
     m_lines = {Line{}};
+    m_measured.clear();
     m_widths = {};
     // Widths are the printer's, in its font, whatever the destination.
     PageRecorder measure(m_job.printer().geometry(), m_job.printer().font());
@@ -194,9 +195,20 @@ void BriefReport::addLine(const Line &line, PageRecorder &measure)
 {
     for (int c = 0; c < 5; ++c) {
         if (!line[c].isEmpty())
-            m_widths[c] = std::max(m_widths[c], measure.textWidth(line[c]));
+            m_widths[c] = std::max(m_widths[c], widthOf(line[c], measure));
     }
     m_lines.append(line);
+}
+
+double BriefReport::widthOf(const QString &text, PageRecorder &measure)
+{
+    // Names, types and organizations repeat on many lines: each is measured once.
+    const auto known = m_measured.constFind(text);
+    if (known != m_measured.constEnd())
+        return known.value();
+    const double width = measure.textWidth(text);
+    m_measured.insert(text, width);
+    return width;
 }
 
 void BriefReport::printLines(PageRecorder &measure)
@@ -210,7 +222,7 @@ void BriefReport::printLines(PageRecorder &measure)
     }
     for (int c = 0; c < 5; ++c) {
         if (!m_lines[0][c].isEmpty())
-            m_widths[c] = std::max(m_widths[c], measure.textWidth(m_lines[0][c]));
+            m_widths[c] = std::max(m_widths[c], widthOf(m_lines[0][c], measure));
     }
     const double total = m_widths[0] + m_widths[1] + m_widths[2] + m_widths[3] + m_widths[4];
     if (total > 0) {

@@ -2,6 +2,7 @@
 
 #include "Outcome.h"
 
+#include <QHash>
 #include <QList>
 #include <QSqlRecord>
 #include <QString>
@@ -46,6 +47,7 @@ private:
     void beginJob();
     Outcome gather(PageRecorder &measure);
     void addLine(const Line &line, PageRecorder &measure);
+    double widthOf(const QString &text, PageRecorder &measure);
     // The lines of a reservation's notes: category and name.
     Outcome addNotes(Database *db, const QVariant &id, PageRecorder &measure);
     void printLines(PageRecorder &measure);
@@ -55,4 +57,5 @@ private:
     Database *m_db;
     QList<Line> m_lines; // row 0 the captions
     std::array<double, 5> m_widths{};
+    QHash<QString, double> m_measured; // widths in the printer's font
 };

@@ -25,6 +25,16 @@ QString QuickReportSelection::viewName(QuickReportRun::Type type)
     return QString();
 }
 
+QString QuickReportSelection::columns(QuickReportRun::Type type)
+{
+    // The brief report reads these alone; leaving out the person's address and the cost
+    // spares the join that gives them (a month's brief report reads some 30,000 rows).
+    if (type == QuickReportRun::Brief)
+        return QStringLiteral("ID, Start, \"End\", Asset, Link, EventType, Private, \"Asset.Name\", \"P1.Asset.Name\", "
+                              "\"Reservation.Name\", LastName, FirstName, Organization, Attendees");
+    return QStringLiteral("*");
+}
+
 QString QuickReportSelection::orderBy(QuickReportRun::Type type, QuickReportRun::Sort sort)
 {
     switch (type) {
@@ -90,7 +100,8 @@ QString QuickReportSelection::sql(QVariantMap *params) const
     params->insert(QStringLiteral("unavailable"), QStringLiteral("UNAVAILABLE"));
     if (excludePrivate)
         where += QStringLiteral(" AND Private = 0");
-    QString statement = QStringLiteral("SELECT * FROM ") + view + QStringLiteral(" WHERE ") + where;
+    QString statement = QStringLiteral("SELECT ") + columns(type) + QStringLiteral(" FROM ") + view
+                        + QStringLiteral(" WHERE ") + where;
     const QString order = orderBy(type, sort);
     if (!order.isEmpty())
         statement += QStringLiteral(" ORDER BY ") + order;

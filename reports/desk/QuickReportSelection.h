@@ -47,5 +47,7 @@ public:
 
     // The report view of a type, and its sort as an ORDER BY list; empty for NoType.
     static QString viewName(QuickReportRun::Type type);
+    // The columns a type's report reads: every column of the view but for the brief report.
+    static QString columns(QuickReportRun::Type type);
     static QString orderBy(QuickReportRun::Type type, QuickReportRun::Sort sort);
 };
