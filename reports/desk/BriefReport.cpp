@@ -150,9 +150,11 @@ Outcome BriefReport::print()
 Outcome BriefReport::gather(PageRecorder &measure)
 {
     const int sort = m_run.sort == QuickReportRun::NoSort ? int(QuickReportRun::ByAsset) : int(m_run.sort);
-    Database *db = m_db ? m_db : dbMain();
+    if (m_run.briefNotes) {
+        if (const Outcome loaded = loadNotes(m_db ? m_db : dbMain()); !loaded)
+            return loaded;
+    }
     QString currentGroup = QStringLiteral("<ZZZZZZZZZZZZZZ>");
-    Outcome outcome;
     m_run.forEachIncludedRow([sort](const QSqlRecord &row) { return groupText(sort, row); },
                              [&](const QSqlRecord &row, const QString &group) {
                                  if (m_lines.size() == 1) {
@@ -169,25 +171,34 @@ Outcome BriefReport::gather(PageRecorder &measure)
                                  for (int c = 0; c < 3; ++c)
                                      line[2 + c] = dataText(m_run.briefData[c], row);
                                  addLine(line, measure);
-                                 if (m_run.briefNotes)
-                                     outcome = addNotes(db, row.value(QStringLiteral("ID")), measure);
-                                 return outcome.isDone();
+                                 if (m_run.briefNotes) {
+                                     for (const auto &[category, name] :
+                                          m_notes.value(row.value(QStringLiteral("ID")).toLongLong()))
+                                         addLine(Line{QString(), QString(), category, name, QString()}, measure);
+                                 }
+                                 return true;
                              });
-    return outcome;
+    return Outcome::done();
 }
 
-Outcome BriefReport::addNotes(Database *db, const QVariant &id, PageRecorder &measure)
+Outcome BriefReport::loadNotes(Database *db)
 {
-    DbRows notes;
+    m_notes.clear();
     if (!db)
         return Outcome::failed(QStringLiteral("No database is open"));
-    if (!db->select(QStringLiteral("SELECT NoteCategory, Name FROM \"Note\" WHERE Reservation = :id ORDER BY \"Key\""),
-                    {{QStringLiteral("id"), id}}, &notes))
+    // The notes of every row in one statement: the keys go in as one bound list.
+    QStringList ids;
+    ids.reserve(m_run.rows.size());
+    for (const QSqlRecord &row : std::as_const(m_run.rows))
+        ids << QString::number(row.value(QStringLiteral("ID")).toLongLong());
+    DbRows notes;
+    if (!db->select(QStringLiteral("SELECT Reservation, NoteCategory, Name FROM \"Note\" WHERE Reservation IN "
+                                   "(SELECT value FROM json_each(:ids)) ORDER BY Reservation, \"Key\""),
+                    {{QStringLiteral("ids"), QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']')}}, &notes))
         return Outcome::failed(db->lastError().text, db->lastError().code);
     for (const DbRow &note : std::as_const(notes))
-        addLine(Line{QString(), QString(), note.text(QStringLiteral("NoteCategory")), note.text(QStringLiteral("Name")),
-                     QString()},
-                measure);
+        m_notes[note.integer(QStringLiteral("Reservation"))].append(
+            {note.text(QStringLiteral("NoteCategory")), note.text(QStringLiteral("Name"))});
     return Outcome::done();
 }
 

@@ -8,11 +8,11 @@
 #include <QString>
 
 #include <array>
+#include <utility>
 
 class Database;
 class PageRecorder;
 class QuickReportRun;
-class QVariant;
 class ReportJob;
 
 // The brief report of the quick reports: one line per reservation in five columns, grouped
@@ -48,8 +48,8 @@ private:
     Outcome gather(PageRecorder &measure);
     void addLine(const Line &line, PageRecorder &measure);
     double widthOf(const QString &text, PageRecorder &measure);
-    // The lines of a reservation's notes: category and name.
-    Outcome addNotes(Database *db, const QVariant &id, PageRecorder &measure);
+    // The notes (category and name) of the run's reservations, by reservation.
+    Outcome loadNotes(Database *db);
     void printLines(PageRecorder &measure);
 
     QuickReportRun &m_run;
@@ -58,4 +58,5 @@ private:
     QList<Line> m_lines; // row 0 the captions
     std::array<double, 5> m_widths{};
     QHash<QString, double> m_measured; // widths in the printer's font
+    QHash<qint64, QList<std::pair<QString, QString>>> m_notes;
 };
