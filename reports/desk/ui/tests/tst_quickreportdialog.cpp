@@ -240,6 +240,14 @@ void tst_QuickReportDialog::failedRunEndsTheRunAndSaysSo()
     prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("disk full"));
     dialog.cmdRun_Click();
     QVERIFY(prompt.problems().isEmpty());
+
+    // A selection the database refuses ends the run as well, saying so.
+    QVERIFY(dbMain()->exec(QStringLiteral("DROP VIEW ReservationReport")));
+    prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("The records could not be selected"));
+    dialog.cmdRun_Click();
+    QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join(QLatin1Char('\n'))));
+    QVERIFY(!dialog.isRunning());
+    QCOMPARE(child<QPushButton>(dialog, QStringLiteral("cmdRun"))->text(), QStringLiteral("Run"));
 }
 
 void tst_QuickReportDialog::typeWithoutProcedureSaysSo()
