@@ -30,6 +30,7 @@
 #include "frmExProperties.h"
 #include "frmExtend.h"
 #include "frmLog.h"
+#include "frmQuickReport.h"
 #include "frmReservation.h"
 #include "frmScmain.h"
 
@@ -279,7 +280,8 @@ void frmMain::buildMenus()
             this, [this] { ProfileReportWindows::showPersonProfileReport(this); });
     addMenuAction(report, "mnuReportConf", QStringLiteral("&Conference Reports"), false);
     report->addSeparator()->setObjectName(QStringLiteral("mnuReportSep"));
-    addMenuAction(report, "mnuReportQuick", QStringLiteral("&Quick Reports"), false);
+    connect(addMenuAction(report, "mnuReportQuick", QStringLiteral("&Quick Reports")), &QAction::triggered, this,
+            &frmMain::showQuickReports);
     connect(addMenuAction(report, "mnuAdminReport", QStringLiteral("&Service Administration")), &QAction::triggered, this,
             &frmMain::showServiceCenter);
 
@@ -674,6 +676,15 @@ void frmMain::showServiceCenter()
     m_serviceCenter->show();
     m_serviceCenter->raise();
     m_serviceCenter->activateWindow();
+}
+
+void frmMain::showQuickReports()
+{
+    if (!m_quickReport)
+        m_quickReport = new frmQuickReport(this);
+    m_quickReport->show();
+    m_quickReport->raise();
+    m_quickReport->activateWindow();
 }
 
 void frmMain::showLog()

@@ -17,6 +17,7 @@ class QTimer;
 class QToolBar;
 class frmAbout;
 class frmLog;
+class frmQuickReport;
 struct AppError;
 struct DbError;
 
@@ -117,6 +118,9 @@ public slots:
     // Report > Service Administration: dkmain's copy of the service center window, modeless,
     // with its shutdown-check timer off (this window runs that check).
     void showServiceCenter();
+    // Report > Quick Reports: the quick reports dialog, modeless; one instance keeps its
+    // choices between openings.
+    void showQuickReports();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -158,6 +162,7 @@ private:
     QPointer<frmLog> m_log;
     QPointer<frmExtend> m_extend;
     QPointer<ServiceCenter::frmScmain> m_serviceCenter;
+    QPointer<frmQuickReport> m_quickReport;
     QPointer<frmReservation> m_reservation;
     std::unique_ptr<DeskWindows> m_windows;
     int m_inTrayCount = 0;

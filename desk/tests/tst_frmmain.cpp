@@ -29,6 +29,8 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QComboBox>
+#include <QPushButton>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -675,6 +677,27 @@ private slots:
         const QSize half = window.screen()->availableGeometry().size() / 2;
         window.resize(half.width() / 2, half.height() / 2);
         QTRY_VERIFY(window.width() >= half.width() && window.height() >= half.height());
+    }
+
+    void quickReportsOpenModelessAndStayLoaded()
+    {
+        frmMain window;
+        QAction *quick = window.findChild<QAction *>(QStringLiteral("mnuReportQuick"));
+        QVERIFY(quick);
+        quick->trigger();
+        QWidget *dialog = window.findChild<QWidget *>(QStringLiteral("frmQuickReport"));
+        QVERIFY(dialog && dialog->isVisible());
+        QVERIFY(!dialog->isModal());
+        // A choice made before closing is there at the next opening: the same dialog.
+        auto *type = dialog->findChild<QComboBox *>(QStringLiteral("cbReport"));
+        type->setCurrentIndex(3);
+        dialog->findChild<QPushButton *>(QStringLiteral("cmdCancel"))->click();
+        QVERIFY(!dialog->isVisible());
+        quick->trigger();
+        QCOMPARE(window.findChildren<QWidget *>(QStringLiteral("frmQuickReport")).size(), 1);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(type->currentIndex(), 3);
+        dialog->close();
     }
 
     void everyMenuItemIsEnabled()

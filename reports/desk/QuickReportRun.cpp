@@ -5,10 +5,30 @@
 namespace {
 QString text(const QSqlRecord &row, const QString &field)
 {
+    return QuickReportRun::fieldText(row, field);
+}
+} // namespace
+
+QString QuickReportRun::fieldText(const QSqlRecord &row, const QString &field)
+{
     const int index = row.indexOf(field);
     return index < 0 ? QString() : row.value(index).toString();
 }
-} // namespace
+
+void QuickReportRun::forEachIncludedRow(const std::function<QString(const QSqlRecord &)> &group,
+                                        const std::function<bool(const QSqlRecord &, const QString &)> &use)
+{
+    const qsizetype count = rows.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        progress(int(i * 100 / count), QString());
+        if (stopRequested())
+            return;
+        const QSqlRecord &row = rows.at(i);
+        const QString value = group(row);
+        if (isValueIncluded(value) && !use(row, value))
+            return;
+    }
+}
 
 QString QuickReportRun::groupValue(const QSqlRecord &row) const
 {

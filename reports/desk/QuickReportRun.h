@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QHash>
 #include <QList>
 #include <QSqlRecord>
@@ -60,10 +61,28 @@ public:
     // passing -1 or a null string).
     std::function<void(int percent, const QString &text)> progress = [](int, const QString &) {};
 
+    // Where the output goes, as the dialog's printer page chose it: a job without page
+    // control (mail, text, HTML, or "no page breaks"), the printer's device name and font,
+    // the orientation (1 portrait, 2 landscape, 0 as the printer is) and the preview box.
+    bool unpaged = false;
+    QString printerName;
+    QFont printFont;
+    int orientation = 0;
+    bool preview = false;
+
     // The value list: off when not restricted. Keys are the values' collection keys.
     bool valuesRestricted = false;
     QHash<QString, bool> tickedByKey;
     bool emptyValueTicked = false; // the first item's tick, which stands for the empty value
+
+    // Walks `rows` as every report does: tells the progress, asks `stopRequested` once per
+    // row (true ends the walk), skips a row whose group value (as `group` gives it) is not
+    // included, and hands the others to `use` with that value; `use` returns false to end
+    // the walk.
+    void forEachIncludedRow(const std::function<QString(const QSqlRecord &)> &group,
+                            const std::function<bool(const QSqlRecord &row, const QString &group)> &use);
+    // A field of a row as text: a missing field or a Null value reads as empty text.
+    static QString fieldText(const QSqlRecord &row, const QString &field);
 
     // The group value of a row for this run's type and sort; empty for "Start Time".
     QString groupValue(const QSqlRecord &row) const;
