@@ -28,6 +28,7 @@
 #include "frmExProperties.h"
 #include "frmExtend.h"
 #include "frmLog.h"
+#include "frmReport.h"
 #include "frmReservation.h"
 
 #include <QApplication>
@@ -266,13 +267,14 @@ void frmMain::buildMenus()
     mnuEditOpen->setIcon(cachedIcon(MainImages::Open));
     connect(mnuEditOpen, &QAction::triggered, this, &frmMain::mnuEditOpen_Click);
 
-    // The report windows and service administration are not part of this build yet: their
-    // items stay in place, disabled.
+    // The other report windows and service administration are not part of this build yet:
+    // their items stay in place, disabled.
     QMenu *report = menuBar()->addMenu(QStringLiteral("&Report"));
     report->setObjectName(QStringLiteral("mnuReport"));
     addMenuAction(report, "mnuReportAsset", QStringLiteral("&Asset Profile Report"), false);
     addMenuAction(report, "AdminProfileReport", QStringLiteral("&Person Profile Report"), false);
-    addMenuAction(report, "mnuReportConf", QStringLiteral("&Conference Reports"), false);
+    connect(addMenuAction(report, "mnuReportConf", QStringLiteral("&Conference Reports")), &QAction::triggered, this,
+            &frmMain::showConferenceReports);
     report->addSeparator()->setObjectName(QStringLiteral("mnuReportSep"));
     addMenuAction(report, "mnuReportQuick", QStringLiteral("&Quick Reports"), false);
     addMenuAction(report, "mnuAdminReport", QStringLiteral("&Service Administration"), false);
@@ -643,6 +645,13 @@ void frmMain::showProperties()
     if (!m_properties)
         m_properties = new frmExProperties(this);
     m_properties->open();
+}
+
+void frmMain::showConferenceReports()
+{
+    // Made for each use and shown modally: it lists the report files as they are now.
+    frmReport form(this);
+    form.exec();
 }
 
 void frmMain::showExtend()

@@ -110,6 +110,7 @@ public slots:
     // Admin > Log Viewer: the action log of every reservation.
     void showLog();
     void showExtend();
+    void showConferenceReports();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

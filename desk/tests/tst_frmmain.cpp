@@ -28,10 +28,12 @@
 #include "frmProgress.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -676,18 +678,39 @@ private slots:
         QTRY_VERIFY(window.width() >= half.width() && window.height() >= half.height());
     }
 
+    void conferenceReportsOpenTheirWindowModally()
+    {
+        ResetSettingsCaches();
+        TestDataDir site;
+        QVERIFY(site.isValid());
+        frmMain window;
+        QString title;
+        QTimer poll;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, &window, [&] {
+            QWidget *form = QApplication::activeModalWidget();
+            if (!form)
+                return;
+            poll.stop();
+            title = form->objectName() + QLatin1Char(' ') + form->windowTitle();
+            form->findChild<QPushButton *>(QStringLiteral("cmdCancel"))->click();
+        });
+        poll.start();
+        window.findChild<QAction *>(QStringLiteral("mnuReportConf"))->trigger();
+        QCOMPARE(title, QStringLiteral("frmReport Report Creation"));
+    }
+
     void menusOfLaterWindowsAreThereButDisabled()
     {
         frmMain window;
-        for (const char *name : {"mnuReportAsset", "AdminProfileReport", "mnuReportConf", "mnuReportQuick",
-                                 "mnuAdminReport"}) {
+        for (const char *name : {"mnuReportAsset", "AdminProfileReport", "mnuReportQuick", "mnuAdminReport"}) {
             QAction *action = window.findChild<QAction *>(QLatin1String(name));
             QVERIFY2(action, name);
             QVERIFY2(!action->isEnabled(), name);
         }
         for (const char *name : {"mnuFileReopen", "mnuFileReRead", "mnuFileExit", "mnuEditAdd", "mnuEditRename",
                                  "mnuEditDelete", "mnuEditOpen", "mnuAdminProperties", "mnuAdminLog", "mnuAdminNote",
-                                 "mnuAdminStdNotes", "mnuAdminExtend",
+                                 "mnuAdminStdNotes", "mnuAdminExtend", "mnuReportConf",
                                  "mnuHelpChoice1", "mnuHelpChoice2", "mnuHelpChoice3", "mnuHelpAbout"}) {
             QAction *action = window.findChild<QAction *>(QLatin1String(name));
             QVERIFY2(action && action->isEnabled(), name);
