@@ -98,9 +98,9 @@ Result<ReportDefinition> ReportDefinition::read(const QString &path)
 
 Result<ReportDefinition> ReportDefinition::parse(const QString &text, const QString &name)
 {
-    QStringList lines = text.split(QLatin1Char('\n'));
+    const QStringList lines = text.split(QLatin1Char('\n'));
     int lineNumber = 0;
-    bool signed_ = false;
+    bool signatureSeen = false;
     ReportDefinition definition;
     for (QString line : lines) {
         ++lineNumber;
@@ -109,10 +109,10 @@ Result<ReportDefinition> ReportDefinition::parse(const QString &text, const QStr
             line = line.mid(1).trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
-        if (!signed_) {
+        if (!signatureSeen) {
             if (line != signature())
                 return wrongFormat(name);
-            signed_ = true;
+            signatureSeen = true;
             continue;
         }
         const qsizetype equals = line.indexOf(QLatin1Char('='));
@@ -182,7 +182,7 @@ Result<ReportDefinition> ReportDefinition::parse(const QString &text, const QStr
             return definitionError(name, lineNumber, QStringLiteral("unknown entry \"%1\"").arg(keyWords.first()));
         }
     }
-    if (!signed_)
+    if (!signatureSeen)
         return wrongFormat(name);
     if (definition.source.isEmpty())
         return definitionError(name, lineNumber, QStringLiteral("the definition names no Source"));
