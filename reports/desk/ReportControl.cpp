@@ -36,8 +36,8 @@ QString cellText(const QString &value, ReportDefinition::Format format)
     return value;
 }
 
-// A row of up to five cells: the first at the left margin, the next three at the job's
-// columns, the fifth against the right margin.
+// A row of up to five cells: the first at the left margin, the others at the job's columns
+// (a fifth too wide for the room left ends at the right margin).
 void printCells(ReportJob &job, const QStringList &cells)
 {
     job.PrintListRow(cells.value(0), cells.value(1), cells.value(2), cells.value(3), cells.value(4));

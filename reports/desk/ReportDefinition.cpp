@@ -167,8 +167,8 @@ Result<ReportDefinition> ReportDefinition::parse(const QString &text, const QStr
             for (const QString &item : commaList(value)) {
                 bool ok = false;
                 const int percent = item.toInt(&ok);
-                if (!ok || percent <= previous || percent >= 100 || definition.positions.size() == 3)
-                    return definitionError(name, lineNumber, QStringLiteral("positions are up to three rising percentages below 100"));
+                if (!ok || percent <= previous || percent >= 100 || definition.positions.size() == MaxColumns - 1)
+                    return definitionError(name, lineNumber, QStringLiteral("positions are up to four rising percentages below 100"));
                 definition.positions.append(percent);
                 previous = percent;
             }

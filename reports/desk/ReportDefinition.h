@@ -47,7 +47,7 @@ public:
     QList<QPair<QString, QString>> formulas; // name without "@", expression
     QList<QPair<QString, QString>> fields;   // "Table.Field", expression
     QList<Column> columns;
-    QList<int> positions; // where columns 2 to 4 begin, percent of the page width
+    QList<int> positions; // where columns 2 to 5 begin, percent of the page width
     QString group;        // expression; empty for one list
     QStringList sort;     // expressions, ascending, after the group
     QString totalLabel;   // counts rows per group and in all when set

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
@@ -425,16 +426,30 @@ void tst_ReportFiles::definitionRendersToText()
 
 void tst_ReportFiles::previewTakesTheWindowTitle()
 {
-    QVERIFY(writeDefinition(QStringLiteral("Rooms.RPT"), scheduleDefinition));
+    // Five columns, the second to fifth where Positions puts them (percent of the page).
+    QVERIFY(writeDefinition(QStringLiteral("Rooms.RPT"), scheduleDefinition + QStringLiteral("Column = Who | LastName\n"
+                                                                                             "Positions = 10, 40, 55, 80\n")));
     KeptPreview preview;
     ReportControl control;
     control.setPrinter(&m_printer);
     control.ReportFileName = dataPath(QStringLiteral("Rooms.RPT"));
     control.WindowTitle = ConferenceReports::windowTitle(QStringLiteral("Rooms.RPT"));
+    control.SelectionFormula = QStringLiteral("{@StartDateTime} = DateTime(2024,03,05,09,00,00)");
     QCOMPARE(control.run(), 0);
     QCOMPARE(preview.documents.size(), 1);
-    QCOMPARE(preview.documents.first().title, QStringLiteral("Deskora - Rooms.RPT"));
-    QVERIFY(!preview.documents.first().pages.isEmpty());
+    const PreviewDocument &document = preview.documents.first();
+    QCOMPARE(document.title, QStringLiteral("Deskora - Rooms.RPT"));
+    QCOMPARE(document.pages.size(), 1);
+    QHash<QString, double> xOf;
+    for (const PageOp &op : document.pages.first().ops) {
+        if (op.kind == PageOp::Text)
+            xOf.insert(op.text, op.x);
+    }
+    const double width = document.geometry.width;
+    QCOMPARE(xOf.value(QStringLiteral("1"), -1), 0.0);
+    QCOMPARE(xOf.value(QStringLiteral("10:00 AM")), std::nearbyint(0.4 * width));
+    QCOMPARE(xOf.value(QStringLiteral("Standup")), std::nearbyint(0.55 * width));
+    QCOMPARE(xOf.value(QStringLiteral("Baker")), std::nearbyint(0.8 * width));
 }
 
 void tst_ReportFiles::fileIsFoundWithoutRegardToCase()
@@ -482,6 +497,10 @@ void tst_ReportFiles::badFileGivesAClearError_data()
     QTest::newRow("no columns") << head << int(ReportFileError::BadDefinition) << "no Column";
     QTest::newRow("too many columns") << head + QByteArray("Column = A | ID\n").repeated(6)
                                       << int(ReportFileError::BadDefinition) << "at most 5 columns";
+    QTest::newRow("five positions") << head + "Column = A | ID\nPositions = 10, 20, 30, 40, 50\n"
+                                    << int(ReportFileError::BadDefinition) << "up to four rising percentages";
+    QTest::newRow("falling positions") << head + "Column = A | ID\nPositions = 50, 20\n"
+                                       << int(ReportFileError::BadDefinition) << "up to four rising percentages";
     QTest::newRow("unknown format") << head + "Column = A | ID | roman\n"
                                     << int(ReportFileError::BadDefinition)
                                     << "unknown format \"roman\"";
