@@ -429,3 +429,14 @@ FROM Reservation WHERE Asset = 275 AND Name = 'Office move-in';
 INSERT INTO "Note" (Reservation, Name, NoteCategory, "Note", Cost)
 SELECT ID, 'Boxes', 'Facilities', 'Twelve moving boxes to the loading dock', 0
 FROM Reservation WHERE Asset = 276 AND Name = 'Project office';
+
+-- Report files: the service lists (Setup.rpx, Takedown.rpx, Connect.rpx, Disconn.rpx in
+-- data/reports) read this saved query; it is site data, as the report files are.
+INSERT INTO SavedQueries (Name, SQL) VALUES ('ServiceReservations',
+'SELECT R.ID AS ID, R.Start AS Start, R."End" AS "End", R.TextStart AS TextStart, R.TextEnd AS TextEnd,
+       R.Name AS Name, R.LastName AS LastName, R.FirstName AS FirstName, R.Organization AS Organization,
+       R.EventType AS EventType, R.Attendees AS Attendees, R.Permanent AS Permanent,
+       R.SLockStart AS SLockStart, R.SLockEnd AS SLockEnd, R.TLockStart AS TLockStart, R.TLockEnd AS TLockEnd,
+       A.AssetID AS AssetID, A.Name AS AssetName, A.Jack AS Jack, A.DefaultExtension AS Extension
+FROM Reservation AS R
+JOIN Asset AS A ON A.AssetID = R.Asset');

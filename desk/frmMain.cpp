@@ -31,6 +31,7 @@
 #include "frmExtend.h"
 #include "frmLog.h"
 #include "frmQuickReport.h"
+#include "frmReport.h"
 #include "frmReservation.h"
 #include "frmScmain.h"
 
@@ -270,15 +271,14 @@ void frmMain::buildMenus()
     mnuEditOpen->setIcon(cachedIcon(MainImages::Open));
     connect(mnuEditOpen, &QAction::triggered, this, &frmMain::mnuEditOpen_Click);
 
-    // The report windows and service administration are not part of this build yet: their
-    // items stay in place, disabled.
     QMenu *report = menuBar()->addMenu(QStringLiteral("&Report"));
     report->setObjectName(QStringLiteral("mnuReport"));
     connect(addMenuAction(report, "mnuReportAsset", QStringLiteral("&Asset Profile Report")), &QAction::triggered, this,
             [this] { ProfileReportWindows::showAssetProfileReport(this); });
     connect(addMenuAction(report, "AdminProfileReport", QStringLiteral("&Person Profile Report")), &QAction::triggered,
             this, [this] { ProfileReportWindows::showPersonProfileReport(this); });
-    addMenuAction(report, "mnuReportConf", QStringLiteral("&Conference Reports"), false);
+    connect(addMenuAction(report, "mnuReportConf", QStringLiteral("&Conference Reports")), &QAction::triggered, this,
+            &frmMain::showConferenceReports);
     report->addSeparator()->setObjectName(QStringLiteral("mnuReportSep"));
     connect(addMenuAction(report, "mnuReportQuick", QStringLiteral("&Quick Reports")), &QAction::triggered, this,
             &frmMain::showQuickReports);
@@ -651,6 +651,13 @@ void frmMain::showProperties()
     if (!m_properties)
         m_properties = new frmExProperties(this);
     m_properties->open();
+}
+
+void frmMain::showConferenceReports()
+{
+    // Made for each use and shown modally: it lists the report files as they are now.
+    frmReport form(this);
+    form.exec();
 }
 
 void frmMain::showExtend()

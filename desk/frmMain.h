@@ -121,6 +121,8 @@ public slots:
     // Report > Quick Reports: the quick reports dialog, modeless; one instance keeps its
     // choices between openings.
     void showQuickReports();
+    // Report > Conference Reports: the report files of the data directory, modal.
+    void showConferenceReports();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

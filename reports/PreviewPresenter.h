@@ -3,12 +3,14 @@
 #include "RecordedPage.h"
 
 #include <QList>
+#include <QString>
 
 // The pages of a finished preview job, with the page size they were laid out on.
 struct PreviewDocument
 {
     PageGeometry geometry;
     QList<RecordedPage> pages;
+    QString title; // the preview window's title; empty for the usual one
 };
 
 // Where a preview job goes when it ends: the program installs the preview window

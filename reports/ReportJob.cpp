@@ -137,7 +137,8 @@ Outcome ReportJob::deliver()
     }
     case Kind::Preview:
         if (m_recorder)
-            PreviewPresenter::instance().show(PreviewDocument{m_recorder->geometry(), m_recorder->takePages()});
+            PreviewPresenter::instance().show(
+                PreviewDocument{m_recorder->geometry(), m_recorder->takePages(), m_previewTitle});
         m_recorder.reset();
         return Outcome::done();
     case Kind::Text:

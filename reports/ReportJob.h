@@ -57,6 +57,8 @@ public:
     // Sends drawing to a preview (true) or not; the destination stays.
     void SetPreview(bool preview);
     int outputMode() const { return m_outputMode; }
+    // The title of the preview window this job's preview opens; empty for the usual one.
+    void setPreviewTitle(const QString &title) { m_previewTitle = title; }
     bool previewFlag() const { return m_previewFlag; }
 
     // Opens a job. Without an argument page checks are off exactly for a preview
@@ -144,6 +146,7 @@ private:
     int m_jobMode = Printer; // the destination of the open job
     PageGeometry m_geometry; // the printer's page when the job began
     bool m_previewFlag = false;
+    QString m_previewTitle;
     bool m_noPageCheck = false;
     int m_leaderStyle = 0;
     QString m_text;

@@ -36,6 +36,14 @@ else
     fi
 fi
 
+# The sample report files (conference reports, caretrack's lists): a file the site has
+# already, under any letter case (edited, or its own), is kept.
+for report in "$top"/data/reports/*; do
+    if [ -z "$(find "$dir/data" -maxdepth 1 -iname "$(basename "$report")")" ]; then
+        cp "$report" "$dir/data/"
+    fi
+done
+
 ini=$dir/windows/DKR.INI
 if [ -e "$ini" ]; then
     # Settings added to it since (Actions/Logoff, Database/Logging ...) stay.

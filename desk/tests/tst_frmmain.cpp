@@ -31,10 +31,12 @@
 #include <QDialog>
 #include <QComboBox>
 #include <QPushButton>
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -677,6 +679,28 @@ private slots:
         const QSize half = window.screen()->availableGeometry().size() / 2;
         window.resize(half.width() / 2, half.height() / 2);
         QTRY_VERIFY(window.width() >= half.width() && window.height() >= half.height());
+    }
+
+    void conferenceReportsOpenTheirWindowModally()
+    {
+        ResetSettingsCaches();
+        TestDataDir site;
+        QVERIFY(site.isValid());
+        frmMain window;
+        QString title;
+        QTimer poll;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, &window, [&] {
+            QWidget *form = QApplication::activeModalWidget();
+            if (!form)
+                return;
+            poll.stop();
+            title = form->objectName() + QLatin1Char(' ') + form->windowTitle();
+            form->findChild<QPushButton *>(QStringLiteral("cmdCancel"))->click();
+        });
+        poll.start();
+        window.findChild<QAction *>(QStringLiteral("mnuReportConf"))->trigger();
+        QCOMPARE(title, QStringLiteral("frmReport Report Creation"));
     }
 
     void quickReportsOpenModelessAndStayLoaded()

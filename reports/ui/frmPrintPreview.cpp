@@ -44,7 +44,7 @@ frmPrintPreview::frmPrintPreview(PreviewDocument document, QWidget *parent)
       m_hscroll(new QScrollBar(Qt::Horizontal, this))
 {
     setObjectName(QStringLiteral("frmPrintPreview"));
-    setWindowTitle(tr("Print Preview"));
+    setWindowTitle(m_document.title.isEmpty() ? tr("Print Preview") : m_document.title);
     m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
     m_counter->setObjectName(QStringLiteral("Picture1"));
     m_vscroll->setObjectName(QStringLiteral("VScroll1"));
