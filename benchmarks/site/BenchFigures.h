@@ -11,10 +11,10 @@ struct BenchFigures
 {
     QString name;
     double targetMs = 0; // 0: none
-    std::vector<double> ms;
+    std::vector<double> ms = {};
     int refused = 0;
     bool withFloor = false;
-    std::vector<double> floorMs;
+    std::vector<double> floorMs = {};
     QString note = {};
 
     // The heading of the table.
