@@ -1,5 +1,7 @@
 #include "QuickReportRun.h"
 
+#include "GuiMisc.h"
+
 #include <QVariant>
 
 namespace {
@@ -72,7 +74,5 @@ bool QuickReportRun::isValueIncluded(const QString &value) const
 
 QString QuickReportRun::collectionKey(const QString &value)
 {
-    bool number = false;
-    value.toDouble(&number);
-    return number ? QLatin1Char('<') + value + QLatin1Char('>') : value;
+    return CollectionKey(value);
 }

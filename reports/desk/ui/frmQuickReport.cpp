@@ -3,10 +3,13 @@
 #include "BriefReport.h"
 #include "Clock.h"
 #include "DateRange.h"
+#include "DetailedReport.h"
 #include "ExInits.h"
 #include "GuiMiscUi.h"
 #include "Language.h"
 #include "NameBadgeReport.h"
+#include "NotesByCategoryReport.h"
+#include "ReportJob.h"
 #include "PrinterControl.h"
 #include "Prompt.h"
 #include "PtrMisc.h"
@@ -14,6 +17,7 @@
 #include "ReportPrinter.h"
 #include "TranslateForm.h"
 #include "frmAttendeeLabels.h"
+#include "frmGraphValues.h"
 #include "frmPrintOptions.h"
 
 #include <QApplication>
@@ -120,6 +124,26 @@ frmQuickReport::frmQuickReport(QWidget *parent) : QDialog(parent)
     cbReport->setCurrentIndex(-1);
 
     m_procedures.set(QuickReportRun::Brief, [](QuickReportRun &run) { return BriefReport(run).print(); });
+    // The detailed and notes reports write into the job the dialog set up.
+    auto begun = [](QuickReportRun &run) -> ReportJob & {
+        ReportJob &job = ReportJob::defaultJob();
+        job.BeginPrintJob(run.unpaged ? std::optional<bool>(true) : std::nullopt);
+        return job;
+    };
+    m_procedures.set(QuickReportRun::Detailed,
+                     [begun](QuickReportRun &run) { return DetailedReport::print(begun(run), run); });
+    m_procedures.set(QuickReportRun::NotesByCategory,
+                     [begun](QuickReportRun &run) { return NotesByCategoryReport::print(begun(run), run); });
+    m_valuePicker = [this](const QStringList &values) {
+        frmGraphValues list(this);
+        list.setValues(values);
+        list.exec();
+        QSet<QString> ticked;
+        for (const GraphValueList::Item &item : list.values())
+            if (item.ticked)
+                ticked.insert(item.key);
+        return ticked;
+    };
     m_procedures.set(QuickReportRun::NameBadges, [this](QuickReportRun &run) {
         const LabelLayout layout = m_labelLayout(NameBadgeReport::sampleName(run.firstLastOnSeparateLines),
                                                  NameBadgeReport::sampleDescription());

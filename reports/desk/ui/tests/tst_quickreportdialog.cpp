@@ -46,7 +46,7 @@ private slots:
     void briefRunGoesToItsDestinationWithTheValueList();
     void stopEndsTheReportLoopAndTheButtonReadsRun();
     void failedRunEndsTheRunAndSaysSo();
-    void typeWithoutProcedureSaysSo();
+    void detailedAndNotesReportsRunFromTheDialog();
     void sortByStartTimeTurnsTheValueListOff();
     void reportTypeShowsItsOptions();
     void badgesGoToThePrinterThroughTheLayoutWindow();
@@ -250,13 +250,27 @@ void tst_QuickReportDialog::failedRunEndsTheRunAndSaysSo()
     QCOMPARE(child<QPushButton>(dialog, QStringLiteral("cmdRun"))->text(), QStringLiteral("Run"));
 }
 
-void tst_QuickReportDialog::typeWithoutProcedureSaysSo()
+// The detailed report writes its text to the chosen file; the notes report finds no notes
+// in the period and says so.
+void tst_QuickReportDialog::detailedAndNotesReportsRunFromTheDialog()
 {
     reserve(2, QStringLiteral("Acme"));
     ScriptedPrompt prompt;
-    prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Detailed Report is not available yet."));
+    ScriptedChooser chooser;
+    const QString path = QDir(m_dir->dataDir()).filePath(QStringLiteral("detailed"));
+    chooser.answers << path;
     frmQuickReport dialog;
     chooseMarch(dialog, 1);
+    child<PrinterControl>(dialog, QStringLiteral("PrinterControl1"))->setDestination(3);
+    dialog.cmdRun_Click();
+    QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join(QLatin1Char('\n'))));
+    const QString text = readFile(path + QStringLiteral(".txt"));
+    QVERIFY2(text.contains(QStringLiteral("Detailed Report")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Board")), qPrintable(text));
+    QVERIFY(!dialog.isRunning());
+
+    prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("No Records Found"));
+    chooseMarch(dialog, 2);
     dialog.cmdRun_Click();
     QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join(QLatin1Char('\n'))));
     QVERIFY(!dialog.isRunning());
