@@ -103,7 +103,7 @@ void tst_QuickSelection::cleanup()
 }
 
 qint64 tst_QuickSelection::reserve(int asset, const QDateTime &start, const QDateTime &end, const QString &org,
-                                 const QString &last, const QString &name)
+                                   const QString &last, const QString &name)
 {
     return addReservation(db(), {.asset = asset,
                                  .start = start,
