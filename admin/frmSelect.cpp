@@ -186,7 +186,7 @@ frmSelect::frmSelect(QWidget *parent)
     setCentralWidget(central);
 
     // Losing the focus after an edit of the pages saves them.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         if (m_paneChanged && isInside(old, m_pageHost) && !isInside(now, m_pageHost)) {
             savePane(QStringLiteral("LostFocus"));
             m_paneChanged = false;
@@ -195,7 +195,11 @@ frmSelect::frmSelect(QWidget *parent)
     applyCommandState();
 }
 
-frmSelect::~frmSelect() = default;
+frmSelect::~frmSelect()
+{
+    // The focus moves while the base class closes the window: by then this is no frmSelect.
+    disconnect(m_focusWatch);
+}
 
 void frmSelect::setPaneFactory(PaneFactory factory)
 {

@@ -151,4 +151,5 @@ private:
     bool m_loaded = false;
     bool m_recordLoaded = false;
     bool m_loadedByShow = false;
+    QMetaObject::Connection m_focusWatch;
 };
