@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace ServiceCenter;
 
@@ -132,20 +133,52 @@ private slots:
         verifyIdle(*window);
     }
 
-    void reportFileShowsInThePreview()
+    // "Cancel Report" pressed while the occupant report gathers its rows: nothing is
+    // printed and the window is idle again, not closed.
+    void cancelStopsTheReport()
     {
+        auto window = openWindow();
+        window->printerPage()->PrinterControl1->setDestination(3);
+        ScriptedChooser chooser;
+        chooser.answers << savedPath();
+        QTimer::singleShot(0, window.get(), [&window] {
+            QCOMPARE(window->cmdClose->text(), QStringLiteral("Cancel Report"));
+            window->cmdClose->click();
+        });
+        window->dailyPage()->Command1->click();
+        QVERIFY(!QFile::exists(savedPath()));
+        verifyIdle(*window);
+        QVERIFY(window->isVisible());
+    }
+
+    void reportFilesShowInThePreview_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("title");
+        const QStringList titles{"", "Work Requests", "Setup", "Takedown", "Phone Conect",
+                                 "Phone Disconnect", "Occupant", "Reminder", "", "Directory"};
+        for (int index : {1, 2, 3, 4, 5, 6, 7, 9})
+            QTest::newRow(qPrintable(titles[index])) << index << titles[index];
+    }
+    // Every report file of the demo site runs over a fortnight with both boxes ticked; the
+    // reservations' stale text dates are put right first.
+    void reportFilesShowInThePreview()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, title);
         auto window = openWindow();
         window->selectTab(3);
         CrystalReportsPage *page = window->crystalPage();
-        page->optReport[2]->setChecked(true); // Setup
+        page->optReport[index]->setChecked(true);
         page->ReportStart->setDate(QDate::currentDate().addDays(-7));
         page->ReportEnd->setDate(QDate::currentDate().addDays(7));
-        // Stale text dates are put right before the run.
+        page->chkConference->setChecked(true);
+        page->chkReportCompleted->setChecked(true);
         QVERIFY(dbMain()->exec(QStringLiteral("UPDATE Reservation SET TextStart = 'stale'")));
         KeptPreview preview;
         page->Command3->click();
         QCOMPARE(preview.documents.size(), 1);
-        QCOMPARE(preview.documents.first().title, QStringLiteral("Setup"));
+        QCOMPARE(preview.documents.first().title, title);
         QVERIFY(!preview.documents.first().pages.isEmpty());
         const DbRows stale = dbMain()->select(QStringLiteral(
             "SELECT ID FROM Reservation WHERE TextStart = 'stale' AND \"End\" >= date('now', '-7 days') "
