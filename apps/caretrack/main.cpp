@@ -7,6 +7,7 @@
 #include "NoteWindows.h"
 #include "ProgramStart.h"
 #include "ReportWindows.h"
+#include "ServiceReports.h"
 #include "frmIntro.h"
 #include "frmScmain.h"
 
@@ -17,6 +18,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     StartSplashProgram(QStringLiteral("caretrack"), QStringLiteral("Service Administration"));
     InstallReportWindows();
+    ServiceCenter::InstallServiceReports();
     Notes::NoteWindows::setCategoryButtonEnabled(false);
 
     const QString commandLine = LocationPrefix::commandLine(QCoreApplication::arguments());

@@ -7,6 +7,7 @@
 #include "frmMain.h"
 #include "frmWaitList.h"
 #include "ReportWindows.h"
+#include "ServiceReports.h"
 
 #include <QApplication>
 
@@ -15,6 +16,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     StartSplashProgram(QStringLiteral("dkmain"), QStringLiteral("DKR"));
     InstallReportWindows();
+    ServiceCenter::InstallServiceReports();
 
     auto *intro = new frmIntro(QStringLiteral("Deskora Extended"), [](AppError *error) -> QWidget * {
         auto *main = new Desk::frmMain;

@@ -1,6 +1,7 @@
 #include "CrystalReportsPage.h"
 
 #include "Controls.h"
+#include "ServiceReportFile.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -17,9 +18,8 @@ CrystalReportsPage::CrystalReportsPage(QWidget *parent) : QWidget(parent)
 {
     QGroupBox *reports = makeFrame(this, "fraReport", QStringLiteral("Report"));
     auto *reportLayout = new QVBoxLayout(reports);
-    const QList<QPair<int, QString>> captions{{1, QStringLiteral("Work Requests")}, {2, QStringLiteral("Setup")}, {3, QStringLiteral("Takedown")}, {4, QStringLiteral("Phone Conect")}, {5, QStringLiteral("Phone Disconnect")}, {6, QStringLiteral("Occupant")}, {7, QStringLiteral("Reminder")}, {9, QStringLiteral("Directory")}};
-    for (const auto &[index, caption] : captions) {
-        QRadioButton *option = makeOption(reports, QStringLiteral("optReport%1").arg(index), caption);
+    for (int index : {1, 2, 3, 4, 5, 6, 7, 9}) {
+        QRadioButton *option = makeOption(reports, QStringLiteral("optReport%1").arg(index), ServiceReportFile::caption(index));
         optReport.insert(index, option);
         reportLayout->addWidget(option);
         connect(option, &QRadioButton::toggled, this, [this, index](bool on) {

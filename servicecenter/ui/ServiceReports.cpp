@@ -1,0 +1,194 @@
+#include "ServiceReports.h"
+
+#include "AppControl.h"
+#include "CrystalReportsPage.h"
+#include "DailyReport.h"
+#include "DailyReportsPage.h"
+#include "DirectoryReport.h"
+#include "ExInits.h"
+#include "ExceptionReport.h"
+#include "ExceptionReportsPage.h"
+#include "OccupantReport.h"
+#include "PrinterControl.h"
+#include "PrinterPage.h"
+#include "Prompt.h"
+#include "ReportControl.h"
+#include "ReportJob.h"
+#include "ReservationTextDates.h"
+#include "ServiceReportFile.h"
+#include "ServiceReportState.h"
+#include "Settings.h"
+#include "UsageReport.h"
+#include "UsageReportsPage.h"
+#include "frmScmain.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QScopeGuard>
+
+namespace ServiceCenter {
+
+namespace {
+
+// The report state of one run, tied to the window: its status line, its Close button (which
+// reads "Cancel Report" and asks the report to stop) and its events.
+void connectState(ServiceReportState &state, frmScmain &window)
+{
+    QPointer<frmScmain> shown(&window);
+    state.setStatus = [shown](const QString &text, int percent) {
+        if (shown)
+            shown->SetStatus(text, percent);
+    };
+    state.runningChanged = [shown](bool running) {
+        if (shown)
+            shown->setReportRunning(running);
+    };
+    state.processEvents = [shown, &state] {
+        QApplication::processEvents();
+        if (!shown || shown->CancelRequested) {
+            state.requestCancel();
+            if (shown)
+                shown->CancelRequested = false;
+        }
+    };
+}
+
+PrinterChoice printerChoice(const frmScmain &window)
+{
+    const PrinterControl *control = window.printerPage()->PrinterControl1;
+    PrinterChoice choice;
+    choice.unpaged = control->Unpaged();
+    choice.printerName = control->PrinterName();
+    choice.fontFace = control->PrintFont().family();
+    choice.portrait = window.printerPage()->orientation() != 2;
+    choice.preview = control->Preview();
+    return choice;
+}
+
+ReportWindow::Day reportDay(const frmScmain &window)
+{
+    const DailyReportsPage *page = window.dailyPage();
+    ReportWindow::Day day;
+    if (page->optDay[1]->isChecked())
+        day.option = ReportWindow::Today;
+    else if (page->optDay[2]->isChecked())
+        day.option = ReportWindow::OtherDay;
+    day.otherDate = page->dtcOtherDate->date();
+    day.days = page->days();
+    return day;
+}
+
+OccupantReport::Options occupancyOptions(const frmScmain &window)
+{
+    return {.nonPermanentOnly = window.dailyPage()->chkNonPermanent->isChecked(),
+            .includeUnreserved = window.dailyPage()->chkIncludeEmpty->isChecked()};
+}
+
+// Runs one printed report on the window's state and the program's job; a failure the report
+// hands back is shown (one it already took to the error box ends the program on Abort).
+template<typename Report, typename Run>
+void runReport(frmScmain &window, Run run)
+{
+    ServiceReportState state;
+    connectState(state, window);
+    Report report(*dbMain(), ReportJob::defaultJob(), state);
+    const Outcome outcome = run(report);
+    if (outcome.isFailed() && !AppControl::quitRequested())
+        Prompt::instance().message(outcome.reason(), Prompt::Ok, Prompt::Critical);
+}
+
+void printDailyReport(frmScmain &window)
+{
+    const DailyReportsPage *page = window.dailyPage();
+    const DailyReport::Options options{.onePage = page->chkOnePage->isChecked(),
+                                       .brief = page->chkBrief->isChecked(),
+                                       .includePhone = page->chkIncludePhone->isChecked(),
+                                       .includeNotes = page->chkIncludeNotes->isChecked(),
+                                       .excludeConference = page->chkConferenceDaily->isChecked(),
+                                       .excludeCompletedMoves = page->chkCompletedMoves->isChecked(),
+                                       .excludeCompletedPhones = page->chkCompletedPhones->isChecked()};
+    window.IncludePhone = options.includePhone;
+    runReport<DailyReport>(window, [&](DailyReport &report) {
+        ReportWindow::Day day = reportDay(window);
+        day.option = DailyReport::dayOf(window.ReportKind);
+        return report.run(DailyReport::kindOf(window.ReportKind), day, options, printerChoice(window),
+                          window.commandLine());
+    });
+}
+
+void printOccupantReport(frmScmain &window)
+{
+    runReport<OccupantReport>(window, [&](OccupantReport &report) {
+        return report.run(reportDay(window), occupancyOptions(window), printerChoice(window), window.commandLine());
+    });
+}
+
+void printDirectoryReport(frmScmain &window)
+{
+    runReport<DirectoryReport>(window, [&](DirectoryReport &report) {
+        return report.run(reportDay(window), occupancyOptions(window), printerChoice(window), window.commandLine());
+    });
+}
+
+void runExceptionReport(frmScmain &window)
+{
+    runReport<ExceptionReport>(window, [&](ExceptionReport &report) {
+        return report.run(ExceptionReport::Type(window.exceptionPage()->reportType()),
+                          window.exceptionPage()->dtcException->date(),
+                          window.dailyPage()->chkConferenceDaily->isChecked(), printerChoice(window),
+                          window.commandLine());
+    });
+}
+
+void runUsageReport(frmScmain &window)
+{
+    runReport<UsageReport>(window, [&](UsageReport &report) {
+        return report.run(UsageReport::Breakdown(window.usagePage()->breakdown()), window.usagePage()->dtcUsage->date(),
+                          window.usagePage()->chkUsageDetail->isChecked(), printerChoice(window));
+    });
+}
+
+// The chosen report file over the page's range, shown in the report control's preview: the
+// reservations' text dates are refreshed first, since the files print them.
+void runCrystalReport(frmScmain &window)
+{
+    const CrystalReportsPage *page = window.crystalPage();
+    const int index = page->chosenReport();
+    const QDate start = page->ReportStart->date();
+    const QDate end = page->ReportEnd->date();
+    Prompt &prompt = Prompt::instance();
+    prompt.setBusy(true);
+    const auto normalPointer = qScopeGuard([&prompt] { prompt.setBusy(false); });
+
+    ReportControl report;
+    report.SelectionFormula = ServiceReportFile::selectionFormula(index, start, end,
+                                                                  page->chkReportCompleted->isChecked(),
+                                                                  page->chkConference->isChecked());
+    report.ReportFileName = JoinPath(DataDirectory(), ServiceReportFile::fileName(index));
+    report.WindowTitle = ServiceReportFile::windowTitle(index);
+    report.Destination = ReportControl::ToWindow;
+    const Outcome refreshed = ReservationTextDates::refresh(*dbMain(), start, end);
+    if (!refreshed) {
+        prompt.message(refreshed.reason(), Prompt::Ok, Prompt::Critical);
+        return;
+    }
+    if (report.run() != 0)
+        prompt.message(report.LastErrorString(), Prompt::Ok, Prompt::Critical);
+}
+
+} // namespace
+
+void InstallServiceReports()
+{
+    frmScmain::setReportProcedures({.PrintDailyReport = printDailyReport,
+                                    .PrintOccupantReport = printOccupantReport,
+                                    .PrintDirectoryReport = printDirectoryReport,
+                                    .RunExceptionReport = runExceptionReport,
+                                    .RunUsageReport = runUsageReport,
+                                    .RunCrystalReport = runCrystalReport});
+}
+
+} // namespace ServiceCenter

@@ -1,0 +1,204 @@
+// The service center window with its reports put in place, on the demo site with the sample
+// report files: each report button produces its report, a failing report leaves the window
+// idle, and "Run Report" of the "CR Reports" page shows the chosen file in the preview or
+// says why it could not.
+
+#include "../../../reports/tests/ReportTestSupport.h"
+#include "CrystalReportsPage.h"
+#include "DailyReportsPage.h"
+#include "Database.h"
+#include "ExInits.h"
+#include "PrinterControl.h"
+#include "PrinterPage.h"
+#include "Schema.h"
+#include "ScriptedPrompt.h"
+#include "ServiceReports.h"
+#include "TestDataDir.h"
+#include "frmScmain.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace ServiceCenter;
+
+class tst_ServiceReports : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDataDir> site;
+    std::unique_ptr<ScriptedPrompt> prompt;
+
+    std::unique_ptr<frmScmain> openWindow()
+    {
+        auto window = std::make_unique<frmScmain>(frmScmain::Host::Dkmain, QString());
+        window->load();
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            qWarning("the window was not exposed");
+        return window;
+    }
+    QString savedPath() const { return QDir(site->dataDir()).filePath(QStringLiteral("report.txt")); }
+    QString savedText() const
+    {
+        QFile file(savedPath());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    // The window is idle again: no report running, "Close", no status.
+    static void verifyIdle(frmScmain &window)
+    {
+        QVERIFY(!window.ReportRunning());
+        QCOMPARE(window.cmdClose->text(), QStringLiteral("Close"));
+        QVERIFY(!window.lblStatus->isVisible());
+    }
+
+private slots:
+    void initTestCase() { InstallServiceReports(); }
+
+    void init()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        site = std::make_unique<TestDataDir>();
+        QVERIFY(site->isValid());
+        const QDir source(QStringLiteral(DESKORA_SOURCE_DIR));
+        const Outcome loaded = Schema::loadScript(site->databasePath(), source.filePath(QStringLiteral("data/demo.sql")));
+        QVERIFY2(loaded, qPrintable(loaded.reason()));
+        const QDir reports(source.filePath(QStringLiteral("data/reports")));
+        for (const QString &name : reports.entryList(QDir::Files))
+            QVERIFY(QFile::copy(reports.filePath(name), QDir(site->dataDir()).filePath(name)));
+        SetMainDatabase(site->openMain());
+        prompt = std::make_unique<ScriptedPrompt>();
+    }
+    void cleanup()
+    {
+        QVERIFY2(prompt->problems().isEmpty(), qPrintable(prompt->problems().join(QLatin1Char('\n'))));
+        CloseAllDatabases();
+        prompt.reset();
+        site.reset();
+    }
+
+    void buttonsRunTheirReports_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("daily combined") << 1 << "Command2"
+                                        << "Reservation Starts and Ends";
+        QTest::newRow("occupant") << 1 << "Command1"
+                                  << "Occupant Report";
+        QTest::newRow("directory") << 1 << "Command4"
+                                   << "Directory Report";
+        QTest::newRow("exception") << 5 << "cmdRunExceptions"
+                                   << "Exception Report";
+        QTest::newRow("usage") << 6 << "Command7"
+                               << "Location Usage Report";
+    }
+    void buttonsRunTheirReports()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, button);
+        QFETCH(QString, title);
+        auto window = openWindow();
+        window->printerPage()->PrinterControl1->setDestination(3); // a text file
+        window->dailyPage()->optDay[1]->setChecked(true);          // today
+        window->selectTab(tab);
+        ScriptedChooser chooser;
+        chooser.answers << savedPath();
+        auto *run = window->findChild<QPushButton *>(button);
+        QVERIFY(run);
+        run->click();
+        QVERIFY2(savedText().contains(title), qPrintable(savedText()));
+        verifyIdle(*window);
+    }
+
+    // A report whose rows cannot be read: the error box, then what went wrong; the window is
+    // ready for the next report.
+    void failingReportLeavesTheWindowIdle()
+    {
+        QVERIFY(dbMain()->exec(QStringLiteral("DELETE FROM SavedQueries WHERE Name = 'QReport5'")));
+        auto window = openWindow();
+        window->printerPage()->PrinterControl1->setDestination(3);
+        ScriptedChooser chooser;
+        chooser.answers << savedPath();
+        prompt->expectMessage(Prompt::AnswerIgnore, QStringLiteral("QReport5"));
+        prompt->expectMessage(Prompt::AnswerOk, QStringLiteral("could not be read"));
+        window->dailyPage()->Command2->click();
+        QVERIFY(prompt->allAnswered());
+        verifyIdle(*window);
+    }
+
+    // "Cancel Report" pressed while the occupant report gathers its rows: nothing is
+    // printed and the window is idle again, not closed.
+    void cancelStopsTheReport()
+    {
+        auto window = openWindow();
+        window->printerPage()->PrinterControl1->setDestination(3);
+        ScriptedChooser chooser;
+        chooser.answers << savedPath();
+        QTimer::singleShot(0, window.get(), [&window] {
+            QCOMPARE(window->cmdClose->text(), QStringLiteral("Cancel Report"));
+            window->cmdClose->click();
+        });
+        window->dailyPage()->Command1->click();
+        QVERIFY(!QFile::exists(savedPath()));
+        verifyIdle(*window);
+        QVERIFY(window->isVisible());
+    }
+
+    void reportFilesShowInThePreview_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("title");
+        const QStringList titles{"", "Work Requests", "Setup", "Takedown", "Phone Conect",
+                                 "Phone Disconnect", "Occupant", "Reminder", "", "Directory"};
+        for (int index : {1, 2, 3, 4, 5, 6, 7, 9})
+            QTest::newRow(qPrintable(titles[index])) << index << titles[index];
+    }
+    // Every report file of the demo site runs over a fortnight with both boxes ticked; the
+    // reservations' stale text dates are put right first.
+    void reportFilesShowInThePreview()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, title);
+        auto window = openWindow();
+        window->selectTab(3);
+        CrystalReportsPage *page = window->crystalPage();
+        page->optReport[index]->setChecked(true);
+        page->ReportStart->setDate(QDate::currentDate().addDays(-7));
+        page->ReportEnd->setDate(QDate::currentDate().addDays(7));
+        page->chkConference->setChecked(true);
+        page->chkReportCompleted->setChecked(true);
+        QVERIFY(dbMain()->exec(QStringLiteral("UPDATE Reservation SET TextStart = 'stale'")));
+        KeptPreview preview;
+        page->Command3->click();
+        QCOMPARE(preview.documents.size(), 1);
+        QCOMPARE(preview.documents.first().title, title);
+        QVERIFY(!preview.documents.first().pages.isEmpty());
+        const DbRows stale = dbMain()->select(QStringLiteral(
+            "SELECT ID FROM Reservation WHERE TextStart = 'stale' AND \"End\" >= date('now', '-7 days') "
+            "AND Start < date('now', '+8 days')"));
+        QVERIFY(stale.isEmpty());
+    }
+
+    void missingReportFileIsTold()
+    {
+        QVERIFY(QFile::remove(QDir(site->dataDir()).filePath(QStringLiteral("Reminder.rpx"))));
+        auto window = openWindow();
+        window->selectTab(3);
+        window->crystalPage()->optReport[7]->setChecked(true);
+        KeptPreview preview;
+        prompt->expectMessage(Prompt::AnswerOk, QStringLiteral("Reminder.rpx"));
+        window->crystalPage()->Command3->click();
+        QVERIFY(prompt->allAnswered());
+        QVERIFY(preview.documents.isEmpty());
+    }
+};
+
+QTEST_MAIN(tst_ServiceReports)
+#include "tst_servicereports.moc"
