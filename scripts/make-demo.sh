@@ -56,6 +56,10 @@ else
     printf '[TeleImmediate]\r\nWeekday=1\r\nWeekend=1\r\nWeekdayStart=0\r\nWeekdayEnd=24\r\nWeekendStart=0\r\nWeekendEnd=24\r\nPersonID=0\r\nRoomID=1\r\nHours=0\r\nProtectMinutes=60\r\n' >> "$ini"
     printf '[TeleAdvance]\r\nWeekday=1\r\nWeekend=1\r\nWeekdayStart=0\r\nWeekdayEnd=24\r\nWeekendStart=0\r\nWeekendEnd=24\r\nPersonID=0\r\nRoomID=0\r\nHours=0\r\n' >> "$ini"
     printf '[TeleCheckin]\r\nWeekday=1\r\nWeekend=1\r\nWeekdayStart=0\r\nWeekdayEnd=24\r\nWeekendStart=0\r\nWeekendEnd=24\r\nPersonID=0\r\nHours=0\r\n' >> "$ini"
+    # Mailed reports and confirmations go into a folder as .eml files, so mail works on the
+    # demo without a mail server.
+    mkdir -p "$dir/outbox"
+    printf '[Mail]\r\nOutbox=%s\r\n' "$dir/outbox" >> "$ini"
     echo "wrote $ini"
 fi
 # callhop reads the per-user store alone: the demo's own, named by XDG_CONFIG_HOME.
@@ -90,6 +94,7 @@ else
     echo "wrote $locat"
 fi
 echo "run: DKR_WINDIR=$dir/windows $build/bin/dkmain"
+echo "     DKR_WINDIR=$dir/windows $build/bin/caretrack  (the service center; a location-name prefix may follow)"
 echo "     DKR_WINDIR=$dir/windows XDG_CONFIG_HOME=$dir/config $build/bin/wherabout K  (the kiosk)"
 echo "     DKR_WINDIR=$dir/windows $build/bin/pbxlink  (requests appear in $dir/data/GW1)"
 echo "     callhop and callhopc on the simulated adaptor: see the README"
