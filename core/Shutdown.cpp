@@ -2,6 +2,7 @@
 
 #include "AppControl.h"
 #include "Clock.h"
+#include "ErrorBox.h"
 #include "ExInits.h"
 #include "Formats.h"
 #include "GuiMisc.h"
@@ -137,4 +138,16 @@ void UnloadAll()
 QDate CurrentDate()
 {
     return Clock::instance().today();
+}
+
+std::optional<ShutdownCheck> CheckShutdownOnTimer(const QString &module)
+{
+    for (;;) {
+        const Result<ShutdownCheck> check = CheckShutdown();
+        if (check)
+            return *check;
+        if (AppControl::quitRequested()
+            || HandleError(FromOutcome(check.outcome()), module, QStringLiteral("Timer"), QString()) != Prompt::AnswerRetry)
+            return std::nullopt;
+    }
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // The shutdown check and the one orderly exit.
 
@@ -29,6 +30,11 @@ QString UpdateMarkerReason();
 // Waits go through the Clock. Failed when Actions/Logoff is not a number (13 "Type
 // mismatch") or does not fit 16 bits (6 "Overflow"): the caller reports it (ShutdownError).
 Result<ShutdownCheck> CheckShutdown();
+
+// The check a program's timer runs: CheckShutdown, a failure shown in the error box under
+// `module` and "Timer" and run again while the user answers Retry. The check's answer, or
+// none when it failed and the user went on.
+std::optional<ShutdownCheck> CheckShutdownOnTimer(const QString &module);
 
 // Forgets the log-off minute read by the first check (tests, and a program re-started in
 // the same process).

@@ -580,17 +580,8 @@ void frmMain::Timer1_Timer()
         return;
     m_checking = true;
     const auto done = qScopeGuard([this] { m_checking = false; });
-    for (;;) {
-        const Result<ShutdownCheck> check = CheckShutdown();
-        if ((check && *check == ShutdownCheck::Ending) || AppControl::quitRequested())
-            return;
-        if (check)
-            break;
-        if (HandleError(FromOutcome(check.outcome()), kModule, QStringLiteral("Timer"), QString())
-            != Prompt::AnswerRetry)
-            break;
-    }
-    if (AppControl::quitRequested())
+    const std::optional<ShutdownCheck> check = CheckShutdownOnTimer(kModule);
+    if ((check && *check == ShutdownCheck::Ending) || AppControl::quitRequested())
         return;
     for (;;) {
         const Outcome checked = CheckIntray();

@@ -307,13 +307,7 @@ void frmScmain::Timer1_Timer()
         return;
     m_checking = true;
     const auto done = qScopeGuard([this] { m_checking = false; });
-    for (;;) {
-        const Result<ShutdownCheck> check = CheckShutdown();
-        if (check || AppControl::quitRequested())
-            return;
-        if (HandleError(FromOutcome(check.outcome()), kModule, QStringLiteral("Timer"), QString()) != Prompt::AnswerRetry)
-            return;
-    }
+    CheckShutdownOnTimer(kModule);
 }
 
 void frmScmain::cmdClose_Click()
