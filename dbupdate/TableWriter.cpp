@@ -1,5 +1,7 @@
 #include "TableWriter.h"
 
+#include "Database.h"
+
 QStringList TableWriter::columns(QSqlDatabase db, const QString &table, bool *exists)
 {
     QStringList names;
@@ -28,9 +30,7 @@ QStringList TableWriter::columns(QSqlDatabase db, const QString &table, bool *ex
 
 QString TableWriter::quoted(const QString &name)
 {
-    QString q = name;
-    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
+    return QuotedIdentifier(name);
 }
 
 TableWriter::TableWriter(QSqlDatabase db, const QString &table, const QStringList &columns)

@@ -71,11 +71,6 @@ qint16 smallNumber(const DbRow &row, const QString &field, QString *error)
     return qint16(whole);
 }
 
-QString quotedName(const QString &name)
-{
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
-}
-
 } // namespace
 
 LocatorModel::Refresh LocatorModel::SetLists()
@@ -264,7 +259,7 @@ void LocatorModel::loadPhones(Database &db)
     const QString lastField = LocatorSettings::text(LocatorKeys::PhLastNameField);
     const QString firstField = LocatorSettings::text(LocatorKeys::PhFirstNameField);
     DbRows rows;
-    if (!db.select(QStringLiteral("SELECT * FROM ") + quotedName(source), {}, &rows))
+    if (!db.select(QStringLiteral("SELECT * FROM ") + QuotedIdentifier(source), {}, &rows))
         return;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         rowProgress(QStringLiteral("Loading Phones"), i, rows.size());
@@ -290,7 +285,7 @@ void LocatorModel::loadPersonData(Database &db)
     const QString lastField = LocatorSettings::text(LocatorKeys::LastNameField);
     const QString firstField = LocatorSettings::text(LocatorKeys::FirstNameField);
     DbRows rows;
-    if (!db.select(QStringLiteral("SELECT * FROM ") + quotedName(source), {}, &rows))
+    if (!db.select(QStringLiteral("SELECT * FROM ") + QuotedIdentifier(source), {}, &rows))
         return;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         rowProgress(QStringLiteral("Loading Person Data"), i, rows.size());

@@ -807,3 +807,10 @@ Outcome DbFailure(const Database &db)
 {
     return DbFailure(db.lastError());
 }
+
+QString QuotedIdentifier(const QString &name)
+{
+    QString inner = name;
+    inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + inner + QLatin1Char('"');
+}

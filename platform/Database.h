@@ -63,6 +63,10 @@ private:
 };
 using DbRows = QList<DbRow>;
 
+// `name` as an SQL identifier: in double quotes, a double quote inside doubled. For names
+// taken from the schema or checked against it; values are always bound, never quoted.
+QString QuotedIdentifier(const QString &name);
+
 // A connection to one SQLite database file of the data directory.
 //
 // Opened shared, never creating a missing file. WAL journal on a local disk, the rollback

@@ -1,6 +1,7 @@
 #include "DatabaseRepair.h"
 
 #include "AtomicFile.h"
+#include "Database.h"
 #include "FileLock.h"
 #include "SqliteConnection.h"
 
@@ -17,13 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
-QString quoted(const QString &identifier)
-{
-    QString inner = identifier;
-    inner.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + inner + u'"';
-}
 
 bool execute(QSqlDatabase &db, const QString &sql, QString *error = nullptr)
 {
@@ -202,12 +196,12 @@ bool DatabaseRepair::copyTable(QSqlDatabase &source, QSqlDatabase &target, const
         if (!info.exec())
             return fail(SqliteConnection::message(info.lastError()));
         while (info.next())
-            columns.append(quoted(info.value(0).toString()));
+            columns.append(QuotedIdentifier(info.value(0).toString()));
         info.finish();
     }
     if (columns.isEmpty())
         return true;
-    const QString name = quoted(table);
+    const QString name = QuotedIdentifier(table);
     const QString list = columns.join(u',');
 
     QSqlQuery probeRowid(source);

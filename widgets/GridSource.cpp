@@ -1,5 +1,7 @@
 #include "GridSource.h"
 
+#include "Database.h"
+
 GridSource::GridSource(const QString &table, const QList<GridColumn> &columns, const QString &keyField)
     : m_table(table), m_keyField(keyField), m_columns(columns)
 {
@@ -20,9 +22,7 @@ void GridSource::addFilter(const QString &field, const QVariant &value)
 
 QString GridSource::quoteIdentifier(const QString &name)
 {
-    QString quoted = name;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
+    return QuotedIdentifier(name);
 }
 
 QString GridSource::valueParam(int i)

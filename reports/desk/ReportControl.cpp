@@ -97,13 +97,13 @@ Outcome ReportControl::runReport()
         if (!name)
             return name.outcome();
         groupColumn = *name;
-        order << ReportSource::quoted(groupColumn);
+        order << QuotedIdentifier(groupColumn);
     }
     for (const QString &expression : definition->sort) {
         const Result<QString> name = source->resolve(expression);
         if (!name)
             return name.outcome();
-        order << ReportSource::quoted(*name);
+        order << QuotedIdentifier(*name);
     }
 
     QString sql = QStringLiteral("SELECT * FROM ") + source->fromClause();

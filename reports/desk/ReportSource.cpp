@@ -33,7 +33,7 @@ Result<ReportSource> ReportSource::open(Database &db, const ReportDefinition &de
     if (!ok)
         return Outcome::failed(db.lastError().text, ReportFileError::DatabaseFailed);
     if (!objects.isEmpty()) {
-        source.m_from = quoted(objects.first().text(QStringLiteral("name")));
+        source.m_from = QuotedIdentifier(objects.first().text(QStringLiteral("name")));
     } else {
         const DbRows saved = db.select(QStringLiteral("SELECT SQL FROM SavedQueries WHERE Name = :Name"),
                                        {{QStringLiteral("Name"), definition.source}}, &ok);
@@ -48,7 +48,7 @@ Result<ReportSource> ReportSource::open(Database &db, const ReportDefinition &de
         sql = statements.first().trimmed();
         if (sql.endsWith(QLatin1Char(';')))
             sql.chop(1);
-        source.m_from = QStringLiteral("(") + sql + QStringLiteral(") AS ") + quoted(definition.source);
+        source.m_from = QStringLiteral("(") + sql + QStringLiteral(") AS ") + QuotedIdentifier(definition.source);
     }
 
     // The columns as the database reports them; no row is read.
@@ -60,13 +60,6 @@ Result<ReportSource> ReportSource::open(Database &db, const ReportDefinition &de
     for (int i = 0; i < record.count(); ++i)
         source.m_columns << record.fieldName(i);
     return source;
-}
-
-QString ReportSource::quoted(const QString &column)
-{
-    QString text = column;
-    text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
 QString ReportSource::column(const QString &name) const

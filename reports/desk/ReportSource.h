@@ -32,9 +32,6 @@ public:
     Result<QString> resolveField(const QString &table, const QString &field) const;
     Result<QString> resolveFormula(const QString &name) const;
 
-    // "name" with any double quote doubled.
-    static QString quoted(const QString &column);
-
 private:
     ReportSource() = default;
     Result<QString> resolve(const QString &expression, int depth) const;

@@ -206,7 +206,7 @@ private:
                 m_error = column.outcome();
                 return std::nullopt;
             }
-            result.column = ReportSource::quoted(*column);
+            result.column = QuotedIdentifier(*column);
             return result;
         }
         case Token::Number: {
