@@ -53,24 +53,6 @@ QString BriefReport::groupCaption(int sort)
     }
 }
 
-QString BriefReport::groupText(int sort, const QSqlRecord &row)
-{
-    switch (sort) {
-    case QuickReportRun::ByEventName:
-        return field(row, "Reservation.Name");
-    case QuickReportRun::ByEventType:
-        return field(row, "EventType");
-    case QuickReportRun::ByPerson:
-        return person(row);
-    case QuickReportRun::ByOrganization:
-        return field(row, "Organization");
-    case QuickReportRun::ByStart:
-        return LongDate(moment(row, "Start").date());
-    default:
-        return field(row, "P1.Asset.Name");
-    }
-}
-
 QString BriefReport::dataCaption(int choice)
 {
     static const char *const captions[] = {"", "Location", "Event Name", "Contact Person",
@@ -155,7 +137,7 @@ Outcome BriefReport::gather(PageRecorder &measure)
             return loaded;
     }
     QString currentGroup = QStringLiteral("<ZZZZZZZZZZZZZZ>");
-    m_run.forEachIncludedRow([sort](const QSqlRecord &row) { return groupText(sort, row); },
+    m_run.forEachIncludedRow([this](const QSqlRecord &row) { return m_run.groupHeading(row); },
                              [&](const QSqlRecord &row, const QString &group) {
                                  if (m_lines.size() == 1) {
                                      m_lines[0] = {groupCaption(sort), QStringLiteral("Start - End"),

@@ -36,8 +36,7 @@ public:
     // the index of its list choice (-1 or 0: none).
     static QString groupCaption(int sort);
     static QString dataCaption(int choice);
-    // The text of the run's first column for `row` and of a data column choice.
-    static QString groupText(int sort, const QSqlRecord &row);
+    // The text of a data column choice for `row`.
     static QString dataText(int choice, const QSqlRecord &row);
     // The period of a row: by start time the times (the date is the group), otherwise
     // the full period text.

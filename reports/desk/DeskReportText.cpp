@@ -8,7 +8,6 @@
 #include "QuickReportRun.h"
 #include "ReportJob.h"
 
-#include <QCoreApplication>
 #include <QLocale>
 
 #include <algorithm>
@@ -68,13 +67,6 @@ int PercentPosition(qsizetype index, qsizetype count)
     if (count <= 0)
         return 0;
     return int(std::clamp<qsizetype>(index * 100 / count, 0, 100));
-}
-
-bool GoOnWithRow(QuickReportRun &run, qsizetype index)
-{
-    QCoreApplication::processEvents();
-    run.progress(PercentPosition(index, run.rows.size()), QString());
-    return !run.stopRequested();
 }
 
 Outcome EndReportRun(ReportJob &job, const DbError &failure, const QString &procedure)

@@ -32,11 +32,6 @@ QString ReservationPeriodText(const QDateTime &start, const QDateTime &end, bool
 // The position of row `index` of `count` rows in per cent, 0 to 100; 0 when there are none.
 int PercentPosition(qsizetype index, qsizetype count);
 
-// The step of a quick report's loop before row `index`: lets the window system work (so a
-// Stop click arrives), tells the row's position as progress and answers false when the
-// user asked to stop.
-bool GoOnWithRow(QuickReportRun &run, qsizetype index);
-
 // The end of a report run, whatever happened in it: the job is ended (delivering what was
 // printed) and the progress display closed; then a failure met on the way is shown in the
 // error box under `procedure` and comes back Failed. Otherwise what EndPrintJob answered

@@ -133,11 +133,11 @@ Outcome DetailedReport::print(ReportJob &job, QuickReportRun &run, Database *db)
     QString previous;
     GroupTotals totals;
     for (qsizetype i = 0; i < run.rows.size() && !failure; ++i) {
-        if (!GoOnWithRow(run, i))
+        if (!run.goOnWithRow(i))
             break;
         const DbRow row(run.rows.at(i));
         const QDateTime start = row.dateTime(QStringLiteral("Start"));
-        const QString group = sort == QuickReportRun::ByStart ? LongDate(start.date()) : run.groupValue(row.record());
+        const QString group = run.groupHeading(row.record());
         if (!run.isValueIncluded(group))
             continue;
 

@@ -14,7 +14,7 @@ Outcome NotesByCategoryReport::print(ReportJob &job, QuickReportRun &run)
     bool begun = false;
     QString previous;
     for (qsizetype i = 0; i < run.rows.size(); ++i) {
-        if (!GoOnWithRow(run, i))
+        if (!run.goOnWithRow(i))
             break;
         const DbRow row(run.rows.at(i));
         const QString category = row.text(QStringLiteral("NoteCategory"));

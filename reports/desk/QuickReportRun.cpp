@@ -1,5 +1,7 @@
 #include "QuickReportRun.h"
 
+#include "Database.h"
+#include "Formats.h"
 #include "GuiMisc.h"
 
 #include <QVariant>
@@ -20,10 +22,8 @@ QString QuickReportRun::fieldText(const QSqlRecord &row, const QString &field)
 void QuickReportRun::forEachIncludedRow(const std::function<QString(const QSqlRecord &)> &group,
                                         const std::function<bool(const QSqlRecord &, const QString &)> &use)
 {
-    const qsizetype count = rows.size();
-    for (qsizetype i = 0; i < count; ++i) {
-        progress(int(i * 100 / count), QString());
-        if (stopRequested())
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (!goOnWithRow(i))
             return;
         const QSqlRecord &row = rows.at(i);
         const QString value = group(row);
@@ -61,6 +61,19 @@ QString QuickReportRun::groupValue(const QSqlRecord &row) const
         return QString();
     }
     return QString();
+}
+
+bool QuickReportRun::goOnWithRow(qsizetype index)
+{
+    progress(int(index * 100 / rows.size()), QString());
+    return !stopRequested();
+}
+
+QString QuickReportRun::groupHeading(const QSqlRecord &row) const
+{
+    if (sort == ByStart)
+        return LongDate(DbRow(row).dateTime(QStringLiteral("Start")).date());
+    return groupValue(row);
 }
 
 bool QuickReportRun::isValueIncluded(const QString &value) const

@@ -84,8 +84,15 @@ public:
     // A field of a row as text: a missing field or a Null value reads as empty text.
     static QString fieldText(const QSqlRecord &row, const QString &field);
 
+    // The step of a report's loop before row `index`: tells the row's position as progress
+    // and answers false when the user asked to stop (the dialog lets the window system work
+    // while it is asked, so a Stop click arrives).
+    bool goOnWithRow(qsizetype index);
     // The group value of a row for this run's type and sort; empty for "Start Time".
     QString groupValue(const QSqlRecord &row) const;
+    // The heading of a row's group in the brief and detailed reports: its group value, or
+    // for "Start Time", which has no value list, the start's long date.
+    QString groupHeading(const QSqlRecord &row) const;
     // Whether a row with group value `value` belongs in the report.
     bool isValueIncluded(const QString &value) const;
     // The key under which a value is listed: a number wrapped in "<" and ">", text as it is.
