@@ -52,13 +52,15 @@ function(deskora_own_sources out)
     set(${out} ${own} PARENT_SCOPE)
 endfunction()
 
-# deskora_add_library(name [SOURCES extra...] [LIBS ...]): a static library of this folder's
-# .cpp/.h/.ui/.qrc files plus any extra sources; LIBS are linked publicly.
+# deskora_add_library(name [SOURCES extra...] [LIBS ...]): a shared library of this folder's
+# .cpp/.h/.ui/.qrc files plus any extra sources; LIBS are linked publicly. Shared, so that the
+# hundred-odd test programs and the programs each load one copy of a library instead of
+# carrying their own: a sanitized build of static libraries took 3.5 GB of disk.
 function(deskora_add_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     deskora_refuse_unknown_arguments("deskora_add_library(${name})")
     deskora_own_sources(own cpp h ui qrc)
-    add_library(${name} STATIC ${own} ${ARG_SOURCES})
+    add_library(${name} SHARED ${own} ${ARG_SOURCES})
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
     deskora_flags(${name})

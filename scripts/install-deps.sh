@@ -11,4 +11,6 @@ if [ ${#missing[@]} -gt 0 ]; then
     [ "$(id -u)" -eq 0 ] || sudo="sudo"
     $sudo apt-get update -qq || true
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+    # The downloaded packages are not needed once installed; the build wants the disk.
+    $sudo apt-get clean
 fi
