@@ -84,10 +84,14 @@ QString ReadTextFile(const QString &path)
     const QString found = FindExistingFile(path);
     if (found.isEmpty())
         return {};
+    // The data folder is shared: a file grown beyond any text's size is not read into every
+    // program that looks at it (the hold file is looked at on a timer).
     QFile file(found);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxTextFileBytes)
         return {};
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = file.read(MaxTextFileBytes + 1);
+    if (bytes.size() > MaxTextFileBytes)
+        return {};
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return QString::fromUtf8(bytes.mid(3));
     // Files written by today's editors are UTF-8; older ones are Windows-1252.

@@ -12,7 +12,9 @@
 // " Until " and the end.
 QString FormatPeriodText(const QDateTime &start, const QDateTime &end, bool permanent);
 
-// The whole of a text file, or empty text when FileExists does not find it.
+// The whole of a text file, or empty text when FileExists does not find it or it holds
+// more than MaxTextFileBytes.
+constexpr qint64 MaxTextFileBytes = 1024 * 1024;
 QString ReadTextFile(const QString &path);
 
 // The path ending in "\"; an empty path gives "\". Kept textual: the callers build display

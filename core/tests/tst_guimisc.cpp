@@ -176,12 +176,16 @@ private slots:
         QVERIFY(writeFile(dir.filePath(QStringLiteral("bom.htm")), "\xEF\xBB\xBFZürich"));
         QVERIFY(writeFile(dir.filePath(QStringLiteral("ansi.txt")), "Z\xFCrich \x80 5"));
         QVERIFY(writeFile(dir.filePath(QStringLiteral("empty.txt")), QByteArray()));
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("full.txt")), QByteArray(MaxTextFileBytes, 'x')));
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("huge.txt")), QByteArray(MaxTextFileBytes + 1, 'x')));
 
         QCOMPARE(ReadTextFile(dir.filePath(QStringLiteral("utf8.htm"))), QStringLiteral("<p>Grüße</p>\r\n"));
         QCOMPARE(ReadTextFile(dir.filePath(QStringLiteral("bom.htm"))), QStringLiteral("Zürich"));
         QCOMPARE(ReadTextFile(dir.filePath(QStringLiteral("ansi.txt"))), QStringLiteral("Zürich € 5"));
         QCOMPARE(ReadTextFile(dir.filePath(QStringLiteral("EMPTY.TXT"))), QString());
         QCOMPARE(ReadTextFile(dir.filePath(QStringLiteral("none.txt"))), QString());
+        QCOMPARE(ReadTextFile(dir.filePath(QStringLiteral("full.txt"))).size(), MaxTextFileBytes);
+        QCOMPARE(ReadTextFile(dir.filePath(QStringLiteral("huge.txt"))), QString());
     }
 
     void holders()
