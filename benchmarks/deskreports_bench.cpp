@@ -28,7 +28,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QLocale>
 #include <QTextStream>
 
 #include <functional>
@@ -67,10 +66,8 @@ QList<QSqlRecord> selectRows(Database &db, const QString &view, const QDateTime 
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    PrepareBenchProcess();
     QGuiApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
     BenchSite bench;
     const QDateTime now = Clock::instance().now();
@@ -81,10 +78,10 @@ int main(int argc, char *argv[])
                          &error))
             return BenchFail(error);
     }
-    DbError dbError;
-    std::unique_ptr<Database> opened = Database::open(bench.mainPath(), &dbError);
+    QString openError;
+    std::unique_ptr<Database> opened = bench.openMain(&openError);
     if (!opened)
-        return BenchFail(dbError.text);
+        return BenchFail(openError);
     SetMainDatabase(std::move(opened));
     Database &db = *dbMain();
     ReferenceLists &lists = ReferenceLists::instance();

@@ -23,7 +23,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
-#include <QLocale>
 #include <QRandomGenerator>
 #include <QTextStream>
 
@@ -36,10 +35,8 @@ QTextStream out(stdout);
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    PrepareBenchProcess();
     QApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
     BenchSite bench;
     const QDateTime now = Clock::instance().now();
@@ -49,10 +46,10 @@ int main(int argc, char *argv[])
                          QStringLiteral("usage: dialog_bench [--small] [--iterations N] [DATADIR]"), now, out, &error))
             return BenchFail(error);
     }
-    DbError dbError;
-    std::unique_ptr<Database> db = Database::open(bench.mainPath(), &dbError);
+    QString openError;
+    std::unique_ptr<Database> db = bench.openMain(&openError);
     if (!db)
-        return BenchFail(dbError.text);
+        return BenchFail(openError);
     ReferenceLists &lists = ReferenceLists::instance();
     lists.setDatabase(db.get());
     if (const Outcome loaded = lists.LoadAllLists(); !loaded)

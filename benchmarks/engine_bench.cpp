@@ -20,7 +20,6 @@
 #include "Reservation.h"
 
 #include <QCoreApplication>
-#include <QLocale>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTextStream>
@@ -37,8 +36,8 @@ QTextStream out(stdout);
 
 int main(int argc, char **argv)
 {
+    PrepareBenchProcess();
     QCoreApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
     BenchSite bench;
     bench.setFreshCopy(true);
@@ -52,10 +51,10 @@ int main(int argc, char **argv)
     }
     const int iterations = bench.iterations();
 
-    DbError error;
-    std::unique_ptr<Database> db = Database::open(bench.mainPath(), &error);
+    QString openError;
+    std::unique_ptr<Database> db = bench.openMain(&openError);
     if (!db)
-        return BenchFail(error.text);
+        return BenchFail(openError);
     const auto scalar = [&](const QString &sql) {
         const DbRows rows = db->select(sql);
         return rows.isEmpty() ? 0 : int(rows.first().value(0).toLongLong());

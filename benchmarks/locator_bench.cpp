@@ -13,7 +13,6 @@
 #include "LocatorModel.h"
 
 #include <QCoreApplication>
-#include <QLocale>
 #include <QTextStream>
 
 namespace {
@@ -22,8 +21,8 @@ QTextStream out(stdout);
 
 int main(int argc, char **argv)
 {
+    PrepareBenchProcess();
     QCoreApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     BenchSite bench;
     const QDateTime now = Clock::instance().now();
     QString error;
@@ -31,10 +30,10 @@ int main(int argc, char **argv)
                      QStringLiteral("usage: locator_bench [--small | --reservations N] [--ahead DAYS] [--iterations N] [DATADIR]"),
                      now, out, &error))
         return BenchFail(error);
-    DbError dbError;
-    std::unique_ptr<Database> db = Database::open(bench.mainPath(), &dbError);
+    QString openError;
+    std::unique_ptr<Database> db = bench.openMain(&openError);
     if (!db)
-        return BenchFail(dbError.text);
+        return BenchFail(openError);
 
     BareSql bare;
     if (!bare.open(bench.mainPath(), &error))
@@ -63,9 +62,9 @@ int main(int argc, char **argv)
         progressCalls = 0;
         f.ms.push_back(TimedMs([&] { model.rebuild(*db); }));
         // The model closes the connection it was given, as a refresh does.
-        db = Database::open(bench.mainPath(), &dbError);
+        db = bench.openMain(&openError);
         if (!db)
-            return BenchFail(dbError.text);
+            return BenchFail(openError);
         f.floorMs.push_back(TimedMs([&] {
             rows = 0;
             for (int statement : prepared)

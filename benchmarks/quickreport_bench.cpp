@@ -25,7 +25,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QLocale>
 #include <QTextStream>
 
 namespace {
@@ -47,10 +46,8 @@ struct Measured
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    PrepareBenchProcess();
     QGuiApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     BenchSite bench;
     const QDateTime now = Clock::instance().now();
     QString error;
@@ -58,10 +55,10 @@ int main(int argc, char **argv)
                      QStringLiteral("usage: quickreport_bench [--small | --reservations N] [--ahead DAYS] [--iterations N] [DATADIR]"),
                      now, out, &error))
         return BenchFail(error);
-    DbError dbError;
-    std::unique_ptr<Database> opened = Database::open(bench.mainPath(), &dbError);
+    QString openError;
+    std::unique_ptr<Database> opened = bench.openMain(&openError);
     if (!opened)
-        return BenchFail(dbError.text);
+        return BenchFail(openError);
     SetMainDatabase(std::move(opened));
     Database &db = *dbMain();
     BareSql bare;

@@ -21,7 +21,6 @@
 #include "Reservation.h"
 
 #include <QCoreApplication>
-#include <QLocale>
 #include <QTextStream>
 
 namespace {
@@ -40,8 +39,8 @@ constexpr int Copies = 52;
 
 int main(int argc, char **argv)
 {
+    PrepareBenchProcess();
     QCoreApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
     BenchSite bench;
     bench.setFreshCopy(true);
@@ -53,10 +52,10 @@ int main(int argc, char **argv)
         if (!bench.prepare(now, out, &error))
             return fail(error);
     }
-    DbError error;
-    std::unique_ptr<Database> db = Database::open(bench.mainPath(), &error);
+    QString openError;
+    std::unique_ptr<Database> db = bench.openMain(&openError);
     if (!db)
-        return fail(error.text);
+        return fail(openError);
     ReferenceLists lists;
     lists.setDatabase(db.get());
     if (const Outcome loaded = lists.LoadAllLists(); !loaded)

@@ -23,7 +23,6 @@
 #include "SearchProfileList.h"
 
 #include <QCoreApplication>
-#include <QLocale>
 #include <QRandomGenerator>
 #include <QTextStream>
 
@@ -65,8 +64,8 @@ bool prepare(Database &db, int places, QString *error)
 
 int main(int argc, char **argv)
 {
+    PrepareBenchProcess();
     QCoreApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
     BenchSite bench;
     bench.setFreshCopy(true);
@@ -80,10 +79,10 @@ int main(int argc, char **argv)
     }
     const int iterations = bench.iterations();
 
-    DbError dbError;
-    std::unique_ptr<Database> db = Database::open(bench.mainPath(), &dbError);
+    QString openError;
+    std::unique_ptr<Database> db = bench.openMain(&openError);
     if (!db)
-        return BenchFail(dbError.text);
+        return BenchFail(openError);
     const auto scalar = [&](const QString &sql) {
         const DbRows rows = db->select(sql);
         return rows.isEmpty() ? 0 : int(rows.first().value(0).toLongLong());

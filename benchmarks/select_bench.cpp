@@ -22,7 +22,6 @@
 #include "frmSelect.h"
 
 #include <QApplication>
-#include <QLocale>
 #include <QTextStream>
 
 namespace {
@@ -71,10 +70,8 @@ bool addPerson(Database &db, const QDateTime &now, QString *error)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    PrepareBenchProcess();
     QApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
     BenchSite bench;
     bench.setFreshCopy(true);
@@ -86,10 +83,10 @@ int main(int argc, char *argv[])
                          now, out, &error))
             return BenchFail(error);
     }
-    DbError dbError;
-    std::unique_ptr<Database> opened = Database::open(bench.mainPath(), &dbError);
+    QString openError;
+    std::unique_ptr<Database> opened = bench.openMain(&openError);
     if (!opened)
-        return BenchFail(dbError.text);
+        return BenchFail(openError);
     SetMainDatabase(std::move(opened));
     Database &db = *dbMain();
     {

@@ -17,7 +17,6 @@
 #include "TaskQuery.h"
 
 #include <QApplication>
-#include <QLocale>
 #include <QRandomGenerator>
 #include <QTextStream>
 
@@ -27,10 +26,8 @@ QTextStream out(stdout);
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    PrepareBenchProcess();
     QApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     BenchSite bench;
     const QDateTime now = Clock::instance().now();
     QString error;
@@ -38,10 +35,10 @@ int main(int argc, char *argv[])
                      QStringLiteral("usage: taskboard_bench [--small | --reservations N] [--ahead DAYS] [--iterations N] [DATADIR]"),
                      now, out, &error))
         return BenchFail(error);
-    DbError dbError;
-    std::unique_ptr<Database> db = Database::open(bench.mainPath(), &dbError);
+    QString openError;
+    std::unique_ptr<Database> db = bench.openMain(&openError);
     if (!db)
-        return BenchFail(dbError.text);
+        return BenchFail(openError);
     BareSql bare;
     if (!bare.open(bench.mainPath(), &error))
         return BenchFail(QStringLiteral("the bare connection: ") + error);

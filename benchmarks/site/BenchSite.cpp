@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <algorithm>
 
@@ -121,6 +122,22 @@ bool BenchSite::prepare(const QDateTime &now, QTextStream &out, QString *error)
     }
 
     return writeSettings(windows, m_dataDir, error);
+}
+
+std::unique_ptr<Database> BenchSite::openMain(QString *error) const
+{
+    DbError dbError;
+    std::unique_ptr<Database> db = Database::open(mainPath(), &dbError);
+    if (!db && error)
+        *error = dbError.text;
+    return db;
+}
+
+void PrepareBenchProcess()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
 int BenchFail(const QString &text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Database.h"
 #include "LargeSite.h"
 
 #include <QDateTime>
@@ -9,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <memory>
 #include <vector>
 
 // The start that the benchmarks on the large site share: their command line
@@ -46,6 +48,8 @@ public:
     QString dataDir() const { return m_dataDir; }
     // DKR.MDB of the data directory.
     QString mainPath() const;
+    // A connection to mainPath(), or none with the reason in *error.
+    std::unique_ptr<Database> openMain(QString *error) const;
 
 private:
     QTemporaryDir m_temp;
@@ -56,6 +60,11 @@ private:
     int m_iterations = 0;
     QString m_dataDir;
 };
+
+// What every benchmark process does before it makes its application object: windows
+// offscreen unless QT_QPA_PLATFORM names a platform, and its figures in English (United
+// States) formats whatever the machine's locale.
+void PrepareBenchProcess();
 
 // Prints `text` on standard output, where a benchmark prints everything, and gives the
 // exit code of a benchmark that failed.

@@ -32,7 +32,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QTextStream>
 
 #include <fcntl.h>
@@ -175,8 +174,8 @@ QString perReservation(const std::vector<double> &ms, double p, int due)
 
 int main(int argc, char **argv)
 {
+    PrepareBenchProcess();
     QCoreApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
     // --due is the bench's own; the rest is the large site's command line.
     QStringList args = app.arguments().mid(1);
