@@ -69,7 +69,7 @@ QString subtitle(ExceptionReport::Type type)
 Outcome ExceptionReport::run(Type type, const QDate &day, bool excludeConference, const PrinterChoice &printer,
                              const QString &commandLine)
 {
-    QString status = Translate(QStringLiteral("Preparing Report"));
+    const QString status = Translate(QStringLiteral("Preparing Report"));
     ReportRunGuard guard(m_state, m_job, status);
     if (!guard.started())
         return ReportRunGuard::refusal();
@@ -121,11 +121,7 @@ Outcome ExceptionReport::run(Type type, const QDate &day, bool excludeConference
                       FormatPeriodText(row.dateTime("Start"), row.dateTime("End"), false)});
     }
 
-    status = Translate(QStringLiteral("Sending Report"));
-    m_state.status(status, 0);
-    table.print(m_job, [&](int percent) { m_state.status(status, percent); });
-    m_state.clearStatus();
-    return m_job.EndPrintJob();
+    return guard.sendTable(table);
 }
 
 void ExceptionReport::checkPerson(Type type, const DbRow &person, const QDate &day, ReportRows &rows,

@@ -14,7 +14,7 @@
 Outcome OccupantReport::run(const ReportWindow::Day &day, const Options &options, const PrinterChoice &printer,
                             const QString &commandLine)
 {
-    QString status = Translate(QStringLiteral("Preparing Report"));
+    const QString status = Translate(QStringLiteral("Preparing Report"));
     ReportRunGuard guard(m_state, m_job, status);
     if (!guard.started())
         return ReportRunGuard::refusal();
@@ -62,11 +62,8 @@ Outcome OccupantReport::run(const ReportWindow::Day &day, const Options &options
                       FormatPeriodText(row.dateTime("Start"), row.dateTime("End"), row.flag("Permanent"))});
     }
 
-    status = Translate(QStringLiteral("Sending Report"));
-    m_state.status(status, 0);
+    guard.showSending();
     printer.beginJob(m_job, m_state);
     m_job.PrintHeading(Translate(QStringLiteral("Occupant Report")), commandLine, dateLine);
-    table.print(m_job, [&](int percent) { m_state.status(status, percent); });
-    m_state.clearStatus();
-    return m_job.EndPrintJob();
+    return guard.sendTable(table);
 }

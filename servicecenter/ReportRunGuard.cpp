@@ -1,6 +1,7 @@
 #include "ReportRunGuard.h"
 
 #include "AppControl.h"
+#include "ColumnReportTable.h"
 #include "Language.h"
 #include "Prompt.h"
 #include "ReportJob.h"
@@ -32,6 +33,20 @@ ReportRunGuard::ReportRunGuard(ServiceReportState &state, ReportJob &job, const 
     Prompt::instance().setBusy(true);
     if (!status.isEmpty())
         m_state.status(status, 0);
+}
+
+void ReportRunGuard::showSending()
+{
+    m_state.status(Translate(QStringLiteral("Sending Report")), 0);
+}
+
+Outcome ReportRunGuard::sendTable(ColumnReportTable &table)
+{
+    const QString status = Translate(QStringLiteral("Sending Report"));
+    m_state.status(status, 0);
+    table.print(m_job, [&](int percent) { m_state.status(status, percent); });
+    m_state.clearStatus();
+    return m_job.EndPrintJob();
 }
 
 ReportRunGuard::~ReportRunGuard()

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class ColumnReportTable;
 class ReportJob;
 class ServiceReportState;
 
@@ -25,6 +26,12 @@ public:
     bool started() const { return m_started; }
     // What a report answers when it was not started.
     static Outcome refusal();
+
+    // Shows "Sending Report" at 0 percent: the gathering is over.
+    void showSending();
+    // The last step of a table report: prints `table` into the open job with "Sending
+    // Report" counting up, then ends the job and gives what its delivery gave.
+    Outcome sendTable(ColumnReportTable &table);
 
 private:
     ServiceReportState &m_state;
