@@ -121,6 +121,7 @@ Outcome ExceptionReport::run(Type type, const QDate &day, bool excludeConference
                       FormatPeriodText(row.dateTime("Start"), row.dateTime("End"), false)});
     }
 
+    guard.showSending();
     return guard.sendTable(table);
 }
 

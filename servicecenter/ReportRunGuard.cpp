@@ -43,7 +43,6 @@ void ReportRunGuard::showSending()
 Outcome ReportRunGuard::sendTable(ColumnReportTable &table)
 {
     const QString status = Translate(QStringLiteral("Sending Report"));
-    m_state.status(status, 0);
     table.print(m_job, [&](int percent) { m_state.status(status, percent); });
     m_state.clearStatus();
     return m_job.EndPrintJob();

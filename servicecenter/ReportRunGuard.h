@@ -29,8 +29,9 @@ public:
 
     // Shows "Sending Report" at 0 percent: the gathering is over.
     void showSending();
-    // The last step of a table report: prints `table` into the open job with "Sending
-    // Report" counting up, then ends the job and gives what its delivery gave.
+    // The last step of a table report, after showSending(): prints `table` into the open
+    // job with "Sending Report" counting up, then ends the job and gives what its delivery
+    // gave.
     Outcome sendTable(ColumnReportTable &table);
 
 private:
