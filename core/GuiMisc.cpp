@@ -82,16 +82,14 @@ bool FileExists(const QString &path)
 QString ReadTextFile(const QString &path)
 {
     const QString found = FindExistingFile(path);
-    if (found.isEmpty())
+    if (found.isEmpty() || !LiesInItsFolder(found))
         return {};
     // The data folder is shared: a file grown beyond any text's size is not read into every
     // program that looks at it (the hold file is looked at on a timer).
-    QFile file(found);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxTextFileBytes)
+    const BoundedRead read = ReadBoundedFile(found, MaxTextFileBytes);
+    if (read.status != BoundedRead::Read)
         return {};
-    const QByteArray bytes = file.read(MaxTextFileBytes + 1);
-    if (bytes.size() > MaxTextFileBytes)
-        return {};
+    const QByteArray &bytes = read.bytes;
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return QString::fromUtf8(bytes.mid(3));
     // Files written by today's editors are UTF-8; older ones are Windows-1252.
@@ -100,6 +98,35 @@ QString ReadTextFile(const QString &path)
     if (!utf8.hasError())
         return text;
     return IniFile::decodeCp1252(bytes);
+}
+
+bool LiesInItsFolder(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    const QString target = info.canonicalFilePath();
+    return !folder.isEmpty() && target.startsWith(folder + QLatin1Char('/'));
+}
+
+BoundedRead ReadBoundedFile(const QString &path, qint64 maxBytes)
+{
+    BoundedRead result;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.error = file.errorString();
+        return result;
+    }
+    // The size is looked at first so that a huge file is not read at all; the read itself
+    // is bounded too, as the file may grow in between.
+    if (file.size() > maxBytes) {
+        result.status = BoundedRead::TooLarge;
+        return result;
+    }
+    result.bytes = file.read(maxBytes + 1);
+    result.status = result.bytes.size() > maxBytes ? BoundedRead::TooLarge : BoundedRead::Read;
+    if (result.status == BoundedRead::TooLarge)
+        result.bytes.clear();
+    return result;
 }
 
 QString WithBackslash(const QString &path)

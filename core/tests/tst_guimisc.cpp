@@ -186,6 +186,15 @@ private slots:
         QCOMPARE(ReadTextFile(dir.filePath(QStringLiteral("none.txt"))), QString());
         QCOMPARE(ReadTextFile(dir.filePath(QStringLiteral("full.txt"))).size(), MaxTextFileBytes);
         QCOMPARE(ReadTextFile(dir.filePath(QStringLiteral("huge.txt"))), QString());
+
+        // A link is read only when it leads to a file of the same folder.
+        QTemporaryDir outside;
+        QVERIFY(writeFile(QDir(outside.path()).filePath(QStringLiteral("secret.txt")), "not here"));
+        QVERIFY(QFile::link(QDir(outside.path()).filePath(QStringLiteral("secret.txt")),
+                            dir.filePath(QStringLiteral("away.txt"))));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("ansi.txt")), dir.filePath(QStringLiteral("near.txt"))));
+        QCOMPARE(ReadTextFile(dir.filePath(QStringLiteral("away.txt"))), QString());
+        QCOMPARE(ReadTextFile(dir.filePath(QStringLiteral("near.txt"))), QStringLiteral("Zürich € 5"));
     }
 
     void holders()

@@ -1,8 +1,8 @@
 #include "ReportDefinition.h"
 
+#include "GuiMisc.h"
 #include "ReportFileError.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
@@ -70,9 +70,7 @@ Result<ReportDefinition> ReportDefinition::read(const QString &path)
         return Outcome::failed(QStringLiteral("The report file %1 was not found in %2").arg(name, info.absolutePath()),
                                ReportFileError::FileNotFound);
     // A link may point anywhere; the file must really lie in the folder the caller chose.
-    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-    const QString target = info.canonicalFilePath();
-    if (folder.isEmpty() || !target.startsWith(folder + QLatin1Char('/')))
+    if (!LiesInItsFolder(path))
         return Outcome::failed(QStringLiteral("The report file %1 is a link to a file outside %2").arg(name, info.absolutePath()),
                                ReportFileError::FileUnreadable);
     if (!info.isFile())
@@ -80,18 +78,14 @@ Result<ReportDefinition> ReportDefinition::read(const QString &path)
     const QString tooLarge = QStringLiteral("The report file %1 is larger than a report definition can be (%2 KB)")
                                  .arg(name)
                                  .arg(MaxFileSize / 1024);
-    if (info.size() > MaxFileSize)
+    const BoundedRead read = ReadBoundedFile(path, MaxFileSize);
+    if (read.status == BoundedRead::TooLarge)
         return Outcome::failed(tooLarge, ReportFileError::FileTooLarge);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Outcome::failed(QStringLiteral("The report file %1 cannot be read: %2").arg(name, file.errorString()),
+    if (read.status == BoundedRead::Unreadable)
+        return Outcome::failed(QStringLiteral("The report file %1 cannot be read: %2").arg(name, read.error),
                                ReportFileError::FileUnreadable);
-    // The file may grow between the look and the read.
-    const QByteArray bytes = file.read(MaxFileSize + 1);
-    if (bytes.size() > MaxFileSize)
-        return Outcome::failed(tooLarge, ReportFileError::FileTooLarge);
     QString text;
-    if (!decodeText(bytes, &text))
+    if (!decodeText(read.bytes, &text))
         return wrongFormat(name);
     return parse(text, name);
 }
