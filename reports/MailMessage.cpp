@@ -4,8 +4,12 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 const QByteArray CrLf("\r\n");
+// The length a header line keeps to where it can be broken; no line may pass 998.
+constexpr qsizetype LineLength = 78;
 
 QString oneLine(const QString &value)
 {
@@ -25,122 +29,242 @@ bool isPlainAscii(const QString &text)
     return true;
 }
 
-// Encoded words of at most 75 characters, never splitting a character's UTF-8 bytes.
-QByteArray encodedWords(const QString &text)
+// Encoded words of at most 68 characters, never splitting a character's UTF-8 bytes: one
+// fits on a header's first line behind a name as long as "Subject: ".
+QList<QByteArray> encodedWords(const QString &text)
 {
-    QList<QByteArray> words;
+    QList<QByteArray> chunks;
     QByteArray chunk;
-    constexpr int MaxBytes = 45; // 60 base64 characters: the word stays within 75
+    constexpr int MaxBytes = 42; // 56 base64 characters
     for (qsizetype i = 0; i < text.size();) {
         const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
         const QByteArray bytes = text.mid(i, length).toUtf8();
         if (chunk.size() + bytes.size() > MaxBytes) {
-            words << chunk;
+            chunks << chunk;
             chunk.clear();
         }
         chunk += bytes;
         i += length;
     }
     if (!chunk.isEmpty())
-        words << chunk;
-    QByteArray out;
-    for (const QByteArray &word : words) {
-        if (!out.isEmpty())
-            out += "\r\n ";
-        out += "=?UTF-8?B?" + word.toBase64() + "?=";
-    }
-    return out;
+        chunks << chunk;
+    QList<QByteArray> words;
+    for (const QByteArray &bytes : std::as_const(chunks))
+        words << "=?UTF-8?B?" + bytes.toBase64() + "?=";
+    return words;
 }
-} // namespace
 
-QByteArray MailMessage::encodeHeaderValue(const QString &value)
+// The words of `text` as a header holds them, each to follow one blank: plain ASCII split
+// at its blanks, or encoded words where the text is not plain ASCII or has a word too long
+// for a line of its own.
+QList<QByteArray> headerWords(const QString &text)
 {
-    const QString text = oneLine(value);
-    if (isPlainAscii(text) && text.size() <= 900)
-        return text.toLatin1();
+    if (isPlainAscii(text)) {
+        const QList<QByteArray> words = text.toLatin1().split(' ');
+        if (std::all_of(words.cbegin(), words.cend(),
+                        [](const QByteArray &word) { return word.size() < LineLength; }))
+            return words;
+    }
     return encodedWords(text);
 }
 
-QByteArray MailMessage::mailbox(const QString &address, const QString &name)
+// A header field: its name, then each word after one blank. A line is broken before a word
+// that would take it past 78 characters (the blank begins the next line, so unfolding gives
+// the value back as it was). An empty word (a second blank) goes with the next word, so
+// that no line ends in a run of blanks or holds nothing else.
+QByteArray foldedField(const QByteArray &name, const QList<QByteArray> &words)
 {
-    const QByteArray spec = "<" + address.trimmed().toUtf8() + ">";
+    QList<QByteArray> units;
+    QByteArray blanks;
+    for (const QByteArray &word : words) {
+        if (word.isEmpty()) {
+            blanks += ' ';
+            continue;
+        }
+        units << blanks + word;
+        blanks.clear();
+    }
+    QByteArray out = name + ':';
+    if (units.isEmpty())
+        return out + blanks + CrLf;
+    units.last() += blanks;
+    qsizetype lineLength = out.size();
+    bool unitOnLine = false;
+    for (const QByteArray &unit : std::as_const(units)) {
+        const bool fitsOnNewLine = 1 + unit.size() <= LineLength;
+        if (lineLength + 1 + unit.size() > LineLength && (unitOnLine || fitsOnNewLine)) {
+            out += CrLf;
+            lineLength = 0;
+        }
+        out += ' ' + unit;
+        lineLength += 1 + unit.size();
+        unitOnLine = true;
+    }
+    return out + CrLf;
+}
+
+// "Name" <address> as words: an ASCII name quoted, any other encoded.
+QList<QByteArray> mailboxWords(const QString &address, const QString &name)
+{
+    const QByteArray spec = "<" + address.trimmed().toLatin1() + ">";
     const QString display = oneLine(name).trimmed();
     if (display.isEmpty())
-        return spec;
+        return {spec};
+    QList<QByteArray> words;
     if (isPlainAscii(display)) {
         QString quoted = display;
         quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
-        return "\"" + quoted.toLatin1() + "\" " + spec;
+        words = ("\"" + quoted.toLatin1() + "\"").split(' ');
+        if (std::any_of(words.cbegin(), words.cend(), [](const QByteArray &word) { return word.size() >= LineLength; }))
+            words = encodedWords(display);
+    } else {
+        words = encodedWords(display);
     }
-    return encodedWords(display) + " " + spec;
+    return words << spec;
 }
 
-bool MailMessage::isValidAddress(const QString &address)
+// Where the quote that opens at `from` closes, skipping escaped characters; -1 when it
+// never does (the quote is then an ordinary character).
+qsizetype closingQuote(const QString &text, qsizetype from)
 {
+    for (qsizetype i = from + 1; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('\\'))
+            ++i;
+        else if (text.at(i) == QLatin1Char('"'))
+            return i;
+    }
+    return -1;
+}
+
+// A name that needs no quotes in an address list: letters, digits, the signs an atom may
+// hold and single blanks between words.
+bool isPlainPhrase(const QString &name)
+{
+    static const QString signs = QStringLiteral("!#$%&'*+-/=?^_`{|}~");
+    if (name.startsWith(QLatin1Char(' ')) || name.endsWith(QLatin1Char(' ')) || name.contains(QLatin1String("  ")))
+        return false;
+    return std::all_of(name.cbegin(), name.cend(),
+                       [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char(' ') || signs.contains(c); });
+}
+} // namespace
+
+QString MailMessage::addressProblem(const QString &address, const QString &owner)
+{
+    const QString trimmed = address.trimmed();
+    if (std::any_of(trimmed.cbegin(), trimmed.cend(), [](QChar c) { return c.unicode() > 0x7e; }))
+        return QStringLiteral("%1 \"%2\" cannot be used: a mail address may hold only ASCII letters, digits and signs.")
+            .arg(owner, oneLine(trimmed));
     static const QRegularExpression pattern(QStringLiteral("^[^\\s<>,;:\"()\\[\\]\\\\@]+@[^\\s<>,;:\"()\\[\\]\\\\@]+$"));
-    return address.size() <= 254 && pattern.match(address.trimmed()).hasMatch();
+    if (trimmed.size() > 254 || !pattern.match(trimmed).hasMatch() || !isPlainAscii(trimmed))
+        return QStringLiteral("%1 \"%2\" is not valid.").arg(owner, oneLine(address));
+    return QString();
 }
 
 QList<email> MailMessage::parseAddressList(const QString &text)
 {
     QList<email> list;
-    static const QRegularExpression angle(QStringLiteral("^(.*)<([^<>]*)>\\s*$"));
-    for (const QString &part : text.split(QRegularExpression(QStringLiteral("[,;]")), Qt::SkipEmptyParts)) {
-        const QString item = part.trimmed();
-        if (item.isEmpty())
-            continue;
+    QString phrase; // the name, its quotes taken off
+    QString angle;  // what stands between < and >
+    QString raw;    // the part as typed, for an address without angle brackets
+    bool inAngle = false;
+    bool sawAngle = false;
+    const auto finish = [&] {
         email recipient;
-        const QRegularExpressionMatch match = angle.match(item);
-        if (match.hasMatch()) {
-            recipient.Address = match.captured(2).trimmed();
-            recipient.Name = match.captured(1).trimmed();
-            if (recipient.Name.size() >= 2 && recipient.Name.startsWith(QLatin1Char('"'))
-                && recipient.Name.endsWith(QLatin1Char('"')))
-                recipient.Name = recipient.Name.mid(1, recipient.Name.size() - 2);
+        if (sawAngle) {
+            recipient.Address = angle.trimmed();
+            recipient.Name = phrase.trimmed();
         } else {
-            recipient.Address = item;
+            recipient.Address = raw.trimmed();
         }
         if (!recipient.Address.isEmpty())
             list << recipient;
+        phrase.clear();
+        angle.clear();
+        raw.clear();
+        inAngle = sawAngle = false;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (inAngle) {
+            if (c == QLatin1Char('>'))
+                inAngle = false;
+            else
+                angle += c;
+            continue;
+        }
+        if (c == QLatin1Char('"')) {
+            const qsizetype close = closingQuote(text, i);
+            if (close >= 0) {
+                raw += text.mid(i, close - i + 1);
+                for (qsizetype k = i + 1; k < close; ++k) {
+                    if (text.at(k) == QLatin1Char('\\') && k + 1 < close)
+                        ++k;
+                    phrase += text.at(k);
+                }
+                i = close;
+                continue;
+            }
+        }
+        if (c == QLatin1Char(',') || c == QLatin1Char(';')) {
+            finish();
+        } else if (c == QLatin1Char('<')) {
+            inAngle = sawAngle = true;
+            angle.clear();
+        } else {
+            phrase += c;
+            raw += c;
+        }
     }
+    finish();
     return list;
 }
 
 QString MailMessage::formatAddressList(const QList<email> &recipients)
 {
     QStringList parts;
-    for (const email &recipient : recipients)
-        parts << (recipient.Name.isEmpty() ? recipient.Address
-                                           : QStringLiteral("%1 <%2>").arg(recipient.Name, recipient.Address));
+    for (const email &recipient : recipients) {
+        if (recipient.Name.isEmpty()) {
+            parts << recipient.Address;
+            continue;
+        }
+        QString name = recipient.Name;
+        if (!isPlainPhrase(name)) {
+            name.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
+            name = QLatin1Char('"') + name + QLatin1Char('"');
+        }
+        parts << QStringLiteral("%1 <%2>").arg(name, recipient.Address);
+    }
     return parts.join(QStringLiteral(", "));
 }
 
 Result<QByteArray> MailMessage::toBytes() const
 {
-    if (!isValidAddress(from))
-        return Outcome::refused(QStringLiteral("The sender's mail address \"%1\" is not valid.").arg(oneLine(from)));
+    if (const QString problem = addressProblem(from, QStringLiteral("The sender's mail address")); !problem.isEmpty())
+        return Outcome::refused(problem);
     if (to.isEmpty())
         return Outcome::refused(QStringLiteral("The message has no recipient."));
     QList<QByteArray> recipients;
-    for (const email &recipient : to) {
-        if (!isValidAddress(recipient.Address))
-            return Outcome::refused(
-                QStringLiteral("The mail address \"%1\" is not valid.").arg(oneLine(recipient.Address)));
-        recipients << mailbox(recipient.Address, recipient.Name);
+    for (qsizetype i = 0; i < to.size(); ++i) {
+        if (const QString problem = addressProblem(to.at(i).Address); !problem.isEmpty())
+            return Outcome::refused(problem);
+        QList<QByteArray> words = mailboxWords(to.at(i).Address, to.at(i).Name);
+        if (i + 1 < to.size())
+            words.last() += ',';
+        recipients << words;
     }
     QByteArray out;
-    out += "From: " + mailbox(from, fromName) + CrLf;
-    out += "To: ";
-    for (int i = 0; i < recipients.size(); ++i)
-        out += (i ? ",\r\n " : "") + recipients.at(i);
-    out += CrLf;
-    out += "Subject: " + encodeHeaderValue(subject) + CrLf;
+    out += foldedField("From", mailboxWords(from, fromName));
+    out += foldedField("To", recipients);
+    out += foldedField("Subject", headerWords(oneLine(subject)));
     QDateTime local = date;
     local.setTimeSpec(Qt::LocalTime);
     out += "Date: " + local.toString(Qt::RFC2822Date).toLatin1() + CrLf;
     const QString id = QString::number(QRandomGenerator::global()->generate64(), 36)
                        + QString::number(QRandomGenerator::global()->generate64(), 36);
-    out += "Message-ID: <" + id.toLatin1() + "@" + encodeHeaderValue(messageIdHost).replace(' ', "") + ">" + CrLf;
+    // A host name the Message-ID cannot carry gives way to one it can.
+    static const QRegularExpression hostPattern(QStringLiteral("^[A-Za-z0-9.-]{1,200}$"));
+    const QString host = hostPattern.match(messageIdHost).hasMatch() ? messageIdHost : QStringLiteral("localhost");
+    out += "Message-ID: <" + id.toLatin1() + "@" + host.toLatin1() + ">" + CrLf;
     out += "MIME-Version: 1.0" + CrLf;
     out += "Content-Type: text/plain; charset=UTF-8" + CrLf;
     out += "Content-Transfer-Encoding: base64" + CrLf;

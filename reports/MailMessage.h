@@ -11,8 +11,10 @@
 // A mail message as RFC 5322 text: UTF-8 throughout, the body in base64 so that no line is
 // too long and nothing in a report can end the message early. Header values lose their line
 // breaks and are encoded where they are not plain ASCII, so no value can add a header of
-// its own. Addresses are checked: one that is empty or holds characters an address cannot
-// hold (blanks, angle brackets, commas, quotes, line breaks) refuses the message.
+// its own; long values are folded so that a line keeps to 78 characters where it has a
+// blank to break at, and never passes the limit of 998. Addresses are checked: one that is
+// empty, holds characters an address cannot hold (blanks, angle brackets, commas, quotes,
+// line breaks) or is not plain ASCII refuses the message.
 class MailMessage
 {
 public:
@@ -26,14 +28,16 @@ public:
 
     Result<QByteArray> toBytes() const;
 
-    // A header value on one line: line breaks become blanks; non-ASCII text becomes
-    // RFC 2047 encoded words (UTF-8, base64).
-    static QByteArray encodeHeaderValue(const QString &value);
-    // "Name <address>" as a header holds it (the name quoted or encoded).
-    static QByteArray mailbox(const QString &address, const QString &name);
-    static bool isValidAddress(const QString &address);
-    // Reads "Name <a@b>, c@d; ..." into recipients; a part without an address is skipped.
+    static bool isValidAddress(const QString &address) { return addressProblem(address).isEmpty(); }
+    // Why `address` cannot be sent to, as the user is told ("The mail address ... is not
+    // valid."); empty when it can. `owner` names whose address it is in that text.
+    static QString addressProblem(const QString &address, const QString &owner = QStringLiteral("The mail address"));
+
+    // Reads "Name <a@b>, c@d; "Last, First" <e@f>" into recipients: commas and semicolons
+    // separate recipients except inside a quoted name or angle brackets; a quoted name loses
+    // its quotes and backslash escapes. A part without an address is skipped.
     static QList<email> parseAddressList(const QString &text);
-    // The recipients written back as the text parseAddressList reads.
+    // The recipients written back as the text parseAddressList reads, a name quoted where
+    // it holds a comma or another sign that would split or end it.
     static QString formatAddressList(const QList<email> &recipients);
 };

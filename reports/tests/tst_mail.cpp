@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -56,6 +57,28 @@ QByteArray header(const QByteArray &message, const QByteArray &name)
     }
     return value;
 }
+
+// A header's value unfolded, its encoded words decoded (blanks between two of them dropped).
+QString decodedHeader(const QByteArray &message, const QByteArray &name)
+{
+    const QString value = QString::fromLatin1(header(message, name));
+    static const QRegularExpression word(QStringLiteral("=\\?UTF-8\\?B\\?([A-Za-z0-9+/=]*)\\?="));
+    QString out;
+    QByteArray pending;
+    qsizetype at = 0;
+    QRegularExpressionMatchIterator it = word.globalMatch(value);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        const QString gap = value.mid(at, match.capturedStart() - at);
+        if (pending.isEmpty() || !gap.trimmed().isEmpty()) {
+            out += QString::fromUtf8(pending) + gap;
+            pending.clear();
+        }
+        pending += QByteArray::fromBase64(match.captured(1).toLatin1());
+        at = match.capturedEnd();
+    }
+    return out + QString::fromUtf8(pending) + value.mid(at);
+}
 } // namespace
 
 // The mail sender: the message it builds, both ways of sending it, the compose window's
@@ -72,7 +95,13 @@ private slots:
     void headerValuesCannotAddHeaders_data();
     void headerValuesCannotAddHeaders();
     void invalidAddressRefusesTheMessage();
+    void addressListReadsBack_data();
     void addressListReadsBack();
+    void addressListRoundTrip();
+    void longHeadersAreFolded_data();
+    void longHeadersAreFolded();
+    void nonAsciiAddressIsRefused_data();
+    void nonAsciiAddressIsRefused();
     void outboxReceivesTheMessageWhole();
     void withoutRecipientsTheComposeWindowAsks();
     void cancelledComposeGoesToTheErrorBox();
@@ -165,17 +194,133 @@ void tst_Mail::invalidAddressRefusesTheMessage()
     QVERIFY(message.toBytes().isRefused());
 }
 
+void tst_Mail::addressListReadsBack_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("addresses");
+    QTest::newRow("name, bare address, quoted name with a comma")
+        << "Ann Smith <a@example.org>, b@example.org; \"Lee, C\" <c@example.org>"
+        << QStringList{"Ann Smith", "", "Lee, C"} << QStringList{"a@example.org", "b@example.org", "c@example.org"};
+    QTest::newRow("semicolon and escapes inside quotes")
+        << "\"Doe; J \\\"JD\\\"\" <j@example.org>;k@example.org"
+        << QStringList{"Doe; J \"JD\"", ""} << QStringList{"j@example.org", "k@example.org"};
+    QTest::newRow("comma inside angle brackets stays with the address")
+        << "Ann <a@example.org,b@example.org>" << QStringList{"Ann"} << QStringList{"a@example.org,b@example.org"};
+    QTest::newRow("a quote never closed is an ordinary character")
+        << "\"Ann <a@example.org>, b@example.org" << QStringList{"\"Ann", ""}
+        << QStringList{"a@example.org", "b@example.org"};
+    QTest::newRow("empty parts are skipped") << " , ;Ann <a@example.org>,," << QStringList{"Ann"}
+                                             << QStringList{"a@example.org"};
+}
+
 void tst_Mail::addressListReadsBack()
 {
-    const QList<email> list = MailMessage::parseAddressList(
-        QStringLiteral("Ann Smith <a@example.org>, b@example.org; \"Lee, C\" <c@example.org>"));
-    // A comma inside a quoted name splits it: the window writes names without commas.
-    QCOMPARE(list.size(), 4);
-    QCOMPARE(list.at(0).Name, QStringLiteral("Ann Smith"));
-    QCOMPARE(list.at(0).Address, QStringLiteral("a@example.org"));
-    QCOMPARE(list.at(1).Address, QStringLiteral("b@example.org"));
-    const QList<email> two{{QStringLiteral("a@x.org"), QStringLiteral("A"), 1}, {QStringLiteral("b@x.org"), QString(), 1}};
-    QCOMPARE(MailMessage::parseAddressList(MailMessage::formatAddressList(two)), two);
+    QFETCH(QString, text);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, addresses);
+    const QList<email> list = MailMessage::parseAddressList(text);
+    QStringList readNames, readAddresses;
+    for (const email &recipient : list) {
+        readNames << recipient.Name;
+        readAddresses << recipient.Address;
+    }
+    QCOMPARE(readNames, names);
+    QCOMPARE(readAddresses, addresses);
+}
+
+// What the compose window writes, it reads back as the same recipients.
+void tst_Mail::addressListRoundTrip()
+{
+    const QList<email> recipients{{QStringLiteral("a@x.org"), QStringLiteral("A"), 1},
+                                  {QStringLiteral("b@x.org"), QString(), 1},
+                                  {QStringLiteral("lee@x.org"), QStringLiteral("Lee, Chris"), 1},
+                                  {QStringLiteral("q@x.org"), QStringLiteral("Quinn \"Q\" \\ Co; Ltd"), 1},
+                                  {QStringLiteral("j@x.org"), QStringLiteral("Jörg Müller-Lüdenscheidt"), 1}};
+    const QString text = MailMessage::formatAddressList(recipients);
+    QVERIFY2(text.contains(QStringLiteral("\"Lee, Chris\" <lee@x.org>")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Jörg Müller-Lüdenscheidt <j@x.org>")), qPrintable(text));
+    QCOMPARE(MailMessage::parseAddressList(text), recipients);
+}
+
+void tst_Mail::longHeadersAreFolded_data()
+{
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<QString>("name");
+    QStringList words;
+    for (int i = 0; i < 60; ++i)
+        words << QStringLiteral("Reservation%1").arg(i);
+    QTest::newRow("ASCII with blanks") << words.join(u' ') << words.mid(0, 30).join(u' ');
+    QTest::newRow("blanks in a row") << words.mid(0, 20).join(QStringLiteral("   ")) << QStringLiteral("Lee,    C");
+    QTest::newRow("one ASCII word longer than a line") << QString(2000, u'x') << QString(1200, u'y');
+    QTest::newRow("not ASCII") << QStringLiteral("Zürich Genève ").repeated(60) << QStringLiteral("Jörg Müller ").repeated(30).trimmed();
+    QTest::newRow("quotes and backslashes") << QStringLiteral("a\"b\\c ").repeated(100)
+                                            << QStringLiteral("Quinn \"Q\" \\ ").repeated(20).trimmed();
+}
+
+// Every header line keeps to 78 characters; unfolded and decoded, the values are those given.
+void tst_Mail::longHeadersAreFolded()
+{
+    QFETCH(QString, subject);
+    QFETCH(QString, name);
+    MailMessage message;
+    message.from = QStringLiteral("desk@example.org");
+    message.fromName = name;
+    message.to = {{QStringLiteral("a@example.org"), name, 1}, {QStringLiteral("b@example.org"), QStringLiteral("B"), 1}};
+    message.subject = subject;
+    message.date = QDateTime(QDate(2026, 1, 1), QTime(0, 0));
+    message.messageIdHost = QStringLiteral("desk1");
+    const Result<QByteArray> bytes = message.toBytes();
+    QVERIFY(bytes);
+    const QByteArray head = bytes->left(bytes->indexOf("\r\n\r\n") + 2);
+    QVERIFY(!head.contains("\r\n\r\n"));
+    for (const QByteArray &line : head.split('\n')) {
+        QVERIFY2(line.size() <= 79, line.constData()); // with its CR
+        QVERIFY2(line.trimmed().size() > 0 || line.isEmpty(), "a folded line holds more than blanks");
+    }
+    QCOMPARE(decodedHeader(*bytes, "Subject"), subject);
+    QString quoted = name;
+    if (name.contains(u'"'))
+        quoted.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
+    const QString shownName = name.contains(u'ü') || name.size() > 1000 ? name : u'"' + quoted + u'"';
+    QCOMPARE(decodedHeader(*bytes, "From"), shownName + QStringLiteral(" <desk@example.org>"));
+    QCOMPARE(decodedHeader(*bytes, "To"), shownName + QStringLiteral(" <a@example.org>, \"B\" <b@example.org>"));
+}
+
+void tst_Mail::nonAsciiAddressIsRefused_data()
+{
+    QTest::addColumn<QString>("sender");
+    QTest::addColumn<QString>("recipient");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("recipient's name part") << "desk@example.org"
+                                           << "jörg@example.org"
+                                           << "The mail address \"jörg@example.org\" cannot be used: a mail address may "
+                                              "hold only ASCII letters, digits and signs.";
+    QTest::newRow("recipient's domain") << "desk@example.org"
+                                        << "ann@bücher.example"
+                                        << "\"ann@bücher.example\" cannot be used";
+    QTest::newRow("sender") << "büro@example.org"
+                            << "a@example.org"
+                            << "The sender's mail address \"büro@example.org\" cannot be used";
+}
+
+// The sender asked to mail to an address that is not ASCII is told why in the error box,
+// and nothing goes out.
+void tst_Mail::nonAsciiAddressIsRefused()
+{
+    QFETCH(QString, sender);
+    QFETCH(QString, recipient);
+    QFETCH(QString, told);
+    QVERIFY(WriteDkrIni(QStringLiteral("Mail"), QStringLiteral("From"), sender).isDone());
+    ScriptedPrompt prompt;
+    prompt.expectMessage(Prompt::AnswerIgnore, told);
+    MailText mail;
+    mail.MessageText = QStringLiteral("Body");
+    mail.AddRecipient(recipient, QStringLiteral("R"));
+    mail.SendWithoutDialog = true;
+    QVERIFY(mail.Show().isRefused());
+    QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join('\n')));
+    QVERIFY(outboxFiles().isEmpty());
 }
 
 void tst_Mail::outboxReceivesTheMessageWhole()

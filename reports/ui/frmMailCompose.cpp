@@ -81,9 +81,8 @@ void frmMailCompose::cmdSendClick()
         return;
     }
     for (const email &recipient : recipients) {
-        if (!MailMessage::isValidAddress(recipient.Address)) {
-            Prompt::instance().message(QStringLiteral("The mail address \"%1\" is not valid.").arg(recipient.Address),
-                                       Prompt::Ok, Prompt::Exclamation);
+        if (const QString problem = MailMessage::addressProblem(recipient.Address); !problem.isEmpty()) {
+            Prompt::instance().message(problem, Prompt::Ok, Prompt::Exclamation);
             return;
         }
     }

@@ -8,8 +8,9 @@ class QLineEdit;
 class QPlainTextEdit;
 
 // The compose window of the mail sender: the recipients ("Name <address>", separated by
-// commas), the subject and the text, with Send and Cancel. Send with no valid recipient, or
-// with an address that is not valid, says so and stays open.
+// commas; a name that holds a comma in quotes), the subject and the text, with Send and
+// Cancel. Send with no valid recipient, or with an address that is not valid, says so and
+// stays open.
 class frmMailCompose : public QDialog
 {
     Q_OBJECT

@@ -198,6 +198,7 @@ void tst_ReportDialogs::composeShowsTheMessageAndChecksAddresses()
     ScriptedPrompt prompt;
     prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Enter at least one recipient."));
     prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("is not valid"));
+    prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("\"lee@exämple.org\" cannot be used: a mail address may hold only ASCII"));
     frmMailCompose window(MailDraft{{}, QString(), QStringLiteral("\tName\tSmith\r\n")});
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -209,13 +210,18 @@ void tst_ReportDialogs::composeShowsTheMessageAndChecksAddresses()
     to->setText(QStringLiteral("Ann <not an address>"));
     send->click();
     QVERIFY(window.isVisible());
-    to->setText(QStringLiteral("Ann Smith <ann@example.org>, bob@example.org"));
+    to->setText(QStringLiteral("\"Lee, C\" <lee@exämple.org>"));
+    send->click();
+    QVERIFY(window.isVisible());
+    to->setText(QStringLiteral("Ann Smith <ann@example.org>, bob@example.org, \"Lee, C\" <lee@example.org>"));
     window.findChild<QLineEdit *>(QStringLiteral("txtSubject"))->setText(QStringLiteral("Rooms"));
     send->click();
     QCOMPARE(window.result(), int(QDialog::Accepted));
     const MailDraft draft = window.draft();
-    QCOMPARE(draft.recipients.size(), 2);
+    QCOMPARE(draft.recipients.size(), 3);
     QCOMPARE(draft.recipients.at(0).Name, QStringLiteral("Ann Smith"));
+    QCOMPARE(draft.recipients.at(2).Name, QStringLiteral("Lee, C"));
+    QCOMPARE(draft.recipients.at(2).Address, QStringLiteral("lee@example.org"));
     QCOMPARE(draft.subject, QStringLiteral("Rooms"));
     QCOMPARE(draft.body, QStringLiteral("\tName\tSmith\n"));
     QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join('\n')));
