@@ -28,6 +28,13 @@ QString LocationPrefix::trimBlanks(const QString &text)
     return text.mid(first, last - first);
 }
 
+bool LocationPrefix::beginsIgnoringCase(const QVariant &name, const QString &prefix)
+{
+    if (prefix.isEmpty())
+        return true;
+    return !name.isNull() && name.toString().startsWith(prefix, Qt::CaseInsensitive);
+}
+
 QString LocationPrefix::likePattern(const QString &prefix)
 {
     QString pattern;

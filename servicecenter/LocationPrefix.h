@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 // The location-name prefix of the service center's command line (caretrack's, or dkmain's
 // own), which narrows the task board and some reports to the locations whose name begins
@@ -37,6 +38,9 @@ public:
     static QString trimBlanks(const QString &text);
     // The LIKE pattern (escape character "\") of every name that begins with `prefix`.
     static QString likePattern(const QString &prefix);
+    // True when `prefix` is empty or `name` (not Null) begins with it, the case of every
+    // letter ignored ("öffice" begins "Öffice 1"): the task board's rule.
+    static bool beginsIgnoringCase(const QVariant &name, const QString &prefix);
 
 private:
     QString m_text;

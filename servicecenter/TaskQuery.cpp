@@ -23,7 +23,6 @@ QString makeSql(TaskView view)
                "R.SLockStart, R.SLockEnd, R.TLockStart, R.TLockEnd "
                "FROM Asset AS A JOIN Reservation AS R ON A.AssetID = R.Asset "
                "WHERE %1 > :Lower AND %1 < :Upper "
-               "AND (:Narrowed = 0 OR A.Name LIKE :Pattern ESCAPE '\\') "
                "AND (:UncompletedOnly = 0 OR R.%2 = 0) "
                "AND (:ExcludeConference = 0 OR A.AssetID >= 256) "
                "ORDER BY %1, R.ID")
@@ -51,8 +50,6 @@ QVariantMap TaskQuery::parameters(TaskView view, const Filter &filter)
     const Window bounds = window(view, filter.start, filter.end);
     return {{QStringLiteral("Lower"), Database::toSql(bounds.lower)},
             {QStringLiteral("Upper"), Database::toSql(bounds.upper)},
-            {QStringLiteral("Narrowed"), filter.prefix.isEmpty() ? 0 : 1},
-            {QStringLiteral("Pattern"), LocationPrefix::likePattern(filter.prefix)},
             {QStringLiteral("UncompletedOnly"), filter.uncompletedOnly ? 1 : 0},
             {QStringLiteral("ExcludeConference"), filter.excludeConference ? 1 : 0}};
 }
@@ -82,6 +79,9 @@ Outcome TaskQuery::read(Database &db, TaskView view, const Filter &filter, QList
     };
     const auto text = [](const DbRow &row, int column) { return row.value(column).toString(); };
     for (const DbRow &row : rows) {
+        // The prefix is matched here, not by LIKE, which ignores the case of A to Z only.
+        if (!LocationPrefix::beginsIgnoringCase(row.value(AssetName), filter.prefix))
+            continue;
         ServiceTask task;
         task.id = row.value(Id).toLongLong();
         task.assetId = row.value(AssetId);

@@ -24,7 +24,8 @@ public:
         QDateTime end;   // the midnight after its last day
         bool uncompletedOnly = false;
         bool excludeConference = false; // leave out locations below 256
-        QString prefix;                 // only locations whose name begins with it; empty: all
+        QString prefix;                 // only locations whose name begins with it, letter case
+                                        // not counting; empty: all
     };
 
     struct Window

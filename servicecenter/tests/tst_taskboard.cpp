@@ -178,8 +178,9 @@ private slots:
     {
         QTest::addColumn<QString>("prefix");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("none") << QString() << QStringList{"B12-North", "XB12", "B1x2", "B_12", "50% room", "A\\B", "Nameless"};
+        QTest::newRow("none") << QString() << QStringList{"B12-North", "XB12", "B1x2", "B_12", "50% room", "A\\B", "\u00d6ffice 1", "Nameless"};
         QTest::newRow("letter case ignored") << "b12" << QStringList{"B12-North"};
+        QTest::newRow("letter case ignored beyond A to Z") << "\u00f6FFICE" << QStringList{"\u00d6ffice 1"};
         QTest::newRow("underscore is itself") << "B_" << QStringList{"B_12"};
         QTest::newRow("percent is itself") << "50%" << QStringList{"50% room"};
         QTest::newRow("backslash is itself") << "A\\" << QStringList{"A\\B"};
@@ -189,7 +190,7 @@ private slots:
     {
         QFETCH(QString, prefix);
         QFETCH(QStringList, expected);
-        const QStringList locations{"B12-North", "XB12", "B1x2", "B_12", "50% room", "A\\B"};
+        const QStringList locations{"B12-North", "XB12", "B1x2", "B_12", "50% room", "A\\B", "\u00d6ffice 1"};
         for (int i = 0; i < locations.size(); ++i) {
             addAsset(*db, {.id = 400 + i, .name = locations.at(i)});
             startingAt(locations.at(i), At(2026, 1, 5, 8 + i), 400 + i);
