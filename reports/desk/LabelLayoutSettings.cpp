@@ -7,6 +7,10 @@
 namespace {
 const QString App = QStringLiteral("DKR");
 const QString Section = QStringLiteral("AttendeeLabels");
+// A hand-edited store must not make the label printer lay out millions of labels a page,
+// nor put a label or a text beyond the largest sheet it prints on.
+constexpr double SmallestLabel = 0.25; // inches
+constexpr double SheetInches = 22;
 
 QString prefix(LabelLayoutSettings::Text text)
 {
@@ -57,7 +61,8 @@ QString LabelLayoutSettings::lengthText(Length length)
     const QString text = GetSetting(App, Section, key(length), def).trimmed();
     bool ok = false;
     const double value = text.toDouble(&ok);
-    return ok && std::isfinite(value) && value >= 0 ? text : def;
+    const double least = length == Width || length == Height ? SmallestLabel : 0;
+    return ok && std::isfinite(value) && value >= least && value <= SheetInches ? text : def;
 }
 
 Outcome LabelLayoutSettings::saveLength(Length length, const QString &text)

@@ -10,8 +10,8 @@
 // Where the badge layout is kept (the per-user store, section "AttendeeLabels") and the rules
 // of its values: lengths as decimal inches, sizes as points, flags as "True" or "False".
 // Values are read and written with a point as the decimal separator whatever the locale,
-// so a value reads back as the number it was; a value that does not read as its kind
-// counts as the key's default.
+// so a value reads back as the number it was; a value that does not read as its kind, or
+// lies outside the bounds of its kind, counts as the key's default.
 class LabelLayoutSettings
 {
 public:
@@ -29,7 +29,9 @@ public:
     };
 
     static QString key(Length length);
-    // The stored decimal text of a length, or its default ("4.0", "1.0", "0.1").
+    // The stored decimal text of a length, or its default ("4.0", "1.0", "0.1") when it is
+    // missing, not a number, a label width or height below a quarter inch, or a length
+    // beyond the 22 inches of the largest sheet the labels print on.
     static QString lengthText(Length length);
     static Outcome saveLength(Length length, const QString &text);
     // The stored font of a text; a missing flag counts as true.

@@ -59,6 +59,8 @@ private slots:
     void layoutSpinRules_data();
     void layoutSpinRules();
     void layoutStoreDefaultsAndBadValues();
+    void layoutStoreIsBounded_data();
+    void layoutStoreIsBounded();
 
 private:
     Database &db() { return *dbMain(); }
@@ -694,6 +696,52 @@ void tst_QuickSelection::layoutStoreDefaultsAndBadValues()
              QStringLiteral("False"));
     QCOMPARE(GetSetting(QStringLiteral("DKR"), QStringLiteral("AttendeeLabels"), QStringLiteral("LabelDescriptionSize")),
              QStringLiteral("10.5"));
+}
+
+void tst_QuickSelection::layoutStoreIsBounded_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("read");
+    const int width = LabelLayoutSettings::Width, height = LabelLayoutSettings::Height;
+    const int nameX = LabelLayoutSettings::NameX, descriptionY = LabelLayoutSettings::DescriptionY;
+    QTest::newRow("width of a thousandth") << width << "0.001"
+                                           << "4.0";
+    QTest::newRow("width just below a quarter") << width << "0.249"
+                                                << "4.0";
+    QTest::newRow("width of a quarter") << width << "0.25"
+                                        << "0.25";
+    QTest::newRow("zero height") << height << "0"
+                                 << "1.0";
+    QTest::newRow("height of the sheet") << height << "22"
+                                         << "22";
+    QTest::newRow("height beyond the sheet") << height << "22.1"
+                                             << "1.0";
+    QTest::newRow("width beyond any number") << width << "1e309"
+                                             << "4.0";
+    QTest::newRow("offset at the corner") << nameX << "0"
+                                          << "0";
+    QTest::newRow("offset before the sheet") << nameX << "-0.1"
+                                             << "0.1";
+    QTest::newRow("offset far beyond the sheet") << nameX << "1e12"
+                                                 << "0.1";
+    QTest::newRow("offset just beyond the sheet") << descriptionY << "22.5"
+                                                  << "0.1";
+    QTest::newRow("offset beyond the label, on the sheet") << descriptionY << "9.5"
+                                                           << "9.5";
+    QTest::newRow("not a number") << descriptionY << "nan"
+                                  << "0.1";
+}
+
+// A hand-edited store: values the label printer cannot use read as the key's default.
+void tst_QuickSelection::layoutStoreIsBounded()
+{
+    QFETCH(int, length);
+    QFETCH(QString, stored);
+    QFETCH(QString, read);
+    const auto key = LabelLayoutSettings::Length(length);
+    QVERIFY(SaveSetting(QStringLiteral("DKR"), QStringLiteral("AttendeeLabels"), LabelLayoutSettings::key(key), stored).isDone());
+    QCOMPARE(LabelLayoutSettings::lengthText(key), read);
 }
 
 QTEST_MAIN(tst_QuickSelection)
