@@ -8,13 +8,16 @@
 #include "Progress.h"
 #include "ReportJob.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
 
 const QString Procedure = QStringLiteral("Location Profile Report");
 
-// Names four to a row: three in the first columns, the fourth at the right edge; a last,
+// Names four to a row: each into the first empty one of the first three columns, or when
+// those are filled into the fourth at the right edge, which prints the row. An empty name
+// so takes no column of its own: the next name fills the column it left empty. A last,
 // partly filled row follows the others.
 void printColumnList(ReportJob &job, const QString &label, const DbRows &rows, const QString &field)
 {
@@ -22,16 +25,17 @@ void printColumnList(ReportJob &job, const QString &label, const DbRows &rows, c
         return;
     job.PrintTableRow(label, QString());
     std::array<QString, 4> columns;
-    int filled = 0;
     for (const DbRow &row : rows) {
-        columns[filled++] = row.text(field);
-        if (filled == 4) {
-            job.PrintColumnRow(columns[0], columns[1], columns[2], columns[3]);
-            columns = {};
-            filled = 0;
+        const auto empty = std::find_if(columns.begin(), columns.begin() + 3, [](const QString &c) { return c.isEmpty(); });
+        if (empty != columns.begin() + 3) {
+            *empty = row.text(field);
+            continue;
         }
+        columns[3] = row.text(field);
+        job.PrintColumnRow(columns[0], columns[1], columns[2], columns[3]);
+        columns = {};
     }
-    if (filled > 0)
+    if (!columns[0].isEmpty())
         job.PrintColumnRow(columns[0], columns[1], columns[2], columns[3]);
 }
 
