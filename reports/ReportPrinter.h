@@ -39,6 +39,8 @@ public:
 
     const QFont &font() const { return m_font; }
     void setFont(const QFont &font) { m_font = font; }
+    // A report dialog's font choice: its face name only, so size and style stay the printer's.
+    void setFontFace(const QString &face) { m_font.setFamily(face); }
     QPageLayout::Orientation orientation() const { return m_orientation; }
     void setOrientation(QPageLayout::Orientation orientation) { m_orientation = orientation; }
     const QPageSize &pageSize() const { return m_pageSize; }

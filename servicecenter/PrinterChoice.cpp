@@ -18,11 +18,8 @@ void PrinterChoice::beginJob(ReportJob &job, ServiceReportState &state) const
     ReportPrinter &printer = job.printer();
     state.ReportPrinterName = printerName;
     printer.choosePrinter(printerName);
-    if (!fontFace.isEmpty()) {
-        QFont font = printer.font();
-        font.setFamily(fontFace);
-        printer.setFont(font);
-    }
+    if (!fontFace.isEmpty())
+        printer.setFontFace(fontFace);
     applyOrientation(printer);
     job.SetPreview(preview);
     job.BeginPrintJob();

@@ -95,25 +95,9 @@ QString BriefReport::periodText(int sort, const QSqlRecord &row)
     return GeneralDate(start) + blank + Translate(QStringLiteral("Until")) + blank + GeneralDate(end);
 }
 
-void BriefReport::beginJob()
-{
-    if (m_run.unpaged) {
-        m_job.BeginPrintJob(true);
-        return;
-    }
-    ReportPrinter &printer = m_job.printer();
-    printer.choosePrinter(m_run.printerName);
-    QFont font = printer.font();
-    font.setFamily(m_run.printFont.family());
-    printer.setFont(font);
-    printer.setOrientation(m_run.orientation == 1 ? QPageLayout::Portrait : QPageLayout::Landscape);
-    m_job.SetPreview(m_run.preview);
-    m_job.BeginPrintJob();
-}
-
 Outcome BriefReport::print()
 {
-    beginJob();
+    m_run.beginJob(m_job);
     m_job.PrintHeading(Translate(QStringLiteral("Brief Report")), m_run.title, m_run.dateLine);
     m_lines = {Line{}};
     m_measured.clear();

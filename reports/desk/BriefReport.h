@@ -43,7 +43,6 @@ public:
     static QString periodText(int sort, const QSqlRecord &row);
 
 private:
-    void beginJob();
     Outcome gather(PageRecorder &measure);
     void addLine(const Line &line, PageRecorder &measure);
     double widthOf(const QString &text, PageRecorder &measure);

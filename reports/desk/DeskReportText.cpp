@@ -74,7 +74,9 @@ Outcome EndReportRun(ReportJob &job, const DbError &failure, const QString &proc
     const Outcome ended = job.EndPrintJob();
     ShowProgress(QString());
     if (!failure)
-        return ended;
+        // A refusal is a save dialog or mail the user cancelled, or a mail the error box has
+        // already refused: nothing more to tell.
+        return ended.isRefused() ? Outcome::done() : ended;
     ReportError(FromDbError(failure), QStringLiteral("Reports"), procedure, QStringLiteral("Reading the report's records"));
     return DbFailure(failure);
 }

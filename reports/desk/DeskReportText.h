@@ -35,5 +35,6 @@ int PercentPosition(qsizetype index, qsizetype count);
 // The end of a report run, whatever happened in it: the job is ended (delivering what was
 // printed) and the progress display closed; then a failure met on the way is shown in the
 // error box under `procedure` and comes back Failed. Otherwise what EndPrintJob answered
-// (it shows its own failures).
+// (it shows its own failures), a cancelled save dialog or mail coming back Done: the user's
+// own choice is not reported.
 Outcome EndReportRun(ReportJob &job, const DbError &failure, const QString &procedure);

@@ -120,7 +120,7 @@ Outcome DetailedReport::print(ReportJob &job, QuickReportRun &run, Database *db)
     const QString title = translated("Detailed Report");
     const QuickReportRun::Sort sort = run.sort == QuickReportRun::NoSort ? QuickReportRun::ByAsset : run.sort;
     if (!job.isOpen())
-        job.BeginPrintJob();
+        run.beginJob(job);
 
     DbError failure;
     const auto fail = [&](const Outcome &outcome) {

@@ -15,15 +15,15 @@ class DetailedReport
 {
 public:
     // Prints the run's rows into `job` and ends the job, delivering it; the rows are used up
-    // (emptied). The caller begins the job from its printer choices (a job not yet begun is
-    // begun here with the job's own settings). Notes and profiles are read from `db`
+    // (emptied). A job not yet begun is begun here from the run's printer choices
+    // (QuickReportRun::beginJob); one its caller began is used as it stands. Notes and profiles are read from `db`
     // (dbMain() when none is given). Rows whose group value is not ticked are left out
     // entirely (no heading, nothing added to a total); a report with nothing to print still
     // prints its heading. A stop request ends the loop at the next row: the last group's
     // totals follow and what was printed is delivered.
     //
     // A failed read ends the loop the same way; the job is ended, the failure shown in the
-    // error box and given back Failed. Otherwise what EndPrintJob answered.
+    // error box and given back Failed. Otherwise what EndReportRun answers.
     static Outcome print(ReportJob &job, QuickReportRun &run, Database *db = nullptr);
 
     // The notes of reservation `reservationId`, in the order they were written: with

@@ -15,6 +15,6 @@ public:
     // Prints the report into `job`, which the caller has begun from its printer choices,
     // and ends the job, delivering it. A list that cannot be read is left out and the run
     // goes on, so the job is always ended and the progress closed; the first failure is then
-    // shown in the error box and comes back Failed. Otherwise what EndPrintJob answered.
+    // shown in the error box and comes back Failed. Otherwise what EndReportRun answers.
     static Outcome print(ReportJob &job, Database &db);
 };

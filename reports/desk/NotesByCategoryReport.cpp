@@ -10,7 +10,7 @@ Outcome NotesByCategoryReport::print(ReportJob &job, QuickReportRun &run)
 {
     const QString title = QStringLiteral("Notes by Category");
     if (!job.isOpen())
-        job.BeginPrintJob();
+        run.beginJob(job);
     bool begun = false;
     QString previous;
     for (qsizetype i = 0; i < run.rows.size(); ++i) {

@@ -12,11 +12,11 @@ class NotesByCategoryReport
 {
 public:
     // Prints the run's rows into `job` and ends the job, delivering it; the rows are used up
-    // (emptied). The caller begins the job from its printer choices (a job not yet begun is
-    // begun here with the job's own settings). Rows whose category is not ticked in the
+    // (emptied). A job not yet begun is begun here from the run's printer choices
+    // (QuickReportRun::beginJob); one its caller began is used as it stands. Rows whose category is not ticked in the
     // value list are left out; each category (compared exactly, letter case counting)
     // opens with a heading. A report with nothing to print still prints its heading. A
     // stop request ends the loop at the next row and delivers what was printed. What
-    // EndPrintJob answered comes back (it shows its own failures).
+    // EndReportRun answers comes back.
     static Outcome print(ReportJob &job, QuickReportRun &run);
 };

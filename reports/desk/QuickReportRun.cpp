@@ -3,6 +3,8 @@
 #include "Database.h"
 #include "Formats.h"
 #include "GuiMisc.h"
+#include "ReportJob.h"
+#include "ReportPrinter.h"
 
 #include <QVariant>
 
@@ -12,6 +14,20 @@ QString text(const QSqlRecord &row, const QString &field)
     return QuickReportRun::fieldText(row, field);
 }
 } // namespace
+
+void QuickReportRun::beginJob(ReportJob &job) const
+{
+    if (unpaged) {
+        job.BeginPrintJob(true);
+        return;
+    }
+    ReportPrinter &printer = job.printer();
+    printer.choosePrinter(printerName);
+    printer.setFontFace(printFont.family());
+    printer.setOrientation(orientation == 1 ? QPageLayout::Portrait : QPageLayout::Landscape);
+    job.SetPreview(preview);
+    job.BeginPrintJob();
+}
 
 QString QuickReportRun::fieldText(const QSqlRecord &row, const QString &field)
 {

@@ -9,6 +9,8 @@
 #include <array>
 #include <functional>
 
+class ReportJob;
+
 // One run of a quick report: the rows the dialog selected (filtered and sorted) and what the
 // report procedures read of the dialog. The dialog fills it; each report walks `rows`, skips
 // a row whose group value is not included, asks `stopRequested` once per row and tells its
@@ -69,6 +71,12 @@ public:
     QFont printFont;
     int orientation = 0;
     bool preview = false;
+
+    // Opens `job` as every quick report does: an unpaged run begins without page checks and
+    // sets nothing else; a paged one first takes the printer of that name, the font's face
+    // name (its size and style stay the printer's), portrait when chosen and landscape
+    // otherwise, and the preview box.
+    void beginJob(ReportJob &job) const;
 
     // The value list: off when not restricted. Keys are the values' collection keys.
     bool valuesRestricted = false;

@@ -14,9 +14,7 @@ void BeginJobFromPrinterControl(const PrinterControl &control, ReportJob &job, b
     }
     ReportPrinter &printer = job.printer();
     printer.choosePrinter(control.PrinterName());
-    QFont font = printer.font();
-    font.setFamily(control.PrintFont().family());
-    printer.setFont(font);
+    printer.setFontFace(control.PrintFont().family());
     job.SetPreview(control.Preview());
     job.BeginPrintJob();
 }

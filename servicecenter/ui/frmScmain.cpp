@@ -243,9 +243,7 @@ void frmScmain::TabStrip1_Click()
         SetPreview(control->Preview());
         ReportPrinter &printer = ReportPrinter::current();
         printer.choosePrinter(control->PrinterName());
-        QFont font = printer.font();
-        font.setFamily(control->PrintFont().family());
-        printer.setFont(font);
+        printer.setFontFace(control->PrintFont().family());
     }
     ShowTab();
 }

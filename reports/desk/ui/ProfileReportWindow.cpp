@@ -53,9 +53,7 @@ void ProfileReportWindow::cmdRun_Click()
     // it begins.
     ReportPrinter &printer = job.printer();
     printer.choosePrinter(PrinterControl1->PrinterName());
-    QFont font = printer.font();
-    font.setFamily(PrinterControl1->PrintFont().family());
-    printer.setFont(font);
+    printer.setFontFace(PrinterControl1->PrintFont().family());
     job.SetPreview(PrinterControl1->Preview());
     BeginJobFromPrinterControl(*PrinterControl1, job);
     m_lastOutcome = runReport(job, *db);

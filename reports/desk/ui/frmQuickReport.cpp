@@ -124,16 +124,10 @@ frmQuickReport::frmQuickReport(QWidget *parent) : QDialog(parent)
     cbReport->setCurrentIndex(-1);
 
     m_procedures.set(QuickReportRun::Brief, [](QuickReportRun &run) { return BriefReport(run).print(); });
-    // The detailed and notes reports write into the job the dialog set up.
-    auto begun = [](QuickReportRun &run) -> ReportJob & {
-        ReportJob &job = ReportJob::defaultJob();
-        job.BeginPrintJob(run.unpaged ? std::optional<bool>(true) : std::nullopt);
-        return job;
-    };
     m_procedures.set(QuickReportRun::Detailed,
-                     [begun](QuickReportRun &run) { return DetailedReport::print(begun(run), run); });
+                     [](QuickReportRun &run) { return DetailedReport::print(ReportJob::defaultJob(), run); });
     m_procedures.set(QuickReportRun::NotesByCategory,
-                     [begun](QuickReportRun &run) { return NotesByCategoryReport::print(begun(run), run); });
+                     [](QuickReportRun &run) { return NotesByCategoryReport::print(ReportJob::defaultJob(), run); });
     m_valuePicker = [this](const QStringList &values) {
         frmGraphValues list(this);
         list.setValues(values);
@@ -373,11 +367,12 @@ QuickReportRun frmQuickReport::newRun() const
 void frmQuickReport::applyPrinterChoices()
 {
     SetOutputMode(PrinterControl1->Destination());
-    if (PrinterControl1->Destination() >= 2)
+    // An unpaged report leaves the printer as it is.
+    if (PrinterControl1->Destination() >= 2 || PrinterControl1->Unpaged())
         return;
     ReportPrinter &printer = ReportPrinter::current();
     printer.choosePrinter(PrinterControl1->PrinterName());
-    printer.setFont(PrinterControl1->PrintFont());
+    printer.setFontFace(PrinterControl1->PrintFont().family());
     if (optOrientation[1]->isChecked())
         printer.setOrientation(QPageLayout::Portrait);
     else if (optOrientation[2]->isChecked())

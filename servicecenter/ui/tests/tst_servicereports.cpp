@@ -4,6 +4,7 @@
 // says why it could not.
 
 #include "../../../reports/tests/ReportTestSupport.h"
+#include "Clock.h"
 #include "CrystalReportsPage.h"
 #include "DailyReportsPage.h"
 #include "Database.h"
@@ -11,8 +12,10 @@
 #include "PrinterControl.h"
 #include "PrinterPage.h"
 #include "Schema.h"
+#include "ScreenImage.h"
 #include "ScriptedPrompt.h"
 #include "ServiceReports.h"
+#include "SiteBuilder.h"
 #include "TestDataDir.h"
 #include "frmScmain.h"
 
@@ -23,6 +26,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 
@@ -197,6 +201,37 @@ private slots:
         window->crystalPage()->Command3->click();
         QVERIFY(prompt->allAnswered());
         QVERIFY(preview.documents.isEmpty());
+    }
+
+    // Started with "öffice" on its command line, the View Tasks page lists the locations whose
+    // names begin with it in any letter case, "Ö" and "ö" alike.
+    void taskBoardPrefixIgnoresTheCaseOfEveryLetter()
+    {
+        Database &db = *dbMain();
+        const QDate today = Clock::instance().today();
+        int id = 900;
+        for (const char *name : {"\u00d6ffice 1", "\u00d6FFICE 2", "Office 3", "B\u00fcro \u00f6ffice"}) {
+            addAsset(db, {.id = id, .name = QString::fromUtf8(name)});
+            addReservation(db, {.asset = id, .start = QDateTime(today, QTime(id - 890, 0)), .end = QDateTime(today, QTime(id - 889, 0)), .name = QStringLiteral("Move %1").arg(id)});
+            ++id;
+        }
+        frmScmain window(frmScmain::Host::Dkmain, QStringLiteral("\u00f6ffice"));
+        window.load();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.TabStrip1->setCurrentIndex(1);
+        auto *asset = window.findChild<QLabel *>(QStringLiteral("lblAssetName"));
+        auto *next = window.findChild<QPushButton *>(QStringLiteral("cmdNext"));
+        QVERIFY(asset && next);
+        QStringList listed;
+        for (int shown = 0; shown < 10; ++shown) {
+            QTRY_COMPARE(ShownTextFault(asset), QString());
+            listed << asset->text();
+            if (!next->isEnabled())
+                break;
+            next->click();
+        }
+        QCOMPARE(listed, (QStringList{QStringLiteral("\u00d6ffice 1"), QStringLiteral("\u00d6FFICE 2")}));
     }
 };
 
