@@ -74,13 +74,25 @@ QString fold(const QString &key)
     return key.toCaseFolded();
 }
 
-// Occupant rows are the linked rows named "Attend ...", in this exact case; the other rows
-// linked to a reservation block its linked locations and are none of the editor's business.
+// Occupant rows are the linked rows named "Attend ...", in this exact case. The other rows
+// linked to a reservation block its linked locations and are none of the editor's business:
+// the engine writes them with the event type "UNAVAILABLE" (exact case) on another location
+// than the reservation's, under the reservation's own name and person, so a reservation
+// named "Attendance review" has blocks whose names begin with "Attend" as well. Such a
+// block is never an occupant row, whatever its name: listing it would tick the owner, and
+// unticking would delete the block and leave the linked location free to double-book.
 const QString kOccupantPrefix = QStringLiteral("Attend");
+const QString kBlockEvent = QStringLiteral("UNAVAILABLE");
+const QString kOccupantRows =
+    QStringLiteral("FROM Reservation WHERE Link = :link AND substr(Name, 1, 6) = :attend COLLATE BINARY "
+                   "AND NOT (IFNULL(EventType, '') = :blocked COLLATE BINARY "
+                   "AND Asset IS NOT (SELECT base.Asset FROM Reservation AS base WHERE base.ID = :link))");
 
-bool isOccupantName(const QString &name)
+QVariantMap occupantParams(int reservation)
 {
-    return name.startsWith(kOccupantPrefix, Qt::CaseSensitive);
+    return {{QStringLiteral("link"), reservation},
+            {QStringLiteral("attend"), kOccupantPrefix},
+            {QStringLiteral("blocked"), kBlockEvent}};
 }
 
 // The list key of a person as a row names it: the names cut and trimmed as the person list
@@ -197,12 +209,10 @@ Outcome SelectValuesModel::readTicks(QList<QString> *tickedKeys)
             tickedKeys->append(personKey(row.value(0).toString(), row.value(1).toString()));
         break;
     case Store::Occupant:
-        ok = m_db.select(QStringLiteral("SELECT LastName, FirstName, Name FROM Reservation WHERE Link = :link"),
-                         {{QStringLiteral("link"), m_reservationKey}}, &rows);
-        for (const DbRow &row : std::as_const(rows)) {
-            if (isOccupantName(row.value(2).toString()))
-                tickedKeys->append(personKey(row.value(0).toString(), row.value(1).toString()));
-        }
+        ok = m_db.select(QStringLiteral("SELECT LastName, FirstName ") + kOccupantRows,
+                         occupantParams(m_reservationKey), &rows);
+        for (const DbRow &row : std::as_const(rows))
+            tickedKeys->append(personKey(row.value(0).toString(), row.value(1).toString()));
         break;
     }
     return ok ? Outcome::done() : DbFailure(m_db);
@@ -349,16 +359,14 @@ Outcome SelectValuesModel::saveItem(const Item &item, QString *task)
         const PersonInfo *person = m_lists.persons().find(item.key);
         if (!person)
             return Outcome::done();
-        params = {{QStringLiteral("link"), m_reservationKey},
-                  {QStringLiteral("last"), person->LastName()},
-                  {QStringLiteral("first"), person->FirstName()},
-                  {QStringLiteral("attend"), kOccupantPrefix}};
+        params = occupantParams(m_reservationKey);
+        params.insert(QStringLiteral("last"), person->LastName());
+        params.insert(QStringLiteral("first"), person->FirstName());
         const QString occupantRows =
-            QStringLiteral("FROM Reservation WHERE Link = :link AND LastName = :last AND IFNULL(FirstName, '') = :first "
-                           "AND substr(Name, 1, 6) = :attend COLLATE BINARY");
+            kOccupantRows + QStringLiteral(" AND LastName = :last AND IFNULL(FirstName, '') = :first");
         if (!checked) {
-            // Only the person's occupant rows: rows of the same name that block linked
-            // locations stay.
+            // Only the person's occupant rows: the blocks of linked locations, which carry
+            // the owner's name, stay.
             sql = QStringLiteral("DELETE ") + occupantRows;
             break;
         }

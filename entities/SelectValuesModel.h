@@ -18,7 +18,8 @@ class ReferenceLists;
 //   11 "Select Area Assets"          the locations in area KeyName           [Asset/Area]
 //   13 "Select Event Assets"         the locations of event type KeyName     [Asset/Event]
 //   14 "Select Occupants"            the occupants of reservation ReservationKey: the rows
-//                                    linked to it whose Name begins with "Attend"
+//                                    linked to it whose Name begins with "Attend", never
+//                                    the blocks of its linked locations
 //   15 "Select Search Profile Persons" the persons whose SearchProfile is KeyName
 //   16 "Select Storage Persons"      the persons whose Storage is KeyName
 //

@@ -61,6 +61,8 @@ std::unique_ptr<Reservation> KioskCommands::newReservation(Database &db) const
 {
     auto reservation = std::make_unique<Reservation>(db, Reservation::Build::Locator);
     reservation->setAssetNameLookup([this](int asset) { return m_model.AssetNameFromId(asset); });
+    if (m_taskHook)
+        reservation->setTaskHook(m_taskHook);
     return reservation;
 }
 
@@ -369,28 +371,37 @@ bool KioskCommands::finishVacate(LocatorItem &person, const QString &code, const
     Reservation &reservation = *m_vacating;
     const QDateTime formerEnd = reservation.dtmEnd();
     const bool withReturn = KioskRules::needsReturn(returnAt, formerEnd);
-    reservation.setDtmEnd(KioskRules::vacatedEnd(now, reservation.dtmStart()));
-    if (!reservation.Save()) {
-        giveUp();
+    const QString noteName = ShortDate(now.date()) + QLatin1Char(' ') + MediumTime(now.time());
+    const QString noteText = withReturn ? QStringLiteral("Locator Self-Ended until ") + ShortDate(returnAt.date())
+                                        : QStringLiteral("Locator Self-Ended");
+    // The shortening, its note and the return reservation are one write: a program stopped
+    // halfway must not leave the room given up with no return booked. A return that the
+    // checks refuse is rolled back alone, and the room stays vacated.
+    bool shortened = false, copied = false;
+    {
+        Transaction tx(*m_vacateDb);
+        reservation.setDtmEnd(KioskRules::vacatedEnd(now, reservation.dtmStart()));
+        shortened = tx.isActive() && reservation.Save();
+        if (shortened) {
+            // A note that cannot be written is skipped, as any other failing step.
+            reservation.SetSingleNote(QStringLiteral("Cancellation"), noteName, noteText, 0);
+            if (withReturn) {
+                reservation.setDtmStart(returnAt);
+                reservation.setDtmEnd(formerEnd);
+                copied = reservation.Copy().valueOr(-1) >= 1;
+            }
+            shortened = tx.commit();
+        }
+    }
+    endVacate();
+    if (!shortened) {
         Prompt::instance().message(QStringLiteral("Problem While Shortening Reservation"), Prompt::Ok, Prompt::Information);
         return false;
     }
-    const QString noteName = ShortDate(now.date()) + QLatin1Char(' ') + MediumTime(now.time());
-    if (withReturn) {
-        reservation.SetSingleNote(QStringLiteral("Cancellation"), noteName,
-                                  QStringLiteral("Locator Self-Ended until ") + ShortDate(returnAt.date()), 0);
-        reservation.setDtmStart(returnAt);
-        reservation.setDtmEnd(formerEnd);
-        const bool copied = reservation.Copy().valueOr(-1) >= 1;
-        endVacate();
-        Prompt::instance().message(copied ? QStringLiteral("Room Vacated, Return Reservation Confirmed")
-                                          : QStringLiteral("Room Vacated, Problem Making Return Reservation"),
-                                   Prompt::Ok, Prompt::Information);
-    } else {
-        reservation.SetSingleNote(QStringLiteral("Cancellation"), noteName, QStringLiteral("Locator Self-Ended"), 0);
-        endVacate();
-        Prompt::instance().message(QStringLiteral("Room Vacated"), Prompt::Ok, Prompt::Information);
-    }
+    const QString done = !withReturn ? QStringLiteral("Room Vacated")
+                         : copied    ? QStringLiteral("Room Vacated, Return Reservation Confirmed")
+                                     : QStringLiteral("Room Vacated, Problem Making Return Reservation");
+    Prompt::instance().message(done, Prompt::Ok, Prompt::Information);
     person.Reservation = 0;
     person.Asset = 0;
     person.ListImage = LocatorItem::PersonOut;

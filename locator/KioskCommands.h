@@ -9,6 +9,7 @@
 #include <QPointF>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class LocatorLog;
@@ -73,6 +74,10 @@ public:
     // Closes what beginVacate opened (a cancelled dialog).
     void endVacate();
 
+    // Called with each task the engine begins in this object's reservations: lets a test
+    // stop a command at a chosen step.
+    void setTaskHook(std::function<void(const QString &)> hook) { m_taskHook = std::move(hook); }
+
     // The most rooms a listing shows.
     static constexpr int MaxRooms = 256;
 
@@ -92,4 +97,5 @@ private:
     const LocatorLog &m_log;
     std::unique_ptr<Database> m_vacateDb;
     std::unique_ptr<Reservation> m_vacating;
+    std::function<void(const QString &)> m_taskHook;
 };

@@ -2,6 +2,10 @@
 
 #include <QCoreApplication>
 
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
 namespace ChildProcess {
 
 std::unique_ptr<QProcess> startSelf(const QStringList &arguments)
@@ -22,6 +26,18 @@ bool waitForLine(QProcess &process, const QByteArray &line)
         seen += process.readAllStandardOutput();
     }
     return true;
+}
+
+void stopUntilKilled(const char *line)
+{
+    std::puts(line);
+    std::fflush(stdout);
+    // Blocks on a pipe that the test never writes to; the test kills this program.
+    char text[16];
+    for (;;) {
+        if (!std::fgets(text, sizeof text, stdin))
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
 }
 
 } // namespace ChildProcess

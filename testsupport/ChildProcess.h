@@ -18,4 +18,8 @@ std::unique_ptr<QProcess> startSelf(const QStringList &arguments);
 // nothing more for 20 s.
 bool waitForLine(QProcess &process, const QByteArray &line);
 
+// In the started program: prints `line` and stops for good, so the test can kill it at
+// exactly this point.
+[[noreturn]] void stopUntilKilled(const char *line);
+
 } // namespace ChildProcess

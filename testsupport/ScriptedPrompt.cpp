@@ -10,6 +10,11 @@ void ScriptedPrompt::expectMessage(Answer answer, const QString &expectContains)
     m_queue.append({Record::Message, answer, {}, false, expectContains});
 }
 
+void ScriptedPrompt::expectMessage(Answer answer, const QString &expectContains, std::function<void()> whileShown)
+{
+    m_queue.append({Record::Message, answer, {}, false, expectContains, std::move(whileShown)});
+}
+
 void ScriptedPrompt::expectInput(const QString &text, bool cancel, const QString &expectContains)
 {
     m_queue.append({Record::Input, AnswerOk, text, cancel, expectContains});
@@ -30,6 +35,8 @@ Prompt::Answer ScriptedPrompt::message(const QString &text, Buttons buttons, Ico
         m_problems.append(problem);
         QTest::qFail(qPrintable(problem), __FILE__, __LINE__);
     }
+    if (step.whileShown)
+        step.whileShown();
     return step.answer;
 }
 

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 // A prompt for tests: answers from a script queued beforehand and records every prompt.
 // A prompt that the script did not expect fails the running test (QFAIL-style record plus
 // the answer Cancel/Ignore), so an unexpected message box never passes unnoticed.
@@ -29,6 +31,9 @@ public:
 
     // Queue the answer to the next message box (checked against `expectContains` when given).
     void expectMessage(Answer answer, const QString &expectContains = QString());
+    // The same, running `whileShown` before the answer is given: what another desk does
+    // while the box is open.
+    void expectMessage(Answer answer, const QString &expectContains, std::function<void()> whileShown);
     // Queue the text typed into the next input box (`cancel` true presses Cancel).
     void expectInput(const QString &text, bool cancel = false, const QString &expectContains = QString());
 
@@ -56,6 +61,7 @@ private:
         QString text;
         bool cancel;
         QString expect;
+        std::function<void()> whileShown = {};
     };
     QList<Step> m_queue;
     QList<Record> m_records;

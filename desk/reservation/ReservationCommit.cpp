@@ -17,6 +17,8 @@ using namespace ReservationAction;
 namespace {
 
 const QString kGuestExtension = QStringLiteral("Guest Extension");
+const QString kOtherChanged =
+    QStringLiteral("The other reservation was changed by another user. The reservations were not merged.");
 
 void inform(const QString &text)
 {
@@ -292,14 +294,16 @@ ReservationCommit::Answer ReservationCommit::offerMerge(Reservation &r)
     // The person's booking of the same location that begins where this one now ends, to
     // the second.
     Database &db = m_model.database();
-    const DbRows later = db.select(QStringLiteral("SELECT ID, Start, \"End\" FROM Reservation WHERE Asset = :asset "
-                                                  "AND LastName = :last AND FirstName = :first AND Start = :end "
-                                                  "AND ID <> :id ORDER BY ID"),
-                                   {{QStringLiteral("asset"), r.nAsset()},
-                                    {QStringLiteral("last"), r.strLast()},
-                                    {QStringLiteral("first"), r.strFirst()},
-                                    {QStringLiteral("end"), Database::toSql(r.dtmEnd())},
-                                    {QStringLiteral("id"), r.nReservation()}});
+    const QString laterBooking = QStringLiteral("FROM Reservation WHERE Asset = :asset AND LastName = :last "
+                                                "AND FirstName = :first AND Start = :end ");
+    QVariantMap params{{QStringLiteral("asset"), r.nAsset()},
+                       {QStringLiteral("last"), r.strLast()},
+                       {QStringLiteral("first"), r.strFirst()},
+                       {QStringLiteral("end"), Database::toSql(r.dtmEnd())},
+                       {QStringLiteral("id"), r.nReservation()}};
+    const DbRows later = db.select(QStringLiteral("SELECT ID, Start, \"End\" ") + laterBooking
+                                       + QStringLiteral("AND ID <> :id ORDER BY ID"),
+                                   params);
     if (later.isEmpty())
         return Stored;
     const DbRow &next = later.first();
@@ -316,9 +320,26 @@ ReservationCommit::Answer ReservationCommit::offerMerge(Reservation &r)
     const int id = r.nReservation();
     Reservation other(db);
     Outcome merged = Outcome::done();
+    bool otherChanged = false;
     {
         Transaction tx(db);
-        merged = tx.isActive() ? other.SetCurrent(int(next.integer(QStringLiteral("ID")))) : DbFailure(db);
+        merged = tx.isActive() ? Outcome::done() : DbFailure(db);
+        // Another desk may have moved, shortened or removed the later booking while the
+        // question was open: only the booking the question named is merged.
+        if (merged) {
+            params.insert(QStringLiteral("id"), next.integer(QStringLiteral("ID")));
+            bool ok = false;
+            const DbRows still = db.select(QStringLiteral("SELECT ID ") + laterBooking + QStringLiteral("AND ID = :id"),
+                                           params, &ok);
+            if (!ok)
+                merged = DbFailure(db);
+            else
+                otherChanged = still.isEmpty();
+        }
+        if (otherChanged)
+            merged = Outcome::refused(kOtherChanged);
+        if (merged)
+            merged = other.SetCurrent(int(next.integer(QStringLiteral("ID"))));
         if (merged)
             merged = other.Delete();
         if (merged) {
@@ -335,6 +356,12 @@ ReservationCommit::Answer ReservationCommit::offerMerge(Reservation &r)
     }
     // Both bookings are as they were; the record takes the stored row again.
     r.SetCurrent(id);
+    if (otherChanged) {
+        // This booking keeps the end it was saved with before the question, as after No.
+        Prompt::instance().message(Translate(kOtherChanged), Prompt::Ok, Prompt::Exclamation);
+        m_model.Result = id;
+        return Stored;
+    }
     m_model.Result = 0;
     m_confirm = 0;
     Prompt::instance().message(QStringLiteral("Problem extending earlier reservation") + QStringLiteral("\r\n\r\n")

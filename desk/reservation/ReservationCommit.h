@@ -14,7 +14,10 @@ class WaitList;
 // through the prompt interface (the engine's save says its own).
 //
 // The merge (remove the later booking, extend the earlier) and the gap (shorten, then copy
-// the rest) each run in one transaction: a failure leaves both as they were.
+// the rest) each run in one transaction: a failure leaves both as they were. The merge
+// reads the later booking again inside its transaction and merges only when it still
+// belongs to the person, lies on the same location and begins where the changed one ends;
+// otherwise the user is told that another user changed it, and nothing more is stored.
 //
 // A save refused because another desk changed or removed the reservation since the dialog
 // loaded it stores nothing; the caller then sets the dialog up again from the row as it

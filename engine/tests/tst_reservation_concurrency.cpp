@@ -9,10 +9,8 @@
 #include <QProcess>
 #include <QTest>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <thread>
 
 namespace {
 
@@ -41,16 +39,8 @@ int childMain(int argc, char **argv)
     if (hang) {
         // Once the reservation row and the first block are written, stop until killed.
         r.setTaskHook([](const QString &task) {
-            if (task == QLatin1String("Updating Display List: Linked Asset")) {
-                std::fputs("inside\n", stdout);
-                std::fflush(stdout);
-                // Blocks on a pipe that the test never writes to; the test kills this program.
-                char line[16];
-                for (;;) {
-                    if (!std::fgets(line, sizeof line, stdin))
-                        std::this_thread::sleep_for(std::chrono::seconds(1));
-                }
-            }
+            if (task == QLatin1String("Updating Display List: Linked Asset"))
+                ChildProcess::stopUntilKilled("inside");
         });
     } else {
         std::fputs("ready\n", stdout);

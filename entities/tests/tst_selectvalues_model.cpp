@@ -5,6 +5,7 @@
 #include "ChildProcess.h"
 #include "EntitySite.h"
 #include "Progress.h"
+#include "Reservation.h"
 #include "ScriptedPrompt.h"
 #include "SelectValuesModel.h"
 
@@ -188,6 +189,64 @@ private slots:
         QVERIFY(gone.isRefused());
         QCOMPARE(gone.reason(), QStringLiteral("Unable to open reservation, possibly deleted by another user"));
         QCOMPARE(site.count("Reservation", "Link = :id", {{"id", base}}), 4);
+        QVERIFY(prompt.problems().isEmpty());
+    }
+
+    // Another desk books "Attendance review" on location 300, which the engine blocks on
+    // linked location 301 under the same name and person. Those blocks begin with "Attend"
+    // but are no occupants: the owner is not ticked, and ticking and unticking the owner
+    // adds and removes the occupant row only. A linked row whose event type differs from
+    // the block's in letter case alone is an occupant like any other.
+    void linkedBlocksAreNoOccupants()
+    {
+        EntitySite site;
+        ScriptedPrompt prompt;
+        site.asset(300, "Desk 300");
+        site.asset(301, "Desk 301");
+        addLink(*site.db, 300, 301);
+        site.person("Lee", "Kim");
+        site.person("Lee", "Sam");
+        const QDateTime start = Database::fromSql("2026-03-06 09:00:00"), end = Database::fromSql("2026-03-06 11:30:00");
+        std::unique_ptr<Database> other = Database::open(site.db->path(), nullptr);
+        QVERIFY(other);
+        Reservation theirs(*other, Reservation::Build::Telephone);
+        theirs.SetCurrent(-3);
+        theirs.setNAsset(300);
+        theirs.setDtmStart(start);
+        theirs.setDtmEnd(end);
+        QVERIFY(theirs.SetFromPerson("Lee", "Kim"));
+        theirs.setStrName("Attendance review");
+        theirs.setStrEvent("Meeting");
+        const int base = theirs.Add().valueOr(-1);
+        QVERIFY(base > 0);
+        const QString block = "Link = :id AND Asset = 301 AND EventType = 'UNAVAILABLE' AND Name = 'Attendance review'";
+        QCOMPARE(site.count("Reservation", block, {{"id", base}}), 1);
+        site.reservation(301, "2026-03-06 09:00:00", "2026-03-06 11:30:00",
+                         {{"Name", "Attend Review"}, {"LastName", "Lee"}, {"FirstName", "Sam"}, {"EventType", "Unavailable"}, {"Link", base}});
+        QVERIFY(site.lists.LoadAllLists());
+
+        SelectValuesModel model(site.lists, *site.db);
+        QVERIFY(model.load(14, QString(), 0, base));
+        QVERIFY(!model.isTicked("Lee, Kim"));
+        QVERIFY(model.isTicked("Lee, Sam"));
+        model.toggle("Lee, Kim");
+        QVERIFY(model.save());
+        QCOMPARE(site.count("Reservation", "Link = :id AND Name = 'Attend Attendance review'", {{"id", base}}), 1);
+        QVERIFY(model.load(14, QString(), 0, base));
+        QVERIFY(model.isTicked("Lee, Kim"));
+        model.unselectAll();
+        QVERIFY(model.save());
+        QCOMPARE(site.count("Reservation", "Link = :id AND Name LIKE 'Attend %'", {{"id", base}}), 0);
+        QCOMPARE(site.count("Reservation", block, {{"id", base}}), 1);
+
+        // The block still holds location 301 for the period.
+        Reservation mine(*other, Reservation::Build::Telephone);
+        mine.SetCurrent(-3);
+        mine.setNAsset(301);
+        mine.setDtmStart(start);
+        mine.setDtmEnd(end);
+        mine.setStrEvent("Meeting");
+        QVERIFY(mine.Add().isRefused());
         QVERIFY(prompt.problems().isEmpty());
     }
 

@@ -1,7 +1,9 @@
 // The kiosk's three flows on a site's database with a fixed clock: a reservation from the
 // person's profile, a room chosen from the free rooms of the level, and vacating with a
-// return reservation.
+// return reservation, also when the kiosk program is killed halfway (the test program
+// starts a copy of itself as that kiosk, see vacateMain).
 
+#include "ChildProcess.h"
 #include "Database.h"
 #include "KioskCommands.h"
 #include "LocatorLog.h"
@@ -13,11 +15,47 @@
 #include "TestDataDir.h"
 #include "WatchedClock.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QLocale>
+#include <QProcess>
 #include <QTest>
 
+#include <cstring>
+
 namespace {
+
+const char ChildVacate[] = "--child-vacate"; // Ann Adams vacates until 5 March; stops when the return is being made
+
+// A kiosk on its own: Ann Adams vacates her room until 5 March, and the program stops for
+// good once the engine begins the return reservation; the test kills it there.
+int vacateMain(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    ManualClock clock(At(2026, 3, 4, 10, 0));
+    Clock::setInstance(&clock);
+    ScriptedPrompt prompt;
+    DbError error;
+    std::unique_ptr<Database> db = Database::open(DatabasePath(), &error);
+    if (!db)
+        return 3;
+    LocatorModel model;
+    model.setProgress([](const QString &, int) {});
+    model.rebuild(*db);
+    LocatorModel::Item *adams = model.colPersons.find("Adams, Ann");
+    if (!adams)
+        return 4;
+    LocatorLog log(QString::fromLocal8Bit(argv[2]) + "/child.Log", QString::fromLocal8Bit(argv[2]) + "/child2.Log");
+    KioskCommands kiosk(model, log);
+    kiosk.setTaskHook([](const QString &task) {
+        if (task == QLatin1String("Adding Reservation"))
+            ChildProcess::stopUntilKilled("inside");
+    });
+    if (!kiosk.beginVacate(**adams))
+        return 5;
+    kiosk.finishVacate(**adams, "42", At(2026, 3, 5));
+    return 6;
+}
 
 // Records what the progress window shows, so the timed messages can be read.
 class ShownTexts : public ProgressDisplay
@@ -186,6 +224,54 @@ private slots:
         QCOMPARE(adams->ListImage, qint16(LocatorItem::PersonOut));
     }
 
+    // The kiosk killed while it makes the return reservation: the reservation is as it
+    // was, with no note and no return, and the room can be vacated again at once.
+    void vacateKilledHalfwayChangesNothing()
+    {
+        const qint64 id = addReservation(*db, {.asset = 257, .start = At(2026, 3, 4, 8), .end = At(2026, 3, 7, 17), .name = "Adams, Ann", .last = "Adams", .first = "Ann"});
+        std::unique_ptr<QProcess> child = ChildProcess::startSelf({QLatin1String(ChildVacate), site->root()});
+        QVERIFY(ChildProcess::waitForLine(*child, "inside"));
+        child->kill();
+        QVERIFY(child->waitForFinished(20000));
+        const DbRows rows = db->select("SELECT * FROM Reservation WHERE Asset = 257");
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().dateTime("End"), At(2026, 3, 7, 17));
+        QCOMPARE(db->select("SELECT * FROM \"Note\"").size(), 0);
+
+        model.rebuild(*site->openMain());
+        LocatorModel::Item adams = person("Adams, Ann");
+        QCOMPARE(adams->Reservation, qint32(id));
+        KioskCommands kiosk(model, *log);
+        QVERIFY(kiosk.beginVacate(*adams));
+        prompt->expectMessage(Prompt::AnswerOk, "Room Vacated, Return Reservation Confirmed");
+        QVERIFY(kiosk.finishVacate(*adams, "42", At(2026, 3, 5)));
+        QCOMPARE(db->select("SELECT * FROM Reservation WHERE Asset = 257").size(), 2);
+    }
+
+    // A return reservation that the checks refuse (another person holds the room on
+    // 6 March) is not made; the room stays vacated, with its note.
+    void vacateWithARefusedReturn()
+    {
+        const qint64 id = addReservation(*db, {.asset = 257, .start = At(2026, 3, 4, 8), .end = At(2026, 3, 7, 17), .name = "Adams, Ann", .last = "Adams", .first = "Ann"});
+        model.rebuild(*site->openMain());
+        LocatorModel::Item adams = person("Adams, Ann");
+        KioskCommands kiosk(model, *log);
+        QVERIFY(kiosk.beginVacate(*adams));
+        // Another desk books the room for the 6th while the dialog is open.
+        addReservation(*site->openMain(), {.asset = 257, .start = At(2026, 3, 6, 9), .end = At(2026, 3, 6, 12), .name = "Berg, Bo", .last = "Berg", .first = "Bo"});
+        prompt->expectMessage(Prompt::AnswerOk, "Room Vacated, Problem Making Return Reservation");
+        QVERIFY(kiosk.finishVacate(*adams, "42", At(2026, 3, 5)));
+        const DbRows rows = db->select("SELECT * FROM Reservation WHERE Asset = 257 ORDER BY Start");
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(0).integer("ID"), id);
+        QCOMPARE(rows.at(0).dateTime("End"), At(2026, 3, 4, 10));
+        QCOMPARE(rows.at(1).text("LastName"), QStringLiteral("Berg"));
+        const DbRows notes = db->select("SELECT * FROM \"Note\" WHERE Reservation = :id", {{"id", id}});
+        QCOMPARE(notes.size(), 1);
+        QCOMPARE(notes.first().text("Note"), QStringLiteral("Locator Self-Ended until 3/5/2026"));
+        QCOMPARE(adams->Reservation, 0);
+    }
+
     // Vacating a reservation that has not begun ends it at its start, never before.
     void vacateBeforeTheStart()
     {
@@ -224,5 +310,14 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_KioskCommands)
+int main(int argc, char **argv)
+{
+    if (argc > 2 && std::strcmp(argv[1], ChildVacate) == 0)
+        return vacateMain(argc, argv);
+    QCoreApplication app(argc, argv);
+    tst_KioskCommands test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_kioskcommands.moc"

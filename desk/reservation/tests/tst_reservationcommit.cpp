@@ -273,6 +273,53 @@ private slots:
         QCOMPARE(site->model->currentReservation().dtmEnd(), at(5, 14));
     }
 
+    // Another desk changes the later booking while the merge question is open. Yes merges
+    // only a booking that still belongs to the person, lies on the same location and
+    // begins where the changed one ends; otherwise nothing is merged or deleted, the user
+    // is told, and the changed booking keeps the end it was saved with before the question.
+    void mergeOfABookingChangedMeanwhile_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("mergedEnd"); // 0: not merged
+        QTest::newRow("moved") << "UPDATE Reservation SET Asset = 2 WHERE ID = :id" << 0;
+        QTest::newRow("start changed") << "UPDATE Reservation SET Start = '2026-03-05 14:00:01' WHERE ID = :id" << 0;
+        QTest::newRow("another person") << "UPDATE Reservation SET LastName = 'Baker' WHERE ID = :id" << 0;
+        QTest::newRow("deleted") << "DELETE FROM Reservation WHERE ID = :id" << 0;
+        QTest::newRow("end changed: merged") << "UPDATE Reservation SET \"End\" = '2026-03-05 18:00:00' WHERE ID = :id"
+                                             << 18;
+    }
+    void mergeOfABookingChangedMeanwhile()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, mergedEnd);
+        const int first = site->booking(1, at(5, 9), at(5, 11));
+        const int later = site->booking(1, at(5, 14), at(5, 17), true);
+        std::unique_ptr<Database> otherDesk = Database::open(site->db->path(), nullptr);
+        QVERIFY(otherDesk);
+        QVERIFY(site->open(ChangeEnd, TargetReservation, first).show);
+        site->prompt.expectMessage(Prompt::AnswerYes, QStringLiteral("Merge the two reservations?"),
+                                   [&] { QVERIFY(otherDesk->exec(change, {{"id", later}})); });
+        if (mergedEnd == 0)
+            site->prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("changed by another user"));
+        ReservationCommit commit(*site->model, site->lists);
+        QCOMPARE(commit.commit(request(5, 9, 5, 14), site->clock.now()), ReservationCommit::Stored);
+        QCOMPARE(site->model->Result, first);
+        QCOMPARE(commit.confirmation(), first);
+        const QDateTime end = mergedEnd == 0 ? at(5, 14) : at(5, mergedEnd);
+        QCOMPARE(site->reservation(first).dateTime("End"), end);
+        QCOMPARE(site->reservation(first).integer("Permanent") != 0, mergedEnd != 0);
+        QCOMPARE(site->model->currentReservation().dtmEnd(), end);
+        const DbRow after = site->reservation(later);
+        if (mergedEnd != 0 || change.startsWith("DELETE")) {
+            QVERIFY(after.record().isEmpty());
+            return;
+        }
+        // The other desk's booking stands as that desk left it.
+        QCOMPARE(after.integer("Permanent"), 1);
+        QCOMPARE(after.dateTime("End"), at(5, 17));
+        QVERIFY(after.integer("Asset") != 1 || after.text("LastName") != "Adams" || after.dateTime("Start") != at(5, 14));
+    }
+
     // A gap cuts the reservation in two in one transaction: the first part not permanent,
     // the rest a copy with the flag and the notes.
     void gapCutsInTwo()
