@@ -160,6 +160,18 @@ Database *FieldPane::beginSave()
     return db;
 }
 
+void FieldPane::showAfterSave(const QString &storedLevel)
+{
+    if (m_levels && !storedLevel.isNull()) {
+        m_levels->showStoredLevel(storedLevel);
+        m_fields.remember(m_levels->levelList()->objectName(), QString::number(m_levels->levelList()->currentIndex()));
+    }
+    for (const Binding &b : std::as_const(m_bindings)) {
+        if (m_fields.contains(b.name) && b.get() != m_fields.shown(b.name))
+            b.set(m_fields.shown(b.name));
+    }
+}
+
 void FieldPane::saveNow(const QString &procedure)
 {
     const Outcome saved = save();

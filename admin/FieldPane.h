@@ -70,6 +70,11 @@ protected:
     // nothing to save (no row loaded, no database).
     Database *beginSave();
 
+    // After a save: every control shows its field's value, so that the fields whose save
+    // another desk's change refused show what that desk stored while the others keep what
+    // was typed; the level list places `storedLevel` unless it is null.
+    void showAfterSave(const QString &storedLevel = QString());
+
     // Saves at once (after a position pick), showing a refusal and reporting a failure.
     void saveNow(const QString &procedure);
 

@@ -153,7 +153,12 @@ Outcome LocationPane::load()
 Outcome LocationPane::save()
 {
     Database *db = beginSave();
-    return db ? AssetRecord(*db, assetNumber()).save(m_fields) : Outcome::done();
+    if (!db)
+        return Outcome::done();
+    QString storedLevel;
+    const Outcome saved = AssetRecord(*db, assetNumber()).save(m_fields, &storedLevel);
+    showAfterSave(storedLevel);
+    return saved;
 }
 
 void LocationPane::cmdRestrict_Click(int index)

@@ -67,7 +67,11 @@ Outcome OrganizationPane::load()
 Outcome OrganizationPane::save()
 {
     Database *db = beginSave();
-    return db ? OrganizationRecord(*db, m_name).save(m_fields) : Outcome::done();
+    if (!db)
+        return Outcome::done();
+    const Outcome saved = OrganizationRecord(*db, m_name).save(m_fields);
+    showAfterSave();
+    return saved;
 }
 
 void OrganizationPane::cmdOrgSelectPersons_Click()

@@ -247,7 +247,12 @@ Outcome PersonPane::save()
     tblPhones->commit();
     TDBGrid1->commit();
     Database *db = beginSave();
-    return db ? PersonRecord(*db, ReferenceLists::instance(), m_last, m_first).save(m_fields) : Outcome::done();
+    if (!db)
+        return Outcome::done();
+    QString storedLevel;
+    const Outcome saved = PersonRecord(*db, ReferenceLists::instance(), m_last, m_first).save(m_fields, &storedLevel);
+    showAfterSave(storedLevel);
+    return saved;
 }
 
 QWidget *PersonPane::pickField(int index) const

@@ -52,6 +52,22 @@ QString missing()
     return Translate(QStringLiteral("Trouble Opening Asset Record, Possibly deleted by another user"));
 }
 
+const QString levelControl = QStringLiteral("cbLevel");
+
+// A field's text from the row, as a load shows it.
+QString shownText(const Column &c, const DbRow &row)
+{
+    const QString field = QString::fromLatin1(c.field);
+    switch (c.kind) {
+    case Kind::Flag:
+        return row.flag(field) ? QStringLiteral("2") : QStringLiteral("0");
+    case Kind::Currency:
+        return row.isNull(field) ? QString() : CurrencyText(row.integer(field));
+    default:
+        return row.text(field);
+    }
+}
+
 } // namespace
 
 AssetRecord::AssetRecord(Database &db, int assetNumber) : m_db(db), m_asset(assetNumber) {}
@@ -72,22 +88,12 @@ Outcome AssetRecord::load(ChangedFields &fields, QString *level)
         return row.outcome();
     for (const Column &c : columns) {
         const QString control = QString::fromLatin1(c.control);
-        const QString field = QString::fromLatin1(c.field);
-        switch (c.kind) {
-        case Kind::Flag:
-            fields.remember(control, row->flag(field) ? QStringLiteral("2") : QStringLiteral("0"));
-            break;
-        case Kind::Currency:
-            fields.remember(control, row->isNull(field) ? QString() : CurrencyText(row->integer(field)));
-            break;
-        default:
-            if (control == QLatin1String("cbLevel"))
-                *level = row->text(field);
-            else
-                fields.remember(control, row->text(field));
-            break;
-        }
+        if (control == levelControl)
+            *level = row->text(QString::fromLatin1(c.field));
+        else
+            fields.remember(control, shownText(c, *row));
     }
+    fields.rememberStored(PaneRecord::values(*row));
     return Outcome::done();
 }
 
@@ -115,7 +121,7 @@ Result<QStringList> AssetRecord::extensionClashes(const QString &extension) cons
     return names;
 }
 
-Outcome AssetRecord::save(ChangedFields &fields)
+Outcome AssetRecord::save(ChangedFields &fields, QString *storedLevel)
 {
     PaneRecord::Writes writes;
     QStringList clashes;
@@ -171,9 +177,27 @@ Outcome AssetRecord::save(ChangedFields &fields)
                                        + QStringLiteral(" is also assigned to room ") + room,
                                    Prompt::Ok, Prompt::Exclamation);
     }
-    const Outcome written =
-        PaneRecord(m_db, QStringLiteral("Asset"), {{QStringLiteral("AssetID"), m_asset}}).write(writes, missing());
+    PaneRecord::Clash clash;
+    DbRow stored;
+    const Outcome written = PaneRecord(m_db, QStringLiteral("Asset"), {{QStringLiteral("AssetID"), m_asset}})
+                                .write(writes, fields.stored(), missing(), &clash, &stored);
     if (written)
-        fields.acceptAll();
-    return written;
+        PaneRecord::remember(fields, writes, stored);
+    if (clash.columns.isEmpty())
+        return written;
+    // The fields another desk changed show what it stored; the others keep what was typed.
+    QStringList captions;
+    for (const Column &c : columns) {
+        const QString field = QString::fromLatin1(c.field);
+        if (!PaneRecord::names(clash, {field}))
+            continue;
+        captions.append(Translate(QString::fromLatin1(c.caption)));
+        fields.rememberStored({{field, clash.row.value(field)}});
+        const QString control = QString::fromLatin1(c.control);
+        if (control != levelControl)
+            fields.remember(control, shownText(c, clash.row));
+        else if (storedLevel)
+            *storedLevel = clash.row.text(field);
+    }
+    return Outcome::refused(PaneRecord::changedElsewhere(captions));
 }

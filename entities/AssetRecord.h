@@ -24,8 +24,11 @@ public:
     // Writes the changed fields in one transaction, then remembers them. A new default
     // extension that other locations also carry is warned about, once per location, before
     // it is stored. Refused (nothing written, nothing remembered) when the row is gone or a
-    // numeric field holds a text its column cannot take.
-    Outcome save(ChangedFields &fields);
+    // numeric field holds a text its column cannot take; refused, nothing written, when
+    // another desk changed one of those fields since the load: the fields it changed then hold
+    // the stored values (the level's stored text comes back in `storedLevel` for the level
+    // list to place), the others what the user typed.
+    Outcome save(ChangedFields &fields, QString *storedLevel = nullptr);
 
     // The names of the other locations whose default extension is `extension`.
     Result<QStringList> extensionClashes(const QString &extension) const;

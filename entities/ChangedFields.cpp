@@ -67,3 +67,9 @@ void ChangedFields::acceptAll()
     for (Field &f : m_fields)
         f.remembered = f.shown;
 }
+
+void ChangedFields::rememberStored(const QVariantMap &columns)
+{
+    for (auto it = columns.cbegin(); it != columns.cend(); ++it)
+        m_stored.insert(it.key().toLower(), it.value());
+}

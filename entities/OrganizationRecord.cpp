@@ -6,20 +6,20 @@
 
 namespace {
 
-// Control and field, in the order a save handles them.
-const char *const columns[][2] = {
-    {"txtBillingFactor", "Billable"},
-    {"txtBillingCode", "BillingCode"},
-    {"txtOrganizationCode1", "Code1"},
-    {"txtOrganizationCode2", "Code2"},
-    {"txtOrganizationCode3", "Code3"},
-    {"txtOrganizationLastName", "LastName"},
-    {"txtOrganizationFirstName", "FirstName"},
-    {"txtOrganizationPhone", "Phone"},
-    {"txtOrganizationExtension", "Extension"},
-    {"txtOrganizationAddress1", "Address1"},
-    {"txtOrganizationAddress2", "Address2"},
-    {"txtOrganizationAddress3", "Address3"},
+// Control, field and the caption that names it to the user, in the order a save handles them.
+const char *const columns[][3] = {
+    {"txtBillingFactor", "Billable", "Billing Factor"},
+    {"txtBillingCode", "BillingCode", "Billing Code"},
+    {"txtOrganizationCode1", "Code1", "Code1"},
+    {"txtOrganizationCode2", "Code2", "Code2"},
+    {"txtOrganizationCode3", "Code3", "Code3"},
+    {"txtOrganizationLastName", "LastName", "Last Name"},
+    {"txtOrganizationFirstName", "FirstName", "First Name"},
+    {"txtOrganizationPhone", "Phone", "Phone"},
+    {"txtOrganizationExtension", "Extension", "Ext."},
+    {"txtOrganizationAddress1", "Address1", "Address"},
+    {"txtOrganizationAddress2", "Address2", "Address"},
+    {"txtOrganizationAddress3", "Address3", "Address"},
 };
 
 QString missing()
@@ -47,6 +47,7 @@ Outcome OrganizationRecord::load(ChangedFields &fields)
         return row.outcome();
     for (const auto &c : columns)
         fields.remember(QString::fromLatin1(c[0]), row->text(QString::fromLatin1(c[1])));
+    fields.rememberStored(PaneRecord::values(*row));
     return Outcome::done();
 }
 
@@ -58,9 +59,23 @@ Outcome OrganizationRecord::save(ChangedFields &fields)
         if (fields.isChanged(control))
             writes.append({QString::fromLatin1(c[1]), fields.shown(control)});
     }
-    const Outcome written =
-        PaneRecord(m_db, QStringLiteral("Organization"), {{QStringLiteral("Name"), m_name}}).write(writes, missing());
+    PaneRecord::Clash clash;
+    DbRow stored;
+    const Outcome written = PaneRecord(m_db, QStringLiteral("Organization"), {{QStringLiteral("Name"), m_name}})
+                                .write(writes, fields.stored(), missing(), &clash, &stored);
     if (written)
-        fields.acceptAll();
-    return written;
+        PaneRecord::remember(fields, writes, stored);
+    if (clash.columns.isEmpty())
+        return written;
+    // The fields another desk changed show what it stored; the others keep what was typed.
+    QStringList captions;
+    for (const auto &c : columns) {
+        const QString field = QString::fromLatin1(c[1]);
+        if (!PaneRecord::names(clash, {field}))
+            continue;
+        captions.append(Translate(QString::fromLatin1(c[2])));
+        fields.remember(QString::fromLatin1(c[0]), clash.row.text(field));
+        fields.rememberStored({{field, clash.row.value(field)}});
+    }
+    return Outcome::refused(PaneRecord::changedElsewhere(captions));
 }

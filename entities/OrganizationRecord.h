@@ -20,7 +20,8 @@ public:
     // when the row is gone.
     Outcome load(ChangedFields &fields);
     // Writes the changed fields in one transaction, then remembers them. Refused (nothing
-    // written) when the row is gone.
+    // written) when the row is gone, or when another desk changed one of those fields since
+    // the load: that field then holds the stored value, the others what the user typed.
     Outcome save(ChangedFields &fields);
 
     static QStringList fieldNames();

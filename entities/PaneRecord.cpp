@@ -1,6 +1,10 @@
 #include "PaneRecord.h"
 
+#include "ChangedFields.h"
 #include "EntitySql.h"
+#include "Language.h"
+
+#include <QSqlRecord>
 
 PaneRecord::PaneRecord(Database &db, QString table, QVariantMap key)
     : m_db(db), m_table(std::move(table)), m_key(std::move(key))
@@ -31,7 +35,56 @@ Result<DbRow> PaneRecord::read(const QString &missing) const
     return rows.first();
 }
 
-Outcome PaneRecord::write(const Writes &writes, const QString &missing)
+QVariantMap PaneRecord::values(const DbRow &row)
+{
+    QVariantMap map;
+    const QSqlRecord &record = row.record();
+    for (int i = 0; i < record.count(); ++i)
+        map.insert(record.fieldName(i), record.value(i));
+    return map;
+}
+
+void PaneRecord::remember(ChangedFields &fields, const Writes &writes, const DbRow &stored)
+{
+    QVariantMap written;
+    for (const auto &write : writes)
+        written.insert(write.first, stored.value(write.first));
+    fields.rememberStored(written);
+    fields.acceptAll();
+}
+
+bool PaneRecord::names(const Clash &clash, const QStringList &columns)
+{
+    for (const QString &column : columns)
+        if (clash.columns.contains(column))
+            return true;
+    return false;
+}
+
+QString PaneRecord::changedElsewhere(const QStringList &captions)
+{
+    return Translate(QStringLiteral("Another user changed %1 meanwhile, so nothing was saved. The field shows the "
+                                    "stored value now; save again to store your other changes."))
+        .arg(captions.join(QStringLiteral(", ")));
+}
+
+namespace {
+
+// Whether two values as SQLite hands them back are the same (Null only equals Null, text
+// compares exactly), as the write's own check compares them.
+bool sameStored(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
+        return a.toString() == b.toString();
+    return a == b;
+}
+
+} // namespace
+
+Outcome PaneRecord::write(const Writes &writes, const QVariantMap &loaded, const QString &missing, Clash *clash,
+                          DbRow *stored)
 {
     QVariantMap params;
     const QString condition = where(&params);
@@ -43,26 +96,54 @@ Outcome PaneRecord::write(const Writes &writes, const QString &missing)
         return *exists ? Outcome::done() : Outcome::refused(missing);
     }
     QStringList sets;
+    QStringList checks;
     for (int i = 0; i < writes.size(); ++i) {
+        const QString column = writes.at(i).first;
         const QString name = QStringLiteral("v%1").arg(i);
-        sets.append(EntitySql::quoted(writes.at(i).first) + QStringLiteral(" = :") + name);
+        sets.append(EntitySql::quoted(column) + QStringLiteral(" = :") + name);
         QVariant value = writes.at(i).second;
         // An empty text is stored as the empty string; only a value without a type is Null.
         if (value.typeId() == QMetaType::QString && value.toString().isNull())
             value = QStringLiteral("");
         params.insert(name, value);
+        if (loaded.contains(column.toLower())) {
+            // BINARY: the columns compare without regard to case; another desk's change of case is a change.
+            const QString old = QStringLiteral("o%1").arg(i);
+            checks.append(EntitySql::quoted(column) + QStringLiteral(" IS :") + old + QStringLiteral(" COLLATE BINARY"));
+            params.insert(old, loaded.value(column.toLower()));
+        }
     }
     Transaction transaction(m_db);
     if (!transaction.isActive())
         return DbFailure(m_db);
     int affected = 0;
     if (!m_db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                       .arg(EntitySql::quoted(m_table), sets.join(QStringLiteral(", ")), condition),
+                       .arg(EntitySql::quoted(m_table), sets.join(QStringLiteral(", ")),
+                            QStringList(QStringList{condition} + checks).join(QStringLiteral(" AND "))),
                    params, &affected))
         return DbFailure(m_db);
-    if (affected == 0)
-        return Outcome::refused(missing);
+    // What the row holds now, read inside the write's transaction.
+    const Result<DbRow> row = read(missing);
+    if (!row)
+        return row.outcome();
+    if (affected == 0) {
+        Clash found{{}, *row};
+        for (const auto &write : writes) {
+            const QString &column = write.first;
+            if (loaded.contains(column.toLower()) && !sameStored(row->value(column), loaded.value(column.toLower()))
+                && !found.columns.contains(column))
+                found.columns.append(column);
+        }
+        if (found.columns.isEmpty()) // the check and this comparison disagree: let the user see every one
+            for (const auto &write : writes)
+                found.columns.append(write.first);
+        if (clash)
+            *clash = found;
+        return Outcome::refused(changedElsewhere(found.columns));
+    }
     if (!transaction.commit())
         return DbFailure(m_db);
+    if (stored)
+        *stored = *row;
     return Outcome::done();
 }

@@ -22,37 +22,61 @@ struct Column
     const char *control;
     const char *field;
     Kind kind;
+    const char *caption; // names the field to the user
 };
 
 // In the order a save handles them.
 const Column columns[] = {
-    {"lblAssistant", nullptr, Kind::Assistant},
-    {"txtPhone", "Phone", Kind::Text},
-    {"txtExtension", "Extension", Kind::NumberOrNull},
-    {"txtExtension2", "Extension2", Kind::NumberOrNull},
-    {"txtLen", "Len", Kind::Text},
-    {"txtKey", "Key", Kind::NumberOrNull},
-    {"txtSite", "SiteID", Kind::Text},
-    {"lblOrganization", "Organization", Kind::Text},
-    {"txtPersonCode1", "Code1", Kind::Text},
-    {"txtPersonCode2", "Code2", Kind::Text},
-    {"txtPersonCode3", "Code3", Kind::Text},
-    {"lblEventType", "EventType", Kind::Text},
-    {"lblStdLocation", "Asset", Kind::Location},
-    {"lblSearchProfile", "SearchProfile", Kind::Text},
-    {"lblStorage", "Storage", Kind::Text},
-    {"lblArea1", "Area", Kind::Text},
-    {"lblArea2", "Area2", Kind::Text},
-    {"lblArea3", "Area3", Kind::Text},
-    {"txtAddress1", "Address1", Kind::Text},
-    {"txtAddress2", "Address2", Kind::Text},
-    {"txtAddress3", "Address3", Kind::Text},
-    {"txtEmail", "e-Mail", Kind::Text},
-    {"txtPersonID", "ID", Kind::Text},
-    {"cbLevel", "StorageLvl", Kind::Whole},
-    {"lblX", "StorageX", Kind::Whole},
-    {"lblY", "StorageY", Kind::Whole},
+    {"lblAssistant", nullptr, Kind::Assistant, "Assistant"},
+    {"txtPhone", "Phone", Kind::Text, "Phone"},
+    {"txtExtension", "Extension", Kind::NumberOrNull, "Ext."},
+    {"txtExtension2", "Extension2", Kind::NumberOrNull, "Second Extension"},
+    {"txtLen", "Len", Kind::Text, "Soft Set"},
+    {"txtKey", "Key", Kind::NumberOrNull, "Key"},
+    {"txtSite", "SiteID", Kind::Text, "Site"},
+    {"lblOrganization", "Organization", Kind::Text, "Organization"},
+    {"txtPersonCode1", "Code1", Kind::Text, "Code1"},
+    {"txtPersonCode2", "Code2", Kind::Text, "Code2"},
+    {"txtPersonCode3", "Code3", Kind::Text, "Code3"},
+    {"lblEventType", "EventType", Kind::Text, "Space Type"},
+    {"lblStdLocation", "Asset", Kind::Location, "Preferred Location"},
+    {"lblSearchProfile", "SearchProfile", Kind::Text, "Search Profile"},
+    {"lblStorage", "Storage", Kind::Text, "Storage"},
+    {"lblArea1", "Area", Kind::Text, "Home Areas"},
+    {"lblArea2", "Area2", Kind::Text, "Home Areas"},
+    {"lblArea3", "Area3", Kind::Text, "Home Areas"},
+    {"txtAddress1", "Address1", Kind::Text, "Address"},
+    {"txtAddress2", "Address2", Kind::Text, "Address"},
+    {"txtAddress3", "Address3", Kind::Text, "Address"},
+    {"txtEmail", "e-Mail", Kind::Text, "e-Mail"},
+    {"txtPersonID", "ID", Kind::Text, "Empl. ID Number"},
+    {"cbLevel", "StorageLvl", Kind::Whole, "Level"},
+    {"lblX", "StorageX", Kind::Whole, "X"},
+    {"lblY", "StorageY", Kind::Whole, "Y"},
 };
+
+const QString levelControl = QStringLiteral("cbLevel");
+
+// The columns a field is stored in.
+QStringList columnsOf(const Column &c)
+{
+    if (c.kind == Kind::Assistant)
+        return {QStringLiteral("SecretaryLast"), QStringLiteral("SecretaryFirst")};
+    return {QString::fromLatin1(c.field)};
+}
+
+// A field's text from the row, as a load shows it.
+QString shownText(const Column &c, const DbRow &row, ReferenceLists &lists)
+{
+    switch (c.kind) {
+    case Kind::Assistant:
+        return row.text(QStringLiteral("SecretaryLast")) + QStringLiteral(", ") + row.text(QStringLiteral("SecretaryFirst"));
+    case Kind::Location:
+        return lists.AssetNameFromId(row.value(QStringLiteral("Asset")));
+    default:
+        return row.text(QString::fromLatin1(c.field));
+    }
+}
 
 QString missingOnLoad()
 {
@@ -96,26 +120,16 @@ Outcome PersonRecord::load(ChangedFields &fields, QString *storageLevel)
         return row.outcome();
     for (const Column &c : columns) {
         const QString control = QString::fromLatin1(c.control);
-        switch (c.kind) {
-        case Kind::Assistant:
-            fields.remember(control, row->text(QStringLiteral("SecretaryLast")) + QStringLiteral(", ")
-                                         + row->text(QStringLiteral("SecretaryFirst")));
-            break;
-        case Kind::Location:
-            fields.remember(control, m_lists.AssetNameFromId(row->value(QStringLiteral("Asset"))));
-            break;
-        default:
-            if (control == QLatin1String("cbLevel"))
-                *storageLevel = row->text(QString::fromLatin1(c.field));
-            else
-                fields.remember(control, row->text(QString::fromLatin1(c.field)));
-            break;
-        }
+        if (control == levelControl)
+            *storageLevel = row->text(QString::fromLatin1(c.field));
+        else
+            fields.remember(control, shownText(c, *row, m_lists));
     }
+    fields.rememberStored(PaneRecord::values(*row));
     return Outcome::done();
 }
 
-Outcome PersonRecord::save(ChangedFields &fields)
+Outcome PersonRecord::save(ChangedFields &fields, QString *storedLevel)
 {
     PaneRecord::Writes writes;
     for (const Column &c : columns) {
@@ -163,8 +177,29 @@ Outcome PersonRecord::save(ChangedFields &fields)
     }
     PaneRecord record(m_db, QStringLiteral("Person"),
                       {{QStringLiteral("LastName"), m_last}, {QStringLiteral("FirstName"), m_first}});
-    const Outcome written = record.write(writes, missingOnSave());
+    PaneRecord::Clash clash;
+    DbRow stored;
+    const Outcome written = record.write(writes, fields.stored(), missingOnSave(), &clash, &stored);
     if (written)
-        fields.acceptAll();
-    return written;
+        PaneRecord::remember(fields, writes, stored);
+    if (clash.columns.isEmpty())
+        return written;
+    // The fields another desk changed show what it stored; the others keep what was typed.
+    QStringList captions;
+    for (const Column &c : columns) {
+        const QStringList stores = columnsOf(c);
+        if (!PaneRecord::names(clash, stores))
+            continue;
+        const QString caption = Translate(QString::fromLatin1(c.caption));
+        if (!captions.contains(caption))
+            captions.append(caption);
+        for (const QString &column : stores)
+            fields.rememberStored({{column, clash.row.value(column)}});
+        const QString control = QString::fromLatin1(c.control);
+        if (control != levelControl)
+            fields.remember(control, shownText(c, clash.row, m_lists));
+        else if (storedLevel)
+            *storedLevel = clash.row.text(QString::fromLatin1(c.field));
+    }
+    return Outcome::refused(PaneRecord::changedElsewhere(captions));
 }

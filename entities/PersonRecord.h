@@ -23,8 +23,11 @@ public:
     // own selection). Refused with the message for the user when the row is gone.
     Outcome load(ChangedFields &fields, QString *storageLevel);
     // Writes the changed fields in one transaction, then remembers them. Refused with the
-    // message for the user when the row is gone (nothing written, nothing remembered).
-    Outcome save(ChangedFields &fields);
+    // message for the user when the row is gone (nothing written, nothing remembered), or
+    // when another desk changed one of those fields since the load: nothing is written, the
+    // fields it changed hold the stored values (the storage level's stored text comes back in
+    // `storedLevel` for the level list to place) and the others what the user typed.
+    Outcome save(ChangedFields &fields, QString *storedLevel = nullptr);
 
     // The assistant's names from the pick list's "Last, First": split at the first ", ";
     // a person without a first name is the whole text as last name and an empty first name.

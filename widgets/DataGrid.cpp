@@ -292,6 +292,11 @@ bool DataGrid::submitWithErrorBox()
 {
     QString why;
     while (!m_model->submitPending(&why)) {
+        if (m_model->lastFailureWasConflict()) {
+            // Another user's change: trying again cannot help, the user looks at the rows anew.
+            tellUser(why);
+            return false;
+        }
         const Prompt::Answer answer = HandleError(AppError{DbError::Generic, why, QStringLiteral("Deskora")},
                                                   m_behaviour.moduleCaption, KeyboardTrap, *m_task);
         if (answer == Prompt::AnswerIgnore) {
@@ -347,6 +352,12 @@ bool DataGrid::deleteSelectedRows()
             setCurrentRow(m_model->rowOfKey(key));
             DbError error;
             while (!m_model->deleteKey(key, &error)) {
+                if (m_model->lastFailureWasConflict()) {
+                    // The rows were read again: the user chooses anew what to delete.
+                    tellUser(error.text);
+                    aborted = true;
+                    break;
+                }
                 const Prompt::Answer answer =
                     HandleError(FromDbError(error), m_behaviour.moduleCaption, KeyboardTrap, *m_task);
                 if (answer == Prompt::AnswerRetry)

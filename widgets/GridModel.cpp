@@ -183,8 +183,60 @@ bool GridModel::readRow(const QVariant &key, Row *row, DbError *error)
     return true;
 }
 
+QStringList GridModel::loadedFields(const QStringList &fields) const
+{
+    if (m_source.hasKey())
+        return fields;
+    QStringList all;
+    for (const GridColumn &c : m_source.columns())
+        all.append(c.field);
+    return all;
+}
+
+void GridModel::bindLoaded(const QStringList &fields, const QList<QVariant> &loaded, QVariantMap *params) const
+{
+    for (int i = 0; i < fields.size(); ++i)
+        params->insert(GridSource::loadedParam(i), Database::toSql(loaded.value(columnIndex(fields.at(i)))));
+}
+
+void GridModel::conflictRefresh(QString *why)
+{
+    m_conflict = true;
+    if (why)
+        *why = Translate(QStringLiteral("The row was changed or removed by another user."));
+    refresh();
+}
+
+bool GridModel::keepOtherEdits(int r, const QStringList &fields, QString *why)
+{
+    // Inside the write's transaction: what the row holds now that the write found it changed.
+    Row stored;
+    if (!readRow(m_rows.at(r).key, &stored, nullptr))
+        return false;
+    Row &row = m_rows[r];
+    QStringList captions;
+    for (const QString &field : fields) {
+        const int c = columnIndex(field);
+        if (sameValue(stored.values.at(c), row.original.value(c)))
+            continue;
+        captions.append(m_source.columns().at(c).caption);
+        row.values[c] = stored.values.at(c);
+        row.original[c] = stored.values.at(c);
+    }
+    if (captions.isEmpty())
+        return false;
+    m_conflict = true;
+    if (why)
+        *why = Translate(QStringLiteral("Another user changed %1 of this row meanwhile, so nothing was saved. "
+                                        "It shows the stored value now; save again to store your other changes."))
+                   .arg(captions.join(QStringLiteral(", ")));
+    emit dataChanged(index(r, 0), index(r, columnCount() - 1));
+    return true;
+}
+
 bool GridModel::submitPending(QString *why)
 {
+    m_conflict = false;
     if (m_pending < 0)
         return true;
     if (!m_db) {
@@ -232,16 +284,25 @@ bool GridModel::submitPending(QString *why)
         const int keyColumn = m_source.keyField().isEmpty() ? -1 : columnIndex(m_source.keyField());
         key = keyColumn >= 0 && !row.values.at(keyColumn).isNull() ? row.values.at(keyColumn) : QVariant(lastId);
     } else if (!fields.isEmpty()) {
+        // One statement finds the row and checks it still holds what was read.
+        const QStringList loaded = loadedFields(fields);
+        bindLoaded(loaded, row.original, &params);
         params.insert(GridSource::keyParam(), row.key);
+        Transaction transaction(*m_db);
         int affected = 0;
-        if (!m_db->exec(m_source.updateSql(fields), params, &affected)) {
+        if (!transaction.isActive() || !m_db->exec(m_source.updateSql(fields, loaded), params, &affected)) {
             if (why)
                 *why = m_db->lastError().text;
             return false;
         }
         if (affected == 0) {
+            if (!(m_keepOtherEdits && m_source.hasKey() && keepOtherEdits(r, fields, why)))
+                conflictRefresh(why);
+            return false;
+        }
+        if (!transaction.commit()) {
             if (why)
-                *why = Translate(QStringLiteral("The row was deleted by another user."));
+                *why = m_db->lastError().text;
             return false;
         }
         const int keyColumn = m_source.keyField().isEmpty() ? -1 : columnIndex(m_source.keyField());
@@ -284,6 +345,7 @@ void GridModel::revertPending()
 
 bool GridModel::deleteKey(const QVariant &key, DbError *error)
 {
+    m_conflict = false;
     const int r = rowOfKey(key);
     if (!key.isNull()) {
         if (!m_db) {
@@ -291,9 +353,25 @@ bool GridModel::deleteKey(const QVariant &key, DbError *error)
                 *error = DbError{DbError::Generic, QStringLiteral("The grid has no database.")};
             return false;
         }
-        if (!m_db->exec(m_source.deleteSql(), {{GridSource::keyParam(), key}})) {
+        // A row being edited is checked against what was read, not what was typed; a key the
+        // grid does not show (any more) has nothing to check against and is not deleted.
+        QVariantMap params{{GridSource::keyParam(), key}};
+        QStringList loaded;
+        for (const GridColumn &c : m_source.columns())
+            loaded.append(c.field);
+        if (r >= 0)
+            bindLoaded(loaded, r == m_pending ? m_rows.at(r).original : m_rows.at(r).values, &params);
+        int affected = 0;
+        if (r >= 0 && !m_db->exec(m_source.deleteSql(loaded), params, &affected)) {
             if (error)
                 *error = m_db->lastError();
+            return false;
+        }
+        if (affected == 0) {
+            QString why;
+            conflictRefresh(&why);
+            if (error)
+                *error = DbError{DbError::Generic, why};
             return false;
         }
     }

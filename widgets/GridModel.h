@@ -67,6 +67,16 @@ public:
     // the user to complete or cancel; an empty text lets the write go on.
     void setRefusal(std::function<QString(const GridModel &, int row)> check) { m_refusal = std::move(check); }
 
+    // What a write does when another user changed a field it changes since the grid read
+    // the row (the row itself still there): by default nothing is written and the rows are
+    // read again, as when the row is gone; with this set, nothing is written either, but the
+    // fields the other user changed take the stored values and the row's other changes stay
+    // pending, so that the next write stores them (a grid whose rows users type at length).
+    void setKeepOtherEditsOnConflict(bool keep) { m_keepOtherEdits = keep; }
+    // Whether the last failed write or delete failed because another user had changed or
+    // removed the row (the rows were then read again, or the fields named were updated).
+    bool lastFailureWasConflict() const { return m_conflict; }
+
     // Reads every row of the source again. Pending changes are dropped.
     bool refresh(DbError *error = nullptr);
 
@@ -87,11 +97,16 @@ public:
 
     EditState editState() const;
     int pendingRow() const { return m_pending; }
-    // Writes the pending row, if any. On failure the changes stay pending and `why` says why.
+    // Writes the pending row, if any. On failure the changes stay pending and `why` says why,
+    // except where another user changed or removed the row since it was read: then nothing
+    // is written, `why` tells the user so and the rows are read again (but see
+    // setKeepOtherEditsOnConflict()).
     bool submitPending(QString *why = nullptr);
     // Forgets the pending changes (a new row that was never written disappears).
     void revertPending();
-    // Deletes the row with this key from the table and from the model.
+    // Deletes the row with this key from the table and from the model, provided the table's
+    // row still holds what the grid read; otherwise nothing is deleted, the rows are read
+    // again and `error` tells the user that another user changed or removed the row.
     bool deleteKey(const QVariant &key, DbError *error = nullptr);
 
     // The rows as an HTML table with the visible columns' captions and shown texts, for printing.
@@ -121,6 +136,12 @@ private:
     void forgetKeyIndex() { m_keyIndex.clear(); }
     Row blankRow() const;
     static bool sameValue(const QVariant &a, const QVariant &b);
+    // The loaded values a write of these fields of a row requires: the fields' own where the
+    // table has a key, every column where the row is known by its rowid alone.
+    QStringList loadedFields(const QStringList &fields) const;
+    void bindLoaded(const QStringList &fields, const QList<QVariant> &loaded, QVariantMap *params) const;
+    bool keepOtherEdits(int row, const QStringList &fields, QString *why);
+    void conflictRefresh(QString *why);
 
     Database *m_db = nullptr;
     GridSource m_source;
@@ -129,6 +150,8 @@ private:
     int m_pending = -1;
     bool m_allowAddNew = false;
     bool m_allowUpdate = true;
+    bool m_keepOtherEdits = false;
+    bool m_conflict = false;
     std::function<void(GridModel &, int)> m_beforeUpdate;
     std::function<bool(const GridModel &, int)> m_validate;
     std::function<QString(const GridModel &, int)> m_refusal;

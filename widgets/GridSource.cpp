@@ -31,6 +31,11 @@ QString GridSource::valueParam(int i)
     return QStringLiteral("v%1").arg(i, 3, 10, QLatin1Char('0'));
 }
 
+QString GridSource::loadedParam(int i)
+{
+    return QStringLiteral("o%1").arg(i, 3, 10, QLatin1Char('0'));
+}
+
 QString GridSource::keyExpression() const
 {
     return m_keyField.isEmpty() ? QStringLiteral("rowid") : quoteIdentifier(m_keyField);
@@ -68,7 +73,7 @@ QString GridSource::selectSql() const
     QStringList order;
     for (const QString &f : m_orderBy)
         order.append(quoteIdentifier(f));
-    order.append(keyExpression());
+    order.append(QStringLiteral("rowid"));
     return sql + QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
 }
 
@@ -96,18 +101,27 @@ QString GridSource::insertSql(const QStringList &fields) const
            + QLatin1Char(')');
 }
 
-QString GridSource::updateSql(const QStringList &fields) const
+QString GridSource::rowCondition(const QStringList &loaded) const
+{
+    QString condition = keyExpression() + QStringLiteral(" = :") + keyParam();
+    // BINARY: the columns compare without regard to case, a grid's check must not.
+    for (int i = 0; i < loaded.size(); ++i)
+        condition += QStringLiteral(" AND ") + quoteIdentifier(loaded.at(i)) + QStringLiteral(" IS :")
+                     + loadedParam(i) + QStringLiteral(" COLLATE BINARY");
+    return condition;
+}
+
+QString GridSource::updateSql(const QStringList &fields, const QStringList &loaded) const
 {
     QStringList sets;
     for (int i = 0; i < fields.size(); ++i)
         sets.append(quoteIdentifier(fields.at(i)) + QStringLiteral(" = :") + valueParam(i));
     return QStringLiteral("UPDATE ") + quoteIdentifier(m_table) + QStringLiteral(" SET ")
-           + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + keyExpression() + QStringLiteral(" = :")
-           + keyParam();
+           + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + rowCondition(loaded);
 }
 
-QString GridSource::deleteSql() const
+QString GridSource::deleteSql(const QStringList &loaded) const
 {
-    return QStringLiteral("DELETE FROM ") + quoteIdentifier(m_table) + QStringLiteral(" WHERE ") + keyExpression()
-           + QStringLiteral(" = :") + keyParam();
+    return QStringLiteral("DELETE FROM ") + quoteIdentifier(m_table) + QStringLiteral(" WHERE ")
+           + rowCondition(loaded);
 }

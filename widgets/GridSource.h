@@ -15,7 +15,10 @@
 // are safe. Every value travels as a bound parameter.
 //
 // A row is identified by its key: the field `keyField`, or the table's rowid when no key
-// field is named (every ordinary table has one, and it survives edits of the other fields).
+// field is named (a table without a key of its own). A rowid alone never names a row to a
+// write: SQLite hands the number of a deleted row to the next one added, so another desk's
+// delete and add can put a different row under it. Writes therefore also require the row
+// to hold the values the grid read (see updateSql()), all of them where there is no key.
 class GridSource
 {
 public:
@@ -24,6 +27,7 @@ public:
 
     QString table() const { return m_table; }
     QString keyField() const { return m_keyField; }
+    bool hasKey() const { return !m_keyField.isEmpty(); }
     const QList<GridColumn> &columns() const { return m_columns; }
     QList<GridColumn> &columns() { return m_columns; }
     int columnIndex(const QString &field) const; // without regard to case; -1 when absent
@@ -32,7 +36,8 @@ public:
     void addFilter(const QString &field, const QVariant &value);
     void clearFilter() { m_filter.clear(); }
     const QList<QPair<QString, QVariant>> &filter() const { return m_filter; }
-    // Rows ascending by these fields; the key decides between equal rows (table order when empty).
+    // Rows ascending by these fields; table order (the rowid) decides between equal rows, and
+    // is the order when none is set, whatever the key.
     void setOrderBy(const QStringList &fields) { m_orderBy = fields; }
 
     // "name" with any double quote doubled.
@@ -48,14 +53,19 @@ public:
     QString selectOneSql() const;
     // New row with these fields, values bound as :v000, :v001, ... in the same order.
     QString insertSql(const QStringList &fields) const;
-    // Changes these fields of the row whose key is bound as :rowkey.
-    QString updateSql(const QStringList &fields) const;
-    QString deleteSql() const;
+    // Changes these fields of the row whose key is bound as :rowkey, provided it still holds
+    // in each of the `loaded` fields the value bound as :o000, :o001, ... (Null-safe, and a
+    // change of letter case counts: another desk's change is never written over).
+    QString updateSql(const QStringList &fields, const QStringList &loaded) const;
+    // Deletes the row whose key is bound as :rowkey, provided it holds the `loaded` values.
+    QString deleteSql(const QStringList &loaded) const;
     static QString valueParam(int i);
+    static QString loadedParam(int i);
     static QString keyParam() { return QStringLiteral("rowkey"); }
 
 private:
     QString keyExpression() const;
+    QString rowCondition(const QStringList &loaded) const;
     QString whereClause() const;
 
     QString m_table;

@@ -96,7 +96,7 @@ GridSource frmLog::logSource()
         GridColumn::integer(QStringLiteral("Attendees"), QStringLiteral("Attendees"), 900),
         GridColumn::boolean(QStringLiteral("Permanent"), QStringLiteral("Permanent"), 900),
     };
-    return GridSource(QStringLiteral("Log"), columns);
+    return GridSource(QStringLiteral("Log"), columns, QStringLiteral("ChangeID"));
 }
 
 void frmLog::formLoad()

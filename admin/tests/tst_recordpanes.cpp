@@ -249,6 +249,39 @@ private slots:
         QCOMPARE(prompt.beeps(), 1);
     }
 
+    // Both desks change the phone: this desk's save is refused and names the field, the phone
+    // shows the other desk's number, and the e-mail typed here is stored by the next save.
+    void aPaneSaveNeverWritesOverAnotherDesksChangeOfTheSameField()
+    {
+        Host host(person("Adams", "Grace"));
+        QVERIFY(host.pane->load());
+        host.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host.window));
+        host.showPage(QStringLiteral("Personal Profile"));
+        auto *phone = host.find<QLineEdit>(QStringLiteral("txtPhone"));
+        auto *email = host.find<QLineEdit>(QStringLiteral("txtEmail"));
+        phone->setText(QStringLiteral("555-0142"));
+        email->setText(QStringLiteral("g.adams@example.com"));
+        std::unique_ptr<Database> otherDesk = m_site->openMain();
+        QVERIFY(otherDesk->exec(QStringLiteral("UPDATE Person SET Phone = '555-0199' WHERE LastName = 'Adams'")));
+
+        const Outcome refused = host.pane->save();
+        QVERIFY(refused.isRefused());
+        QCOMPARE(refused.reason(), QStringLiteral("Another user changed Phone meanwhile, so nothing was saved. The field "
+                                                  "shows the stored value now; save again to store your other changes."));
+        QCOMPARE(stored(QStringLiteral("SELECT Phone FROM Person WHERE LastName = 'Adams'")).toString(), QStringLiteral("555-0199"));
+        QVERIFY(stored(QStringLiteral("SELECT \"e-Mail\" FROM Person WHERE LastName = 'Adams'")).toString().isEmpty());
+        QCOMPARE(phone->text(), QStringLiteral("555-0199"));
+        QCOMPARE(email->text(), QStringLiteral("g.adams@example.com"));
+        host.window.repaint();
+        QTRY_VERIFY2(ShownTextFault(phone).isEmpty(), qPrintable(ShownTextFault(phone)));
+
+        QVERIFY(host.pane->save());
+        QCOMPARE(stored(QStringLiteral("SELECT \"e-Mail\" FROM Person WHERE LastName = 'Adams'")).toString(),
+                 QStringLiteral("g.adams@example.com"));
+        QCOMPARE(stored(QStringLiteral("SELECT Phone FROM Person WHERE LastName = 'Adams'")).toString(), QStringLiteral("555-0199"));
+    }
+
     void aPickedPersonWithoutFirstNameBecomesTheAssistant()
     {
         Host host(person("Adams", "Grace"));

@@ -239,6 +239,143 @@ private slots:
         QCOMPARE(stored(QStringLiteral("SELECT Jack FROM Asset WHERE AssetID = 1")).toString(), QStringLiteral("J-9"));
     }
 
+    void aFieldAnotherDeskChangedIsNotWrittenOver_data()
+    {
+        QTest::addColumn<QString>("kind");       // person, location or organization
+        QTest::addColumn<QString>("control");    // the field both desks change
+        QTest::addColumn<QString>("otherDesk");  // the second desk's change
+        QTest::addColumn<QString>("column");     // what the second desk's change stored ...
+        QTest::addColumn<QString>("stored");     // ... as text
+        QTest::addColumn<QString>("shown");      // the field's text after the refusal
+        QTest::addColumn<QString>("caption");    // how the message names the field
+        QTest::addColumn<QString>("typedField"); // another field this desk changed ...
+        QTest::addColumn<QString>("typedColumn");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("person phone") << "person"
+                                      << "txtPhone"
+                                      << "UPDATE Person SET Phone = '555-0199' WHERE LastName = 'Adams'"
+                                      << "Phone"
+                                      << "555-0199"
+                                      << "555-0199"
+                                      << "Phone"
+                                      << "txtEmail"
+                                      << "e-Mail"
+                                      << "g@example.com";
+        QTest::newRow("person e-mail, letter case only")
+            << "person"
+            << "txtEmail"
+            << "UPDATE Person SET \"e-Mail\" = 'Grace@example.com' WHERE LastName = 'Adams'"
+            << "e-Mail"
+            << "Grace@example.com"
+            << "Grace@example.com"
+            << "e-Mail"
+            << "txtPhone"
+            << "Phone"
+            << "555-0142";
+        QTest::newRow("person assistant") << "person"
+                                          << "lblAssistant"
+                                          << "UPDATE Person SET SecretaryLast = 'Cher' WHERE LastName = 'Adams'"
+                                          << "SecretaryLast"
+                                          << "Cher"
+                                          << "Cher, "
+                                          << "Assistant"
+                                          << "txtPhone"
+                                          << "Phone"
+                                          << "555-0142";
+        QTest::newRow("person extension") << "person"
+                                          << "txtExtension"
+                                          << "UPDATE Person SET Extension = NULL WHERE LastName = 'Adams'"
+                                          << "Extension"
+                                          << ""
+                                          << ""
+                                          << "Ext."
+                                          << "txtPersonCode1"
+                                          << "Code1"
+                                          << "C-1";
+        QTest::newRow("location description") << "location"
+                                              << "txtDescription"
+                                              << "UPDATE Asset SET Description = 'Long table' WHERE AssetID = 1"
+                                              << "Description"
+                                              << "Long table"
+                                              << "Long table"
+                                              << "Description"
+                                              << "txtJack"
+                                              << "Jack"
+                                              << "J-1";
+        QTest::newRow("organization phone") << "organization"
+                                            << "txtOrganizationPhone"
+                                            << "UPDATE Organization SET Phone = '555-0199' WHERE Name = 'Finance'"
+                                            << "Phone"
+                                            << "555-0199"
+                                            << "555-0199"
+                                            << "Phone"
+                                            << "txtOrganizationAddress1"
+                                            << "Address1"
+                                            << "1 Main St";
+    }
+
+    void aFieldAnotherDeskChangedIsNotWrittenOver()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, control);
+        QFETCH(QString, otherDesk);
+        QFETCH(QString, column);
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QFETCH(QString, caption);
+        QFETCH(QString, typedField);
+        QFETCH(QString, typedColumn);
+        QFETCH(QString, typed);
+        PersonRecord person(db(), ReferenceLists::instance(), QStringLiteral("Adams"), QStringLiteral("Grace"));
+        AssetRecord location(db(), 1);
+        OrganizationRecord organization(db(), QStringLiteral("Finance"));
+        const QString table = kind == QLatin1String("person")     ? QStringLiteral("Person")
+                              : kind == QLatin1String("location") ? QStringLiteral("Asset")
+                                                                  : QStringLiteral("Organization");
+        const QString row = kind == QLatin1String("person")     ? QStringLiteral("LastName = 'Adams'")
+                            : kind == QLatin1String("location") ? QStringLiteral("AssetID = 1")
+                                                                : QStringLiteral("Name = 'Finance'");
+        const auto value = [&](const QString &name) {
+            return this->stored(QStringLiteral("SELECT \"%1\" FROM %2 WHERE %3").arg(name, table, row)).toString();
+        };
+        ChangedFields fields;
+        QString level;
+        const auto save = [&] {
+            return kind == QLatin1String("person")     ? person.save(fields)
+                   : kind == QLatin1String("location") ? location.save(fields)
+                                                       : organization.save(fields);
+        };
+        QVERIFY(kind == QLatin1String("person")     ? person.load(fields, &level)
+                : kind == QLatin1String("location") ? location.load(fields, &level)
+                                                    : organization.load(fields));
+        const QString typedBefore = value(typedColumn);
+        fields.show(control, QStringLiteral("42"));
+        fields.show(typedField, typed);
+        this->otherDesk(otherDesk);
+
+        const Outcome refused = save();
+        QVERIFY(refused.isRefused());
+        QCOMPARE(refused.reason(), QStringLiteral("Another user changed %1 meanwhile, so nothing was saved. The field "
+                                                  "shows the stored value now; save again to store your other changes.")
+                                       .arg(caption));
+        // Nothing of the save is written; the field shows what the other desk stored, the
+        // other typed value stays.
+        QCOMPARE(value(column), stored);
+        QCOMPARE(value(typedColumn), typedBefore);
+        QCOMPARE(fields.shown(control), shown);
+        QVERIFY(!fields.isChanged(control));
+        QCOMPARE(fields.shown(typedField), typed);
+
+        // A second save stores the other typed value and keeps the other desk's.
+        QVERIFY(save());
+        QCOMPARE(value(typedColumn), typed);
+        QCOMPARE(value(column), stored);
+        // The field can be changed again from what is stored now.
+        fields.show(control, QStringLiteral("7"));
+        QVERIFY(save());
+        QCOMPARE(value(column), QStringLiteral("7"));
+    }
+
     void anUntouchedOrganizationFieldKeepsAnotherDesksChange()
     {
         OrganizationRecord record(db(), QStringLiteral("Finance"));

@@ -30,7 +30,7 @@ frmPrintStyles::frmPrintStyles(Database *db, QWidget *parent) : QDialog(parent),
             .withNewRowValue(0),
     };
     m_grid->setDatabase(db);
-    m_grid->setSource(GridSource(QStringLiteral("PrintAttributes"), columns));
+    m_grid->setSource(GridSource(QStringLiteral("PrintAttributes"), columns, QStringLiteral("Caption")));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

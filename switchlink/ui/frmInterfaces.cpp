@@ -56,7 +56,8 @@ GridSource frmInterfaces::gatewaySource()
                               .withValueList(valueItems(GatewayCodes::outClasses()))
                               .withNewRowValue(empty),
                           GridColumn::int16(QStringLiteral("SiteID"), QStringLiteral("SiteID"), 800),
-                      });
+                      },
+                      QStringLiteral("InterfaceID"));
 }
 
 frmInterfaces::frmInterfaces(const QString &databasePath, QWidget *parent)

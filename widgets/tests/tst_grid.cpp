@@ -47,12 +47,32 @@ GridSource gatewaySource()
                            .withValueList(inClass, true, true),
                        GridColumn::text(QStringLiteral("OutClass"), QStringLiteral("Checked-Out Class"), 1800, 3)
                            .withValueList(outClass, true, true),
-                       GridColumn::int16(QStringLiteral("SiteID"), QStringLiteral("SiteID"), 800)});
+                       GridColumn::int16(QStringLiteral("SiteID"), QStringLiteral("SiteID"), 800)},
+                      QStringLiteral("InterfaceID"));
 }
 
 GridSource categorySource()
 {
-    return GridSource(QStringLiteral("NoteCategory"), {GridColumn::text(QStringLiteral("Name"), QStringLiteral("Name"), 2000, 20)});
+    return GridSource(QStringLiteral("NoteCategory"), {GridColumn::text(QStringLiteral("Name"), QStringLiteral("Name"), 2000, 20)},
+                      QStringLiteral("Name"));
+}
+
+// A table without a key of its own: rows are known by their rowid and the values they hold.
+GridSource autoNoteSource()
+{
+    return GridSource(QStringLiteral("AutoNotes"),
+                      {GridColumn::integer(QStringLiteral("AssetID"), QStringLiteral("AssetID")),
+                       GridColumn::text(QStringLiteral("EventType"), QStringLiteral("EventType"), 2400, 20),
+                       GridColumn::text(QStringLiteral("StandardNote"), QStringLiteral("StandardNote"), 2400, 20)});
+}
+
+// A key numbered by the table (AUTOINCREMENT, never reused).
+GridSource noteSource()
+{
+    return GridSource(QStringLiteral("Note"),
+                      {GridColumn::text(QStringLiteral("Name"), QStringLiteral("Name")),
+                       GridColumn::text(QStringLiteral("Note"), QStringLiteral("Note"))},
+                      QStringLiteral("Key"));
 }
 
 } // namespace
@@ -74,6 +94,9 @@ private slots:
     void changedRowWritesOnlyItsChangesAndRevertRestores();
     void beforeUpdateHookSetsFieldsOfEveryWrittenRow();
     void refusedWriteKeepsTheEditPending();
+    void writeFindsTheRowItRead_data();
+    void writeFindsTheRowItRead();
+    void keptEditsAfterAnotherUsersChangeAreWrittenNextTime();
 
     // The grid window behaviour.
     void dropDownStoresTheCodeOfTheChosenText_data();
@@ -96,6 +119,8 @@ private slots:
     void cellButtonIsReportedAndItsValueStored();
     void escapeOutsideAnEditorCancelsTheRowEdit();
     void selectAllOfManyRowsAsksOnceWithTheirCount();
+    void rowChangedElsewhereIsToldAndReadAgain_data();
+    void rowChangedElsewhereIsToldAndReadAgain();
 
 private:
     void addCategories(int count);
@@ -154,15 +179,18 @@ void tst_Grid::statementsQuoteNamesAndBindValues()
     QCOMPARE(source.selectParams(), (QVariantMap{{QStringLiteral("f000"), 7}}));
     QCOMPARE(source.insertSql({QStringLiteral("AssetID"), QStringLiteral("Area\"Name")}),
              QStringLiteral("INSERT INTO \"Asset/Area\" (\"AssetID\", \"Area\"\"Name\") VALUES (:v000, :v001)"));
-    QCOMPARE(source.updateSql({QStringLiteral("Date")}),
-             QStringLiteral("UPDATE \"Asset/Area\" SET \"Date\" = :v000 WHERE rowid = :rowkey"));
-    QCOMPARE(source.deleteSql(), QStringLiteral("DELETE FROM \"Asset/Area\" WHERE rowid = :rowkey"));
+    // A write names the row by its key and the values it was read with.
+    QCOMPARE(source.updateSql({QStringLiteral("Date")}, {QStringLiteral("AssetID"), QStringLiteral("Area\"Name")}),
+             QStringLiteral("UPDATE \"Asset/Area\" SET \"Date\" = :v000 WHERE rowid = :rowkey AND \"AssetID\" IS :o000 "
+                            "COLLATE BINARY AND \"Area\"\"Name\" IS :o001 COLLATE BINARY"));
+    QCOMPARE(source.deleteSql({QStringLiteral("AssetID")}),
+             QStringLiteral("DELETE FROM \"Asset/Area\" WHERE rowid = :rowkey AND \"AssetID\" IS :o000 COLLATE BINARY"));
 
     GridSource keyed(QStringLiteral("Note"), {GridColumn::text(QStringLiteral("Note"), QStringLiteral("Note"))},
                      QStringLiteral("Key"));
     keyed.setOrderBy({QStringLiteral("Note")});
     QCOMPARE(keyed.selectSql(),
-             QStringLiteral("SELECT \"Key\" AS grid_row_key, \"Note\" FROM \"Note\" ORDER BY \"Note\", \"Key\""));
+             QStringLiteral("SELECT \"Key\" AS grid_row_key, \"Note\" FROM \"Note\" ORDER BY \"Note\", rowid"));
 }
 
 void tst_Grid::tableWithSlashInItsNameIsReadAndWritten()
@@ -311,7 +339,7 @@ void tst_Grid::changedRowWritesOnlyItsChangesAndRevertRestores()
     QCOMPARE(row.integer(QStringLiteral("UserNumber")), 9);
     QCOMPARE(model.value(0, QStringLiteral("UserNumber")).toLongLong(), 9); // read back after the write
 
-    // The key field itself may change: the row is found by its rowid.
+    // The key field itself may change: the row is found by the key it was read with.
     QVERIFY(model.setValue(0, QStringLiteral("InterfaceID"), QStringLiteral("B")));
     QVERIFY(model.submitPending());
     QVERIFY(model.setValue(0, QStringLiteral("SiteID"), 3));
@@ -359,6 +387,172 @@ void tst_Grid::refusedWriteKeepsTheEditPending()
     model.revertPending();
     QVERIFY(model.setValue(0, QStringLiteral("BuildingArea"), QStringLiteral("X")));
     QVERIFY(model.submitPending());
+}
+
+namespace {
+
+GridSource sourceOfKind(const QString &kind)
+{
+    if (kind == QLatin1String("category"))
+        return categorySource();
+    if (kind == QLatin1String("autonote"))
+        return autoNoteSource();
+    if (kind == QLatin1String("gateway"))
+        return gatewaySource();
+    return noteSource();
+}
+
+// Every row of a table with its row number, for comparing what a desk left.
+QStringList tableRows(Database &db, const QString &table)
+{
+    QStringList rows;
+    for (const DbRow &row : db.select(QStringLiteral("SELECT rowid AS n, * FROM ") + GridSource::quoteIdentifier(table)
+                                      + QStringLiteral(" ORDER BY rowid"))) {
+        QStringList values;
+        for (int i = 0; i < row.record().count(); ++i)
+            values.append(row.value(i).isNull() ? QStringLiteral("<null>") : row.value(i).toString());
+        rows.append(values.join(QLatin1Char('|')));
+    }
+    return rows;
+}
+
+} // namespace
+
+void tst_Grid::writeFindsTheRowItRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("rows");      // the table when desk 1 reads it
+    QTest::addColumn<QString>("otherDesk"); // what a second desk does meanwhile
+    QTest::addColumn<QString>("field");     // the field desk 1 changes; empty: desk 1 deletes the row
+    QTest::addColumn<QString>("value");
+
+    const QString category = QStringLiteral("INSERT INTO NoteCategory (Name) VALUES ('General')");
+    const QString autoNote = QStringLiteral("INSERT INTO AutoNotes VALUES (2, 'Meeting', 'Projector')");
+    const QString gateway = QStringLiteral("INSERT INTO PbxGateway (InterfaceID, BuildingArea) VALUES ('A', 'North')");
+    const QString note = QStringLiteral("INSERT INTO \"Note\" (Name, \"Note\") VALUES ('Coffee', 'For 10')");
+    const QString newCategory = QStringLiteral("DELETE FROM NoteCategory; INSERT INTO NoteCategory (Name) VALUES ('Security')");
+    const QString newAutoNote = QStringLiteral("DELETE FROM AutoNotes; INSERT INTO AutoNotes VALUES (5, 'Meeting', 'Coffee')");
+    const QString newGateway =
+        QStringLiteral("DELETE FROM PbxGateway; INSERT INTO PbxGateway (InterfaceID, BuildingArea) VALUES ('B', 'South')");
+    const QString n;
+    QTest::newRow("category renamed, its number taken") << "category" << category << newCategory << "Name"
+                                                        << "Catering";
+    QTest::newRow("category deleted, its number taken") << "category" << category << newCategory << n << n;
+    QTest::newRow("category renamed by both") << "category" << category
+                                              << "UPDATE NoteCategory SET Name = 'Security'"
+                                              << "Name"
+                                              << "Catering";
+    QTest::newRow("category renamed, then deleted") << "category" << category
+                                                    << "UPDATE NoteCategory SET Name = 'Security'" << n << n;
+    QTest::newRow("automatic note changed, its number taken") << "autonote" << autoNote << newAutoNote
+                                                              << "StandardNote"
+                                                              << "Lunch";
+    QTest::newRow("automatic note deleted, its number taken") << "autonote" << autoNote << newAutoNote << n << n;
+    QTest::newRow("automatic note changed by both") << "autonote" << autoNote
+                                                    << "UPDATE AutoNotes SET StandardNote = 'Coffee'"
+                                                    << "EventType"
+                                                    << "Training";
+    QTest::newRow("automatic note changed, then deleted") << "autonote" << autoNote
+                                                          << "UPDATE AutoNotes SET StandardNote = 'Coffee'" << n << n;
+    QTest::newRow("gateway changed, its number taken") << "gateway" << gateway << newGateway << "BuildingArea"
+                                                       << "East";
+    QTest::newRow("gateway deleted, its number taken") << "gateway" << gateway << newGateway << n << n;
+    QTest::newRow("gateway area changed by both") << "gateway" << gateway
+                                                  << "UPDATE PbxGateway SET BuildingArea = 'West'"
+                                                  << "BuildingArea"
+                                                  << "East";
+    QTest::newRow("gateway area changed in case only") << "gateway" << gateway
+                                                       << "UPDATE PbxGateway SET BuildingArea = 'NORTH'"
+                                                       << "BuildingArea"
+                                                       << "East";
+    QTest::newRow("gateway changed, then deleted") << "gateway" << gateway
+                                                   << "UPDATE PbxGateway SET SiteID = 4" << n << n;
+    QTest::newRow("note text changed by both") << "note" << note << "UPDATE \"Note\" SET \"Note\" = 'For 20'"
+                                               << "Note"
+                                               << "For 12";
+    QTest::newRow("note changed, then deleted") << "note" << note << "UPDATE \"Note\" SET Name = 'Tea'" << n << n;
+}
+
+void tst_Grid::writeFindsTheRowItRead()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, rows);
+    QFETCH(QString, otherDesk);
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QVERIFY(m_db->execScript(rows));
+    GridModel model;
+    model.setDatabase(m_db.get());
+    model.setSource(sourceOfKind(kind));
+    QVERIFY(model.refresh());
+    QCOMPARE(model.storedRowCount(), 1);
+    const QString table = model.source().table();
+    const QStringList before = tableRows(*m_db, table);
+
+    std::unique_ptr<Database> other = m_data->openMain();
+    QVERIFY(other);
+    QVERIFY(other->execScript(otherDesk));
+    const QStringList left = tableRows(*other, table);
+    QCOMPARE(left.size(), 1);
+    // The row the second desk left has the row number desk 1 read (a new row takes the number
+    // of the one deleted), so the number alone cannot tell them apart.
+    QCOMPARE(left.first().section(QLatin1Char('|'), 0, 0), before.first().section(QLatin1Char('|'), 0, 0));
+
+    QString why;
+    if (field.isEmpty()) {
+        DbError error;
+        QVERIFY(!model.deleteKey(model.rowKey(0), &error));
+        why = error.text;
+    } else {
+        QVERIFY(model.setValue(0, field, value));
+        QVERIFY(!model.submitPending(&why));
+    }
+    QVERIFY(model.lastFailureWasConflict());
+    QCOMPARE(why, QStringLiteral("The row was changed or removed by another user."));
+    // Nothing written: the table holds what the second desk left, and the grid shows it.
+    QCOMPARE(tableRows(*m_db, table), left);
+    QCOMPARE(model.pendingRow(), -1);
+    QCOMPARE(model.storedRowCount(), 1);
+    const DbRow stored = other->select(QStringLiteral("SELECT * FROM ") + GridSource::quoteIdentifier(table)).first();
+    for (int c = 0; c < model.columnCount(); ++c)
+        QCOMPARE(model.value(0, c).toString(), stored.text(model.column(c).field));
+}
+
+void tst_Grid::keptEditsAfterAnotherUsersChangeAreWrittenNextTime()
+{
+    QVERIFY(m_db->exec(QStringLiteral("INSERT INTO \"Note\" (Name, \"Note\") VALUES ('Coffee', 'For 10')")));
+    GridModel model;
+    model.setDatabase(m_db.get());
+    model.setSource(noteSource());
+    model.setKeepOtherEditsOnConflict(true);
+    QVERIFY(model.refresh());
+    QVERIFY(model.setValue(0, QStringLiteral("Name"), QStringLiteral("Coffee and tea")));
+    QVERIFY(model.setValue(0, QStringLiteral("Note"), QStringLiteral("For 12")));
+
+    std::unique_ptr<Database> other = m_data->openMain();
+    QVERIFY(other->exec(QStringLiteral("UPDATE \"Note\" SET \"Note\" = 'For 20'")));
+    QString why;
+    QVERIFY(!model.submitPending(&why));
+    QVERIFY(model.lastFailureWasConflict());
+    QCOMPARE(why, QStringLiteral("Another user changed Note of this row meanwhile, so nothing was saved. It shows the "
+                                 "stored value now; save again to store your other changes."));
+    const auto stored = [this] {
+        const DbRow row = m_db->select(QStringLiteral("SELECT Name, \"Note\" FROM \"Note\"")).first();
+        return row.text(QStringLiteral("Name")) + QLatin1Char('/') + row.text(QStringLiteral("Note"));
+    };
+    QCOMPARE(stored(), QStringLiteral("Coffee/For 20"));
+    QCOMPARE(model.pendingRow(), 0);
+    QCOMPARE(model.value(0, QStringLiteral("Note")).toString(), QStringLiteral("For 20"));
+    QCOMPARE(model.value(0, QStringLiteral("Name")).toString(), QStringLiteral("Coffee and tea"));
+
+    QVERIFY(model.submitPending(&why));
+    QCOMPARE(stored(), QStringLiteral("Coffee and tea/For 20"));
+
+    // A change of another field by the other desk merges as before.
+    QVERIFY(model.setValue(0, QStringLiteral("Note"), QStringLiteral("For 30")));
+    QVERIFY(other->exec(QStringLiteral("UPDATE \"Note\" SET Name = 'Tea'")));
+    QVERIFY(model.submitPending(&why));
+    QCOMPARE(stored(), QStringLiteral("Tea/For 30"));
 }
 
 void tst_Grid::dropDownStoresTheCodeOfTheChosenText_data()
@@ -794,6 +988,63 @@ void tst_Grid::selectAllOfManyRowsAsksOnceWithTheirCount()
     m_prompt->expectMessage(Prompt::AnswerNo, QStringLiteral("Delete 20000 Rows?"));
     QVERIFY(grid.handleKey(Qt::Key_Delete, Qt::NoModifier));
     QCOMPARE(grid.selectedCount(), 20000);
+}
+
+void tst_Grid::rowChangedElsewhereIsToldAndReadAgain_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("leaving the row") << "leave";
+    QTest::newRow("commit") << "commit";
+    QTest::newRow("jump") << "jump";
+    QTest::newRow("editing another row") << "edit";
+    QTest::newRow("delete") << "delete";
+}
+
+void tst_Grid::rowChangedElsewhereIsToldAndReadAgain()
+{
+    QFETCH(QString, how);
+    addCategories(3);
+    DataGrid grid;
+    grid.setDatabase(m_db.get());
+    grid.setSource(categorySource());
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    grid.view()->setCurrentIndex(grid.model()->index(2, 0));
+    if (how != QLatin1String("delete"))
+        QVERIFY(grid.model()->setValue(2, 0, QStringLiteral("Catering")));
+    else
+        grid.selectRows({2});
+
+    // Another desk deletes the last row and adds one, which takes its row number.
+    std::unique_ptr<Database> other = m_data->openMain();
+    const qint64 number = other->select(QStringLiteral("SELECT rowid FROM NoteCategory WHERE Name = 'Cat03'")).first().integer("rowid");
+    QVERIFY(other->execScript(QStringLiteral("DELETE FROM NoteCategory WHERE Name = 'Cat03';"
+                                             "INSERT INTO NoteCategory (Name) VALUES ('Security')")));
+    QCOMPARE(other->select(QStringLiteral("SELECT rowid FROM NoteCategory WHERE Name = 'Security'")).first().integer("rowid"),
+             number);
+
+    if (how == QLatin1String("delete"))
+        m_prompt->expectMessage(Prompt::AnswerYes, QStringLiteral("Delete 1 Rows?"));
+    m_prompt->expectMessage(Prompt::AnswerOk, QStringLiteral("The row was changed or removed by another user."));
+    if (how == QLatin1String("leave"))
+        grid.view()->setCurrentIndex(grid.model()->index(0, 0));
+    else if (how == QLatin1String("commit"))
+        QVERIFY(!grid.commit());
+    else if (how == QLatin1String("jump"))
+        QVERIFY(grid.handleKey(Qt::Key_PageUp, Qt::ShiftModifier));
+    else if (how == QLatin1String("edit"))
+        QVERIFY(!grid.model()->setData(grid.model()->index(0, 0), QStringLiteral("First")));
+    else
+        QVERIFY(grid.handleKey(Qt::Key_Delete, Qt::NoModifier));
+    QCOMPARE(m_prompt->records().last().icon, Prompt::Exclamation);
+    QCOMPARE(categories(), (QStringList{QStringLiteral("Cat01"), QStringLiteral("Cat02"), QStringLiteral("Security")}));
+    // The grid shows the table as it is now, nothing pending.
+    QCOMPARE(grid.model()->pendingRow(), -1);
+    QStringList shown;
+    for (int r = 0; r < grid.model()->storedRowCount(); ++r)
+        shown.append(grid.model()->index(r, 0).data().toString());
+    shown.sort();
+    QCOMPARE(shown, categories());
 }
 
 QTEST_MAIN(tst_Grid)

@@ -38,6 +38,8 @@ private slots:
     void rightPressOnRowSelectorsSelectsAllThenChoosesFont();
     void refusedSaveBeforeAJumpGoesToTheErrorBox();
     void closeSavesTheRowBeingEditedAndHides();
+    void rowChangedAtAnotherDeskIsNotWrittenOver_data();
+    void rowChangedAtAnotherDeskIsNotWrittenOver();
     void printsTheRowsUnderItsHeading();
     void missingLogDatabaseGoesToTheErrorBox();
 
@@ -293,6 +295,42 @@ void tst_LogViewer::closeSavesTheRowBeingEditedAndHides()
     viewer.findChild<QPushButton *>(QStringLiteral("cmdClose"))->click();
     QCOMPARE(comments(), QStringList{"after"});
     QVERIFY(!viewer.isVisible());
+}
+
+void tst_LogViewer::rowChangedAtAnotherDeskIsNotWrittenOver_data()
+{
+    QTest::addColumn<QString>("otherDesk"); // run on the second connection while the row is edited
+    QTest::addColumn<bool>("written");      // whether the viewer's edit is stored
+    QTest::addColumn<QStringList>("left");  // the comments the table keeps
+    QTest::newRow("same field") << "UPDATE Log SET Comment = 'theirs' WHERE Comment = 'before'" << false
+                                << QStringList{"theirs"};
+    // The log numbers its rows for good: the new row gets a number of its own.
+    QTest::newRow("deleted and another added") << "DELETE FROM Log; INSERT INTO Log (Comment, ID) VALUES ('new', 12)"
+                                               << false << QStringList{"new"};
+    // Changes to different fields merge.
+    QTest::newRow("another field") << "UPDATE Log SET \"User\" = 'someone' WHERE Comment = 'before'" << true
+                                   << QStringList{"mine"};
+}
+
+void tst_LogViewer::rowChangedAtAnotherDeskIsNotWrittenOver()
+{
+    QFETCH(QString, otherDesk);
+    QFETCH(bool, written);
+    QFETCH(QStringList, left);
+    addLogRow(12, QStringLiteral("before"));
+    frmLog viewer;
+    viewer.LogReservationID = 12;
+    viewer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    QVERIFY(viewer.grid()->model()->setValue(0, QStringLiteral("Comment"), QStringLiteral("mine")));
+    QVERIFY(m_log->execScript(otherDesk));
+    if (!written)
+        m_prompt->expectMessage(Prompt::AnswerOk, QStringLiteral("The row was changed or removed by another user."));
+    QCOMPARE(viewer.grid()->commit(), written);
+    QCOMPARE(comments(), left);
+    // The viewer shows the rows as they are now.
+    QCOMPARE(viewer.grid()->model()->editState(), GridModel::EditState::None);
+    QCOMPARE(viewer.grid()->model()->value(0, QStringLiteral("Comment")).toString(), left.first());
 }
 
 void tst_LogViewer::printsTheRowsUnderItsHeading()

@@ -39,7 +39,8 @@ bool frmNoteCategory::Form_Activate()
 {
     BusyPointer busy;
     if (!readRows(GridSource(QStringLiteral("NoteCategory"),
-                             {GridColumn::text(QStringLiteral("Name"), QStringLiteral("Name"), 4000, 255)})))
+                             {GridColumn::text(QStringLiteral("Name"), QStringLiteral("Name"), 4000, 255)},
+                             QStringLiteral("Name"))))
         return false;
     m_task.clear();
     return true;

@@ -49,7 +49,8 @@ bool frmStandardNotes::Form_Activate()
         {GridColumn::text(QStringLiteral("Name"), QStringLiteral("Name"), 1800, 20),
          GridColumn::text(QStringLiteral("NoteCategory"), QStringLiteral("NoteCategory"), 1800, 20),
          GridColumn::text(QStringLiteral("Note"), QStringLiteral("Note"), 4000, 32768),
-         GridColumn::currency(QStringLiteral("Cost"), QStringLiteral("Cost"), 1200).withNewRowValue(0)});
+         GridColumn::currency(QStringLiteral("Cost"), QStringLiteral("Cost"), 1200).withNewRowValue(0)},
+        QStringLiteral("Name"));
     if (!readRows(source))
         return false;
     if (!loadCategories(QStringLiteral("NoteCategory"))) {

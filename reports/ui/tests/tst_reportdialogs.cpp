@@ -44,6 +44,8 @@ private slots:
     void okStoresTheLeaderCancelDoesNot();
     void setPrintStylesOpensTheStyles();
     void stylesGridShowsNamesAndStoresNumbers();
+    void stylesGridWritesOnlyTheRowItRead_data();
+    void stylesGridWritesOnlyTheRowItRead();
     void gridPrintReadsTheSelectedRows();
     void printerControlBeginsTheJob_data();
     void printerControlBeginsTheJob();
@@ -134,6 +136,50 @@ void tst_ReportDialogs::stylesGridShowsNamesAndStoresNumbers()
     QCOMPARE(model->data(model->index(0, 1)).toString(), QStringLiteral("Italic Underline"));
     // The name is on the screen.
     QTRY_VERIFY(ShownTextFault(grid->view()->viewport()).isEmpty());
+}
+
+void tst_ReportDialogs::stylesGridWritesOnlyTheRowItRead_data()
+{
+    QTest::addColumn<QString>("otherDesk"); // a second desk's statements while the row is edited
+    QTest::addColumn<QString>("left");      // the styles the table keeps, "caption=number"
+    // The new row takes the row number of the deleted one.
+    QTest::newRow("deleted and another added") << "DELETE FROM PrintAttributes; INSERT INTO PrintAttributes "
+                                                  "(Caption, PrintAttributes) VALUES ('Name', 2)"
+                                               << "Name=2";
+    QTest::newRow("style changed") << "UPDATE PrintAttributes SET PrintAttributes = 3"
+                                   << "Phone=3";
+    QTest::newRow("caption changed") << "UPDATE PrintAttributes SET Caption = 'Fax'"
+                                     << "Fax=9";
+}
+
+void tst_ReportDialogs::stylesGridWritesOnlyTheRowItRead()
+{
+    QFETCH(QString, otherDesk);
+    QFETCH(QString, left);
+    ScriptedPrompt prompt;
+    QVERIFY(dbMain()->exec(QStringLiteral("INSERT INTO PrintAttributes (Caption, PrintAttributes) VALUES ('Phone', 9)")));
+    frmPrintStyles window(dbMain());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    DataGrid *grid = window.grid();
+    QVERIFY(grid->setCellValue(0, QStringLiteral("PrintAttributes"), 6));
+    std::unique_ptr<Database> other = m_dir->openMain();
+    QVERIFY(other->execScript(otherDesk));
+    prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("The row was changed or removed by another user."));
+    QVERIFY(!grid->commit());
+    const auto styles = [](Database &db) {
+        QStringList rows;
+        for (const DbRow &row : db.select(QStringLiteral("SELECT * FROM PrintAttributes ORDER BY rowid")))
+            rows.append(row.text(QStringLiteral("Caption")) + QLatin1Char('=') + row.text(QStringLiteral("PrintAttributes")));
+        return rows.join(QLatin1Char(' '));
+    };
+    QCOMPARE(styles(*other), left);
+    // The grid shows the table as it is now.
+    QCOMPARE(grid->model()->storedRowCount(), 1);
+    QCOMPARE(grid->model()->value(0, QStringLiteral("Caption")).toString() + QLatin1Char('=')
+                 + grid->model()->value(0, QStringLiteral("PrintAttributes")).toString(),
+             left);
+    QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join(QLatin1Char('\n'))));
 }
 
 void tst_ReportDialogs::gridPrintReadsTheSelectedRows()

@@ -83,6 +83,8 @@ private slots:
     void editorOpensFromTheWindow();
     void newGatewayRow();
     void gatewayColumns();
+    void gatewayEditWritesOnlyTheRowItRead_data();
+    void gatewayEditWritesOnlyTheRowItRead();
     void classCodes();
     void directoryButton();
     void editorWithoutDatabase();
@@ -325,6 +327,51 @@ void tst_PbxlinkWindow::gatewayColumns()
                                     "Conditionally Toll Denied"}));
     for (int c : {0, 1, 3, 4, 7})
         QVERIFY2(model->column(c).dropDownItems().isEmpty(), qPrintable(fields.at(c)));
+}
+
+void tst_PbxlinkWindow::gatewayEditWritesOnlyTheRowItRead_data()
+{
+    QTest::addColumn<QString>("otherDesk"); // a second desk's statements while the row is edited
+    QTest::addColumn<bool>("written");      // whether the editor's change is stored
+    QTest::addColumn<QString>("left");      // the gateways the table keeps, "id=area"
+    // The new row takes the row number of the deleted one.
+    QTest::newRow("deleted and another added")
+        << "DELETE FROM PbxGateway; INSERT INTO PbxGateway (InterfaceID, BuildingArea) VALUES ('SW2', 'South')" << false
+        << "SW2=South";
+    QTest::newRow("same field changed") << "UPDATE PbxGateway SET BuildingArea = 'West'" << false << "SW1=West";
+    QTest::newRow("renamed") << "UPDATE PbxGateway SET InterfaceID = 'SW3'" << false << "SW3=North";
+    // Changes to different fields merge.
+    QTest::newRow("another field changed") << "UPDATE PbxGateway SET UserNumber = 7" << true << "SW1=East";
+}
+
+void tst_PbxlinkWindow::gatewayEditWritesOnlyTheRowItRead()
+{
+    QFETCH(QString, otherDesk);
+    QFETCH(bool, written);
+    QFETCH(QString, left);
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    QVERIFY(site.db->exec(QStringLiteral("INSERT INTO PbxGateway (InterfaceID, BuildingArea) VALUES ('SW1', 'North')")));
+    ScriptedPrompt prompt;
+    frmInterfaces editor(site.dir.databasePath());
+    QVERIFY(editor.isOpen());
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    QVERIFY(editor.grid()->setCellValue(0, QStringLiteral("BuildingArea"), QStringLiteral("East")));
+    // The site's own connection is the second desk.
+    QVERIFY(site.db->execScript(otherDesk));
+    if (!written)
+        prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("The row was changed or removed by another user."));
+    QCOMPARE(editor.grid()->commit(), written);
+    QStringList rows;
+    for (const DbRow &row : site.db->select(QStringLiteral("SELECT * FROM PbxGateway ORDER BY rowid")))
+        rows.append(row.text(QStringLiteral("InterfaceID")) + QLatin1Char('=') + row.text(QStringLiteral("BuildingArea")));
+    QCOMPARE(rows.join(QLatin1Char(' ')), left);
+    GridModel *model = editor.grid()->model();
+    QCOMPARE(model->value(0, QStringLiteral("InterfaceID")).toString() + QLatin1Char('=')
+                 + model->value(0, QStringLiteral("BuildingArea")).toString(),
+             left);
+    QCOMPARE(prompt.problems(), QStringList());
 }
 
 void tst_PbxlinkWindow::classCodes()

@@ -46,6 +46,19 @@ class tst_NotesWindows : public QObject
         QVERIFY(grid->commit());
     }
 
+    // Every row of a table with its row number, as a second desk reads it.
+    static QStringList tableRows(Database &db, const QString &table)
+    {
+        QStringList rows;
+        for (const DbRow &row : db.select(QStringLiteral("SELECT rowid AS n, * FROM \"%1\" ORDER BY rowid").arg(table))) {
+            QStringList values;
+            for (int i = 0; i < row.record().count(); ++i)
+                values.append(row.value(i).toString());
+            rows.append(values.join(QLatin1Char('|')));
+        }
+        return rows;
+    }
+
 private slots:
     void init()
     {
@@ -181,6 +194,129 @@ private slots:
         site->db->exec(QStringLiteral("DELETE FROM StandardNotes"));
         site->prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("No Standard Notes have been defined"));
         QVERIFY(!window->Form_Activate());
+    }
+
+    void gridsWriteOnlyTheRowTheyRead_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("otherDesk"); // a second desk's statements while the row is edited
+        QTest::addColumn<int>("row");           // the row edited, the table's last one
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        // Deleting the table's last row and adding one gives the new row its number.
+        QTest::newRow("automatic note, its number taken")
+            << "autonotes"
+            << "DELETE FROM AutoNotes WHERE StandardNote = 'Chairs'; INSERT INTO AutoNotes VALUES (1, 'Training', 'Coffee')"
+            << 1 << "StandardNote"
+            << "Projector";
+        QTest::newRow("automatic note changed") << "autonotes"
+                                                << "UPDATE AutoNotes SET StandardNote = 'Coffee' WHERE StandardNote = 'Chairs'"
+                                                << 1 << "StandardNote"
+                                                << "Projector";
+        QTest::newRow("category, its number taken")
+            << "categories"
+            << "DELETE FROM NoteCategory WHERE Name = 'Catering'; INSERT INTO NoteCategory VALUES ('Security')"
+            << 1 << "Name"
+            << "Food";
+        QTest::newRow("category renamed") << "categories"
+                                          << "UPDATE NoteCategory SET Name = 'Security' WHERE Name = 'Catering'"
+                                          << 1 << "Name"
+                                          << "Food";
+        QTest::newRow("standard note, its number taken")
+            << "standards"
+            << "DELETE FROM StandardNotes WHERE Name = 'Chairs'; INSERT INTO StandardNotes (Name, NoteCategory, \"Note\") VALUES ('Flowers', 'Facilities', 'Roses')"
+            << 3 << "Note"
+            << "Twenty chairs";
+        QTest::newRow("standard note changed") << "standards"
+                                               << "UPDATE StandardNotes SET \"Note\" = 'Ten chairs' WHERE Name = 'Chairs'"
+                                               << 3 << "Note"
+                                               << "Twenty chairs";
+    }
+
+    void gridsWriteOnlyTheRowTheyRead()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, otherDesk);
+        QFETCH(int, row);
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        NoteGridWindow *shown = nullptr;
+        QString table;
+        if (window == QLatin1String("autonotes")) {
+            frmAutoNotes *autoNotes = NoteWindows::autoNotes();
+            autoNotes->nAsset = 2;
+            QVERIFY(autoNotes->Form_Activate());
+            shown = autoNotes;
+            table = QStringLiteral("AutoNotes");
+        } else if (window == QLatin1String("categories")) {
+            frmNoteCategory *categories = NoteWindows::noteCategory();
+            QVERIFY(categories->Form_Activate());
+            shown = categories;
+            table = QStringLiteral("NoteCategory");
+        } else {
+            frmStandardNotes *standards = NoteWindows::standardNotes();
+            QVERIFY(standards->Form_Activate());
+            shown = standards;
+            table = QStringLiteral("StandardNotes");
+        }
+        DataGrid *grid = shown->grid();
+        QVERIFY(grid->setCellValue(row, field, value));
+        std::unique_ptr<Database> other = site->dir.openMain();
+        const QString lastNumber = tableRows(*other, table).last().section(QLatin1Char('|'), 0, 0);
+        QVERIFY(other->execScript(otherDesk));
+        const QStringList left = tableRows(*other, table);
+        QCOMPARE(left.last().section(QLatin1Char('|'), 0, 0), lastNumber);
+
+        site->prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("The row was changed or removed by another user."));
+        QVERIFY(!grid->commit());
+        QCOMPARE(tableRows(*site->db, table), left);
+        // The window shows the rows as they are now.
+        QCOMPARE(grid->model()->pendingRow(), -1);
+        const QString shownRows = window == QLatin1String("autonotes") ? QStringLiteral("SELECT * FROM AutoNotes WHERE AssetID = 2")
+                                                                       : QStringLiteral("SELECT * FROM \"%1\"").arg(table);
+        QCOMPARE(grid->model()->storedRowCount(), other->select(shownRows).size());
+    }
+
+    // Two desks type into the same note: a field the other desk changed is not written over,
+    // it shows what the other desk stored, and the user's other changes are stored next time.
+    void notesGridKeepsTheOtherEditsOfANoteAnotherDeskChanged()
+    {
+        addNote(*site->db, {.reservation = site->first, .name = "Coffee", .category = "Catering", .text = "For 10"});
+        frmNotes *window = NoteWindows::notes();
+        window->ID = site->first;
+        QVERIFY(window->Form_Activate());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        DataGrid *grid = window->grid();
+        QVERIFY(grid->setCellValue(0, QStringLiteral("Name"), QStringLiteral("Coffee and tea")));
+        QVERIFY(grid->setCellValue(0, QStringLiteral("Note"), QStringLiteral("For 12")));
+        std::unique_ptr<Database> other = site->dir.openMain();
+        QVERIFY(other->exec(QStringLiteral("UPDATE \"Note\" SET \"Note\" = 'For 20'")));
+
+        site->prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Another user changed Note of this row meanwhile, so "
+                                                                    "nothing was saved."));
+        QVERIFY(!grid->commit());
+        const auto stored = [this] {
+            const DbRow note = site->notesOf(site->first).first();
+            return note.text(QStringLiteral("Name")) + QLatin1Char('/') + note.text(QStringLiteral("Note"));
+        };
+        QCOMPARE(stored(), QStringLiteral("Coffee/For 20"));
+        const int noteColumn = grid->model()->columnIndex(QStringLiteral("Note"));
+        const int nameColumn = grid->model()->columnIndex(QStringLiteral("Name"));
+        QCOMPARE(grid->model()->index(0, noteColumn).data().toString(), QStringLiteral("For 20"));
+        QCOMPARE(grid->model()->index(0, nameColumn).data().toString(), QStringLiteral("Coffee and tea"));
+        QVERIFY(grid->view()->visualRect(grid->model()->index(0, noteColumn)).isValid());
+
+        // Saved again: the user's other change is stored beside the other desk's.
+        QVERIFY(grid->commit());
+        QCOMPARE(stored(), QStringLiteral("Coffee and tea/For 20"));
+
+        // Changes to different fields merge.
+        QVERIFY(grid->setCellValue(0, QStringLiteral("Note"), QStringLiteral("For 30")));
+        QVERIFY(other->exec(QStringLiteral("UPDATE \"Note\" SET Name = 'Tea'")));
+        QVERIFY(grid->commit());
+        QCOMPARE(stored(), QStringLiteral("Tea/For 30"));
+        window->hide();
     }
 
     // The print pictures reach the grid print: with no row selected it explains how to select.
