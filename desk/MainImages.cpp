@@ -1,5 +1,7 @@
 #include "MainImages.h"
 
+#include "DrawnPicture.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -7,23 +9,7 @@ namespace Desk::MainImages {
 
 namespace {
 
-const QColor kNavy(0x1f, 0x3b, 0x5c);
-const QColor kTeal(0x2a, 0x8c, 0x8c);
-const QColor kSand(0xe9, 0xd8, 0xb4);
-const QColor kWood(0x9a, 0x6b, 0x3f);
-const QColor kRed(0xc0, 0x39, 0x2b);
-const QColor kGreen(0x2e, 0x8b, 0x57);
-const QColor kGold(0xf0, 0xb4, 0x29);
-const QColor kSky(0x5d, 0x9c, 0xd8);
-const QColor kGrey(0x8a, 0x93, 0x9b);
-
-QPen pen(const QColor &color, qreal width = 1.0)
-{
-    QPen p(color, width);
-    p.setJoinStyle(Qt::RoundJoin);
-    p.setCapStyle(Qt::RoundCap);
-    return p;
-}
+using namespace DrawnPicture;
 
 // A desk seen from the front with a screen on it.
 void drawDesk(QPainter &p)
@@ -321,21 +307,12 @@ bool draw(QPainter &p, int index)
 
 QPixmap picture(int index, int size)
 {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / 16.0, size / 16.0);
-    draw(p, index);
-    return pixmap;
+    return DrawnPicture::square(size, [index](QPainter &p) { draw(p, index); });
 }
 
 QIcon icon(int index)
 {
-    QIcon result;
-    for (int size : {16, 24, 32, 48})
-        result.addPixmap(picture(index, size));
-    return result;
+    return DrawnPicture::icon([index](QPainter &p) { draw(p, index); });
 }
 
 } // namespace Desk::MainImages

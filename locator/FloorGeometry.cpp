@@ -45,9 +45,23 @@ std::optional<QPoint> herePoint(int level, const Kiosk &kiosk)
 
 int pick(double offset, double size)
 {
-    if (size <= 0)
+    // Counted in whole 1/1024 twips (a press lands on whole or half twips): a division in
+    // floating point turns an exact half such as 501.5 into 501.4999..., which then rounds
+    // the wrong way.
+    const qint64 part = qRound64(offset * 1024);
+    const qint64 whole = qRound64(size * 1024);
+    if (whole <= 0)
         return 0;
-    return rounded(offset / size * 1000.0);
+    const qint64 scaled = part * 1000;
+    qint64 quotient = scaled / whole;
+    qint64 rest = scaled % whole;
+    if (rest < 0) {
+        --quotient;
+        rest += whole;
+    }
+    if (2 * rest > whole || (2 * rest == whole && quotient % 2 != 0))
+        ++quotient;
+    return int(quotient);
 }
 
 QPoint printedMarker(int x, int y, const QSize &page)

@@ -46,7 +46,8 @@ struct Kiosk
 };
 std::optional<QPoint> herePoint(int level, const Kiosk &kiosk);
 
-// A press at `offset` twips into a picture `size` twips long, in thousandths.
+// A press at `offset` twips into a picture `size` twips long, in thousandths; an exact half
+// goes to the even neighbour.
 int pick(double offset, double size);
 
 // Top-left corner of a marker on a printed page of `page` twips (the drawable area).

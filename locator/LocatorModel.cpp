@@ -8,6 +8,8 @@
 #include "Progress.h"
 #include "Settings.h"
 
+#include <QScopeGuard>
+
 namespace {
 
 const QString kReservationColumns = QStringLiteral("ID, Asset, Name, LastName, FirstName");
@@ -75,12 +77,18 @@ qint16 smallNumber(const DbRow &row, const QString &field, QString *error)
 
 LocatorModel::Refresh LocatorModel::SetLists()
 {
+    // The pause after a failed row handles window events, so the refresh timer can call in
+    // while the lists are half built; a second rebuild there would empty them under the first.
+    if (m_rebuilding)
+        return Refresh::Busy;
     if (FileExists(DataFile(QStringLiteral("HOLD.TXT"))))
         return Refresh::Held;
     DbError error;
     std::unique_ptr<Database> db = Database::open(DatabasePath(), &error);
     if (!db)
         return Refresh::NotOpened;
+    m_rebuilding = true;
+    const auto done = qScopeGuard([this] { m_rebuilding = false; });
     rebuild(*db);
     return Refresh::Rebuilt;
 }

@@ -28,6 +28,7 @@ public:
         Rebuilt,
         Held,      // HOLD.TXT lies in the data directory: the old model stays
         NotOpened, // the database could not be opened: the old model stays
+        Busy,      // asked for while a rebuild runs (its error pause lets timers in): not begun
     };
 
     // Where the rebuild shows its steps: ShowProgress unless told otherwise. The wait of
@@ -37,7 +38,8 @@ public:
         m_progress = std::move(progress);
     }
 
-    // Rebuilds the model from DKR.MDB of the data directory, opened for this call only.
+    // Rebuilds the model from DKR.MDB of the data directory, opened for this call only. A
+    // call made while a rebuild runs does nothing.
     Refresh SetLists();
     // Rebuilds the model from an open database (HOLD.TXT is not looked at).
     void rebuild(Database &db);
@@ -84,6 +86,7 @@ private:
 
     std::function<void(const QString &, int)> m_progress;
     QString m_status;
+    bool m_rebuilding = false;
     QString m_rowText;
     int m_lastPercent = -1;
 };

@@ -69,6 +69,12 @@ private slots:
         QTest::newRow("2999.5 of 6000") << 2999.5 << 6000.0 << 500;
         QTest::newRow("1.5 to even") << 3.0 << 2000.0 << 2;
         QTest::newRow("2.5 to even") << 5.0 << 2000.0 << 2;
+        QTest::newRow("501.5 to even, up") << 3009.0 << 6000.0 << 502;
+        QTest::newRow("500.5 to even, down") << 3003.0 << 6000.0 << 500;
+        QTest::newRow("999.5 to even") << 5997.0 << 6000.0 << 1000;
+        QTest::newRow("just under a half") << 3008.99 << 6000.0 << 501;
+        QTest::newRow("just over a half") << 3009.01 << 6000.0 << 502;
+        QTest::newRow("half twips") << 1500.5 << 3001.0 << 500;
         QTest::newRow("no picture") << 10.0 << 0.0 << 0;
     }
     void pressInThousandths()

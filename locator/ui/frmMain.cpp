@@ -19,6 +19,7 @@
 #include "TimedMessage.h"
 #include "TranslateForm.h"
 #include "Twips.h"
+#include "LocatorImages.h"
 #include "LocatorProperties.h"
 #include "frmInfo.h"
 #include "frmProperties.h"
@@ -71,14 +72,6 @@ QPixmap markerPicture(const QColor &color)
     return pixmap;
 }
 
-QIcon entryIcon(int image)
-{
-    static const QColor colors[] = {Qt::gray, Qt::darkGreen, Qt::darkBlue, Qt::darkYellow};
-    QPixmap pixmap(16, 16);
-    pixmap.fill(colors[qBound(1, image, 4) - 1]);
-    return QIcon(pixmap);
-}
-
 // The start picture shown while no level is: the program's name on a plain ground.
 QPixmap startPicture()
 {
@@ -129,13 +122,13 @@ void frmMain::buildControls()
     TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
     TabStrip1->setExpanding(false);
     const auto addTab = [this](const QString &caption, int tag, const QString &tip, int icon) {
-        const int index = icon ? TabStrip1->addTab(entryIcon(icon), caption) : TabStrip1->addTab(caption);
+        const int index = icon ? TabStrip1->addTab(LocatorImages::icon(icon), caption) : TabStrip1->addTab(caption);
         TabStrip1->setTabData(index, tag);
         TabStrip1->setTabToolTip(index, tip);
     };
-    addTab(QString(), 27, QStringLiteral("Conferences"), 3);
-    addTab(QString(), 28, QStringLiteral("Locations"), 2);
-    addTab(QString(), 29, QStringLiteral("Equipment"), 4);
+    addTab(QString(), 27, QStringLiteral("Conferences"), LocatorImages::Conference);
+    addTab(QString(), 28, QStringLiteral("Locations"), LocatorImages::Location);
+    addTab(QString(), 29, QStringLiteral("Equipment"), LocatorImages::Equipment);
     for (int n = 1; n <= 26; ++n) {
         const QString letter(QChar(u'A' + n - 1));
         addTab(letter, n, (n == 1 ? QStringLiteral("Last Names Starting with ") : QStringLiteral("Last Names starting with ")) + letter, 0);
@@ -151,6 +144,9 @@ void frmMain::buildControls()
     m_map = new QWidget(central);
     m_map->setObjectName(QStringLiteral("picMap"));
     m_map->setMinimumSize(200, 150);
+    // The map learns its size from the window's layout, which may come after the window's
+    // own resize (or, without a window manager, be the only size it ever gets).
+    m_map->installEventFilter(this);
     layout->addWidget(m_map, 1);
     imgMain.append(new QLabel(m_map));
     m_pictures.append(startPicture());
@@ -332,28 +328,34 @@ void frmMain::loadLevelPictures()
         QString path = LocatorSettings::levelPicture(level);
         while (path.isEmpty()) {
             Prompt::instance().message(QStringLiteral("Level %1 not defined ").arg(level), Prompt::Ok, Prompt::Exclamation);
-            const QString chosen = m_chooser ? m_chooser(level)
-                                             : QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                                            QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.gif)"));
+            const QString chosen = choosePicture();
             // A kiosk nobody answers is not held at start-up: a cancelled choice leaves the level bare.
             if (chosen.isEmpty())
                 break;
             LocatorSettings::setLevelPicture(level, chosen);
             path = LocatorSettings::levelPicture(level);
         }
-        if (path.isEmpty())
-            continue;
-        if (!QFileInfo(path).isFile()) {
-            Prompt::instance().message(path + QStringLiteral(" Cannot be Loaded"));
-            continue;
-        }
-        if (!loadPicture(level, path)) {
+        // Until a picture loads: a missing file is reported and passed over, an unreadable
+        // one is asked for again.
+        while (!path.isEmpty()) {
+            if (!QFileInfo(path).isFile()) {
+                Prompt::instance().message(path + QStringLiteral(" Cannot be Loaded"));
+                break;
+            }
+            if (loadPicture(level, path))
+                break;
             Prompt::instance().message(QStringLiteral("Could not find level %1 picture %2").arg(level).arg(path));
-            const QString chosen = m_chooser ? m_chooser(level) : QString();
-            if (!chosen.isEmpty() && loadPicture(level, chosen))
-                LocatorSettings::setLevelPicture(level, chosen);
+            path = choosePicture();
+            if (!path.isEmpty())
+                LocatorSettings::setLevelPicture(level, path);
         }
     }
+}
+
+QString frmMain::choosePicture()
+{
+    return QFileDialog::getOpenFileName(this, QString(), QString(),
+                                        QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.gif)"));
 }
 
 bool frmMain::loadPicture(int level, const QString &path)
@@ -389,6 +391,18 @@ void frmMain::layoutMap()
     cmdThere->resize(side, side);
 }
 
+void frmMain::mapResized()
+{
+    layoutMap();
+    // A place on show keeps its markers on the pictures' new size.
+    if (m_blink.isEnabled()) {
+        const Blinker blink = m_blink;
+        showPosition(m_shown);
+        m_blink = blink;
+        cmdThere->setVisible(m_blink.isVisible());
+    }
+}
+
 void frmMain::applyTabSizes()
 {
     const FloorGeometry::TabSizes sizes = FloorGeometry::tabSizes(LocatorSettings::flag(LocatorKeys::BigButton));
@@ -403,6 +417,10 @@ void frmMain::applyTabSizes()
                                  .arg(Twips::toPixels(sizes.tabWidth))
                                  .arg(Twips::toPixels(sizes.tabHeight)));
     TabStrip1->setFixedHeight(Twips::toPixels(nTabHeight));
+    // The pictures grow with the touch-screen sizes, so that they can still be told apart.
+    const int iconSide = sizes.fontPoints > 8 ? 32 : 16;
+    TabStrip1->setIconSize(QSize(iconSide, iconSide));
+    ListView1->setIconSize(QSize(iconSide, iconSide));
 }
 
 void frmMain::placeLabel()
@@ -460,6 +478,11 @@ void frmMain::changeEvent(QEvent *event)
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_map) {
+        if (event->type() == QEvent::Resize)
+            mapResized();
+        return QMainWindow::eventFilter(watched, event);
+    }
     const int level = imgMain.indexOf(qobject_cast<QLabel *>(watched));
     if (level < 0)
         return QMainWindow::eventFilter(watched, event);
@@ -558,8 +581,7 @@ void frmMain::ResetMain()
         m_selfRes->keypad->txtID->clear();
         m_selfRes->hide();
     }
-    for (QPushButton *check : std::as_const(cmdCheck))
-        check->hide();
+    hideRoomButtons();
     showLevel(0);
     for (int i = 0; i < 8; ++i)
         button(QString::fromLatin1(kButtons[i]))->setEnabled(false);
@@ -613,6 +635,7 @@ void frmMain::showPosition(const Position &position)
         hideMarkers();
         return;
     }
+    m_shown = position;
     placeMarker(cmdThere, lblThere, position.X, position.Y);
     m_blink.start();
     const auto here = FloorGeometry::herePoint(position.Level, {.level = nLocLevel, .x = nLocX, .y = nLocY, .defX = nDefX, .defY = nDefY});
@@ -663,7 +686,7 @@ void frmMain::selectTab(int listNumber)
         // Two entries of one name in a tab: the first stands for both.
         if (!ListView1->findItems(item->Name, Qt::MatchExactly).isEmpty())
             continue;
-        ListView1->addItem(new QListWidgetItem(entryIcon(item->ListImage), item->Name));
+        ListView1->addItem(new QListWidgetItem(LocatorImages::icon(item->ListImage), item->Name));
     }
     hideMarkers();
     showList();
@@ -672,6 +695,9 @@ void frmMain::selectTab(int listNumber)
 void frmMain::pick(const QString &text)
 {
     m_idle.userActed();
+    // The free rooms were offered to the person picked before: a touch now would book one
+    // for that person while another is shown.
+    hideRoomButtons();
     button(QStringLiteral("Reserve"))->setEnabled(false);
     const int n = currentTag();
     const auto first = [&text](const KeyedList<LocatorModel::Item> &list) {
@@ -835,8 +861,7 @@ void frmMain::reserve()
     m_log.write(QStringLiteral("Showing SelfRes Form"));
     frmSelfRes *dialog = selfRes();
     dialog->prepare(Clock::instance().today());
-    dialog->exec();
-    if (dialog->nCanceled)
+    if (!dialog->confirmed())
         return;
     switch (KioskRules::checkCode(dialog->code(), m_current->ID)) {
     case KioskRules::Code::NotNumber:
@@ -894,9 +919,8 @@ void frmMain::reserve()
 
 void frmMain::roomTouched(int index)
 {
-    // Every pick hides every button first: whatever follows, the person starts again.
-    for (QPushButton *check : std::as_const(cmdCheck))
-        check->hide();
+    // Every touch hides every button first: whatever follows, the person starts again.
+    hideRoomButtons();
     if (index < 0 || index >= cmdCheck.size())
         return;
     const QString name = cmdCheck[index]->property("Tag").toString();
@@ -907,6 +931,12 @@ void frmMain::roomTouched(int index)
     if (const LocatorModel::Item location = assetEntry(asset))
         showPosition(location->position());
     button(QStringLiteral("Reserve"))->setEnabled(false);
+}
+
+void frmMain::hideRoomButtons()
+{
+    for (QPushButton *check : std::as_const(cmdCheck))
+        check->hide();
 }
 
 QList<QPushButton *> frmMain::shownRoomButtons() const
@@ -930,8 +960,7 @@ void frmMain::vacate()
         return;
     frmSelfVacate *dialog = selfVacate();
     dialog->prepare(Clock::instance().now(), m_commands.vacateEnd());
-    dialog->exec();
-    if (dialog->nCanceled) {
+    if (!dialog->confirmed()) {
         m_commands.endVacate();
         return;
     }

@@ -50,8 +50,6 @@ public:
     LocatorModel &model() { return m_model; }
     LocatorModel::Item current() const { return m_current; }
     void setLog(const LocatorLog &log) { m_log = log; }
-    // Where a picture asked for at start-up comes from (a file dialog unless a test says).
-    void setPictureChooser(std::function<QString(int level)> chooser) { m_chooser = std::move(chooser); }
     // Where the printed map goes when no printer is installed.
     void setPdfPath(const QString &path) { m_pdfPath = path; }
 
@@ -89,14 +87,18 @@ private:
     bool loadStep(const std::function<Outcome()> &step);
     void setTask(const QString &task, bool shown);
     void loadLevelPictures();
+    // The file dialog for a level picture; empty text when it was cancelled.
+    QString choosePicture();
     bool loadPicture(int level, const QString &path);
     void layoutMap();
+    void mapResized();
     void applyTabSizes();
     void placeLabel();
     FloorGeometry::Area mapArea() const;
     void showPosition(const Position &position);
     void placeMarker(QLabel *marker, QLabel *caption, int x, int y);
     void hideMarkers();
+    void hideRoomButtons();
     void showLevel(int level);
     void refreshCaption();
     void showList();
@@ -119,9 +121,9 @@ private:
     KioskCommands::Listing m_listing;
     IdleCycle m_idle;
     Blinker m_blink;
-    std::function<QString(int)> m_chooser;
     QString m_pdfPath;
     QString m_lastTip;
+    Position m_shown; // the place whose markers are on the map
     int m_pickX = 0, m_pickY = 0, m_pickLevel = 0;
     bool m_loading = false;
     QString m_task;

@@ -47,7 +47,18 @@ Keypad::Keypad(QWidget *parent) : QWidget(parent)
     grid->addWidget(back, 5, 2);
 }
 
-frmSelfRes::frmSelfRes(QWidget *parent) : QDialog(parent)
+bool KioskDialog::confirmed()
+{
+    return exec() == QDialog::Accepted && !nCanceled;
+}
+
+void KioskDialog::done(int result)
+{
+    nCanceled = result != QDialog::Accepted;
+    QDialog::done(result);
+}
+
+frmSelfRes::frmSelfRes(QWidget *parent) : KioskDialog(parent)
 {
     setObjectName(QStringLiteral("frmSelfRes"));
     setWindowTitle(QStringLiteral("Self-Reservation"));
@@ -89,14 +100,8 @@ frmSelfRes::frmSelfRes(QWidget *parent) : QDialog(parent)
     ok->setObjectName(QStringLiteral("Command2"));
     auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("Command3"));
-    connect(ok, &QPushButton::clicked, this, [this] {
-        nCanceled = false;
-        accept();
-    });
-    connect(cancel, &QPushButton::clicked, this, [this] {
-        nCanceled = true;
-        reject();
-    });
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto *layout = new QGridLayout(this);
     layout->addWidget(keypad, 0, 0, 3, 1);
     layout->addWidget(frame2, 0, 1, 1, 2);

@@ -21,9 +21,26 @@ public:
     QLineEdit *txtID;
 };
 
+// A kiosk dialog that the caller reads after it closes. Only OK goes on: Cancel, Escape and
+// the close box all leave it canceled, and a hide from outside (the idle reset) is no OK
+// either, so that nothing is booked or given up without OK.
+class KioskDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    using QDialog::QDialog;
+
+    // Shows the dialog modally; true only when it was left with OK.
+    bool confirmed();
+    bool nCanceled = true;
+
+protected:
+    void done(int result) override;
+};
+
 // "Self-Reservation": the ID code, how to find a room, and until when. Hidden by OK and
 // Cancel, so that the caller reads its values afterwards.
-class frmSelfRes : public QDialog
+class frmSelfRes : public KioskDialog
 {
     Q_OBJECT
 public:
@@ -31,7 +48,6 @@ public:
 
     // Sets the dialog up for a new person (Form_Activate): empty code, today, midnight.
     void prepare(const QDate &today);
-    bool nCanceled = true;
     QString code() const;
     bool fromProfile() const;
     // The day chosen plus the slider's hours.

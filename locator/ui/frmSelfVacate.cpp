@@ -2,7 +2,6 @@
 
 #include "KioskRules.h"
 #include "TranslateForm.h"
-#include "frmSelfRes.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -15,7 +14,7 @@
 
 namespace Locator {
 
-frmSelfVacate::frmSelfVacate(QWidget *parent) : QDialog(parent)
+frmSelfVacate::frmSelfVacate(QWidget *parent) : KioskDialog(parent)
 {
     setObjectName(QStringLiteral("frmSelfVacate"));
     setWindowTitle(QStringLiteral("Vacate Room"));
@@ -51,14 +50,10 @@ frmSelfVacate::frmSelfVacate(QWidget *parent) : QDialog(parent)
     auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("Command3"));
     connect(ok, &QPushButton::clicked, this, [this] {
-        nCanceled = false;
         EndDate = KioskRules::returnMoment(Option1->isChecked(), dtcEnd->date(), EndDate);
         accept();
     });
-    connect(cancel, &QPushButton::clicked, this, [this] {
-        nCanceled = true;
-        reject();
-    });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto *layout = new QGridLayout(this);
     layout->addWidget(keypad, 0, 0, 2, 1);
     layout->addWidget(frame2, 0, 1, 1, 2);

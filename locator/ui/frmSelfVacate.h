@@ -1,7 +1,8 @@
 #pragma once
 
+#include "frmSelfRes.h"
+
 #include <QDateTime>
-#include <QDialog>
 
 class QDateEdit;
 class QLabel;
@@ -9,11 +10,9 @@ class QRadioButton;
 
 namespace Locator {
 
-class Keypad;
-
 // "Vacate Room": the ID code, and whether the room is given up for good or only until a
 // chosen day. The caller sets the reservation's end, shows it, then reads EndDate.
-class frmSelfVacate : public QDialog
+class frmSelfVacate : public KioskDialog
 {
     Q_OBJECT
 public:
@@ -21,7 +20,6 @@ public:
 
     // Sets the dialog up for a reservation ending at `end` (Form_Activate).
     void prepare(const QDateTime &now, const QDateTime &end);
-    bool nCanceled = true;
     QDateTime EndDate;
     QString code() const;
 

@@ -7,12 +7,14 @@
 #include "Shutdown.h"
 #include "frmMain.h"
 #include "frmSelfRes.h"
+#include "LocatorStart.h"
 
 #include <QAction>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -44,11 +46,12 @@ private slots:
         ResetShutdownState();
         ScriptedPrompt prompt; // nothing expected: any box fails the test
 
-        frmMain window(true);
-        window.setLog(LocatorLog(demo.filePath("w.Log"), demo.filePath("w2.Log")));
-        QVERIFY(window.load());
-        window.resize(1024, 768);
-        window.show();
+        // As wherabout starts it at a kiosk.
+        std::unique_ptr<frmMain> started(Locator::StartLocator({"wherabout", "K"}, [&demo](frmMain &main) {
+            main.setLog(LocatorLog(demo.filePath("w.Log"), demo.filePath("w2.Log")));
+        }));
+        QVERIFY(started);
+        frmMain &window = *started;
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join('\n')));
         QCOMPARE(window.nLevels, 2);
@@ -67,6 +70,21 @@ private slots:
         QAction *reserve = window.findChild<QAction *>("Reserve");
         QAction *vacate = window.findChild<QAction *>("Vacate");
         QVERIFY(reserve->isVisible() || vacate->isVisible());
+        // A room of the demo: its marker lies on the floor picture shown, which fills the map.
+        window.selectTab(28);
+        window.pick(list->item(0)->text());
+        auto *there = window.findChild<QLabel *>("cmdThere");
+        QVERIFY(there->isVisible());
+        auto *map = window.findChild<QWidget *>("picMap");
+        const QLabel *floor = nullptr;
+        for (auto *picture : map->findChildren<QLabel *>(QRegularExpression("^imgMain\\d+$")))
+            if (picture->isVisible() && picture->objectName() != "imgMain0")
+                floor = picture;
+        QVERIFY(floor);
+        QCOMPARE(floor->geometry(), map->rect());
+        QVERIFY(floor->geometry().contains(there->geometry().center()));
+        window.selectTab(1);
+        window.pick("Adams, Grace");
 
         // The keypad: ten digits, the code typed shows in the ID box.
         bool shown = false;

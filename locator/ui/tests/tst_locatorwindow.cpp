@@ -19,6 +19,8 @@
 #include "WatchedClock.h"
 #include "frmMain.h"
 #include "frmSelfRes.h"
+#include "LocatorImages.h"
+#include "LocatorStart.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,7 +38,9 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QPrinterInfo>
 #include <QRegularExpression>
 
@@ -116,15 +120,57 @@ private slots:
     }
 
 private:
-    void openWindow()
+    // The kiosk as wherabout's start shows it: the splash, the load, the window maximised.
+    void openWindow(bool expectMissing = true)
+    {
+        if (expectMissing)
+            prompt->expectMessage(Prompt::AnswerOk, "missing.png Cannot be Loaded");
+        window.reset(Locator::StartLocator({"wherabout", "K"}, [this](frmMain &main) {
+            main.setLog(LocatorLog(site->root() + "/w.Log", site->root() + "/w2.Log"));
+        }));
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QCoreApplication::sendPostedEvents();
+    }
+    // The main window loaded on its own, without the splash before it.
+    void loadWindow()
     {
         window = std::make_unique<frmMain>(true);
         window->setLog(LocatorLog(site->root() + "/w.Log", site->root() + "/w2.Log"));
         prompt->expectMessage(Prompt::AnswerOk, "missing.png Cannot be Loaded");
         QVERIFY(window->load());
-        window->resize(900, 700);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    // The markers of the place shown lie on the floor picture at the place's thousandths:
+    // the blinking one at (x, y), "You are Here" at (hereX, hereY).
+    void markersLieOnThePicture(int level, int x, int y, int hereX, int hereY)
+    {
+        auto *picture = control<QLabel>(qPrintable(QStringLiteral("imgMain%1").arg(level)));
+        auto *map = control<QWidget>("picMap");
+        QVERIFY(picture->isVisible());
+        QCOMPARE(picture->geometry(), map->rect());
+        QVERIFY2(map->width() > 400 && map->height() > 300, qPrintable(QStringLiteral("%1x%2").arg(map->width()).arg(map->height())));
+        const auto lies = [picture](QLabel *marker, int at, int down) {
+            QVERIFY(marker->isVisible() || marker->objectName() == "cmdThere");
+            const QPoint centre = marker->geometry().center();
+            QVERIFY2(picture->geometry().contains(centre), qPrintable(marker->objectName()));
+            QVERIFY2(qAbs(centre.x() - picture->width() * at / 1000) <= 2 && qAbs(centre.y() - picture->height() * down / 1000) <= 2,
+                     qPrintable(QStringLiteral("%1 at %2,%3 on %4x%5")
+                                    .arg(marker->objectName())
+                                    .arg(centre.x())
+                                    .arg(centre.y())
+                                    .arg(picture->width())
+                                    .arg(picture->height())));
+        };
+        lies(control<QLabel>("cmdThere"), x, y);
+        lies(control<QLabel>("cmdHere"), hereX, hereY);
+        // Painted: the red marker shows over the floor.
+        const QImage shot = window->grab().toImage();
+        auto *there = control<QLabel>("cmdThere");
+        const QPoint onScreen = there->mapTo(window.get(), there->rect().center());
+        const QColor pixel = shot.pixelColor(onScreen * shot.devicePixelRatio());
+        QVERIFY2(!there->isVisible() || (pixel.red() > 200 && pixel.green() < 80), qPrintable(pixel.name()));
     }
     // Runs `answer` on the modal dialog that `open` shows.
     template<typename Dialog>
@@ -255,11 +301,10 @@ private slots:
         QList<QPushButton *> shown = window->shownRoomButtons();
         QCOMPARE(shown.size(), 1); // 258 is held
         QCOMPARE(shown.first()->property("Tag").toString(), QStringLiteral("Desk 257"));
-        // A pick elsewhere before the touch: the room still goes to Ann, until 17:00.
-        window->selectTab(2);
-        window->pick("Berg, Bo");
-        QCOMPARE(window->shownRoomButtons().size(), 1);
-        shown.first()->click();
+        // The room is touched on the picture: it goes to Ann, until 17:00.
+        QVERIFY(shown.first()->isVisible());
+        QVERIFY(control<QLabel>("imgMain1")->geometry().contains(shown.first()->geometry().center()));
+        QTest::mouseClick(shown.first(), Qt::LeftButton);
         QVERIFY(window->shownRoomButtons().isEmpty());
         const DbRow row = site->openMain()->select("SELECT * FROM Reservation WHERE Asset = 257").first();
         QCOMPARE(row.text("Name"), QStringLiteral("Adams, Ann"));
@@ -325,7 +370,7 @@ private slots:
                             "Task = Getting Number of Levels";
         prompt->expectMessage(Prompt::AnswerRetry, box);
         prompt->expectMessage(Prompt::AnswerIgnore, box);
-        openWindow();
+        loadWindow();
         QVERIFY(!AppControl::quitRequested());
         QCOMPARE(control<QListWidget>("ListView1")->count(), 0);
         window->selectTab(2);
@@ -509,6 +554,302 @@ private slots:
         QCOMPARE(window->current()->Reservation, 0);
         QCOMPARE(window->current()->Asset, qint16(0));
         QVERIFY(control<QLabel>("cmdThere")->isHidden());
+    }
+
+    // A pick of another entry takes the free rooms of the person before off the plan, so
+    // that no touch books a room for someone who is no longer shown.
+    void roomButtonsHideOnEveryPick()
+    {
+        const QStringList picks = {"Berg, Bo", "Adams, Ann"};
+        for (const QString &next : picks) {
+            window->selectTab(1);
+            window->pick("Adams, Ann");
+            keypadThenOk("42", true);
+            window->toolbarCommand(7);
+            QCOMPARE(window->shownRoomButtons().size(), 1);
+            QPushButton *room = window->shownRoomButtons().first();
+            window->selectTab(next == "Berg, Bo" ? 2 : 1);
+            QTest::mouseClick(control<QListWidget>("ListView1")->viewport(), Qt::LeftButton, {},
+                              control<QListWidget>("ListView1")->visualItemRect(control<QListWidget>("ListView1")->findItems(next, Qt::MatchExactly).first()).center());
+            QCOMPARE(window->current()->Name, next);
+            QVERIFY2(window->shownRoomButtons().isEmpty(), qPrintable(next));
+            QVERIFY(room->isHidden());
+        }
+        QVERIFY(site->openMain()->select("SELECT * FROM Reservation WHERE Asset = 257").isEmpty());
+    }
+
+    // Every way of leaving the kiosk's dialogs other than OK is a cancel: nothing is booked
+    // and nothing is given up.
+    void leavingTheDialogsWithoutOk_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Cancel") << "Cancel";
+        QTest::newRow("Escape") << "Escape";
+        QTest::newRow("close box") << "close box";
+    }
+    void leavingTheDialogsWithoutOk()
+    {
+        QFETCH(QString, way);
+        const auto leave = [way](QDialog *dialog) {
+            QVERIFY(dialog->isVisible());
+            if (way == "Cancel") {
+                QTest::mouseClick(dialog->findChild<QPushButton *>("Command3"), Qt::LeftButton);
+            } else if (way == "Escape") {
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            } else {
+                // What the window system sends when the close box is pressed.
+                QCloseEvent close;
+                QCoreApplication::sendEvent(dialog->windowHandle(), &close);
+            }
+        };
+        window->selectTab(1);
+        window->pick("Adams, Ann");
+        withModal<Locator::frmSelfRes>(
+            [&](Locator::frmSelfRes *dialog) {
+                QTest::mouseClick(dialog->findChild<QPushButton *>("cmdKeypad4"), Qt::LeftButton);
+                QTest::mouseClick(dialog->findChild<QPushButton *>("cmdKeypad2"), Qt::LeftButton);
+                leave(dialog);
+            },
+            [this] { window->toolbarCommand(7); });
+        QVERIFY(site->openMain()->select("SELECT * FROM Reservation WHERE Name = 'Adams, Ann'").isEmpty());
+        QCOMPARE(window->current()->Asset, qint16(0)); // no room booked for her
+        QVERIFY(window->selfRes()->isHidden());
+        QVERIFY(window->selfRes()->nCanceled);
+
+        window->selectTab(2);
+        window->pick("Berg, Bo");
+        const int held = window->current()->Reservation;
+        QVERIFY(held != 0);
+        withModal<Locator::frmSelfVacate>(
+            [&](Locator::frmSelfVacate *dialog) {
+                QTest::mouseClick(dialog->findChild<QPushButton *>("cmdKeypad7"), Qt::LeftButton);
+                leave(dialog);
+            },
+            [this] { window->toolbarCommand(8); });
+        std::unique_ptr<Database> db = site->openMain();
+        QCOMPARE(db->select("SELECT * FROM Reservation WHERE Asset = 258").size(), 1);
+        QCOMPARE(db->select("SELECT * FROM Reservation WHERE Asset = 258").first().dateTime("End"), At(2026, 3, 4, 18));
+        QVERIFY(db->select("SELECT * FROM Note").isEmpty());
+        QCOMPARE(window->current()->Reservation, held);
+        QVERIFY(control<QLabel>("lblThere")->isVisible());
+        QVERIFY(window->selfVacate()->isHidden());
+        QVERIFY(window->selfVacate()->nCanceled);
+    }
+
+    // The map fills the window as shown, and the markers of a place lie on the floor picture.
+    void markersOnThePicture()
+    {
+        auto *map = control<QWidget>("picMap");
+        QCOMPARE(map->width(), window->centralWidget()->width());
+        window->selectTab(2);
+        window->pick("Berg, Bo");
+        markersLieOnThePicture(1, 750, 500, 500, 900);
+        // And again after the window changes its size.
+        window->showNormal();
+        window->resize(700, 525);
+        QCoreApplication::sendPostedEvents();
+        window->pick("Berg, Bo");
+        markersLieOnThePicture(1, 750, 500, 500, 900);
+        QCOMPARE(map->width(), window->centralWidget()->width());
+    }
+
+    // The same on a bare X session, where no window manager maximises the window and no
+    // resize follows its showing: run by this test program in a child on Xvfb.
+    void markersOnThePictureWithoutAWindowManager()
+    {
+        if (qEnvironmentVariableIsSet("DESKORA_BARE_X")) {
+            QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+            markersOnThePicture();
+            return;
+        }
+        const QString xvfb = QStandardPaths::findExecutable("Xvfb", {"/usr/bin", "/usr/local/bin"});
+        if (xvfb.isEmpty())
+            QSKIP("no Xvfb here");
+        QProcess server;
+        server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+        QVERIFY(server.waitForStarted());
+        QByteArray display;
+        while (!display.contains('\n') && server.waitForReadyRead(30000))
+            display += server.readAllStandardOutput();
+        QVERIFY2(!display.trimmed().isEmpty(), server.readAllStandardError().constData());
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("DISPLAY", ":" + QString::fromLatin1(display.trimmed()));
+        env.insert("DESKORA_BARE_X", "1");
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {"markersOnThePictureWithoutAWindowManager"});
+        QVERIFY(child.waitForFinished(120000));
+        const QByteArray output = child.readAll();
+        server.terminate();
+        server.waitForFinished();
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+        QVERIFY2(output.contains("PASS   : tst_LocatorWindow::markersOnThePictureWithoutAWindowManager"), output.constData());
+    }
+
+    // A press exactly on a half of a thousandth goes to the even neighbour: pressed on the
+    // real picture, the kiosk point recorded from it.
+    void pressOnAHalfRoundsToEven()
+    {
+        // A picture 800 pixels wide: 1.25 thousandths a pixel, so every other pixel an
+        // exact half.
+        window->showNormal();
+        window->resize(800, 600);
+        QCoreApplication::sendPostedEvents();
+        auto *picture = control<QLabel>("imgMain0");
+        const int width = picture->width();
+        QList<int> odd, even; // presses whose exact half lies above an odd or an even number
+        for (int x = 1; x < width; ++x) {
+            const qint64 twice = 2000LL * x; // twice the thousandths, times the width
+            if (twice % width == 0 && (twice / width) % 2 == 1)
+                ((twice / width / 2) % 2 ? odd : even).append(x);
+        }
+        QVERIFY2(!odd.isEmpty() && !even.isEmpty(), qPrintable(QString::number(width)));
+        for (const int x : odd + even) {
+            QTest::mousePress(picture, Qt::RightButton, Qt::ControlModifier, QPoint(x, 10));
+            control<QMenu>("mnuRoot")->hide();
+            window->popupCommand(3);
+            const qint64 below = 1000LL * x / width; // the half lies between this and one more
+            QCOMPARE(LocatorSettings::number(LocatorKeys::LocX), int(below % 2 ? below + 1 : below));
+        }
+    }
+
+    // No refresh begins inside another: the two-second pause after a failed row lets the
+    // minute timer run, and its reload is not begun while the first one builds the lists.
+    void noRefreshInsideAnother()
+    {
+        std::unique_ptr<Database> db = site->openMain();
+        addAsset(*db, {.id = 40000, .name = "Annex", .more = {{"LocationLvl", 1}, {"LocationX", 10}, {"LocationY", 10}}}); // no fit
+        LocatorSettings::write(LocatorKeys::Minutes, 1);
+        LocatorSettings::write(LocatorKeys::SuspendBefore, 0);
+        LocatorSettings::write(LocatorKeys::SuspendAfter, 23);
+        int depth = 0, nested = 0, ticks = 0;
+        auto *timer = control<QTimer>("Timer1");
+        clock.setWatch([&] {
+            if (++depth > 1)
+                ++nested;
+            else if (ticks < 4) {
+                ++ticks;
+                QMetaObject::invokeMethod(timer, "timeout");
+            }
+            --depth;
+        });
+        // Two ticks: the first marks the kiosk idle, the second reloads.
+        QMetaObject::invokeMethod(timer, "timeout");
+        QMetaObject::invokeMethod(timer, "timeout");
+        clock.setWatch({});
+        QVERIFY(ticks > 0);
+        QCOMPARE(nested, 0);
+        // The refresh ended whole: the people, the rooms and the reservations are there.
+        window->selectTab(2);
+        QCOMPARE(control<QListWidget>("ListView1")->count(), 1);
+        window->selectTab(30);
+        QCOMPARE(control<QListWidget>("ListView1")->count(), 1);
+        window->selectTab(28);
+        QCOMPARE(control<QListWidget>("ListView1")->count(), 3);
+    }
+
+    // A level picture that cannot be read brings the file chooser of the running program;
+    // the picture chosen is shown and kept, a cancelled chooser leaves the built-in one.
+    void unreadablePictureOffersTheChooser_data()
+    {
+        QTest::addColumn<bool>("choose");
+        QTest::newRow("chosen") << true;
+        QTest::newRow("cancelled") << false;
+    }
+    void unreadablePictureOffersTheChooser()
+    {
+        QFETCH(bool, choose);
+        window.reset();
+        const QString garbage = site->dataDir() + "/level0.bmp";
+        const QString good = site->dataDir() + "/level1.png";
+        LocatorSettings::setLevelPicture(0, garbage);
+        prompt->expectMessage(Prompt::AnswerOk, "Could not find level 0 picture " + garbage);
+        int choosers = 0;
+        QTimer watch;
+        watch.setInterval(10);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            ++choosers;
+            QVERIFY(dialog->isVisible());
+            if (choose) {
+                dialog->selectFile(good);
+                static_cast<QDialog *>(dialog)->accept(); // as its Open button does
+            } else {
+                dialog->reject();
+            }
+        });
+        watch.start();
+        openWindow(false);
+        watch.stop();
+        QCOMPARE(choosers, 1);
+        const QPixmap shown = control<QLabel>("imgMain0")->pixmap();
+        QCOMPARE(shown.width() == 800, choose);
+        QCOMPARE(LocatorSettings::levelPicture(0), choose ? good : garbage);
+    }
+
+    // The icon tabs show drawn pictures of a conference, a location and a piece of
+    // equipment; the entries of the lists carry the same pictures, a person who is in the
+    // location's.
+    void picturesOfTheIconTabs()
+    {
+        std::unique_ptr<Database> db = site->openMain();
+        addAsset(*db, {.id = 12, .name = "Board Room", .maxOccupancy = 10, .more = {{"LocationLvl", 1}, {"LocationX", 100}, {"LocationY", 800}}});
+        addAsset(*db, {.id = 300, .name = "Projector", .location = false, .more = {{"LocationLvl", 1}, {"LocationX", 200}, {"LocationY", 800}}});
+        addReservation(*db, {.asset = 12, .start = At(2026, 3, 4, 9), .end = At(2026, 3, 4, 12), .name = "Budget Review"});
+        window->SetLists();
+        auto *tabs = control<QTabBar>("TabStrip1");
+        const auto image = [](const QIcon &icon) { return icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32); };
+        const struct
+        {
+            int tag;
+            const char *tip;
+            int picture;
+            const char *entry;
+        } iconTabs[] = {{27, "Conferences", 3, "Budget Review"}, {28, "Locations", 2, "Desk 257"}, {29, "Equipment", 4, "Projector"}};
+        QList<QImage> seen;
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(tabs->tabData(i).toInt(), iconTabs[i].tag);
+            QVERIFY(tabs->tabText(i).isEmpty());
+            QCOMPARE(tabs->tabToolTip(i), QString::fromLatin1(iconTabs[i].tip));
+            const QImage picture = image(tabs->tabIcon(i));
+            QCOMPARE(picture, image(Locator::LocatorImages::icon(iconTabs[i].picture)));
+            // A drawing, not a plain square: several colours, some of the square left clear.
+            QSet<QRgb> colours;
+            int clear = 0;
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x) {
+                    const QRgb pixel = picture.pixel(x, y);
+                    if (qAlpha(pixel) == 0)
+                        ++clear;
+                    else
+                        colours.insert(pixel);
+                }
+            QVERIFY2(colours.size() >= 6 && clear >= 20, qPrintable(QString("%1: %2 colours, %3 clear").arg(i).arg(colours.size()).arg(clear)));
+            QVERIFY(!seen.contains(picture));
+            seen.append(picture);
+            // The list's entries carry the tab's picture.
+            window->selectTab(iconTabs[i].tag);
+            const QList<QListWidgetItem *> found = control<QListWidget>("ListView1")->findItems(iconTabs[i].entry, Qt::MatchExactly);
+            QCOMPARE(found.size(), 1);
+            QCOMPARE(image(found.first()->icon()), picture);
+        }
+        window->selectTab(30);
+        QCOMPARE(image(control<QListWidget>("ListView1")->item(0)->icon()), seen.at(1)); // Bo is in
+        window->selectTab(31);
+        QVERIFY(!seen.contains(image(control<QListWidget>("ListView1")->item(0)->icon())));
+        // Painted on the strip: the conference tab shows its picture.
+        window->selectTab(27);
+        const QImage strip = tabs->grab().toImage();
+        const QRect first = tabs->tabRect(0);
+        QSet<QRgb> inked;
+        for (int y = first.top(); y <= first.bottom(); ++y)
+            for (int x = first.left(); x <= first.right(); ++x)
+                inked.insert(strip.pixel(x * strip.devicePixelRatio(), y * strip.devicePixelRatio()));
+        QVERIFY2(inked.size() >= 10, qPrintable(QString::number(inked.size())));
     }
 };
 
