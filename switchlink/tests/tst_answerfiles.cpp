@@ -39,7 +39,7 @@ private slots:
     void hugeFileMovedAsideOnce();
     void nameThatIsNotText();
     void controlCharactersNeverReachTheLog();
-    void mirrorReplacesAPlantedLink();
+    void mirrorRefusesAPlantedLink();
 
 private:
     static void run(SwitchTestSite &site)
@@ -302,7 +302,7 @@ void tst_AnswerFiles::controlCharactersNeverReachTheLog()
     QCOMPARE(log.count("\r\n"), 1);
 }
 
-void tst_AnswerFiles::mirrorReplacesAPlantedLink()
+void tst_AnswerFiles::mirrorRefusesAPlantedLink()
 {
     SwitchTestSite site;
     QVERIFY(site.ok);
@@ -315,9 +315,10 @@ void tst_AnswerFiles::mirrorReplacesAPlantedLink()
     site.link->setMirrorAnswers(true);
     run(site);
     QCOMPARE(readWhole(victim), QByteArray("untouched"));
+    // The link is neither written through nor replaced; the copy is refused and logged.
     const QFileInfo copy(QDir(site.dir.dataDir()).filePath(QStringLiteral("S0000010.ANS")));
-    QVERIFY(!copy.isSymLink());
-    QCOMPARE(readWhole(copy.filePath()), answer("CHECKIN", "Result=OK\r\n"));
+    QVERIFY(copy.isSymLink());
+    QVERIFY(site.link->nErrorCount() > 0);
     // Nor does the log write through a link planted at its name.
     QVERIFY(QFile::remove(site.link->log().logPath()));
     QVERIFY(QFile::link(victim, site.link->log().logPath()));
