@@ -53,18 +53,21 @@ Result<CallForwardSettings> CallForwardSettings::read(const Reader &reader)
     s.area = text("Area", QString());
     s.interfaceName = text("Interface", QString());
 
-    const Result<float> keyPause = seconds(text("KeyPause", QStringLiteral("0.3")), QStringLiteral("KeyPause"));
+    const auto keyText = [&](const SettingKey &key) {
+        return reader(Section, QLatin1String(key.key), QLatin1String(key.def));
+    };
+    const Result<float> keyPause = seconds(keyText(CallForwardKeys::KeyPause), QStringLiteral("KeyPause"));
     if (!keyPause)
         return keyPause.outcome();
-    s.keyPause = *keyPause;
-    const Result<float> recordPause = seconds(text("RecordPause", QStringLiteral("1")), QStringLiteral("RecordPause"));
+    s.keyPause = float(HoldToRange(CallForwardKeys::KeyPause, *keyPause));
+    const Result<float> recordPause = seconds(keyText(CallForwardKeys::RecordPause), QStringLiteral("RecordPause"));
     if (!recordPause)
         return recordPause.outcome();
-    s.recordPause = *recordPause;
-    const Result<int> retries = shortNumber(text("Retries", QStringLiteral("1")), QStringLiteral("Retries"));
+    s.recordPause = float(HoldToRange(CallForwardKeys::RecordPause, *recordPause));
+    const Result<int> retries = shortNumber(keyText(CallForwardKeys::Retries), QStringLiteral("Retries"));
     if (!retries)
         return retries.outcome();
-    s.retries = std::max(1, *retries);
+    s.retries = int(HoldToRange(CallForwardKeys::Retries, *retries));
     return s;
 }
 

@@ -1,10 +1,19 @@
 #pragma once
 
 #include "Outcome.h"
+#include "Settings.h"
 
 #include <QString>
 
 #include <functional>
+
+// The settings that time the adaptor: a pause longer than this many seconds, or more
+// attempts than this, is no setting anybody means, and would keep a pass dialling for hours.
+namespace CallForwardKeys {
+inline constexpr SettingKey KeyPause{"DKR", "CallForward", "KeyPause", "0.3", 0, 10};
+inline constexpr SettingKey RecordPause{"DKR", "CallForward", "RecordPause", "1", 0, 10};
+inline constexpr SettingKey Retries{"DKR", "CallForward", "Retries", "1", 1, 10};
+} // namespace CallForwardKeys
 
 // The settings of remote call forwarding, section CallForward, as callhop and callhopc read
 // them once at start. The reader is the program's own: callhop reads the per-user store
@@ -33,7 +42,8 @@ struct CallForwardSettings
 
     // Reads every key. Failed (13 "Type mismatch", 6 "Overflow") naming the key when a pause
     // or the retries are not a number or out of range. Retries below 1 count as 1: a run
-    // that dialled nothing would still have to report a result.
+    // that dialled nothing would still have to report a result. The pauses and the retries
+    // are held to the ranges of CallForwardKeys (logged through the settings log).
     static Result<CallForwardSettings> read(const Reader &reader);
 
     // The device to open: the environment variable, else the Device setting, else the

@@ -2,7 +2,9 @@
 
 #include "AdaptorResult.h"
 #include "AdaptorStartup.h"
+#include "AtomicFile.h"
 #include "CallHopLog.h"
+#include "ClaimLock.h"
 #include "Clock.h"
 #include "ForwardDialler.h"
 #include "Formats.h"
@@ -23,6 +25,10 @@ const QString CheckIn = QStringLiteral("CHECKIN");
 const QString CheckOut = QStringLiteral("CHECKOUT");
 const QString ResultKey = QStringLiteral("Result");
 const QString MessageKey = QStringLiteral("MESSAGE");
+const QString UserKey = QStringLiteral("User Extension");
+const QString DeskKey = QStringLiteral("Desk Extension");
+// What a lock file of an earlier writer of claims is called: the claim's name and this.
+constexpr char LockSuffix[] = ".lock";
 
 QString text(const QByteArray &name)
 {
@@ -70,21 +76,51 @@ bool RequestHandler::isRequestName(const QByteArray &name)
     return first == 'E' || first == 'S';
 }
 
+bool RequestHandler::isComplete(const QByteArray &requestName, const IniFile &request)
+{
+    // What the dial takes from the file; the name and the password are only shown or have a
+    // default.
+    const QString section = sectionOf(requestName);
+    return request.contains(section, UserKey) && (isCancel(requestName) || request.contains(section, DeskKey));
+}
+
 QByteArray RequestHandler::path(const QByteArray &name) const
 {
     return ListedEntryPath(QFile::encodeName(m_directory), name);
 }
 
-QList<QByteArray> RequestHandler::requestNames() const
+QList<QByteArray> RequestHandler::requestNames()
 {
     QList<QByteArray> names;
     QList<QByteArray> listed;
     ListFiles(m_directory, ".req", &listed);
     for (const QByteArray &name : std::as_const(listed)) {
-        if (isRequestName(name) && !m_passedOver.contains(name))
+        if (isRequestName(name) && !m_passedOver.contains(name) && isReady(name))
             names.append(name);
     }
     return names;
+}
+
+bool RequestHandler::isReady(const QByteArray &request)
+{
+    const std::optional<FileStamp> stamp = FileStamp::of(path(request));
+    if (!stamp || !stamp->settledAt(m_clock.now()))
+        return false;
+    QByteArray bytes;
+    // One too large or unreadable is claimed, and set aside then.
+    if (ReadSmallFile(path(request), MaxRequestBytes, &bytes) != SmallFile::Read)
+        return true;
+    IniFile file{QString()};
+    file.setData(bytes);
+    if (isComplete(request, file)) {
+        m_incompleteLogged.remove(request);
+        return true;
+    }
+    if (!m_incompleteLogged.contains(request)) {
+        m_incompleteLogged.insert(request);
+        m_log.PostMessage(text(request) + QStringLiteral(" is incomplete; it is left until it is complete"));
+    }
+    return false;
 }
 
 QList<QByteArray> RequestHandler::claimNames() const
@@ -101,7 +137,7 @@ QList<QByteArray> RequestHandler::claimNames() const
     return names;
 }
 
-bool RequestHandler::hasRequests() const
+bool RequestHandler::hasRequests()
 {
     return !requestNames().isEmpty();
 }
@@ -152,8 +188,33 @@ void RequestHandler::answerClaims()
 {
     // A new pass tries again what the last one had to pass over.
     m_passedOver.clear();
-    for (const QByteArray &name : claimNames())
-        answerClaim(name, nullptr);
+    removeStaleLocks();
+    for (const QByteArray &name : claimNames()) {
+        m_task = QStringLiteral("Taking over ") + text(name);
+        ClaimLock::Status status;
+        const std::unique_ptr<ClaimLock> lock = ClaimLock::take(path(name), &status);
+        if (!lock) {
+            // Its pass still runs (another program's): the claim is its owner's.
+            m_passedOver.insert(name);
+            continue;
+        }
+        QByteArray bytes;
+        if (readClaim(name, *lock, &bytes))
+            answerClaim(name, bytes, nullptr);
+    }
+}
+
+void RequestHandler::removeStaleLocks()
+{
+    // Lock files that writers of claims once made beside them, left by a killed program;
+    // claims are held by ClaimLock now, which leaves no file behind.
+    const QByteArray suffix = QByteArray(ClaimSuffix) + LockSuffix;
+    QList<QByteArray> names;
+    ListFiles(m_directory, suffix, &names);
+    for (const QByteArray &name : std::as_const(names)) {
+        if (name.endsWith(suffix) && isRequestName(name.chopped(suffix.size())))
+            ::unlink(path(name).constData());
+    }
 }
 
 void RequestHandler::answerRequests(ForwardDialler &dialler)
@@ -165,48 +226,57 @@ void RequestHandler::answerRequests(ForwardDialler &dialler)
         if (names.isEmpty())
             return;
         const QByteArray request = names.first();
-        if (!claim(request)) {
+        QByteArray bytes;
+        const std::unique_ptr<ClaimLock> lock = claim(request, &bytes);
+        if (!lock) {
             m_passedOver.insert(request);
             continue;
         }
-        answerClaim(request + ClaimSuffix, &dialler);
+        // The lock is held until the answer is in place.
+        answerClaim(request + ClaimSuffix, bytes, &dialler);
     }
 }
 
 bool RequestHandler::renameNew(const QByteArray &from, const QByteArray &to, QString *why) const
 {
-    if (::renameat2(AT_FDCWD, path(from).constData(), AT_FDCWD, path(to).constData(), RENAME_NOREPLACE) == 0)
+    if (AtomicFile::renameNew(path(from), path(to)))
         return true;
-    // A file system that cannot rename without replacing: a new link fails when the name is
-    // taken, so nothing is written over either.
-    if (errno == EINVAL || errno == ENOSYS) {
-        if (::link(path(from).constData(), path(to).constData()) == 0) {
-            ::unlink(path(from).constData());
-            return true;
-        }
-    }
     *why = QString::fromLocal8Bit(std::strerror(errno));
     return false;
 }
 
-bool RequestHandler::claim(const QByteArray &request)
+std::unique_ptr<ClaimLock> RequestHandler::claim(const QByteArray &request, QByteArray *bytes)
 {
     m_task = QStringLiteral("Claiming ") + text(request);
+    const std::optional<FileStamp> seen = FileStamp::of(path(request));
+    std::unique_ptr<ClaimLock> lock = ClaimLock::take(path(request));
+    // Changed since it was found whole (written again, or another file put in its place):
+    // left for a later pass.
+    if (!lock || !seen || FileStamp::ofDescriptor(lock->descriptor()) != seen)
+        return nullptr;
+    const QByteArray claimName = request + ClaimSuffix;
     QString why;
-    if (renameNew(request, request + ClaimSuffix, &why))
-        return true;
-    // Gone meanwhile (taken back by whoever wrote it): nothing to answer.
-    if (errno != ENOENT)
-        logError(QStringLiteral("Cannot claim ") + text(request) + QStringLiteral(": ") + why, 75);
-    return false;
+    if (!renameNew(request, claimName, &why)) {
+        // Gone meanwhile (taken back by whoever wrote it): nothing to answer.
+        if (errno != ENOENT)
+            logError(QStringLiteral("Cannot claim ") + text(request) + QStringLiteral(": ") + why, 75);
+        return nullptr;
+    }
+    if (!lock->isAt(path(claimName))) {
+        // Another file was put in the request's place between the lock and the rename: it
+        // is a claim of nobody's now, which the next pass takes over.
+        logError(text(request) + QStringLiteral(" was replaced while it was claimed"), 75);
+        return nullptr;
+    }
+    if (!readClaim(claimName, *lock, bytes))
+        return nullptr;
+    return lock;
 }
 
-bool RequestHandler::readRequest(const QByteArray &claimName, IniFile *file)
+bool RequestHandler::readClaim(const QByteArray &claimName, const ClaimLock &lock, QByteArray *bytes)
 {
-    QByteArray bytes;
-    switch (ReadSmallFile(path(claimName), MaxRequestBytes, &bytes)) {
+    switch (ReadSmallFile(lock.descriptor(), MaxRequestBytes, bytes)) {
     case SmallFile::Read:
-        file->setData(bytes);
         return true;
     case SmallFile::TooLarge:
         logError(text(claimName) + QStringLiteral(" is larger than a request can be"), 75);
@@ -247,27 +317,26 @@ int RequestHandler::dial(const QByteArray &requestName, const IniFile &request, 
     return dialler.forward(password, user, desk);
 }
 
-void RequestHandler::answerClaim(const QByteArray &claimName, ForwardDialler *dialler)
+void RequestHandler::answerClaim(const QByteArray &claimName, const QByteArray &bytes, ForwardDialler *dialler)
 {
     const QByteArray request = claimName.chopped(int(qstrlen(ClaimSuffix)));
     const QString section = sectionOf(request);
     m_task = QStringLiteral("Processing ") + text(request);
     m_log.PostMessage(m_task);
-    IniFile file(QFile::decodeName(path(claimName)));
-    if (!readRequest(claimName, &file))
-        return;
+    IniFile file{QString()};
+    file.setData(bytes);
 
     if (!dialler) {
         // Left by a pass that was ended before it renamed the file: its answer is complete
         // once MESSAGE (written last) is there; otherwise nobody knows how far the dial
         // went, and dialling again could forward a telephone that has been given back.
-        if (!file.contains(section, MessageKey)) {
-            m_log.PostMessage(QStringLiteral("Interrupted: ") + text(request) + QStringLiteral(" answered without dialling "));
-            if (!writeAnswer(claimName, section, AdaptorResult::Unknown,
-                             QStringLiteral("Interrupted: it may not have been dialled")))
-                return;
+        if (file.contains(section, MessageKey)) {
+            rename(claimName);
+            return;
         }
-        rename(claimName);
+        m_log.PostMessage(QStringLiteral("Interrupted: ") + text(request) + QStringLiteral(" answered without dialling "));
+        writeAnswer(claimName, bytes, section, AdaptorResult::Unknown,
+                    QStringLiteral("Interrupted: it may not have been dialled"));
         return;
     }
 
@@ -296,25 +365,58 @@ void RequestHandler::answerClaim(const QByteArray &claimName, ForwardDialler *di
         m_log.PostMessage(message + QLatin1Char(' ') + parts);
         break;
     }
-    if (writeAnswer(claimName, section, result, message))
-        rename(claimName);
+    writeAnswer(claimName, bytes, section, result, message);
 }
 
-bool RequestHandler::writeAnswer(const QByteArray &claimName, const QString &section, int result, const QString &message)
+void RequestHandler::writeAnswer(const QByteArray &claimName, const QByteArray &requestBytes, const QString &section,
+                                 int result, const QString &message)
 {
     m_task = QStringLiteral("Writing the Answer of ") + text(claimName);
-    // Each key is written whole through a new file; MESSAGE comes last, so its presence
+    // The request as it was claimed, with its result; MESSAGE comes last, so its presence
     // tells a later pass that the answer is complete. An empty MESSAGE is stored as a key
     // with no value, not left out.
-    IniFile file(QFile::decodeName(path(claimName)));
+    IniFile file{QString()};
+    file.setData(requestBytes);
     const QString storedMessage = message.isNull() ? QStringLiteral("") : message;
-    if (!file.setValue(section, ResultKey, result == AdaptorResult::Done ? QStringLiteral("OK") : QStringLiteral("ERROR"))
-        || !file.setValue(section, MessageKey, storedMessage)) {
+    if (!file.edit(section, ResultKey, result == AdaptorResult::Done ? QStringLiteral("OK") : QStringLiteral("ERROR"))
+        || !file.edit(section, MessageKey, storedMessage)) {
         logError(file.errorString(), 75);
         m_passedOver.insert(claimName);
-        return false;
+        return;
     }
-    return true;
+    QString why;
+    bool refused = false;
+    if (AtomicFile::write(path(claimName), file.data(), &why, AtomicFile::Target::PlainFile, AtomicFile::Sync::ToDisk,
+                          &refused)) {
+        rename(claimName);
+        return;
+    }
+    if (refused) {
+        answerBeside(claimName, file.data());
+        return;
+    }
+    logError(why, 75);
+    m_passedOver.insert(claimName);
+}
+
+void RequestHandler::answerBeside(const QByteArray &claimName, const QByteArray &answer)
+{
+    const QByteArray request = claimName.chopped(int(qstrlen(ClaimSuffix)));
+    logError(text(claimName) + QStringLiteral(" was replaced by what is not a plain file; it is left as it is"), 75);
+    QString why;
+    const QByteArray answerFile = answerName(request);
+    if (!answerWaits(answerFile)
+        && AtomicFile::write(path(answerFile), answer, &why, AtomicFile::Target::NewFile)) {
+        m_log.PostMessage(QStringLiteral("Rename ") + text(request) + QStringLiteral(" as ") + text(answerFile));
+        return;
+    }
+    // The answer's name is taken: the answer is kept where nobody collects it, but nothing
+    // is lost.
+    const QByteArray aside = request + ".refused";
+    if (AtomicFile::write(path(aside), answer, &why, AtomicFile::Target::NewFile))
+        logError(QStringLiteral("The answer of ") + text(request) + QStringLiteral(" is set aside as ") + text(aside), 75);
+    else
+        logError(QStringLiteral("The answer of ") + text(request) + QStringLiteral(" cannot be written: ") + why, 75);
 }
 
 void RequestHandler::rename(const QByteArray &claimName)

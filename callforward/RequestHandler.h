@@ -7,8 +7,10 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class CallHopLog;
+class ClaimLock;
 class Clock;
 class ForwardDialler;
 class IniFile;
@@ -20,13 +22,22 @@ class McaAdaptor;
 // once, its result written into the file, and the file renamed to its answer name
 // (".ans"), which the switch interface collects.
 //
-// A request is claimed before it is dialled: it is renamed to its claim name (the request's
-// name followed by ".dialling"), which no reader's pattern picks up, so it is never dialled
-// twice, whatever happens next. A claim that a killed pass left behind is answered at the
-// next pass without dialling: "ERROR", since nobody knows how far the dial went, or, when
-// its answer was already written, only renamed. An answer whose name is still taken by an
-// answer that the switch interface has not collected waits under its claim name until that
-// one is gone; it is never written over.
+// A request is taken only once it is written whole: it holds the keys its dial needs and
+// has not changed for FileStamp::SettleSeconds; until then it is left as it is for a later
+// pass. It is claimed before it is dialled: locked (ClaimLock) and renamed to its claim name
+// (the request's name followed by ".dialling"), which no reader's pattern picks up, so it is
+// never dialled twice, whatever happens next. The lock lasts as long as the pass that holds
+// it. A claim whose lock nobody holds (its pass was killed) is taken over at the next pass
+// and answered without dialling: "ERROR", since nobody knows how far the dial went, or,
+// when its answer was already written, only renamed; a claim still locked is left to its
+// owner.
+//
+// The answer is composed from the request as it was read when it was claimed and written
+// whole to a new file, which is renamed into the claim's place and then to the answer's
+// name: nothing is ever written through a link, and a link or other file put in the
+// claim's place is left as it is (the answer then goes straight to its answer name). An
+// answer whose name is still taken by an answer that the switch interface has not
+// collected waits under its claim name until that one is gone; it is never written over.
 //
 // Names that do not begin with "E" or "S" (in either case) are no requests and are left as
 // they are. A pass never begins while another runs: they share the port and the files.
@@ -59,29 +70,39 @@ public:
     // adaptor; answerRequests dials through `dialler`, which must be ready.
     void answerClaims();
     void answerRequests(ForwardDialler &dialler);
-    // Whether a request waits in the directory.
-    bool hasRequests() const;
+    // Whether a request written whole waits in the directory.
+    bool hasRequests();
     bool hasClaims() const;
 
     // "E0000057.REQ" -> "E0000057.ans".
     static QByteArray answerName(const QByteArray &requestName);
     // Whether a name is a request's: it begins with E or S in either case and ends in ".req".
     static bool isRequestName(const QByteArray &name);
+    // Whether a request of that name holds every key its dial needs.
+    static bool isComplete(const QByteArray &requestName, const IniFile &request);
 
 private:
-    QList<QByteArray> requestNames() const;
+    QList<QByteArray> requestNames();
     QList<QByteArray> claimNames() const;
     QByteArray path(const QByteArray &name) const;
     // Renames without ever replacing a file of the new name. False with *why.
     bool renameNew(const QByteArray &from, const QByteArray &to, QString *why) const;
     // Whether an answer of that name, in any letter case, waits in the directory.
     bool answerWaits(const QByteArray &answer) const;
-    bool claim(const QByteArray &request);
-    void answerClaim(const QByteArray &claimName, ForwardDialler *dialler);
-    // Reads the claimed file; false (logged, set aside) when it is no request.
-    bool readRequest(const QByteArray &claimName, IniFile *file);
+    // Whether the request is written whole and may be claimed now.
+    bool isReady(const QByteArray &request);
+    // Locks and renames the request to its claim name; its bytes as claimed go to *bytes.
+    std::unique_ptr<ClaimLock> claim(const QByteArray &request, QByteArray *bytes);
+    // Reads the claim through its lock; false (logged, set aside) when it is no request.
+    bool readClaim(const QByteArray &claimName, const ClaimLock &lock, QByteArray *bytes);
+    void answerClaim(const QByteArray &claimName, const QByteArray &bytes, ForwardDialler *dialler);
+    void removeStaleLocks();
     int dial(const QByteArray &requestName, const IniFile &request, ForwardDialler &dialler, QString *parts);
-    bool writeAnswer(const QByteArray &claimName, const QString &section, int result, const QString &message);
+    void writeAnswer(const QByteArray &claimName, const QByteArray &requestBytes, const QString &section, int result,
+                     const QString &message);
+    // The answer written by other means than the claim (whose place was taken): to the
+    // answer's name, else set aside.
+    void answerBeside(const QByteArray &claimName, const QByteArray &answer);
     void rename(const QByteArray &claimName);
     void setAside(const QByteArray &claimName);
     void logError(const QString &description, int number);
@@ -97,4 +118,6 @@ private:
     // Names that could not be claimed or renamed in this pass: not tried again until the
     // next one, so that a pass always ends.
     QSet<QByteArray> m_passedOver;
+    // Requests already logged as incomplete: logged once, however many passes find them so.
+    QSet<QByteArray> m_incompleteLogged;
 };

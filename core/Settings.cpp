@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
+#include <QSet>
 #include <QMutexLocker>
 #include <QtDebug>
 
@@ -193,8 +194,57 @@ int ReadSettingInt(const QString &section, const QString &key, int def, const QS
 int ReadSettingInt(const SettingKey &setting, bool *ok)
 {
     const int def = setting.def ? QByteArray(setting.def).toInt() : 0;
-    return ReadSettingInt(QLatin1String(setting.section), QLatin1String(setting.key), def,
-                          QLatin1String(setting.app), ok);
+    const int value = ReadSettingInt(QLatin1String(setting.section), QLatin1String(setting.key), def,
+                                     QLatin1String(setting.app), ok);
+    return int(HoldToRange(setting, value));
+}
+
+namespace {
+struct SettingsLog
+{
+    QMutex mutex;
+    std::function<void(const QString &)> log;
+    QSet<QString> logged;
+};
+
+SettingsLog &settingsLog()
+{
+    static SettingsLog instance;
+    return instance;
+}
+} // namespace
+
+void SetSettingsLog(std::function<void(const QString &)> log)
+{
+    SettingsLog &s = settingsLog();
+    QMutexLocker lock(&s.mutex);
+    s.log = std::move(log);
+}
+
+double HoldToRange(const SettingKey &setting, double value)
+{
+    if (!setting.bounded() || (value >= setting.min && value <= setting.max))
+        return value;
+    // A value that is no number at all (NaN) is held to the low end.
+    const double used = value > setting.max ? setting.max : setting.min;
+    const QString line = QStringLiteral("Setting %1/%2=%3 is outside %4 to %5; %6 is used")
+                             .arg(QLatin1String(setting.section), QLatin1String(setting.key), QString::number(value, 'g', 15),
+                                  QString::number(setting.min, 'g', 15), QString::number(setting.max, 'g', 15),
+                                  QString::number(used, 'g', 15));
+    SettingsLog &s = settingsLog();
+    std::function<void(const QString &)> log;
+    {
+        QMutexLocker lock(&s.mutex);
+        if (s.logged.contains(line))
+            return used;
+        s.logged.insert(line);
+        log = s.log;
+    }
+    if (log)
+        log(line);
+    else
+        qWarning().noquote() << line;
+    return used;
 }
 
 QString GetSetting(const QString &app, const QString &section, const QString &key, const QString &def)

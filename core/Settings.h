@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // Settings and data locations shared by dkmain and the programs built on its core.
 //
 // A setting is read first from DKR.INI in the Windows directory and only when that file
@@ -43,12 +45,21 @@ private:
 // One setting that the core reads: application, section, key and default as text.
 // A null default means that the reader computes it (the current directory, the program's
 // directory).
+//
+// A setting that times or sizes work (a pause, a time-out, a count, or a size that a
+// program sleeps on or allocates by) states the range it is held to, in its own unit, so
+// that a mistyped value can neither hang a program nor exhaust its memory; a key whose
+// min is not below its max is taken as it stands.
 struct SettingKey
 {
     const char *app;
     const char *section;
     const char *key;
     const char *def;
+    double min = 0;
+    double max = 0;
+
+    constexpr bool bounded() const { return min < max; }
 };
 
 namespace SettingKeys {
@@ -59,7 +70,7 @@ inline constexpr SettingKey ActionsLogoff{"DKR", "Actions", "Logoff", "16000"};
 inline constexpr SettingKey DatabaseLogging{"DKR", "Database", "Logging", "0"};
 inline constexpr SettingKey DatabaseComments{"DKR", "Database", "Comments", "0"};
 // Days of past activity shown in the activity lists.
-inline constexpr SettingKey DatabaseLookback{"DKR", "Database", "Lookback", "0"};
+inline constexpr SettingKey DatabaseLookback{"DKR", "Database", "Lookback", "0", 0, 36600};
 // The program properties dialog's options (the per-user store only).
 inline constexpr SettingKey DatabasePartDays{"DKR", "Database", "PartDays", "0"};
 inline constexpr SettingKey ExtendedDefaultStart{"DKR", "Extended", "Default Start", "0"};
@@ -77,9 +88,18 @@ QString ReadSetting(const SettingKey &setting);
 // The setting as a whole number: text that reads as a number (ReadsAsNumber, the locale's
 // rule) rounded half to even, or "&H" hex or "&O" octal. Text that does not convert (empty
 // text, "abc", a value outside 32 bits) gives *ok = false and returns `def`: the caller
-// reports that as a type mismatch through its own error handling.
+// reports that as a type mismatch through its own error handling. A SettingKey's number is
+// held to its range.
 int ReadSettingInt(const QString &section, const QString &key, int def, const QString &app, bool *ok = nullptr);
 int ReadSettingInt(const SettingKey &setting, bool *ok = nullptr);
+
+// `value` of `setting` held to the setting's range. A value outside it is logged once per
+// run (for each key and value) with the key and the value used instead, through the
+// settings log. A setting without a range gives `value` back.
+double HoldToRange(const SettingKey &setting, double value);
+// Where those lines go: an unattended program's own log. Until one is set (and after a
+// null one), Qt's warning channel.
+void SetSettingsLog(std::function<void(const QString &)> log);
 
 // The per-user store alone: the value of (app, section, key), or `def` when it has none.
 QString GetSetting(const QString &app, const QString &section, const QString &key, const QString &def = QString());

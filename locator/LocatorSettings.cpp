@@ -29,7 +29,7 @@ QString LocatorSettings::text(const SettingKey &key)
 int LocatorSettings::number(const SettingKey &key)
 {
     const int def = key.def ? QByteArray(key.def).toInt() : 0;
-    return toNumber(GetSetting(key, QString::number(def)), def);
+    return int(HoldToRange(key, toNumber(GetSetting(key, QString::number(def)), def)));
 }
 
 Outcome LocatorSettings::write(const SettingKey &key, const QString &value)

@@ -44,7 +44,8 @@ inline constexpr SettingKey LocY{App, "Location", "LocY", "0"};
 inline constexpr SettingKey DefX{App, "Location", "DefX", "0"};
 inline constexpr SettingKey DefY{App, "Location", "DefY", "0"};
 
-inline constexpr SettingKey NumLevels{App, "Levels", "NumLevels", "0"};
+// The floors the kiosk loads a picture and a list for, each.
+inline constexpr SettingKey NumLevels{App, "Levels", "NumLevels", "0", 0, 99};
 } // namespace LocatorKeys
 
 // Reading and writing the locator's keys.
@@ -55,6 +56,7 @@ public:
     static QString text(const SettingKey &key);
     // The stored value as a whole number (rounded half to even); a value that is not a
     // number, or none, gives the key's default: a hand-edited store never stops the kiosk.
+    // A key with a range is held to it.
     static int number(const SettingKey &key);
     static bool flag(const SettingKey &key) { return number(key) != 0; }
     static Outcome write(const SettingKey &key, const QString &value);

@@ -193,14 +193,31 @@ bool AtomicFile::syncFolder(const QString &directory, QString *why)
     return syncPath(directory, O_RDONLY | O_DIRECTORY, why);
 }
 
-bool AtomicFile::write(const QString &path, const QByteArray &bytes, QString *error, Target target, Sync sync)
+bool AtomicFile::renameNew(const QByteArray &from, const QByteArray &to)
 {
-    return write(QFile::encodeName(path), bytes, error, target, sync);
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system that cannot rename without replacing: a new link fails when the name
+    // is taken, so nothing is written over either.
+    if (::link(from.constData(), to.constData()) != 0)
+        return false;
+    ::unlink(from.constData());
+    return true;
+}
+
+bool AtomicFile::write(const QString &path, const QByteArray &bytes, QString *error, Target target, Sync sync,
+                       bool *refused)
+{
+    return write(QFile::encodeName(path), bytes, error, target, sync, refused);
 }
 
 bool AtomicFile::write(const QByteArray &nativePath, const QByteArray &bytes, QString *error, Target target,
-                       Sync sync)
+                       Sync sync, bool *refused)
 {
+    if (refused)
+        *refused = false;
     const QString path = QFile::decodeName(nativePath);
     QByteArray finalPath = nativePath;
     if (target == Target::FollowLink) {
@@ -215,6 +232,19 @@ bool AtomicFile::write(const QByteArray &nativePath, const QByteArray &bytes, QS
             *error = QStringLiteral("Cannot write %1: %2").arg(path, systemError(code));
         return false;
     };
+    const auto refuse = [&](const QString &why) {
+        if (refused)
+            *refused = true;
+        if (error)
+            *error = QStringLiteral("Cannot write %1: %2").arg(path, why);
+        return false;
+    };
+    struct stat there;
+    const bool taken = ::lstat(finalPath.constData(), &there) == 0;
+    if (target == Target::PlainFile && taken && !S_ISREG(there.st_mode))
+        return refuse(QStringLiteral("it is not a plain file"));
+    if (target == Target::NewFile && taken)
+        return refuse(systemError(EEXIST));
 
     QByteArray temporary;
     const int fd = openTemporary(folderOf(finalPath), QByteArrayLiteral("dkr"), &temporary);
@@ -222,20 +252,27 @@ bool AtomicFile::write(const QByteArray &nativePath, const QByteArray &bytes, QS
         return fail(errno);
 
     // A file that is replaced keeps who may read and write it.
-    struct stat old;
-    if (::lstat(finalPath.constData(), &old) == 0 && S_ISREG(old.st_mode))
-        ::fchmod(fd, old.st_mode & 07777);
+    if (taken && S_ISREG(there.st_mode))
+        ::fchmod(fd, there.st_mode & 07777);
 
     int code = 0;
     if (!writeAll(fd, bytes) || (sync == Sync::ToDisk && !syncDescriptor(fd)))
         code = errno;
     if (::close(fd) != 0 && code == 0)
         code = errno;
-    // rename() replaces an older file (or a link) of the target's name in one step.
-    if (code == 0 && ::rename(temporary.constData(), finalPath.constData()) != 0)
-        code = errno;
+    // rename() replaces an older file (or a link) of the target's name in one step. A link
+    // put in the place of a plain file after the look above is replaced, never written
+    // through: the file it names stays as it was.
+    if (code == 0) {
+        const bool renamed = target == Target::NewFile ? renameNew(temporary, finalPath)
+                                                       : ::rename(temporary.constData(), finalPath.constData()) == 0;
+        if (!renamed)
+            code = errno;
+    }
     if (code != 0) {
         ::unlink(temporary.constData());
+        if (target == Target::NewFile && code == EEXIST)
+            return refuse(systemError(code));
         return fail(code);
     }
     return true;

@@ -21,6 +21,13 @@ public:
         // A link at the target's name is followed and the file it names is replaced (a
         // settings file an administrator shares through a link).
         FollowLink,
+        // Only a plain file (or nothing) at the target's name is replaced: a link or any
+        // other kind of file there is refused and left as it is, neither written through nor
+        // put out of the way (request and answer files, whose folders anyone may write to).
+        PlainFile,
+        // The target's name must be free: nothing of that name, not even a plain file, is
+        // ever replaced.
+        NewFile,
     };
 
     enum class Sync {
@@ -33,13 +40,19 @@ public:
     };
 
     // Writes `bytes` as the whole file at `path`. Keeps the permissions of a file it
-    // replaces. False with *error (naming the path and why) when nothing was changed.
+    // replaces. False with *error (naming the path and why) when nothing was changed; with
+    // PlainFile and NewFile, *refused (when given) tells that the name was taken by what
+    // the target does not replace.
     static bool write(const QString &path, const QByteArray &bytes, QString *error,
-                      Target target = Target::ReplaceLink, Sync sync = Sync::ToDisk);
+                      Target target = Target::ReplaceLink, Sync sync = Sync::ToDisk, bool *refused = nullptr);
     // The same for a path given as the file system's bytes (a name read from a directory
     // that need not be valid text).
     static bool write(const QByteArray &nativePath, const QByteArray &bytes, QString *error,
-                      Target target = Target::ReplaceLink, Sync sync = Sync::ToDisk);
+                      Target target = Target::ReplaceLink, Sync sync = Sync::ToDisk, bool *refused = nullptr);
+
+    // Renames `from` to `to` unless something, of any kind, is called `to` already. False
+    // with errno set (EEXIST when the name is taken) when it did not rename.
+    static bool renameNew(const QByteArray &from, const QByteArray &to);
 
     // Creates a new, empty file with an unpredictable name in `directory` (".<prefix>-<random>.part")
     // for a caller that fills it by its own means and renames it itself. Empty with *error

@@ -6,12 +6,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <algorithm>
 
 namespace {
 
 const char Utf8Bom[] = "\xEF\xBB\xBF";
+const char Utf16LeBom[] = "\xFF\xFE";
+const char Utf16BeBom[] = "\xFE\xFF";
 
 // Windows-1252 at 0x80..0x9F; the five bytes the code page leaves undefined map to the
 // control characters of the same number, as Windows converts them, so they survive a
@@ -156,7 +160,32 @@ bool IniFile::load()
         m_data.clear();
         return false;
     }
+    if (!fromUtf16()) {
+        m_data.clear();
+        return false;
+    }
     parse();
+    return true;
+}
+
+bool IniFile::fromUtf16()
+{
+    m_utf16 = 0;
+    QStringDecoder::Encoding encoding;
+    if (m_data.startsWith(Utf16LeBom))
+        encoding = QStringDecoder::Utf16LE;
+    else if (m_data.startsWith(Utf16BeBom))
+        encoding = QStringDecoder::Utf16BE;
+    else
+        return true;
+    QStringDecoder decode(encoding, QStringDecoder::Flag::Stateless);
+    const QString text = decode(QByteArrayView(m_data).sliced(2));
+    if (decode.hasError() || m_data.size() % 2 != 0) {
+        m_error = QStringLiteral("Cannot read %1: it begins as UTF-16 text but is not valid UTF-16").arg(m_path);
+        return false;
+    }
+    m_utf16 = int(encoding);
+    m_data = Utf8Bom + text.toUtf8();
     return true;
 }
 
@@ -170,6 +199,8 @@ void IniFile::setData(const QByteArray &bytes)
     m_error.clear();
     m_data = bytes;
     m_exists = true;
+    if (!fromUtf16())
+        m_data.clear();
     parse();
 }
 
@@ -414,7 +445,13 @@ bool IniFile::save(const QByteArray &data)
 {
     // A settings file shared through a link stays shared: the file the link names is replaced.
     QString why;
-    if (!AtomicFile::write(m_path, data, &why, AtomicFile::Target::FollowLink)) {
+    QByteArray bytes = data;
+    if (m_utf16 != 0) {
+        // Written back in the file's own encoding, byte-order mark first.
+        QStringEncoder encode(QStringEncoder::Encoding(m_utf16), QStringEncoder::Flag::WriteBom);
+        bytes = encode(QString::fromUtf8(QByteArrayView(data).sliced(qstrlen(Utf8Bom))));
+    }
+    if (!AtomicFile::write(m_path, bytes, &why, AtomicFile::Target::FollowLink)) {
         m_error = why;
         return false;
     }
@@ -448,6 +485,18 @@ bool IniFile::setValue(const QString &section, const QString &key, const QString
     if (m_exists && edited == m_data)
         return true;
     if (!save(edited))
+        return false;
+    m_data = edited;
+    m_exists = true;
+    parse();
+    return true;
+}
+
+bool IniFile::edit(const QString &section, const QString &key, const QString &value)
+{
+    m_error.clear();
+    QByteArray edited;
+    if (!applyEdit(section, key, value, &edited))
         return false;
     m_data = edited;
     m_exists = true;

@@ -13,7 +13,9 @@
 //    are ordinary characters of a value;
 //  - lines without '=', stray text and a '[' without ']' are skipped; lines that start
 //    with ';' are comments;
-//  - the text is Windows-1252 unless the file starts with a UTF-8 byte-order mark.
+//  - the text is Windows-1252 unless the file starts with a byte-order mark: UTF-8, or
+//    UTF-16 in either byte order (Windows' "Unicode" files), which is read and written
+//    back as UTF-16; a UTF-16 file that is not valid UTF-16 is refused, naming the file.
 // A write changes only the line of its own key (or inserts one line at the end of its
 // section, or appends the section at the end of the file) and keeps every other byte of
 // the file, line ends included. Writes go through a temporary file and a rename, under a
@@ -60,6 +62,10 @@ public:
     // be stored in it (a line break, a character outside the file's code page).
     bool setValue(const QString &section, const QString &key, const QString &value);
     bool removeKey(const QString &section, const QString &key) { return setValue(section, key, QString()); }
+    // Sets one key as setValue does, in the text held alone: nothing is read or saved. For
+    // a file composed here and written by other means; data() gives its bytes.
+    bool edit(const QString &section, const QString &key, const QString &value);
+    QByteArray data() const { return m_data; }
 
     // The folder that stands in for the Windows directory (DKR.INI, win.ini): the
     // environment variable DKR_WINDIR, else $XDG_CONFIG_HOME/deskora/windows.
@@ -109,6 +115,9 @@ private:
     };
 
     void parse();
+    // Turns the bytes of a UTF-16 file into UTF-8 ones, which the rest works on; false
+    // (with m_error) when they are not valid UTF-16.
+    bool fromUtf16();
     qsizetype bodyStart() const;
     Line lineAt(qsizetype pos, Detail detail) const;
     QString decode(QByteArrayView bytes) const;
@@ -127,5 +136,7 @@ private:
     QByteArray m_data;
     bool m_exists = false;
     bool m_utf8 = false;
+    // 0 for a file read as it stands, else the UTF-16 encoding it is written back in.
+    int m_utf16 = 0;
     QString m_error;
 };

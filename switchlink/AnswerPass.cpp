@@ -85,6 +85,12 @@ void AnswerPass::handleFile(const QString &interfaceId, const QByteArray &direct
     const QString path = QFile::decodeName(nativePath);
     const QString name = QFile::decodeName(fileName);
 
+    // One still being written is left as it is for a later pass: read now, it would be
+    // logged with half its keys and deleted.
+    const std::optional<FileStamp> stamp = FileStamp::of(nativePath);
+    if (!stamp || !stamp->settledAt(m_host.now()))
+        return;
+
     m_task = QStringLiteral("Finding Ans File Name");
     if (!nameNumberReads(name))
         fail(SwitchErrors::typeMismatch()); // the number is not needed: the answer is handled all the same

@@ -11,7 +11,8 @@ struct AppError;
 // left in the gateway's directory is copied to the data directory when mirroring is on,
 // logged as one line, counted when it reports an error, and deleted. Each file is tried
 // once per pass: one that cannot be deleted waits for the next pass. A file larger than any
-// answer is logged once and moved aside.
+// answer is logged once and moved aside. A file that has changed within the last
+// FileStamp::SettleSeconds is still being written: it is left untouched until a later pass.
 class AnswerPass
 {
 public:

@@ -19,7 +19,7 @@ bool WriteWholeFile(const QByteArray &nativePath, const QByteArray &bytes, AppEr
     // same level (its commits too wait for the system's cache), so neither outlives the other
     // by a flush of its own. A killed program still leaves each file whole or not at all.
     QString why;
-    if (AtomicFile::write(nativePath, bytes, &why, AtomicFile::Target::ReplaceLink, AtomicFile::Sync::Cached))
+    if (AtomicFile::write(nativePath, bytes, &why, AtomicFile::Target::PlainFile, AtomicFile::Sync::Cached))
         return true;
     if (error)
         *error = SwitchErrors::fileAccess(QFile::decodeName(nativePath));
@@ -72,34 +72,82 @@ SmallFile ReadSmallFile(const QByteArray &nativePath, qint64 limit, QByteArray *
     const int fd = ::open(nativePath.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return SmallFile::Unreadable;
-    struct stat info;
-    SmallFile result = SmallFile::Read;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        result = SmallFile::Unreadable;
-    } else if (info.st_size > limit) {
-        result = SmallFile::TooLarge;
-    } else {
-        // The file may still grow while it is read: never more than the limit is taken.
-        bytes->resize(limit + 1);
-        qint64 got = 0;
-        while (got <= limit) {
-            const ssize_t n = ::read(fd, bytes->data() + got, size_t(limit + 1 - got));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                result = SmallFile::Unreadable;
-                break;
-            }
-            if (n == 0)
-                break;
-            got += n;
-        }
-        if (result == SmallFile::Read && got > limit)
-            result = SmallFile::TooLarge;
-        bytes->resize(result == SmallFile::Read ? got : 0);
-    }
+    const SmallFile result = ReadSmallFile(fd, limit, bytes);
     ::close(fd);
     return result;
+}
+
+SmallFile ReadSmallFile(int fd, qint64 limit, QByteArray *bytes)
+{
+    bytes->clear();
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return SmallFile::Unreadable;
+    if (info.st_size > limit)
+        return SmallFile::TooLarge;
+    // The file may still grow while it is read: never more than the limit is taken.
+    SmallFile result = SmallFile::Read;
+    bytes->resize(limit + 1);
+    qint64 got = 0;
+    while (got <= limit) {
+        const ssize_t n = ::pread(fd, bytes->data() + got, size_t(limit + 1 - got), off_t(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            result = SmallFile::Unreadable;
+            break;
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    if (result == SmallFile::Read && got > limit)
+        result = SmallFile::TooLarge;
+    bytes->resize(result == SmallFile::Read ? got : 0);
+    return result;
+}
+
+namespace {
+std::optional<FileStamp> stampOf(const struct stat &info)
+{
+    if (!S_ISREG(info.st_mode))
+        return std::nullopt;
+    FileStamp stamp;
+    stamp.device = quint64(info.st_dev);
+    stamp.inode = quint64(info.st_ino);
+    stamp.size = qint64(info.st_size);
+    stamp.modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    return stamp;
+}
+} // namespace
+
+std::optional<FileStamp> FileStamp::of(const QByteArray &nativePath)
+{
+    struct stat info;
+    if (::lstat(nativePath.constData(), &info) != 0)
+        return std::nullopt;
+    return stampOf(info);
+}
+
+std::optional<FileStamp> FileStamp::ofDescriptor(int fd)
+{
+    struct stat info;
+    if (::fstat(fd, &info) != 0)
+        return std::nullopt;
+    return stampOf(info);
+}
+
+QDateTime FileStamp::modified() const
+{
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(modifiedNs / 1000000, Qt::LocalTime);
+    return QDateTime(local.date(), local.time(), Qt::UTC);
+}
+
+bool FileStamp::settledAt(const QDateTime &now) const
+{
+    // The file's own time against the program's clock: what a program started once a
+    // minute by a scheduler can tell at its one pass, with nothing kept between passes.
+    return modified().msecsTo(now) >= qint64(SettleSeconds) * 1000;
 }
 
 QString GatewayDirectory(const QString &stored)

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 struct AppError;
 
@@ -10,7 +13,8 @@ struct AppError;
 
 // Writes `bytes` as the whole file at `path`: first under a hidden temporary name in the
 // same directory, then renamed over the final name, so a reader polling the directory
-// never sees half a file, and a link planted at either name is never written through.
+// never sees half a file. A link or anything but a plain file at the final name is refused
+// and left as it is: it is neither written through nor replaced.
 // False with *error when the file could not be written.
 bool WriteWholeFile(const QString &path, const QByteArray &bytes, AppError *error);
 bool WriteWholeFile(const QByteArray &nativePath, const QByteArray &bytes, AppError *error);
@@ -35,6 +39,33 @@ enum class SmallFile {
     Unreadable
 };
 SmallFile ReadSmallFile(const QByteArray &nativePath, qint64 limit, QByteArray *bytes);
+// The same from an open descriptor (of a claimed file), read from its start.
+SmallFile ReadSmallFile(int fd, qint64 limit, QByteArray *bytes);
+
+// Which file a name holds, its size and its last change: what tells whether a file that
+// another program writes into a shared folder is still being written.
+struct FileStamp
+{
+    // A file is taken as written whole once it has not changed for this long.
+    static constexpr int SettleSeconds = 2;
+
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modifiedNs = 0; // since the epoch
+
+    // The plain file at `nativePath` (a link is not followed); nothing for anything else.
+    static std::optional<FileStamp> of(const QByteArray &nativePath);
+    static std::optional<FileStamp> ofDescriptor(int fd);
+
+    // Whether the last change lies SettleSeconds or more before `now`, a time of the
+    // program's clock (a local wall-clock time). A change dated after `now` is not settled.
+    bool settledAt(const QDateTime &now) const;
+    // The last change as a local wall-clock time, the clock's kind of value.
+    QDateTime modified() const;
+
+    friend bool operator==(const FileStamp &, const FileStamp &) = default;
+};
 
 // A gateway's directory as stored (possibly written with "\" separators) as a local path.
 QString GatewayDirectory(const QString &stored);

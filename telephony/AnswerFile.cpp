@@ -1,5 +1,7 @@
 #include "AnswerFile.h"
 
+#include "AtomicFile.h"
+#include "ClaimLock.h"
 #include "IniFile.h"
 #include "SwitchFiles.h"
 
@@ -12,30 +14,125 @@
 
 namespace Telephony {
 
-Result<std::optional<AnswerFile>> AnswerFile::claimNext(const QString &directory, const QString &claimer)
+namespace {
+constexpr char ClaimedSuffix[] = ".claimed";
+const QString CheckIn = QStringLiteral("CHECKIN");
+const QString CheckOut = QStringLiteral("CHECKOUT");
+
+// The answer's own name in a claim's name ("S0000001.ANS" in "S0000001.ANS.123-line2.claimed");
+// empty when it is no claim of ours.
+QByteArray answerOfClaim(const QByteArray &claimName)
 {
+    if (!claimName.endsWith(ClaimedSuffix))
+        return QByteArray();
+    const QByteArray rest = claimName.chopped(int(qstrlen(ClaimedSuffix)));
+    const qsizetype dot = rest.lastIndexOf('.');
+    if (dot <= 0)
+        return QByteArray();
+    const QByteArray answer = rest.left(dot);
+    return answer.size() > 4 && answer.right(4).toUpper() == ".ANS" ? answer : QByteArray();
+}
+} // namespace
+
+bool AnswerFile::isComplete(const IniFile &contents)
+{
+    for (const QString &section : {CheckIn, CheckOut}) {
+        if (contents.contains(section, QStringLiteral("User Extension"))
+            && contents.contains(section, QStringLiteral("Desk Extension")) && contents.contains(section, QStringLiteral("Result")))
+            return true;
+    }
+    return false;
+}
+
+Result<std::optional<AnswerFile>> AnswerFile::claimNext(const QString &directory, const QString &claimer,
+                                                        const QDateTime &now, QStringList *notes)
+{
+    const QByteArray nativeDir = QFile::encodeName(directory);
+    const QByteArray claimerName = QFile::encodeName(claimer);
+    QList<QByteArray> claims;
+    if (ListFiles(directory, QByteArrayLiteral(ClaimedSuffix), &claims)) {
+        for (const QByteArray &name : std::as_const(claims)) {
+            if (std::optional<AnswerFile> answer = takeOver(nativeDir, name, claimerName))
+                return answer;
+        }
+    }
+
     QList<QByteArray> names;
     if (!ListFiles(directory, QByteArrayLiteral(".ANS"), &names))
         return Outcome::failed(QStringLiteral("The data directory ") + directory + QStringLiteral(" cannot be listed"),
                                76);
-    const QByteArray nativeDir = QFile::encodeName(directory);
     for (const QByteArray &name : std::as_const(names)) {
-        const QByteArray from = ListedEntryPath(nativeDir, name);
-        if (from.isEmpty())
+        const QByteArray path = ListedEntryPath(nativeDir, name);
+        const std::optional<FileStamp> seen = FileStamp::of(path);
+        if (path.isEmpty() || !seen)
             continue;
-        const QByteArray to = from + '.' + QFile::encodeName(claimer) + ".claimed";
-        // The rename is the claim: whoever renames first handles the answer.
-        if (::rename(from.constData(), to.constData()) != 0)
+        if (!seen->settledAt(now)) {
+            if (notes)
+                *notes << QStringLiteral("Still Being Written ") + QFile::decodeName(name);
             continue;
-        AnswerFile answer;
-        answer.m_name = QFile::decodeName(name);
-        answer.m_path = QFile::decodeName(to);
-        answer.m_readable = ReadSmallFile(to, MaxBytes, &answer.m_bytes) == SmallFile::Read;
-        if (!answer.m_readable)
-            answer.m_bytes.clear();
-        return std::optional<AnswerFile>(answer);
+        }
+        QByteArray bytes;
+        // One too large or unreadable is claimed all the same, and disposed of.
+        if (ReadSmallFile(path, MaxBytes, &bytes) == SmallFile::Read) {
+            IniFile contents{QString()};
+            contents.setData(bytes);
+            if (!isComplete(contents)) {
+                if (notes)
+                    *notes << QStringLiteral("Incomplete Response ") + QFile::decodeName(name);
+                continue;
+            }
+        }
+        if (std::optional<AnswerFile> answer = claim(nativeDir, name, claimerName, *seen))
+            return answer;
     }
     return std::optional<AnswerFile>();
+}
+
+std::optional<AnswerFile> AnswerFile::takeOver(const QByteArray &directory, const QByteArray &claimName,
+                                               const QByteArray &claimer)
+{
+    const QByteArray name = answerOfClaim(claimName);
+    const QByteArray from = ListedEntryPath(directory, claimName);
+    if (name.isEmpty() || from.isEmpty())
+        return std::nullopt;
+    std::shared_ptr<ClaimLock> lock = ClaimLock::take(from);
+    if (!lock)
+        return std::nullopt; // its line still handles it
+    std::optional<AnswerFile> answer = hold(std::move(lock), from, name + '.' + claimer + ClaimedSuffix, name);
+    if (answer)
+        answer->m_takenOver = true;
+    return answer;
+}
+
+std::optional<AnswerFile> AnswerFile::claim(const QByteArray &directory, const QByteArray &name,
+                                            const QByteArray &claimer, const FileStamp &seen)
+{
+    const QByteArray from = ListedEntryPath(directory, name);
+    std::shared_ptr<ClaimLock> lock = ClaimLock::take(from);
+    // Written again since it was found whole, or another line claims it now.
+    if (!lock || FileStamp::ofDescriptor(lock->descriptor()) != seen)
+        return std::nullopt;
+    return hold(std::move(lock), from, name + '.' + claimer + ClaimedSuffix, name);
+}
+
+std::optional<AnswerFile> AnswerFile::hold(std::shared_ptr<ClaimLock> lock, const QByteArray &from,
+                                           const QByteArray &to, const QByteArray &name)
+{
+    const QByteArray target = from.left(from.lastIndexOf('/') + 1) + to;
+    // The rename is the claim; a claim of the same name (a line of an earlier program with
+    // the same number) is never replaced.
+    if (target != from && !AtomicFile::renameNew(from, target))
+        return std::nullopt;
+    if (!lock->isAt(target))
+        return std::nullopt; // another file was put in its place meanwhile: not ours
+    AnswerFile answer;
+    answer.m_name = QFile::decodeName(name);
+    answer.m_path = QFile::decodeName(target);
+    answer.m_readable = ReadSmallFile(lock->descriptor(), MaxBytes, &answer.m_bytes) == SmallFile::Read;
+    if (!answer.m_readable)
+        answer.m_bytes.clear();
+    answer.m_lock = std::move(lock);
+    return answer;
 }
 
 QString AnswerFile::value(const QString &section, const QString &key, const QString &def) const

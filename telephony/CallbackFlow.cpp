@@ -1,5 +1,6 @@
 #include "CallbackFlow.h"
 
+#include "Clock.h"
 #include "TeleValue.h"
 #include "TelephonySettings.h"
 #include "VoiceKit.h"
@@ -43,11 +44,16 @@ void CallbackFlow::CheckAnswerFiles()
     const QString directory = setting(QStringLiteral("Files"), QStringLiteral("Database"), programDir());
     const QString claimer = QString::number(QCoreApplication::applicationPid()) + QStringLiteral("-line")
                             + QString::number(voice() ? voice()->phoneLine() : 0);
-    const Result<std::optional<AnswerFile>> claimed = AnswerFile::claimNext(directory, claimer);
+    QStringList notes;
+    const Result<std::optional<AnswerFile>> claimed = AnswerFile::claimNext(directory, claimer, Clock::instance().now(), &notes);
+    for (const QString &note : std::as_const(notes))
+        log(note, 4);
     if (!claimed)
         throw CallError::from(claimed.outcome(), QStringLiteral("ringdesk"));
     if (claimed->has_value()) {
         const AnswerFile &answer = **claimed;
+        if (answer.takenOver())
+            log(QStringLiteral("Taken Over ") + answer.name(), 3);
         // Handled once, whatever happens: a bad answer neither stops the ones after it nor
         // has anyone called again for it.
         try {

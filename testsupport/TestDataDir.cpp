@@ -108,6 +108,14 @@ bool TestDataDir::writeDataFile(const QString &name, const QByteArray &content) 
     return writeFile(QDir(dataDir()).filePath(name), content);
 }
 
+bool TestDataDir::setModified(const QString &path, const QDateTime &changed)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite | QIODevice::Append)
+           && file.setFileTime(QDateTime(changed.date(), changed.time(), Qt::LocalTime),
+                               QFileDevice::FileModificationTime);
+}
+
 bool TestDataDir::writeWindowsFile(const QString &name, const QByteArray &content) const
 {
     return writeFile(QDir(windowsDir()).filePath(name), content);

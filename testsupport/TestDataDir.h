@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -33,6 +34,13 @@ public:
     // Writes (replaces) a file in the data or Windows directory.
     bool writeDataFile(const QString &name, const QByteArray &content) const;
     bool writeWindowsFile(const QString &name, const QByteArray &content) const;
+
+    // Dates the file at `path` as last changed at `changed`, a wall-clock time as the
+    // program's clock gives it: the programs take a file of a shared folder only once it
+    // has stood still for a while.
+    static bool setModified(const QString &path, const QDateTime &changed);
+    // A time long before any a test sets its clock to: a file dated so has stood still.
+    static QDateTime longAgo() { return QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC); }
 
     // Opens DKR.MDB (a new connection each call).
     std::unique_ptr<Database> openMain() const;

@@ -42,6 +42,8 @@ int main(int argc, char *argv[])
     lblMessage->setWordWrap(true);
     log.setShow(ShowOnLabel(lblMessage));
 
+    // A setting held to its range is said in the program's own log.
+    SetSettingsLog([&log](const QString &line) { log.PostMessage(line); });
     const Result<CallForwardSettings> settings = CallForwardSettings::read(reader);
     if (!settings) {
         log.PostFailure(settings.reason(), settings.outcome().number(), QStringLiteral("Reading Settings"));

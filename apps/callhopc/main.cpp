@@ -64,6 +64,8 @@ int main(int argc, char *argv[])
     const auto show = ShowOnLabel(AddMessageLabel(&window));
     log.setShow(show);
 
+    // A setting held to its range is said in the program's own log.
+    SetSettingsLog([&log](const QString &line) { log.PostMessage(line); });
     const Result<CallForwardSettings> settings = CallForwardSettings::read(
         [](const QString &section, const QString &key, const QString &def) {
             return ReadSetting(QStringLiteral("DKR"), section, key, def);

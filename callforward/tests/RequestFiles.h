@@ -3,16 +3,29 @@
 // The files of a request directory, as the tests write them and read what became of them.
 
 #include "IniFile.h"
+#include "TestDataDir.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QFile>
 #include <QString>
 
-// Writes `bytes` to `path` in full.
-inline bool WriteFile(const QString &path, const QByteArray &bytes)
+// Writes `bytes` to `path` in full, dated `changed`, a wall-clock time as the program's
+// clock gives it: a file that readers take once it has stood still for a while.
+inline bool WriteFileAt(const QString &path, const QByteArray &bytes, const QDateTime &changed,
+                        QIODevice::OpenMode mode = QIODevice::WriteOnly)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    if (!file.open(mode) || file.write(bytes) != bytes.size())
+        return false;
+    file.close();
+    return TestDataDir::setModified(path, changed);
+}
+
+// Writes `bytes` to `path` in full, as a file written long ago: written whole.
+inline bool WriteFile(const QString &path, const QByteArray &bytes)
+{
+    return WriteFileAt(path, bytes, TestDataDir::longAgo());
 }
 
 // The bytes of `path`, or `missing` when it cannot be read.

@@ -402,6 +402,47 @@ private slots:
         QVERIFY(settings.reason().contains(key));
     }
 
+    void settingsHeldToTheirRange_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<double>("used");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("key pause of a billion seconds")
+            << "KeyPause"
+            << "1e9" << 10.0 << "Setting CallForward/KeyPause=1000000000 is outside 0 to 10; 10 is used";
+        QTest::newRow("record pause of an hour")
+            << "RecordPause"
+            << "3600" << 10.0 << "Setting CallForward/RecordPause=3600 is outside 0 to 10; 10 is used";
+        QTest::newRow("a thousand retries")
+            << "Retries"
+            << "1000" << 10.0 << "Setting CallForward/Retries=1000 is outside 1 to 10; 10 is used";
+        QTest::newRow("key pause inside") << "KeyPause"
+                                          << "2.5" << 2.5 << QString();
+    }
+
+    void settingsHeldToTheirRange()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(double, used);
+        QFETCH(QString, logged);
+        QStringList lines;
+        SetSettingsLog([&](const QString &line) { lines << line; });
+        for (int i = 0; i < 2; ++i) {
+            const Result<CallForwardSettings> settings = CallForwardSettings::read(
+                [&](const QString &, const QString &asked, const QString &def) { return asked == key ? value : def; });
+            QVERIFY(settings);
+            const double read = key == "KeyPause"      ? settings->keyPause
+                                : key == "RecordPause" ? settings->recordPause
+                                                       : settings->retries;
+            QCOMPARE(read, used);
+        }
+        SetSettingsLog(nullptr);
+        // Said once, however often it is read.
+        QCOMPARE(lines, logged.isEmpty() ? QStringList() : QStringList{logged});
+    }
+
     void settingDefaults()
     {
         const Result<CallForwardSettings> settings = CallForwardSettings::read(

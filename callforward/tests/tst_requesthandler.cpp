@@ -10,17 +10,45 @@
 #include "RecordingDialler.h"
 #include "RequestFiles.h"
 #include "RequestHandler.h"
+#include "ChildProcess.h"
 #include "WatchedClock.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
 namespace {
 const QByteArray Forward = "[CHECKIN]\r\nReservation=11\r\nUser Name=KOWALSKI, PIOTR\r\n"
                            "User Extension=4111\r\nDesk Extension=4101\r\nSCPW=5150\r\n";
 const QByteArray Cancel = "[CHECKOUT]\r\nReservation=15\r\nUser Name=QUINN, OLIVIA\r\nUser Extension=4117\r\n";
+
+// The child's mode: it claims the requests of the folder and stops inside the first dial
+// until it is killed.
+constexpr char ChildHoldClaim[] = "--hold-claim";
+
+int holdClaimMain(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString directory = QString::fromLocal8Bit(argv[2]);
+    ManualClock clock;
+    CallHopLog log(directory, clock);
+    RequestHandler handler(CallForwardSettings(), directory, log, clock);
+    RecordingDialler dialler;
+    dialler.during = [] {
+        std::fputs("dialling\n", stdout);
+        std::fflush(stdout);
+        for (;;)
+            ::pause(); // until the test kills this program
+    };
+    handler.answerRequests(dialler);
+    return 0;
+}
 } // namespace
 
 class tst_RequestHandler : public QObject
@@ -203,6 +231,8 @@ private slots:
         QFETCH(QString, result);
         QFETCH(QString, message);
         QVERIFY(write("S0000011.REQ.dialling", left));
+        // The lock file that a writer of the claim once left beside it goes as well.
+        QVERIFY(write("S0000011.REQ.dialling.lock", "4242\ncallhopc\nhost\n"));
         RecordingDialler dialler;
         m_handler->answerClaims();
         m_handler->answerRequests(dialler);
@@ -248,6 +278,125 @@ private slots:
         };
         m_handler->answerRequests(dialler);
         QCOMPARE(dialler.calls, (QStringList{"forward 5150 4111 4101", "cancel 8062 4117"}));
+    }
+
+    void claimOfAKilledProgramIsTakenOver()
+    {
+        QVERIFY(write("S0000011.REQ", Forward));
+        const std::unique_ptr<QProcess> child = ChildProcess::startSelf({ChildHoldClaim, m_dir->path()});
+        QVERIFY(ChildProcess::waitForLine(*child, "dialling"));
+        QVERIFY(QFile::exists(path("S0000011.REQ.dialling")));
+
+        // While its owner lives, the claim is its owner's.
+        RecordingDialler dialler;
+        m_handler->answerClaims();
+        m_handler->answerRequests(dialler);
+        QVERIFY(dialler.calls.isEmpty());
+        QVERIFY(QFile::exists(path("S0000011.REQ.dialling")));
+        QVERIFY(!QFile::exists(path("S0000011.ans")));
+
+        child->kill();
+        QVERIFY(child->waitForFinished(20000));
+        m_handler->answerClaims();
+        QVERIFY(dialler.calls.isEmpty());
+        QCOMPARE(files(), (QStringList{"CALLHOP.LOG", "S0000011.ans"}));
+        QCOMPARE(value("S0000011.ans", "CHECKIN", "Result"), QStringLiteral("ERROR"));
+        QCOMPARE(value("S0000011.ans", "CHECKIN", "MESSAGE"), QStringLiteral("Interrupted: it may not have been dialled"));
+        QVERIFY(read("S0000011.ans").startsWith(Forward));
+    }
+
+    void claimReplacedByALinkIsNotWrittenThrough_data()
+    {
+        QTest::addColumn<bool>("answerWaits");
+        QTest::newRow("answered at its name") << false;
+        QTest::newRow("its name still taken") << true;
+    }
+
+    void claimReplacedByALinkIsNotWrittenThrough()
+    {
+        QFETCH(bool, answerWaits);
+        QTemporaryDir outside;
+        const QString target = outside.filePath(QStringLiteral("DKR.MDB"));
+        const QByteArray site("SQLite format 3\0the site's own data", 36);
+        QVERIFY(WriteFile(target, site));
+        const QByteArray earlier = "[CHECKIN]\r\nResult=OK\r\nMESSAGE=\r\n";
+        if (answerWaits)
+            QVERIFY(write("S0000011.ANS", earlier));
+        QVERIFY(write("S0000011.REQ", Forward));
+        RecordingDialler dialler;
+        dialler.during = [&] {
+            QVERIFY(QFile::remove(path("S0000011.REQ.dialling")));
+            QVERIFY(QFile::link(target, path("S0000011.REQ.dialling")));
+        };
+        m_handler->answerRequests(dialler);
+        QCOMPARE(dialler.calls.size(), 1);
+        QCOMPARE(ReadFile(target), site);
+        // The link is left as it is; the answer, whole, is where the switch interface or a
+        // person finds it.
+        QVERIFY(QFileInfo(path("S0000011.REQ.dialling")).isSymLink());
+        const QString answered = answerWaits ? QStringLiteral("S0000011.REQ.refused") : QStringLiteral("S0000011.ans");
+        QVERIFY2(read(answered).startsWith(Forward), qPrintable(files().join(' ')));
+        QCOMPARE(value(answered, "CHECKIN", "Result"), QStringLiteral("OK"));
+        QCOMPARE(value(answered, "CHECKIN", "MESSAGE"), QString());
+        if (answerWaits)
+            QCOMPARE(read("S0000011.ANS"), earlier);
+        QVERIFY2(log().contains("S0000011.REQ.dialling was replaced by what is not a plain file"), qPrintable(log()));
+
+        // Nothing more is dialled or written at the next pass.
+        m_handler->answerClaims();
+        m_handler->answerRequests(dialler);
+        QCOMPARE(dialler.calls.size(), 1);
+        QCOMPARE(ReadFile(target), site);
+    }
+
+    void requestStillBeingWrittenIsLeftAlone()
+    {
+        const QByteArray half = "[CHECKIN]\r\nUser Name=KOWALSKI, PIOTR\r\nUser Extension=4111\r\nDesk Extension=40";
+        QVERIFY(write("S0000011.REQ", Forward));
+        RecordingDialler dialler;
+        // A second request is being written while the first is dialled.
+        dialler.during = [&] {
+            if (dialler.calls.size() == 1)
+                QVERIFY(WriteFileAt(path("S0000012.REQ"), half, m_clock->now()));
+        };
+        m_handler->answerRequests(dialler);
+        QCOMPARE(dialler.calls, QStringList{"forward 5150 4111 4101"});
+        QCOMPARE(read("S0000012.REQ"), half);
+
+        // It grows to its end; until it has stood still for two seconds it is left as it is.
+        QVERIFY(WriteFileAt(path("S0000012.REQ"), "1\r\n", m_clock->now(), QIODevice::Append));
+        m_clock->advance(1);
+        m_handler->answerRequests(dialler);
+        QCOMPARE(dialler.calls.size(), 1);
+        QCOMPARE(read("S0000012.REQ"), half + "1\r\n");
+        m_clock->advance(1);
+        m_handler->answerRequests(dialler);
+        QCOMPARE(dialler.calls, (QStringList{"forward 5150 4111 4101", "forward 8062 4111 401"}));
+        QCOMPARE(value("S0000012.ans", "CHECKIN", "Result"), QStringLiteral("OK"));
+    }
+
+    void requestWithoutItsKeysIsLeftAlone_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("request");
+        QTest::newRow("forward without its desk") << "S0000013.REQ" << QByteArray("[CHECKIN]\r\nUser Extension=4111\r\n");
+        QTest::newRow("cancel without its extension") << "E0000013.REQ" << QByteArray("[CHECKOUT]\r\nUser Name=QUINN\r\n");
+        QTest::newRow("forward in the cancel's section") << "S0000013.REQ" << Cancel;
+    }
+
+    void requestWithoutItsKeysIsLeftAlone()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, request);
+        QVERIFY(write(name, request));
+        RecordingDialler dialler;
+        for (int pass = 0; pass < 2; ++pass) {
+            m_handler->answerClaims();
+            m_handler->answerRequests(dialler);
+        }
+        QVERIFY(dialler.calls.isEmpty());
+        QCOMPARE(read(name), request);
+        QCOMPARE(log().count(name + " is incomplete; it is left until it is complete"), 1);
     }
 
     void passOnTheAdaptorNeverOverlaps()
@@ -306,5 +455,13 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_RequestHandler)
+int main(int argc, char **argv)
+{
+    if (argc > 2 && std::strcmp(argv[1], ChildHoldClaim) == 0)
+        return holdClaimMain(argc, argv);
+    QCoreApplication app(argc, argv);
+    tst_RequestHandler test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_requesthandler.moc"

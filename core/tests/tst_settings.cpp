@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -29,6 +30,9 @@ private slots:
     void readSettingInt_data();
     void readSettingInt();
     void declaredSettings();
+    void boundedSettingsAreHeldToTheirRange_data();
+    void boundedSettingsAreHeldToTheirRange();
+    void utf16DkrIniIsRead();
 
     void dataDirectoryDefaultIsFirstCurrentDirectory();
     void dataDirectoryCachedForTheRun();
@@ -406,6 +410,46 @@ void tst_Settings::writePrivateAndSetPrivate()
     QCOMPARE(win.ProfileFile, QStringLiteral("win.ini"));
     win.ProfileValue.clear();
     QCOMPARE(win.ReadWinIni(), QStringLiteral("FRA"));
+}
+
+void tst_Settings::boundedSettingsAreHeldToTheirRange_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<int>("used");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("inside") << QByteArray("30") << 30 << QString();
+    QTest::newRow("at the top") << QByteArray("36600") << 36600 << QString();
+    QTest::newRow("above") << QByteArray("99999999") << 36600
+                           << "Setting Database/Lookback=99999999 is outside 0 to 36600; 36600 is used";
+    QTest::newRow("below") << QByteArray("-5") << 0 << "Setting Database/Lookback=-5 is outside 0 to 36600; 0 is used";
+}
+
+void tst_Settings::boundedSettingsAreHeldToTheirRange()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(int, used);
+    QFETCH(QString, logged);
+    writeWindowsFile(QStringLiteral("DKR.INI"), "[Database]\r\nLookback=" + stored + "\r\n");
+    QStringList lines;
+    SetSettingsLog([&](const QString &line) { lines << line; });
+    // Read twice: said once.
+    bool ok = false;
+    QCOMPARE(ReadSettingInt(SettingKeys::DatabaseLookback, &ok), used);
+    QVERIFY(ok);
+    QCOMPARE(ReadSettingInt(SettingKeys::DatabaseLookback), used);
+    SetSettingsLog(nullptr);
+    QCOMPARE(lines, logged.isEmpty() ? QStringList() : QStringList{logged});
+    // A key without a range is taken as it stands.
+    QCOMPARE(HoldToRange(SettingKeys::DatabaseLogging, 1e9), 1e9);
+}
+
+void tst_Settings::utf16DkrIniIsRead()
+{
+    // As Notepad saves a file as "Unicode": little-endian, byte-order mark first.
+    QStringEncoder encode(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    writeWindowsFile(QStringLiteral("DKR.INI"), encode(QStringLiteral("[TeleCallback]\r\nWeekday=1\r\n")));
+    QCOMPARE(ReadSetting(QStringLiteral("DKR"), QStringLiteral("TeleCallback"), QStringLiteral("Weekday"), QStringLiteral("0")),
+             QStringLiteral("1"));
 }
 
 QTEST_GUILESS_MAIN(tst_Settings)

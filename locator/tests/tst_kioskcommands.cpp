@@ -8,6 +8,7 @@
 #include "KioskCommands.h"
 #include "LocatorLog.h"
 #include "LocatorModel.h"
+#include "LocatorSettings.h"
 #include "Progress.h"
 #include "ScriptedPrompt.h"
 #include "Settings.h"
@@ -94,6 +95,17 @@ private:
 
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void levelCountIsHeldToItsRange()
+    {
+        // A count of floors that would have the kiosk load pictures for ever.
+        QVERIFY(SaveSetting(LocatorKeys::NumLevels, QStringLiteral("2000000000")));
+        QStringList lines;
+        SetSettingsLog([&](const QString &line) { lines << line; });
+        QCOMPARE(LocatorSettings::number(LocatorKeys::NumLevels), 99);
+        QCOMPARE(LocatorSettings::number(LocatorKeys::NumLevels), 99);
+        SetSettingsLog(nullptr);
+        QCOMPARE(lines, QStringList{"Setting Levels/NumLevels=2000000000 is outside 0 to 99; 99 is used"});
+    }
     void init()
     {
         site = std::make_unique<TestDataDir>();

@@ -19,6 +19,8 @@ private slots:
     void plantedLinksAreNotWrittenThrough_data();
     void plantedLinksAreNotWrittenThrough();
     void followLinkReplacesTheLinkedFile();
+    void plainFileAndNewFileRefuseWhatTheyMustNotReplace_data();
+    void plainFileAndNewFileRefuseWhatTheyMustNotReplace();
     void keepsPermissionsOfTheReplacedFile();
     void failureLeavesNothingBehind();
     void temporaryNamesAreFreshAndHidden();
@@ -100,6 +102,64 @@ void tst_AtomicFile::followLinkReplacesTheLinkedFile()
     QVERIFY(QFileInfo(path("DKR.INI")).isSymLink());
     QCOMPARE(read(real), QByteArray("[A]\r\nk=2\r\n"));
     QCOMPARE(QDir(path("shared")).entryList(QDir::Files | QDir::Hidden), QStringList{"DKR.INI"});
+}
+
+void tst_AtomicFile::plainFileAndNewFileRefuseWhatTheyMustNotReplace_data()
+{
+    QTest::addColumn<int>("target");
+    QTest::addColumn<QString>("there"); // what lies at the target's name
+    QTest::addColumn<bool>("written");
+    const int plain = int(AtomicFile::Target::PlainFile);
+    const int fresh = int(AtomicFile::Target::NewFile);
+    QTest::newRow("plain file: nothing there") << plain << "nothing" << true;
+    QTest::newRow("plain file: a plain file") << plain << "file" << true;
+    QTest::newRow("plain file: a link") << plain << "link" << false;
+    QTest::newRow("plain file: a dangling link") << plain << "dangling" << false;
+    QTest::newRow("plain file: a pipe") << plain << "pipe" << false;
+    QTest::newRow("plain file: a folder") << plain << "folder" << false;
+    QTest::newRow("new file: nothing there") << fresh << "nothing" << true;
+    QTest::newRow("new file: a plain file") << fresh << "file" << false;
+    QTest::newRow("new file: a link") << fresh << "link" << false;
+}
+
+void tst_AtomicFile::plainFileAndNewFileRefuseWhatTheyMustNotReplace()
+{
+    QFETCH(int, target);
+    QFETCH(QString, there);
+    QFETCH(bool, written);
+    const QString victim = path("DKR.MDB");
+    QVERIFY(write(victim, "the database"));
+    const QString name = path("S0005078.ans");
+    if (there == "file")
+        QVERIFY(write(name, "an answer"));
+    else if (there == "link")
+        QVERIFY(QFile::link(victim, name));
+    else if (there == "dangling")
+        QVERIFY(QFile::link(path("nowhere"), name));
+    else if (there == "pipe")
+        QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0600), 0);
+    else if (there == "folder")
+        QVERIFY(QDir(m_dir->path()).mkdir("S0005078.ans"));
+
+    QString error;
+    bool refused = true;
+    QCOMPARE(AtomicFile::write(name, "[CHECKIN]\r\n", &error, AtomicFile::Target(target), AtomicFile::Sync::Cached,
+                               &refused),
+             written);
+    QCOMPARE(refused, !written);
+    QCOMPARE(read(victim), QByteArray("the database"));
+    QVERIFY(!QFileInfo::exists(path("nowhere")));
+    if (written) {
+        QCOMPARE(read(name), QByteArray("[CHECKIN]\r\n"));
+        return;
+    }
+    QVERIFY(error.contains(name));
+    // What was there is left as it was, and no temporary file stays behind.
+    QCOMPARE(QFileInfo(name).isSymLink(), there == "link" || there == "dangling");
+    if (there == "file")
+        QCOMPARE(read(name), QByteArray("an answer"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(),
+             2);
 }
 
 void tst_AtomicFile::keepsPermissionsOfTheReplacedFile()

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -33,6 +34,9 @@ private slots:
     void largeFileReadsInItsOwnSize();
     void writeKeepsChangesOfOtherWriters();
     void writeFailureInReadOnlyFolderIsReported();
+    void utf16FilesAreReadAndWrittenBack_data();
+    void utf16FilesAreReadAndWrittenBack();
+    void brokenUtf16IsRefusedNamingTheFile();
 
     void locations();
     void profilePathFindsFileWithoutRegardToCase();
@@ -301,6 +305,43 @@ void tst_IniFile::write()
     QCOMPARE(reread.contains(section, key), !value.isNull());
     if (!value.isNull())
         QCOMPARE(reread.value(section, key), value);
+}
+
+void tst_IniFile::utf16FilesAreReadAndWrittenBack_data()
+{
+    QTest::addColumn<int>("encoding");
+    QTest::newRow("little-endian") << int(QStringConverter::Utf16LE);
+    QTest::newRow("big-endian") << int(QStringConverter::Utf16BE);
+}
+
+void tst_IniFile::utf16FilesAreReadAndWrittenBack()
+{
+    QFETCH(int, encoding);
+    // As Notepad saves a file as "Unicode": byte-order mark first.
+    const auto utf16 = [&](const QString &text) {
+        QStringEncoder encode(QStringConverter::Encoding(encoding), QStringConverter::Flag::WriteBom);
+        return QByteArray(encode(text));
+    };
+    const QString path = writeFile(QStringLiteral("DKR.INI"), utf16(QStringLiteral("[TeleCallback]\r\nWeekday=1\r\nName=Zoë\r\n")));
+    IniFile ini(path);
+    QVERIFY2(ini.load(), qPrintable(ini.errorString()));
+    QCOMPARE(ini.value(QStringLiteral("TeleCallback"), QStringLiteral("Weekday")), QStringLiteral("1"));
+    QCOMPARE(ini.value(QStringLiteral("telecallback"), QStringLiteral("name")), QStringLiteral("Zoë"));
+
+    // A write keeps the file's encoding and every other line.
+    QVERIFY2(ini.setValue(QStringLiteral("TeleCallback"), QStringLiteral("Weekend"), QStringLiteral("0")),
+             qPrintable(ini.errorString()));
+    QCOMPARE(readBytes(path), utf16(QStringLiteral("[TeleCallback]\r\nWeekday=1\r\nName=Zoë\r\nWeekend=0\r\n")));
+}
+
+void tst_IniFile::brokenUtf16IsRefusedNamingTheFile()
+{
+    // A byte-order mark, then a lone surrogate and an odd byte.
+    const QString path = writeFile(QStringLiteral("DKR.INI"), QByteArray("\xFF\xFE[\x00A\x00]\x00\x00\xD8\x0A", 11));
+    IniFile ini(path);
+    QVERIFY(!ini.load());
+    QVERIFY2(ini.errorString().contains(path), qPrintable(ini.errorString()));
+    QVERIFY(!ini.containsSection(QStringLiteral("A")));
 }
 
 void tst_IniFile::writtenValuesReadBack_data()

@@ -9,6 +9,8 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -39,7 +41,8 @@ private slots:
     void hugeFileMovedAsideOnce();
     void nameThatIsNotText();
     void controlCharactersNeverReachTheLog();
-    void mirrorReplacesAPlantedLink();
+    void mirrorRefusesAPlantedLink();
+    void answerStillBeingWrittenWaits();
 
 private:
     static void run(SwitchTestSite &site)
@@ -273,6 +276,9 @@ void tst_AnswerFiles::nameThatIsNotText()
         const QByteArray bytes = answer("CHECKIN", "Result=ERROR\r\nMESSAGE=busy\r\n");
         QCOMPARE(std::fwrite(bytes.constData(), 1, size_t(bytes.size()), file), size_t(bytes.size()));
         std::fclose(file);
+        // Written long ago: whole.
+        const struct timespec times[2] = {{0, UTIME_OMIT}, {TestDataDir::longAgo().toSecsSinceEpoch(), 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
     }
     site.link->setMirrorAnswers(true);
     run(site);
@@ -302,7 +308,7 @@ void tst_AnswerFiles::controlCharactersNeverReachTheLog()
     QCOMPARE(log.count("\r\n"), 1);
 }
 
-void tst_AnswerFiles::mirrorReplacesAPlantedLink()
+void tst_AnswerFiles::mirrorRefusesAPlantedLink()
 {
     SwitchTestSite site;
     QVERIFY(site.ok);
@@ -315,14 +321,44 @@ void tst_AnswerFiles::mirrorReplacesAPlantedLink()
     site.link->setMirrorAnswers(true);
     run(site);
     QCOMPARE(readWhole(victim), QByteArray("untouched"));
+    // The link is neither written through nor replaced; the copy is refused and logged.
     const QFileInfo copy(QDir(site.dir.dataDir()).filePath(QStringLiteral("S0000010.ANS")));
-    QVERIFY(!copy.isSymLink());
-    QCOMPARE(readWhole(copy.filePath()), answer("CHECKIN", "Result=OK\r\n"));
+    QVERIFY(copy.isSymLink());
+    QVERIFY(site.link->nErrorCount() > 0);
     // Nor does the log write through a link planted at its name.
     QVERIFY(QFile::remove(site.link->log().logPath()));
     QVERIFY(QFile::link(victim, site.link->log().logPath()));
     site.link->PostMessage(QStringLiteral("a message"));
     QCOMPARE(readWhole(victim), QByteArray("untouched"));
+}
+
+void tst_AnswerFiles::answerStillBeingWrittenWaits()
+{
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    QVERIFY(site.addGateway(QStringLiteral("SW1"), site.gatewayDir));
+    site.link->setMirrorAnswers(true);
+    const QString path = gatewayFile(site, QStringLiteral("S0000010.ANS"));
+    const QByteArray half = "[CHECKIN]\r\nUser Extension=41";
+    QVERIFY(writeWhole(path, half));
+    QVERIFY(TestDataDir::setModified(path, site.clock.now()));
+    run(site);
+    QCOMPARE(site.sink.shown, QStringList());
+    QCOMPARE(readWhole(path), half);
+    QVERIFY(!QFile::exists(QDir(site.dir.dataDir()).filePath(QStringLiteral("S0000010.ANS"))));
+
+    // It grows to its end, and is taken once it has stood still for two seconds.
+    const QByteArray whole = half + "01\r\nDesk Extension=305\r\nResult=OK\r\n";
+    QVERIFY(writeWhole(path, whole));
+    QVERIFY(TestDataDir::setModified(path, site.clock.now()));
+    site.clock.set(site.clock.now().addSecs(1));
+    run(site);
+    QCOMPARE(site.sink.shown, QStringList());
+    site.clock.set(site.clock.now().addSecs(1));
+    run(site);
+    QCOMPARE(site.sink.shown, QStringList{QStringLiteral("SW1 Check-In at <undefined>4101 to  305 OK <undefined>")});
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(readWhole(QDir(site.dir.dataDir()).filePath(QStringLiteral("S0000010.ANS"))), whole);
 }
 
 QTEST_GUILESS_MAIN(tst_AnswerFiles)

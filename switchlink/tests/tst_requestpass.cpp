@@ -423,13 +423,23 @@ void tst_RequestPass::plantedLinksAreNotWrittenThrough()
     run(site, During);
     run(site, After);
     QCOMPARE(readWhole(victim), QByteArray("not a request"));
-    for (const char *name : {"S0005078.REQ", "E0005078.REQ"}) {
-        const QFileInfo request(QDir(site.gatewayDir).filePath(QLatin1String(name)));
-        QVERIFY2(request.isFile() && !request.isSymLink(), name);
-        QVERIFY(readWhole(request.filePath()).startsWith("[CHECK"));
-    }
+    const QFileInfo start(QDir(site.gatewayDir).filePath(QStringLiteral("S0005078.REQ")));
+    QVERIFY(start.isFile() && !start.isSymLink());
+    QVERIFY(readWhole(start.filePath()).startsWith("[CHECKIN]"));
+    // The link at the check-out's name is neither written through nor replaced: that
+    // request is refused, counted, and left unmarked for a later pass.
+    const QString end = QDir(site.gatewayDir).filePath(QStringLiteral("E0005078.REQ"));
+    QVERIFY(QFileInfo(end).isSymLink());
+    QCOMPARE(site.flags(5078), std::make_pair(true, false));
+    QCOMPARE(site.link->nErrorCount(), 1);
+
+    // Once the link is gone, the next pass writes it.
+    QVERIFY(QFile::remove(end));
+    run(site, After);
+    QVERIFY(QFileInfo(end).isFile() && !QFileInfo(end).isSymLink());
+    QVERIFY(readWhole(end).startsWith("[CHECKOUT]"));
     QCOMPARE(site.flags(5078), std::make_pair(true, true));
-    QCOMPARE(site.link->nErrorCount(), 0);
+    QCOMPARE(readWhole(victim), QByteArray("not a request"));
 }
 
 void tst_RequestPass::lockedDatabaseEndsThePass()

@@ -1,7 +1,32 @@
+#include "AnswerFile.h"
 #include "CallSite.h"
+#include "ChildProcess.h"
 
 #include <QDir>
 #include <QThread>
+
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+// The child's mode: a call-back line of another program that claims the first answer of
+// the folder and stops, holding it, until it is killed.
+constexpr char ChildHoldAnswer[] = "--hold-answer";
+
+int holdAnswerMain(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const auto claimed = Telephony::AnswerFile::claimNext(QString::fromLocal8Bit(argv[2]), QStringLiteral("999-line1"),
+                                                          QDateTime(QDate(2026, 1, 6), QTime(10, 0), Qt::UTC));
+    if (!claimed || !claimed->has_value())
+        return 2;
+    std::fputs("claimed\n", stdout);
+    std::fflush(stdout);
+    for (;;)
+        ::pause(); // until the test kills this program
+}
+} // namespace
 
 // The check-in line and the call-back line.
 class tst_CheckinCallback : public QObject
@@ -18,6 +43,9 @@ private slots:
     void callsBackAboutAnAnswer();
     void answersOneFileACommand();
     void badAnswersAreDisposedOf();
+    void answerStillBeingWrittenIsLeftAlone();
+    void answerWithoutItsKeysIsLeftAlone();
+    void claimOfAKilledLineIsCalledBack();
 
 private:
     QString writeAnswer(const QString &name, const QByteArray &text);
@@ -107,9 +135,11 @@ void tst_CheckinCallback::endOfDaySpoken()
 
 QString tst_CheckinCallback::writeAnswer(const QString &name, const QByteArray &text)
 {
-    if (!m_site->site.writeDataFile(name, text))
+    const QString path = QDir(m_site->site.dataDir()).filePath(name);
+    // Written long ago: whole.
+    if (!m_site->site.writeDataFile(name, text) || !TestDataDir::setModified(path, TestDataDir::longAgo()))
         return QString();
-    return QDir(m_site->site.dataDir()).filePath(name);
+    return path;
 }
 
 QStringList tst_CheckinCallback::answersLeft() const
@@ -183,9 +213,9 @@ void tst_CheckinCallback::answersOneFileACommand()
 
 void tst_CheckinCallback::badAnswersAreDisposedOf()
 {
-    writeAnswer(QStringLiteral("A.ANS"), "[CHECKIN]\nUser Extension=0\n");   // unrecognized
-    writeAnswer(QStringLiteral("B.ANS"), "[CHECKIN]\nUser Extension=abc\n"); // not a number
-    writeAnswer(QStringLiteral("C.ANS"), QByteArray(200 * 1024, '\x01'));    // garbage, too large
+    writeAnswer(QStringLiteral("A.ANS"), "[CHECKIN]\nUser Extension=0\nDesk Extension=1\nResult=OK\n");   // unrecognized
+    writeAnswer(QStringLiteral("B.ANS"), "[CHECKIN]\nUser Extension=abc\nDesk Extension=1\nResult=OK\n"); // not a number
+    writeAnswer(QStringLiteral("C.ANS"), QByteArray(200 * 1024, '\x01'));                                 // garbage, too large
     QVERIFY(QFile::link(QStringLiteral("/etc/hostname"), QDir(m_site->site.dataDir()).filePath("D.ANS")));
     writeAnswer(QStringLiteral("E.ANS"), "[CHECKIN]\nUser Extension=55\nDesk Extension=1\nResult=OK\n");
     SimulatedLine *line = m_site->start(QStringLiteral("Callback"));
@@ -197,5 +227,76 @@ void tst_CheckinCallback::badAnswersAreDisposedOf()
     QVERIFY(m_site->logTexts().contains(QStringLiteral("Unrecognized Response A.ANS")));
 }
 
-QTEST_GUILESS_MAIN(tst_CheckinCallback)
+void tst_CheckinCallback::answerStillBeingWrittenIsLeftAlone()
+{
+    const QString path = QDir(m_site->site.dataDir()).filePath(QStringLiteral("S0000001.ANS"));
+    const QByteArray half = "[CHECKIN]\nUser Extension=41";
+    QVERIFY(m_site->site.writeDataFile(QStringLiteral("S0000001.ANS"), half));
+    QVERIFY(TestDataDir::setModified(path, m_site->clock.now()));
+    SimulatedLine *line = m_site->start(QStringLiteral("Callback"));
+    m_site->service.SendCommand(m_site->instance, QStringLiteral("Process"));
+    QVERIFY(line->dialled().isEmpty());
+    QCOMPARE(answersLeft(), QStringList{"S0000001.ANS"});
+
+    // It grows to its end; until it has stood still for two seconds nobody is called.
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::Append));
+    file.write("01\nDesk Extension=2233\nResult=OK\n");
+    file.close();
+    QVERIFY(TestDataDir::setModified(path, m_site->clock.now()));
+    m_site->clock.advance(1);
+    m_site->service.SendCommand(m_site->instance, QStringLiteral("Process"));
+    QVERIFY(line->dialled().isEmpty());
+    QCOMPARE(answersLeft(), QStringList{"S0000001.ANS"});
+    m_site->clock.advance(1);
+    m_site->service.SendCommand(m_site->instance, QStringLiteral("Process"));
+    QCOMPARE(line->dialled(), QStringList{"4101"});
+    QVERIFY(answersLeft().isEmpty());
+}
+
+void tst_CheckinCallback::answerWithoutItsKeysIsLeftAlone()
+{
+    const QByteArray half = "[CHECKIN]\nUser Extension=41\nDesk Extension=2233\n";
+    writeAnswer(QStringLiteral("S0000001.ANS"), half);
+    SimulatedLine *line = m_site->start(QStringLiteral("Callback"));
+    for (int i = 0; i < 2; ++i)
+        m_site->service.SendCommand(m_site->instance, QStringLiteral("Process"));
+    QVERIFY(line->dialled().isEmpty());
+    QCOMPARE(answersLeft(), QStringList{"S0000001.ANS"});
+    QFile file(QDir(m_site->site.dataDir()).filePath(QStringLiteral("S0000001.ANS")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), half);
+    QVERIFY(m_site->logTexts().contains(QStringLiteral("Incomplete Response S0000001.ANS")));
+}
+
+void tst_CheckinCallback::claimOfAKilledLineIsCalledBack()
+{
+    writeAnswer(QStringLiteral("S0000001.ANS"), "[CHECKIN]\nUser Extension=4101\nDesk Extension=2233\nResult=OK\n");
+    const std::unique_ptr<QProcess> child = ChildProcess::startSelf({ChildHoldAnswer, m_site->site.dataDir()});
+    QVERIFY(ChildProcess::waitForLine(*child, "claimed"));
+    QCOMPARE(answersLeft(), QStringList{"S0000001.ANS.999-line1.claimed"});
+
+    // While the other line lives, the answer is its own.
+    SimulatedLine *line = m_site->start(QStringLiteral("Callback"));
+    m_site->service.SendCommand(m_site->instance, QStringLiteral("Process"));
+    QVERIFY(line->dialled().isEmpty());
+    QCOMPARE(answersLeft(), QStringList{"S0000001.ANS.999-line1.claimed"});
+
+    child->kill();
+    QVERIFY(child->waitForFinished(20000));
+    m_site->service.SendCommand(m_site->instance, QStringLiteral("Process"));
+    QCOMPARE(line->dialled(), QStringList{"4101"});
+    QVERIFY(answersLeft().isEmpty());
+    QVERIFY(m_site->logTexts().contains(QStringLiteral("Taken Over S0000001.ANS")));
+}
+
+int main(int argc, char **argv)
+{
+    if (argc > 2 && std::strcmp(argv[1], ChildHoldAnswer) == 0)
+        return holdAnswerMain(argc, argv);
+    QCoreApplication app(argc, argv);
+    tst_CheckinCallback test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_checkincallback.moc"

@@ -123,6 +123,7 @@ void tst_LinewatchWindows::timerFeedsTheCallbackLine()
     // One answer of the switch interface waits in the data directory.
     QVERIFY(site.dir.writeDataFile(QStringLiteral("S0000001.ANS"),
                                    "[CHECKIN]\r\nUser Extension=4101\r\nDesk Extension=4003\r\nResult=OK\r\n"));
+    QVERIFY(TestDataDir::setModified(site.dir.dataDir() + QStringLiteral("/S0000001.ANS"), TestDataDir::longAgo()));
     frmMain window(site.service, QStringLiteral("IC"));
     window.load();
     window.Timer1_Timer();
