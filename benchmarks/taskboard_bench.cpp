@@ -1,7 +1,10 @@
 // The service center's task board for one day on a large site: the list of each view made
 // anew (TaskBoard::show, every row read) beside its floor, the same statement stepped through
 // the SQLite C API on the same file; and the "View Tasks" page of the real window making its
-// list and showing the first task, offscreen unless another platform is named.
+// list and showing the first task, offscreen unless another platform is named. Then the
+// text-date refresh that precedes every report file of the service center, over a month:
+// the longest batch it writes in one transaction, which is the longest another desk's write
+// waits for it.
 //
 //   taskboard_bench [--small | --reservations N] [--ahead DAYS] [--iterations N] [DATADIR]
 
@@ -12,11 +15,13 @@
 #include "DateRange.h"
 #include "Database.h"
 #include "Prompt.h"
+#include "ReservationTextDates.h"
 #include "TaskBoard.h"
 #include "TaskBoardPage.h"
 #include "TaskQuery.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTextStream>
 
@@ -95,11 +100,47 @@ int main(int argc, char *argv[])
         window.DateRange1->setRange(day, day);
         page.ms.push_back(TimedMs([&] { window.ShowTasks(); }));
     }
+    // Each run makes a month's texts stale first (not timed), so that every row is written.
+    BenchFigures refresh{QStringLiteral("text dates, a month: longest batch"), 100, {}, 0, false, {}};
+    std::vector<double> refreshTotals;
+    qint64 refreshedRows = 0;
+    const int refreshRuns = qMax(1, qMin(bench.iterations(), 5));
+    for (int i = 0; i < refreshRuns; ++i) {
+        const QDate first = today.addDays(int(rng.bounded(330)) - 300);
+        const QDate last = first.addDays(30);
+        const QVariantMap range{{QStringLiteral("first"), QDateTime(first, QTime(0, 0))},
+                                {QStringLiteral("after"), QDateTime(last.addDays(1), QTime(0, 0))}};
+        int stale = 0;
+        if (!db->exec(QStringLiteral("UPDATE Reservation SET TextStart = NULL WHERE \"End\" >= :first AND Start < :after"), range,
+                      &stale))
+            return BenchFail(db->lastError().text);
+        refreshedRows += stale;
+        double longest = 0;
+        QElapsedTimer batch;
+        Outcome refreshed;
+        batch.start();
+        refreshTotals.push_back(TimedMs([&] {
+            refreshed = ReservationTextDates::refresh(*db, first, last, ReservationTextDates::BatchRows, [&] {
+                longest = qMax(longest, double(batch.nsecsElapsed()) / 1e6);
+                batch.restart();
+            });
+        }));
+        if (!refreshed)
+            return BenchFail(refreshed.reason());
+        refresh.ms.push_back(longest);
+    }
+    refresh.note = QStringLiteral("(%1 reservations a month, %2 a batch; the whole refresh %3; the first batch counts "
+                                  "the range's reading too)")
+                       .arg(double(refreshedRows) / refreshRuns, 0, 'f', 0)
+                       .arg(ReservationTextDates::BatchRows)
+                       .arg(BenchFigures::milliseconds(refreshTotals, 0.5));
+
     out << QStringLiteral("%1 tasks a view and day on average").arg(double(rows) / (kTaskViewCount * bench.iterations()), 0, 'f', 0)
         << Qt::endl;
     BenchFigures::printHeading(out);
     for (const BenchFigures &f : figures)
         f.print(out);
     page.print(out);
+    refresh.print(out);
     return 0;
 }

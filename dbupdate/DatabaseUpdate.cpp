@@ -415,7 +415,12 @@ void DatabaseUpdate::runUpdate()
     transferAssets();
     setAsideIndexes();
     for (int i = 0; i < PlainTables().size() && !stopped(); ++i)
-        transferPlain(i, PlainTables().at(i));
+        transferPlain(PlainTables().at(i), 1000 + 5000 * i / 25);
+    if (!stopped())
+        transferPlain(QStringLiteral("AutoNotes"), UpdateProgress::FullWidth);
+    if (!stopped())
+        transferPlain(QStringLiteral("SavedQueries"), UpdateProgress::FullWidth, KeyClash::KeepTemplateRow,
+                      QStringLiteral("Name"));
     if (!stopped())
         transferReservations();
     if (!stopped())
@@ -434,6 +439,18 @@ void DatabaseUpdate::runUpdate()
         transferDependent(QStringLiteral("PCode"), QStringLiteral("PCode"),
                           QStringLiteral("Processing PCode Started"),
                           QStringLiteral("Processing P Codes Finished"), QString());
+    if (!stopped())
+        transferWaitList();
+    if (!stopped())
+        transferDependent(QStringLiteral("RequestNote"), QStringLiteral("Request Notes"),
+                          QStringLiteral("Processing Request Notes Started"),
+                          QStringLiteral("Processing Request Notes Finished"), QString(), QStringLiteral("RequestID"),
+                          RequestMap);
+    if (!stopped())
+        transferDependent(QStringLiteral("RequestAttendees"), QStringLiteral("Request Attendees"),
+                          QStringLiteral("Processing Request Attendees Started"),
+                          QStringLiteral("Processing Request Attendees Finished"), QString(),
+                          QStringLiteral("RequestID"), RequestMap);
     if (stopped())
         return;
     reached(QStringLiteral("Tables Transferred"));
@@ -717,8 +734,9 @@ bool DatabaseUpdate::openDatabases()
 
 void DatabaseUpdate::closeDatabases()
 {
-    m_lookup.reset();
+    m_lookups.clear();
     m_remember.reset();
+    m_rememberRequest.reset();
     m_pending.reset();
     while (m_new && m_new->transactionDepth() > 0)
         m_new->rollback();

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 class Database;
@@ -25,7 +26,10 @@ class UpdateProgress;
 // place, and the tables are transferred one by one, field by field by name. Reservations
 // receive new numbers from the new database, and the references to them (Link of
 // Reservation, Reservation of Note, ReservationID of Attendees, MemorizedRepeat and PCode)
-// are translated. Without a DKR.MDB (a first installation) DKRBASE.MDB simply becomes DKR.MDB.
+// are translated. The site's wait list (with the notes and attendees of its requests, and
+// the reservation a request would move), its automatic notes and the saved queries of its
+// own are carried over too: an update must not lose a site's data or configuration.
+// Without a DKR.MDB (a first installation) DKRBASE.MDB simply becomes DKR.MDB.
 //
 // Every failure of a row or field is counted, written to dbmigrate.LOG and the run goes on.
 // What cannot be gone on from (a file that cannot be kept, copied or opened, a full disk, a
@@ -106,17 +110,29 @@ private:
         qint64 count = 0;
     };
 
+    // The map tables: old reservation numbers to new ones, old request numbers to new ones.
+    static inline const QString RenumberMap = QStringLiteral("Renumber");
+    static inline const QString RequestMap = QStringLiteral("Requests");
+
     // What the field copy does with one field of the source.
     struct Field
     {
         enum Role {
             Copy,
             Skip,
-            Translate
+            Translate, // a number looked up in `map`; one it does not hold is a failure
+            Reference, // a reservation number that may be 0 (none): one the map does not hold becomes 0
         };
         QString name;
         int target = -1; // position in the new table; -1 when the new design dropped the field
         Role role = Copy;
+        QString map = RenumberMap; // the temp table a Translate or Reference field is looked up in
+    };
+    // What a row's copy does with a key of the old row that the new table already holds.
+    enum class KeyClash {
+        Refuse,          // the row is refused and counted
+        KeepTemplateRow, // the row is left out, without counting: the template's row stays
+        NewKey,          // the row is added, and the new table gives it a key of its own
     };
     struct SetCopy;
 
@@ -159,15 +175,20 @@ private:
     bool openSource(const QString &table, Source &source);
     bool openTarget(const QString &table, std::unique_ptr<TableWriter> &writer);
     QList<Field> mapFields(const Source &source, const TableWriter &writer, const QString &skip,
-                           const QString &translate) const;
+                           const QString &translate, const QString &map = RenumberMap) const;
     // The field copy of the current source row: which target fields get which values.
     void copyFields(const QSqlQuery &row, const QList<Field> &fields, QList<int> *targets,
                     QVariantList *values);
     // Adds a new row for every row of the source; `batched` commits every m_batchSize rows.
-    // `stored` (optional) gets the new row's number after each row that was stored.
+    // `stored` (optional) gets the new row's number after each row that was stored. `clash`
+    // says what becomes of a row whose `keyField` (a position in the new table) the new
+    // table holds already.
     void copyRows(Source &source, TableWriter &target, const QList<Field> &fields, bool batched,
-                  const std::function<void(qint64)> &stored = {});
-    bool renumber(const QVariant &oldNumber, qint64 *newNumber);
+                  const std::function<void(qint64)> &stored = {}, KeyClash clash = KeyClash::Refuse,
+                  int keyField = -1);
+    // False when the row is to be left out; may take the key out of the row's fields.
+    bool settleKeyClash(TableWriter &target, KeyClash clash, int keyField, QList<int> *targets, QVariantList *values);
+    bool renumber(const QVariant &oldNumber, qint64 *newNumber, const QString &map = RenumberMap);
     // After each stored row of `source`: the map entry from its old number to `newNumber`.
     std::function<void(qint64)> numberKeeper(const Source &source, const QList<Field> &fields);
     // Runs the two-value `sql` (prepared once into `query`) with `key` and `value`.
@@ -195,12 +216,16 @@ private:
     void translateLinksSetBased();
 
     void transferAssets();
-    void transferPlain(int index, const QString &table);
+    // `overall` is the overall bar's width while the table goes across.
+    void transferPlain(const QString &table, int overall, KeyClash clash = KeyClash::Refuse, const QString &key = QString());
     void transferReservations();
     void translateLinks();
     void transferNotes();
     void transferDependent(const QString &table, const QString &caption, const QString &started,
-                           const QString &finished, const QString &skip);
+                           const QString &finished, const QString &skip,
+                           const QString &translate = QStringLiteral("ReservationID"), const QString &map = RenumberMap);
+    void transferWaitList();
+    void keepRequestNumbersFree();
     void setAsideIndexes();
     void rebuildIndexes();
     void clearMap();
@@ -241,10 +266,11 @@ private:
     // The renumbering map is the table temp.Renumber of the new database's connection (old
     // reservation number -> new one, for every reservation stored in the new table), so
     // that whole tables are translated in SQL. These look it up and fill it row by row.
-    std::unique_ptr<QSqlQuery> m_lookup;
+    std::map<QString, std::unique_ptr<QSqlQuery>> m_lookups; // by map table
     std::unique_ptr<QSqlQuery> m_remember;
-    std::unique_ptr<QSqlQuery> m_pending; // links the links pass translates (temp.PendingLink)
-    bool m_attached = false;              // the old database is attached to the new one's connection as "old"
+    std::unique_ptr<QSqlQuery> m_rememberRequest; // fills temp.Requests (old request number -> new one)
+    std::unique_ptr<QSqlQuery> m_pending;         // links the links pass translates (temp.PendingLink)
+    bool m_attached = false;                      // the old database is attached to the new one's connection as "old"
     // Definitions of the indexes dropped while the big tables fill.
     QStringList m_droppedIndexes;
 };

@@ -87,7 +87,8 @@ struct DatabaseUpdate::SetCopy
 bool DatabaseUpdate::attachOldDatabase()
 {
     if (!m_new->exec(QStringLiteral("CREATE TEMP TABLE Renumber (Old INTEGER PRIMARY KEY, New INTEGER NOT NULL)"))
-        || !m_new->exec(QStringLiteral("CREATE TEMP TABLE PendingLink (New INTEGER PRIMARY KEY, Link INTEGER NOT NULL)"))) {
+        || !m_new->exec(QStringLiteral("CREATE TEMP TABLE PendingLink (New INTEGER PRIMARY KEY, Link INTEGER NOT NULL)"))
+        || !m_new->exec(QStringLiteral("CREATE TEMP TABLE Requests (Old INTEGER PRIMARY KEY, New INTEGER NOT NULL)"))) {
         stop(QStringLiteral("Opening DKR.MDB"),
              QStringLiteral("The reservation translation table cannot be made: %1").arg(m_new->lastError().text));
         return false;
@@ -157,10 +158,13 @@ bool DatabaseUpdate::planSetCopy(const QString &table, const TableWriter &target
         }
         const QString column = target.fieldNames().at(f.target);
         columns << TableWriter::quoted(column);
+        if (f.role == Field::Reference)
+            return false; // its failures are counted row by row
         if (f.role == Field::Translate) {
             // A reference the map does not hold is a failure of its own.
-            expressions << QStringLiteral("(SELECT m.New FROM temp.Renumber m WHERE m.Old = %1)").arg(from);
-            suspect << QStringLiteral("NOT EXISTS (SELECT 1 FROM temp.Renumber m WHERE m.Old = %1)").arg(from);
+            const QString map = QStringLiteral("temp.") + TableWriter::quoted(f.map);
+            expressions << QStringLiteral("(SELECT m.New FROM %1 m WHERE m.Old = %2)").arg(map, from);
+            suspect << QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 m WHERE m.Old = %2)").arg(map, from);
             continue;
         }
         copied.insert(column.toLower(), from);

@@ -70,13 +70,15 @@ bool DatabaseUpdate::openTarget(const QString &table, std::unique_ptr<TableWrite
 }
 
 QList<DatabaseUpdate::Field> DatabaseUpdate::mapFields(const Source &source, const TableWriter &writer,
-                                                       const QString &skip, const QString &translate) const
+                                                       const QString &skip, const QString &translate,
+                                                       const QString &map) const
 {
     QList<Field> fields;
     for (const QString &name : source.fields) {
         Field f;
         f.name = name;
         f.target = writer.indexOf(name);
+        f.map = map;
         if (!skip.isEmpty() && name.compare(skip, Qt::CaseInsensitive) == 0)
             f.role = Field::Skip;
         else if (!translate.isEmpty() && name.compare(translate, Qt::CaseInsensitive) == 0)
@@ -97,13 +99,22 @@ void DatabaseUpdate::copyFields(const QSqlQuery &row, const QList<Field> &fields
         if (f.role == Field::Skip)
             continue;
         const QVariant value = row.value(i);
-        if (f.role == Field::Translate) {
-            // Translated whether or not it is empty: an empty reference names no reservation.
-            qint64 number = 0;
-            if (!renumber(value, &number)) {
-                fail(QStringLiteral("Reservation %1 is not in the translation table")
-                         .arg(value.isNull() ? QStringLiteral("(empty)") : value.toString()));
+        if (f.role == Field::Translate || f.role == Field::Reference) {
+            // A reference of 0 or empty names no reservation: the new row keeps what it has.
+            bool isNumber = false;
+            if (f.role == Field::Reference && (value.isNull() || (value.toLongLong(&isNumber) == 0 && isNumber)))
                 continue;
+            qint64 number = 0;
+            if (!renumber(value, &number, f.map)) {
+                if (f.role == Field::Translate) {
+                    // Translated whether or not it is empty: an empty reference names no reservation.
+                    fail(QStringLiteral("%1 %2 is not in the translation table")
+                             .arg(f.map == RequestMap ? QStringLiteral("Request") : QStringLiteral("Reservation"),
+                                  value.isNull() ? QStringLiteral("(empty)") : value.toString()));
+                    continue;
+                }
+                // Kept, the old number would name whichever reservation has it now.
+                fail(QStringLiteral("%1 %2 names no transferred reservation; set to 0").arg(f.name, value.toString()));
             }
             if (f.target < 0) {
                 fail(QStringLiteral("The new table has no field '%1'").arg(f.name));
@@ -124,7 +135,7 @@ void DatabaseUpdate::copyFields(const QSqlQuery &row, const QList<Field> &fields
     }
 }
 
-bool DatabaseUpdate::renumber(const QVariant &oldNumber, qint64 *newNumber)
+bool DatabaseUpdate::renumber(const QVariant &oldNumber, qint64 *newNumber, const QString &map)
 {
     if (oldNumber.isNull() || !m_new)
         return false;
@@ -132,16 +143,17 @@ bool DatabaseUpdate::renumber(const QVariant &oldNumber, qint64 *newNumber)
     const qint64 key = oldNumber.toLongLong(&ok);
     if (!ok)
         return false;
-    if (!m_lookup) {
-        m_lookup = std::make_unique<QSqlQuery>(m_new->connection());
-        m_lookup->setForwardOnly(true);
-        m_lookup->prepare(QStringLiteral("SELECT New FROM temp.Renumber WHERE Old = ?"));
+    std::unique_ptr<QSqlQuery> &lookup = m_lookups[map];
+    if (!lookup) {
+        lookup = std::make_unique<QSqlQuery>(m_new->connection());
+        lookup->setForwardOnly(true);
+        lookup->prepare(QStringLiteral("SELECT New FROM temp.%1 WHERE Old = ?").arg(TableWriter::quoted(map)));
     }
-    m_lookup->bindValue(0, key);
-    const bool found = m_lookup->exec() && m_lookup->next();
+    lookup->bindValue(0, key);
+    const bool found = lookup->exec() && lookup->next();
     if (found)
-        *newNumber = m_lookup->value(0).toLongLong();
-    m_lookup->finish();
+        *newNumber = lookup->value(0).toLongLong();
+    lookup->finish();
     return found;
 }
 
@@ -239,8 +251,29 @@ bool DatabaseUpdate::nextBatchRow(int *rows)
     return commitBatch() && beginBatch();
 }
 
+bool DatabaseUpdate::settleKeyClash(TableWriter &target, KeyClash clash, int keyField, QList<int> *targets,
+                                    QVariantList *values)
+{
+    const qsizetype at = clash == KeyClash::Refuse ? -1 : targets->indexOf(keyField);
+    if (at < 0)
+        return true;
+    bool ok = false;
+    const bool held = target.exists(keyField, values->at(at), &ok);
+    if (!ok) {
+        failSql(target.lastError(), QString());
+        return false;
+    }
+    if (!held)
+        return true;
+    if (clash == KeyClash::KeepTemplateRow)
+        return false;
+    targets->removeAt(at);
+    values->removeAt(at);
+    return true;
+}
+
 void DatabaseUpdate::copyRows(Source &source, TableWriter &target, const QList<Field> &fields, bool batched,
-                              const std::function<void(qint64)> &stored)
+                              const std::function<void(qint64)> &stored, KeyClash clash, int keyField)
 {
     QList<int> targets;
     QVariantList values;
@@ -250,9 +283,11 @@ void DatabaseUpdate::copyRows(Source &source, TableWriter &target, const QList<F
         throttledBar(position++, source.count);
         copyFields(source.query, fields, &targets, &values);
         qint64 newId = 0;
-        if (!target.insert(targets, values, &newId))
+        // A row left out by its key keeps the template's row.
+        const bool added = settleKeyClash(target, clash, keyField, &targets, &values);
+        if (added && !target.insert(targets, values, &newId))
             failSql(target.lastError(), QString());
-        else if (stored)
+        else if (added && stored)
             stored(newId);
         m_progress.repaint();
         if (batched && !nextBatchRow(&batch))
@@ -327,10 +362,10 @@ void DatabaseUpdate::transferAssets()
     m_log.event(QStringLiteral("End Transaction"));
 }
 
-void DatabaseUpdate::transferPlain(int index, const QString &table)
+void DatabaseUpdate::transferPlain(const QString &table, int overall, KeyClash clash, const QString &key)
 {
     m_table = table;
-    m_progress.setOverall(1000 + 5000 * index / 25);
+    m_progress.setOverall(overall);
     m_progress.setStepText(table);
     m_progress.setDetailText(QStringLiteral("Processing Records"));
     m_fill2 = 0;
@@ -352,7 +387,10 @@ void DatabaseUpdate::transferPlain(int index, const QString &table)
             showRecordCount(source.count);
         m_log.tableEvent(QStringLiteral("Processing Begun"), table);
         const QList<Field> fields = mapFields(source, *target, QString(), QString());
-        if (!copySetBased(table, source, *target, fields, false, false))
+        // A clash that is not refused is settled row by row.
+        if (clash != KeyClash::Refuse)
+            copyRows(source, *target, fields, false, {}, clash, target->indexOf(key));
+        else if (!copySetBased(table, source, *target, fields, false, false))
             copyRows(source, *target, fields, false);
     }
     source.query.finish();
@@ -425,7 +463,8 @@ void DatabaseUpdate::transferNotes()
 }
 
 void DatabaseUpdate::transferDependent(const QString &table, const QString &caption, const QString &started,
-                                       const QString &finished, const QString &skip)
+                                       const QString &finished, const QString &skip, const QString &translate,
+                                       const QString &map)
 {
     m_table = table;
     m_log.event(started);
@@ -435,7 +474,7 @@ void DatabaseUpdate::transferDependent(const QString &table, const QString &capt
     if (open && source.count > 0) {
         m_progress.setStepText(caption);
         if (beginBatch()) {
-            const QList<Field> fields = mapFields(source, *target, skip, QStringLiteral("ReservationID"));
+            const QList<Field> fields = mapFields(source, *target, skip, translate, map);
             if (!copySetBased(table, source, *target, fields, true, false))
                 copyRows(source, *target, fields, true);
             if (!stopped())
@@ -445,6 +484,62 @@ void DatabaseUpdate::transferDependent(const QString &table, const QString &capt
     source.query.finish();
     if (!stopped())
         m_log.event(finished);
+}
+
+void DatabaseUpdate::transferWaitList()
+{
+    // After the reservations, which a request may name to be moved (MoveID), and before the
+    // request notes and attendees, which name the requests.
+    m_table = QStringLiteral("ExWaitList");
+    m_log.event(QStringLiteral("Processing Wait List Started"));
+    Source source;
+    std::unique_ptr<TableWriter> target;
+    const bool open = openSource(m_table, source) && openTarget(m_table, target);
+    if (open && source.count > 0) {
+        m_progress.setStepText(QStringLiteral("Wait List"));
+        if (beginBatch()) {
+            QList<Field> fields = mapFields(source, *target, QString(), QString());
+            int requestField = -1;
+            for (int i = 0; i < fields.size(); ++i) {
+                if (fields.at(i).name.compare(QLatin1String("MoveID"), Qt::CaseInsensitive) == 0)
+                    fields[i].role = Field::Reference;
+                else if (fields.at(i).name.compare(QLatin1String("RequestID"), Qt::CaseInsensitive) == 0)
+                    requestField = i;
+            }
+            keepRequestNumbersFree();
+            // A request keeps its number unless the template holds it; either way its notes
+            // and attendees follow it through the request map.
+            const auto keep = [this, &source, requestField](qint64 newNumber) {
+                bool ok = false;
+                const qint64 oldNumber = requestField >= 0 ? source.query.value(requestField).toLongLong(&ok) : 0;
+                if (ok)
+                    remember("INSERT OR REPLACE INTO temp.Requests (Old, New) VALUES (?, ?)", m_rememberRequest, oldNumber,
+                             newNumber);
+            };
+            copyRows(source, *target, fields, true, keep, KeyClash::NewKey, target->indexOf(QStringLiteral("RequestID")));
+            if (!stopped())
+                commitBatch();
+        }
+    }
+    source.query.finish();
+    if (!stopped())
+        m_log.event(QStringLiteral("Processing Wait List Finished"));
+}
+
+void DatabaseUpdate::keepRequestNumbersFree()
+{
+    // A request whose number the template holds is given one after every old number, so
+    // that no later request loses its own number to it. Without the table's sequence (a
+    // design without AUTOINCREMENT) the numbers simply come as the table gives them.
+    bool ok = false;
+    const DbRows top = m_old->select(QStringLiteral("SELECT max(RequestID) FROM ExWaitList"), {}, &ok);
+    if (!ok || top.isEmpty() || top.first().value(0).isNull())
+        return;
+    const QVariantMap values{{QStringLiteral("top"), top.first().value(0)}};
+    if (m_new->exec(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, :top) WHERE name = 'ExWaitList'"), values))
+        m_new->exec(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT 'ExWaitList', :top "
+                                   "WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = 'ExWaitList')"),
+                    values);
 }
 
 void DatabaseUpdate::setAsideIndexes()
@@ -498,10 +593,14 @@ void DatabaseUpdate::clearMap()
     m_progress.setDetailText(QStringLiteral("Clearing Reservation Translation Table"));
     m_fill2 = 1;
     m_progress.setTableBar(1);
-    m_lookup.reset();
+    m_lookups.clear();
     m_remember.reset();
+    m_rememberRequest.reset();
     m_pending.reset();
-    if (m_new && !(m_new->exec(QStringLiteral("DROP TABLE IF EXISTS temp.Renumber")) && m_new->exec(QStringLiteral("DROP TABLE IF EXISTS temp.PendingLink"))))
+    if (m_new
+        && !(m_new->exec(QStringLiteral("DROP TABLE IF EXISTS temp.Renumber"))
+             && m_new->exec(QStringLiteral("DROP TABLE IF EXISTS temp.PendingLink"))
+             && m_new->exec(QStringLiteral("DROP TABLE IF EXISTS temp.Requests"))))
         failDb(m_new->lastError());
     m_fill2 = UpdateProgress::FullWidth;
     m_progress.setTableBar(UpdateProgress::FullWidth);

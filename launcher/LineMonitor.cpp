@@ -98,7 +98,9 @@ LineMonitor::Tick LineMonitor::tick()
     const QList<VoiceService::InstanceInfo> all = instances();
     for (const VoiceService::InstanceInfo &info : all) {
         // Both the description given at start and the one the object sets contain "Callback".
-        if (info.description.contains(QLatin1String("Callback"), Qt::CaseSensitive) && info.status == Idle) {
+        // One still handling the last command (on its own thread) is not idle yet.
+        if (info.description.contains(QLatin1String("Callback"), Qt::CaseSensitive) && info.status == Idle
+            && !info.handling) {
             m_service.SendCommand(info.id, QStringLiteral("Process"));
             done.sentTo = info.id;
             return done;

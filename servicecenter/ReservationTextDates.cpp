@@ -4,36 +4,101 @@
 #include "Formats.h"
 
 #include <QDateTime>
+#include <QList>
+#include <QSqlError>
+#include <QSqlQuery>
 
-Outcome ReservationTextDates::refresh(Database &db, const QDate &first, const QDate &last)
+namespace {
+
+// The numbers of the reservations touching the range, in order. Read through a plain
+// forward query, not as rows of values: a range of half a million reservations is a few
+// megabytes of numbers. A reader never blocks another desk's write.
+bool rangeIds(Database &db, const QDate &first, const QDate &last, QList<qint64> *ids, DbError *error)
+{
+    QSqlQuery query(db.connection());
+    query.setForwardOnly(true);
+    const bool prepared = query.prepare(QStringLiteral("SELECT ID FROM Reservation WHERE \"End\" >= ? AND Start < ? ORDER BY ID"));
+    if (prepared) {
+        query.addBindValue(Database::toSql(QDateTime(first, QTime(0, 0))));
+        query.addBindValue(Database::toSql(QDateTime(last.addDays(1), QTime(0, 0))));
+    }
+    if (!prepared || !query.exec()) {
+        *error = {DbError::Generic, QStringLiteral("ReservationTextDates::refresh: ") + query.lastError().text()};
+        return false;
+    }
+    while (query.next())
+        ids->append(query.value(0).toLongLong());
+    if (query.lastError().isValid()) {
+        *error = {DbError::Generic, QStringLiteral("ReservationTextDates::refresh: ") + query.lastError().text()};
+        return false;
+    }
+    return true;
+}
+
+// Rewrites the texts of the reservations `ids` from their dates as they are now. Two
+// statements prepared once and run for each row: a batch costs microseconds a row.
+Outcome refreshBatch(Database &db, const QList<qint64> &ids)
 {
     Transaction transaction(db);
     if (!transaction.isActive())
-        return DbFailure(db.lastError());
-    bool ok = false;
-    const DbRows rows = db.select(QStringLiteral("SELECT ID, Start, \"End\", TextStart, TextEnd FROM Reservation "
-                                                 "WHERE \"End\" >= :first AND Start < :after"),
-                                  {{QStringLiteral("first"), QDateTime(first, QTime(0, 0))},
-                                   {QStringLiteral("after"), QDateTime(last.addDays(1), QTime(0, 0))}},
-                                  &ok);
-    if (!ok)
-        return DbFailure(db.lastError());
-    for (const DbRow &row : rows) {
-        const QDateTime start = row.dateTime(QStringLiteral("Start"));
-        const QDateTime end = row.dateTime(QStringLiteral("End"));
+        return DbFailure(db);
+    QSqlQuery read(db.connection());
+    QSqlQuery write(db.connection());
+    read.setForwardOnly(true);
+    const auto failed = [](const QSqlQuery &query) {
+        return DbFailure(DbError{DbError::Generic, QStringLiteral("ReservationTextDates::refresh: ") + query.lastError().text()});
+    };
+    if (!read.prepare(QStringLiteral("SELECT Start, \"End\", TextStart, TextEnd FROM Reservation WHERE ID = ?")))
+        return failed(read);
+    if (!write.prepare(QStringLiteral("UPDATE Reservation SET TextStart = ?, TextEnd = ? WHERE ID = ?")))
+        return failed(write);
+    for (const qint64 id : ids) {
+        read.bindValue(0, id);
+        if (!read.exec())
+            return failed(read);
+        if (!read.next()) {
+            if (read.lastError().isValid())
+                return failed(read);
+            continue; // deleted meanwhile
+        }
+        const QDateTime start = Database::fromSql(read.value(0));
+        const QDateTime end = Database::fromSql(read.value(1));
+        const QString oldStart = read.value(2).toString();
+        const QString oldEnd = read.value(3).toString();
+        read.finish();
         if (!start.isValid() || !end.isValid())
             continue;
         const QString textStart = GeneralDate(start);
         const QString textEnd = GeneralDate(end);
-        if (row.text(QStringLiteral("TextStart")) == textStart && row.text(QStringLiteral("TextEnd")) == textEnd)
+        if (oldStart == textStart && oldEnd == textEnd)
             continue;
-        if (!db.exec(QStringLiteral("UPDATE Reservation SET TextStart = :textStart, TextEnd = :textEnd WHERE ID = :id"),
-                     {{QStringLiteral("textStart"), textStart},
-                      {QStringLiteral("textEnd"), textEnd},
-                      {QStringLiteral("id"), row.integer(QStringLiteral("ID"))}}))
-            return DbFailure(db.lastError());
+        write.bindValue(0, textStart);
+        write.bindValue(1, textEnd);
+        write.bindValue(2, id);
+        if (!write.exec())
+            return failed(write);
+        write.finish();
     }
     if (!transaction.commit())
-        return DbFailure(db.lastError());
+        return DbFailure(db);
+    return Outcome::done();
+}
+
+} // namespace
+
+Outcome ReservationTextDates::refresh(Database &db, const QDate &first, const QDate &last, int batchRows,
+                                      const std::function<void()> &afterBatch)
+{
+    QList<qint64> ids;
+    DbError error;
+    if (!rangeIds(db, first, last, &ids, &error))
+        return DbFailure(error);
+    const qsizetype batch = qMax(1, batchRows);
+    for (qsizetype from = 0; from < ids.size(); from += batch) {
+        if (const Outcome written = refreshBatch(db, ids.mid(from, batch)); !written)
+            return written;
+        if (afterBatch)
+            afterBatch();
+    }
     return Outcome::done();
 }

@@ -30,7 +30,8 @@ void AdvanceFlow::runChange()
         return;
     }
     const DisplayEntry entry = m_list.at(n - 1);
-    if (entry.Start < now())
+    // An entry listed without a start is taken as running: only its end is changed.
+    if (!entry.Start.isValid() || entry.Start < now())
         changeRunning(entry);
     else
         changeFuture(entry);

@@ -123,9 +123,8 @@ void AdvanceFlow::BuildReservationList()
         entry.Finish = row.dateTime(QStringLiteral("End"));
         log(QStringLiteral("Permanent"), 5);
         entry.Permanent = row.flag(QStringLiteral("Permanent"));
-        if (!entry.Start.isValid() || !entry.Finish.isValid())
-            throw CallError{94, QStringLiteral("Invalid use of Null (period of reservation ") + QString::number(entry.ReservationID) + QLatin1Char(')'),
-                            QStringLiteral("ringdesk")};
+        // A start or end that is empty or no date leaves that member empty: the entry is
+        // still listed, and its period is spoken as far as it is known.
         if (entry.Permanent)
             m_allowAdd = false;
         log(QStringLiteral("Adding to Collection"), 5);

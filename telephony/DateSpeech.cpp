@@ -42,7 +42,8 @@ qint64 daysFrom(const QDateTime &now, const QDateTime &when)
 Speech DateRangeSpeech(const QDateTime &start, const QDateTime &end, bool permanent, const QDateTime &now)
 {
     Speech speech;
-    if (start > now) {
+    // An empty start or end (a listed reservation whose date is no date) is not spoken.
+    if (start.isValid() && start > now) {
         speech << SpeechItem{QStringLiteral("From"), {}, {}};
         if (start.time().hour() != 0)
             timed(speech, start, daysFrom(now, start));
@@ -53,6 +54,8 @@ Speech DateRangeSpeech(const QDateTime &start, const QDateTime &end, bool perman
         speech << SpeechItem{QStringLiteral("Permanently"), {}, {}};
         return speech;
     }
+    if (!end.isValid())
+        return speech;
     if (end.time().hour() != 0) {
         speech << SpeechItem{QStringLiteral("Until"), {}, {}};
         timed(speech, end, daysFrom(now, end));

@@ -21,6 +21,7 @@ using Speech = QList<SpeechItem>;
 
 // The advance line's speech of a period: "From" and the start when it lies ahead, then
 // "Permanently", or "Until" the end, or "Through" the day before an end in the midnight hour.
+// An empty (invalid) start or end is left out.
 Speech DateRangeSpeech(const QDateTime &start, const QDateTime &end, bool permanent, const QDateTime &now);
 // The end alone, as the immediate and check-in lines speak it: as the advance line's end,
 // but a midnight-hour end counts its days to the end itself (1 is "Today").

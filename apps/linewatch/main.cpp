@@ -20,9 +20,10 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     StartSplashProgram(QStringLiteral("linewatch"), QStringLiteral("DKR"));
 
-    // The voice service runs inside the program: the instances end with it.
+    // The voice service runs inside the program, each call flow on a thread of its own so
+    // that a call waiting on its line never freezes the window: the instances end with it.
     SimulatedBoard board;
-    VoiceService service(board);
+    VoiceService service(board, VoiceService::Hosting::OwnThread);
     Telephony::RegisterCallFlows(service, QCoreApplication::applicationDirPath());
     const QString commandLine = app.arguments().mid(1).join(QLatin1Char(' '));
 
@@ -37,7 +38,9 @@ int main(int argc, char *argv[])
     if (AppControl::quitRequested() || !main)
         return AppControl::exitCode();
     const int code = app.exec();
-    // The window goes before the service whose instances it lists.
+    // The call flows are stopped and their threads joined first: none may report to a
+    // window that is gone. Then the window goes, before the service whose instances it lists.
+    service.stopAll();
     delete main.data();
     return code;
 }

@@ -95,6 +95,8 @@ private slots:
     void linksEitherWayAreTranslated_data();
     void linksEitherWayAreTranslated();
     void stretchWithAnUnforeseenRefusalGoesRowByRow();
+    void waitListAutoNotesAndOwnQueriesAreKept_data();
+    void waitListAutoNotesAndOwnQueriesAreKept();
 
 private:
     DatabaseUpdate::Result update(ScriptedPrompt &prompt, UpdateProgress *progress = nullptr, int batch = 0);
@@ -235,8 +237,9 @@ void tst_DbUpdate::updateRenumbersAndTranslates()
     QCOMPARE(col(*db, QStringLiteral("SELECT Pattern FROM MemorizedRepeat")), QStringLiteral("W"));
     QCOMPARE(col(*db, QStringLiteral("SELECT ReservationID FROM PCode")), QStringLiteral("1"));
     QCOMPARE(col(*db, QStringLiteral("SELECT Description FROM PCode")), QStringLiteral("project one"));
-    // Tables that the update does not name keep what the template holds.
-    QCOMPARE(col(*db, QStringLiteral("SELECT count(*) FROM ExWaitList")), QStringLiteral("0"));
+    // The wait list is the site's own: it is carried over, not emptied.
+    QCOMPARE(col(*db, QStringLiteral("SELECT group_concat(RequestID || ':' || Name, ',') FROM ExWaitList")),
+             QStringLiteral("3:waiting"));
     // Plain tables keep their keys.
     QCOMPARE(col(*db, QStringLiteral("SELECT \"Key\" FROM WorkOrder")), QStringLiteral("42"));
     QCOMPARE(col(*db, QStringLiteral("SELECT Phone FROM Person")), QStringLiteral("555-0100"));
@@ -332,6 +335,9 @@ void tst_DbUpdate::updateLogAndProgress()
             expected << "Processing Begun " + t;
         expected << "End Transaction " + t;
     }
+    for (const QString t : {"AutoNotes", "SavedQueries"})
+        expected << "Begin Transaction " + t << "Opening Old " + t << "Opening New " + t << "Processing Begun " + t
+                 << "End Transaction " + t;
     expected << "Opening Old Reservation"
              << "Opening New Reservation"
              << "Processing Started Reservation"
@@ -344,6 +350,12 @@ void tst_DbUpdate::updateLogAndProgress()
              << "Processing Memorized Repeats Finished"
              << "Processing PCode Started"
              << "Processing P Codes Finished"
+             << "Processing Wait List Started"
+             << "Processing Wait List Finished"
+             << "Processing Request Notes Started"
+             << "Processing Request Notes Finished"
+             << "Processing Request Attendees Started"
+             << "Processing Request Attendees Finished"
              << "Clearing Translation Table Started"
              << "Reservation Translation Table Cleared, Reservations Finished"
              << "Closing Old Database"
@@ -973,6 +985,80 @@ void tst_DbUpdate::stretchWithAnUnforeseenRefusalGoesRowByRow()
     QCOMPARE(failures.filter(QStringLiteral(" Area:Name")).size(), 2);
     for (int i = 0; i < failures.size(); ++i)
         QVERIFY2(failures.at(i).startsWith(QString::number(i + 1) + QLatin1Char(':')), qPrintable(failures.at(i)));
+}
+
+void tst_DbUpdate::waitListAutoNotesAndOwnQueriesAreKept_data()
+{
+    QTest::addColumn<int>("batch");
+    QTest::newRow("one batch") << 0;
+    QTest::newRow("a row a batch") << 1;
+}
+
+void tst_DbUpdate::waitListAutoNotesAndOwnQueriesAreKept()
+{
+    // A site's wait list with the notes and attendees of its requests, one request that would
+    // move reservation 57 and one that names a reservation that does not exist, its automatic
+    // notes, a saved query of its own and one of the template's queries that it had changed.
+    // The template holds request 8 itself, so the site's request 8 needs a new number.
+    QFETCH(int, batch);
+    QVERIFY(makeTemplate(dir()));
+    QVERIFY(makeOldDatabase(dir()));
+    {
+        auto base = open(file(QStringLiteral("DKRBASE.MDB")));
+        addWaitListEntry(*base, {.id = 8, .name = "template request"});
+    }
+    const QString ownQuery = QStringLiteral("SELECT ID, Start FROM Reservation WHERE EventType = 'Setup'");
+    {
+        auto old = open(file(QStringLiteral("DKR.MDB")));
+        addWaitListEntry(*old, {.id = 7, .asset = 5, .name = "moves 57", .last = "Jones", .first = "Bob", .more = {{"MoveID", 57}, {"Priority", 2}}});
+        addWaitListEntry(*old, {.id = 8, .name = "moves nothing known", .more = {{"MoveID", 999}}});
+        addWaitListEntry(*old, {.id = 9, .name = "no move", .more = {{"MoveID", 0}}});
+        QVERIFY(run(*old, {QStringLiteral("INSERT INTO RequestNote (RequestID, Name, \"Note\", Cost) VALUES "
+                                          "(7, 'Catering', 'coffee', 25000), (7, 'Setup', 'u-shape', 0), (3, 'Parking', 'one', 0)"),
+                           QStringLiteral("INSERT INTO RequestAttendees (RequestID, LastName, FirstName) VALUES "
+                                          "(7, 'Lee', 'Ann'), (8, 'Kim', 'Sam')"),
+                           QStringLiteral("INSERT INTO AutoNotes (AssetID, EventType, StandardNote) VALUES "
+                                          "(5, 'Meeting', 'Catering'), (1, 'Setup', 'Chairs')"),
+                           QStringLiteral("INSERT INTO SavedQueries (Name, SQL) VALUES ('ServiceReservations', :sql)"), QStringLiteral("UPDATE SavedQueries SET SQL = 'SELECT 1' WHERE Name = 'FuturePerson'")},
+                    {{}, {}, {}, {{"sql", ownQuery}}}));
+    }
+    const QString templateQuery = [this] {
+        auto base = open(file(QStringLiteral("DKRBASE.MDB")));
+        return col(*base, QStringLiteral("SELECT SQL FROM SavedQueries WHERE Name = 'FuturePerson'"));
+    }();
+
+    ScriptedPrompt prompt;
+    // The usual six, and the request that would move a reservation the update does not know.
+    prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Data Update Complete, 7 Exceptions"));
+    QCOMPARE(update(prompt, nullptr, batch).outcome, DatabaseUpdate::Outcome::Complete);
+    auto db = open(file(QStringLiteral("DKR.MDB")));
+    QVERIFY(db);
+
+    // Reservation 57 is 2 now; 999 names none, so that request moves nothing.
+    // The site's other requests keep their numbers; 8 gets one after them all.
+    QCOMPARE(col(*db, QStringLiteral("SELECT group_concat(RequestID || ':' || Name || ':' || MoveID, ',') "
+                                     "FROM (SELECT * FROM ExWaitList ORDER BY RequestID)")),
+             QStringLiteral("3:waiting:0,7:moves 57:2,8:template request:0,9:no move:0,10:moves nothing known:0"));
+    QCOMPARE(col(*db, QStringLiteral("SELECT AssetID || ':' || LastName || ':' || Priority FROM ExWaitList WHERE RequestID = 7")),
+             QStringLiteral("5:Jones:2"));
+    // The notes and attendees stay with their requests, also with the one renumbered.
+    QCOMPARE(col(*db, QStringLiteral("SELECT group_concat(RequestID || ':' || Name || ':' || \"Note\" || ':' || Cost, ',') "
+                                     "FROM (SELECT * FROM RequestNote ORDER BY rowid)")),
+             QStringLiteral("7:Catering:coffee:25000,7:Setup:u-shape:0,3:Parking:one:0"));
+    QCOMPARE(col(*db, QStringLiteral("SELECT group_concat(RequestID || ':' || LastName, ',') "
+                                     "FROM (SELECT * FROM RequestAttendees ORDER BY rowid)")),
+             QStringLiteral("7:Lee,10:Kim"));
+    QCOMPARE(col(*db, QStringLiteral("SELECT group_concat(AssetID || ':' || EventType || ':' || StandardNote, ',') "
+                                     "FROM (SELECT * FROM AutoNotes ORDER BY rowid)")),
+             QStringLiteral("5:Meeting:Catering,1:Setup:Chairs"));
+    // The site's own query comes along; the template's own keeps the template's text.
+    QCOMPARE(col(*db, QStringLiteral("SELECT SQL FROM SavedQueries WHERE Name = 'ServiceReservations'")), ownQuery);
+    QCOMPARE(col(*db, QStringLiteral("SELECT SQL FROM SavedQueries WHERE Name = 'FuturePerson'")), templateQuery);
+
+    const QStringList failures = logEvents(dir(), m_stamp).filter(QRegularExpression(QStringLiteral("^\\d+:")));
+    const QStringList move = failures.filter(QStringLiteral("MoveID 999 names no transferred reservation; set to 0"));
+    QCOMPARE(move.size(), 1);
+    QVERIFY2(move.first().endsWith(QStringLiteral(" ExWaitList:MoveID")), qPrintable(move.first()));
 }
 
 QTEST_GUILESS_MAIN(tst_DbUpdate)

@@ -248,6 +248,8 @@ void tst_DbUpdateRecovery::killedAtEachStepThenRunAgain_data()
                                              << "DKR.BAK";
     QTest::newRow("inside the notes") << "Committed Note" << 3 << ""
                                       << "DKR.BAK";
+    QTest::newRow("inside the wait list") << "Committed ExWaitList" << 1 << ""
+                                          << "DKR.BAK";
     QTest::newRow("after the last table") << "Tables Transferred" << 1 << ""
                                           << "DKR.BAK";
     QTest::newRow("indexes rebuilt") << "Indexes Rebuilt" << 1 << ""

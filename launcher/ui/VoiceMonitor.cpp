@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QSplitter>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -70,6 +71,17 @@ void VoiceMonitor::Refresh()
             txtLog->appendPlainText(QStringLiteral("%1: %2").arg(entry.instance).arg(entry.text));
     }
     m_logShown = int(log.size());
+}
+
+void VoiceMonitor::scheduleRefresh()
+{
+    if (m_refreshScheduled)
+        return;
+    m_refreshScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_refreshScheduled = false;
+        Refresh();
+    });
 }
 
 void VoiceMonitor::ClearLogWindow()

@@ -20,6 +20,9 @@ public:
     explicit VoiceMonitor(LineMonitor &monitor, QWidget *parent = nullptr);
 
     void Refresh();
+    // Refresh at the next turn of the event loop, once however often it is asked meanwhile:
+    // the service's events (a log line, a line that became busy) come many at a time.
+    void scheduleRefresh();
     void ClearLogWindow();
     int LogLevel() const { return m_logLevel; }
     void setLogLevel(int level);
@@ -40,6 +43,7 @@ private:
     int m_logShown = 0; // service log lines already considered
     int m_current = 0;
     bool m_filling = false;
+    bool m_refreshScheduled = false;
     QTreeWidget *lstInstances;
     QPlainTextEdit *txtLog;
 };

@@ -44,6 +44,12 @@ frmMain::frmMain(VoiceService &service, const QString &commandLine, QWidget *par
         mnuSendCommand->setEnabled(true);
     });
     connect(VMonitor1, &VoiceMonitor::DblClick, this, &frmMain::VMonitor1_DblClick);
+    // The call flows run on threads of their own: what they log and how their lines stand
+    // reaches the window as queued events, shown when its own thread comes to them.
+    connect(service.events(), &VoiceServiceEvents::logWritten, VMonitor1, &VoiceMonitor::scheduleRefresh,
+            Qt::QueuedConnection);
+    connect(service.events(), &VoiceServiceEvents::instancesChanged, VMonitor1, &VoiceMonitor::scheduleRefresh,
+            Qt::QueuedConnection);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

@@ -19,6 +19,9 @@ class frmLineUse;
 // line or the "Start..." menu, lists them, stops the selected ones, sends the first idle
 // call-back instance "Process" every 5 seconds, samples line use, and opens the telephony
 // options. The voice service belongs to the program; the window never opens a database.
+// The call flows run on threads of their own (the service's hosting), so a call that waits
+// on its line never holds up the window or its timer; they reach the window through the
+// service's queued events and the calls above, which never wait for a dialogue.
 class frmMain : public QMainWindow
 {
     Q_OBJECT

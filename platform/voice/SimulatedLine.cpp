@@ -52,6 +52,27 @@ void SimulatedLine::addCallResult(int result)
     m_callResults.append(result);
 }
 
+void SimulatedLine::holdNextCall()
+{
+    QMutexLocker lock(&m_holdMutex);
+    m_holdNext = true;
+    m_released = false;
+}
+
+void SimulatedLine::releaseCall()
+{
+    QMutexLocker lock(&m_holdMutex);
+    m_released = true;
+    m_holdWake.wakeAll();
+}
+
+void SimulatedLine::setError(int code)
+{
+    QMutexLocker lock(&m_holdMutex);
+    m_pendingError = code;
+    m_holdWake.wakeAll();
+}
+
 Outcome SimulatedLine::loadScript(const QString &text)
 {
     static const QHash<QString, int> results{{QStringLiteral("connected"), VoiceKit::vvpConnected},
@@ -159,15 +180,20 @@ Outcome SimulatedLine::hangUp()
 
 Outcome SimulatedLine::stop()
 {
+    QMutexLocker lock(&m_holdMutex);
+    if (m_callWaiting) {
+        m_stopRequested = true;
+        m_holdWake.wakeAll();
+    }
     return Outcome::done();
 }
 
 Outcome SimulatedLine::takeError()
 {
-    if (m_pendingError == 0)
+    // Taken at once: another thread may set the next one meanwhile.
+    const int code = m_pendingError.exchange(0);
+    if (code == 0)
         return Outcome::done();
-    const int code = m_pendingError;
-    m_pendingError = 0;
     return lineError(code, code == VoiceKit::vvpLineDropped ? QStringLiteral("Line dropped")
                                                             : QStringLiteral("Voice error"));
 }
@@ -328,10 +354,29 @@ Result<int> SimulatedLine::call(const QString &dialString)
 {
     if (const Outcome error = takeError(); !error)
         return error;
-    const int result = m_callResults.isEmpty() ? VoiceKit::vvpConnected : m_callResults.takeFirst();
+    int result = m_callResults.isEmpty() ? VoiceKit::vvpConnected : m_callResults.takeFirst();
     m_dialled << dialString;
     m_offHook = true;
     m_dropped = false;
+    {
+        QMutexLocker lock(&m_holdMutex);
+        if (m_holdNext) {
+            m_holdNext = false;
+            m_stopRequested = false;
+            m_callWaiting = true;
+            while (!m_released && !m_stopRequested && m_pendingError == 0)
+                m_holdWake.wait(&m_holdMutex);
+            m_callWaiting = false;
+            m_released = false;
+            if (m_stopRequested)
+                result = VoiceKit::vvpStopped;
+            m_stopRequested = false;
+        }
+    }
+    if (const Outcome error = takeError(); !error) {
+        m_transcript << QStringLiteral("(the line dials %1: %2)").arg(dialString, error.reason());
+        return error;
+    }
     m_transcript << QStringLiteral("(the line dials %1: result %2)").arg(dialString).arg(result);
     return result;
 }

@@ -5,9 +5,12 @@
 
 #include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QString>
 #include <QStringList>
+#include <QWaitCondition>
 
+#include <atomic>
 #include <functional>
 #include <utility>
 
@@ -26,7 +29,9 @@
 // voice file). played() is the same in a compact form for tests: phrase names,
 // "date:<format> <yyyy-MM-dd HH:mm>", "number:<value>", "spell:<text>", "file:<file name>".
 //
-// One line is driven by one thread at a time.
+// One line is driven by one thread at a time; stop(), setError() and status() may come from
+// another thread (VoiceLine). A dial can be held, so that a test sees what goes on while a
+// call waits on its line.
 class SimulatedLine : public VoiceLine
 {
 public:
@@ -43,6 +48,12 @@ public:
     void atPhrase(const QString &phrase, std::function<void()> action);
     // The result of the next call the line dials (vvpConnected when none is scripted).
     void addCallResult(int result);
+    // The next dial waits, the line busy, until releaseCall(), stop() (result vvpStopped) or
+    // an error set meanwhile (a hang-up, a stop request) ends it.
+    void holdNextCall();
+    void releaseCall();
+    // True while a held dial waits.
+    bool callWaiting() const { return m_callWaiting; }
     // Reads a script, one step a line; "#" begins a comment:
     //     keys 4101#          silence          hangup
     //     hangup-at EnterRoom [n]             call-result connected|busy|<number>
@@ -77,7 +88,7 @@ public:
     Outcome pickUp() override;
     Outcome hangUp() override;
     Outcome stop() override;
-    void setError(int code) override { m_pendingError = code; }
+    void setError(int code) override;
     Result<QString> getDigits(int maxDigits, const QString &termDigits = QString()) override;
     Outcome playIndexedFile(const QString &file, const QString &phrase) override;
     Outcome playStringQ(const QString &value) override;
@@ -115,10 +126,17 @@ private:
     QString m_systemVoiceFile;
     PromptFile m_system;
     bool m_autoClearDigits = true;
-    bool m_offHook = false;
+    std::atomic<bool> m_offHook = false;
     bool m_dropped = false;
     int m_pickUps = 0;
-    int m_pendingError = 0;
+    std::atomic<int> m_pendingError = 0;
+    // A held dial: guarded by m_holdMutex, woken by release, stop or an error.
+    QMutex m_holdMutex;
+    QWaitCondition m_holdWake;
+    bool m_holdNext = false;
+    bool m_released = false;
+    bool m_stopRequested = false;
+    std::atomic<bool> m_callWaiting = false;
     QList<Answer> m_answers;
     QList<PhraseHangUp> m_hangUps;
     QList<std::pair<QString, std::function<void()>>> m_actions;

@@ -2,7 +2,11 @@
 
 #include "Outcome.h"
 
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QThread>
 
 #include <functional>
 
@@ -14,6 +18,11 @@
 // the kit's error number when it ends in an error, for instance vvpLineDropped when the
 // caller hung up meanwhile (the line-dropped handler calls setError, which ends the call
 // in progress that way). Arguments the flows leave out take the line's own defaults.
+//
+// The object that drives the line may run on a thread of its own. stop(), setError() and
+// status() may then be called from another thread while a voice call blocks there: that is
+// how a hang-up or a stop request acts on the blocked call. Every other operation belongs
+// to the driving thread.
 class VoiceLine
 {
 public:
@@ -59,14 +68,22 @@ public:
     // Dials and answers one of VoiceKit::ActionResult.
     virtual Result<int> call(const QString &dialString) = 0;
 
-    // --- Events, delivered on the thread of the object that drives the line.
+    // --- Events. A ring is delivered on the thread of `context` (the object that drives
+    // the line), queued when it comes from another thread; without a context, on the thread
+    // that raises it. A line drop acts at once, on the thread that raises it: it only sets
+    // the error that ends the blocked call (setError).
     void setRingHandler(std::function<void()> handler) { m_ring = std::move(handler); }
     void setLineDroppedHandler(std::function<void()> handler) { m_dropped = std::move(handler); }
+    void setEventContext(QObject *context) { m_context = context; }
 
 protected:
     void raiseRing()
     {
-        if (m_ring)
+        if (!m_ring)
+            return;
+        if (m_context && m_context->thread() != QThread::currentThread())
+            QMetaObject::invokeMethod(m_context, m_ring, Qt::QueuedConnection);
+        else
             m_ring();
     }
     void raiseLineDropped()
@@ -78,4 +95,5 @@ protected:
 private:
     std::function<void()> m_ring;
     std::function<void()> m_dropped;
+    QPointer<QObject> m_context;
 };

@@ -29,5 +29,5 @@ void VoiceManager::Terminate()
 
 VoiceLine *VoiceManager::createVoice()
 {
-    return m_service.newVoice();
+    return m_service.newVoice(m_instanceId);
 }

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMap>
 #include <QMutex>
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -25,17 +26,40 @@ public:
     virtual VoiceLine *newVoice() = 0;
 };
 
+// What the voice service tells a window that shows it, from whichever thread the change
+// happened on: connect with queued connections (the default across threads).
+class VoiceServiceEvents : public QObject
+{
+    Q_OBJECT
+
+signals:
+    // A line was added to the service log.
+    void logWritten();
+    // An instance was started, stopped, or began or ended handling an event.
+    void instancesChanged();
+};
+
 // The voice service (the kit's Voice Service): it creates call-flow objects by their
 // program identifier on lines, links each to a VoiceManager of its own, raises start,
 // passes monitor commands, stops and releases them, reports each instance's description,
 // line and status, and keeps the service log that the objects write.
 //
-// Several instances may run at once, each on a thread of its own: the log and the list of
-// instances are guarded; an instance's events are delivered by whoever drives that
-// instance (the monitor's calls for start, commands and stop; the line for rings).
+// Hosting::OwnThread runs each instance on a thread of its own, as the telephony server
+// does: the object is made, started, given its commands and rings, and destroyed on that
+// thread, one event at a time, so that a dialogue blocked in a voice call holds up nothing
+// else; a stop request acts on the blocked call from the caller's thread (queryTerminate
+// through the line's stop and setError), then waits for the thread to end. Commands are
+// queued and SendCommand returns at once. Hosting::CallerThread delivers every event on the
+// thread that asks for it and waits for it: a program that runs one scripted call, and the
+// tests of the call flows. Either way the log and the list of instances are guarded.
 class VoiceService
 {
 public:
+    enum class Hosting {
+        CallerThread,
+        OwnThread,
+    };
+
     // Makes the object of one class; the object registers itself with `manager`.
     using Factory = std::function<std::unique_ptr<VoiceApplication>(VoiceManager &manager)>;
 
@@ -52,11 +76,12 @@ public:
         int id = 0;
         QString progId;
         QString description;
-        int line = 0;   // the registered line's number, 0 before one is registered
-        int status = 0; // the registered line's status, 0 before one is registered
+        int line = 0;          // the registered line's number, 0 before one is registered
+        int status = 0;        // the registered line's status, 0 before one is registered
+        bool handling = false; // a command is queued for the instance or being handled
     };
 
-    explicit VoiceService(VoiceLineSource &lines);
+    explicit VoiceService(VoiceLineSource &lines, Hosting hosting = Hosting::CallerThread);
     ~VoiceService();
     VoiceService(const VoiceService &) = delete;
     VoiceService &operator=(const VoiceService &) = delete;
@@ -74,6 +99,9 @@ public:
     Outcome StopInstance(int instance);
     // Raises MonitorCommandReceived on the instance. Refused for an unknown number.
     Outcome SendCommand(int instance, const QString &command);
+    // Stops every instance (in the order of their numbers) and, with their own threads,
+    // waits for those threads to end: before what the instances report to goes away.
+    void stopAll();
 
     QList<InstanceInfo> instances() const;
     std::optional<InstanceInfo> instance(int id) const;
@@ -84,6 +112,7 @@ public:
     QList<LogEntry> log() const;
     // Also hands every new log line to `sink` (the demonstration prints them).
     void setLogSink(std::function<void(const LogEntry &)> sink);
+    VoiceServiceEvents *events() { return &m_events; }
 
 private:
     friend class VoiceManager;
@@ -92,9 +121,16 @@ private:
     void requestTerminate(int instance);
     void setDescription(int instance, const QString &text);
     QString description(int instance) const;
-    VoiceLine *newVoice();
+    VoiceLine *newVoice(int instance);
+    // Runs `work` where the instance's events run: on its own thread (waiting for it when
+    // `wait`), or at once on the caller's.
+    void deliver(Instance &instance, std::function<void()> work, bool wait);
+    // Ends the instance's own thread, if it has one, and waits for it.
+    void endThread(Instance &instance);
 
     VoiceLineSource &m_lines;
+    Hosting m_hosting;
+    VoiceServiceEvents m_events;
     mutable QMutex m_mutex;
     QMap<QString, Factory> m_factories; // by case-folded program identifier
     QMap<int, std::shared_ptr<Instance>> m_instances;

@@ -11,6 +11,28 @@
 #include <QLocale>
 #include <QTest>
 
+namespace {
+
+const QVariantMap Stale{{"TextStart", "stale"}, {"TextEnd", "stale"}};
+
+// A site with office 300, where each test books the reservations it refreshes.
+std::unique_ptr<Database> officeSite(TestDataDir &dir)
+{
+    auto db = dir.isValid() ? dir.openMain() : nullptr;
+    if (db)
+        addAsset(*db, {.id = 300, .name = "Office 300"});
+    return db;
+}
+
+// The stored texts of reservation `id`: "start | end".
+QString texts(Database &db, qint64 id)
+{
+    const DbRow row = db.select(QStringLiteral("SELECT TextStart, TextEnd FROM Reservation WHERE ID = :id"), {{"id", id}}).value(0);
+    return row.text("TextStart") + " | " + row.text("TextEnd");
+}
+
+} // namespace
+
 class tst_ServiceReportFile : public QObject
 {
     Q_OBJECT
@@ -82,33 +104,62 @@ private slots:
     void refreshRewritesTheRange()
     {
         TestDataDir dir;
-        QVERIFY(dir.isValid());
-        auto db = dir.openMain();
+        auto db = officeSite(dir);
         QVERIFY(db);
-        addAsset(*db, {.id = 300, .name = "Office 300"});
-        const QVariantMap stale{{"TextStart", "stale"}, {"TextEnd", "stale"}};
-        const qint64 inside = addReservation(*db, {.asset = 300, .start = At(2026, 3, 2, 9), .end = At(2026, 3, 2, 17), .more = stale});
-        const qint64 endsAtFirstMidnight = addReservation(*db, {.asset = 300, .start = At(2026, 3, 1, 9), .end = At(2026, 3, 2), .more = stale});
-        const qint64 spans = addReservation(*db, {.asset = 300, .start = At(2026, 2, 1), .end = At(2026, 4, 1), .more = stale});
-        const qint64 startsOnLastDay = addReservation(*db, {.asset = 300, .start = At(2026, 3, 3, 23), .end = At(2026, 3, 5), .more = stale});
-        const qint64 before = addReservation(*db, {.asset = 300, .start = At(2026, 2, 27, 9), .end = At(2026, 2, 28), .more = stale});
-        const qint64 after = addReservation(*db, {.asset = 300, .start = At(2026, 3, 4), .end = At(2026, 3, 5), .more = stale});
+        const qint64 inside = addReservation(*db, {.asset = 300, .start = At(2026, 3, 2, 9), .end = At(2026, 3, 2, 17), .more = Stale});
+        const qint64 endsAtFirstMidnight = addReservation(*db, {.asset = 300, .start = At(2026, 3, 1, 9), .end = At(2026, 3, 2), .more = Stale});
+        const qint64 spans = addReservation(*db, {.asset = 300, .start = At(2026, 2, 1), .end = At(2026, 4, 1), .more = Stale});
+        const qint64 startsOnLastDay = addReservation(*db, {.asset = 300, .start = At(2026, 3, 3, 23), .end = At(2026, 3, 5), .more = Stale});
+        const qint64 before = addReservation(*db, {.asset = 300, .start = At(2026, 2, 27, 9), .end = At(2026, 2, 28), .more = Stale});
+        const qint64 after = addReservation(*db, {.asset = 300, .start = At(2026, 3, 4), .end = At(2026, 3, 5), .more = Stale});
 
         const Outcome refreshed = ReservationTextDates::refresh(*db, QDate(2026, 3, 2), QDate(2026, 3, 3));
         QVERIFY2(refreshed, qPrintable(refreshed.reason()));
 
-        const auto texts = [&db](qint64 id) {
-            const DbRow row = db->select(QStringLiteral("SELECT TextStart, TextEnd FROM Reservation WHERE ID = :id"),
-                                         {{"id", id}})
-                                  .value(0);
-            return row.text("TextStart") + " | " + row.text("TextEnd");
-        };
-        QCOMPARE(texts(inside), QStringLiteral("3/2/2026 9:00:00 AM | 3/2/2026 5:00:00 PM"));
-        QCOMPARE(texts(endsAtFirstMidnight), QStringLiteral("3/1/2026 9:00:00 AM | 3/2/2026"));
-        QCOMPARE(texts(spans), GeneralDate(At(2026, 2, 1)) + " | " + GeneralDate(At(2026, 4, 1)));
-        QCOMPARE(texts(startsOnLastDay), QStringLiteral("3/3/2026 11:00:00 PM | 3/5/2026"));
-        QCOMPARE(texts(before), QStringLiteral("stale | stale"));
-        QCOMPARE(texts(after), QStringLiteral("stale | stale"));
+        QCOMPARE(texts(*db, inside), QStringLiteral("3/2/2026 9:00:00 AM | 3/2/2026 5:00:00 PM"));
+        QCOMPARE(texts(*db, endsAtFirstMidnight), QStringLiteral("3/1/2026 9:00:00 AM | 3/2/2026"));
+        QCOMPARE(texts(*db, spans), GeneralDate(At(2026, 2, 1)) + " | " + GeneralDate(At(2026, 4, 1)));
+        QCOMPARE(texts(*db, startsOnLastDay), QStringLiteral("3/3/2026 11:00:00 PM | 3/5/2026"));
+        QCOMPARE(texts(*db, before), QStringLiteral("stale | stale"));
+        QCOMPARE(texts(*db, after), QStringLiteral("stale | stale"));
+    }
+
+    // A long range is rewritten in short transactions: another desk, which waits only a
+    // moment for the lock, writes between two of them; a reservation that desk moves before
+    // its batch is reached gets the texts of its new dates.
+    void refreshLetsOtherDesksWriteBetweenBatches()
+    {
+        TestDataDir dir;
+        auto db = officeSite(dir);
+        QVERIFY(db);
+        QList<qint64> ids;
+        for (int day = 1; day <= 7; ++day)
+            ids << addReservation(*db, {.asset = 300, .start = At(2026, 3, day, 9), .end = At(2026, 3, day, 17), .more = Stale});
+        auto other = Database::open(dir.databasePath(), nullptr);
+        QVERIFY(other);
+        other->setBusyTimeout(200);
+
+        int batches = 0;
+        QStringList refused;
+        const Outcome refreshed = ReservationTextDates::refresh(*db, QDate(2026, 3, 1), QDate(2026, 3, 31), 3, [&] {
+            ++batches;
+            if (batches != 1)
+                return;
+            // The last reservation, not yet refreshed, moves to the 20th, and a new one is booked.
+            if (!other->exec(QStringLiteral("UPDATE Reservation SET Start = :start, \"End\" = :end WHERE ID = :id"),
+                             {{"start", At(2026, 3, 20, 8)}, {"end", At(2026, 3, 20, 12)}, {"id", ids.last()}}))
+                refused << other->lastError().text;
+            if (!other->exec(QStringLiteral("INSERT INTO Reservation (Asset, Start, \"End\") VALUES (300, :start, :end)"),
+                             {{"start", At(2026, 4, 2, 9)}, {"end", At(2026, 4, 2, 17)}}))
+                refused << other->lastError().text;
+        });
+        QVERIFY2(refreshed, qPrintable(refreshed.reason()));
+        QCOMPARE(refused, QStringList());
+        QCOMPARE(batches, 3); // 7 reservations, 3 a batch
+        QCOMPARE(texts(*db, ids.first()), QStringLiteral("3/1/2026 9:00:00 AM | 3/1/2026 5:00:00 PM"));
+        QCOMPARE(texts(*db, ids.last()), QStringLiteral("3/20/2026 8:00:00 AM | 3/20/2026 12:00:00 PM"));
+        for (const qint64 id : std::as_const(ids))
+            QVERIFY2(!texts(*db, id).contains(QStringLiteral("stale")), qPrintable(texts(*db, id)));
     }
 };
 

@@ -1,3 +1,4 @@
+#include "AdvanceFlow.h"
 #include "CallSite.h"
 
 // The advance line: the spoken list and its menu, add, change and delete.
@@ -19,6 +20,8 @@ private slots:
     void changesFutureToAFreePlace();
     void permanentListEndsTheCall();
     void noKeyAtTheMenuFails();
+    void entryWithoutAStartIsListed_data();
+    void entryWithoutAStartIsListed();
 
 private:
     QStringList call(const QStringList &keys);
@@ -220,6 +223,52 @@ void tst_Advance::noKeyAtTheMenuFails()
     QVERIFY(m_site->logTexts().contains(QStringLiteral(
         "Error 13 Type mismatch (keyed entry) Error returned by ringdesk in Sub Voce1.RingDetected")));
     QCOMPARE(m_site->logTexts().last(), QStringLiteral("Waiting for Call"));
+}
+
+void tst_Advance::entryWithoutAStartIsListed_data()
+{
+    QTest::addColumn<QVariant>("start");
+    QTest::newRow("empty") << QVariant(QString());
+    QTest::newRow("null") << QVariant();
+    QTest::newRow("not a date") << QVariant(QStringLiteral("next week"));
+}
+
+void tst_Advance::entryWithoutAStartIsListed()
+{
+    // Another desk (or an old import) left one reservation of the caller without a start
+    // that reads as a date: the list still holds all three and the call goes on.
+    QFETCH(QVariant, start);
+    desk(Today(9, 0, 1), Today(17, 0, 1));
+    const qint64 broken = desk(Today(9, 0, 2), Today(17, 0, 2));
+    desk(Today(9, 0, 3), Today(17, 0, 3));
+    QVERIFY(m_site->db->exec(QStringLiteral("UPDATE Reservation SET Start = :start WHERE ID = :id"),
+                             {{"start", start}, {"id", broken}}));
+    const QStringList played = call({"4#", "4", "0"});
+    QVERIFY2(!played.contains(QStringLiteral("Error")), qPrintable(played.join(QLatin1Char(','))));
+    QCOMPARE(m_site->logTexts().last(), QStringLiteral("Waiting For Call"));
+    QVERIFY(!m_line->offHook());
+
+    const auto *flow = dynamic_cast<const Telephony::AdvanceFlow *>(m_site->service.object(m_site->instance));
+    QVERIFY(flow);
+    const QList<Telephony::DisplayEntry> &list = flow->ReservationList();
+    QCOMPARE(list.size(), 3);
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (list.at(i).ReservationID == broken)
+            at = i;
+    }
+    QVERIFY(at >= 0);
+    QVERIFY(!list.at(at).Start.isValid());
+    QCOMPARE(list.at(at).Finish, Today(17, 0, 2));
+    // The list is spoken twice (4 repeats it), each time with all three entries; the broken
+    // one without "From" and a start, but with its end; the menu is offered after each.
+    QCOMPARE(played.count(QStringLiteral("Roomres")), 2);
+    QCOMPARE(played.count(QStringLiteral("Press2")), 2);
+    const QStringList item{"Reservation", "number:" + QString::number(at + 1), "Until", "date:ddd h:n a/p 2026-01-08 17:00"};
+    qsizetype spoken = 0;
+    for (qsizetype i = 0; i + item.size() <= played.size(); ++i)
+        spoken += played.mid(i, item.size()) == item ? 1 : 0;
+    QCOMPARE(spoken, 2);
 }
 
 QTEST_GUILESS_MAIN(tst_Advance)

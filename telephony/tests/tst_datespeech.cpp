@@ -65,6 +65,10 @@ void tst_DateSpeech::advanceRange_data()
                                         << QStringList{"Through", "ddd@6 00:00"};
     QTest::newRow("last day 300 ahead") << at(0, 8) << at(301, 0) << false << at(0, 9)
                                         << QStringList{"Through", "ddd mmm d@300 00:00"};
+    // A listed reservation whose start or end is no date: what is known is spoken.
+    QTest::newRow("no start") << QDateTime() << at(1, 17) << false << at(0, 9) << QStringList{"Until", "ddd h:n a/p@1 17:00"};
+    QTest::newRow("no end") << at(1, 10) << QDateTime() << false << at(0, 9) << QStringList{"From", "ddd h:n a/p@1 10:00"};
+    QTest::newRow("neither, permanent") << QDateTime() << QDateTime() << true << at(0, 9) << QStringList{"Permanently"};
 }
 
 void tst_DateSpeech::advanceRange()

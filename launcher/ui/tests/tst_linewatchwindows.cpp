@@ -45,13 +45,14 @@ T *control(QObject &window, const QString &name)
     return found;
 }
 
-// A site with ringdesk's call flows on simulated lines.
+// A site with ringdesk's call flows on simulated lines, each on a thread of its own as
+// linewatch runs them.
 struct Site
 {
     Site() { Telephony::RegisterCallFlows(service, QStringLiteral(DESKORA_SOURCE_DIR "/telephony/prompts")); }
     TestDataDir dir;
     SimulatedBoard board;
-    VoiceService service{board};
+    VoiceService service{board, VoiceService::Hosting::OwnThread};
 };
 
 // Answers the next modal dialog, once it is open, with `answer`.
@@ -85,6 +86,7 @@ private slots:
     void stopAsksAndStops();
     void nothingSelected();
     void closeOffersToStopAll();
+    void timerTicksWhileACallbackCallWaits();
     void optionsShowDefaults();
     void optionsControls_data();
     void optionsControls();
@@ -127,8 +129,10 @@ void tst_LinewatchWindows::timerFeedsTheCallbackLine()
     frmMain window(site.service, QStringLiteral("IC"));
     window.load();
     window.Timer1_Timer();
-    // The call-back line handled it: it called the person and disposed of the answer.
-    QVERIFY(!QFile::exists(site.dir.dataDir() + QStringLiteral("/S0000001.ANS")));
+    // The call-back line handled it on its own thread: it called the person and disposed of
+    // the answer.
+    QTRY_VERIFY(!QFile::exists(site.dir.dataDir() + QStringLiteral("/S0000001.ANS")));
+    site.service.stopAll();
     SimulatedLine *line = site.board.line(2);
     QVERIFY(line);
     QCOMPARE(line->dialled(), QStringList{"4101"});
@@ -251,6 +255,54 @@ void tst_LinewatchWindows::closeOffersToStopAll()
     QCOMPARE(prompt.records().last().title, QStringLiteral("Stop All Applications"));
     QVERIFY(AppControl::quitRequested());
     QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join('\n')));
+}
+
+void tst_LinewatchWindows::timerTicksWhileACallbackCallWaits()
+{
+    Site site;
+    QVERIFY(site.dir.isValid());
+    TestDataDir &dir = site.dir;
+    SimulatedBoard &board = site.board;
+    VoiceService &service = site.service;
+    const QString answer = dir.dataDir() + QStringLiteral("/S0000001.ANS");
+    QVERIFY(dir.writeDataFile(QStringLiteral("S0000001.ANS"),
+                              "[CHECKIN]\r\nUser Extension=4101\r\nDesk Extension=4003\r\nResult=OK\r\n"));
+    {
+        frmMain window(service, QStringLiteral("IC"));
+        window.voiceMonitor()->setLogLevel(5);
+        window.show();
+        window.load();
+        SimulatedLine *line = board.line(2);
+        QVERIFY(line);
+        // The person called back does not answer yet: the dial waits on the line.
+        line->holdNextCall();
+        int ticksWhileWaiting = 0;
+        QTimer *timer = window.timer();
+        connect(timer, &QTimer::timeout, &window, [&] { ticksWhileWaiting += line->callWaiting() ? 1 : 0; });
+        timer->setInterval(10);
+        QVERIFY(timer->isActive());
+        // The first tick sends the call-back line "Process"; it dials, and the window's timer
+        // goes on ticking while the dial waits.
+        QTRY_VERIFY_WITH_TIMEOUT(ticksWhileWaiting >= 5, 30000);
+        QVERIFY(line->callWaiting());
+        // The window shows the line busy meanwhile, and what the call-back line logged.
+        QTreeWidget *list = control<QTreeWidget>(window, QStringLiteral("lstInstances"));
+        QTRY_VERIFY(!list->findItems(QStringLiteral("Busy"), Qt::MatchStartsWith, 2).isEmpty());
+        QTRY_VERIFY(control<QPlainTextEdit>(window, QStringLiteral("txtLog"))->toPlainText().contains(QStringLiteral("Found S0000001.ANS")));
+
+        // Closing the window stops every line, also the one whose call waits: its thread
+        // ends, and the answer it took is disposed of, not handled again.
+        ScriptedPrompt prompt;
+        prompt.expectMessage(Prompt::AnswerYes, QStringLiteral("Do you want to stop all currently running telephony applications?"));
+        window.close();
+        QCOMPARE(service.instances().size(), 0);
+        QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join('\n')));
+    }
+    QVERIFY(!QFile::exists(answer));
+    SimulatedLine *line = board.line(2);
+    QCOMPARE(line->dialled(), QStringList{"4101"});
+    QVERIFY(!line->offHook());
+    QVERIFY(!line->callWaiting());
 }
 
 void tst_LinewatchWindows::optionsShowDefaults()

@@ -7,8 +7,10 @@
 #include "VoiceManager.h"
 #include "VoiceService.h"
 
+#include <QMutex>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 class tst_Voice : public QObject
 {
@@ -24,6 +26,7 @@ private slots:
     void hangUpAtAPhraseFailsThatCall();
     void scriptText();
     void serviceHostsObjectsByIdentifier();
+    void ownThreadHostsEachObjectApart();
 };
 
 void tst_Voice::promptFileFormat()
@@ -254,6 +257,92 @@ void tst_Voice::serviceHostsObjectsByIdentifier()
     QCOMPARE(events, (QStringList{"start 3", "Process", "terminate", "released"}));
     QVERIFY(service.instances().isEmpty());
     QVERIFY(service.SendCommand(*id, QStringLiteral("Process")).isRefused());
+}
+
+namespace {
+
+// Notes each event with the thread it came on; "Dial" dials and notes how the dial ended.
+class ThreadProbe : public VoiceApplication
+{
+public:
+    using Events = QList<QPair<QString, QThread *>>;
+    ThreadProbe(VoiceManager &manager, Events *events, QMutex *mutex)
+        : m_manager(manager), m_events(events), m_mutex(mutex)
+    {
+        manager.Register(this);
+    }
+    ~ThreadProbe() override { note(QStringLiteral("released")); }
+    void start(const QString &param) override
+    {
+        m_line = m_manager.createVoice();
+        m_line->setPhoneLine(param.toInt());
+        m_line->setRingHandler([this] { note(QStringLiteral("ring")); });
+        m_manager.RegisterControl(m_line);
+        note(QStringLiteral("start"));
+    }
+    void queryTerminate(int) override
+    {
+        note(QStringLiteral("terminate"));
+        if (m_line->status() != VoiceKit::vvpIdle)
+            m_line->stop();
+        m_line->setError(VoiceKit::vvpLineDropped);
+    }
+    void monitorCommandReceived(const QString &command) override
+    {
+        note(command);
+        const Result<int> dialled = m_line->call(QStringLiteral("100"));
+        note(dialled ? QStringLiteral("dialled %1").arg(*dialled) : QStringLiteral("dial failed %1").arg(dialled.outcome().number()));
+        m_line->hangUp();
+    }
+
+private:
+    void note(const QString &text)
+    {
+        QMutexLocker lock(m_mutex);
+        m_events->append({text, QThread::currentThread()});
+    }
+    VoiceManager &m_manager;
+    Events *m_events;
+    QMutex *m_mutex;
+    VoiceLine *m_line = nullptr;
+};
+
+} // namespace
+
+void tst_Voice::ownThreadHostsEachObjectApart()
+{
+    // Each object is made, started, given its commands and rings, and released on a thread
+    // of its own; a stop acts from the caller's thread on the call the object waits in.
+    SimulatedBoard board;
+    VoiceService service(board, VoiceService::Hosting::OwnThread);
+    ThreadProbe::Events events;
+    QMutex mutex;
+    service.registerClass(QStringLiteral("ringdesk.Callback"),
+                          [&](VoiceManager &manager) { return std::make_unique<ThreadProbe>(manager, &events, &mutex); });
+    const Result<int> id = service.StartInstance(QStringLiteral("ringdesk.Callback"), 5);
+    QVERIFY(id);
+    SimulatedLine *line = board.line(5);
+    QVERIFY(line);
+    line->holdNextCall();
+    QVERIFY(service.SendCommand(*id, QStringLiteral("Process")));
+    // The command returned at once; the object dials on its own thread and waits there.
+    QTRY_VERIFY(line->callWaiting());
+    QCOMPARE(service.instance(*id)->status, VoiceKit::vvpBusyLine);
+    QVERIFY(service.instance(*id)->handling);
+    line->ring(); // queued behind the waiting command
+    QVERIFY(service.StopInstance(*id));
+    QVERIFY(!line->callWaiting());
+    QVERIFY(service.instances().isEmpty());
+
+    QMutexLocker lock(&mutex);
+    QStringList texts;
+    for (const auto &[text, thread] : std::as_const(events))
+        texts << text;
+    QCOMPARE(texts, (QStringList{"start", "Process", "terminate", "dial failed 26302", "ring", "released"}));
+    QThread *own = events.first().second;
+    QVERIFY(own != QThread::currentThread());
+    for (const auto &[text, thread] : std::as_const(events))
+        QCOMPARE(thread, text == QLatin1String("terminate") ? QThread::currentThread() : own);
 }
 
 QTEST_GUILESS_MAIN(tst_Voice)
