@@ -3,9 +3,11 @@
 #include "ChangedFields.h"
 #include "Formats.h"
 #include "Language.h"
+#include "ListKind.h"
 #include "PaneRecord.h"
 #include "PaneValues.h"
 #include "ReferenceLists.h"
+#include "SelectRecord.h"
 
 namespace {
 
@@ -48,15 +50,22 @@ const Column columns[] = {
     {"txtAddress2", "Address2", Kind::Text},
     {"txtAddress3", "Address3", Kind::Text},
     {"txtEmail", "e-Mail", Kind::Text},
-    {"txtPersonID", "ID", Kind::Text},
+    {"txtPersonID", "ID", Kind::Whole},
     {"cbLevel", "StorageLvl", Kind::Whole},
     {"lblX", "StorageX", Kind::Whole},
     {"lblY", "StorageY", Kind::Whole},
 };
 
+// How a refused field is named to the user: the employee number by its caption, the
+// position fields, which no one types, by their own names.
+QString captionOf(const QString &field)
+{
+    return field == QLatin1String("ID") ? Translate(QStringLiteral("Empl. ID Number")) : field;
+}
+
 QString missingOnLoad()
 {
-    return Translate(QStringLiteral("Trouble opening person record, possibly deleted by another user."));
+    return SelectRecord::goneOnLoad(ListKind::FirstLetter);
 }
 
 QString missingOnSave()
@@ -153,7 +162,7 @@ Outcome PersonRecord::save(ChangedFields &fields)
             break;
         }
         case Kind::Whole: {
-            const Result<QVariant> value = PaneValues::wholeOrNull(text, field);
+            const Result<QVariant> value = PaneValues::wholeOrNull(text, captionOf(field));
             if (!value)
                 return value.outcome();
             writes.append({field, *value});
