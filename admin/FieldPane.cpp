@@ -30,11 +30,10 @@ QWidget *FieldPane::addPage(const QString &key, const QString &caption, const QS
 {
     auto *page = new QWidget(m_pageParent);
     page->setObjectName(QStringLiteral("picTab%1").arg(index));
-    page->setProperty("tabToolTip", Translate(toolTip));
     page->hide();
     m_livePages.insert(page);
     connect(page, &QObject::destroyed, this, [this, page] { m_livePages.remove(page); });
-    m_pages.append({key, Translate(caption), page});
+    m_pages.append({key, Translate(caption), Translate(toolTip), page});
     return page;
 }
 

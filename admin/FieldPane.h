@@ -34,8 +34,8 @@ public:
     const ChangedFields &fields() const { return m_fields; }
 
 protected:
-    // A new page under the window's page parent; `index` numbers it (picTab<index>). The tab's
-    // tool tip rides on the page as its property "tabToolTip", for the window's tab strip.
+    // A new page under the window's page parent, hidden until the window places it in its
+    // page container; `index` numbers it (picTab<index>).
     QWidget *addPage(const QString &key, const QString &caption, const QString &toolTip, int index);
     // A caption label above (or beside) a field.
     QLabel *captionLabel(QWidget *page, const QString &text, const QString &name = QString());

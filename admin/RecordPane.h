@@ -20,6 +20,7 @@ public:
     {
         QString key;     // the tab's key, which names the page ("Personal Profile", ...)
         QString caption; // the tab's text
+        QString toolTip; // the tab's tool tip
         QWidget *widget = nullptr;
     };
 

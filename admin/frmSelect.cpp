@@ -22,8 +22,10 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopedValueRollback>
 #include <QShortcut>
 #include <QStyle>
 #include <QTabBar>
@@ -74,12 +76,6 @@ const QIcon &rowIcon(int number)
     if (it == icons.end())
         it = icons.insert(number, ActivityImages::icon(number));
     return *it;
-}
-
-frmSelect::PaneFactory &paneFactory()
-{
-    static frmSelect::PaneFactory factory;
-    return factory;
 }
 
 bool isInside(const QWidget *widget, const QWidget *container)
@@ -185,9 +181,10 @@ frmSelect::frmSelect(QWidget *parent)
     layout->addWidget(m_pageHost);
     setCentralWidget(central);
 
-    // Losing the focus after an edit of the pages saves them.
+    // Losing the focus to another control of the window after an edit of the pages saves
+    // them; a focus that leaves the window goes with its deactivation, which saves them.
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
-        if (m_paneChanged && isInside(old, m_pageHost) && !isInside(now, m_pageHost)) {
+        if (m_paneChanged && isInside(old, m_pageHost) && isInside(now, this) && !isInside(now, m_pageHost)) {
             savePane(QStringLiteral("LostFocus"));
             m_paneChanged = false;
         }
@@ -199,11 +196,6 @@ frmSelect::~frmSelect()
 {
     // The focus moves while the base class closes the window: by then this is no frmSelect.
     disconnect(m_focusWatch);
-}
-
-void frmSelect::setPaneFactory(PaneFactory factory)
-{
-    paneFactory() = std::move(factory);
 }
 
 bool frmSelect::isPerson() const
@@ -327,8 +319,15 @@ bool frmSelect::loadRecord()
     }
     // The pages of the record on show are read again in place: a click that activated the
     // window lands on the control it was aimed at.
-    if (m_pane && !(m_paneKey.selectType == SelectType && m_paneKey.sameRecord(key())))
+    const bool sameRecord = m_pane && m_paneKey.selectType == SelectType && m_paneKey.sameRecord(key());
+    if (m_pane && !sameRecord)
         dropPane();
+    if (sameRecord && m_editsRefused) {
+        // Reading the record again would throw away what the user typed and still has to
+        // correct; the list is read as after a command.
+        activationStep([this] { return fillList(); }, QStringLiteral("Fill the activity list"));
+        return true;
+    }
     bool gone = false;
     QString reason;
     const auto noteGone = [&](const Outcome &read) {
@@ -342,7 +341,7 @@ bool frmSelect::loadRecord()
                    QStringLiteral("Read the record"));
     const bool fresh = !m_pane;
     if (!gone && fresh) {
-        m_pane = paneFactory() ? paneFactory()(key(), m_pageHost, this) : RecordPane::create(key(), m_pageHost, this);
+        m_pane = RecordPane::create(key(), m_pageHost, this);
         m_paneKey = key();
     }
     if (!gone && m_pane)
@@ -362,16 +361,22 @@ bool frmSelect::loadRecord()
                 continue;
             m_pages.append(page.widget);
             const int index = pageIndex(page.key);
-            if (index >= 0)
+            if (index >= 0) {
+                // The page shows whenever its container does: the tab strip shows one
+                // container at a time.
                 picTab.at(index)->layout()->addWidget(page.widget);
-            else
+                page.widget->show();
+            } else {
                 page.widget->hide();
+            }
             const int tab = TabStrip1->addTab(page.caption);
             TabStrip1->setTabData(tab, page.key);
+            TabStrip1->setTabToolTip(tab, page.toolTip);
         }
         TabStrip1->setCurrentIndex(pages.isEmpty() ? -1 : 0);
         // The new tabs and pages in the user's language; the caption, a name, is not translated.
         TranslateForm(this);
+        showNamedCodes();
     }
     ShowSelectTab();
 
@@ -390,6 +395,22 @@ bool frmSelect::loadRecord()
     m_commands.setRecordKind(isPerson());
     activationStep([this] { return fillList(); }, QStringLiteral("Fill the activity list"));
     return true;
+}
+
+void frmSelect::showNamedCodes()
+{
+    for (const char *kind : {"PersonCode", "OrganizationCode"}) {
+        for (int n = 1; n <= 3; ++n) {
+            const QString design = QLatin1String(kind) + QString::number(n);
+            auto *label = m_pageHost->findChild<QLabel *>(QStringLiteral("lbl") + design);
+            if (!label)
+                continue;
+            const bool named = label->text() != design;
+            label->setVisible(named);
+            if (auto *box = m_pageHost->findChild<QWidget *>(QStringLiteral("txt") + design))
+                box->setVisible(named);
+        }
+    }
 }
 
 void frmSelect::ShowSelectTab()
@@ -618,15 +639,20 @@ void frmSelect::printList(bool noPageChecks)
                              noPageChecks);
 }
 
-void frmSelect::savePane(const QString &procedure)
+bool frmSelect::savePane(const QString &procedure)
 {
-    if (!m_pane || SelectType == 0)
-        return;
+    // The message of a save takes the focus and the activation from the window: the
+    // deactivation and the lost focus that follow are the same leaving, not another one.
+    if (!m_pane || SelectType == 0 || m_saving)
+        return true;
+    const QScopedValueRollback saving(m_saving, true);
     const Outcome saved = m_pane->save();
+    m_editsRefused = saved.isRefused();
     if (saved.isRefused())
         Prompt::instance().message(saved.reason(), Prompt::Ok, Prompt::Exclamation);
     else if (saved.isFailed())
         ReportError(FromOutcome(saved), kModule, procedure);
+    return !saved.isRefused();
 }
 
 void frmSelect::Form_Deactivate()
@@ -640,11 +666,14 @@ void frmSelect::mnuClose_Click()
     RunCommand(SelectCommands::Close);
 }
 
-void frmSelect::closeWindow(bool savePages)
+bool frmSelect::closeWindow(bool savePages)
 {
-    if (savePages)
-        savePane(QStringLiteral("Close"));
+    if (m_saving)
+        return false;
+    if (savePages && !savePane(QStringLiteral("Close")))
+        return false;
     m_paneChanged = false;
+    m_editsRefused = false;
     dropPane();
     ListView1->clear();
     m_selectedKey = 0;
@@ -664,6 +693,7 @@ void frmSelect::closeWindow(bool savePages)
     if (isVisible())
         hide();
     storeSizes();
+    return true;
 }
 
 void frmSelect::storeSizes()
@@ -684,5 +714,9 @@ void frmSelect::storeSizes()
 void frmSelect::closeEvent(QCloseEvent *event)
 {
     RunCommand(SelectCommands::Close);
-    event->accept();
+    // A refused save keeps the window open with what the user typed.
+    if (SelectType != 0)
+        event->ignore();
+    else
+        event->accept();
 }

@@ -76,11 +76,6 @@ public:
     // The rows of the activity list as it shows them.
     QList<ActivityRow> shownRows() const;
 
-    // What makes the record pages of a window (RecordPane::create unless set; an empty
-    // function restores it). Tests put panes of their own in.
-    using PaneFactory = std::function<RecordPane *(const SelectRecord::Key &, QWidget *, QObject *)>;
-    static void setPaneFactory(PaneFactory factory);
-
 signals:
     // A reservation command for this window's reservation dialog: the command (3 new
     // reservation, 4 new wait-list entry, 7 delete, 8 change start, 9 move, 10 change end,
@@ -118,8 +113,15 @@ private:
     // FillActivityList without reporting: the caller reports a failure its own way.
     Outcome fillList();
     void dropPane();
-    void savePane(const QString &procedure);
-    void closeWindow(bool savePages);
+    // Saves the record pages; false when the save was refused (shown to the user), so that
+    // what the user typed stays for a correction.
+    bool savePane(const QString &procedure);
+    // Shows a site's code fields (person and organization codes) only when the site has named
+    // them: a code label still showing its design caption has no name.
+    void showNamedCodes();
+    // Empties and hides the window; false when the pages were to be saved and their save was
+    // refused: the window then stays open as it is.
+    bool closeWindow(bool savePages);
     void storeSizes();
     void ShowSelectTab();
     void applyCommandState();
@@ -151,5 +153,7 @@ private:
     bool m_loaded = false;
     bool m_recordLoaded = false;
     bool m_loadedByShow = false;
+    bool m_saving = false;       // a save runs, its messages included
+    bool m_editsRefused = false; // the pages hold edits whose save was refused
     QMetaObject::Connection m_focusWatch;
 };

@@ -3,9 +3,11 @@
 #include "ChangedFields.h"
 #include "Formats.h"
 #include "Language.h"
+#include "ListKind.h"
 #include "PaneRecord.h"
 #include "PaneValues.h"
 #include "Prompt.h"
+#include "SelectRecord.h"
 
 namespace {
 
@@ -49,7 +51,7 @@ const Column columns[] = {
 
 QString missing()
 {
-    return Translate(QStringLiteral("Trouble Opening Asset Record, Possibly deleted by another user"));
+    return SelectRecord::goneOnLoad(ListKind::Locations);
 }
 
 const QString levelControl = QStringLiteral("cbLevel");

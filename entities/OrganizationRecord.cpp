@@ -1,8 +1,9 @@
 #include "OrganizationRecord.h"
 
 #include "ChangedFields.h"
-#include "Language.h"
+#include "ListKind.h"
 #include "PaneRecord.h"
+#include "SelectRecord.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ const char *const columns[][3] = {
 
 QString missing()
 {
-    return Translate(QStringLiteral("Trouble Opening organizaton Record, Possibly deleted by another user"));
+    return SelectRecord::goneOnLoad(ListKind::Organizations);
 }
 
 } // namespace

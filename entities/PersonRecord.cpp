@@ -3,9 +3,11 @@
 #include "ChangedFields.h"
 #include "Formats.h"
 #include "Language.h"
+#include "ListKind.h"
 #include "PaneRecord.h"
 #include "PaneValues.h"
 #include "ReferenceLists.h"
+#include "SelectRecord.h"
 
 namespace {
 
@@ -49,7 +51,7 @@ const Column columns[] = {
     {"txtAddress2", "Address2", Kind::Text, "Address"},
     {"txtAddress3", "Address3", Kind::Text, "Address"},
     {"txtEmail", "e-Mail", Kind::Text, "e-Mail"},
-    {"txtPersonID", "ID", Kind::Text, "Empl. ID Number"},
+    {"txtPersonID", "ID", Kind::Whole, "Empl. ID Number"},
     {"cbLevel", "StorageLvl", Kind::Whole, "Level"},
     {"lblX", "StorageX", Kind::Whole, "X"},
     {"lblY", "StorageY", Kind::Whole, "Y"},
@@ -80,7 +82,7 @@ QString shownText(const Column &c, const DbRow &row, ReferenceLists &lists)
 
 QString missingOnLoad()
 {
-    return Translate(QStringLiteral("Trouble opening person record, possibly deleted by another user."));
+    return SelectRecord::goneOnLoad(ListKind::FirstLetter);
 }
 
 QString missingOnSave()
@@ -167,7 +169,7 @@ Outcome PersonRecord::save(ChangedFields &fields, QString *storedLevel)
             break;
         }
         case Kind::Whole: {
-            const Result<QVariant> value = PaneValues::wholeOrNull(text, field);
+            const Result<QVariant> value = PaneValues::wholeOrNull(text, Translate(QString::fromLatin1(c.caption)));
             if (!value)
                 return value.outcome();
             writes.append({field, *value});

@@ -1,6 +1,7 @@
 #include "SelectRecord.h"
 
 #include "Database.h"
+#include "Language.h"
 #include "ListKind.h"
 #include "ReferenceLists.h"
 #include "WholeWrite.h"
@@ -22,12 +23,16 @@ QString joined(const QStringList &parts, const QString &separator)
     return kept.join(separator);
 }
 
-Outcome notFound()
-{
-    return Outcome::refused(QStringLiteral("The record could not be found, possibly renamed or deleted by another user."));
-}
-
 } // namespace
+
+QString SelectRecord::goneOnLoad(int selectType)
+{
+    if (selectType == ListKind::Locations)
+        return Translate(QStringLiteral("Trouble Opening Asset Record, Possibly deleted by another user"));
+    if (selectType == ListKind::Organizations)
+        return Translate(QStringLiteral("Trouble Opening organizaton Record, Possibly deleted by another user"));
+    return Translate(QStringLiteral("Trouble opening person record, possibly deleted by another user."));
+}
 
 bool SelectRecord::Key::sameRecord(const Key &other) const
 {
@@ -57,6 +62,7 @@ Outcome SelectRecord::load(Database &db, const ReferenceLists &lists, const Key 
     m_firstArea.clear();
     bool ok = false;
     DbRows rows;
+    const auto notFound = [selectType] { return Outcome::refused(goneOnLoad(selectType)); };
     const auto add = [this](const char *caption, const QString &value) {
         m_fields.append({QString::fromLatin1(caption), value});
     };

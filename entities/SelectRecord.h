@@ -38,6 +38,10 @@ public:
     // database's error when the read failed.
     Outcome load(Database &db, const ReferenceLists &lists, const Key &key);
 
+    // What the user is told when the record of kind `selectType` is no longer there as a
+    // window loads it (in the user's language): each kind has its own message.
+    static QString goneOnLoad(int selectType);
+
     bool found() const { return m_found; }
     // The record's name as stored: a location's full name, which the list may show cut.
     QString name() const { return m_name; }

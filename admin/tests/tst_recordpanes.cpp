@@ -16,6 +16,7 @@
 #include "Settings.h"
 #include "SiteBuilder.h"
 #include "TestDataDir.h"
+#include "frmSelect.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,9 +25,9 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -65,38 +66,38 @@ public:
     }
 };
 
-// What an administration window gives a pane: a place for its pages under an activity list.
+// The administration window of one record, shown as its opener shows it, with its pages.
 struct Host
 {
-    QWidget window;
+    frmSelect window;
+    RecordPane *pane = nullptr;
     QTreeWidget *activity;
     QWidget *pages;
-    std::unique_ptr<RecordPane> pane;
 
     explicit Host(const SelectRecord::Key &key)
     {
-        window.resize(640, 420);
-        activity = new QTreeWidget(&window);
-        activity->setObjectName(QStringLiteral("ListView1"));
-        pages = new QWidget(&window);
-        auto *layout = new QVBoxLayout(&window);
-        layout->addWidget(activity, 1);
-        layout->addWidget(pages);
-        pages->setMinimumHeight(170);
-        pane.reset(RecordPane::create(key, pages, nullptr));
+        window.ObjectName = key.name;
+        window.ObjectFirstName = key.firstName;
+        window.SelectType = key.selectType;
+        window.ObjectNumber = key.assetNumber;
+        window.show();
+        pane = window.findChild<RecordPane *>();
+        activity = window.findChild<QTreeWidget *>(QStringLiteral("ListView1"));
+        pages = window.findChild<QWidget *>(QStringLiteral("picTabHost"));
     }
-    // Shows the page of `key` alone, as the window's tab strip does.
+    // Chooses the tab of `key`, which shows its page.
     QWidget *showPage(const QString &key)
     {
-        QWidget *shown = nullptr;
-        for (const RecordPane::Page &page : pane->pages()) {
-            page.widget->setVisible(page.key == key);
-            if (page.key == key) {
-                page.widget->setGeometry(0, 0, pages->width(), pages->height());
-                shown = page.widget;
-            }
+        auto *tabs = window.findChild<QTabBar *>(QStringLiteral("TabStrip1"));
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (tabs->tabData(i).toString() == key)
+                tabs->setCurrentIndex(i);
         }
-        return shown;
+        for (const RecordPane::Page &page : pane->pages()) {
+            if (page.key == key)
+                return page.widget;
+        }
+        return nullptr;
     }
     template<typename T>
     T *find(const QString &name) const
@@ -190,13 +191,15 @@ private slots:
         QStringList shown;
         for (const RecordPane::Page &page : host.pane->pages()) {
             shown << page.key;
-            QCOMPARE(page.widget->parentWidget(), host.pages);
+            QVERIFY(host.pages->isAncestorOf(page.widget));
         }
         QCOMPARE(shown, keys);
         QCOMPARE(host.pane->caption(), caption);
-        // The next record's pane starts on an empty page parent.
-        host.pane.reset();
-        QVERIFY(host.pages->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
+        // The closed window keeps no page and no pick list for the next record.
+        host.window.close();
+        QVERIFY(!host.window.findChild<RecordPane *>());
+        for (QWidget *container : host.pages->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            QVERIFY(container->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
         QVERIFY(!host.window.findChild<QListWidget *>(QStringLiteral("List1")));
         QVERIFY(!RecordPane::create({ListKind::Areas, QStringLiteral("North"), {}, 0}, host.pages, nullptr));
     }
@@ -205,7 +208,6 @@ private slots:
     {
         Host host(person("Adams", "Grace"));
         QVERIFY(host.pane->load());
-        host.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host.window));
         host.showPage(QStringLiteral("Personal Profile"));
         auto *phone = host.find<QLineEdit>(QStringLiteral("txtPhone"));
@@ -286,9 +288,8 @@ private slots:
     {
         Host host(person("Adams", "Grace"));
         QVERIFY(host.pane->load());
-        host.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host.window));
-        auto *pane = qobject_cast<PersonPane *>(host.pane.get());
+        auto *pane = qobject_cast<PersonPane *>(host.pane);
         QVERIFY(pane);
         pane->cmdSelelct_Click(0);
         QListWidget *list = pane->pickList();
@@ -322,7 +323,7 @@ private slots:
         ScriptedPrompt prompt;
         Host host(person("Adams", "Grace"));
         QVERIFY(host.pane->load());
-        auto *pane = qobject_cast<PersonPane *>(host.pane.get());
+        auto *pane = qobject_cast<PersonPane *>(host.pane);
         QLineEdit *area = host.find<QLineEdit>(QStringLiteral("lblArea1"));
         // An existing name in other letter case asks nothing.
         area->setText(QStringLiteral("north"));
@@ -341,7 +342,7 @@ private slots:
     {
         Host host(person("Adams", "Grace"));
         QVERIFY(host.pane->load());
-        auto *pane = qobject_cast<PersonPane *>(host.pane.get());
+        auto *pane = qobject_cast<PersonPane *>(host.pane);
         GridModel *phones = pane->phoneGrid()->model();
         QVERIFY(phones->setValue(phones->newRowLine(), QStringLiteral("Type"), QStringLiteral("Global TN")));
         QVERIFY(phones->setValue(phones->pendingRow(), QStringLiteral("Number"), QStringLiteral("5551234")));
@@ -484,7 +485,6 @@ private slots:
     {
         Host host({ListKind::Locations, QStringLiteral("Board Room"), {}, 1});
         QVERIFY(host.pane->load());
-        host.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host.window));
         host.showPage(QStringLiteral("Location Phones"));
         auto *extension = host.find<QLineEdit>(QStringLiteral("txtDefaultExtension"));

@@ -5,7 +5,6 @@
 #include "Database.h"
 #include "ExInits.h"
 #include "FileChooser.h"
-#include "RecordPane.h"
 #include "ReferenceLists.h"
 #include "ReportJob.h"
 #include "ReportPrinter.h"
@@ -29,50 +28,33 @@
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace {
 
-// Record pages that count their loads and saves; a line edit on the first page lets a test
-// edit and leave it.
-class CountingPane : public RecordPane
+// A prompt that behaves as a message box does for the window behind it: the box takes the
+// activation and the focus while it is open and gives them back when it is answered.
+class BoxLikePrompt : public ScriptedPrompt
 {
 public:
-    CountingPane(QWidget *pageParent, QObject *parent, bool gone)
-        : RecordPane(parent), m_gone(gone)
+    Answer message(const QString &text, Buttons buttons, Icon icon, const QString &title) override
     {
-        for (const char *key : {"Personal Profile", "Profile Notes", "Somewhere Else"}) {
-            auto *page = new QWidget(pageParent);
-            page->setObjectName(QString::fromLatin1(key));
-            new QVBoxLayout(page);
-            if (m_pages.isEmpty()) {
-                auto *box = new QLineEdit(page);
-                box->setObjectName(QStringLiteral("txtBox"));
-                page->layout()->addWidget(box);
-                connect(box, &QLineEdit::textEdited, this, &RecordPane::paneChanged);
-            }
-            m_pages.append({QString::fromLatin1(key), QString::fromLatin1(key), page});
+        QWidget *owner = QApplication::activeWindow();
+        QWidget box;
+        auto *button = new QLineEdit(&box);
+        box.show();
+        box.activateWindow();
+        button->setFocus();
+        if (!QTest::qWaitForWindowActive(&box))
+            return ScriptedPrompt::message(text + QStringLiteral(" [the box never became active]"), buttons, icon, title);
+        const Answer answer = ScriptedPrompt::message(text, buttons, icon, title);
+        box.hide();
+        if (owner) {
+            owner->activateWindow();
+            const bool back = QTest::qWaitForWindowActive(owner);
+            Q_UNUSED(back) // the test looks at the window itself
         }
+        return answer;
     }
-    Outcome load() override
-    {
-        ++loads;
-        return m_gone ? Outcome::refused(QStringLiteral("The record was deleted by another user.")) : Outcome::done();
-    }
-    Outcome save() override
-    {
-        ++saves;
-        return Outcome::done();
-    }
-    QList<Page> pages() const override { return m_pages; }
-    QString caption() const override { return QStringLiteral("Pane caption"); }
-
-    static inline int loads = 0;
-    static inline int saves = 0;
-
-private:
-    bool m_gone;
-    QList<Page> m_pages;
 };
 
 class ChooserToFile : public FileChooser
@@ -111,14 +93,30 @@ private:
     {
         return form.findChild<QAction *>(QStringLiteral("Toolbar1_") + key);
     }
-    void openPerson(frmSelect &form)
+    // Shows `form` for a record as its opener does, and makes it the active window.
+    static void open(frmSelect &form, int selectType, const QString &name, const QString &first, int number)
     {
-        form.ObjectName = QStringLiteral("Adams");
-        form.ObjectFirstName = QStringLiteral("Grace");
-        form.SelectType = 1;
+        form.ObjectName = name;
+        form.ObjectFirstName = first;
+        form.SelectType = selectType;
+        form.ObjectNumber = number;
         form.show();
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
+    }
+    static void openPerson(frmSelect &form) { open(form, 1, QStringLiteral("Adams"), QStringLiteral("Grace"), 0); }
+    static void openLocation(frmSelect &form) { open(form, 27, QStringLiteral("Board Room"), QString(), 5); }
+    static void chooseTab(frmSelect &form, const QString &key)
+    {
+        auto *tabs = form.findChild<QTabBar *>(QStringLiteral("TabStrip1"));
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (tabs->tabData(i).toString() == key)
+                tabs->setCurrentIndex(i);
+        }
+    }
+    qint64 storedCostBase()
+    {
+        return db().select(QStringLiteral("SELECT CostBase FROM Asset WHERE AssetID = 5")).first().integer(QStringLiteral("CostBase"));
     }
     static void select(frmSelect &form, int row)
     {
@@ -165,13 +163,12 @@ private slots:
                                  {QStringLiteral("Requested"), QStringLiteral("2026-03-02 08:00:00")},
                                  {QStringLiteral("NoteCategory"), QStringLiteral("Facilities")},
                                  {QStringLiteral("Note"), QStringLiteral("Fix the lamp")}});
+        addOrganization(db(), QStringLiteral("Finance"));
         QVERIFY(ReferenceLists::instance().LoadAllLists());
-        CountingPane::loads = CountingPane::saves = 0;
     }
 
     void cleanup()
     {
-        frmSelect::setPaneFactory({});
         QVERIFY2(m_prompt->problems().isEmpty(), qPrintable(m_prompt->problems().join(QLatin1Char('\n'))));
         m_prompt.reset();
         CloseAllDatabases();
@@ -236,12 +233,7 @@ private slots:
     void keysRunOnlyWhatTheToolbarAllows()
     {
         frmSelect form;
-        form.ObjectName = QStringLiteral("Board Room");
-        form.ObjectNumber = 5;
-        form.SelectType = 27;
-        form.show();
-        form.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
+        openLocation(form);
         QSignalSpy commands(&form, &frmSelect::reservationCommand);
         QTest::keyClick(&form, Qt::Key_F2);
         QTest::keyClick(&form, Qt::Key_F4);
@@ -300,12 +292,9 @@ private slots:
 
     void delInAPageStaysWithThePage()
     {
-        frmSelect::setPaneFactory([](const SelectRecord::Key &, QWidget *host, QObject *parent) {
-            return new CountingPane(host, parent, false);
-        });
         frmSelect form;
         openPerson(form);
-        auto *box = form.findChild<QLineEdit *>(QStringLiteral("txtBox"));
+        auto *box = form.findChild<QLineEdit *>(QStringLiteral("txtPhone"));
         box->setFocus();
         box->setText(QStringLiteral("abc"));
         box->setCursorPosition(0);
@@ -313,6 +302,7 @@ private slots:
         QTest::keyClick(box, Qt::Key_Delete);
         QCOMPARE(box->text(), QStringLiteral("bc"));
         QCOMPARE(commands.count(), 0);
+        QCOMPARE(form.shownRows().size(), 4);
     }
 
     void workRequestCommands()
@@ -373,71 +363,157 @@ private slots:
     // reads the list again. Leaving the window saves the pages.
     void activationLoadsThenRefreshes()
     {
-        frmSelect::setPaneFactory([](const SelectRecord::Key &, QWidget *host, QObject *parent) {
-            return new CountingPane(host, parent, false);
-        });
         frmSelect form;
         openPerson(form);
-        QCOMPARE(CountingPane::loads, 1);
-        QCOMPARE(form.windowTitle(), QStringLiteral("Pane caption"));
         auto *tabs = form.findChild<QTabBar *>(QStringLiteral("TabStrip1"));
-        QCOMPARE(tabs->count(), 3);
-        QVERIFY(form.findChild<QWidget *>(QStringLiteral("picTab_0"))->isVisible());
-        tabs->setCurrentIndex(1);
-        QVERIFY(!form.findChild<QWidget *>(QStringLiteral("picTab_0"))->isVisible());
-        QVERIFY(form.findChild<QWidget *>(QStringLiteral("picTab_8"))->isVisible());
-        tabs->setCurrentIndex(2); // a key no page has: all hidden
-        for (int i = 0; i < 9; ++i)
-            QVERIFY(!form.findChild<QWidget *>(QStringLiteral("picTab_%1").arg(i))->isVisible());
+        QCOMPARE(tabs->count(), 4);
+        const auto page = [&form](int index) { return form.findChild<QWidget *>(QStringLiteral("picTab_%1").arg(index)); };
+        QVERIFY(page(0)->isVisible());
+        tabs->setCurrentIndex(2);
+        QVERIFY(!page(0)->isVisible());
+        QVERIFY(page(8)->isVisible());
 
-        const QPointer<QLineEdit> before = form.findChild<QLineEdit *>(QStringLiteral("txtBox"));
+        const QPointer<QLineEdit> phone = form.findChild<QLineEdit *>(QStringLiteral("txtPhone"));
+        std::unique_ptr<Database> otherDesk = m_site->openMain();
+        QVERIFY(otherDesk->exec(QStringLiteral("UPDATE Person SET Phone = '555-0199' WHERE LastName = 'Adams'")));
         form.Form_Deactivate();
-        QCOMPARE(CountingPane::saves, 1);
         form.Form_Activate();
-        QCOMPARE(CountingPane::loads, 2);
         // Read again into the same pages: a click that activated the window keeps its control.
-        QVERIFY(before);
-        QCOMPARE(tabs->count(), 3);
+        QVERIFY(phone);
+        QCOMPARE(phone->text(), QStringLiteral("555-0199"));
+        QCOMPARE(tabs->count(), 4);
 
         button(form, QStringLiteral("Notes"))->trigger();
         addReservation(db(), {.asset = 300, .start = At(2026, 3, 9, 9), .end = At(2026, 3, 9, 17), .last = "Adams", .first = "Grace"});
+        QVERIFY(otherDesk->exec(QStringLiteral("UPDATE Person SET Phone = '555-0200' WHERE LastName = 'Adams'")));
         form.Form_Activate();
-        QCOMPARE(CountingPane::loads, 2);
+        QCOMPARE(phone->text(), QStringLiteral("555-0199"));
         QCOMPARE(form.shownRows().size(), 5);
 
-        // An edit, then the focus leaves the pages: saved.
-        tabs->setCurrentIndex(0);
-        auto *box = form.findChild<QLineEdit *>(QStringLiteral("txtBox"));
-        box->setFocus();
-        QTest::keyClicks(box, QStringLiteral("x"));
-        list(form)->setFocus();
-        QCOMPARE(CountingPane::saves, 2);
-        list(form)->setFocus();
-        box->setFocus();
-        list(form)->setFocus();
-        QCOMPARE(CountingPane::saves, 2);
-
+        phone->setText(QStringLiteral("555-0142"));
         form.close();
-        QCOMPARE(CountingPane::saves, 3);
+        QCOMPARE(db().select(QStringLiteral("SELECT Phone FROM Person WHERE LastName = 'Adams'")).first().text(QStringLiteral("Phone")),
+                 QStringLiteral("555-0142"));
         QVERIFY(form.isFree());
         QCOMPARE(tabs->count(), 0);
         QVERIFY(!form.RefreshOnActivate());
     }
 
+    // An edit of a location's base cost is saved as soon as the focus leaves the pages, once.
+    void aBaseCostIsSavedWhenTheFocusLeavesThePages()
+    {
+        frmSelect form;
+        openLocation(form);
+        chooseTab(form, QStringLiteral("Location Costs"));
+        auto *cost = form.findChild<QLineEdit *>(QStringLiteral("txtBaseCost"));
+        QVERIFY(cost->isVisible());
+        cost->setFocus();
+        cost->selectAll();
+        QTest::keyClicks(cost, QStringLiteral("12.50"));
+        std::unique_ptr<Database> otherDesk = m_site->openMain();
+        list(form)->setFocus();
+        QCOMPARE(storedCostBase(), 125000);
+        // The pages saved already: the focus going back and forth writes nothing more.
+        QVERIFY(otherDesk->exec(QStringLiteral("UPDATE Asset SET CostBase = 0 WHERE AssetID = 5")));
+        cost->setFocus();
+        list(form)->setFocus();
+        QCOMPARE(storedCostBase(), 0);
+    }
+
+    // Each kind of record gone at another desk is reported in its own words; the window hides.
+    void aRecordThatIsGoneIsReportedAndTheWindowHidden_data()
+    {
+        QTest::addColumn<int>("selectType");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("remove");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("person") << 1 << "Adams"
+                                << "Grace"
+                                << "DELETE FROM Person WHERE LastName = 'Adams'"
+                                << "Trouble opening person record, possibly deleted by another user.";
+        QTest::newRow("location") << 27 << "Board Room"
+                                  << ""
+                                  << "DELETE FROM Asset WHERE AssetID = 5"
+                                  << "Trouble Opening Asset Record, Possibly deleted by another user";
+        QTest::newRow("organization") << 29 << "Finance"
+                                      << ""
+                                      << "DELETE FROM Organization WHERE Name = 'Finance'"
+                                      << "Trouble Opening organizaton Record, Possibly deleted by another user";
+    }
     void aRecordThatIsGoneIsReportedAndTheWindowHidden()
     {
-        frmSelect::setPaneFactory([](const SelectRecord::Key &, QWidget *host, QObject *parent) {
-            return new CountingPane(host, parent, true);
-        });
+        QFETCH(int, selectType);
+        QFETCH(QString, name);
+        QFETCH(QString, first);
+        QFETCH(QString, remove);
+        QFETCH(QString, message);
         frmSelect form;
-        m_prompt->expectMessage(Prompt::AnswerOk, QStringLiteral("deleted by another user"));
-        form.ObjectName = QStringLiteral("Adams");
-        form.ObjectFirstName = QStringLiteral("Grace");
-        form.SelectType = 1;
+        form.ObjectName = name;
+        form.ObjectFirstName = first;
+        form.SelectType = selectType;
+        form.ObjectNumber = selectType == 27 ? 5 : 0;
         form.show();
+        QVERIFY(form.isVisible());
+        std::unique_ptr<Database> otherDesk = m_site->openMain();
+        QVERIFY(otherDesk->exec(remove));
+        m_prompt->expectMessage(Prompt::AnswerOk, message);
+        form.Form_Activate();
         QVERIFY(m_prompt->allAnswered());
+        QCOMPARE(m_prompt->texts(), QStringList{message});
         QVERIFY(form.isFree());
-        QCOMPARE(CountingPane::saves, 0);
+    }
+
+    // A save that is refused says why once and keeps what the user typed, on leaving the
+    // window as on closing it (which then stays open); corrected, the next close writes
+    // every edit.
+    void aRefusedSaveKeepsWhatWasTyped()
+    {
+        frmSelect form;
+        openLocation(form);
+        auto *description = form.findChild<QLineEdit *>(QStringLiteral("txtDescription"));
+        description->setText(QStringLiteral("Seats twelve"));
+        chooseTab(form, QStringLiteral("Location Costs"));
+        auto *cost = form.findChild<QLineEdit *>(QStringLiteral("txtBaseCost"));
+        cost->setFocus();
+        cost->setText(QStringLiteral("12,50 x"));
+        const QString refusal = QStringLiteral("Base Cost: \"12,50 x\" is not a valid number.");
+        const auto storedDescription = [this] {
+            return db().select(QStringLiteral("SELECT Description FROM Asset WHERE AssetID = 5")).first().text(QStringLiteral("Description"));
+        };
+        {
+            BoxLikePrompt box;
+            // Leaving for another window, and coming back.
+            box.expectMessage(Prompt::AnswerOk, refusal);
+            QWidget other;
+            other.show();
+            other.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+            form.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&form));
+            QVERIFY2(box.problems().isEmpty(), qPrintable(box.problems().join(QLatin1Char('\n'))));
+            QCOMPARE(box.records().size(), 1);
+            QCOMPARE(cost->text(), QStringLiteral("12,50 x"));
+            QCOMPARE(description->text(), QStringLiteral("Seats twelve"));
+            QCOMPARE(storedCostBase(), 0);
+            QCOMPARE(storedDescription(), QString());
+
+            // Closing.
+            box.expectMessage(Prompt::AnswerOk, refusal);
+            form.close();
+            QVERIFY2(box.problems().isEmpty(), qPrintable(box.problems().join(QLatin1Char('\n'))));
+            QCOMPARE(box.records().size(), 2);
+            QVERIFY(form.isVisible());
+            QVERIFY(!form.isFree());
+            QCOMPARE(cost->text(), QStringLiteral("12,50 x"));
+            QCOMPARE(description->text(), QStringLiteral("Seats twelve"));
+            QCOMPARE(storedDescription(), QString());
+        }
+        cost->setText(QStringLiteral("12.50"));
+        form.close();
+        QVERIFY(form.isFree());
+        QCOMPARE(storedCostBase(), 125000);
+        QCOMPARE(storedDescription(), QStringLiteral("Seats twelve"));
     }
 
     // A read that fails on activation goes to the error box; Ignore keeps what was read.

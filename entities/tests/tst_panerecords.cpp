@@ -174,6 +174,48 @@ private slots:
         QCOMPARE(reloaded.reason(), QStringLiteral("Trouble opening person record, possibly deleted by another user."));
     }
 
+    // The employee number is a number column: other text refuses the whole save, naming the
+    // field, and nothing of it is written.
+    void theEmployeeNumberIsANumber_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QVariant>("expected");
+        QTest::newRow("number") << "4711" << false << QVariant(4711);
+        QTest::newRow("cleared is Null") << "" << false << QVariant();
+        QTest::newRow("letters are refused") << "E-17" << true << QVariant();
+        QTest::newRow("a number with text behind is refused") << "12 x" << true << QVariant();
+    }
+    void theEmployeeNumberIsANumber()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, refused);
+        QFETCH(QVariant, expected);
+        PersonRecord record(db(), ReferenceLists::instance(), QStringLiteral("Adams"), QStringLiteral("Grace"));
+        ChangedFields fields;
+        QString level;
+        QVERIFY(record.load(fields, &level));
+        fields.show(QStringLiteral("txtPhone"), QStringLiteral("555-0142"));
+        fields.show(QStringLiteral("txtPersonID"), typed);
+        const Outcome saved = record.save(fields);
+        QCOMPARE(saved.isRefused(), refused);
+        const DbRow row = db().select(QStringLiteral("SELECT ID, typeof(ID) AS kind, Phone FROM Person WHERE LastName = 'Adams'")).first();
+        if (refused) {
+            QVERIFY2(saved.reason().startsWith(QStringLiteral("Empl. ID Number: \"") + typed + QLatin1Char('"')),
+                     qPrintable(saved.reason()));
+            QCOMPARE(row.text(QStringLiteral("Phone")), QStringLiteral("555-0100"));
+            QVERIFY(fields.isChanged(QStringLiteral("txtPersonID")));
+            return;
+        }
+        QVERIFY(saved);
+        QCOMPARE(row.text(QStringLiteral("Phone")), QStringLiteral("555-0142"));
+        QCOMPARE(row.isNull(QStringLiteral("ID")), expected.isNull());
+        if (!expected.isNull()) {
+            QCOMPARE(row.text(QStringLiteral("kind")), QStringLiteral("integer"));
+            QCOMPARE(row.value(QStringLiteral("ID")).toInt(), expected.toInt());
+        }
+    }
+
     void aSharedDefaultExtensionIsWarnedAboutAndStored_data()
     {
         QTest::addColumn<QString>("extension");
