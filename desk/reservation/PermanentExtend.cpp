@@ -27,7 +27,9 @@ Result<PermanentExtend::Summary> PermanentExtend::run(const QDate &day, const QS
         return DbFailure(m_db);
     Summary summary;
     summary.rows = int(rows.size());
-    const QDateTime end(day, QTime(0, 0));
+    // Zone-less, as the stored values are: a local-time value would compare with them (and
+    // with the clock) shifted by the zone's offset, or not exist at all in a daylight-saving gap.
+    const QDateTime end(day, QTime(0, 0), Qt::UTC);
     const QString text = progressText(dayText);
     const auto tell = [&](int i) {
         if (progress)

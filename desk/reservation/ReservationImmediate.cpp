@@ -9,12 +9,34 @@
 #include "Reservation.h"
 #include "WaitList.h"
 
+#include <functional>
+
+namespace {
+
+// Runs a removal until it is done or the user leaves the error box with anything but Retry:
+// a removal that another desk's lock (or the disk) stopped is never passed over in silence.
+void removeReported(const std::function<Outcome()> &remove, const QString &task)
+{
+    for (Outcome removed = remove(); removed.isFailed(); removed = remove()) {
+        if (HandleError(FromOutcome(removed), QStringLiteral("Reservation Form"), QStringLiteral("Activate"), task)
+            != Prompt::AnswerRetry)
+            return;
+    }
+}
+
+} // namespace
+
+void ReservationImmediate::removeReservation()
+{
+    removeReported([this] { return m_reservation.Delete(); }, QStringLiteral("Deleting Reservation"));
+}
+
 int ReservationImmediate::deleteReservation(int key, const QDateTime &now)
 {
     if (!m_reservation.SetCurrent(key))
         return 0;
     if (m_reservation.dtmStart() > now) {
-        m_reservation.Delete();
+        removeReservation();
         return 0;
     }
     const Prompt::Answer answer = Prompt::instance().message(
@@ -28,7 +50,7 @@ int ReservationImmediate::deleteReservation(int key, const QDateTime &now)
         return m_reservation.Save() ? m_reservation.nReservation() : 0;
     }
     if (answer == Prompt::AnswerNo)
-        m_reservation.Delete();
+        removeReservation();
     return 0;
 }
 
@@ -69,16 +91,18 @@ int ReservationImmediate::deleteWaitList(int key)
 {
     if (!m_waitList.SetCurrent(key))
         return 0;
-    if (const Outcome deleted = m_waitList.Delete(); !deleted)
-        HandleError(FromOutcome(deleted), QStringLiteral("Reservation Form"), QStringLiteral("Activate"),
-                    QStringLiteral("Deleting Wait List Entry"));
+    removeReported([this] { return m_waitList.Delete(); }, QStringLiteral("Deleting Wait List Entry"));
     return 0;
 }
 
 int ReservationImmediate::deleteWorkOrder(int key)
 {
-    if (!m_db.exec(QStringLiteral("DELETE FROM WorkOrder WHERE \"Key\" = :Key"), {{QStringLiteral("Key"), key}}))
-        HandleError(FromDbError(m_db.lastError()), QStringLiteral("Reservation Form"), QStringLiteral("Activate"),
-                    QStringLiteral("Deleting Work Order"));
+    removeReported(
+        [this, key] {
+            return m_db.exec(QStringLiteral("DELETE FROM WorkOrder WHERE \"Key\" = :Key"), {{QStringLiteral("Key"), key}})
+                       ? Outcome::done()
+                       : DbFailure(m_db);
+        },
+        QStringLiteral("Deleting Work Order"));
     return 0;
 }

@@ -11,7 +11,8 @@ class WaitList;
 // with a "Cancellation" note, delete a wait-list entry or a work order. Questions go
 // through the prompt interface. Each answers the dialog's Result: the ID the save returned,
 // or 0 when nothing was saved. An item that cannot be loaded stops the action: the working
-// object's earlier item is never acted on.
+// object's earlier item is never acted on. A removal that fails (another desk holding the
+// database) goes to the error box, whose Retry removes again.
 class ReservationImmediate
 {
 public:
@@ -26,6 +27,9 @@ public:
     int deleteWorkOrder(int key);
 
 private:
+    // Removes the loaded reservation; a failure goes to the error box, whose Retry tries again.
+    void removeReservation();
+
     Reservation &m_reservation;
     WaitList &m_waitList;
     Database &m_db;

@@ -6,6 +6,9 @@
 #include "ReservationAction.h"
 #include "WaitList.h"
 
+#include <functional>
+#include <utility>
+
 using namespace ReservationAction;
 
 namespace {
@@ -14,6 +17,20 @@ QDate day(int d)
 {
     return QDate(2026, 3, d);
 }
+
+// A scripted prompt that runs a step of the test (another desk letting go of the database)
+// just before it answers the next message.
+class StepBeforeAnswer : public ScriptedPrompt
+{
+public:
+    std::function<void()> step;
+    Answer message(const QString &text, Buttons buttons, Icon icon, const QString &title) override
+    {
+        if (step)
+            std::exchange(step, {})();
+        return ScriptedPrompt::message(text, buttons, icon, title);
+    }
+};
 
 } // namespace
 
@@ -253,6 +270,40 @@ private slots:
         site->open(Delete, TargetReservation, running);
         QCOMPARE(site->reservation(running).dateTime(QStringLiteral("End")), At(2026, 3, 2, 12));
         QCOMPARE(site->model->Result, running);
+    }
+
+    // Another desk holds the database in a write while a reservation is deleted: the error box
+    // says so, at once (no wait for the lock here); Ignore leaves the reservation as it was,
+    // and Retry, once the other desk has let go, deletes it.
+    void deleteStoppedByAnotherDesk()
+    {
+        const int id = site->booking(1, At(2026, 3, 3, 9), At(2026, 3, 3, 17));
+        const int linked = site->booking(2, At(2026, 3, 3, 9), At(2026, 3, 3, 17));
+        QVERIFY(site->db->exec(QStringLiteral("UPDATE Reservation SET Link = :id WHERE ID = :linked"),
+                               {{"id", id}, {"linked", linked}}));
+        DbError error;
+        std::unique_ptr<Database> otherDesk = Database::open(site->dir.databasePath(), &error);
+        QVERIFY2(otherDesk, qPrintable(error.text));
+        QVERIFY(otherDesk->begin());
+        QVERIFY(otherDesk->exec(QStringLiteral("UPDATE Reservation SET Attendees = 3 WHERE ID = :id"), {{"id", linked}}));
+        site->db->setBusyTimeout(0);
+
+        StepBeforeAnswer prompt;
+        prompt.expectMessage(Prompt::AnswerIgnore, QStringLiteral("Task = Deleting Reservation"));
+        QVERIFY(!site->open(Delete, TargetReservation, id).show);
+        QCOMPARE(prompt.records().size(), 1);
+        QCOMPARE(prompt.records().first().buttons, Prompt::AbortRetryIgnore);
+        QCOMPARE(site->model->Result, 0);
+        QVERIFY(!site->reservation(id).isNull(QStringLiteral("ID")));
+        QVERIFY(!site->reservation(linked).isNull(QStringLiteral("ID")));
+
+        prompt.expectMessage(Prompt::AnswerRetry, QStringLiteral("Task = Deleting Reservation"));
+        prompt.step = [&otherDesk] { QVERIFY(otherDesk->commit()); };
+        QVERIFY(!site->open(Delete, TargetReservation, id).show);
+        QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join(u'\n')));
+        QCOMPARE(prompt.records().size(), 2);
+        QVERIFY(site->reservation(id).isNull(QStringLiteral("ID")));
+        QVERIFY(site->reservation(linked).isNull(QStringLiteral("ID")));
     }
 
     // A running reservation that began yesterday ends at the start of today, with a note of
