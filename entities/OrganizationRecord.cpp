@@ -1,6 +1,7 @@
 #include "OrganizationRecord.h"
 
 #include "ChangedFields.h"
+#include "Language.h"
 #include "ListKind.h"
 #include "PaneRecord.h"
 #include "SelectRecord.h"
