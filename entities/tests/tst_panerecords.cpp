@@ -418,6 +418,30 @@ private slots:
         QCOMPARE(value(column), QStringLiteral("7"));
     }
 
+    // The level list places the stored level itself: a level another desk changed comes back
+    // as the stored text, for the list to show.
+    void aLevelAnotherDeskChangedComesBackForTheLevelList()
+    {
+        AssetRecord record(db(), 1);
+        ChangedFields fields;
+        QString level;
+        QVERIFY(record.load(fields, &level));
+        fields.remember(QStringLiteral("cbLevel"), QStringLiteral("0"));
+        fields.show(QStringLiteral("cbLevel"), QStringLiteral("1"));
+        otherDesk(QStringLiteral("UPDATE Asset SET LocationLvl = 3 WHERE AssetID = 1"));
+        QString storedLevel;
+        const Outcome refused = record.save(fields, &storedLevel);
+        QVERIFY(refused.isRefused());
+        QVERIFY2(refused.reason().startsWith(QLatin1String("Another user changed Level meanwhile")), qPrintable(refused.reason()));
+        QCOMPARE(storedLevel, QStringLiteral("3"));
+        QCOMPARE(stored(QStringLiteral("SELECT LocationLvl FROM Asset WHERE AssetID = 1")).toInt(), 3);
+        // Once the list shows the stored level, a new choice is stored.
+        fields.remember(QStringLiteral("cbLevel"), QStringLiteral("3"));
+        fields.show(QStringLiteral("cbLevel"), QStringLiteral("2"));
+        QVERIFY(record.save(fields));
+        QCOMPARE(stored(QStringLiteral("SELECT LocationLvl FROM Asset WHERE AssetID = 1")).toInt(), 2);
+    }
+
     void anUntouchedOrganizationFieldKeepsAnotherDesksChange()
     {
         OrganizationRecord record(db(), QStringLiteral("Finance"));
