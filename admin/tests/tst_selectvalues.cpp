@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "ExInits.h"
 #include "ReferenceLists.h"
+#include "Reservation.h"
 #include "ScriptedPrompt.h"
 #include "SiteBuilder.h"
 #include "TestDataDir.h"
@@ -161,6 +162,43 @@ private slots:
                  QStringList{QStringLiteral("1")});
         QVERIFY(prompt.problems().isEmpty());
         QCOMPARE(prompt.records().last().icon, Prompt::Exclamation);
+    }
+
+    // The engine blocks linked location 1 for "Attendance review" on location 2 under the
+    // same name and person: the owner is no occupant, and unticking everybody leaves the
+    // block where it is.
+    void blocksOfLinkedLocationsAreNoOccupants()
+    {
+        ScriptedPrompt prompt;
+        Database &db = *dbMain();
+        addLink(db, 2, 1);
+        Reservation r(db, Reservation::Build::Telephone);
+        r.SetCurrent(-3);
+        r.setNAsset(2);
+        r.setDtmStart(At(2026, 3, 6, 9));
+        r.setDtmEnd(At(2026, 3, 6, 10));
+        QVERIFY(r.SetFromPerson(QStringLiteral("Adams"), QStringLiteral("Grace")));
+        r.setStrName(QStringLiteral("Attendance review"));
+        const int base = r.Add().valueOr(-1);
+        QVERIFY(base > 0);
+        const QString rows = QStringLiteral("SELECT Asset || ':' || Name || ':' || EventType FROM Reservation "
+                                            "WHERE Link > 0 ORDER BY ID");
+        QCOMPARE(column(rows), QStringList{QStringLiteral("1:Attendance review:UNAVAILABLE")});
+        frmSelectValues dialog;
+        dialog.Mode = 14;
+        dialog.ReservationKey = base;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(row(dialog, QStringLiteral("Adams, Grace"))->checkState(), Qt::Unchecked);
+        row(dialog, QStringLiteral("Baker, Tom"))->setCheckState(Qt::Checked);
+        click(dialog, "cmdOK");
+        dialog.show();
+        QCOMPARE(row(dialog, QStringLiteral("Adams, Grace"))->checkState(), Qt::Unchecked);
+        QCOMPARE(row(dialog, QStringLiteral("Baker, Tom"))->checkState(), Qt::Checked);
+        click(dialog, "cmdUnselect");
+        click(dialog, "cmdOK");
+        QCOMPARE(column(rows), QStringList{QStringLiteral("1:Attendance review:UNAVAILABLE")});
+        QVERIFY(prompt.problems().isEmpty());
     }
 
     void keepsItsSmallestSize()
