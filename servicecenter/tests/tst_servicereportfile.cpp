@@ -1,6 +1,7 @@
 // The report files of the "CR Reports" page: each report's file and formula over a range with
 // its boxes, and the refresh of the reservations' text dates that precedes every run.
 
+#include "ChildProcess.h"
 #include "Database.h"
 #include "Formats.h"
 #include "ReservationTextDates.h"
@@ -200,16 +201,10 @@ private slots:
         QList<qint64> ids;
         for (int day = 1; day <= 7; ++day)
             ids << addReservation(*db, {.asset = 300, .start = At(2026, 3, day, 9), .end = At(2026, 3, day, 17), .more = Stale});
-        QProcess child;
-        child.setProgram(QCoreApplication::applicationFilePath());
-        child.setArguments({QLatin1String(ChildRefresh), dir.databasePath()});
-        child.start();
-        QByteArray seen;
-        while (!seen.contains("at:") && !seen.contains("finished") && child.waitForReadyRead(30000))
-            seen += child.readAllStandardOutput();
-        child.kill(); // SIGKILL: nothing of the refresh runs after this
-        child.waitForFinished(30000);
-        QVERIFY2(seen.contains("at:batch"), seen.constData());
+        const std::unique_ptr<QProcess> child = ChildProcess::startSelf({QLatin1String(ChildRefresh), dir.databasePath()});
+        QVERIFY(ChildProcess::waitForLine(*child, "at:batch"));
+        child->kill(); // SIGKILL: nothing of the refresh runs after this
+        child->waitForFinished(30000);
 
         int refreshed = 0;
         for (int day = 1; day <= 7; ++day) {
