@@ -115,22 +115,26 @@ int main(int argc, char *argv[])
                       &stale))
             return BenchFail(db->lastError().text);
         refreshedRows += stale;
-        double longest = 0;
+        // From one batch's end to the next one's: one batch's transaction. The first batch is
+        // left out, as its time holds the reading of the range too, without a lock.
+        double longest = -1;
+        bool firstBatch = true;
         QElapsedTimer batch;
         Outcome refreshed;
-        batch.start();
         refreshTotals.push_back(TimedMs([&] {
             refreshed = ReservationTextDates::refresh(*db, first, last, ReservationTextDates::BatchRows, [&] {
-                longest = qMax(longest, double(batch.nsecsElapsed()) / 1e6);
+                if (!firstBatch)
+                    longest = qMax(longest, double(batch.nsecsElapsed()) / 1e6);
+                firstBatch = false;
                 batch.restart();
             });
         }));
         if (!refreshed)
             return BenchFail(refreshed.reason());
-        refresh.ms.push_back(longest);
+        if (longest >= 0)
+            refresh.ms.push_back(longest);
     }
-    refresh.note = QStringLiteral("(%1 reservations a month, %2 a batch; the whole refresh %3; the first batch counts "
-                                  "the range's reading too)")
+    refresh.note = QStringLiteral("(%1 reservations a month, %2 a batch; the whole refresh %3; the first batch left out)")
                        .arg(double(refreshedRows) / refreshRuns, 0, 'f', 0)
                        .arg(ReservationTextDates::BatchRows)
                        .arg(BenchFigures::milliseconds(refreshTotals, 0.5));

@@ -1,6 +1,7 @@
 // The report files of the "CR Reports" page: each report's file and formula over a range with
 // its boxes, and the refresh of the reservations' text dates that precedes every run.
 
+#include "ChildProcess.h"
 #include "Database.h"
 #include "Formats.h"
 #include "ReservationTextDates.h"
@@ -8,10 +9,38 @@
 #include "SiteBuilder.h"
 #include "TestDataDir.h"
 
+#include <QCoreApplication>
 #include <QLocale>
+#include <QProcess>
 #include <QTest>
 
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
 namespace {
+
+const char ChildRefresh[] = "--child-refresh"; // <database>
+
+// A refresh of March 2026, three reservations a batch, that stops for good after its first
+// batch and says so; the test then kills it.
+int childRefresh(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    auto db = argc > 2 ? Database::open(QString::fromLocal8Bit(argv[2]), nullptr) : nullptr;
+    if (!db)
+        return 2;
+    ReservationTextDates::refresh(*db, QDate(2026, 3, 1), QDate(2026, 3, 31), 3, [] {
+        std::puts("at:batch");
+        std::fflush(stdout);
+        for (;;)
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+    });
+    std::puts("finished");
+    return 0;
+}
 
 const QVariantMap Stale{{"TextStart", "stale"}, {"TextEnd", "stale"}};
 
@@ -161,7 +190,45 @@ private slots:
         for (const qint64 id : std::as_const(ids))
             QVERIFY2(!texts(*db, id).contains(QStringLiteral("stale")), qPrintable(texts(*db, id)));
     }
+
+    // A refresh killed between two batches leaves each row with its old texts or with the
+    // texts of its dates, never anything else; the next refresh completes the range.
+    void refreshKilledBetweenBatchesLeavesEachRowRight()
+    {
+        TestDataDir dir;
+        auto db = officeSite(dir);
+        QVERIFY(db);
+        QList<qint64> ids;
+        for (int day = 1; day <= 7; ++day)
+            ids << addReservation(*db, {.asset = 300, .start = At(2026, 3, day, 9), .end = At(2026, 3, day, 17), .more = Stale});
+        const std::unique_ptr<QProcess> child = ChildProcess::startSelf({QLatin1String(ChildRefresh), dir.databasePath()});
+        QVERIFY(ChildProcess::waitForLine(*child, "at:batch"));
+        child->kill(); // SIGKILL: nothing of the refresh runs after this
+        child->waitForFinished(30000);
+
+        int refreshed = 0;
+        for (int day = 1; day <= 7; ++day) {
+            const QString stored = texts(*db, ids.at(day - 1));
+            if (stored == QLatin1String("stale | stale"))
+                continue;
+            ++refreshed;
+            QCOMPARE(stored, QStringLiteral("3/%1/2026 9:00:00 AM | 3/%1/2026 5:00:00 PM").arg(day));
+        }
+        QCOMPARE(refreshed, 3);
+        const Outcome again = ReservationTextDates::refresh(*db, QDate(2026, 3, 1), QDate(2026, 3, 31));
+        QVERIFY2(again, qPrintable(again.reason()));
+        for (int day = 1; day <= 7; ++day)
+            QCOMPARE(texts(*db, ids.at(day - 1)), QStringLiteral("3/%1/2026 9:00:00 AM | 3/%1/2026 5:00:00 PM").arg(day));
+    }
 };
 
-QTEST_GUILESS_MAIN(tst_ServiceReportFile)
+int main(int argc, char **argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], ChildRefresh) == 0)
+        return childRefresh(argc, argv);
+    QCoreApplication app(argc, argv);
+    tst_ServiceReportFile test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_servicereportfile.moc"

@@ -72,7 +72,8 @@ void tst_DbMigrateWindow::updateFillsBothBars()
     QCOMPARE(fill->width(), shape->width());
     QCOMPARE(window.findChild<QLabel *>(QStringLiteral("Label2"))->text(),
              QStringLiteral("Clearing Reservation Translation Table"));
-    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("Label1"))->text(), QStringLiteral("PCode"));
+    // The last table with rows: the site's wait list, after the reservations' codes.
+    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("Label1"))->text(), QStringLiteral("Wait List"));
     QVERIFY(!window.isVisible());
 }
 

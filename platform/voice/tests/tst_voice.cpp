@@ -338,7 +338,13 @@ void tst_Voice::ownThreadHostsEachObjectApart()
     QStringList texts;
     for (const auto &[text, thread] : std::as_const(events))
         texts << text;
-    QCOMPARE(texts, (QStringList{"start", "Process", "terminate", "dial failed 26302", "ring", "released"}));
+    // The waiting dial ends stopped, or with the error set just after the stop: whichever
+    // of the two reaches it first.
+    QVERIFY2(texts.size() == 6, qPrintable(texts.join(QLatin1Char(','))));
+    QVERIFY2(texts.at(3) == QLatin1String("dialled 1") || texts.at(3) == QLatin1String("dial failed 26302"),
+             qPrintable(texts.at(3)));
+    texts.removeAt(3);
+    QCOMPARE(texts, (QStringList{"start", "Process", "terminate", "ring", "released"}));
     QThread *own = events.first().second;
     QVERIFY(own != QThread::currentThread());
     for (const auto &[text, thread] : std::as_const(events))
