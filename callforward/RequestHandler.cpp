@@ -252,7 +252,7 @@ std::unique_ptr<ClaimLock> RequestHandler::claim(const QByteArray &request, QByt
     std::unique_ptr<ClaimLock> lock = ClaimLock::take(path(request));
     // Changed since it was found whole (written again, or another file put in its place):
     // left for a later pass.
-    if (!lock || !seen || FileStamp::ofDescriptor(lock->descriptor()) != seen)
+    if (!lock || !seen || !seen->settledAt(m_clock.now()) || FileStamp::ofDescriptor(lock->descriptor()) != seen)
         return nullptr;
     const QByteArray claimName = request + ClaimSuffix;
     QString why;
