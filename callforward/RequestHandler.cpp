@@ -98,6 +98,9 @@ QList<QByteArray> RequestHandler::requestNames()
         if (isRequestName(name) && !m_passedOver.contains(name) && isReady(name))
             names.append(name);
     }
+    // What is gone is forgotten: the set stays as small as the folder.
+    const QSet<QByteArray> present(listed.cbegin(), listed.cend());
+    m_incompleteLogged.intersect(present);
     return names;
 }
 
