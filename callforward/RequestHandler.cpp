@@ -98,6 +98,9 @@ QList<QByteArray> RequestHandler::requestNames()
         if (isRequestName(name) && !m_passedOver.contains(name) && isReady(name))
             names.append(name);
     }
+    // What is gone is forgotten: the set stays as small as the folder.
+    const QSet<QByteArray> present(listed.cbegin(), listed.cend());
+    m_incompleteLogged.intersect(present);
     return names;
 }
 
@@ -252,7 +255,7 @@ std::unique_ptr<ClaimLock> RequestHandler::claim(const QByteArray &request, QByt
     std::unique_ptr<ClaimLock> lock = ClaimLock::take(path(request));
     // Changed since it was found whole (written again, or another file put in its place):
     // left for a later pass.
-    if (!lock || !seen || FileStamp::ofDescriptor(lock->descriptor()) != seen)
+    if (!lock || !seen || !seen->settledAt(m_clock.now()) || FileStamp::ofDescriptor(lock->descriptor()) != seen)
         return nullptr;
     const QByteArray claimName = request + ClaimSuffix;
     QString why;

@@ -1,5 +1,6 @@
 #include "AnswerPass.h"
 
+#include "AtomicFile.h"
 #include "Database.h"
 #include "ErrorBox.h"
 #include "IniFile.h"
@@ -101,7 +102,8 @@ void AnswerPass::handleFile(const QString &interfaceId, const QByteArray &direct
         // Not an answer: moved aside under a name no reader looks for, so it is met once.
         m_task = QStringLiteral("Processing ") + path;
         const QByteArray aside = nativePath + ".too-large";
-        const bool moved = ::rename(nativePath.constData(), aside.constData()) == 0;
+        // Never in the place of what is there already, a link planted at that name included.
+        const bool moved = AtomicFile::renameNew(nativePath, aside);
         fail(SwitchErrors::answerTooLarge(path, MaxAnswerBytes, moved ? QFile::decodeName(aside) : QString()));
         return;
     }
