@@ -30,7 +30,7 @@ trap finish EXIT
 # The server writes the number of the display it took once it accepts clients; reading the
 # pipe waits for that.
 mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 ${DESKORA_TEST_SCREEN:-1280x1024x24} -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 number=""
 read -r -t 30 number <"$work/display" || true
