@@ -647,12 +647,21 @@ bool frmSelect::savePane(const QString &procedure)
         return true;
     const QScopedValueRollback saving(m_saving, true);
     const Outcome saved = m_pane->save();
-    m_editsRefused = saved.isRefused();
+    // Edits are kept for a correction only while their record is there to take them.
+    m_editsRefused = saved.isRefused() && recordExists();
     if (saved.isRefused())
         Prompt::instance().message(saved.reason(), Prompt::Ok, Prompt::Exclamation);
     else if (saved.isFailed())
         ReportError(FromOutcome(saved), kModule, procedure);
-    return !saved.isRefused();
+    return !m_editsRefused;
+}
+
+bool frmSelect::recordExists() const
+{
+    Database *db = dbMain();
+    SelectRecord probe;
+    // A read that fails says nothing about the record: it is taken to be there.
+    return db && !probe.load(*db, ReferenceLists::instance(), key()).isRefused();
 }
 
 void frmSelect::Form_Deactivate()

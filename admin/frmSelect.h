@@ -113,9 +113,11 @@ private:
     // FillActivityList without reporting: the caller reports a failure its own way.
     Outcome fillList();
     void dropPane();
-    // Saves the record pages; false when the save was refused (shown to the user), so that
-    // what the user typed stays for a correction.
+    // Saves the record pages; false when the save was refused (shown to the user) for what
+    // the user typed, which then stays for a correction.
     bool savePane(const QString &procedure);
+    // Whether the window's record is still in the database (not deleted at another desk).
+    bool recordExists() const;
     // Shows a site's code fields (person and organization codes) only when the site has named
     // them: a code label still showing its design caption has no name.
     void showNamedCodes();

@@ -123,6 +123,17 @@ function(deskora_add_test name)
     set_tests_properties(${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "${DESKORA_TEST_ENVIRONMENT}")
 endfunction()
 
+# deskora_add_window_manager_test(name SOURCES ... [LIBS ...]): a Qt Test program built into
+# tests/ and registered with CTest to run on an X display of its own under a window manager
+# (scripts/tests/with-openbox.sh), where windows get real frames: for how windows are placed.
+function(deskora_add_window_manager_test name)
+    deskora_source_tree_program(${name} tests deskora_add_window_manager_test ${ARGN} LIBS Qt6::Test deskora_testsupport)
+    add_test(NAME ${name} COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/tests/with-openbox.sh $<TARGET_FILE:${name}>)
+    set(environment ${DESKORA_TEST_ENVIRONMENT})
+    list(REMOVE_ITEM environment QT_QPA_PLATFORM=offscreen)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "${environment}")
+endfunction()
+
 # deskora_add_tests([LIBS ...]): one test program per tests/tst_*.cpp of this folder.
 function(deskora_add_tests)
     cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})

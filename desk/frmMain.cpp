@@ -417,9 +417,9 @@ bool frmMain::load(AppError *error)
         return ending();
     ShowProgress(QString());
 
-    // move() places the frame, title bar included, on the screen's free area.
+    // The frame, title bar included, at the top left of the screen's free area.
     if (QScreen *screen = this->screen())
-        move(screen->availableGeometry().topLeft());
+        PlaceWindow(this, screen->availableGeometry().topLeft());
     m_frameCorrections = 0;
 
     AppError listError;

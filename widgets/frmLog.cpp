@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "ErrorBox.h"
 #include "GridModel.h"
+#include "GuiMiscUi.h"
 #include "Language.h"
 #include "Prompt.h"
 #include "Settings.h"
@@ -117,7 +118,7 @@ void frmLog::formLoad()
     if (QScreen *s = screen()) {
         const QRect area = s->availableGeometry();
         resize(area.width(), area.height() * 85 / 100);
-        move(area.topLeft());
+        PlaceWindow(this, area.topLeft());
     }
     m_loaded = true;
     Prompt::instance().setBusy(false);

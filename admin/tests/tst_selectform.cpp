@@ -516,6 +516,22 @@ private slots:
         QCOMPARE(storedDescription(), QStringLiteral("Seats twelve"));
     }
 
+    // A record deleted at another desk cannot take the edits: the save says so, and the
+    // window closes all the same.
+    void aWindowWhoseRecordIsGoneStillCloses()
+    {
+        frmSelect form;
+        openPerson(form);
+        form.findChild<QLineEdit *>(QStringLiteral("txtPhone"))->setText(QStringLiteral("555-0142"));
+        std::unique_ptr<Database> otherDesk = m_site->openMain();
+        QVERIFY(otherDesk->exec(QStringLiteral("DELETE FROM Person WHERE LastName = 'Adams'")));
+        m_prompt->expectMessage(Prompt::AnswerOk, QStringLiteral("Problem opening Person record, possibly deleted by others."));
+        form.close();
+        QVERIFY(m_prompt->allAnswered());
+        QCOMPARE(m_prompt->records().size(), 1);
+        QVERIFY(form.isFree());
+    }
+
     // A read that fails on activation goes to the error box; Ignore keeps what was read.
     void aFailedReadIsReportedAndIgnorable()
     {

@@ -4,12 +4,14 @@
 #include "Prompt.h"
 #include "Twips.h"
 
+#include <QApplication>
 #include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 
 CenterPlacement CenterFormPlacement(int screenWidth, int screenHeight, int formWidth, int formHeight)
 {
@@ -23,6 +25,56 @@ CenterPlacement CenterFormPlacement(int screenWidth, int screenHeight, int formW
     return placement;
 }
 
+namespace {
+
+bool isFramed(const QWidget *window)
+{
+    return window->isVisible() && window->frameGeometry() != window->geometry();
+}
+
+QMargins frameMarginsOf(const QWidget *window)
+{
+    const QRect frame = window->frameGeometry();
+    const QRect inner = window->geometry();
+    return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                    frame.bottom() - inner.bottom());
+}
+
+// The frame the window manager puts around `window`: its own once it is framed; before that,
+// that of another framed window of the program, since a window manager frames the windows
+// of one program alike; none when no window is framed (no window manager, or none shown yet).
+QMargins expectedFrame(const QWidget *window)
+{
+    if (isFramed(window))
+        return frameMarginsOf(window);
+    for (const QWidget *other : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = other->windowType();
+        if (other != window && (type == Qt::Window || type == Qt::Dialog) && isFramed(other))
+            return frameMarginsOf(other);
+    }
+    return QMargins();
+}
+
+} // namespace
+
+void PlaceWindow(QWidget *window, const QPoint &frameTopLeft)
+{
+    if (!window)
+        return;
+    QWindow *handle = window->windowHandle();
+    if (handle && handle->handle() && !isFramed(window)) {
+        // Made but not framed (hidden, or in the middle of being shown): the window system
+        // takes the place of the window's own area, not knowing the frame yet, and the window
+        // manager puts the frame around it. That area goes inside the frame the window will
+        // get, so that the frame's corner lands where asked.
+        const QMargins frame = expectedFrame(window);
+        window->setGeometry(QRect(frameTopLeft + QPoint(frame.left(), frame.top()), window->size()));
+        return;
+    }
+    // Not made yet, Qt keeps the corner for the frame's; framed, it knows the frame.
+    window->move(frameTopLeft);
+}
+
 void CenterForm(QWidget *form)
 {
     if (!form)
@@ -31,9 +83,11 @@ void CenterForm(QWidget *form)
     if (!screen)
         return;
     const QRect area = screen->geometry();
-    // The frame counts: the window's outer size is what has to fit on the screen (a window
-    // not shown yet has no frame, and its outer size is its own).
-    const QSize outer = form->frameGeometry().size();
+    // A window not given a size yet gets it when first shown; centred, it takes that size now.
+    if (!form->isVisible() && !form->testAttribute(Qt::WA_Resized))
+        form->adjustSize();
+    // The frame counts: the window's outer size is what has to fit on the screen.
+    const QSize outer = form->size().grownBy(expectedFrame(form));
     const CenterPlacement placement = CenterFormPlacement(Twips::fromPixels(area.width()),
                                                           Twips::fromPixels(area.height()),
                                                           Twips::fromPixels(outer.width()),
@@ -42,7 +96,7 @@ void CenterForm(QWidget *form)
         form->setWindowState(form->windowState() | Qt::WindowMaximized);
         return;
     }
-    form->move(area.left() + Twips::toPixels(placement.left), area.top() + Twips::toPixels(placement.top));
+    PlaceWindow(form, QPoint(area.left() + Twips::toPixels(placement.left), area.top() + Twips::toPixels(placement.top)));
 }
 
 void SelectAllText(QLineEdit *box)

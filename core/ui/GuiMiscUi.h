@@ -6,6 +6,7 @@
 
 class QLabel;
 class QLineEdit;
+class QPoint;
 class QWidget;
 
 // The window half of the small form and text utilities: centring a window, the text-box
@@ -22,8 +23,15 @@ struct CenterPlacement
 // the free space halved by whole-number division.
 CenterPlacement CenterFormPlacement(int screenWidth, int screenHeight, int formWidth, int formHeight);
 
-// Centres `form` on its screen, or maximises it when it is larger than the screen.
+// Centres `form`'s frame, title bar included, on its screen, or maximises the window when
+// its frame is larger than the screen.
 void CenterForm(QWidget *form);
+
+// Puts the top-left corner of top-level window `window`'s frame (its title bar's corner) at
+// `frameTopLeft`, whether or not the window is shown and framed yet. Every placing of a
+// program's window goes through here: a window manager that is asked for a window's own
+// corner puts the title bar above it, off the screen when the corner is the screen's.
+void PlaceWindow(QWidget *window, const QPoint &frameTopLeft);
 
 // Selects the whole text of a box that is not empty.
 void SelectAllText(QLineEdit *box);
