@@ -662,7 +662,9 @@ private slots:
             markersOnThePicture();
             return;
         }
-        const QString xvfb = QStandardPaths::findExecutable("Xvfb", {"/usr/bin", "/usr/local/bin"});
+        QString xvfb = QStandardPaths::findExecutable("Xvfb");
+        if (xvfb.isEmpty())
+            xvfb = QStandardPaths::findExecutable("Xvfb", {"/usr/bin", "/usr/local/bin"});
         if (xvfb.isEmpty())
             QSKIP("no Xvfb here");
         QProcess server;
