@@ -47,17 +47,6 @@ Keypad::Keypad(QWidget *parent) : QWidget(parent)
     grid->addWidget(back, 5, 2);
 }
 
-bool KioskDialog::confirmed()
-{
-    return exec() == QDialog::Accepted && !nCanceled;
-}
-
-void KioskDialog::done(int result)
-{
-    nCanceled = result != QDialog::Accepted;
-    QDialog::done(result);
-}
-
 frmSelfRes::frmSelfRes(QWidget *parent) : KioskDialog(parent)
 {
     setObjectName(QStringLiteral("frmSelfRes"));

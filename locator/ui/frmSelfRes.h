@@ -1,7 +1,8 @@
 #pragma once
 
+#include "KioskDialog.h"
+
 #include <QDate>
-#include <QDialog>
 
 class QDateEdit;
 class QLabel;
@@ -19,23 +20,6 @@ class Keypad : public QWidget
 public:
     explicit Keypad(QWidget *parent = nullptr);
     QLineEdit *txtID;
-};
-
-// A kiosk dialog that the caller reads after it closes. Only OK goes on: Cancel, Escape and
-// the close box all leave it canceled, and a hide from outside (the idle reset) is no OK
-// either, so that nothing is booked or given up without OK.
-class KioskDialog : public QDialog
-{
-    Q_OBJECT
-public:
-    using QDialog::QDialog;
-
-    // Shows the dialog modally; true only when it was left with OK.
-    bool confirmed();
-    bool nCanceled = true;
-
-protected:
-    void done(int result) override;
 };
 
 // "Self-Reservation": the ID code, how to find a room, and until when. Hidden by OK and

@@ -2,6 +2,7 @@
 
 #include "KioskRules.h"
 #include "TranslateForm.h"
+#include "frmSelfRes.h"
 
 #include <QDateEdit>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frmSelfRes.h"
+#include "KioskDialog.h"
 
 #include <QDateTime>
 
@@ -9,6 +9,8 @@ class QLabel;
 class QRadioButton;
 
 namespace Locator {
+
+class Keypad;
 
 // "Vacate Room": the ID code, and whether the room is given up for good or only until a
 // chosen day. The caller sets the reservation's end, shows it, then reads EndDate.

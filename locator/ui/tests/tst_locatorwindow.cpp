@@ -662,7 +662,9 @@ private slots:
             markersOnThePicture();
             return;
         }
-        const QString xvfb = QStandardPaths::findExecutable("Xvfb", {"/usr/bin", "/usr/local/bin"});
+        QString xvfb = QStandardPaths::findExecutable("Xvfb");
+        if (xvfb.isEmpty())
+            xvfb = QStandardPaths::findExecutable("Xvfb", {"/usr/bin", "/usr/local/bin"});
         if (xvfb.isEmpty())
             QSKIP("no Xvfb here");
         QProcess server;
@@ -677,6 +679,10 @@ private slots:
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.insert("DISPLAY", ":" + QString::fromLatin1(display.trimmed()));
         env.insert("DESKORA_BARE_X", "1");
+        // The X client libraries keep what they allocate until the process ends; the same
+        // test's offscreen run checks this program's own code for leaks.
+        if (env.contains("ASAN_OPTIONS"))
+            env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QCoreApplication::applicationFilePath(), {"markersOnThePictureWithoutAWindowManager"});
