@@ -9,7 +9,7 @@
 #include "ErrorBox.h"
 #include "ExInits.h"
 #include "Schema.h"
-#include "../reservation/tests/ScriptedPromptWithSteps.h"
+#include "ScriptedPromptWithSteps.h"
 #include "TestDataDir.h"
 
 #include <QDir>
