@@ -3,6 +3,7 @@
 #include "AppControl.h"
 #include "Database.h"
 #include "ErrorBox.h"
+#include "MainDatabaseWatch.h"
 #include "Prompt.h"
 #include "Settings.h"
 #include "Shutdown.h"
@@ -70,6 +71,8 @@ bool OpenMainDatabase()
 
 void CloseAllDatabases()
 {
+    if (g_main)
+        emit MainDatabaseWatch::instance().aboutToClose();
     // A registered database stays a valid object with its connection closed, as a closed
     // database object did; its owner deletes it.
     const QList<Database *> registered = g_registered;

@@ -224,6 +224,15 @@ void DeskWindows::clearSelectForms()
     m_selectForms.clear();
 }
 
+bool DeskWindows::closeSelectForms()
+{
+    for (frmSelect *form : selectForms()) {
+        if (form->isVisible() && (!form->close() || form->isVisible()))
+            return false;
+    }
+    return true;
+}
+
 QList<frmSelect *> DeskWindows::selectForms() const
 {
     QList<frmSelect *> forms;

@@ -46,6 +46,9 @@ public:
 
     // The detail windows made so far, oldest first.
     QList<frmSelect *> selectForms() const;
+    // Closes every open detail window as its close box does, storing what was typed into it;
+    // false when one stays open (it refused what was typed, and said so).
+    bool closeSelectForms();
     // A reservation command of detail window `form`: its own reservation dialog, made at
     // its first command, is set up for the command and opened.
     static frmReservation *openReservationDialog(frmSelect *form, int actionType, int targetType, int key);

@@ -2,10 +2,12 @@
 
 #include "ConfirmationParticulars.h"
 #include "DataGrid.h"
+#include "ExInits.h"
 #include "GridModel.h"
 #include "GridSource.h"
 #include "GuiMiscUi.h"
 #include "Language.h"
+#include "MainDatabaseWatch.h"
 #include "ProgramProperties.h"
 #include "Prompt.h"
 #include "ReferenceLists.h"
@@ -75,6 +77,16 @@ frmConfirmation::frmConfirmation(ReferenceLists &lists, Database &db, QWidget *p
 {
     setObjectName(QStringLiteral("frmConfirmation"));
     setWindowTitle(QStringLiteral("Reservation Confirmation"));
+    connect(&MainDatabaseWatch::instance(), &MainDatabaseWatch::aboutToClose, this, [this] {
+        if (&m_db != dbMain() || m_dbClosed)
+            return;
+        if (isVisible())
+            Table1->commit();
+        hide();
+        Table1->setDatabase(nullptr);
+        m_dbClosed = true;
+        deleteLater();
+    });
     TabStrip1 = new QTabBar(this);
     TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
     TabStrip1->addTab(QStringLiteral("General"));
@@ -196,7 +208,7 @@ frmConfirmation *frmConfirmation::showFor(QWidget *owner, ReferenceLists &lists,
 {
     QWidget *top = owner ? owner->window() : nullptr;
     frmConfirmation *window = top ? top->findChild<frmConfirmation *>() : nullptr;
-    if (window && &window->m_db != &db) {
+    if (window && (window->m_dbClosed || &window->m_db != &db)) {
         delete window;
         window = nullptr;
     }

@@ -16,7 +16,8 @@ namespace Desk {
 
 // "Reservation Confirmation": what the reservation dialog made or changed, as stored. The
 // General page shows the reservation's particulars, refilled at every showing; the Notes
-// page edits its notes. Modeless, one per owner, hidden by OK.
+// page edits its notes. Modeless, one per owner, hidden by OK; when the main connection
+// closes it stores the note being edited and goes, since it is bound to that connection.
 class frmConfirmation : public QDialog
 {
     Q_OBJECT
@@ -49,6 +50,7 @@ private:
 
     ReferenceLists &m_lists;
     Database &m_db;
+    bool m_dbClosed = false; // m_db has closed: the window is on its way out
     QTabBar *TabStrip1;
     QStackedWidget *m_pages;
     QLabel *lblID;

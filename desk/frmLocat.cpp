@@ -140,10 +140,8 @@ void frmLocat::Form_Activate()
     // A path that names no readable picture leaves the floor blank.
     m_picture = QPixmap(strPicturePath);
     imgMain->setPixmap(m_picture);
-    for (QLabel *check : std::as_const(m_markers))
-        check->hide();
-    if (nSearchMode)
-        PlaceMarkers();
+    chosen.clear();
+    PlaceMarkers();
     ClickX = 0;
     ClickY = 0;
     imgMain->lower();
@@ -157,9 +155,12 @@ QRectF frmLocat::pictureTwips() const
 
 void frmLocat::PlaceMarkers()
 {
+    for (QLabel *check : std::as_const(m_markers))
+        check->hide();
+    if (!nSearchMode)
+        return;
     const QRectF picture = pictureTwips();
     const FloorGeometry::Area area{0, picture.top(), picture.width(), picture.height()};
-    chosen.clear();
     for (int i = 0; i < locations.size(); ++i) {
         QLabel *check = marker(i);
         const QString name = locations.at(i);
@@ -268,6 +269,11 @@ void frmLocat::resizeEvent(QResizeEvent *event)
     imgMain->lower();
     Toolbar1->setGeometry(0, height() - toolbarHeight, width(), toolbarHeight);
     picLabel->setGeometry(0, height() - picLabel->height(), width(), picLabel->height());
+    // The window gets its real (maximized) size from the window manager only after it has
+    // been shown, and the user may resize it later: markers placed for an earlier size would
+    // stand off the floor they mark, so they follow the picture.
+    if (isVisible())
+        PlaceMarkers();
 }
 
 void frmLocat::closeEvent(QCloseEvent *event)

@@ -24,7 +24,8 @@ namespace Desk {
 // gives the position pressed, in thousandths of the picture's width and height.
 //
 // Positions are worked out in twips, as the locator program places its markers
-// (FloorGeometry), and become pixels only on the screen (15 twips to the pixel).
+// (FloorGeometry), and become pixels only on the screen (15 twips to the pixel). Markers are
+// placed at every activation and again whenever the picture changes size.
 class frmLocat : public QDialog
 {
     Q_OBJECT
@@ -71,6 +72,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Hides every marker, then in search mode shows one for each listed location with a level,
+    // on the picture as it is laid out now.
     void PlaceMarkers();
     QLabel *marker(int index);
 

@@ -613,6 +613,11 @@ Outcome frmMain::CheckIntray()
 
 void frmMain::reopenDatabase()
 {
+    // The detail windows store what was typed into them before the database goes; one that
+    // cannot keeps the database open, so that the user can correct it. The other windows on
+    // the database close themselves as it closes (MainDatabaseWatch).
+    if (!m_windows->closeSelectForms())
+        return;
     Prompt::instance().setBusy(true);
     CloseAllDatabases();
     OpenMainDatabase();

@@ -8,6 +8,7 @@
 #include "HourCaption.h"
 #include "Language.h"
 #include "ListKind.h"
+#include "MainDatabaseWatch.h"
 #include "ProgramProperties.h"
 #include "Prompt.h"
 #include "ReferenceLists.h"
@@ -95,6 +96,15 @@ frmReservation::frmReservation(ReferenceLists &lists, QWidget *parent, Database 
 {
     setObjectName(QStringLiteral("frmReservation"));
     setWindowTitle(QStringLiteral("Reservation"));
+    // What the dialog was set up on goes with the main connection: it closes as Cancel does,
+    // and the next opening starts afresh on the reopened database.
+    connect(&MainDatabaseWatch::instance(), &MainDatabaseWatch::aboutToClose, this, [this] {
+        if (m_fixedDb)
+            return;
+        cmdCancel_Click();
+        m_model.reset();
+        m_modelDb = nullptr;
+    });
 
     TabStrip1 = named(new QTabBar(this), "TabStrip1");
     for (const char *tab : {"&Dates and Times", "Reservation &Attributes", "&Pick Room"})

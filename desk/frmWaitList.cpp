@@ -14,6 +14,7 @@
 #include "ReservationAction.h"
 #include "TranslateForm.h"
 #include "frmReservation.h"
+#include "MainDatabaseWatch.h"
 
 #include <QAction>
 #include <QToolBar>
@@ -60,6 +61,13 @@ frmWaitList::frmWaitList(ReferenceLists &lists, QWidget *parent, Database *db)
 {
     setObjectName(QStringLiteral("frmWaitList"));
     setWindowTitle(QStringLiteral("Wait List"));
+    // The list closes with the main connection; the next showing reads the reopened one.
+    connect(&MainDatabaseWatch::instance(), &MainDatabaseWatch::aboutToClose, this, [this] {
+        if (m_fixedDb)
+            return;
+        hide();
+        TDBGrid1->setDatabase(nullptr);
+    });
     resize(900, 400);
 
     Toolbar1 = new QToolBar(this);

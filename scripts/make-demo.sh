@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Makes a demo site in <dir>: <dir>/data holds fresh databases filled with data/demo.sql,
 # <dir>/windows holds DKR.INI pointing at them, <dir>/data/GW1 is the switch gateway's
-# folder, <dir>/config the per-user settings of callhop (which reads no DKR.INI). Run a
-# program against it with
-#   DKR_WINDIR=<dir>/windows build/bin/dkmain
+# folder, <dir>/config the per-user settings (the floor pictures of the maps, callhop's
+# data directory). Run a program against it with both settings folders:
+#   DKR_WINDIR=<dir>/windows XDG_CONFIG_HOME=<dir>/config build/bin/dkmain
 # Builds dkschema first when it is not built yet. An existing DKR.MDB and DKR.INI are kept
 # as they are.
 set -euo pipefail
@@ -93,10 +93,12 @@ else
     } > "$locat"
     echo "wrote $locat"
 fi
-echo "run: DKR_WINDIR=$dir/windows $build/bin/dkmain"
-echo "     DKR_WINDIR=$dir/windows $build/bin/caretrack  (the service center; a location-name prefix may follow)"
-echo "     DKR_WINDIR=$dir/windows XDG_CONFIG_HOME=$dir/config $build/bin/wherabout K  (the kiosk)"
-echo "     DKR_WINDIR=$dir/windows $build/bin/pbxlink  (requests appear in $dir/data/GW1)"
+# Every program gets the same two settings folders.
+env="DKR_WINDIR=$dir/windows XDG_CONFIG_HOME=$dir/config"
+echo "run: $env $build/bin/dkmain"
+echo "     $env $build/bin/caretrack  (the service center; a location-name prefix may follow)"
+echo "     $env $build/bin/wherabout K  (the kiosk)"
+echo "     $env $build/bin/pbxlink  (requests appear in $dir/data/GW1)"
 echo "     callhop and callhopc on the simulated adaptor: see the README"
-echo "     DKR_WINDIR=$dir/windows $build/bin/ringdesk --call Immediate $top/data/calls/immediate.call"
-echo "     DKR_WINDIR=$dir/windows $build/bin/linewatch ACKI  (the line monitor on simulated lines)"
+echo "     $env $build/bin/ringdesk --call Immediate $top/data/calls/immediate.call"
+echo "     $env $build/bin/linewatch ACKI  (the line monitor on simulated lines)"

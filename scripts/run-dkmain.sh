@@ -9,5 +9,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=${DESKORA_BUILD_DIR:-$top/build}
 demo=${DESKORA_DEMO_DIR:-$HOME/deskora-demo}
 [ -f "$demo/data/DKR.MDB" ] || "$top/scripts/make-demo.sh" "$demo"
-export DKR_WINDIR="$demo/windows"
+# The demo's settings folders: DKR.INI in windows/, the per-user store (the floor pictures
+# of the map among its settings) in config/.
+export DKR_WINDIR="$demo/windows" XDG_CONFIG_HOME="$demo/config"
 exec "$build/bin/dkmain" "$@"

@@ -3,7 +3,8 @@
 #include "ErrorBox.h"
 #include "ExInits.h"
 #include "FileLock.h"
-#include "ScriptedPrompt.h"
+#include "MainDatabaseWatch.h"
+#include "ScriptedPromptWithSteps.h"
 #include "Settings.h"
 #include "Shutdown.h"
 #include "TestDataDir.h"
@@ -12,26 +13,7 @@
 #include <QFile>
 #include <QtTest>
 
-#include <functional>
 #include <memory>
-
-namespace {
-
-// A scripted prompt that runs a step before answering, so a test can change the world
-// between the error box and the retry it asks for.
-class HookedPrompt : public ScriptedPrompt
-{
-public:
-    std::function<void()> beforeAnswer;
-    Answer message(const QString &text, Buttons buttons, Icon icon, const QString &title) override
-    {
-        if (beforeAnswer)
-            beforeAnswer();
-        return ScriptedPrompt::message(text, buttons, icon, title);
-    }
-};
-
-} // namespace
 
 class tst_ExInits : public QObject
 {
@@ -97,9 +79,9 @@ private slots:
         const QString path = site.databasePath();
         const QString aside = path + QStringLiteral(".away");
         QVERIFY(QFile::rename(path, aside));
-        HookedPrompt prompt;
-        prompt.beforeAnswer = [&] { QFile::rename(aside, path); };
+        ScriptedPromptWithSteps prompt;
         prompt.expectMessage(Prompt::AnswerRetry);
+        prompt.whenNextMessage([&] { QFile::rename(aside, path); });
         QVERIFY(OpenMainDatabase());
         QVERIFY(dbMain());
         QVERIFY(!AppControl::quitRequested());
@@ -165,6 +147,25 @@ private slots:
         QFile file(DatabasePath());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray(4096, 'x'));
+    }
+
+    // Whatever keeps the main connection hears of its closing while it still works, once.
+    void closingIsToldWhileTheConnectionWorks()
+    {
+        TestDataDir site;
+        QVERIFY(site.isValid());
+        QVERIFY(OpenMainDatabase());
+        QList<bool> told;
+        const QMetaObject::Connection heard = connect(&MainDatabaseWatch::instance(), &MainDatabaseWatch::aboutToClose, this, [&told] {
+            bool ok = false;
+            dbMain()->select(QStringLiteral("SELECT 1"), {}, &ok);
+            told << ok;
+        });
+        CloseAllDatabases();
+        CloseAllDatabases();
+        disconnect(heard);
+        QCOMPARE(told, QList<bool>{true});
+        QVERIFY(!dbMain());
     }
 
     void closeAllClosesRegisteredDatabases()

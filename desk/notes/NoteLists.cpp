@@ -39,15 +39,15 @@ Result<QStringList> NoteLists::allowedEventTypes(int asset)
 
 Result<QList<NoteLists::StandardNote>> NoteLists::standardNotesFor(Kind kind, int reservation)
 {
+    // The saved selections filtered by the reservation's own location or space type.
     QString sql;
     if (kind == AssetStandards)
-        sql = QStringLiteral("SELECT s.Name, s.NoteCategory, s.\"Note\", s.Cost FROM StandardNotes s "
-                             "WHERE s.Name IN (SELECT a.StandardNote FROM AutoNotes a JOIN Reservation r "
-                             "ON a.AssetID = r.Asset WHERE r.ID = :id) ORDER BY s.NoteCategory, s.Name");
+        sql = QStringLiteral("SELECT Name, NoteCategory, \"Note\", Cost FROM AssetStdNoteSelect "
+                             "WHERE AssetID = (SELECT Asset FROM Reservation WHERE ID = :id) ORDER BY NoteCategory, Name");
     else if (kind == EventStandards)
-        sql = QStringLiteral("SELECT s.Name, s.NoteCategory, s.\"Note\", s.Cost FROM StandardNotes s "
-                             "WHERE s.Name IN (SELECT a.StandardNote FROM AutoNotes a JOIN Reservation r "
-                             "ON a.EventType = r.EventType WHERE r.ID = :id) ORDER BY s.NoteCategory, s.Name");
+        sql = QStringLiteral("SELECT Name, NoteCategory, \"Note\", Cost FROM EventStdNoteSelect "
+                             "WHERE EventType = (SELECT EventType FROM Reservation WHERE ID = :id) "
+                             "ORDER BY NoteCategory, Name");
     else
         return QList<StandardNote>();
     bool ok = false;

@@ -10,9 +10,9 @@ class Database;
 
 // What the notes windows read besides their grids: the note categories and the standard
 // notes' names (the drop-downs), the event types allowed for a location, and the standard
-// notes a reservation may take, by its location or by its space (event) type: those that an
-// automatic note of the location, or of the space type, names. Picked standard notes become
-// notes of the reservation through Reservation::SetSingleNote.
+// notes a reservation may take, by its location or by its space (event) type: those assigned
+// to the location (AssetStdNoteSelect) or to the space type (EventStdNoteSelect). Picked
+// standard notes become notes of the reservation through Reservation::SetSingleNote.
 class NoteLists
 {
 public:

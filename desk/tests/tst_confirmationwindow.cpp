@@ -160,8 +160,7 @@ private slots:
         QVERIFY(db.exec(QStringLiteral("INSERT INTO NoteCategory (Name) VALUES ('Catering')")));
         QVERIFY(db.exec(QStringLiteral("INSERT INTO StandardNotes (Name, NoteCategory, \"Note\", Cost) "
                                        "VALUES ('Coffee', 'Catering', 'Coffee for all', 1200)")));
-        QVERIFY(db.exec(QStringLiteral("INSERT INTO AutoNotes (AssetID, EventType, StandardNote) "
-                                       "VALUES (1, 'Meeting', 'Coffee')")));
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO \"Asset/StandardNote\" (AssetID, StandardNote) VALUES (1, 'Coffee')")));
         window->ID = site->booking(1, At(2026, 3, 14, 9), At(2026, 3, 14, 11));
         window->show();
         window->findChild<QTabBar *>(QStringLiteral("TabStrip1"))->setCurrentIndex(1);

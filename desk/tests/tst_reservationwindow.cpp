@@ -1,11 +1,12 @@
 // The reservation dialog on the demo site as a user meets it: a person's detail window
-// opens it for a new reservation, the location page lists the free rooms of a criterion and
-// one is chosen; all of it painted on screen. The picture is left beside the test program
+// opens it for a new reservation, the location page lists the free rooms of a criterion, the
+// floor map shows them on the level's picture and one is chosen; all of it painted on screen. The picture is left beside the test program
 // (and where DESKORA_SCREENSHOT names a file) for the documentation.
 
 #include "frmMain.h"
 #include "frmReservation.h"
 
+#include "Database.h"
 #include "DeskWindows.h"
 #include "ErrorBox.h"
 #include "ExInits.h"
@@ -13,6 +14,7 @@
 #include "Schema.h"
 #include "ScreenImage.h"
 #include "ScriptedPrompt.h"
+#include "Settings.h"
 #include "TestDataDir.h"
 #include "frmSelect.h"
 #include "frmLocat.h"
@@ -91,9 +93,18 @@ private slots:
         auto *choice = dialog->findChild<QLabel *>(QStringLiteral("txtAssetName"));
         QCOMPARE(choice->text(), QStringLiteral("Summit"));
 
-        // The listed rooms share a floor: Show Map opens it, and a marker chooses a room.
+        // The listed rooms share a floor: Show Map opens it on the level's picture, named in the
+        // per-user settings as the demo names it, with each room's marker on the picture at the
+        // room's stored place, once the map has its real size and again after a resize; a
+        // marker chooses a room.
         auto *map = dialog->findChild<QPushButton *>(QStringLiteral("cmdMap"));
         QVERIFY(map->isEnabled());
+        const int level = map->property("Tag").toInt();
+        QImage floor(640, 480, QImage::Format_RGB32);
+        floor.fill(QColor(60, 200, 90));
+        const QString floorFile = QDir(site.root()).filePath(QStringLiteral("Level%1.png").arg(level));
+        QVERIFY(floor.save(floorFile));
+        QVERIFY(SaveSetting(QStringLiteral("DKRLOCAT"), QStringLiteral("Levels"), QStringLiteral("Level%1").arg(level), floorFile));
         const QStringList listed = [list] {
             QStringList names;
             for (int i = 0; i < list->count(); ++i)
@@ -101,18 +112,56 @@ private slots:
             return names;
         }();
         QStringList marked;
-        dialog->setMapHook([&marked](Desk::frmLocat &floor) {
-            QTimer::singleShot(0, &floor, [&floor, &marked] {
+        QStringList misplaced;
+        // Each shown marker lies on the picture, 10 pixels (150 twips) up and left of its room's
+        // point, and is painted there over the painted floor.
+        const auto checkMarkers = [&](Desk::frmLocat &floor, const QString &when) {
+            auto *picture = floor.findChild<QLabel *>(QStringLiteral("imgMain"));
+            if (picture->pixmap().isNull())
+                misplaced << when + QStringLiteral(": no picture");
+            const QRect area = picture->geometry();
+            if (!floor.rect().contains(area) || area.width() < 300)
+                misplaced << when + QStringLiteral(": the picture lies at %1,%2 %3x%4").arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height());
+            const QImage painted = floor.grab().toImage();
+            const QColor ground = painted.pixelColor(area.topLeft() + QPoint(3, 3));
+            if (ground != QColor(60, 200, 90))
+                misplaced << when + QStringLiteral(": the floor is painted ") + ground.name();
+            for (QLabel *marker : floor.markers()) {
+                if (!marker->isVisible())
+                    continue;
+                const QString name = marker->property("tag").toString();
+                const DbRows place = dbMain()->select(QStringLiteral("SELECT LocationX, LocationY FROM Asset WHERE Name = :n"), {{"n", name}});
+                const QPoint point = area.topLeft()
+                                     + QPoint(int(place.first().integer("LocationX") * area.width() / 1000),
+                                              int(place.first().integer("LocationY") * area.height() / 1000));
+                const QPoint offset = marker->pos() - (point - QPoint(10, 10));
+                if (qAbs(offset.x()) > 1 || qAbs(offset.y()) > 1 || !area.contains(marker->geometry()))
+                    misplaced << QStringLiteral("%1: %2 at %3,%4, its point %5,%6").arg(when, name).arg(marker->x()).arg(marker->y()).arg(point.x()).arg(point.y());
+                const QColor red = painted.pixelColor(marker->geometry().center() + QPoint(-5, 0));
+                if (red.red() < 150 || red.green() > 100)
+                    misplaced << QStringLiteral("%1: %2 is painted %3").arg(when, name, red.name());
+            }
+        };
+        dialog->setMapHook([&](Desk::frmLocat &floor) {
+            QTimer::singleShot(0, &floor, [&] {
+                QVERIFY(QTest::qWaitForWindowExposed(&floor));
+                QVERIFY(floor.isMaximized());
                 for (QLabel *marker : floor.markers()) {
                     if (marker->isVisible())
                         marked << marker->property("tag").toString();
                 }
+                checkMarkers(floor, QStringLiteral("maximized"));
+                floor.showNormal();
+                floor.resize(8250 / 15, 600);
+                QTRY_COMPARE(floor.width(), 8250 / 15);
+                checkMarkers(floor, QStringLiteral("resized"));
                 const int last = int(floor.markers().size()) - 1;
                 floor.cmdCheck_Click(last);
             });
         });
         map->click();
         QCOMPARE(marked, listed);
+        QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced.join(QLatin1Char('\n'))));
         QCOMPARE(choice->text(), listed.last());
         QCOMPARE(list->count(), 0);
         list->addItems(listed);

@@ -468,6 +468,17 @@ CREATE VIEW AssetEvent AS SELECT AssetID, EventType FROM "Asset/Event";
 CREATE VIEW AssetOrganization AS SELECT AssetID, Orgainzation FROM "Asset/Organization";
 CREATE VIEW AssetPerson AS SELECT AssetID, LastName, FirstName FROM "Asset/Person";
 
+-- The standard notes offered for a location and for a space (event) type, with what the
+-- note picker lists of each; callers filter by AssetID or EventType.
+CREATE VIEW AssetStdNoteSelect AS
+SELECT L.AssetID AS AssetID, S.Name AS Name, S.NoteCategory AS NoteCategory, S."Note" AS "Note", S.Cost AS Cost
+FROM "Asset/StandardNote" AS L
+JOIN StandardNotes AS S ON S.Name = L.StandardNote;
+CREATE VIEW EventStdNoteSelect AS
+SELECT L.EventType AS EventType, S.Name AS Name, S.NoteCategory AS NoteCategory, S."Note" AS "Note", S.Cost AS Cost
+FROM "EventType/StandardNote" AS L
+JOIN StandardNotes AS S ON S.Name = L.StandardNote;
+
 -- The report views: a reservation with its location, person and organization; a note with
 -- its reservation; a name badge for the reservation's person and for each attendee. Callers
 -- filter on the reservation's columns (Start, End, Asset), which the indexes serve through

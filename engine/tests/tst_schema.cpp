@@ -153,7 +153,7 @@ void tst_Schema::mainDatabaseHasEveryTable()
         "RequestNote", "RequestAttendees", "WorkOrder", "PrintAttributes", "GraphProperties",
         "PbxGateway", "TNPool", "Resource", "ResourceChart", "ResourceSupply", "ResourceUse",
         "SavedQueries"};
-    const QStringList views{"AssetArea", "AssetEvent", "AssetOrganization", "AssetPerson"};
+    const QStringList views{"AssetArea", "AssetEvent", "AssetOrganization", "AssetPerson", "AssetStdNoteSelect", "EventStdNoteSelect"};
     const QStringList queries{"CheckConflict", "Available", "EquipAvailable", "AllAvailable",
                               "AreaAllAvailable", "EventAllAvailable", "SelectAutoNotes", "RemoveNamedNote",
                               "CopyNotes", "CopyAttendees", "CopyRequestNotes", "CopyRequestAttendees"};

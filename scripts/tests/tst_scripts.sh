@@ -13,7 +13,7 @@ stub "$tmp/fake/cmake" 'echo "cmake $*" >> "$CALLS"'
 stub "$tmp/fake/ctest" 'echo "ctest $*" >> "$CALLS"'
 stub "$tmp/fake/dpkg-query" "printf 'install ok installed'"
 stub "$tmp/fake/clang-format-14" 'echo "clang-format $*" >> "$CALLS"'
-stub "$tmp/build/bin/dkmain" 'echo "dkmain DKR_WINDIR=$DKR_WINDIR" >> "$CALLS"'
+stub "$tmp/build/bin/dkmain" 'echo "dkmain DKR_WINDIR=$DKR_WINDIR XDG_CONFIG_HOME=$XDG_CONFIG_HOME" >> "$CALLS"'
 : > "$tmp/demo/data/DKR.MDB"
 
 # The cases below say whether they are CI; the run that runs this test may be.
@@ -32,7 +32,24 @@ while IFS= read -r line; do
         *) fail "run-dkmain.sh builds more than the programs it starts: $line" ;;
     esac
 done <<< "$builds"
-grep -q "^dkmain DKR_WINDIR=$tmp/demo/windows\$" "$CALLS" || fail "run-dkmain.sh did not start dkmain on the demo"
+grep -q "^dkmain DKR_WINDIR=$tmp/demo/windows XDG_CONFIG_HOME=$tmp/demo/config\$" "$CALLS" \
+    || fail "run-dkmain.sh did not start dkmain on the demo's settings folders: $(grep '^dkmain' "$CALLS")"
+
+# Every start line of the README and of the demo script names both settings folders.
+while IFS= read -r line; do
+    case "$line" in
+        *DKR_WINDIR=*XDG_CONFIG_HOME=*) ;;
+        *) fail "README.md starts a program without both settings folders: $line" ;;
+    esac
+done < <(grep -E 'build/bin/[a-z]+' "$top/README.md" | grep -vE 'build/bin/(mcasim|dkfloors)|\.\.\. build/bin|\.(Log|LOG)' || true)
+grep -q '^env="DKR_WINDIR=$dir/windows XDG_CONFIG_HOME=$dir/config"$' "$top/scripts/make-demo.sh" \
+    || fail "make-demo.sh names no settings folders for its start lines"
+while IFS= read -r line; do
+    case "$line" in
+        *'$env $build/bin/'*) ;;
+        *) fail "make-demo.sh starts a program without both settings folders: $line" ;;
+    esac
+done < <(grep -E '^echo .*build/bin/' "$top/scripts/make-demo.sh")
 
 : > "$CALLS"
 bash "$top/scripts/test.sh"

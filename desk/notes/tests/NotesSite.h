@@ -1,8 +1,9 @@
 #pragma once
 
 // A small site for the notes tests: fresh databases, a scripted prompt, two rooms with the
-// space types they allow, note categories, standard notes, the automatic notes that tie
-// them to the rooms, and two reservations.
+// space types they allow, note categories, standard notes, the ones offered for each room
+// and each space type, the automatic notes (other ones) that tie them to the rooms, and two
+// reservations.
 
 #include "Database.h"
 #include "ScriptedPrompt.h"
@@ -34,6 +35,14 @@ public:
         standardNote("Coffee", "Catering", "Coffee for all", 120000);
         standardNote("Lunch", "Catering", "Sandwiches", 900000);
         standardNote("Chairs", "Facilities", "Extra chairs", 0);
+        offeredForLocation(1, "Chairs");
+        offeredForLocation(1, "Coffee");
+        offeredForLocation(2, "Projector");
+        offeredForSpaceType("Training", "Projector");
+        offeredForSpaceType("Training", "Lunch");
+        offeredForSpaceType("Meeting", "Projector");
+        offeredForSpaceType("Meeting", "Lunch");
+        offeredForSpaceType("Meeting", "Chairs");
         autoNote(1, "Meeting", "Projector");
         autoNote(1, "Meeting", "Coffee");
         autoNote(2, "Training", "Lunch");
@@ -45,6 +54,16 @@ public:
     {
         db->exec(QStringLiteral("INSERT INTO StandardNotes (Name, NoteCategory, \"Note\", Cost) VALUES (:n, :c, :t, :k)"),
                  {{"n", QString::fromLatin1(name)}, {"c", QString::fromLatin1(category)}, {"t", QString::fromLatin1(note)}, {"k", cost}});
+    }
+    void offeredForLocation(int asset, const char *note)
+    {
+        db->exec(QStringLiteral("INSERT INTO \"Asset/StandardNote\" (AssetID, StandardNote) VALUES (:a, :s)"),
+                 {{"a", asset}, {"s", QString::fromLatin1(note)}});
+    }
+    void offeredForSpaceType(const char *eventType, const char *note)
+    {
+        db->exec(QStringLiteral("INSERT INTO \"EventType/StandardNote\" (EventType, StandardNote) VALUES (:e, :s)"),
+                 {{"e", QString::fromLatin1(eventType)}, {"s", QString::fromLatin1(note)}});
     }
     void autoNote(int asset, const char *eventType, const char *note)
     {

@@ -29,16 +29,17 @@ private slots:
         QVERIFY(lists.allowedEventTypes(99).value().isEmpty());
     }
 
-    // The first reservation is in Harbor for Training; the second in Summit for a Meeting.
+    // The first reservation is in Harbor for Training; the second in Summit for a Meeting. The
+    // lists are the notes offered for the location or the space type, not the automatic ones.
     void standardNotesOfAReservation_data()
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("first");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("location of the first") << 1 << true << QStringList{"Coffee", "Projector"};
-        QTest::newRow("space type of the first") << 2 << true << QStringList{"Lunch"};
-        QTest::newRow("location of the second") << 1 << false << QStringList{"Lunch", "Chairs"};
-        QTest::newRow("space type of the second") << 2 << false << QStringList{"Coffee", "Chairs", "Projector"};
+        QTest::newRow("location of the first") << 1 << true << QStringList{"Coffee", "Chairs"};
+        QTest::newRow("space type of the first") << 2 << true << QStringList{"Lunch", "Projector"};
+        QTest::newRow("location of the second") << 1 << false << QStringList{"Projector"};
+        QTest::newRow("space type of the second") << 2 << false << QStringList{"Lunch", "Chairs", "Projector"};
         QTest::newRow("unknown kind") << 3 << true << QStringList();
     }
     void standardNotesOfAReservation()
@@ -64,7 +65,7 @@ private slots:
         QCOMPARE(notes.at(0).text("NoteCategory"), QStringLiteral("Facilities"));
         QCOMPARE(notes.at(0).text("Note"), QStringLiteral("Set up the projector"));
         QCOMPARE(notes.at(0).integer("Cost"), 250000);
-        QCOMPARE(notes.at(1).text("Name"), QStringLiteral("Coffee"));
+        QCOMPARE(notes.at(1).text("Name"), QStringLiteral("Lunch"));
         QVERIFY(site.notesOf(site.first).isEmpty());
         // Picking the same note again replaces it rather than doubling it.
         QVERIFY(lists.addToReservation(site.second, {picks.at(0)}));

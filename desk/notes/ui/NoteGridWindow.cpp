@@ -6,6 +6,7 @@
 #include "ErrorBox.h"
 #include "ExInits.h"
 #include "GridPrint.h"
+#include "MainDatabaseWatch.h"
 #include "NoteLists.h"
 #include "Prompt.h"
 #include "ReportJob.h"
@@ -25,6 +26,15 @@ NoteGridWindow::NoteGridWindow(const QString &objectName, const QString &module,
     DataGrid::Behaviour behaviour = m_grid->behaviour();
     behaviour.moduleCaption = module;
     m_grid->setBehaviour(behaviour);
+    // A window on the main connection stores the row being edited and closes before the
+    // connection goes; the next showing binds its grid to the connection of the moment.
+    connect(&MainDatabaseWatch::instance(), &MainDatabaseWatch::aboutToClose, this, [this] {
+        if (m_db && m_db != dbMain())
+            return;
+        if (isVisible())
+            reject();
+        m_grid->setDatabase(nullptr);
+    });
 }
 
 Database *NoteGridWindow::database() const

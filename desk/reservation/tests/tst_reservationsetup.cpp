@@ -4,10 +4,8 @@
 #include "DialogSite.h"
 #include "Reservation.h"
 #include "ReservationAction.h"
+#include "ScriptedPromptWithSteps.h"
 #include "WaitList.h"
-
-#include <functional>
-#include <utility>
 
 using namespace ReservationAction;
 
@@ -17,20 +15,6 @@ QDate day(int d)
 {
     return QDate(2026, 3, d);
 }
-
-// A scripted prompt that runs a step of the test (another desk letting go of the database)
-// just before it answers the next message.
-class StepBeforeAnswer : public ScriptedPrompt
-{
-public:
-    std::function<void()> step;
-    Answer message(const QString &text, Buttons buttons, Icon icon, const QString &title) override
-    {
-        if (step)
-            std::exchange(step, {})();
-        return ScriptedPrompt::message(text, buttons, icon, title);
-    }
-};
 
 } // namespace
 
@@ -288,7 +272,7 @@ private slots:
         QVERIFY(otherDesk->exec(QStringLiteral("UPDATE Reservation SET Attendees = 3 WHERE ID = :id"), {{"id", linked}}));
         site->db->setBusyTimeout(0);
 
-        StepBeforeAnswer prompt;
+        ScriptedPromptWithSteps prompt;
         prompt.expectMessage(Prompt::AnswerIgnore, QStringLiteral("Task = Deleting Reservation"));
         QVERIFY(!site->open(Delete, TargetReservation, id).show);
         QCOMPARE(prompt.records().size(), 1);
@@ -298,9 +282,9 @@ private slots:
         QVERIFY(!site->reservation(linked).isNull(QStringLiteral("ID")));
 
         prompt.expectMessage(Prompt::AnswerRetry, QStringLiteral("Task = Deleting Reservation"));
-        prompt.step = [&otherDesk] { QVERIFY(otherDesk->commit()); };
+        prompt.whenNextMessage([&otherDesk] { QVERIFY(otherDesk->commit()); });
         QVERIFY(!site->open(Delete, TargetReservation, id).show);
-        QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join(u'\n')));
+        QVERIFY(prompt.allAnswered());
         QCOMPARE(prompt.records().size(), 2);
         QVERIFY(site->reservation(id).isNull(QStringLiteral("ID")));
         QVERIFY(site->reservation(linked).isNull(QStringLiteral("ID")));

@@ -3,8 +3,10 @@
 #include "Prompt.h"
 #include "ConfirmationReport.h"
 #include "ErrorBox.h"
+#include "ExInits.h"
 #include "GuiMiscUi.h"
 #include "MailText.h"
+#include "MainDatabaseWatch.h"
 #include "PrinterControl.h"
 #include "ReportJob.h"
 #include "ReportPrinter.h"
@@ -23,6 +25,14 @@ frmPrintReservation::frmPrintReservation(Database &db, ReferenceLists &lists, QW
 {
     setObjectName(QStringLiteral("frmPrintReservation"));
     setWindowTitle(QStringLiteral("Print Reservation"));
+    // Bound to the connection it was made on: when that closes the window goes out of sight,
+    // and the next showing makes a new one on the connection of the moment.
+    connect(&MainDatabaseWatch::instance(), &MainDatabaseWatch::aboutToClose, this, [this] {
+        if (&m_db != dbMain())
+            return;
+        m_dbClosed = true;
+        hide();
+    });
     PrinterControl1 = new PrinterControl(this);
     PrinterControl1->setObjectName(QStringLiteral("PrinterControl1"));
     PrinterControl1->setPrinters(ReportPrinter::installedPrinters());
@@ -65,7 +75,7 @@ frmPrintReservation::frmPrintReservation(Database &db, ReferenceLists &lists, QW
 frmPrintReservation *frmPrintReservation::showFor(Database &db, ReferenceLists &lists, int id)
 {
     static QPointer<frmPrintReservation> window;
-    if (window && &window->m_db != &db)
+    if (window && (window->m_dbClosed || &window->m_db != &db))
         delete window;
     if (!window)
         window = new frmPrintReservation(db, lists);

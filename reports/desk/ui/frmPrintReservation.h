@@ -29,6 +29,7 @@ public slots:
 
 private:
     Database &m_db;
+    bool m_dbClosed = false; // m_db has closed: the next showing makes a new window
     ReferenceLists &m_lists;
     PrinterControl *PrinterControl1;
     QRadioButton *optMail[3];

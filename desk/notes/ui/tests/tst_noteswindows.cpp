@@ -140,8 +140,8 @@ private slots:
         QVERIFY(picker->Form_Activate());
         QCOMPARE(picker->windowTitle(), QStringLiteral("Select Event Standard Notes"));
         auto *table = picker->findChild<QTableWidget *>(QStringLiteral("Table1"));
-        QCOMPARE(table->rowCount(), 3); // Coffee, Chairs, Projector
-        QCOMPARE(table->item(0, 3)->text(), QStringLiteral("$12.00"));
+        QCOMPARE(table->rowCount(), 3); // Lunch, Chairs, Projector
+        QCOMPARE(table->item(0, 3)->text(), QStringLiteral("$90.00"));
         picker->selectRow(2);
         picker->selectRow(0);
         QCOMPARE(picker->selectedRows(), (QList<int>{2, 0}));
@@ -149,7 +149,7 @@ private slots:
         const DbRows notes = site->notesOf(site->second);
         QCOMPARE(notes.size(), 2);
         QCOMPARE(notes.at(0).text("Name"), QStringLiteral("Projector"));
-        QCOMPARE(notes.at(1).text("Name"), QStringLiteral("Coffee"));
+        QCOMPARE(notes.at(1).text("Name"), QStringLiteral("Lunch"));
         QVERIFY(picker->selectedRows().isEmpty());
 
         // Cancel drops the selection and adds nothing.

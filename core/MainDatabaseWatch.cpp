@@ -1,0 +1,7 @@
+#include "MainDatabaseWatch.h"
+
+MainDatabaseWatch &MainDatabaseWatch::instance()
+{
+    static MainDatabaseWatch watch;
+    return watch;
+}

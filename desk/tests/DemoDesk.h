@@ -1,0 +1,55 @@
+#pragma once
+
+// dkmain on a fresh copy of the demo site, as the program starts: the demo's data in a
+// throw-away site, a scripted prompt, and the main window loaded. The main connection and
+// the window go with it.
+
+#include "frmMain.h"
+
+#include "ErrorBox.h"
+#include "ExInits.h"
+#include "Schema.h"
+#include "ScriptedPromptWithSteps.h"
+#include "TestDataDir.h"
+
+#include <QDir>
+#include <QLocale>
+
+#include <memory>
+
+class DemoDesk
+{
+public:
+    ~DemoDesk()
+    {
+        window.reset();
+        CloseAllDatabases();
+    }
+
+    // Loads the demo and the main window; false with the reason when either fails.
+    bool start(QString *why)
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        if (!site.isValid()) {
+            *why = QStringLiteral("no site");
+            return false;
+        }
+        const Outcome loaded = Schema::loadScript(site.databasePath(),
+                                                  QDir(QStringLiteral(DESKORA_SOURCE_DIR)).filePath(QStringLiteral("data/demo.sql")));
+        if (!loaded) {
+            *why = loaded.reason();
+            return false;
+        }
+        window = std::make_unique<Desk::frmMain>();
+        AppError error;
+        if (!window->load(&error)) {
+            *why = error.description;
+            return false;
+        }
+        return true;
+    }
+
+    TestDataDir site;
+    ScriptedPromptWithSteps prompt;
+    std::unique_ptr<Desk::frmMain> window;
+};
