@@ -19,6 +19,7 @@ private slots:
     void extendsOwnBooking();
     void bumpsAnUnprotectedBooking();
     void protectedBookingIsKept();
+    void secondCallerMeetsTheFirstAtTheConflictCheck();
     void recordsEachNameOnce();
     void lifeCycle();
 
@@ -264,6 +265,30 @@ void tst_Immediate::protectedBookingIsKept()
                                          "date:h:n a/p 2026-01-06 12:00", "Enter0"}));
     QCOMPARE(reservations(12).size(), 1);
     QCOMPARE(reservations(12).first().dateTime("End"), Today(12));
+}
+
+// Two lines want the same room at once: while the first caller waits for the conflict check,
+// a caller on another line books the room. The check finds that booking, just begun and so
+// protected: the first caller is refused and the room keeps the one reservation.
+void tst_Immediate::secondCallerMeetsTheFirstAtTheConflictCheck()
+{
+    SimulatedLine *other = m_site->start(QStringLiteral("Immediate"), 2);
+    QVERIFY(other);
+    QStringList otherPlayed;
+    m_line->atPhrase(QStringLiteral("Wait"), [&] {
+        if (otherPlayed.isEmpty())
+            otherPlayed = Ring(*other, {"8#", "1204#", "2"});
+    });
+    QCOMPARE(call({"7#", "1204#", "3"}), (QStringList{"ImmediateGreet", "EnterIDnum", "EnterRoom", "ThankYou", "NumHours", "Wait",
+                                                      "AdminReserved", "AnotherPerson"}));
+    QCOMPARE(otherPlayed, (QStringList{"ImmediateGreet", "EnterIDnum", "EnterRoom", "ThankYou", "NumHours", "Wait", "Confirm",
+                                       "Until", "Today", "date:h:n a/p 2026-01-06 12:00", "In", "spell:1204"}));
+    const DbRows rows = reservations(12);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().text("LastName"), QStringLiteral("Baker"));
+    QCOMPARE(rows.first().dateTime("End"), Today(12));
+    QVERIFY(!m_line->offHook());
+    QVERIFY(!other->offHook());
 }
 
 void tst_Immediate::recordsEachNameOnce()
