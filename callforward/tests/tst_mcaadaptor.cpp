@@ -104,6 +104,52 @@ private slots:
         line.settle();
         // No "#" after the extension of a cancel.
         QCOMPARE(line.fake.bytes().toHex(' '), sequence("#7380624117").toHex(' '));
+        // The same stream as the adaptor receives it, byte for byte: probe, start, the keys
+        // # 7 3 8 0 6 2 4 1 1 7 (each down, then up), end.
+        const QByteArray literal = QByteArray::fromHex("119ee8"
+                                                       "7111c0"
+                                                       "7111db71111b"
+                                                       "7111d7711117"
+                                                       "7111d3711113"
+                                                       "7111d8711118"
+                                                       "7111d0711110"
+                                                       "7111d6711116"
+                                                       "7111d2711112"
+                                                       "7111d4711114"
+                                                       "7111d1711111"
+                                                       "7111d1711111"
+                                                       "7111d7711117"
+                                                       "7111f5");
+        QCOMPARE(line.fake.bytes().toHex(' '), literal.toHex(' '));
+    }
+
+    // Each frame as the adaptor knows it, written out here so that a change to the frames is
+    // caught even where the fake adaptor builds its answers from the same code.
+    void framesAreTheAdaptorsBytes_data()
+    {
+        QTest::addColumn<QByteArray>("frame");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("probe") << McaFrames::probe() << QByteArray::fromHex("119ee8");
+        QTest::newRow("probe reply") << McaFrames::probeReply() << QByteArray::fromHex("511ee8");
+        QTest::newRow("start 0") << McaFrames::start(0) << QByteArray::fromHex("7111c0");
+        QTest::newRow("key down 0") << McaFrames::keyDown(0) << QByteArray::fromHex("7111d0");
+        QTest::newRow("key up 0") << McaFrames::keyUp(0) << QByteArray::fromHex("711110");
+        QTest::newRow("key down 9") << McaFrames::keyDown(9) << QByteArray::fromHex("7111d9");
+        QTest::newRow("key up 9") << McaFrames::keyUp(9) << QByteArray::fromHex("711119");
+        QTest::newRow("key down *") << McaFrames::keyDown(McaFrames::keyOf(u'*')) << QByteArray::fromHex("7111da");
+        QTest::newRow("key up *") << McaFrames::keyUp(McaFrames::keyOf(u'*')) << QByteArray::fromHex("71111a");
+        QTest::newRow("key down #") << McaFrames::keyDown(McaFrames::keyOf(u'#')) << QByteArray::fromHex("7111db");
+        QTest::newRow("key up #") << McaFrames::keyUp(McaFrames::keyOf(u'#')) << QByteArray::fromHex("71111b");
+        QTest::newRow("end") << McaFrames::end() << QByteArray::fromHex("7111f5");
+        QTest::newRow("first set-up line") << McaFrames::firstSetupLine() << QByteArray("AT\r\n");
+        QTest::newRow("second set-up line") << McaFrames::secondSetupLine() << QByteArray("ATTSP!\r\n");
+        QTest::newRow("ctrl-z") << McaFrames::ctrlZ() << QByteArray::fromHex("1a");
+    }
+    void framesAreTheAdaptorsBytes()
+    {
+        QFETCH(QByteArray, frame);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(frame.toHex(' '), bytes.toHex(' '));
     }
 
     void dialStringPausesAndSeparators()

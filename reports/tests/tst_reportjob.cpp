@@ -1,6 +1,7 @@
 #include "Database.h"
 #include "ExInits.h"
 #include "MailText.h"
+#include "PageRecorder.h"
 #include "PrintStyles.h"
 #include "PtrMisc.h"
 #include "ReportJob.h"
@@ -41,6 +42,12 @@ private slots:
     void failedSaveIsReported();
     void styledRowRecordsItsOperations();
     void leaderLinesEndAtTheValueColumn();
+    void subHeadingSpacing();
+    void ruleWidthOnPrinterAndPreview_data();
+    void ruleWidthOnPrinterAndPreview();
+    void headingTitleIsHalfAgainAsLarge();
+    void fifthCellStaysInsideTheRightEdge_data();
+    void fifthCellStaysInsideTheRightEdge();
     void leaderAndStyleDrawTheirBoxes_data();
     void leaderAndStyleDrawTheirBoxes();
     void printStylesMatchCaptionsExactly();
@@ -369,6 +376,131 @@ void tst_ReportJob::leaderLinesEndAtTheValueColumn()
     QVERIFY(ops.at(1).x > job.columnX(1));
     job.EndPrintJob();
     QCOMPARE(preview.documents.size(), 1);
+}
+
+void tst_ReportJob::subHeadingSpacing()
+{
+    // A rule 5 pixels wide, 60 pixels below the print position, from x to the right edge;
+    // the text 15 pixels below the rule, bold and italic; 40 pixels under the text.
+    ReportJob job(&m_printer);
+    job.SetOutputMode(ReportJob::Printer);
+    job.BeginPrintJob();
+    PageRecorder *target = job.target();
+    QVERIFY(target);
+    const PageGeometry page = target->geometry();
+    const double px = page.pixelTwips;
+    target->setCurrentY(1000);
+    job.PrintSubHeading(QStringLiteral("Costs"), 700);
+    const QList<PageOp> &ops = target->pages().constLast().ops;
+    QCOMPARE(ops.size(), 2);
+    QCOMPARE(ops.at(0).kind, PageOp::Line);
+    QCOMPARE(ops.at(0).x, 700.0);
+    QCOMPARE(ops.at(0).y, 1000 + 60 * px);
+    QCOMPARE(ops.at(0).x + ops.at(0).w, page.scaleWidth);
+    QCOMPARE(ops.at(0).h, 0.0);
+    QCOMPARE(ops.at(0).pen, 5 * page.penPixelTwips);
+    QCOMPARE(ops.at(1).kind, PageOp::Text);
+    QCOMPARE(ops.at(1).text, QStringLiteral("Costs"));
+    QCOMPARE(ops.at(1).x, 700.0);
+    QCOMPARE(ops.at(1).y, 1000 + 75 * px);
+    QVERIFY(ops.at(1).font.bold());
+    QVERIFY(ops.at(1).font.italic());
+    QCOMPARE(target->currentY(), 1000 + 75 * px + target->textHeight(QStringLiteral("Costs")) + 40 * px);
+    QVERIFY(!target->bold());
+    QVERIFY(!target->italic());
+    job.EndPrintJob();
+}
+
+void tst_ReportJob::ruleWidthOnPrinterAndPreview_data()
+{
+    QTest::addColumn<bool>("preview");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("drawn");
+    QTest::newRow("printer, light") << false << 5 << 5;
+    QTest::newRow("printer, heavy") << false << 10 << 10;
+    QTest::newRow("preview, light") << true << 5 << 1;
+    QTest::newRow("preview, heavy") << true << 10 << 2;
+    QTest::newRow("preview, rounded") << true << 13 << 3;
+}
+
+// The preview draws a rule a fifth as wide as the printer does, rounded.
+void tst_ReportJob::ruleWidthOnPrinterAndPreview()
+{
+    QFETCH(bool, preview);
+    QFETCH(int, width);
+    QFETCH(int, drawn);
+    ReportJob job(&m_printer);
+    job.SetOutputMode(preview ? ReportJob::Preview : ReportJob::Printer);
+    KeptPreview kept;
+    job.BeginPrintJob();
+    job.target()->setCurrentY(1000);
+    job.PrintRule(width, 0, 0);
+    const QList<PageOp> &ops = job.target()->pages().constLast().ops;
+    QCOMPARE(ops.size(), 1);
+    QCOMPARE(ops.first().pen, drawn * job.target()->geometry().penPixelTwips);
+    job.EndPrintJob();
+}
+
+// The title is bold italic at one and a half times the size of the text; the subtitle on its
+// line stays bold at that size, the date line is back to plain text.
+void tst_ReportJob::headingTitleIsHalfAgainAsLarge()
+{
+    ReportJob job(&m_printer);
+    job.SetOutputMode(ReportJob::Printer);
+    job.BeginPrintJob();
+    PageRecorder *target = job.target();
+    const double size = std::nearbyint(target->fontSize());
+    job.PrintHeading(QStringLiteral("Title"), QStringLiteral("Subtitle"), QStringLiteral("Date line"));
+    const QList<PageOp> &ops = target->pages().constLast().ops;
+    const auto text = [&](const QString &wanted) -> const PageOp * {
+        for (const PageOp &op : ops) {
+            if (op.kind == PageOp::Text && op.text == wanted)
+                return &op;
+        }
+        return nullptr;
+    };
+    const PageOp *title = text(QStringLiteral("Title"));
+    const PageOp *subtitle = text(QStringLiteral("Subtitle"));
+    const PageOp *date = text(QStringLiteral("Date line"));
+    QVERIFY(title && subtitle && date);
+    QCOMPARE(title->font.pointSizeF(), size * 1.5);
+    QVERIFY(title->font.bold() && title->font.italic());
+    QCOMPARE(subtitle->font.pointSizeF(), size * 1.5);
+    QVERIFY(subtitle->font.bold() && !subtitle->font.italic());
+    QCOMPARE(subtitle->y, title->y);
+    QCOMPARE(date->font.pointSizeF(), size);
+    QVERIFY(!date->font.bold() && !date->font.italic());
+    QCOMPARE(target->fontSize(), size);
+    job.EndPrintJob();
+}
+
+void tst_ReportJob::fifthCellStaysInsideTheRightEdge_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<bool>("clamped");
+    QTest::newRow("fits") << QStringLiteral("12") << false;
+    QTest::newRow("too wide") << QString(120, QLatin1Char('W')) << true;
+}
+
+// The fifth cell starts at the fourth column; one wider than the room left there ends at the
+// right edge instead.
+void tst_ReportJob::fifthCellStaysInsideTheRightEdge()
+{
+    QFETCH(QString, cell);
+    QFETCH(bool, clamped);
+    ReportJob job(&m_printer);
+    job.SetOutputMode(ReportJob::Printer);
+    job.BeginPrintJob();
+    PageRecorder *target = job.target();
+    const double right = target->geometry().scaleWidth;
+    job.PrintListRow(QString(), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"), cell);
+    const QList<PageOp> &ops = target->pages().constLast().ops;
+    QCOMPARE(ops.size(), 4);
+    QCOMPARE(ops.at(3).text, cell);
+    const double width = target->textWidth(cell);
+    QCOMPARE(width > right - job.columnX(4), clamped);
+    QCOMPARE(ops.at(3).x, clamped ? right - width : job.columnX(4));
+    job.EndPrintJob();
 }
 
 void tst_ReportJob::leaderAndStyleDrawTheirBoxes_data()

@@ -16,6 +16,8 @@ private slots:
     void combinedBriefGroupsByLocation();
     void endsOfTheDayAndCompletedFilters_data();
     void endsOfTheDayAndCompletedFilters();
+    void completedPhonesFollowTheirOwnFlag_data();
+    void completedPhonesFollowTheirOwnFlag();
     void prefixKeepsLocationsThatBeginWithIt_data();
     void prefixKeepsLocationsThatBeginWithIt();
     void onePagePerReservationHeadsEachEntry();
@@ -213,6 +215,40 @@ void tst_DailyReport::endsOfTheDayAndCompletedFilters()
     DailyReport::Options options;
     options.excludeCompletedMoves = moves;
     options.excludeCompletedPhones = phones;
+    QStringList found;
+    for (const QString &entry : entries(run(DailyReport::Kind(kind), options)))
+        found << entry.section(QLatin1Char(':'), 0, 0);
+    QCOMPARE(found, names);
+}
+
+void tst_DailyReport::completedPhonesFollowTheirOwnFlag_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("flag");
+    QTest::addColumn<QStringList>("names");
+    // Board gets one telephone flag; Training has its connection done.
+    QTest::newRow("ends, disconnection done") << int(DailyReport::Ends) << "TLockEnd"
+                                              << QStringList{"Desk", "Kickoff", "Ext 2", "Ext", "Training"};
+    QTest::newRow("ends, connection done") << int(DailyReport::Ends) << "TLockStart"
+                                           << QStringList{"Desk", "Kickoff", "Ext 2", "Ext", "Board", "Training"};
+    QTest::newRow("starts, disconnection done") << int(DailyReport::Starts) << "TLockEnd"
+                                                << QStringList{"Kickoff", "Ext 2", "Ext", "Desk", "Board"};
+    QTest::newRow("starts, connection done") << int(DailyReport::Starts) << "TLockStart"
+                                             << QStringList{"Kickoff", "Ext 2", "Ext", "Desk"};
+}
+
+// "Exclude Completed Phones" leaves out of Starts the connections done and out of Ends the
+// disconnections done, never the other way round.
+void tst_DailyReport::completedPhonesFollowTheirOwnFlag()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, flag);
+    QFETCH(QStringList, names);
+    QVERIFY(m_site->db->exec(flag == QLatin1String("TLockEnd")
+                                 ? QStringLiteral("UPDATE Reservation SET TLockEnd = 1 WHERE Name = 'Board'")
+                                 : QStringLiteral("UPDATE Reservation SET TLockStart = 1 WHERE Name = 'Board'")));
+    DailyReport::Options options;
+    options.excludeCompletedPhones = true;
     QStringList found;
     for (const QString &entry : entries(run(DailyReport::Kind(kind), options)))
         found << entry.section(QLatin1Char(':'), 0, 0);

@@ -36,6 +36,8 @@ private slots:
     void advanceRange();
     void endOnly_data();
     void endOnly();
+    void bordersOfTheDateForms_data();
+    void bordersOfTheDateForms();
     void kitValue();
 };
 
@@ -101,6 +103,47 @@ void tst_DateSpeech::endOnly()
     QFETCH(QDateTime, end);
     QFETCH(QStringList, spoken);
     QCOMPARE(words(EndSpeech(end, at(0, 9))), spoken);
+}
+
+void tst_DateSpeech::bordersOfTheDateForms_data()
+{
+    QTest::addColumn<bool>("endOnly");
+    QTest::addColumn<QDateTime>("start");
+    QTest::addColumn<QDateTime>("end");
+    QTest::addColumn<QStringList>("spoken");
+    // Spoken at 09:00 on day 0; a start before then is not spoken. Day 6 is the last spoken by
+    // its weekday alone, day 300 the last without the year.
+    const QDateTime running = at(0, 8);
+    QTest::newRow("advance, from day 6") << false << at(6, 10) << at(6, 11)
+                                         << QStringList{"From", "ddd h:n a/p@6 10:00", "Until", "ddd h:n a/p@6 11:00"};
+    QTest::newRow("advance, from day 7") << false << at(7, 0) << at(7, 11)
+                                         << QStringList{"From", "ddd mmm d@7 00:00", "Until", "ddd mmm d h:n a/p@7 11:00"};
+    QTest::newRow("advance, from day 6 at midnight") << false << at(6, 0) << at(6, 11)
+                                                     << QStringList{"From", "ddd@6 00:00", "Until", "ddd h:n a/p@6 11:00"};
+    QTest::newRow("advance, from day 300") << false << at(300, 0) << at(300, 11)
+                                           << QStringList{"From", "ddd mmm d@300 00:00", "Until", "ddd mmm d h:n a/p@300 11:00"};
+    QTest::newRow("advance, from day 301") << false << at(301, 0) << at(301, 11)
+                                           << QStringList{"From", "ddd mmm d yyyy@301 00:00", "Until", "ddd mmm d yyyy h:n a/p@301 11:00"};
+    QTest::newRow("advance, last day 7") << false << running << at(8, 0) << QStringList{"Through", "ddd mmm d@7 00:00"};
+    QTest::newRow("advance, last day 301") << false << running << at(302, 0) << QStringList{"Through", "ddd mmm d yyyy@301 00:00"};
+    QTest::newRow("end only, until day 6") << true << running << at(6, 17) << QStringList{"Until", "ddd h:n a/p@6 17:00"};
+    QTest::newRow("end only, until day 7") << true << running << at(7, 17) << QStringList{"Until", "ddd mmm d h:n a/p@7 17:00"};
+    QTest::newRow("end only, until day 300") << true << running << at(300, 17) << QStringList{"Until", "ddd mmm d h:n a/p@300 17:00"};
+    QTest::newRow("end only, until day 301") << true << running << at(301, 17) << QStringList{"Until", "ddd mmm d yyyy h:n a/p@301 17:00"};
+    // The end-only speech counts the days to the end itself, not to the last day.
+    QTest::newRow("end only, end on day 2") << true << running << at(2, 0) << QStringList{"Through", "ddd@1 00:00"};
+    QTest::newRow("end only, end on day 6") << true << running << at(6, 0) << QStringList{"Through", "ddd@5 00:00"};
+    QTest::newRow("end only, end on day 300") << true << running << at(300, 0) << QStringList{"Through", "ddd mmm d@299 00:00"};
+}
+
+void tst_DateSpeech::bordersOfTheDateForms()
+{
+    QFETCH(bool, endOnly);
+    QFETCH(QDateTime, start);
+    QFETCH(QDateTime, end);
+    QFETCH(QStringList, spoken);
+    const QDateTime now = at(0, 9);
+    QCOMPARE(words(endOnly ? EndSpeech(end, now) : DateRangeSpeech(start, end, false, now)), spoken);
 }
 
 void tst_DateSpeech::kitValue()

@@ -13,9 +13,13 @@ private slots:
     void booksTheRoom();
     void refusals_data();
     void refusals();
+    void identifiesByExtension_data();
+    void identifiesByExtension();
+    void oneHourEndingAtMidnightIsThroughToday();
     void extendsOwnBooking();
     void bumpsAnUnprotectedBooking();
     void protectedBookingIsKept();
+    void secondCallerMeetsTheFirstAtTheConflictCheck();
     void recordsEachNameOnce();
     void lifeCycle();
 
@@ -160,6 +164,59 @@ void tst_Immediate::refusals()
     QVERIFY(!m_line->offHook());
 }
 
+void tst_Immediate::identifiesByExtension_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QStringList>("played");
+    QTest::addColumn<bool>("booked");
+    const QStringList greet{"ImmediateGreet", "EnterExtension"};
+    QTest::newRow("both extensions") << QStringList{"4101#", "4012#", "1"}
+                                     << greet + QStringList{"EnterRmExt", "ThankYou", "NumHours", "Wait", "Confirm", "Until", "Today", "date:h:n a/p 2026-01-06 11:00", "In", "spell:1204"}
+                                     << true;
+    // Extensions compare as text: a leading zero is another extension.
+    QTest::newRow("caller's extension with a leading zero")
+        << QStringList{"04101#", "04101#", "04101#"}
+        << greet + QStringList{"NotValid", "EnterExtension", "NotValid", "EnterExtension", "NotValid"} << false;
+    QTest::newRow("the ID at the extension prompt")
+        << QStringList{"7#", "7#", "7#"} << greet + QStringList{"NotValid", "EnterExtension", "NotValid", "EnterExtension", "NotValid"}
+        << false;
+    QTest::newRow("room's extension with a leading zero")
+        << QStringList{"4101#", "04012#", "04012#", "04012#"}
+        << greet + QStringList{"EnterRmExt", "NotValid", "EnterRmExt", "NotValid", "EnterRmExt", "NotValid"} << false;
+    QTest::newRow("the room's name at the extension prompt")
+        << QStringList{"4101#", "1204#", "1204#", "1204#"}
+        << greet + QStringList{"EnterRmExt", "NotValid", "EnterRmExt", "NotValid", "EnterRmExt", "NotValid"} << false;
+}
+
+// With PersonID and RoomID set, the caller and the room are found by their extensions alone.
+void tst_Immediate::identifiesByExtension()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QStringList, played);
+    QFETCH(bool, booked);
+    m_site->set("TeleImmediate", "PersonID", "1");
+    m_site->set("TeleImmediate", "RoomID", "1");
+    QCOMPARE(call(keys), played);
+    const DbRows rows = reservations(12);
+    QCOMPARE(rows.size(), booked ? 1 : 0);
+    if (booked) {
+        QCOMPARE(rows.first().text("LastName"), QStringLiteral("Adams"));
+        QCOMPARE(rows.first().dateTime("End"), Today(11));
+    }
+}
+
+// One hour from 23:00 ends at midnight: the end is spoken as the last day, "Through Today".
+void tst_Immediate::oneHourEndingAtMidnightIsThroughToday()
+{
+    m_site->clock.set(Today(23));
+    QCOMPARE(call({"7#", "1204#", "1"}), (QStringList{"ImmediateGreet", "EnterIDnum", "EnterRoom", "ThankYou", "NumHours", "Wait",
+                                                      "Confirm", "Through", "Today", "In", "spell:1204"}));
+    const DbRows rows = reservations(12);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().dateTime("Start"), Today(23));
+    QCOMPARE(rows.first().dateTime("End"), Today(0, 0, 1));
+}
+
 void tst_Immediate::extendsOwnBooking()
 {
     const qint64 own = addReservation(*m_site->db, {.asset = 12, .start = Today(9), .end = Today(10, 30), .name = "Adams, Grace", .last = "Adams", .first = "Grace", .eventType = "TSH"});
@@ -208,6 +265,30 @@ void tst_Immediate::protectedBookingIsKept()
                                          "date:h:n a/p 2026-01-06 12:00", "Enter0"}));
     QCOMPARE(reservations(12).size(), 1);
     QCOMPARE(reservations(12).first().dateTime("End"), Today(12));
+}
+
+// Two lines want the same room at once: while the first caller waits for the conflict check,
+// a caller on another line books the room. The check finds that booking, just begun and so
+// protected: the first caller is refused and the room keeps the one reservation.
+void tst_Immediate::secondCallerMeetsTheFirstAtTheConflictCheck()
+{
+    SimulatedLine *other = m_site->start(QStringLiteral("Immediate"), 2);
+    QVERIFY(other);
+    QStringList otherPlayed;
+    m_line->atPhrase(QStringLiteral("Wait"), [&] {
+        if (otherPlayed.isEmpty())
+            otherPlayed = Ring(*other, {"8#", "1204#", "2"});
+    });
+    QCOMPARE(call({"7#", "1204#", "3"}), (QStringList{"ImmediateGreet", "EnterIDnum", "EnterRoom", "ThankYou", "NumHours", "Wait",
+                                                      "AdminReserved", "AnotherPerson"}));
+    QCOMPARE(otherPlayed, (QStringList{"ImmediateGreet", "EnterIDnum", "EnterRoom", "ThankYou", "NumHours", "Wait", "Confirm",
+                                       "Until", "Today", "date:h:n a/p 2026-01-06 12:00", "In", "spell:1204"}));
+    const DbRows rows = reservations(12);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().text("LastName"), QStringLiteral("Baker"));
+    QCOMPARE(rows.first().dateTime("End"), Today(12));
+    QVERIFY(!m_line->offHook());
+    QVERIFY(!other->offHook());
 }
 
 void tst_Immediate::recordsEachNameOnce()

@@ -7,6 +7,7 @@
 
 #include "../../tests/ReportTestSupport.h"
 #include "Formats.h"
+#include "Language.h"
 #include "MailComposer.h"
 #include "MailText.h"
 #include "ReferenceLists.h"
@@ -15,6 +16,7 @@
 #include "SiteBuilder.h"
 #include "TestDataDir.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QTest>
@@ -125,6 +127,73 @@ private slots:
         // Two address rows, one telephone row; the note with no cost prints none.
         QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^\tCost\t"))).size(), 2);
         QVERIFY(!all.contains(QStringLiteral("ReservationCode")));
+    }
+
+    // The attendees stand under their own subheading, after the particulars and before the notes.
+    void attendeesUnderTheirSubheading()
+    {
+        const QStringList lines = text(int(meeting));
+        const qsizetype heading = lines.indexOf(QStringLiteral("Attendees"));
+        QVERIFY2(heading >= 0, qPrintable(lines.join(u'\n')));
+        QCOMPARE(lines.indexOf(QStringLiteral("\tAttendees\t2")) < heading, true);
+        QVERIFY(lines.at(heading - 1).startsWith(QStringLiteral("---")));
+        QCOMPARE(lines.at(heading + 1), QStringLiteral("\t\tTom Baker\tSales\t555-0101\t"));
+        QCOMPARE(lines.at(heading + 2), QStringLiteral("\t\tAnn Clark\t\t\t"));
+        QVERIFY(lines.indexOf(QStringLiteral("Catering: Coffee")) > heading + 2);
+    }
+
+    // The footers close the report after the cost block: the general one, then the space
+    // type's, then the organization's.
+    void footersFollowTheCostsInTheirOrder()
+    {
+        const QStringList lines = text(int(meeting));
+        const qsizetype total = lines.indexOf(QStringLiteral("\tTotal Cost\t$62.50"));
+        const qsizetype all = lines.indexOf(QStringLiteral("Thank you."));
+        const qsizetype type = lines.indexOf(QStringLiteral("Meetings end on time."));
+        const qsizetype organization = lines.indexOf(QStringLiteral("Finance pays."));
+        QVERIFY2(total >= 0 && all > total && type > all && organization > type, qPrintable(lines.join(u'\n')));
+    }
+
+    // Only the hour of the end counts: any end in hour 0 reads "Through" the day before, with
+    // its time when it is not midnight.
+    void endWordLooksAtTheHourOnly_data()
+    {
+        QTest::addColumn<QDateTime>("end");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("midnight") << At(2026, 3, 9) << QStringLiteral("\tThrough\t3/8/2026");
+        QTest::newRow("half past midnight") << At(2026, 3, 9, 0, 30) << QStringLiteral("\tThrough\t3/8/2026 12:30:00 AM");
+        QTest::newRow("last minute of hour 0") << At(2026, 3, 9, 0, 59) << QStringLiteral("\tThrough\t3/8/2026 12:59:00 AM");
+        QTest::newRow("one o'clock") << At(2026, 3, 9, 1) << QStringLiteral("\tUntil\t3/9/2026 1:00:00 AM");
+    }
+    void endWordLooksAtTheHourOnly()
+    {
+        QFETCH(QDateTime, end);
+        QFETCH(QString, line);
+        const qint64 id = addReservation(*db, {.asset = 3, .start = At(2026, 3, 6, 9), .end = end, .last = "Baker", .first = "Tom"});
+        const QStringList lines = text(int(id));
+        QVERIFY2(lines.contains(line), qPrintable(lines.join(u'\n')));
+        QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^\t(Through|Until)\t"))).size(), 1);
+    }
+
+    // The three free codes print under the site's names for them, after the attendee count;
+    // a code the language table does not name prints no row.
+    void codeRowsWhereTheLanguageNamesThem()
+    {
+        DbError error;
+        std::unique_ptr<Database> language = Database::open(QDir(dir->dataDir()).filePath(QStringLiteral("language.mdb")), &error);
+        QVERIFY(language);
+        for (const auto &[english, translated] : {std::pair{"ReservationCode1", "Cost Centre"}, std::pair{"ReservationCode3", "Project"}})
+            InsertRow(*language, QStringLiteral("Language"), {{QStringLiteral("Language"), QStringLiteral("ENU")}, {QStringLiteral("English Text"), QString::fromLatin1(english)}, {QStringLiteral("Translated Text"), QString::fromLatin1(translated)}});
+        language.reset();
+        QVERIFY(LoadLanguage());
+        QVERIFY(db->exec(QStringLiteral("UPDATE Reservation SET Code1 = 'CC-9', Code2 = 'hidden', Code3 = 'P-4' WHERE ID = :id"), {{QStringLiteral("id"), meeting}}));
+        const QStringList lines = text(int(meeting));
+        ClearTranslations();
+        const qsizetype attendees = lines.indexOf(QStringLiteral("\tAttendees\t2"));
+        QVERIFY2(attendees >= 0, qPrintable(lines.join(u'\n')));
+        QCOMPARE(lines.mid(attendees + 1, 2), (QStringList{QStringLiteral("\tCost Centre\tCC-9"), QStringLiteral("\tProject\tP-4")}));
+        QVERIFY(lines.indexOf(QStringLiteral("Attendees")) > attendees + 2);
+        QVERIFY(!lines.join(u'\n').contains(QStringLiteral("hidden")));
     }
 
     void endAtFiveReadsUntil()

@@ -29,6 +29,8 @@ private slots:
     void detailedProfiles_data();
     void detailedProfiles();
     void detailedByStartShowsTimesUnderTheDay();
+    void detailedEndWordLooksAtTheHourOnly_data();
+    void detailedEndWordLooksAtTheHourOnly();
     void detailedValueListLeavesGroupsOutOfTheTotals();
     void detailedStopEndsWithTheGroupTotals();
     void detailedWithNothingToPrintPrintsTheHeading();
@@ -305,6 +307,27 @@ void tst_QuickReports::detailedByStartShowsTimesUnderTheDay()
                        + S::sub(QStringLiteral("Interview: 01:00 PM Until 02:00 PM in Room B"))
                        + S::heading(title, QStringLiteral("Tuesday, March 02, 1999"), m_dateLine)
                        + S::sub(QStringLiteral("Offsite: 3/2/1999 Through 3/3/1999 in Room A")) + QStringLiteral("\r\n"));
+}
+
+void tst_QuickReports::detailedEndWordLooksAtTheHourOnly_data()
+{
+    QTest::addColumn<QDateTime>("end");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("midnight") << At(1999, 3, 4) << QStringLiteral("Offsite: 3/2/1999 Through 3/3/1999 in Room A");
+    QTest::newRow("half past midnight") << At(1999, 3, 4, 0, 30) << QStringLiteral("Offsite: 3/2/1999 Through 3/3/1999 12:30:00 AM in Room A");
+    QTest::newRow("one o'clock") << At(1999, 3, 4, 1) << QStringLiteral("Offsite: 3/2/1999 Until 3/4/1999 1:00:00 AM in Room A");
+}
+
+// Only the hour of the end counts: an end at 00:30 of a later day reads "Through" the day before,
+// at 00:30.
+void tst_QuickReports::detailedEndWordLooksAtTheHourOnly()
+{
+    QFETCH(QDateTime, end);
+    QFETCH(QString, line);
+    QVERIFY(m_site->db().exec(QStringLiteral("UPDATE Reservation SET \"End\" = :end WHERE Name = 'Offsite'"), {{QStringLiteral("end"), end}}));
+    QuickReportRun detailed = run(QuickReportRun::Detailed, QStringLiteral("ReservationReport"), QStringLiteral("\"Asset.Name\", Start"));
+    const QString text = detailedOf(detailed);
+    QVERIFY2(text.contains(S::sub(line)), qPrintable(text));
 }
 
 void tst_QuickReports::detailedValueListLeavesGroupsOutOfTheTotals()

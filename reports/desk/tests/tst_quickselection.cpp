@@ -44,6 +44,7 @@ private slots:
     void briefReportGroupsByOrganizationWithNotes();
     void briefReportByStartTimeShowsDatesAndTimes();
     void briefReportWithNoLineIsItsHeading();
+    void briefReportRuleIsHeavyBeforeTheFirstGroupOnly();
     void briefReportStoppedPrintsWhatItGathered();
 
     void labelGrid_data();
@@ -422,6 +423,33 @@ void tst_QuickSelection::briefReportWithNoLineIsItsHeading()
     QVERIFY(BriefReport(run, &job).print().isDone());
     QCOMPARE(preview.documents.size(), 1);
     QCOMPARE(preview.documents.first().pages.size(), 1);
+}
+
+// On the page the rule over the first group is twice as heavy as the rules between later
+// groups and those of the heading; a preview draws every rule a fifth as wide as the printer.
+void tst_QuickSelection::briefReportRuleIsHeavyBeforeTheFirstGroupOnly()
+{
+    reserve(300, At(2026, 3, 2, 9), At(2026, 3, 2, 11), QStringLiteral("Acme"), QStringLiteral("Smith"));
+    reserve(301, At(2026, 3, 3, 9), At(2026, 3, 3, 11), QStringLiteral("Acme"), QStringLiteral("Jones"));
+    reserve(300, At(2026, 3, 5, 9), At(2026, 3, 5, 10), QStringLiteral("Zeta"), QStringLiteral("Smith"));
+    reserve(301, At(2026, 3, 6, 9), At(2026, 3, 6, 10), QStringLiteral("Omega"), QStringLiteral("Brown"));
+    QuickReportRun run = runOver(QuickReportRun::Brief, QuickReportRun::ByOrganization);
+    run.printerName = ReportPrinter::pdfFileName();
+    ReportJob job(&m_printer);
+    job.SetOutputMode(ReportJob::Preview);
+    KeptPreview preview;
+    QVERIFY(BriefReport(run, &job).print().isDone());
+    QCOMPARE(preview.documents.size(), 1);
+    const PreviewDocument &document = preview.documents.first();
+    QList<double> pens;
+    for (const RecordedPage &page : document.pages) {
+        for (const PageOp &op : page.ops) {
+            if (op.kind == PageOp::Line)
+                pens << op.pen / document.geometry.penPixelTwips;
+        }
+    }
+    // The heading's four rules, then one rule before each of the three groups.
+    QCOMPARE(pens, (QList<double>{1, 1, 1, 1, 2, 1, 1}));
 }
 
 void tst_QuickSelection::briefReportStoppedPrintsWhatItGathered()
