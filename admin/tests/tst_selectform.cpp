@@ -390,10 +390,22 @@ private slots:
         QCOMPARE(phone->text(), QStringLiteral("555-0199"));
         QCOMPARE(form.shownRows().size(), 5);
 
+        // The other desk changed the phone after this window read it: typing over it is
+        // refused, the field shows what is stored, and the window stays for the next save.
+        const auto storedPhone = [this] {
+            return db().select(QStringLiteral("SELECT Phone FROM Person WHERE LastName = 'Adams'")).first().text(QStringLiteral("Phone"));
+        };
+        phone->setText(QStringLiteral("555-0142"));
+        m_prompt->expectMessage(Prompt::AnswerOk, QStringLiteral("Another user changed Phone meanwhile"));
+        form.close();
+        QVERIFY(m_prompt->allAnswered());
+        QCOMPARE(storedPhone(), QStringLiteral("555-0200"));
+        QCOMPARE(phone->text(), QStringLiteral("555-0200"));
+        QVERIFY(!form.isFree());
+
         phone->setText(QStringLiteral("555-0142"));
         form.close();
-        QCOMPARE(db().select(QStringLiteral("SELECT Phone FROM Person WHERE LastName = 'Adams'")).first().text(QStringLiteral("Phone")),
-                 QStringLiteral("555-0142"));
+        QCOMPARE(storedPhone(), QStringLiteral("555-0142"));
         QVERIFY(form.isFree());
         QCOMPARE(tabs->count(), 0);
         QVERIFY(!form.RefreshOnActivate());
