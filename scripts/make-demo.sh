@@ -62,12 +62,15 @@ else
     printf '[Mail]\r\nOutbox=%s\r\n' "$dir/outbox" >> "$ini"
     echo "wrote $ini"
 fi
-# callhop reads the per-user store alone: the demo's own, named by XDG_CONFIG_HOME.
+# callhop reads the per-user store alone: the demo's own, named by XDG_CONFIG_HOME. dkmain
+# reads its program properties from there too: part-day reservations are on, so the
+# reservation dialogs show their hour sliders.
 user=$dir/config/deskora/user/DKR.ini
 if [ -e "$user" ]; then
     echo "kept $user"
 else
     printf '[Files]\r\nDatabase=%s\r\n' "$dir/data" > "$user"
+    printf '[Database]\r\nPartDays=1\r\n' >> "$user"
     echo "wrote $user"
 fi
 # The floor pictures of the demo's levels, drawn from its locations' floor places, and the
@@ -93,10 +96,17 @@ else
     } > "$locat"
     echo "wrote $locat"
 fi
-echo "run: DKR_WINDIR=$dir/windows $build/bin/dkmain"
-echo "     DKR_WINDIR=$dir/windows $build/bin/caretrack  (the service center; a location-name prefix may follow)"
-echo "     DKR_WINDIR=$dir/windows XDG_CONFIG_HOME=$dir/config $build/bin/wherabout K  (the kiosk)"
-echo "     DKR_WINDIR=$dir/windows $build/bin/pbxlink  (requests appear in $dir/data/GW1)"
-echo "     callhop and callhopc on the simulated adaptor: see the README"
-echo "     DKR_WINDIR=$dir/windows $build/bin/ringdesk --call Immediate $top/data/calls/immediate.call"
-echo "     DKR_WINDIR=$dir/windows $build/bin/linewatch ACKI  (the line monitor on simulated lines)"
+# Start lines for the programs that are built (scripts/run-dkmain.sh builds dkmain alone).
+built() { [ -x "$build/bin/$1" ]; }
+lead="run:"
+start() {
+    echo "$lead $1"
+    lead="    "
+}
+built dkmain && start "DKR_WINDIR=$dir/windows XDG_CONFIG_HOME=$dir/config $build/bin/dkmain"
+built caretrack && start "DKR_WINDIR=$dir/windows $build/bin/caretrack  (the service center; a location-name prefix may follow)"
+built wherabout && start "DKR_WINDIR=$dir/windows XDG_CONFIG_HOME=$dir/config $build/bin/wherabout K  (the kiosk)"
+built pbxlink && start "DKR_WINDIR=$dir/windows $build/bin/pbxlink  (requests appear in $dir/data/GW1)"
+{ built callhop || built callhopc; } && start "callhop and callhopc on the simulated adaptor: see the README"
+built ringdesk && start "DKR_WINDIR=$dir/windows $build/bin/ringdesk --call Immediate $top/data/calls/immediate.call"
+built linewatch && start "DKR_WINDIR=$dir/windows $build/bin/linewatch ACKI  (the line monitor on simulated lines)"

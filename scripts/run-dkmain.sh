@@ -10,4 +10,6 @@ build=${DESKORA_BUILD_DIR:-$top/build}
 demo=${DESKORA_DEMO_DIR:-$HOME/deskora-demo}
 [ -f "$demo/data/DKR.MDB" ] || "$top/scripts/make-demo.sh" "$demo"
 export DKR_WINDIR="$demo/windows"
+# The demo's own per-user settings (part-day reservations on, see make-demo.sh).
+export XDG_CONFIG_HOME="$demo/config"
 exec "$build/bin/dkmain" "$@"
