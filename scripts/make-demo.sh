@@ -75,7 +75,7 @@ else
 fi
 # The floor pictures of the demo's levels, drawn from its locations' floor places, and the
 # locator's settings (DKRLOCAT of the demo's per-user store) naming them, with the kiosk's
-# own point on level 1 and self-reservation on.
+# own point on level 1, self-reservation and the Help button on.
 floors=$build/bin/dkfloors
 if [ ! -x "$floors" ]; then
     cmake --build "$build" --target dkfloors
@@ -92,7 +92,7 @@ else
             printf 'Level%s=%s\r\n' "$i" "$dir/data/floors/Level$i.png"
         done
         printf '[Location]\r\nLocLevel=1\r\nLocX=500\r\nLocY=950\r\nDefX=500\r\nDefY=950\r\n'
-        printf '[Enabled]\r\nReserve=1\r\nPrint=1\r\n'
+        printf '[Enabled]\r\nReserve=1\r\nPrint=1\r\nHelp=1\r\n'
     } > "$locat"
     echo "wrote $locat"
 fi
