@@ -97,16 +97,16 @@ else
     echo "wrote $locat"
 fi
 # Start lines for the programs that are built (scripts/run-dkmain.sh builds dkmain alone).
-built() { [ -x "$build/bin/$1" ]; }
 lead="run:"
-start() {
-    echo "$lead $1"
+start() { # <program that must be built> <start line>
+    [ -x "$build/bin/$1" ] || return 0
+    echo "$lead $2"
     lead="    "
 }
-built dkmain && start "DKR_WINDIR=$dir/windows XDG_CONFIG_HOME=$dir/config $build/bin/dkmain"
-built caretrack && start "DKR_WINDIR=$dir/windows $build/bin/caretrack  (the service center; a location-name prefix may follow)"
-built wherabout && start "DKR_WINDIR=$dir/windows XDG_CONFIG_HOME=$dir/config $build/bin/wherabout K  (the kiosk)"
-built pbxlink && start "DKR_WINDIR=$dir/windows $build/bin/pbxlink  (requests appear in $dir/data/GW1)"
-{ built callhop || built callhopc; } && start "callhop and callhopc on the simulated adaptor: see the README"
-built ringdesk && start "DKR_WINDIR=$dir/windows $build/bin/ringdesk --call Immediate $top/data/calls/immediate.call"
-built linewatch && start "DKR_WINDIR=$dir/windows $build/bin/linewatch ACKI  (the line monitor on simulated lines)"
+start dkmain "DKR_WINDIR=$dir/windows XDG_CONFIG_HOME=$dir/config $build/bin/dkmain"
+start caretrack "DKR_WINDIR=$dir/windows $build/bin/caretrack  (the service center; a location-name prefix may follow)"
+start wherabout "DKR_WINDIR=$dir/windows XDG_CONFIG_HOME=$dir/config $build/bin/wherabout K  (the kiosk)"
+start pbxlink "DKR_WINDIR=$dir/windows $build/bin/pbxlink  (requests appear in $dir/data/GW1)"
+start callhop "callhop and callhopc on the simulated adaptor: see the README"
+start ringdesk "DKR_WINDIR=$dir/windows $build/bin/ringdesk --call Immediate $top/data/calls/immediate.call"
+start linewatch "DKR_WINDIR=$dir/windows $build/bin/linewatch ACKI  (the line monitor on simulated lines)"
