@@ -27,9 +27,10 @@ Prompt::Answer ReportError(const AppError &error, std::optional<QString> module,
     const Prompt::Answer answer = Prompt::instance().message(
         text, Prompt::AbortRetryIgnore, Prompt::Exclamation, error.source + QStringLiteral(" Error"));
     if (answer == Prompt::AnswerAbort) {
-        // Abort ends the program at once, without a further question.
+        // Abort ends the program at once, without a further question, and the exit code
+        // tells a script that it ended on an error.
         UnloadAll();
-        AppControl::requestQuit();
+        AppControl::requestQuit(ErrorExitCode);
         return answer;
     }
     ShowProgress(QString());

@@ -12,6 +12,10 @@ struct DbError;
 // An error in hand: what the error box shows. `source` names the component that raised it
 // ("Database" for the database layer, "Deskora" for the programs' own checks); the box's title
 // is the source followed by " Error".
+// The exit code of a program that ends on an error: Abort in the error box, a database it
+// cannot find or open.
+inline constexpr int ErrorExitCode = 1;
+
 struct AppError
 {
     int number = 0;

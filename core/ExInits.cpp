@@ -8,6 +8,7 @@
 #include "Settings.h"
 #include "Shutdown.h"
 
+#include <QFileInfo>
 #include <QList>
 
 #include <memory>
@@ -47,26 +48,38 @@ bool OpenMainDatabase()
             case RepairResult::Declined:
             case RepairResult::InUse:
                 UnloadAll();
-                AppControl::requestQuit();
+                AppControl::requestQuit(ErrorExitCode);
                 return false;
             case RepairResult::Failed:
                 // Nothing is open yet, so the program ends right after the message.
                 prompt.message(path + QStringLiteral(" could not be repaired."));
-                AppControl::requestQuit();
+                AppControl::requestQuit(ErrorExitCode);
                 return false;
             }
         }
 
+        AppError failure = FromDbError(error);
+        // The engine only says it is "unable to open database file" when it may not make its
+        // journal beside the database: the user must learn which folder to mend.
+        const QFileInfo file(path);
+        if (file.exists() && !QFileInfo(file.absolutePath()).isWritable())
+            failure.description = UnwritableFolderText(file.absolutePath());
         // The error number stands in the place of the module caption.
-        const Prompt::Answer answer = ReportError(FromDbError(error), QString::number(error.code));
+        const Prompt::Answer answer = ReportError(failure, QString::number(error.code));
         if (answer == Prompt::AnswerRetry)
             continue;
         if (answer == Prompt::AnswerIgnore) {
             UnloadAll();
-            AppControl::requestQuit();
+            AppControl::requestQuit(ErrorExitCode);
         }
         return false;
     }
+}
+
+QString UnwritableFolderText(const QString &folder)
+{
+    return QStringLiteral("The data folder ") + folder
+           + QStringLiteral(" cannot be written, so the database in it cannot be opened.");
 }
 
 void CloseAllDatabases()

@@ -19,9 +19,15 @@ void SetMainDatabase(std::unique_ptr<Database> db);
 
 // Opens DatabasePath() into dbMain. A damaged file is offered for repair; any other failure
 // goes to the error box (the error number as module caption), where Retry tries again and
-// Ignore ends the program. Returns true when the database is open, false when the program
-// is ending (AppControl::quitRequested() is then true).
+// Ignore ends the program. A data folder the program may not write to is named in the box:
+// the database engine cannot open a file there. Returns true when the database is open,
+// false when the program is ending (AppControl::quitRequested() is then true, the exit
+// code ErrorExitCode).
 bool OpenMainDatabase();
+
+// The error box's text for a database that cannot be opened because its folder cannot be
+// written.
+QString UnwritableFolderText(const QString &folder);
 
 // Closes dbMain (deleting it, so dbMain() is nullptr afterwards) and the connections of
 // every other database registered below.

@@ -6,11 +6,13 @@
 #include "ExInits.h"
 #include "Formats.h"
 #include "GuiMisc.h"
+#include "IniFile.h"
 #include "Language.h"
 #include "Progress.h"
 #include "Prompt.h"
 #include "Settings.h"
 
+#include <cstdio>
 #include <limits>
 
 namespace {
@@ -29,10 +31,10 @@ void waitBeforeEnding(const QDateTime &noted)
         clock.pause(250);
 }
 
-ShutdownCheck endProgram()
+ShutdownCheck endProgram(int exitCode = 0)
 {
     UnloadAll();
-    AppControl::requestQuit();
+    AppControl::requestQuit(exitCode);
     return ShutdownCheck::Ending;
 }
 
@@ -59,6 +61,14 @@ QString UpdateMarkerReason()
                           "it puts the old database back.");
 }
 
+QString MissingDatabaseHint()
+{
+    return QStringLiteral("Make a demo site with scripts/make-demo.sh <folder> and start the program with "
+                          "DKR_WINDIR=<folder>/windows, or point DKR_WINDIR at the folder of the DKR.INI whose "
+                          "[Files] Database names the data folder (DKR.INI was looked for in ")
+           + IniFile::windowsDirectory() + QStringLiteral(").");
+}
+
 Result<ShutdownCheck> CheckShutdown()
 {
     // Releasing read locks and refreshing the engine's cache need nothing here: every
@@ -76,10 +86,16 @@ Result<ShutdownCheck> CheckShutdown()
     const QString database = DatabasePath();
     if (!FileExists(database)) {
         const QDateTime noted = Clock::instance().now();
-        ShowProgress(QStringLiteral("Database ") + database
-                     + QStringLiteral(" cannot be found. DKR will shut down."));
+        const QString message =
+            QStringLiteral("Database ") + database + QStringLiteral(" cannot be found. DKR will shut down.");
+        ShowProgress(message);
+        // Programs without a window show nothing, and a first run needs to learn where the
+        // database should come from: both go to standard error at once.
+        std::fprintf(stderr, "%s\n%s\n", message.toLocal8Bit().constData(),
+                     MissingDatabaseHint().toLocal8Bit().constData());
+        std::fflush(stderr);
         waitBeforeEnding(noted);
-        return endProgram();
+        return endProgram(ErrorExitCode);
     }
 
     const QString hold = FindExistingFile(DataFile(QStringLiteral("HOLD.TXT")));

@@ -24,9 +24,15 @@ inline constexpr char UpdateMarkerName[] = "DBMIGRATE.RUN";
 // What the programs show while the update marker exists.
 QString UpdateMarkerReason();
 
+// What a program that finds no database writes to standard error after the message: how
+// to make the demo site, and where DKR_WINDIR should point.
+QString MissingDatabaseHint();
+
 // Ends the program when a database update is in progress or was interrupted (the update
 // marker), the database is missing, an administrative hold (HOLD.TXT in the data
 // directory) is placed, or the log-off time has come; warns in the five minutes before it.
+// A missing database also goes to standard error with MissingDatabaseHint, and the program
+// ends with ErrorExitCode.
 // Waits go through the Clock. Failed when Actions/Logoff is not a number (13 "Type
 // mismatch") or does not fit 16 bits (6 "Overflow"): the caller reports it (ShutdownError).
 Result<ShutdownCheck> CheckShutdown();

@@ -162,12 +162,16 @@ INSERT INTO ProfileNote (LastName, FirstName, NoteCategory, "Note", Cost) VALUES
     ('Kowalski', 'Piotr', 'Facilities', 'Needs a monitor arm at the desk', 0),
     ('Adams', 'Grace', 'Catering', 'Decaffeinated coffee, please', 0);
 
--- Search profiles: criteria tried in priority order; "." stands for no area.
+-- Search profiles: criteria tried in priority order. A criterion saved without an area is
+-- stored with the area "." and is searched in an area of that name, so "Any Meeting Room"
+-- names each of the site's areas in turn.
 INSERT INTO SearchProfile (SearchProfile, Priority, AssetID, EventType, Area) VALUES
     ('Quiet Desks', 1, 270, 'Hoteling', 'South Wing'),
     ('Quiet Desks', 2, 0, 'Hoteling', 'South Wing'),
     ('Quiet Desks', 3, 0, 'Hoteling', 'Annex'),
-    ('Any Meeting Room', 1, 0, 'Meeting', '.'),
+    ('Any Meeting Room', 1, 0, 'Meeting', 'North Wing'),
+    ('Any Meeting Room', 2, 0, 'Meeting', 'South Wing'),
+    ('Any Meeting Room', 3, 0, 'Meeting', 'Annex'),
     ('North Desks', 1, 0, 'Hoteling', 'North Wing'),
     ('North Desks', 2, 0, 'Hoteling', 'South Wing'),
     ('Training Rooms', 1, 5, 'Training', 'Annex'),
@@ -185,12 +189,14 @@ INSERT INTO Reservation (ID, Asset, Start, "End", Name, Organization, LastName, 
     (2, 5, datetime('now', 'localtime', 'start of day', '-7 days', '+9 hours'),
         datetime('now', 'localtime', 'start of day', '-7 days', '+16 hours'),
         'New Hire Orientation', 'Human Resources', 'Fischer', 'Anna', 'Training', 'Annex', 0, 15, 0, 0, 0, 7, 0, 1, 1, NULL),
-    -- Running now: the planning meeting with one occupant row of its own.
-    (3, 1, strftime('%Y-%m-%d %H:00:00', 'now', 'localtime', '-1 hour'),
-        strftime('%Y-%m-%d %H:00:00', 'now', 'localtime', '+1 hour'),
-        'Quarterly Planning', 'Engineering', 'Baker', 'Tom', 'Meeting', 'North Wing', 0, 10, 0, 0, 0, 2, 0, 1, 0, NULL),
-    (4, 1, strftime('%Y-%m-%d %H:00:00', 'now', 'localtime', '-1 hour'),
-        strftime('%Y-%m-%d %H:00:00', 'now', 'localtime', '+1 hour'),
+    -- Running now: the planning meeting with one occupant row of its own. It takes today and
+    -- tomorrow whole, so it runs whatever the hour the demo is made or used (the check-in
+    -- sample call checks in to it).
+    (3, 1, datetime('now', 'localtime', 'start of day'),
+        datetime('now', 'localtime', 'start of day', '+2 days'),
+        'Quarterly Planning', 'Engineering', 'Baker', 'Tom', 'Meeting', 'North Wing', 0, 10, 0, 0, 0, 0, 2, 1, 0, NULL),
+    (4, 1, datetime('now', 'localtime', 'start of day'),
+        datetime('now', 'localtime', 'start of day', '+2 days'),
         'Attend Quarterly Planning', 'Engineering', 'Chen', 'Li', 'Meeting', 'North Wing', 3, 0, 0, 0, 0, 0, 0, 0, 0, NULL),
     -- This afternoon: a private interview.
     (5, 2, datetime('now', 'localtime', 'start of day', '+14 hours'),
@@ -234,9 +240,9 @@ INSERT INTO Reservation (ID, Asset, Start, "End", Name, Organization, LastName, 
         datetime('now', 'localtime', 'start of day', '-1 day', '+17 hours'),
         'Quinn, Olivia', 'Finance', 'Quinn', 'Olivia', 'Hoteling', 'North Wing', 0, 1, 0, 0, 0, 0, 1, 1, 1, NULL),
     -- Equipment goes with the planning meeting.
-    (16, 10, strftime('%Y-%m-%d %H:00:00', 'now', 'localtime', '-1 hour'),
-        strftime('%Y-%m-%d %H:00:00', 'now', 'localtime', '+1 hour'),
-        'Quarterly Planning', 'Engineering', 'Baker', 'Tom', 'Meeting', 'North Wing', 0, 0, 0, 0, 0, 2, 0, 0, 0, NULL),
+    (16, 10, datetime('now', 'localtime', 'start of day'),
+        datetime('now', 'localtime', 'start of day', '+2 days'),
+        'Quarterly Planning', 'Engineering', 'Baker', 'Tom', 'Meeting', 'North Wing', 0, 0, 0, 0, 0, 0, 2, 0, 0, NULL),
     (17, 5, datetime('now', 'localtime', 'start of day', '+3 days', '+9 hours'),
         datetime('now', 'localtime', 'start of day', '+3 days', '+16 hours'),
         'Spreadsheet Workshop', 'Finance', 'Evans', 'Paul', 'Training', 'Annex', 0, 18, 0, 0, 0, 7, 0, 0, 0, NULL),
@@ -335,7 +341,7 @@ INSERT INTO "Note" (Reservation, Name, NoteCategory, "Note", Cost, Confirm, Comp
     (1, 'Profile Note', 'Catering', 'Decaffeinated coffee, please', 0, 0, 1,
         datetime('now', 'localtime', 'start of day', '-1 day', '+8 hours', '+45 minutes'), 'Facilities'),
     (3, 'Coffee Service', 'Catering', 'Coffee, tea and water for all attendees', 250000, 1, 1,
-        strftime('%Y-%m-%d %H:00:00', 'now', 'localtime', '-1 hour'), 'Facilities'),
+        datetime('now', 'localtime', 'start of day'), 'Facilities'),
     (3, 'Whiteboard', 'Facilities', 'Clean the whiteboard and bring markers', 0, 0, 0, NULL, NULL),
     (6, 'Lunch', 'Catering', 'Boxed lunches for 35, two vegetarian', 1500000, 1, 0, NULL, NULL),
     (6, 'Projector', 'AV', 'Projector and screen set up before the start', 0, 0, 0, NULL, NULL),

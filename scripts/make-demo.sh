@@ -62,17 +62,20 @@ else
     printf '[Mail]\r\nOutbox=%s\r\n' "$dir/outbox" >> "$ini"
     echo "wrote $ini"
 fi
-# callhop reads the per-user store alone: the demo's own, named by XDG_CONFIG_HOME.
+# callhop reads the per-user store alone: the demo's own, named by XDG_CONFIG_HOME. dkmain
+# reads its program properties from there too: part-day reservations are on, so the
+# reservation dialogs show their hour sliders.
 user=$dir/config/deskora/user/DKR.ini
 if [ -e "$user" ]; then
     echo "kept $user"
 else
     printf '[Files]\r\nDatabase=%s\r\n' "$dir/data" > "$user"
+    printf '[Database]\r\nPartDays=1\r\n' >> "$user"
     echo "wrote $user"
 fi
 # The floor pictures of the demo's levels, drawn from its locations' floor places, and the
 # locator's settings (DKRLOCAT of the demo's per-user store) naming them, with the kiosk's
-# own point on level 1 and self-reservation on.
+# own point on level 1, self-reservation and the Help button on.
 floors=$build/bin/dkfloors
 if [ ! -x "$floors" ]; then
     cmake --build "$build" --target dkfloors
@@ -89,16 +92,23 @@ else
             printf 'Level%s=%s\r\n' "$i" "$dir/data/floors/Level$i.png"
         done
         printf '[Location]\r\nLocLevel=1\r\nLocX=500\r\nLocY=950\r\nDefX=500\r\nDefY=950\r\n'
-        printf '[Enabled]\r\nReserve=1\r\nPrint=1\r\n'
+        printf '[Enabled]\r\nReserve=1\r\nPrint=1\r\nHelp=1\r\n'
     } > "$locat"
     echo "wrote $locat"
 fi
-# Every program gets the same two settings folders.
+# Start lines for the programs that are built (scripts/run-dkmain.sh builds dkmain alone);
+# every program gets the same two settings folders.
 env="DKR_WINDIR=$dir/windows XDG_CONFIG_HOME=$dir/config"
-echo "run: $env $build/bin/dkmain"
-echo "     $env $build/bin/caretrack  (the service center; a location-name prefix may follow)"
-echo "     $env $build/bin/wherabout K  (the kiosk)"
-echo "     $env $build/bin/pbxlink  (requests appear in $dir/data/GW1)"
-echo "     callhop and callhopc on the simulated adaptor: see the README"
-echo "     $env $build/bin/ringdesk --call Immediate $top/data/calls/immediate.call"
-echo "     $env $build/bin/linewatch ACKI  (the line monitor on simulated lines)"
+lead="run:"
+start() { # <program that must be built> <start line>
+    [ -x "$build/bin/$1" ] || return 0
+    echo "$lead $2"
+    lead="    "
+}
+start dkmain "$env $build/bin/dkmain"
+start caretrack "$env $build/bin/caretrack  (the service center; a location-name prefix may follow)"
+start wherabout "$env $build/bin/wherabout K  (the kiosk)"
+start pbxlink "$env $build/bin/pbxlink  (requests appear in $dir/data/GW1)"
+start callhop "callhop and callhopc on the simulated adaptor: see the README"
+start ringdesk "$env $build/bin/ringdesk --call Immediate $top/data/calls/immediate.call"
+start linewatch "$env $build/bin/linewatch ACKI  (the line monitor on simulated lines)"

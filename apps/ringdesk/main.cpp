@@ -5,6 +5,7 @@
 // the program.
 
 #include "CallFlowClasses.h"
+#include "Settings.h"
 #include "SimulatedBoard.h"
 #include "VoiceService.h"
 
@@ -12,6 +13,8 @@
 #include <QFile>
 #include <QStringList>
 #include <QTextStream>
+
+#include <algorithm>
 
 namespace {
 
@@ -68,12 +71,22 @@ int main(int argc, char *argv[])
         return 1;
     }
     // The call-back line answers no rings: it is given its work by a command.
-    if (progId.compare(QLatin1String("ringdesk.Callback"), Qt::CaseInsensitive) == 0)
+    const bool callback = progId.compare(QLatin1String("ringdesk.Callback"), Qt::CaseInsensitive) == 0;
+    if (callback)
         service.SendCommand(*instance, QStringLiteral("Process"));
     else
         line->ring();
     for (const QString &said : line->transcript())
         out << said << "\n";
+    // Without an answer file the line calls no one and the transcript would stay empty.
+    if (callback) {
+        const QList<VoiceService::LogEntry> entries = service.log();
+        const bool found = std::any_of(entries.cbegin(), entries.cend(), [](const VoiceService::LogEntry &entry) {
+            return entry.text.startsWith(QLatin1String("Found "));
+        });
+        if (!found)
+            out << "(no answer file is ready in " << DataDirectory() << ": the call-back line calls no one)\n";
+    }
     service.StopInstance(*instance);
     return 0;
 }

@@ -11,6 +11,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <memory>
@@ -66,9 +68,46 @@ private slots:
         const QStringList lines = box.text.split(QStringLiteral("\r\n"));
         QCOMPARE(lines.size(), 2); // description and module only
         QCOMPARE(lines.at(1), QStringLiteral("Module = %1").arg(int(DbError::NotFound)));
-        // Ignore ends the program after unloading everything.
+        // Ignore ends the program after unloading everything, with an exit code that says
+        // it failed.
         QVERIFY(AppControl::quitRequested());
+        QCOMPARE(AppControl::exitCode(), ErrorExitCode);
         QCOMPARE(m_unloads, 1);
+        QVERIFY(!dbMain());
+    }
+
+    void unwritableDataFolderIsNamed_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Abort") << int(Prompt::AnswerAbort);
+        QTest::newRow("Ignore") << int(Prompt::AnswerIgnore);
+    }
+
+    void unwritableDataFolderIsNamed()
+    {
+        QFETCH(int, answer);
+        TestDataDir site;
+        QVERIFY(site.isValid());
+        const QString folder = QFileInfo(site.databasePath()).absolutePath();
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        auto restore = qScopeGuard(
+            [&] { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+        {
+            QFile probe(folder + QStringLiteral("/probe"));
+            if (probe.open(QIODevice::WriteOnly)) {
+                probe.remove();
+                QSKIP("the folder stays writable (running as root)");
+            }
+        }
+        ScriptedPrompt prompt;
+        prompt.expectMessage(Prompt::Answer(answer));
+        QVERIFY(!OpenMainDatabase());
+        QCOMPARE(prompt.records().size(), 1);
+        const QString text = prompt.records().first().text;
+        QVERIFY2(text.startsWith(UnwritableFolderText(folder)), qPrintable(text));
+        QVERIFY2(text.contains(folder + QStringLiteral(" cannot be written")), qPrintable(text));
+        QVERIFY(AppControl::quitRequested());
+        QCOMPARE(AppControl::exitCode(), ErrorExitCode);
         QVERIFY(!dbMain());
     }
 
@@ -95,6 +134,7 @@ private slots:
         QVERIFY(!OpenMainDatabase());
         QCOMPARE(prompt.records().size(), 1);
         QVERIFY(AppControl::quitRequested());
+        QCOMPARE(AppControl::exitCode(), ErrorExitCode);
         QCOMPARE(m_unloads, 1);
     }
 

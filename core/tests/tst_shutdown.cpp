@@ -1,6 +1,7 @@
 #include "AppControl.h"
 #include "Clock.h"
 #include "ErrorBox.h"
+#include "IniFile.h"
 #include "Language.h"
 #include "Progress.h"
 #include "ScriptedPrompt.h"
@@ -11,9 +12,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryFile>
 #include <QtTest>
 
+#include <cstdio>
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -28,6 +33,40 @@ QDateTime at(int hour, int minute, int second = 0)
 {
     return QDateTime(QDate(2026, 3, 2), QTime(hour, minute, second), Qt::UTC);
 }
+
+// What the process writes to standard error while it lives.
+class StderrCapture
+{
+public:
+    StderrCapture()
+    {
+        if (!m_file.open())
+            return;
+        std::fflush(stderr);
+        m_saved = ::dup(STDERR_FILENO);
+        ::dup2(m_file.handle(), STDERR_FILENO);
+    }
+    ~StderrCapture() { restore(); }
+    QString text()
+    {
+        restore();
+        m_file.seek(0);
+        return QString::fromLocal8Bit(m_file.readAll());
+    }
+
+private:
+    void restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+        m_saved = -1;
+    }
+    QTemporaryFile m_file;
+    int m_saved = -1;
+};
 
 // The check's answer; a failed check (a bad log-off setting) fails the test.
 ShutdownCheck checked()
@@ -84,14 +123,25 @@ private slots:
         QVERIFY(QFile::remove(QDir(m_site->dataDir()).filePath(QStringLiteral("DKR.MDB"))));
         QElapsedTimer real;
         real.start();
+        StderrCapture err;
         QCOMPARE(checked(), ShutdownCheck::Ending);
         QVERIFY(real.elapsed() < 2000); // the wait went through the clock
-        QCOMPARE(m_display.texts, QStringList{QStringLiteral("Database ") + DatabasePath()
-                                              + QStringLiteral(" cannot be found. DKR will shut down.")});
+        const QString message =
+            QStringLiteral("Database ") + DatabasePath() + QStringLiteral(" cannot be found. DKR will shut down.");
+        QCOMPARE(m_display.texts, QStringList{message});
         // Whole seconds must exceed 10: the message stays up eleven seconds.
         QCOMPARE(m_clock->now(), at(9, 0, 11));
         QVERIFY(AppControl::quitRequested());
         QCOMPARE(m_unloads, 1);
+        // A script or a first run learns that the program failed, and what to do.
+        QCOMPARE(AppControl::exitCode(), ErrorExitCode);
+        QVERIFY(ErrorExitCode != 0);
+        const QStringList lines = err.text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.at(0), message);
+        QVERIFY2(lines.at(1).contains(QStringLiteral("scripts/make-demo.sh")), qPrintable(lines.at(1)));
+        QVERIFY2(lines.at(1).contains(QStringLiteral("DKR_WINDIR")), qPrintable(lines.at(1)));
+        QVERIFY2(lines.at(1).contains(IniFile::windowsDirectory()), qPrintable(lines.at(1)));
     }
 
     void databaseThatIsAFolderCountsAsMissing()

@@ -841,7 +841,8 @@ void frmMain::toolbarCommand(int index)
         vacate();
         return;
     case 9:
-        SetHelpFile(JoinPath(DataDirectory(), QStringLiteral("Locator.hlp")));
+        // The locator's page lies with the other programs' pages in the help directory.
+        SetHelpFile(JoinPath(HelpDirectory(), QStringLiteral("wherabout.html")));
         ShowHelp(HelpCommand::Contents);
         return;
     default:

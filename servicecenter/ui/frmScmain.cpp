@@ -30,6 +30,7 @@
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QShortcut>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -125,6 +126,11 @@ frmScmain::frmScmain(Host host, const QString &commandLine, QWidget *parent)
     layout->addWidget(TabStrip1);
     layout->addWidget(m_pages, 1);
     layout->addLayout(bottom);
+
+    // F1 opens the program's help page (caretrack's is dkmain's), from whichever page.
+    auto *help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    help->setObjectName(QStringLiteral("helpKey"));
+    connect(help, &QShortcut::activated, this, [] { ShowHelp(HelpCommand::Contents); });
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

@@ -3,6 +3,7 @@
 #include "ChildProcess.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QThread>
 
 #include <cstdio>
@@ -46,6 +47,8 @@ private slots:
     void answerStillBeingWrittenIsLeftAlone();
     void answerWithoutItsKeysIsLeftAlone();
     void claimOfAKilledLineIsCalledBack();
+    void ringdeskSaysWhenNoAnswerIsReady_data();
+    void ringdeskSaysWhenNoAnswerIsReady();
 
 private:
     QString writeAnswer(const QString &name, const QByteArray &text);
@@ -288,6 +291,45 @@ void tst_CheckinCallback::claimOfAKilledLineIsCalledBack()
     QCOMPARE(line->dialled(), QStringList{"4101"});
     QVERIFY(answersLeft().isEmpty());
     QVERIFY(m_site->logTexts().contains(QStringLiteral("Taken Over S0000001.ANS")));
+}
+
+void tst_CheckinCallback::ringdeskSaysWhenNoAnswerIsReady_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<bool>("saysNone");
+    QTest::newRow("no answer file") << QByteArray() << true;
+    QTest::newRow("an answer") << QByteArray("[CHECKIN]\r\nUser Extension=4711\r\nDesk Extension=2233\r\nResult=OK\r\n")
+                               << false;
+}
+
+// The program a user starts: its call-back run either calls someone or says why it did not.
+void tst_CheckinCallback::ringdeskSaysWhenNoAnswerIsReady()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, saysNone);
+    if (!answer.isEmpty())
+        QVERIFY(!writeAnswer(QStringLiteral("S0000001.ANS"), answer).isEmpty());
+    const QString script = QDir(m_site->site.windowsDir()).filePath(QStringLiteral("callback.call"));
+    {
+        QFile file(script);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("call-result connected\n");
+    }
+    QProcess ringdesk;
+    ringdesk.start(QStringLiteral(DESKORA_BUILD_DIR "/bin/ringdesk"), {QStringLiteral("--call"), QStringLiteral("Callback"), script});
+    QVERIFY(ringdesk.waitForFinished(60000));
+    QCOMPARE(ringdesk.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(ringdesk.exitCode(), 0);
+    const QString out = QString::fromLocal8Bit(ringdesk.readAllStandardOutput());
+    const QString none = QStringLiteral("(no answer file is ready in ") + DataDirectory()
+                         + QStringLiteral(": the call-back line calls no one)\n");
+    if (saysNone) {
+        QCOMPARE(out, none);
+    } else {
+        QVERIFY2(!out.contains(none), qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("4711")) || out.contains(QStringLiteral("four")), qPrintable(out));
+        QVERIFY(answersLeft().isEmpty());
+    }
 }
 
 int main(int argc, char **argv)

@@ -9,12 +9,14 @@
 #include "DailyReportsPage.h"
 #include "Database.h"
 #include "ExInits.h"
+#include "Help.h"
 #include "PrinterControl.h"
 #include "PrinterPage.h"
 #include "Schema.h"
 #include "ScreenImage.h"
 #include "ScriptedPrompt.h"
 #include "ServiceReports.h"
+#include "Settings.h"
 #include "SiteBuilder.h"
 #include "TestDataDir.h"
 #include "frmScmain.h"
@@ -26,6 +28,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -205,6 +208,38 @@ private slots:
 
     // Started with "öffice" on its command line, the View Tasks page lists the locations whose
     // names begin with it in any letter case, "Ö" and "ö" alike.
+    void caretrackF1OpensDkmainsHelpPage_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::newRow("Daily Reports") << 0;
+        QTest::newRow("View Tasks") << 1;
+        QTest::newRow("Printer") << 6;
+    }
+    // caretrack sets dkmain's help file at start: F1 opens that page, whatever page shows.
+    void caretrackF1OpensDkmainsHelpPage()
+    {
+        QFETCH(int, tab);
+        QList<QUrl> opened;
+        SetHelpOpener([&opened](const QUrl &url) {
+            opened << url;
+            return true;
+        });
+        auto restore = qScopeGuard([] {
+            SetHelpOpener({});
+            SetHelpFile(QString());
+        });
+        frmScmain window(frmScmain::Host::Caretrack, QString());
+        QVERIFY(window.load());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        window.TabStrip1->setCurrentIndex(tab);
+        QWidget *focus = window.TabStrip1;
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_F1);
+        QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(JoinPath(HelpDirectory(), QStringLiteral("dkmain.html")))});
+    }
+
     void taskBoardPrefixIgnoresTheCaseOfEveryLetter()
     {
         Database &db = *dbMain();
