@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -157,14 +158,82 @@ QString NumberText(double value)
     return text;
 }
 
+namespace {
+
+// The default locale's number symbols, read once per locale and thread rather than on
+// every call: whole lists of values are read through ReadsAsNumber.
+struct NumberSymbols
+{
+    QLocale locale;
+    QString decimal;
+    QString group;
+    QString currency;
+    QString minus;
+    QString plus;
+};
+
+const NumberSymbols &numberSymbols()
+{
+    thread_local std::optional<NumberSymbols> cached;
+    const QLocale locale;
+    if (!cached || cached->locale != locale) {
+        cached = NumberSymbols{locale,
+                               locale.decimalPoint(),
+                               locale.groupSeparator(),
+                               locale.currencySymbol(),
+                               locale.negativeSign(),
+                               locale.positiveSign()};
+    }
+    return *cached;
+}
+
+// Plain ASCII digits with an optional leading "-" or "+" and blanks around them (an ID, a
+// count) read the same in every locale. Up to 15 digits the number is exact, so it is
+// worked out here without the locale or any string; false leaves anything else to the
+// full rule.
+bool readsAsPlainInteger(QStringView text, double *value)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin).isSpace())
+        ++begin;
+    while (end > begin && text.at(end - 1).isSpace())
+        --end;
+    bool negative = false;
+    if (begin < end && (text.at(begin) == u'-' || text.at(begin) == u'+')) {
+        negative = text.at(begin) == u'-';
+        ++begin;
+    }
+    const qsizetype digits = end - begin;
+    if (digits < 1 || digits > 15)
+        return false;
+    qint64 number = 0;
+    for (qsizetype i = begin; i < end; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        number = number * 10 + (c - u'0');
+    }
+    if (value) {
+        const double whole = double(number);
+        *value = negative ? -whole : whole;
+    }
+    return true;
+}
+
+} // namespace
+
 bool ReadsAsNumber(const QString &text, double *value)
 {
-    const QLocale locale;
-    const QString decimal = locale.decimalPoint();
-    const QString group = locale.groupSeparator();
-    const QString currency = locale.currencySymbol();
-    const QString minus = locale.negativeSign();
-    const QString plus = locale.positiveSign();
+    if (readsAsPlainInteger(text, value))
+        return true;
+
+    const NumberSymbols &symbols = numberSymbols();
+    const QString &decimal = symbols.decimal;
+    const QString &group = symbols.group;
+    const QString &currency = symbols.currency;
+    const QString &minus = symbols.minus;
+    const QString &plus = symbols.plus;
 
     QString s = text.trimmed();
     if (s.isEmpty())

@@ -124,9 +124,33 @@ struct Database::Statement
 // ---------------------------------------------------------------------------------------
 // DbRow
 
+DbRow::Columns::Columns(const QSqlRecord &record)
+{
+    m_index.reserve(record.count() * 2);
+    for (int i = 0; i < record.count(); ++i) {
+        const QString name = record.fieldName(i);
+        const QString folded = name.toCaseFolded();
+        // A name that repeats (in any case) stays with its first field, as a scan would find it.
+        const int first = m_index.value(folded, i);
+        m_index.insert(folded, first);
+        if (!m_index.contains(name))
+            m_index.insert(name, first);
+    }
+}
+
+int DbRow::Columns::indexOf(const QString &field) const
+{
+    const auto found = m_index.constFind(field);
+    if (found != m_index.cend())
+        return *found;
+    return m_index.value(field.toCaseFolded(), -1);
+}
+
 QVariant DbRow::value(const QString &field) const
 {
-    int index = m_record.indexOf(field);
+    int index = m_columns ? m_columns->indexOf(field) : -1;
+    if (index < 0)
+        index = m_record.indexOf(field);
     if (index < 0) {
         for (int i = 0; i < m_record.count(); ++i) {
             if (m_record.fieldName(i).compare(field, Qt::CaseInsensitive) == 0) {
@@ -392,11 +416,12 @@ bool Database::run(const QString &sql, const QVariantMap &params, DbRows *rows, 
     if (rows) {
         rows->clear();
         QSqlRecord record = q.record();
+        const auto names = std::make_shared<const DbRow::Columns>(record);
         const int columns = record.count();
         while (q.next()) {
             for (int c = 0; c < columns; ++c)
                 record.setValue(c, q.value(c));
-            rows->append(DbRow(record));
+            rows->append(DbRow(record, names));
         }
         if (q.lastError().type() != QSqlError::NoError) {
             rows->clear(); // a part of a result must not pass for all of it

@@ -45,8 +45,26 @@ struct DbError
 class DbRow
 {
 public:
+    // Where each field name of a result lies, resolved once for all the rows of the result.
+    class Columns
+    {
+    public:
+        explicit Columns(const QSqlRecord &record);
+        // The first field whose name matches without regard to case; -1 when none does.
+        int indexOf(const QString &field) const;
+
+    private:
+        // Keyed by each name as the result spells it and by its case-folded form, so that
+        // the usual lookup (spelt as in the statement) needs no folding.
+        QHash<QString, int> m_index;
+    };
+
     DbRow() = default;
     explicit DbRow(const QSqlRecord &record) : m_record(record) {}
+    DbRow(const QSqlRecord &record, std::shared_ptr<const Columns> columns)
+        : m_record(record), m_columns(std::move(columns))
+    {
+    }
 
     QVariant value(const QString &field) const;
     QVariant value(int index) const { return m_record.value(index); }
@@ -60,6 +78,7 @@ public:
 
 private:
     QSqlRecord m_record;
+    std::shared_ptr<const Columns> m_columns; // null for a row made alone: names are scanned
 };
 using DbRows = QList<DbRow>;
 

@@ -119,6 +119,28 @@ private slots:
         QTest::newRow("two signs") << "--1" << false << 0.0;
         QTest::newRow("inner blank") << "1 2" << false << 0.0;
         QTest::newRow("leading separator") << ",5" << false << 0.0;
+        QTest::newRow("leading zeros") << "007" << true << 7.0;
+        QTest::newRow("minus zero") << "-0" << true << -0.0;
+        QTest::newRow("newline and tab around") << "\n-42\t" << true << -42.0;
+        QTest::newRow("blanks around sign") << " + 42 " << true << 42.0;
+        QTest::newRow("blank after minus") << "- 42" << true << -42.0;
+        QTest::newRow("no-break space around") << "\u00a012\u00a0" << true << 12.0;
+        QTest::newRow("fifteen digits") << "123456789012345" << true << 123456789012345.0;
+        QTest::newRow("twenty digits") << "12345678901234567891" << true << 12345678901234567891.0;
+        QTest::newRow("trailing plus") << "7+" << true << 7.0;
+        QTest::newRow("sign then blank then letter") << "- a" << false << 0.0;
+        QTest::newRow("digit beyond ASCII") << "1\u0662" << false << 0.0;
+        QTest::newRow("trailing decimal") << "5." << true << 5.0;
+        QTest::newRow("thousands then decimal") << "1,234,567.25" << true << 1234567.25;
+        QTest::newRow("exponent capital") << "3E2" << true << 300.0;
+        QTest::newRow("exponent D") << "3D2" << true << 300.0;
+        QTest::newRow("exponent plus") << "-4e+1" << true << -40.0;
+        QTest::newRow("blank before exponent") << "4 e1" << false << 0.0;
+        QTest::newRow("currency after") << "12$" << true << 12.0;
+        QTest::newRow("currency with blank") << "$ 12" << true << 12.0;
+        QTest::newRow("negative parentheses integer") << "(12)" << true << -12.0;
+        QTest::newRow("sign in parentheses") << "(-12)" << false << 0.0;
+        QTest::newRow("plus minus") << "+-1" << false << 0.0;
     }
     void readsAsNumber()
     {

@@ -50,6 +50,8 @@ private slots:
     void fromSqlReadsStoredText_data();
     void fromSqlReadsStoredText();
     void rowFieldsMatchWithoutCaseAndNullTextIsEmpty();
+    void rowsOfOneResultFindEachFieldByName_data();
+    void rowsOfOneResultFindEachFieldByName();
 
     void innerRollbackKeepsOuterWork();
     void guardRollsBackUnlessCommitted();
@@ -511,6 +513,51 @@ void tst_Database::rowFieldsMatchWithoutCaseAndNullTextIsEmpty()
     QVERIFY(row.isNull(QStringLiteral("note")));
     QCOMPARE(row.text(QStringLiteral("NOTE")), QString());
     QVERIFY(!row.text(QStringLiteral("NOTE")).isNull() || row.text(QStringLiteral("NOTE")).isEmpty());
+}
+
+void tst_Database::rowsOfOneResultFindEachFieldByName_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("first");
+    QTest::addColumn<QVariant>("second");
+    QTest::newRow("as spelt") << QStringLiteral("Name") << QVariant(QStringLiteral("Item 1"))
+                              << QVariant(QStringLiteral("Item 2"));
+    QTest::newRow("upper") << QStringLiteral("NAME") << QVariant(QStringLiteral("Item 1"))
+                           << QVariant(QStringLiteral("Item 2"));
+    QTest::newRow("lower") << QStringLiteral("code") << QVariant(1) << QVariant(2);
+    // Two fields named alike without regard to case: the first one is the one read.
+    QTest::newRow("repeated name, second spelling") << QStringLiteral("CODE") << QVariant(1) << QVariant(2);
+    QTest::newRow("repeated name, mixed") << QStringLiteral("cOdE") << QVariant(1) << QVariant(2);
+    QTest::newRow("beyond ASCII") << QStringLiteral("ÉTAGE") << QVariant(QStringLiteral("e1"))
+                                  << QVariant(QStringLiteral("e2"));
+    QTest::newRow("Null") << QStringLiteral("note") << QVariant() << QVariant();
+    QTest::newRow("missing") << QStringLiteral("Nam") << QVariant() << QVariant();
+    QTest::newRow("missing, longer") << QStringLiteral("Names") << QVariant() << QVariant();
+    QTest::newRow("empty") << QString() << QVariant() << QVariant();
+}
+
+void tst_Database::rowsOfOneResultFindEachFieldByName()
+{
+    QFETCH(QString, field);
+    QFETCH(QVariant, first);
+    QFETCH(QVariant, second);
+    auto db = makeItems(QStringLiteral("DKR.MDB"));
+    QVERIFY(db);
+    QVERIFY(db->exec(QStringLiteral("UPDATE Items SET Note = NULL WHERE ID IN (1, 2)")));
+    const DbRows rows = db->select(QStringLiteral("SELECT ID AS Code, Name, 'e' || ID AS \"étage\", Note, "
+                                                  "Name AS code FROM Items WHERE ID IN (1, 2) ORDER BY ID"));
+    QCOMPARE(rows.size(), 2);
+    const QList<QVariant> expected{first, second};
+    for (int i = 0; i < rows.size(); ++i) {
+        if (!first.isValid() && field.compare(QStringLiteral("note"), Qt::CaseInsensitive) != 0)
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("DbRow: the result has no field '%1'")
+                                                              .arg(field)));
+        const QVariant got = rows.at(i).value(field);
+        QCOMPARE(got.isNull(), expected.at(i).isNull());
+        QCOMPARE(got.toString(), expected.at(i).toString());
+        // Null and missing both read as empty text.
+        QCOMPARE(rows.at(i).text(field).isEmpty(), expected.at(i).toString().isEmpty());
+    }
 }
 
 // ---------------------------------------------------------------------------------------
