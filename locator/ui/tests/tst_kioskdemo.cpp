@@ -1,6 +1,7 @@
 // The kiosk on a freshly made demo site starts without a single question or error box and
 // shows the floors, the people, the rooms and the keypad.
 
+#include "DemoSite.h"
 #include "LocatorLog.h"
 #include "ScriptedPrompt.h"
 #include "Settings.h"
@@ -13,10 +14,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -29,26 +28,15 @@ class tst_KioskDemo : public QObject
 private slots:
     void startsOnTheDemo()
     {
-        QTemporaryDir demo;
-        QVERIFY(demo.isValid());
-        QProcess make;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DESKORA_BUILD_DIR"), QStringLiteral(DESKORA_BUILD_DIR));
-        make.setProcessEnvironment(env);
-        make.start(QStringLiteral("bash"), {QStringLiteral(DESKORA_SOURCE_DIR "/scripts/make-demo.sh"), demo.path()});
-        QVERIFY(make.waitForFinished(120000));
-        QVERIFY2(make.exitStatus() == QProcess::NormalExit && make.exitCode() == 0, make.readAllStandardError().constData());
-
+        DemoSite demo;
+        QVERIFY2(demo.isValid(), qPrintable(demo.error()));
         // As the README starts it: DKR.INI and the per-user store of the demo.
-        qputenv("DKR_WINDIR", QDir(demo.path()).filePath("windows").toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", QDir(demo.path()).filePath("config").toLocal8Bit());
-        ResetSettingsCaches();
-        ResetShutdownState();
+        demo.use();
         ScriptedPrompt prompt; // nothing expected: any box fails the test
 
         // As wherabout starts it at a kiosk.
         std::unique_ptr<frmMain> started(Locator::StartLocator({"wherabout", "K"}, [&demo](frmMain &main) {
-            main.setLog(LocatorLog(demo.filePath("w.Log"), demo.filePath("w2.Log")));
+            main.setLog(LocatorLog(QDir(demo.root()).filePath("w.Log"), QDir(demo.root()).filePath("w2.Log")));
         }));
         QVERIFY(started);
         frmMain &window = *started;
