@@ -557,6 +557,7 @@ QString ControlFault(const QWidget *control)
 QStringList WindowFaults(QWidget *window)
 {
     QStringList faults = faultsNow(window);
+    QSet<QString> seenOnTabs;
     const QList<QStackedWidget *> boxes = pageBoxes(window);
     QList<QPointer<QWidget>> showing;
     for (QStackedWidget *stack : boxes)
@@ -577,6 +578,28 @@ QStringList WindowFaults(QWidget *window)
     for (const QPointer<QWidget> &page : std::as_const(showing))
         if (page)
             turnTo(page, window);
+
+    // Tab strips of their own, whose pages the window's code shows as a tab is clicked.
+    for (QTabBar *strip : window->findChildren<QTabBar *>()) {
+        const QWidget *culprit = nullptr;
+        if (strip->window() != window || qobject_cast<QTabWidget *>(strip->parentWidget())
+            || presence(strip, window, &culprit) != Presence::Shown)
+            continue;
+        const int before = strip->currentIndex();
+        for (int i = 0; i < strip->count(); ++i) {
+            if (i == before || !strip->isTabEnabled(i) || !strip->isTabVisible(i))
+                continue;
+            strip->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            for (const QString &fault : faultsNow(window))
+                if (!faults.contains(fault) && !seenOnTabs.contains(fault)) {
+                    seenOnTabs.insert(fault);
+                    faults.append(QStringLiteral("tab %1: %2").arg(stripped(strip->tabText(i)), fault));
+                }
+        }
+        strip->setCurrentIndex(before);
+        QCoreApplication::processEvents();
+    }
     return faults;
 }
 

@@ -24,9 +24,9 @@ inline constexpr char HiddenOnPurposeProperty[] = "hiddenOnPurpose";
 // wholly inside its top-level window. Empty when a user can use it.
 QString ControlFault(const QWidget *control);
 
-// The faults of `window` as it shows now and on each page of its tab and page boxes (each
-// page is shown in turn, as a user would click its tab, and the pages showing before are
-// put back): every enabled input control not hidden on purpose is visible, has a size and
+// The faults of `window` as it shows now and on each page of its tab and page boxes and
+// each tab of its own tab strips (each page is shown in turn, as a user would click its
+// tab, and the pages showing before are put back): every enabled input control not hidden on purpose is visible, has a size and
 // lies inside the window (a control in a scroll area: inside what can be scrolled to), and
 // no two controls that show text or take input cover each other. Each fault names the
 // control by its object name (or class and text) and the page it is on. Empty when none.

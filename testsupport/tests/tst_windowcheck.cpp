@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QVBoxLayout>
@@ -42,7 +43,8 @@ enum class Fixture {
     MarkedOnPurpose,
     OutsideOnSecondTab,
     ScrolledContents,
-    ClippedByBox
+    ClippedByBox,
+    OutsideOnStripPage
 };
 
 // A 300x200 window with a name box and a button laid out, then the fixture's fault.
@@ -135,6 +137,27 @@ std::unique_ptr<QWidget> makeWindow(Fixture fixture)
         wide->setGeometry(20, 0, 80, 25);
         break;
     }
+    case Fixture::OutsideOnStripPage: {
+        // A tab strip whose pages the window shows and hides itself, the second with a fault.
+        auto *strip = new QTabBar;
+        strip->addTab(QStringLiteral("&Person"));
+        strip->addTab(QStringLiteral("&Phones"));
+        auto *person = new QWidget;
+        auto *phones = new QWidget;
+        auto *phone = new QLineEdit(phones);
+        phone->setObjectName(QStringLiteral("txtPhone"));
+        phone->setGeometry(10, 10, 900, 20);
+        phones->setMinimumHeight(40);
+        phones->hide();
+        QObject::connect(strip, &QTabBar::currentChanged, phones, [person, phones](int index) {
+            person->setVisible(index == 0);
+            phones->setVisible(index == 1);
+        });
+        layout->addWidget(strip);
+        layout->addWidget(person);
+        layout->addWidget(phones);
+        break;
+    }
     }
     window->show();
     return window;
@@ -164,6 +187,8 @@ void tst_WindowCheck::windowFaults_data()
     QTest::newRow("a box down the scrolled contents") << Fixture::ScrolledContents << QStringList();
     QTest::newRow("a button cut off by its box")
         << Fixture::ClippedByBox << QStringList{QStringLiteral("[General] cmdWide lies outside QWidget")};
+    QTest::newRow("a box off a page of a tab strip")
+        << Fixture::OutsideOnStripPage << QStringList{QStringLiteral("tab Phones: txtPhone lies outside")};
 }
 
 void tst_WindowCheck::windowFaults()
@@ -178,7 +203,9 @@ void tst_WindowCheck::windowFaults()
     QCOMPARE(faults.size(), expected.size());
     for (int i = 0; i < expected.size(); ++i)
         QVERIFY2(faults[i].startsWith(expected[i]), qPrintable(faults.join(QLatin1Char('\n'))));
-    QCOMPARE(tabs->currentIndex(), 0); // the page showing before is put back
+    QCOMPARE(tabs->currentIndex(), 0); // the pages showing before are put back
+    for (QTabBar *strip : window->findChildren<QTabBar *>())
+        QCOMPARE(strip->currentIndex(), 0);
 }
 
 void tst_WindowCheck::leastSize()
