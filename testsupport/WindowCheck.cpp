@@ -47,12 +47,15 @@ constexpr int EdgePixels = 3;
 
 bool isQtInternal(const QWidget *w) { return w->objectName().startsWith(QLatin1String("qt_")); }
 
-// Controls a user clicks or types into. Their own parts (a combo box's line edit, a view's
-// header) belong to them and are not looked into.
+// Controls a user clicks or types into (a picture with the pointing hand is clicked, too).
+// Their own parts (a combo box's line edit, a view's header) belong to them and are not
+// looked into.
 bool isInputControl(const QWidget *w)
 {
     if (qobject_cast<const QScrollBar *>(w))
         return false;
+    if (w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::PointingHandCursor)
+        return true;
     return qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QLineEdit *>(w)
            || qobject_cast<const QComboBox *>(w) || qobject_cast<const QAbstractSpinBox *>(w)
            || qobject_cast<const QTextEdit *>(w) || qobject_cast<const QPlainTextEdit *>(w)
@@ -490,8 +493,12 @@ private:
         watch.stop();
         QCoreApplication::processEvents();
 
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (!w->isVisible() || before.contains(w) || w == window || qobject_cast<QMenu *>(w)
+        // Closing one window may take others with it.
+        QList<QPointer<QWidget>> windows;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            windows.append(w);
+        for (const QPointer<QWidget> &w : std::as_const(windows)) {
+            if (!w || !w->isVisible() || before.contains(w) || w == window || qobject_cast<QMenu *>(w.data())
                 || w->windowType() == Qt::ToolTip || w->windowType() == Qt::Popup)
                 continue;
             visit(w, path, depth);

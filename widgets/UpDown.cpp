@@ -15,6 +15,8 @@ UpDown::UpDown(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // The buttons keep their size in any window: a squeezed arrow is cut off.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     for (QToolButton *button : {m_up, m_down}) {
         // Held down, a button goes on stepping, as an up-down did.
         button->setAutoRepeat(true);
