@@ -206,7 +206,63 @@ private slots:
         const QString message = QString::fromUtf8(mail.readAll());
         QVERIFY2(message.contains(QStringLiteral("tom.baker@example.com")), qPrintable(message));
         QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join(QLatin1Char('\n'))));
-        Q_UNUSED(id);
+        if (QWidget *shown = shownWindow(QStringLiteral("frmConfirmation")))
+            shown->close();
+
+        // Its end a day later, through Change End on the booking in the person's list.
+        auto *activity = person->findChild<QTreeWidget *>(QStringLiteral("ListView1"));
+        QTreeWidgetItem *row = nullptr;
+        for (int i = 0; i < activity->topLevelItemCount() && !row; ++i)
+            if (activity->topLevelItem(i)->text(1) == picked)
+                row = activity->topLevelItem(i);
+        QVERIFY2(row, qPrintable(picked + QStringLiteral(" not in the person's list")));
+        QVERIFY_USABLE(activity);
+        activity->scrollToItem(row);
+        QTest::mouseClick(activity->viewport(), Qt::LeftButton, {}, activity->visualItemRect(row).center());
+        clickAction(person, QStringLiteral("Toolbar1_ChangeEnd"));
+        auto *change = shownWindow(QStringLiteral("frmReservation"));
+        QVERIFY(change);
+        auto *through = change->findChild<QCalendarWidget *>(QStringLiteral("lblThrough"));
+        QVERIFY_USABLE(through);
+        const QDate before = QDateTime::fromString(booked.first().text(QStringLiteral("End")), Qt::ISODate).date();
+        // The calendar shows the last day the room is held; the stored end is the midnight after.
+        const QDate lastDay = through->selectedDate();
+        through->setSelectedDate(lastDay.addDays(1));
+        emit through->clicked(lastDay.addDays(1));
+        auto *okChange = change->findChild<QPushButton *>(QStringLiteral("cmdOK"));
+        QVERIFY_USABLE(okChange);
+        QTest::mouseClick(okChange, Qt::LeftButton);
+        QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join(QLatin1Char('\n'))));
+        const DbRows changed = dbMain()->select(QStringLiteral("SELECT \"End\" FROM Reservation WHERE ID = :id"), {{"id", id}});
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(QDateTime::fromString(changed.first().text(QStringLiteral("End")), Qt::ISODate).date(), before.addDays(1));
+        if (QWidget *shown = shownWindow(QStringLiteral("frmConfirmation")))
+            shown->close();
+
+        // The brief report of the week, printed to a PDF file.
+        QApplication::setActiveWindow(main);
+        auto *quick = main->findChild<QAction *>(QStringLiteral("mnuReportQuick"));
+        QVERIFY(quick && quick->isEnabled());
+        quick->trigger();
+        QWidget *report = shownWindow(QStringLiteral("frmQuickReport"));
+        QVERIFY(report);
+        auto *kind = report->findChild<QComboBox *>(QStringLiteral("cbReport"));
+        QVERIFY_USABLE(kind);
+        kind->setCurrentIndex(0);
+        auto *printer = report->findChild<PrinterControl *>(QStringLiteral("PrinterControl1"));
+        printer->setDestination(0);
+        ScriptedChooser chooser;
+        const QString pdf = QDir(demo.root()).filePath(QStringLiteral("brief.pdf"));
+        chooser.answers << pdf;
+        auto *run = report->findChild<QPushButton *>(QStringLiteral("cmdRun"));
+        QVERIFY_USABLE(run);
+        QTest::mouseClick(run, Qt::LeftButton);
+        QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join(QLatin1Char('\n'))));
+        QFile printed(pdf);
+        QVERIFY2(printed.open(QIODevice::ReadOnly), qPrintable(pdf));
+        const QByteArray bytes = printed.readAll();
+        QVERIFY(bytes.startsWith("%PDF"));
+        QVERIFY(bytes.count("/Type /Page\n") + bytes.count("/Type /Page ") + bytes.count("/Type /Page>") >= 1);
     }
 
     // The main window's commands and the windows they open, and the window of a record of
