@@ -8,6 +8,7 @@
 #include "Database.h"
 #include "DemoSite.h"
 #include "ScreenImage.h"
+#include "WindowCheck.h"
 
 #include <QDir>
 #include <QLabel>
@@ -88,6 +89,8 @@ void tst_CallhopJourney::forwardsAndCancels()
     QVERIFY(message);
     QVERIFY2(message->text().startsWith(QStringLiteral("Completed:")), qPrintable(message->text()));
     QCOMPARE(ShownTextFault(message), QString());
+    const QStringList faults = WindowCheck::WindowFaultsAtBothSizes(&callhop.window());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(tst_CallhopJourney)

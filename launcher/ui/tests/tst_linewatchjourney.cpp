@@ -8,9 +8,13 @@
 #include "LinewatchProgram.h"
 #include "ScreenImage.h"
 #include "SimulatedLine.h"
+#include "WindowCheck.h"
 #include "frmMain.h"
 
 #include <QDir>
+#include <QApplication>
+#include <QDialog>
+#include <QAction>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
@@ -22,6 +26,7 @@ class tst_LinewatchJourney : public QObject
 
 private slots:
     void fourLinesAndACallBack();
+    void windowsWalked();
 };
 
 void tst_LinewatchJourney::fourLinesAndACallBack()
@@ -68,6 +73,32 @@ void tst_LinewatchJourney::fourLinesAndACallBack()
     SimulatedLine *line = program.board().line(2);
     QVERIFY(line);
     QCOMPARE(line->dialled(), QStringList{"4101"});
+}
+
+// Every window linewatch's menus open is usable at the size it is given and at its least.
+void tst_LinewatchJourney::windowsWalked()
+{
+    DemoSite demo;
+    QVERIFY2(demo.isValid(), qPrintable(demo.error()));
+    demo.use();
+    Linewatch::LinewatchProgram program(QStringLiteral(DESKORA_BUILD_DIR "/bin"));
+    QVERIFY(program.start(QStringLiteral("ACKI")));
+    QVERIFY(QTest::qWaitForWindowExposed(program.window()));
+    // The options dialog, as its menu item opens it, on each of its tabs.
+    QStringList optionFaults{QStringLiteral("the options dialog did not open")};
+    QTimer::singleShot(0, [&optionFaults] {
+        if (auto *options = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            optionFaults = WindowCheck::WindowFaultsAtBothSizes(options);
+            options->reject();
+        }
+    });
+    auto *options = program.window()->findChild<QAction *>(QStringLiteral("mnuOptions"));
+    QVERIFY(options && options->isEnabled());
+    options->trigger();
+    QVERIFY2(optionFaults.isEmpty(), qPrintable(optionFaults.join(QLatin1Char('\n'))));
+    const WindowCheck::WalkReport report = WindowCheck::WalkWindow(program.window(), {.skip = {QStringLiteral("Exit")}});
+    QVERIFY2(report.faults.isEmpty(), qPrintable(report.faults.join(QLatin1Char('\n'))));
+    QVERIFY2(!report.opened.isEmpty(), "no window opened");
 }
 
 QTEST_MAIN(tst_LinewatchJourney)

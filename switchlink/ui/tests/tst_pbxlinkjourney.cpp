@@ -14,6 +14,7 @@
 #include "TestDataDir.h"
 #include "SwitchLink.h"
 #include "UpDown.h"
+#include "WindowCheck.h"
 #include "frmMain.h"
 
 #include <QDir>
@@ -21,14 +22,9 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
-
-#if __has_include("WindowCheck.h")
-#include "WindowCheck.h"
-#else
-#define QVERIFY_USABLE(c) QVERIFY((c)->isVisible() && (c)->isEnabled())
-#endif
 
 using Pbxlink::frmMain;
 
@@ -75,6 +71,9 @@ class tst_PbxlinkJourney : public QObject
     }
 
 private slots:
+    // First: the journey ends the program through Close, after which no window's own
+    // event loop runs any more.
+    void windowsWalked();
     void requestsAnsweredAndCollected();
 };
 
@@ -94,6 +93,12 @@ void tst_PbxlinkJourney::requestsAnsweredAndCollected()
     m_window = Pbxlink::StartPbxlink();
     QVERIFY(m_window);
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    // The window's timer ticks every second; its ticks are given here instead, each with
+    // the program's clock a second on.
+    auto *timer = m_window->findChild<QTimer *>(QStringLiteral("Timer1"));
+    QVERIFY(timer && timer->isActive());
+    QCOMPARE(timer->interval(), 1000);
+    timer->stop();
     auto *message = m_window->findChild<QLabel *>(QStringLiteral("lblMessage"));
     QVERIFY(message);
     // Before the first pass the window says when it will run: a minute after the start.
@@ -196,6 +201,21 @@ void tst_PbxlinkJourney::requestsAnsweredAndCollected()
     QVERIFY_USABLE(close);
     QTest::mouseClick(close, Qt::LeftButton);
     QTRY_VERIFY(!m_window);
+}
+
+// Every window pbxlink's buttons open is usable at the size it is given and at its least.
+void tst_PbxlinkJourney::windowsWalked()
+{
+    DemoSite demo;
+    QVERIFY2(demo.isValid(), qPrintable(demo.error()));
+    demo.use();
+    QPointer<frmMain> window = Pbxlink::StartPbxlink();
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const WindowCheck::WalkReport report = WindowCheck::WalkWindow(window, {.skip = {QStringLiteral("cmdClose")}});
+    QVERIFY2(report.faults.isEmpty(), qPrintable(report.faults.join(QLatin1Char('\n'))));
+    QVERIFY2(report.opened.join(QLatin1Char('\n')).contains(QStringLiteral("frmInterfaces")), qPrintable(report.opened.join(QLatin1Char('\n'))));
+    delete window.data();
 }
 
 QTEST_MAIN(tst_PbxlinkJourney)
