@@ -5,6 +5,7 @@
 #include "../../tests/RequestFiles.h"
 
 #include "CallhopProgram.h"
+#include "CallhopcProgram.h"
 #include "Database.h"
 #include "DemoSite.h"
 #include "ScreenImage.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class tst_CallhopJourney : public QObject
@@ -21,6 +23,7 @@ class tst_CallhopJourney : public QObject
 
 private slots:
     void forwardsAndCancels();
+    void callhopcWindow();
 };
 
 void tst_CallhopJourney::forwardsAndCancels()
@@ -91,6 +94,30 @@ void tst_CallhopJourney::forwardsAndCancels()
     QCOMPARE(ShownTextFault(message), QString());
     const QStringList faults = WindowCheck::WindowFaultsAtBothSizes(&callhop.window());
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+// callhopc started as its main() starts it, resident on a gateway folder: its window says
+// it started and is usable at its size and its least; closing it ends the program.
+void tst_CallhopJourney::callhopcWindow()
+{
+    DemoSite &demo = DemoSite::shared();
+    QVERIFY2(demo.isValid(), qPrintable(demo.error()));
+    demo.use();
+    QTemporaryDir gateway;
+    QVERIFY(gateway.isValid());
+    CallhopcProgram callhopc;
+    QCOMPARE(callhopc.start({gateway.path()}), std::nullopt);
+    QVERIFY(QTest::qWaitForWindowExposed(&callhopc.window()));
+    auto *message = callhopc.window().findChild<QLabel *>(QStringLiteral("lblMessage"));
+    QVERIFY(message);
+    QCOMPARE(message->text(), QStringLiteral("Started:"));
+    QTRY_COMPARE(ShownTextFault(message), QString());
+    const QStringList faults = WindowCheck::WindowFaultsAtBothSizes(&callhopc.window());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    QVERIFY(callhopc.window().close());
+    QCOMPARE(callhopc.exitCode(), 0);
+    const QString log = QString::fromLatin1(ReadFile(QDir(gateway.path()).filePath(QStringLiteral("CALLHOP.LOG"))));
+    QVERIFY2(log.startsWith(QStringLiteral("Started:")) && log.contains(QStringLiteral("\r\nClosed ")), qPrintable(log));
 }
 
 QTEST_MAIN(tst_CallhopJourney)
