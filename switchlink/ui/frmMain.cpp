@@ -208,6 +208,10 @@ void frmMain::Timer1_Timer()
     case SwitchLink::TickOutcome::PassDone:
     case SwitchLink::TickOutcome::PassFailed:
     case SwitchLink::TickOutcome::PassStarted:
+        // The time is past: the label shows what was last posted (a pass that posts
+        // nothing leaves "Started:"), and what the pass posts follows.
+        if (!m_passSeen)
+            lblMessage->setText(m_link->message());
         m_passSeen = true;
         break;
     default:
