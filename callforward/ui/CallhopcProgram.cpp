@@ -1,0 +1,116 @@
+#include "CallhopcProgram.h"
+
+#include "CallHopLog.h"
+#include "Clock.h"
+#include "GuiMiscUi.h"
+#include "McaAdaptor.h"
+#include "RequestHandler.h"
+#include "Settings.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QLockFile>
+
+namespace {
+// The window: closing it ends the program.
+class ClientWindow : public QWidget
+{
+public:
+    std::function<void()> onClose;
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (onClose)
+            onClose();
+        event->accept();
+    }
+};
+} // namespace
+
+CallhopcProgram::CallhopcProgram()
+{
+    auto window = std::make_unique<ClientWindow>();
+    window->setObjectName(QStringLiteral("frmMain"));
+    window->setWindowTitle(QStringLiteral("CALLHOP Client"));
+    window->setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    window->resize(338, 42);
+    window->onClose = [this] {
+        if (m_log)
+            m_log->PostMessage(QStringLiteral("Closed"));
+        m_timer.stop();
+        QCoreApplication::exit(m_exitCode);
+    };
+    m_window = std::move(window);
+    m_timer.setObjectName(QStringLiteral("Timer1"));
+    QObject::connect(&m_timer, &QTimer::timeout, m_window.get(), [this] { pass(); });
+}
+
+CallhopcProgram::~CallhopcProgram()
+{
+    SetSettingsLog({});
+}
+
+std::optional<int> CallhopcProgram::start(const QStringList &arguments)
+{
+    QCoreApplication::setApplicationName(QStringLiteral("callhopc"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Deskora"));
+
+    QString directory = QCoreApplication::applicationDirPath();
+    bool once = false;
+    for (const QString &arg : arguments) {
+        if (arg == QLatin1String("--once"))
+            once = true;
+        else
+            directory = QDir(arg).absolutePath();
+    }
+
+    Clock &clock = Clock::instance();
+    m_log = std::make_unique<CallHopLog>(directory, clock);
+    const auto show = ShowOnLabel(AddMessageLabel(m_window.get()));
+    m_log->setShow(show);
+
+    // A setting held to its range is said in the program's own log.
+    SetSettingsLog([this](const QString &line) { m_log->PostMessage(line); });
+    const Result<CallForwardSettings> settings = CallForwardSettings::read(
+        [](const QString &section, const QString &key, const QString &def) {
+            return ReadSetting(QStringLiteral("DKR"), section, key, def);
+        });
+    if (!settings) {
+        m_log->PostFailure(settings.reason(), settings.outcome().number(), QStringLiteral("Reading Settings"));
+        return 1;
+    }
+    m_settings = *settings;
+    // One answerer per directory: a second would take the first one's claims for
+    // interrupted ones. A lock left by a killed callhopc is taken over.
+    m_lock = std::make_unique<QLockFile>(QDir(directory).filePath(QStringLiteral(".callhopc.lock")));
+    if (!m_lock->tryLock(0)) {
+        m_log->PostMessage(QStringLiteral("Another callhopc answers the requests of ") + directory);
+        return 1;
+    }
+
+    m_window->show();
+    m_log->PostMessage(QStringLiteral("Started:"));
+    m_adaptor = std::make_unique<McaAdaptor>(*m_settings, clock);
+    m_handler = std::make_unique<RequestHandler>(*m_settings, directory, *m_log, clock);
+    m_handler->setShow(show);
+
+    if (once) {
+        pass();
+        if (m_exitCode == 0)
+            m_window->close();
+        return m_exitCode;
+    }
+    m_timer.start(60000);
+    return std::nullopt;
+}
+
+void CallhopcProgram::pass()
+{
+    if (m_handler->runPass(*m_adaptor) == RequestHandler::PassOutcome::AdaptorFailed) {
+        QApplication::beep();
+        m_exitCode = 1;
+        m_window->close();
+    }
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "CallForwardSettings.h"
+
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class CallHopLog;
+class McaAdaptor;
+class QLockFile;
+class RequestHandler;
+
+// callhopc as its main() runs it, the QApplication aside: the resident answerer of the
+// request files of a switch gateway's directory. Once a minute it dials every request on
+// the MCA adaptor and renames each to its answer file; its small window shows what it does
+// and closing it ends the program.
+//     callhopc [DIRECTORY] [--once]
+class CallhopcProgram
+{
+public:
+    CallhopcProgram();
+    ~CallhopcProgram();
+    CallhopcProgram(const CallhopcProgram &) = delete;
+    CallhopcProgram &operator=(const CallhopcProgram &) = delete;
+
+    // Names the program, reads the settings, takes the directory's lock and shows the
+    // window. With --once it runs one pass and gives its exit code; otherwise it starts the
+    // minute's timer and gives nothing: the event loop runs until the window is closed, and
+    // exitCode() is then the program's.
+    std::optional<int> start(const QStringList &arguments);
+    int exitCode() const { return m_exitCode; }
+
+    QWidget &window() { return *m_window; }
+    // The timer's pass, also for tests.
+    void pass();
+
+private:
+    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<CallHopLog> m_log;
+    std::unique_ptr<QLockFile> m_lock;
+    std::optional<CallForwardSettings> m_settings;
+    std::unique_ptr<McaAdaptor> m_adaptor;
+    std::unique_ptr<RequestHandler> m_handler;
+    QTimer m_timer;
+    int m_exitCode = 0;
+};
