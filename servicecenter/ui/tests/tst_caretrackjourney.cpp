@@ -9,6 +9,7 @@
 #include "DemoSite.h"
 #include "ScreenImage.h"
 #include "ScriptedPrompt.h"
+#include "WindowCheck.h"
 #include "frmScmain.h"
 
 #include <QCheckBox>
@@ -34,32 +35,13 @@ class tst_CaretrackJourney : public QObject
     std::unique_ptr<ScriptedPrompt> prompt;
     QPointer<frmScmain> window;
 
-    // What a user can click or type into: shown, enabled, of some size, inside its window.
-    static QString unusable(QWidget *control)
-    {
-        if (!control)
-            return QStringLiteral("missing");
-        const QWidget *top = control->window();
-        const QRect inTop(control->mapTo(top, QPoint(0, 0)), control->size());
-        if (!control->isVisible() || !control->isEnabled() || control->width() <= 0 || control->height() <= 0
-            || !top->rect().contains(inTop))
-            return QStringLiteral("%1 is not usable (visible %2, enabled %3, at %4,%5 %6x%7 in %8x%9)")
-                .arg(control->objectName())
-                .arg(control->isVisible())
-                .arg(control->isEnabled())
-                .arg(inTop.x())
-                .arg(inTop.y())
-                .arg(inTop.width())
-                .arg(inTop.height())
-                .arg(top->width())
-                .arg(top->height());
-        return QString();
-    }
+    // The control of that name when a user can click or type into it; nullptr, and why not
+    // in the log, when not.
     template<typename Control>
     Control *usable(const QString &name)
     {
         auto *control = window->findChild<Control *>(name);
-        const QString fault = unusable(control);
+        const QString fault = WindowCheck::ControlFault(control);
         if (!fault.isEmpty())
             qWarning("%s: %s", qPrintable(name), qPrintable(fault));
         return fault.isEmpty() ? control : nullptr;
@@ -114,6 +96,18 @@ private slots:
         QVERIFY2(prompt->problems().isEmpty(), qPrintable(prompt->problems().join('\n')));
     }
     void cleanup() { QVERIFY2(prompt->problems().isEmpty(), qPrintable(prompt->problems().join('\n'))); }
+    // The window and every window its buttons open hold their controls where a user can
+    // reach them, at the window's size and at its least. The report buttons write nowhere:
+    // the printer page sends them to the preview.
+    void windowsHoldTheirControls()
+    {
+        clickTab(QStringLiteral("Printer"));
+        window->findChild<QComboBox *>(QStringLiteral("cboDestination"))->setCurrentIndex(1);
+        KeptPreview preview;
+        const WindowCheck::WalkReport report = WindowCheck::WalkWindow(window, {.skip = {QStringLiteral("cmdClose")}});
+        QVERIFY2(report.faults.isEmpty(), qPrintable(report.faults.join('\n')));
+        QVERIFY(window->isVisible());
+    }
     void cleanupTestCase()
     {
         if (window)
