@@ -10,7 +10,10 @@
 #include "LocatorStart.h"
 #include "ScriptedPrompt.h"
 #include "WatchedClock.h"
+#include "WindowCheck.h"
+#include "frmInfo.h"
 #include "frmMain.h"
+#include "frmProperties.h"
 #include "frmSelfRes.h"
 #include "frmSelfVacate.h"
 
@@ -34,31 +37,11 @@ using Locator::frmMain;
 
 namespace {
 
-// What a user can touch: shown, enabled, of some size, inside its window.
-QString unusable(const QWidget *control)
-{
-    if (!control)
-        return QStringLiteral("missing");
-    const QWidget *top = control->window();
-    const QRect inTop(control->mapTo(top, QPoint(0, 0)), control->size());
-    if (control->isVisible() && control->isEnabled() && !inTop.isEmpty() && top->rect().contains(inTop))
-        return QString();
-    return QStringLiteral("%1: visible %2, enabled %3, at %4,%5 %6x%7 in %8x%9")
-        .arg(control->objectName())
-        .arg(control->isVisible())
-        .arg(control->isEnabled())
-        .arg(inTop.x())
-        .arg(inTop.y())
-        .arg(inTop.width())
-        .arg(inTop.height())
-        .arg(top->width())
-        .arg(top->height());
-}
-
+// A touch on a control a user can reach.
 #define TOUCH(control) \
     do { \
         QWidget *touched_ = (control); \
-        QCOMPARE(unusable(touched_), QString()); \
+        QVERIFY_USABLE(touched_); \
         QTest::mouseClick(touched_, Qt::LeftButton, {}, touched_->rect().center()); \
     } while (false)
 
@@ -102,10 +85,10 @@ class tst_KioskJourney : public QObject
             if (tabs->tabText(i) == name.left(1))
                 letter = i;
         QVERIFY(letter >= 0);
-        QCOMPARE(unusable(tabs), QString());
+        QVERIFY_USABLE(tabs);
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(letter).center());
         auto *list = window->findChild<QListWidget *>(QStringLiteral("ListView1"));
-        QCOMPARE(unusable(list), QString());
+        QVERIFY_USABLE(list);
         const QList<QListWidgetItem *> found = list->findItems(name, Qt::MatchExactly);
         QCOMPARE(found.size(), 1);
         list->scrollToItem(found.first());
@@ -117,9 +100,10 @@ class tst_KioskJourney : public QObject
         auto *bar = window->findChild<QToolBar *>(QStringLiteral("Toolbar1"));
         return bar->widgetForAction(window->findChild<QAction *>(name));
     }
-    // Opens the dialog through the toolbar button and runs `answer` on it while it is shown.
+    // Runs `answer` on the dialog that `open` shows, once its controls were found where a
+    // user can reach them at its size and at its least.
     template<typename Dialog>
-    void inDialog(const QString &button, const std::function<void(Dialog *)> &answer)
+    void inDialogOf(const std::function<void()> &open, const std::function<void(Dialog *)> &answer)
     {
         bool seen = false;
         QTimer::singleShot(0, this, [&] {
@@ -130,19 +114,34 @@ class tst_KioskJourney : public QObject
                 return;
             }
             seen = true;
+            const QStringList faults = WindowCheck::WindowFaultsAtBothSizes(dialog);
+            if (!faults.isEmpty())
+                dialog->reject();
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
             answer(dialog);
         });
-        QWidget *tool = toolButton(button);
-        QCOMPARE(unusable(tool), QString());
-        QTest::mouseClick(tool, Qt::LeftButton, {}, tool->rect().center());
-        QVERIFY2(seen, qPrintable(button));
+        open();
+        QVERIFY2(seen, Dialog::staticMetaObject.className());
+    }
+    // The same for the dialog that the toolbar button opens.
+    template<typename Dialog>
+    void inDialog(const QString &button, const std::function<void(Dialog *)> &answer)
+    {
+        inDialogOf<Dialog>(
+            [this, &button] {
+                QWidget *tool = toolButton(button);
+                QVERIFY_USABLE(tool);
+                QTest::mouseClick(tool, Qt::LeftButton, {}, tool->rect().center());
+            },
+            answer);
     }
     // As the README starts it at a kiosk; nothing is asked on the way.
-    void startKiosk()
+    void startKiosk(const QStringList &arguments = {QStringLiteral("wherabout"), QStringLiteral("K")})
     {
-        window = Locator::StartLocator({QStringLiteral("wherabout"), QStringLiteral("K")}, [this](frmMain &main) {
+        window = Locator::StartLocator(arguments, [this](frmMain &main) {
             main.setLog(LocatorLog(QDir(demo->root()).filePath(QStringLiteral("w.Log")),
                                    QDir(demo->root()).filePath(QStringLiteral("w2.Log"))));
+            main.setPdfPath(QDir(demo->root()).filePath(QStringLiteral("map.pdf")));
         });
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -170,6 +169,31 @@ private slots:
         startKiosk();
     }
     void cleanup() { QVERIFY2(prompt->problems().isEmpty(), qPrintable(prompt->problems().join('\n'))); }
+    // The kiosk and the desk's locator, and every window their commands open, hold their
+    // controls where a user can reach them, at the size the program gives them and at their
+    // least. Help would start the desktop's browser and Exit end the program: not given.
+    void windowsHoldTheirControls_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("kiosk") << QStringList{"wherabout", "K"};
+        QTest::newRow("desk") << QStringList{"wherabout"};
+    }
+    void windowsHoldTheirControls()
+    {
+        QFETCH(QStringList, arguments);
+        delete window;
+        startKiosk(arguments);
+        touchPerson(QStringLiteral("Diaz, Maria"));
+        const WindowCheck::WalkReport report =
+            WindowCheck::WalkWindow(window, {.skip = {QStringLiteral("Help"), QStringLiteral("Exit Program")}});
+        QVERIFY2(report.faults.isEmpty(), qPrintable(report.faults.join('\n')));
+        // The walk shows every tab, which drops the pick: the windows of a person's commands
+        // and of the menu are opened here, each checked as it shows.
+        touchPerson(QStringLiteral("Adams, Grace"));
+        inDialog<Locator::frmInfo>(QStringLiteral("Phones"), [](Locator::frmInfo *box) { box->accept(); });
+        inDialogOf<Locator::frmProperties>([this] { window->findChild<QAction *>(QStringLiteral("mnuPopup5"))->trigger(); },
+                                           [](Locator::frmProperties *dialog) { dialog->reject(); });
+    }
     void cleanupTestCase()
     {
         delete window;
@@ -193,7 +217,7 @@ private slots:
             keyIn(dialog, QStringLiteral("1001"));
             QCOMPARE(dialog->code(), QStringLiteral("1001"));
             TOUCH(dialog->Option1); // all free rooms on this floor
-            QCOMPARE(unusable(dialog->dtcEnd), QString());
+            QVERIFY_USABLE(dialog->dtcEnd);
             dialog->dtcEnd->setDate(tomorrow);
             QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("lblTime"))->text(), QStringLiteral("Midnight"));
             TOUCH(dialog->findChild<QPushButton *>(QStringLiteral("Command2")));
@@ -247,7 +271,7 @@ private slots:
         inDialog<Locator::frmSelfVacate>(QStringLiteral("Vacate"), [&tomorrow](Locator::frmSelfVacate *dialog) {
             keyIn(dialog, QStringLiteral("1001"));
             TOUCH(dialog->Option1); // I will still need the room
-            QCOMPARE(unusable(dialog->dtcEnd), QString());
+            QVERIFY_USABLE(dialog->dtcEnd);
             dialog->dtcEnd->setDate(tomorrow);
             TOUCH(dialog->findChild<QPushButton *>(QStringLiteral("Command2")));
         });
