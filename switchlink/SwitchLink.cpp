@@ -12,6 +12,8 @@
 #include <QObject>
 #include <QThread>
 
+#include <optional>
+
 namespace {
 const QString HourText = QStringLiteral("Processing Stopped Due to Hour of Day");
 
@@ -149,6 +151,38 @@ bool SwitchLink::saveSettings(bool toIni, QString *error)
     return allWritten;
 }
 
+namespace {
+// The period in ticks as the window's text gives it, or the error a tick logs for it.
+struct PeriodTicks
+{
+    qint64 ticks = 0;
+    std::optional<AppError> error;
+};
+
+PeriodTicks periodTicks(const QString &seconds)
+{
+    double period = 0;
+    if (!ReadsAsNumber(seconds, &period))
+        return {0, SwitchErrors::typeMismatch()};
+    if (period >= 2147483647.5 || period <= -2147483648.5)
+        return {0, SwitchErrors::overflow()};
+    const qint64 ticks = RoundHalfEven(period);
+    if (ticks == 0)
+        return {0, SwitchErrors::divisionByZero()};
+    return {ticks, std::nullopt};
+}
+} // namespace
+
+QDateTime SwitchLink::nextPassAt() const
+{
+    const PeriodTicks period = periodTicks(m_seconds);
+    if (period.error)
+        return {};
+    // A negative period runs as often as its size, as the tick's remainder test has it.
+    const qint64 ticks = qAbs(period.ticks);
+    return now().addSecs(ticks - m_tickCount % ticks);
+}
+
 SwitchLink::TickOutcome SwitchLink::Tick()
 {
     if (m_sink)
@@ -172,20 +206,12 @@ SwitchLink::TickOutcome SwitchLink::Tick()
     // The period counts ticks inside the hours since the last pass; the remainder test
     // lets a changed period take effect at the next multiple of it.
     ++m_tickCount;
-    double period = 0;
-    if (!ReadsAsNumber(m_seconds, &period)) {
-        tickError(SwitchErrors::typeMismatch());
+    const PeriodTicks period = periodTicks(m_seconds);
+    if (period.error) {
+        tickError(*period.error);
         return TickOutcome::PeriodError;
     }
-    if (period >= 2147483647.5 || period <= -2147483648.5) {
-        tickError(SwitchErrors::overflow());
-        return TickOutcome::PeriodError;
-    }
-    const qint64 ticks = RoundHalfEven(period);
-    if (ticks == 0) {
-        tickError(SwitchErrors::divisionByZero());
-        return TickOutcome::PeriodError;
-    }
+    const qint64 ticks = period.ticks;
     if (m_tickCount % ticks != 0)
         return TickOutcome::Waiting;
 

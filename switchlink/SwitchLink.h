@@ -93,6 +93,9 @@ public:
     bool saveSettings(bool toIni, QString *error = nullptr);
 
     TickOutcome Tick();
+    // When the next pass falls due by the ticks counted so far and the period; null while
+    // the period cannot run (not a number, 0, out of range).
+    QDateTime nextPassAt() const;
     // Opens DKR.MDB, runs the answer pass and the request pass, closes it again.
     bool runPass();
 

@@ -181,6 +181,7 @@ bool frmMain::load()
                             + QStringLiteral(" While Reading Setting Actions/Logoff"));
     }
     m_link->PostMessage(QStringLiteral("Started:"));
+    showFirstPass();
     Timer1->start();
     return true;
 }
@@ -200,7 +201,29 @@ void frmMain::showErrorCount(int count)
 
 void frmMain::Timer1_Timer()
 {
-    m_link->Tick();
+    switch (m_link->Tick()) {
+    case SwitchLink::TickOutcome::Waiting:
+        showFirstPass();
+        break;
+    case SwitchLink::TickOutcome::PassDone:
+    case SwitchLink::TickOutcome::PassFailed:
+    case SwitchLink::TickOutcome::PassStarted:
+        m_passSeen = true;
+        break;
+    default:
+        break;
+    }
+}
+
+void frmMain::showFirstPass()
+{
+    if (m_passSeen)
+        return;
+    // Only the label: the log keeps "Started:" alone. A period that cannot run says so at
+    // the next tick.
+    const QDateTime at = m_link->nextPassAt();
+    if (at.isValid())
+        lblMessage->setText(QStringLiteral("Started: first pass at ") + at.toString(QStringLiteral("HH:mm:ss")));
 }
 
 void frmMain::cmdStart_Click()

@@ -66,10 +66,13 @@ private:
     void cmdEdit_Click();
     void cmdClose_Click();
     void takeControls();
+    // Until the first pass, the label says when it will run.
+    void showFirstPass();
 
     std::unique_ptr<SwitchLink> m_link;
     std::function<void(QWidget *)> m_openEditor;
     bool m_closing = false;
+    bool m_passSeen = false;
 
     QLabel *lblMessage;
     QLabel *lblErrorCount;

@@ -75,6 +75,8 @@ private slots:
     void captions();
     void errorCountAndReset();
     void stopAndStart();
+    void firstPassShown_data();
+    void firstPassShown();
     void periodFromTheUpDown();
     void closeSavesTheSettings_data();
     void closeSavesTheSettings();
@@ -110,7 +112,7 @@ void tst_PbxlinkWindow::controlsAfterLoad()
         QVERIFY2(window.findChild<QLabel *>(QLatin1String(name)), name);
     for (const char *name : {"cmdStart", "cmdReset", "cmdEdit", "cmdClose"})
         QVERIFY2(window.findChild<QPushButton *>(QLatin1String(name)), name);
-    QCOMPARE(control<QLabel>(window, "lblMessage")->text(), QStringLiteral("Started:"));
+    QCOMPARE(control<QLabel>(window, "lblMessage")->text(), QStringLiteral("Started: first pass at 09:00:45"));
     QCOMPARE(control<TimeRange>(window, "TimeRange1")->StartHour(), 6);
     QCOMPARE(control<TimeRange>(window, "TimeRange1")->EndHour(), 20);
     QCOMPARE(control<QLabel>(window, "lblSeconds")->text(), QStringLiteral("45"));
@@ -188,6 +190,41 @@ void tst_PbxlinkWindow::stopAndStart()
     start->click();
     QCOMPARE(start->text(), QStringLiteral("Stop Processing"));
     QCOMPARE(control<QLabel>(window, "lblMessage")->text(), QStringLiteral("Processing Started "));
+}
+
+void tst_PbxlinkWindow::firstPassShown_data()
+{
+    QTest::addColumn<QByteArray>("seconds");
+    QTest::addColumn<int>("ticks");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a minute, at the start") << QByteArray("60") << 0 << "Started: first pass at 09:01:00";
+    QTest::newRow("ticks counted") << QByteArray("45") << 10 << "Started: first pass at 09:00:45";
+    QTest::newRow("the least period") << QByteArray("15") << 14 << "Started: first pass at 09:00:15";
+    QTest::newRow("an hour") << QByteArray("3600") << 1 << "Started: first pass at 10:00:00";
+    // A period that cannot run has no time to show; its ticks log why.
+    QTest::newRow("not a number") << QByteArray("soon") << 0 << "Started:";
+    QTest::newRow("zero") << QByteArray("0") << 0 << "Started:";
+}
+
+void tst_PbxlinkWindow::firstPassShown()
+{
+    QFETCH(QByteArray, seconds);
+    QFETCH(int, ticks);
+    QFETCH(QString, shown);
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    Clock::setInstance(&site.clock);
+    QVERIFY(site.dir.writeWindowsFile(QStringLiteral("DKR.INI"), "[Files]\r\nDatabase=" + QFile::encodeName(site.dir.dataDir())
+                                                                     + "\r\n[PbxGateway]\r\nSeconds=" + seconds + "\r\n"));
+    frmMain window(environmentOf(site));
+    QVERIFY(window.load());
+    for (int i = 0; i < ticks; ++i) {
+        site.clock.advance(1);
+        window.Timer1_Timer();
+    }
+    QCOMPARE(control<QLabel>(window, "lblMessage")->text(), shown);
+    // The log keeps the start alone.
+    QVERIFY(readWhole(window.link().log().logPath()).startsWith("Started: 1/5/2026 9:00:00 AM\r\n"));
 }
 
 void tst_PbxlinkWindow::periodFromTheUpDown()

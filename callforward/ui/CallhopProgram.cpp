@@ -1,0 +1,82 @@
+#include "CallhopProgram.h"
+
+#include "CallForwardSettings.h"
+#include "CallHopLog.h"
+#include "Clock.h"
+#include "ForwardBatch.h"
+#include "GuiMiscUi.h"
+#include "McaAdaptor.h"
+#include "Settings.h"
+#include "SwitchLog.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QLabel>
+#include <QScopeGuard>
+#include <QWindow>
+
+namespace {
+// The run keeps the event loop from running, so the window is brought on screen first:
+// otherwise the window system maps it only after the run and its messages are never seen.
+void bringOnScreen(QWidget &window)
+{
+    window.show();
+    const QDeadlineTimer limit(2000);
+    while (!limit.hasExpired() && !(window.windowHandle() && window.windowHandle()->isExposed()))
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+} // namespace
+
+CallhopProgram::CallhopProgram()
+{
+    m_window.setObjectName(QStringLiteral("Form1"));
+    m_window.setWindowTitle(QStringLiteral("DKR Auto Call Forward "));
+    m_window.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    m_window.resize(335, 37);
+    m_message = AddMessageLabel(&m_window);
+    m_message->setWordWrap(true);
+}
+
+int CallhopProgram::run()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("callhop"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Deskora"));
+
+    // callhop reads the per-user store of application DKR alone, never DKR.INI.
+    const CallForwardSettings::Reader reader = [](const QString &section, const QString &key, const QString &def) {
+        return GetSetting(QStringLiteral("DKR"), section, key, def);
+    };
+    QString dataDirectory = reader(QStringLiteral("Files"), QStringLiteral("Database"), QDir::currentPath());
+    dataDirectory.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    Clock &clock = Clock::instance();
+    CallHopLog log(SwitchLog::chooseDirectory(QCoreApplication::applicationDirPath(), dataDirectory), clock);
+    log.setShow(ShowOnLabel(m_message));
+
+    // A setting held to its range is said in the program's own log, while the log lives.
+    SetSettingsLog([&log](const QString &line) { log.PostMessage(line); });
+    const auto logGone = qScopeGuard([] { SetSettingsLog({}); });
+    const Result<CallForwardSettings> settings = CallForwardSettings::read(reader);
+    if (!settings) {
+        log.PostFailure(settings.reason(), settings.outcome().number(), QStringLiteral("Reading Settings"));
+        return 1;
+    }
+    bringOnScreen(m_window);
+
+    McaAdaptor adaptor(*settings, clock);
+    ForwardBatch batch(*settings, log, clock, reader);
+    batch.setBeep([] { QApplication::beep(); });
+    const ForwardBatch::RunOutcome outcome = batch.run(dataDirectory, adaptor);
+    switch (outcome) {
+    case ForwardBatch::RunOutcome::Completed:
+    case ForwardBatch::RunOutcome::ShutDown:
+        return 0;
+    case ForwardBatch::RunOutcome::AdaptorFailed:
+        QApplication::beep();
+        return 1;
+    case ForwardBatch::RunOutcome::Failed:
+        return 1;
+    }
+    return 1;
+}

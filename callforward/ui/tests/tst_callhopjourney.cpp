@@ -1,0 +1,94 @@
+// callhop's one run on a fresh demo, started as its main() starts it, on the adaptor's
+// simulator as the README runs it: the numbers keyed, the telephone flags, CALLHOP.LOG and
+// what its window shows.
+
+#include "../../tests/RequestFiles.h"
+
+#include "CallhopProgram.h"
+#include "Database.h"
+#include "DemoSite.h"
+#include "ScreenImage.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QProcess>
+#include <QtTest>
+
+class tst_CallhopJourney : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void forwardsAndCancels();
+};
+
+void tst_CallhopJourney::forwardsAndCancels()
+{
+    DemoSite demo;
+    QVERIFY2(demo.isValid(), qPrintable(demo.error()));
+    demo.use();
+    const QString link = QDir(demo.root()).filePath(QStringLiteral("mca"));
+    QProcess simulator;
+    simulator.start(QStringLiteral(DESKORA_BUILD_DIR "/bin/mcasim"), {QStringLiteral("--link"), link});
+    QVERIFY(simulator.waitForReadyRead(30000));
+    QVERIFY(simulator.readLine().contains("adaptor ready"));
+    qputenv("DKR_ADAPTOR_DEVICE", QFile::encodeName(link));
+    const auto noDevice = qScopeGuard([] { qunsetenv("DKR_ADAPTOR_DEVICE"); });
+    // CALLHOP.LOG lies beside the program, here the test's own folder: what this run adds.
+    const QString logPath = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("CALLHOP.LOG"));
+    const qint64 logStart = QFileInfo(logPath).size();
+
+    CallhopProgram callhop;
+    QCOMPARE(callhop.run(), 0);
+    simulator.terminate();
+    QVERIFY(simulator.waitForFinished(30000));
+
+    // Yesterday's desk is cancelled, then the desks taken since the last hour forwarded:
+    // "#73" with the person's code and extension; "#72", code, extension and the desk's.
+    QStringList dialled;
+    for (const QByteArray &line : simulator.readAll().split('\n'))
+        if (const int at = line.indexOf("dialled "); at >= 0)
+            dialled << QString::fromLatin1(line.mid(at + 8));
+    QCOMPARE(dialled, (QStringList{"#7380624117", "#72806241114101#", "#72806241134102#", "#72806243014301#"}));
+
+    DbError error;
+    std::unique_ptr<Database> db = Database::open(demo.databasePath(), &error);
+    QVERIFY2(db, qPrintable(error.text));
+    // The flags of a person's reservations that ended yesterday and those that
+    // run now.
+    const auto flags = [&db](const char *last, const char *column, bool ended) {
+        const QDateTime now = QDateTime::currentDateTime();
+        QStringList values;
+        for (const DbRow &row : db->select(QStringLiteral("SELECT * FROM Reservation WHERE LastName = :last"),
+                                           {{QStringLiteral("last"), QLatin1String(last)}})) {
+            const QDateTime start = row.dateTime(QStringLiteral("Start"));
+            const QDateTime end = row.dateTime(QStringLiteral("End"));
+            const bool chosen = ended ? end.secsTo(now) > 0 && end.date() == now.date().addDays(-1)
+                                      : start.secsTo(now) > 0 && now.secsTo(end) > 0;
+            if (chosen)
+                values << row.text(QLatin1String(column));
+        }
+        return values;
+    };
+    QCOMPARE(flags("Quinn", "TLockEnd", true), QStringList{"1"});
+    for (const char *last : {"Kowalski", "Moore", "Patel"})
+        QVERIFY2(flags(last, "TLockStart", false).contains("1"), last);
+
+    QFile log(logPath);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(log.seek(logStart));
+    const QString logged = QString::fromLatin1(log.readAll());
+    for (const char *line : {"Started:", "Port Initialized", "Deactivate: 4117 for Quinn, Olivia",
+                             "Activate: 4111 to 4101 for Kowalski, Piotr", "Activate: 4113 to 4102 for Moore, James",
+                             "Completed:"})
+        QVERIFY2(logged.contains(QLatin1String(line)), qPrintable(logged));
+
+    // The window said each step as it went; the last one stays painted in it.
+    auto *message = callhop.window().findChild<QLabel *>(QStringLiteral("lblMessage"));
+    QVERIFY(message);
+    QVERIFY2(message->text().startsWith(QStringLiteral("Completed:")), qPrintable(message->text()));
+    QCOMPARE(ShownTextFault(message), QString());
+}
+
+QTEST_MAIN(tst_CallhopJourney)
+#include "tst_callhopjourney.moc"

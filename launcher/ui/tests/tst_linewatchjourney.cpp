@@ -1,0 +1,74 @@
+// linewatch ACKI on a fresh demo, started as its main() starts it: the splash's start-up,
+// the four lines in the monitor, and an answer of the switch interface dropped into the
+// data directory called back at the monitor's 5-second tick (given here, not waited for).
+
+#include "../../../callforward/tests/RequestFiles.h"
+
+#include "DemoSite.h"
+#include "LinewatchProgram.h"
+#include "ScreenImage.h"
+#include "SimulatedLine.h"
+#include "frmMain.h"
+
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+class tst_LinewatchJourney : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fourLinesAndACallBack();
+};
+
+void tst_LinewatchJourney::fourLinesAndACallBack()
+{
+    DemoSite demo;
+    QVERIFY2(demo.isValid(), qPrintable(demo.error()));
+    demo.use();
+
+    // The prompt files lie beside the programs.
+    Linewatch::LinewatchProgram program(QStringLiteral(DESKORA_BUILD_DIR "/bin"));
+    QVERIFY(program.start(QStringLiteral("ACKI")));
+    Linewatch::frmMain *window = program.window();
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+
+    // One row a line, in the order of the command line's letters, each waiting for its work.
+    auto *list = window->findChild<QTreeWidget *>(QStringLiteral("lstInstances"));
+    QVERIFY(list);
+    QVERIFY(list->isVisible());
+    QCOMPARE(list->topLevelItemCount(), 4);
+    QStringList rows;
+    for (int i = 0; i < 4; ++i)
+        rows << list->topLevelItem(i)->text(0) + QLatin1Char(' ') + list->topLevelItem(i)->text(1);
+    QCOMPARE(rows, (QStringList{"1 Advance 1", "2 Phone Change Callback - Line 2", "3 Check In 3", "4 Immediate 4"}));
+    const QRect listArea(list->mapTo(window, QPoint()), list->size());
+    QTRY_VERIFY(DarkPixels(ShownImage(window->windowHandle()), listArea) > 200);
+    // The log below says each line's start.
+    auto *log = window->findChild<QPlainTextEdit *>(QStringLiteral("txtLog"));
+    QVERIFY(log);
+    QVERIFY(log->isVisible());
+    for (const char *started : {"1: Allocating Line 1", "2: Allocating Line 2", "4: Allocating Line 4", "3: Waiting for 1st call"})
+        QVERIFY2(log->toPlainText().contains(QLatin1String(started)), qPrintable(log->toPlainText()));
+    QCOMPARE(window->timer()->interval(), 5000);
+    QVERIFY(window->timer()->isActive());
+
+    // An answer file written whole into the data directory: the next tick gives it to the
+    // call-back line, which calls the person and disposes of it.
+    const QString answer = QDir(demo.dataDir()).filePath(QStringLiteral("S0000001.ANS"));
+    QVERIFY(WriteFile(answer, "[CHECKIN]\nUser Extension=4101\nDesk Extension=4003\nResult=OK\n"));
+    window->Timer1_Timer();
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(answer), 30000);
+    // The lines stopped, what the call-back line dialled is read.
+    program.service().stopAll();
+    SimulatedLine *line = program.board().line(2);
+    QVERIFY(line);
+    QCOMPARE(line->dialled(), QStringList{"4101"});
+}
+
+QTEST_MAIN(tst_LinewatchJourney)
+#include "tst_linewatchjourney.moc"
