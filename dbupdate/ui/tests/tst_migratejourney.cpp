@@ -14,14 +14,20 @@
 #include "LocatorLog.h"
 #include "ScriptedPrompt.h"
 #include "frmScmain.h"
-// The locator's window, not dbmigrate's of the same file name.
+#include "DeskStart.h"
+#include "PbxlinkStart.h"
+// The programs' own windows, not dbmigrate's of the same file name.
+#include "../../../desk/frmMain.h"
 #include "../../../locator/ui/frmMain.h"
+#include "../../../switchlink/ui/frmMain.h"
 
 #include <QDir>
 #include <QGroupBox>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -82,6 +88,28 @@ QMap<QString, QStringList> contents(Database &db)
 }
 
 } // namespace
+
+// The boxes a program shows in Qt's own windows while it starts (a program that asks its
+// questions there, not through the test's prompt), each closed and its text kept.
+class BoxWatch
+{
+public:
+    BoxWatch()
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                texts << box->text();
+                box->reject();
+            }
+        });
+        m_timer.start();
+    }
+    QStringList texts;
+
+private:
+    QTimer m_timer;
+};
 
 class tst_MigrateJourney : public QObject
 {
@@ -157,6 +185,14 @@ private slots:
         delete window;
         ended();
     }
+    void dkmainStarts()
+    {
+        QPointer<Desk::frmMain> window = Desk::StartDesk();
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        delete window;
+        ended();
+    }
     void wheraboutStarts_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -174,6 +210,17 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window));
         window->selectTab(1);
         QVERIFY(!window->findChild<QListWidget *>(QStringLiteral("ListView1"))->findItems(QStringLiteral("Adams, Grace"), Qt::MatchExactly).isEmpty());
+        delete window;
+        ended();
+    }
+    // Last: pbxlink asks its questions in Qt's boxes from its start on.
+    void pbxlinkStarts()
+    {
+        BoxWatch boxes;
+        QPointer<Pbxlink::frmMain> window = Pbxlink::StartPbxlink();
+        QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join('\n')));
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
         delete window;
         ended();
     }
