@@ -378,6 +378,9 @@ INSERT INTO ExWaitList (AssetID, Start, "End", Name, Organization, LastName, Fir
 
 INSERT INTO RequestNote (RequestID, Name, Cost, "Note", NoteCategory) VALUES
     (1, 'Coffee Service', 250000, 'Coffee for 30', 'Catering');
+-- The all-hands request brings a guest speaker along.
+INSERT INTO RequestAttendees (RequestID, LastName, FirstName, "e-mail") VALUES
+    (1, 'Whitfield', 'Ann', 'ann.whitfield@customer.example.org');
 
 INSERT INTO WorkOrder (LastName, FirstName, Requested, Organization, NoteCategory, Cost, "Note", Completed, CompletedTime) VALUES
     ('Ito', 'Kenji', datetime('now', 'localtime', 'start of day', '-2 days', '+10 hours'), 'Engineering', 'AV', 450000,

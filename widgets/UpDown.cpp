@@ -24,6 +24,8 @@ UpDown::UpDown(QWidget *parent)
         button->setFocusPolicy(Qt::NoFocus);
         layout->addWidget(button);
     }
+    // Both arrows whole, however little room the layout around it has.
+    setFixedSize(layout->sizeHint());
     connect(m_up, &QToolButton::clicked, this, &UpDown::stepUp);
     connect(m_down, &QToolButton::clicked, this, &UpDown::stepDown);
 }

@@ -2,14 +2,8 @@
 // window; the command line, when given, is a location-name prefix for the task board.
 
 #include "AppControl.h"
-#include "ErrorBox.h"
-#include "LocationPrefix.h"
-#include "NoteWindows.h"
+#include "CaretrackStart.h"
 #include "ProgramStart.h"
-#include "ReportWindows.h"
-#include "ServiceReports.h"
-#include "frmIntro.h"
-#include "frmScmain.h"
 
 #include <QApplication>
 
@@ -17,23 +11,8 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     StartSplashProgram(QStringLiteral("caretrack"), QStringLiteral("Service Administration"));
-    InstallReportWindows();
-    ServiceCenter::InstallServiceReports();
-    Notes::NoteWindows::setCategoryButtonEnabled(false);
-
-    const QString commandLine = LocationPrefix::commandLine(QCoreApplication::arguments());
-    auto *intro = new frmIntro(QStringLiteral("Service Administration"), [commandLine](AppError *error) -> QWidget * {
-        auto *window = new ServiceCenter::frmScmain(ServiceCenter::frmScmain::Host::Caretrack, commandLine);
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        if (!window->load(error) && AppControl::quitRequested()) {
-            delete window;
-            return nullptr;
-        }
-        return window;
-    });
-    intro->setAttribute(Qt::WA_DeleteOnClose);
-    QWidget *main = intro->load();
-    if (AppControl::quitRequested() || !main)
+    // A quit asked for before the event loop runs (a hold, a refused repair) ends here.
+    if (!ServiceCenter::StartCaretrack(QCoreApplication::arguments()))
         return AppControl::exitCode();
     return app.exec();
 }

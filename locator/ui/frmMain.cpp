@@ -385,7 +385,7 @@ void frmMain::layoutMap()
 {
     for (QLabel *picture : std::as_const(imgMain))
         picture->setGeometry(0, 0, m_map->width(), m_map->height());
-    ListView1->setGeometry(0, ListView1->y() < 0 ? -m_map->height() : 0, m_map->width(), m_map->height());
+    ListView1->setGeometry(0, 0, m_map->width(), m_map->height());
     const int side = Twips::toPixels(FloorGeometry::MarkerSide);
     cmdHere->resize(side, side);
     cmdThere->resize(side, side);
@@ -654,14 +654,14 @@ void frmMain::refreshCaption()
 
 void frmMain::showList()
 {
-    ListView1->move(0, 0);
     ListView1->show();
     ListView1->raise();
 }
 
 void frmMain::hideList()
 {
-    ListView1->move(0, -ListView1->height());
+    // Hidden, not moved off the map: a list out of sight must not take the keyboard.
+    ListView1->hide();
 }
 
 int frmMain::currentTag() const

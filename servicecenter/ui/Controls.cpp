@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 
 namespace ServiceCenter {
 
@@ -53,6 +54,12 @@ QDateEdit *makeDatePicker(QWidget *parent, const char *name)
     picker->setCalendarPopup(true);
     picker->setDateRange(QDate(100, 1, 1), QDate(9999, 12, 31));
     picker->setDisplayFormat(QStringLiteral("ddd dd MMM yyyy"));
+    // Qt's size hint for a picker with a calendar button cuts the year short in a layout
+    // that gives it no more than the hint: the widest date of the format fits beside the
+    // button.
+    const int text = picker->fontMetrics().horizontalAdvance(QStringLiteral("Wed 28 May 2000"));
+    picker->setMinimumWidth(text + picker->style()->pixelMetric(QStyle::PM_ComboBoxFrameWidth) * 2
+                            + picker->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + picker->fontMetrics().averageCharWidth() * 2);
     return picker;
 }
 

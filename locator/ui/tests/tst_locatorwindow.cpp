@@ -232,9 +232,9 @@ private slots:
         auto *list = control<QListWidget>("ListView1");
         QCOMPARE(list->count(), 1);
         QCOMPARE(list->item(0)->text(), QStringLiteral("Berg, Bo"));
-        QVERIFY(list->y() >= 0);
+        QVERIFY(list->isVisible());
         window->pick("Berg, Bo");
-        QVERIFY(list->y() < 0); // out of view
+        QVERIFY(list->isHidden()); // out of view, and out of the keyboard's way
         auto *there = control<QLabel>("cmdThere");
         auto *here = control<QLabel>("cmdHere");
         QVERIFY(there->isVisible());

@@ -1,0 +1,332 @@
+// The kiosk as the README starts it (wherabout K) on a demo site of its own: a person books
+// a room on the keypad from the profile, another vacates the office with a return, and
+// Escape in either dialog leaves the database as it was.
+
+#include "Clock.h"
+#include "Database.h"
+#include "DemoSite.h"
+#include "Formats.h"
+#include "LocatorLog.h"
+#include "LocatorStart.h"
+#include "ScriptedPrompt.h"
+#include "WatchedClock.h"
+#include "WindowCheck.h"
+#include "frmInfo.h"
+#include "frmMain.h"
+#include "frmProperties.h"
+#include "frmSelfRes.h"
+#include "frmSelfVacate.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlRecord>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+using Locator::frmMain;
+
+namespace {
+
+// A touch on a control a user can reach.
+#define TOUCH(control) \
+    do { \
+        QWidget *touched_ = (control); \
+        QVERIFY_USABLE(touched_); \
+        QTest::mouseClick(touched_, Qt::LeftButton, {}, touched_->rect().center()); \
+    } while (false)
+
+// Every reservation and note of the site, one text a row.
+QStringList siteRows(Database &db)
+{
+    QStringList rows;
+    for (const char *table : {"Reservation", "Note"}) {
+        for (const DbRow &row : db.select(QStringLiteral("SELECT * FROM \"%1\" ORDER BY 1").arg(QLatin1String(table)))) {
+            QStringList fields;
+            for (int i = 0; i < row.record().count(); ++i)
+                fields << row.value(i).toString();
+            rows << QLatin1String(table) + QLatin1Char(':') + fields.join(QLatin1Char('|'));
+        }
+    }
+    return rows;
+}
+
+} // namespace
+
+class tst_KioskJourney : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<DemoSite> demo;
+    std::unique_ptr<ScriptedPrompt> prompt;
+    std::unique_ptr<WatchedClock> clock;
+    QPointer<frmMain> window;
+
+    std::unique_ptr<Database> openDemo() const
+    {
+        DbError error;
+        return Database::open(demo->databasePath(), &error);
+    }
+    // The letter tab of the person's last name, then the person in the list.
+    void touchPerson(const QString &name)
+    {
+        auto *tabs = window->findChild<QTabBar *>(QStringLiteral("TabStrip1"));
+        int letter = -1;
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == name.left(1))
+                letter = i;
+        QVERIFY(letter >= 0);
+        QVERIFY_USABLE(tabs);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(letter).center());
+        auto *list = window->findChild<QListWidget *>(QStringLiteral("ListView1"));
+        QVERIFY_USABLE(list);
+        const QList<QListWidgetItem *> found = list->findItems(name, Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        list->scrollToItem(found.first());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+        QCOMPARE(window->current()->Name, name);
+    }
+    QWidget *toolButton(const QString &name) const
+    {
+        auto *bar = window->findChild<QToolBar *>(QStringLiteral("Toolbar1"));
+        return bar->widgetForAction(window->findChild<QAction *>(name));
+    }
+    // Runs `answer` on the dialog that `open` shows, once its controls were found where a
+    // user can reach them at its size and at its least.
+    template<typename Dialog>
+    void inDialogOf(const std::function<void()> &open, const std::function<void(Dialog *)> &answer)
+    {
+        bool seen = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+            if (!dialog) {
+                if (QWidget *other = QApplication::activeModalWidget())
+                    other->close();
+                return;
+            }
+            seen = true;
+            const QStringList faults = WindowCheck::WindowFaultsAtBothSizes(dialog);
+            if (!faults.isEmpty())
+                dialog->reject();
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+            answer(dialog);
+        });
+        open();
+        QVERIFY2(seen, Dialog::staticMetaObject.className());
+    }
+    // The same for the dialog that the toolbar button opens.
+    template<typename Dialog>
+    void inDialog(const QString &button, const std::function<void(Dialog *)> &answer)
+    {
+        inDialogOf<Dialog>(
+            [this, &button] {
+                QWidget *tool = toolButton(button);
+                QVERIFY_USABLE(tool);
+                QTest::mouseClick(tool, Qt::LeftButton, {}, tool->rect().center());
+            },
+            answer);
+    }
+    // As the README starts it at a kiosk; nothing is asked on the way.
+    void startKiosk(const QStringList &arguments = {QStringLiteral("wherabout"), QStringLiteral("K")})
+    {
+        window = Locator::StartLocator(arguments, [this](frmMain &main) {
+            main.setLog(LocatorLog(QDir(demo->root()).filePath(QStringLiteral("w.Log")),
+                                   QDir(demo->root()).filePath(QStringLiteral("w2.Log"))));
+            main.setPdfPath(QDir(demo->root()).filePath(QStringLiteral("map.pdf")));
+        });
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY2(prompt->problems().isEmpty(), qPrintable(prompt->problems().join('\n')));
+    }
+    static void keyIn(QWidget *dialog, const QString &code)
+    {
+        for (const QChar digit : code)
+            TOUCH(dialog->findChild<QPushButton *>(QStringLiteral("cmdKeypad") + digit));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        demo = std::make_unique<DemoSite>();
+        QVERIFY2(demo->isValid(), qPrintable(demo->error()));
+        demo->use();
+        // The kiosk's timed messages wait on this clock, which stands at the time the demo
+        // was made and moves on only while they wait.
+        const QDateTime local = QDateTime::currentDateTime();
+        clock = std::make_unique<WatchedClock>(QDateTime(local.date(), QTime(local.time().hour(), local.time().minute()), Qt::UTC));
+        Clock::setInstance(clock.get());
+        prompt = std::make_unique<ScriptedPrompt>();
+        startKiosk();
+    }
+    void cleanup() { QVERIFY2(prompt->problems().isEmpty(), qPrintable(prompt->problems().join('\n'))); }
+    // The kiosk and the desk's locator, and every window their commands open, hold their
+    // controls where a user can reach them, at the size the program gives them and at their
+    // least. Help would start the desktop's browser and Exit end the program: not given.
+    void windowsHoldTheirControls_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("kiosk") << QStringList{"wherabout", "K"};
+        QTest::newRow("desk") << QStringList{"wherabout"};
+    }
+    void windowsHoldTheirControls()
+    {
+        QFETCH(QStringList, arguments);
+        delete window;
+        startKiosk(arguments);
+        touchPerson(QStringLiteral("Diaz, Maria"));
+        const WindowCheck::WalkReport report =
+            WindowCheck::WalkWindow(window, {.skip = {QStringLiteral("Help"), QStringLiteral("Exit Program")}});
+        QVERIFY2(report.faults.isEmpty(), qPrintable(report.faults.join('\n')));
+        // The walk shows every tab, which drops the pick: the windows of a person's commands
+        // and of the menu are opened here, each checked as it shows.
+        touchPerson(QStringLiteral("Adams, Grace"));
+        inDialog<Locator::frmInfo>(QStringLiteral("Phones"), [](Locator::frmInfo *box) { box->accept(); });
+        inDialogOf<Locator::frmProperties>([this] { window->findChild<QAction *>(QStringLiteral("mnuPopup5"))->trigger(); },
+                                           [](Locator::frmProperties *dialog) { dialog->reject(); });
+    }
+    void cleanupTestCase()
+    {
+        delete window;
+        Clock::setInstance(nullptr);
+    }
+
+    // Grace Adams books a room on the keypad: her profile's rooms are taken today, so she
+    // asks for the rooms free on this floor until tomorrow night and touches the first one.
+    // The reservation in her name runs from now to the end of tomorrow, in the room the
+    // kiosk then shows her.
+    void keypadBooking()
+    {
+        touchPerson(QStringLiteral("Adams, Grace"));
+        const QDateTime now = Clock::instance().now();
+        const QDate tomorrow = now.date().addDays(1);
+        std::unique_ptr<Database> db = openDemo();
+        QVERIFY(db);
+        const int before = db->select(QStringLiteral("SELECT MAX(ID) FROM Reservation")).value(0).value(0).toInt();
+
+        inDialog<Locator::frmSelfRes>(QStringLiteral("Reserve"), [&tomorrow](Locator::frmSelfRes *dialog) {
+            keyIn(dialog, QStringLiteral("1001"));
+            QCOMPARE(dialog->code(), QStringLiteral("1001"));
+            TOUCH(dialog->Option1); // all free rooms on this floor
+            QVERIFY_USABLE(dialog->dtcEnd);
+            dialog->dtcEnd->setDate(tomorrow);
+            QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("lblTime"))->text(), QStringLiteral("Midnight"));
+            TOUCH(dialog->findChild<QPushButton *>(QStringLiteral("Command2")));
+        });
+        const QList<QPushButton *> rooms = window->shownRoomButtons();
+        QVERIFY(!rooms.isEmpty());
+        const QString room = rooms.first()->property("Tag").toString();
+        TOUCH(rooms.first());
+
+        const DbRows added = db->select(QStringLiteral("SELECT R.*, A.Name AS AssetName FROM Reservation R "
+                                                       "JOIN Asset A ON A.AssetID = R.Asset WHERE R.ID > :Before"),
+                                        {{QStringLiteral("Before"), before}});
+        QCOMPARE(added.size(), 1);
+        const DbRow row = added.first();
+        QCOMPARE(row.text(QStringLiteral("Name")), QStringLiteral("Adams, Grace"));
+        QCOMPARE(row.text(QStringLiteral("LastName")), QStringLiteral("Adams"));
+        QCOMPARE(row.text(QStringLiteral("FirstName")), QStringLiteral("Grace"));
+        QCOMPARE(row.text(QStringLiteral("AssetName")), room);
+        QVERIFY2(qAbs(row.dateTime(QStringLiteral("Start")).secsTo(now)) < 120, qPrintable(row.text(QStringLiteral("Start"))));
+        QCOMPARE(row.dateTime(QStringLiteral("End")), QDateTime(tomorrow.addDays(1), QTime(0, 0), Qt::UTC));
+        // The kiosk shows her the room on the map.
+        auto *there = window->findChild<QLabel *>(QStringLiteral("lblThere"));
+        QVERIFY(there->isVisible());
+        QCOMPARE(there->text(), room);
+        QVERIFY(window->findChild<QLabel *>(QStringLiteral("cmdThere"))->isVisible());
+        QVERIFY(window->shownRoomButtons().isEmpty());
+    }
+
+    // An hour later, on the kiosk started anew, Grace gives the room up until tomorrow: her
+    // reservation ends now with its note, and a copy brings her back from tomorrow to the
+    // end she had booked.
+    void vacatingWithAReturn()
+    {
+        clock->advance(3600);
+        delete window;
+        startKiosk();
+        touchPerson(QStringLiteral("Adams, Grace"));
+        std::unique_ptr<Database> db = openDemo();
+        QVERIFY(db);
+        const qint32 id = window->current()->Reservation;
+        QVERIFY(id != 0);
+        const QString byId = QStringLiteral("SELECT * FROM Reservation WHERE ID = :ID");
+        const DbRow held = db->select(byId, {{QStringLiteral("ID"), id}}).value(0);
+        QCOMPARE(held.text(QStringLiteral("Name")), QStringLiteral("Adams, Grace"));
+        const QDateTime formerEnd = held.dateTime(QStringLiteral("End"));
+        const QDateTime now = Clock::instance().now();
+        const QDate tomorrow = now.date().addDays(1);
+        const int before = db->select(QStringLiteral("SELECT MAX(ID) FROM Reservation")).value(0).value(0).toInt();
+
+        prompt->expectMessage(Prompt::AnswerOk, QStringLiteral("Room Vacated, Return Reservation Confirmed"));
+        inDialog<Locator::frmSelfVacate>(QStringLiteral("Vacate"), [&tomorrow](Locator::frmSelfVacate *dialog) {
+            keyIn(dialog, QStringLiteral("1001"));
+            TOUCH(dialog->Option1); // I will still need the room
+            QVERIFY_USABLE(dialog->dtcEnd);
+            dialog->dtcEnd->setDate(tomorrow);
+            TOUCH(dialog->findChild<QPushButton *>(QStringLiteral("Command2")));
+        });
+        QVERIFY(prompt->allAnswered());
+
+        const DbRow shortened = db->select(byId, {{QStringLiteral("ID"), id}}).value(0);
+        QCOMPARE(shortened.dateTime(QStringLiteral("End")), now);
+        QCOMPARE(shortened.dateTime(QStringLiteral("Start")), held.dateTime(QStringLiteral("Start")));
+        QCOMPARE(shortened.value(QStringLiteral("Asset")), held.value(QStringLiteral("Asset")));
+        const DbRows notes = db->select(QStringLiteral("SELECT * FROM Note WHERE Reservation = :ID"), {{QStringLiteral("ID"), id}});
+        QCOMPARE(notes.size(), 1);
+        QCOMPARE(notes.first().text(QStringLiteral("NoteCategory")), QStringLiteral("Cancellation"));
+        QCOMPARE(notes.first().text(QStringLiteral("Note")), QStringLiteral("Locator Self-Ended until ") + ShortDate(tomorrow));
+
+        const DbRows copies = db->select(QStringLiteral("SELECT * FROM Reservation WHERE ID > :Before"),
+                                         {{QStringLiteral("Before"), before}});
+        QCOMPARE(copies.size(), 1);
+        const DbRow back = copies.first();
+        for (const char *same : {"Asset", "Name", "LastName", "FirstName", "Organization", "EventType"})
+            QCOMPARE(back.value(QLatin1String(same)), held.value(QLatin1String(same)));
+        QCOMPARE(back.dateTime(QStringLiteral("Start")), QDateTime(tomorrow, QTime(0, 0), Qt::UTC));
+        QCOMPARE(back.dateTime(QStringLiteral("End")), formerEnd);
+        // She is out now: the marker of her room is gone.
+        QCOMPARE(window->current()->Reservation, 0);
+        QVERIFY(window->findChild<QLabel *>(QStringLiteral("cmdThere"))->isHidden());
+    }
+
+    // Escape in the booking dialog (Maria Diaz holds nothing now) and in the vacate dialog
+    // (Piotr Kowalski's desk of today): both dialogs close and nothing in the database changes.
+    void escapeChangesNothing()
+    {
+        std::unique_ptr<Database> db = openDemo();
+        QVERIFY(db);
+        const QStringList before = siteRows(*db);
+
+        touchPerson(QStringLiteral("Diaz, Maria"));
+        inDialog<Locator::frmSelfRes>(QStringLiteral("Reserve"), [](Locator::frmSelfRes *dialog) {
+            keyIn(dialog, QStringLiteral("1004"));
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        QVERIFY(window->selfRes()->isHidden());
+        QCOMPARE(siteRows(*db), before);
+
+        touchPerson(QStringLiteral("Kowalski, Piotr"));
+        QVERIFY(window->current()->Reservation != 0);
+        inDialog<Locator::frmSelfVacate>(QStringLiteral("Vacate"), [](Locator::frmSelfVacate *dialog) {
+            keyIn(dialog, QStringLiteral("1011"));
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        QVERIFY(window->selfVacate()->isHidden());
+        QCOMPARE(siteRows(*db), before);
+        QVERIFY(window->current()->Reservation != 0);
+        QVERIFY(window->findChild<QLabel *>(QStringLiteral("lblThere"))->isVisible());
+    }
+};
+
+QTEST_MAIN(tst_KioskJourney)
+#include "tst_kioskjourney.moc"

@@ -1,0 +1,38 @@
+#include "CaretrackStart.h"
+
+#include "AppControl.h"
+#include "LocationPrefix.h"
+#include "NoteWindows.h"
+#include "ReportWindows.h"
+#include "ServiceReports.h"
+#include "frmIntro.h"
+#include "frmScmain.h"
+
+namespace ServiceCenter {
+
+frmScmain *StartCaretrack(const QStringList &arguments)
+{
+    InstallReportWindows();
+    InstallServiceReports();
+    Notes::NoteWindows::setCategoryButtonEnabled(false);
+
+    const QString commandLine = LocationPrefix::commandLine(arguments);
+    auto *intro = new frmIntro(QStringLiteral("Service Administration"), [commandLine](AppError *error) -> QWidget * {
+        auto *window = new frmScmain(frmScmain::Host::Caretrack, commandLine);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        if (!window->load(error) && AppControl::quitRequested()) {
+            delete window;
+            return nullptr;
+        }
+        return window;
+    });
+    intro->setAttribute(Qt::WA_DeleteOnClose);
+    QWidget *main = intro->load();
+    if (AppControl::quitRequested()) {
+        delete main;
+        return nullptr;
+    }
+    return qobject_cast<frmScmain *>(main);
+}
+
+} // namespace ServiceCenter

@@ -1,0 +1,253 @@
+// caretrack as the README starts it, on a freshly made demo site: "View Tasks" lists the
+// day's moves of the demo, a tick is stored in the reservation's row, and every daily
+// report the window offers is written to a text file with the demo's rows in it.
+
+#include "../../../reports/tests/ReportTestSupport.h"
+#include "CaretrackStart.h"
+#include "DailyReportsPage.h"
+#include "Database.h"
+#include "DemoSite.h"
+#include "ScreenImage.h"
+#include "ScriptedPrompt.h"
+#include "WindowCheck.h"
+#include "frmScmain.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTest>
+
+using ServiceCenter::frmScmain;
+
+class tst_CaretrackJourney : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<DemoSite> demo;
+    std::unique_ptr<ScriptedPrompt> prompt;
+    QPointer<frmScmain> window;
+
+    // The control of that name when a user can click or type into it; nullptr, and why not
+    // in the log, when not.
+    template<typename Control>
+    Control *usable(const QString &name)
+    {
+        auto *control = window->findChild<Control *>(name);
+        const QString fault = WindowCheck::ControlFault(control);
+        if (!fault.isEmpty())
+            qWarning("%s: %s", qPrintable(name), qPrintable(fault));
+        return fault.isEmpty() ? control : nullptr;
+    }
+    void clickTab(const QString &caption)
+    {
+        QTabBar *tabs = usable<QTabBar>(QStringLiteral("TabStrip1"));
+        QVERIFY(tabs);
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (tabs->tabText(i) == caption) {
+                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+                QCOMPARE(tabs->currentIndex(), i);
+                return;
+            }
+        }
+        QFAIL(qPrintable(caption));
+    }
+    void click(const QString &name)
+    {
+        auto *button = usable<QAbstractButton>(name);
+        QVERIFY2(button, qPrintable(name));
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    }
+    // The title of the task on display, with its location.
+    QString shownTask() const
+    {
+        return window->findChild<QGroupBox *>(QStringLiteral("frEvent"))->title() + QLatin1Char('|')
+               + window->findChild<QLabel *>(QStringLiteral("lblAssetName"))->text();
+    }
+    std::unique_ptr<Database> openDemo() const
+    {
+        DbError error;
+        return Database::open(demo->databasePath(), &error);
+    }
+    static QString readText(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        demo = std::make_unique<DemoSite>();
+        QVERIFY2(demo->isValid(), qPrintable(demo->error()));
+        demo->use();
+        prompt = std::make_unique<ScriptedPrompt>(); // nothing expected: any box fails the test
+        window = ServiceCenter::StartCaretrack({QStringLiteral("caretrack")});
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY2(prompt->problems().isEmpty(), qPrintable(prompt->problems().join('\n')));
+    }
+    void cleanup() { QVERIFY2(prompt->problems().isEmpty(), qPrintable(prompt->problems().join('\n'))); }
+    // The window and every window its buttons open hold their controls where a user can
+    // reach them, at the window's size and at its least. The report buttons write nowhere:
+    // the printer page sends them to the preview.
+    void windowsHoldTheirControls()
+    {
+        clickTab(QStringLiteral("Printer"));
+        window->findChild<QComboBox *>(QStringLiteral("cboDestination"))->setCurrentIndex(1);
+        KeptPreview preview;
+        const WindowCheck::WalkReport report = WindowCheck::WalkWindow(window, {.skip = {QStringLiteral("cmdClose")}});
+        QVERIFY2(report.faults.isEmpty(), qPrintable(report.faults.join('\n')));
+        QVERIFY(window->isVisible());
+    }
+    void cleanupTestCase()
+    {
+        if (window)
+            window->cmdClose->click();
+        QVERIFY(!window || !window->isVisible());
+    }
+
+    // The day's move-ins, one after the other, are the demo's reservations that start today.
+    void viewTasksListsTodaysMoves()
+    {
+        clickTab(QStringLiteral("View Tasks"));
+        QVERIFY(usable<QRadioButton>(QStringLiteral("optViewType0"))->isChecked()); // Move In
+        click(QStringLiteral("cmdShowTasks"));
+        QVERIFY(usable<QGroupBox>(QStringLiteral("frEvent")));
+
+        std::unique_ptr<Database> db = openDemo();
+        QVERIFY(db);
+        QStringList expected;
+        for (const DbRow &row : db->select(QStringLiteral("SELECT R.Name, A.Name AS AssetName FROM Reservation R "
+                                                          "JOIN Asset A ON A.AssetID = R.Asset "
+                                                          "WHERE date(R.Start) = date('now', 'localtime') ORDER BY R.Start, R.ID")))
+            expected << row.text(QStringLiteral("Name")) + QLatin1Char('|') + row.text(QStringLiteral("AssetName"));
+        // What the demo books for today, whatever the hour it was made.
+        QVERIFY2(expected.contains(QStringLiteral("Quarterly Planning|Board Room")), qPrintable(expected.join(',')));
+        QVERIFY2(expected.contains(QStringLiteral("Candidate Interview|Harbor")), qPrintable(expected.join(',')));
+
+        QStringList shown{shownTask()};
+        while (window->findChild<QPushButton *>(QStringLiteral("cmdNext"))->isEnabled()) {
+            click(QStringLiteral("cmdNext"));
+            shown << shownTask();
+        }
+        QCOMPARE(shown, expected);
+        // The last task's fields are painted where the user reads them.
+        window->repaint();
+        QCOMPARE(ShownTextFault(window->findChild<QLabel *>(QStringLiteral("lblAssetName"))), QString());
+        QCOMPARE(ShownTextFault(window->findChild<QLabel *>(QStringLiteral("lblLastName"))), QString());
+    }
+
+    // The interview's move-in ticked off: its row holds the mark, and nothing else changed.
+    void tickIsStored()
+    {
+        clickTab(QStringLiteral("View Tasks"));
+        click(QStringLiteral("cmdShowTasks"));
+        while (!shownTask().startsWith(QStringLiteral("Candidate Interview|"))) {
+            QVERIFY2(window->findChild<QPushButton *>(QStringLiteral("cmdNext"))->isEnabled(), qPrintable(shownTask()));
+            click(QStringLiteral("cmdNext"));
+        }
+        const QString id = window->lblID->text();
+        std::unique_ptr<Database> db = openDemo();
+        QVERIFY(db);
+        const QString rowSql = QStringLiteral("SELECT SLockStart, SLockEnd, TLockStart, TLockEnd, \"End\" FROM Reservation WHERE ID = :ID");
+        const DbRow before = db->select(rowSql, {{QStringLiteral("ID"), id}}).value(0);
+        QCOMPARE(before.value(QStringLiteral("SLockStart")).toInt(), 0);
+        auto *box = usable<QCheckBox>(QStringLiteral("chkSLockStart"));
+        QVERIFY(box);
+        QVERIFY(!box->isChecked());
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+        QVERIFY(box->isChecked());
+        const DbRow after = db->select(rowSql, {{QStringLiteral("ID"), id}}).value(0);
+        QCOMPARE(after.value(QStringLiteral("SLockStart")).toInt(), 1);
+        for (const char *same : {"SLockEnd", "TLockStart", "TLockEnd", "End"})
+            QCOMPARE(after.value(QLatin1String(same)), before.value(QLatin1String(same)));
+        // Made anew, the list shows the mark from the database.
+        click(QStringLiteral("cmdShowTasks"));
+        while (!shownTask().startsWith(QStringLiteral("Candidate Interview|")))
+            click(QStringLiteral("cmdNext"));
+        QVERIFY(window->findChild<QCheckBox *>(QStringLiteral("chkSLockStart"))->isChecked());
+    }
+
+    void reportsToTextFiles_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QStringList>("lines");
+        // Today's reports hold the demo's rows of today, whatever the hour: the planning
+        // meeting from today through tomorrow, the interview from 2 to 3 PM. {today} and
+        // {tomorrow} stand for the days as the reports write them.
+        const QString planning = QStringLiteral("Quarterly Planning: From {today} Through {tomorrow}");
+        const QString interview = QStringLiteral("Candidate Interview: From {today} 2:00:00 PM To {today} 3:00:00 PM");
+        QTest::newRow("starts") << "Daily Reports"
+                                << "Command5"
+                                << QStringList{"Reservation Starts\t", "Printed at: ", planning + " In Board Room\r\n",
+                                               "\tOrganization\tEngineering\tSpace Type\tMeeting\r\n\tPermanent\tFalse\tAttendees\t10\r\n\tReserved by\tTom Baker\r\n",
+                                               interview + " In Harbor\r\n"};
+        QTest::newRow("ends") << "Daily Reports"
+                              << "Command6" << QStringList{"Reservation Ends\t", interview + " In Harbor\r\n"};
+        QTest::newRow("combined") << "Daily Reports"
+                                  << "Command2"
+                                  << QStringList{"Reservation Starts and Ends\t", "\nBoard Room", "\n" + planning + "\r\n",
+                                                 "\nHarbor", "\n" + interview + "\r\n"};
+        QTest::newRow("occupant") << "Daily Reports"
+                                  << "Command1"
+                                  << QStringList{"Occupant Report\t",
+                                                 "\tBoard Room\tBaker, Tom\t555-0102 ex. 4102\tEngineering\t{today} Through {tomorrow}\r\n",
+                                                 "\tHarbor\tHughes, Emma\t555-0108 ex. 4108\tHuman Resources\t{today} 2:00:00 PM - 03:00 PM\r\n"};
+        QTest::newRow("directory") << "Daily Reports"
+                                   << "Command4"
+                                   << QStringList{"Directory Report\t",
+                                                  "\tBaker, Tom\tBoard Room\t555-0102 ex. 4102\tEngineering\t{today} Through {tomorrow}\r\n",
+                                                  "\tChen, Li\tBoard Room\t"};
+        QTest::newRow("exception") << "Exception"
+                                   << "cmdRunExceptions"
+                                   << QStringList{"Exception Report\tPersons outside of Space Type",
+                                                  "\tBoard Room\tChen, Li\tMeeting\tHoteling\t{today} Through {tomorrow}\r\n"};
+        QTest::newRow("usage") << "Usage"
+                               << "Command7"
+                               << QStringList{"Location Usage Report\t", "\r\nInterview\r\n", "\tLegal Permanent\t1\r\n"};
+    }
+    // The printer page sends the reports to a text file; each report button writes its
+    // report for today into the file the user names.
+    void reportsToTextFiles()
+    {
+        QFETCH(QString, tab);
+        QFETCH(QString, button);
+        QFETCH(QStringList, lines);
+        clickTab(QStringLiteral("Printer"));
+        auto *destination = usable<QComboBox>(QStringLiteral("cboDestination"));
+        QVERIFY(destination);
+        destination->setCurrentIndex(destination->findText(QStringLiteral("Text File"), Qt::MatchContains));
+        QCOMPARE(destination->currentIndex(), 3);
+        clickTab(QStringLiteral("Daily Reports"));
+        click(QStringLiteral("optDay1")); // today
+        clickTab(tab);
+
+        const QString path = QDir(demo->root()).filePath(QTest::currentDataTag() + QStringLiteral(".txt"));
+        ScriptedChooser chooser;
+        chooser.answers << path;
+        click(button);
+        QVERIFY(chooser.answers.isEmpty());
+        const QString text = readText(path);
+        const QDate today = QDate::currentDate();
+        for (QString line : lines) {
+            line.replace(QStringLiteral("{today}"), today.toString(QStringLiteral("M/d/yyyy")))
+                .replace(QStringLiteral("{tomorrow}"), today.addDays(1).toString(QStringLiteral("M/d/yyyy")));
+            QVERIFY2(text.contains(line), qPrintable(line + QStringLiteral(" in:\n") + text));
+        }
+        QVERIFY(!window->ReportRunning());
+        QCOMPARE(window->cmdClose->text(), QStringLiteral("Close"));
+    }
+};
+
+QTEST_MAIN(tst_CaretrackJourney)
+#include "tst_caretrackjourney.moc"
