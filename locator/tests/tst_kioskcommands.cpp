@@ -134,10 +134,12 @@ private slots:
     {
         SetProgressDisplay(nullptr);
         Clock::setInstance(nullptr);
-        QVERIFY2(prompt->problems().isEmpty(), qPrintable(prompt->problems().join('\n')));
+        // Everything is let go before the check, so a failed case leaves nothing to the next.
+        const QStringList problems = prompt->problems();
         prompt.reset();
         db.reset();
         site.reset();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
     }
 
     void reserveFromProfile()
@@ -283,6 +285,11 @@ private slots:
         QCOMPARE(notes.size(), 1);
         QCOMPARE(notes.first().text("Note"), QStringLiteral("Locator Self-Ended until 3/5/2026"));
         QCOMPARE(adams->Reservation, 0);
+        // Nothing of the refused return is left: no row, no copied note; the person is told
+        // with the information icon.
+        QCOMPARE(db->select("SELECT * FROM Reservation WHERE LastName = 'Adams'").size(), 1);
+        QCOMPARE(db->select("SELECT * FROM \"Note\"").size(), 1);
+        QCOMPARE(prompt->records().last().icon, Prompt::Information);
     }
 
     // Vacating a reservation that has not begun ends it at its start, never before.
