@@ -77,6 +77,37 @@ private slots:
         QCOMPARE(site->row(id).text("Name"), QStringLiteral("Review"));
     }
 
+    // The desk renames a linked row after the person only when its stored name begins with
+    // "Attend" in exactly that case; any other linked row takes the reservation's name.
+    void onlyAnExactAttendNamesTheOccupant_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("Attend") << "Attend old name"
+                                << "Attend Brown, Al";
+        QTest::newRow("Attendance") << "Attendance"
+                                    << "Attend Brown, Al";
+        QTest::newRow("lower case") << "attend old name"
+                                    << "Review";
+        QTest::newRow("upper case") << "ATTEND old name"
+                                    << "Review";
+        QTest::newRow("blank before") << " Attend old name"
+                                      << "Review";
+    }
+    void onlyAnExactAttendNamesTheOccupant()
+    {
+        QFETCH(QString, stored);
+        Reservation r(*site->db);
+        const int id = site->addMeeting(r);
+        QVERIFY(id > 0);
+        const int linked = site->reservation(1, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 11, 0), QStringLiteral("Meeting"),
+                                             id, stored);
+        r.setStrLast(QStringLiteral("Brown"));
+        r.setStrFirst(QStringLiteral("Al"));
+        QVERIFY(r.Save());
+        QTEST(site->row(linked).text("Name"), "written");
+    }
+
     void kioskWritesPlainLinkedRows()
     {
         Reservation desk(*site->db);

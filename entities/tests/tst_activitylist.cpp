@@ -203,6 +203,60 @@ private slots:
         QCOMPARE(ActivityList::rowKind(26), 2);
     }
 
+    // "Started" is a start before this moment: a row that starts now is not started yet.
+    void startedMeansBeforeNow_data()
+    {
+        QTest::addColumn<bool>("waitList");
+        QTest::addColumn<int>("secondsBefore");
+        QTest::addColumn<int>("icon");
+        QTest::newRow("reservation a second ago") << false << 1 << 7;
+        QTest::newRow("reservation starting now") << false << 0 << 2;
+        QTest::newRow("reservation in a second") << false << -1 << 2;
+        QTest::newRow("wait-list entry a second ago") << true << 1 << 27;
+        QTest::newRow("wait-list entry starting now") << true << 0 << 26;
+        QTest::newRow("wait-list entry in a second") << true << -1 << 26;
+    }
+    void startedMeansBeforeNow()
+    {
+        QFETCH(bool, waitList);
+        QFETCH(int, secondsBefore);
+        const QDateTime start = m_now.addSecs(-secondsBefore);
+        if (waitList)
+            addWaitListEntry(db(), {.asset = 300, .start = start, .end = At(2026, 3, 2, 17), .name = "Offsite", .last = "Adams", .first = "Grace"});
+        else
+            reserve(300, start, At(2026, 3, 2, 17));
+        const QList<ActivityRow> rows = fill(person());
+        QCOMPARE(rows.size(), 1);
+        QTEST(rows.first().icon, "icon");
+    }
+
+    // Only a reservation can have no duration: a wait-list entry whose start and end fall in
+    // one minute shows its end as any other entry does.
+    void aWaitListEntryHasADuration_data()
+    {
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<QDateTime>("end");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("endText");
+        QTest::newRow("same moment") << At(2026, 3, 3, 9) << At(2026, 3, 3, 9) << "Until"
+                                     << "3/3/2026 9:00:00 AM";
+        QTest::newRow("same minute") << At(2026, 3, 3, 9) << At(2026, 3, 3, 9).addSecs(30) << "Until"
+                                     << "3/3/2026 9:00:30 AM";
+        QTest::newRow("same moment at midnight") << At(2026, 3, 4) << At(2026, 3, 4) << "Through"
+                                                 << "3/3/2026";
+    }
+    void aWaitListEntryHasADuration()
+    {
+        QFETCH(QDateTime, start);
+        QFETCH(QDateTime, end);
+        addWaitListEntry(db(), {.asset = 300, .start = start, .end = end, .name = "Offsite", .last = "Adams", .first = "Grace"});
+        const QList<ActivityRow> rows = fill(person());
+        QCOMPARE(rows.size(), 1);
+        QTEST(rows.first().columns.at(3), "word");
+        QTEST(rows.first().columns.at(4), "endText");
+        QCOMPARE(rows.first().icon, 26);
+    }
+
     void workOrderRows()
     {
         const qint64 overdue = workOrder(m_now.addSecs(-25 * 3600), false);

@@ -94,6 +94,90 @@ private slots:
                  QStringLiteral("x@example.com"));
     }
 
+    // Each field of the person pane is stored in its own column of the person's row and in
+    // no other; an emptied text is stored as the empty text, an emptied preferred location
+    // as Null.
+    void everyPersonFieldHasItsColumn_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QVariant>("expected");
+        const auto text = [](const char *control, const char *column, const char *typed) {
+            QTest::newRow(control) << QString::fromLatin1(control) << QString::fromLatin1(column)
+                                   << QString::fromLatin1(typed) << QVariant(QString::fromLatin1(typed));
+        };
+        text("txtPhone", "Phone", "555-0123");
+        text("txtExtension", "Extension", "4800");
+        text("txtExtension2", "Extension2", "4801");
+        text("txtLen", "Len", "SS-9");
+        text("txtKey", "Key", "77");
+        text("txtSite", "SiteID", "B2");
+        text("lblOrganization", "Organization", "Legal");
+        text("txtPersonCode1", "Code1", "first code");
+        text("txtPersonCode2", "Code2", "second code");
+        text("txtPersonCode3", "Code3", "third code");
+        text("lblEventType", "EventType", "Hoteling");
+        text("lblSearchProfile", "SearchProfile", "Quiet Desk");
+        text("lblStorage", "Storage", "Cabinet 4");
+        text("lblArea1", "Area", "North");
+        text("lblArea2", "Area2", "South");
+        text("lblArea3", "Area3", "East");
+        text("txtAddress1", "Address1", "1 Main St");
+        text("txtAddress2", "Address2", "Suite 2");
+        text("txtAddress3", "Address3", "Springfield");
+        text("txtEmail", "e-Mail", "g.adams@example.com");
+        QTest::newRow("txtPersonID") << "txtPersonID"
+                                     << "ID"
+                                     << "1234" << QVariant(1234);
+        QTest::newRow("lblX") << "lblX"
+                              << "StorageX"
+                              << "250" << QVariant(250);
+        QTest::newRow("lblY") << "lblY"
+                              << "StorageY"
+                              << "750" << QVariant(750);
+        QTest::newRow("preferred location chosen") << "lblStdLocation"
+                                                   << "Asset"
+                                                   << "Annex" << QVariant(2);
+        QTest::newRow("preferred location emptied") << "lblStdLocation"
+                                                    << "Asset"
+                                                    << "" << QVariant();
+        QTest::newRow("phone emptied") << "txtPhone"
+                                       << "Phone"
+                                       << "" << QVariant(QString());
+        QTest::newRow("e-mail emptied") << "txtEmail"
+                                        << "e-Mail"
+                                        << "" << QVariant(QString());
+    }
+    void everyPersonFieldHasItsColumn()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, column);
+        QFETCH(QString, typed);
+        QFETCH(QVariant, expected);
+        QVERIFY(db().exec(QStringLiteral("UPDATE Person SET Asset = 1, Code1 = 'c', Area = 'West', ID = 5, "
+                                         "StorageX = 1, StorageY = 2 WHERE LastName = 'Adams'")));
+        const QString sql = QStringLiteral("SELECT * FROM Person WHERE LastName = 'Adams'");
+        const DbRow before = db().select(sql).first();
+        PersonRecord record(db(), ReferenceLists::instance(), QStringLiteral("Adams"), QStringLiteral("Grace"));
+        ChangedFields fields;
+        QString level;
+        QVERIFY(record.load(fields, &level));
+        fields.show(control, typed);
+        QVERIFY(fields.isChanged(control));
+        QVERIFY(record.save(fields));
+        const DbRow after = db().select(sql).first();
+        for (int i = 0; i < before.record().count(); ++i) {
+            const QString name = before.record().fieldName(i);
+            const QVariant was = before.value(name), now = after.value(name);
+            const QVariant want = name == column ? expected : was;
+            QVERIFY2(now.isNull() == want.isNull() && now.toString() == want.toString(),
+                     qPrintable(QStringLiteral("%1: %2 (%3), expected %4 (%5)")
+                                    .arg(name, now.toString(), now.isNull() ? "Null" : "set", want.toString(),
+                                         want.isNull() ? "Null" : "set")));
+        }
+    }
+
     void extensionsStoreNumbersOrNull_data()
     {
         QTest::addColumn<QString>("typed");

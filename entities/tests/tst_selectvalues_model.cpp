@@ -105,6 +105,93 @@ private slots:
         QCOMPARE(model.mark("East"), SelectValuesModel::Unchanged);
     }
 
+    // Each mode reads and writes its own table and field: the value stored for the record
+    // ticks its item, and a save writes the ticked item and takes the unticked one away.
+    void eachModeKeepsItsField_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("keyName");
+        QTest::addColumn<int>("assetKey");
+        QTest::addColumn<QString>("stored"); // the item linked before
+        QTest::addColumn<QString>("added");  // the item ticked
+        QTest::addColumn<QString>("linked"); // what is linked to the record, by :key
+        QTest::addColumn<QString>("after");
+        const QString areasOf = "SELECT AreaName FROM \"Asset/Area\" WHERE AssetID = :key";
+        const QString typesOf = "SELECT EventType FROM \"Asset/Event\" WHERE AssetID = :key";
+        const QString inArea = "SELECT AssetID FROM \"Asset/Area\" WHERE AreaName = :key";
+        const QString ofType = "SELECT AssetID FROM \"Asset/Event\" WHERE EventType = :key";
+        const auto personsBy = [](const char *field) {
+            return QStringLiteral("SELECT FirstName FROM Person WHERE \"%1\" = :key").arg(QLatin1String(field));
+        };
+        QTest::newRow("1 areas of a location") << 1 << "" << 300 << "South"
+                                               << "North" << areasOf << "North";
+        QTest::newRow("3 space types of a location") << 3 << "" << 300 << "Meeting"
+                                                     << "Hoteling" << typesOf << "Hoteling";
+        QTest::newRow("9 persons of an organization")
+            << 9 << "Finance" << 0 << "Lee, Kim"
+            << "Lee, Sam" << personsBy("Organization") << "Sam";
+        QTest::newRow("10 persons of a space type")
+            << 10 << "Hoteling" << 0 << "Lee, Kim"
+            << "Lee, Sam" << personsBy("EventType") << "Sam";
+        QTest::newRow("11 locations of an area") << 11 << "North" << 0 << "Desk 301"
+                                                 << "Desk 300" << inArea << "300";
+        QTest::newRow("13 locations of a space type")
+            << 13 << "Hoteling" << 0 << "Desk 301"
+            << "Desk 300" << ofType << "300";
+        QTest::newRow("15 persons of a search profile")
+            << 15 << "Quiet Desk" << 0 << "Lee, Kim"
+            << "Lee, Sam" << personsBy("SearchProfile") << "Sam";
+        QTest::newRow("16 persons of a storage location")
+            << 16 << "Cabinet 3" << 0 << "Lee, Kim"
+            << "Lee, Sam" << personsBy("Storage") << "Sam";
+    }
+    void eachModeKeepsItsField()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, keyName);
+        QFETCH(int, assetKey);
+        QFETCH(QString, stored);
+        QFETCH(QString, added);
+        QFETCH(QString, linked);
+        QFETCH(QString, after);
+        EntitySite site;
+        ScriptedPrompt prompt;
+        for (const char *area : {"North", "South"})
+            addArea(*site.db, QLatin1String(area));
+        for (const char *type : {"Hoteling", "Meeting"})
+            addEventType(*site.db, QLatin1String(type));
+        site.asset(300, "Desk 300");
+        site.asset(301, "Desk 301");
+        // Kim holds every person value; Sam none. Location 300 has South and Meeting, 301
+        // North and Hoteling.
+        site.person("Lee", "Kim", {{"Organization", "Finance"}, {"EventType", "Hoteling"}, {"SearchProfile", "Quiet Desk"}, {"Storage", "Cabinet 3"}});
+        site.person("Lee", "Sam");
+        addAssetArea(*site.db, 300, "South");
+        addAssetArea(*site.db, 301, "North");
+        addAssetEventType(*site.db, 300, "Meeting");
+        addAssetEventType(*site.db, 301, "Hoteling");
+        QVERIFY(site.lists.LoadAllLists());
+
+        SelectValuesModel model(site.lists, *site.db);
+        QVERIFY(model.load(mode, keyName, assetKey));
+        QVERIFY(model.isTicked(stored));
+        QVERIFY(!model.isTicked(added));
+        model.toggle(added);
+        model.toggle(stored);
+        QVERIFY(model.save());
+        const QVariant key = assetKey ? QVariant(assetKey) : QVariant(keyName);
+        QStringList values;
+        for (const DbRow &row : site.db->select(linked, {{"key", key}}))
+            values.append(row.value(0).toString());
+        QCOMPARE(values, QStringList{after});
+        QVERIFY(prompt.problems().isEmpty());
+
+        // Opened again, the editor shows what was stored.
+        QVERIFY(model.load(mode, keyName, assetKey));
+        QVERIFY(model.isTicked(added));
+        QVERIFY(!model.isTicked(stored));
+    }
+
     void standardNotesOfALocation()
     {
         EntitySite site;

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QProcess>
+#include <QSet>
 #include <QTest>
 
 #include <cstring>
@@ -133,10 +134,12 @@ private slots:
     {
         SetProgressDisplay(nullptr);
         Clock::setInstance(nullptr);
-        QVERIFY2(prompt->problems().isEmpty(), qPrintable(prompt->problems().join('\n')));
+        // Everything is let go before the check, so a failed case leaves nothing to the next.
+        const QStringList problems = prompt->problems();
         prompt.reset();
         db.reset();
         site.reset();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
     }
 
     void reserveFromProfile()
@@ -282,6 +285,11 @@ private slots:
         QCOMPARE(notes.size(), 1);
         QCOMPARE(notes.first().text("Note"), QStringLiteral("Locator Self-Ended until 3/5/2026"));
         QCOMPARE(adams->Reservation, 0);
+        // Nothing of the refused return is left: no row, no copied note; the person is told
+        // with the information icon.
+        QCOMPARE(db->select("SELECT * FROM Reservation WHERE LastName = 'Adams'").size(), 1);
+        QCOMPARE(db->select("SELECT * FROM \"Note\"").size(), 1);
+        QCOMPARE(prompt->records().last().icon, Prompt::Information);
     }
 
     // Vacating a reservation that has not begun ends it at its start, never before.
@@ -297,6 +305,117 @@ private slots:
         const DbRow row = db->select("SELECT * FROM Reservation WHERE ID = :id", {{"id", id}}).first();
         QCOMPARE(row.dateTime("Start"), At(2026, 3, 4, 14));
         QCOMPARE(row.dateTime("End"), At(2026, 3, 4, 14));
+    }
+
+    // A return day before this moment is refused before anything is written: the room
+    // stays held, with no note. A return at this very moment is not before it.
+    void vacateReturnBeforeNowIsRefused_data()
+    {
+        QTest::addColumn<QDateTime>("returnAt");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("yesterday") << At(2026, 3, 3) << true;
+        QTest::newRow("today at midnight") << At(2026, 3, 4) << true;
+        QTest::newRow("a second ago") << At(2026, 3, 4, 9, 59, 59) << true;
+        QTest::newRow("this moment") << At(2026, 3, 4, 10, 0) << false;
+        QTest::newRow("tomorrow") << At(2026, 3, 5) << false;
+    }
+    void vacateReturnBeforeNowIsRefused()
+    {
+        QFETCH(QDateTime, returnAt);
+        QFETCH(bool, refused);
+        const qint64 id = addReservation(*db, {.asset = 257, .start = At(2026, 3, 4, 8), .end = At(2026, 3, 7, 17), .name = "Adams, Ann", .last = "Adams", .first = "Ann"});
+        model.rebuild(*site->openMain());
+        LocatorModel::Item adams = person("Adams, Ann");
+        KioskCommands kiosk(model, *log);
+        QVERIFY(kiosk.beginVacate(*adams));
+        if (!refused)
+            prompt->expectMessage(Prompt::AnswerOk, "Room Vacated, Return Reservation Confirmed");
+        QCOMPARE(kiosk.finishVacate(*adams, "42", returnAt), !refused);
+        QCOMPARE(shown.texts.contains("Selected date is prior to now"), refused);
+        const DbRow row = db->select("SELECT * FROM Reservation WHERE ID = :id", {{"id", id}}).first();
+        QCOMPARE(row.dateTime("End"), refused ? At(2026, 3, 7, 17) : At(2026, 3, 4, 10));
+        QCOMPARE(db->select("SELECT * FROM \"Note\"").isEmpty(), refused);
+        QCOMPARE(adams->Reservation, refused ? qint32(id) : 0);
+    }
+
+    // Given up for the rest of the reservation: the plain note, and no return.
+    void vacateForTheRestLeavesThePlainNote()
+    {
+        const qint64 id = addReservation(*db, {.asset = 257, .start = At(2026, 3, 4, 8), .end = At(2026, 3, 6, 17), .name = "Adams, Ann", .last = "Adams", .first = "Ann"});
+        model.rebuild(*site->openMain());
+        LocatorModel::Item adams = person("Adams, Ann");
+        KioskCommands kiosk(model, *log);
+        QVERIFY(kiosk.beginVacate(*adams));
+        prompt->expectMessage(Prompt::AnswerOk, "Room Vacated");
+        QVERIFY(kiosk.finishVacate(*adams, "42", kiosk.vacateEnd()));
+        QCOMPARE(prompt->records().last().text, QStringLiteral("Room Vacated"));
+        QCOMPARE(prompt->records().last().icon, Prompt::Information);
+        const DbRows rows = db->select("SELECT * FROM Reservation WHERE Asset = 257");
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().dateTime("End"), At(2026, 3, 4, 10));
+        const DbRows notes = db->select("SELECT * FROM \"Note\"");
+        QCOMPARE(notes.size(), 1);
+        QCOMPARE(notes.first().integer("Reservation"), id);
+        QCOMPARE(notes.first().text("NoteCategory"), QStringLiteral("Cancellation"));
+        QCOMPARE(notes.first().text("Note"), QStringLiteral("Locator Self-Ended"));
+        QVERIFY(notes.first().text("Name").startsWith(QStringLiteral("3/4/2026 ")));
+    }
+
+    // The free rooms of a level show at most 256 buttons; the count says how many were found.
+    void roomChoiceShowsAtMost256Buttons()
+    {
+        for (int id = 400; id < 700; ++id) {
+            addAsset(*db, {.id = id, .name = QStringLiteral("Desk %1").arg(id), .maxOccupancy = 1, .more = {{"LocationLvl", 1}, {"LocationX", id - 400}, {"LocationY", 500}}});
+            addAssetEventType(*db, id, "Hoteling");
+        }
+        model.rebuild(*site->openMain());
+        KioskCommands kiosk(model, *log);
+        const KioskCommands::Listing listing =
+            kiosk.ShowCurrentAvailable(person("Adams, Ann"), "42", At(2026, 3, 4, 16), 1, {});
+        QCOMPARE(listing.status, KioskCommands::Listing::Found);
+        QCOMPARE(listing.count, 301); // 257 and the 300 added
+        QCOMPARE(listing.rooms.size(), 256);
+        QVERIFY(logText().contains("301 found"));
+        // The rooms listed are the first the search returned, each once.
+        QSet<QString> names;
+        for (const KioskCommands::Room &room : listing.rooms)
+            names.insert(room.name);
+        QCOMPARE(names.size(), 256);
+    }
+
+    // The log is moved to its second name once it is above 30000 bytes, not at 30000.
+    void logRotatesAboveItsBound_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("rotated");
+        QTest::newRow("29999 bytes") << 29999 << false;
+        QTest::newRow("30000 bytes") << 30000 << false;
+        QTest::newRow("30001 bytes") << 30001 << true;
+    }
+    void logRotatesAboveItsBound()
+    {
+        QFETCH(int, size);
+        QFETCH(bool, rotated);
+        const QByteArray old(size, 'x');
+        const auto fill = [](const QString &path, const QByteArray &content) {
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+        };
+        QVERIFY(fill(site->root() + "/wherabout2.Log", "older"));
+        QVERIFY(fill(log->path(), old));
+        log->write("Next");
+        const QByteArray line = "Next 3/4/2026 10:00:00 AM\r\n";
+        QFile current(log->path());
+        QVERIFY(current.open(QIODevice::ReadOnly));
+        QFile second(site->root() + "/wherabout2.Log");
+        QVERIFY(second.open(QIODevice::ReadOnly));
+        if (rotated) {
+            QCOMPARE(current.readAll(), line);
+            QCOMPARE(second.readAll(), old);
+        } else {
+            QCOMPARE(current.readAll(), old + line);
+            QCOMPARE(second.readAll(), QByteArray("older"));
+        }
     }
 
     void vacateRefusals()

@@ -115,6 +115,34 @@ private slots:
                  QStringLiteral("New Wait List Entry %1 Added").arg(site->model->Result));
     }
 
+    // A changed start or end of a wait-list entry is stored and told in one information
+    // box: "Wait List Entry", its number and "Updated".
+    void waitListChangeSaysUpdated_data()
+    {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<QDateTime>("end");
+        QTest::newRow("start") << int(ChangeStart) << at(4, 8) << at(5, 17);
+        QTest::newRow("end") << int(ChangeEnd) << at(4, 9) << at(5, 15);
+    }
+    void waitListChangeSaysUpdated()
+    {
+        QFETCH(int, action);
+        const int entry = int(addWaitListEntry(*site->db, {.asset = 3, .start = at(4, 9), .end = at(5, 17), .name = "Adams, Grace", .last = "Adams", .first = "Grace", .eventType = "Meeting"}));
+        QVERIFY(site->open(action, TargetWaitList, entry).show);
+        ReservationCommit commit(*site->model, site->lists);
+        site->prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Updated"));
+        QCOMPARE(commit.commit(request(4, 8, 5, 15), site->clock.now()), ReservationCommit::Stored);
+        QCOMPARE(site->model->Result, entry);
+        const DbRow row = site->db->select(QStringLiteral("SELECT * FROM ExWaitList WHERE RequestID = :id"), {{"id", entry}}).first();
+        QTEST(row.dateTime("Start"), "start");
+        QTEST(row.dateTime("End"), "end");
+        QCOMPARE(site->prompt.records().size(), 1);
+        QCOMPARE(site->prompt.records().first().text, QStringLiteral("Wait List Entry %1 Updated").arg(entry));
+        QCOMPARE(site->prompt.records().first().icon, Prompt::Information);
+        QCOMPARE(site->prompt.records().first().buttons, Prompt::Ok);
+    }
+
     // A reservation that cannot be made offers a wait-list entry: for the picked location,
     // or for any location of the search profile.
     void waitListOffered_data()

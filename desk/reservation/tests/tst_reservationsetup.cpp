@@ -348,6 +348,116 @@ private slots:
         QCOMPARE(site->model->quickSearch("North", "Meeting", from, to).valueOr({"failed"}), QStringList{"Summit"});
     }
 
+    // "Show Map" takes the level the listed locations share: rooms without a level at the
+    // head of the list are passed over, one after a placed room disables the button.
+    void mapLevelOfTheListedLocations_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<int>("level");
+        QTest::newRow("2, 2 and 2") << QStringList{"Harbor", "Summit", "Desk N-01"} << 2;
+        QTest::newRow("2 and 3") << QStringList{"Harbor", "Lakeview"} << 0;
+        QTest::newRow("none, then 2") << QStringList{"Cellar", "Harbor"} << 2;
+        QTest::newRow("none, none, then 3") << QStringList{"Cellar", "Attic", "Lakeview"} << 3;
+        QTest::newRow("2, then none") << QStringList{"Harbor", "Cellar"} << 0;
+        QTest::newRow("2, none, then 2") << QStringList{"Harbor", "Cellar", "Summit"} << 0;
+        QTest::newRow("none only") << QStringList{"Cellar"} << 0;
+        QTest::newRow("empty list") << QStringList{} << 0;
+    }
+    void mapLevelOfTheListedLocations()
+    {
+        QFETCH(QStringList, names);
+        // Two rooms on no map, in no area the searches look at.
+        addAsset(*site->db, {.id = 20, .name = QStringLiteral("Cellar"), .more = {{"LocationLvl", 0}}});
+        addAsset(*site->db, {.id = 21, .name = QStringLiteral("Attic"), .more = {{"LocationLvl", 0}}});
+        site->lists.LoadAllLists();
+        QVERIFY(site->open(NewReservation, TargetReservation, 0).setUp);
+        QTEST(site->model->mapLevel(names), "level");
+    }
+
+    // A reservation is started when its start is at or before the present moment: deleting
+    // it asks whether to shorten it instead; one that starts later goes without a question.
+    void deleteAsksFromTheStartOn_data()
+    {
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("started a minute ago") << At(2026, 3, 2, 11, 59) << true;
+        QTest::newRow("starts this moment") << At(2026, 3, 2, 12, 0) << true;
+        QTest::newRow("starts in a second") << At(2026, 3, 2, 12, 0, 1) << false;
+        QTest::newRow("starts in a minute") << At(2026, 3, 2, 12, 1) << false;
+    }
+    void deleteAsksFromTheStartOn()
+    {
+        QFETCH(QDateTime, start);
+        QFETCH(bool, asked);
+        const int id = site->booking(1, start, At(2026, 3, 2, 17));
+        if (asked)
+            site->prompt.expectMessage(Prompt::AnswerCancel, QStringLiteral("Reservation has already started."));
+        QVERIFY(!site->open(Delete, TargetReservation, id).show);
+        QCOMPARE(site->prompt.records().size(), asked ? 1 : 0);
+        if (asked) {
+            QCOMPARE(site->prompt.records().first().buttons, Prompt::YesNoCancel);
+            QCOMPARE(site->prompt.records().first().icon, Prompt::Question);
+        }
+        // Cancel keeps a started one; one not started is deleted at once.
+        QCOMPARE(site->reservation(id).isNull(QStringLiteral("ID")), !asked);
+    }
+
+    // The calendars and the end hour each set-up gives an item of 5 March 09:00 to midnight
+    // at the end of 7 March, set up on 2 March: moves and a wait-list entry's start change
+    // refuse days before today, and a gap shows the end at midnight as hour 24.
+    void calendarsOfTheChanges_data()
+    {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<int>("target");
+        QTest::addColumn<bool>("fromShown");
+        QTest::addColumn<QDate>("fromEarliest");
+        QTest::addColumn<QDate>("fromLatest");
+        QTest::addColumn<bool>("throughShown");
+        QTest::addColumn<QDate>("throughEarliest");
+        QTest::addColumn<QDate>("throughLatest");
+        QTest::addColumn<int>("endHour"); // -1: not set
+        const QDate today = day(2), later = day(2).addYears(100);
+        QTest::newRow("move a reservation") << int(Move) << int(TargetReservation) << true << today << later << true
+                                            << today << later << 24;
+        QTest::newRow("move a wait-list entry")
+            << int(Move) << int(TargetWaitList) << true << today << later << true << today << later << 24;
+        QTest::newRow("change a wait-list entry's start") << int(ChangeStart) << int(TargetWaitList) << true << today
+                                                          << day(8) << false << QDate() << QDate() << -1;
+        QTest::newRow("change a wait-list entry's end") << int(ChangeEnd) << int(TargetWaitList) << false << QDate()
+                                                        << QDate() << true << today << later << 24;
+        QTest::newRow("gap in a reservation") << int(Gap) << int(TargetReservation) << true << day(6) << day(7) << true
+                                              << day(6) << day(7) << 24;
+        QTest::newRow("gap in a wait-list entry")
+            << int(Gap) << int(TargetWaitList) << true << day(6) << day(7) << true << day(6) << day(7) << 24;
+    }
+    void calendarsOfTheChanges()
+    {
+        QFETCH(int, action);
+        QFETCH(int, target);
+        QFETCH(bool, fromShown);
+        QFETCH(bool, throughShown);
+        QFETCH(int, endHour);
+        const QDateTime start = At(2026, 3, 5, 9), end = At(2026, 3, 8);
+        const int id = target == TargetReservation
+                           ? site->booking(1, start, end)
+                           : int(addWaitListEntry(*site->db, {.asset = 1, .start = start, .end = end, .name = "Wish", .last = "Adams", .first = "Grace", .eventType = "Meeting"}));
+        const auto a = site->open(action, target, id);
+        QVERIFY(a.show && a.setUp);
+        const DialogSetUp &s = *a.setUp;
+        QCOMPARE(s.from.shown, fromShown);
+        if (fromShown) {
+            QTEST(s.from.earliest, "fromEarliest");
+            QTEST(s.from.latest, "fromLatest");
+        }
+        QCOMPARE(s.through.shown, throughShown);
+        if (throughShown) {
+            QTEST(s.through.earliest, "throughEarliest");
+            QTEST(s.through.latest, "throughLatest");
+        }
+        if (endHour >= 0)
+            QCOMPARE(s.end.value, endHour);
+    }
+
 private:
     std::unique_ptr<DialogSite> site;
 };

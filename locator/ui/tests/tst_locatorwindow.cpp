@@ -556,6 +556,63 @@ private slots:
         QVERIFY(control<QLabel>("cmdThere")->isHidden());
     }
 
+    // With the hold file in the data folder neither kiosk command opens its dialog: Reserve
+    // shows the hold for 64 seconds, Vacate says so in a plain message box; the button
+    // stays disabled and nothing is booked or given up.
+    void kioskCommandsUnderAHold_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("reserve") << 7 << "Adams, Ann"
+                                 << "Reserve";
+        QTest::newRow("vacate") << 8 << "Berg, Bo"
+                                << "Vacate";
+    }
+    void kioskCommandsUnderAHold()
+    {
+        QFETCH(int, command);
+        QFETCH(QString, entry);
+        QFETCH(QString, key);
+        QVERIFY(site->writeDataFile("HOLD.TXT", "Backup"));
+        window->selectTab(command == 7 ? 1 : 2);
+        window->pick(entry);
+        QVERIFY(action(qPrintable(key))->isVisible());
+        QVERIFY(action(qPrintable(key))->isEnabled());
+        const QString held = QStringLiteral("A Temporary Administrative Hold has been placed on reservations");
+        if (command == 8)
+            prompt->expectMessage(Prompt::AnswerOk, held);
+        // A dialog that opens all the same is closed, and counted.
+        QStringList dialogs;
+        QTimer closer;
+        closer.setSingleShot(true);
+        connect(&closer, &QTimer::timeout, this, [&dialogs] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                dialogs << modal->metaObject()->className();
+                modal->close();
+            }
+        });
+        closer.start(0);
+        const qsizetype before = prompt->records().size();
+        window->toolbarCommand(command);
+        QVERIFY2(dialogs.isEmpty(), qPrintable(dialogs.join(',')));
+        QVERIFY(!action(qPrintable(key))->isEnabled());
+        if (command == 7) {
+            QCOMPARE(clock.now(), At(2026, 3, 4, 10, 1, 4));
+            QCOMPARE(prompt->records().size(), before);
+        } else {
+            QCOMPARE(prompt->records().size(), before + 1);
+            QCOMPARE(prompt->records().last().text, held);
+            QCOMPARE(prompt->records().last().icon, Prompt::NoIcon);
+        }
+        std::unique_ptr<Database> db = site->openMain();
+        QVERIFY(db->select("SELECT * FROM Reservation WHERE Asset = 257").isEmpty());
+        QCOMPARE(db->select("SELECT * FROM Reservation WHERE Asset = 258").first().dateTime("End"), At(2026, 3, 4, 18));
+        QVERIFY(db->select("SELECT * FROM Note").isEmpty());
+        QCOMPARE(window->current()->Name, entry);
+        QCOMPARE(window->current()->Asset, qint16(command == 7 ? 0 : 258));
+    }
+
     // A pick of another entry takes the free rooms of the person before off the plan, so
     // that no touch books a room for someone who is no longer shown.
     void roomButtonsHideOnEveryPick()
