@@ -5,6 +5,8 @@
 #include "Formats.h"
 #include "GuiMisc.h"
 #include "LocatorSettings.h"
+#include "PreparedStatement.h"
+#include "ResultCells.h"
 #include "Progress.h"
 #include "Settings.h"
 
@@ -53,25 +55,57 @@ QString LocatorModel::personsSql()
 
 namespace {
 
+// Up to this size a whole number is exact in a double and reads the same as its text.
+constexpr qint64 kExactWhole = 999999999999999LL;
+
+// A stored value as a whole number the way its text reads as a number (ReadsAsNumber, then
+// rounded half to even); false when it does not read as one. An integer is taken as it is,
+// without the round trip through text.
+bool readsAsWhole(const QVariant &value, qint64 *whole)
+{
+    if (value.typeId() == QMetaType::LongLong) {
+        const qint64 stored = value.toLongLong();
+        if (stored >= -kExactWhole && stored <= kExactWhole) {
+            *whole = stored;
+            return true;
+        }
+    }
+    double number = 0;
+    if (!ReadsAsNumber(value.toString(), &number))
+        return false;
+    *whole = RoundHalfEven(number);
+    return true;
+}
+
 // A stored number as a 16-bit value; a missing value is 0, one that does not fit is an
 // overflow, reported, and 0.
-qint16 smallNumber(const DbRow &row, const QString &field, QString *error)
+qint16 smallNumber(const QVariant &value, QString *error)
 {
-    const QVariant value = row.value(field);
     if (value.isNull())
         return 0;
-    double number = 0;
-    if (!ReadsAsNumber(value.toString(), &number)) {
+    qint64 whole = 0;
+    if (!readsAsWhole(value, &whole)) {
         *error = QStringLiteral("Type mismatch");
         return 0;
     }
-    const qint64 whole = RoundHalfEven(number);
     if (whole < -32768 || whole > 32767) {
         *error = QStringLiteral("Overflow");
         return 0;
     }
     return qint16(whole);
 }
+
+// The items of one list, made in one allocation: each shares the ownership of the whole
+// block, so an entry a window still holds keeps its data after a rebuild.
+class ItemBlock
+{
+public:
+    explicit ItemBlock(qsizetype count) : m_items(count > 0 ? std::make_shared<LocatorItem[]>(size_t(count)) : nullptr) {}
+    LocatorModel::Item at(qsizetype index) const { return LocatorModel::Item(m_items, &m_items[size_t(index)]); }
+
+private:
+    std::shared_ptr<LocatorItem[]> m_items;
+};
 
 } // namespace
 
@@ -126,26 +160,36 @@ void LocatorModel::clear()
 
 void LocatorModel::loadAssets(Database &db, bool equipment)
 {
-    const QString sql = assetsSql(equipment);
-    DbRows rows;
-    if (!db.select(sql, {}, &rows)) {
-        showFailure(db.lastError().text);
+    enum Column {
+        AssetId,
+        Name,
+        Level,
+        X,
+        Y,
+        DefaultExtension,
+        MaxOccupancy,
+        Description
+    };
+    PreparedStatement q = db.prepared(assetsSql(equipment));
+    ResultCells rows;
+    if (!rows.read(q)) {
+        showFailure(q.error().text);
         return;
     }
     const QString loading = equipment ? QStringLiteral("Loading Equipment") : QStringLiteral("Loading Assets");
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        rowProgress(loading, i, rows.size());
-        const DbRow &row = rows.at(i);
-        const qint64 id = row.integer(QStringLiteral("AssetID"));
+    const ItemBlock items(rows.rows());
+    for (qsizetype i = 0; i < rows.rows(); ++i) {
+        rowProgress(loading, i, rows.rows());
+        const qint64 id = rows.at(i, AssetId).toLongLong();
         const QString key = assetKey(int(id));
-        auto item = std::make_shared<LocatorItem>();
-        item->Name = row.text(QStringLiteral("Name"));
+        const Item item = items.at(i);
+        item->Name = rows.text(i, Name);
         item->ListNumber = equipment ? 29 : 28;
         item->ListImage = equipment ? LocatorItem::Equipment : (id <= 256 ? LocatorItem::Conference : LocatorItem::PersonIn);
         QString error;
-        const qint16 x = smallNumber(row, QStringLiteral("LocationX"), &error);
-        const qint16 y = smallNumber(row, QStringLiteral("LocationY"), &error);
-        const qint16 level = smallNumber(row, QStringLiteral("LocationLvl"), &error);
+        const qint16 x = smallNumber(rows.at(i, X), &error);
+        const qint16 y = smallNumber(rows.at(i, Y), &error);
+        const qint16 level = smallNumber(rows.at(i, Level), &error);
         if (id < -32768 || id > 32767)
             error = QStringLiteral("Overflow");
         else
@@ -154,13 +198,11 @@ void LocatorModel::loadAssets(Database &db, bool equipment)
             showFailure(error);
         item->setPosition(QString(), level, x, y);
         item->ClearData();
-        if (const QString extension = row.text(QStringLiteral("DefaultExtension")); !extension.isEmpty())
+        if (const QString extension = rows.text(i, DefaultExtension); !extension.isEmpty())
             item->AddPhone(equipment ? QStringLiteral("Equipment Extension") : QStringLiteral("Room Extension"), extension);
-        if (!equipment && !row.isNull(QStringLiteral("MaxOccupancy"))
-            && row.text(QStringLiteral("MaxOccupancy")) != QLatin1String("0")) {
-            item->AddOther(QStringLiteral("Room Occupancy"), row.text(QStringLiteral("MaxOccupancy")));
-        }
-        if (const QString description = row.text(QStringLiteral("Description")); !description.isEmpty())
+        if (!equipment && !rows.at(i, MaxOccupancy).isNull() && rows.text(i, MaxOccupancy) != QLatin1String("0"))
+            item->AddOther(QStringLiteral("Room Occupancy"), rows.text(i, MaxOccupancy));
+        if (const QString description = rows.text(i, Description); !description.isEmpty())
             item->AddOther(QStringLiteral("Description"), description);
         if (equipment && !colEquipment.add(key, item))
             showFailure(QStringLiteral("This key is already associated with an element of this collection"));
@@ -171,36 +213,48 @@ void LocatorModel::loadAssets(Database &db, bool equipment)
 
 void LocatorModel::loadPersons(Database &db)
 {
-    DbRows rows;
-    if (!db.select(personsSql(), {}, &rows)) {
-        showFailure(db.lastError().text);
+    enum Column {
+        LastName,
+        FirstName,
+        SecretaryLast,
+        SecretaryFirst,
+        Storage,
+        StorageLevel,
+        StorageX,
+        StorageY,
+        Phone,
+        Extension,
+        Id
+    };
+    PreparedStatement q = db.prepared(personsSql());
+    ResultCells rows;
+    if (!rows.read(q)) {
+        showFailure(q.error().text);
         return;
     }
-    colPersons.reserve(int(rows.size()));
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        rowProgress(QStringLiteral("Loading Persons"), i, rows.size());
-        const DbRow &row = rows.at(i);
-        auto item = std::make_shared<LocatorItem>();
-        item->Name = row.text(QStringLiteral("LastName")) + QStringLiteral(", ") + row.text(QStringLiteral("FirstName"));
+    colPersons.reserve(int(rows.rows()));
+    const ItemBlock items(rows.rows());
+    const QString separator = QStringLiteral(", ");
+    for (qsizetype i = 0; i < rows.rows(); ++i) {
+        rowProgress(QStringLiteral("Loading Persons"), i, rows.rows());
+        const Item item = items.at(i);
+        item->Name = rows.text(i, LastName) + separator + rows.text(i, FirstName);
         item->ListNumber = qint16(item->Name.at(0).toUpper().unicode() - 64);
-        const QString secretaryLast = row.text(QStringLiteral("SecretaryLast"));
-        const QString secretaryFirst = row.text(QStringLiteral("SecretaryFirst"));
-        if (!(secretaryLast + secretaryFirst).isEmpty())
-            item->Secretary = secretaryLast + QStringLiteral(", ") + secretaryFirst;
+        const QString secretaryLast = rows.text(i, SecretaryLast);
+        const QString secretaryFirst = rows.text(i, SecretaryFirst);
+        if (!secretaryLast.isEmpty() || !secretaryFirst.isEmpty())
+            item->Secretary = secretaryLast + separator + secretaryFirst;
         item->ListImage = LocatorItem::PersonOut;
         QString error;
-        if (const QString storage = row.text(QStringLiteral("Storage")); !storage.isEmpty()) {
-            item->setStorage(storage, smallNumber(row, QStringLiteral("StorageLvl"), &error),
-                             smallNumber(row, QStringLiteral("StorageX"), &error),
-                             smallNumber(row, QStringLiteral("StorageY"), &error));
+        if (const QString storage = rows.text(i, Storage); !storage.isEmpty()) {
+            item->setStorage(storage, smallNumber(rows.at(i, StorageLevel), &error), smallNumber(rows.at(i, StorageX), &error),
+                             smallNumber(rows.at(i, StorageY), &error));
         }
-        if (const QString phone = row.text(QStringLiteral("Phone")); !phone.isEmpty())
+        if (const QString phone = rows.text(i, Phone); !phone.isEmpty())
             item->AddPhone(QStringLiteral("Phone"), phone);
-        if (const QString extension = row.text(QStringLiteral("Extension")); !extension.isEmpty())
+        if (const QString extension = rows.text(i, Extension); !extension.isEmpty())
             item->AddPhone(QStringLiteral("Extension"), extension);
-        double id = 0;
-        if (ReadsAsNumber(row.text(QStringLiteral("ID")), &id)) {
-            const qint64 whole = RoundHalfEven(id);
+        if (qint64 whole = 0; readsAsWhole(rows.at(i, Id), &whole)) {
             if (whole < -2147483648LL || whole > 2147483647LL)
                 error = QStringLiteral("Overflow");
             else
@@ -215,23 +269,29 @@ void LocatorModel::loadPersons(Database &db)
 
 void LocatorModel::loadReservations(Database &db)
 {
+    enum Column {
+        Id,
+        Asset,
+        Name,
+        LastName,
+        FirstName
+    };
     const QDateTime now = Clock::instance().now();
     const QDateTime tomorrow(now.date().addDays(1), QTime(0, 0), Qt::UTC);
-    DbRows rows;
-    if (!db.select(currentReservationsSql(),
-                   {{QStringLiteral("now"), now},
-                    {QStringLiteral("tomorrow"), tomorrow},
-                    {QStringLiteral("dayAfter"), tomorrow.addDays(1)},
-                    {QStringLiteral("monthAfter"), tomorrow.addDays(31)}},
-                   &rows)) {
+    PreparedStatement q = db.prepared(currentReservationsSql());
+    q.bind(QStringLiteral("now"), now)
+        .bind(QStringLiteral("tomorrow"), tomorrow)
+        .bind(QStringLiteral("dayAfter"), tomorrow.addDays(1))
+        .bind(QStringLiteral("monthAfter"), tomorrow.addDays(31));
+    ResultCells rows;
+    if (!rows.read(q))
         return;
-    }
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        rowProgress(QStringLiteral("Loading Reservations"), i, rows.size());
-        const DbRow &row = rows.at(i);
-        const QString name = row.text(QStringLiteral("Name"));
-        const qint64 asset = row.integer(QStringLiteral("Asset"));
-        const qint64 id = row.integer(QStringLiteral("ID"));
+    const QString separator = QStringLiteral(", ");
+    for (qsizetype i = 0; i < rows.rows(); ++i) {
+        rowProgress(QStringLiteral("Loading Reservations"), i, rows.rows());
+        const QString name = rows.text(i, Name);
+        const qint64 asset = rows.at(i, Asset).toLongLong();
+        const qint64 id = rows.at(i, Id).toLongLong();
         if (asset < -32768 || asset > 32767 || id > 2147483647LL)
             continue;
         if (!name.isEmpty() && asset < 257 && !colConferences.contains(name)) {
@@ -243,7 +303,7 @@ void LocatorModel::loadReservations(Database &db)
             conference->ListNumber = 28;
             colConferences.add(name, conference);
         }
-        const QString key = row.text(QStringLiteral("LastName")) + QStringLiteral(", ") + row.text(QStringLiteral("FirstName"));
+        const QString key = rows.text(i, LastName) + separator + rows.text(i, FirstName);
         Item *person = colPersons.find(key);
         if (!person)
             continue;
@@ -259,25 +319,42 @@ void LocatorModel::loadReservations(Database &db)
     }
 }
 
+namespace {
+
+// The column of a field named in the settings, found once for all the rows; -1 (read as
+// empty text) when the source has no such field.
+int settingColumn(const ResultCells &rows, const QString &field)
+{
+    const int column = rows.column(field);
+    if (column < 0 && !rows.isEmpty())
+        qWarning("LocatorModel: the source has no field '%s'", qPrintable(field));
+    return column;
+}
+
+} // namespace
+
 void LocatorModel::loadPhones(Database &db)
 {
     const QString source = existingSource(db, LocatorSettings::text(LocatorKeys::PhoneFile));
     if (source.isEmpty())
         return;
-    const QString lastField = LocatorSettings::text(LocatorKeys::PhLastNameField);
-    const QString firstField = LocatorSettings::text(LocatorKeys::PhFirstNameField);
-    DbRows rows;
-    if (!db.select(QStringLiteral("SELECT * FROM ") + QuotedIdentifier(source), {}, &rows))
+    PreparedStatement q = db.prepared(QStringLiteral("SELECT * FROM ") + QuotedIdentifier(source));
+    ResultCells rows;
+    if (!rows.read(q))
         return;
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        rowProgress(QStringLiteral("Loading Phones"), i, rows.size());
-        const DbRow &row = rows.at(i);
-        const QString type = row.text(QStringLiteral("Type"));
-        if (type.startsWith(QLatin1String("Global")))
+    const int type = settingColumn(rows, QStringLiteral("Type"));
+    const int number = settingColumn(rows, QStringLiteral("Number"));
+    const int last = settingColumn(rows, LocatorSettings::text(LocatorKeys::PhLastNameField));
+    const int first = settingColumn(rows, LocatorSettings::text(LocatorKeys::PhFirstNameField));
+    const QString separator = QStringLiteral(", ");
+    for (qsizetype i = 0; i < rows.rows(); ++i) {
+        rowProgress(QStringLiteral("Loading Phones"), i, rows.rows());
+        const QString typeText = rows.text(i, type);
+        if (typeText.startsWith(QLatin1String("Global")))
             continue;
-        const QString key = row.text(lastField) + QStringLiteral(", ") + row.text(firstField);
+        const QString key = rows.text(i, last) + separator + rows.text(i, first);
         if (Item *person = colPersons.find(key))
-            (*person)->AddPhone(type, row.text(QStringLiteral("Number")));
+            (*person)->AddPhone(typeText, rows.text(i, number));
     }
 }
 
@@ -292,22 +369,24 @@ void LocatorModel::loadPersonData(Database &db)
         return;
     const QString lastField = LocatorSettings::text(LocatorKeys::LastNameField);
     const QString firstField = LocatorSettings::text(LocatorKeys::FirstNameField);
-    DbRows rows;
-    if (!db.select(QStringLiteral("SELECT * FROM ") + QuotedIdentifier(source), {}, &rows))
+    PreparedStatement q = db.prepared(QStringLiteral("SELECT * FROM ") + QuotedIdentifier(source));
+    ResultCells rows;
+    if (!rows.read(q))
         return;
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        rowProgress(QStringLiteral("Loading Person Data"), i, rows.size());
-        const DbRow &row = rows.at(i);
-        Item *person = colPersons.find(row.text(lastField) + QStringLiteral(", ") + row.text(firstField));
+    const int last = settingColumn(rows, lastField);
+    const int first = settingColumn(rows, firstField);
+    const QStringList &columns = rows.names();
+    for (qsizetype i = 0; i < rows.rows(); ++i) {
+        rowProgress(QStringLiteral("Loading Person Data"), i, rows.rows());
+        Item *person = colPersons.find(rows.text(i, last) + QStringLiteral(", ") + rows.text(i, first));
         if (!person)
             continue;
-        const QSqlRecord &record = row.record();
-        for (int c = 0; c < record.count(); ++c) {
-            const QString column = record.fieldName(c);
+        for (int c = 0; c < rows.columns(); ++c) {
+            const QString &column = columns.at(c);
             // The name columns are left out only when spelt as the settings spell them.
-            if (record.value(c).isNull() || column == lastField || column == firstField)
+            if (rows.at(i, c).isNull() || column == lastField || column == firstField)
                 continue;
-            (*person)->AddOther(column, record.value(c).toString());
+            (*person)->AddOther(column, rows.text(i, c));
         }
     }
 }

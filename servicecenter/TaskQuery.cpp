@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "LocationPrefix.h"
+#include "PreparedStatement.h"
 
 #include <array>
 
@@ -56,11 +57,13 @@ QVariantMap TaskQuery::parameters(TaskView view, const Filter &filter)
 
 Outcome TaskQuery::read(Database &db, TaskView view, const Filter &filter, QList<ServiceTask> *tasks)
 {
-    DbRows rows;
-    if (!db.select(sql(view), parameters(view, filter), &rows))
-        return Outcome::failed(db.lastError().text, db.lastError().code);
-    tasks->clear();
-    tasks->reserve(rows.size());
+    // Kept prepared on the connection: a board is made anew at every change of its view or day.
+    PreparedStatement q = db.prepared(sql(view));
+    const Window bounds = window(view, filter.start, filter.end);
+    q.bind(QStringLiteral("Lower"), bounds.lower)
+        .bind(QStringLiteral("Upper"), bounds.upper)
+        .bind(QStringLiteral("UncompletedOnly"), filter.uncompletedOnly)
+        .bind(QStringLiteral("ExcludeConference"), filter.excludeConference);
     // By position, in the statement's order: a list of a busy day has a thousand rows.
     enum Column {
         Id,
@@ -77,28 +80,33 @@ Outcome TaskQuery::read(Database &db, TaskView view, const Filter &filter, QList
         Permanent,
         FirstFlag
     };
-    const auto text = [](const DbRow &row, int column) { return row.value(column).toString(); };
-    for (const DbRow &row : rows) {
+    // Each cell as the rest of the database layer reads it: by its storage class.
+    const auto text = [&q](int column) { return q.value(column).toString(); };
+    QList<ServiceTask> read;
+    while (q.next()) {
         // The prefix is matched here, not by LIKE, which ignores the case of A to Z only.
-        if (!LocationPrefix::beginsIgnoringCase(row.value(AssetName), filter.prefix))
+        const QVariant assetName = q.value(AssetName);
+        if (!LocationPrefix::beginsIgnoringCase(assetName, filter.prefix))
             continue;
-        ServiceTask task;
-        task.id = row.value(Id).toLongLong();
-        task.assetId = row.value(AssetId);
-        task.assetName = text(row, AssetName);
-        task.name = text(row, Name);
-        task.lastName = text(row, LastName);
-        task.firstName = text(row, FirstName);
-        task.organization = text(row, Organization);
-        task.eventType = text(row, EventType);
-        task.attendees = row.value(Attendees);
-        task.start = Database::fromSql(row.value(Start));
-        task.end = Database::fromSql(row.value(End));
-        task.permanent = row.value(Permanent).toLongLong() != 0;
+        ServiceTask &task = read.emplace_back();
+        task.id = q.integer(Id);
+        task.assetId = q.value(AssetId);
+        task.assetName = assetName.toString();
+        task.name = text(Name);
+        task.lastName = text(LastName);
+        task.firstName = text(FirstName);
+        task.organization = text(Organization);
+        task.eventType = text(EventType);
+        task.attendees = q.value(Attendees);
+        task.start = Database::fromSql(q.value(Start));
+        task.end = Database::fromSql(q.value(End));
+        task.permanent = q.value(Permanent).toLongLong() != 0;
         for (int v = 0; v < kTaskViewCount; ++v)
-            task.done[v] = row.value(FirstFlag + v).toLongLong() != 0;
-        tasks->append(task);
+            task.done[v] = q.value(FirstFlag + v).toLongLong() != 0;
     }
+    if (const Outcome outcome = q.outcome(); !outcome)
+        return outcome;
+    *tasks = std::move(read);
     return Outcome::done();
 }
 

@@ -5,6 +5,7 @@
 #include "GuiMisc.h"
 #include "MultiSiteBlock.h"
 #include "PassHost.h"
+#include "PreparedStatement.h"
 #include "RequestRow.h"
 #include "RequestText.h"
 #include "Settings.h"
@@ -12,6 +13,8 @@
 #include "SwitchFiles.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace {
 const QString Phrase = QStringLiteral(" While Processing REQ Files in Task ");
@@ -61,19 +64,36 @@ bool RequestPass::runSelection(bool checkOut, MultiSiteBlock &block)
         fail(FromDbError(dbError));
         return false;
     }
+    // Kept prepared on the connection: a pass runs every few seconds.
+    PreparedStatement selection = m_db.prepared(query->sql());
+    const QStringList parameters = selection.parameterNames();
+    const QString now = QStringLiteral("Now");
+    if (std::any_of(parameters.cbegin(), parameters.cend(),
+                    [&](const QString &name) { return name.compare(now, Qt::CaseInsensitive) != 0; })) {
+        // A parameter the pass gives no value: the saved query refuses to run and says which.
+        query->bind(now, Database::toSql(m_host.now()));
+        DbRows none;
+        if (!query->open(&none))
+            fail(FromDbError(query->lastError()));
+        return false;
+    }
     // "Due" is decided against the program's clock, never the database's.
-    query->bind(QStringLiteral("Now"), Database::toSql(m_host.now()));
-    DbRows rows;
-    if (!query->open(&rows)) {
-        fail(FromDbError(query->lastError()));
+    if (!parameters.isEmpty())
+        selection.bind(0, m_host.now());
+    // Read to the end first: a row's work asks the database again and shows messages.
+    ResultCells rows;
+    if (!rows.read(selection)) {
+        DbError error = selection.error();
+        error.text = QStringLiteral("Query '%1': %2").arg(query->name(), error.text);
+        fail(FromDbError(error));
         return false;
     }
     if (rows.isEmpty())
         return true;
-    const ColumnIndex columns(rows.first().record());
+    const ColumnIndex columns(rows.names());
     const RequestRow::Fail onError = [this](const AppError &error) { fail(error); };
-    for (const DbRow &dbRow : std::as_const(rows)) {
-        if (!handleRow(RequestRow(dbRow, columns, onError), checkOut, block))
+    for (qsizetype i = 0; i < rows.rows(); ++i) {
+        if (!handleRow(RequestRow(rows, i, columns, onError), checkOut, block))
             return false;
     }
     return true;

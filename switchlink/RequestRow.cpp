@@ -4,12 +4,10 @@
 #include "RequestText.h"
 #include "SwitchErrors.h"
 
-#include <QSqlField>
-
-ColumnIndex::ColumnIndex(const QSqlRecord &record)
+ColumnIndex::ColumnIndex(const QStringList &names)
 {
-    for (int i = 0; i < record.count(); ++i) {
-        const QString name = record.fieldName(i).toLower();
+    for (int i = 0; i < names.size(); ++i) {
+        const QString name = names.at(i).toLower();
         if (!m_index.contains(name))
             m_index.insert(name, i);
     }
@@ -32,7 +30,7 @@ QVariant RequestRow::value(const QString &column, bool *ok) const
         m_fail(SwitchErrors::itemNotFound(column));
         return QVariant();
     }
-    return m_row.value(index);
+    return m_rows.at(m_row, index);
 }
 
 QString RequestRow::text(const QString &column) const

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "Database.h"
+#include "ResultCells.h"
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -15,7 +16,7 @@ struct AppError;
 class ColumnIndex
 {
 public:
-    explicit ColumnIndex(const QSqlRecord &record);
+    explicit ColumnIndex(const QStringList &names);
     int indexOf(const QString &column) const;
 
 private:
@@ -33,8 +34,10 @@ class RequestRow
 public:
     using Fail = std::function<void(const AppError &)>;
 
-    RequestRow(const DbRow &row, const ColumnIndex &columns, Fail fail)
-        : m_row(row), m_columns(columns), m_fail(std::move(fail)) {}
+    RequestRow(const ResultCells &rows, qsizetype row, const ColumnIndex &columns, Fail fail)
+        : m_rows(rows), m_row(row), m_columns(columns), m_fail(std::move(fail))
+    {
+    }
 
     bool has(const QString &column) const { return m_columns.indexOf(column) >= 0; }
     // The value; *ok false (and the error handed on) when the row lacks the column.
@@ -44,7 +47,8 @@ public:
     void fail(const AppError &error) const { m_fail(error); }
 
 private:
-    const DbRow &m_row;
+    const ResultCells &m_rows;
+    qsizetype m_row;
     const ColumnIndex &m_columns;
     Fail m_fail;
 };

@@ -87,8 +87,13 @@ bool QuickReportRun::goOnWithRow(qsizetype index)
 
 QString QuickReportRun::groupHeading(const QSqlRecord &row) const
 {
-    if (sort == ByStart)
-        return LongDate(DbRow(row).dateTime(QStringLiteral("Start")).date());
+    if (sort == ByStart) {
+        const QString start = QStringLiteral("Start");
+        const int index = m_columns ? m_columns->indexOf(start) : -1;
+        if (index < 0 || index >= row.count() || row.fieldName(index).compare(start, Qt::CaseInsensitive) != 0)
+            m_columns = std::make_shared<const DbRow::Columns>(row);
+        return LongDate(DbRow(row, m_columns).dateTime(start).date());
+    }
     return groupValue(row);
 }
 

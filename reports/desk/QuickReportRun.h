@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Database.h"
+
 #include <QFont>
 #include <QHash>
 #include <QList>
@@ -8,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class ReportJob;
 
@@ -105,4 +108,9 @@ public:
     bool isValueIncluded(const QString &value) const;
     // The key under which a value is listed: a number wrapped in "<" and ">", text as it is.
     static QString collectionKey(const QString &value);
+
+private:
+    // Where the fields of the rows lie, resolved once for the rows of a run (one selection)
+    // and again only when a row of another shape comes.
+    mutable std::shared_ptr<const DbRow::Columns> m_columns;
 };

@@ -1,0 +1,40 @@
+#include "ResultCells.h"
+
+#include "PreparedStatement.h"
+
+bool ResultCells::read(PreparedStatement &statement)
+{
+    m_names.clear();
+    m_rows = 0;
+    m_cells.clear();
+    int count = 0;
+    while (statement.next()) {
+        if (m_rows == 0) {
+            count = statement.columnCount();
+            for (int c = 0; c < count; ++c)
+                m_names.append(statement.columnName(c));
+        }
+        for (int c = 0; c < count; ++c)
+            m_cells.push_back(statement.value(c));
+        ++m_rows;
+    }
+    if (statement.outcome().isFailed()) {
+        *this = ResultCells();
+        return false;
+    }
+    // A result without rows still has its columns.
+    if (m_rows == 0) {
+        for (int c = 0; c < statement.columnCount(); ++c)
+            m_names.append(statement.columnName(c));
+    }
+    return true;
+}
+
+int ResultCells::column(const QString &name) const
+{
+    for (int c = 0; c < m_names.size(); ++c) {
+        if (m_names.at(c).compare(name, Qt::CaseInsensitive) == 0)
+            return c;
+    }
+    return -1;
+}
