@@ -101,15 +101,10 @@ void PageRecorder::drawText(const QString &text)
     const double step = lineSpacing();
     double y = m_y;
     for (const QString &line : lines) {
-        if (!line.isEmpty()) {
-            PageOp op;
-            op.kind = PageOp::Text;
-            op.x = m_x;
-            op.y = y;
-            op.text = line;
-            op.font = m_font;
-            m_pages.last().ops.append(std::move(op));
-        }
+        // Made whole, with the font copied in: a default font first costs a look-up of the
+        // application's font for every text of a long report.
+        if (!line.isEmpty())
+            m_pages.last().ops.append(PageOp{.kind = PageOp::Text, .x = m_x, .y = y, .text = line, .font = m_font, .fill = QColor()});
         y += step;
     }
 }
@@ -163,7 +158,11 @@ void PageRecorder::box(double x, double y, double w, double h)
 
 void PageRecorder::newPage()
 {
+    // A report's pages hold about as many drawings each: room for them at once, not grown
+    // (and every drawing moved) step by step.
+    const qsizetype previous = m_pages.last().ops.size();
     m_pages.append(RecordedPage());
+    m_pages.last().ops.reserve(previous);
     m_x = 0;
     m_y = 0;
 }
