@@ -29,7 +29,22 @@ PageRecorder::PageRecorder(const PageGeometry &geometry, const QFont &font)
 void PageRecorder::setFont(const QFont &font)
 {
     m_font = font;
+    fontChanged();
+}
+
+void PageRecorder::fontChanged()
+{
+    // A report switches among a few fonts on every line (a bold label, a plain value). Each
+    // is taken from those used before, with its metrics: a font made anew would be looked up
+    // in the font database again for every text it measures or draws.
     m_metrics.reset();
+    for (const auto &[font, metrics] : m_known) {
+        if (font == m_font && font.resolveMask() == m_font.resolveMask()) {
+            m_font = font;
+            m_metrics.emplace(metrics);
+            return;
+        }
+    }
 }
 
 void PageRecorder::setBold(bool on)
@@ -37,7 +52,7 @@ void PageRecorder::setBold(bool on)
     if (m_font.bold() == on)
         return;
     m_font.setBold(on);
-    m_metrics.reset();
+    fontChanged();
 }
 
 void PageRecorder::setItalic(bool on)
@@ -45,7 +60,7 @@ void PageRecorder::setItalic(bool on)
     if (m_font.italic() == on)
         return;
     m_font.setItalic(on);
-    m_metrics.reset();
+    fontChanged();
 }
 
 void PageRecorder::setUnderline(bool on)
@@ -53,7 +68,7 @@ void PageRecorder::setUnderline(bool on)
     if (m_font.underline() == on)
         return;
     m_font.setUnderline(on);
-    m_metrics.reset();
+    fontChanged();
 }
 
 void PageRecorder::setFontSize(double points)
@@ -61,13 +76,16 @@ void PageRecorder::setFontSize(double points)
     if (points <= 0 || m_font.pointSizeF() == points)
         return;
     m_font.setPointSizeF(points);
-    m_metrics.reset();
+    fontChanged();
 }
 
 const QFontMetricsF &PageRecorder::metrics()
 {
-    if (!m_metrics)
+    if (!m_metrics) {
         m_metrics.emplace(m_font, &m_device);
+        if (m_known.size() < KnownFonts)
+            m_known.emplace_back(m_font, *m_metrics);
+    }
     return *m_metrics;
 }
 
