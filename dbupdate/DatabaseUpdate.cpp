@@ -25,6 +25,11 @@ namespace {
 
 constexpr int BusyWaitMs = 1000; // how long to wait for a lock before calling the file in use
 
+// The page cache of the new database; a sort that builds an index holds a run of its size.
+constexpr int NewCacheKiB = 16384;
+// The cache of a connection that only reads a file through once (a check, a count).
+constexpr int ReadThroughCacheKiB = 4096;
+
 const QByteArray SqliteHeader("SQLite format 3\0", 16);
 
 // SQLite's side files of a database: the rollback journal, the write-ahead log and its index.
@@ -541,6 +546,8 @@ bool DatabaseUpdate::lockOldDatabase()
         return false;
     }
     m_lock->setBusyTimeout(BusyWaitMs);
+    // The check reads the whole file once: a cache would only fill.
+    m_lock->exec(QStringLiteral("PRAGMA cache_size = -%1").arg(ReadThroughCacheKiB));
     bool ok = false;
     const DbRows check = m_lock->select(QStringLiteral("PRAGMA quick_check"), {}, &ok);
     if (!ok || check.isEmpty() || check.first().value(0).toString() != QLatin1String("ok")) {
@@ -708,6 +715,9 @@ bool DatabaseUpdate::openDatabases()
     }
     // Read-only and held: nothing writes the kept database, not even by mistake.
     m_old->exec(QStringLiteral("PRAGMA query_only = 1"));
+    // This connection only counts rows and reads the few that go across one by one; the
+    // copy reads the file through the new database's connection.
+    m_old->exec(QStringLiteral("PRAGMA cache_size = -%1").arg(ReadThroughCacheKiB));
     m_old->exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
     // The first read takes the lock, which the exclusive mode then keeps to the end.
     m_old->select(QStringLiteral("SELECT count(*) FROM sqlite_master"));
@@ -718,11 +728,15 @@ bool DatabaseUpdate::openDatabases()
         return false;
     }
     m_new->exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
-    // A large page cache keeps the indexes of the big tables in memory while they fill.
-    m_new->exec(QStringLiteral("PRAGMA cache_size = -262144"));
-    // Building an index sorts its table: in memory, and on several cores where there are.
-    m_new->exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
-    m_new->exec(QStringLiteral("PRAGMA threads = 4"));
+    // The memory of the update stays the same whatever the site's size: every cache is
+    // bounded, and the translation tables and the sorts that build the indexes go to
+    // temporary files (not the memory) as they outgrow their caches. The tables fill in
+    // the order of their keys, so a moderate cache holds what they touch.
+    m_new->exec(QStringLiteral("PRAGMA cache_size = -%1").arg(NewCacheKiB));
+    m_new->exec(QStringLiteral("PRAGMA temp_store = FILE"));
+    // Building an index sorts its table in runs of the cache's size, one at a time: helper
+    // threads would each hold a run of their own, and on a busy machine they were slower.
+    m_new->exec(QStringLiteral("PRAGMA threads = 0"));
     // The incomplete file is nobody's until the marker goes, so its write-ahead log is folded
     // in once, when it is closed, not at every commit of a batch.
     m_new->exec(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));

@@ -106,9 +106,11 @@ bool DatabaseUpdate::attachOldDatabase()
         m_attached = prepared(read, QStringLiteral("SELECT count(*) FROM old.sqlite_master")) && execWith(read, {}, &tables);
     }
     // A batch of the old rows is read a few times over (its bounds, its numbers, its rows):
-    // from the cache, not the file.
+    // from the cache, not the file. A batch's pages fit it whatever the size of the table.
     if (m_attached)
-        m_new->exec(QStringLiteral("PRAGMA old.cache_size = -65536"));
+        m_new->exec(QStringLiteral("PRAGMA old.cache_size = -16384"));
+    // The translation tables are looked up in the order of the rows that name them.
+    m_new->exec(QStringLiteral("PRAGMA temp.cache_size = -16384"));
     return true;
 }
 

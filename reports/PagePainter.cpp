@@ -3,6 +3,8 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <vector>
+
 void PagePainter::paint(QPainter &painter, const RecordedPage &page, double unitsPerTwip)
 {
     painter.save();
@@ -12,21 +14,48 @@ void PagePainter::paint(QPainter &painter, const RecordedPage &page, double unit
     bool haveFont = false;
     bool textPen = false; // the pen is the text's: no state change between texts
     double ascent = 0;
-    for (const PageOp &op : page.ops) {
+    const auto drawText = [&](const PageOp &op) {
+        if (!haveFont || !(op.font == current)) {
+            current = op.font;
+            haveFont = true;
+            painter.setFont(current);
+            ascent = QFontMetricsF(current, painter.device()).ascent();
+        }
+        if (!textPen) {
+            painter.setPen(Qt::black);
+            textPen = true;
+        }
+        painter.drawText(QPointF(op.x * unitsPerTwip, op.y * unitsPerTwip + ascent), op.text);
+    };
+    std::vector<bool> drawn;
+    const qsizetype count = page.ops.size();
+    for (qsizetype i = 0; i < count;) {
+        const PageOp &op = page.ops.at(i);
         switch (op.kind) {
-        case PageOp::Text:
-            if (!haveFont || !(op.font == current)) {
-                current = op.font;
-                haveFont = true;
-                painter.setFont(current);
-                ascent = QFontMetricsF(current, painter.device()).ascent();
+        case PageOp::Text: {
+            // A stretch of texts is drawn a font at a time, each font's texts in their order:
+            // the texts are all black and stand on nothing drawn in the stretch, so the page
+            // shows the same, and a label and value alternating on every line cost a font
+            // change each per stretch instead of one per text.
+            qsizetype end = i;
+            while (end < count && page.ops.at(end).kind == PageOp::Text)
+                ++end;
+            drawn.assign(size_t(end - i), false);
+            for (qsizetype k = i; k < end; ++k) {
+                if (drawn[size_t(k - i)])
+                    continue;
+                const PageOp &first = page.ops.at(k);
+                for (qsizetype m = k; m < end; ++m) {
+                    const PageOp &text = page.ops.at(m);
+                    if (!drawn[size_t(m - i)] && (m == k || text.font == first.font)) {
+                        drawText(text);
+                        drawn[size_t(m - i)] = true;
+                    }
+                }
             }
-            if (!textPen) {
-                painter.setPen(Qt::black);
-                textPen = true;
-            }
-            painter.drawText(QPointF(op.x * unitsPerTwip, op.y * unitsPerTwip + ascent), op.text);
-            break;
+            i = end;
+            continue;
+        }
         case PageOp::Line:
             textPen = false;
             painter.setPen(QPen(Qt::black, std::max(1.0, op.pen * unitsPerTwip)));
@@ -42,6 +71,7 @@ void PagePainter::paint(QPainter &painter, const RecordedPage &page, double unit
             painter.setBrush(Qt::NoBrush);
             break;
         }
+        ++i;
     }
     painter.restore();
 }

@@ -29,7 +29,22 @@ PageRecorder::PageRecorder(const PageGeometry &geometry, const QFont &font)
 void PageRecorder::setFont(const QFont &font)
 {
     m_font = font;
+    fontChanged();
+}
+
+void PageRecorder::fontChanged()
+{
+    // A report switches among a few fonts on every line (a bold label, a plain value). Each
+    // is taken from those used before, with its metrics: a font made anew would be looked up
+    // in the font database again for every text it measures or draws.
     m_metrics.reset();
+    for (const auto &[font, metrics] : m_known) {
+        if (font == m_font && font.resolveMask() == m_font.resolveMask()) {
+            m_font = font;
+            m_metrics.emplace(metrics);
+            return;
+        }
+    }
 }
 
 void PageRecorder::setBold(bool on)
@@ -37,7 +52,7 @@ void PageRecorder::setBold(bool on)
     if (m_font.bold() == on)
         return;
     m_font.setBold(on);
-    m_metrics.reset();
+    fontChanged();
 }
 
 void PageRecorder::setItalic(bool on)
@@ -45,7 +60,7 @@ void PageRecorder::setItalic(bool on)
     if (m_font.italic() == on)
         return;
     m_font.setItalic(on);
-    m_metrics.reset();
+    fontChanged();
 }
 
 void PageRecorder::setUnderline(bool on)
@@ -53,7 +68,7 @@ void PageRecorder::setUnderline(bool on)
     if (m_font.underline() == on)
         return;
     m_font.setUnderline(on);
-    m_metrics.reset();
+    fontChanged();
 }
 
 void PageRecorder::setFontSize(double points)
@@ -61,13 +76,16 @@ void PageRecorder::setFontSize(double points)
     if (points <= 0 || m_font.pointSizeF() == points)
         return;
     m_font.setPointSizeF(points);
-    m_metrics.reset();
+    fontChanged();
 }
 
 const QFontMetricsF &PageRecorder::metrics()
 {
-    if (!m_metrics)
+    if (!m_metrics) {
         m_metrics.emplace(m_font, &m_device);
+        if (m_known.size() < KnownFonts)
+            m_known.emplace_back(m_font, *m_metrics);
+    }
     return *m_metrics;
 }
 
@@ -101,15 +119,10 @@ void PageRecorder::drawText(const QString &text)
     const double step = lineSpacing();
     double y = m_y;
     for (const QString &line : lines) {
-        if (!line.isEmpty()) {
-            PageOp op;
-            op.kind = PageOp::Text;
-            op.x = m_x;
-            op.y = y;
-            op.text = line;
-            op.font = m_font;
-            m_pages.last().ops.append(std::move(op));
-        }
+        // Made whole, with the font copied in: a default font first costs a look-up of the
+        // application's font for every text of a long report.
+        if (!line.isEmpty())
+            m_pages.last().ops.append(PageOp{.kind = PageOp::Text, .x = m_x, .y = y, .text = line, .font = m_font, .fill = QColor()});
         y += step;
     }
 }
@@ -163,7 +176,11 @@ void PageRecorder::box(double x, double y, double w, double h)
 
 void PageRecorder::newPage()
 {
+    // A report's pages hold about as many drawings each: room for them at once, not grown
+    // (and every drawing moved) step by step.
+    const qsizetype previous = m_pages.last().ops.size();
     m_pages.append(RecordedPage());
+    m_pages.last().ops.reserve(previous);
     m_x = 0;
     m_y = 0;
 }

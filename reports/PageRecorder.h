@@ -7,6 +7,8 @@
 #include <QImage>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 // The drawing surface of a printer or preview job: it keeps the print position, the font,
 // the line width and the fill settings, measures text with the printer's font metrics (the
@@ -65,6 +67,7 @@ public:
     QList<RecordedPage> takePages();
 
 private:
+    void fontChanged();
     const QFontMetricsF &metrics();
     double lineSpacing();
     void drawText(const QString &text);
@@ -73,6 +76,8 @@ private:
     QFont m_font;
     QImage m_device; // carries the printer's resolution for the font metrics
     std::optional<QFontMetricsF> m_metrics;
+    static constexpr size_t KnownFonts = 16;
+    std::vector<std::pair<QFont, QFontMetricsF>> m_known; // the fonts used so far, with their metrics
     double m_x = 0, m_y = 0;
     int m_lineWidth = 1;
     QColor m_fill = Qt::black;

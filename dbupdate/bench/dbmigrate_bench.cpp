@@ -1,9 +1,11 @@
 // dbmigrate_bench: makes a large site (1,000,000 reservations with notes, attendees and
 // linked blocks; --small for 50,000, --reservations N for N), then times the database
 // update of its DKR.MDB into a fresh DKRBASE.MDB beside its floor, and checks that every
-// row arrived.
+// row arrived. Last, one more update runs in a process of its own (the benchmark started
+// again with --update-only), whose peak memory (resident set) is the update's alone.
 //
 //   dbmigrate_bench [--small | --reservations N] [--iterations N] [DATADIR]
+//   dbmigrate_bench --update-only DIR   (updates the site copy in DIR, prints its peak memory)
 //
 // DATADIR (default: a temporary folder) gets the generated site unless it holds DKR.MDB
 // already; it is never changed: every run works on a copy of its DKR.MDB and a fresh
@@ -26,10 +28,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTextStream>
 #include <QUrl>
 
 #include <cstdio>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -162,11 +167,80 @@ bool checkUpdate(const QString &dir, const QList<qint64> &before)
     return same && brokenLinks == 0;
 }
 
+// The largest resident set of this program so far, in MB. The system's own figure
+// (VmHWM) starts afresh with the program; getrusage's would count in the resident set of
+// the process it was started from.
+double peakMemoryMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0; // kB
+        }
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0; // kilobytes on Linux
+}
+
+const QString UpdateOnly = QStringLiteral("--update-only");
+const QString PeakLine = QStringLiteral("peak memory of the update: ");
+
+// The child's side: one update of the site copy in `dir`, nothing else in the process.
+int updateOnly(const QString &dir)
+{
+    NoProgress progress;
+    DatabaseUpdate update(dir, QString(), progress, Prompt::instance());
+    // Where the memory grows: the peak so far as each step is reached.
+    QStringList steps;
+    double last = 0;
+    update.setStepHook([&](const QString &step) {
+        const double peak = peakMemoryMb();
+        if (peak - last >= 1)
+            steps << QStringLiteral("%1 %2").arg(step).arg(peak, 0, 'f', 0);
+        last = peak;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    const DatabaseUpdate::Result result = update.run();
+    if (result.outcome != DatabaseUpdate::Outcome::Complete)
+        return BenchFail(result.message);
+    out << QStringLiteral("%1%2 MB, %3 s (MB at the steps where it grew: %4)")
+               .arg(PeakLine)
+               .arg(peakMemoryMb(), 0, 'f', 1)
+               .arg(clock.nsecsElapsed() / 1e9, 0, 'f', 2)
+               .arg(steps.join(QStringLiteral(", ")))
+        << Qt::endl;
+    return 0;
+}
+
+// Runs one update of `dir` in a process of its own; its report line, empty on a failure.
+QString updateInOwnProcess(const QString &dir, QString *error)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {UpdateOnly, dir});
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        *error = QStringLiteral("the update in its own process failed: ") + QString::fromLocal8Bit(child.readAll());
+        return QString();
+    }
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    const qsizetype at = output.indexOf(PeakLine);
+    if (at < 0) {
+        *error = QStringLiteral("the update in its own process told no peak memory: ") + output;
+        return QString();
+    }
+    return output.mid(at + PeakLine.size()).section(QLatin1Char('\n'), 0, 0).trimmed();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    if (app.arguments().size() == 3 && app.arguments().at(1) == UpdateOnly)
+        return updateOnly(app.arguments().at(2));
     BenchSite bench;
     QString error;
     if (!bench.start(app.arguments().mid(1), 5, 3,
@@ -254,6 +328,13 @@ int main(int argc, char *argv[])
                    .arg(indexSeconds, 0, 'f', 2)
             << Qt::endl;
     }
+    // The peak memory of the update alone: the floor and the site's making stay out of it.
+    if (!freshSite(site, base, runDir, &error))
+        return BenchFail(error);
+    const QString own = updateInOwnProcess(runDir, &error);
+    if (own.isEmpty())
+        return BenchFail(error);
+    out << "update in a process of its own: peak memory " << own << Qt::endl;
     QDir(work).removeRecursively();
 
     const double median = Percentile(project, 0.5), floorMedian = Percentile(floor, 0.5);
