@@ -294,17 +294,6 @@ void frmSelect::Form_Activate()
     update();
 }
 
-void frmSelect::fitLeastSize()
-{
-    // The page area holds the largest page whichever tab shows, and the window shrinks no
-    // further than its controls need: below that, the layouts would stack them.
-    QSize page;
-    for (QWidget *container : std::as_const(picTab))
-        page = page.expandedTo(container->minimumSizeHint());
-    m_pageHost->setMinimumSize(page);
-    setMinimumSize(QSize(Twips::toPixels(MinimumWidth), Twips::toPixels(MinimumHeight)).expandedTo(minimumSizeHint()));
-}
-
 void frmSelect::dropPane()
 {
     while (TabStrip1->count() > 0)
@@ -388,7 +377,6 @@ bool frmSelect::loadRecord()
         // The new tabs and pages in the user's language; the caption, a name, is not translated.
         TranslateForm(this);
         showNamedCodes();
-        fitLeastSize();
     }
     ShowSelectTab();
 

@@ -113,8 +113,6 @@ private:
     // FillActivityList without reporting: the caller reports a failure its own way.
     Outcome fillList();
     void dropPane();
-    // The least size at which every page of the record shows its controls whole.
-    void fitLeastSize();
     // Saves the record pages; false when the save was refused (shown to the user) for what
     // the user typed, which then stays for a correction.
     bool savePane(const QString &procedure);

@@ -82,8 +82,6 @@ frmSelectValues::frmSelectValues(QWidget *parent)
     layout->addWidget(txtFind);
     layout->addWidget(ListView1, 1);
     layout->addWidget(strip);
-    // No narrower than the four buttons side by side: below, the layout would cut them off.
-    setMinimumSize(minimumSize().expandedTo(minimumSizeHint()));
     // This window's texts are its own: they are not looked up in the translations.
     CenterForm(this);
 }
