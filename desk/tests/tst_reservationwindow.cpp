@@ -6,6 +6,7 @@
 #include "frmMain.h"
 #include "frmReservation.h"
 
+#include "Clock.h"
 #include "Database.h"
 #include "DeskWindows.h"
 #include "ErrorBox.h"
@@ -20,6 +21,7 @@
 #include "frmLocat.h"
 
 #include <QAction>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -29,6 +31,7 @@
 #include <QTimer>
 #include <QTabBar>
 #include <QTest>
+#include <QTreeWidget>
 
 using Desk::frmMain;
 using Desk::frmReservation;
@@ -179,6 +182,49 @@ private slots:
             QVERIFY(picture.save(wanted));
         dialog->cmdCancel_Click();
         QVERIFY(!dialog->isVisible());
+        person->mnuClose_Click();
+        CloseAllDatabases();
+    }
+
+    // Moving tomorrow's booking from its person's window: both calendars of the dialog the
+    // user sees refuse the days before today.
+    void moveCalendarsRefuseDaysBeforeToday()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        TestDataDir site;
+        QVERIFY(site.isValid());
+        const Outcome loaded = Schema::loadScript(
+            site.databasePath(), QDir(QStringLiteral(DESKORA_SOURCE_DIR)).filePath(QStringLiteral("data/demo.sql")));
+        QVERIFY2(loaded, qPrintable(loaded.reason()));
+        ScriptedPrompt prompt;
+        frmMain window;
+        AppError loadError;
+        QVERIFY(window.load(&loadError));
+
+        window.windows()->openSelectForm(QStringLiteral("Garcia"), QStringLiteral("Luis"), 7, 0);
+        frmSelect *person = window.windows()->selectForms().first();
+        auto *rows = person->findChild<QTreeWidget *>(QStringLiteral("ListView1"));
+        const QList<QTreeWidgetItem *> kickoff = rows->findItems(QStringLiteral("ID:6"), Qt::MatchExactly, 0);
+        QCOMPARE(kickoff.size(), 1);
+        rows->setCurrentItem(kickoff.first());
+        person->findChild<QAction *>(QStringLiteral("mnuEdit_9"))->trigger();
+
+        auto *dialog = person->findChild<frmReservation *>();
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Move Reservation"));
+        const QDate today = Clock::instance().today();
+        for (const char *name : {"lblFrom", "lblThrough"}) {
+            auto *calendar = dialog->findChild<QCalendarWidget *>(QLatin1String(name));
+            QVERIFY(calendar->isVisible());
+            QCOMPARE(calendar->minimumDate(), today);
+            QCOMPARE(calendar->selectedDate(), today.addDays(1));
+            // A day before today cannot be chosen.
+            calendar->setSelectedDate(today.addDays(-1));
+            QCOMPARE(calendar->selectedDate(), today);
+        }
+        QVERIFY(prompt.problems().isEmpty());
+        dialog->cmdCancel_Click();
         person->mnuClose_Click();
         CloseAllDatabases();
     }
