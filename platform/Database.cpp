@@ -417,6 +417,19 @@ PreparedStatement Database::prepared(const QString &sql)
     return PreparedStatement(this, std::move(kept));
 }
 
+PreparedStatement Database::preparedQuery(const QString &name)
+{
+    QString storedName;
+    QString sql;
+    if (!lookupSavedQuery(name, &storedName, &sql)) {
+        const DbError error = m_lastError;
+        return PreparedStatement(this, PreparedStatement::unprepared(name, error));
+    }
+    PreparedStatement statement = prepared(sql);
+    statement.setName(storedName);
+    return statement;
+}
+
 QStringList Database::parameterNames(const QString &sql)
 {
     return statement(sql)->parameters.names;

@@ -141,6 +141,9 @@ public:
     // bound by position and read by column index (see PreparedStatement). Never fails here;
     // a statement that cannot be prepared reports it when it runs.
     PreparedStatement prepared(const QString &sql);
+    // The same for a saved query of this database, by name without regard to case; a
+    // missing one reports NoSuchQuery when it runs.
+    PreparedStatement preparedQuery(const QString &name);
 
     // The busy time-out of this connection (10 s from open()).
     void setBusyTimeout(int ms);

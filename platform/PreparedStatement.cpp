@@ -3,6 +3,9 @@
 #include "SqlText.h"
 
 #include <QHash>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QVarLengthArray>
 
 #include <sqlite3.h>
 
@@ -19,6 +22,7 @@ struct KeptStatement
     }
 
     QString sql;
+    QString name; // of a saved query
     sqlite3_stmt *statement = nullptr;
     DbError error;                 // why there is no statement: it could not be prepared, or its connection closed
     QStringList names;             // each distinct parameter as first written
@@ -200,6 +204,22 @@ void PreparedStatement::reset()
     }
 }
 
+void PreparedStatement::setName(const QString &name)
+{
+    if (m_kept)
+        m_kept->name = name;
+}
+
+// The failure of this run, also as the database's last error.
+void PreparedStatement::report(DbError error)
+{
+    if (m_kept && !m_kept->name.isEmpty())
+        error.text = QStringLiteral("Query '%1': %2").arg(m_kept->name, error.text);
+    m_error = std::move(error);
+    if (m_db)
+        m_db->m_lastError = m_error;
+}
+
 sqlite3_stmt *PreparedStatement::handle() const
 {
     return m_kept ? m_kept->statement : nullptr;
@@ -315,6 +335,28 @@ PreparedStatement &PreparedStatement::bind(int position, const QVariant &value)
     }
 }
 
+PreparedStatement &PreparedStatement::bindAll(const QVariantMap &values)
+{
+    if (!m_kept || !handle())
+        return *this;
+    QVarLengthArray<bool, 32> given(m_kept->names.size(), false);
+    for (auto it = values.cbegin(); it != values.cend() && !m_pending; ++it) {
+        const int position = parameter(it.key());
+        if (position < 0)
+            return unknownParameter(it.key());
+        bind(position, it.value());
+        given[position] = true;
+    }
+    for (int i = 0; i < m_kept->names.size() && !m_pending; ++i) {
+        if (!given[i]) {
+            m_pending = true;
+            m_error = {DbError::MissingParameter, QStringLiteral("Too few parameters: no value for :%1. Statement: %2")
+                                                      .arg(m_kept->names.at(i), SqlText::excerpt(m_kept->sql))};
+        }
+    }
+    return *this;
+}
+
 PreparedStatement &PreparedStatement::bindBlob(int position, const QByteArray &value)
 {
     if (value.isNull())
@@ -344,15 +386,12 @@ bool PreparedStatement::ready()
         return false;
     if (m_pending) {
         m_pending = false;
-        if (m_db)
-            m_db->m_lastError = m_error;
+        report(m_error);
         return false;
     }
     m_error = {};
     if (!handle()) {
-        m_error = m_kept->error;
-        if (m_db)
-            m_db->m_lastError = m_error;
+        report(m_kept->error);
         return false;
     }
     return true;
@@ -364,10 +403,8 @@ bool PreparedStatement::fail(int sqliteCode, const char *what)
     // The words go with the next call on the connection: take them before the reset.
     const QString message = sqliteMessage(handle());
     sqlite3_reset(handle());
-    m_error = {Database::errorCode(sqliteCode & 0xff),
-               QStringLiteral("%1: %2. Statement: %3").arg(QLatin1StringView(what), message, SqlText::excerpt(m_kept->sql))};
-    if (m_db)
-        m_db->m_lastError = m_error;
+    report({Database::errorCode(sqliteCode & 0xff),
+            QStringLiteral("%1: %2. Statement: %3").arg(QLatin1StringView(what), message, SqlText::excerpt(m_kept->sql))});
     return false;
 }
 
@@ -411,6 +448,33 @@ Outcome PreparedStatement::exec()
     m_lastId = sqlite3_last_insert_rowid(connection);
     sqlite3_reset(handle());
     return Outcome::done();
+}
+
+bool PreparedStatement::readAll(DbRows *rows)
+{
+    rows->clear();
+    if (m_running) {
+        sqlite3_reset(handle());
+        m_running = false;
+    }
+    if (!next())
+        return !m_error;
+    // The names are read from SQLite once per result: a "*" follows the schema.
+    const int columns = columnCount();
+    QSqlRecord record;
+    for (int c = 0; c < columns; ++c)
+        record.append(QSqlField(columnName(c)));
+    const auto names = std::make_shared<const DbRow::Columns>(record);
+    do {
+        for (int c = 0; c < columns; ++c)
+            record.setValue(c, value(c));
+        rows->append(DbRow(record, names));
+    } while (next());
+    if (m_error) {
+        rows->clear(); // a part of a result must not pass for all of it
+        return false;
+    }
+    return true;
 }
 
 Outcome PreparedStatement::outcome() const

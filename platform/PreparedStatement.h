@@ -71,11 +71,19 @@ public:
         return bind(position, value);
     }
 
+    // Binds every parameter from `values` by name, as Database::select() and exec() do: a
+    // name the statement lacks fails the run with NoSuchQuery, a parameter left without a
+    // value with MissingParameter.
+    PreparedStatement &bindAll(const QVariantMap &values);
+
     // Steps to the next row; false at the end or on a failure (see outcome()), and then the
     // statement is already reset. A parameter left unbound reads as Null.
     bool next();
     // Runs the statement to its end (a write, or a read whose rows are not wanted).
     Outcome exec();
+    // Reads every row (replacing `rows`) for a caller that takes DbRows; false on a failure,
+    // and then `rows` is empty.
+    bool readAll(DbRows *rows);
     // Failed (with the database's code and text) after a run that failed, else Done.
     Outcome outcome() const;
     const DbError &error() const { return m_error; }
@@ -112,6 +120,9 @@ private:
     static void finalize(KeptStatement &kept);
 
     sqlite3_stmt *handle() const;
+    // A saved query's name, which its failures name first.
+    void setName(const QString &name);
+    void report(DbError error);
     bool atRow() const { return m_running && handle(); }
     bool check(int position);
     PreparedStatement &unknownParameter(const QString &name);
