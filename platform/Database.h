@@ -238,8 +238,6 @@ public:
     DbRows open(bool *ok = nullptr);
     bool execute(int *affected = nullptr);
     QString name() const { return m_name; }
-    // The query's SQL as stored, for running it as a kept statement (Database::prepared()).
-    QString sql() const { return m_sql; }
     DbError lastError() const { return m_error; }
 
 private:

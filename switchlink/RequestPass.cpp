@@ -65,7 +65,7 @@ bool RequestPass::runSelection(bool checkOut, MultiSiteBlock &block)
         return false;
     }
     // Kept prepared on the connection: a pass runs every few seconds.
-    PreparedStatement selection = m_db.prepared(query->sql());
+    PreparedStatement selection = m_db.preparedQuery(query->name());
     const QStringList parameters = selection.parameterNames();
     const QString now = QStringLiteral("Now");
     if (std::any_of(parameters.cbegin(), parameters.cend(),
@@ -83,9 +83,7 @@ bool RequestPass::runSelection(bool checkOut, MultiSiteBlock &block)
     // Read to the end first: a row's work asks the database again and shows messages.
     ResultCells rows;
     if (!rows.read(selection)) {
-        DbError error = selection.error();
-        error.text = QStringLiteral("Query '%1': %2").arg(query->name(), error.text);
-        fail(FromDbError(error));
+        fail(FromDbError(selection.error()));
         return false;
     }
     if (rows.isEmpty())
