@@ -246,12 +246,12 @@ private slots:
         QVERIFY(window->shownRoomButtons().isEmpty());
     }
 
-    // An hour later, on the kiosk started anew, Grace gives the room up until tomorrow: her
+    // Ten minutes later, on the kiosk started anew, Grace gives the room up until tomorrow: her
     // reservation ends now with its note, and a copy brings her back from tomorrow to the
     // end she had booked.
     void vacatingWithAReturn()
     {
-        clock->advance(3600);
+        clock->advance(600);
         delete window;
         startKiosk();
         touchPerson(QStringLiteral("Adams, Grace"));
