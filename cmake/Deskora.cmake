@@ -52,18 +52,58 @@ function(deskora_own_sources out)
     set(${out} ${own} PARENT_SCOPE)
 endfunction()
 
-# deskora_add_library(name [SOURCES extra...] [LIBS ...]): a shared library of this folder's
-# .cpp/.h/.ui/.qrc files plus any extra sources; LIBS are linked publicly. Shared, so that the
-# hundred-odd test programs and the programs each load one copy of a library instead of
-# carrying their own: a sanitized build of static libraries took 3.5 GB of disk.
+# Every target the helpers make is written down for the dependency check (its kind, folder,
+# sources and links), in the order the helpers were called: the order of the floors.
+function(deskora_record target kind folder sources public private)
+    set(files)
+    foreach(src IN LISTS sources)
+        if(NOT src)
+            continue()
+        endif()
+        get_filename_component(src ${src} ABSOLUTE BASE_DIR ${folder})
+        list(APPEND files ${src})
+    endforeach()
+    set_property(GLOBAL APPEND PROPERTY DESKORA_RECORDED_TARGETS ${target})
+    string(CONCAT record
+        "set(DESKORA_${target}_KIND ${kind})\n"
+        "set(DESKORA_${target}_DIR [[${folder}]])\n"
+        "set(DESKORA_${target}_SOURCES [[${files}]])\n"
+        "set(DESKORA_${target}_PUBLIC [[${public}]])\n"
+        "set(DESKORA_${target}_PRIVATE [[${private}]])\n")
+    set_property(GLOBAL PROPERTY DESKORA_RECORD_${target} "${record}")
+endfunction()
+
+# Writes what deskora_record gathered into <build folder>/deskora-targets.cmake once the whole
+# tree is configured; cmake/CheckDependencies.cmake reads it, so the check sees the build's
+# own targets and links and cannot drift from them.
+function(deskora_write_target_map)
+    get_property(targets GLOBAL PROPERTY DESKORA_RECORDED_TARGETS)
+    set(text "# Written by cmake/Deskora.cmake at configure time: the helpers' targets, lowest first.\n")
+    string(APPEND text "set(DESKORA_TARGETS [[${targets}]])\n")
+    foreach(target IN LISTS targets)
+        get_property(record GLOBAL PROPERTY DESKORA_RECORD_${target})
+        string(APPEND text "${record}")
+    endforeach()
+    file(WRITE ${CMAKE_BINARY_DIR}/deskora-targets.cmake "${text}")
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL deskora_write_target_map)
+
+# deskora_add_library(name [SOURCES extra...] [LIBS ...] [PRIVATE_LIBS ...]): a shared library
+# of this folder's .cpp/.h/.ui/.qrc files plus any extra sources. LIBS are linked publicly:
+# the libraries whose headers this library's own headers include, which every user of it
+# needs too. PRIVATE_LIBS are linked privately: the libraries only its .cpp files use, which
+# its users do not see. Shared, so that the hundred-odd test programs and the programs each
+# load one copy of a library instead of carrying their own: a sanitized build of static
+# libraries took 3.5 GB of disk.
 function(deskora_add_library name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PRIVATE_LIBS" ${ARGN})
     deskora_refuse_unknown_arguments("deskora_add_library(${name})")
     deskora_own_sources(own cpp h ui qrc)
     add_library(${name} SHARED ${own} ${ARG_SOURCES})
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-    target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+    target_link_libraries(${name} PUBLIC ${ARG_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
     deskora_flags(${name})
+    deskora_record(${name} library ${CMAKE_CURRENT_SOURCE_DIR} "${own};${ARG_SOURCES}" "${ARG_LIBS}" "${ARG_PRIVATE_LIBS}")
 endfunction()
 
 # deskora_add_app(name [SOURCES extra...] [LIBS ...]): a program of this folder's sources,
@@ -76,6 +116,7 @@ function(deskora_add_app name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
     deskora_flags(${name})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+    deskora_record(${name} program ${CMAKE_CURRENT_SOURCE_DIR} "${own};${ARG_SOURCES}" "" "${ARG_LIBS}")
 endfunction()
 
 # A program of the named sources in <build folder>/<folder>, told where the source tree is
@@ -94,6 +135,7 @@ function(deskora_source_tree_program name folder helper)
         DESKORA_BUILD_DIR="${CMAKE_BINARY_DIR}")
     deskora_flags(${name})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${folder})
+    deskora_record(${name} program ${CMAKE_CURRENT_SOURCE_DIR} "${ARG_SOURCES}" "" "${ARG_LIBS}")
 endfunction()
 
 # deskora_add_benchmark(name SOURCES ... [LIBS ...]): a timing program, built into bin/ with

@@ -1,0 +1,2 @@
+#include "High.h"
+int main() { return high(); }

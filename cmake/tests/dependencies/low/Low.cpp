@@ -1,0 +1,2 @@
+#include "Low.h"
+int low() { return 1; }

@@ -1,0 +1,2 @@
+#include "High.h"
+int lowUp() { return high(); }

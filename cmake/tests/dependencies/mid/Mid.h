@@ -1,0 +1,3 @@
+#pragma once
+#include "Low.h"
+inline int mid() { return low() + 1; }
