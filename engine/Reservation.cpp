@@ -6,6 +6,7 @@
 #include "ErrorBox.h"
 #include "FieldText.h"
 #include "Language.h"
+#include "PreparedStatement.h"
 #include "Prompt.h"
 #include "ReservationPassword.h"
 #include "ScopedText.h"
@@ -453,40 +454,36 @@ bool Reservation::fail(const QString &text)
     return fail(error);
 }
 
+// The record's statements run over and over (each add checks twice, a copy per day): they
+// stay prepared on the connection.
 bool Reservation::select(const QString &sql, const QVariantMap &params, DbRows *rows)
 {
-    return m_db->select(sql, params, rows) || fail(m_db->lastError());
+    PreparedStatement q = m_db->prepared(sql);
+    return q.bindAll(params).readAll(rows) || fail(q.error());
 }
 
 bool Reservation::exec(const QString &sql, const QVariantMap &params, int *affected, qint64 *lastId)
 {
-    return m_db->exec(sql, params, affected, lastId) || fail(m_db->lastError());
+    PreparedStatement q = m_db->prepared(sql);
+    if (!q.bindAll(params).exec())
+        return fail(q.error());
+    if (affected)
+        *affected = q.affected();
+    if (lastId)
+        *lastId = q.lastId();
+    return true;
 }
 
 bool Reservation::openSaved(const QString &name, const QVariantMap &params, DbRows *rows)
 {
-    DbError error;
-    std::unique_ptr<SavedQuery> query = m_db->savedQuery(name, &error);
-    if (!query)
-        return fail(error);
-    for (auto it = params.cbegin(); it != params.cend(); ++it) {
-        if (!query->setParameter(it.key(), it.value(), &error))
-            return fail(error);
-    }
-    return query->open(rows) || fail(query->lastError());
+    PreparedStatement q = m_db->preparedQuery(name);
+    return q.bindAll(params).readAll(rows) || fail(q.error());
 }
 
 bool Reservation::execSaved(const QString &name, const QVariantMap &params)
 {
-    DbError error;
-    std::unique_ptr<SavedQuery> query = m_db->savedQuery(name, &error);
-    if (!query)
-        return fail(error);
-    for (auto it = params.cbegin(); it != params.cend(); ++it) {
-        if (!query->setParameter(it.key(), it.value(), &error))
-            return fail(error);
-    }
-    return query->execute() || fail(query->lastError());
+    PreparedStatement q = m_db->preparedQuery(name);
+    return q.bindAll(params).exec() || fail(q.error());
 }
 
 // --- The action log -----------------------------------------------------------------------

@@ -3,11 +3,16 @@
 
 #include "Reservation.h"
 
+#include "PreparedStatement.h"
 #include "ScopedText.h"
 
 namespace {
 
 const QString kUnavailable = QStringLiteral("UNAVAILABLE");
+const QString kRStart = QStringLiteral("RStart");
+const QString kREnd = QStringLiteral("REnd");
+const QString kNAsset = QStringLiteral("NAsset");
+const QString kNCurrent = QStringLiteral("NCurrent");
 const char *const kWeekdays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
 // The weekday's field-name stem, Sunday first.
@@ -51,24 +56,31 @@ Outcome Reservation::conflictFree(std::optional<int> leaveOut, std::optional<int
         return failed();
     }
     // The window is the period shrunk by a minute at each end: periods that only touch
-    // do not conflict.
-    DbRows rows;
-    if (!openSaved(QStringLiteral("CheckConflict"),
-                   {{QStringLiteral("RStart"), from.addSecs(60)},
-                    {QStringLiteral("REnd"), to.addSecs(-60)},
-                    {QStringLiteral("NAsset"), asset.value_or(m_data.asset)},
-                    {QStringLiteral("NCurrent"), leaveOut.value_or(m_data.id)}},
-                   &rows)) {
-        return failed();
-    }
+    // do not conflict. The check runs several times for every reservation stored: its
+    // values are bound by position and only the two cells it looks at are read.
+    PreparedStatement q = m_db->preparedQuery(QStringLiteral("CheckConflict"));
+    q.bind(q.parameter(kRStart), from.addSecs(60))
+        .bind(q.parameter(kREnd), to.addSecs(-60))
+        .bind(q.parameter(kNAsset), asset.value_or(m_data.asset))
+        .bind(q.parameter(kNCurrent), leaveOut.value_or(m_data.id));
     // Blocks may overlap blocks; letter case counts on both sides. The rows that the running
     // operation writes or moves together take their places together.
     const bool blockChecked = m_data.eventType == kUnavailable;
-    for (const DbRow &row : rows) {
-        if (m_operationRows.contains(int(row.integer(QStringLiteral("ID")))))
+    int idColumn = -1;
+    int eventColumn = -1;
+    while (q.next()) {
+        if (idColumn < 0) {
+            idColumn = q.column(QStringLiteral("ID"));
+            eventColumn = q.column(QStringLiteral("EventType"));
+        }
+        if (m_operationRows.contains(int(q.integer(idColumn))))
             continue;
-        if (!(blockChecked && row.text(QStringLiteral("EventType")) == kUnavailable))
+        if (!(blockChecked && q.text(eventColumn) == kUnavailable))
             return Outcome::refused(kConflict);
+    }
+    if (q.outcome().isFailed()) {
+        fail(q.error());
+        return failed();
     }
     return Outcome::done();
 }

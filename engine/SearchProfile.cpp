@@ -1,6 +1,7 @@
 #include "SearchProfile.h"
 
 #include "DateValue.h"
+#include "PreparedStatement.h"
 #include "ReferenceLists.h"
 
 #include <algorithm>
@@ -66,20 +67,18 @@ Result<QVariantMap> SearchProfile::window() const
                        {kREnd, Database::toSql(m_searchEnd.addSecs(-60))}};
 }
 
-Result<DbRows> SearchProfile::runSaved(const QString &name, const QVariantMap &params)
+Result<QList<int>> SearchProfile::runSaved(const QString &name, const QVariantMap &params)
 {
-    DbError error;
-    std::unique_ptr<SavedQuery> query = m_db->savedQuery(name, &error);
-    if (!query)
-        return DbFailure(error);
-    for (auto it = params.cbegin(); it != params.cend(); ++it) {
-        if (!query->setParameter(it.key(), it.value(), &error))
-            return DbFailure(error);
-    }
-    DbRows rows;
-    if (!query->open(&rows))
-        return DbFailure(query->lastError());
-    return rows;
+    // Searches run at every change of a criterion: the query stays prepared, and only the
+    // one cell wanted is read of each row.
+    PreparedStatement query = m_db->preparedQuery(name);
+    query.bindAll(params);
+    QList<int> values;
+    while (query.next())
+        values.append(int(query.integer(0)));
+    if (query.outcome().isFailed())
+        return query.outcome();
+    return values;
 }
 
 Result<bool> SearchProfile::isFree(int asset, int nReservation)
@@ -90,7 +89,7 @@ Result<bool> SearchProfile::isFree(int asset, int nReservation)
     QVariantMap all = *params;
     all.insert(QStringLiteral("NAsset"), asset);
     all.insert(QStringLiteral("NCurrent"), nReservation);
-    const Result<DbRows> rows = runSaved(QStringLiteral("CheckConflict"), all);
+    const Result<QList<int>> rows = runSaved(QStringLiteral("CheckConflict"), all);
     if (!rows)
         return rows.outcome();
     return rows->isEmpty();
@@ -98,17 +97,16 @@ Result<bool> SearchProfile::isFree(int asset, int nReservation)
 
 Result<int> SearchProfile::ownAsset(Kind kind, int nReservation)
 {
-    DbRows rows;
-    if (!m_db->select(kOwnAsset,
-                      {{QStringLiteral("NCurrent"), nReservation},
-                       {QStringLiteral("Place"), kind == Kind::Space ? 1 : 0},
-                       {QStringLiteral("Attend"), 1},
-                       {QStringLiteral("Aname"), m_area},
-                       {QStringLiteral("Etype"), m_eventType}},
-                      &rows)) {
-        return DbFailure(*m_db);
-    }
-    return rows.isEmpty() ? 0 : int(rows.first().integer(QStringLiteral("AssetID")));
+    PreparedStatement query = m_db->prepared(kOwnAsset);
+    query.bindAll({{QStringLiteral("NCurrent"), nReservation},
+                   {QStringLiteral("Place"), kind == Kind::Space ? 1 : 0},
+                   {QStringLiteral("Attend"), 1},
+                   {QStringLiteral("Aname"), m_area},
+                   {QStringLiteral("Etype"), m_eventType}});
+    const int asset = query.next() ? int(query.integer(0)) : 0;
+    if (query.outcome().isFailed())
+        return query.outcome();
+    return asset;
 }
 
 Result<QList<int>> SearchProfile::available(const QString &name, Kind kind, int nReservation, bool firstOnly)
@@ -124,13 +122,12 @@ Result<QList<int>> SearchProfile::available(const QString &name, Kind kind, int 
     if (kind == Kind::Space)
         params.insert(QStringLiteral("Attend"), 1);
 
-    const Result<DbRows> rows = runSaved(name, params);
+    const Result<QList<int>> rows = runSaved(name, params);
     if (!rows)
         return rows.outcome();
     QList<int> assets;
     assets.reserve(rows->size() + 1);
-    for (const DbRow &row : *rows) {
-        const int asset = int(row.integer(QStringLiteral("AssetID")));
+    for (const int asset : *rows) {
         if (asset > 0)
             assets.append(asset);
     }

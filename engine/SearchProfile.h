@@ -96,8 +96,9 @@ private:
         Equipment
     };
     Result<QVariantMap> window() const;
-    // Runs saved query `name` with `params`; every parameter must be one the query has.
-    Result<DbRows> runSaved(const QString &name, const QVariantMap &params);
+    // Runs saved query `name` with `params` (every parameter must be one the query has):
+    // the first column of each row.
+    Result<QList<int>> runSaved(const QString &name, const QVariantMap &params);
     // Whether the asset has no reservation in the window apart from `nReservation`.
     Result<bool> isFree(int asset, int nReservation);
     // The rows of an availability query, with the asset of reservation `nReservation`

@@ -4,6 +4,7 @@
 #include "Formats.h"
 #include "Language.h"
 #include "ListKind.h"
+#include "PreparedStatement.h"
 #include "ReferenceLists.h"
 
 namespace {
@@ -161,28 +162,36 @@ Outcome ActivityList::fill(Database &db, const ReferenceLists &lists, const Requ
 Outcome ActivityList::addReservations(Database &db, const ReferenceLists &lists, const QString &where,
                                       const QVariantMap &params, const QDateTime &now)
 {
-    bool ok = false;
-    const DbRows rows = db.select(QStringLiteral("SELECT ID, Asset, Start, \"End\", Name, EventType, Link, Permanent "
-                                                 "FROM Reservation WHERE ")
-                                      + where + QStringLiteral(" AND \"End\" > :From ORDER BY Start"),
-                                  params, &ok);
-    if (!ok)
-        return DbFailure(db);
+    // A person's list can hold thousands of rows: the statement stays prepared and each
+    // cell is read by its column.
+    enum Column {
+        Id,
+        Asset,
+        Start,
+        End,
+        Name,
+        EventType,
+        Link,
+        Permanent
+    };
+    PreparedStatement q = db.prepared(QStringLiteral("SELECT ID, Asset, Start, \"End\", Name, EventType, Link, Permanent "
+                                                     "FROM Reservation WHERE ")
+                                      + where + QStringLiteral(" AND \"End\" > :From ORDER BY Start"));
+    q.bindAll(params);
     const Words &w = words();
     DateTexts dateText;
-    m_rows.reserve(m_rows.size() + rows.size());
-    for (const DbRow &r : rows) {
-        const QDateTime start = stored(r, QStringLiteral("Start"));
-        const QDateTime end = stored(r, QStringLiteral("End"));
-        const int number = int(r.integer(QStringLiteral("Asset")));
+    QList<ActivityRow> rows;
+    while (q.next()) {
+        const QDateTime start = q.dateTime(Start);
+        const QDateTime end = q.dateTime(End);
+        const int number = int(q.integer(Asset));
         const AssetFacts facts = asset(lists, number);
-        const QString name = r.text(QStringLiteral("Name"));
-        const QString eventType = r.text(QStringLiteral("EventType"));
+        const QString name = q.text(Name);
+        const QString eventType = q.text(EventType);
 
         ActivityRow row;
         const auto [word, endText] = periodTexts(start, end, true, w, dateText);
-        row.columns = {idText(r.integer(QStringLiteral("ID"))), facts.name, dateText(start), word, endText, eventType,
-                       name};
+        row.columns = {idText(q.integer(Id)), facts.name, dateText(start), word, endText, eventType, name};
 
         // The first rule that holds names the kind; a started row's icon is five further on.
         int icon;
@@ -190,9 +199,9 @@ Outcome ActivityList::addReservations(Database &db, const ReferenceLists &lists,
             icon = GuestExtension;
         else if (facts.equipment)
             icon = Equipment;
-        else if (name.left(6) == QLatin1String("Attend") && r.integer(QStringLiteral("Link")) > 0)
+        else if (name.left(6) == QLatin1String("Attend") && q.integer(Link) > 0)
             icon = LinkedAttendee;
-        else if (r.flag(QStringLiteral("Permanent")))
+        else if (q.flag(Permanent))
             icon = PermanentOffice;
         else if (number < 256)
             icon = ConferenceRoom;
@@ -203,8 +212,12 @@ Outcome ActivityList::addReservations(Database &db, const ReferenceLists &lists,
             row.icon = started ? EquipmentStarted : Equipment;
         else
             row.icon = started ? icon + StartedOffset : icon;
-        m_rows.append(row);
+        rows.append(row);
     }
+    // A part of a result must not pass for all of it.
+    if (q.outcome().isFailed())
+        return q.outcome();
+    m_rows.append(rows);
     return Outcome::done();
 }
 

@@ -2,6 +2,7 @@
 
 #include "DatabaseRepair.h"
 #include "FileLock.h"
+#include "PreparedStatement.h"
 #include "SqlText.h"
 #include "SqliteConnection.h"
 
@@ -11,8 +12,11 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QThread>
+
+#include <sqlite3.h>
 
 #include <sys/vfs.h>
 
@@ -194,6 +198,7 @@ Database::~Database()
 void Database::close()
 {
     m_statements.clear(); // every prepared statement goes before the connection
+    finalizePrepared();
     m_savedSql.clear();
     m_savedNames.clear();
     m_depth = 0; // closing rolls back what was open
@@ -344,6 +349,85 @@ Database::Statement *Database::statement(const QString &sql)
     Statement *raw = st.get();
     m_statements.insert(sql, std::move(st));
     return raw;
+}
+
+int Database::errorCode(int sqliteCode)
+{
+    return dbCode(sqliteCode);
+}
+
+sqlite3 *Database::sqliteHandle() const
+{
+    if (!m_db.isOpen())
+        return nullptr;
+    const QVariant handle = m_db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+void Database::finalizePrepared()
+{
+    bool any = false;
+    const auto finalize = [&any](KeptStatement &kept) {
+        any = any || PreparedStatement::isPrepared(kept);
+        PreparedStatement::finalize(kept);
+    };
+    for (const auto &kept : std::as_const(m_prepared))
+        finalize(*kept);
+    for (const auto &aside : m_preparedAside) {
+        if (const auto kept = aside.lock())
+            finalize(*kept);
+    }
+    m_prepared.clear();
+    m_preparedAside.clear();
+    // Qt's driver cannot close a connection that still has statements of ours (its
+    // connection().close() behind our back): it lets go of it, and so it is closed here.
+    if (any && m_preparedOn && sqliteHandle() != m_preparedOn)
+        sqlite3_close(m_preparedOn);
+    m_preparedOn = nullptr;
+}
+
+PreparedStatement Database::prepared(const QString &sql)
+{
+    m_lastError = {};
+    sqlite3 *connection = sqliteHandle();
+    if (connection != m_preparedOn) {
+        finalizePrepared();
+        m_preparedOn = connection;
+    }
+    if (!connection) {
+        return PreparedStatement(this, PreparedStatement::unprepared(
+                                           sql, {DbError::Generic, QStringLiteral("The database is closed: %1").arg(SqlText::excerpt(sql))}));
+    }
+    const auto found = m_prepared.constFind(sql);
+    if (found != m_prepared.cend() && !PreparedStatement::isInUse(**found))
+        return PreparedStatement(this, *found);
+    auto kept = PreparedStatement::prepare(connection, sql);
+    if (PreparedStatement::isPrepared(*kept)) {
+        if (found == m_prepared.cend() && m_prepared.size() < MaxCachedStatements) {
+            m_prepared.insert(sql, kept);
+        } else {
+            // In use already (a statement run again while its rows are read), or a caller
+            // builds texts on the fly: this one goes with its last use.
+            std::erase_if(m_preparedAside, [](const std::weak_ptr<KeptStatement> &k) { return k.expired(); });
+            m_preparedAside.push_back(kept);
+        }
+    }
+    return PreparedStatement(this, std::move(kept));
+}
+
+PreparedStatement Database::preparedQuery(const QString &name)
+{
+    QString storedName;
+    QString sql;
+    if (!lookupSavedQuery(name, &storedName, &sql)) {
+        const DbError error = m_lastError;
+        return PreparedStatement(this, PreparedStatement::unprepared(name, error));
+    }
+    PreparedStatement statement = prepared(sql);
+    statement.setName(storedName);
+    return statement;
 }
 
 QStringList Database::parameterNames(const QString &sql)

@@ -13,8 +13,12 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <vector>
 
+struct KeptStatement;
+struct sqlite3;
 class FileLock;
+class PreparedStatement;
 class QThread;
 class SavedQuery;
 class SqliteConnection;
@@ -133,6 +137,13 @@ public:
     // quotes, comments and CREATE TRIGGER bodies belong to their statement. Stops at the
     // first failure; wrap it in a Transaction to make it all or nothing.
     bool execScript(const QString &script);
+    // A statement this connection keeps prepared, for the reads and writes made over and over:
+    // bound by position and read by column index (see PreparedStatement). Never fails here;
+    // a statement that cannot be prepared reports it when it runs.
+    PreparedStatement prepared(const QString &sql);
+    // The same for a saved query of this database, by name without regard to case; a
+    // missing one reports NoSuchQuery when it runs.
+    PreparedStatement preparedQuery(const QString &name);
 
     // The busy time-out of this connection (10 s from open()).
     void setBusyTimeout(int ms);
@@ -178,6 +189,7 @@ private:
 
     Database();
     friend class SavedQuery;
+    friend class PreparedStatement;
     bool openConnection(const QString &path, Journal journal, DbError *error);
     bool switchJournal(const QString &pragma, DbRows *rows);
     bool run(const QString &sql, const QVariantMap &params, DbRows *rows, int *affected, qint64 *lastId);
@@ -185,6 +197,10 @@ private:
     QStringList parameterNames(const QString &sql);
     bool lookupSavedQuery(const QString &name, QString *storedName, QString *sql);
     void setError(int code, const QString &text);
+    // Our code for a failure SQLite reported with its primary result code.
+    static int errorCode(int sqliteCode);
+    sqlite3 *sqliteHandle() const;
+    void finalizePrepared();
 
     QString m_path;
     QString m_connectionName;
@@ -195,6 +211,11 @@ private:
     QHash<QString, QString> m_savedNames; // lower-case name -> name as stored
     // Parsed and prepared statements by SQL text; each is finished after every use.
     QHash<QString, std::shared_ptr<Statement>> m_statements;
+    // Statements kept prepared on the SQLite connection m_preparedOn, by SQL text, and those
+    // prepared beside them while their text was in use; all are finalized before it closes.
+    QHash<QString, std::shared_ptr<KeptStatement>> m_prepared;
+    std::vector<std::weak_ptr<KeptStatement>> m_preparedAside;
+    sqlite3 *m_preparedOn = nullptr;
     std::unique_ptr<SqliteConnection> m_connection;
     std::unique_ptr<FileLock> m_lock;
     QThread *m_thread = nullptr;

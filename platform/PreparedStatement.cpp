@@ -1,0 +1,560 @@
+#include "PreparedStatement.h"
+
+#include "SqlText.h"
+
+#include <QHash>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QVarLengthArray>
+
+#include <sqlite3.h>
+
+#include <vector>
+
+// A statement as the database keeps it: prepared once, its parameters resolved.
+struct KeptStatement
+{
+    ~KeptStatement()
+    {
+        // One prepared beside the kept ones (its text was in use) goes with its last use.
+        if (statement)
+            sqlite3_finalize(statement);
+    }
+
+    QString sql;
+    QString name; // of a saved query
+    sqlite3_stmt *statement = nullptr;
+    DbError error;                 // why there is no statement: it could not be prepared, or its connection closed
+    QStringList names;             // each distinct parameter as first written
+    QHash<QString, int> positions; // each name as written and case-folded -> its position
+    // SQLite's parameter numbers of each position: one, unless the text spells the same
+    // name in two cases, which SQLite counts as two parameters.
+    std::vector<std::vector<int>> numbers;
+    bool inUse = false;
+};
+
+namespace {
+
+QString sqliteMessage(sqlite3_stmt *statement)
+{
+    sqlite3 *connection = statement ? sqlite3_db_handle(statement) : nullptr;
+    return connection ? QString::fromUtf8(sqlite3_errmsg(connection)) : QString();
+}
+
+// As Qt's driver decides what binds as Null.
+bool isNullValue(const QVariant &value)
+{
+    if (value.isNull())
+        return true;
+    switch (value.typeId()) {
+    case QMetaType::QString: return static_cast<const QString *>(value.constData())->isNull();
+    case QMetaType::QByteArray: return static_cast<const QByteArray *>(value.constData())->isNull();
+    default: return false;
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Preparing
+
+std::shared_ptr<KeptStatement> PreparedStatement::prepare(sqlite3 *connection, const QString &sql)
+{
+    auto kept = std::make_shared<KeptStatement>();
+    kept->sql = sql;
+    const SqlText::Parameters parsed = SqlText::parseParameters(sql);
+    if (!parsed.error.isEmpty()) {
+        kept->error = {DbError::Generic, QStringLiteral("%1 in statement: %2").arg(parsed.error, SqlText::excerpt(sql))};
+        return kept;
+    }
+    const QByteArray text = sql.toUtf8();
+    const char *tail = nullptr;
+    // The length counts the closing zero, which spares SQLite a copy of the text.
+    const int rc = sqlite3_prepare_v3(connection, text.constData(), int(text.size()) + 1,
+                                      SQLITE_PREPARE_PERSISTENT, &kept->statement, &tail);
+    if (rc != SQLITE_OK) {
+        kept->error = {Database::errorCode(rc & 0xff),
+                       QStringLiteral("The statement could not be prepared: %1. Statement: %2")
+                           .arg(QString::fromUtf8(sqlite3_errmsg(connection)), SqlText::excerpt(sql))};
+        kept->statement = nullptr;
+        return kept;
+    }
+    const bool rest = tail && !QByteArray(tail).trimmed().isEmpty();
+    if (!kept->statement || rest) {
+        kept->error = {DbError::Generic,
+                       QStringLiteral("%1: %2")
+                           .arg(rest ? QStringLiteral("The text holds more than one statement") : QStringLiteral("The text holds no statement"),
+                                SqlText::excerpt(sql))};
+        if (kept->statement)
+            sqlite3_finalize(kept->statement);
+        kept->statement = nullptr;
+        return kept;
+    }
+
+    kept->names = parsed.names;
+    kept->numbers.resize(size_t(parsed.names.size()));
+    for (int i = 0; i < parsed.names.size(); ++i) {
+        kept->positions.insert(parsed.names.at(i), i);
+        kept->positions.insert(parsed.names.at(i).toCaseFolded(), i);
+    }
+    const int count = sqlite3_bind_parameter_count(kept->statement);
+    for (int number = 1; number <= count; ++number) {
+        const char *name = sqlite3_bind_parameter_name(kept->statement, number);
+        const int position = name && name[0] == ':' ? parsed.indexOf(QString::fromUtf8(name + 1)) : -1;
+        if (position < 0) {
+            // A "?", "@x" or "$x": the database's statements name every value ":Name".
+            kept->error = {DbError::Generic,
+                           QStringLiteral("Parameter %1 is not written :Name in statement: %2")
+                               .arg(name ? QString::fromUtf8(name) : QStringLiteral("?"), SqlText::excerpt(sql))};
+            sqlite3_finalize(kept->statement);
+            kept->statement = nullptr;
+            return kept;
+        }
+        kept->numbers[size_t(position)].push_back(number);
+    }
+    return kept;
+}
+
+std::shared_ptr<KeptStatement> PreparedStatement::unprepared(const QString &sql, DbError error)
+{
+    auto kept = std::make_shared<KeptStatement>();
+    kept->sql = sql;
+    kept->error = std::move(error);
+    return kept;
+}
+
+bool PreparedStatement::isInUse(const KeptStatement &kept)
+{
+    return kept.inUse;
+}
+
+bool PreparedStatement::isPrepared(const KeptStatement &kept)
+{
+    return kept.statement != nullptr;
+}
+
+void PreparedStatement::finalize(KeptStatement &kept)
+{
+    if (!kept.statement)
+        return;
+    sqlite3_finalize(kept.statement);
+    kept.statement = nullptr;
+    kept.error = {DbError::Generic, QStringLiteral("The database is closed: %1").arg(SqlText::excerpt(kept.sql))};
+}
+
+// ---------------------------------------------------------------------------------------
+// One use
+
+PreparedStatement::PreparedStatement(Database *db, std::shared_ptr<KeptStatement> kept)
+    : m_db(db), m_kept(std::move(kept))
+{
+    m_kept->inUse = true;
+}
+
+PreparedStatement::PreparedStatement(PreparedStatement &&other) noexcept
+    : m_db(other.m_db),
+      m_kept(std::move(other.m_kept)),
+      m_error(std::move(other.m_error)),
+      m_affected(other.m_affected),
+      m_lastId(other.m_lastId),
+      m_running(other.m_running),
+      m_pending(other.m_pending)
+{
+    other.m_running = false;
+}
+
+PreparedStatement &PreparedStatement::operator=(PreparedStatement &&other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_db = other.m_db;
+        m_kept = std::move(other.m_kept);
+        m_error = std::move(other.m_error);
+        m_affected = other.m_affected;
+        m_lastId = other.m_lastId;
+        m_running = other.m_running;
+        m_pending = other.m_pending;
+        other.m_running = false;
+    }
+    return *this;
+}
+
+PreparedStatement::~PreparedStatement()
+{
+    release();
+}
+
+void PreparedStatement::release()
+{
+    if (!m_kept)
+        return;
+    reset();
+    m_kept->inUse = false;
+    m_kept.reset();
+}
+
+void PreparedStatement::reset()
+{
+    m_running = false;
+    m_pending = false;
+    if (sqlite3_stmt *statement = handle()) {
+        sqlite3_reset(statement);
+        // Drops the copies of bound texts; the next use binds its own.
+        sqlite3_clear_bindings(statement);
+    }
+}
+
+void PreparedStatement::setName(const QString &name)
+{
+    if (m_kept)
+        m_kept->name = name;
+}
+
+// The failure of this run, also as the database's last error.
+void PreparedStatement::report(DbError error)
+{
+    if (m_kept && !m_kept->name.isEmpty())
+        error.text = QStringLiteral("Query '%1': %2").arg(m_kept->name, error.text);
+    m_error = std::move(error);
+    if (m_db)
+        m_db->m_lastError = m_error;
+}
+
+sqlite3_stmt *PreparedStatement::handle() const
+{
+    return m_kept ? m_kept->statement : nullptr;
+}
+
+const QStringList &PreparedStatement::parameterNames() const
+{
+    static const QStringList none;
+    return m_kept ? m_kept->names : none;
+}
+
+int PreparedStatement::parameter(const QString &name) const
+{
+    if (!m_kept)
+        return -1;
+    const QStringView bare = name.startsWith(u':') ? QStringView(name).mid(1) : QStringView(name);
+    if (bare.size() == name.size()) {
+        const auto found = m_kept->positions.constFind(name);
+        if (found != m_kept->positions.cend())
+            return *found;
+    }
+    return m_kept->positions.value(bare.toString().toCaseFolded(), -1);
+}
+
+// ---------------------------------------------------------------------------------------
+// Binding
+
+bool PreparedStatement::check(int position)
+{
+    if (m_pending)
+        return false; // the run fails anyway: the first mistake is the one reported
+    if (!handle())
+        return false; // the run reports why there is no statement
+    if (m_running) {
+        // A value bound while rows are read applies to the next run.
+        sqlite3_reset(handle());
+        m_running = false;
+    }
+    if (position < 0 || size_t(position) >= m_kept->numbers.size()) {
+        m_pending = true;
+        m_error = {DbError::NoSuchQuery,
+                   QStringLiteral("Item not found in this collection: the statement has no parameter %1. Statement: %2")
+                       .arg(position + 1)
+                       .arg(SqlText::excerpt(m_kept->sql))};
+        return false;
+    }
+    return true;
+}
+
+PreparedStatement &PreparedStatement::unknownParameter(const QString &name)
+{
+    if (!m_pending && m_kept) {
+        m_pending = true;
+        m_error = {DbError::NoSuchQuery,
+                   QStringLiteral("Item not found in this collection: the statement has no parameter '%1'. Statement: %2")
+                       .arg(name, SqlText::excerpt(m_kept->sql))};
+    }
+    return *this;
+}
+
+PreparedStatement &PreparedStatement::bind(int position, qint64 value)
+{
+    if (check(position)) {
+        for (const int number : m_kept->numbers[size_t(position)])
+            sqlite3_bind_int64(handle(), number, value);
+    }
+    return *this;
+}
+
+PreparedStatement &PreparedStatement::bind(int position, double value)
+{
+    if (check(position)) {
+        for (const int number : m_kept->numbers[size_t(position)])
+            sqlite3_bind_double(handle(), number, value);
+    }
+    return *this;
+}
+
+PreparedStatement &PreparedStatement::bind(int position, const QString &value)
+{
+    if (value.isNull())
+        return bindNull(position);
+    if (check(position)) {
+        for (const int number : m_kept->numbers[size_t(position)])
+            sqlite3_bind_text16(handle(), number, value.utf16(), int(value.size() * 2), SQLITE_TRANSIENT);
+    }
+    return *this;
+}
+
+PreparedStatement &PreparedStatement::bind(int position, const QDateTime &value)
+{
+    return bind(position, Database::toSql(QVariant(value)).toString());
+}
+
+PreparedStatement &PreparedStatement::bind(int position, const QDate &value)
+{
+    return bind(position, Database::toSql(QVariant(value)).toString());
+}
+
+PreparedStatement &PreparedStatement::bind(int position, const QVariant &value)
+{
+    const QVariant v = Database::toSql(value);
+    if (isNullValue(v))
+        return bindNull(position);
+    switch (v.typeId()) {
+    case QMetaType::QByteArray: return bindBlob(position, *static_cast<const QByteArray *>(v.constData()));
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong: return bind(position, v.toLongLong());
+    case QMetaType::Double: return bind(position, v.toDouble());
+    case QMetaType::QString: return bind(position, *static_cast<const QString *>(v.constData()));
+    default: return bind(position, v.toString()); // as text, as Qt's driver binds any other type
+    }
+}
+
+PreparedStatement &PreparedStatement::bindAll(const QVariantMap &values)
+{
+    if (!m_kept || !handle())
+        return *this;
+    QVarLengthArray<bool, 32> given(m_kept->names.size(), false);
+    for (auto it = values.cbegin(); it != values.cend() && !m_pending; ++it) {
+        const int position = parameter(it.key());
+        if (position < 0)
+            return unknownParameter(it.key());
+        bind(position, it.value());
+        given[position] = true;
+    }
+    for (int i = 0; i < m_kept->names.size() && !m_pending; ++i) {
+        if (!given[i]) {
+            m_pending = true;
+            m_error = {DbError::MissingParameter, QStringLiteral("Too few parameters: no value for :%1. Statement: %2")
+                                                      .arg(m_kept->names.at(i), SqlText::excerpt(m_kept->sql))};
+        }
+    }
+    return *this;
+}
+
+PreparedStatement &PreparedStatement::bindBlob(int position, const QByteArray &value)
+{
+    if (value.isNull())
+        return bindNull(position);
+    if (check(position)) {
+        for (const int number : m_kept->numbers[size_t(position)])
+            sqlite3_bind_blob(handle(), number, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+    }
+    return *this;
+}
+
+PreparedStatement &PreparedStatement::bindNull(int position)
+{
+    if (check(position)) {
+        for (const int number : m_kept->numbers[size_t(position)])
+            sqlite3_bind_null(handle(), number);
+    }
+    return *this;
+}
+
+// ---------------------------------------------------------------------------------------
+// Running
+
+bool PreparedStatement::ready()
+{
+    if (!m_kept)
+        return false;
+    if (m_pending) {
+        m_pending = false;
+        report(m_error);
+        return false;
+    }
+    m_error = {};
+    if (!handle()) {
+        report(m_kept->error);
+        return false;
+    }
+    return true;
+}
+
+bool PreparedStatement::fail(int sqliteCode, const char *what)
+{
+    m_running = false;
+    // The words go with the next call on the connection: take them before the reset.
+    const QString message = sqliteMessage(handle());
+    sqlite3_reset(handle());
+    report({Database::errorCode(sqliteCode & 0xff),
+            QStringLiteral("%1: %2. Statement: %3").arg(QLatin1StringView(what), message, SqlText::excerpt(m_kept->sql))});
+    return false;
+}
+
+bool PreparedStatement::next()
+{
+    if (!m_running || !handle()) {
+        m_running = false;
+        if (!ready())
+            return false;
+        m_running = true;
+    }
+    const int rc = sqlite3_step(handle());
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE)
+        return fail(rc, "The statement failed");
+    m_running = false;
+    sqlite3_reset(handle());
+    return false;
+}
+
+Outcome PreparedStatement::exec()
+{
+    m_affected = 0;
+    m_lastId = 0;
+    if (m_running) {
+        sqlite3_reset(handle());
+        m_running = false;
+    }
+    if (!ready())
+        return outcome();
+    int rc;
+    while ((rc = sqlite3_step(handle())) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+        fail(rc, "The statement failed");
+        return outcome();
+    }
+    sqlite3 *connection = sqlite3_db_handle(handle());
+    m_affected = sqlite3_changes(connection);
+    m_lastId = sqlite3_last_insert_rowid(connection);
+    sqlite3_reset(handle());
+    return Outcome::done();
+}
+
+bool PreparedStatement::readAll(DbRows *rows)
+{
+    rows->clear();
+    if (m_running) {
+        sqlite3_reset(handle());
+        m_running = false;
+    }
+    if (!next())
+        return !m_error;
+    // The names are read from SQLite once per result: a "*" follows the schema.
+    const int columns = columnCount();
+    QSqlRecord record;
+    for (int c = 0; c < columns; ++c)
+        record.append(QSqlField(columnName(c)));
+    const auto names = std::make_shared<const DbRow::Columns>(record);
+    do {
+        for (int c = 0; c < columns; ++c)
+            record.setValue(c, value(c));
+        rows->append(DbRow(record, names));
+    } while (next());
+    if (m_error) {
+        rows->clear(); // a part of a result must not pass for all of it
+        return false;
+    }
+    return true;
+}
+
+Outcome PreparedStatement::outcome() const
+{
+    return m_error ? DbFailure(m_error) : Outcome::done();
+}
+
+// ---------------------------------------------------------------------------------------
+// Reading
+
+int PreparedStatement::columnCount() const
+{
+    return handle() ? sqlite3_column_count(handle()) : 0;
+}
+
+QString PreparedStatement::columnName(int column) const
+{
+    const char *name = handle() ? sqlite3_column_name(handle(), column) : nullptr;
+    return name ? QString::fromUtf8(name) : QString();
+}
+
+int PreparedStatement::column(const QString &name) const
+{
+    const int count = columnCount();
+    for (int c = 0; c < count; ++c) {
+        if (columnName(c).compare(name, Qt::CaseInsensitive) == 0)
+            return c;
+    }
+    return -1;
+}
+
+bool PreparedStatement::isNull(int column) const
+{
+    return !atRow() || sqlite3_column_type(handle(), column) == SQLITE_NULL;
+}
+
+qint64 PreparedStatement::integer(int column) const
+{
+    return atRow() ? sqlite3_column_int64(handle(), column) : 0;
+}
+
+double PreparedStatement::real(int column) const
+{
+    return atRow() ? sqlite3_column_double(handle(), column) : 0.0;
+}
+
+QString PreparedStatement::text(int column) const
+{
+    if (!atRow())
+        return {};
+    const auto *chars = reinterpret_cast<const char *>(sqlite3_column_text(handle(), column));
+    if (!chars)
+        return {};
+    return QString::fromUtf8(chars, sqlite3_column_bytes(handle(), column));
+}
+
+QByteArray PreparedStatement::blob(int column) const
+{
+    if (!atRow())
+        return {};
+    const void *bytes = sqlite3_column_blob(handle(), column);
+    if (!bytes)
+        return {};
+    return QByteArray(static_cast<const char *>(bytes), sqlite3_column_bytes(handle(), column));
+}
+
+QDateTime PreparedStatement::dateTime(int column) const
+{
+    return isNull(column) ? QDateTime() : Database::fromSql(QVariant(text(column)));
+}
+
+QVariant PreparedStatement::value(int column) const
+{
+    if (!atRow())
+        return {};
+    switch (sqlite3_column_type(handle(), column)) {
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(handle(), column)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(handle(), column));
+    case SQLITE_BLOB: return QVariant(blob(column));
+    case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>()); // a Null, as Qt's driver reads it
+    default: return QVariant(text(column));
+    }
+}

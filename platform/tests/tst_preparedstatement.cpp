@@ -1,0 +1,545 @@
+#include "Database.h"
+#include "PreparedStatement.h"
+
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+class tst_PreparedStatement : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void parametersResolveByNameWithoutCase_data();
+    void parametersResolveByNameWithoutCase();
+    void aNameSpeltTwoWaysIsOneParameter();
+    void badParametersFailTheRun_data();
+    void badParametersFailTheRun();
+    void badStatementsFailWhenRun_data();
+    void badStatementsFailWhenRun();
+
+    void everyColumnTypeReadsBack_data();
+    void everyColumnTypeReadsBack();
+    void nullBindsAndReadsAsNull_data();
+    void nullBindsAndReadsAsNull();
+    void valuesStoreAsTheDatabaseStoresThem_data();
+    void valuesStoreAsTheDatabaseStoresThem();
+    void columnsFoundByNameOnce();
+    void writeReportsChangesAndRowNumber();
+
+    void statementIsReusedAfterAFailure();
+    void failureInTheMiddleOfTheRowsIsReported();
+    void busyFileReportsBusyAndTheStatementRecovers();
+    void unfinishedUseReleasesItsReadLock();
+    void sameTextWhileInUseRunsApart();
+    void starColumnsFollowTheSchema();
+
+    void closeFinalizesEveryStatement();
+    void useAfterCloseFailsCleanly();
+    void connectionClosedBehindItsBackIsReleased();
+
+private:
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    // A new database with Items(ID, Name, Amount, Data, At) holding `rows` rows.
+    std::unique_ptr<Database> makeItems(Database::Journal journal = Database::Journal::Auto, int rows = 3);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+std::unique_ptr<Database> tst_PreparedStatement::makeItems(Database::Journal journal, int rows)
+{
+    {
+        DbError error;
+        auto created = Database::create(path(QStringLiteral("DKR.MDB")), &error);
+        if (!created)
+            return nullptr;
+        created->exec(QStringLiteral("CREATE TABLE Items (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT COLLATE NOCASE UNIQUE, "
+                                     "Amount REAL, Data BLOB, At DATETIME)"));
+        for (int i = 1; i <= rows; ++i)
+            created->exec(QStringLiteral("INSERT INTO Items (Name, Amount) VALUES (:Name, :Amount)"),
+                          {{QStringLiteral("Name"), QStringLiteral("Item %1").arg(i)}, {QStringLiteral("Amount"), i * 1.5}});
+    }
+    DbError error;
+    return Database::open(path(QStringLiteral("DKR.MDB")), &error, journal);
+}
+
+void tst_PreparedStatement::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void tst_PreparedStatement::cleanup()
+{
+    m_dir.reset();
+}
+
+// ---------------------------------------------------------------------------------------
+// Parameters
+
+void tst_PreparedStatement::parametersResolveByNameWithoutCase_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("position");
+    QTest::newRow("as written") << "Low" << 0;
+    QTest::newRow("other case") << "HIGH" << 1;
+    QTest::newRow("with colon") << ":low" << 0;
+    QTest::newRow("missing") << "Middle" << -1;
+    QTest::newRow("in a quoted text") << "NotAParameter" << -1;
+}
+
+void tst_PreparedStatement::parametersResolveByNameWithoutCase()
+{
+    QFETCH(QString, name);
+    QFETCH(int, position);
+    auto db = makeItems();
+    QVERIFY(db);
+    PreparedStatement q = db->prepared(QStringLiteral("SELECT ID FROM Items WHERE ID >= :Low AND ID <= :High AND Name <> ':NotAParameter'"));
+    QCOMPARE(q.parameterNames(), (QStringList{QStringLiteral("Low"), QStringLiteral("High")}));
+    QCOMPARE(q.parameter(name), position);
+}
+
+void tst_PreparedStatement::aNameSpeltTwoWaysIsOneParameter()
+{
+    auto db = makeItems();
+    QVERIFY(db);
+    PreparedStatement q = db->prepared(QStringLiteral("SELECT ID FROM Items WHERE ID > :id AND ID < :ID + 2"));
+    QCOMPARE(q.parameterNames().size(), 1);
+    q.bind(QStringLiteral("Id"), 1);
+    QList<qint64> ids;
+    while (q.next())
+        ids.append(q.integer(0));
+    QVERIFY2(q.outcome().isDone(), qPrintable(q.outcome().reason()));
+    QCOMPARE(ids, QList<qint64>{2});
+}
+
+void tst_PreparedStatement::badParametersFailTheRun_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("position");
+    QTest::newRow("unknown name") << "Nothing" << 0;
+    QTest::newRow("position past the end") << "" << 1;
+    QTest::newRow("negative position") << "" << -1;
+}
+
+void tst_PreparedStatement::badParametersFailTheRun()
+{
+    QFETCH(QString, name);
+    QFETCH(int, position);
+    auto db = makeItems();
+    QVERIFY(db);
+    const QString sql = QStringLiteral("UPDATE Items SET Amount = 0 WHERE ID = :ID");
+    {
+        PreparedStatement q = db->prepared(sql);
+        if (name.isEmpty())
+            q.bind(position, 1);
+        else
+            q.bind(name, 1);
+        const Outcome outcome = q.exec();
+        QVERIFY(outcome.isFailed());
+        QCOMPARE(outcome.number(), int(DbError::NoSuchQuery));
+        QCOMPARE(db->lastError().code, int(DbError::NoSuchQuery));
+        QVERIFY2(outcome.reason().contains(QStringLiteral("UPDATE Items")), qPrintable(outcome.reason()));
+    }
+    // Nothing was written, and the next use binds afresh.
+    QCOMPARE(db->select(QStringLiteral("SELECT count(*) AS N FROM Items WHERE Amount = 0")).first().integer(QStringLiteral("N")), 0);
+    PreparedStatement q = db->prepared(sql);
+    QVERIFY(q.bind(0, 2).exec().isDone());
+    QCOMPARE(q.affected(), 1);
+}
+
+void tst_PreparedStatement::badStatementsFailWhenRun_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("no such table") << "SELECT * FROM Missing" << int(DbError::Generic) << "no such table";
+    QTest::newRow("positional") << "SELECT ID FROM Items WHERE ID = ?" << int(DbError::Generic) << "SELECT ID";
+    QTest::newRow("two statements") << "SELECT 1; SELECT 2" << int(DbError::Generic) << "more than one statement";
+    QTest::newRow("empty") << "  -- nothing" << int(DbError::Generic) << "no statement";
+}
+
+void tst_PreparedStatement::badStatementsFailWhenRun()
+{
+    QFETCH(QString, sql);
+    QFETCH(int, code);
+    QFETCH(QString, words);
+    auto db = makeItems();
+    QVERIFY(db);
+    for (int round = 0; round < 2; ++round) {
+        PreparedStatement q = db->prepared(sql);
+        QVERIFY(!q.next());
+        QCOMPARE(q.error().code, code);
+        QVERIFY2(q.error().text.contains(words), qPrintable(q.error().text));
+        QVERIFY(q.exec().isFailed());
+        QCOMPARE(q.columnCount(), 0);
+        QVERIFY(q.isNull(0));
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Values
+
+void tst_PreparedStatement::everyColumnTypeReadsBack_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("storedAs");
+    QTest::newRow("integer") << QVariant(qint64(9007199254740993)) << "integer";
+    QTest::newRow("negative int") << QVariant(-42) << "integer";
+    QTest::newRow("real") << QVariant(2.5) << "real";
+    QTest::newRow("text") << QVariant(QStringLiteral("Zoë's desk – 3")) << "text";
+    QTest::newRow("empty text") << QVariant(QStringLiteral("")) << "text";
+    QTest::newRow("text with zero") << QVariant(QStringLiteral("a") + QChar(0) + QStringLiteral("b")) << "text";
+    QTest::newRow("blob") << QVariant(QByteArray("\x00\x01\xff", 3)) << "blob";
+    QTest::newRow("date-time") << QVariant(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))) << "text";
+}
+
+void tst_PreparedStatement::everyColumnTypeReadsBack()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, storedAs);
+    auto db = makeItems();
+    QVERIFY(db);
+    QVERIFY(db->prepared(QStringLiteral("CREATE TABLE Cells (V)")).exec().isDone());
+    PreparedStatement insert = db->prepared(QStringLiteral("INSERT INTO Cells (V) VALUES (:V)"));
+    QVERIFY(insert.bind(0, value).exec().isDone());
+
+    PreparedStatement q = db->prepared(QStringLiteral("SELECT V, typeof(V) FROM Cells"));
+    QVERIFY(q.next());
+    QCOMPARE(q.text(1), storedAs);
+    QVERIFY(!q.isNull(0));
+    const QVariant expected = Database::toSql(value);
+    if (storedAs == QLatin1StringView("integer")) {
+        QCOMPARE(q.integer(0), expected.toLongLong());
+        QCOMPARE(q.value(0), QVariant(expected.toLongLong()));
+    } else if (storedAs == QLatin1StringView("real")) {
+        QCOMPARE(q.real(0), expected.toDouble());
+        QCOMPARE(q.value(0), expected);
+    } else if (storedAs == QLatin1StringView("blob")) {
+        QCOMPARE(q.blob(0), expected.toByteArray());
+        QCOMPARE(q.value(0), expected);
+    } else {
+        QCOMPARE(q.text(0), expected.toString());
+        QCOMPARE(q.value(0), expected);
+    }
+    if (value.typeId() == QMetaType::QDateTime)
+        QCOMPARE(q.dateTime(0), QDateTime(value.toDateTime().date(), value.toDateTime().time(), Qt::UTC));
+    QVERIFY(!q.next());
+    QVERIFY(q.outcome().isDone());
+}
+
+void tst_PreparedStatement::nullBindsAndReadsAsNull_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("invalid variant") << QVariant();
+    QTest::newRow("null text") << QVariant(QString());
+    QTest::newRow("null bytes") << QVariant(QByteArray());
+    QTest::newRow("invalid date-time") << QVariant(QDateTime());
+    QTest::newRow("invalid date") << QVariant(QDate());
+}
+
+void tst_PreparedStatement::nullBindsAndReadsAsNull()
+{
+    QFETCH(QVariant, value);
+    auto db = makeItems();
+    QVERIFY(db);
+    QVERIFY(db->prepared(QStringLiteral("UPDATE Items SET At = :At, Data = :At WHERE ID = 1")).bind(0, value).exec().isDone());
+    PreparedStatement q = db->prepared(QStringLiteral("SELECT At, Data, typeof(At) FROM Items WHERE ID = 1"));
+    QVERIFY(q.next());
+    QCOMPARE(q.text(2), QStringLiteral("null"));
+    for (int c = 0; c < 2; ++c) {
+        QVERIFY(q.isNull(c));
+        QVERIFY(q.text(c).isNull());
+        QVERIFY(q.blob(c).isNull());
+        QCOMPARE(q.integer(c), 0);
+        QVERIFY(q.value(c).isNull());
+        QVERIFY(!q.dateTime(c).isValid());
+    }
+    // The typed binders agree with the variant one.
+    QVERIFY(db->prepared(QStringLiteral("UPDATE Items SET At = :At WHERE ID = 2")).bind(0, QString()).exec().isDone());
+    QVERIFY(db->prepared(QStringLiteral("UPDATE Items SET Data = :Data WHERE ID = 2")).bindBlob(0, QByteArray()).exec().isDone());
+    QVERIFY(db->prepared(QStringLiteral("UPDATE Items SET Name = :Name WHERE ID = 2")).bindNull(0).exec().isDone());
+    const DbRows rows = db->select(QStringLiteral("SELECT At IS NULL AND Data IS NULL AND Name IS NULL AS AllNull FROM Items WHERE ID = 2"));
+    QCOMPARE(rows.first().integer(QStringLiteral("AllNull")), 1);
+}
+
+void tst_PreparedStatement::valuesStoreAsTheDatabaseStoresThem_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("bool") << QVariant(true);
+    QTest::newRow("int") << QVariant(7);
+    QTest::newRow("uint") << QVariant(7u);
+    QTest::newRow("long long") << QVariant(qint64(1) << 40);
+    QTest::newRow("double") << QVariant(0.1);
+    QTest::newRow("whole double") << QVariant(3.0);
+    QTest::newRow("digits as text") << QVariant(QStringLiteral("0042"));
+    QTest::newRow("date") << QVariant(QDate(2026, 12, 31));
+    QTest::newRow("date-time with msecs") << QVariant(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5, 678)));
+    QTest::newRow("bytes") << QVariant(QByteArray("abc"));
+    QTest::newRow("other type") << QVariant(QChar(u'x'));
+}
+
+void tst_PreparedStatement::valuesStoreAsTheDatabaseStoresThem()
+{
+    QFETCH(QVariant, value);
+    auto db = makeItems();
+    QVERIFY(db);
+    // Stored as the Qt path stores it, so that a plan and a comparison read them alike.
+    QVERIFY(db->exec(QStringLiteral("UPDATE Items SET At = :V WHERE ID = 1"), {{QStringLiteral("V"), value}}));
+    QVERIFY(db->prepared(QStringLiteral("UPDATE Items SET At = :V WHERE ID = 2")).bind(0, value).exec().isDone());
+    PreparedStatement q = db->prepared(QStringLiteral("SELECT typeof(At), quote(At) FROM Items WHERE ID IN (1, 2) ORDER BY ID"));
+    QVERIFY(q.next());
+    const QString type = q.text(0);
+    const QString quoted = q.text(1);
+    QVERIFY(q.next());
+    QCOMPARE(q.text(0), type);
+    QCOMPARE(q.text(1), quoted);
+    QVERIFY(!q.next());
+}
+
+void tst_PreparedStatement::columnsFoundByNameOnce()
+{
+    auto db = makeItems();
+    QVERIFY(db);
+    PreparedStatement q = db->prepared(QStringLiteral("SELECT ID AS Number, Name, Amount AS name FROM Items ORDER BY ID"));
+    QCOMPARE(q.columnCount(), 3);
+    QCOMPARE(q.columnName(0), QStringLiteral("Number"));
+    QCOMPARE(q.column(QStringLiteral("number")), 0);
+    QCOMPARE(q.column(QStringLiteral("NAME")), 1); // the first of two
+    QCOMPARE(q.column(QStringLiteral("ID")), -1);
+    QStringList names;
+    while (q.next())
+        names.append(q.text(1));
+    QCOMPARE(names, (QStringList{QStringLiteral("Item 1"), QStringLiteral("Item 2"), QStringLiteral("Item 3")}));
+}
+
+void tst_PreparedStatement::writeReportsChangesAndRowNumber()
+{
+    auto db = makeItems();
+    QVERIFY(db);
+    PreparedStatement insert = db->prepared(QStringLiteral("INSERT INTO Items (Name, Amount) VALUES (:Name, :Amount)"));
+    QVERIFY(insert.bind(QStringLiteral("name"), QStringLiteral("Item 4")).bind(1, 4.0).exec().isDone());
+    QCOMPARE(insert.affected(), 1);
+    QCOMPARE(insert.lastId(), 4);
+    PreparedStatement update = db->prepared(QStringLiteral("UPDATE Items SET Amount = Amount + :Add WHERE Amount > :Over"));
+    QVERIFY(update.bind(0, 1).bind(1, 2.0).exec().isDone());
+    QCOMPARE(update.affected(), 3);
+}
+
+// ---------------------------------------------------------------------------------------
+// Failures and locks
+
+void tst_PreparedStatement::statementIsReusedAfterAFailure()
+{
+    auto db = makeItems();
+    QVERIFY(db);
+    const QString sql = QStringLiteral("INSERT INTO Items (Name) VALUES (:Name)");
+    for (int round = 0; round < 3; ++round) {
+        PreparedStatement q = db->prepared(sql);
+        const Outcome duplicate = q.bind(0, QStringLiteral("ITEM 1")).exec();
+        QVERIFY(duplicate.isFailed());
+        QCOMPARE(duplicate.number(), 19); // SQLite's constraint code
+        QVERIFY2(duplicate.reason().contains(QStringLiteral("UNIQUE")), qPrintable(duplicate.reason()));
+        QCOMPARE(db->lastError().code, 19);
+        // The same statement, at once, with another value.
+        QVERIFY2(q.bind(0, QStringLiteral("New %1").arg(round)).exec().isDone(), qPrintable(q.error().text));
+        QVERIFY(q.outcome().isDone());
+    }
+    QCOMPARE(db->select(QStringLiteral("SELECT count(*) AS N FROM Items")).first().integer(QStringLiteral("N")), 6);
+}
+
+void tst_PreparedStatement::failureInTheMiddleOfTheRowsIsReported()
+{
+    auto db = makeItems();
+    QVERIFY(db);
+    // abs() of the smallest integer overflows, on the third row only.
+    const QString sql = QStringLiteral("SELECT ID, abs(CASE WHEN ID = :Bad THEN -9223372036854775807 - 1 ELSE ID END) FROM Items ORDER BY ID");
+    PreparedStatement q = db->prepared(sql);
+    q.bind(0, 3);
+    QList<qint64> ids;
+    while (q.next())
+        ids.append(q.integer(0));
+    QCOMPARE(ids, (QList<qint64>{1, 2}));
+    QVERIFY(q.outcome().isFailed());
+    QVERIFY2(q.error().text.contains(QStringLiteral("integer overflow")), qPrintable(q.error().text));
+    // Run again with a value that does not fail: all rows, no error left over.
+    q.bind(0, 99);
+    ids.clear();
+    while (q.next())
+        ids.append(q.integer(1));
+    QVERIFY(q.outcome().isDone());
+    QCOMPARE(ids, (QList<qint64>{1, 2, 3}));
+}
+
+void tst_PreparedStatement::busyFileReportsBusyAndTheStatementRecovers()
+{
+    auto db = makeItems(Database::Journal::Rollback);
+    QVERIFY(db);
+    DbError error;
+    auto other = Database::open(path(QStringLiteral("DKR.MDB")), &error, Database::Journal::Rollback);
+    QVERIFY(other);
+    db->setBusyTimeout(0);
+    const QString write = QStringLiteral("UPDATE Items SET Amount = :Amount WHERE ID = 1");
+    const QString read = QStringLiteral("SELECT Amount FROM Items WHERE ID = 1");
+
+    QVERIFY(other->begin());
+    QVERIFY(other->exec(QStringLiteral("UPDATE Items SET Amount = 100 WHERE ID = 2")));
+    {
+        PreparedStatement q = db->prepared(write);
+        const Outcome outcome = q.bind(0, 5.0).exec();
+        QVERIFY(outcome.isFailed());
+        QCOMPARE(outcome.number(), int(DbError::Busy));
+        QCOMPARE(db->lastError().code, int(DbError::Busy));
+    }
+    // The other desk commits its write: the same statements now run.
+    QVERIFY(other->commit());
+    PreparedStatement q = db->prepared(write);
+    QVERIFY2(q.bind(0, 5.0).exec().isDone(), qPrintable(q.error().text));
+    PreparedStatement r = db->prepared(read);
+    QVERIFY(r.next());
+    QCOMPARE(r.real(0), 5.0);
+}
+
+void tst_PreparedStatement::unfinishedUseReleasesItsReadLock()
+{
+    // With the rollback journal a statement that is not reset holds a read lock on the
+    // file, which would keep every other desk from writing.
+    auto db = makeItems(Database::Journal::Rollback);
+    QVERIFY(db);
+    DbError error;
+    auto other = Database::open(path(QStringLiteral("DKR.MDB")), &error, Database::Journal::Rollback);
+    QVERIFY(other);
+    other->setBusyTimeout(0);
+    const QString sql = QStringLiteral("SELECT ID FROM Items ORDER BY ID");
+    {
+        PreparedStatement q = db->prepared(sql);
+        QVERIFY(q.next()); // one row of three, and then the use ends
+    }
+    QVERIFY2(other->exec(QStringLiteral("UPDATE Items SET Amount = 1")), qPrintable(other->lastError().text));
+    {
+        PreparedStatement q = db->prepared(sql);
+        QVERIFY(q.next());
+        q.reset();
+        QVERIFY2(other->exec(QStringLiteral("UPDATE Items SET Amount = 2")), qPrintable(other->lastError().text));
+        int rows = 0;
+        while (q.next()) // read to its end: reset at once, with the object still here
+            ++rows;
+        QCOMPARE(rows, 3);
+        QVERIFY2(other->exec(QStringLiteral("UPDATE Items SET Amount = 3")), qPrintable(other->lastError().text));
+    }
+}
+
+void tst_PreparedStatement::sameTextWhileInUseRunsApart()
+{
+    auto db = makeItems();
+    QVERIFY(db);
+    const QString sql = QStringLiteral("SELECT ID FROM Items WHERE ID >= :From ORDER BY ID");
+    QList<qint64> pairs;
+    PreparedStatement outer = db->prepared(sql);
+    outer.bind(0, 2);
+    while (outer.next()) {
+        PreparedStatement inner = db->prepared(sql);
+        inner.bind(0, outer.integer(0));
+        while (inner.next())
+            pairs.append(outer.integer(0) * 10 + inner.integer(0));
+    }
+    QVERIFY(outer.outcome().isDone());
+    QCOMPARE(pairs, (QList<qint64>{22, 23, 33}));
+}
+
+void tst_PreparedStatement::starColumnsFollowTheSchema()
+{
+    auto db = makeItems();
+    QVERIFY(db);
+    const QString sql = QStringLiteral("SELECT * FROM Items WHERE ID = 1");
+    {
+        PreparedStatement q = db->prepared(sql);
+        QVERIFY(q.next());
+        QCOMPARE(q.columnCount(), 5);
+    }
+    QVERIFY(db->exec(QStringLiteral("ALTER TABLE Items ADD COLUMN Extra TEXT DEFAULT 'x'")));
+    PreparedStatement q = db->prepared(sql);
+    QVERIFY2(q.next(), qPrintable(q.error().text));
+    QCOMPARE(q.columnCount(), 6);
+    QCOMPARE(q.text(5), QStringLiteral("x"));
+}
+
+// ---------------------------------------------------------------------------------------
+// Closing
+
+void tst_PreparedStatement::closeFinalizesEveryStatement()
+{
+    auto db = makeItems();
+    QVERIFY(db);
+    for (int i = 0; i < 5; ++i) {
+        PreparedStatement q = db->prepared(QStringLiteral("SELECT ID + %1 FROM Items").arg(i));
+        QVERIFY(q.next());
+    }
+    // A statement prepared beside a kept one (its text was in use), still in use.
+    PreparedStatement kept = db->prepared(QStringLiteral("SELECT ID FROM Items"));
+    PreparedStatement beside = db->prepared(QStringLiteral("SELECT ID FROM Items"));
+    QVERIFY(beside.next());
+    // A statement left unfinalized would keep SQLite from closing the file: the lock and
+    // the connection would stay, and the sanitizer's leak check would find them.
+    db->close();
+    QVERIFY(!db->isOpen());
+    QVERIFY(!Database::isOpenElsewhere(path(QStringLiteral("DKR.MDB"))));
+    QVERIFY(!beside.next());
+    QVERIFY(!kept.next());
+    QVERIFY2(kept.error().text.contains(QStringLiteral("closed")), qPrintable(kept.error().text));
+    // And the file can be opened afresh, with its own statements.
+    DbError error;
+    db = Database::open(path(QStringLiteral("DKR.MDB")), &error);
+    QVERIFY(db);
+    PreparedStatement q = db->prepared(QStringLiteral("SELECT count(*) FROM Items"));
+    QVERIFY(q.next());
+    QCOMPARE(q.integer(0), 3);
+}
+
+void tst_PreparedStatement::useAfterCloseFailsCleanly()
+{
+    auto db = makeItems();
+    QVERIFY(db);
+    const QString sql = QStringLiteral("SELECT Name FROM Items ORDER BY ID");
+    {
+        PreparedStatement q = db->prepared(sql);
+        QVERIFY(q.next());
+    }
+    db->close();
+    PreparedStatement q = db->prepared(sql);
+    q.bind(QStringLiteral("Nothing"), 1);
+    QVERIFY(!q.next());
+    QVERIFY(q.exec().isFailed());
+    QVERIFY2(q.error().text.contains(QStringLiteral("closed")), qPrintable(q.error().text));
+    QVERIFY(q.text(0).isNull());
+}
+
+void tst_PreparedStatement::connectionClosedBehindItsBackIsReleased()
+{
+    auto db = makeItems();
+    QVERIFY(db);
+    const QString sql = QStringLiteral("SELECT count(*) FROM Items");
+    {
+        PreparedStatement q = db->prepared(sql);
+        QVERIFY(q.next());
+    }
+    // Closed and opened again through the Qt handle: the kept statement belongs to the old
+    // SQLite connection, which goes with it, and the next use prepares on the new one.
+    db->connection().close();
+    QVERIFY(db->connection().open());
+    {
+        PreparedStatement q = db->prepared(sql);
+        QVERIFY2(q.next(), qPrintable(q.error().text));
+        QCOMPARE(q.integer(0), 3);
+    }
+    db->connection().close();
+    QVERIFY(!Database::isOpenElsewhere(path(QStringLiteral("DKR.MDB"))));
+}
+
+QTEST_GUILESS_MAIN(tst_PreparedStatement)
+#include "tst_preparedstatement.moc"
