@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "DeskReportText.h"
 #include "Formats.h"
+#include "PreparedStatement.h"
 #include "Progress.h"
 #include "ReferenceLists.h"
 #include "ReportJob.h"
@@ -35,14 +36,19 @@ void printPerson(ReportJob &job, Database &db, const ReferenceLists &lists, cons
         job.PrintTableRow(QStringLiteral("Phone"), text("Phone") + QStringLiteral(" ext. ") + text("Extension")
                                                        + QStringLiteral(" ") + text("Extension2"));
 
-    DbRows phones;
-    if (db.select(QStringLiteral("SELECT Type, Number FROM Phones WHERE LastName = :last AND FirstName = :first"),
-                  {{QStringLiteral("last"), text("LastName")}, {QStringLiteral("first"), text("FirstName")}}, &phones)) {
-        for (const DbRow &phone : phones)
-            job.PrintTableRow(phone.text(QStringLiteral("Type")), phone.text(QStringLiteral("Number")));
-    } else if (!*firstFailure) {
-        *firstFailure = db.lastError();
-    }
+    // Asked once per person over thousands of persons: the statement stays prepared and
+    // its cells are read by column.
+    enum Column {
+        Type,
+        Number
+    };
+    PreparedStatement phones = db.prepared(
+        QStringLiteral("SELECT Type, Number FROM Phones WHERE LastName = :last AND FirstName = :first"));
+    phones.bind(0, text("LastName")).bind(1, text("FirstName"));
+    while (phones.next())
+        job.PrintTableRow(phones.text(Type), phones.text(Number));
+    if (phones.outcome().isFailed() && !*firstFailure)
+        *firstFailure = phones.error();
 
     if (filled({"Code1", "Code2", "Code3"}))
         job.PrintColumnRow(text("Code1"), text("Code2"), text("Code3"), QString());
