@@ -1,0 +1,148 @@
+// wherabout's boxes over its maximised window on an X display with a window manager: what the
+// screen shows where a box lies is the box as it paints itself, not an empty frame.
+#include "AppControl.h"
+#include "Database.h"
+#include "ExInits.h"
+#include "LocatorSettings.h"
+#include "ProgramStart.h"
+#include "ScriptedPrompt.h"
+#include "Settings.h"
+#include "Shutdown.h"
+#include "SiteBuilder.h"
+#include "TestDataDir.h"
+#include "frmInfo.h"
+#include "frmMain.h"
+#include "LocatorStart.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+using Locator::frmMain;
+
+namespace {
+
+// What is wrong with what the screen shows in the place of `window`: how many of its pixels
+// differ from what the window paints. Empty when the screen shows the window's own picture.
+QString shownFault(QWidget *window)
+{
+    const QImage painted = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect place(window->mapToGlobal(QPoint(0, 0)), window->size());
+    const QImage shown =
+        window->screen()->grabWindow(0, place.x(), place.y(), place.width(), place.height()).toImage().convertToFormat(QImage::Format_RGB32);
+    if (shown.size() != painted.size())
+        return QStringLiteral("the screen gave %1x%2 pixels for a window of %3x%4")
+            .arg(shown.width())
+            .arg(shown.height())
+            .arg(painted.width())
+            .arg(painted.height());
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor a = shown.pixelColor(x, y);
+            const QColor b = painted.pixelColor(x, y);
+            if (qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) > 48)
+                ++differing;
+        }
+    }
+    // A caret or a focus frame may blink between the two pictures; a box not shown differs
+    // nearly everywhere.
+    if (differing * 20 > shown.width() * shown.height())
+        return QStringLiteral("%1 of %2 pixels on the screen are not what the window paints")
+            .arg(differing)
+            .arg(shown.width() * shown.height());
+    return QString();
+}
+
+} // namespace
+
+class tst_LocatorDialogs : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<TestDataDir> m_site;
+    std::unique_ptr<ScriptedPrompt> m_prompt;
+    std::unique_ptr<frmMain> m_window;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"),
+                 "run on an X display under a window manager: scripts/tests/with-openbox.sh");
+        NameProgram(QStringLiteral("wherabout"), QStringLiteral("DKR Locator"));
+    }
+
+    void init()
+    {
+        AppControl::reset();
+        ResetShutdownState();
+        m_site = std::make_unique<TestDataDir>();
+        QVERIFY(m_site->isValid());
+        ResetSettingsCaches();
+        {
+            std::unique_ptr<Database> db = m_site->openMain();
+            QVERIFY(db);
+            addAsset(*db, {.id = 257, .name = "Desk 257", .maxOccupancy = 1, .more = {{"LocationLvl", 1}, {"LocationX", 250}, {"LocationY", 500}}});
+            addAssetEventType(*db, 257, "Hoteling");
+            addPerson(*db, {.last = "Adams", .first = "Ann", .eventType = "Hoteling", .asset = 257, .more = {{"ID", 42}, {"Phone", "555-0101"}, {"Extension", "101"}}});
+        }
+        QImage floor(800, 600, QImage::Format_RGB32);
+        floor.fill(Qt::white);
+        QVERIFY(floor.save(m_site->dataDir() + "/level1.png"));
+        LocatorSettings::write(LocatorKeys::NumLevels, 1);
+        LocatorSettings::write(LocatorKeys::LocLevel, 1);
+        LocatorSettings::write(LocatorKeys::LocX, 500);
+        LocatorSettings::write(LocatorKeys::LocY, 900);
+        LocatorSettings::write(LocatorKeys::DefX, 100);
+        LocatorSettings::write(LocatorKeys::DefY, 100);
+        LocatorSettings::setLevelPicture(0, m_site->dataDir() + "/level1.png");
+        LocatorSettings::setLevelPicture(1, m_site->dataDir() + "/level1.png");
+        m_prompt = std::make_unique<ScriptedPrompt>();
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        QVERIFY2(m_prompt->problems().isEmpty(), qPrintable(m_prompt->problems().join(QLatin1Char('\n'))));
+        m_prompt.reset();
+        CloseAllDatabases();
+        m_site.reset();
+    }
+
+    // The phone box, opened from the toolbar over the kiosk's maximised window, twice.
+    void phoneBoxIsPaintedOnTheScreen()
+    {
+        m_window.reset(Locator::StartLocator({"wherabout", "K"}, {}));
+        QVERIFY(m_window);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QTRY_VERIFY(m_window->windowState() & Qt::WindowMaximized);
+        m_window->selectTab(1);
+        m_window->pick("Adams, Ann");
+        for (int opening = 1; opening <= 2; ++opening) {
+            bool seen = false;
+            QTimer::singleShot(0, this, [&] {
+                auto *box = qobject_cast<Locator::frmInfo *>(QApplication::activeModalWidget());
+                if (!box) {
+                    if (QWidget *other = QApplication::activeModalWidget())
+                        other->close();
+                    return;
+                }
+                seen = true;
+                // A failed check below still ends the box's loop.
+                const auto close = qScopeGuard([box] { box->accept(); });
+                QVERIFY(QTest::qWaitForWindowExposed(box));
+                QVERIFY(m_window->geometry().intersects(box->geometry()));
+                QTRY_VERIFY2(shownFault(box).isEmpty(), qPrintable(QStringLiteral("opening %1: ").arg(opening) + shownFault(box)));
+            });
+            m_window->findChild<QAction *>(QStringLiteral("Phones"))->trigger();
+            QVERIFY2(seen, "the phone box was not shown");
+        }
+    }
+};
+
+QTEST_MAIN(tst_LocatorDialogs)
+#include "tst_locatordialogs.moc"
