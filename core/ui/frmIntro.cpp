@@ -155,6 +155,21 @@ QWidget *frmIntro::load()
     return main;
 }
 
+QWidget *frmIntro::start(const QString &title, MainWindowLoader loader, const QString &progressText,
+                         int progressPercent)
+{
+    auto *intro = new frmIntro(title, std::move(loader));
+    intro->setAttribute(Qt::WA_DeleteOnClose);
+    if (!progressText.isEmpty())
+        intro->setMainWindowProgress(progressText, progressPercent);
+    QWidget *main = intro->load();
+    if (AppControl::quitRequested()) {
+        delete main;
+        return nullptr;
+    }
+    return main;
+}
+
 QWidget *frmIntro::loadMainWindow()
 {
     for (;;) {

@@ -31,6 +31,13 @@ public:
     // The splash is closed when it returns.
     QWidget *load();
 
+    // A program's start as its main() runs it: a splash that deletes itself when closed, the
+    // start-up, and the shown main window, or nullptr when the program is ending, also when
+    // the end was asked for while the main window loaded (QCoreApplication::exit() does
+    // nothing before the event loop runs, so the caller must not start it).
+    static QWidget *start(const QString &title, MainWindowLoader loader, const QString &progressText = {},
+                          int progressPercent = -1);
+
     QString task() const { return m_task; }
 
 private:

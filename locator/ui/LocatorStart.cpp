@@ -1,6 +1,5 @@
 #include "LocatorStart.h"
 
-#include "AppControl.h"
 #include "frmIntro.h"
 #include "frmMain.h"
 
@@ -9,7 +8,7 @@ namespace Locator {
 frmMain *StartLocator(const QStringList &arguments, const std::function<void(frmMain &)> &prepare)
 {
     const bool kiosk = frmMain::isKiosk(arguments);
-    auto *intro = new frmIntro(QStringLiteral("Deskora Locator"), [kiosk, &prepare](AppError *error) -> QWidget * {
+    QWidget *shown = frmIntro::start(QStringLiteral("Deskora Locator"), [kiosk, &prepare](AppError *error) -> QWidget * {
         auto *main = new frmMain(kiosk);
         main->setAttribute(Qt::WA_DeleteOnClose);
         if (prepare)
@@ -21,13 +20,7 @@ frmMain *StartLocator(const QStringList &arguments, const std::function<void(frm
         main->showMaximized();
         return main;
     });
-    intro->setAttribute(Qt::WA_DeleteOnClose);
-    QWidget *main = intro->load();
-    if (AppControl::quitRequested()) {
-        delete main;
-        return nullptr;
-    }
-    return qobject_cast<frmMain *>(main);
+    return qobject_cast<frmMain *>(shown);
 }
 
 } // namespace Locator

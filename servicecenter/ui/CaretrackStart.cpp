@@ -17,7 +17,7 @@ frmScmain *StartCaretrack(const QStringList &arguments)
     Notes::NoteWindows::setCategoryButtonEnabled(false);
 
     const QString commandLine = LocationPrefix::commandLine(arguments);
-    auto *intro = new frmIntro(QStringLiteral("Service Administration"), [commandLine](AppError *error) -> QWidget * {
+    QWidget *shown = frmIntro::start(QStringLiteral("Service Administration"), [commandLine](AppError *error) -> QWidget * {
         auto *window = new frmScmain(frmScmain::Host::Caretrack, commandLine);
         window->setAttribute(Qt::WA_DeleteOnClose);
         if (!window->load(error) && AppControl::quitRequested()) {
@@ -26,13 +26,7 @@ frmScmain *StartCaretrack(const QStringList &arguments)
         }
         return window;
     });
-    intro->setAttribute(Qt::WA_DeleteOnClose);
-    QWidget *main = intro->load();
-    if (AppControl::quitRequested()) {
-        delete main;
-        return nullptr;
-    }
-    return qobject_cast<frmScmain *>(main);
+    return qobject_cast<frmScmain *>(shown);
 }
 
 } // namespace ServiceCenter
