@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QHash>
+#include "FoldedKeyIndex.h"
+
 #include <QList>
 #include <QString>
 
@@ -10,6 +11,9 @@
 // key was taken); it then has a position only.
 //
 // Pointers returned by find() and at() stay valid until the next add, remove or clear.
+//
+// A short list (most hold a name's few phones) is searched key by key; a longer one keeps an
+// index, built when it outgrows the short form.
 template<typename T>
 class KeyedList
 {
@@ -26,7 +30,8 @@ public:
     {
         m_items.reserve(n);
         m_keys.reserve(n);
-        m_index.reserve(n);
+        if (n > kShortList)
+            m_index.reserve(n);
     }
 
     // Appends the element under `key`; false (and nothing added) when the key is taken.
@@ -34,23 +39,32 @@ public:
     bool add(const QString &key, const T &item)
     {
         if (!key.isEmpty()) {
-            const QString folded = fold(key);
-            if (m_index.contains(folded))
+            if (indexed()) {
+                if (!m_index.insert(key, int(m_items.size())))
+                    return false;
+            } else if (position(key)) {
                 return false;
-            m_index.insert(folded, int(m_items.size()));
+            }
         }
         m_items.append(item);
         m_keys.append(key);
+        if (m_items.size() == kShortList + 1 && m_index.size() == 0)
+            reindex();
         return true;
     }
-    bool contains(const QString &key) const { return !key.isEmpty() && m_index.contains(fold(key)); }
+    bool contains(const QString &key) const { return position(key) != 0; }
     // 1-based position of the key's element; 0 when there is none.
     int position(const QString &key) const
     {
         if (key.isEmpty())
             return 0;
-        const auto it = m_index.constFind(fold(key));
-        return it == m_index.cend() ? 0 : it.value() + 1;
+        if (indexed())
+            return m_index.find(key) + 1;
+        for (int i = 0; i < m_keys.size(); ++i) {
+            if (!m_keys[i].isEmpty() && FoldedKeyIndex::sameKey(m_keys[i], key))
+                return i + 1;
+        }
+        return 0;
     }
     T *find(const QString &key)
     {
@@ -89,12 +103,12 @@ public:
         const int owner = this->position(key);
         if (owner && owner != position)
             return false;
-        if (!m_keys[position - 1].isEmpty())
-            m_index.remove(fold(m_keys[position - 1]));
+        if (indexed() && !m_keys[position - 1].isEmpty())
+            m_index.remove(m_keys[position - 1]);
         m_items[position - 1] = item;
         m_keys[position - 1] = key;
-        if (!key.isEmpty())
-            m_index.insert(fold(key), position - 1);
+        if (indexed() && !key.isEmpty())
+            m_index.insert(key, position - 1);
         return true;
     }
     // Gives the element of `oldKey` the key `newKey`: in its place when `keepPosition`, else
@@ -120,17 +134,21 @@ public:
     typename QList<T>::const_iterator end() const { return m_items.cend(); }
 
 private:
-    static QString fold(const QString &key) { return key.toCaseFolded(); }
+    static constexpr int kShortList = 8;
+    bool indexed() const { return m_items.size() > kShortList; }
     void reindex()
     {
         m_index.clear();
+        if (!indexed())
+            return;
+        m_index.reserve(m_keys.size());
         for (int i = 0; i < m_keys.size(); ++i) {
             if (!m_keys[i].isEmpty())
-                m_index.insert(fold(m_keys[i]), i);
+                m_index.insert(m_keys[i], i);
         }
     }
 
     QList<T> m_items;
     QStringList m_keys;
-    QHash<QString, int> m_index; // folded key -> 0-based index
+    FoldedKeyIndex m_index; // key -> 0-based index, once the list is longer than a short one
 };

@@ -1,0 +1,118 @@
+#include "KeyedList.h"
+
+#include <QHash>
+#include <QRandomGenerator>
+#include <QtTest>
+
+namespace {
+
+// A text of one to three characters from a small alphabet that mixes letter cases, letters
+// outside Latin (final and medial sigma fold alike) and a pair of surrogates.
+QString randomKey(QRandomGenerator &rng)
+{
+    static const QStringList parts{QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("\u00e4"),
+                                   QStringLiteral("\u00c4"), QStringLiteral("\u03c3"), QStringLiteral("\u03c2"),
+                                   QStringLiteral("\u03a3"), QStringLiteral("\U00010400"), QStringLiteral("\U00010428"),
+                                   QStringLiteral("1"), QStringLiteral(" ")};
+    QString key;
+    const int length = 1 + int(rng.bounded(3));
+    for (int i = 0; i < length; ++i)
+        key += parts.at(int(rng.bounded(int(parts.size()))));
+    return key;
+}
+
+} // namespace
+
+class tst_KeyedList : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Short lists are searched key by key, longer ones through an index: at every length a
+    // key is found whatever its letter case, and a key taken is refused.
+    void findsWithoutCaseAtEveryLength_data()
+    {
+        QTest::addColumn<int>("length");
+        for (int length : {1, 8, 9, 10, 40, 2000})
+            QTest::addRow("%d", length) << length;
+    }
+    void findsWithoutCaseAtEveryLength()
+    {
+        QFETCH(int, length);
+        KeyedList<int> list;
+        for (int i = 0; i < length; ++i)
+            QVERIFY(list.add(QStringLiteral("Stra\u00dfe %1 \u00c4").arg(i), i));
+        QCOMPARE(list.count(), length);
+        for (int i = 0; i < length; ++i) {
+            const QString other = QStringLiteral("STRA\u00dfE %1 \u00e4").arg(i);
+            QCOMPARE(list.position(other), i + 1);
+            QVERIFY(list.find(other));
+            QCOMPARE(*list.find(other), i);
+            QVERIFY(!list.add(other, -1));
+        }
+        QCOMPARE(list.count(), length);
+        QVERIFY(!list.contains(QStringLiteral("strasse 0 \u00e4"))); // simple folding: \u00df stays
+        QVERIFY(!list.contains(QString()));
+    }
+
+    // Any sequence of adds, removes, replacements and renames agrees with a plain model
+    // that folds every key; lists cross the short length both ways.
+    void agreesWithFoldedKeys()
+    {
+        QRandomGenerator rng(7);
+        for (int round = 0; round < 40; ++round) {
+            KeyedList<int> list;
+            QList<QString> keys; // the model: keys in order, each element its position's value
+            QList<int> values;
+            const auto modelPosition = [&](const QString &key) {
+                for (int i = 0; i < keys.size(); ++i) {
+                    if (!key.isEmpty() && !keys[i].isEmpty() && keys[i].toCaseFolded() == key.toCaseFolded())
+                        return i + 1;
+                }
+                return 0;
+            };
+            for (int step = 0; step < 60; ++step) {
+                const QString key = rng.bounded(10) == 0 ? QString() : randomKey(rng);
+                const int op = int(rng.bounded(10));
+                if (op < 6) {
+                    const bool expected = key.isEmpty() || modelPosition(key) == 0;
+                    QCOMPARE(list.add(key, step), expected);
+                    if (expected) {
+                        keys.append(key);
+                        values.append(step);
+                    }
+                } else if (op < 8) {
+                    const int at = modelPosition(key);
+                    QCOMPARE(list.remove(key), at != 0);
+                    if (at) {
+                        keys.removeAt(at - 1);
+                        values.removeAt(at - 1);
+                    }
+                } else if (!keys.isEmpty()) {
+                    const int position = 1 + int(rng.bounded(int(keys.size())));
+                    const int owner = modelPosition(key);
+                    const bool expected = !owner || owner == position;
+                    QCOMPARE(list.replaceAt(position, key, -step), expected);
+                    if (expected) {
+                        keys[position - 1] = key;
+                        values[position - 1] = -step;
+                    }
+                }
+                QCOMPARE(list.count(), int(keys.size()));
+                for (int i = 0; i < keys.size(); ++i) {
+                    QCOMPARE(list.keyAt(i + 1), keys[i]);
+                    QCOMPARE(*list.at(i + 1), values[i]);
+                    if (!keys[i].isEmpty()) {
+                        QCOMPARE(list.position(keys[i].toUpper()), modelPosition(keys[i].toUpper()));
+                        QCOMPARE(list.position(keys[i]), i + 1);
+                    }
+                }
+                const QString probe = randomKey(rng);
+                QCOMPARE(list.position(probe), modelPosition(probe));
+            }
+        }
+    }
+};
+
+QTEST_APPLESS_MAIN(tst_KeyedList)
+#include "tst_keyedlist.moc"
