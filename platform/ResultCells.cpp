@@ -6,7 +6,7 @@ bool ResultCells::read(PreparedStatement &statement)
 {
     m_names.clear();
     m_rows = 0;
-    m_cells.clear();
+    m_blocks.clear();
     int count = 0;
     while (statement.next()) {
         if (m_rows == 0) {
@@ -15,7 +15,7 @@ bool ResultCells::read(PreparedStatement &statement)
                 m_names.append(statement.columnName(c));
         }
         for (int c = 0; c < count; ++c)
-            m_cells.push_back(statement.value(c));
+            append(statement.value(c));
         ++m_rows;
     }
     if (statement.outcome().isFailed()) {
@@ -28,6 +28,15 @@ bool ResultCells::read(PreparedStatement &statement)
             m_names.append(statement.columnName(c));
     }
     return true;
+}
+
+void ResultCells::append(QVariant &&cell)
+{
+    if (m_blocks.empty() || m_blocks.back().size() == kBlockCells) {
+        m_blocks.emplace_back();
+        m_blocks.back().reserve(kBlockCells);
+    }
+    m_blocks.back().push_back(std::move(cell));
 }
 
 int ResultCells::column(const QString &name) const

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 
-#include <deque>
+#include <vector>
 
 class PreparedStatement;
 
@@ -29,13 +29,22 @@ public:
     // The first column of that name without regard to case; -1 when there is none.
     int column(const QString &name) const;
 
-    const QVariant &at(qsizetype row, int column) const { return m_cells[size_t(row * columns() + column)]; }
+    const QVariant &at(qsizetype row, int column) const
+    {
+        const size_t cell = size_t(row * columns() + column);
+        return m_blocks[cell / kBlockCells][cell % kBlockCells];
+    }
     // The cell as text (a Null as empty text); a column of -1 reads as empty text.
     QString text(qsizetype row, int column) const { return column < 0 ? QString() : at(row, column).toString(); }
 
 private:
     QStringList m_names;
     qsizetype m_rows = 0;
+    void append(QVariant &&cell);
+
     // In blocks, not one array: a result of many rows grows without moving what it holds.
-    std::deque<QVariant> m_cells;
+    // A block is large enough that a result of 20,000 rows takes a hundred allocations,
+    // not ten thousand, and small enough to stay off the allocator's mapped-page path.
+    static constexpr size_t kBlockCells = 2048;
+    std::vector<std::vector<QVariant>> m_blocks;
 };
