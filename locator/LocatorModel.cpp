@@ -107,6 +107,32 @@ private:
     std::shared_ptr<LocatorItem[]> m_items;
 };
 
+// A cell of the result; a column of -1 (a field the source lacks) reads as a Null.
+const QVariant &cell(const ResultCells &rows, qsizetype row, int column)
+{
+    static const QVariant none;
+    return column < 0 ? none : rows.at(row, column);
+}
+
+void appendText(QString *to, const QVariant &cell)
+{
+    if (cell.typeId() == QMetaType::QString)
+        to->append(*static_cast<const QString *>(cell.constData()));
+    else if (!cell.isNull())
+        to->append(cell.toString());
+}
+
+// A person's key "Last, First" made in `buffer`, which keeps its room from row to row: the
+// lookups of a rebuild make no text of their own.
+const QString &personKey(QString *buffer, const QVariant &last, const QVariant &first)
+{
+    buffer->resize(0);
+    appendText(buffer, last);
+    buffer->append(QLatin1String(", "));
+    appendText(buffer, first);
+    return *buffer;
+}
+
 } // namespace
 
 LocatorModel::Refresh LocatorModel::SetLists()
@@ -286,7 +312,7 @@ void LocatorModel::loadReservations(Database &db)
     ResultCells rows;
     if (!rows.read(q))
         return;
-    const QString separator = QStringLiteral(", ");
+    QString keyText;
     for (qsizetype i = 0; i < rows.rows(); ++i) {
         rowProgress(QStringLiteral("Loading Reservations"), i, rows.rows());
         const QString name = rows.text(i, Name);
@@ -303,7 +329,7 @@ void LocatorModel::loadReservations(Database &db)
             conference->ListNumber = 28;
             colConferences.add(name, conference);
         }
-        const QString key = rows.text(i, LastName) + separator + rows.text(i, FirstName);
+        const QString &key = personKey(&keyText, rows.at(i, LastName), rows.at(i, FirstName));
         Item *person = colPersons.find(key);
         if (!person)
             continue;
@@ -346,14 +372,13 @@ void LocatorModel::loadPhones(Database &db)
     const int number = settingColumn(rows, QStringLiteral("Number"));
     const int last = settingColumn(rows, LocatorSettings::text(LocatorKeys::PhLastNameField));
     const int first = settingColumn(rows, LocatorSettings::text(LocatorKeys::PhFirstNameField));
-    const QString separator = QStringLiteral(", ");
+    QString keyText;
     for (qsizetype i = 0; i < rows.rows(); ++i) {
         rowProgress(QStringLiteral("Loading Phones"), i, rows.rows());
         const QString typeText = rows.text(i, type);
         if (typeText.startsWith(QLatin1String("Global")))
             continue;
-        const QString key = rows.text(i, last) + separator + rows.text(i, first);
-        if (Item *person = colPersons.find(key))
+        if (Item *person = colPersons.find(personKey(&keyText, cell(rows, i, last), cell(rows, i, first))))
             (*person)->AddPhone(typeText, rows.text(i, number));
     }
 }
@@ -376,9 +401,10 @@ void LocatorModel::loadPersonData(Database &db)
     const int last = settingColumn(rows, lastField);
     const int first = settingColumn(rows, firstField);
     const QStringList &columns = rows.names();
+    QString keyText;
     for (qsizetype i = 0; i < rows.rows(); ++i) {
         rowProgress(QStringLiteral("Loading Person Data"), i, rows.rows());
-        Item *person = colPersons.find(rows.text(i, last) + QStringLiteral(", ") + rows.text(i, first));
+        Item *person = colPersons.find(personKey(&keyText, cell(rows, i, last), cell(rows, i, first)));
         if (!person)
             continue;
         for (int c = 0; c < rows.columns(); ++c) {
