@@ -65,8 +65,10 @@ QList<Database *> &live()
     return databases;
 }
 
-// Reads digits s[from, from + count) as a number; -1 when one is not a digit.
-int digits(QStringView s, qsizetype from, qsizetype count)
+// Reads digits s[from, from + count) as a number; -1 when one is not a digit. For text
+// and for the UTF-8 bytes of a column alike: every character the format allows is ASCII.
+template<typename View>
+int digits(View s, qsizetype from, qsizetype count)
 {
     if (from + count > s.size())
         return -1;
@@ -78,6 +80,41 @@ int digits(QStringView s, qsizetype from, qsizetype count)
         value = value * 10 + (c - u'0');
     }
     return value;
+}
+
+// "YYYY-MM-DD", optionally followed by " HH:MM", ":SS" and ".fff" (a "T" is taken too).
+template<typename View>
+QDateTime parseDateTime(View s)
+{
+    if (s.size() < 10 || s.at(4) != u'-' || s.at(7) != u'-')
+        return {};
+    const QDate date(digits(s, 0, 4), digits(s, 5, 2), digits(s, 8, 2));
+    if (!date.isValid())
+        return {};
+    if (s.size() == 10)
+        return QDateTime(date, QTime(0, 0), Qt::UTC);
+    if (s.size() < 16 || (s.at(10) != u' ' && s.at(10) != u'T') || s.at(13) != u':')
+        return {};
+    int second = 0;
+    int msec = 0;
+    if (s.size() > 16) {
+        if (s.size() < 19 || s.at(16) != u':')
+            return {};
+        second = digits(s, 17, 2);
+        if (s.size() > 19) {
+            const qsizetype fraction = s.size() - 20;
+            if (s.at(19) != u'.' || fraction < 1 || fraction > 9 || digits(s, 20, fraction) < 0)
+                return {};
+            const qsizetype n = qMin<qsizetype>(fraction, 3);
+            msec = digits(s, 20, n);
+            for (qsizetype i = n; i < 3; ++i)
+                msec *= 10;
+        }
+    }
+    const QTime time(digits(s, 11, 2), digits(s, 14, 2), second, msec);
+    if (!time.isValid())
+        return {};
+    return QDateTime(date, time, Qt::UTC);
 }
 
 // "yyyy-MM-dd HH:mm:ss", written digit by digit: every date a statement binds passes
@@ -592,38 +629,17 @@ QDateTime Database::fromSql(const QVariant &value)
     if (value.typeId() == QMetaType::QDate)
         return QDateTime(value.toDate(), QTime(0, 0), Qt::UTC);
 
-    // "YYYY-MM-DD", optionally followed by " HH:MM", ":SS" and ".fff" (a "T" is taken too).
-    const QString text = value.toString().trimmed();
-    const QStringView s(text);
-    if (s.size() < 10 || s.at(4) != u'-' || s.at(7) != u'-')
-        return {};
-    const QDate date(digits(s, 0, 4), digits(s, 5, 2), digits(s, 8, 2));
-    if (!date.isValid())
-        return {};
-    if (s.size() == 10)
-        return QDateTime(date, QTime(0, 0), Qt::UTC);
-    if (s.size() < 16 || (s.at(10) != u' ' && s.at(10) != u'T') || s.at(13) != u':')
-        return {};
-    int second = 0;
-    int msec = 0;
-    if (s.size() > 16) {
-        if (s.size() < 19 || s.at(16) != u':')
-            return {};
-        second = digits(s, 17, 2);
-        if (s.size() > 19) {
-            const qsizetype fraction = s.size() - 20;
-            if (s.at(19) != u'.' || fraction < 1 || fraction > 9 || digits(s, 20, fraction) < 0)
-                return {};
-            const qsizetype n = qMin<qsizetype>(fraction, 3);
-            msec = digits(s, 20, n);
-            for (qsizetype i = n; i < 3; ++i)
-                msec *= 10;
-        }
-    }
-    const QTime time(digits(s, 11, 2), digits(s, 14, 2), second, msec);
-    if (!time.isValid())
-        return {};
-    return QDateTime(date, time, Qt::UTC);
+    return parseDateTime(QStringView(value.toString().trimmed()));
+}
+
+QDateTime Database::fromSqlText(QByteArrayView utf8)
+{
+    // Text that begins and ends with a digit has nothing to trim and, where the format
+    // allows only ASCII, reads the same byte by byte as character by character.
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    if (!utf8.isEmpty() && isDigit(utf8.front()) && isDigit(utf8.back()))
+        return parseDateTime(QLatin1StringView(utf8.data(), utf8.size()));
+    return fromSql(QVariant(QString::fromUtf8(utf8)));
 }
 
 // ---------------------------------------------------------------------------------------

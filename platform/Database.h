@@ -183,6 +183,8 @@ public:
     static QVariant toSql(const QVariant &value);
     // "YYYY-MM-DD HH:MM:SS" text back to a zone-less QDateTime.
     static QDateTime fromSql(const QVariant &value);
+    // The same for a column's UTF-8 text as SQLite hands it over, without making a QString.
+    static QDateTime fromSqlText(QByteArrayView utf8);
 
 private:
     struct Statement;

@@ -523,12 +523,18 @@ double PreparedStatement::real(int column) const
 
 QString PreparedStatement::text(int column) const
 {
+    const QByteArrayView chars = utf8(column);
+    return chars.isNull() ? QString() : QString::fromUtf8(chars);
+}
+
+QByteArrayView PreparedStatement::utf8(int column) const
+{
     if (!atRow())
         return {};
     const auto *chars = reinterpret_cast<const char *>(sqlite3_column_text(handle(), column));
     if (!chars)
         return {};
-    return QString::fromUtf8(chars, sqlite3_column_bytes(handle(), column));
+    return QByteArrayView(chars, sqlite3_column_bytes(handle(), column));
 }
 
 QByteArray PreparedStatement::blob(int column) const
@@ -543,7 +549,8 @@ QByteArray PreparedStatement::blob(int column) const
 
 QDateTime PreparedStatement::dateTime(int column) const
 {
-    return isNull(column) ? QDateTime() : Database::fromSql(QVariant(text(column)));
+    const QByteArrayView chars = utf8(column);
+    return chars.isNull() ? QDateTime() : Database::fromSqlText(chars);
 }
 
 QVariant PreparedStatement::value(int column) const

@@ -103,6 +103,8 @@ public:
     bool flag(int column) const { return integer(column) != 0; }
     double real(int column) const;
     QString text(int column) const; // Null reads as Null text
+    // The cell's text as SQLite holds it, valid until the next step; a null view for Null.
+    QByteArrayView utf8(int column) const;
     QByteArray blob(int column) const;
     // A "YYYY-MM-DD HH:MM:SS" cell as a zone-less date-time; invalid when Null or not a date.
     QDateTime dateTime(int column) const;

@@ -488,17 +488,27 @@ void tst_Database::fromSqlReadsStoredText_data()
     QTest::newRow("words") << QVariant("next Tuesday") << QDateTime();
     QTest::newRow("empty") << QVariant("") << QDateTime();
     QTest::newRow("null") << QVariant() << QDateTime();
+    QTest::newRow("no-break spaces") << QVariant(QStringLiteral("\u00a02024-03-05 07:08:09\u00a0"))
+                                     << QDateTime(day, QTime(7, 8, 9), Qt::UTC);
+    QTest::newRow("digit of another script") << QVariant(QStringLiteral("2024-03-05 07:08:0\u0669")) << QDateTime();
+    QTest::newRow("letter after the seconds") << QVariant(QStringLiteral("2024-03-05 07:08:09\u00e9")) << QDateTime();
+    QTest::newRow("letter inside") << QVariant(QStringLiteral("2024-03-05 07\u00e9:09")) << QDateTime();
 }
 
 void tst_Database::fromSqlReadsStoredText()
 {
     QFETCH(QVariant, stored);
     QFETCH(QDateTime, expected);
-    const QDateTime value = Database::fromSql(stored);
-    QCOMPARE(value.isValid(), expected.isValid());
-    if (expected.isValid()) {
-        QCOMPARE(value, expected);
-        QCOMPARE(value.timeSpec(), Qt::UTC);
+    // As a value, and (what a kept statement reads) as the column's UTF-8 bytes.
+    QList<QDateTime> read{Database::fromSql(stored)};
+    if (!stored.isNull())
+        read.append(Database::fromSqlText(stored.toString().toUtf8()));
+    for (const QDateTime &value : read) {
+        QCOMPARE(value.isValid(), expected.isValid());
+        if (expected.isValid()) {
+            QCOMPARE(value, expected);
+            QCOMPARE(value.timeSpec(), Qt::UTC);
+        }
     }
 }
 
