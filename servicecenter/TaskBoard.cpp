@@ -28,11 +28,11 @@ Outcome TaskBoard::show(TaskView view, const TaskQuery::Filter &filter)
     Database *db = database();
     if (!db)
         return Outcome::failed(QStringLiteral("The database is not open"));
-    QList<ServiceTask> tasks;
-    if (const Outcome read = TaskQuery::read(*db, view, filter, &tasks); !read)
+    // Read into the spare list, so that a failure leaves the list on display as it was.
+    if (const Outcome read = TaskQuery::read(*db, view, filter, &m_spare); !read)
         return read;
     m_view = view;
-    m_tasks = std::move(tasks);
+    m_tasks.swap(m_spare);
     m_position = m_tasks.isEmpty() ? -1 : 0;
     return Outcome::done();
 }

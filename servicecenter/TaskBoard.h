@@ -45,5 +45,6 @@ private:
     Database *m_db;
     TaskView m_view = TaskView::MoveIn;
     QList<ServiceTask> m_tasks;
+    QList<ServiceTask> m_spare; // the list shown before, kept for its room
     int m_position = -1;
 };

@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "LocationPrefix.h"
 #include "PreparedStatement.h"
+#include "RepeatedText.h"
 
 #include <array>
 
@@ -80,9 +81,15 @@ Outcome TaskQuery::read(Database &db, TaskView view, const Filter &filter, QList
         Permanent,
         FirstFlag
     };
-    // Each cell as the rest of the database layer reads it: by its storage class.
-    const auto text = [&q](int column) { return q.value(column).toString(); };
-    QList<ServiceTask> read;
+    // The names are TEXT columns: their text is the cell as stored (Null as Null text). A
+    // day's thousand tasks have a handful of types and organizations, made once each.
+    const auto text = [&q](int column) { return q.text(column); };
+    RepeatedText organizations;
+    RepeatedText eventTypes;
+    // Filled in place: the board hands over the list it showed before, whose room serves
+    // again, so a new day's list of a thousand tasks does not grow its array step by step.
+    QList<ServiceTask> &read = *tasks;
+    read.clear();
     while (q.next()) {
         // The prefix is matched here, not by LIKE, which ignores the case of A to Z only.
         const QVariant assetName = q.value(AssetName);
@@ -95,18 +102,19 @@ Outcome TaskQuery::read(Database &db, TaskView view, const Filter &filter, QList
         task.name = text(Name);
         task.lastName = text(LastName);
         task.firstName = text(FirstName);
-        task.organization = text(Organization);
-        task.eventType = text(EventType);
+        task.organization = organizations.text(q, Organization);
+        task.eventType = eventTypes.text(q, EventType);
         task.attendees = q.value(Attendees);
-        task.start = Database::fromSql(q.value(Start));
-        task.end = Database::fromSql(q.value(End));
+        task.start = q.dateTime(Start);
+        task.end = q.dateTime(End);
         task.permanent = q.value(Permanent).toLongLong() != 0;
         for (int v = 0; v < kTaskViewCount; ++v)
             task.done[v] = q.value(FirstFlag + v).toLongLong() != 0;
     }
-    if (const Outcome outcome = q.outcome(); !outcome)
+    if (const Outcome outcome = q.outcome(); !outcome) {
+        read.clear();
         return outcome;
-    *tasks = std::move(read);
+    }
     return Outcome::done();
 }
 

@@ -43,8 +43,8 @@ public:
     static QString sql(TaskView view);
     static QVariantMap parameters(TaskView view, const Filter &filter);
 
-    // The tasks of the view, by their time, then by reservation. Failed with the database's
-    // message.
+    // The tasks of the view, by their time, then by reservation, in place of what `tasks`
+    // held (its room is used again). Failed with the database's message, `tasks` empty.
     static Outcome read(Database &db, TaskView view, const Filter &filter, QList<ServiceTask> *tasks);
 
     // The completion flag of the view ("SLockStart" ...).

@@ -1,5 +1,6 @@
 #include "Database.h"
 #include "PreparedStatement.h"
+#include "RepeatedText.h"
 
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -30,6 +31,7 @@ private slots:
     void valuesStoreAsTheDatabaseStoresThem_data();
     void valuesStoreAsTheDatabaseStoresThem();
     void columnsFoundByNameOnce();
+    void repeatedTextReadsAsTextAndIsShared();
     void writeReportsChangesAndRowNumber();
 
     void statementIsReusedAfterAFailure();
@@ -316,6 +318,45 @@ void tst_PreparedStatement::columnsFoundByNameOnce()
     while (q.next())
         names.append(q.text(1));
     QCOMPARE(names, (QStringList{QStringLiteral("Item 1"), QStringLiteral("Item 2"), QStringLiteral("Item 3")}));
+}
+
+// A column of a few repeated values among Null, empty text, a number, a long text, text
+// outside ASCII and more distinct values than the cache has room for: every row reads as
+// text() reads it, and repeats of a short value share one text.
+void tst_PreparedStatement::repeatedTextReadsAsTextAndIsShared()
+{
+    auto db = makeItems();
+    QVERIFY(db);
+    QVERIFY(db->exec(QStringLiteral("CREATE TABLE Kinds (ID INTEGER PRIMARY KEY, Kind)")));
+    QVariantList values{QVariant(), QStringLiteral(""), qlonglong(42), 2.5, QStringLiteral("Meeting"),
+                        QStringLiteral("R\u00e9union \u4f1a\u8bae"), QString(80, QLatin1Char('x'))};
+    QVariantList rowsIn = values + values + values;
+    for (int i = 0; i < 200; ++i)
+        rowsIn.append(QStringLiteral("Kind %1").arg(i));
+    rowsIn += values;
+    for (const QVariant &value : rowsIn)
+        QVERIFY(db->exec(QStringLiteral("INSERT INTO Kinds (Kind) VALUES (:Kind)"), {{QStringLiteral("Kind"), value}}));
+    PreparedStatement q = db->prepared(QStringLiteral("SELECT Kind FROM Kinds ORDER BY ID"));
+    RepeatedText kinds;
+    QHash<QString, QString> firstSeen;
+    int rows = 0;
+    int shared = 0;
+    while (q.next()) {
+        const QString read = kinds.text(q, 0);
+        const QString expected = q.text(0);
+        QCOMPARE(read, expected);
+        QCOMPARE(read.isNull(), expected.isNull());
+        if (read == QStringLiteral("Meeting")) {
+            if (firstSeen.contains(read))
+                shared += read.constData() == firstSeen.value(read).constData();
+            else
+                firstSeen.insert(read, read);
+        }
+        ++rows;
+    }
+    QVERIFY(q.outcome().isDone());
+    QCOMPARE(rows, int(rowsIn.size()));
+    QCOMPARE(shared, 2); // the two repeats before the distinct values pushed it out
 }
 
 void tst_PreparedStatement::writeReportsChangesAndRowNumber()
