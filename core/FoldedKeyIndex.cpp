@@ -22,9 +22,16 @@ size_t FoldedKeyIndex::foldedHash(QStringView key)
     const qsizetype n = key.size();
     for (qsizetype i = 0; i < n; ++i) {
         char32_t point = key.at(i).unicode();
-        if (QChar::isHighSurrogate(point) && i + 1 < n && key.at(i + 1).isLowSurrogate())
-            point = QChar::surrogateToUcs4(char16_t(point), key.at(++i).unicode());
-        hash = (hash ^ QChar::toCaseFolded(point)) * 1099511628211ULL;
+        if (point < 0x80) {
+            // ASCII folds A to Z and nothing else.
+            if (point >= u'A' && point <= u'Z')
+                point += u'a' - u'A';
+        } else {
+            if (QChar::isHighSurrogate(point) && i + 1 < n && key.at(i + 1).isLowSurrogate())
+                point = QChar::surrogateToUcs4(char16_t(point), key.at(++i).unicode());
+            point = QChar::toCaseFolded(point);
+        }
+        hash = (hash ^ point) * 1099511628211ULL;
     }
     return hash;
 }

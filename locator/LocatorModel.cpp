@@ -11,6 +11,7 @@
 #include "Settings.h"
 
 #include <QScopeGuard>
+#include <QStringBuilder>
 
 namespace {
 
@@ -264,12 +265,12 @@ void LocatorModel::loadPersons(Database &db)
     for (qsizetype i = 0; i < rows.rows(); ++i) {
         rowProgress(QStringLiteral("Loading Persons"), i, rows.rows());
         const Item item = items.at(i);
-        item->Name = rows.text(i, LastName) + separator + rows.text(i, FirstName);
+        item->Name = rows.text(i, LastName) % separator % rows.text(i, FirstName);
         item->ListNumber = qint16(item->Name.at(0).toUpper().unicode() - 64);
         const QString secretaryLast = rows.text(i, SecretaryLast);
         const QString secretaryFirst = rows.text(i, SecretaryFirst);
         if (!secretaryLast.isEmpty() || !secretaryFirst.isEmpty())
-            item->Secretary = secretaryLast + separator + secretaryFirst;
+            item->Secretary = secretaryLast % separator % secretaryFirst;
         item->ListImage = LocatorItem::PersonOut;
         QString error;
         if (const QString storage = rows.text(i, Storage); !storage.isEmpty()) {
