@@ -4,7 +4,12 @@
 
 void FoldedKeyIndex::clear()
 {
-    m_slots.clear();
+    // The table keeps its room: a list emptied to be filled again (the locator's persons at
+    // every refresh) would otherwise give back and take anew megabytes of fresh pages.
+    if (m_used + m_removed > 0) {
+        for (Slot &slot : m_slots)
+            slot = Slot();
+    }
     m_used = 0;
     m_removed = 0;
 }
