@@ -1,4 +1,4 @@
-#include "../../tests/ReportTestSupport.h"
+#include "../../reports/tests/ReportTestSupport.h"
 #include "Clock.h"
 #include "ConferenceReports.h"
 #include "Database.h"

@@ -5,7 +5,7 @@
 
 #include "ConfirmationReport.h"
 
-#include "../../tests/ReportTestSupport.h"
+#include "../../reports/tests/ReportTestSupport.h"
 #include "Formats.h"
 #include "Language.h"
 #include "MailComposer.h"

@@ -6,7 +6,7 @@
 #include "ProfileReportWindows.h"
 #include "ReferenceLists.h"
 #include "ReportJob.h"
-#include "../../../tests/ReportTestSupport.h"
+#include "../../../reports/tests/ReportTestSupport.h"
 #include "Settings.h"
 #include "SiteBuilder.h"
 #include "TestDataDir.h"

@@ -6,7 +6,7 @@
 #include "Language.h"
 #include "ReportJob.h"
 #include "ReportPrinter.h"
-#include "../../tests/ReportTestSupport.h"
+#include "../../reports/tests/ReportTestSupport.h"
 #include "Settings.h"
 #include "TestDataDir.h"
 

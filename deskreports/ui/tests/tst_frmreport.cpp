@@ -1,4 +1,4 @@
-#include "../../../tests/ReportTestSupport.h"
+#include "../../../reports/tests/ReportTestSupport.h"
 #include "DateRange.h"
 #include "Database.h"
 #include "ExInits.h"

@@ -14,7 +14,7 @@
 #include "Settings.h"
 #include "SiteBuilder.h"
 #include "TestDataDir.h"
-#include "../../tests/ReportTestSupport.h"
+#include "../../reports/tests/ReportTestSupport.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "Clock.h"
 #include "Database.h"
 #include "ExInits.h"
-#include "../../../tests/ReportTestSupport.h"
+#include "../../../reports/tests/ReportTestSupport.h"
 #include "PrinterControl.h"
 #include "ReferenceLists.h"
 #include "ScreenImage.h"

@@ -13,7 +13,7 @@
 #include "UpDown.h"
 #include "frmAttendeeLabels.h"
 #include "frmQuickReport.h"
-#include "../../../tests/ReportTestSupport.h"
+#include "../../../reports/tests/ReportTestSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
