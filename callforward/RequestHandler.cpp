@@ -10,7 +10,7 @@
 #include "Formats.h"
 #include "IniFile.h"
 #include "McaAdaptor.h"
-#include "SwitchFiles.h"
+#include "SharedFolderFiles.h"
 
 #include <QFile>
 

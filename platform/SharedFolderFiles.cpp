@@ -1,8 +1,4 @@
-#include "SwitchFiles.h"
-
-#include "AtomicFile.h"
-#include "ErrorBox.h"
-#include "SwitchErrors.h"
+#include "SharedFolderFiles.h"
 
 #include <QFile>
 
@@ -12,24 +8,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-bool WriteWholeFile(const QByteArray &nativePath, const QByteArray &bytes, AppError *error)
-{
-    // Requests and answer copies go by the thousand; the database holds its marks to the
-    // same level (its commits too wait for the system's cache), so neither outlives the other
-    // by a flush of its own. A killed program still leaves each file whole or not at all.
-    QString why;
-    if (AtomicFile::write(nativePath, bytes, &why, AtomicFile::Target::PlainFile, AtomicFile::Sync::Cached))
-        return true;
-    if (error)
-        *error = SwitchErrors::fileAccess(QFile::decodeName(nativePath));
-    return false;
-}
-
-bool WriteWholeFile(const QString &path, const QByteArray &bytes, AppError *error)
-{
-    return WriteWholeFile(QFile::encodeName(path), bytes, error);
-}
 
 QByteArray ListedEntryPath(const QByteArray &directory, const QByteArray &name)
 {
@@ -148,11 +126,4 @@ bool FileStamp::settledAt(const QDateTime &now) const
     // The file's own time against the program's clock: what a program started once a
     // minute by a scheduler can tell at its one pass, with nothing kept between passes.
     return modified().msecsTo(now) >= qint64(SettleSeconds) * 1000;
-}
-
-QString GatewayDirectory(const QString &stored)
-{
-    QString dir = stored.trimmed();
-    dir.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return dir;
 }

@@ -7,17 +7,8 @@
 
 #include <optional>
 
-struct AppError;
-
-// File helpers of the passes, which share their directories with programs that poll them.
-
-// Writes `bytes` as the whole file at `path`: first under a hidden temporary name in the
-// same directory, then renamed over the final name, so a reader polling the directory
-// never sees half a file. A link or anything but a plain file at the final name is refused
-// and left as it is: it is neither written through nor replaced.
-// False with *error when the file could not be written.
-bool WriteWholeFile(const QString &path, const QByteArray &bytes, AppError *error);
-bool WriteWholeFile(const QByteArray &nativePath, const QByteArray &bytes, AppError *error);
+// File helpers for folders shared with programs that poll them or write into them: the
+// listing, the bounded read and the stamp that tells a settled file from one still written.
 
 // The path of a name that a directory listing gave: always inside `directory`, since the
 // name is taken literally (a "\" in it is an ordinary character here, never a separator).
@@ -66,6 +57,3 @@ struct FileStamp
 
     friend bool operator==(const FileStamp &, const FileStamp &) = default;
 };
-
-// A gateway's directory as stored (possibly written with "\" separators) as a local path.
-QString GatewayDirectory(const QString &stored);

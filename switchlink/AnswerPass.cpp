@@ -3,11 +3,12 @@
 #include "AtomicFile.h"
 #include "Database.h"
 #include "ErrorBox.h"
+#include "GatewayFiles.h"
 #include "IniFile.h"
 #include "PassHost.h"
 #include "RequestText.h"
+#include "SharedFolderFiles.h"
 #include "SwitchErrors.h"
-#include "SwitchFiles.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "AtomicFile.h"
 #include "ClaimLock.h"
 #include "IniFile.h"
-#include "SwitchFiles.h"
+#include "SharedFolderFiles.h"
 
 #include <QFile>
 
