@@ -22,16 +22,33 @@ QByteArray ListedEntryPath(const QByteArray &directory, const QByteArray &name);
 // cannot be listed.
 bool ListFiles(const QString &directory, const QByteArray &extension, QList<QByteArray> *names);
 
-// Reads a small file whole: at most `limit` bytes. A link or special file put in the name's
-// place after the listing is not read.
-enum class SmallFile {
-    Read,
-    TooLarge,
-    Unreadable
+// A file read whole up to a size, for the files of shared folders that anyone can make
+// large: `bytes` when `status` is Read; TooLarge when the file holds more than the limit,
+// also when it grows while it is read; Unreadable with the reason in `error`, also for
+// anything but a plain file (a folder, a pipe, a device), which is never waited on.
+struct BoundedRead
+{
+    enum Status {
+        Read,
+        Unreadable,
+        TooLarge
+    };
+    Status status = Unreadable;
+    QByteArray bytes;
+    QString error;
 };
-SmallFile ReadSmallFile(const QByteArray &nativePath, qint64 limit, QByteArray *bytes);
+
+// What a link at the file's own name does. A caller that has checked where the name leads
+// (LiesInItsFolder) follows it; one that found a plain file in a listing refuses a link put
+// in its place since, which could point anywhere.
+enum class LinkAtName {
+    Follow,
+    Refuse
+};
+BoundedRead ReadBoundedFile(const QString &path, qint64 maxBytes, LinkAtName link);
+BoundedRead ReadBoundedFile(const QByteArray &nativePath, qint64 maxBytes, LinkAtName link);
 // The same from an open descriptor (of a claimed file), read from its start.
-SmallFile ReadSmallFile(int fd, qint64 limit, QByteArray *bytes);
+BoundedRead ReadBoundedFile(int fd, qint64 maxBytes);
 
 // Which file a name holds, its size and its last change: what tells whether a file that
 // another program writes into a shared folder is still being written.
