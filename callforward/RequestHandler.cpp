@@ -10,7 +10,7 @@
 #include "Formats.h"
 #include "IniFile.h"
 #include "McaAdaptor.h"
-#include "SwitchFiles.h"
+#include "SharedFolderFiles.h"
 
 #include <QFile>
 
@@ -109,12 +109,12 @@ bool RequestHandler::isReady(const QByteArray &request)
     const std::optional<FileStamp> stamp = FileStamp::of(path(request));
     if (!stamp || !stamp->settledAt(m_clock.now()))
         return false;
-    QByteArray bytes;
     // One too large or unreadable is claimed, and set aside then.
-    if (ReadSmallFile(path(request), MaxRequestBytes, &bytes) != SmallFile::Read)
+    const BoundedRead read = ReadBoundedFile(path(request), MaxRequestBytes, LinkAtName::Refuse);
+    if (read.status != BoundedRead::Read)
         return true;
     IniFile file{QString()};
-    file.setData(bytes);
+    file.setData(read.bytes);
     if (isComplete(request, file)) {
         m_incompleteLogged.remove(request);
         return true;
@@ -278,13 +278,15 @@ std::unique_ptr<ClaimLock> RequestHandler::claim(const QByteArray &request, QByt
 
 bool RequestHandler::readClaim(const QByteArray &claimName, const ClaimLock &lock, QByteArray *bytes)
 {
-    switch (ReadSmallFile(lock.descriptor(), MaxRequestBytes, bytes)) {
-    case SmallFile::Read:
+    BoundedRead read = ReadBoundedFile(lock.descriptor(), MaxRequestBytes);
+    *bytes = std::move(read.bytes);
+    switch (read.status) {
+    case BoundedRead::Read:
         return true;
-    case SmallFile::TooLarge:
+    case BoundedRead::TooLarge:
         logError(text(claimName) + QStringLiteral(" is larger than a request can be"), 75);
         break;
-    case SmallFile::Unreadable:
+    case BoundedRead::Unreadable:
         logError(text(claimName) + QStringLiteral(" cannot be read"), 75);
         break;
     }

@@ -2,9 +2,9 @@
 
 #include "Formats.h"
 #include "IniFile.h"
+#include "SharedFolderFiles.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -86,7 +86,8 @@ QString ReadTextFile(const QString &path)
         return {};
     // The data folder is shared: a file grown beyond any text's size is not read into every
     // program that looks at it (the hold file is looked at on a timer).
-    const BoundedRead read = ReadBoundedFile(found, MaxTextFileBytes);
+    // The link, if it is one, was found to lead to a file of the same folder.
+    const BoundedRead read = ReadBoundedFile(found, MaxTextFileBytes, LinkAtName::Follow);
     if (read.status != BoundedRead::Read)
         return {};
     const QByteArray &bytes = read.bytes;
@@ -106,27 +107,6 @@ bool LiesInItsFolder(const QString &path)
     const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
     const QString target = info.canonicalFilePath();
     return !folder.isEmpty() && target.startsWith(folder + QLatin1Char('/'));
-}
-
-BoundedRead ReadBoundedFile(const QString &path, qint64 maxBytes)
-{
-    BoundedRead result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = file.errorString();
-        return result;
-    }
-    // The size is looked at first so that a huge file is not read at all; the read itself
-    // is bounded too, as the file may grow in between.
-    if (file.size() > maxBytes) {
-        result.status = BoundedRead::TooLarge;
-        return result;
-    }
-    result.bytes = file.read(maxBytes + 1);
-    result.status = result.bytes.size() > maxBytes ? BoundedRead::TooLarge : BoundedRead::Read;
-    if (result.status == BoundedRead::TooLarge)
-        result.bytes.clear();
-    return result;
 }
 
 QString WithBackslash(const QString &path)

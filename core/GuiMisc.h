@@ -21,22 +21,6 @@ QString ReadTextFile(const QString &path);
 // point anywhere, and what the shared folders hold is read from them alone.
 bool LiesInItsFolder(const QString &path);
 
-// A file read whole up to a size, for the files of shared folders that anyone can make
-// large: `bytes` when `status` is Read; TooLarge when the file holds more than the limit,
-// also when it grows while it is read; Unreadable with the reason in `error`.
-struct BoundedRead
-{
-    enum Status {
-        Read,
-        Unreadable,
-        TooLarge
-    };
-    Status status = Unreadable;
-    QByteArray bytes;
-    QString error;
-};
-BoundedRead ReadBoundedFile(const QString &path, qint64 maxBytes);
-
 // The path ending in "\"; an empty path gives "\". Kept textual: the callers build display
 // texts and relative names with it, never open what it returns.
 QString WithBackslash(const QString &path);

@@ -2,6 +2,7 @@
 
 #include "GuiMisc.h"
 #include "ReportFileError.h"
+#include "SharedFolderFiles.h"
 
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -78,7 +79,7 @@ Result<ReportDefinition> ReportDefinition::read(const QString &path)
     const QString tooLarge = QStringLiteral("The report file %1 is larger than a report definition can be (%2 KB)")
                                  .arg(name)
                                  .arg(MaxFileSize / 1024);
-    const BoundedRead read = ReadBoundedFile(path, MaxFileSize);
+    const BoundedRead read = ReadBoundedFile(path, MaxFileSize, LinkAtName::Follow);
     if (read.status == BoundedRead::TooLarge)
         return Outcome::failed(tooLarge, ReportFileError::FileTooLarge);
     if (read.status == BoundedRead::Unreadable)

@@ -3,11 +3,12 @@
 #include "AtomicFile.h"
 #include "Database.h"
 #include "ErrorBox.h"
+#include "GatewayFiles.h"
 #include "IniFile.h"
 #include "PassHost.h"
 #include "RequestText.h"
+#include "SharedFolderFiles.h"
 #include "SwitchErrors.h"
-#include "SwitchFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -96,9 +97,9 @@ void AnswerPass::handleFile(const QString &interfaceId, const QByteArray &direct
     if (!nameNumberReads(name))
         fail(SwitchErrors::typeMismatch()); // the number is not needed: the answer is handled all the same
 
-    QByteArray bytes;
-    const SmallFile read = ReadSmallFile(nativePath, MaxAnswerBytes, &bytes);
-    if (read == SmallFile::TooLarge) {
+    const BoundedRead read = ReadBoundedFile(nativePath, MaxAnswerBytes, LinkAtName::Refuse);
+    const QByteArray &bytes = read.bytes;
+    if (read.status == BoundedRead::TooLarge) {
         // Not an answer: moved aside under a name no reader looks for, so it is met once.
         m_task = QStringLiteral("Processing ") + path;
         const QByteArray aside = nativePath + ".too-large";
@@ -108,7 +109,7 @@ void AnswerPass::handleFile(const QString &interfaceId, const QByteArray &direct
         return;
     }
 
-    if (m_host.mirrorAnswers() && read == SmallFile::Read) {
+    if (m_host.mirrorAnswers() && read.status == BoundedRead::Read) {
         // The call-back flow reads the answers it finds in the data directory.
         AppError error;
         if (!WriteWholeFile(ListedEntryPath(QFile::encodeName(m_host.dataDirectory()), fileName),
@@ -117,7 +118,7 @@ void AnswerPass::handleFile(const QString &interfaceId, const QByteArray &direct
     }
 
     m_task = QStringLiteral("Processing ") + path;
-    if (read == SmallFile::Unreadable)
+    if (read.status == BoundedRead::Unreadable)
         fail(SwitchErrors::fileAccess(path)); // its keys read as missing
     const QChar kind = name.at(0).toUpper();
     if (kind == QLatin1Char('S') || kind == QLatin1Char('E')) {

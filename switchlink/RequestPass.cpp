@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "ErrorBox.h"
+#include "GatewayFiles.h"
 #include "GuiMisc.h"
 #include "MultiSiteBlock.h"
 #include "PassHost.h"
@@ -10,7 +11,6 @@
 #include "RequestText.h"
 #include "Settings.h"
 #include "SwitchErrors.h"
-#include "SwitchFiles.h"
 
 #include <QFileInfo>
 

@@ -3,7 +3,7 @@
 #include "AtomicFile.h"
 #include "ClaimLock.h"
 #include "IniFile.h"
-#include "SwitchFiles.h"
+#include "SharedFolderFiles.h"
 
 #include <QFile>
 
@@ -71,11 +71,10 @@ Result<std::optional<AnswerFile>> AnswerFile::claimNext(const QString &directory
                 *notes << QStringLiteral("Still Being Written ") + QFile::decodeName(name);
             continue;
         }
-        QByteArray bytes;
         // One too large or unreadable is claimed all the same, and disposed of.
-        if (ReadSmallFile(path, MaxBytes, &bytes) == SmallFile::Read) {
+        if (const BoundedRead read = ReadBoundedFile(path, MaxBytes, LinkAtName::Refuse); read.status == BoundedRead::Read) {
             IniFile contents{QString()};
-            contents.setData(bytes);
+            contents.setData(read.bytes);
             if (!isComplete(contents)) {
                 if (notes)
                     *notes << QStringLiteral("Incomplete Response ") + QFile::decodeName(name);
@@ -128,9 +127,9 @@ std::optional<AnswerFile> AnswerFile::hold(std::shared_ptr<ClaimLock> lock, cons
     AnswerFile answer;
     answer.m_name = QFile::decodeName(name);
     answer.m_path = QFile::decodeName(target);
-    answer.m_readable = ReadSmallFile(lock->descriptor(), MaxBytes, &answer.m_bytes) == SmallFile::Read;
-    if (!answer.m_readable)
-        answer.m_bytes.clear();
+    BoundedRead read = ReadBoundedFile(lock->descriptor(), MaxBytes);
+    answer.m_readable = read.status == BoundedRead::Read;
+    answer.m_bytes = std::move(read.bytes);
     answer.m_lock = std::move(lock);
     return answer;
 }

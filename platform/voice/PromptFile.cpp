@@ -1,11 +1,11 @@
 #include "PromptFile.h"
 
+#include "SharedFolderFiles.h"
+#include "VoiceKit.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
-
-#include "VoiceKit.h"
 
 Outcome PromptFile::load(const QString &path)
 {
@@ -15,20 +15,14 @@ Outcome PromptFile::load(const QString &path)
     if (!info.isFile())
         return Outcome::failed(QStringLiteral("Prompt file ") + path + QStringLiteral(" not found"),
                                VoiceKit::vvpFileError);
-    if (info.size() > MaxBytes)
+    const BoundedRead read = ReadBoundedFile(path, MaxBytes, LinkAtName::Follow);
+    if (read.status == BoundedRead::TooLarge)
         return Outcome::failed(QStringLiteral("Prompt file ") + path + QStringLiteral(" is too large"),
                                VoiceKit::vvpFileError);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Outcome::failed(QStringLiteral("Prompt file ") + path + QStringLiteral(" cannot be read: ")
-                                   + file.errorString(),
+    if (read.status == BoundedRead::Unreadable)
+        return Outcome::failed(QStringLiteral("Prompt file ") + path + QStringLiteral(" cannot be read: ") + read.error,
                                VoiceKit::vvpFileError);
-    // Read at most the limit: the file may have grown since it was measured.
-    const QByteArray bytes = file.read(MaxBytes + 1);
-    if (bytes.size() > MaxBytes)
-        return Outcome::failed(QStringLiteral("Prompt file ") + path + QStringLiteral(" is too large"),
-                               VoiceKit::vvpFileError);
-    const Outcome parsed = parse(QString::fromUtf8(bytes), info.absolutePath(), path);
+    const Outcome parsed = parse(QString::fromUtf8(read.bytes), info.absolutePath(), path);
     m_path = path;
     return parsed;
 }

@@ -24,9 +24,9 @@
 #include "Clock.h"
 #include "Database.h"
 #include "ErrorBox.h"
+#include "GatewayFiles.h"
 #include "PassHost.h"
 #include "RequestPass.h"
-#include "SwitchFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>

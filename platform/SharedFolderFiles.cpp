@@ -1,8 +1,4 @@
-#include "SwitchFiles.h"
-
-#include "AtomicFile.h"
-#include "ErrorBox.h"
-#include "SwitchErrors.h"
+#include "SharedFolderFiles.h"
 
 #include <QFile>
 
@@ -12,24 +8,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-bool WriteWholeFile(const QByteArray &nativePath, const QByteArray &bytes, AppError *error)
-{
-    // Requests and answer copies go by the thousand; the database holds its marks to the
-    // same level (its commits too wait for the system's cache), so neither outlives the other
-    // by a flush of its own. A killed program still leaves each file whole or not at all.
-    QString why;
-    if (AtomicFile::write(nativePath, bytes, &why, AtomicFile::Target::PlainFile, AtomicFile::Sync::Cached))
-        return true;
-    if (error)
-        *error = SwitchErrors::fileAccess(QFile::decodeName(nativePath));
-    return false;
-}
-
-bool WriteWholeFile(const QString &path, const QByteArray &bytes, AppError *error)
-{
-    return WriteWholeFile(QFile::encodeName(path), bytes, error);
-}
 
 QByteArray ListedEntryPath(const QByteArray &directory, const QByteArray &name)
 {
@@ -65,45 +43,66 @@ bool ListFiles(const QString &directory, const QByteArray &extension, QList<QByt
     return true;
 }
 
-SmallFile ReadSmallFile(const QByteArray &nativePath, qint64 limit, QByteArray *bytes)
+BoundedRead ReadBoundedFile(const QString &path, qint64 maxBytes, LinkAtName link)
 {
-    bytes->clear();
-    // No link is followed, and a pipe put in the file's place cannot make the read wait.
-    const int fd = ::open(nativePath.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return SmallFile::Unreadable;
-    const SmallFile result = ReadSmallFile(fd, limit, bytes);
+    return ReadBoundedFile(QFile::encodeName(path), maxBytes, link);
+}
+
+BoundedRead ReadBoundedFile(const QByteArray &nativePath, qint64 maxBytes, LinkAtName link)
+{
+    // A pipe put in the file's place cannot make the read wait.
+    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (link == LinkAtName::Refuse ? O_NOFOLLOW : 0);
+    const int fd = ::open(nativePath.constData(), flags);
+    if (fd < 0) {
+        BoundedRead result;
+        result.error = qt_error_string(errno);
+        return result;
+    }
+    BoundedRead result = ReadBoundedFile(fd, maxBytes);
     ::close(fd);
     return result;
 }
 
-SmallFile ReadSmallFile(int fd, qint64 limit, QByteArray *bytes)
+BoundedRead ReadBoundedFile(int fd, qint64 maxBytes)
 {
-    bytes->clear();
+    BoundedRead result;
     struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-        return SmallFile::Unreadable;
-    if (info.st_size > limit)
-        return SmallFile::TooLarge;
-    // The file may still grow while it is read: never more than the limit is taken.
-    SmallFile result = SmallFile::Read;
-    bytes->resize(limit + 1);
+    if (::fstat(fd, &info) != 0) {
+        result.error = qt_error_string(errno);
+        return result;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        result.error = QStringLiteral("not a plain file");
+        return result;
+    }
+    // The size is looked at first so that a huge file is not read at all; the read itself
+    // is bounded too, as the file may grow in between.
+    if (info.st_size > maxBytes) {
+        result.status = BoundedRead::TooLarge;
+        return result;
+    }
+    result.bytes.resize(maxBytes + 1);
     qint64 got = 0;
-    while (got <= limit) {
-        const ssize_t n = ::pread(fd, bytes->data() + got, size_t(limit + 1 - got), off_t(got));
+    while (got <= maxBytes) {
+        const ssize_t n = ::pread(fd, result.bytes.data() + got, size_t(maxBytes + 1 - got), off_t(got));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            result = SmallFile::Unreadable;
-            break;
+            result.error = qt_error_string(errno);
+            result.bytes.clear();
+            return result;
         }
         if (n == 0)
             break;
         got += n;
     }
-    if (result == SmallFile::Read && got > limit)
-        result = SmallFile::TooLarge;
-    bytes->resize(result == SmallFile::Read ? got : 0);
+    if (got > maxBytes) {
+        result.status = BoundedRead::TooLarge;
+        result.bytes.clear();
+        return result;
+    }
+    result.status = BoundedRead::Read;
+    result.bytes.resize(got);
     return result;
 }
 
@@ -148,11 +147,4 @@ bool FileStamp::settledAt(const QDateTime &now) const
     // The file's own time against the program's clock: what a program started once a
     // minute by a scheduler can tell at its one pass, with nothing kept between passes.
     return modified().msecsTo(now) >= qint64(SettleSeconds) * 1000;
-}
-
-QString GatewayDirectory(const QString &stored)
-{
-    QString dir = stored.trimmed();
-    dir.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return dir;
 }

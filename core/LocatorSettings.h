@@ -8,6 +8,8 @@
 // The locator's own settings: the per-user store of application DKRLOCAT, read and written
 // there directly (DKR.INI is never consulted for them). Each key is declared once with the
 // default used where it is read.
+// They lie in the core because the administration window keeps the floor levels of the
+// same store.
 namespace LocatorKeys {
 inline constexpr char App[] = "DKRLOCAT";
 

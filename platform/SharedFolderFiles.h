@@ -7,17 +7,8 @@
 
 #include <optional>
 
-struct AppError;
-
-// File helpers of the passes, which share their directories with programs that poll them.
-
-// Writes `bytes` as the whole file at `path`: first under a hidden temporary name in the
-// same directory, then renamed over the final name, so a reader polling the directory
-// never sees half a file. A link or anything but a plain file at the final name is refused
-// and left as it is: it is neither written through nor replaced.
-// False with *error when the file could not be written.
-bool WriteWholeFile(const QString &path, const QByteArray &bytes, AppError *error);
-bool WriteWholeFile(const QByteArray &nativePath, const QByteArray &bytes, AppError *error);
+// File helpers for folders shared with programs that poll them or write into them: the
+// listing, the bounded read and the stamp that tells a settled file from one still written.
 
 // The path of a name that a directory listing gave: always inside `directory`, since the
 // name is taken literally (a "\" in it is an ordinary character here, never a separator).
@@ -31,16 +22,33 @@ QByteArray ListedEntryPath(const QByteArray &directory, const QByteArray &name);
 // cannot be listed.
 bool ListFiles(const QString &directory, const QByteArray &extension, QList<QByteArray> *names);
 
-// Reads a small file whole: at most `limit` bytes. A link or special file put in the name's
-// place after the listing is not read.
-enum class SmallFile {
-    Read,
-    TooLarge,
-    Unreadable
+// A file read whole up to a size, for the files of shared folders that anyone can make
+// large: `bytes` when `status` is Read; TooLarge when the file holds more than the limit,
+// also when it grows while it is read; Unreadable with the reason in `error`, also for
+// anything but a plain file (a folder, a pipe, a device), which is never waited on.
+struct BoundedRead
+{
+    enum Status {
+        Read,
+        Unreadable,
+        TooLarge
+    };
+    Status status = Unreadable;
+    QByteArray bytes;
+    QString error;
 };
-SmallFile ReadSmallFile(const QByteArray &nativePath, qint64 limit, QByteArray *bytes);
+
+// What a link at the file's own name does. A caller that has checked where the name leads
+// (LiesInItsFolder) follows it; one that found a plain file in a listing refuses a link put
+// in its place since, which could point anywhere.
+enum class LinkAtName {
+    Follow,
+    Refuse
+};
+BoundedRead ReadBoundedFile(const QString &path, qint64 maxBytes, LinkAtName link);
+BoundedRead ReadBoundedFile(const QByteArray &nativePath, qint64 maxBytes, LinkAtName link);
 // The same from an open descriptor (of a claimed file), read from its start.
-SmallFile ReadSmallFile(int fd, qint64 limit, QByteArray *bytes);
+BoundedRead ReadBoundedFile(int fd, qint64 maxBytes);
 
 // Which file a name holds, its size and its last change: what tells whether a file that
 // another program writes into a shared folder is still being written.
@@ -66,6 +74,3 @@ struct FileStamp
 
     friend bool operator==(const FileStamp &, const FileStamp &) = default;
 };
-
-// A gateway's directory as stored (possibly written with "\" separators) as a local path.
-QString GatewayDirectory(const QString &stored);

@@ -1,0 +1,32 @@
+#include "GatewayFiles.h"
+
+#include "AtomicFile.h"
+#include "ErrorBox.h"
+#include "SwitchErrors.h"
+
+#include <QFile>
+
+bool WriteWholeFile(const QByteArray &nativePath, const QByteArray &bytes, AppError *error)
+{
+    // Requests and answer copies go by the thousand; the database holds its marks to the
+    // same level (its commits too wait for the system's cache), so neither outlives the other
+    // by a flush of its own. A killed program still leaves each file whole or not at all.
+    QString why;
+    if (AtomicFile::write(nativePath, bytes, &why, AtomicFile::Target::PlainFile, AtomicFile::Sync::Cached))
+        return true;
+    if (error)
+        *error = SwitchErrors::fileAccess(QFile::decodeName(nativePath));
+    return false;
+}
+
+bool WriteWholeFile(const QString &path, const QByteArray &bytes, AppError *error)
+{
+    return WriteWholeFile(QFile::encodeName(path), bytes, error);
+}
+
+QString GatewayDirectory(const QString &stored)
+{
+    QString dir = stored.trimmed();
+    dir.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return dir;
+}
