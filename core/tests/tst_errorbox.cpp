@@ -12,7 +12,7 @@
 namespace {
 
 // Records every ShowProgress call that reaches a display.
-class RecordingDisplay : public ProgressDisplay
+class RecordingDisplay : public Progress
 {
 public:
     struct Call
@@ -20,7 +20,7 @@ public:
         QString text;
         int percent;
     };
-    void showProgress(const QString &text, int percent) override { calls.append({text, percent}); }
+    void showProgress(const QString &text, int done, int total) override { calls.append({text, percentOf(done, total)}); }
     QList<Call> calls;
 };
 
