@@ -40,20 +40,29 @@ constexpr int IconRole = Qt::UserRole;
 constexpr int ColumnCount = 7;
 constexpr int PageCount = 9;
 
-// Window and column sizes, in twips, shared by all administration windows.
-const QString kDisplay = QStringLiteral("Display");
-const QString kWidthKey = QStringLiteral("ExSelectWidth");
-const QString kHeightKey = QStringLiteral("ExSelectHeight");
-constexpr int DefaultWidth = 8085;
-constexpr int DefaultHeight = 5520;
-constexpr int DefaultColumnWidth = 1000;
+// Window and column sizes, in twips, shared by all administration windows (the per-user
+// store only).
+namespace SizeKeys {
+constexpr SettingKey Width{"DKR", "Display", "ExSelectWidth", "8085"};
+constexpr SettingKey Height{"DKR", "Display", "ExSelectHeight", "5520"};
+constexpr SettingKey ColumnWidths[ColumnCount] = {
+    {"DKR", "Display", "ExSelectWidth1", "1000"},
+    {"DKR", "Display", "ExSelectWidth2", "1000"},
+    {"DKR", "Display", "ExSelectWidth3", "1000"},
+    {"DKR", "Display", "ExSelectWidth4", "1000"},
+    {"DKR", "Display", "ExSelectWidth5", "1000"},
+    {"DKR", "Display", "ExSelectWidth6", "1000"},
+    {"DKR", "Display", "ExSelectWidth7", "1000"},
+};
+} // namespace SizeKeys
 constexpr int MinimumWidth = 7900;
 constexpr int MinimumHeight = 4000;
 
-int storedTwips(const QString &key, int def)
+int storedTwips(const SettingKey &key)
 {
+    const int def = QByteArray(key.def).toInt();
     bool ok = false;
-    const int value = GetSetting(QStringLiteral("DKR"), kDisplay, key, QString::number(def)).trimmed().toInt(&ok);
+    const int value = GetSetting(key, QLatin1String(key.def)).trimmed().toInt(&ok);
     // A value no window can have (garbage, zero, negative) gives the default.
     return ok && value > 0 ? value : def;
 }
@@ -229,10 +238,10 @@ int frmSelect::lookbackDays() const
 
 void frmSelect::Form_Load()
 {
-    resize(Twips::toPixels(storedTwips(kWidthKey, DefaultWidth)), Twips::toPixels(storedTwips(kHeightKey, DefaultHeight)));
+    resize(Twips::toPixels(storedTwips(SizeKeys::Width)), Twips::toPixels(storedTwips(SizeKeys::Height)));
     CenterForm(this);
     for (int n = 1; n <= ColumnCount; ++n)
-        ListView1->setColumnWidth(n - 1, Twips::toPixels(storedTwips(kWidthKey + QString::number(n), DefaultColumnWidth)));
+        ListView1->setColumnWidth(n - 1, Twips::toPixels(storedTwips(SizeKeys::ColumnWidths[n - 1])));
     TranslateForm(this);
 }
 
@@ -709,13 +718,11 @@ void frmSelect::storeSizes()
 {
     if (isMinimized() || isMaximized() || !m_loaded)
         return;
-    const QString app = QStringLiteral("DKR");
-    Outcome stored = SaveSetting(app, kDisplay, kWidthKey, QString::number(Twips::fromPixels(width())));
+    Outcome stored = SaveSetting(SizeKeys::Width, QString::number(Twips::fromPixels(width())));
     if (stored)
-        stored = SaveSetting(app, kDisplay, kHeightKey, QString::number(Twips::fromPixels(height())));
+        stored = SaveSetting(SizeKeys::Height, QString::number(Twips::fromPixels(height())));
     for (int n = 1; stored && n <= ColumnCount; ++n)
-        stored = SaveSetting(app, kDisplay, kWidthKey + QString::number(n),
-                             QString::number(Twips::fromPixels(ListView1->columnWidth(n - 1))));
+        stored = SaveSetting(SizeKeys::ColumnWidths[n - 1], QString::number(Twips::fromPixels(ListView1->columnWidth(n - 1))));
     if (!stored)
         ReportError(FromOutcome(stored), kModule, QStringLiteral("Close"), QStringLiteral("Store the window size"));
 }

@@ -9,7 +9,6 @@
 #include <limits>
 
 namespace {
-const QString Section = QStringLiteral("CallForward");
 
 Outcome badSetting(int number, const QString &key)
 {
@@ -42,20 +41,19 @@ Result<float> seconds(const QString &text, const QString &key)
 Result<CallForwardSettings> CallForwardSettings::read(const Reader &reader)
 {
     CallForwardSettings s;
-    const auto text = [&](const char *key, const QString &def) { return reader(Section, QString::fromLatin1(key), def); };
-    s.com = text("COM", s.com);
-    s.device = text("Device", QString()).trimmed();
-    s.forwardCode = text("Forward", s.forwardCode);
-    s.cancelCode = text("Cancel", s.cancelCode);
-    s.defaultPassword = text("DefaultPassword", s.defaultPassword);
-    s.phoneField = text("PhoneField", s.phoneField);
-    s.passwordField = text("PasswordField", s.passwordField);
-    s.area = text("Area", QString());
-    s.interfaceName = text("Interface", QString());
-
     const auto keyText = [&](const SettingKey &key) {
-        return reader(Section, QLatin1String(key.key), QLatin1String(key.def));
+        return reader(QLatin1String(key.section), QLatin1String(key.key), QLatin1String(key.def));
     };
+    s.com = keyText(CallForwardKeys::Com);
+    s.device = keyText(CallForwardKeys::Device).trimmed();
+    s.forwardCode = keyText(CallForwardKeys::Forward);
+    s.cancelCode = keyText(CallForwardKeys::Cancel);
+    s.defaultPassword = keyText(CallForwardKeys::DefaultPassword);
+    s.phoneField = keyText(CallForwardKeys::PhoneField);
+    s.passwordField = keyText(CallForwardKeys::PasswordField);
+    s.area = keyText(CallForwardKeys::Area);
+    s.interfaceName = keyText(CallForwardKeys::Interface);
+
     const Result<float> keyPause = seconds(keyText(CallForwardKeys::KeyPause), QStringLiteral("KeyPause"));
     if (!keyPause)
         return keyPause.outcome();

@@ -1,21 +1,28 @@
 #include "Progress.h"
 
 namespace {
-ProgressDisplay *g_display = nullptr;
+Progress *g_display = nullptr;
 }
 
-ProgressDisplay::~ProgressDisplay()
+Progress::~Progress()
 {
     if (g_display == this)
         g_display = nullptr;
 }
 
-void SetProgressDisplay(ProgressDisplay *display)
+int Progress::percentOf(int done, int total)
+{
+    if (total <= 0)
+        return -1;
+    return int(qMin<qint64>(qint64(done) * 100 / total, 100));
+}
+
+void SetProgressDisplay(Progress *display)
 {
     g_display = display;
 }
 
-ProgressDisplay *CurrentProgressDisplay()
+Progress *CurrentProgressDisplay()
 {
     return g_display;
 }
@@ -23,7 +30,7 @@ ProgressDisplay *CurrentProgressDisplay()
 void ShowProgress(const QString &text, int percent)
 {
     if (g_display)
-        g_display->showProgress(text, percent < 0 ? -1 : qMin(percent, 100));
+        g_display->showProgress(text, percent < 0 ? 0 : percent, percent < 0 ? 0 : 100);
 }
 
 ProgressState::Update ProgressState::update(const QString &text, int percent)

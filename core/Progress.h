@@ -2,19 +2,32 @@
 
 #include <QString>
 
-// Where ShowProgress sends its text. The progress window of the desk programs is one;
-// programs without one (unattended gateways) install nothing and nothing is shown.
-class ProgressDisplay
+// How far a long piece of work got, told to whatever shows it: the progress window of the
+// desk programs, a window's status line and bar, a dialog with a Cancel button. Work the user
+// may stop asks between its steps whether to go on.
+class Progress
 {
 public:
-    virtual ~ProgressDisplay();
-    // `percent` is 0 to 100, or -1 when no percentage was given.
-    virtual void showProgress(const QString &text, int percent) = 0;
+    virtual ~Progress();
+
+    // The work is at `text` with `done` of `total` steps finished; a total of 0 or less gives
+    // no amount. An empty text leaves nothing to show (a window hides).
+    virtual void showProgress(const QString &text, int done, int total) = 0;
+    // Asked between steps: true when the user asked the work to stop. Nothing stops by default.
+    virtual bool stopRequested() { return false; }
+    // The work ended, finished or stopped.
+    virtual void finish() {}
+
+    // `done` of `total` as a whole percentage (cut, not rounded) of at most 100; -1 when the
+    // total gives no amount.
+    static int percentOf(int done, int total);
 };
 
+// Where ShowProgress sends its text. The progress window of the desk programs is one;
+// programs without one (unattended gateways) install nothing and nothing is shown.
 // Installs `display` (not owned); nullptr removes it.
-void SetProgressDisplay(ProgressDisplay *display);
-ProgressDisplay *CurrentProgressDisplay();
+void SetProgressDisplay(Progress *display);
+Progress *CurrentProgressDisplay();
 
 // Shows, updates or hides the progress message. -1 = no percentage (the bar is hidden);
 // an empty text hides the window. Never fails.

@@ -190,11 +190,11 @@ double BriefReport::widthOf(const QString &text, PageRecorder &measure)
 
 void BriefReport::printLines(PageRecorder &measure)
 {
-    m_run.progress(0, Translate(QStringLiteral("Sending Report")));
+    m_run.showProgress(0, Translate(QStringLiteral("Sending Report")));
     const qsizetype n = m_lines.size() - 1;
     // With no line gathered the report is its heading alone.
     if (n == 0) {
-        m_run.progress(100, QString());
+        m_run.showProgress(100);
         return;
     }
     for (int c = 0; c < 5; ++c) {
@@ -213,8 +213,8 @@ void BriefReport::printLines(PageRecorder &measure)
         if (r > 0 && !line[0].isEmpty())
             m_job.PrintRule(r == 1 ? 10 : 5, 15, 15);
         m_job.PrintListRow(line[0], line[1], line[2], line[3], line[4]);
-        m_run.progress(int(r * 100 / n), QString());
+        m_run.showProgress(int(r * 100 / n));
     }
-    m_run.progress(100, QString());
+    m_run.showProgress(100);
     m_job.SetDefaultColumns();
 }

@@ -183,7 +183,7 @@ Outcome DetailedReport::print(ReportJob &job, QuickReportRun &run, Database *db)
         printGroupTotals(job, totals);
     if (!begun)
         job.PrintHeading(title, QString(), run.dateLine);
-    run.progress(100, translated("Sending Report"));
+    run.showProgress(100, translated("Sending Report"));
     run.rows.clear();
     return EndReportRun(job, failure, Procedure);
 }

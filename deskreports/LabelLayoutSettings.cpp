@@ -5,17 +5,63 @@
 #include <cmath>
 
 namespace {
-const QString App = QStringLiteral("DKR");
-const QString Section = QStringLiteral("AttendeeLabels");
+// The badge layout's keys. A flag has no default of its own: a missing one counts as true.
+namespace Keys {
+constexpr SettingKey Width{"DKR", "AttendeeLabels", "LabelWidth", "4.0"};
+constexpr SettingKey Height{"DKR", "AttendeeLabels", "LabelHeight", "1.0"};
+constexpr SettingKey NameX{"DKR", "AttendeeLabels", "LabelNameX", "0.1"};
+constexpr SettingKey NameY{"DKR", "AttendeeLabels", "LabelNameY", "0.1"};
+constexpr SettingKey DescriptionX{"DKR", "AttendeeLabels", "LabelDescriptionX", "0.1"};
+constexpr SettingKey DescriptionY{"DKR", "AttendeeLabels", "LabelDescriptionY", "0.1"};
+
+struct FontKeys
+{
+    SettingKey face, bold, size, italic, underline; // in the order they are written
+};
+constexpr FontKeys NameFont{{"DKR", "AttendeeLabels", "LabelNameFont", "Arial"},
+                            {"DKR", "AttendeeLabels", "LabelNameBold", nullptr},
+                            {"DKR", "AttendeeLabels", "LabelNameSize", "24"},
+                            {"DKR", "AttendeeLabels", "LabelNameItalic", nullptr},
+                            {"DKR", "AttendeeLabels", "LabelNameUnderline", nullptr}};
+constexpr FontKeys DescriptionFont{{"DKR", "AttendeeLabels", "LabelDescriptionFont", "Arial"},
+                                   {"DKR", "AttendeeLabels", "LabelDescriptionBold", nullptr},
+                                   {"DKR", "AttendeeLabels", "LabelDescriptionSize", "24"},
+                                   {"DKR", "AttendeeLabels", "LabelDescriptionItalic", nullptr},
+                                   {"DKR", "AttendeeLabels", "LabelDescriptionUnderline", nullptr}};
+} // namespace Keys
+
+const SettingKey &lengthKey(LabelLayoutSettings::Length length)
+{
+    switch (length) {
+    case LabelLayoutSettings::Width:
+        return Keys::Width;
+    case LabelLayoutSettings::Height:
+        return Keys::Height;
+    case LabelLayoutSettings::NameX:
+        return Keys::NameX;
+    case LabelLayoutSettings::NameY:
+        return Keys::NameY;
+    case LabelLayoutSettings::DescriptionX:
+        return Keys::DescriptionX;
+    case LabelLayoutSettings::DescriptionY:
+        return Keys::DescriptionY;
+    }
+    return Keys::Width;
+}
+
+const Keys::FontKeys &fontKeys(LabelLayoutSettings::Text text)
+{
+    return text == LabelLayoutSettings::Name ? Keys::NameFont : Keys::DescriptionFont;
+}
+
+QString defaultText(const SettingKey &key)
+{
+    return QLatin1String(key.def);
+}
 // A hand-edited store must not make the label printer lay out millions of labels a page,
 // nor put a label or a text beyond the largest sheet it prints on.
 constexpr double SmallestLabel = 0.25; // inches
 constexpr double SheetInches = 22;
-
-QString prefix(LabelLayoutSettings::Text text)
-{
-    return text == LabelLayoutSettings::Name ? QStringLiteral("LabelName") : QStringLiteral("LabelDescription");
-}
 
 QString decimalText(double value)
 {
@@ -23,9 +69,9 @@ QString decimalText(double value)
     return QString::number(value, 'g', 15);
 }
 
-bool readFlag(const QString &key)
+bool readFlag(const SettingKey &key)
 {
-    const QString text = GetSetting(App, Section, key).trimmed();
+    const QString text = GetSetting(key).trimmed();
     return text.compare(QStringLiteral("False"), Qt::CaseInsensitive) != 0 && text != QStringLiteral("0");
 }
 
@@ -37,28 +83,14 @@ QString flagText(bool on)
 
 QString LabelLayoutSettings::key(Length length)
 {
-    switch (length) {
-    case Width:
-        return QStringLiteral("LabelWidth");
-    case Height:
-        return QStringLiteral("LabelHeight");
-    case NameX:
-        return QStringLiteral("LabelNameX");
-    case NameY:
-        return QStringLiteral("LabelNameY");
-    case DescriptionX:
-        return QStringLiteral("LabelDescriptionX");
-    case DescriptionY:
-        return QStringLiteral("LabelDescriptionY");
-    }
-    return QString();
+    return QLatin1String(lengthKey(length).key);
 }
 
 QString LabelLayoutSettings::lengthText(Length length)
 {
-    const QString def = length == Width ? QStringLiteral("4.0") : length == Height ? QStringLiteral("1.0")
-                                                                                   : QStringLiteral("0.1");
-    const QString text = GetSetting(App, Section, key(length), def).trimmed();
+    const SettingKey &setting = lengthKey(length);
+    const QString def = defaultText(setting);
+    const QString text = GetSetting(setting, def).trimmed();
     bool ok = false;
     const double value = text.toDouble(&ok);
     const double least = length == Width || length == Height ? SmallestLabel : 0;
@@ -67,37 +99,37 @@ QString LabelLayoutSettings::lengthText(Length length)
 
 Outcome LabelLayoutSettings::saveLength(Length length, const QString &text)
 {
-    return SaveSetting(App, Section, key(length), text);
+    return SaveSetting(lengthKey(length), text);
 }
 
 LabelLayout::Font LabelLayoutSettings::font(Text text)
 {
-    const QString p = prefix(text);
+    const Keys::FontKeys &keys = fontKeys(text);
     LabelLayout::Font font;
-    font.face = GetSetting(App, Section, p + QStringLiteral("Font"), QStringLiteral("Arial"));
+    font.face = GetSetting(keys.face, defaultText(keys.face));
     if (font.face.trimmed().isEmpty())
-        font.face = QStringLiteral("Arial");
+        font.face = defaultText(keys.face);
     bool ok = false;
-    const float size = GetSetting(App, Section, p + QStringLiteral("Size"), QStringLiteral("24")).trimmed().toFloat(&ok);
-    font.size = ok && size > 0 && size < 1000 ? double(size) : 24;
-    font.bold = readFlag(p + QStringLiteral("Bold"));
-    font.italic = readFlag(p + QStringLiteral("Italic"));
-    font.underline = readFlag(p + QStringLiteral("Underline"));
+    const float size = GetSetting(keys.size, defaultText(keys.size)).trimmed().toFloat(&ok);
+    font.size = ok && size > 0 && size < 1000 ? double(size) : defaultText(keys.size).toDouble();
+    font.bold = readFlag(keys.bold);
+    font.italic = readFlag(keys.italic);
+    font.underline = readFlag(keys.underline);
     return font;
 }
 
 Outcome LabelLayoutSettings::saveFont(Text text, const LabelLayout::Font &font)
 {
-    const QString p = prefix(text);
-    const std::pair<QString, QString> values[] = {
-        {QStringLiteral("Font"), font.face},
-        {QStringLiteral("Bold"), flagText(font.bold)},
-        {QStringLiteral("Size"), QString::number(float(font.size), 'g', 7)},
-        {QStringLiteral("Italic"), flagText(font.italic)},
-        {QStringLiteral("Underline"), flagText(font.underline)},
+    const Keys::FontKeys &keys = fontKeys(text);
+    const std::pair<const SettingKey &, QString> values[] = {
+        {keys.face, font.face},
+        {keys.bold, flagText(font.bold)},
+        {keys.size, QString::number(float(font.size), 'g', 7)},
+        {keys.italic, flagText(font.italic)},
+        {keys.underline, flagText(font.underline)},
     };
-    for (const auto &[ending, value] : values) {
-        if (const Outcome saved = SaveSetting(App, Section, p + ending, value); !saved)
+    for (const auto &[key, value] : values) {
+        if (const Outcome saved = SaveSetting(key, value); !saved)
             return saved;
     }
     return Outcome::done();
@@ -105,7 +137,7 @@ Outcome LabelLayoutSettings::saveFont(Text text, const LabelLayout::Font &font)
 
 Outcome LabelLayoutSettings::saveFace(Text text, const QString &face)
 {
-    return SaveSetting(App, Section, prefix(text) + QStringLiteral("Font"), face);
+    return SaveSetting(fontKeys(text).face, face);
 }
 
 double LabelLayoutSettings::inches(const QString &text)

@@ -37,7 +37,7 @@ Result<QList<RecordedPage>> NameBadgeReport::layOut(const LabelLayout &layout)
                                  ++added;
                                  return true;
                              });
-    m_run.progress(100, Translate(QStringLiteral("Sending Report")));
+    m_run.showProgress(100, Translate(QStringLiteral("Sending Report")));
     labels.finish();
     m_run.rows.clear();
     if (added == 0)

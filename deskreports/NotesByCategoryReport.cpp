@@ -38,7 +38,7 @@ Outcome NotesByCategoryReport::print(ReportJob &job, QuickReportRun &run)
     }
     if (!begun)
         job.PrintHeading(title, QString(), run.dateLine);
-    run.progress(100, Translate(QStringLiteral("Sending Report")));
+    run.showProgress(100, Translate(QStringLiteral("Sending Report")));
     run.rows.clear();
     return EndReportRun(job, DbError(), QStringLiteral("Notes by Category"));
 }

@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "Formats.h"
 #include "GuiMisc.h"
+#include "Progress.h"
 #include "ReportJob.h"
 #include "ReportPrinter.h"
 
@@ -81,8 +82,16 @@ QString QuickReportRun::groupValue(const QSqlRecord &row) const
 
 bool QuickReportRun::goOnWithRow(qsizetype index)
 {
-    progress(int(index * 100 / rows.size()), QString());
+    showProgress(int(index * 100 / rows.size()));
     return !stopRequested();
+}
+
+void QuickReportRun::showProgress(int percent, const QString &text)
+{
+    if (!text.isNull())
+        m_progressText = text;
+    if (progress)
+        progress->showProgress(m_progressText, percent, 100);
 }
 
 QString QuickReportRun::groupHeading(const QSqlRecord &row) const

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class Progress;
 class ReportJob;
 
 // One run of a quick report: the rows the dialog selected (filtered and sorted) and what the
@@ -62,9 +63,11 @@ public:
 
     // Asked once per row: true ends the report's loop, which then finishes its output.
     std::function<bool()> stopRequested = [] { return false; };
-    // Progress of the report: a percentage and a text (either may be left as it was by
-    // passing -1 or a null string).
-    std::function<void(int percent, const QString &text)> progress = [](int, const QString &) {};
+    // Where the report tells its progress (percentages of 100 with the step's text); none
+    // without a dialog.
+    Progress *progress = nullptr;
+    // Tells the progress `percent` and the step `text`; a null text keeps the step as last told.
+    void showProgress(int percent, const QString &text = QString());
 
     // Where the output goes, as the dialog's printer page chose it: a job without page
     // control (mail, text, HTML, or "no page breaks"), the printer's device name and font,
@@ -113,4 +116,5 @@ private:
     // Where the fields of the rows lie, resolved once for the rows of a run (one selection)
     // and again only when a row of another shape comes.
     mutable std::shared_ptr<const DbRow::Columns> m_columns;
+    QString m_progressText;
 };

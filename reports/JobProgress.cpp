@@ -1,31 +1,23 @@
 #include "JobProgress.h"
 
-#include "Progress.h"
-
 namespace {
-class ProgressMessage : public JobProgress
+class ProgressMessage : public Progress
 {
 public:
-    bool step(const QString &text, int done, int total) override
-    {
-        ShowProgress(text, total > 0 ? done * 100 / total : -1);
-        return true;
-    }
+    void showProgress(const QString &text, int done, int total) override { ShowProgress(text, percentOf(done, total)); }
     void finish() override { ShowProgress(QString()); }
 };
 
 ProgressMessage message;
-JobProgress *installed = nullptr;
+Progress *installed = nullptr;
 } // namespace
 
-JobProgress::~JobProgress() = default;
-
-JobProgress &JobProgress::instance()
+Progress &JobProgress::instance()
 {
     return installed ? *installed : message;
 }
 
-void JobProgress::setInstance(JobProgress *progress)
+void JobProgress::setInstance(Progress *progress)
 {
     installed = progress;
 }

@@ -80,10 +80,11 @@ Painted paintPages(QPrinter &printer, const QList<RecordedPage> &pages)
     if (!painter.begin(&printer))
         return Painted::Failed;
     const double unitsPerTwip = printer.resolution() / 1440.0;
-    JobProgress &progress = JobProgress::instance();
+    Progress &progress = JobProgress::instance();
     bool goOn = true;
     for (int i = 0; i < pages.size() && goOn; ++i) {
-        goOn = progress.step(pageText(i + 1, int(pages.size())), i, int(pages.size()));
+        progress.showProgress(pageText(i + 1, int(pages.size())), i, int(pages.size()));
+        goOn = !progress.stopRequested();
         if (!goOn)
             break;
         if (i > 0)

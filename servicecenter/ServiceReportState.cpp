@@ -1,5 +1,7 @@
 #include "ServiceReportState.h"
 
+#include "Progress.h"
+
 bool ServiceReportState::requestCancel()
 {
     if (!ReportRunning)
@@ -19,5 +21,12 @@ bool ServiceReportState::stopRequested()
 
 void ServiceReportState::status(const QString &text, int percent)
 {
-    setStatus(text, percent > 100 ? 100 : percent);
+    if (statusDisplay)
+        statusDisplay->showProgress(text, percent > 100 ? 100 : percent, 100);
+}
+
+void ServiceReportState::clearStatus()
+{
+    if (statusDisplay)
+        statusDisplay->showProgress(QString(), 0, 100);
 }

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class Progress;
+
 // The state that the service center's printed reports share with their window: one report
 // runs at a time, the user may ask it to stop, and it keeps the printer it chose. The window
 // owns one and passes it to every report; the hooks are how a report reaches the window
@@ -17,9 +19,9 @@ public:
     bool CancelRequested = false;
     QString ReportPrinterName;
 
-    // SetStatus of the window: the text and a percent (already at most 100); an empty text
-    // hides the status.
-    std::function<void(const QString &text, int percent)> setStatus = [](const QString &, int) {};
+    // The window's status line and progress bar: a text and a percent (of a total of 100,
+    // already at most 100); an empty text hides the status. None without a window.
+    Progress *statusDisplay = nullptr;
     // A report started (true) or ended (false): the Close button's caption.
     std::function<void(bool running)> runningChanged = [](bool) {};
     // Lets the window's waiting events run (a press on "Cancel Report" among them).
@@ -32,5 +34,5 @@ public:
     bool stopRequested();
     // The status with a percent capped at 100.
     void status(const QString &text, int percent);
-    void clearStatus() { setStatus(QString(), 0); }
+    void clearStatus();
 };

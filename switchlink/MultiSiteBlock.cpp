@@ -50,8 +50,7 @@ QString MultiSiteBlock::phoneNumber(const RequestRow &row, const QString &type, 
 
 void MultiSiteBlock::poolStep(const RequestRow &row, StringBuffer &buffer, bool checkOut)
 {
-    const QString directory = m_host.readSetting(QStringLiteral("Files"), QStringLiteral("TNPool"),
-                                                 m_host.dataDirectory());
+    const QString directory = m_host.setting(PassSettings::TNPool, m_host.dataDirectory());
     const QString path = PhantomPool::poolPath(directory);
     if (path.isEmpty())
         return; // no pool at this installation: nothing to take or give back

@@ -7,3 +7,8 @@ void PassHost::logError(const AppError &error, const QString &phrase, const QStr
     countError();
     PostMessage(SwitchErrors::errorLine(error) + phrase + task);
 }
+
+QString PassHost::setting(const SettingKey &key, const QString &def)
+{
+    return readSetting(QString::fromLatin1(key.section), QString::fromLatin1(key.key), def);
+}

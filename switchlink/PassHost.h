@@ -1,9 +1,20 @@
 #pragma once
 
+#include "Settings.h"
+
 #include <QDateTime>
 #include <QString>
 
 struct AppError;
+
+// The settings the passes read besides pbxlink's own (application DKR).
+namespace PassSettings {
+// The folder of the phantom number pool; the data directory when absent.
+inline constexpr SettingKey TNPool{"DKR", "Files", "TNPool", nullptr};
+// The person field that holds the call forwarding password; none when absent (the call
+// forwarding programs read the same key with a default of their own).
+inline constexpr SettingKey PasswordField{"DKR", "CallForward", "PasswordField", nullptr};
+} // namespace PassSettings
 
 // What the answer and request passes need from the program that runs them: the message
 // poster and error count of the main window, the settings, the data directory and the
@@ -19,6 +30,8 @@ public:
     virtual void countError() = 0;
     // A setting of application DKR (DKR.INI first, then the per-user store).
     virtual QString readSetting(const QString &section, const QString &key, const QString &def) = 0;
+    // readSetting for a setting of the tables, with `def` when it is absent.
+    QString setting(const SettingKey &key, const QString &def);
     virtual QString dataDirectory() const = 0;
     virtual QDateTime now() const = 0;
     // Whether answer files are copied to the data directory.

@@ -44,7 +44,7 @@ void RequestPass::BuildRequestFiles()
     m_buffer = StringBuffer();
     // Both are read afresh at every pass, so a change takes effect at the next one.
     m_multiSite = MultiSiteBlock::markerPresent(m_host.dataDirectory());
-    m_passwordField = m_host.readSetting(QStringLiteral("CallForward"), QStringLiteral("PasswordField"), QString());
+    m_passwordField = m_host.setting(PassSettings::PasswordField, QString());
 
     MultiSiteBlock block(m_db, m_host);
     // Check-out first: a desk is released before it is given to the next person.

@@ -103,10 +103,10 @@ void SwitchLink::tickError(const AppError &error)
     PostMessage(SwitchErrors::errorLine(error));
 }
 
-int SwitchLink::readHour(const SettingKey &setting)
+int SwitchLink::readHour(const SettingKey &key)
 {
-    const QString def = QString::fromLatin1(setting.def);
-    const QString text = readSetting(QString::fromLatin1(setting.section), QString::fromLatin1(setting.key), def);
+    const QString def = QString::fromLatin1(key.def);
+    const QString text = setting(key, def);
     double value = 0;
     AppError error;
     if (!ReadsAsNumber(text, &value))
@@ -118,7 +118,7 @@ int SwitchLink::readHour(const SettingKey &setting)
     // An hour the window cannot show: the default serves until the operator saves another.
     countError();
     PostMessage(SwitchErrors::errorLine(error) + QStringLiteral(" While Reading Setting ")
-                + QString::fromLatin1(setting.section) + QLatin1Char('/') + QString::fromLatin1(setting.key));
+                + QString::fromLatin1(key.section) + QLatin1Char('/') + QString::fromLatin1(key.key));
     return def.toInt();
 }
 
@@ -126,9 +126,7 @@ void SwitchLink::loadSettings()
 {
     m_startHour = readHour(SwitchSettings::StopBefore);
     m_endHour = readHour(SwitchSettings::StopAfter);
-    m_seconds = readSetting(QString::fromLatin1(SwitchSettings::Seconds.section),
-                            QString::fromLatin1(SwitchSettings::Seconds.key),
-                            QString::fromLatin1(SwitchSettings::Seconds.def));
+    m_seconds = setting(SwitchSettings::Seconds, QString::fromLatin1(SwitchSettings::Seconds.def));
 }
 
 bool SwitchLink::saveSettings(bool toIni, QString *error)

@@ -135,7 +135,7 @@ public:
 private:
     void showMessage(const QString &text);
     void startPassThread();
-    int readHour(const SettingKey &setting);
+    int readHour(const SettingKey &key);
     // The logged error of the tick itself: number and description, no task.
     void tickError(const AppError &error);
 

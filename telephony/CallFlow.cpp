@@ -208,7 +208,7 @@ bool CallFlow::IsAvailable(const QString &section)
 
 bool CallFlow::OpenCallDatabase()
 {
-    const QString folder = setting(QStringLiteral("Files"), QStringLiteral("Database"), m_programDir);
+    const QString folder = setting(SettingKeys::FilesDatabase, m_programDir);
     DbError error;
     std::unique_ptr<Database> opened = Database::open(IniFile::findFile(folder, QStringLiteral("DKR.MDB")), &error);
     if (opened) {
@@ -232,7 +232,7 @@ void CallFlow::CloseCallDatabase()
 QString CallFlow::DataDirectory()
 {
     if (m_dataDirectory.isEmpty()) {
-        QString folder = setting(QStringLiteral("Files"), QStringLiteral("Database"), m_programDir);
+        QString folder = setting(SettingKeys::FilesDatabase, m_programDir);
         if (!folder.endsWith(QLatin1Char('\\')) && !folder.endsWith(QLatin1Char('/')))
             folder += QLatin1Char('/');
         m_dataDirectory = folder;
@@ -250,6 +250,11 @@ Database &CallFlow::db()
 QString CallFlow::setting(const QString &section, const QString &key, const QString &def) const
 {
     return ReadSetting(QStringLiteral("DKR"), section, key, def);
+}
+
+QString CallFlow::setting(const SettingKey &key, const QString &def) const
+{
+    return setting(QString::fromLatin1(key.section), QString::fromLatin1(key.key), def);
 }
 
 int CallFlow::settingInt16(const QString &section, const QString &key) const

@@ -13,6 +13,7 @@
 
 class Database;
 class Reservation;
+struct SettingKey;
 class VoiceLine;
 class VoiceManager;
 
@@ -88,6 +89,7 @@ protected:
     // --- Settings, read at each use; a value that is no number throws. The telephony
     // settings take their defaults from the one table that the options dialog shows.
     QString setting(const QString &section, const QString &key, const QString &def) const;
+    QString setting(const SettingKey &key, const QString &def) const;
     int settingInt16(const QString &section, const QString &key) const;
     double settingNumber(const QString &section, const QString &key) const;
 

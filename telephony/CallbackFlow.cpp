@@ -1,6 +1,7 @@
 #include "CallbackFlow.h"
 
 #include "Clock.h"
+#include "Settings.h"
 #include "TeleValue.h"
 #include "TelephonySettings.h"
 #include "VoiceKit.h"
@@ -41,7 +42,7 @@ void CallbackFlow::CheckAnswerFiles()
 {
     log(QStringLiteral("Checking"), 5);
     m_kind = AnswerFile::Kind::None;
-    const QString directory = setting(QStringLiteral("Files"), QStringLiteral("Database"), programDir());
+    const QString directory = setting(SettingKeys::FilesDatabase, programDir());
     const QString claimer = QString::number(QCoreApplication::applicationPid()) + QStringLiteral("-line")
                             + QString::number(voice() ? voice()->phoneLine() : 0);
     QStringList notes;

@@ -500,7 +500,29 @@ private slots:
         QCOMPARE(settings->keyPause, 0.3f);
         QCOMPARE(settings->recordPause, 1.0f);
         QCOMPARE(settings->retries, 1);
+        QCOMPARE(settings->phoneField, QStringLiteral("Extension"));
+        QCOMPARE(settings->passwordField, QStringLiteral("Code3"));
         QCOMPARE(*settings->portDevice(), QStringLiteral("/dev/ttyS1"));
+    }
+
+    // Each text setting comes from its own key of section CallForward.
+    void settingsComeFromTheirKeys()
+    {
+        const QStringList numbers{QStringLiteral("KeyPause"), QStringLiteral("RecordPause"), QStringLiteral("Retries")};
+        const Result<CallForwardSettings> settings = CallForwardSettings::read(
+            [&](const QString &section, const QString &key, const QString &def) {
+                return numbers.contains(key) ? def : section + QLatin1Char('/') + key;
+            });
+        QVERIFY(settings);
+        QCOMPARE(settings->com, QStringLiteral("CallForward/COM"));
+        QCOMPARE(settings->device, QStringLiteral("CallForward/Device"));
+        QCOMPARE(settings->forwardCode, QStringLiteral("CallForward/Forward"));
+        QCOMPARE(settings->cancelCode, QStringLiteral("CallForward/Cancel"));
+        QCOMPARE(settings->defaultPassword, QStringLiteral("CallForward/DefaultPassword"));
+        QCOMPARE(settings->phoneField, QStringLiteral("CallForward/PhoneField"));
+        QCOMPARE(settings->passwordField, QStringLiteral("CallForward/PasswordField"));
+        QCOMPARE(settings->area, QStringLiteral("CallForward/Area"));
+        QCOMPARE(settings->interfaceName, QStringLiteral("CallForward/Interface"));
     }
 };
 

@@ -48,7 +48,8 @@ int CallhopProgram::run()
     const CallForwardSettings::Reader reader = [](const QString &section, const QString &key, const QString &def) {
         return GetSetting(QStringLiteral("DKR"), section, key, def);
     };
-    QString dataDirectory = reader(QStringLiteral("Files"), QStringLiteral("Database"), QDir::currentPath());
+    const SettingKey &database = SettingKeys::FilesDatabase;
+    QString dataDirectory = reader(QLatin1String(database.section), QLatin1String(database.key), QDir::currentPath());
     dataDirectory.replace(QLatin1Char('\\'), QLatin1Char('/'));
     Clock &clock = Clock::instance();
     CallHopLog log(SwitchLog::chooseDirectory(QCoreApplication::applicationDirPath(), dataDirectory), clock);

@@ -12,7 +12,7 @@
 namespace {
 
 // Records every ShowProgress call that reaches a display.
-class RecordingDisplay : public ProgressDisplay
+class RecordingDisplay : public Progress
 {
 public:
     struct Call
@@ -20,7 +20,7 @@ public:
         QString text;
         int percent;
     };
-    void showProgress(const QString &text, int percent) override { calls.append({text, percent}); }
+    void showProgress(const QString &text, int done, int total) override { calls.append({text, percentOf(done, total)}); }
     QList<Call> calls;
 };
 
@@ -164,6 +164,31 @@ private slots:
         QCOMPARE(m_display.calls.size(), 2);
         QCOMPARE(m_display.calls.at(0).percent, 100);
         QCOMPARE(m_display.calls.at(1).percent, -1);
+    }
+
+    // A step count as the percentage a display shows: cut, never above 100, none without a
+    // total, and no overflow for counts a large job reaches.
+    void progressPercentOf_data()
+    {
+        QTest::addColumn<int>("done");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<int>("percent");
+        QTest::newRow("none done") << 0 << 300 << 0;
+        QTest::newRow("cut, not rounded") << 2 << 3 << 66;
+        QTest::newRow("under one per cent") << 1 << 300 << 0;
+        QTest::newRow("all done") << 300 << 300 << 100;
+        QTest::newRow("more than all") << 450 << 300 << 100;
+        QTest::newRow("large counts") << 30000000 << 40000000 << 75;
+        QTest::newRow("no total") << 5 << 0 << -1;
+        QTest::newRow("negative total") << 5 << -1 << -1;
+    }
+
+    void progressPercentOf()
+    {
+        QFETCH(int, done);
+        QFETCH(int, total);
+        QFETCH(int, percent);
+        QCOMPARE(Progress::percentOf(done, total), percent);
     }
 
     // The progress window's rules, without the window.

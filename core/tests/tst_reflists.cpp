@@ -11,10 +11,10 @@
 
 namespace {
 
-class RecordingDisplay : public ProgressDisplay
+class RecordingDisplay : public Progress
 {
 public:
-    void showProgress(const QString &text, int percent) override { shown.append({text, percent}); }
+    void showProgress(const QString &text, int done, int total) override { shown.append({text, percentOf(done, total)}); }
     QList<QPair<QString, int>> shown;
 };
 

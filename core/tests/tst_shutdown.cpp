@@ -22,10 +22,10 @@
 
 namespace {
 
-class RecordingDisplay : public ProgressDisplay
+class RecordingDisplay : public Progress
 {
 public:
-    void showProgress(const QString &text, int) override { texts.append(text); }
+    void showProgress(const QString &text, int, int) override { texts.append(text); }
     QStringList texts;
 };
 

@@ -68,9 +68,9 @@ frmProgress::~frmProgress()
         SetProgressDisplay(nullptr);
 }
 
-void frmProgress::showProgress(const QString &text, int percent)
+void frmProgress::showProgress(const QString &text, int done, int total)
 {
-    const ProgressState::Update update = m_state.update(text, percent);
+    const ProgressState::Update update = m_state.update(text, percentOf(done, total));
     pnlProgress->setVisible(update.barVisible);
     if (update.barVisible)
         pnlProgress->setValue(update.percent);

@@ -8,17 +8,17 @@ class QLabel;
 class QProgressBar;
 
 // The small progress window: an icon, the message and, when a percentage is given, a bar.
-// Shown and hidden only through ShowProgress (it is the process's ProgressDisplay once
+// Shown and hidden only through ShowProgress (it is the process's progress display once
 // installed); a mouse press on it hides it. It has no caption and no taskbar entry, stays
 // 300 twips below the top of the screen, centred across it, and grows downward with its text.
-class frmProgress : public QFrame, public ProgressDisplay
+class frmProgress : public QFrame, public Progress
 {
     Q_OBJECT
 public:
     explicit frmProgress(QWidget *parent = nullptr);
     ~frmProgress() override;
 
-    void showProgress(const QString &text, int percent) override;
+    void showProgress(const QString &text, int done, int total) override;
 
     const ProgressState &state() const { return m_state; }
     // How often a call repainted the window at once (a new text does, a moving bar does not).

@@ -22,14 +22,14 @@ using Desk::frmMain;
 namespace {
 
 // Writes down every ShowProgress call in place of the progress window.
-class RecordingProgress : public ProgressDisplay
+class RecordingProgress : public Progress
 {
 public:
     QStringList *steps;
     explicit RecordingProgress(QStringList *into) : steps(into) {}
-    void showProgress(const QString &text, int percent) override
+    void showProgress(const QString &text, int done, int total) override
     {
-        steps->append(QStringLiteral("%1 %2").arg(text).arg(percent));
+        steps->append(QStringLiteral("%1 %2").arg(text).arg(percentOf(done, total)));
     }
 };
 

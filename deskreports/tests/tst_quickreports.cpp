@@ -1,9 +1,20 @@
 #include "DeskReportTestSupport.h"
 #include "DetailedReport.h"
 #include "NotesByCategoryReport.h"
+#include "Progress.h"
 #include "QuickReportRun.h"
 #include "ScriptedPrompt.h"
 #include "SiteBuilder.h"
+
+namespace {
+// The dialog's label and bar, written down: each call's percentage and text.
+class ShownProgress : public Progress
+{
+public:
+    void showProgress(const QString &text, int done, int total) override { calls << qMakePair(percentOf(done, total), text); }
+    QList<QPair<int, QString>> calls;
+};
+} // namespace
 
 // The notes-by-category and detailed quick reports over a small site: groups and their
 // headings, the rows of each note and reservation, costs and their totals, profiles, the
@@ -89,9 +100,10 @@ QString tst_QuickReports::detailedOf(QuickReportRun &run, Outcome *outcome)
 void tst_QuickReports::notesGroupedByCategory()
 {
     QuickReportRun notes = run(QuickReportRun::NotesByCategory, QStringLiteral("NoteReport"), QStringLiteral("NoteCategory, Start"));
-    QList<QPair<int, QString>> progress;
-    notes.progress = [&](int percent, const QString &text) { progress << qMakePair(percent, text); };
+    ShownProgress shown;
+    notes.progress = &shown;
     const QString text = notesOf(notes);
+    const QList<QPair<int, QString>> &progress = shown.calls;
     const auto note = [](const QString &name, const QString &period, const QString &location, const QString &attendees,
                          const QString &contact, const QString &organization, const QString &type, const QString &body) {
         return S::sub(name) + S::row({QStringLiteral("Duration"), period})
@@ -163,11 +175,11 @@ void tst_QuickReports::notesWithNothingToPrintPrintTheHeading()
     if (noRows)
         notes.rows.clear();
     notes.valuesRestricted = !noRows;
-    QList<int> percents;
-    notes.progress = [&](int percent, const QString &) { percents << percent; };
+    ShownProgress shown;
+    notes.progress = &shown;
     const QString text = notesOf(notes);
     QCOMPARE(text, S::heading(QStringLiteral("Notes by Category"), QString(), m_dateLine) + QStringLiteral("\r\n"));
-    QCOMPARE(percents.last(), 100);
+    QCOMPARE(shown.calls.last().first, 100);
 }
 
 void tst_QuickReports::detailedWithDetailsNotesAndCosts()

@@ -11,6 +11,7 @@
 #include "NotesByCategoryReport.h"
 #include "ReportJob.h"
 #include "PrinterControl.h"
+#include "Progress.h"
 #include "Prompt.h"
 #include "PtrMisc.h"
 #include "QuickReportSelection.h"
@@ -37,6 +38,28 @@
 #include <QVBoxLayout>
 
 namespace {
+// The dialog's label and bar as the progress of a report run; nothing once the dialog is gone
+// (a report lets the window system work while it asks whether to stop).
+class LabelAndBar : public Progress
+{
+public:
+    LabelAndBar(QLabel *label, QProgressBar *bar) : m_label(label), m_bar(bar) {}
+    void showProgress(const QString &text, int done, int total) override
+    {
+        if (!m_label || !m_bar)
+            return;
+        const int percent = percentOf(done, total);
+        if (percent >= 0)
+            m_bar->setValue(std::clamp(percent, 0, 100));
+        if (!text.isNull())
+            m_label->setText(text);
+    }
+
+private:
+    QPointer<QLabel> m_label;
+    QPointer<QProgressBar> m_bar;
+};
+
 const char *const ReportNames[] = {"Brief Report (One Line)", "Detailed Report", "Notes By Category", "Name Badges"};
 
 QCheckBox *checkBox(const char *name, const QString &caption, QWidget *parent)
@@ -440,8 +463,9 @@ void frmQuickReport::cmdRun_Click()
     else
         run.valuesRestricted = false;
 
-    lblProgress->setText(Translate(QStringLiteral("Preparing Report")));
-    Progress1->setValue(0);
+    LabelAndBar shown(lblProgress, Progress1);
+    run.progress = &shown;
+    run.showProgress(0, Translate(QStringLiteral("Preparing Report")));
     Progress1->show();
     repaint();
     applyPrinterChoices();
@@ -451,14 +475,6 @@ void frmQuickReport::cmdRun_Click()
         // The user's Stop click arrives here.
         QApplication::processEvents();
         return !self || self->m_stopRequested;
-    };
-    run.progress = [self](int percent, const QString &text) {
-        if (!self)
-            return;
-        if (percent >= 0)
-            self->Progress1->setValue(std::clamp(percent, 0, 100));
-        if (!text.isNull())
-            self->lblProgress->setText(text);
     };
 
     const QuickReportProcedures::Procedure procedure = m_procedures.procedure(run.type);

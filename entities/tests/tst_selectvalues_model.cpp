@@ -20,10 +20,10 @@ namespace {
 const char ChildDesk[] = "--child-save"; // <db>: ticks every area of location 300, stops halfway through the save
 
 // Stops the save at its third item: says so, then waits to be killed.
-class StopHalfway : public ProgressDisplay
+class StopHalfway : public Progress
 {
 public:
-    void showProgress(const QString &, int) override
+    void showProgress(const QString &, int, int) override
     {
         if (++m_calls == 3) {
             std::fputs("halfway\n", stdout);

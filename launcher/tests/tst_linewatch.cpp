@@ -81,11 +81,11 @@ struct FakeService
     QMap<int, FakeFlow *> flows;
 };
 
-struct ProgressRecorder : ProgressDisplay
+struct ProgressRecorder : Progress
 {
     ProgressRecorder() { SetProgressDisplay(this); }
     ~ProgressRecorder() override { SetProgressDisplay(nullptr); }
-    void showProgress(const QString &text, int) override { texts.append(text); }
+    void showProgress(const QString &text, int, int) override { texts.append(text); }
     QStringList texts;
 };
 

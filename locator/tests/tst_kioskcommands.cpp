@@ -60,10 +60,10 @@ int vacateMain(int argc, char **argv)
 }
 
 // Records what the progress window shows, so the timed messages can be read.
-class ShownTexts : public ProgressDisplay
+class ShownTexts : public Progress
 {
 public:
-    void showProgress(const QString &text, int) override
+    void showProgress(const QString &text, int, int) override
     {
         if (!text.isEmpty())
             texts << text;

@@ -38,16 +38,13 @@ public:
     QList<PreviewDocument> documents;
 };
 
-class CancellingProgress : public JobProgress
+class CancellingProgress : public Progress
 {
 public:
     explicit CancellingProgress(int cancelAt) : m_cancelAt(cancelAt) { JobProgress::setInstance(this); }
     ~CancellingProgress() override { JobProgress::setInstance(nullptr); }
-    bool step(const QString &, int done, int) override
-    {
-        steps = done + 1;
-        return done < m_cancelAt;
-    }
+    void showProgress(const QString &, int done, int) override { steps = done + 1; }
+    bool stopRequested() override { return steps > m_cancelAt; }
     void finish() override { finished = true; }
     int steps = 0;
     bool finished = false;

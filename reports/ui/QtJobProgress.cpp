@@ -8,7 +8,7 @@ QtJobProgress::~QtJobProgress()
     delete m_dialog;
 }
 
-bool QtJobProgress::step(const QString &text, int done, int total)
+void QtJobProgress::showProgress(const QString &text, int done, int total)
 {
     if (!m_dialog) {
         m_dialog = new QProgressDialog(QApplication::activeWindow());
@@ -22,8 +22,12 @@ bool QtJobProgress::step(const QString &text, int done, int total)
     m_dialog->setMaximum(std::max(1, total));
     m_dialog->setLabelText(text);
     m_dialog->setValue(std::min(done, std::max(1, total)));
+}
+
+bool QtJobProgress::stopRequested()
+{
     QApplication::processEvents();
-    return !m_dialog->wasCanceled();
+    return m_dialog && m_dialog->wasCanceled();
 }
 
 void QtJobProgress::finish()

@@ -10,6 +10,7 @@
 #include "ExInits.h"
 #include "Language.h"
 #include "Outcome.h"
+#include "Progress.h"
 #include "ReportJob.h"
 #include "ReportPrinter.h"
 #include "ScriptedPrompt.h"
@@ -27,7 +28,7 @@
 #include <functional>
 #include <memory>
 
-class ServiceReportSite
+class ServiceReportSite : public Progress
 {
 public:
     ServiceReportSite() : clock(At(2026, 3, 6, 16, 0))
@@ -39,17 +40,21 @@ public:
         db = dir.openMain();
         printer.setPrinterName(ReportPrinter::pdfFileName());
         job.setDatabase(db.get());
-        state.setStatus = [this](const QString &text, int percent) {
-            statusText = text;
-            statusPercent = percent;
-            ++statusCalls;
-        };
+        state.statusDisplay = this;
         state.runningChanged = [this](bool running) { runningChanges << running; };
     }
-    ~ServiceReportSite()
+    ~ServiceReportSite() override
     {
         Clock::setInstance(nullptr);
         db.reset();
+    }
+
+    // The window's status line, written down.
+    void showProgress(const QString &text, int done, int total) override
+    {
+        statusText = text;
+        statusPercent = percentOf(done, total);
+        ++statusCalls;
     }
 
     bool isValid() const { return dir.isValid() && db; }

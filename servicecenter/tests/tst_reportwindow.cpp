@@ -236,10 +236,14 @@ void tst_ReportWindow::cancelIsAskedOnlyWhileAReportRuns()
     QVERIFY(state.stopRequested());
     QVERIFY(!state.CancelRequested); // cleared when acted on
     QCOMPARE(events, 2);
-    int percent = -1;
-    state.setStatus = [&](const QString &, int p) { percent = p; };
+    struct ShownPercent : Progress
+    {
+        void showProgress(const QString &, int done, int) override { percent = done; }
+        int percent = -1;
+    } shown;
+    state.statusDisplay = &shown;
     state.status(QStringLiteral("Preparing Report"), 150);
-    QCOMPARE(percent, 100);
+    QCOMPARE(shown.percent, 100);
 }
 
 void tst_ReportWindow::abortEndingTheProgramDeliversNothing()

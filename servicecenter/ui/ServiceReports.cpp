@@ -11,6 +11,7 @@
 #include "OccupantReport.h"
 #include "PrinterControl.h"
 #include "PrinterPage.h"
+#include "Progress.h"
 #include "Prompt.h"
 #include "ReportControl.h"
 #include "ReportJob.h"
@@ -33,15 +34,28 @@ namespace ServiceCenter {
 
 namespace {
 
+// The window's status line and bar as the progress of a report; nothing once the window is
+// gone.
+class StatusLine : public Progress
+{
+public:
+    explicit StatusLine(frmScmain &window) : m_window(&window) {}
+    void showProgress(const QString &text, int done, int total) override
+    {
+        if (m_window)
+            m_window->SetStatus(text, percentOf(done, total));
+    }
+
+private:
+    QPointer<frmScmain> m_window;
+};
+
 // The report state of one run, tied to the window: its status line, its Close button (which
 // reads "Cancel Report" and asks the report to stop) and its events.
-void connectState(ServiceReportState &state, frmScmain &window)
+void connectState(ServiceReportState &state, frmScmain &window, StatusLine &status)
 {
     QPointer<frmScmain> shown(&window);
-    state.setStatus = [shown](const QString &text, int percent) {
-        if (shown)
-            shown->SetStatus(text, percent);
-    };
+    state.statusDisplay = &status;
     state.runningChanged = [shown](bool running) {
         if (shown)
             shown->setReportRunning(running);
@@ -93,7 +107,8 @@ template<typename Report, typename Run>
 void runReport(frmScmain &window, Run run)
 {
     ServiceReportState state;
-    connectState(state, window);
+    StatusLine status(window);
+    connectState(state, window, status);
     Report report(*dbMain(), ReportJob::defaultJob(), state);
     const Outcome outcome = run(report);
     if (outcome.isFailed() && !AppControl::quitRequested())

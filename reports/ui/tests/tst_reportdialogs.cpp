@@ -276,16 +276,19 @@ void tst_ReportDialogs::composeShowsTheMessageAndChecksAddresses()
 void tst_ReportDialogs::progressCancelStopsTheJob()
 {
     QtJobProgress progress;
-    QVERIFY(progress.step(QStringLiteral("Printing page 1 of 300"), 0, 300));
+    progress.showProgress(QStringLiteral("Printing page 1 of 300"), 0, 300);
+    QVERIFY(!progress.stopRequested());
     QProgressDialog *window = progress.window();
     QVERIFY(window);
     QCOMPARE(window->objectName(), QStringLiteral("frmJobProgress"));
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    QVERIFY(progress.step(QStringLiteral("Printing page 2 of 300"), 1, 300));
+    progress.showProgress(QStringLiteral("Printing page 2 of 300"), 1, 300);
+    QVERIFY(!progress.stopRequested());
     QTRY_VERIFY(ShownTextFault(window->findChild<QLabel *>()).isEmpty());
     window->findChild<QPushButton *>()->click(); // Cancel
-    QVERIFY(!progress.step(QStringLiteral("Printing page 3 of 300"), 2, 300));
+    progress.showProgress(QStringLiteral("Printing page 3 of 300"), 2, 300);
+    QVERIFY(progress.stopRequested());
     progress.finish();
     QVERIFY(!progress.window());
 }
