@@ -1,5 +1,6 @@
 #include "LocatorModel.h"
 
+#include "AdministrativeHold.h"
 #include "Clock.h"
 #include "Database.h"
 #include "Formats.h"
@@ -115,7 +116,7 @@ LocatorModel::Refresh LocatorModel::SetLists()
     // while the lists are half built; a second rebuild there would empty them under the first.
     if (m_rebuilding)
         return Refresh::Busy;
-    if (FileExists(DataFile(QStringLiteral("HOLD.TXT"))))
+    if (AdministrativeHold::isPlaced())
         return Refresh::Held;
     DbError error;
     std::unique_ptr<Database> db = Database::open(DatabasePath(), &error);

@@ -1,5 +1,6 @@
 #include "frmMain.h"
 
+#include "AdministrativeHold.h"
 #include "AppControl.h"
 #include "Clock.h"
 #include "ErrorBox.h"
@@ -796,7 +797,7 @@ void frmMain::reserve()
 {
     button(QStringLiteral("Reserve"))->setEnabled(false);
     m_log.write(QStringLiteral("Starting Self-Reservation"));
-    if (FileExists(DataFile(QStringLiteral("HOLD.TXT")))) {
+    if (AdministrativeHold::isPlaced()) {
         TimedMessage::show(QStringLiteral("A temporary administrative hold has been placed on the reservation database"), 64);
         return;
     }
@@ -894,7 +895,7 @@ QList<QPushButton *> frmMain::shownRoomButtons() const
 void frmMain::vacate()
 {
     button(QStringLiteral("Vacate"))->setEnabled(false);
-    if (FileExists(DataFile(QStringLiteral("HOLD.TXT")))) {
+    if (AdministrativeHold::isPlaced()) {
         Prompt::instance().message(QStringLiteral("A Temporary Administrative Hold has been placed on reservations"));
         return;
     }
