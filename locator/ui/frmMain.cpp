@@ -588,7 +588,7 @@ void frmMain::ResetMain()
     hint(0, 0, QString());
     hideList();
     if (m_selfRes && m_selfRes->isVisible()) {
-        m_selfRes->keypad->txtID->clear();
+        m_selfRes->clearCode();
         m_selfRes->hide();
     }
     hideRoomButtons();
@@ -907,7 +907,7 @@ void frmMain::vacate()
         m_commands.endVacate();
         return;
     }
-    if (!m_commands.finishVacate(*m_view.current(), dialog->code(), dialog->EndDate))
+    if (!m_commands.finishVacate(*m_view.current(), dialog->code(), dialog->endDate()))
         return;
     lblThere->hide();
     cmdThere->hide();
