@@ -530,16 +530,16 @@ void frmMain::pressOnPicture(QPoint pixels, Qt::MouseButton, Qt::KeyboardModifie
 void frmMain::popupCommand(int index)
 {
     switch (index) {
-    case 0:
+    case PopupItem::Restore:
         showNormal();
         break;
-    case 1:
+    case PopupItem::Minimize:
         showMinimized();
         break;
-    case 2:
+    case PopupItem::Maximize:
         showMaximized();
         break;
-    case 3:
+    case PopupItem::SetSystemLocation:
         LocatorSettings::write(LocatorKeys::LocLevel, m_pickLevel);
         LocatorSettings::write(LocatorKeys::LocX, m_pickX);
         LocatorSettings::write(LocatorKeys::LocY, m_pickY);
@@ -547,16 +547,16 @@ void frmMain::popupCommand(int index)
         nLocX = LocatorSettings::number(LocatorKeys::LocX);
         nLocY = LocatorSettings::number(LocatorKeys::LocY);
         break;
-    case 4:
+    case PopupItem::SetDefaultLocation:
         LocatorSettings::write(LocatorKeys::DefX, m_pickX);
         LocatorSettings::write(LocatorKeys::DefY, m_pickY);
         nDefX = LocatorSettings::number(LocatorKeys::DefX);
         nDefY = LocatorSettings::number(LocatorKeys::DefY);
         break;
-    case 5:
+    case PopupItem::Properties:
         showProperties();
         break;
-    case 7:
+    case PopupItem::ExitProgram:
         UnloadAll();
         AppControl::requestQuit(0);
         break;

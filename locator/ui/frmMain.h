@@ -83,6 +83,18 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The pop-up menu's items, in its order.
+    enum PopupItem : int {
+        Restore = 0,
+        Minimize,
+        Maximize,
+        SetSystemLocation,
+        SetDefaultLocation,
+        Properties,
+        Separator,
+        ExitProgram,
+    };
+
     void buildControls();
     bool loadStep(const std::function<Outcome()> &step);
     void setTask(const QString &task, bool shown);
