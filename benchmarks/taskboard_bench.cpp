@@ -71,6 +71,9 @@ int main(int argc, char *argv[])
     window.setDatabase(db.get());
     window.resize(900, 600);
     window.show();
+    auto *range = window.findChild<DateRange *>(QStringLiteral("DateRange1"));
+    if (!range)
+        return BenchFail(QStringLiteral("the page has no date range"));
     for (int i = 0; i < bench.iterations(); ++i) {
         const QDate day = today.addDays(int(rng.bounded(360)) - 300);
         TaskQuery::Filter filter;
@@ -97,7 +100,7 @@ int main(int argc, char *argv[])
                 return BenchFail(shown.reason());
             rows += board.tasks().size();
         }
-        window.DateRange1->setRange(day, day);
+        range->setRange(day, day);
         page.ms.push_back(TimedMs([&] { window.ShowTasks(); }));
     }
     // Each run makes a month's texts stale first (not timed), so that every row is written.

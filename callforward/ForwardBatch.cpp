@@ -1,5 +1,6 @@
 #include "ForwardBatch.h"
 
+#include "AdministrativeHold.h"
 #include "AdaptorResult.h"
 #include "AdaptorStartup.h"
 #include "CallHopLog.h"
@@ -10,7 +11,6 @@
 #include "GuiMisc.h"
 #include "McaAdaptor.h"
 #include "Settings.h"
-#include "Shutdown.h"
 
 #include <memory>
 
@@ -44,10 +44,9 @@ ForwardBatch::ForwardBatch(const CallForwardSettings &settings, CallHopLog &log,
 
 Result<bool> ForwardBatch::mayRun(const QString &dataDirectory)
 {
-    const auto present = [&](const QString &name) { return FileExists(JoinPath(dataDirectory, name)); };
     // The update marker stands for a database that is being replaced: like a hold.
-    if (!present(QStringLiteral("DKR.MDB")) || present(QStringLiteral("HOLD.TXT"))
-        || present(QString::fromLatin1(UpdateMarkerName))) {
+    if (!FileExists(JoinPath(dataDirectory, QStringLiteral("DKR.MDB"))) || AdministrativeHold::isPlaced(dataDirectory)
+        || AdministrativeHold::updating(dataDirectory)) {
         const QDateTime noted = m_clock.now();
         while (noted.secsTo(m_clock.now()) <= 10)
             m_clock.pause(250);

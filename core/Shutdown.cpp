@@ -1,5 +1,6 @@
 #include "Shutdown.h"
 
+#include "AdministrativeHold.h"
 #include "AppControl.h"
 #include "Clock.h"
 #include "ErrorBox.h"
@@ -76,7 +77,7 @@ Result<ShutdownCheck> CheckShutdown()
 
     // Looked at before the database: during an update DKR.MDB is missing for a moment or
     // half made, and the user must learn why and what to do, not that it cannot be found.
-    if (FileExists(DataFile(QString::fromLatin1(UpdateMarkerName)))) {
+    if (AdministrativeHold::updating(DataDirectory())) {
         const QDateTime noted = Clock::instance().now();
         ShowProgress(UpdateMarkerReason() + QStringLiteral(" DKR will shut down."));
         waitBeforeEnding(noted);
@@ -98,7 +99,7 @@ Result<ShutdownCheck> CheckShutdown()
         return endProgram(ErrorExitCode);
     }
 
-    const QString hold = FindExistingFile(DataFile(QStringLiteral("HOLD.TXT")));
+    const QString hold = AdministrativeHold::file(DataDirectory());
     if (!hold.isEmpty()) {
         // An unreadable hold file still holds the programs; its reason is then empty. An
         // editor ends the file with a line break: the reason and the closing words stay on

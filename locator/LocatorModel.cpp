@@ -1,9 +1,11 @@
 #include "LocatorModel.h"
 
+#include "AdministrativeHold.h"
 #include "Clock.h"
 #include "Database.h"
 #include "Formats.h"
 #include "GuiMisc.h"
+#include "LocatorList.h"
 #include "LocatorSettings.h"
 #include "PreparedStatement.h"
 #include "ResultCells.h"
@@ -142,7 +144,7 @@ LocatorModel::Refresh LocatorModel::SetLists()
     // while the lists are half built; a second rebuild there would empty them under the first.
     if (m_rebuilding)
         return Refresh::Busy;
-    if (FileExists(DataFile(QStringLiteral("HOLD.TXT"))))
+    if (AdministrativeHold::isPlaced())
         return Refresh::Held;
     DbError error;
     std::unique_ptr<Database> db = Database::open(DatabasePath(), &error);
@@ -431,16 +433,16 @@ QString LocatorModel::existingSource(Database &db, const QString &name)
 QList<LocatorModel::Item> LocatorModel::entries(int listNumber) const
 {
     QList<Item> out;
-    if (listNumber == 27)
+    if (listNumber == LocatorList::Conferences)
         return colConferences.items();
-    if (listNumber == 28)
+    if (listNumber == LocatorList::Locations)
         return colpAssets.items();
-    if (listNumber == 29)
+    if (listNumber == LocatorList::Equipment)
         return colEquipment.items();
     for (const Item &person : colPersons) {
-        if ((listNumber >= 1 && listNumber <= 26 && person->ListNumber == listNumber)
-            || (listNumber == 30 && person->ListImage == LocatorItem::PersonIn)
-            || (listNumber == 31 && person->ListImage == LocatorItem::PersonOut)) {
+        if ((LocatorList::isLetter(listNumber) && person->ListNumber == listNumber)
+            || (listNumber == LocatorList::PersonsIn && person->ListImage == LocatorItem::PersonIn)
+            || (listNumber == LocatorList::PersonsOut && person->ListImage == LocatorItem::PersonOut)) {
             out.append(person);
         }
     }

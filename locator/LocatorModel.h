@@ -49,8 +49,8 @@ public:
     KeyedList<Item> colConferences; // current reservations of shared rooms; key the name
     KeyedList<Item> colEquipment;   // key <AssetID>
 
-    // The entries a tab lists (1-26 persons by initial, 27 conferences, 28 locations and
-    // equipment, 29 equipment, 30 persons in, 31 persons out), in list order.
+    // The entries a tab lists (a LocatorList: the persons of a letter, the conferences, the
+    // locations and equipment, the equipment, the persons in or out), in list order.
     QList<Item> entries(int listNumber) const;
     // The location or equipment item of an asset number; null when there is none.
     Item location(int asset) const;

@@ -1,5 +1,6 @@
 #include "CallFlow.h"
 
+#include "AdministrativeHold.h"
 #include "Clock.h"
 #include "Database.h"
 #include "IniFile.h"
@@ -189,8 +190,7 @@ void CallFlow::endCall(const QString &waitingText, std::optional<int> user, std:
 bool CallFlow::IsAvailable(const QString &section)
 {
     using namespace TelephonySettings;
-    const QString hold = IniFile::findFile(DataDirectory(), QStringLiteral("HOLD.TXT"));
-    if (QFileInfo(hold).isFile())
+    if (AdministrativeHold::isPlaced(DataDirectory()))
         return false;
     // Sunday and Saturday take the weekend keys.
     const int weekday = now().date().dayOfWeek(); // Monday 1 ... Sunday 7

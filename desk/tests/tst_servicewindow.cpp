@@ -42,6 +42,16 @@
 
 using namespace ServiceCenter;
 
+// A control of the "View Tasks" page, found by its name.
+template<typename T>
+T *onPage(TaskBoardPage *page, const char *name)
+{
+    T *found = page->findChild<T *>(QLatin1String(name));
+    if (!found)
+        qFatal("no control %s on the task page", name);
+    return found;
+}
+
 class tst_ServiceWindow : public QObject
 {
     Q_OBJECT
@@ -116,20 +126,20 @@ private slots:
         window->selectTab(2);
         TaskBoardPage *page = window->taskPage();
         QVERIFY(page->isVisible());
-        QVERIFY(page->frEvent->isVisible());
+        QVERIFY(onPage<QGroupBox>(page, "frEvent")->isVisible());
         QVERIFY(page->board().tasks().size() >= 3);
-        QVERIFY(!page->lblAssetName->text().isEmpty());
-        QVERIFY(page->chkSLockStart->isEnabled());
-        QVERIFY(!page->chkTLockStart->isEnabled());
+        QVERIFY(!onPage<QLabel>(page, "lblAssetName")->text().isEmpty());
+        QVERIFY(onPage<QCheckBox>(page, "chkSLockStart")->isEnabled());
+        QVERIFY(!onPage<QCheckBox>(page, "chkTLockStart")->isEnabled());
 
         // Tick the shown task: its flag is stored at once.
         const qint64 id = window->lblID->text().toLongLong();
         QCOMPARE(id, page->board().current()->id);
         QCOMPARE(window->lblAsset->text(), page->board().current()->assetId.toString());
-        const bool was = page->chkSLockStart->isChecked();
-        page->chkSLockStart->click();
+        const bool was = onPage<QCheckBox>(page, "chkSLockStart")->isChecked();
+        onPage<QCheckBox>(page, "chkSLockStart")->click();
         QCOMPARE(flag(id, "SLockStart"), qint64(!was));
-        page->cmdNext->click();
+        onPage<QPushButton>(page, "cmdNext")->click();
         window->findChild<QPushButton *>(QStringLiteral("cmdClose"))->click();
         QVERIFY(!window->isVisible());
 
@@ -151,61 +161,61 @@ private slots:
         window->selectTab(2);
         TaskBoardPage *page = window->taskPage();
         QCOMPARE(page->board().tasks().size(), 4);
-        QCOMPARE(page->frEvent->title(), QStringLiteral("Task 8"));
-        QCOMPARE(page->lblLastName->text(), QStringLiteral("Doe"));
-        QCOMPARE(page->lblAssetName->text(), QStringLiteral("Office 300"));
-        QTRY_COMPARE(ShownTextFault(page->lblLastName), QString());
-        QTRY_COMPARE(ShownTextFault(page->lblAssetName), QString());
-        QTRY_COMPARE(ShownTextFault(page->lblEnd), QString());
+        QCOMPARE(onPage<QGroupBox>(page, "frEvent")->title(), QStringLiteral("Task 8"));
+        QCOMPARE(onPage<QLabel>(page, "lblLastName")->text(), QStringLiteral("Doe"));
+        QCOMPARE(onPage<QLabel>(page, "lblAssetName")->text(), QStringLiteral("Office 300"));
+        QTRY_COMPARE(ShownTextFault(onPage<QLabel>(page, "lblLastName")), QString());
+        QTRY_COMPARE(ShownTextFault(onPage<QLabel>(page, "lblAssetName")), QString());
+        QTRY_COMPARE(ShownTextFault(onPage<QLabel>(page, "lblEnd")), QString());
         // The picture is left beside the test program for the documentation.
         QVERIFY(window->grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/service-window.png")));
-        QVERIFY(!page->cmdFirst->isEnabled() && !page->cmdPrev->isEnabled());
-        QVERIFY(page->cmdNext->isEnabled() && page->cmdLast->isEnabled());
-        page->cmdLast->click();
-        QCOMPARE(page->frEvent->title(), QStringLiteral("Meeting"));
-        QVERIFY(page->cmdFirst->isEnabled() && !page->cmdNext->isEnabled());
+        QVERIFY(!onPage<QPushButton>(page, "cmdFirst")->isEnabled() && !onPage<QPushButton>(page, "cmdPrev")->isEnabled());
+        QVERIFY(onPage<QPushButton>(page, "cmdNext")->isEnabled() && onPage<QPushButton>(page, "cmdLast")->isEnabled());
+        onPage<QPushButton>(page, "cmdLast")->click();
+        QCOMPARE(onPage<QGroupBox>(page, "frEvent")->title(), QStringLiteral("Meeting"));
+        QVERIFY(onPage<QPushButton>(page, "cmdFirst")->isEnabled() && !onPage<QPushButton>(page, "cmdNext")->isEnabled());
 
-        page->chkConferenceView->click();
+        onPage<QCheckBox>(page, "chkConferenceView")->click();
         QCOMPARE(page->board().tasks().size(), 3);
         QCOMPARE(page->board().position(), 0);
 
         // Move In ticked, then next and back: still ticked, stored; unticking stores False.
         const qint64 first = page->board().current()->id;
-        page->chkSLockStart->click();
+        onPage<QCheckBox>(page, "chkSLockStart")->click();
         QCOMPARE(flag(first, "SLockStart"), qint64(1));
-        page->cmdNext->click();
-        QVERIFY(!page->chkSLockStart->isChecked());
-        page->cmdPrev->click();
-        QVERIFY(page->chkSLockStart->isChecked());
-        page->chkSLockStart->click();
+        onPage<QPushButton>(page, "cmdNext")->click();
+        QVERIFY(!onPage<QCheckBox>(page, "chkSLockStart")->isChecked());
+        onPage<QPushButton>(page, "cmdPrev")->click();
+        QVERIFY(onPage<QCheckBox>(page, "chkSLockStart")->isChecked());
+        onPage<QCheckBox>(page, "chkSLockStart")->click();
         QCOMPARE(flag(first, "SLockStart"), qint64(0));
 
         // Another view: only its box can be ticked.
-        page->optViewType[2]->click();
+        onPage<QRadioButton>(page, "optViewType2")->click();
         QCOMPARE(window->TaskView(), 2);
-        QVERIFY(page->chkTLockStart->isEnabled() && !page->chkSLockStart->isEnabled());
+        QVERIFY(onPage<QCheckBox>(page, "chkTLockStart")->isEnabled() && !onPage<QCheckBox>(page, "chkSLockStart")->isEnabled());
 
         // A mark the database refuses is taken back and reported.
         QVERIFY(dbMain()->exec(QStringLiteral("CREATE TRIGGER NoMarks BEFORE UPDATE ON Reservation "
                                               "BEGIN SELECT RAISE(ABORT, 'row is locked'); END")));
         prompt->expectMessage(Prompt::AnswerOk, QStringLiteral("row is locked"));
-        page->chkTLockStart->click();
+        onPage<QCheckBox>(page, "chkTLockStart")->click();
         QVERIFY(prompt->allAnswered());
-        QVERIFY(!page->chkTLockStart->isChecked());
+        QVERIFY(!onPage<QCheckBox>(page, "chkTLockStart")->isChecked());
         QCOMPARE(flag(page->board().current()->id, "TLockStart"), qint64(0));
 
         // With Uncompleted Only a marked task leaves the list when it is made again.
         QVERIFY(dbMain()->exec(QStringLiteral("DROP TRIGGER NoMarks")));
-        page->chkTLockStart->click();
-        page->chkCompleted->click();
+        onPage<QCheckBox>(page, "chkTLockStart")->click();
+        onPage<QCheckBox>(page, "chkCompleted")->click();
         QCOMPARE(page->board().tasks().size(), 2);
 
         // A failed read: the message, the frame hidden, the boxes disabled.
         QVERIFY(dbMain()->exec(QStringLiteral("ALTER TABLE Reservation RENAME TO Gone")));
         prompt->expectMessage(Prompt::AnswerOk, QStringLiteral("Error Occured Selecting and Displaying Reservations: "));
-        page->cmdShowTasks->click();
-        QVERIFY(!page->frEvent->isVisible());
-        QVERIFY(!page->chkTLockStart->isEnabled());
+        onPage<QPushButton>(page, "cmdShowTasks")->click();
+        QVERIFY(!onPage<QGroupBox>(page, "frEvent")->isVisible());
+        QVERIFY(!onPage<QCheckBox>(page, "chkTLockStart")->isEnabled());
     }
 
     // The notes of a task without notes: the notes window of that reservation, a new row ready.
@@ -217,7 +227,7 @@ private slots:
         auto window = openWindow();
         window->selectTab(2);
         TaskBoardPage *page = window->taskPage();
-        page->cmdNext->click();
+        onPage<QPushButton>(page, "cmdNext")->click();
         const qint64 id = page->board().current()->id;
         int shownFor = 0;
         int storedRows = -1;
@@ -230,14 +240,14 @@ private slots:
             newRow = notes->grid()->model()->newRowLine();
             dialog->reject();
         });
-        page->cmdNotes->click();
+        onPage<QPushButton>(page, "cmdNotes")->click();
         QVERIFY2(script.done(), qPrintable(script.waitingFor()));
         QCOMPARE(qint64(shownFor), id);
         QCOMPARE(storedRows, 0);
         QCOMPARE(newRow, 0);
         // The board goes on with the same task.
         QCOMPARE(page->board().current()->id, id);
-        QVERIFY(page->frEvent->isVisible());
+        QVERIFY(onPage<QGroupBox>(page, "frEvent")->isVisible());
     }
 
     void prefixNarrowsTheBoard()
@@ -251,7 +261,7 @@ private slots:
         window.show();
         window.selectTab(2);
         QCOMPARE(window.taskPage()->board().tasks().size(), 1);
-        QCOMPARE(window.taskPage()->frEvent->title(), QStringLiteral("North"));
+        QCOMPARE(onPage<QGroupBox>(window.taskPage(), "frEvent")->title(), QStringLiteral("North"));
     }
 
     void reportButtons()

@@ -15,10 +15,14 @@ public:
 
     // Shows the dialog modally; true only when it was left with OK.
     bool confirmed();
-    bool nCanceled = true;
+    // Whether it was last left without OK (or not left yet).
+    bool canceled() const { return nCanceled; }
 
 protected:
     void done(int result) override;
+
+    // Set by done; a dialog's set-up for a new person clears it.
+    bool nCanceled = true;
 };
 
 } // namespace Locator

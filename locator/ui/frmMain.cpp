@@ -1,5 +1,6 @@
 #include "frmMain.h"
 
+#include "AdministrativeHold.h"
 #include "AppControl.h"
 #include "Clock.h"
 #include "ErrorBox.h"
@@ -121,20 +122,29 @@ void frmMain::buildControls()
     TabStrip1 = new QTabBar(central);
     TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
     TabStrip1->setExpanding(false);
-    const auto addTab = [this](const QString &caption, int tag, const QString &tip, int icon) {
-        const int index = icon ? TabStrip1->addTab(LocatorImages::icon(icon), caption) : TabStrip1->addTab(caption);
-        TabStrip1->setTabData(index, tag);
-        TabStrip1->setTabToolTip(index, tip);
+    const auto tabIcon = [](int list) {
+        switch (list) {
+        case LocatorList::Conferences:
+            return LocatorImages::Conference;
+        case LocatorList::Locations:
+            return LocatorImages::Location;
+        case LocatorList::Equipment:
+            return LocatorImages::Equipment;
+        default:
+            return 0;
+        }
     };
-    addTab(QString(), 27, QStringLiteral("Conferences"), LocatorImages::Conference);
-    addTab(QString(), 28, QStringLiteral("Locations"), LocatorImages::Location);
-    addTab(QString(), 29, QStringLiteral("Equipment"), LocatorImages::Equipment);
-    for (int n = 1; n <= 26; ++n) {
-        const QString letter(QChar(u'A' + n - 1));
-        addTab(letter, n, (n == 1 ? QStringLiteral("Last Names Starting with ") : QStringLiteral("Last Names starting with ")) + letter, 0);
+    for (const LocatorWindowModel::Tab &tab : LocatorWindowModel::tabs()) {
+        const int icon = tabIcon(tab.list);
+        const int index = icon ? TabStrip1->addTab(LocatorImages::icon(icon), tab.caption) : TabStrip1->addTab(tab.caption);
+        TabStrip1->setTabData(index, tab.list);
+        TabStrip1->setTabToolTip(index, tab.tip);
     }
-    addTab(QStringLiteral("In"), 30, QStringLiteral("All Persons Who are In"), 0);
-    addTab(QStringLiteral("Out"), 31, QStringLiteral("All Persons Who are Out"), 0);
+    // The model follows the tab on show however it was chosen (a click, the keyboard, selectTab).
+    connect(TabStrip1, &QTabBar::currentChanged, this, [this](int index) {
+        if (index >= 0)
+            m_view.setList(TabStrip1->tabData(index).toInt());
+    });
     connect(TabStrip1, &QTabBar::tabBarClicked, this, [this](int index) {
         if (index >= 0)
             selectTab(TabStrip1->tabData(index).toInt());
@@ -520,16 +530,16 @@ void frmMain::pressOnPicture(QPoint pixels, Qt::MouseButton, Qt::KeyboardModifie
 void frmMain::popupCommand(int index)
 {
     switch (index) {
-    case 0:
+    case PopupItem::Restore:
         showNormal();
         break;
-    case 1:
+    case PopupItem::Minimize:
         showMinimized();
         break;
-    case 2:
+    case PopupItem::Maximize:
         showMaximized();
         break;
-    case 3:
+    case PopupItem::SetSystemLocation:
         LocatorSettings::write(LocatorKeys::LocLevel, m_pickLevel);
         LocatorSettings::write(LocatorKeys::LocX, m_pickX);
         LocatorSettings::write(LocatorKeys::LocY, m_pickY);
@@ -537,16 +547,16 @@ void frmMain::popupCommand(int index)
         nLocX = LocatorSettings::number(LocatorKeys::LocX);
         nLocY = LocatorSettings::number(LocatorKeys::LocY);
         break;
-    case 4:
+    case PopupItem::SetDefaultLocation:
         LocatorSettings::write(LocatorKeys::DefX, m_pickX);
         LocatorSettings::write(LocatorKeys::DefY, m_pickY);
         nDefX = LocatorSettings::number(LocatorKeys::DefX);
         nDefY = LocatorSettings::number(LocatorKeys::DefY);
         break;
-    case 5:
+    case PopupItem::Properties:
         showProperties();
         break;
-    case 7:
+    case PopupItem::ExitProgram:
         UnloadAll();
         AppControl::requestQuit(0);
         break;
@@ -578,7 +588,7 @@ void frmMain::ResetMain()
     hint(0, 0, QString());
     hideList();
     if (m_selfRes && m_selfRes->isVisible()) {
-        m_selfRes->keypad->txtID->clear();
+        m_selfRes->clearCode();
         m_selfRes->hide();
     }
     hideRoomButtons();
@@ -648,7 +658,7 @@ void frmMain::showPosition(const Position &position)
 
 void frmMain::refreshCaption()
 {
-    picLabel->setText(strLabel1 + QLatin1Char('\n') + strLabel2);
+    picLabel->setText(m_view.caption());
     placeLabel();
 }
 
@@ -664,11 +674,6 @@ void frmMain::hideList()
     ListView1->hide();
 }
 
-int frmMain::currentTag() const
-{
-    return TabStrip1->tabData(TabStrip1->currentIndex()).toInt();
-}
-
 QAction *frmMain::button(const QString &key) const
 {
     return Toolbar1->findChild<QAction *>(key);
@@ -682,12 +687,8 @@ void frmMain::selectTab(int listNumber)
     }
     button(QStringLiteral("Reserve"))->setEnabled(false);
     ListView1->clear();
-    for (const LocatorModel::Item &item : m_model.entries(listNumber)) {
-        // Two entries of one name in a tab: the first stands for both.
-        if (!ListView1->findItems(item->Name, Qt::MatchExactly).isEmpty())
-            continue;
+    for (const LocatorModel::Item &item : m_view.listed(listNumber))
         ListView1->addItem(new QListWidgetItem(LocatorImages::icon(item->ListImage), item->Name));
-    }
     hideMarkers();
     showList();
 }
@@ -699,60 +700,31 @@ void frmMain::pick(const QString &text)
     // for that person while another is shown.
     hideRoomButtons();
     button(QStringLiteral("Reserve"))->setEnabled(false);
-    const int n = currentTag();
-    const auto first = [&text](const KeyedList<LocatorModel::Item> &list) {
-        for (const LocatorModel::Item &item : list) {
-            if (item->Name == text)
-                return item;
-        }
-        return LocatorModel::Item();
-    };
-    LocatorModel::Item found;
-    if ((n >= 1 && n <= 26) || n == 30 || n == 31) {
-        if (const LocatorModel::Item *person = m_model.colPersons.find(text))
-            found = *person;
-    } else if (n == 28) {
-        found = first(m_model.colpAssets);
-    } else if (n == 27) {
-        if (const LocatorModel::Item *conference = m_model.colConferences.find(text))
-            found = *conference;
-    } else if (n == 29) {
-        found = first(m_model.colEquipment);
-    }
-    if (found)
-        m_current = found;
-    if (!m_current)
+    if (!m_view.pick(text))
         return;
-    const bool isPerson = (n >= 1 && n <= 26) || n == 30 || n == 31;
-    if (isPerson) {
+    if (m_view.showsPersons()) {
         decideSelfService();
     } else {
         button(QStringLiteral("Reserve"))->setVisible(false);
         button(QStringLiteral("Vacate"))->setVisible(false);
     }
-    const LocatorItem &item = *m_current;
-    if (item.Asset < 1) {
-        button(QStringLiteral("Office"))->setEnabled(false);
-        showLevel(0);
-    } else {
-        button(QStringLiteral("Office"))->setEnabled(true);
+    const LocatorWindowModel::Applies applies = m_view.applies();
+    button(QStringLiteral("Office"))->setEnabled(applies.office);
+    if (applies.office)
         button(QStringLiteral("Print"))->setEnabled(true);
-    }
-    button(QStringLiteral("Assistant"))->setEnabled(!item.Secretary.isEmpty());
-    button(QStringLiteral("Storage"))->setEnabled(item.HasStorage());
-    button(QStringLiteral("Phones"))->setEnabled(item.HasPhoneData());
-    button(QStringLiteral("Information"))->setEnabled(item.HasOtherData());
-    strLabel1 = item.Name;
-    if (item.Asset != 0) {
+    else
+        showLevel(0);
+    button(QStringLiteral("Assistant"))->setEnabled(applies.assistant);
+    button(QStringLiteral("Storage"))->setEnabled(applies.storage);
+    button(QStringLiteral("Phones"))->setEnabled(applies.phones);
+    button(QStringLiteral("Information"))->setEnabled(applies.information);
+    if (m_view.current()->Asset != 0) {
         button(QStringLiteral("Office"))->setChecked(true);
-        if (const LocatorModel::Item location = assetEntry(item.Asset)) {
-            strLabel2 = location->Name;
-            lblThere->setText(strLabel2);
+        if (const LocatorModel::Item location = m_view.office()) {
+            lblThere->setText(location->Name);
             lblHere->setText(Translate(QStringLiteral("You are Here")));
             showPosition(location->position());
         }
-    } else if (isPerson) {
-        strLabel2 = QStringLiteral("No Assigned Office");
     }
     refreshCaption();
     hideList();
@@ -760,7 +732,7 @@ void frmMain::pick(const QString &text)
 
 void frmMain::decideSelfService()
 {
-    const SelfService::Offer offer = SelfService::decide(Clock::instance().now(), *m_current);
+    const SelfService::Offer offer = SelfService::decide(Clock::instance().now(), *m_view.current());
     button(QStringLiteral("Reserve"))->setVisible(offer.reserve);
     button(QStringLiteral("Reserve"))->setEnabled(offer.reserve);
     button(QStringLiteral("Vacate"))->setVisible(offer.vacate);
@@ -769,78 +741,40 @@ void frmMain::decideSelfService()
 
 void frmMain::toolbarCommand(int index)
 {
+    using Command = LocatorWindowModel::Command;
     m_idle.userActed();
-    if (!m_current)
+    const LocatorModel::Item current = m_view.current();
+    if (!current)
         return;
-    LocatorItem &item = *m_current;
-    const int tag = currentTag();
-    const auto showAsset = [this](int asset) {
-        if (const LocatorModel::Item location = assetEntry(asset)) {
-            lblThere->setText(location->Name);
-            showPosition(location->position());
-        }
-    };
-    switch (index) {
-    case 1:
-        if (tag >= 1 && tag <= 26)
-            strLabel1 = item.Name + QStringLiteral(" - Office Location");
-        else if (tag == 27)
-            strLabel1 = item.Name + QStringLiteral(" - Room Location");
-        else if (tag == 28)
-            strLabel1 = QStringLiteral("Room Location");
-        showAsset(item.Asset);
+    const LocatorItem &item = *current;
+    const auto command = Command(index);
+    switch (command) {
+    case Command::Office:
+    case Command::Assistant:
+    case Command::Storage:
+        markPlace(m_view.run(command));
         break;
-    case 2: {
-        const LocatorModel::Item *secretary = m_model.colPersons.find(item.Secretary);
-        const int asset = secretary ? (*secretary)->Asset : 0;
-        const LocatorModel::Item location = assetEntry(asset);
-        if ((tag >= 1 && tag <= 26) || tag == 30) {
-            strLabel1 = item.Secretary + QStringLiteral(" for ") + item.Name;
-            if (location)
-                strLabel2 = location->Name;
-        } else if (tag == 27) {
-            strLabel1 = item.Name;
-        } else if (tag == 28) {
-            strLabel1 = QStringLiteral("Room Location");
-        }
-        showAsset(asset);
-        break;
-    }
-    case 3:
-        if (tag >= 1 && tag <= 26) {
-            strLabel1 = item.Name + QStringLiteral(" - Storage Location");
-            strLabel2 = item.StorageName();
-        } else if (tag == 27) {
-            strLabel1 = item.Name + QStringLiteral(" - Room Location");
-        } else if (tag == 28) {
-            strLabel1 = QStringLiteral("Room Location");
-        }
-        lblThere->setText(item.StorageName());
-        showPosition(item.storage());
-        break;
-    case 4:
+    case Command::Phones:
         showInfo(QStringLiteral("Phone Information"), item.phones());
-        strLabel1 = item.Name;
+        m_view.run(command);
         button(QStringLiteral("Phones"))->setChecked(false);
         break;
-    case 5:
+    case Command::Information:
         showInfo(QStringLiteral("Other Information"), item.otherData());
-        strLabel1 = item.Name;
+        m_view.run(command);
         button(QStringLiteral("Information"))->setChecked(false);
         break;
-    case 6:
-        if (item.Asset != 0) {
-            if (const LocatorModel::Item location = assetEntry(item.Asset))
-                printPosition(location->position());
-        }
+    case Command::Print:
+        if (const LocatorModel::Item location = m_view.office())
+            printPosition(location->position());
         break;
-    case 7:
+    case Command::Reserve:
         reserve();
         return;
-    case 8:
+    case Command::Vacate:
         vacate();
         return;
-    case 9:
+    case Command::Help:
         // The locator's page lies with the other programs' pages in the help directory.
         SetHelpFile(JoinPath(HelpDirectory(), QStringLiteral("wherabout.html")));
         ShowHelp(HelpCommand::Contents);
@@ -851,11 +785,19 @@ void frmMain::toolbarCommand(int index)
     refreshCaption();
 }
 
+void frmMain::markPlace(const std::optional<LocatorWindowModel::Place> &place)
+{
+    if (!place)
+        return;
+    lblThere->setText(place->name);
+    showPosition(place->position);
+}
+
 void frmMain::reserve()
 {
     button(QStringLiteral("Reserve"))->setEnabled(false);
     m_log.write(QStringLiteral("Starting Self-Reservation"));
-    if (FileExists(DataFile(QStringLiteral("HOLD.TXT")))) {
+    if (AdministrativeHold::isPlaced()) {
         TimedMessage::show(QStringLiteral("A temporary administrative hold has been placed on the reservation database"), 64);
         return;
     }
@@ -864,7 +806,7 @@ void frmMain::reserve()
     dialog->prepare(Clock::instance().today());
     if (!dialog->confirmed())
         return;
-    switch (KioskRules::checkCode(dialog->code(), m_current->ID)) {
+    switch (KioskRules::checkCode(dialog->code(), m_view.current()->ID)) {
     case KioskRules::Code::NotNumber:
         return;
     case KioskRules::Code::Mismatch:
@@ -882,7 +824,7 @@ void frmMain::reserve()
     }
     if (dialog->fromProfile()) {
         m_log.write(QStringLiteral("Reserving From Profile"));
-        const int asset = m_commands.ReserveFromProfile(*m_current, dialog->code(), end);
+        const int asset = m_commands.ReserveFromProfile(*m_view.current(), dialog->code(), end);
         if (asset) {
             lblThere->setText(m_model.AssetNameFromId(asset));
             if (const LocatorModel::Item location = assetEntry(asset))
@@ -892,7 +834,7 @@ void frmMain::reserve()
     } else {
         m_log.write(QStringLiteral("Showing Current Available"));
         const FloorGeometry::Area area = mapArea();
-        m_listing = m_commands.ShowCurrentAvailable(m_current, dialog->code(), end, nLocLevel, area);
+        m_listing = m_commands.ShowCurrentAvailable(m_view.current(), dialog->code(), end, nLocLevel, area);
         if (m_listing.status == KioskCommands::Listing::Found) {
             showLevel(qBound(0, nLocLevel, int(imgMain.size()) - 1));
             while (cmdCheck.size() < m_listing.rooms.size()) {
@@ -953,11 +895,11 @@ QList<QPushButton *> frmMain::shownRoomButtons() const
 void frmMain::vacate()
 {
     button(QStringLiteral("Vacate"))->setEnabled(false);
-    if (FileExists(DataFile(QStringLiteral("HOLD.TXT")))) {
+    if (AdministrativeHold::isPlaced()) {
         Prompt::instance().message(QStringLiteral("A Temporary Administrative Hold has been placed on reservations"));
         return;
     }
-    if (!m_commands.beginVacate(*m_current))
+    if (!m_commands.beginVacate(*m_view.current()))
         return;
     frmSelfVacate *dialog = selfVacate();
     dialog->prepare(Clock::instance().now(), m_commands.vacateEnd());
@@ -965,7 +907,7 @@ void frmMain::vacate()
         m_commands.endVacate();
         return;
     }
-    if (!m_commands.finishVacate(*m_current, dialog->code(), dialog->EndDate))
+    if (!m_commands.finishVacate(*m_view.current(), dialog->code(), dialog->endDate()))
         return;
     lblThere->hide();
     cmdThere->hide();

@@ -5,6 +5,7 @@
 #include "KioskCommands.h"
 #include "LocatorLog.h"
 #include "LocatorModel.h"
+#include "LocatorWindowModel.h"
 
 #include <QMainWindow>
 
@@ -48,7 +49,7 @@ public:
     static bool opensMenu(bool kiosk, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
 
     LocatorModel &model() { return m_model; }
-    LocatorModel::Item current() const { return m_current; }
+    LocatorModel::Item current() const { return m_view.current(); }
     void setLog(const LocatorLog &log) { m_log = log; }
     // Where the printed map goes when no printer is installed.
     void setPdfPath(const QString &path) { m_pdfPath = path; }
@@ -71,7 +72,6 @@ public:
 
     int nLevels = 0;
     int nLocLevel = 0, nLocX = 0, nLocY = 0, nDefX = 0, nDefY = 0;
-    QString strLabel1, strLabel2;
     int nTabHeight = 300; // twips
 
     frmSelfRes *selfRes();
@@ -83,6 +83,18 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The pop-up menu's items, in its order.
+    enum PopupItem : int {
+        Restore = 0,
+        Minimize,
+        Maximize,
+        SetSystemLocation,
+        SetDefaultLocation,
+        Properties,
+        Separator,
+        ExitProgram,
+    };
+
     void buildControls();
     bool loadStep(const std::function<Outcome()> &step);
     void setTask(const QString &task, bool shown);
@@ -111,11 +123,11 @@ private:
     void hint(int left, int top, const QString &text);
     QAction *button(const QString &key) const;
     LocatorModel::Item assetEntry(int asset) const { return m_model.location(asset); }
-    int currentTag() const;
+    void markPlace(const std::optional<LocatorWindowModel::Place> &place);
 
     bool m_kiosk;
     LocatorModel m_model;
-    LocatorModel::Item m_current;
+    LocatorWindowModel m_view{m_model}; // the window's decisions, over m_model
     LocatorLog m_log;
     KioskCommands m_commands;
     KioskCommands::Listing m_listing;

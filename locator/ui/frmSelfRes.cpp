@@ -102,7 +102,7 @@ frmSelfRes::frmSelfRes(QWidget *parent) : KioskDialog(parent)
 
 void frmSelfRes::prepare(const QDate &today)
 {
-    keypad->txtID->clear();
+    keypad->clear();
     const auto limits = KioskRules::reserveLimits(today, LocatorSettings::number(LocatorKeys::MaxReserveDays),
                                                   LocatorSettings::flag(LocatorKeys::WholeDaysOnly));
     dtcEnd->setDateRange(limits.earliest, limits.latest);
@@ -114,9 +114,24 @@ void frmSelfRes::prepare(const QDate &today)
     nCanceled = false;
 }
 
+QString Keypad::code() const
+{
+    return txtID->text();
+}
+
+void Keypad::clear()
+{
+    txtID->clear();
+}
+
+void frmSelfRes::clearCode()
+{
+    keypad->clear();
+}
+
 QString frmSelfRes::code() const
 {
-    return keypad->txtID->text();
+    return keypad->code();
 }
 
 bool frmSelfRes::fromProfile() const

@@ -19,6 +19,12 @@ class Keypad : public QWidget
     Q_OBJECT
 public:
     explicit Keypad(QWidget *parent = nullptr);
+
+    // The code typed so far.
+    QString code() const;
+    void clear();
+
+private:
     QLineEdit *txtID;
 };
 
@@ -36,7 +42,10 @@ public:
     bool fromProfile() const;
     // The day chosen plus the slider's hours.
     QDateTime chosenEnd() const;
+    // Forgets the code typed (the dialog is put away unanswered).
+    void clearCode();
 
+private:
     Keypad *keypad;
     QRadioButton *Option0;
     QRadioButton *Option1;

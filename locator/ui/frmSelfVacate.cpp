@@ -66,7 +66,7 @@ frmSelfVacate::frmSelfVacate(QWidget *parent) : KioskDialog(parent)
 void frmSelfVacate::prepare(const QDateTime &now, const QDateTime &end)
 {
     EndDate = end;
-    keypad->txtID->clear();
+    keypad->clear();
     dtcEnd->setDateRange(now.date(), end.date());
     dtcEnd->setDate(end.date());
     nCanceled = false;
@@ -80,7 +80,7 @@ void frmSelfVacate::prepare(const QDateTime &now, const QDateTime &end)
 
 QString frmSelfVacate::code() const
 {
-    return keypad->txtID->text();
+    return keypad->code();
 }
 
 } // namespace Locator

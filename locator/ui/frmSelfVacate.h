@@ -13,7 +13,7 @@ namespace Locator {
 class Keypad;
 
 // "Vacate Room": the ID code, and whether the room is given up for good or only until a
-// chosen day. The caller sets the reservation's end, shows it, then reads EndDate.
+// chosen day. The caller sets the reservation's end, shows it, then reads endDate().
 class frmSelfVacate : public KioskDialog
 {
     Q_OBJECT
@@ -22,9 +22,12 @@ public:
 
     // Sets the dialog up for a reservation ending at `end` (Form_Activate).
     void prepare(const QDateTime &now, const QDateTime &end);
-    QDateTime EndDate;
+    // The reservation's end as OK left it: the return chosen, or the end given to prepare.
+    QDateTime endDate() const { return EndDate; }
     QString code() const;
 
+private:
+    QDateTime EndDate;
     Keypad *keypad;
     QRadioButton *Option0;
     QRadioButton *Option1;

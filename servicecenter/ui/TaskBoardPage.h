@@ -32,6 +32,17 @@ public:
     // Makes the list anew for the chosen view, range and boxes and shows its first task.
     void ShowTasks();
 
+signals:
+    // The location and reservation of the task on display (the window's lblAsset and lblID).
+    void taskShown(const QString &assetId, const QString &reservationId);
+
+private:
+    void ShowCurrentTask();
+    void OpenTaskNotes();
+    void optViewType_Click(int index);
+    void completionBox_Click(TaskView view, bool ticked);
+    QCheckBox *completionBox(TaskView view) const;
+
     DateRange *DateRange1;
     QPushButton *cmdShowTasks;
     QCheckBox *chkConferenceView;
@@ -54,17 +65,6 @@ public:
     QLabel *lblEvent;
     QLabel *lblAttendees;
     QLabel *lblAssetName;
-
-signals:
-    // The location and reservation of the task on display (the window's lblAsset and lblID).
-    void taskShown(const QString &assetId, const QString &reservationId);
-
-private:
-    void ShowCurrentTask();
-    void OpenTaskNotes();
-    void optViewType_Click(int index);
-    void completionBox_Click(TaskView view, bool ticked);
-    QCheckBox *completionBox(TaskView view) const;
 
     QString m_prefix;
     TaskBoard m_board;

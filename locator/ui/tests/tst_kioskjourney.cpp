@@ -216,9 +216,10 @@ private slots:
         inDialog<Locator::frmSelfRes>(QStringLiteral("Reserve"), [&tomorrow](Locator::frmSelfRes *dialog) {
             keyIn(dialog, QStringLiteral("1001"));
             QCOMPARE(dialog->code(), QStringLiteral("1001"));
-            TOUCH(dialog->Option1); // all free rooms on this floor
-            QVERIFY_USABLE(dialog->dtcEnd);
-            dialog->dtcEnd->setDate(tomorrow);
+            TOUCH(dialog->findChild<QRadioButton *>(QStringLiteral("Option1_1"))); // all free rooms on this floor
+            auto *end = dialog->findChild<QDateEdit *>(QStringLiteral("dtcEnd"));
+            QVERIFY_USABLE(end);
+            end->setDate(tomorrow);
             QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("lblTime"))->text(), QStringLiteral("Midnight"));
             TOUCH(dialog->findChild<QPushButton *>(QStringLiteral("Command2")));
         });
@@ -270,9 +271,10 @@ private slots:
         prompt->expectMessage(Prompt::AnswerOk, QStringLiteral("Room Vacated, Return Reservation Confirmed"));
         inDialog<Locator::frmSelfVacate>(QStringLiteral("Vacate"), [&tomorrow](Locator::frmSelfVacate *dialog) {
             keyIn(dialog, QStringLiteral("1001"));
-            TOUCH(dialog->Option1); // I will still need the room
-            QVERIFY_USABLE(dialog->dtcEnd);
-            dialog->dtcEnd->setDate(tomorrow);
+            TOUCH(dialog->findChild<QRadioButton *>(QStringLiteral("Option1_1"))); // I will still need the room
+            auto *end = dialog->findChild<QDateEdit *>(QStringLiteral("dtcEnd"));
+            QVERIFY_USABLE(end);
+            end->setDate(tomorrow);
             TOUCH(dialog->findChild<QPushButton *>(QStringLiteral("Command2")));
         });
         QVERIFY(prompt->allAnswered());

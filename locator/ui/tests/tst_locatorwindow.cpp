@@ -73,8 +73,8 @@ private:
             for (const QChar digit : digits)
                 dialog->findChild<QPushButton *>(QStringLiteral("cmdKeypad%1").arg(digit))->click();
             if (roomChoice)
-                dialog->Option1->setChecked(true);
-            dialog->Slider1->setValue(17);
+                dialog->findChild<QRadioButton *>("Option1_1")->setChecked(true);
+            dialog->findChild<QSlider *>("Slider1")->setValue(17);
             dialog->findChild<QPushButton *>(QStringLiteral("Command2"))->click();
         });
     }
@@ -545,7 +545,7 @@ private slots:
         withModal<Locator::frmSelfVacate>(
             [](Locator::frmSelfVacate *dialog) {
                 dialog->findChild<QPushButton *>("cmdKeypad7")->click();
-                dialog->Option0->setChecked(true);
+                dialog->findChild<QRadioButton *>("Option1_0")->setChecked(true);
                 dialog->findChild<QPushButton *>("Command2")->click();
             },
             [this] { window->toolbarCommand(8); });
@@ -671,7 +671,7 @@ private slots:
         QVERIFY(site->openMain()->select("SELECT * FROM Reservation WHERE Name = 'Adams, Ann'").isEmpty());
         QCOMPARE(window->current()->Asset, qint16(0)); // no room booked for her
         QVERIFY(window->selfRes()->isHidden());
-        QVERIFY(window->selfRes()->nCanceled);
+        QVERIFY(window->selfRes()->canceled());
 
         window->selectTab(2);
         window->pick("Berg, Bo");
@@ -690,7 +690,7 @@ private slots:
         QCOMPARE(window->current()->Reservation, held);
         QVERIFY(control<QLabel>("lblThere")->isVisible());
         QVERIFY(window->selfVacate()->isHidden());
-        QVERIFY(window->selfVacate()->nCanceled);
+        QVERIFY(window->selfVacate()->canceled());
     }
 
     // The map fills the window as shown, and the markers of a place lie on the floor picture.

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// The administrative hold on a site: while HOLD.TXT lies in the data directory nobody
+// reserves or vacates through a kiosk, telephone callers hear that the service is not
+// available, the batch programs wait and the programs that watch for a shutdown end. The
+// file's text is the reason shown. Its name is found in any letter case, as the site's
+// files come from Windows desks; a hidden file (a leading dot) or a folder of that name is
+// no hold.
+//
+// The update marker (UpdateMarkerName) holds the programs the same way while a database
+// update runs; it is looked for by the same rules.
+class AdministrativeHold
+{
+public:
+    static QString fileName() { return QStringLiteral("HOLD.TXT"); }
+    // The hold file of `dataDirectory`; empty when no hold is placed.
+    static QString file(const QString &dataDirectory);
+    static bool isPlaced(const QString &dataDirectory);
+    // In the data directory the settings name.
+    static bool isPlaced();
+    // Whether the update marker lies in `dataDirectory`.
+    static bool updating(const QString &dataDirectory);
+};
