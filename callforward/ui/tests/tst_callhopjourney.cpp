@@ -43,17 +43,41 @@ void tst_CallhopJourney::forwardsAndCancels()
     const qint64 logStart = QFileInfo(logPath).size();
 
     CallhopProgram callhop;
+    const QDateTime started = QDateTime::currentDateTime();
     QCOMPARE(callhop.run(), 0);
+    const QDateTime finished = QDateTime::currentDateTime();
     simulator.terminate();
     QVERIFY(simulator.waitForFinished(30000));
 
-    // Yesterday's desk is cancelled, then the desks taken since the last hour forwarded:
-    // "#73" with the person's code and extension; "#72", code, extension and the desk's.
+    // Yesterday's desk is cancelled, then every desk taken and not yet forwarded: "#73" with
+    // the person's code and extension; "#72", code, extension and the desk's. The desks
+    // taken since the last hour and the month-long office are taken at any hour; two more
+    // of the demo are taken at fixed hours of today: the visiting auditor's from 7:30 for
+    // days, the day visitor's from 9 to 16.
+    QStringList expected{"#7380624117", "#72806241114101#", "#72806241134102#", "#72806243014301#"};
+    const QDate today = started.date();
+    struct Taken
+    {
+        QDateTime from;
+        QDateTime to;
+        const char *dialled;
+    };
+    const Taken fixedHours[] = {{QDateTime(today, QTime(7, 30)), QDateTime(today.addDays(5), QTime(17, 0)), "#72806241084206#"},
+                                {QDateTime(today, QTime(9, 0)), QDateTime(today, QTime(16, 0)), "#72806241184203#"}};
+    for (const Taken &desk : fixedHours) {
+        // A run that crosses either end may or may not have found the desk taken.
+        for (const QDateTime &edge : {desk.from, desk.to}) {
+            if (started < edge && finished >= edge)
+                QSKIP("the run crossed an hour at which a desk of the demo is taken or given back");
+        }
+        if (started >= desk.from && started < desk.to)
+            expected << QLatin1String(desk.dialled);
+    }
     QStringList dialled;
     for (const QByteArray &line : simulator.readAll().split('\n'))
         if (const int at = line.indexOf("dialled "); at >= 0)
             dialled << QString::fromLatin1(line.mid(at + 8));
-    QCOMPARE(dialled, (QStringList{"#7380624117", "#72806241114101#", "#72806241134102#", "#72806243014301#"}));
+    QCOMPARE(dialled, expected);
 
     DbError error;
     std::unique_ptr<Database> db = Database::open(demo.databasePath(), &error);
