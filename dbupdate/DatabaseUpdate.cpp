@@ -180,9 +180,9 @@ QString DatabaseUpdate::completeMessage(int exceptions, const QString &dir)
 // ---------------------------------------------------------------------------------------
 // The run
 
-DatabaseUpdate::Result DatabaseUpdate::run()
+DatabaseUpdate::UpdateReport DatabaseUpdate::run()
 {
-    Result result;
+    UpdateReport result;
     m_prompt.setBusy(true);
     m_progress.setDetailText(QString());
     m_progress.repaint();
@@ -220,12 +220,12 @@ DatabaseUpdate::Result DatabaseUpdate::run()
     if (m_cancelled) {
         m_log.close();
         m_prompt.setBusy(false);
-        result.outcome = Outcome::Cancelled;
+        result.end = UpdateEnd::Cancelled;
         return result;
     }
 
     finish();
-    result.outcome = stopped() ? Outcome::Stopped : (m_recovery ? Outcome::Recovered : Outcome::Complete);
+    result.end = stopped() ? UpdateEnd::Stopped : (m_recovery ? UpdateEnd::Recovered : UpdateEnd::Complete);
     result.firstInstallation = m_firstInstallation;
     result.exceptions = m_exceptions;
     result.stoppedAt = m_stopWhere;
