@@ -389,18 +389,16 @@ void RequestHandler::writeAnswer(const QByteArray &claimName, const QByteArray &
         m_passedOver.insert(claimName);
         return;
     }
-    QString why;
-    bool refused = false;
-    if (AtomicFile::write(path(claimName), file.data(), &why, AtomicFile::Target::PlainFile, AtomicFile::Sync::ToDisk,
-                          &refused)) {
+    const Outcome written = AtomicFile::write(path(claimName), file.data(), AtomicFile::Target::PlainFile);
+    if (written) {
         rename(claimName);
         return;
     }
-    if (refused) {
+    if (written.isRefused()) {
         answerBeside(claimName, file.data());
         return;
     }
-    logError(why, 75);
+    logError(written.reason(), 75);
     m_passedOver.insert(claimName);
 }
 
@@ -408,20 +406,21 @@ void RequestHandler::answerBeside(const QByteArray &claimName, const QByteArray 
 {
     const QByteArray request = claimName.chopped(int(qstrlen(ClaimSuffix)));
     logError(text(claimName) + QStringLiteral(" was replaced by what is not a plain file; it is left as it is"), 75);
-    QString why;
     const QByteArray answerFile = answerName(request);
-    if (!answerWaits(answerFile)
-        && AtomicFile::write(path(answerFile), answer, &why, AtomicFile::Target::NewFile)) {
+    if (!answerWaits(answerFile) && AtomicFile::write(path(answerFile), answer, AtomicFile::Target::NewFile)) {
         m_log.PostMessage(QStringLiteral("Rename ") + text(request) + QStringLiteral(" as ") + text(answerFile));
         return;
     }
     // The answer's name is taken: the answer is kept where nobody collects it, but nothing
     // is lost.
     const QByteArray aside = request + ".refused";
-    if (AtomicFile::write(path(aside), answer, &why, AtomicFile::Target::NewFile))
+    const Outcome written = AtomicFile::write(path(aside), answer, AtomicFile::Target::NewFile);
+    if (written)
         logError(QStringLiteral("The answer of ") + text(request) + QStringLiteral(" is set aside as ") + text(aside), 75);
     else
-        logError(QStringLiteral("The answer of ") + text(request) + QStringLiteral(" cannot be written: ") + why, 75);
+        logError(QStringLiteral("The answer of ") + text(request) + QStringLiteral(" cannot be written: ")
+                     + written.reason(),
+                 75);
 }
 
 void RequestHandler::rename(const QByteArray &claimName)

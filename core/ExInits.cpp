@@ -118,10 +118,9 @@ RepairResult AskAndRepair(const QString &path, const QString &question, const QS
         return RepairResult::InUse;
     }
     prompt.setBusy(true);
-    QString reason;
-    const bool repaired = Database::repair(path, &reason);
+    const Result<QString> repaired = Database::repair(path);
     prompt.setBusy(false);
     if (why)
-        *why = reason;
+        *why = repaired ? *repaired : repaired.reason();
     return repaired ? RepairResult::Repaired : RepairResult::Failed;
 }

@@ -180,23 +180,22 @@ QString DatabaseUpdate::completeMessage(int exceptions, const QString &dir)
 // ---------------------------------------------------------------------------------------
 // The run
 
-DatabaseUpdate::Result DatabaseUpdate::run()
+DatabaseUpdate::UpdateReport DatabaseUpdate::run()
 {
-    Result result;
+    UpdateReport result;
     m_prompt.setBusy(true);
     m_progress.setDetailText(QString());
     m_progress.repaint();
 
-    QString why;
     const QString logPath = dataFile(m_fsDir, QStringLiteral("dbmigrate.LOG"));
-    const bool logOpen = m_log.open(logPath, &why);
+    const Outcome logOpen = m_log.open(logPath);
     if (!logOpen || !m_log.lockForRun()) {
         // Without its log the run could not account for a single failure, and while another
         // run holds the log it works on these very files: either way nothing is changed.
         result.stoppedAt = QStringLiteral("Session Start");
         result.reason = logOpen
                             ? QStringLiteral("Another dbmigrate is updating the database in %1; wait until it has ended.").arg(dir())
-                            : QStringLiteral("The log file %1dbmigrate.LOG cannot be written (%2).").arg(dir(), why);
+                            : QStringLiteral("The log file %1dbmigrate.LOG cannot be written (%2).").arg(dir(), logOpen.reason());
         result.message = QStringLiteral("Data Update Stopped: %1 Nothing was changed.").arg(result.reason);
         m_log.close();
         m_prompt.message(result.message, Prompt::Ok, Prompt::Critical);
@@ -220,12 +219,12 @@ DatabaseUpdate::Result DatabaseUpdate::run()
     if (m_cancelled) {
         m_log.close();
         m_prompt.setBusy(false);
-        result.outcome = Outcome::Cancelled;
+        result.end = UpdateEnd::Cancelled;
         return result;
     }
 
     finish();
-    result.outcome = stopped() ? Outcome::Stopped : (m_recovery ? Outcome::Recovered : Outcome::Complete);
+    result.end = stopped() ? UpdateEnd::Stopped : (m_recovery ? UpdateEnd::Recovered : UpdateEnd::Complete);
     result.firstInstallation = m_firstInstallation;
     result.exceptions = m_exceptions;
     result.stoppedAt = m_stopWhere;
@@ -626,11 +625,12 @@ bool DatabaseUpdate::prepareTemplateCopy()
     // The copy is made under a name no program opens, checked, and only then put in place.
     // A copy that an ended run left behind is of no use to anyone.
     AtomicFile::removeTemporaries(m_fsDir, TemplateCopyPrefix);
-    m_templateCopy = AtomicFile::copyToTemporary(m_basePath, m_fsDir, TemplateCopyPrefix, &why);
-    if (m_templateCopy.isEmpty()) {
-        stop(where, QStringLiteral("DKRBASE.MDB cannot be copied: %1.").arg(why));
+    const Result<QString> copied = AtomicFile::copyToTemporary(m_basePath, m_fsDir, TemplateCopyPrefix);
+    if (!copied) {
+        stop(where, QStringLiteral("DKRBASE.MDB cannot be copied: %1.").arg(copied.reason()));
         return false;
     }
+    m_templateCopy = *copied;
     DbError error;
     auto copy = Database::open(m_templateCopy, &error);
     bool usable = copy != nullptr;
@@ -774,8 +774,8 @@ void DatabaseUpdate::restoreOldDatabase()
         fail(QStringLiteral("DKR.BAK cannot be renamed to DKR.MDB: %1.").arg(why));
         return;
     }
-    if (!AtomicFile::syncFolder(m_fsDir, &why)) {
-        fail(QStringLiteral("The data directory cannot be written to the disk: %1.").arg(why));
+    if (const Outcome synced = AtomicFile::syncFolder(m_fsDir); !synced) {
+        fail(QStringLiteral("The data directory cannot be written to the disk: %1.").arg(synced.reason()));
         return;
     }
     m_swapped = false;
@@ -789,17 +789,16 @@ void DatabaseUpdate::restoreOldDatabase()
 
 bool DatabaseUpdate::writeMarker()
 {
-    QString why;
     const QString text = QStringLiteral(
                              "dbmigrate started updating the database DKR.MDB of this folder on %1.\r\n"
                              "While this file exists no Deskora program runs on this folder.\r\n"
                              "If dbmigrate is not running, the update was interrupted: run dbmigrate again.\r\n"
                              "It puts the old database back as DKR.MDB and removes this file; the run after it updates.\r\n")
                              .arg(UpdateLog::stamp());
-    if (!UpdateMarker::write(m_fsDir, text, &why)) {
+    if (const Outcome written = UpdateMarker::write(m_fsDir, text); !written) {
         stop(QStringLiteral("Saving DKR.MDB as DKR.BAK"),
              QStringLiteral("The update marker %1%2 cannot be written: %3.")
-                 .arg(dir(), UpdateMarker::name(), why));
+                 .arg(dir(), UpdateMarker::name(), written.reason()));
         return false;
     }
     m_markerWritten = true;
@@ -809,10 +808,9 @@ bool DatabaseUpdate::writeMarker()
 
 bool DatabaseUpdate::removeMarker()
 {
-    QString why;
-    if (!UpdateMarker::remove(m_fsDir, &why)) {
+    if (const Outcome removed = UpdateMarker::remove(m_fsDir); !removed) {
         fail(QStringLiteral("The update marker %1%2 cannot be removed: %3.")
-                 .arg(dir(), UpdateMarker::name(), why));
+                 .arg(dir(), UpdateMarker::name(), removed.reason()));
         return false;
     }
     m_markerWritten = false;
@@ -822,10 +820,10 @@ bool DatabaseUpdate::removeMarker()
 bool DatabaseUpdate::syncDataDirectory(const QString &where)
 {
     // A rename is only safe from a power failure once the folder is on the disk.
-    QString why;
-    if (AtomicFile::syncFolder(m_fsDir, &why))
+    const Outcome synced = AtomicFile::syncFolder(m_fsDir);
+    if (synced)
         return true;
-    stop(where, QStringLiteral("The data directory cannot be written to the disk: %1.").arg(why));
+    stop(where, QStringLiteral("The data directory cannot be written to the disk: %1.").arg(synced.reason()));
     return false;
 }
 
@@ -835,13 +833,12 @@ bool DatabaseUpdate::closeNewDatabase()
     // the new database is on the disk.
     const QString where = QStringLiteral("Closing New Database");
     m_new.reset();
-    QString why;
     if (QFileInfo::exists(m_mdbPath + QStringLiteral("-wal"))) {
         stop(where, QStringLiteral("The new DKR.MDB could not be closed completely."));
         return false;
     }
-    if (!AtomicFile::syncFile(m_mdbPath, &why)) {
-        stop(where, QStringLiteral("The new DKR.MDB cannot be written to the disk: %1.").arg(why));
+    if (const Outcome synced = AtomicFile::syncFile(m_mdbPath); !synced) {
+        stop(where, QStringLiteral("The new DKR.MDB cannot be written to the disk: %1.").arg(synced.reason()));
         return false;
     }
     return syncDataDirectory(where);

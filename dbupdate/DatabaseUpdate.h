@@ -49,16 +49,19 @@ class UpdateProgress;
 class DatabaseUpdate
 {
 public:
-    enum class Outcome {
+    // How a run ended. Each is a way out the program answers with its own exit code, not a
+    // success or a failure alone.
+    enum class UpdateEnd {
         Complete,  // the transfer (or the first installation) ran to its end
         Cancelled, // the user kept the old DKR.BAK: nothing changed
         Recovered, // an interrupted update was undone; nothing was updated
         Stopped,   // a failure ended the run early: see stoppedAt and reason
     };
 
-    struct Result
+    // What a run did, for the window that shows it and the exit code.
+    struct UpdateReport
     {
-        Outcome outcome = Outcome::Stopped;
+        UpdateEnd end = UpdateEnd::Stopped;
         bool firstInstallation = false;
         int exceptions = 0;
         QString stoppedAt; // the step or table where a stopped run ended
@@ -75,7 +78,7 @@ public:
     DatabaseUpdate &operator=(const DatabaseUpdate &) = delete;
 
     // The whole run, from the log's "Session Started" to its "Session Ended".
-    Result run();
+    UpdateReport run();
 
     // Rows written between two commits where the old design saved row by row
     // (reservations, links, notes, attendees, repeats, codes).

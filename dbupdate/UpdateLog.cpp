@@ -6,12 +6,12 @@
 
 #include <fcntl.h>
 
-bool UpdateLog::open(const QString &path, QString *error)
+Outcome UpdateLog::open(const QString &path)
 {
     m_writeFailed = false;
     // The log lies in the data directory, which others share: a link planted at its name
     // is refused, not written through.
-    return AppendFile::open(m_file, path, error);
+    return AppendFile::open(m_file, path);
 }
 
 bool UpdateLog::lockForRun()

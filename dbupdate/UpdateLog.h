@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Outcome.h"
+
 #include <QFile>
 #include <QString>
 
@@ -10,7 +12,7 @@ class UpdateLog
 {
 public:
     // Opens the file for appending, creating it when absent. Refuses a link at its name.
-    bool open(const QString &path, QString *error);
+    Outcome open(const QString &path);
     bool isOpen() const { return m_file.isOpen(); }
     // Takes a lock on the open log that lasts until it is closed or the program ends, however
     // it ends. False when another program holds it: another update of the same folder runs.

@@ -22,20 +22,18 @@ QString UpdateMarker::find(const QString &dir)
     return FindExistingFile(JoinPath(dir, name()));
 }
 
-bool UpdateMarker::write(const QString &dir, const QString &text, QString *why)
+Outcome UpdateMarker::write(const QString &dir, const QString &text)
 {
     // Exclusive: a marker that is there already belongs to an update that is not ours.
-    return AtomicFile::createNew(JoinPath(dir, name()), text.toUtf8(), why);
+    return AtomicFile::createNew(JoinPath(dir, name()), text.toUtf8());
 }
 
-bool UpdateMarker::remove(const QString &dir, QString *why)
+Outcome UpdateMarker::remove(const QString &dir)
 {
     const QString path = find(dir);
     if (path.isEmpty())
-        return true;
-    if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT) {
-        *why = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-    return AtomicFile::syncFolder(dir, why);
+        return Outcome::done();
+    if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
+        return Outcome::failed(QString::fromLocal8Bit(std::strerror(errno)));
+    return AtomicFile::syncFolder(dir);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Outcome.h"
+
 #include <QString>
 
 // The update marker (UpdateMarkerName, in the data directory): present from just before
@@ -16,8 +18,8 @@ public:
     static QString name();
     // The marker of the folder `dir`, found without regard to case; empty when there is none.
     static QString find(const QString &dir);
-    // Creates the marker holding `text`. Refuses when a file (or a link) of that name exists.
-    static bool write(const QString &dir, const QString &text, QString *why);
+    // Creates the marker holding `text`. Fails when a file (or a link) of that name exists.
+    static Outcome write(const QString &dir, const QString &text);
     // Removes the marker found in `dir` (none there is success).
-    static bool remove(const QString &dir, QString *why);
+    static Outcome remove(const QString &dir);
 };

@@ -41,23 +41,19 @@ void GridModel::setAllowAddNew(bool allow)
     }
 }
 
-bool GridModel::refresh(DbError *error)
+Outcome GridModel::refresh()
 {
     beginResetModel();
     m_rows.clear();
     forgetKeyIndex();
     m_pending = -1;
-    bool ok = true;
+    Outcome outcome;
     if (!m_db || m_source.table().isEmpty()) {
-        ok = false;
-        if (error)
-            *error = DbError{DbError::Generic, QStringLiteral("The grid has no database or table.")};
+        outcome = Outcome::failed(QStringLiteral("The grid has no database or table."), DbError::Generic);
     } else {
         DbRows rows;
-        ok = m_db->select(m_source.selectSql(), m_source.selectParams(), &rows);
-        if (!ok) {
-            if (error)
-                *error = m_db->lastError();
+        if (!m_db->select(m_source.selectSql(), m_source.selectParams(), &rows)) {
+            outcome = DbFailure(*m_db);
         } else {
             m_rows.reserve(rows.size());
             const int columns = int(m_source.columns().size());
@@ -72,7 +68,7 @@ bool GridModel::refresh(DbError *error)
         }
     }
     endResetModel();
-    return ok;
+    return outcome;
 }
 
 QVariant GridModel::rowKey(int row) const
@@ -123,24 +119,24 @@ bool GridModel::sameValue(const QVariant &a, const QVariant &b)
     return a == b;
 }
 
-bool GridModel::setValue(int row, const QString &field, const QVariant &entered, QString *why)
+Outcome GridModel::setValue(int row, const QString &field, const QVariant &entered)
 {
-    return setValue(row, columnIndex(field), entered, why);
+    return setValue(row, columnIndex(field), entered);
 }
 
-bool GridModel::setValue(int row, int column, const QVariant &entered, QString *why)
+Outcome GridModel::setValue(int row, int column, const QVariant &entered)
 {
-    if (column < 0 || column >= m_source.columns().size() || row < 0 || row >= rowCount()) {
-        if (why)
-            *why = QStringLiteral("No such cell.");
-        return false;
-    }
+    if (column < 0 || column >= m_source.columns().size() || row < 0 || row >= rowCount())
+        return Outcome::failed(QStringLiteral("No such cell."));
     QVariant stored;
-    if (!m_source.columns().at(column).toStored(entered, &stored, why))
-        return false;
+    QString why;
+    if (!m_source.columns().at(column).toStored(entered, &stored, &why))
+        return Outcome::refused(why);
 
-    if (m_pending >= 0 && m_pending != row && !submitPending(why))
-        return false;
+    if (m_pending >= 0 && m_pending != row) {
+        if (Outcome written = submitPending(); !written)
+            return written;
+    }
 
     if (row == newRowLine()) {
         // The new-row line becomes the new row; a fresh line appears below it.
@@ -156,7 +152,7 @@ bool GridModel::setValue(int row, int column, const QVariant &entered, QString *
     m_rows[row].values[column] = stored;
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     emit headerDataChanged(Qt::Vertical, row, row);
-    return true;
+    return Outcome::done();
 }
 
 GridModel::EditState GridModel::editState() const
@@ -166,15 +162,10 @@ GridModel::EditState GridModel::editState() const
     return m_rows.at(m_pending).added ? EditState::Adding : EditState::Editing;
 }
 
-bool GridModel::readRow(const QVariant &key, Row *row, DbError *error)
+bool GridModel::readRow(const QVariant &key, Row *row)
 {
     DbRows rows;
-    if (!m_db->select(m_source.selectOneSql(), {{GridSource::keyParam(), key}}, &rows)) {
-        if (error)
-            *error = m_db->lastError();
-        return false;
-    }
-    if (rows.isEmpty())
+    if (!m_db->select(m_source.selectOneSql(), {{GridSource::keyParam(), key}}, &rows) || rows.isEmpty())
         return false;
     row->key = rows.first().value(0);
     row->values.clear();
@@ -199,20 +190,19 @@ void GridModel::bindLoaded(const QStringList &fields, const QList<QVariant> &loa
         params->insert(GridSource::loadedParam(i), Database::toSql(loaded.value(columnIndex(fields.at(i)))));
 }
 
-void GridModel::conflictRefresh(QString *why)
+Outcome GridModel::conflictRefresh()
 {
     m_conflict = true;
-    if (why)
-        *why = Translate(QStringLiteral("The row was changed or removed by another user."));
     refresh();
+    return Outcome::refused(Translate(QStringLiteral("The row was changed or removed by another user.")));
 }
 
-bool GridModel::keepOtherEdits(int r, const QStringList &fields, QString *why)
+Outcome GridModel::keepOtherEdits(int r, const QStringList &fields)
 {
     // Inside the write's transaction: what the row holds now that the write found it changed.
     Row stored;
-    if (!readRow(m_rows.at(r).key, &stored, nullptr))
-        return false;
+    if (!readRow(m_rows.at(r).key, &stored))
+        return conflictRefresh();
     Row &row = m_rows[r];
     QStringList captions;
     for (const QString &field : fields) {
@@ -224,38 +214,31 @@ bool GridModel::keepOtherEdits(int r, const QStringList &fields, QString *why)
         row.original[c] = stored.values.at(c);
     }
     if (captions.isEmpty())
-        return false;
+        return conflictRefresh();
     m_conflict = true;
-    if (why)
-        *why = Translate(QStringLiteral("Another user changed %1 of this row meanwhile, so nothing was saved. "
-                                        "It shows the stored value now; save again to store your other changes."))
-                   .arg(captions.join(QStringLiteral(", ")));
     emit dataChanged(index(r, 0), index(r, columnCount() - 1));
-    return true;
+    return Outcome::refused(
+        Translate(QStringLiteral("Another user changed %1 of this row meanwhile, so nothing was saved. "
+                                 "It shows the stored value now; save again to store your other changes."))
+            .arg(captions.join(QStringLiteral(", "))));
 }
 
-bool GridModel::submitPending(QString *why)
+Outcome GridModel::submitPending()
 {
     m_conflict = false;
     if (m_pending < 0)
-        return true;
-    if (!m_db) {
-        if (why)
-            *why = QStringLiteral("The grid has no database.");
-        return false;
-    }
+        return Outcome::done();
+    if (!m_db)
+        return Outcome::failed(QStringLiteral("The grid has no database."));
     const int r = m_pending;
     if (m_refusal) {
         const QString reason = m_refusal(*this, r);
-        if (!reason.isEmpty()) {
-            if (why)
-                *why = reason;
-            return false;
-        }
+        if (!reason.isEmpty())
+            return Outcome::refused(reason);
     }
     if (m_validate && !m_validate(*this, r)) {
         revertPending();
-        return true;
+        return Outcome::done();
     }
     if (m_beforeUpdate)
         m_beforeUpdate(*this, r);
@@ -276,11 +259,8 @@ bool GridModel::submitPending(QString *why)
     QVariant key = row.key;
     if (row.added) {
         qint64 lastId = 0;
-        if (!m_db->exec(m_source.insertSql(fields), params, nullptr, &lastId)) {
-            if (why)
-                *why = m_db->lastError().text;
-            return false;
-        }
+        if (!m_db->exec(m_source.insertSql(fields), params, nullptr, &lastId))
+            return Outcome::failed(m_db->lastError().text, m_db->lastError().code);
         const int keyColumn = m_source.keyField().isEmpty() ? -1 : columnIndex(m_source.keyField());
         key = keyColumn >= 0 && !row.values.at(keyColumn).isNull() ? row.values.at(keyColumn) : QVariant(lastId);
     } else if (!fields.isEmpty()) {
@@ -290,21 +270,12 @@ bool GridModel::submitPending(QString *why)
         params.insert(GridSource::keyParam(), row.key);
         Transaction transaction(*m_db);
         int affected = 0;
-        if (!transaction.isActive() || !m_db->exec(m_source.updateSql(fields, loaded), params, &affected)) {
-            if (why)
-                *why = m_db->lastError().text;
-            return false;
-        }
-        if (affected == 0) {
-            if (!(m_keepOtherEdits && m_source.hasKey() && keepOtherEdits(r, fields, why)))
-                conflictRefresh(why);
-            return false;
-        }
-        if (!transaction.commit()) {
-            if (why)
-                *why = m_db->lastError().text;
-            return false;
-        }
+        if (!transaction.isActive() || !m_db->exec(m_source.updateSql(fields, loaded), params, &affected))
+            return Outcome::failed(m_db->lastError().text, m_db->lastError().code);
+        if (affected == 0)
+            return m_keepOtherEdits && m_source.hasKey() ? keepOtherEdits(r, fields) : conflictRefresh();
+        if (!transaction.commit())
+            return Outcome::failed(m_db->lastError().text, m_db->lastError().code);
         const int keyColumn = m_source.keyField().isEmpty() ? -1 : columnIndex(m_source.keyField());
         if (keyColumn >= 0)
             key = row.values.at(keyColumn);
@@ -312,7 +283,7 @@ bool GridModel::submitPending(QString *why)
 
     // Read the row back, so the grid shows what the table holds (its defaults and counter).
     Row stored;
-    if (readRow(key, &stored, nullptr))
+    if (readRow(key, &stored))
         row.values = stored.values;
     row.key = key;
     forgetKeyIndex();
@@ -321,7 +292,7 @@ bool GridModel::submitPending(QString *why)
     m_pending = -1;
     emit dataChanged(index(r, 0), index(r, columnCount() - 1));
     emit headerDataChanged(Qt::Vertical, r, r);
-    return true;
+    return Outcome::done();
 }
 
 void GridModel::revertPending()
@@ -343,16 +314,13 @@ void GridModel::revertPending()
     emit headerDataChanged(Qt::Vertical, r, r);
 }
 
-bool GridModel::deleteKey(const QVariant &key, DbError *error)
+Outcome GridModel::deleteKey(const QVariant &key)
 {
     m_conflict = false;
     const int r = rowOfKey(key);
     if (!key.isNull()) {
-        if (!m_db) {
-            if (error)
-                *error = DbError{DbError::Generic, QStringLiteral("The grid has no database.")};
-            return false;
-        }
+        if (!m_db)
+            return Outcome::failed(QStringLiteral("The grid has no database."), DbError::Generic);
         // A row being edited is checked against what was read, not what was typed; a key the
         // grid does not show (any more) has nothing to check against and is not deleted.
         QVariantMap params{{GridSource::keyParam(), key}};
@@ -362,18 +330,10 @@ bool GridModel::deleteKey(const QVariant &key, DbError *error)
         if (r >= 0)
             bindLoaded(loaded, r == m_pending ? m_rows.at(r).original : m_rows.at(r).values, &params);
         int affected = 0;
-        if (r >= 0 && !m_db->exec(m_source.deleteSql(loaded), params, &affected)) {
-            if (error)
-                *error = m_db->lastError();
-            return false;
-        }
-        if (affected == 0) {
-            QString why;
-            conflictRefresh(&why);
-            if (error)
-                *error = DbError{DbError::Generic, why};
-            return false;
-        }
+        if (r >= 0 && !m_db->exec(m_source.deleteSql(loaded), params, &affected))
+            return DbFailure(*m_db);
+        if (affected == 0)
+            return conflictRefresh();
     }
     if (r >= 0) {
         beginRemoveRows(QModelIndex(), r, r);
@@ -385,7 +345,7 @@ bool GridModel::deleteKey(const QVariant &key, DbError *error)
             --m_pending;
         endRemoveRows();
     }
-    return true;
+    return Outcome::done();
 }
 
 QString GridModel::htmlTable(const QList<int> &rows, const QString &title) const
@@ -455,9 +415,8 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
         return false;
     if (!(flags(index) & Qt::ItemIsEditable))
         return false;
-    QString why;
-    if (!setValue(index.row(), index.column(), value, &why)) {
-        emit editRefused(why);
+    if (const Outcome set = setValue(index.row(), index.column(), value); !set) {
+        emit editRefused(set.reason());
         return false;
     }
     return true;

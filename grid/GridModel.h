@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GridSource.h"
+#include "Outcome.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -10,7 +11,6 @@
 #include <functional>
 
 class Database;
-struct DbError;
 
 // The rows of a grid, read whole from the database (no statement stays open while the
 // window waits for the user), and the editing state of a bound record set: at most one row
@@ -78,7 +78,7 @@ public:
     bool lastFailureWasConflict() const { return m_conflict; }
 
     // Reads every row of the source again. Pending changes are dropped.
-    bool refresh(DbError *error = nullptr);
+    Outcome refresh();
 
     // Rows of the table (the new-row line not counted).
     int storedRowCount() const { return int(m_rows.size()); }
@@ -90,24 +90,24 @@ public:
     QVariant value(int row, int column) const;
 
     // Sets a cell from what a user entered (see GridColumn::toStored). Starting an edit on
-    // another row first writes the pending row; fails, with a text for the user, when that
-    // write fails or the value does not fit the column.
-    bool setValue(int row, int column, const QVariant &entered, QString *why = nullptr);
-    bool setValue(int row, const QString &field, const QVariant &entered, QString *why = nullptr);
+    // another row first writes the pending row; refused, with a text for the user, when the
+    // value does not fit the column, and answers as that write does when it does not succeed.
+    Outcome setValue(int row, int column, const QVariant &entered);
+    Outcome setValue(int row, const QString &field, const QVariant &entered);
 
     EditState editState() const;
     int pendingRow() const { return m_pending; }
-    // Writes the pending row, if any. On failure the changes stay pending and `why` says why,
-    // except where another user changed or removed the row since it was read: then nothing
-    // is written, `why` tells the user so and the rows are read again (but see
-    // setKeepOtherEditsOnConflict()).
-    bool submitPending(QString *why = nullptr);
+    // Writes the pending row, if any. When the refusal check refuses it, or a statement
+    // fails, the changes stay pending and the answer says why. Where another user changed or
+    // removed the row since it was read, nothing is written, the refusal tells the user so
+    // and the rows are read again (but see setKeepOtherEditsOnConflict()).
+    Outcome submitPending();
     // Forgets the pending changes (a new row that was never written disappears).
     void revertPending();
     // Deletes the row with this key from the table and from the model, provided the table's
     // row still holds what the grid read; otherwise nothing is deleted, the rows are read
-    // again and `error` tells the user that another user changed or removed the row.
-    bool deleteKey(const QVariant &key, DbError *error = nullptr);
+    // again and the refusal tells the user that another user changed or removed the row.
+    Outcome deleteKey(const QVariant &key);
 
     // The rows as an HTML table with the visible columns' captions and shown texts, for printing.
     QString htmlTable(const QList<int> &rows, const QString &title) const;
@@ -132,7 +132,7 @@ private:
         bool added = false;       // never written yet
     };
 
-    bool readRow(const QVariant &key, Row *row, DbError *error);
+    bool readRow(const QVariant &key, Row *row);
     void forgetKeyIndex() { m_keyIndex.clear(); }
     Row blankRow() const;
     static bool sameValue(const QVariant &a, const QVariant &b);
@@ -140,8 +140,12 @@ private:
     // table has a key, every column where the row is known by its rowid alone.
     QStringList loadedFields(const QStringList &fields) const;
     void bindLoaded(const QStringList &fields, const QList<QVariant> &loaded, QVariantMap *params) const;
-    bool keepOtherEdits(int row, const QStringList &fields, QString *why);
-    void conflictRefresh(QString *why);
+    // A write that found the row changed by another user: the fields that user changed take
+    // the stored values and the refusal names them; when none of them changed, as
+    // conflictRefresh().
+    Outcome keepOtherEdits(int row, const QStringList &fields);
+    // Reads the rows again after another user changed or removed one; the refusal says so.
+    Outcome conflictRefresh();
 
     Database *m_db = nullptr;
     GridSource m_source;

@@ -2,7 +2,6 @@
 
 #include "Settings.h"
 #include "TeleValue.h"
-#include "CallError.h"
 
 namespace Linewatch {
 
@@ -19,11 +18,10 @@ bool isSwitch(Sense sense)
 
 std::optional<int> countOf(const QString &text)
 {
-    try {
-        return Telephony::ToInt16(text, QStringLiteral("setting"));
-    } catch (const Telephony::CallError &) {
+    const Result<int> count = Telephony::ReadInt16(text, QStringLiteral("setting"));
+    if (!count)
         return std::nullopt;
-    }
+    return *count;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Outcome.h"
+
 #include <QFile>
 #include <QString>
 
@@ -11,7 +13,8 @@
 class AppendFile
 {
 public:
-    // Opens `path` in `file` for appending, creating it when absent. False with *why (the
-    // reason, without the path) when it cannot be opened; `file` is then closed.
-    static bool open(QFile &file, const QString &path, QString *why = nullptr);
+    // Opens `path` in `file` for appending, creating it when absent. When it cannot be
+    // opened `file` is closed and the reason (without the path) says why: Refused for a link
+    // or what is not a plain file, Failed when the system could not open it.
+    static Outcome open(QFile &file, const QString &path);
 };

@@ -46,16 +46,16 @@ bool syncDescriptor(int fd)
     return errno == EINVAL || errno == ENOTSUP;
 }
 
-bool syncPath(const QString &path, int flags, QString *why)
+Outcome syncPath(const QString &path, int flags)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
     const bool ok = fd >= 0 && syncDescriptor(fd);
     const int code = errno;
     if (fd >= 0)
         ::close(fd);
-    if (!ok && why)
-        *why = systemError(code);
-    return ok;
+    if (!ok)
+        return Outcome::failed(systemError(code));
+    return Outcome::done();
 }
 
 QByteArray folderOf(const QByteArray &path)
@@ -86,26 +86,20 @@ int AtomicFile::openTemporary(const QByteArray &directory, const QByteArray &pre
     return -1;
 }
 
-QString AtomicFile::createTemporary(const QString &directory, const QString &prefix, QString *error)
+Result<QString> AtomicFile::createTemporary(const QString &directory, const QString &prefix)
 {
     QByteArray path;
     const int fd = openTemporary(QFile::encodeName(directory), QFile::encodeName(prefix), &path);
-    if (fd < 0) {
-        if (error)
-            *error = QStringLiteral("Cannot create a file in %1: %2").arg(directory, systemError(errno));
-        return QString();
-    }
+    if (fd < 0)
+        return Outcome::failed(QStringLiteral("Cannot create a file in %1: %2").arg(directory, systemError(errno)));
     ::close(fd);
     return QFile::decodeName(path);
 }
 
-QString AtomicFile::copyToTemporary(const QString &source, const QString &directory, const QString &prefix,
-                                    QString *error)
+Result<QString> AtomicFile::copyToTemporary(const QString &source, const QString &directory, const QString &prefix)
 {
-    const auto fail = [&](const QString &what, const QString &path, int code) {
-        if (error)
-            *error = QStringLiteral("Cannot %1 %2: %3").arg(what, path, systemError(code));
-        return QString();
+    const auto fail = [&](const QString &what, const QString &path, int code) -> Result<QString> {
+        return Outcome::failed(QStringLiteral("Cannot %1 %2: %3").arg(what, path, systemError(code)));
     };
     const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
@@ -155,16 +149,13 @@ void AtomicFile::removeTemporaries(const QString &directory, const QString &pref
         QFile::remove(dir.filePath(name));
 }
 
-bool AtomicFile::createNew(const QString &path, const QByteArray &bytes, QString *why)
+Outcome AtomicFile::createNew(const QString &path, const QByteArray &bytes)
 {
     const QByteArray native = QFile::encodeName(path);
     // O_EXCL: never an existing file, and never a link, dangling or not.
     const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        if (why)
-            *why = systemError(errno);
-        return false;
-    }
+    if (fd < 0)
+        return Outcome::failed(systemError(errno));
     int code = 0;
     if (!writeAll(fd, bytes) || !syncDescriptor(fd))
         code = errno;
@@ -172,25 +163,22 @@ bool AtomicFile::createNew(const QString &path, const QByteArray &bytes, QString
         code = errno;
     if (code != 0) {
         ::unlink(native.constData());
-        if (why)
-            *why = systemError(code);
-        return false;
+        return Outcome::failed(systemError(code));
     }
-    if (!syncFolder(QFile::decodeName(folderOf(native)), why)) {
+    Outcome synced = syncFolder(QFile::decodeName(folderOf(native)));
+    if (!synced)
         ::unlink(native.constData());
-        return false;
-    }
-    return true;
+    return synced;
 }
 
-bool AtomicFile::syncFile(const QString &path, QString *why)
+Outcome AtomicFile::syncFile(const QString &path)
 {
-    return syncPath(path, O_RDONLY, why);
+    return syncPath(path, O_RDONLY);
 }
 
-bool AtomicFile::syncFolder(const QString &directory, QString *why)
+Outcome AtomicFile::syncFolder(const QString &directory)
 {
-    return syncPath(directory, O_RDONLY | O_DIRECTORY, why);
+    return syncPath(directory, O_RDONLY | O_DIRECTORY);
 }
 
 bool AtomicFile::renameNew(const QByteArray &from, const QByteArray &to)
@@ -207,17 +195,13 @@ bool AtomicFile::renameNew(const QByteArray &from, const QByteArray &to)
     return true;
 }
 
-bool AtomicFile::write(const QString &path, const QByteArray &bytes, QString *error, Target target, Sync sync,
-                       bool *refused)
+Outcome AtomicFile::write(const QString &path, const QByteArray &bytes, Target target, Sync sync)
 {
-    return write(QFile::encodeName(path), bytes, error, target, sync, refused);
+    return write(QFile::encodeName(path), bytes, target, sync);
 }
 
-bool AtomicFile::write(const QByteArray &nativePath, const QByteArray &bytes, QString *error, Target target,
-                       Sync sync, bool *refused)
+Outcome AtomicFile::write(const QByteArray &nativePath, const QByteArray &bytes, Target target, Sync sync)
 {
-    if (refused)
-        *refused = false;
     const QString path = QFile::decodeName(nativePath);
     QByteArray finalPath = nativePath;
     if (target == Target::FollowLink) {
@@ -228,16 +212,10 @@ bool AtomicFile::write(const QByteArray &nativePath, const QByteArray &bytes, QS
             finalPath = QFile::encodeName(info.exists() ? info.canonicalFilePath() : info.symLinkTarget());
     }
     const auto fail = [&](int code) {
-        if (error)
-            *error = QStringLiteral("Cannot write %1: %2").arg(path, systemError(code));
-        return false;
+        return Outcome::failed(QStringLiteral("Cannot write %1: %2").arg(path, systemError(code)));
     };
     const auto refuse = [&](const QString &why) {
-        if (refused)
-            *refused = true;
-        if (error)
-            *error = QStringLiteral("Cannot write %1: %2").arg(path, why);
-        return false;
+        return Outcome::refused(QStringLiteral("Cannot write %1: %2").arg(path, why));
     };
     struct stat there;
     const bool taken = ::lstat(finalPath.constData(), &there) == 0;
@@ -275,5 +253,5 @@ bool AtomicFile::write(const QByteArray &nativePath, const QByteArray &bytes, QS
             return refuse(systemError(code));
         return fail(code);
     }
-    return true;
+    return Outcome::done();
 }

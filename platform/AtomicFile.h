@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Outcome.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -40,28 +42,27 @@ public:
     };
 
     // Writes `bytes` as the whole file at `path`. Keeps the permissions of a file it
-    // replaces. False with *error (naming the path and why) when nothing was changed; with
-    // PlainFile and NewFile, *refused (when given) tells that the name was taken by what
-    // the target does not replace.
-    static bool write(const QString &path, const QByteArray &bytes, QString *error,
-                      Target target = Target::ReplaceLink, Sync sync = Sync::ToDisk, bool *refused = nullptr);
+    // replaces. When nothing was changed the reason names the path and why: Refused (with
+    // PlainFile and NewFile) when the name was taken by what the target does not replace,
+    // Failed otherwise.
+    static Outcome write(const QString &path, const QByteArray &bytes, Target target = Target::ReplaceLink,
+                         Sync sync = Sync::ToDisk);
     // The same for a path given as the file system's bytes (a name read from a directory
     // that need not be valid text).
-    static bool write(const QByteArray &nativePath, const QByteArray &bytes, QString *error,
-                      Target target = Target::ReplaceLink, Sync sync = Sync::ToDisk, bool *refused = nullptr);
+    static Outcome write(const QByteArray &nativePath, const QByteArray &bytes, Target target = Target::ReplaceLink,
+                         Sync sync = Sync::ToDisk);
 
     // Renames `from` to `to` unless something, of any kind, is called `to` already. False
     // with errno set (EEXIST when the name is taken) when it did not rename.
     static bool renameNew(const QByteArray &from, const QByteArray &to);
 
     // Creates a new, empty file with an unpredictable name in `directory` (".<prefix>-<random>.part")
-    // for a caller that fills it by its own means and renames it itself. Empty with *error
-    // when no file could be made.
-    static QString createTemporary(const QString &directory, const QString &prefix, QString *error);
-    // The same, holding a copy of the file `source` (not flushed to the disk). Empty with
-    // *error, and nothing left behind, when the copy could not be made whole.
-    static QString copyToTemporary(const QString &source, const QString &directory, const QString &prefix,
-                                   QString *error);
+    // for a caller that fills it by its own means and renames it itself; its path, or why no
+    // file could be made.
+    static Result<QString> createTemporary(const QString &directory, const QString &prefix);
+    // The same, holding a copy of the file `source` (not flushed to the disk). Nothing is
+    // left behind when the copy could not be made whole.
+    static Result<QString> copyToTemporary(const QString &source, const QString &directory, const QString &prefix);
     // Removes every file that createTemporary or copyToTemporary made with `prefix` in
     // `directory`, and the files named after them (a database's journals): the remains of a
     // program that was ended before it renamed or removed them. A link there is removed
@@ -69,14 +70,14 @@ public:
     static void removeTemporaries(const QString &directory, const QString &prefix);
 
     // Creates the file `path` holding `bytes` and flushes it and its folder's entry to the
-    // disk. Refuses when a file or a link of that name exists. False with *why (the
-    // system's reason) and nothing left behind when it cannot be made.
-    static bool createNew(const QString &path, const QByteArray &bytes, QString *why);
+    // disk. Fails when a file or a link of that name exists. Failed with the system's reason
+    // and nothing left behind when it cannot be made.
+    static Outcome createNew(const QString &path, const QByteArray &bytes);
 
     // Flushes a file's data, or a folder's entries (renames, new and removed files), to the
-    // disk. False with *why (the system's reason) when the system could not.
-    static bool syncFile(const QString &path, QString *why);
-    static bool syncFolder(const QString &directory, QString *why);
+    // disk. Failed with the system's reason when the system could not.
+    static Outcome syncFile(const QString &path);
+    static Outcome syncFolder(const QString &directory);
 
 private:
     // Opens a new temporary file in `directory` exclusively; its path goes to *path. -1 with

@@ -456,14 +456,13 @@ PreparedStatement Database::prepared(const QString &sql)
 
 PreparedStatement Database::preparedQuery(const QString &name)
 {
-    QString storedName;
-    QString sql;
-    if (!lookupSavedQuery(name, &storedName, &sql)) {
+    const Result<StoredQuery> stored = lookupSavedQuery(name);
+    if (!stored) {
         const DbError error = m_lastError;
         return PreparedStatement(this, PreparedStatement::unprepared(name, error));
     }
-    PreparedStatement statement = prepared(sql);
-    statement.setName(storedName);
+    PreparedStatement statement = prepared(stored->sql);
+    statement.setName(stored->name);
     return statement;
 }
 
@@ -645,15 +644,12 @@ QDateTime Database::fromSqlText(QByteArrayView utf8)
 // ---------------------------------------------------------------------------------------
 // Saved queries
 
-bool Database::lookupSavedQuery(const QString &name, QString *storedName, QString *sql)
+Result<Database::StoredQuery> Database::lookupSavedQuery(const QString &name)
 {
     const QString key = name.toCaseFolded();
     auto it = m_savedSql.constFind(key);
-    if (it != m_savedSql.constEnd()) {
-        *sql = *it;
-        *storedName = m_savedNames.value(key, name);
-        return true;
-    }
+    if (it != m_savedSql.constEnd())
+        return StoredQuery{m_savedNames.value(key, name), *it};
     DbRows rows;
     // The Name column compares without regard to case (COLLATE NOCASE).
     if (!select(QStringLiteral("SELECT Name, SQL FROM SavedQueries WHERE Name = :Name"),
@@ -661,42 +657,38 @@ bool Database::lookupSavedQuery(const QString &name, QString *storedName, QStrin
         setError(DbError::NoSuchQuery,
                  QStringLiteral("Item not found in this collection: the saved query '%1' could not be read (%2)")
                      .arg(name, m_lastError.text));
-        return false;
+        return DbFailure(m_lastError);
     }
     if (rows.isEmpty()) {
         setError(DbError::NoSuchQuery,
                  QStringLiteral("Item not found in this collection: there is no saved query '%1' in '%2'.")
                      .arg(name, QFileInfo(m_path).fileName()));
-        return false;
+        return DbFailure(m_lastError);
     }
-    *storedName = rows.first().text(QStringLiteral("Name"));
-    *sql = rows.first().text(QStringLiteral("SQL"));
-    m_savedSql.insert(key, *sql);
-    m_savedNames.insert(key, *storedName);
-    return true;
+    StoredQuery stored{rows.first().text(QStringLiteral("Name")), rows.first().text(QStringLiteral("SQL"))};
+    m_savedSql.insert(key, stored.sql);
+    m_savedNames.insert(key, stored.name);
+    return stored;
 }
 
 std::unique_ptr<SavedQuery> Database::savedQuery(const QString &name, DbError *error)
 {
     m_lastError = {};
-    QString storedName;
-    QString sql;
-    if (!lookupSavedQuery(name, &storedName, &sql)) {
+    const Result<StoredQuery> stored = lookupSavedQuery(name);
+    if (!stored) {
         if (error)
             *error = m_lastError;
         return nullptr;
     }
     if (error)
         *error = {};
-    return std::make_unique<SavedQuery>(*this, storedName, sql);
+    return std::make_unique<SavedQuery>(*this, stored->name, stored->sql);
 }
 
 bool Database::hasSavedQuery(const QString &name)
 {
     const DbError kept = m_lastError;
-    QString storedName;
-    QString sql;
-    const bool found = lookupSavedQuery(name, &storedName, &sql);
+    const bool found = lookupSavedQuery(name).hasValue();
     m_lastError = kept;
     return found;
 }
@@ -874,13 +866,12 @@ bool Database::isDamaged(const QString &path)
     return damaged;
 }
 
-bool Database::repair(const QString &path, QString *why)
+Result<QString> Database::repair(const QString &path)
 {
     DatabaseRepair repair(absolutePath(path));
-    const bool ok = repair.run();
-    if (why)
-        *why = repair.report();
-    return ok;
+    if (!repair.run())
+        return Outcome::failed(repair.report());
+    return repair.report();
 }
 
 bool Database::isNetworkFileSystem(quint32 fsType)

@@ -170,8 +170,8 @@ public:
     // Rebuilds a damaged file: keeps it beside as "<name>.damaged" ("<name>.damaged2" ...
     // when that exists), copies what can be read into a new file and swaps it in. Fails
     // (with the reason) when nothing could be saved or the file is open elsewhere; on
-    // success `why` says how many rows were saved and whether some were lost.
-    static bool repair(const QString &path, QString *why);
+    // success the answer says how many rows were saved and whether some were lost.
+    static Result<QString> repair(const QString &path);
 
     // Whether a filesystem of this statfs f_type is reached over a network (or through
     // FUSE), where SQLite's WAL shared memory cannot work.
@@ -197,7 +197,13 @@ private:
     bool run(const QString &sql, const QVariantMap &params, DbRows *rows, int *affected, qint64 *lastId);
     Statement *statement(const QString &sql);
     QStringList parameterNames(const QString &sql);
-    bool lookupSavedQuery(const QString &name, QString *storedName, QString *sql);
+    // A saved query's name as stored and its SQL; a failure is also the connection's last error.
+    struct StoredQuery
+    {
+        QString name;
+        QString sql;
+    };
+    Result<StoredQuery> lookupSavedQuery(const QString &name);
     void setError(int code, const QString &text);
     // Our code for a failure SQLite reported with its primary result code.
     static int errorCode(int sqliteCode);

@@ -87,10 +87,10 @@ bool DatabaseRepair::run()
         }
         // A fresh name nobody can guess beforehand: no file or link planted in the shared
         // folder can stand in for the rebuilt database or its journals.
-        QString why;
-        m_tempPath = AtomicFile::createTemporary(QFileInfo(m_path).absolutePath(), temporaryPrefix(), &why);
-        if (m_tempPath.isEmpty())
-            return fail(QStringLiteral("Could not create the rebuilt file beside '%1': %2").arg(file, why));
+        const Result<QString> made = AtomicFile::createTemporary(QFileInfo(m_path).absolutePath(), temporaryPrefix());
+        if (!made)
+            return fail(QStringLiteral("Could not create the rebuilt file beside '%1': %2").arg(file, made.reason()));
+        m_tempPath = *made;
         {
             SqliteConnection target(m_tempPath, QStringLiteral("rw"));
             QSqlDatabase dst = target.database();

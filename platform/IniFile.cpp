@@ -444,15 +444,14 @@ bool IniFile::lastLineIsBlank() const
 bool IniFile::save(const QByteArray &data)
 {
     // A settings file shared through a link stays shared: the file the link names is replaced.
-    QString why;
     QByteArray bytes = data;
     if (m_utf16 != 0) {
         // Written back in the file's own encoding, byte-order mark first.
         QStringEncoder encode(QStringEncoder::Encoding(m_utf16), QStringEncoder::Flag::WriteBom);
         bytes = encode(QString::fromUtf8(QByteArrayView(data).sliced(qstrlen(Utf8Bom))));
     }
-    if (!AtomicFile::write(m_path, bytes, &why, AtomicFile::Target::FollowLink)) {
-        m_error = why;
+    if (const Outcome written = AtomicFile::write(m_path, bytes, AtomicFile::Target::FollowLink); !written) {
+        m_error = written.reason();
         return false;
     }
     return true;

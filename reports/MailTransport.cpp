@@ -63,9 +63,9 @@ Outcome MailTransport::writeToOutbox(const QString &folder, const QByteArray &me
         const QString target = QDir(folder).filePath(name);
         if (QFileInfo::exists(target))
             continue;
-        QString why;
-        if (!AtomicFile::write(target, message, &why))
-            return Outcome::failed(QStringLiteral("The message cannot be written into the outbox: %1").arg(why));
+        if (const Outcome written = AtomicFile::write(target, message); !written)
+            return Outcome::failed(
+                QStringLiteral("The message cannot be written into the outbox: %1").arg(written.reason()));
         if (path)
             *path = target;
         return Outcome::done();

@@ -167,11 +167,10 @@ Outcome ReportJob::saveFileAs(const QString &filter)
     if (!m_text.isEmpty())
         bytes = m_text.toUtf8() + "\r\n";
     Prompt::instance().setBusy(true);
-    QString why;
-    const bool written = AtomicFile::write(path, bytes, &why);
+    const Outcome written = AtomicFile::write(path, bytes);
     Prompt::instance().setBusy(false);
     if (!written)
-        return Outcome::failed(why);
+        return Outcome::failed(written.reason());
     return Outcome::done();
 }
 

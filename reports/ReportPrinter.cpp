@@ -208,10 +208,10 @@ Outcome ReportPrinter::print(const QList<RecordedPage> &pages, const QString &do
 Outcome ReportPrinter::writePdf(const QString &path, const QList<RecordedPage> &pages, const QString &documentName)
 {
     const QFileInfo target(path);
-    QString why;
-    const QString temporary = AtomicFile::createTemporary(target.absolutePath(), QStringLiteral("dkr-pdf"), &why);
-    if (temporary.isEmpty())
-        return Outcome::failed(QStringLiteral("%1 cannot be written: %2").arg(path, why));
+    const Result<QString> made = AtomicFile::createTemporary(target.absolutePath(), QStringLiteral("dkr-pdf"));
+    if (!made)
+        return Outcome::failed(QStringLiteral("%1 cannot be written: %2").arg(path, made.reason()));
+    const QString &temporary = *made;
     Painted painted = Painted::Failed;
     {
         QPrinter printer(QPrinter::HighResolution);
@@ -231,13 +231,15 @@ Outcome ReportPrinter::writePdf(const QString &path, const QList<RecordedPage> &
         QFile::remove(temporary);
         return Outcome::failed(QStringLiteral("%1 cannot be written.").arg(path));
     }
-    if (QFileInfo(temporary).size() == 0 || !AtomicFile::syncFile(temporary, &why)
+    Outcome synced;
+    if (QFileInfo(temporary).size() == 0 || !(synced = AtomicFile::syncFile(temporary))
         || std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
+        QString why = synced.reason();
         if (why.isEmpty())
             why = QString::fromLocal8Bit(std::strerror(errno));
         QFile::remove(temporary);
         return Outcome::failed(QStringLiteral("%1 cannot be written: %2").arg(path, why));
     }
-    AtomicFile::syncFolder(target.absolutePath(), &why);
+    AtomicFile::syncFolder(target.absolutePath());
     return Outcome::done();
 }

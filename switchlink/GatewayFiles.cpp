@@ -11,8 +11,7 @@ bool WriteWholeFile(const QByteArray &nativePath, const QByteArray &bytes, AppEr
     // Requests and answer copies go by the thousand; the database holds its marks to the
     // same level (its commits too wait for the system's cache), so neither outlives the other
     // by a flush of its own. A killed program still leaves each file whole or not at all.
-    QString why;
-    if (AtomicFile::write(nativePath, bytes, &why, AtomicFile::Target::PlainFile, AtomicFile::Sync::Cached))
+    if (AtomicFile::write(nativePath, bytes, AtomicFile::Target::PlainFile, AtomicFile::Sync::Cached))
         return true;
     if (error)
         *error = SwitchErrors::fileAccess(QFile::decodeName(nativePath));

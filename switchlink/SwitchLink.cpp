@@ -129,7 +129,7 @@ void SwitchLink::loadSettings()
     m_seconds = setting(SwitchSettings::Seconds, QString::fromLatin1(SwitchSettings::Seconds.def));
 }
 
-bool SwitchLink::saveSettings(bool toIni, QString *error)
+Outcome SwitchLink::saveSettings(bool toIni)
 {
     const QString section = QString::fromLatin1(SwitchSettings::StopBefore.section);
     const std::pair<const char *, QString> values[] = {
@@ -137,16 +137,13 @@ bool SwitchLink::saveSettings(bool toIni, QString *error)
         {SwitchSettings::StopAfter.key, QString::number(m_endHour)},
         {SwitchSettings::Seconds.key, m_seconds},
     };
-    bool allWritten = true;
+    Outcome saved;
     for (const auto &[key, value] : values) {
         QString why;
-        if (!m_env.writeSetting(section, QString::fromLatin1(key), value, toIni, &why)) {
-            if (error && allWritten)
-                *error = why;
-            allWritten = false;
-        }
+        if (!m_env.writeSetting(section, QString::fromLatin1(key), value, toIni, &why) && saved)
+            saved = Outcome::failed(why);
     }
-    return allWritten;
+    return saved;
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Outcome.h"
 #include "PassHost.h"
 #include "Settings.h"
 #include "SwitchLog.h"
@@ -89,8 +90,8 @@ public:
     // to 24 is logged, counted and replaced by its default.
     void loadSettings();
     // Stores the hours and the period (DKR.INI when `toIni`, else the per-user store).
-    // False with *error naming what could not be written; the rest is still written.
-    bool saveSettings(bool toIni, QString *error = nullptr);
+    // The first value that could not be written fails it, with why; the rest is still written.
+    Outcome saveSettings(bool toIni);
 
     TickOutcome Tick();
     // When the next pass falls due by the ticks counted so far and the period; null while

@@ -31,6 +31,15 @@ int ToInt16(const QString &text, const QString &what)
     return toWhole(text, what, -32768, 32767);
 }
 
+Result<int> ReadInt16(const QString &text, const QString &what)
+{
+    try {
+        return ToInt16(text, what);
+    } catch (const CallError &error) {
+        return Outcome::failed(error.description, error.number);
+    }
+}
+
 int ToInt32(const QString &text, const QString &what)
 {
     return toWhole(text, what, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());

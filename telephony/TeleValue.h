@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Outcome.h"
+
 #include <QString>
 
 namespace Telephony {
@@ -12,6 +14,9 @@ namespace Telephony {
 int ToInt16(const QString &text, const QString &what);
 int ToInt32(const QString &text, const QString &what);
 double ToDouble(const QString &text, const QString &what);
+// ToInt16 for readers outside the call flows: the number, or the failure with the error's
+// number and description instead of the throw.
+Result<int> ReadInt16(const QString &text, const QString &what);
 // The number a text begins with (leading blanks skipped), 0 when it begins with none.
 double LeadingNumber(const QString &text);
 

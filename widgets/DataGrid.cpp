@@ -22,6 +22,12 @@ namespace {
 // The band along the grid's edge in which a press selects every row.
 constexpr int SelectAllBandTwips = 225;
 const QString KeyboardTrap = QStringLiteral("Keyboard Trap");
+
+// The grid's failed statement as the database error it was.
+DbError DbErrorOf(const Outcome &failure)
+{
+    return DbError{failure.number(), failure.reason()};
+}
 } // namespace
 
 DataGrid::DataGrid(QWidget *parent)
@@ -69,9 +75,8 @@ DataGrid::DataGrid(QWidget *parent)
             [this](const QModelIndex &current, const QModelIndex &previous) {
                 // A bound grid writes a row when the user leaves it.
                 if (previous.isValid() && m_model->pendingRow() == previous.row() && current.row() != previous.row()) {
-                    QString why;
-                    if (!m_model->submitPending(&why))
-                        tellUser(why);
+                    if (const Outcome written = m_model->submitPending(); !written)
+                        tellUser(written.reason());
                 }
             });
     connect(m_model, &GridModel::modelReset, this, [this] { m_selectedKeys.clear(); });
@@ -126,14 +131,13 @@ void DataGrid::applyColumns()
 bool DataGrid::refresh(DbError *error)
 {
     m_view->discardOpenEditor();
-    DbError failure;
-    const bool ok = m_model->refresh(&failure);
+    const Outcome read = m_model->refresh();
     m_selectedKeys.clear();
-    if (!ok && error)
-        *error = failure;
-    else if (!ok)
-        tellUser(failure.text);
-    return ok;
+    if (!read && error)
+        *error = DbErrorOf(read);
+    else if (!read)
+        tellUser(read.reason());
+    return read.isDone();
 }
 
 void DataGrid::setValueItems(const QString &field, const QList<GridValueItem> &items)
@@ -271,34 +275,34 @@ void DataGrid::tellUser(const QString &text)
 bool DataGrid::commit()
 {
     m_view->commitOpenEditor();
-    QString why;
-    if (m_model->submitPending(&why))
+    const Outcome written = m_model->submitPending();
+    if (written)
         return true;
-    tellUser(why);
+    tellUser(written.reason());
     return false;
 }
 
 bool DataGrid::setCellValue(int row, const QString &field, const QVariant &value)
 {
     m_view->discardOpenEditor();
-    QString why;
-    if (m_model->setValue(row, field, value, &why))
+    const Outcome set = m_model->setValue(row, field, value);
+    if (set)
         return true;
-    tellUser(why);
+    tellUser(set.reason());
     return false;
 }
 
 bool DataGrid::submitWithErrorBox()
 {
-    QString why;
-    while (!m_model->submitPending(&why)) {
+    for (Outcome written = m_model->submitPending(); !written; written = m_model->submitPending()) {
         if (m_model->lastFailureWasConflict()) {
             // Another user's change: trying again cannot help, the user looks at the rows anew.
-            tellUser(why);
+            tellUser(written.reason());
             return false;
         }
-        const Prompt::Answer answer = HandleError(AppError{DbError::Generic, why, QStringLiteral("Deskora")},
-                                                  m_behaviour.moduleCaption, KeyboardTrap, *m_task);
+        const Prompt::Answer answer =
+            HandleError(AppError{DbError::Generic, written.reason(), QStringLiteral("Deskora")},
+                        m_behaviour.moduleCaption, KeyboardTrap, *m_task);
         if (answer == Prompt::AnswerIgnore) {
             // Ignore goes on without the write: the row shows again what the table holds.
             m_model->revertPending();
@@ -350,16 +354,15 @@ bool DataGrid::deleteSelectedRows()
         while (!m_selectedKeys.isEmpty() && !aborted) {
             const QVariant key = m_selectedKeys.takeFirst();
             setCurrentRow(m_model->rowOfKey(key));
-            DbError error;
-            while (!m_model->deleteKey(key, &error)) {
+            for (Outcome deleted = m_model->deleteKey(key); !deleted; deleted = m_model->deleteKey(key)) {
                 if (m_model->lastFailureWasConflict()) {
                     // The rows were read again: the user chooses anew what to delete.
-                    tellUser(error.text);
+                    tellUser(deleted.reason());
                     aborted = true;
                     break;
                 }
-                const Prompt::Answer answer =
-                    HandleError(FromDbError(error), m_behaviour.moduleCaption, KeyboardTrap, *m_task);
+                const Prompt::Answer answer = HandleError(FromDbError(DbErrorOf(deleted)),
+                                                          m_behaviour.moduleCaption, KeyboardTrap, *m_task);
                 if (answer == Prompt::AnswerRetry)
                     continue;
                 aborted = answer == Prompt::AnswerAbort;
@@ -368,9 +371,10 @@ bool DataGrid::deleteSelectedRows()
         }
         m_trackSelection = true;
         if (!aborted) {
-            DbError error;
-            while (!m_model->refresh(&error)) {
-                if (HandleError(FromDbError(error), m_behaviour.moduleCaption, KeyboardTrap, *m_task) != Prompt::AnswerRetry)
+            for (Outcome read = m_model->refresh(); !read; read = m_model->refresh()) {
+                if (HandleError(FromDbError(DbErrorOf(read)), m_behaviour.moduleCaption,
+                                KeyboardTrap, *m_task)
+                    != Prompt::AnswerRetry)
                     break;
             }
             m_selectedKeys.clear();

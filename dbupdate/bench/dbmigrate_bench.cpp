@@ -203,8 +203,8 @@ int updateOnly(const QString &dir)
     });
     QElapsedTimer clock;
     clock.start();
-    const DatabaseUpdate::Result result = update.run();
-    if (result.outcome != DatabaseUpdate::Outcome::Complete)
+    const DatabaseUpdate::UpdateReport result = update.run();
+    if (result.end != DatabaseUpdate::UpdateEnd::Complete)
         return BenchFail(result.message);
     out << QStringLiteral("%1%2 MB, %3 s (MB at the steps where it grew: %4)")
                .arg(PeakLine)
@@ -286,17 +286,17 @@ int main(int argc, char *argv[])
             else
                 steps.append({step, clock.nsecsElapsed() / 1e9});
         });
-        DatabaseUpdate::Result result;
+        DatabaseUpdate::UpdateReport result;
         clock.start();
         project.push_back(TimedMs([&] { result = update.run(); }) / 1000.0);
         out << QStringLiteral("update %1: %2 s, %3, %4 exceptions")
                    .arg(i + 1)
                    .arg(project.back(), 0, 'f', 2)
-                   .arg(result.outcome == DatabaseUpdate::Outcome::Complete ? QStringLiteral("complete")
-                                                                            : QStringLiteral("NOT complete"))
+                   .arg(result.end == DatabaseUpdate::UpdateEnd::Complete ? QStringLiteral("complete")
+                                                                          : QStringLiteral("NOT complete"))
                    .arg(result.exceptions)
             << Qt::endl;
-        if (result.outcome != DatabaseUpdate::Outcome::Complete)
+        if (result.end != DatabaseUpdate::UpdateEnd::Complete)
             return BenchFail(result.message);
         if (i == 0) {
             QStringList shown;

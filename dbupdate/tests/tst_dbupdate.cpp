@@ -99,7 +99,7 @@ private slots:
     void waitListAutoNotesAndOwnQueriesAreKept();
 
 private:
-    DatabaseUpdate::Result update(ScriptedPrompt &prompt, UpdateProgress *progress = nullptr, int batch = 0);
+    DatabaseUpdate::UpdateReport update(ScriptedPrompt &prompt, UpdateProgress *progress = nullptr, int batch = 0);
     QString dir() const { return m_site->dataDir(); }
     // The usual site, with a new design that refuses the reservations matching `when`
     // (a trigger condition) by RAISE(`raise`).
@@ -148,7 +148,7 @@ bool tst_DbUpdate::makeSiteRefusing(const QString &when, const QString &raise)
                              .arg(when, raise));
 }
 
-DatabaseUpdate::Result tst_DbUpdate::update(ScriptedPrompt &prompt, UpdateProgress *progress, int batch)
+DatabaseUpdate::UpdateReport tst_DbUpdate::update(ScriptedPrompt &prompt, UpdateProgress *progress, int batch)
 {
     NoProgress none;
     DatabaseUpdate update(dir(), QStringLiteral("/nowhere"), progress ? *progress : none, prompt);
@@ -211,7 +211,7 @@ void tst_DbUpdate::updateRenumbersAndTranslates()
     ScriptedPrompt prompt;
     prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Data Update Complete, "));
     const auto result = update(prompt);
-    QCOMPARE(result.outcome, DatabaseUpdate::Outcome::Complete);
+    QCOMPARE(result.end, DatabaseUpdate::UpdateEnd::Complete);
 
     auto db = open(file(QStringLiteral("DKR.MDB")));
     QVERIFY(db);
@@ -419,7 +419,7 @@ void tst_DbUpdate::existingBackupReplacedAfterOk()
     prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("-1234 bytes) Exists, Overwrite?"));
     prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Data Update Complete, 6 Exceptions"));
     const auto result = update(prompt);
-    QCOMPARE(result.outcome, DatabaseUpdate::Outcome::Complete);
+    QCOMPARE(result.end, DatabaseUpdate::UpdateEnd::Complete);
     const auto &warning = prompt.records().first();
     QCOMPARE(warning.title, QStringLiteral("Backup Warning"));
     QCOMPARE(warning.buttons, Prompt::OkCancel);
@@ -448,7 +448,7 @@ void tst_DbUpdate::cancelAtBackupLeavesEveryFile()
     ScriptedPrompt prompt;
     prompt.expectMessage(Prompt::AnswerCancel, QStringLiteral("Overwrite?"));
     const auto result = update(prompt);
-    QCOMPARE(result.outcome, DatabaseUpdate::Outcome::Cancelled);
+    QCOMPARE(result.end, DatabaseUpdate::UpdateEnd::Cancelled);
     QCOMPARE(prompt.records().size(), 1); // no final message
     QCOMPARE(snapshot(dir(), {QStringLiteral("dbmigrate.LOG")}), before);
     const QStringList log = logEvents(dir(), m_stamp);
@@ -468,7 +468,7 @@ void tst_DbUpdate::firstInstallation()
     prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Data Update Complete, 0 Exceptions Encountered"));
     RecordingProgress progress;
     const auto result = update(prompt, &progress);
-    QCOMPARE(result.outcome, DatabaseUpdate::Outcome::Complete);
+    QCOMPARE(result.end, DatabaseUpdate::UpdateEnd::Complete);
     QVERIFY(result.firstInstallation);
     QCOMPARE(QDir(dir()).entryList(QDir::Files | QDir::Hidden, QDir::Name), (QStringList{"DKR.MDB", "dbmigrate.LOG"}));
     QCOMPARE(snapshot(dir()).value(QStringLiteral("DKR.MDB")).section(' ', 2), before);
@@ -482,7 +482,7 @@ void tst_DbUpdate::firstInstallationWithoutTemplate()
     ScriptedPrompt prompt;
     prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("DKRBASE.MDB was not found"));
     const auto result = update(prompt);
-    QCOMPARE(result.outcome, DatabaseUpdate::Outcome::Stopped);
+    QCOMPARE(result.end, DatabaseUpdate::UpdateEnd::Stopped);
     QCOMPARE(result.exceptions, 1);
     QVERIFY(!prompt.records().first().text.contains(QStringLiteral("Complete")));
     QVERIFY(prompt.records().first().text.contains(QStringLiteral("1 Exceptions Encountered")));
@@ -547,7 +547,7 @@ void tst_DbUpdate::refusesBadInput()
     ScriptedPrompt prompt;
     prompt.expectMessage(Prompt::AnswerOk, expect);
     const auto result = update(prompt);
-    QCOMPARE(result.outcome, DatabaseUpdate::Outcome::Stopped);
+    QCOMPARE(result.end, DatabaseUpdate::UpdateEnd::Stopped);
     QVERIFY(prompt.records().first().text.startsWith(QStringLiteral("Data Update Stopped at ")));
     QVERIFY(prompt.records().first().text.contains(QStringLiteral("The old database was left as it was.")));
     QCOMPARE(prompt.records().first().icon, Prompt::Critical);
@@ -569,7 +569,7 @@ void tst_DbUpdate::refusesDatabaseOpenElsewhere()
     ScriptedPrompt prompt;
     prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("DKR.MDB is in use by another program"));
     const auto result = update(prompt);
-    QCOMPARE(result.outcome, DatabaseUpdate::Outcome::Stopped);
+    QCOMPARE(result.end, DatabaseUpdate::UpdateEnd::Stopped);
     QCOMPARE(snapshot(dir(), {QStringLiteral("dbmigrate.LOG"), QStringLiteral("DKR.MDB-wal"),
                               QStringLiteral("DKR.MDB-shm")}),
              before);
@@ -595,7 +595,7 @@ void tst_DbUpdate::refusesReadOnlyDirectory()
     ScriptedPrompt prompt;
     prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("cannot be written"));
     const auto result = update(prompt);
-    QCOMPARE(result.outcome, DatabaseUpdate::Outcome::Stopped);
+    QCOMPARE(result.end, DatabaseUpdate::UpdateEnd::Stopped);
     QCOMPARE(snapshot(dir(), {QStringLiteral("dbmigrate.LOG")}), before);
 }
 
@@ -606,7 +606,7 @@ void tst_DbUpdate::refusesMissingDirectory()
     prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("dbmigrate.LOG cannot be written"));
     DatabaseUpdate update(file(QStringLiteral("no/such/folder")), QString(), none, prompt);
     const auto result = update.run();
-    QCOMPARE(result.outcome, DatabaseUpdate::Outcome::Stopped);
+    QCOMPARE(result.end, DatabaseUpdate::UpdateEnd::Stopped);
     QVERIFY(prompt.records().first().text.contains(QStringLiteral("Nothing was changed")));
     QVERIFY(!QFileInfo::exists(file(QStringLiteral("no"))));
 }
@@ -642,7 +642,7 @@ void tst_DbUpdate::plantedAtTemplateCopyNamesIsLeftAlone()
 
     ScriptedPrompt prompt;
     prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Data Update Complete"));
-    QCOMPARE(update(prompt).outcome, DatabaseUpdate::Outcome::Complete);
+    QCOMPARE(update(prompt).end, DatabaseUpdate::UpdateEnd::Complete);
     QVERIFY(prompt.problems().isEmpty());
     QCOMPARE(snapshot(elsewhere.path()), before);
     QCOMPARE(snapshot(oldName), planted);
@@ -673,7 +673,7 @@ void tst_DbUpdate::templateCopyHasAFreshHiddenName()
                 others.removeAll(name);
             copies << others;
         });
-        QCOMPARE(update.run().outcome, DatabaseUpdate::Outcome::Complete);
+        QCOMPARE(update.run().end, DatabaseUpdate::UpdateEnd::Complete);
         QVERIFY(prompt.problems().isEmpty());
     }
     QCOMPARE(copies.size(), 2);
@@ -714,7 +714,7 @@ void tst_DbUpdate::logThatIsNotAPlainFileIsRefused()
 
     ScriptedPrompt prompt;
     prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("dbmigrate.LOG cannot be written"));
-    QCOMPARE(update(prompt).outcome, DatabaseUpdate::Outcome::Stopped);
+    QCOMPARE(update(prompt).end, DatabaseUpdate::UpdateEnd::Stopped);
     QVERIFY(prompt.problems().isEmpty());
     QVERIFY(prompt.records().first().text.contains(QStringLiteral("Nothing was changed")));
     QCOMPARE(snapshot(dir()), before);
@@ -747,7 +747,7 @@ void tst_DbUpdate::rowsInSmallBatchesGiveTheSameResult()
     ScriptedPrompt prompt;
     prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("6 Exceptions"));
     const auto result = update(prompt, nullptr, 1);
-    QCOMPARE(result.outcome, DatabaseUpdate::Outcome::Complete);
+    QCOMPARE(result.end, DatabaseUpdate::UpdateEnd::Complete);
     auto db = open(file(QStringLiteral("DKR.MDB")));
     QCOMPARE(col(*db, QStringLiteral("SELECT group_concat(Link, ',') FROM (SELECT Link FROM Reservation ORDER BY ID)")),
              QStringLiteral("0,0,2,0"));
@@ -779,7 +779,7 @@ void tst_DbUpdate::stopMidwayPutsOldDatabaseBack()
         bak.write(QByteArray(int(bak.size() - 8192), char(0x5a)));
     };
     const auto result = update(prompt, &progress);
-    QCOMPARE(result.outcome, DatabaseUpdate::Outcome::Stopped);
+    QCOMPARE(result.end, DatabaseUpdate::UpdateEnd::Stopped);
     QCOMPARE(result.stoppedAt, QStringLiteral("Reservation"));
     QVERIFY(result.oldDatabaseRestored);
     QVERIFY(prompt.records().first().text.contains(QStringLiteral("The old database was put back as DKR.MDB.")));
@@ -802,7 +802,7 @@ void tst_DbUpdate::refusedReservationHasNoNumber()
     ScriptedPrompt prompt;
     prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Data Update Complete, "));
     const auto result = update(prompt);
-    QCOMPARE(result.outcome, DatabaseUpdate::Outcome::Complete);
+    QCOMPARE(result.end, DatabaseUpdate::UpdateEnd::Complete);
     // Over the usual six: the refused row, the link to it, and its note, attendee and repeat.
     QCOMPARE(result.exceptions, 11);
 
@@ -835,7 +835,7 @@ void tst_DbUpdate::rolledBackBatchStopsTheRun()
     ScriptedPrompt prompt;
     prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Data Update Stopped at Reservation"));
     const auto result = update(prompt);
-    QCOMPARE(result.outcome, DatabaseUpdate::Outcome::Stopped);
+    QCOMPARE(result.end, DatabaseUpdate::UpdateEnd::Stopped);
     QVERIFY(result.oldDatabaseRestored);
     QVERIFY(!prompt.records().first().text.contains(QStringLiteral("Complete")));
     auto db = open(file(QStringLiteral("DKR.MDB")));
@@ -863,7 +863,7 @@ void tst_DbUpdate::oldWriteAheadLogIsKeptAndLeftNowhere()
     }
     ScriptedPrompt prompt;
     prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Data Update Complete, 6 Exceptions"));
-    QCOMPARE(update(prompt).outcome, DatabaseUpdate::Outcome::Complete);
+    QCOMPARE(update(prompt).end, DatabaseUpdate::UpdateEnd::Complete);
 
     QCOMPARE(QDir(dir()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
              (QStringList{"DKR.BAK", "DKR.MDB", "DKRBASE.MDB", "dbmigrate.LOG"}));
@@ -883,7 +883,7 @@ void tst_DbUpdate::emptyOldDatabaseCountsNothing()
     prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Data Update Complete, 0 Exceptions Encountered"));
     RecordingProgress progress;
     const auto result = update(prompt, &progress);
-    QCOMPARE(result.outcome, DatabaseUpdate::Outcome::Complete);
+    QCOMPARE(result.end, DatabaseUpdate::UpdateEnd::Complete);
     // An empty Asset table is a count of 0, not a failure to move through it.
     QCOMPARE(result.exceptions, 0);
     QCOMPARE(progress.details.first(), QString()); // cleared at the start
@@ -920,7 +920,7 @@ void tst_DbUpdate::bothDatabasesHeldWhileTheRowsGoAcross()
             read << step;
         look.finish();
     });
-    QCOMPARE(update.run().outcome, DatabaseUpdate::Outcome::Complete);
+    QCOMPARE(update.run().end, DatabaseUpdate::UpdateEnd::Complete);
     QVERIFY(commits.contains(QStringLiteral("Committed Reservation")));
     QVERIFY(commits.contains(QStringLiteral("Committed Note")));
     QCOMPARE(written, QStringList());
@@ -951,7 +951,7 @@ void tst_DbUpdate::linksEitherWayAreTranslated()
     }
     ScriptedPrompt prompt;
     prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Data Update Complete, 7 Exceptions"));
-    QCOMPARE(update(prompt, nullptr, batch).outcome, DatabaseUpdate::Outcome::Complete);
+    QCOMPARE(update(prompt, nullptr, batch).end, DatabaseUpdate::UpdateEnd::Complete);
     auto db = open(file(QStringLiteral("DKR.MDB")));
     // 10, 57, 58, 200 are 1 to 4; 300 to 303 are 5 to 8.
     QCOMPARE(col(*db, QStringLiteral("SELECT group_concat(ID || ':' || Link, ',') FROM (SELECT * FROM Reservation ORDER BY ID)")),
@@ -977,7 +977,7 @@ void tst_DbUpdate::stretchWithAnUnforeseenRefusalGoesRowByRow()
     }
     ScriptedPrompt prompt;
     prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Data Update Complete, 7 Exceptions"));
-    QCOMPARE(update(prompt).outcome, DatabaseUpdate::Outcome::Complete);
+    QCOMPARE(update(prompt).end, DatabaseUpdate::UpdateEnd::Complete);
     auto db = open(file(QStringLiteral("DKR.MDB")));
     QCOMPARE(col(*db, QStringLiteral("SELECT group_concat(Name, ',') FROM (SELECT Name FROM Area ORDER BY rowid)")),
              QStringLiteral("North,East,West,Up"));
@@ -1030,7 +1030,7 @@ void tst_DbUpdate::waitListAutoNotesAndOwnQueriesAreKept()
     ScriptedPrompt prompt;
     // The usual six, and the request that would move a reservation the update does not know.
     prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Data Update Complete, 7 Exceptions"));
-    QCOMPARE(update(prompt, nullptr, batch).outcome, DatabaseUpdate::Outcome::Complete);
+    QCOMPARE(update(prompt, nullptr, batch).end, DatabaseUpdate::UpdateEnd::Complete);
     auto db = open(file(QStringLiteral("DKR.MDB")));
     QVERIFY(db);
 

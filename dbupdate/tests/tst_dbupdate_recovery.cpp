@@ -152,7 +152,7 @@ private:
     QString dir() const { return m_site->dataDir(); }
     // Kills a dbmigrate once it reaches `step` for the `occurrence`th time.
     bool killAt(const QString &step, int occurrence);
-    DatabaseUpdate::Result runInProcess(ScriptedPrompt &prompt);
+    DatabaseUpdate::UpdateReport runInProcess(ScriptedPrompt &prompt);
     QStringList files() const
     {
         return QDir(dir()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
@@ -220,7 +220,7 @@ bool tst_DbUpdateRecovery::killAt(const QString &step, int occurrence)
     return true;
 }
 
-DatabaseUpdate::Result tst_DbUpdateRecovery::runInProcess(ScriptedPrompt &prompt)
+DatabaseUpdate::UpdateReport tst_DbUpdateRecovery::runInProcess(ScriptedPrompt &prompt)
 {
     NoProgress progress;
     DatabaseUpdate update(dir(), QString(), progress, prompt);
@@ -300,7 +300,7 @@ void tst_DbUpdateRecovery::killedAtEachStepThenRunAgain()
     if (!marked) {
         // Nothing was taken away: this run is an ordinary update.
         prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Data Update Complete, 6 Exceptions"));
-        QCOMPARE(runInProcess(prompt).outcome, DatabaseUpdate::Outcome::Complete);
+        QCOMPARE(runInProcess(prompt).end, DatabaseUpdate::UpdateEnd::Complete);
         QCOMPARE(contents(bak), m_site0);
         QVERIFY(prompt.problems().isEmpty());
         // The copy of the template that the ended run had made is gone too.
@@ -310,7 +310,7 @@ void tst_DbUpdateRecovery::killedAtEachStepThenRunAgain()
     // The run after the kill undoes it, says so, and updates nothing.
     prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Interrupted Data Update Found: "));
     const auto result = runInProcess(prompt);
-    QCOMPARE(result.outcome, DatabaseUpdate::Outcome::Recovered);
+    QCOMPARE(result.end, DatabaseUpdate::UpdateEnd::Recovered);
     QVERIFY(prompt.problems().isEmpty());
     const QString said = prompt.records().first().text;
     QVERIFY2(said.contains(QStringLiteral("run dbmigrate again")), qPrintable(said));
@@ -331,7 +331,7 @@ void tst_DbUpdateRecovery::killedAtEachStepThenRunAgain()
     // Only now does a run update, and that update is whole.
     ScriptedPrompt again;
     again.expectMessage(Prompt::AnswerOk, QStringLiteral("Data Update Complete, 6 Exceptions"));
-    QCOMPARE(runInProcess(again).outcome, DatabaseUpdate::Outcome::Complete);
+    QCOMPARE(runInProcess(again).end, DatabaseUpdate::UpdateEnd::Complete);
     QCOMPARE(contents(bak), m_site0);
     QCOMPARE(indexes(mdb), templateIndexes);
     auto db = open(mdb);
@@ -345,7 +345,7 @@ void tst_DbUpdateRecovery::backupWithoutDatabaseIsPutBack()
     QVERIFY(QFile::rename(file(QStringLiteral("DKR.MDB")), file(QStringLiteral("DKR.BAK"))));
     ScriptedPrompt prompt;
     prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Interrupted Data Update Found: DKR.BAK was put back as DKR.MDB."));
-    QCOMPARE(runInProcess(prompt).outcome, DatabaseUpdate::Outcome::Recovered);
+    QCOMPARE(runInProcess(prompt).end, DatabaseUpdate::UpdateEnd::Recovered);
     QVERIFY(prompt.problems().isEmpty());
     QCOMPARE(contents(file(QStringLiteral("DKR.MDB"))), m_site0);
     QCOMPARE(files(), (QStringList{"DKR.MDB", "DKRBASE.MDB", "dbmigrate.LOG"}));
@@ -358,7 +358,7 @@ void tst_DbUpdateRecovery::markerWithoutEitherFileStops()
     ScriptedPrompt prompt;
     prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Neither DKR.MDB nor DKR.BAK"));
     const auto result = runInProcess(prompt);
-    QCOMPARE(result.outcome, DatabaseUpdate::Outcome::Stopped);
+    QCOMPARE(result.end, DatabaseUpdate::UpdateEnd::Stopped);
     QVERIFY(prompt.problems().isEmpty());
     QCOMPARE(prompt.records().first().icon, Prompt::Critical);
     // No empty database takes the site's place, and the programs stay held.
@@ -382,7 +382,7 @@ void tst_DbUpdateRecovery::secondRunWhileOneWorksChangesNothing()
         // The other run is alive: its files are not an interrupted update to undo.
         ScriptedPrompt prompt;
         prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Another dbmigrate is updating the database"));
-        QCOMPARE(runInProcess(prompt).outcome, DatabaseUpdate::Outcome::Stopped);
+        QCOMPARE(runInProcess(prompt).end, DatabaseUpdate::UpdateEnd::Stopped);
         QVERIFY(prompt.problems().isEmpty());
         QVERIFY(prompt.records().first().text.contains(QStringLiteral("Nothing was changed.")));
     }
@@ -391,7 +391,7 @@ void tst_DbUpdateRecovery::secondRunWhileOneWorksChangesNothing()
     child.waitForFinished(30000);
     ScriptedPrompt prompt;
     prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Interrupted Data Update Found: "));
-    QCOMPARE(runInProcess(prompt).outcome, DatabaseUpdate::Outcome::Recovered);
+    QCOMPARE(runInProcess(prompt).end, DatabaseUpdate::UpdateEnd::Recovered);
     QCOMPARE(contents(file(QStringLiteral("DKR.MDB"))), m_site0);
 }
 
@@ -406,7 +406,7 @@ void tst_DbUpdateRecovery::completeUpdateHasEveryIndexAndNoMarker()
         if (!step.startsWith(QLatin1String("Committed ")))
             steps << step + (QFile::exists(file(QStringLiteral("DBMIGRATE.RUN"))) ? QStringLiteral(" marked") : QString());
     });
-    QCOMPARE(update.run().outcome, DatabaseUpdate::Outcome::Complete);
+    QCOMPARE(update.run().end, DatabaseUpdate::UpdateEnd::Complete);
     // The marker lies there from before the first rename until all of it is done.
     QCOMPARE(steps, (QStringList{"Before Marker", "Marker Written marked", "DKR.MDB Renamed marked",
                                  "Template In Place marked", "Tables Transferred marked", "Indexes Rebuilt marked",

@@ -9,14 +9,14 @@ int RunDbMigrate(const QStringList &arguments, const QString &programDir)
     // The whole command line is the data directory, blanks and all.
     const QString commandLine = arguments.mid(1).join(QLatin1Char(' '));
     frmMain window(commandLine, programDir);
-    const DatabaseUpdate::Result result = window.load();
-    switch (result.outcome) {
-    case DatabaseUpdate::Outcome::Stopped:
+    const DatabaseUpdate::UpdateReport result = window.load();
+    switch (result.end) {
+    case DatabaseUpdate::UpdateEnd::Stopped:
         return 1;
-    case DatabaseUpdate::Outcome::Recovered:
+    case DatabaseUpdate::UpdateEnd::Recovered:
         return 2;
-    case DatabaseUpdate::Outcome::Complete:
-    case DatabaseUpdate::Outcome::Cancelled:
+    case DatabaseUpdate::UpdateEnd::Complete:
+    case DatabaseUpdate::UpdateEnd::Cancelled:
         break;
     }
     return 0;

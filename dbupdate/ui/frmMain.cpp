@@ -87,14 +87,14 @@ frmMain::frmMain(const QString &commandLine, const QString &programDir, QWidget 
     placeFills();
 }
 
-DatabaseUpdate::Result frmMain::load()
+DatabaseUpdate::UpdateReport frmMain::load()
 {
     m_label2->clear();
     CenterForm(this);
     show();
     QWidget::repaint();
     DatabaseUpdate update(m_commandLine, m_programDir, *this, Prompt::instance());
-    const DatabaseUpdate::Result result = update.run();
+    const DatabaseUpdate::UpdateReport result = update.run();
     hide();
     return result;
 }

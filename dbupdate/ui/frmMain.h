@@ -23,7 +23,7 @@ public:
     frmMain(const QString &commandLine, const QString &programDir, QWidget *parent = nullptr);
 
     // Centres and shows the window, runs the whole update, then hides the window.
-    DatabaseUpdate::Result load();
+    DatabaseUpdate::UpdateReport load();
 
     // The bars' widths in twips, as the update set them.
     int overallTwips() const { return m_overall; }

@@ -56,12 +56,11 @@ void tst_AtomicFile::init()
 
 void tst_AtomicFile::writesAndReplaces()
 {
-    QString error;
-    QVERIFY(AtomicFile::write(path("S0000001.REQ"), "first", &error));
+    QVERIFY(AtomicFile::write(path("S0000001.REQ"), "first"));
     QCOMPARE(read(path("S0000001.REQ")), QByteArray("first"));
-    QVERIFY(AtomicFile::write(path("S0000001.REQ"), "second, longer", &error));
+    QVERIFY(AtomicFile::write(path("S0000001.REQ"), "second, longer"));
     QCOMPARE(read(path("S0000001.REQ")), QByteArray("second, longer"));
-    QVERIFY(AtomicFile::write(path("empty"), QByteArray(), &error));
+    QVERIFY(AtomicFile::write(path("empty"), QByteArray()));
     QCOMPARE(QFileInfo(path("empty")).size(), 0);
     QCOMPARE(entries(), (QStringList{"S0000001.REQ", "empty"}));
 }
@@ -83,8 +82,8 @@ void tst_AtomicFile::plantedLinksAreNotWrittenThrough()
     // A dangling link too: it must not create the file it names.
     QVERIFY(QFile::link(path("nowhere"), path(".dkr-zzzzzzzzzzzzzzzz.part")));
 
-    QString error;
-    QVERIFY2(AtomicFile::write(path("S0005078.REQ"), "[CHECKIN]\r\n", &error), qPrintable(error));
+    const Outcome written = AtomicFile::write(path("S0005078.REQ"), "[CHECKIN]\r\n");
+    QVERIFY2(written, qPrintable(written.reason()));
     QCOMPARE(read(victim), QByteArray("the database"));
     QVERIFY(!QFileInfo::exists(path("nowhere")));
     QVERIFY(!QFileInfo(path("S0005078.REQ")).isSymLink());
@@ -97,8 +96,7 @@ void tst_AtomicFile::followLinkReplacesTheLinkedFile()
     const QString real = path("shared/DKR.INI");
     QVERIFY(write(real, "[A]\r\nk=1\r\n"));
     QVERIFY(QFile::link(real, path("DKR.INI")));
-    QString error;
-    QVERIFY(AtomicFile::write(path("DKR.INI"), "[A]\r\nk=2\r\n", &error, AtomicFile::Target::FollowLink));
+    QVERIFY(AtomicFile::write(path("DKR.INI"), "[A]\r\nk=2\r\n", AtomicFile::Target::FollowLink));
     QVERIFY(QFileInfo(path("DKR.INI")).isSymLink());
     QCOMPARE(read(real), QByteArray("[A]\r\nk=2\r\n"));
     QCOMPARE(QDir(path("shared")).entryList(QDir::Files | QDir::Hidden), QStringList{"DKR.INI"});
@@ -141,19 +139,17 @@ void tst_AtomicFile::plainFileAndNewFileRefuseWhatTheyMustNotReplace()
     else if (there == "folder")
         QVERIFY(QDir(m_dir->path()).mkdir("S0005078.ans"));
 
-    QString error;
-    bool refused = true;
-    QCOMPARE(AtomicFile::write(name, "[CHECKIN]\r\n", &error, AtomicFile::Target(target), AtomicFile::Sync::Cached,
-                               &refused),
-             written);
-    QCOMPARE(refused, !written);
+    const Outcome outcome =
+        AtomicFile::write(name, "[CHECKIN]\r\n", AtomicFile::Target(target), AtomicFile::Sync::Cached);
+    QCOMPARE(outcome.isDone(), written);
+    QCOMPARE(outcome.isRefused(), !written);
     QCOMPARE(read(victim), QByteArray("the database"));
     QVERIFY(!QFileInfo::exists(path("nowhere")));
     if (written) {
         QCOMPARE(read(name), QByteArray("[CHECKIN]\r\n"));
         return;
     }
-    QVERIFY(error.contains(name));
+    QVERIFY(outcome.reason().contains(name));
     // What was there is left as it was, and no temporary file stays behind.
     QCOMPARE(QFileInfo(name).isSymLink(), there == "link" || there == "dangling");
     if (there == "file")
@@ -166,8 +162,7 @@ void tst_AtomicFile::keepsPermissionsOfTheReplacedFile()
 {
     QVERIFY(write(path("private.ini"), "old"));
     QVERIFY(QFile::setPermissions(path("private.ini"), QFile::ReadOwner | QFile::WriteOwner));
-    QString error;
-    QVERIFY(AtomicFile::write(path("private.ini"), "new", &error));
+    QVERIFY(AtomicFile::write(path("private.ini"), "new"));
     struct stat info;
     QCOMPARE(::stat(QFile::encodeName(path("private.ini")).constData(), &info), 0);
     QCOMPARE(info.st_mode & 0777, mode_t(0600));
@@ -177,29 +172,29 @@ void tst_AtomicFile::failureLeavesNothingBehind()
 {
     // A folder in the way of the name: the rename fails, and the old folder stays.
     QVERIFY(QDir(m_dir->path()).mkdir("E0000002.REQ"));
-    QString error;
-    QVERIFY(!AtomicFile::write(path("E0000002.REQ"), "text", &error));
-    QVERIFY2(error.contains(path("E0000002.REQ")), qPrintable(error));
+    const Outcome inTheWay = AtomicFile::write(path("E0000002.REQ"), "text");
+    QVERIFY(inTheWay.isFailed());
+    QVERIFY2(inTheWay.reason().contains(path("E0000002.REQ")), qPrintable(inTheWay.reason()));
     QCOMPARE(entries(), QStringList{"E0000002.REQ"});
-    QVERIFY(!AtomicFile::write(path("missing/x.REQ"), "text", &error));
+    QVERIFY(AtomicFile::write(path("missing/x.REQ"), "text").isFailed());
     QCOMPARE(entries(), QStringList{"E0000002.REQ"});
 }
 
 void tst_AtomicFile::temporaryNamesAreFreshAndHidden()
 {
-    QString error;
-    const QString first = AtomicFile::createTemporary(m_dir->path(), QStringLiteral("DKR.MDB.repairing"), &error);
-    const QString second = AtomicFile::createTemporary(m_dir->path(), QStringLiteral("DKR.MDB.repairing"), &error);
-    QVERIFY(!first.isEmpty() && !second.isEmpty() && first != second);
-    for (const QString &made : {first, second}) {
+    const Result<QString> first = AtomicFile::createTemporary(m_dir->path(), QStringLiteral("DKR.MDB.repairing"));
+    const Result<QString> second = AtomicFile::createTemporary(m_dir->path(), QStringLiteral("DKR.MDB.repairing"));
+    QVERIFY(first && second && !first->isEmpty() && !second->isEmpty() && *first != *second);
+    for (const QString &made : {*first, *second}) {
         const QString name = QFileInfo(made).fileName();
         QVERIFY2(name.startsWith(".DKR.MDB.repairing-") && name.endsWith(".part"), qPrintable(name));
         // No reader of request or answer files ever takes it for one.
         QVERIFY(!QDir::match({QStringLiteral("*.req"), QStringLiteral("*.ans")}, name.toLower()));
         QCOMPARE(QFileInfo(made).size(), 0);
     }
-    QVERIFY(AtomicFile::createTemporary(path("missing"), QStringLiteral("x"), &error).isEmpty());
-    QVERIFY(!error.isEmpty());
+    const Result<QString> none = AtomicFile::createTemporary(path("missing"), QStringLiteral("x"));
+    QVERIFY(!none);
+    QVERIFY(!none.reason().isEmpty());
 }
 
 void tst_AtomicFile::copyToTemporaryCopiesWhole()
@@ -209,14 +204,14 @@ void tst_AtomicFile::copyToTemporaryCopiesWhole()
     for (qsizetype i = 0; i < bytes.size(); ++i)
         bytes[i] = char(i * 31 % 251);
     QVERIFY(write(path("DKRBASE.MDB"), bytes));
-    QString error;
-    const QString copy = AtomicFile::copyToTemporary(path("DKRBASE.MDB"), m_dir->path(), "DKR.MDB.dbmigrate", &error);
-    QVERIFY2(!copy.isEmpty(), qPrintable(error));
-    QVERIFY(QFileInfo(copy).fileName().startsWith(".DKR.MDB.dbmigrate-"));
-    QCOMPARE(read(copy), bytes);
+    const Result<QString> copy = AtomicFile::copyToTemporary(path("DKRBASE.MDB"), m_dir->path(), "DKR.MDB.dbmigrate");
+    QVERIFY2(copy && !copy->isEmpty(), qPrintable(copy.reason()));
+    QVERIFY(QFileInfo(*copy).fileName().startsWith(".DKR.MDB.dbmigrate-"));
+    QCOMPARE(read(*copy), bytes);
     // A source that cannot be read leaves nothing behind and says which file.
-    QVERIFY(AtomicFile::copyToTemporary(path("missing"), m_dir->path(), "x", &error).isEmpty());
-    QVERIFY2(error.contains(path("missing")), qPrintable(error));
+    const Result<QString> unread = AtomicFile::copyToTemporary(path("missing"), m_dir->path(), "x");
+    QVERIFY(!unread);
+    QVERIFY2(unread.reason().contains(path("missing")), qPrintable(unread.reason()));
     QCOMPARE(entries().size(), 2);
 }
 
@@ -236,18 +231,19 @@ void tst_AtomicFile::removeTemporariesTakesOnlyItsOwn()
 
 void tst_AtomicFile::createNewRefusesWhatIsThere()
 {
-    QString why;
-    QVERIFY2(AtomicFile::createNew(path("DBMIGRATE.RUN"), "first", &why), qPrintable(why));
+    const Outcome made = AtomicFile::createNew(path("DBMIGRATE.RUN"), "first");
+    QVERIFY2(made, qPrintable(made.reason()));
     QCOMPARE(read(path("DBMIGRATE.RUN")), QByteArray("first"));
-    QVERIFY(!AtomicFile::createNew(path("DBMIGRATE.RUN"), "second", &why));
-    QVERIFY(!why.isEmpty());
+    const Outcome again = AtomicFile::createNew(path("DBMIGRATE.RUN"), "second");
+    QVERIFY(!again);
+    QVERIFY(!again.reason().isEmpty());
     QCOMPARE(read(path("DBMIGRATE.RUN")), QByteArray("first"));
     // Links, to a file or to nothing, are not written through.
     QVERIFY(write(path("victim"), "kept"));
     QVERIFY(QFile::link(path("victim"), path("one")));
     QVERIFY(QFile::link(path("nowhere"), path("two")));
-    QVERIFY(!AtomicFile::createNew(path("one"), "x", &why));
-    QVERIFY(!AtomicFile::createNew(path("two"), "x", &why));
+    QVERIFY(!AtomicFile::createNew(path("one"), "x"));
+    QVERIFY(!AtomicFile::createNew(path("two"), "x"));
     QCOMPARE(read(path("victim")), QByteArray("kept"));
     QVERIFY(!QFileInfo::exists(path("nowhere")));
 }

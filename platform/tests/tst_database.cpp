@@ -1078,9 +1078,9 @@ void tst_Database::repairRebuildsADamagedFile()
         QVERIFY(rows.isEmpty());
     }
 
-    QString why;
-    QVERIFY2(Database::repair(file, &why), qPrintable(why));
-    QVERIFY2(why.contains(QStringLiteral("DKR.MDB.damaged")), qPrintable(why));
+    const Result<QString> repaired = Database::repair(file);
+    QVERIFY2(repaired, qPrintable(repaired.reason()));
+    QVERIFY2(repaired->contains(QStringLiteral("DKR.MDB.damaged")), qPrintable(*repaired));
     QVERIFY(QFile::exists(file + QStringLiteral(".damaged")));
     QVERIFY(Database::isDamaged(file + QStringLiteral(".damaged")));
     QVERIFY(!Database::isDamaged(file));
@@ -1104,7 +1104,8 @@ void tst_Database::repairRebuildsADamagedFile()
     db.reset();
 
     // A second repair keeps the first damaged copy and numbers the next.
-    QVERIFY2(Database::repair(file, &why), qPrintable(why));
+    const Result<QString> again = Database::repair(file);
+    QVERIFY2(again, qPrintable(again.reason()));
     QVERIFY(QFile::exists(file + QStringLiteral(".damaged2")));
     QVERIFY(QFile::exists(file + QStringLiteral(".damaged")));
 }
@@ -1115,9 +1116,9 @@ void tst_Database::repairOfAForeignFileFailsAndLeavesIt()
     const QByteArray content = QByteArray("Plain text, no database here.\n").repeated(300);
     QVERIFY(writeFile(file, content));
 
-    QString why;
-    QVERIFY(!Database::repair(file, &why));
-    QVERIFY2(why.contains(QStringLiteral("not a database")), qPrintable(why));
+    const Result<QString> repaired = Database::repair(file);
+    QVERIFY(!repaired);
+    QVERIFY2(repaired.reason().contains(QStringLiteral("not a database")), qPrintable(repaired.reason()));
     QCOMPARE(readFile(file), content);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("DKR.MDB")});
 }
@@ -1127,9 +1128,9 @@ void tst_Database::repairIsRefusedWhileOpen()
     const QString file = path(QStringLiteral("DKR.MDB"));
     auto db = makeItems(QStringLiteral("DKR.MDB"));
     QVERIFY(db);
-    QString why;
-    QVERIFY(!Database::repair(file, &why));
-    QVERIFY2(why.contains(QStringLiteral("in use")), qPrintable(why));
+    const Result<QString> repaired = Database::repair(file);
+    QVERIFY(!repaired);
+    QVERIFY2(repaired.reason().contains(QStringLiteral("in use")), qPrintable(repaired.reason()));
     QVERIFY(!QFile::exists(file + QStringLiteral(".damaged")));
     QCOMPARE(count(*db), 3);
 }

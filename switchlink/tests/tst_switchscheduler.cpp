@@ -266,8 +266,8 @@ void tst_SwitchScheduler::saveSettings()
     link.setStartHour(6);
     link.setEndHour(20);
     link.setSeconds(QStringLiteral("45"));
-    QString error;
-    QVERIFY2(link.saveSettings(toIni, &error), qPrintable(error));
+    const Outcome saved = link.saveSettings(toIni);
+    QVERIFY2(saved, qPrintable(saved.reason()));
 
     const QString ini = QString::fromLatin1(readWhole(QDir(dir.windowsDir()).filePath(QStringLiteral("DKR.INI"))));
     QCOMPARE(ini.contains(QStringLiteral("StopBefore=6")), toIni);

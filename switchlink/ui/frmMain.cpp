@@ -251,11 +251,10 @@ void frmMain::cmdEdit_Click()
 void frmMain::cmdClose_Click()
 {
     takeControls();
-    QString why;
-    if (!m_link->saveSettings(chkSave->isChecked(), &why)) {
+    if (const Outcome saved = m_link->saveSettings(chkSave->isChecked()); !saved) {
         // Nothing is lost silently: the log keeps why the settings stayed as they were.
         m_link->countError();
-        m_link->PostMessage(QStringLiteral("Settings not saved: ") + why);
+        m_link->PostMessage(QStringLiteral("Settings not saved: ") + saved.reason());
     }
     close();
 }

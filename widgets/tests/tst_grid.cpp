@@ -94,6 +94,8 @@ private slots:
     void changedRowWritesOnlyItsChangesAndRevertRestores();
     void beforeUpdateHookSetsFieldsOfEveryWrittenRow();
     void refusedWriteKeepsTheEditPending();
+    void refusalsAreToldApartFromFailures_data();
+    void refusalsAreToldApartFromFailures();
     void writeFindsTheRowItRead_data();
     void writeFindsTheRowItRead();
     void keptEditsAfterAnotherUsersChangeAreWrittenNextTime();
@@ -377,9 +379,9 @@ void tst_Grid::refusedWriteKeepsTheEditPending()
     QCOMPARE(model.storedRowCount(), 2);
     // Two gateways with the same key: the table refuses, the edit stays pending with a reason.
     QVERIFY(model.setValue(1, QStringLiteral("InterfaceID"), QStringLiteral("A")));
-    QString why;
-    QVERIFY(!model.submitPending(&why));
-    QVERIFY(!why.isEmpty());
+    const Outcome written = model.submitPending();
+    QVERIFY(written.isFailed());
+    QVERIFY(!written.reason().isEmpty());
     QCOMPARE(model.pendingRow(), 1);
     QCOMPARE(model.value(1, QStringLiteral("InterfaceID")).toString(), QStringLiteral("A"));
     // Editing another row first needs the pending one written: refused too.
@@ -417,6 +419,56 @@ QStringList tableRows(Database &db, const QString &table)
 }
 
 } // namespace
+
+void tst_Grid::refusalsAreToldApartFromFailures_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("refusal"); // what the window's check answers before a write
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("reason"); // empty: any text for the user
+    const int refused = Outcome::Refused;
+    QTest::newRow("an entry the column cannot hold")
+        << "SiteID"
+        << "40000"
+        << "" << refused << "";
+    QTest::newRow("the window's check") << "BuildingArea"
+                                        << "North"
+                                        << "Choose a building first." << refused
+                                        << "Choose a building first.";
+    QTest::newRow("a key the table already holds") << "InterfaceID"
+                                                   << "A"
+                                                   << "" << int(Outcome::Failed) << "";
+}
+
+void tst_Grid::refusalsAreToldApartFromFailures()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QFETCH(QString, refusal);
+    QFETCH(int, kind);
+    QFETCH(QString, reason);
+    QVERIFY(m_db->exec(QStringLiteral("INSERT INTO PbxGateway (InterfaceID) VALUES ('A'), ('B')")));
+    GridModel model;
+    model.setDatabase(m_db.get());
+    model.setSource(gatewaySource());
+    model.setRefusal([refusal](const GridModel &, int) { return refusal; });
+    QVERIFY(model.refresh());
+    const QStringList before = tableRows(*m_db, QStringLiteral("PbxGateway"));
+
+    Outcome written = model.setValue(1, field, value);
+    if (written)
+        written = model.submitPending();
+    QCOMPARE(int(written.kind()), kind);
+    if (reason.isEmpty())
+        QVERIFY(!written.reason().isEmpty());
+    else
+        QCOMPARE(written.reason(), reason);
+    // Only a failure of the database carries its error number, for the error box.
+    QCOMPARE(written.number() != 0, kind == Outcome::Failed);
+    QVERIFY(!model.lastFailureWasConflict());
+    QCOMPARE(tableRows(*m_db, QStringLiteral("PbxGateway")), before);
+}
 
 void tst_Grid::writeFindsTheRowItRead_data()
 {
@@ -498,17 +550,16 @@ void tst_Grid::writeFindsTheRowItRead()
     // of the one deleted), so the number alone cannot tell them apart.
     QCOMPARE(left.first().section(QLatin1Char('|'), 0, 0), before.first().section(QLatin1Char('|'), 0, 0));
 
-    QString why;
+    Outcome written;
     if (field.isEmpty()) {
-        DbError error;
-        QVERIFY(!model.deleteKey(model.rowKey(0), &error));
-        why = error.text;
+        written = model.deleteKey(model.rowKey(0));
     } else {
         QVERIFY(model.setValue(0, field, value));
-        QVERIFY(!model.submitPending(&why));
+        written = model.submitPending();
     }
+    QVERIFY(written.isRefused());
     QVERIFY(model.lastFailureWasConflict());
-    QCOMPARE(why, QStringLiteral("The row was changed or removed by another user."));
+    QCOMPARE(written.reason(), QStringLiteral("The row was changed or removed by another user."));
     // Nothing written: the table holds what the second desk left, and the grid shows it.
     QCOMPARE(tableRows(*m_db, table), left);
     QCOMPARE(model.pendingRow(), -1);
@@ -531,11 +582,11 @@ void tst_Grid::keptEditsAfterAnotherUsersChangeAreWrittenNextTime()
 
     std::unique_ptr<Database> other = m_data->openMain();
     QVERIFY(other->exec(QStringLiteral("UPDATE \"Note\" SET \"Note\" = 'For 20'")));
-    QString why;
-    QVERIFY(!model.submitPending(&why));
+    const Outcome written = model.submitPending();
+    QVERIFY(written.isRefused());
     QVERIFY(model.lastFailureWasConflict());
-    QCOMPARE(why, QStringLiteral("Another user changed Note of this row meanwhile, so nothing was saved. It shows the "
-                                 "stored value now; save again to store your other changes."));
+    QCOMPARE(written.reason(), QStringLiteral("Another user changed Note of this row meanwhile, so nothing was saved. It shows the "
+                                              "stored value now; save again to store your other changes."));
     const auto stored = [this] {
         const DbRow row = m_db->select(QStringLiteral("SELECT Name, \"Note\" FROM \"Note\"")).first();
         return row.text(QStringLiteral("Name")) + QLatin1Char('/') + row.text(QStringLiteral("Note"));
@@ -545,13 +596,13 @@ void tst_Grid::keptEditsAfterAnotherUsersChangeAreWrittenNextTime()
     QCOMPARE(model.value(0, QStringLiteral("Note")).toString(), QStringLiteral("For 20"));
     QCOMPARE(model.value(0, QStringLiteral("Name")).toString(), QStringLiteral("Coffee and tea"));
 
-    QVERIFY(model.submitPending(&why));
+    QVERIFY(model.submitPending());
     QCOMPARE(stored(), QStringLiteral("Coffee and tea/For 20"));
 
     // A change of another field by the other desk merges as before.
     QVERIFY(model.setValue(0, QStringLiteral("Note"), QStringLiteral("For 30")));
     QVERIFY(other->exec(QStringLiteral("UPDATE \"Note\" SET Name = 'Tea'")));
-    QVERIFY(model.submitPending(&why));
+    QVERIFY(model.submitPending());
     QCOMPARE(stored(), QStringLiteral("Tea/For 30"));
 }
 

@@ -64,7 +64,7 @@ void tst_DbMigrateWindow::updateFillsBothBars()
     prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Data Update Complete, 6 Exceptions Encountered"));
     DbMigrate::frmMain window(site.dataDir(), QString());
     const auto result = window.load();
-    QCOMPARE(result.outcome, DatabaseUpdate::Outcome::Complete);
+    QCOMPARE(result.end, DatabaseUpdate::UpdateEnd::Complete);
     QCOMPARE(window.overallTwips(), 6000);
     QCOMPARE(window.tableTwips(), 6000);
     auto *shape = window.findChild<QFrame *>(QStringLiteral("Shape1"));
@@ -109,7 +109,7 @@ void tst_DbMigrateWindow::interruptedUpdateShowsWhatItDid()
     prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Interrupted Data Update Found: DKR.BAK was put back as DKR.MDB. "
                                                           "Nothing was updated; run dbmigrate again"));
     DbMigrate::frmMain window(site.dataDir(), QString());
-    QCOMPARE(window.load().outcome, DatabaseUpdate::Outcome::Recovered);
+    QCOMPARE(window.load().end, DatabaseUpdate::UpdateEnd::Recovered);
     QVERIFY(prompt.problems().isEmpty());
     QCOMPARE(window.findChild<QLabel *>(QStringLiteral("Label1"))->text(), QStringLiteral("Restoring DKR.BAK as DKR.MDB"));
     QCOMPARE(data.entryList(QDir::Files, QDir::Name), (QStringList{"DKR.MDB", "DKRBASE.MDB", "dbmigrate.LOG"}));
