@@ -38,8 +38,8 @@ const QString Reservation::kGoneRow = QStringLiteral("Record not found, possibly
 const QString Reservation::kStaleRow = QStringLiteral("This reservation was changed by another user since it was opened.");
 const QString Reservation::kNotStored = QStringLiteral("The record holds no stored reservation");
 
-Reservation::Reservation(Database &db, Build build)
-    : m_db(&db), m_build(build), m_log([this](const QString &text) { return tr(text); })
+Reservation::Reservation(Database &db, const ReservationRules &rules)
+    : m_db(&db), m_rules(rules), m_log([this](const QString &text) { return tr(text); })
 {
 }
 
@@ -387,7 +387,7 @@ Outcome Reservation::runReported(const QString &procedure, const std::function<O
 
 Prompt::Answer Reservation::reportFailure(const Failure &failure)
 {
-    if (m_build == Build::Telephone) {
+    if (!m_rules.attended) {
         if (m_errorSink)
             m_errorSink(failure);
         return Prompt::AnswerIgnore;
@@ -398,14 +398,14 @@ Prompt::Answer Reservation::reportFailure(const Failure &failure)
 
 bool Reservation::interactive() const
 {
-    return m_build != Build::Telephone && m_db->transactionDepth() == 0;
+    return m_rules.attended && m_db->transactionDepth() == 0;
 }
 
 QString Reservation::tr(const QString &text) const
 {
     if (m_translate)
         return m_translate(text);
-    return m_build == Build::Telephone ? text : Translate(text);
+    return m_rules.languageTable ? Translate(text) : text;
 }
 
 void Reservation::setTask(const QString &task)

@@ -5,6 +5,7 @@
 #include "Outcome.h"
 #include "Prompt.h"
 #include "ReservationData.h"
+#include "ReservationRules.h"
 
 #include <QDateTime>
 #include <QList>
@@ -34,15 +35,6 @@
 class Reservation
 {
 public:
-    // The program whose rules the record follows; one library serves all of them.
-    enum class Build {
-        Desk,      // dkmain: the full rules
-        Locator,   // wherabout: no profile notes; Save silent on every refusal and with the
-                   // plain rule for linked rows; asset names through the locator's own lookup
-        Telephone, // ringdesk: unattended: never a window or prompt, errors to the error sink,
-                   // the log under LogName with the comment "<none>"
-    };
-
     // What a failed operation reports to the error box or the error sink: the error and where
     // it happened.
     struct Failure
@@ -53,7 +45,7 @@ public:
         explicit operator bool() const { return bool(error); }
     };
 
-    explicit Reservation(Database &db, Build build = Build::Desk);
+    explicit Reservation(Database &db, const ReservationRules &rules = {});
     ~Reservation();
     Reservation(const Reservation &) = delete;
     Reservation &operator=(const Reservation &) = delete;
@@ -62,9 +54,9 @@ public:
     // The database every query of the record runs on (the telephone program's `dbMainX`).
     void setDbMainX(Database &db) { m_db = &db; }
     Database &database() const { return *m_db; }
-    Build build() const { return m_build; }
-    // Translation of the record's texts; the desk and locator builds use the program's
-    // language table, the telephone build returns the text unchanged unless given one.
+    const ReservationRules &rules() const { return m_rules; }
+    // Translation of the record's texts, in place of the language table or of the text
+    // as written (ReservationRules::languageTable).
     void setTranslator(std::function<QString(const QString &)> translate) { m_translate = std::move(translate); }
     // Asset number to name, for a program that keeps its own list of locations.
     void setAssetNameLookup(std::function<QString(int)> lookup) { m_assetNameLookup = std::move(lookup); }
@@ -297,7 +289,7 @@ private:
     bool fail(const QString &text);
 
     Database *m_db;
-    Build m_build;
+    ReservationRules m_rules;
     ReservationData m_data;
     Placement m_placement;
     // What the stored row held of the columns a save writes when this record last loaded or

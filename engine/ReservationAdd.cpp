@@ -171,8 +171,7 @@ bool Reservation::addAutoNotes()
             return false;
         }
     }
-    // The person's standing notes are the desk's; the kiosk and telephone add none.
-    if (m_build != Build::Desk)
+    if (!m_rules.profileNotes)
         return true;
     if (!select(QStringLiteral("SELECT NoteCategory, \"Note\", Cost FROM ProfileNote "
                                "WHERE LastName = :last AND FirstName = :first ORDER BY rowid"),

@@ -31,9 +31,7 @@ Outcome Reservation::Save()
         return result;
     });
     if (!saved) {
-        // Only the desk says why; the kiosk and the telephone program read the reason and
-        // tell the person in their own words.
-        if (saved.isRefused() && !m_refusalToShow.isEmpty() && m_build == Build::Desk && interactive())
+        if (saved.isRefused() && !m_refusalToShow.isEmpty() && m_rules.explainRefusedSave && interactive())
             Prompt::instance().message(m_refusalToShow, Prompt::Ok, Prompt::Exclamation);
         return saved;
     }
@@ -61,10 +59,8 @@ Outcome Reservation::saveInTransaction(bool *moved)
         return failed();
     }
     if (rows.isEmpty()) {
-        // The desk says that the row has gone; the kiosk returns quietly.
-        if (m_build != Build::Locator)
-            m_refusalToShow = tr(kGoneRow);
-        return Outcome::refused(tr(kGoneRow));
+        m_refusalToShow = tr(kGoneRow);
+        return Outcome::refused(m_refusalToShow);
     }
     const DbRow stored = rows.first();
     const QDateTime oldStart = stored.dateTime(QStringLiteral("Start"));
@@ -91,9 +87,7 @@ Outcome Reservation::saveInTransaction(bool *moved)
         const Outcome move = saveMove(timeChanged, assetChanged, oldStart, oldEnd);
         if (move.isFailed())
             return move;
-        // A refused move: the kiosk stores all or nothing, the desk and the telephone
-        // program keep the attributes.
-        if (move.isRefused() && m_build == Build::Locator)
+        if (move.isRefused() && m_rules.wholeSaveOnly)
             return move;
         if (move.isRefused()) {
             *moved = false;
@@ -162,19 +156,17 @@ Outcome Reservation::saveAttributes(const QString &storedEvent)
                 {{QStringLiteral("id"), m_data.id}}, &rows)) {
         return failed();
     }
-    // The desk keeps occupant rows named after the person and guest extensions of their
-    // own type; the other programs write the plain values into every linked row.
-    const bool deskRules = m_build == Build::Desk;
+    const bool keepKind = m_rules.linkedRowsKeepKind;
     for (const DbRow &row : std::as_const(rows)) {
         const QString storedName = row.text(QStringLiteral("Name"));
         const QString storedEvent = row.text(QStringLiteral("EventType"));
         RowValues linked;
-        if (deskRules && storedName.left(6) == QLatin1String("Attend"))
+        if (keepKind && storedName.left(6) == QLatin1String("Attend"))
             linked.put(QStringLiteral("Name"), QStringLiteral("Attend ") + m_data.lastName + QStringLiteral(", ") + m_data.firstName);
         else
             linked.putAnyText(QStringLiteral("Name"), m_data.name);
         const bool keepsEvent = storedEvent == kUnavailable
-                                || (deskRules && storedEvent.toUpper() == QLatin1String("GUEST EXTENSION"));
+                                || (keepKind && storedEvent.toUpper() == QLatin1String("GUEST EXTENSION"));
         if (!keepsEvent)
             linked.putAnyText(QStringLiteral("EventType"), m_data.eventType);
         putSharedAttributes(linked);

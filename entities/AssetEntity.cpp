@@ -88,7 +88,7 @@ Outcome AssetEntity::Delete(const AssetInfo &asset)
             return DbFailure(m_db);
         // Through the reservation record where it can read the row, so each deletion is in
         // the action log. Its unattended build shows nothing while this transaction is open.
-        Reservation reservation(m_db, Reservation::Build::Telephone);
+        Reservation reservation(m_db, UnattendedReservationRules);
         reservation.setTranslator([](const QString &text) { return Translate(text); });
         for (const DbRow &row : std::as_const(rows)) {
             const int id = int(row.value(0).toLongLong());

@@ -14,6 +14,14 @@
 
 namespace {
 
+// A kiosk's reservations: no profile notes, no message for a refused save (the kiosk tells
+// the person in its own words), nothing stored when a move is refused, and the plain values
+// in every linked row.
+constexpr ReservationRules kKioskRules{.profileNotes = false,
+                                       .explainRefusedSave = false,
+                                       .wholeSaveOnly = true,
+                                       .linkedRowsKeepKind = false};
+
 // The person lookup as the log shows it: the code is a bound value, never written down.
 const QString kPersonSql = QStringLiteral(
     "SELECT LastName, FirstName, ID, EventType FROM Person WHERE LastName = :last AND FirstName = :first AND ID = :code");
@@ -59,7 +67,7 @@ std::unique_ptr<Database> KioskCommands::openDatabase() const
 
 std::unique_ptr<Reservation> KioskCommands::newReservation(Database &db) const
 {
-    auto reservation = std::make_unique<Reservation>(db, Reservation::Build::Locator);
+    auto reservation = std::make_unique<Reservation>(db, kKioskRules);
     reservation->setAssetNameLookup([this](int asset) { return m_model.AssetNameFromId(asset); });
     if (m_taskHook)
         reservation->setTaskHook(m_taskHook);

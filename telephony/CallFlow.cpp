@@ -390,7 +390,7 @@ QString CallFlow::errorLine(const CallError &error, const QString &label)
 
 Reservation &CallFlow::newReservation()
 {
-    m_reservation = std::make_unique<Reservation>(db(), Reservation::Build::Telephone);
+    m_reservation = std::make_unique<Reservation>(db(), UnattendedReservationRules);
     m_reservation->setLogName(kLogName);
     m_reservation->setLogDatabasePath(IniFile::findFile(DataDirectory(), QStringLiteral("DKRLOG.MDB")));
     m_reservation->setErrorSink([this](const Reservation::Failure &failure) {

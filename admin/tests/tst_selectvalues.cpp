@@ -172,7 +172,7 @@ private slots:
         ScriptedPrompt prompt;
         Database &db = *dbMain();
         addLink(db, 2, 1);
-        Reservation r(db, Reservation::Build::Telephone);
+        Reservation r(db, UnattendedReservationRules);
         r.SetCurrent(-3);
         r.setNAsset(2);
         r.setDtmStart(At(2026, 3, 6, 9));

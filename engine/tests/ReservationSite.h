@@ -22,6 +22,13 @@
 #include <functional>
 #include <memory>
 
+// The rules a self-service kiosk passes: no profile notes, no message for a refused save,
+// nothing stored when a move is refused, the plain values in every linked row.
+inline constexpr ReservationRules KioskRules{.profileNotes = false,
+                                             .explainRefusedSave = false,
+                                             .wholeSaveOnly = true,
+                                             .linkedRowsKeepKind = false};
+
 class ReservationSite
 {
 public:
@@ -88,9 +95,9 @@ public:
     // A blank record of `asset` for the period given.
     std::unique_ptr<Reservation> record(int asset, const QDateTime &start, const QDateTime &end,
                                         const QString &eventType = QString(),
-                                        Reservation::Build build = Reservation::Build::Desk)
+                                        const ReservationRules &rules = {})
     {
-        auto r = std::make_unique<Reservation>(*db, build);
+        auto r = std::make_unique<Reservation>(*db, rules);
         r->SetCurrent(-3);
         r->setNAsset(asset);
         r->setDtmStart(start);

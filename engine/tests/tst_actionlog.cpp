@@ -107,7 +107,7 @@ private slots:
     void presetNameAsksNobody()
     {
         site->setting("[Database]\r\nLogging=1\r\nComments=1\r\n");
-        Reservation r(*site->db, Reservation::Build::Telephone);
+        Reservation r(*site->db, UnattendedReservationRules);
         r.setLogName(QStringLiteral("Tele-Reservation"));
         QVERIFY(site->addMeeting(r) > 0);
         QVERIFY(prompt->records().isEmpty());
@@ -208,7 +208,7 @@ private slots:
     {
         site->setting("[Database]\r\nLogging=1\r\n");
         QVERIFY(QFile::remove(logPath()));
-        Reservation r(*site->db, Reservation::Build::Telephone);
+        Reservation r(*site->db, UnattendedReservationRules);
         QStringList failures;
         r.setErrorSink([&](const Reservation::Failure &f) { failures.append(f.procedure); });
         QVERIFY(site->addMeeting(r) > 0);

@@ -266,7 +266,7 @@ private slots:
     {
         site->run(QStringLiteral("INSERT INTO ProfileNote (LastName, FirstName, NoteCategory, \"Note\") "
                                  "VALUES ('Smith', 'Jo', 'Access', 'Badge')"));
-        Reservation r(*site->db, Reservation::Build::Locator);
+        Reservation r(*site->db, KioskRules);
         r.SetFromPerson(QStringLiteral("Smith"), QStringLiteral("Jo"));
         r.setNAsset(1);
         r.setDtmStart(At(2026, 3, 3, 9, 0));
@@ -378,7 +378,7 @@ private slots:
         QCOMPARE(site->db->transactionDepth(), 0);
 
         // An unattended program hands the failure to its sink and shows nothing.
-        Reservation quiet(*site->db, Reservation::Build::Telephone);
+        Reservation quiet(*site->db, UnattendedReservationRules);
         QList<Reservation::Failure> failures;
         quiet.setErrorSink([&](const Reservation::Failure &f) { failures.append(f); });
         quiet.SetCurrent(-3);

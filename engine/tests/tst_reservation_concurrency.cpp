@@ -30,7 +30,7 @@ int childMain(int argc, char **argv)
     if (!db)
         return 3;
     // The unattended build: nothing in it may wait for a user.
-    Reservation r(*db, Reservation::Build::Telephone);
+    Reservation r(*db, UnattendedReservationRules);
     r.SetCurrent(-3);
     r.setNAsset(QByteArray(argv[3]).toInt());
     r.setDtmStart(Database::fromSql(QString::fromLatin1(argv[4])));
@@ -81,7 +81,7 @@ int moverMain(int argc, char **argv)
             return 4;
         if (std::strncmp(line, "go", 2) != 0)
             break;
-        Reservation r(*db, Reservation::Build::Telephone);
+        Reservation r(*db, UnattendedReservationRules);
         if (!r.SetCurrent(id))
             return 5;
         const int step = round * 7 + seed * 13;
@@ -235,7 +235,7 @@ private slots:
         std::unique_ptr<Database> other = Database::open(site->dir().databasePath(), &error);
         QVERIFY(other);
         auto mine = site->record(1, At(2026, 3, 20, 9, 0), At(2026, 3, 20, 10, 0), QStringLiteral("Meeting"));
-        Reservation theirs(*other, Reservation::Build::Telephone);
+        Reservation theirs(*other, UnattendedReservationRules);
         theirs.SetCurrent(-3);
         theirs.setNAsset(1);
         theirs.setDtmStart(At(2026, 3, 20, 9, 59));

@@ -119,7 +119,7 @@ private slots:
         QVERIFY(r.SetCurrent(4711).isRefused());
         QCOMPARE(r.strName(), QStringLiteral("kept"));
         // The telephone build tells nobody.
-        Reservation quiet(*site->db, Reservation::Build::Telephone);
+        Reservation quiet(*site->db, UnattendedReservationRules);
         QVERIFY(quiet.SetCurrent(4711).isRefused());
     }
 

@@ -12,6 +12,22 @@ class tst_ReservationSave : public QObject, protected ReservationFixture
 private:
     QDateTime startOf(int id) { return site->row(id).dateTime("Start"); }
     QDateTime endOf(int id) { return site->row(id).dateTime("End"); }
+    // A meeting added through `desk`, with an occupant row and a guest extension linked to it.
+    struct LinkedMeeting
+    {
+        int id;
+        int occupant;
+        int guest;
+    };
+    LinkedMeeting meetingWithLinkedRows(Reservation &desk)
+    {
+        const int id = site->addMeeting(desk);
+        return {id,
+                site->reservation(1, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 11, 0), QStringLiteral("Meeting"), id,
+                                  QStringLiteral("Attend old name")),
+                site->reservation(3, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 11, 0), QStringLiteral("Guest Extension"), id,
+                                  QStringLiteral("Guest"))};
+    }
 
 private slots:
     void init()
@@ -111,12 +127,8 @@ private slots:
     void kioskWritesPlainLinkedRows()
     {
         Reservation desk(*site->db);
-        const int id = site->addMeeting(desk);
-        const int occupant = site->reservation(1, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 11, 0), QStringLiteral("Meeting"),
-                                               id, QStringLiteral("Attend old name"));
-        const int guest = site->reservation(3, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 11, 0),
-                                            QStringLiteral("Guest Extension"), id, QStringLiteral("Guest"));
-        Reservation r(*site->db, Reservation::Build::Locator);
+        const auto [id, occupant, guest] = meetingWithLinkedRows(desk);
+        Reservation r(*site->db, KioskRules);
         QVERIFY(r.SetCurrent(id));
         r.setStrEvent(QStringLiteral("Training"));
         QVERIFY(r.Save());
@@ -298,8 +310,8 @@ private slots:
     {
         Reservation desk(*site->db);
         const int id = site->addMeeting(desk);
-        Reservation phone(*site->db, Reservation::Build::Telephone);
-        Reservation kiosk(*site->db, Reservation::Build::Locator);
+        Reservation phone(*site->db, UnattendedReservationRules);
+        Reservation kiosk(*site->db, KioskRules);
         QVERIFY(phone.SetCurrent(id));
         QVERIFY(kiosk.SetCurrent(id));
         desk.setDtmStart(At(2026, 3, 3, 8, 0));
@@ -352,7 +364,7 @@ private slots:
         Reservation desk(*site->db);
         const int id = site->addMeeting(desk);
         site->reservation(1, At(2026, 3, 3, 12, 0), At(2026, 3, 3, 13, 0), QStringLiteral("Meeting"));
-        Reservation kiosk(*site->db, Reservation::Build::Locator);
+        Reservation kiosk(*site->db, KioskRules);
         QVERIFY(kiosk.SetCurrent(id));
         kiosk.setStrCode3(QStringLiteral("kiosk"));
         kiosk.setDtmEnd(At(2026, 3, 3, 12, 30));
@@ -363,6 +375,58 @@ private slots:
         kiosk.setDtmEnd(At(2026, 3, 3, 11, 0));
         QVERIFY(kiosk.Save());
         QCOMPARE(site->row(id).text("Code3"), QStringLiteral("kiosk"));
+    }
+
+    // Each save rule a program chooses works on its own: the full rules with one of them
+    // changed differ from the full rules in that one way alone.
+    void eachSaveRuleWorksAlone()
+    {
+        Reservation desk(*site->db);
+        const auto [id, occupant, guest] = meetingWithLinkedRows(desk);
+
+        // The plain values in every linked row; a refused move still keeps the attributes.
+        Reservation plain(*site->db, ReservationRules{.linkedRowsKeepKind = false});
+        QVERIFY(plain.SetCurrent(id));
+        plain.setStrEvent(QStringLiteral("Training"));
+        QVERIFY(plain.Save());
+        QCOMPARE(site->row(occupant).text("Name"), QStringLiteral("Review"));
+        QCOMPARE(site->row(guest).text("EventType"), QStringLiteral("Training"));
+        site->reservation(1, At(2026, 3, 3, 12, 0), At(2026, 3, 3, 13, 0), QStringLiteral("Meeting"));
+        plain.setStrCode3(QStringLiteral("plain"));
+        plain.setDtmEnd(At(2026, 3, 3, 12, 30));
+        QVERIFY(plain.Save().isRefused());
+        QCOMPARE(site->row(id).text("Code3"), QStringLiteral("plain"));
+
+        // Nothing stored when a move is refused; the linked rows keep their kind.
+        site->run(QStringLiteral("UPDATE Reservation SET Name = 'Attend old name' WHERE ID = :id"),
+                  {{QStringLiteral("id"), occupant}});
+        Reservation whole(*site->db, ReservationRules{.wholeSaveOnly = true});
+        QVERIFY(whole.SetCurrent(id));
+        whole.setStrCode3(QStringLiteral("whole"));
+        whole.setStrLast(QStringLiteral("Brown"));
+        whole.setStrFirst(QStringLiteral("Al"));
+        whole.setDtmEnd(At(2026, 3, 3, 12, 30));
+        QVERIFY(whole.Save().isRefused());
+        QCOMPARE(site->row(id).text("Code3"), QStringLiteral("plain"));
+        whole.setDtmEnd(At(2026, 3, 3, 11, 0));
+        QVERIFY(whole.Save());
+        QCOMPARE(site->row(occupant).text("Name"), QStringLiteral("Attend Brown, Al"));
+        QCOMPARE(site->row(id).text("Code3"), QStringLiteral("whole"));
+
+        // No message for a stale record although someone sits at the program; the reason
+        // comes back all the same.
+        Reservation silent(*site->db, ReservationRules{.explainRefusedSave = false});
+        QVERIFY(silent.SetCurrent(id));
+        QVERIFY(desk.SetCurrent(id));
+        desk.setDtmStart(At(2026, 3, 3, 8, 0));
+        QVERIFY(desk.Save());
+        const qsizetype shown = prompt->records().size();
+        silent.setStrCode2(QStringLiteral("silent"));
+        const Outcome stale = silent.Save();
+        QVERIFY(stale.isRefused());
+        QVERIFY(stale.reason().contains(QStringLiteral("changed by another user")));
+        QCOMPARE(prompt->records().size(), shown);
+        QCOMPARE(site->row(id).text("Code2"), QString());
     }
 
     // Texts without a value are stored as empty texts, in the row and its linked rows.
@@ -475,7 +539,7 @@ private slots:
         QCOMPARE(site->count(), 0);
         QCOMPARE(prompt->records().last().icon, Prompt::Exclamation);
         // The telephone build says nothing.
-        Reservation quiet(*site->db, Reservation::Build::Telephone);
+        Reservation quiet(*site->db, UnattendedReservationRules);
         quiet.SetCurrent(-3);
         QVERIFY(quiet.Save().isRefused());
         Q_UNUSED(id);

@@ -296,7 +296,7 @@ private slots:
         const QDateTime start = Database::fromSql("2026-03-06 09:00:00"), end = Database::fromSql("2026-03-06 11:30:00");
         std::unique_ptr<Database> other = Database::open(site.db->path(), nullptr);
         QVERIFY(other);
-        Reservation theirs(*other, Reservation::Build::Telephone);
+        Reservation theirs(*other, UnattendedReservationRules);
         theirs.SetCurrent(-3);
         theirs.setNAsset(300);
         theirs.setDtmStart(start);
@@ -327,7 +327,7 @@ private slots:
         QCOMPARE(site.count("Reservation", block, {{"id", base}}), 1);
 
         // The block still holds location 301 for the period.
-        Reservation mine(*other, Reservation::Build::Telephone);
+        Reservation mine(*other, UnattendedReservationRules);
         mine.SetCurrent(-3);
         mine.setNAsset(301);
         mine.setDtmStart(start);
