@@ -213,7 +213,7 @@ void LocatorModel::loadAssets(Database &db, bool equipment)
         const QString key = assetKey(int(id));
         const Item item = items.at(i);
         item->Name = rows.text(i, Name);
-        item->ListNumber = equipment ? 29 : 28;
+        item->ListNumber = equipment ? LocatorList::Equipment : LocatorList::Locations;
         item->ListImage = equipment ? LocatorItem::Equipment : (id <= 256 ? LocatorItem::Conference : LocatorItem::PersonIn);
         QString error;
         const qint16 x = smallNumber(rows.at(i, X), &error);
@@ -329,7 +329,7 @@ void LocatorModel::loadReservations(Database &db)
             conference->Name = name;
             conference->Reservation = qint32(id);
             conference->ListImage = LocatorItem::Conference;
-            conference->ListNumber = 28;
+            conference->ListNumber = LocatorList::Locations; // a conference stands for its room
             colConferences.add(name, conference);
         }
         const QString &key = personKey(&keyText, rows.at(i, LastName), rows.at(i, FirstName));
