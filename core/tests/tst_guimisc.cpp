@@ -2,6 +2,7 @@
 #include "MiscData.h"
 #include "MiscString.h"
 #include "NameData.h"
+#include "TestFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,11 +28,11 @@ bool writeFile(const QString &path, const QByteArray &content)
 class tst_GuiMisc : public QObject
 {
     Q_OBJECT
+    TestFixture m_fixture;
 
 private slots:
     void initTestCase()
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         QVERIFY(m_dir.isValid());
     }
 
@@ -87,7 +88,7 @@ private slots:
         QLocale::setDefault(locale);
         const QString text = FormatPeriodText(QDateTime(QDate(2026, 12, 13), QTime(8, 0), Qt::UTC),
                                               QDateTime(QDate(2026, 12, 13), QTime(10, 0), Qt::UTC), false);
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        TestFixture::pinLocale();
         QTEST(text, "expected");
     }
 

@@ -8,6 +8,7 @@
 #include "Settings.h"
 #include "Shutdown.h"
 #include "TestDataDir.h"
+#include "TestFixture.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -91,20 +92,18 @@ private slots:
         QVERIFY(m_site->writeDataFile(QStringLiteral("DKR.MDB"), "placeholder"));
         AppControl::reset();
         ResetShutdownState();
-        ClearTranslations();
         m_unloads = 0;
         SetWindowUnloader([this] { ++m_unloads; });
         m_display.texts.clear();
         SetProgressDisplay(&m_display);
-        m_clock = std::make_unique<ManualClock>(at(9, 0));
-        Clock::setInstance(m_clock.get());
-        m_prompt = std::make_unique<ScriptedPrompt>();
+        m_fixture = std::make_unique<TestFixture>(at(9, 0));
+        m_clock = &m_fixture->clock;
+        m_prompt = &m_fixture->prompt;
     }
     void cleanup()
     {
         QVERIFY(m_prompt->problems().isEmpty());
-        m_prompt.reset();
-        Clock::setInstance(nullptr);
+        m_fixture.reset();
         SetProgressDisplay(nullptr);
         SetWindowUnloader({});
         m_site.reset();
@@ -331,8 +330,9 @@ private slots:
 
 private:
     std::unique_ptr<TestDataDir> m_site;
-    std::unique_ptr<ManualClock> m_clock;
-    std::unique_ptr<ScriptedPrompt> m_prompt;
+    std::unique_ptr<TestFixture> m_fixture;
+    ManualClock *m_clock = nullptr;
+    ScriptedPrompt *m_prompt = nullptr;
     RecordingDisplay m_display;
     int m_unloads = 0;
 };
