@@ -16,9 +16,17 @@ TestFixture::TestFixture(Time)
     pin(nullptr);
 }
 
+TestFixture::TestFixture(Clock &processClock)
+{
+    pin(&processClock);
+}
+
 TestFixture::~TestFixture()
 {
-    Clock::setInstance(nullptr);
+    // A fixture that ends after the next one began (a test's set-up replacing it) leaves
+    // the newer one's clock in place.
+    if (&Clock::instance() == m_installed)
+        Clock::setInstance(nullptr);
     ResetSettingsCaches();
     ClearTranslations();
 }
@@ -31,6 +39,7 @@ void TestFixture::pinLocale()
 void TestFixture::pin(Clock *processClock)
 {
     pinLocale();
+    m_installed = processClock;
     Clock::setInstance(processClock);
     ResetSettingsCaches();
     ClearTranslations();

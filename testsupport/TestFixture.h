@@ -13,7 +13,8 @@
 //
 // The destructor puts the machine's clock back, removes the prompt and empties the caches
 // again. A test that waits on another process keeps the machine's clock (SystemTime): its
-// pauses must really pass. One fixture at a time: a second would take over the clock and
+// pauses must really pass. A test whose clock outlives the fixture of each test function
+// hands that clock in (not owned); the fixture's own then stands unused. One fixture at a time: a second would take over the clock and
 // the prompt of the first.
 class TestFixture
 {
@@ -25,6 +26,7 @@ public:
     // The clock starts at `now` (Monday 5 January 2026, 09:00 unless told).
     explicit TestFixture(const QDateTime &now = ManualClock().now());
     explicit TestFixture(Time);
+    explicit TestFixture(Clock &processClock);
     ~TestFixture();
     TestFixture(const TestFixture &) = delete;
     TestFixture &operator=(const TestFixture &) = delete;
@@ -36,5 +38,7 @@ public:
     ScriptedPromptWithSteps prompt;
 
 private:
-    void pin(Clock *clock);
+    void pin(Clock *processClock);
+
+    Clock *m_installed = nullptr;
 };

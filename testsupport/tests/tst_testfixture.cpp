@@ -56,6 +56,17 @@ private slots:
         QCOMPARE(&Prompt::instance(), &fixture.prompt);
     }
 
+    void aClockHandedInIsTheProcessClock()
+    {
+        ManualClock own(QDateTime(QDate(2026, 3, 4), QTime(10, 0), Qt::UTC));
+        {
+            TestFixture fixture(own);
+            QCOMPARE(&Clock::instance(), &own);
+            QCOMPARE(&Prompt::instance(), &fixture.prompt);
+        }
+        QVERIFY(dynamic_cast<SystemClock *>(&Clock::instance()));
+    }
+
     // A data directory read before the fixture came is read again: the test sees its own site.
     void settingsAreReadAfresh()
     {
