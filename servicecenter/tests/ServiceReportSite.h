@@ -1,7 +1,7 @@
 #pragma once
 
-// A small site for the service center's reports: a fresh data directory and its database,
-// a fixed clock (Friday 6 March 2026, 4 PM), a scripted prompt, a printer that prints into
+// A small site for the service center's reports: the test fixture with its clock on Friday
+// 6 March 2026, 4 PM, a fresh data directory and its database, a printer that prints into
 // a PDF file, one report job and the window's report state. run() sends a report to a text
 // file and hands back its lines, each rule of the text output written "---".
 
@@ -12,16 +12,14 @@
 #include "Outcome.h"
 #include "ReportJob.h"
 #include "ReportPrinter.h"
-#include "ScriptedPrompt.h"
 #include "ServiceReportState.h"
 #include "Settings.h"
 #include "SiteBuilder.h"
 #include "TestDataDir.h"
-#include "WatchedClock.h"
+#include "TestFixture.h"
 
 #include <QDir>
 #include <QFile>
-#include <QLocale>
 #include <QTest>
 
 #include <functional>
@@ -30,12 +28,8 @@
 class ServiceReportSite
 {
 public:
-    ServiceReportSite() : clock(At(2026, 3, 6, 16, 0))
+    ServiceReportSite() : fixture(At(2026, 3, 6, 16, 0))
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        ResetSettingsCaches();
-        ClearTranslations();
-        Clock::setInstance(&clock);
         db = dir.openMain();
         printer.setPrinterName(ReportPrinter::pdfFileName());
         job.setDatabase(db.get());
@@ -46,11 +40,7 @@ public:
         };
         state.runningChanged = [this](bool running) { runningChanges << running; };
     }
-    ~ServiceReportSite()
-    {
-        Clock::setInstance(nullptr);
-        db.reset();
-    }
+    ~ServiceReportSite() { db.reset(); }
 
     bool isValid() const { return dir.isValid() && db; }
 
@@ -81,10 +71,11 @@ public:
             QTest::qFail(qPrintable(db->lastError().text), __FILE__, __LINE__);
     }
 
+    TestFixture fixture;
+    WatchedClock &clock = fixture.clock;
+    ScriptedPrompt &prompt = fixture.prompt;
     TestDataDir dir;
-    WatchedClock clock;
     std::unique_ptr<Database> db;
-    ScriptedPrompt prompt;
     ScriptedChooser chooser;
     ReportPrinter printer;
     ReportJob job{&printer};
