@@ -21,6 +21,7 @@
 #include "Shutdown.h"
 #include "SiteBuilder.h"
 #include "TestDataDir.h"
+#include "TestFixture.h"
 #include "WatchedClock.h"
 #include "WindowUnloader.h"
 #include "frmAbout.h"
@@ -96,7 +97,8 @@ class tst_frmMain : public QObject
     Q_OBJECT
 
 private:
-    ManualClock m_clock{QDateTime(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC)};
+    TestFixture m_fixture{QDateTime(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC)};
+    ManualClock &m_clock = m_fixture.clock;
 
     // A wait-list request of the day before `end`.
     static bool addWaitListEntry(Database &db, const QString &name, const QDateTime &end)
@@ -116,12 +118,9 @@ private:
 private slots:
     void initTestCase()
     {
-        Clock::setInstance(&m_clock);
         InstallProgressWindow();
         InstallWindowUnloader();
     }
-
-    void cleanupTestCase() { Clock::setInstance(nullptr); }
 
     void init()
     {
