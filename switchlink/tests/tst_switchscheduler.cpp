@@ -4,6 +4,7 @@
 #include "Settings.h"
 #include "SiteBuilder.h"
 #include "SwitchTestSite.h"
+#include "TestFixture.h"
 
 #include <QtTest>
 
@@ -27,9 +28,9 @@ int ticksToPass(SwitchLink &link, int limit = 10000)
 class tst_SwitchScheduler : public QObject
 {
     Q_OBJECT
+    TestFixture m_fixture;
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void defaultsRunEverySixtyTicks();
     void operatingHours_data();
     void operatingHours();
