@@ -146,10 +146,12 @@ function(deskora_add_benchmark name)
 endfunction()
 
 # Run-time settings of every test: headless, a per-function time-out so that a modal window
-# nobody answers fails instead of hanging, a fixed locale; under the sanitizers, every finding
-# stops the test, and leaks inside Qt's and fontconfig's own libraries are ignored.
+# nobody answers fails instead of hanging, the language of the expected texts; under the
+# sanitizers, every finding stops the test, and leaks inside Qt's and fontconfig's own
+# libraries are ignored. A test pins its locale through the test fixture (testsupport), so it
+# reads the same on a machine of another language.
 set(DESKORA_TEST_ENVIRONMENT
-    QT_QPA_PLATFORM=offscreen QTEST_FUNCTION_TIMEOUT=60000 LC_ALL=C.UTF-8 LANG=en_US.UTF-8)
+    QT_QPA_PLATFORM=offscreen QTEST_FUNCTION_TIMEOUT=60000 LANG=en_US.UTF-8)
 if(DESKORA_SANITIZE)
     list(APPEND DESKORA_TEST_ENVIRONMENT
         ASAN_OPTIONS=detect_leaks=1:strict_init_order=1

@@ -3,7 +3,12 @@
 #include <QTest>
 
 ScriptedPrompt::ScriptedPrompt() { Prompt::setInstance(this); }
-ScriptedPrompt::~ScriptedPrompt() { Prompt::setInstance(nullptr); }
+ScriptedPrompt::~ScriptedPrompt()
+{
+    // A prompt that ends after the next one was installed leaves that one in place.
+    if (&Prompt::instance() == this)
+        Prompt::setInstance(nullptr);
+}
 
 void ScriptedPrompt::expectMessage(Answer answer, const QString &expectContains)
 {

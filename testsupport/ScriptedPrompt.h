@@ -27,7 +27,7 @@ public:
     };
 
     ScriptedPrompt();           // installs itself
-    ~ScriptedPrompt() override; // restores the previous prompt
+    ~ScriptedPrompt() override; // removes itself, unless another prompt took its place
 
     // Queue the answer to the next message box (checked against `expectContains` when given).
     void expectMessage(Answer answer, const QString &expectContains = QString());

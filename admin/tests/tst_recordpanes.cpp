@@ -16,6 +16,7 @@
 #include "Settings.h"
 #include "SiteBuilder.h"
 #include "TestDataDir.h"
+#include "TestFixture.h"
 #include "frmSelect.h"
 
 #include <QCheckBox>
@@ -23,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLocale>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -118,6 +118,7 @@ SelectRecord::Key person(const char *last, const char *first)
 class tst_RecordPanes : public QObject
 {
     Q_OBJECT
+    TestFixture m_fixture;
 
 private:
     std::unique_ptr<TestDataDir> m_site;
@@ -134,8 +135,6 @@ private:
     }
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-
     void init()
     {
         m_site = std::make_unique<TestDataDir>();

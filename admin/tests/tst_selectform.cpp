@@ -12,6 +12,7 @@
 #include "Settings.h"
 #include "SiteBuilder.h"
 #include "TestDataDir.h"
+#include "TestFixture.h"
 #include "Twips.h"
 
 #include <QAction>
@@ -20,7 +21,6 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenu>
 #include <QPointer>
 #include <QSignalSpy>
@@ -79,7 +79,8 @@ class tst_SelectForm : public QObject
 private:
     ManualClock m_clock{At(2026, 3, 2, 9, 0)};
     std::unique_ptr<TestDataDir> m_site;
-    std::unique_ptr<ScriptedPrompt> m_prompt;
+    std::unique_ptr<TestFixture> m_fixture;
+    ScriptedPrompt *m_prompt = nullptr;
     qint64 m_office = 0, m_started = 0, m_waitList = 0, m_workOrder = 0;
 
     Database &db() { return *dbMain(); }
@@ -134,20 +135,13 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        Clock::setInstance(&m_clock);
-    }
-    void cleanupTestCase() { Clock::setInstance(nullptr); }
-
     void init()
     {
         m_site = std::make_unique<TestDataDir>();
         QVERIFY(m_site->isValid());
-        ResetSettingsCaches();
+        m_fixture = std::make_unique<TestFixture>(m_clock);
         QVERIFY(OpenMainDatabase());
-        m_prompt = std::make_unique<ScriptedPrompt>();
+        m_prompt = &m_fixture->prompt;
         addPerson(db(), {.last = "Adams", .first = "Grace", .organization = "Finance", .searchProfile = "Quiet"});
         // A person's pages need a note category for the profile notes.
         QVERIFY(db().exec(QStringLiteral("INSERT INTO NoteCategory (Name) VALUES ('Catering')")));
@@ -170,7 +164,7 @@ private slots:
     void cleanup()
     {
         QVERIFY2(m_prompt->problems().isEmpty(), qPrintable(m_prompt->problems().join(QLatin1Char('\n'))));
-        m_prompt.reset();
+        m_fixture.reset();
         CloseAllDatabases();
         m_site.reset();
     }

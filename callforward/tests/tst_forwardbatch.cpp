@@ -12,10 +12,10 @@
 #include "RequestFiles.h"
 #include "SiteBuilder.h"
 #include "TestDataDir.h"
+#include "TestFixture.h"
 #include "WatchedClock.h"
 
 #include <QFile>
-#include <QLocale>
 #include <QTest>
 
 namespace {
@@ -30,6 +30,7 @@ QString noSetting(const QString &, const QString &, const QString &def)
 class tst_ForwardBatch : public QObject
 {
     Q_OBJECT
+    TestFixture m_fixture;
 
     std::unique_ptr<TestDataDir> m_site;
     std::unique_ptr<Database> m_db;
@@ -72,11 +73,6 @@ class tst_ForwardBatch : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
-
     void init()
     {
         m_site = std::make_unique<TestDataDir>();

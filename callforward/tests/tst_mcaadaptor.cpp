@@ -7,6 +7,7 @@
 #include "FakeAdaptor.h"
 #include "McaAdaptor.h"
 #include "McaFrames.h"
+#include "TestFixture.h"
 #include "WatchedClock.h"
 
 #include <QTest>
@@ -62,6 +63,7 @@ qint64 gap(const FakeAdaptor &fake, const QByteArray &earlier, const QByteArray 
 class tst_McaAdaptor : public QObject
 {
     Q_OBJECT
+    TestFixture m_fixture;
 
 private slots:
     void initTestCase()

@@ -1,4 +1,5 @@
 #include "Formats.h"
+#include "TestFixture.h"
 
 #include <QLocale>
 #include <QtTest>
@@ -6,13 +7,9 @@
 class tst_Formats : public QObject
 {
     Q_OBJECT
+    TestFixture m_fixture;
 
 private slots:
-    void initTestCase()
-    {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
-
     void generalDate_data()
     {
         QTest::addColumn<QDateTime>("value");
@@ -223,7 +220,7 @@ private slots:
         QCOMPARE(LongTime(QTime(17, 45, 59)), QStringLiteral("17:45:59"));
         QLocale::setDefault(QLocale::c());
         QCOMPARE(MediumTime(QTime(9, 5)), QStringLiteral("09:05"));
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        TestFixture::pinLocale();
     }
 };
 

@@ -2,6 +2,8 @@
 #include "MiscData.h"
 #include "MiscString.h"
 #include "NameData.h"
+#include "SiteBuilder.h"
+#include "TestFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,11 +12,6 @@
 #include <QtTest>
 
 namespace {
-
-QDateTime dt(int day, int hour, int minute, int second = 0)
-{
-    return QDateTime(QDate(2026, 1, day), QTime(hour, minute, second), Qt::UTC);
-}
 
 bool writeFile(const QString &path, const QByteArray &content)
 {
@@ -27,11 +24,11 @@ bool writeFile(const QString &path, const QByteArray &content)
 class tst_GuiMisc : public QObject
 {
     Q_OBJECT
+    TestFixture m_fixture;
 
 private slots:
     void initTestCase()
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         QVERIFY(m_dir.isValid());
     }
 
@@ -42,24 +39,24 @@ private slots:
         QTest::addColumn<bool>("permanent");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("same minute") << dt(5, 9, 0) << dt(5, 9, 0, 59) << false
+        QTest::newRow("same minute") << At(2026, 1, 5, 9, 0) << At(2026, 1, 5, 9, 0, 59) << false
                                      << "1/5/2026 9:00:00 AM - No Duration";
-        QTest::newRow("permanent whatever the end") << dt(5, 9, 0) << dt(5, 9, 0) << true
+        QTest::newRow("permanent whatever the end") << At(2026, 1, 5, 9, 0) << At(2026, 1, 5, 9, 0) << true
                                                     << "1/5/2026 9:00:00 AM - Permanent";
-        QTest::newRow("permanent, later end") << dt(5, 9, 0) << dt(9, 17, 0) << true
+        QTest::newRow("permanent, later end") << At(2026, 1, 5, 9, 0) << At(2026, 1, 9, 17, 0) << true
                                               << "1/5/2026 9:00:00 AM - Permanent";
-        QTest::newRow("across a minute boundary") << dt(5, 9, 0, 59) << dt(5, 9, 1) << false
+        QTest::newRow("across a minute boundary") << At(2026, 1, 5, 9, 0, 59) << At(2026, 1, 5, 9, 1) << false
                                                   << "1/5/2026 9:00:59 AM - 09:01 AM";
-        QTest::newRow("same day") << dt(5, 9, 0) << dt(5, 17, 30) << false
+        QTest::newRow("same day") << At(2026, 1, 5, 9, 0) << At(2026, 1, 5, 17, 30) << false
                                   << "1/5/2026 9:00:00 AM - 05:30 PM";
-        QTest::newRow("midnight start") << dt(5, 0, 0) << dt(5, 8, 5) << false << "1/5/2026 - 08:05 AM";
-        QTest::newRow("ends at midnight") << dt(5, 9, 0) << dt(6, 0, 0) << false
+        QTest::newRow("midnight start") << At(2026, 1, 5, 0, 0) << At(2026, 1, 5, 8, 5) << false << "1/5/2026 - 08:05 AM";
+        QTest::newRow("ends at midnight") << At(2026, 1, 5, 9, 0) << At(2026, 1, 6, 0, 0) << false
                                           << "1/5/2026 9:00:00 AM Through 1/5/2026";
-        QTest::newRow("several days to midnight") << dt(5, 0, 0) << dt(8, 0, 0) << false
+        QTest::newRow("several days to midnight") << At(2026, 1, 5, 0, 0) << At(2026, 1, 8, 0, 0) << false
                                                   << "1/5/2026 Through 1/7/2026";
-        QTest::newRow("ends at 00:30 next day") << dt(5, 9, 0) << dt(6, 0, 30) << false
+        QTest::newRow("ends at 00:30 next day") << At(2026, 1, 5, 9, 0) << At(2026, 1, 6, 0, 30) << false
                                                 << "1/5/2026 9:00:00 AM Through 1/5/2026 12:30:00 AM";
-        QTest::newRow("ends at 23:00 later") << dt(5, 9, 0) << dt(8, 23, 0) << false
+        QTest::newRow("ends at 23:00 later") << At(2026, 1, 5, 9, 0) << At(2026, 1, 8, 23, 0) << false
                                              << "1/5/2026 9:00:00 AM Until 1/8/2026 11:00:00 PM";
     }
     void periodText()
@@ -87,7 +84,7 @@ private slots:
         QLocale::setDefault(locale);
         const QString text = FormatPeriodText(QDateTime(QDate(2026, 12, 13), QTime(8, 0), Qt::UTC),
                                               QDateTime(QDate(2026, 12, 13), QTime(10, 0), Qt::UTC), false);
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        TestFixture::pinLocale();
         QTEST(text, "expected");
     }
 

@@ -4,6 +4,7 @@
 #include "ScriptedPrompt.h"
 #include "SiteBuilder.h"
 #include "TestDataDir.h"
+#include "TestFixture.h"
 
 #include <QtTest>
 
@@ -23,6 +24,7 @@ public:
 class tst_RefLists : public QObject
 {
     Q_OBJECT
+    TestFixture m_fixture;
 
 private:
     std::unique_ptr<TestDataDir> m_site;
@@ -44,7 +46,6 @@ private:
 private slots:
     void init()
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         m_site = std::make_unique<TestDataDir>();
         QVERIFY(m_site->isValid());
         m_db = m_site->openMain();

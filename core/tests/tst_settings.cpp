@@ -1,11 +1,11 @@
 #include "IniFile.h"
 #include "Settings.h"
+#include "TestFixture.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -14,9 +14,9 @@
 class tst_Settings : public QObject
 {
     Q_OBJECT
+    TestFixture m_fixture;
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -55,11 +55,6 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_cwd;
 };
-
-void tst_Settings::initTestCase()
-{
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-}
 
 void tst_Settings::init()
 {

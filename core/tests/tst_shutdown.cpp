@@ -7,7 +7,9 @@
 #include "ScriptedPrompt.h"
 #include "Settings.h"
 #include "Shutdown.h"
+#include "SiteBuilder.h"
 #include "TestDataDir.h"
+#include "TestFixture.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -28,11 +30,6 @@ public:
     void showProgress(const QString &text, int, int) override { texts.append(text); }
     QStringList texts;
 };
-
-QDateTime at(int hour, int minute, int second = 0)
-{
-    return QDateTime(QDate(2026, 3, 2), QTime(hour, minute, second), Qt::UTC);
-}
 
 // What the process writes to standard error while it lives.
 class StderrCapture
@@ -91,20 +88,18 @@ private slots:
         QVERIFY(m_site->writeDataFile(QStringLiteral("DKR.MDB"), "placeholder"));
         AppControl::reset();
         ResetShutdownState();
-        ClearTranslations();
         m_unloads = 0;
         SetWindowUnloader([this] { ++m_unloads; });
         m_display.texts.clear();
         SetProgressDisplay(&m_display);
-        m_clock = std::make_unique<ManualClock>(at(9, 0));
-        Clock::setInstance(m_clock.get());
-        m_prompt = std::make_unique<ScriptedPrompt>();
+        m_fixture = std::make_unique<TestFixture>(At(2026, 3, 2, 9, 0));
+        m_clock = &m_fixture->clock;
+        m_prompt = &m_fixture->prompt;
     }
     void cleanup()
     {
         QVERIFY(m_prompt->problems().isEmpty());
-        m_prompt.reset();
-        Clock::setInstance(nullptr);
+        m_fixture.reset();
         SetProgressDisplay(nullptr);
         SetWindowUnloader({});
         m_site.reset();
@@ -130,7 +125,7 @@ private slots:
             QStringLiteral("Database ") + DatabasePath() + QStringLiteral(" cannot be found. DKR will shut down.");
         QCOMPARE(m_display.texts, QStringList{message});
         // Whole seconds must exceed 10: the message stays up eleven seconds.
-        QCOMPARE(m_clock->now(), at(9, 0, 11));
+        QCOMPARE(m_clock->now(), At(2026, 3, 2, 9, 0, 11));
         QVERIFY(AppControl::quitRequested());
         QCOMPARE(m_unloads, 1);
         // A script or a first run learns that the program failed, and what to do.
@@ -176,7 +171,7 @@ private slots:
         QCOMPARE(checked(), ShutdownCheck::Ending);
         QCOMPARE(m_display.texts, QStringList{QStringLiteral("Administrative Hold Placed For:\r\n") + reason
                                               + QStringLiteral(" DKR will shut down.")});
-        QCOMPARE(m_clock->now(), at(9, 0, 11));
+        QCOMPARE(m_clock->now(), At(2026, 3, 2, 9, 0, 11));
         QVERIFY(AppControl::quitRequested());
         QCOMPARE(m_unloads, 1);
     }
@@ -203,7 +198,7 @@ private slots:
                  QStringList{QStringLiteral("Database Update In Progress or Interrupted:\r\nIf dbmigrate is not running, "
                                             "the update was interrupted: run dbmigrate again, it puts the old database "
                                             "back. DKR will shut down.")});
-        QCOMPARE(m_clock->now(), at(9, 0, 11));
+        QCOMPARE(m_clock->now(), At(2026, 3, 2, 9, 0, 11));
         QVERIFY(AppControl::quitRequested());
         QCOMPARE(m_unloads, 1);
     }
@@ -234,19 +229,19 @@ private slots:
         QTest::addColumn<QString>("shown"); // empty: nothing shown, no beep
         QTest::addColumn<bool>("ends");
 
-        QTest::newRow("9:55 five minutes before") << "600" << at(9, 55) << "" << false;
-        QTest::newRow("9:56") << "600" << at(9, 56, 40) << "DKR is scheduled to shut down in 4 minutes" << false;
-        QTest::newRow("9:57") << "600" << at(9, 57) << "DKR is scheduled to shut down in 3 minutes" << false;
-        QTest::newRow("9:58") << "600" << at(9, 58) << "DKR is scheduled to shut down in 2 minutes" << false;
-        QTest::newRow("9:59") << "600" << at(9, 59, 59) << "DKR is scheduled to shut down in 1 minutes" << false;
-        QTest::newRow("10:00") << "600" << at(10, 0, 30) << "DKR is scheduled to shut down in 0 minutes" << true;
-        QTest::newRow("10:01 too late") << "600" << at(10, 1) << "" << false;
-        QTest::newRow("midnight") << "0" << at(0, 0, 10) << "DKR is scheduled to shut down in 0 minutes" << true;
-        QTest::newRow("midnight, evening before") << "0" << at(23, 58) << "" << false;
-        QTest::newRow("1440 means the end of the day") << "1440" << at(23, 57) << "DKR is scheduled to shut down in 3 minutes" << false;
-        QTest::newRow("above 1440 never") << "1441" << at(23, 58) << "" << false;
-        QTest::newRow("default 16000") << "" << at(23, 59) << "" << false;
-        QTest::newRow("blanks and decimals") << " 599.6 " << at(9, 58) << "DKR is scheduled to shut down in 2 minutes" << false;
+        QTest::newRow("9:55 five minutes before") << "600" << At(2026, 3, 2, 9, 55) << "" << false;
+        QTest::newRow("9:56") << "600" << At(2026, 3, 2, 9, 56, 40) << "DKR is scheduled to shut down in 4 minutes" << false;
+        QTest::newRow("9:57") << "600" << At(2026, 3, 2, 9, 57) << "DKR is scheduled to shut down in 3 minutes" << false;
+        QTest::newRow("9:58") << "600" << At(2026, 3, 2, 9, 58) << "DKR is scheduled to shut down in 2 minutes" << false;
+        QTest::newRow("9:59") << "600" << At(2026, 3, 2, 9, 59, 59) << "DKR is scheduled to shut down in 1 minutes" << false;
+        QTest::newRow("10:00") << "600" << At(2026, 3, 2, 10, 0, 30) << "DKR is scheduled to shut down in 0 minutes" << true;
+        QTest::newRow("10:01 too late") << "600" << At(2026, 3, 2, 10, 1) << "" << false;
+        QTest::newRow("midnight") << "0" << At(2026, 3, 2, 0, 0, 10) << "DKR is scheduled to shut down in 0 minutes" << true;
+        QTest::newRow("midnight, evening before") << "0" << At(2026, 3, 2, 23, 58) << "" << false;
+        QTest::newRow("1440 means the end of the day") << "1440" << At(2026, 3, 2, 23, 57) << "DKR is scheduled to shut down in 3 minutes" << false;
+        QTest::newRow("above 1440 never") << "1441" << At(2026, 3, 2, 23, 58) << "" << false;
+        QTest::newRow("default 16000") << "" << At(2026, 3, 2, 23, 59) << "" << false;
+        QTest::newRow("blanks and decimals") << " 599.6 " << At(2026, 3, 2, 9, 58) << "DKR is scheduled to shut down in 2 minutes" << false;
     }
     void logoffWarnings()
     {
@@ -271,10 +266,10 @@ private slots:
         QCOMPARE(checked(), ShutdownCheck::Continue);
         // A change while the program runs takes effect at the next start.
         QVERIFY(WriteDkrIni(QStringLiteral("Actions"), QStringLiteral("Logoff"), QStringLiteral("550")));
-        m_clock->set(at(9, 8));
+        m_clock->set(At(2026, 3, 2, 9, 8));
         QCOMPARE(checked(), ShutdownCheck::Continue);
         QVERIFY(m_display.texts.isEmpty());
-        m_clock->set(at(9, 57));
+        m_clock->set(At(2026, 3, 2, 9, 57));
         QCOMPARE(checked(), ShutdownCheck::Continue);
         QCOMPARE(m_display.texts, QStringList{QStringLiteral("DKR is scheduled to shut down in 3 minutes")});
     }
@@ -282,7 +277,7 @@ private slots:
     void midnightIsReadAgainAtEveryCheck()
     {
         QVERIFY(WriteDkrIni(QStringLiteral("Actions"), QStringLiteral("Logoff"), QStringLiteral("0")));
-        m_clock->set(at(23, 58));
+        m_clock->set(At(2026, 3, 2, 23, 58));
         QCOMPARE(checked(), ShutdownCheck::Continue);
         QVERIFY(WriteDkrIni(QStringLiteral("Actions"), QStringLiteral("Logoff"), QStringLiteral("1439")));
         QCOMPARE(checked(), ShutdownCheck::Continue);
@@ -323,7 +318,7 @@ private slots:
 
     void currentDateFollowsTheClock()
     {
-        m_clock->set(at(23, 59, 59));
+        m_clock->set(At(2026, 3, 2, 23, 59, 59));
         QCOMPARE(CurrentDate(), QDate(2026, 3, 2));
         m_clock->advance(1);
         QCOMPARE(CurrentDate(), QDate(2026, 3, 3));
@@ -331,8 +326,9 @@ private slots:
 
 private:
     std::unique_ptr<TestDataDir> m_site;
-    std::unique_ptr<ManualClock> m_clock;
-    std::unique_ptr<ScriptedPrompt> m_prompt;
+    std::unique_ptr<TestFixture> m_fixture;
+    ManualClock *m_clock = nullptr;
+    ScriptedPrompt *m_prompt = nullptr;
     RecordingDisplay m_display;
     int m_unloads = 0;
 };

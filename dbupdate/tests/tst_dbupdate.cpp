@@ -2,11 +2,11 @@
 #include "DatabaseUpdate.h"
 #include "ScriptedPrompt.h"
 #include "SqliteConnection.h"
+#include "TestFixture.h"
 #include "UpdateFixture.h"
 #include "UpdateLog.h"
 #include "UpdateProgress.h"
 
-#include <QLocale>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -114,14 +114,13 @@ private:
     }
 
     std::unique_ptr<TestDataDir> m_site;
-    ManualClock m_clock;
+    TestFixture m_fixture;
+    ManualClock &m_clock = m_fixture.clock;
     QString m_stamp;
 };
 
 void tst_DbUpdate::initTestCase()
 {
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    Clock::setInstance(&m_clock);
     m_stamp = UpdateLog::stamp();
 }
 

@@ -6,13 +6,13 @@
 #include "DatabaseUpdate.h"
 #include "ScriptedPrompt.h"
 #include "SqliteConnection.h"
+#include "TestFixture.h"
 #include "UpdateFixture.h"
 #include "UpdateLog.h"
 #include "UpdateProgress.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QLocale>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -136,7 +136,6 @@ class tst_DbUpdateRecovery : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -159,15 +158,10 @@ private:
     }
 
     std::unique_ptr<TestDataDir> m_site;
-    ManualClock m_clock;
+    TestFixture m_fixture;
+    ManualClock &m_clock = m_fixture.clock;
     QString m_site0; // what the site held before the first run
 };
-
-void tst_DbUpdateRecovery::initTestCase()
-{
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    Clock::setInstance(&m_clock);
-}
 
 void tst_DbUpdateRecovery::init()
 {

@@ -1,7 +1,8 @@
 #pragma once
 
-// dkmain on a fresh copy of the demo site, as the program starts: the demo's data in a
-// throw-away site, a scripted prompt, and the main window loaded. The main connection and
+// dkmain on a fresh copy of the demo site, as the program starts: the test fixture on the
+// machine's clock (the demo's dates follow the day it is made), the demo's data in a
+// throw-away site, and the main window loaded. The main connection and
 // the window go with it.
 
 #include "frmMain.h"
@@ -9,11 +10,10 @@
 #include "ErrorBox.h"
 #include "ExInits.h"
 #include "Schema.h"
-#include "ScriptedPromptWithSteps.h"
 #include "TestDataDir.h"
+#include "TestFixture.h"
 
 #include <QDir>
-#include <QLocale>
 
 #include <memory>
 
@@ -29,7 +29,6 @@ public:
     // Loads the demo and the main window; false with the reason when either fails.
     bool start(QString *why)
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         if (!site.isValid()) {
             *why = QStringLiteral("no site");
             return false;
@@ -49,7 +48,8 @@ public:
         return true;
     }
 
+    TestFixture fixture{TestFixture::SystemTime};
+    ScriptedPromptWithSteps &prompt = fixture.prompt;
     TestDataDir site;
-    ScriptedPromptWithSteps prompt;
     std::unique_ptr<Desk::frmMain> window;
 };

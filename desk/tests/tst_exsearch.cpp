@@ -8,10 +8,10 @@
 #include "ScriptedPrompt.h"
 #include "SiteBuilder.h"
 #include "TestDataDir.h"
+#include "TestFixture.h"
 
 #include <QComboBox>
 #include <QGroupBox>
-#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -25,7 +25,8 @@ class tst_ExSearch : public QObject
 private:
     std::unique_ptr<TestDataDir> dir;
     std::unique_ptr<Database> db;
-    std::unique_ptr<ScriptedPrompt> prompt;
+    std::unique_ptr<TestFixture> fixture;
+    ScriptedPrompt *prompt = nullptr;
     std::unique_ptr<ReferenceLists> lists;
     std::unique_ptr<frmExSearch> form;
 
@@ -76,12 +77,12 @@ private:
 private slots:
     void init()
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         dir = std::make_unique<TestDataDir>();
         QVERIFY(dir->isValid());
         db = dir->openMain();
         QVERIFY(db);
-        prompt = std::make_unique<ScriptedPrompt>();
+        fixture = std::make_unique<TestFixture>();
+        prompt = &fixture->prompt;
         addAsset(*db, {.id = 20, .name = "Corner 20"});
         addAsset(*db, {.id = 31, .name = "North 31"});
         addArea(*db, "North");
@@ -99,7 +100,7 @@ private slots:
         form.reset();
         lists.reset();
         const QStringList problems = prompt->problems();
-        prompt.reset();
+        fixture.reset();
         db.reset();
         dir.reset();
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));

@@ -21,6 +21,7 @@
 #include "Shutdown.h"
 #include "SiteBuilder.h"
 #include "TestDataDir.h"
+#include "TestFixture.h"
 #include "WatchedClock.h"
 #include "WindowUnloader.h"
 #include "frmAbout.h"
@@ -96,7 +97,8 @@ class tst_frmMain : public QObject
     Q_OBJECT
 
 private:
-    ManualClock m_clock{QDateTime(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC)};
+    TestFixture m_fixture{QDateTime(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC)};
+    ManualClock &m_clock = m_fixture.clock;
 
     // A wait-list request of the day before `end`.
     static bool addWaitListEntry(Database &db, const QString &name, const QDateTime &end)
@@ -113,20 +115,12 @@ private:
         return names;
     }
 
-    static QDateTime at(int month, int day, int hour, int minute = 0)
-    {
-        return QDateTime(QDate(2026, month, day), QTime(hour, minute), Qt::UTC);
-    }
-
 private slots:
     void initTestCase()
     {
-        Clock::setInstance(&m_clock);
         InstallProgressWindow();
         InstallWindowUnloader();
     }
-
-    void cleanupTestCase() { Clock::setInstance(nullptr); }
 
     void init()
     {
@@ -205,11 +199,11 @@ private slots:
         AppError error;
         QVERIFY(window.load(&error));
         Database &db = *dbMain();
-        QVERIFY(addWaitListEntry(db, QStringLiteral("a ended yesterday"), at(1, 4, 18)));
-        QVERIFY(addWaitListEntry(db, QStringLiteral("b ends at midnight"), at(1, 5, 0)));
-        QVERIFY(addWaitListEntry(db, QStringLiteral("c ends this evening"), at(1, 5, 17, 30)));
-        QVERIFY(addWaitListEntry(db, QStringLiteral("d ends next month"), at(2, 1, 9)));
-        QVERIFY(addWaitListEntry(db, QStringLiteral("e quote's \" end"), at(1, 1, 9)));
+        QVERIFY(addWaitListEntry(db, QStringLiteral("a ended yesterday"), At(2026, 1, 4, 18)));
+        QVERIFY(addWaitListEntry(db, QStringLiteral("b ends at midnight"), At(2026, 1, 5, 0)));
+        QVERIFY(addWaitListEntry(db, QStringLiteral("c ends this evening"), At(2026, 1, 5, 17, 30)));
+        QVERIFY(addWaitListEntry(db, QStringLiteral("d ends next month"), At(2026, 2, 1, 9)));
+        QVERIFY(addWaitListEntry(db, QStringLiteral("e quote's \" end"), At(2026, 1, 1, 9)));
 
         window.Timer1_Timer();
         QCOMPARE(waitListNames(db), (QStringList{QStringLiteral("c ends this evening"),
@@ -217,7 +211,7 @@ private slots:
         QVERIFY(!AppControl::quitRequested());
 
         // The next day the evening's entry goes too.
-        m_clock.set(at(1, 6, 8));
+        m_clock.set(At(2026, 1, 6, 8));
         window.Timer1_Timer();
         QCOMPARE(waitListNames(db), (QStringList{QStringLiteral("d ends next month")}));
         QVERIFY(prompt.problems().isEmpty());
@@ -232,7 +226,7 @@ private slots:
         AppError error;
         QVERIFY(window.load(&error));
         window.show();
-        QVERIFY(addWaitListEntry(*dbMain(), QStringLiteral("expired"), at(1, 2, 9)));
+        QVERIFY(addWaitListEntry(*dbMain(), QStringLiteral("expired"), At(2026, 1, 2, 9)));
         QVERIFY(site.writeDataFile(QStringLiteral("hold.txt"), "Backup"));
 
         window.Timer1_Timer();
@@ -358,7 +352,7 @@ private slots:
         frmMain window;
         AppError error;
         QVERIFY(window.load(&error));
-        QVERIFY(addWaitListEntry(*dbMain(), QStringLiteral("expired"), at(1, 2, 9)));
+        QVERIFY(addWaitListEntry(*dbMain(), QStringLiteral("expired"), At(2026, 1, 2, 9)));
         QVERIFY(WriteDkrIni(QStringLiteral("Actions"), QStringLiteral("Logoff"), QStringLiteral("ten o'clock")));
 
         prompt.expectMessage(Prompt::AnswerIgnore,
@@ -578,8 +572,8 @@ private slots:
         QCOMPARE(window.inTrayImage(), 22);
         QCOMPARE(window.findChild<QLabel *>(QStringLiteral("StatusBar1Panel2"))->text(), QStringLiteral("0"));
 
-        QVERIFY(addWaitListEntry(db, QStringLiteral("ended yesterday"), at(1, 4, 18)));
-        QVERIFY(addWaitListEntry(db, QStringLiteral("ends tonight"), at(1, 5, 23)));
+        QVERIFY(addWaitListEntry(db, QStringLiteral("ended yesterday"), At(2026, 1, 4, 18)));
+        QVERIFY(addWaitListEntry(db, QStringLiteral("ends tonight"), At(2026, 1, 5, 23)));
         window.Form_Activate();
         QCOMPARE(waitListNames(db), QStringList{QStringLiteral("ends tonight")});
         QCOMPARE(window.inTrayCount(), 1);
@@ -587,7 +581,7 @@ private slots:
         QCOMPARE(window.findChild<QLabel *>(QStringLiteral("StatusBar1Panel2"))->text(), QStringLiteral("1"));
 
         for (int i = 0; i < 6; ++i)
-            QVERIFY(addWaitListEntry(db, QStringLiteral("later %1").arg(i), at(2, 1 + i, 9)));
+            QVERIFY(addWaitListEntry(db, QStringLiteral("later %1").arg(i), At(2026, 2, 1 + i, 9)));
         window.Timer1_Timer();
         QCOMPARE(window.inTrayCount(), 7);
         QCOMPARE(window.inTrayImage(), 28);

@@ -15,6 +15,7 @@
 #include "frmReservation.h"
 #include "frmSelect.h"
 #include "../../reports/tests/ReportTestSupport.h"
+#include "TestFixture.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -40,11 +41,11 @@ using Desk::frmMain;
 class tst_JourneyDkmain : public QObject
 {
     Q_OBJECT
+    TestFixture m_fixture{TestFixture::SystemTime};
 
 private slots:
     void initTestCase()
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         StartSplashProgram(QStringLiteral("dkmain"), QStringLiteral("DKR"));
     }
     void cleanup()

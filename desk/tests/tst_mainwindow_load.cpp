@@ -10,6 +10,7 @@
 #include "ScriptedPrompt.h"
 #include "Shutdown.h"
 #include "TestDataDir.h"
+#include "TestFixture.h"
 #include "frmProgress.h"
 
 #include <QDir>
@@ -41,15 +42,14 @@ class tst_MainWindowLoad : public QObject
     Q_OBJECT
 
 private:
-    ManualClock m_clock{QDateTime(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC)};
+    TestFixture m_fixture{QDateTime(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC)};
+    ManualClock &m_clock = m_fixture.clock;
 
 private slots:
-    void initTestCase() { Clock::setInstance(&m_clock); }
 
     void cleanupTestCase()
     {
         SetProgressDisplay(nullptr);
-        Clock::setInstance(nullptr);
     }
 
     void init()

@@ -22,6 +22,7 @@
 #include "Settings.h"
 #include "SiteBuilder.h"
 #include "TestDataDir.h"
+#include "TestFixture.h"
 #include "PreviewPage.h"
 #include "frmPrintPreview.h"
 #include "../../reports/tests/ReportTestSupport.h"
@@ -81,21 +82,19 @@ private:
     }
 
     ManualClock m_clock{QDateTime(QDate(2026, 3, 9), QTime(14, 5), Qt::UTC)};
+    std::unique_ptr<TestFixture> m_fixture;
     std::unique_ptr<TestDataDir> m_dir;
     std::unique_ptr<frmMain> m_main;
 };
 
 void tst_MainWindowReports::initTestCase()
 {
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     InstallReportWindows();
 }
 
 void tst_MainWindowReports::init()
 {
-    ResetSettingsCaches();
-    ClearTranslations();
-    Clock::setInstance(&m_clock);
+    m_fixture = std::make_unique<TestFixture>(m_clock);
     m_dir = std::make_unique<TestDataDir>();
     QVERIFY(m_dir->isValid());
     SetMainDatabase(m_dir->openMain());
@@ -136,7 +135,7 @@ void tst_MainWindowReports::cleanup()
     ReferenceLists::instance().setDatabase(nullptr);
     SetMainDatabase(nullptr);
     m_dir.reset();
-    Clock::setInstance(nullptr);
+    m_fixture.reset();
 }
 
 QWidget *tst_MainWindowReports::openQuickReport(int type)

@@ -17,6 +17,7 @@
 #include "ScriptedPrompt.h"
 #include "Settings.h"
 #include "TestDataDir.h"
+#include "TestFixture.h"
 #include "frmSelect.h"
 #include "frmLocat.h"
 
@@ -39,6 +40,7 @@ using Desk::frmReservation;
 class tst_ReservationWindow : public QObject
 {
     Q_OBJECT
+    TestFixture m_fixture{TestFixture::SystemTime};
 
 private slots:
     // A failed check leaves the main connection open; it must close before the site goes.
@@ -46,7 +48,6 @@ private slots:
 
     void newReservationFromAPersonsWindow()
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         const QString source = QStringLiteral(DESKORA_SOURCE_DIR);
         TestDataDir site;
         QVERIFY(site.isValid());
@@ -190,7 +191,6 @@ private slots:
     // user sees refuse the days before today.
     void moveCalendarsRefuseDaysBeforeToday()
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         TestDataDir site;
         QVERIFY(site.isValid());
         const Outcome loaded = Schema::loadScript(

@@ -18,6 +18,7 @@
 #include "SiteBuilder.h"
 #include "TaskBoardPage.h"
 #include "TestDataDir.h"
+#include "TestFixture.h"
 #include "frmScmain.h"
 #include "ModalScript.h"
 #include "DataGrid.h"
@@ -57,7 +58,8 @@ class tst_ServiceWindow : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestDataDir> site;
-    std::unique_ptr<ScriptedPrompt> prompt;
+    std::unique_ptr<TestFixture> fixture;
+    ScriptedPrompt *prompt = nullptr;
 
     // A window of dkmain's kind on the site's database, shown.
     std::unique_ptr<frmScmain> openWindow()
@@ -89,17 +91,18 @@ class tst_ServiceWindow : public QObject
 private slots:
     void init()
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         site = std::make_unique<TestDataDir>();
         QVERIFY(site->isValid());
-        prompt = std::make_unique<ScriptedPrompt>();
+        // The demo's dates follow the day it is loaded: the machine's clock.
+        fixture = std::make_unique<TestFixture>(TestFixture::SystemTime);
+        prompt = &fixture->prompt;
     }
     void cleanup()
     {
         frmScmain::setReportProcedures({});
         QVERIFY2(prompt->problems().isEmpty(), qPrintable(prompt->problems().join(QLatin1Char('\n'))));
         CloseAllDatabases();
-        prompt.reset();
+        fixture.reset();
         site.reset();
     }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Clock.h"
 #include "Database.h"
 #include "ExInits.h"
 #include "Language.h"
@@ -8,35 +7,30 @@
 #include "ReportPrinter.h"
 #include "../../reports/tests/ReportTestSupport.h"
 #include "Settings.h"
+#include "SiteBuilder.h"
 #include "TestDataDir.h"
+#include "TestFixture.h"
 
 #include <QDir>
 #include <QFile>
-#include <QLocale>
 #include <QTest>
 
 #include <functional>
 #include <memory>
 
-// A site for the report tests: a fresh database as dbMain, the clock at a fixed moment, the
-// en_US formats, no translations, and a text file destination whose file the test reads.
+// A site for the report tests: the test fixture with its clock at a fixed moment, a fresh
+// database as dbMain, and a text file destination whose file the test reads.
 class ReportSite
 {
 public:
-    ReportSite() : m_clock(QDateTime(QDate(2026, 3, 2), QTime(8, 30), Qt::UTC))
+    ReportSite() : m_fixture(At(2026, 3, 2, 8, 30))
     {
-        ResetSettingsCaches();
-        ClearTranslations();
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        Clock::setInstance(&m_clock);
         SetMainDatabase(m_dir.openMain());
         m_printer.setPrinterName(ReportPrinter::pdfFileName());
     }
     ~ReportSite()
     {
         SetMainDatabase(nullptr);
-        Clock::setInstance(nullptr);
-        ClearTranslations();
     }
 
     Database &db() { return *dbMain(); }
@@ -57,7 +51,7 @@ public:
         language.reset();
         return LoadLanguage();
     }
-    ManualClock &clock() { return m_clock; }
+    ManualClock &clock() { return m_fixture.clock; }
     ReportPrinter &printer() { return m_printer; }
 
     // Runs `report` on a text file job begun here and gives back the file it wrote; the
@@ -101,8 +95,8 @@ public:
     static QString para(const QString &text) { return text + QStringLiteral("\r\n"); }
 
 private:
+    TestFixture m_fixture;
     TestDataDir m_dir;
-    ManualClock m_clock;
     ReportPrinter m_printer;
     int m_files = 0;
 };

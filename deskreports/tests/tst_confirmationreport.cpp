@@ -15,6 +15,7 @@
 #include "ScriptedPrompt.h"
 #include "SiteBuilder.h"
 #include "TestDataDir.h"
+#include "TestFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,7 +52,8 @@ class tst_ConfirmationReport : public QObject
 
     std::unique_ptr<TestDataDir> dir;
     std::unique_ptr<Database> db;
-    ScriptedPrompt prompt;
+    TestFixture m_fixture;
+    ScriptedPrompt &prompt = m_fixture.prompt;
     ReferenceLists lists;
     qint64 meeting = 0;
 
@@ -75,7 +77,6 @@ class tst_ConfirmationReport : public QObject
 private slots:
     void init()
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         Prompt::setInstance(&prompt);
         dir = std::make_unique<TestDataDir>();
         db = dir->openMain();

@@ -15,10 +15,10 @@
 #include "SiteBuilder.h"
 #include "TestDataDir.h"
 #include "../../reports/tests/ReportTestSupport.h"
+#include "TestFixture.h"
 
 #include <QDir>
 #include <QFile>
-#include <QLocale>
 #include <QSqlField>
 #include <QTest>
 
@@ -27,9 +27,9 @@
 class tst_QuickSelection : public QObject
 {
     Q_OBJECT
+    TestFixture m_fixture;
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -81,11 +81,6 @@ private:
     std::unique_ptr<TestDataDir> m_dir;
     ReportPrinter m_printer;
 };
-
-void tst_QuickSelection::initTestCase()
-{
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-}
 
 void tst_QuickSelection::init()
 {

@@ -12,6 +12,7 @@
 #include "SelectionFormula.h"
 #include "Settings.h"
 #include "TestDataDir.h"
+#include "TestFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,7 +28,6 @@ class tst_ReportFiles : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
     void cleanupTestCase();
@@ -68,7 +68,7 @@ private:
 
     std::unique_ptr<TestDataDir> m_dir;
     std::unique_ptr<TestDataDir> m_demo; // made at first use, kept for the other cases
-    std::unique_ptr<ManualClock> m_clock;
+    std::unique_ptr<TestFixture> m_fixture;
     ReportPrinter m_printer;
 };
 
@@ -113,16 +113,9 @@ QString readFile(const QString &path)
 
 } // namespace
 
-void tst_ReportFiles::initTestCase()
-{
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-}
-
 void tst_ReportFiles::init()
 {
-    ResetSettingsCaches();
-    m_clock = std::make_unique<ManualClock>(QDateTime(QDate(2024, 3, 7), QTime(8, 0)));
-    Clock::setInstance(m_clock.get());
+    m_fixture = std::make_unique<TestFixture>(QDateTime(QDate(2024, 3, 7), QTime(8, 0)));
     m_dir = std::make_unique<TestDataDir>();
     QVERIFY(m_dir->isValid());
     SetMainDatabase(m_dir->openMain());
@@ -148,8 +141,7 @@ void tst_ReportFiles::cleanup()
 {
     CloseAllDatabases();
     m_dir.reset();
-    Clock::setInstance(nullptr);
-    m_clock.reset();
+    m_fixture.reset();
 }
 
 void tst_ReportFiles::cleanupTestCase()

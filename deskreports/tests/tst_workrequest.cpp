@@ -5,14 +5,15 @@
 #include "ScriptedPrompt.h"
 #include "SiteBuilder.h"
 #include "TestDataDir.h"
+#include "TestFixture.h"
 #include "WorkRequest.h"
 
-#include <QLocale>
 #include <QTest>
 
 class tst_WorkRequest : public QObject
 {
     Q_OBJECT
+    TestFixture m_fixture;
 
 private:
     // The rule the text destination draws around headings.
@@ -34,7 +35,6 @@ private:
 private slots:
     void init()
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         m_site = std::make_unique<TestDataDir>();
         m_db = m_site->openMain();
         QVERIFY(m_db);

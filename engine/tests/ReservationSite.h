@@ -1,18 +1,16 @@
 #pragma once
 
-// A small site for the reservation tests: a fresh data directory with its databases, a
-// connection to DKR.MDB, a settable clock and helpers that put assets, links, persons and
+// A small site for the reservation tests: the test fixture, a fresh data directory with its
+// databases, a connection to DKR.MDB and helpers that put assets, links, persons and
 // raw reservation rows into it.
 
-#include "Clock.h"
 #include "Database.h"
 #include "Reservation.h"
-#include "ScriptedPrompt.h"
 #include "SiteBuilder.h"
 #include "TestDataDir.h"
+#include "TestFixture.h"
 
 #include <QDateTime>
-#include <QLocale>
 #include <QSqlDriver>
 #include <QStringList>
 #include <QTest>
@@ -33,21 +31,19 @@ class ReservationSite
 {
 public:
     ReservationSite()
-        : m_clock(At(2026, 3, 2, 12, 0)) // a Monday
+        : m_fixture(At(2026, 3, 2, 12, 0)) // a Monday
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        Clock::setInstance(&m_clock);
         if (m_dir.isValid())
             db = m_dir.openMain();
     }
     ~ReservationSite()
     {
         db.reset();
-        Clock::setInstance(nullptr);
     }
 
     bool isValid() const { return m_dir.isValid() && db; }
-    ManualClock &clock() { return m_clock; }
+    ManualClock &clock() { return m_fixture.clock; }
+    ScriptedPrompt &prompt() { return m_fixture.prompt; }
     const TestDataDir &dir() const { return m_dir; }
 
     // Runs a statement that must succeed.
@@ -149,13 +145,13 @@ public:
     std::unique_ptr<Database> db;
 
 private:
+    TestFixture m_fixture;
     TestDataDir m_dir;
-    ManualClock m_clock;
 };
 
 // What each reservation test class holds beside QObject: every test function gets a fresh
-// site and scripted prompt from init() and hands them back in cleanup(), where every prompt
-// the script did not expect is reported.
+// site, with its scripted prompt, from init() and hands them back in cleanup(), where every
+// prompt the script did not expect is reported.
 class ReservationFixture
 {
 protected:
@@ -163,7 +159,7 @@ protected:
     bool startSite(const QStringList &assets = {})
     {
         site = std::make_unique<ReservationSite>();
-        prompt = std::make_unique<ScriptedPrompt>();
+        prompt = &site->prompt();
         if (!site->isValid())
             return false;
         for (int i = 0; i < assets.size(); ++i)
@@ -174,11 +170,11 @@ protected:
     QString finishSite()
     {
         const QString problems = prompt ? prompt->problems().join(u'\n') : QString();
-        prompt.reset();
+        prompt = nullptr;
         site.reset();
         return problems;
     }
 
     std::unique_ptr<ReservationSite> site;
-    std::unique_ptr<ScriptedPrompt> prompt;
+    ScriptedPrompt *prompt = nullptr;
 };

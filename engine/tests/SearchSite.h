@@ -42,18 +42,18 @@ private:
     ReferenceLists m_lists;
 };
 
-inline bool StartSearchSite(std::unique_ptr<SearchSite> &site, std::unique_ptr<ScriptedPrompt> &prompt)
+inline bool StartSearchSite(std::unique_ptr<SearchSite> &site, ScriptedPrompt *&prompt)
 {
     site = std::make_unique<SearchSite>();
-    prompt = std::make_unique<ScriptedPrompt>();
+    prompt = &site->prompt();
     return site->isValid();
 }
 
 // The prompts the script did not expect; the site and the prompt are gone afterwards.
-inline QString FinishSearchSite(std::unique_ptr<SearchSite> &site, std::unique_ptr<ScriptedPrompt> &prompt)
+inline QString FinishSearchSite(std::unique_ptr<SearchSite> &site, ScriptedPrompt *&prompt)
 {
     const QString problems = prompt ? prompt->problems().join(u'\n') : QString();
-    prompt.reset();
+    prompt = nullptr;
     site.reset();
     return problems;
 }

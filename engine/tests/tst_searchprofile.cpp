@@ -11,7 +11,7 @@ class tst_SearchProfile : public QObject
 
 private:
     std::unique_ptr<SearchSite> site;
-    std::unique_ptr<ScriptedPrompt> prompt;
+    ScriptedPrompt *prompt = nullptr;
 
     // Places 1 to 3 (North, Office), 4 (South, Office), 5 (North, Desk); equipment 9
     // (North, Office).

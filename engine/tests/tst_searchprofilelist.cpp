@@ -46,7 +46,7 @@ class tst_SearchProfileList : public QObject
 
 private:
     std::unique_ptr<SearchSite> site;
-    std::unique_ptr<ScriptedPrompt> prompt;
+    ScriptedPrompt *prompt = nullptr;
 
     // Places 12 and 20 of their own; 30 and 31 are offices in North, 32 an office in South.
     void build()

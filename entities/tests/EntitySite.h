@@ -1,18 +1,17 @@
 #pragma once
 
-// A small site for the entity tests: a fresh data directory, a connection to DKR.MDB, the
-// reference lists reading it, a settable clock and a set of fake windows that record what
+// A small site for the entity tests: the test fixture, a fresh data directory, a connection to
+// DKR.MDB, the reference lists reading it and a set of fake windows that record what
 // was opened and answer the dialogs from a script.
 
-#include "Clock.h"
 #include "Database.h"
 #include "EntityWindows.h"
 #include "ReferenceLists.h"
 #include "SiteBuilder.h"
 #include "TestDataDir.h"
+#include "TestFixture.h"
 
 #include <QDateTime>
-#include <QLocale>
 #include <QStringList>
 #include <QTest>
 
@@ -104,10 +103,8 @@ class EntitySite
 {
 public:
     EntitySite()
-        : m_clock(QDateTime(QDate(2026, 3, 2), QTime(12, 0), Qt::UTC))
+        : m_fixture(At(2026, 3, 2, 12, 0))
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        Clock::setInstance(&m_clock);
         if (m_dir.isValid())
             db = m_dir.openMain();
         lists.setDatabase(db.get());
@@ -116,11 +113,10 @@ public:
     {
         lists.setDatabase(nullptr);
         db.reset();
-        Clock::setInstance(nullptr);
     }
 
     bool isValid() const { return m_dir.isValid() && db; }
-    ManualClock &clock() { return m_clock; }
+    ManualClock &clock() { return m_fixture.clock; }
 
     void run(const QString &sql, const QVariantMap &params = {})
     {
@@ -171,6 +167,6 @@ public:
     ReferenceLists lists;
 
 private:
+    TestFixture m_fixture;
     TestDataDir m_dir;
-    ManualClock m_clock;
 };

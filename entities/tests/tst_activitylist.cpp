@@ -6,8 +6,8 @@
 #include "ReferenceLists.h"
 #include "SiteBuilder.h"
 #include "TestDataDir.h"
+#include "TestFixture.h"
 
-#include <QLocale>
 #include <QTest>
 
 // The rows of an administration window's activity list: which records each kind of window
@@ -16,6 +16,7 @@
 class tst_ActivityList : public QObject
 {
     Q_OBJECT
+    TestFixture m_fixture;
 
 private:
     const QDateTime m_now = At(2026, 3, 2, 9, 0); // a Monday
@@ -59,8 +60,6 @@ private:
     }
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-
     void init()
     {
         m_site = std::make_unique<TestDataDir>();

@@ -8,8 +8,8 @@
 #include "ScriptedPrompt.h"
 #include "SiteBuilder.h"
 #include "TestDataDir.h"
+#include "TestFixture.h"
 
-#include <QLocale>
 #include <QTest>
 
 // The record panes' rows: a save writes only what the user changed, so a field nobody
@@ -17,6 +17,7 @@
 class tst_PaneRecords : public QObject
 {
     Q_OBJECT
+    TestFixture m_fixture;
 
 private:
     std::unique_ptr<TestDataDir> m_site;
@@ -36,8 +37,6 @@ private:
     }
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-
     void init()
     {
         m_site = std::make_unique<TestDataDir>();

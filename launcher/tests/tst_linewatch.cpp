@@ -12,6 +12,7 @@
 #include "TelephonyOptions.h"
 #include "TelephonySettings.h"
 #include "TestDataDir.h"
+#include "TestFixture.h"
 #include "VoiceApplication.h"
 #include "VoiceLine.h"
 #include "VoiceManager.h"
@@ -104,6 +105,8 @@ QStringList whatFlowsRead()
 class tst_Linewatch : public QObject
 {
     Q_OBJECT
+    // Calls wait on lines of their own threads: real time.
+    TestFixture m_fixture{TestFixture::SystemTime};
 
 private slots:
     void commandLine_data();

@@ -14,11 +14,11 @@
 #include "Settings.h"
 #include "SiteBuilder.h"
 #include "TestDataDir.h"
+#include "TestFixture.h"
 #include "WatchedClock.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QLocale>
 #include <QProcess>
 #include <QSet>
 #include <QTest>
@@ -34,9 +34,7 @@ const char ChildVacate[] = "--child-vacate"; // Ann Adams vacates until 5 March;
 int vacateMain(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    ManualClock clock(At(2026, 3, 4, 10, 0));
-    Clock::setInstance(&clock);
-    ScriptedPrompt prompt;
+    TestFixture fixture(At(2026, 3, 4, 10, 0));
     DbError error;
     std::unique_ptr<Database> db = Database::open(DatabasePath(), &error);
     if (!db)
@@ -80,7 +78,8 @@ class tst_KioskCommands : public QObject
 private:
     std::unique_ptr<TestDataDir> site;
     std::unique_ptr<Database> db;
-    std::unique_ptr<ScriptedPrompt> prompt;
+    std::unique_ptr<TestFixture> fixture;
+    ScriptedPrompt *prompt = nullptr;
     std::unique_ptr<LocatorLog> log;
     ShownTexts shown;
     WatchedClock clock{At(2026, 3, 4, 10, 0)};
@@ -95,7 +94,6 @@ private:
     DbRows reservations() { return db->select("SELECT * FROM Reservation ORDER BY ID"); }
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void levelCountIsHeldToItsRange()
     {
         // A count of floors that would have the kiosk load pictures for ever.
@@ -110,10 +108,9 @@ private slots:
     void init()
     {
         site = std::make_unique<TestDataDir>();
-        ResetSettingsCaches();
+        fixture = std::make_unique<TestFixture>(clock);
         db = site->openMain();
-        prompt = std::make_unique<ScriptedPrompt>();
-        Clock::setInstance(&clock);
+        prompt = &fixture->prompt;
         clock.set(At(2026, 3, 4, 10, 0));
         SetProgressDisplay(&shown);
         shown.texts.clear();
@@ -133,10 +130,9 @@ private slots:
     void cleanup()
     {
         SetProgressDisplay(nullptr);
-        Clock::setInstance(nullptr);
         // Everything is let go before the check, so a failed case leaves nothing to the next.
         const QStringList problems = prompt->problems();
-        prompt.reset();
+        fixture.reset();
         db.reset();
         site.reset();
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));

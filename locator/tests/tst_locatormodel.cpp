@@ -9,6 +9,7 @@
 #include "Settings.h"
 #include "SiteBuilder.h"
 #include "TestDataDir.h"
+#include "TestFixture.h"
 
 #include <QTest>
 
@@ -19,7 +20,8 @@ class tst_LocatorModel : public QObject
 private:
     std::unique_ptr<TestDataDir> site;
     std::unique_ptr<Database> db;
-    std::unique_ptr<ScriptedPrompt> prompt;
+    std::unique_ptr<TestFixture> fixture;
+    ScriptedPrompt *prompt = nullptr;
     ManualClock clock{At(2026, 3, 4, 10, 0)}; // a Wednesday
 
     LocatorModel built()
@@ -41,16 +43,14 @@ private slots:
     void init()
     {
         site = std::make_unique<TestDataDir>();
-        ResetSettingsCaches();
+        fixture = std::make_unique<TestFixture>(clock);
         db = site->openMain();
-        prompt = std::make_unique<ScriptedPrompt>();
-        Clock::setInstance(&clock);
+        prompt = &fixture->prompt;
     }
     void cleanup()
     {
-        Clock::setInstance(nullptr);
         QVERIFY2(prompt->problems().isEmpty(), qPrintable(prompt->problems().join('\n')));
-        prompt.reset();
+        fixture.reset();
         db.reset();
         site.reset();
     }

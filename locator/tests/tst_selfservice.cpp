@@ -5,17 +5,16 @@
 #include "KioskRules.h"
 #include "LocatorItem.h"
 #include "SelfService.h"
+#include "TestFixture.h"
 
-#include <QLocale>
 #include <QTest>
 
 class tst_SelfService : public QObject
 {
     Q_OBJECT
+    TestFixture m_fixture;
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-
     void offer_data()
     {
         QTest::addColumn<bool>("enabled");

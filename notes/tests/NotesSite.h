@@ -1,16 +1,14 @@
 #pragma once
 
-// A small site for the notes tests: fresh databases, a scripted prompt, two rooms with the
+// A small site for the notes tests: the test fixture, fresh databases, two rooms with the
 // space types they allow, note categories, standard notes, the ones offered for each room
 // and each space type, the automatic notes (other ones) that tie them to the rooms, and two
 // reservations.
 
 #include "Database.h"
-#include "ScriptedPrompt.h"
 #include "SiteBuilder.h"
 #include "TestDataDir.h"
-
-#include <QLocale>
+#include "TestFixture.h"
 
 #include <memory>
 
@@ -19,7 +17,6 @@ class NotesSite
 public:
     NotesSite()
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         db = dir.openMain();
         Database &d = *db;
         for (const char *type : {"Meeting", "Training"})
@@ -75,8 +72,9 @@ public:
         return db->select(QStringLiteral("SELECT * FROM \"Note\" WHERE Reservation = :r ORDER BY \"Key\""), {{"r", reservation}});
     }
 
+    TestFixture fixture;
+    ScriptedPrompt &prompt = fixture.prompt;
     TestDataDir dir;
-    ScriptedPrompt prompt;
     std::unique_ptr<Database> db;
     int first = 0;  // Harbor, Training
     int second = 0; // Summit, Meeting

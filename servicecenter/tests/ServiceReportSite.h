@@ -1,7 +1,7 @@
 #pragma once
 
-// A small site for the service center's reports: a fresh data directory and its database,
-// a fixed clock (Friday 6 March 2026, 4 PM), a scripted prompt, a printer that prints into
+// A small site for the service center's reports: the test fixture with its clock on Friday
+// 6 March 2026, 4 PM, a fresh data directory and its database, a printer that prints into
 // a PDF file, one report job and the window's report state. run() sends a report to a text
 // file and hands back its lines, each rule of the text output written "---".
 
@@ -13,16 +13,14 @@
 #include "Progress.h"
 #include "ReportJob.h"
 #include "ReportPrinter.h"
-#include "ScriptedPrompt.h"
 #include "ServiceReportState.h"
 #include "Settings.h"
 #include "SiteBuilder.h"
 #include "TestDataDir.h"
-#include "WatchedClock.h"
+#include "TestFixture.h"
 
 #include <QDir>
 #include <QFile>
-#include <QLocale>
 #include <QTest>
 
 #include <functional>
@@ -31,23 +29,15 @@
 class ServiceReportSite : public Progress
 {
 public:
-    ServiceReportSite() : clock(At(2026, 3, 6, 16, 0))
+    ServiceReportSite() : fixture(At(2026, 3, 6, 16, 0))
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        ResetSettingsCaches();
-        ClearTranslations();
-        Clock::setInstance(&clock);
         db = dir.openMain();
         printer.setPrinterName(ReportPrinter::pdfFileName());
         job.setDatabase(db.get());
         state.statusDisplay = this;
         state.runningChanged = [this](bool running) { runningChanges << running; };
     }
-    ~ServiceReportSite() override
-    {
-        Clock::setInstance(nullptr);
-        db.reset();
-    }
+    ~ServiceReportSite() override { db.reset(); }
 
     // The window's status line, written down.
     void showProgress(const QString &text, int done, int total) override
@@ -86,10 +76,11 @@ public:
             QTest::qFail(qPrintable(db->lastError().text), __FILE__, __LINE__);
     }
 
+    TestFixture fixture;
+    WatchedClock &clock = fixture.clock;
+    ScriptedPrompt &prompt = fixture.prompt;
     TestDataDir dir;
-    WatchedClock clock;
     std::unique_ptr<Database> db;
-    ScriptedPrompt prompt;
     ScriptedChooser chooser;
     ReportPrinter printer;
     ReportJob job{&printer};

@@ -4,16 +4,16 @@
 #include "ReportRunGuard.h"
 #include "ReportWindow.h"
 #include "ServiceReportSite.h"
+#include "TestFixture.h"
 
 // What the service center's reports share: the days a day option covers and how the date
 // line names them, the location-name prefix, and the one-report-at-a-time guard.
 class tst_ReportWindow : public QObject
 {
     Q_OBJECT
+    TestFixture m_fixture;
 
 private slots:
-    void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-
     void nextWorkingDay_data();
     void nextWorkingDay();
     void otherDaysRunFromTheChosenDate_data();

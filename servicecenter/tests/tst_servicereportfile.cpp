@@ -8,9 +8,9 @@
 #include "ServiceReportFile.h"
 #include "SiteBuilder.h"
 #include "TestDataDir.h"
+#include "TestFixture.h"
 
 #include <QCoreApplication>
-#include <QLocale>
 #include <QProcess>
 #include <QTest>
 
@@ -28,7 +28,7 @@ const char ChildRefresh[] = "--child-refresh"; // <database>
 int childRefresh(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    TestFixture::pinLocale();
     auto db = argc > 2 ? Database::open(QString::fromLocal8Bit(argv[2]), nullptr) : nullptr;
     if (!db)
         return 2;
@@ -65,10 +65,9 @@ QString texts(Database &db, qint64 id)
 class tst_ServiceReportFile : public QObject
 {
     Q_OBJECT
+    TestFixture m_fixture;
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-
     void formulas_data()
     {
         QTest::addColumn<int>("index");

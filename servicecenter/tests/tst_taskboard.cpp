@@ -9,9 +9,9 @@
 #include "TaskBoard.h"
 #include "TaskQuery.h"
 #include "TestDataDir.h"
+#include "TestFixture.h"
 #include "WorkingDay.h"
 
-#include <QLocale>
 #include <QTest>
 
 Q_DECLARE_METATYPE(TaskView)
@@ -41,6 +41,7 @@ TaskQuery::Filter day(const QDateTime &start = kMonday, const QDateTime &end = k
 class tst_TaskBoard : public QObject
 {
     Q_OBJECT
+    TestFixture m_fixture;
 
     std::unique_ptr<TestDataDir> site;
     std::unique_ptr<Database> db;
@@ -69,7 +70,6 @@ class tst_TaskBoard : public QObject
     }
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void init()
     {
         site = std::make_unique<TestDataDir>();

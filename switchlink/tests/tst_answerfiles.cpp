@@ -3,6 +3,7 @@
 
 #include "AnswerPass.h"
 #include "SwitchTestSite.h"
+#include "TestFixture.h"
 
 #include <QProcess>
 #include <QScopeGuard>
@@ -25,9 +26,9 @@ QByteArray answer(const char *section, const QByteArray &keys)
 class tst_AnswerFiles : public QObject
 {
     Q_OBJECT
+    TestFixture m_fixture;
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void answersInNameOrder();
     void answerLine_data();
     void answerLine();

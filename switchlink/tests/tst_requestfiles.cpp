@@ -3,6 +3,7 @@
 
 #include "RequestPass.h"
 #include "SwitchTestSite.h"
+#include "TestFixture.h"
 
 #include <QtTest>
 
@@ -11,9 +12,9 @@ using namespace SwitchTestData;
 class tst_RequestFiles : public QObject
 {
     Q_OBJECT
+    TestFixture m_fixture;
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void golden_data();
     void golden();
     void phantomRoundTrip();

@@ -3,6 +3,7 @@
 
 #include "RequestPass.h"
 #include "SwitchTestSite.h"
+#include "TestFixture.h"
 
 #include <QProcess>
 #include <QScopeGuard>
@@ -17,9 +18,9 @@ const QString ErrorPhrase = QStringLiteral(" While Processing REQ Files in Task 
 class tst_RequestPass : public QObject
 {
     Q_OBJECT
+    TestFixture m_fixture;
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void nothingDue();
     void dueOnlyWhenTheClockSaysSo();
     void endedReservationGetsOnlyItsCheckOut();

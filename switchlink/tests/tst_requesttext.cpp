@@ -2,16 +2,16 @@
 
 #include "RequestText.h"
 #include "StringBuffer.h"
+#include "TestFixture.h"
 
 #include <QtTest>
 
 class tst_RequestText : public QObject
 {
     Q_OBJECT
+    TestFixture m_fixture;
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-
     void bufferGrowsInWholeSteps_data();
     void bufferGrowsInWholeSteps();
     void clearKeepsTheBlock();

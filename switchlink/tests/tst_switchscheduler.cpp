@@ -2,7 +2,9 @@
 // ticks, the operator's commands, the error count, the settings and the rotating log.
 
 #include "Settings.h"
+#include "SiteBuilder.h"
 #include "SwitchTestSite.h"
+#include "TestFixture.h"
 
 #include <QtTest>
 
@@ -10,11 +12,6 @@ using TickOutcome = SwitchLink::TickOutcome;
 
 namespace {
 const QString HourText = QStringLiteral("Processing Stopped Due to Hour of Day");
-
-QDateTime at(int hour, int minute = 0)
-{
-    return QDateTime(QDate(2026, 1, 5), QTime(hour, minute), Qt::UTC);
-}
 
 // Ticks until a pass is attempted; returns the number of ticks, or -1 after `limit`.
 int ticksToPass(SwitchLink &link, int limit = 10000)
@@ -31,9 +28,9 @@ int ticksToPass(SwitchLink &link, int limit = 10000)
 class tst_SwitchScheduler : public QObject
 {
     Q_OBJECT
+    TestFixture m_fixture;
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void defaultsRunEverySixtyTicks();
     void operatingHours_data();
     void operatingHours();
@@ -64,10 +61,10 @@ void tst_SwitchScheduler::defaultsRunEverySixtyTicks()
     QCOMPARE(site.link->startHour(), 0);
     QCOMPARE(site.link->endHour(), 24);
     QCOMPARE(site.link->seconds(), QStringLiteral("60"));
-    site.clock.set(at(23, 59));
+    site.clock.set(At(2026, 1, 5, 23, 59));
     QCOMPARE(ticksToPass(*site.link), 60);
     QCOMPARE(site.link->nTickCount(), 0);
-    site.clock.set(at(0, 0));
+    site.clock.set(At(2026, 1, 5, 0, 0));
     QCOMPARE(ticksToPass(*site.link), 60);
     QCOMPARE(site.link->nErrorCount(), 0);
 }
@@ -78,10 +75,10 @@ void tst_SwitchScheduler::operatingHours_data()
     QTest::addColumn<int>("endHour");
     QTest::addColumn<QDateTime>("now");
     QTest::addColumn<bool>("inside");
-    QTest::newRow("last minute of the last hour") << 6 << 20 << at(20, 59) << true;
-    QTest::newRow("after the last hour") << 6 << 20 << at(21, 0) << false;
-    QTest::newRow("first hour") << 6 << 20 << at(6, 0) << true;
-    QTest::newRow("before the first hour") << 6 << 20 << at(5, 59) << false;
+    QTest::newRow("last minute of the last hour") << 6 << 20 << At(2026, 1, 5, 20, 59) << true;
+    QTest::newRow("after the last hour") << 6 << 20 << At(2026, 1, 5, 21, 0) << false;
+    QTest::newRow("first hour") << 6 << 20 << At(2026, 1, 5, 6, 0) << true;
+    QTest::newRow("before the first hour") << 6 << 20 << At(2026, 1, 5, 5, 59) << false;
 }
 
 void tst_SwitchScheduler::operatingHours()
@@ -109,7 +106,7 @@ void tst_SwitchScheduler::noWrapPastMidnight()
     site.setSetting(QStringLiteral("PbxGateway/Seconds"), QStringLiteral("1"));
     site.link->loadSettings();
     for (int hour = 0; hour < 24; ++hour) {
-        site.clock.set(at(hour, 30));
+        site.clock.set(At(2026, 1, 5, hour, 30));
         QCOMPARE(site.link->Tick(), TickOutcome::OutsideHours);
     }
     QCOMPARE(site.link->nTickCount(), 0);
@@ -117,14 +114,14 @@ void tst_SwitchScheduler::noWrapPastMidnight()
 
 void tst_SwitchScheduler::backInsideTheHours()
 {
-    SwitchTestSite site(at(5, 59));
+    SwitchTestSite site(At(2026, 1, 5, 5, 59));
     QVERIFY(site.ok);
     site.setSetting(QStringLiteral("PbxGateway/StopBefore"), QStringLiteral("6"));
     site.link->loadSettings();
     QCOMPARE(site.link->Tick(), TickOutcome::OutsideHours);
     QCOMPARE(site.link->message(), HourText);
     QCOMPARE(site.link->nTickCount(), 0); // ticks outside the hours do not count
-    site.clock.set(at(6, 0));
+    site.clock.set(At(2026, 1, 5, 6, 0));
     QCOMPARE(site.link->Tick(), TickOutcome::Waiting);
     QCOMPARE(site.link->message(), QStringLiteral("Running"));
     site.link->PostMessage(QStringLiteral("Something"));

@@ -1,16 +1,16 @@
 #pragma once
 
-// The fixture of the call-flow tests: a site with a fresh database and its own settings, a
-// fixed clock, a program folder holding the shipped prompt files, and a voice service on
+// The fixture of the call-flow tests: the test fixture with its clock, a site with a fresh
+// database and its own settings, a program folder holding the shipped prompt files, and a voice service on
 // simulated lines with ringdesk's classes registered.
 
 #include "CallFlowClasses.h"
-#include "Clock.h"
 #include "Database.h"
 #include "Settings.h"
 #include "SimulatedBoard.h"
 #include "SiteBuilder.h"
 #include "TestDataDir.h"
+#include "TestFixture.h"
 #include "VoiceService.h"
 
 #include <QDir>
@@ -25,10 +25,8 @@ class CallSite
 public:
     // Tuesday 6 January 2026, 10:00.
     explicit CallSite(const QDateTime &now = QDateTime(QDate(2026, 1, 6), QTime(10, 0), Qt::UTC))
-        : clock(now), service(board)
+        : fixture(now), service(board)
     {
-        ResetSettingsCaches();
-        Clock::setInstance(&clock);
         for (const char *name : {"DKRtele.vap", "dkrsystem.vap"}) {
             const QString from = QDir(QStringLiteral(DESKORA_SOURCE_DIR "/telephony/prompts")).filePath(QLatin1String(name));
             QFile::copy(from, programDir.filePath(QLatin1String(name)));
@@ -43,8 +41,6 @@ public:
                 set(section, key, "0");
         }
     }
-    ~CallSite() { Clock::setInstance(nullptr); }
-
     void set(const char *section, const char *key, const QString &value)
     {
         QVERIFY(WriteDkrIni(QLatin1String(section), QLatin1String(key), value));
@@ -77,9 +73,10 @@ public:
 
     QString programFile(const QString &name) const { return programDir.filePath(name); }
 
+    TestFixture fixture;
+    ManualClock &clock = fixture.clock;
     TestDataDir site;
     QTemporaryDir programDir;
-    ManualClock clock;
     SimulatedBoard board;
     VoiceService service;
     std::unique_ptr<Database> db;

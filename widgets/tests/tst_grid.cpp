@@ -4,13 +4,13 @@
 #include "GridSource.h"
 #include "ScriptedPrompt.h"
 #include "TestDataDir.h"
+#include "TestFixture.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -80,6 +80,7 @@ GridSource noteSource()
 class tst_Grid : public QObject
 {
     Q_OBJECT
+    TestFixture m_fixture;
 
 private slots:
     void init();
@@ -135,7 +136,6 @@ private:
 
 void tst_Grid::init()
 {
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     m_data = std::make_unique<TestDataDir>();
     QVERIFY(m_data->isValid());
     m_db = m_data->openMain();

@@ -4,12 +4,12 @@
 #include "ScriptedPrompt.h"
 #include "Settings.h"
 #include "TestDataDir.h"
+#include "TestFixture.h"
 #include "frmLog.h"
 
 #include <QAbstractButton>
 #include <QFile>
 #include <QHeaderView>
-#include <QLocale>
 #include <QPrinter>
 #include <QPushButton>
 #include <QStyle>
@@ -22,6 +22,7 @@
 class tst_LogViewer : public QObject
 {
     Q_OBJECT
+    TestFixture m_fixture;
 
 private slots:
     void init();
@@ -54,7 +55,6 @@ private:
 
 void tst_LogViewer::init()
 {
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     m_data = std::make_unique<TestDataDir>();
     QVERIFY(m_data->isValid());
     DbError error;

@@ -4,6 +4,7 @@
 #include "ScriptedPrompt.h"
 #include "Settings.h"
 #include "TestDataDir.h"
+#include "TestFixture.h"
 #include "Twips.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,7 @@
 class tst_AboutBox : public QObject
 {
     Q_OBJECT
+    TestFixture m_fixture;
 
 private:
     static QString text(QWidget *form, const char *name)
@@ -26,8 +28,6 @@ private:
     }
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-
     void labelsTellProgramBuildAndDatabase()
     {
         TestDataDir site;

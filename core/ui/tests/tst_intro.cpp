@@ -7,6 +7,7 @@
 #include "ProgramInfo.h"
 #include "ScreenImage.h"
 #include "ScriptedPrompt.h"
+#include "TestFixture.h"
 #include "Settings.h"
 #include "Shutdown.h"
 #include "TestDataDir.h"
@@ -42,7 +43,8 @@ class tst_Intro : public QObject
     Q_OBJECT
 
 private:
-    ManualClock m_clock;
+    TestFixture m_fixture;
+    ManualClock &m_clock = m_fixture.clock;
     int m_loads = 0;
     QList<QPointer<QWidget>> m_made;
 
@@ -67,12 +69,9 @@ private:
 private slots:
     void initTestCase()
     {
-        Clock::setInstance(&m_clock);
         InstallProgressWindow();
         InstallWindowUnloader();
     }
-
-    void cleanupTestCase() { Clock::setInstance(nullptr); }
 
     void init()
     {

@@ -7,6 +7,7 @@
 #include "Settings.h"
 #include "Shutdown.h"
 #include "TestDataDir.h"
+#include "TestFixture.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -81,6 +82,7 @@ void answerFontDialog(const QString &family, int size)
 class tst_WindowUtils : public QObject
 {
     Q_OBJECT
+    TestFixture m_fixture;
 
 private slots:
     void centerPlacement_data()
@@ -152,7 +154,6 @@ private slots:
     void digitsOnly()
     {
         QFETCH(QString, typed);
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         ScriptedPrompt prompt;
         QLineEdit box(typed);
         DigitsOnly(&box);

@@ -1,12 +1,12 @@
 #include "Clock.h"
 #include "ScriptedPrompt.h"
+#include "TestFixture.h"
 #include "frmMain.h"
 
 #include "../../tests/UpdateFixture.h"
 
 #include <QFrame>
 #include <QLabel>
-#include <QLocale>
 #include <QTest>
 
 using namespace UpdateFixture;
@@ -16,21 +16,15 @@ class tst_DbMigrateWindow : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void designBeforeTheRun();
     void updateFillsBothBars();
     void firstInstallationShowsItsStep();
     void interruptedUpdateShowsWhatItDid();
 
 private:
-    ManualClock m_clock;
+    TestFixture m_fixture;
+    ManualClock &m_clock = m_fixture.clock;
 };
-
-void tst_DbMigrateWindow::initTestCase()
-{
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    Clock::setInstance(&m_clock);
-}
 
 void tst_DbMigrateWindow::designBeforeTheRun()
 {

@@ -20,6 +20,7 @@
 #include "../../../desk/frmMain.h"
 #include "../../../locator/ui/frmMain.h"
 #include "../../../switchlink/ui/frmMain.h"
+#include "TestFixture.h"
 
 #include <QDir>
 #include <QGroupBox>
@@ -114,6 +115,7 @@ private:
 class tst_MigrateJourney : public QObject
 {
     Q_OBJECT
+    TestFixture m_fixture{TestFixture::SystemTime};
 
     std::unique_ptr<DemoSite> demo;
     std::unique_ptr<ScriptedPrompt> prompt;
@@ -133,7 +135,6 @@ class tst_MigrateJourney : public QObject
 private slots:
     void initTestCase()
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         demo = std::make_unique<DemoSite>();
         QVERIFY2(demo->isValid(), qPrintable(demo->error()));
         demo->use();

@@ -1,18 +1,16 @@
 #pragma once
 
-// A small site for the reservation dialog's tests: fresh databases, a clock on Monday
-// 2 March 2026 at noon, a scripted prompt, a few rooms in two areas, a person with a search
+// A small site for the reservation dialog's tests: the test fixture with its clock on Monday
+// 2 March 2026 at noon, fresh databases, a few rooms in two areas, a person with a search
 // profile, and the dialog's model over them.
 
-#include "Clock.h"
 #include "Database.h"
 #include "ReferenceLists.h"
 #include "ReservationDialogModel.h"
-#include "ScriptedPrompt.h"
 #include "SiteBuilder.h"
 #include "TestDataDir.h"
+#include "TestFixture.h"
 
-#include <QLocale>
 #include <QTest>
 
 #include <memory>
@@ -21,10 +19,8 @@ class DialogSite
 {
 public:
     DialogSite()
-        : clock(At(2026, 3, 2, 12, 0))
+        : fixture(At(2026, 3, 2, 12, 0))
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        Clock::setInstance(&clock);
         db = dir.openMain();
         Database &d = *db;
         for (const char *area : {"North", "South"})
@@ -49,7 +45,6 @@ public:
     {
         model.reset();
         db.reset();
-        Clock::setInstance(nullptr);
     }
 
     void room(int id, const char *name, const char *area, const char *eventType, int level)
@@ -78,9 +73,10 @@ public:
         return model->activate(clock.now(), settings);
     }
 
-    ManualClock clock;
+    TestFixture fixture;
+    ManualClock &clock = fixture.clock;
+    ScriptedPrompt &prompt = fixture.prompt;
     TestDataDir dir;
-    ScriptedPrompt prompt;
     std::unique_ptr<Database> db;
     ReferenceLists lists;
     std::unique_ptr<ReservationDialogModel> model;

@@ -4,6 +4,7 @@
 #include "DialogDispatch.h"
 #include "DialogMoment.h"
 #include "HourCaption.h"
+#include "TestFixture.h"
 
 #include <QLocale>
 #include <QTest>
@@ -15,9 +16,8 @@ Q_DECLARE_METATYPE(DialogDispatch::ImmediateKind)
 class tst_DialogDispatch : public QObject
 {
     Q_OBJECT
+    TestFixture m_fixture;
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-
     void dispatch_data()
     {
         QTest::addColumn<int>("action");
@@ -115,7 +115,7 @@ private slots:
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         QCOMPARE(HourCaption::sliding(true, 9), QStringLiteral("Start at 09:00"));
         QCOMPARE(HourCaption::sliding(false, 17), QStringLiteral("End at 17:00"));
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        TestFixture::pinLocale();
     }
 
     void moments()

@@ -2,8 +2,8 @@
 // month-end clamping, the ordinal weekday of later months and its caption, picked days.
 
 #include "RepeatPlanner.h"
+#include "TestFixture.h"
 
-#include <QLocale>
 #include <QTest>
 
 Q_DECLARE_METATYPE(RepeatPlanner::Way)
@@ -18,9 +18,8 @@ QDateTime at(int y, int m, int d, int h = 9, int min = 30)
 class tst_RepeatPlanner : public QObject
 {
     Q_OBJECT
+    TestFixture m_fixture;
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-
     void interval_data()
     {
         QTest::addColumn<QDateTime>("start");

@@ -6,6 +6,7 @@
 #include "Reservation.h"
 #include "ReservationAction.h"
 #include "ReservationCommit.h"
+#include "SiteBuilder.h"
 #include "WaitList.h"
 
 using namespace ReservationAction;
@@ -15,11 +16,6 @@ namespace {
 QDate day(int d)
 {
     return QDate(2026, 3, d);
-}
-
-QDateTime at(int d, int hour)
-{
-    return At(2026, 3, d, hour, 0);
 }
 
 // The values of a request for `asset` from day `d1` hour `h1` through day `d2` hour `h2`.
@@ -75,7 +71,7 @@ private slots:
         QFETCH(int, endHour);
         QFETCH(int, storedAsset);
         QFETCH(QString, message);
-        site->booking(1, at(3, 8), at(3, 12));
+        site->booking(1, At(2026, 3, 3, 8), At(2026, 3, 3, 12));
         QVERIFY(site->open(NewReservation, TargetReservation, 0).show);
         if (storedAsset == 0)
             site->prompt.expectMessage(message.contains("Wait List") ? Prompt::AnswerNo : Prompt::AnswerOk, message);
@@ -91,8 +87,8 @@ private slots:
         QCOMPARE(answer, ReservationCommit::Stored);
         const DbRow row = site->reservation(site->model->Result);
         QCOMPARE(row.integer("Asset"), storedAsset);
-        QCOMPARE(row.dateTime("Start"), at(3, 9));
-        QCOMPARE(row.dateTime("End"), at(3, 11));
+        QCOMPARE(row.dateTime("Start"), At(2026, 3, 3, 9));
+        QCOMPARE(row.dateTime("End"), At(2026, 3, 3, 11));
         QCOMPARE(row.text("LastName"), QStringLiteral("Adams"));
         QCOMPARE(row.text("EventType"), QStringLiteral("Meeting"));
         QCOMPARE(row.integer("Attendees"), 2);
@@ -108,8 +104,8 @@ private slots:
                                              {{"id", site->model->Result}});
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().integer("AssetID"), 3);
-        QCOMPARE(rows.first().dateTime("Start"), at(4, 9));
-        QCOMPARE(rows.first().dateTime("End"), at(4, 17));
+        QCOMPARE(rows.first().dateTime("Start"), At(2026, 3, 4, 9));
+        QCOMPARE(rows.first().dateTime("End"), At(2026, 3, 4, 17));
         QCOMPARE(rows.first().text("LastName"), QStringLiteral("Adams"));
         QCOMPARE(site->prompt.records().last().text,
                  QStringLiteral("New Wait List Entry %1 Added").arg(site->model->Result));
@@ -122,13 +118,13 @@ private slots:
         QTest::addColumn<int>("action");
         QTest::addColumn<QDateTime>("start");
         QTest::addColumn<QDateTime>("end");
-        QTest::newRow("start") << int(ChangeStart) << at(4, 8) << at(5, 17);
-        QTest::newRow("end") << int(ChangeEnd) << at(4, 9) << at(5, 15);
+        QTest::newRow("start") << int(ChangeStart) << At(2026, 3, 4, 8) << At(2026, 3, 5, 17);
+        QTest::newRow("end") << int(ChangeEnd) << At(2026, 3, 4, 9) << At(2026, 3, 5, 15);
     }
     void waitListChangeSaysUpdated()
     {
         QFETCH(int, action);
-        const int entry = int(addWaitListEntry(*site->db, {.asset = 3, .start = at(4, 9), .end = at(5, 17), .name = "Adams, Grace", .last = "Adams", .first = "Grace", .eventType = "Meeting"}));
+        const int entry = int(addWaitListEntry(*site->db, {.asset = 3, .start = At(2026, 3, 4, 9), .end = At(2026, 3, 5, 17), .name = "Adams, Grace", .last = "Adams", .first = "Grace", .eventType = "Meeting"}));
         QVERIFY(site->open(action, TargetWaitList, entry).show);
         ReservationCommit commit(*site->model, site->lists);
         site->prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Updated"));
@@ -159,7 +155,7 @@ private slots:
         QFETCH(int, entryAsset);
         QFETCH(QString, profile);
         for (int room : {1, 2, 3})
-            site->booking(room, at(3, 8), at(3, 12));
+            site->booking(room, At(2026, 3, 3, 8), At(2026, 3, 3, 12));
         QVERIFY(site->open(NewReservation, TargetReservation, 0).show);
         site->prompt.expectMessage(Prompt::AnswerYes, QStringLiteral("Create Wait List Item?"));
         site->prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("New Wait List Entry"));
@@ -171,7 +167,7 @@ private slots:
         QCOMPARE(rows.first().integer("AssetID"), entryAsset);
         QCOMPARE(rows.first().text("SearchProfile"), profile);
         QCOMPARE(rows.first().text("LastName"), QStringLiteral("Adams"));
-        QCOMPARE(rows.first().dateTime("End"), at(3, 11));
+        QCOMPARE(rows.first().dateTime("End"), At(2026, 3, 3, 11));
     }
 
     // Nothing of an earlier reservation the dialog held carries into a new one.
@@ -203,9 +199,9 @@ private slots:
     {
         QFETCH(QString, asset);
         QFETCH(bool, made);
-        site->booking(1, at(3, 8), at(3, 12));
+        site->booking(1, At(2026, 3, 3, 8), At(2026, 3, 3, 12));
         addPerson(*site->db, {.last = "Baker", .first = "Tom"});
-        const int entry = int(addWaitListEntry(*site->db, {.start = at(3, 9), .end = at(3, 11), .name = "Baker, Tom", .last = "Baker", .first = "Tom", .eventType = "Meeting"}));
+        const int entry = int(addWaitListEntry(*site->db, {.start = At(2026, 3, 3, 9), .end = At(2026, 3, 3, 11), .name = "Baker, Tom", .last = "Baker", .first = "Tom", .eventType = "Meeting"}));
         QVERIFY(site->open(FromWaitList, TargetWaitList, entry).show);
         if (!made)
             site->prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("reserved for part of the period"));
@@ -223,7 +219,7 @@ private slots:
     // goes with it, and the other desk is told.
     void twoDesksOneWaitListEntry()
     {
-        const int entry = int(addWaitListEntry(*site->db, {.start = at(3, 9), .end = at(3, 11), .name = "Adams, Grace", .last = "Adams", .first = "Grace", .eventType = "Meeting"}));
+        const int entry = int(addWaitListEntry(*site->db, {.start = At(2026, 3, 3, 9), .end = At(2026, 3, 3, 11), .name = "Adams, Grace", .last = "Adams", .first = "Grace", .eventType = "Meeting"}));
         std::unique_ptr<Database> otherDb = site->dir.openMain();
         ReservationDialogModel other(*otherDb, site->lists);
         other.ActionType = FromWaitList;
@@ -267,8 +263,8 @@ private slots:
         QFETCH(int, minute);
         QFETCH(bool, asked);
         QFETCH(bool, yes);
-        const int first = site->booking(1, at(5, 9), at(5, 11));
-        const int later = int(addReservation(*site->db, {.asset = asset, .start = At(2026, 3, 5, 14, minute), .end = at(5, 17), .name = "x", .last = last, .first = "Grace", .eventType = "Meeting", .more = {{"Permanent", 1}}}));
+        const int first = site->booking(1, At(2026, 3, 5, 9), At(2026, 3, 5, 11));
+        const int later = int(addReservation(*site->db, {.asset = asset, .start = At(2026, 3, 5, 14, minute), .end = At(2026, 3, 5, 17), .name = "x", .last = last, .first = "Grace", .eventType = "Meeting", .more = {{"Permanent", 1}}}));
         QVERIFY(site->open(ChangeEnd, TargetReservation, first).show);
         if (asked)
             site->prompt.expectMessage(yes ? Prompt::AnswerYes : Prompt::AnswerNo,
@@ -276,7 +272,7 @@ private slots:
         ReservationCommit commit(*site->model, site->lists);
         QCOMPARE(commit.commit(request(5, 9, 5, 14), site->clock.now()), ReservationCommit::Stored);
         QCOMPARE(site->model->Result, first);
-        QCOMPARE(site->reservation(first).dateTime("End"), yes ? at(5, 17) : at(5, 14));
+        QCOMPARE(site->reservation(first).dateTime("End"), yes ? At(2026, 3, 5, 17) : At(2026, 3, 5, 14));
         QCOMPARE(site->reservation(first).integer("Permanent") != 0, yes);
         QCOMPARE(site->reservation(later).record().isEmpty(), yes);
     }
@@ -287,8 +283,8 @@ private slots:
     {
         QVERIFY(site->db->exec(QStringLiteral("UPDATE Asset SET LimitHours = 1, ThursdayOpen = 480, "
                                               "ThursdayClose = 960 WHERE AssetID = 1")));
-        const int first = site->booking(1, at(5, 9), at(5, 11));
-        const int later = site->booking(1, at(5, 14), at(5, 17));
+        const int first = site->booking(1, At(2026, 3, 5, 9), At(2026, 3, 5, 11));
+        const int later = site->booking(1, At(2026, 3, 5, 14), At(2026, 3, 5, 17));
         QVERIFY(site->open(ChangeEnd, TargetReservation, first).show);
         site->prompt.expectMessage(Prompt::AnswerYes, QStringLiteral("Merge the two reservations?"));
         site->prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Problem extending earlier reservation"));
@@ -296,9 +292,9 @@ private slots:
         QCOMPARE(commit.commit(request(5, 9, 5, 14), site->clock.now()), ReservationCommit::Hide);
         QCOMPARE(site->model->Result, 0);
         QCOMPARE(commit.confirmation(), 0);
-        QCOMPARE(site->reservation(first).dateTime("End"), at(5, 14));
-        QCOMPARE(site->reservation(later).dateTime("End"), at(5, 17));
-        QCOMPARE(site->model->currentReservation().dtmEnd(), at(5, 14));
+        QCOMPARE(site->reservation(first).dateTime("End"), At(2026, 3, 5, 14));
+        QCOMPARE(site->reservation(later).dateTime("End"), At(2026, 3, 5, 17));
+        QCOMPARE(site->model->currentReservation().dtmEnd(), At(2026, 3, 5, 14));
     }
 
     // Another desk changes the later booking while the merge question is open. Yes merges
@@ -320,8 +316,8 @@ private slots:
     {
         QFETCH(QString, change);
         QFETCH(int, mergedEnd);
-        const int first = site->booking(1, at(5, 9), at(5, 11));
-        const int later = site->booking(1, at(5, 14), at(5, 17), true);
+        const int first = site->booking(1, At(2026, 3, 5, 9), At(2026, 3, 5, 11));
+        const int later = site->booking(1, At(2026, 3, 5, 14), At(2026, 3, 5, 17), true);
         std::unique_ptr<Database> otherDesk = Database::open(site->db->path(), nullptr);
         QVERIFY(otherDesk);
         QVERIFY(site->open(ChangeEnd, TargetReservation, first).show);
@@ -333,7 +329,7 @@ private slots:
         QCOMPARE(commit.commit(request(5, 9, 5, 14), site->clock.now()), ReservationCommit::Stored);
         QCOMPARE(site->model->Result, first);
         QCOMPARE(commit.confirmation(), first);
-        const QDateTime end = mergedEnd == 0 ? at(5, 14) : at(5, mergedEnd);
+        const QDateTime end = mergedEnd == 0 ? At(2026, 3, 5, 14) : At(2026, 3, 5, mergedEnd);
         QCOMPARE(site->reservation(first).dateTime("End"), end);
         QCOMPARE(site->reservation(first).integer("Permanent") != 0, mergedEnd != 0);
         QCOMPARE(site->model->currentReservation().dtmEnd(), end);
@@ -344,25 +340,25 @@ private slots:
         }
         // The other desk's booking stands as that desk left it.
         QCOMPARE(after.integer("Permanent"), 1);
-        QCOMPARE(after.dateTime("End"), at(5, 17));
-        QVERIFY(after.integer("Asset") != 1 || after.text("LastName") != "Adams" || after.dateTime("Start") != at(5, 14));
+        QCOMPARE(after.dateTime("End"), At(2026, 3, 5, 17));
+        QVERIFY(after.integer("Asset") != 1 || after.text("LastName") != "Adams" || after.dateTime("Start") != At(2026, 3, 5, 14));
     }
 
     // A gap cuts the reservation in two in one transaction: the first part not permanent,
     // the rest a copy with the flag and the notes.
     void gapCutsInTwo()
     {
-        const int id = site->booking(1, at(5, 8), at(5, 18), true);
+        const int id = site->booking(1, At(2026, 3, 5, 8), At(2026, 3, 5, 18), true);
         addNote(*site->db, {.reservation = id, .text = "Projector"});
         QVERIFY(site->open(Gap, TargetReservation, id).show);
         ReservationCommit commit(*site->model, site->lists);
         QCOMPARE(commit.commit(request(5, 10, 5, 14), site->clock.now()), ReservationCommit::Stored);
         const DbRow firstPart = site->reservation(id);
-        QCOMPARE(firstPart.dateTime("End"), at(5, 10));
+        QCOMPARE(firstPart.dateTime("End"), At(2026, 3, 5, 10));
         QCOMPARE(firstPart.integer("Permanent"), 0);
         const DbRow rest = site->reservation(site->model->Result);
-        QCOMPARE(rest.dateTime("Start"), at(5, 14));
-        QCOMPARE(rest.dateTime("End"), at(5, 18));
+        QCOMPARE(rest.dateTime("Start"), At(2026, 3, 5, 14));
+        QCOMPARE(rest.dateTime("End"), At(2026, 3, 5, 18));
         QVERIFY(rest.integer("Permanent") != 0);
         QCOMPARE(site->db->select(QStringLiteral("SELECT COUNT(*) AS n FROM Note WHERE Reservation = :id"),
                                   {{"id", site->model->Result}})
@@ -374,14 +370,14 @@ private slots:
     // The gap's first half refused (another desk renamed the booking): nothing is cut.
     void gapRefusedCutsNothing()
     {
-        const int id = site->booking(1, at(5, 8), at(5, 18));
+        const int id = site->booking(1, At(2026, 3, 5, 8), At(2026, 3, 5, 18));
         QVERIFY(site->open(Gap, TargetReservation, id).show);
         std::unique_ptr<Database> other = site->dir.openMain();
         QVERIFY(other->exec(QStringLiteral("UPDATE Reservation SET Name = 'Renamed' WHERE ID = :id"), {{"id", id}}));
         site->prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Problem shortenting reservation"));
         ReservationCommit commit(*site->model, site->lists);
         QCOMPARE(commit.commit(request(5, 10, 5, 14), site->clock.now()), ReservationCommit::Reload);
-        QCOMPARE(site->reservation(id).dateTime("End"), at(5, 18));
+        QCOMPARE(site->reservation(id).dateTime("End"), At(2026, 3, 5, 18));
         QCOMPARE(site->reservation(id).text("Name"), QStringLiteral("Renamed"));
         QCOMPARE(site->db->select(QStringLiteral("SELECT COUNT(*) AS n FROM Reservation")).first().integer("n"), 1);
     }
@@ -392,7 +388,7 @@ private slots:
     {
         // Equipment, not a place: what a guest extension looks for.
         QVERIFY(site->db->exec(QStringLiteral("UPDATE Asset SET Location = 0 WHERE AssetID = 257")));
-        const int id = site->booking(1, at(5, 9), at(5, 11));
+        const int id = site->booking(1, At(2026, 3, 5, 9), At(2026, 3, 5, 11));
         auto activation = site->open(GuestExtension, TargetReservation, id);
         QVERIFY(activation.commitNow);
         ReservationCommit commit(*site->model, site->lists);
@@ -402,7 +398,7 @@ private slots:
         QCOMPARE(extension.integer("Asset"), 257);
         QCOMPARE(extension.integer("Link"), id);
         QCOMPARE(extension.text("EventType"), QStringLiteral("Guest Extension"));
-        QCOMPARE(extension.dateTime("Start"), at(5, 9));
+        QCOMPARE(extension.dateTime("Start"), At(2026, 3, 5, 9));
 
         // From the record that now holds the first extension, the engine refuses a second
         // on the same location.
@@ -425,12 +421,12 @@ private slots:
     // An unknown location name is refused before the engine is called.
     void unknownLocationIsRefusedFirst()
     {
-        const int id = site->booking(1, at(5, 9), at(5, 11));
+        const int id = site->booking(1, At(2026, 3, 5, 9), At(2026, 3, 5, 11));
         QVERIFY(site->open(Move, TargetReservation, id).show);
         site->prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Could not find asset"));
         ReservationCommit commit(*site->model, site->lists);
         QCOMPARE(commit.commit(request(5, 12, 5, 15, "Nowhere"), site->clock.now()), ReservationCommit::KeepOpen);
-        QCOMPARE(site->reservation(id).dateTime("Start"), at(5, 9));
+        QCOMPARE(site->reservation(id).dateTime("Start"), At(2026, 3, 5, 9));
     }
 
     // A change of end or start touches only that end; a move takes the new period and
@@ -443,11 +439,11 @@ private slots:
         QTest::addColumn<QDateTime>("start");
         QTest::addColumn<QDateTime>("end");
         QTest::addColumn<int>("storedAsset");
-        QTest::newRow("end") << int(ChangeEnd) << "" << int(ReservationCommit::Stored) << at(5, 9) << at(5, 15) << 1;
-        QTest::newRow("start") << int(ChangeStart) << "" << int(ReservationCommit::Stored) << at(5, 8) << at(5, 11) << 1;
-        QTest::newRow("move") << int(Move) << "Lakeview" << int(ReservationCommit::Stored) << at(5, 8) << at(5, 15) << 3;
+        QTest::newRow("end") << int(ChangeEnd) << "" << int(ReservationCommit::Stored) << At(2026, 3, 5, 9) << At(2026, 3, 5, 15) << 1;
+        QTest::newRow("start") << int(ChangeStart) << "" << int(ReservationCommit::Stored) << At(2026, 3, 5, 8) << At(2026, 3, 5, 11) << 1;
+        QTest::newRow("move") << int(Move) << "Lakeview" << int(ReservationCommit::Stored) << At(2026, 3, 5, 8) << At(2026, 3, 5, 15) << 3;
         QTest::newRow("move onto busy")
-            << int(Move) << "Summit" << int(ReservationCommit::KeepOpen) << at(5, 9) << at(5, 11) << 1;
+            << int(Move) << "Summit" << int(ReservationCommit::KeepOpen) << At(2026, 3, 5, 9) << At(2026, 3, 5, 11) << 1;
     }
     void changeAndMove()
     {
@@ -457,8 +453,8 @@ private slots:
         QFETCH(QDateTime, start);
         QFETCH(QDateTime, end);
         QFETCH(int, storedAsset);
-        const int id = site->booking(1, at(5, 9), at(5, 11));
-        site->booking(2, at(5, 12), at(5, 13));
+        const int id = site->booking(1, At(2026, 3, 5, 9), At(2026, 3, 5, 11));
+        site->booking(2, At(2026, 3, 5, 12), At(2026, 3, 5, 13));
         QVERIFY(site->open(action, TargetReservation, id).show);
         ReservationCommit commit(*site->model, site->lists);
         QCOMPARE(int(commit.commit(request(5, 8, 5, 15, asset), site->clock.now())), answer);
@@ -485,7 +481,7 @@ private slots:
     {
         QFETCH(QString, column);
         QFETCH(QVariant, value);
-        const int id = site->booking(1, at(5, 9), at(5, 11));
+        const int id = site->booking(1, At(2026, 3, 5, 9), At(2026, 3, 5, 11));
         QVERIFY(site->open(ChangeEnd, TargetReservation, id).show);
 
         std::unique_ptr<Database> other = site->dir.openMain();
@@ -510,14 +506,14 @@ private slots:
         DialogValues again = request(5, 9, 5, 16);
         again.permanent = site->model->currentReservation().nPermanent();
         QCOMPARE(commit.commit(again, site->clock.now()), ReservationCommit::Stored);
-        QCOMPARE(site->reservation(id).dateTime("End"), at(5, 16));
+        QCOMPARE(site->reservation(id).dateTime("End"), At(2026, 3, 5, 16));
         if (column != QLatin1String("End"))
             QCOMPARE(site->reservation(id).value(column), theirs.value(column));
     }
 
     void removedMeanwhile()
     {
-        const int id = site->booking(1, at(5, 9), at(5, 11));
+        const int id = site->booking(1, At(2026, 3, 5, 9), At(2026, 3, 5, 11));
         QVERIFY(site->open(ChangeEnd, TargetReservation, id).show);
         std::unique_ptr<Database> other = site->dir.openMain();
         QVERIFY(other->exec(QStringLiteral("DELETE FROM Reservation WHERE ID = :id"), {{"id", id}}));

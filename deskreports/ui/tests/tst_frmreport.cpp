@@ -8,6 +8,7 @@
 #include "ScriptedPrompt.h"
 #include "Settings.h"
 #include "TestDataDir.h"
+#include "TestFixture.h"
 #include "frmPrintPreview.h"
 #include "frmReport.h"
 
@@ -26,9 +27,9 @@
 class tst_frmReport : public QObject
 {
     Q_OBJECT
+    TestFixture m_fixture;
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -67,11 +68,6 @@ const QByteArray roomsDefinition = "Deskora Report Definition 1\r\n"
                                    "Formula StartDateTime = Start\r\n"
                                    "Formula EndDateTime = End\r\n"
                                    "Column = Event | {Reservation.Name}\r\n";
-}
-
-void tst_frmReport::initTestCase()
-{
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
 void tst_frmReport::init()

@@ -10,6 +10,7 @@
 #include "Settings.h"
 #include "SiteBuilder.h"
 #include "TestDataDir.h"
+#include "TestFixture.h"
 #include "frmAssetProfileReport.h"
 #include "frmProfileReport.h"
 
@@ -28,10 +29,7 @@ class tst_ProfileReportWindows : public QObject
 private slots:
     void init()
     {
-        ResetSettingsCaches();
-        ClearTranslations();
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        Clock::setInstance(&m_clock);
+        m_fixture = std::make_unique<TestFixture>(At(2026, 3, 2, 8, 30));
         m_dir = std::make_unique<TestDataDir>();
         SetMainDatabase(m_dir->openMain());
         addAsset(*dbMain(), {.id = 4, .name = QStringLiteral("Room 4"), .maxOccupancy = 6});
@@ -44,7 +42,7 @@ private slots:
         ReferenceLists::instance().setDatabase(nullptr);
         SetMainDatabase(nullptr);
         m_dir.reset();
-        Clock::setInstance(nullptr);
+        m_fixture.reset();
     }
 
     void dialogsAreKeptAndShownModeless_data();
@@ -53,7 +51,7 @@ private slots:
     void runSendsTheReportToTheDestination();
 
 private:
-    ManualClock m_clock{QDateTime(QDate(2026, 3, 2), QTime(8, 30), Qt::UTC)};
+    std::unique_ptr<TestFixture> m_fixture;
     std::unique_ptr<TestDataDir> m_dir;
 };
 

@@ -10,6 +10,7 @@
 #include "Settings.h"
 #include "SiteBuilder.h"
 #include "TestDataDir.h"
+#include "TestFixture.h"
 #include "UpDown.h"
 #include "frmAttendeeLabels.h"
 #include "frmQuickReport.h"
@@ -37,7 +38,6 @@ class tst_QuickReportDialog : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -71,22 +71,15 @@ private:
     }
 
     std::unique_ptr<TestDataDir> m_dir;
-    std::unique_ptr<ManualClock> m_clock;
+    std::unique_ptr<TestFixture> m_fixture;
 };
-
-void tst_QuickReportDialog::initTestCase()
-{
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-}
 
 void tst_QuickReportDialog::init()
 {
-    ResetSettingsCaches();
+    m_fixture = std::make_unique<TestFixture>(At(2026, 3, 9, 14, 5));
     m_dir = std::make_unique<TestDataDir>();
     QVERIFY(m_dir->isValid());
     SetMainDatabase(m_dir->openMain());
-    m_clock = std::make_unique<ManualClock>(At(2026, 3, 9, 14, 5));
-    Clock::setInstance(m_clock.get());
     ReportPrinter::current() = ReportPrinter();
     ReportPrinter::current().setPrinterName(ReportPrinter::pdfFileName());
     addAsset(*dbMain(), {.id = 300, .name = QStringLiteral("Room 300")});
@@ -94,9 +87,9 @@ void tst_QuickReportDialog::init()
 
 void tst_QuickReportDialog::cleanup()
 {
-    Clock::setInstance(nullptr);
     SetMainDatabase(nullptr);
     m_dir.reset();
+    m_fixture.reset();
 }
 
 qint64 tst_QuickReportDialog::reserve(int day, const QString &org, const QString &name)

@@ -11,6 +11,7 @@
 #include "ScriptedPrompt.h"
 #include "SiteBuilder.h"
 #include "TestDataDir.h"
+#include "TestFixture.h"
 #include "frmWorkRequest.h"
 
 #include <QComboBox>
@@ -28,7 +29,7 @@ class tst_WorkRequestWindow : public QObject
 
 private:
     std::unique_ptr<TestDataDir> m_site;
-    std::unique_ptr<ManualClock> m_clock;
+    std::unique_ptr<TestFixture> m_fixture;
 
     static QString stored(const QString &field)
     {
@@ -45,10 +46,8 @@ private:
 private slots:
     void init()
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         m_site = std::make_unique<TestDataDir>();
-        m_clock = std::make_unique<ManualClock>(At(2026, 3, 2, 14, 5));
-        Clock::setInstance(m_clock.get());
+        m_fixture = std::make_unique<TestFixture>(At(2026, 3, 2, 14, 5));
         QVERIFY(OpenMainDatabase());
         Database &db = *dbMain();
         addOrganization(db, "Finance");
@@ -60,7 +59,7 @@ private slots:
     {
         delete &frmWorkRequest::instance();
         CloseAllDatabases();
-        Clock::setInstance(nullptr);
+        m_fixture.reset();
         m_site.reset();
     }
 

@@ -11,6 +11,7 @@
 #include "SimulatedBoard.h"
 #include "TelephonySettings.h"
 #include "TestDataDir.h"
+#include "TestFixture.h"
 #include "TimeRange.h"
 #include "VoiceMonitor.h"
 #include "VoiceService.h"
@@ -74,9 +75,10 @@ void whenOpen(std::function<void(Dialog &)> answer)
 class tst_LinewatchWindows : public QObject
 {
     Q_OBJECT
+    // A call waits on a line of its own thread while the window's timer ticks: real time.
+    TestFixture m_fixture{TestFixture::SystemTime};
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void cleanup() { AppControl::reset(); }
     void commandLineStartsTheLines();
     void timerFeedsTheCallbackLine();

@@ -9,7 +9,7 @@
 #include "LocatorLog.h"
 #include "LocatorStart.h"
 #include "ScriptedPrompt.h"
-#include "WatchedClock.h"
+#include "TestFixture.h"
 #include "WindowCheck.h"
 #include "frmInfo.h"
 #include "frmMain.h"
@@ -67,8 +67,9 @@ class tst_KioskJourney : public QObject
     Q_OBJECT
 
     std::unique_ptr<DemoSite> demo;
-    std::unique_ptr<ScriptedPrompt> prompt;
-    std::unique_ptr<WatchedClock> clock;
+    std::unique_ptr<TestFixture> fixture;
+    ScriptedPrompt *prompt = nullptr;
+    WatchedClock *clock = nullptr;
     QPointer<frmMain> window;
 
     std::unique_ptr<Database> openDemo() const
@@ -156,16 +157,15 @@ class tst_KioskJourney : public QObject
 private slots:
     void initTestCase()
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         demo = std::make_unique<DemoSite>();
         QVERIFY2(demo->isValid(), qPrintable(demo->error()));
         demo->use();
         // The kiosk's timed messages wait on this clock, which stands at the time the demo
         // was made and moves on only while they wait.
         const QDateTime local = QDateTime::currentDateTime();
-        clock = std::make_unique<WatchedClock>(QDateTime(local.date(), QTime(local.time().hour(), local.time().minute()), Qt::UTC));
-        Clock::setInstance(clock.get());
-        prompt = std::make_unique<ScriptedPrompt>();
+        fixture = std::make_unique<TestFixture>(QDateTime(local.date(), QTime(local.time().hour(), local.time().minute()), Qt::UTC));
+        clock = &fixture->clock;
+        prompt = &fixture->prompt;
         startKiosk();
     }
     void cleanup() { QVERIFY2(prompt->problems().isEmpty(), qPrintable(prompt->problems().join('\n'))); }
@@ -197,7 +197,7 @@ private slots:
     void cleanupTestCase()
     {
         delete window;
-        Clock::setInstance(nullptr);
+        fixture.reset();
     }
 
     // Grace Adams books a room on the keypad: her profile's rooms are taken today, so she

@@ -16,6 +16,7 @@
 #include "Settings.h"
 #include "SiteBuilder.h"
 #include "TestDataDir.h"
+#include "TestFixture.h"
 #include "WatchedClock.h"
 #include "frmMain.h"
 #include "frmSelfRes.h"
@@ -52,7 +53,8 @@ class tst_LocatorWindow : public QObject
 
 private:
     std::unique_ptr<TestDataDir> site;
-    std::unique_ptr<ScriptedPrompt> prompt;
+    std::unique_ptr<TestFixture> fixture;
+    ScriptedPrompt *prompt = nullptr;
     WatchedClock clock{At(2026, 3, 4, 10, 0)}; // Wednesday
     std::unique_ptr<frmMain> window;
 
@@ -92,9 +94,8 @@ private slots:
     void init()
     {
         site = std::make_unique<TestDataDir>();
-        ResetSettingsCaches();
-        prompt = std::make_unique<ScriptedPrompt>();
-        Clock::setInstance(&clock);
+        fixture = std::make_unique<TestFixture>(clock);
+        prompt = &fixture->prompt;
         clock.set(At(2026, 3, 4, 10, 0));
         std::unique_ptr<Database> db = site->openMain();
         addAsset(*db, {.id = 257, .name = "Desk 257", .maxOccupancy = 1, .more = {{"LocationLvl", 1}, {"LocationX", 250}, {"LocationY", 500}}});
@@ -211,9 +212,8 @@ private slots:
     void cleanup()
     {
         window.reset();
-        Clock::setInstance(nullptr);
         QVERIFY2(prompt->problems().isEmpty(), qPrintable(prompt->problems().join('\n')));
-        prompt.reset();
+        fixture.reset();
         site.reset();
     }
 

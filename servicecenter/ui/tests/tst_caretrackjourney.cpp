@@ -9,6 +9,7 @@
 #include "DemoSite.h"
 #include "ScreenImage.h"
 #include "ScriptedPrompt.h"
+#include "TestFixture.h"
 #include "WindowCheck.h"
 #include "frmScmain.h"
 
@@ -30,9 +31,10 @@ using ServiceCenter::frmScmain;
 class tst_CaretrackJourney : public QObject
 {
     Q_OBJECT
+    TestFixture m_fixture{TestFixture::SystemTime};
 
     std::unique_ptr<DemoSite> demo;
-    std::unique_ptr<ScriptedPrompt> prompt;
+    ScriptedPrompt *prompt = &m_fixture.prompt; // nothing expected: any box fails the test
     QPointer<frmScmain> window;
 
     // The control of that name when a user can click or type into it; nullptr, and why not
@@ -85,11 +87,9 @@ class tst_CaretrackJourney : public QObject
 private slots:
     void initTestCase()
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         demo = std::make_unique<DemoSite>();
         QVERIFY2(demo->isValid(), qPrintable(demo->error()));
         demo->use();
-        prompt = std::make_unique<ScriptedPrompt>(); // nothing expected: any box fails the test
         window = ServiceCenter::StartCaretrack({QStringLiteral("caretrack")});
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window));

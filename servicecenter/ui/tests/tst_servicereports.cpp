@@ -19,6 +19,7 @@
 #include "Settings.h"
 #include "SiteBuilder.h"
 #include "TestDataDir.h"
+#include "TestFixture.h"
 #include "frmScmain.h"
 
 #include <QCheckBox>
@@ -38,6 +39,7 @@ using namespace ServiceCenter;
 class tst_ServiceReports : public QObject
 {
     Q_OBJECT
+    TestFixture m_fixture;
 
     std::unique_ptr<TestDataDir> site;
     std::unique_ptr<ScriptedPrompt> prompt;
@@ -70,7 +72,6 @@ private slots:
 
     void init()
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         site = std::make_unique<TestDataDir>();
         QVERIFY(site->isValid());
         const QDir source(QStringLiteral(DESKORA_SOURCE_DIR));

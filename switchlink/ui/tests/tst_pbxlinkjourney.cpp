@@ -12,6 +12,7 @@
 #include "PbxlinkStart.h"
 #include "ScreenImage.h"
 #include "TestDataDir.h"
+#include "TestFixture.h"
 #include "SwitchLink.h"
 #include "UpDown.h"
 #include "WindowCheck.h"
@@ -84,8 +85,7 @@ void tst_PbxlinkJourney::requestsAnsweredAndCollected()
     demo.use();
     const QString gateway = QDir(demo.dataDir()).filePath(QStringLiteral("GW1"));
     m_clock.set(QDateTime::currentDateTime());
-    Clock::setInstance(&m_clock);
-    const auto restoreClock = qScopeGuard([] { Clock::setInstance(nullptr); });
+    TestFixture fixture(m_clock);
     // Switch.Log lies beside the program, here the test's own folder: what this run adds.
     const QString switchLog = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Switch.Log"));
     const qint64 logStart = QFileInfo(switchLog).size();

@@ -6,6 +6,7 @@
 #include "DataGrid.h"
 #include "GridModel.h"
 #include "ScriptedPrompt.h"
+#include "TestFixture.h"
 #include "Shutdown.h"
 #include "TimeRange.h"
 #include "UpDown.h"
@@ -41,11 +42,11 @@ struct LoadedWindow
 {
     LoadedWindow()
     {
-        Clock::setInstance(&site.clock);
         window = std::make_unique<frmMain>(environmentOf(site));
         loaded = site.ok && window->load();
     }
     SwitchTestSite site;
+    TestFixture fixture{site.clock};
     std::unique_ptr<frmMain> window;
     bool loaded = false;
 };
@@ -65,10 +66,9 @@ class tst_PbxlinkWindow : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void initTestCase() { TestFixture::pinLocale(); }
     void cleanup()
     {
-        Clock::setInstance(nullptr);
         ResetShutdownState();
     }
     void controlsAfterLoad();
@@ -100,7 +100,7 @@ void tst_PbxlinkWindow::controlsAfterLoad()
 {
     SwitchTestSite site;
     QVERIFY(site.ok);
-    Clock::setInstance(&site.clock);
+    TestFixture fixture(site.clock);
     QVERIFY(site.dir.writeWindowsFile(QStringLiteral("DKR.INI"),
                                       "[Files]\r\nDatabase=" + QFile::encodeName(site.dir.dataDir())
                                           + "\r\n[PbxGateway]\r\nStopBefore=6\r\nStopAfter=20\r\nSeconds=45\r\n"));
@@ -213,7 +213,7 @@ void tst_PbxlinkWindow::firstPassShown()
     QFETCH(QString, shown);
     SwitchTestSite site;
     QVERIFY(site.ok);
-    Clock::setInstance(&site.clock);
+    TestFixture fixture(site.clock);
     QVERIFY(site.dir.writeWindowsFile(QStringLiteral("DKR.INI"), "[Files]\r\nDatabase=" + QFile::encodeName(site.dir.dataDir())
                                                                      + "\r\n[PbxGateway]\r\nSeconds=" + seconds + "\r\n"));
     frmMain window(environmentOf(site));
@@ -255,7 +255,7 @@ void tst_PbxlinkWindow::closeSavesTheSettings()
     QFETCH(bool, toIni);
     SwitchTestSite site;
     QVERIFY(site.ok);
-    Clock::setInstance(&site.clock);
+    TestFixture fixture(site.clock);
     auto *window = new frmMain(environmentOf(site));
     QVERIFY(window->load());
     control<TimeRange>(*window, "TimeRange1")->setStartHour(5);
@@ -287,7 +287,7 @@ void tst_PbxlinkWindow::holdEndsTheStart()
 {
     SwitchTestSite site;
     QVERIFY(site.ok);
-    Clock::setInstance(&site.clock);
+    TestFixture fixture(site.clock);
     QVERIFY(site.dir.writeDataFile(QStringLiteral("hold.txt"), "Moving the servers"));
     frmMain window(environmentOf(site));
     QVERIFY(!window.load());
@@ -530,7 +530,7 @@ void tst_PbxlinkWindow::windowAnswersDuringAPass()
     SwitchTestSite site;
     QVERIFY(site.ok);
     QVERIFY(site.addDeskReservation());
-    Clock::setInstance(&site.clock);
+    TestFixture fixture(site.clock);
     SwitchEnvironment env = environmentOf(site);
     env.busyTimeoutMs = 1500;
     frmMain window(env);
