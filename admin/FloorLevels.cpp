@@ -8,12 +8,8 @@ QStringList FloorLevels::entries()
     const int highest = qBound(0, LocatorSettings::number(LocatorKeys::NumLevels), 32767);
     QStringList list;
     list.reserve(highest + 1);
-    for (int n = 0; n <= highest; ++n) {
-        const QString number = QString::number(n);
-        list.append(GetSetting(QString::fromLatin1(LocatorKeys::App), QStringLiteral("Levels"),
-                               QStringLiteral("Level") + number,
-                               QStringLiteral("Level ") + number + QStringLiteral(" Not Defined")));
-    }
+    for (int n = 0; n <= highest; ++n)
+        list.append(LocatorSettings::levelEntry(n));
     return list;
 }
 

@@ -6,9 +6,9 @@
 
 namespace {
 
-QString hourKey(bool weekend, int hour)
+const LocatorKeys::Numbered &hourKey(bool weekend)
 {
-    return (weekend ? QStringLiteral("WeekendHour") : QStringLiteral("WeekdayHour")) + QString::number(hour);
+    return weekend ? LocatorKeys::WeekendHour : LocatorKeys::WeekdayHour;
 }
 
 int toNumber(const QString &text, int def)
@@ -37,27 +37,41 @@ Outcome LocatorSettings::write(const SettingKey &key, const QString &value)
     return SaveSetting(key, value);
 }
 
+QString LocatorSettings::text(const LocatorKeys::Numbered &key, int n, const QString &def)
+{
+    return GetSetting(QLatin1String(LocatorKeys::App), QLatin1String(key.section), key.key(n), def);
+}
+
+Outcome LocatorSettings::write(const LocatorKeys::Numbered &key, int n, const QString &value)
+{
+    return SaveSetting(QLatin1String(LocatorKeys::App), QLatin1String(key.section), key.key(n), value);
+}
+
 bool LocatorSettings::hourAllowed(bool weekend, int hour)
 {
-    const QString value = GetSetting(QLatin1String(LocatorKeys::App), QStringLiteral("Database"), hourKey(weekend, hour),
-                                     QStringLiteral("1"));
-    return toNumber(value, 1) != 0;
+    const LocatorKeys::Numbered &key = hourKey(weekend);
+    const int def = QByteArray(key.def).toInt();
+    return toNumber(text(key, hour, QString::fromLatin1(key.def)), def) != 0;
 }
 
 Outcome LocatorSettings::setHourAllowed(bool weekend, int hour, bool allowed)
 {
-    return SaveSetting(QLatin1String(LocatorKeys::App), QStringLiteral("Database"), hourKey(weekend, hour),
-                       allowed ? QStringLiteral("1") : QStringLiteral("0"));
+    return write(hourKey(weekend), hour, allowed ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 QString LocatorSettings::levelPicture(int level)
 {
-    return GetSetting(QLatin1String(LocatorKeys::App), QStringLiteral("Levels"), QStringLiteral("Level%1").arg(level));
+    return text(LocatorKeys::Level, level, QString());
+}
+
+QString LocatorSettings::levelEntry(int level)
+{
+    return text(LocatorKeys::Level, level, QStringLiteral("Level %1 Not Defined").arg(level));
 }
 
 Outcome LocatorSettings::setLevelPicture(int level, const QString &path)
 {
-    return SaveSetting(QLatin1String(LocatorKeys::App), QStringLiteral("Levels"), QStringLiteral("Level%1").arg(level), path);
+    return write(LocatorKeys::Level, level, path);
 }
 
 QString LocatorSettings::helpFile()

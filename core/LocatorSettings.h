@@ -48,6 +48,23 @@ inline constexpr SettingKey DefY{App, "Location", "DefY", "0"};
 
 // The floors the kiosk loads a picture and a list for, each.
 inline constexpr SettingKey NumLevels{App, "Levels", "NumLevels", "0", 0, 99};
+
+// Keys that come one per floor or per hour: the key is the prefix followed by the number.
+struct Numbered
+{
+    const char *section;
+    const char *prefix;
+    const char *def;
+
+    QString key(int n) const { return QLatin1String(prefix) + QString::number(n); }
+};
+
+// The picture of each floor; none by default.
+inline constexpr Numbered Level{"Levels", "Level", nullptr};
+// Whether self-reservation is allowed in each hour (0 to 23) of a weekday or of the
+// weekend; allowed by default.
+inline constexpr Numbered WeekdayHour{"Database", "WeekdayHour", "1"};
+inline constexpr Numbered WeekendHour{"Database", "WeekendHour", "1"};
 } // namespace LocatorKeys
 
 // Reading and writing the locator's keys.
@@ -63,13 +80,20 @@ public:
     static bool flag(const SettingKey &key) { return number(key) != 0; }
     static Outcome write(const SettingKey &key, const QString &value);
     static Outcome write(const SettingKey &key, int value) { return write(key, QString::number(value)); }
+    // The stored text of key `n` of the family, or `def` when there is none.
+    static QString text(const LocatorKeys::Numbered &key, int n, const QString &def);
+    static Outcome write(const LocatorKeys::Numbered &key, int n, const QString &value);
 
     // Self-reservation allowed in hour `hour` (0 to 23) of a weekday or of the weekend
-    // (Database/WeekdayHour<h>, WeekendHour<h>; default allowed).
+    // (LocatorKeys::WeekdayHour, WeekendHour); a value that is not a number counts as the
+    // default.
     static bool hourAllowed(bool weekend, int hour);
     static Outcome setHourAllowed(bool weekend, int hour, bool allowed);
-    // The picture path of level i (Levels/Level<i>; default none).
+    // The picture path of level i (LocatorKeys::Level; default none).
     static QString levelPicture(int level);
+    // The picture path of level i as the level lists show it: "Level <i> Not Defined" when
+    // it has none.
+    static QString levelEntry(int level);
     static Outcome setLevelPicture(int level, const QString &path);
     // The help file: Enabled/HelpFile, by default DKR's own Files/Help of the per-user
     // store, whose default is DKR.HLP beside the program.

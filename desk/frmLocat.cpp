@@ -102,9 +102,7 @@ frmLocat::frmLocat(ReferenceLists &lists, QWidget *parent)
 
 QString frmLocat::picturePath(int level)
 {
-    const QString n = QString::number(level);
-    return GetSetting(QString::fromLatin1(LocatorKeys::App), QStringLiteral("Levels"), QStringLiteral("Level") + n,
-                      QStringLiteral("Level ") + n + QStringLiteral(" Not Defined"));
+    return LocatorSettings::levelEntry(level);
 }
 
 QLabel *frmLocat::marker(int index)

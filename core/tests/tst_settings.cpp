@@ -1,4 +1,5 @@
 #include "IniFile.h"
+#include "LocatorSettings.h"
 #include "Settings.h"
 #include "TestFixture.h"
 
@@ -33,6 +34,8 @@ private slots:
     void boundedSettingsAreHeldToTheirRange_data();
     void boundedSettingsAreHeldToTheirRange();
     void utf16DkrIniIsRead();
+    void locatorNumberedKeys_data();
+    void locatorNumberedKeys();
 
     void dataDirectoryDefaultIsFirstCurrentDirectory();
     void dataDirectoryCachedForTheRun();
@@ -445,6 +448,108 @@ void tst_Settings::utf16DkrIniIsRead()
     writeWindowsFile(QStringLiteral("DKR.INI"), encode(QStringLiteral("[TeleCallback]\r\nWeekday=1\r\n")));
     QCOMPARE(ReadSetting(QStringLiteral("DKR"), QStringLiteral("TeleCallback"), QStringLiteral("Weekday"), QStringLiteral("0")),
              QStringLiteral("1"));
+}
+
+enum class LocatorReader {
+    LevelEntry,
+    LevelPicture,
+    WeekdayHour,
+    WeekendHour
+};
+
+void tst_Settings::locatorNumberedKeys_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("stored"); // null: absent
+    QTest::addColumn<LocatorReader>("reader");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QString>("read");
+    QTest::addColumn<QString>("writtenKey"); // where the matching write goes
+    QTest::addColumn<QString>("written");    // and what it leaves there
+
+    const QString none;
+    const QString levels = QStringLiteral("Levels");
+    const QString database = QStringLiteral("Database");
+    QTest::newRow("level entry absent") << levels << "Level3" << none << LocatorReader::LevelEntry << 3
+                                        << "Level 3 Not Defined"
+                                        << "Level3"
+                                        << "/maps/new.png";
+    QTest::newRow("level entry stored") << levels << "Level3"
+                                        << "/maps/3.png" << LocatorReader::LevelEntry << 3
+                                        << "/maps/3.png"
+                                        << "Level3"
+                                        << "/maps/new.png";
+    QTest::newRow("level picture absent") << levels << "Level0" << none << LocatorReader::LevelPicture << 0 << ""
+                                          << "Level0"
+                                          << "/maps/new.png";
+    QTest::newRow("level picture twelve") << levels << "Level12"
+                                          << "/maps/12.png" << LocatorReader::LevelPicture
+                                          << 12 << "/maps/12.png"
+                                          << "Level12"
+                                          << "/maps/new.png";
+    QTest::newRow("weekday hour absent is allowed") << database << "WeekdayHour0" << none << LocatorReader::WeekdayHour
+                                                    << 0 << "1"
+                                                    << "WeekdayHour0"
+                                                    << "0";
+    QTest::newRow("weekday hour barred") << database << "WeekdayHour12"
+                                         << "0" << LocatorReader::WeekdayHour << 12
+                                         << "0"
+                                         << "WeekdayHour12"
+                                         << "0";
+    QTest::newRow("weekend hour not a number is allowed") << database << "WeekendHour23"
+                                                          << "x"
+                                                          << LocatorReader::WeekendHour << 23 << "1"
+                                                          << "WeekendHour23"
+                                                          << "0";
+    QTest::newRow("weekend hour is not the weekday's") << database << "WeekdayHour5"
+                                                       << "0"
+                                                       << LocatorReader::WeekendHour << 5 << "1"
+                                                       << "WeekendHour5"
+                                                       << "0";
+    QTest::newRow("weekday hour is not the weekend's") << database << "WeekendHour5"
+                                                       << "0"
+                                                       << LocatorReader::WeekdayHour << 5 << "1"
+                                                       << "WeekdayHour5"
+                                                       << "0";
+}
+
+// The keys that come one per floor or hour are read and written under the names and
+// defaults the locator, the desk and the administration share.
+void tst_Settings::locatorNumberedKeys()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, stored);
+    QFETCH(LocatorReader, reader);
+    QFETCH(int, n);
+    QFETCH(QString, read);
+    QFETCH(QString, writtenKey);
+    QFETCH(QString, written);
+
+    const QString app = QString::fromLatin1(LocatorKeys::App);
+    if (!stored.isNull())
+        QVERIFY(SaveSetting(app, section, key, stored).isDone());
+
+    const bool weekend = reader == LocatorReader::WeekendHour;
+    switch (reader) {
+    case LocatorReader::LevelEntry:
+        QCOMPARE(LocatorSettings::levelEntry(n), read);
+        QVERIFY(LocatorSettings::setLevelPicture(n, written).isDone());
+        break;
+    case LocatorReader::LevelPicture:
+        QCOMPARE(LocatorSettings::levelPicture(n), read);
+        QVERIFY(LocatorSettings::setLevelPicture(n, written).isDone());
+        break;
+    case LocatorReader::WeekdayHour:
+    case LocatorReader::WeekendHour:
+        QCOMPARE(LocatorSettings::hourAllowed(weekend, n) ? QStringLiteral("1") : QStringLiteral("0"), read);
+        QVERIFY(LocatorSettings::setHourAllowed(weekend, n, false).isDone());
+        break;
+    }
+    QCOMPARE(GetSetting(app, section, writtenKey), written);
+    if (writtenKey != key)
+        QCOMPARE(GetSetting(app, section, key), stored);
 }
 
 QTEST_GUILESS_MAIN(tst_Settings)
