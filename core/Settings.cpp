@@ -178,8 +178,12 @@ QString ReadSetting(const QString &app, const QString &section, const QString &k
 
 QString ReadSetting(const SettingKey &setting)
 {
-    return ReadSetting(QLatin1String(setting.app), QLatin1String(setting.section), QLatin1String(setting.key),
-                       QLatin1String(setting.def ? setting.def : ""));
+    return ReadSetting(setting, QLatin1String(setting.def ? setting.def : ""));
+}
+
+QString ReadSetting(const SettingKey &setting, const QString &def)
+{
+    return ReadSetting(QLatin1String(setting.app), QLatin1String(setting.section), QLatin1String(setting.key), def);
 }
 
 int ReadSettingInt(const QString &section, const QString &key, int def, const QString &app, bool *ok)
@@ -282,9 +286,7 @@ Outcome WriteDkrIni(const SettingKey &setting, const QString &value)
 QString DataDirectory()
 {
     return cached(&LocationCache::dataDirectory, [] {
-        return withSlashes(ReadSetting(QLatin1String(SettingKeys::FilesDatabase.app),
-                                       QLatin1String(SettingKeys::FilesDatabase.section),
-                                       QLatin1String(SettingKeys::FilesDatabase.key), QDir::currentPath()));
+        return withSlashes(ReadSetting(SettingKeys::FilesDatabase, QDir::currentPath()));
     });
 }
 
@@ -296,10 +298,7 @@ QString DatabasePath()
 
 QString HelpDirectory()
 {
-    return withSlashes(ReadSetting(QLatin1String(SettingKeys::FilesHelp.app),
-                                   QLatin1String(SettingKeys::FilesHelp.section),
-                                   QLatin1String(SettingKeys::FilesHelp.key),
-                                   QFileInfo(programFilePath()).absolutePath()));
+    return withSlashes(ReadSetting(SettingKeys::FilesHelp, QFileInfo(programFilePath()).absolutePath()));
 }
 
 QString DataFile(const QString &name)

@@ -84,6 +84,9 @@ inline constexpr char SettingMissingMarker[] = "ZZZZZZZZ";
 // The setting (section, key) from DKR.INI, else from the per-user store of `app`, else `def`.
 QString ReadSetting(const QString &app, const QString &section, const QString &key, const QString &def);
 QString ReadSetting(const SettingKey &setting);
+// The setting with `def` in place of its own default: for a key whose default the reader
+// computes.
+QString ReadSetting(const SettingKey &setting, const QString &def);
 
 // The setting as a whole number: text that reads as a number (ReadsAsNumber, the locale's
 // rule) rounded half to even, or "&H" hex or "&O" octal. Text that does not convert (empty

@@ -31,6 +31,7 @@ private slots:
     void readSettingInt_data();
     void readSettingInt();
     void declaredSettings();
+    void declaredSettingWithComputedDefault();
     void boundedSettingsAreHeldToTheirRange_data();
     void boundedSettingsAreHeldToTheirRange();
     void utf16DkrIniIsRead();
@@ -240,6 +241,18 @@ void tst_Settings::declaredSettings()
     writeStore("[Actions]\nLogoff=600\n[Database]\nLookback=30\n");
     QCOMPARE(ReadSettingInt(SettingKeys::ActionsLogoff, &ok), 600);
     QCOMPARE(ReadSettingInt(SettingKeys::DatabaseLookback, &ok), 30);
+}
+
+// A key whose default the reader computes is read from DKR.INI, then the store, and only
+// then takes the reader's default.
+void tst_Settings::declaredSettingWithComputedDefault()
+{
+    const QString fallback = QStringLiteral("/computed");
+    QCOMPARE(ReadSetting(SettingKeys::FilesHelp, fallback), fallback);
+    writeStore("[Files]\nHelp=/from/store\n");
+    QCOMPARE(ReadSetting(SettingKeys::FilesHelp, fallback), QStringLiteral("/from/store"));
+    writeWindowsFile(QStringLiteral("DKR.INI"), "[Files]\nHelp=/from/ini\n");
+    QCOMPARE(ReadSetting(SettingKeys::FilesHelp, fallback), QStringLiteral("/from/ini"));
 }
 
 void tst_Settings::dataDirectoryDefaultIsFirstCurrentDirectory()
