@@ -231,7 +231,7 @@ DatabaseUpdate::UpdateReport DatabaseUpdate::run()
     result.reason = m_stopReason;
     result.oldDatabaseRestored = m_restored;
 
-    m_progress.setOverall(UpdateProgress::FullWidth);
+    m_progress.showOverall(UpdateProgress::FullWidth);
     m_progress.setTableBar(UpdateProgress::FullWidth);
     m_progress.repaint();
     Prompt::Icon icon = Prompt::Information;
@@ -344,7 +344,7 @@ void DatabaseUpdate::runFirstInstallation()
     m_firstInstallation = true;
     const QString where = QStringLiteral("Renaming DKRBASE.MDB as DKR.MDB");
     m_log.event(QStringLiteral("Renaming DKRBase.MDB to Create a New DKR.MDB"));
-    m_progress.setStepText(where);
+    m_progress.showStep(where);
     m_progress.repaint();
 
     bool found = false;
@@ -379,7 +379,7 @@ void DatabaseUpdate::runFirstInstallation()
 
 void DatabaseUpdate::runUpdate()
 {
-    m_progress.setOverall(0);
+    m_progress.showOverall(0);
     m_progress.setTableBar(0);
     m_fill2 = 0;
     if (!checkFiles())
@@ -398,7 +398,7 @@ void DatabaseUpdate::runUpdate()
 
     if (hadBackup) {
         m_log.event(QStringLiteral("Old DKR.BAK file Removal Started"));
-        m_progress.setStepText(QStringLiteral("Removing old DKR.BAK file"));
+        m_progress.showStep(QStringLiteral("Removing old DKR.BAK file"));
         m_progress.repaint();
         QFile old(m_bakPath);
         if (!old.remove()) {
@@ -668,7 +668,7 @@ void DatabaseUpdate::removeTemplateCopy()
 bool DatabaseUpdate::swapFiles()
 {
     QString why;
-    m_progress.setStepText(QStringLiteral("Saving DKR.MDB as DKR.BAK"));
+    m_progress.showStep(QStringLiteral("Saving DKR.MDB as DKR.BAK"));
     m_progress.repaint();
     m_log.event(QStringLiteral("DKR.MDB Copying to DKR.BAK Started"));
     if (!renameFile(m_mdbPath, m_bakPath, &why)) {
@@ -682,8 +682,8 @@ bool DatabaseUpdate::swapFiles()
     m_log.event(QStringLiteral("DKR.MDB Copying to DKR.BAK Finished, DKRbase.MDB Copying to DKR.MDB Started"));
 
     const QString where = QStringLiteral("Copying DKRBASE.MDB as DKR.MDB");
-    m_progress.setStepText(where);
-    m_progress.setOverall(500);
+    m_progress.showStep(where);
+    m_progress.showOverall(500);
     m_progress.repaint();
     if (!removeSideFiles(m_mdbPath)) {
         stop(where, QStringLiteral("Old side files of DKR.MDB cannot be removed."));
@@ -700,7 +700,7 @@ bool DatabaseUpdate::swapFiles()
     m_log.event(QStringLiteral("DKRbase.MDB Copying to DKR.MDB Finished"));
     // The old file may go free now: it is DKR.BAK, which no program opens.
     m_lock.reset();
-    m_progress.setOverall(1000);
+    m_progress.showOverall(1000);
     return true;
 }
 
@@ -852,7 +852,7 @@ void DatabaseUpdate::recoverInterruptedUpdate()
     m_recovery = true;
     const QString where = QStringLiteral("Undoing an Interrupted Update");
     m_log.event(QStringLiteral("Interrupted Data Update Found"));
-    m_progress.setStepText(where);
+    m_progress.showStep(where);
     m_progress.repaint();
 
     bool found = false, backupFound = false;
@@ -872,7 +872,7 @@ void DatabaseUpdate::recoverInterruptedUpdate()
             stop(where, QStringLiteral("DKR.MDB or DKR.BAK is in use by another program; close every program that uses it."));
             return;
         }
-        m_progress.setStepText(QStringLiteral("Restoring DKR.BAK as DKR.MDB"));
+        m_progress.showStep(QStringLiteral("Restoring DKR.BAK as DKR.MDB"));
         m_progress.repaint();
         restoreOldDatabase();
         if (!m_restored) {

@@ -301,7 +301,7 @@ void DatabaseUpdate::copyRows(Source &source, TableWriter &target, const QList<F
 
 void DatabaseUpdate::transferAssets()
 {
-    m_progress.setStepText(QStringLiteral("Assets"));
+    m_progress.showStep(QStringLiteral("Assets"));
     m_log.event(QStringLiteral("Begin Transaction"));
     if (!beginBatch())
         return;
@@ -365,8 +365,7 @@ void DatabaseUpdate::transferAssets()
 void DatabaseUpdate::transferPlain(const QString &table, int overall, KeyClash clash, const QString &key)
 {
     m_table = table;
-    m_progress.setOverall(overall);
-    m_progress.setStepText(table);
+    m_progress.showProgress(table, overall, UpdateProgress::FullWidth);
     m_progress.setDetailText(QStringLiteral("Processing Records"));
     m_fill2 = 0;
     m_progress.setTableBar(0);
@@ -404,7 +403,7 @@ void DatabaseUpdate::transferPlain(const QString &table, int overall, KeyClash c
 void DatabaseUpdate::transferReservations()
 {
     m_table = QStringLiteral("Reservation");
-    m_progress.setStepText(QStringLiteral("Reservations (Longest Step)"));
+    m_progress.showStep(QStringLiteral("Reservations (Longest Step)"));
     m_log.tableEvent(QStringLiteral("Opening Old"), m_table);
     Source source;
     std::unique_ptr<TableWriter> target;
@@ -472,7 +471,7 @@ void DatabaseUpdate::transferDependent(const QString &table, const QString &capt
     std::unique_ptr<TableWriter> target;
     const bool open = openSource(table, source) && openTarget(table, target);
     if (open && source.count > 0) {
-        m_progress.setStepText(caption);
+        m_progress.showStep(caption);
         if (beginBatch()) {
             const QList<Field> fields = mapFields(source, *target, skip, translate, map);
             if (!copySetBased(table, source, *target, fields, true, false))
@@ -496,7 +495,7 @@ void DatabaseUpdate::transferWaitList()
     std::unique_ptr<TableWriter> target;
     const bool open = openSource(m_table, source) && openTarget(m_table, target);
     if (open && source.count > 0) {
-        m_progress.setStepText(QStringLiteral("Wait List"));
+        m_progress.showStep(QStringLiteral("Wait List"));
         if (beginBatch()) {
             QList<Field> fields = mapFields(source, *target, QString(), QString());
             int requestField = -1;

@@ -24,14 +24,17 @@ namespace {
 class RecordingProgress : public UpdateProgress
 {
 public:
-    void setStepText(const QString &text) override
+    void showProgress(const QString &text, int done, int total) override
     {
+        if (total > 0)
+            overall << int(qint64(done) * FullWidth / total);
+        if (text.isEmpty())
+            return;
         steps << text;
         if (onStep)
             onStep(text);
     }
     void setDetailText(const QString &text) override { details << text; }
-    void setOverall(int twips) override { overall << twips; }
     void setTableBar(int twips) override { table = twips; }
     void repaint() override { ++repaints; }
 

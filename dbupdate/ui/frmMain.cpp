@@ -99,6 +99,15 @@ DatabaseUpdate::UpdateReport frmMain::load()
     return result;
 }
 
+void frmMain::showProgress(const QString &text, int done, int total)
+{
+    // The window stays up for the whole update: no text keeps the step shown, no total the bar.
+    if (!text.isEmpty())
+        setStepText(text);
+    if (total > 0)
+        setOverall(int(qint64(done) * FullWidth / total));
+}
+
 void frmMain::setStepText(const QString &text)
 {
     if (m_label1->text() == text)

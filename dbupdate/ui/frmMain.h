@@ -29,9 +29,8 @@ public:
     int overallTwips() const { return m_overall; }
     int tableTwips() const { return m_table; }
 
-    void setStepText(const QString &text) override;
+    void showProgress(const QString &text, int done, int total) override;
     void setDetailText(const QString &text) override;
-    void setOverall(int twips) override;
     void setTableBar(int twips) override;
     void repaint() override;
 
@@ -39,6 +38,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void setStepText(const QString &text);
+    void setOverall(int twips);
     void placeFills();
 
     QString m_commandLine;

@@ -20,6 +20,8 @@ private slots:
     void updateFillsBothBars();
     void firstInstallationShowsItsStep();
     void interruptedUpdateShowsWhatItDid();
+    void progressDrawnOnlyAtRepaint_data();
+    void progressDrawnOnlyAtRepaint();
 
 private:
     TestFixture m_fixture;
@@ -107,6 +109,71 @@ void tst_DbMigrateWindow::interruptedUpdateShowsWhatItDid()
     QVERIFY(prompt.problems().isEmpty());
     QCOMPARE(window.findChild<QLabel *>(QStringLiteral("Label1"))->text(), QStringLiteral("Restoring DKR.BAK as DKR.MDB"));
     QCOMPARE(data.entryList(QDir::Files, QDir::Name), (QStringList{"DKR.MDB", "DKRBASE.MDB", "dbmigrate.LOG"}));
+}
+
+namespace {
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+} // namespace
+
+void tst_DbMigrateWindow::progressDrawnOnlyAtRepaint_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("done");
+    QTest::addColumn<int>("total");
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<int>("overall");
+    QTest::addColumn<bool>("drawn");
+    // Before each row the window shows "Assets" with the overall bar at 1000 twips.
+    QTest::newRow("new step") << "Wait List" << 0 << 0 << "Wait List" << 1000 << true;
+    QTest::newRow("overall bar only") << "" << 3000 << 6000 << "Assets" << 3000 << true;
+    QTest::newRow("step and bar") << "Memorized Repeat" << 6000 << 6000 << "Memorized Repeat" << 6000 << true;
+    QTest::newRow("amount of another total") << "" << 1 << 4 << "Assets" << 1500 << true;
+    QTest::newRow("amount beyond the total") << "" << 9 << 4 << "Assets" << 6000 << true;
+    QTest::newRow("the same again") << "Assets" << 1000 << 6000 << "Assets" << 1000 << false;
+    QTest::newRow("neither") << "" << 0 << 0 << "Assets" << 1000 << false;
+}
+
+void tst_DbMigrateWindow::progressDrawnOnlyAtRepaint()
+{
+    QFETCH(QString, text);
+    QFETCH(int, done);
+    QFETCH(int, total);
+    QFETCH(QString, step);
+    QFETCH(int, overall);
+    QFETCH(bool, drawn);
+
+    DbMigrate::frmMain window(QStringLiteral("/nowhere"), QString());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    UpdateProgress &progress = window; // as the update sees it
+    progress.showProgress(QStringLiteral("Assets"), 1000, UpdateProgress::FullWidth);
+    progress.repaint();
+    PaintCounter counter;
+    window.installEventFilter(&counter);
+
+    progress.showProgress(text, done, total);
+    QCOMPARE(counter.paints, 0); // nothing drawn until the update repaints
+    progress.repaint();
+    QCOMPARE(counter.paints, drawn ? 1 : 0);
+    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("Label1"))->text(), step);
+    QCOMPARE(window.overallTwips(), overall);
+    auto *shape = window.findChild<QFrame *>(QStringLiteral("Shape1"));
+    QCOMPARE(window.findChild<QFrame *>(QStringLiteral("Fill1"))->width(), int(qint64(shape->width()) * overall / 6000));
 }
 
 QTEST_MAIN(tst_DbMigrateWindow)
