@@ -4,7 +4,7 @@
 #include "Clock.h"
 #include "Formats.h"
 #include "Settings.h"
-#include "SwitchLog.h"
+#include "ProgramLog.h"
 
 #include <QFile>
 
@@ -27,7 +27,7 @@ void CallHopLog::PostMessage(const QString &message)
     // planted at the log's name is not written through.
     QFile file;
     if (AppendFile::open(file, path()))
-        file.write((SwitchLog::lineText(message) + QLatin1Char(' ') + GeneralDate(m_clock.now()) + QStringLiteral("\r\n")).toUtf8());
+        file.write(ProgramLog::line(message, m_clock.now()));
 }
 
 void CallHopLog::PostFailure(const QString &reason, int number, const QString &task)

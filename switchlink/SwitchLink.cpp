@@ -5,6 +5,7 @@
 #include "Database.h"
 #include "ErrorBox.h"
 #include "Formats.h"
+#include "ProgramLog.h"
 #include "RequestPass.h"
 #include "SwitchErrors.h"
 
@@ -44,7 +45,7 @@ SwitchLink::SwitchLink(SwitchEnvironment environment, MessageSink *sink)
     if (m_env.logDirectory.isEmpty()) {
         const QString programDirectory = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
                                                                       : QString();
-        m_env.logDirectory = SwitchLog::chooseDirectory(programDirectory, m_env.dataDirectory);
+        m_env.logDirectory = ProgramLog::chooseDirectory(programDirectory, m_env.dataDirectory);
     }
     m_log.setDirectory(m_env.logDirectory);
     m_context = std::make_unique<QObject>();

@@ -3,6 +3,7 @@
 #include "AppendFile.h"
 #include "ErrorBox.h"
 #include "Formats.h"
+#include "ProgramLog.h"
 #include "Settings.h"
 #include "SwitchErrors.h"
 
@@ -43,22 +44,6 @@ bool SwitchLog::RotateLog(AppError *error)
     return true;
 }
 
-QString SwitchLog::lineText(const QString &message)
-{
-    // One line per message: a line break in a message (a directory or a name from the
-    // database, an error text, a value from an answer file) must not start a line that looks
-    // like a message of its own, and NULs and other control characters have no place in a
-    // text file that people read.
-    QString line = message;
-    for (QChar &ch : line) {
-        const QChar::Category category = ch.category();
-        if (category == QChar::Other_Control || category == QChar::Separator_Line
-            || category == QChar::Separator_Paragraph)
-            ch = QLatin1Char(' ');
-    }
-    return line;
-}
-
 void SwitchLog::append(const QString &message, const QDateTime &now)
 {
     RotateLog();
@@ -66,13 +51,5 @@ void SwitchLog::append(const QString &message, const QDateTime &now)
     // followed, so the log never writes into another file.
     QFile file;
     if (AppendFile::open(file, logPath()))
-        file.write((lineText(message) + QLatin1Char(' ') + GeneralDate(now) + QStringLiteral("\r\n")).toUtf8());
-}
-
-QString SwitchLog::chooseDirectory(const QString &programDirectory, const QString &dataDirectory)
-{
-    const QFileInfo program(programDirectory);
-    if (!programDirectory.isEmpty() && program.isDir() && program.isWritable())
-        return programDirectory;
-    return dataDirectory;
+        file.write(ProgramLog::line(message, now));
 }

@@ -27,13 +27,6 @@ public:
     // label still shows the message.
     void append(const QString &message, const QDateTime &now);
 
-    // The message as its log line holds it: control characters and line breaks become blanks.
-    static QString lineText(const QString &message);
-
-    // The directory the program logs to: its own when it may write there, else the data
-    // directory.
-    static QString chooseDirectory(const QString &programDirectory, const QString &dataDirectory);
-
 private:
     QString m_directory;
 };

@@ -7,7 +7,7 @@
 #include "GuiMiscUi.h"
 #include "McaAdaptor.h"
 #include "Settings.h"
-#include "SwitchLog.h"
+#include "ProgramLog.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -52,7 +52,7 @@ int CallhopProgram::run()
     QString dataDirectory = reader(QLatin1String(database.section), QLatin1String(database.key), QDir::currentPath());
     dataDirectory.replace(QLatin1Char('\\'), QLatin1Char('/'));
     Clock &clock = Clock::instance();
-    CallHopLog log(SwitchLog::chooseDirectory(QCoreApplication::applicationDirPath(), dataDirectory), clock);
+    CallHopLog log(ProgramLog::chooseDirectory(QCoreApplication::applicationDirPath(), dataDirectory), clock);
     log.setShow(ShowOnLabel(m_message));
 
     // A setting held to its range is said in the program's own log, while the log lives.

@@ -1,6 +1,7 @@
 // pbxlink's one-second tick with a settable clock: operating hours, the period counted in
 // ticks, the operator's commands, the error count, the settings and the rotating log.
 
+#include "ProgramLog.h"
 #include "Settings.h"
 #include "SiteBuilder.h"
 #include "SwitchTestSite.h"
@@ -325,8 +326,8 @@ void tst_SwitchScheduler::rotationErrorStillRunsThePass()
 void tst_SwitchScheduler::logDirectory()
 {
     QTemporaryDir program;
-    QCOMPARE(SwitchLog::chooseDirectory(program.path(), QStringLiteral("/data")), program.path());
-    QCOMPARE(SwitchLog::chooseDirectory(program.path() + QStringLiteral("/missing"), QStringLiteral("/data")),
+    QCOMPARE(ProgramLog::chooseDirectory(program.path(), QStringLiteral("/data")), program.path());
+    QCOMPARE(ProgramLog::chooseDirectory(program.path() + QStringLiteral("/missing"), QStringLiteral("/data")),
              QStringLiteral("/data"));
 }
 
