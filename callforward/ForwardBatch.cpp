@@ -119,13 +119,14 @@ Outcome ForwardBatch::findPerson(Database &db, const DbRow &reservation, bool fo
 {
     // A guest extension reserved with the reservation is dialled in place of the person's own.
     m_task = QStringLiteral("Looking for a Guest Extension");
-    std::unique_ptr<SavedQuery> guests = db.savedQuery(QStringLiteral("SwitchGuest"));
+    Result<std::unique_ptr<SavedQuery>> guests = db.savedQuery(QStringLiteral("SwitchGuest"));
     if (!guests)
-        return failure(DbFailure(db));
-    guests->bind(QStringLiteral("RID"), reservation.value(QStringLiteral("ID")));
-    DbRows guestRows;
-    if (!guests->open(&guestRows))
-        return failure(DbFailure(guests->lastError()));
+        return failure(guests.outcome());
+    (*guests)->bind(QStringLiteral("RID"), reservation.value(QStringLiteral("ID")));
+    const Result<DbRows> found = (*guests)->open();
+    if (!found)
+        return failure(found.outcome());
+    const DbRows &guestRows = *found;
     if (!guestRows.isEmpty()) {
         person->extension = guestRows.first().text(QStringLiteral("DefaultExtension"));
         m_log.PostMessage((forward ? QStringLiteral("Activates: Using Guest Extension")

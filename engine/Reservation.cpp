@@ -459,7 +459,11 @@ bool Reservation::fail(const QString &text)
 bool Reservation::select(const QString &sql, const QVariantMap &params, DbRows *rows)
 {
     PreparedStatement q = m_db->prepared(sql);
-    return q.bindAll(params).readAll(rows) || fail(q.error());
+    Result<DbRows> read = q.bindAll(params).readAll();
+    if (!read)
+        return fail(q.error());
+    *rows = read.take();
+    return true;
 }
 
 bool Reservation::exec(const QString &sql, const QVariantMap &params, int *affected, qint64 *lastId)
@@ -477,7 +481,11 @@ bool Reservation::exec(const QString &sql, const QVariantMap &params, int *affec
 bool Reservation::openSaved(const QString &name, const QVariantMap &params, DbRows *rows)
 {
     PreparedStatement q = m_db->preparedQuery(name);
-    return q.bindAll(params).readAll(rows) || fail(q.error());
+    Result<DbRows> read = q.bindAll(params).readAll();
+    if (!read)
+        return fail(q.error());
+    *rows = read.take();
+    return true;
 }
 
 bool Reservation::execSaved(const QString &name, const QVariantMap &params)

@@ -214,9 +214,10 @@ KioskCommands::Listing KioskCommands::ShowCurrentAvailable(const LocatorModel::I
     }
 
     log(QStringLiteral("Opening Level Available Query"));
-    std::unique_ptr<SavedQuery> query = db->savedQuery(QStringLiteral("LevelAvailable"));
-    if (!query)
+    Result<std::unique_ptr<SavedQuery>> saved = db->savedQuery(QStringLiteral("LevelAvailable"));
+    if (!saved)
         return listing;
+    SavedQuery *query = saved->get();
     // As every free-place search, the period is passed a minute inside at each end: a
     // reservation that ends as this one begins does not stand in its way.
     const QDateTime now = Clock::instance().now();
@@ -225,9 +226,10 @@ KioskCommands::Listing KioskCommands::ShowCurrentAvailable(const LocatorModel::I
         .bind(QStringLiteral("Level"), level)
         .bind(QStringLiteral("Attend"), 1)
         .bind(QStringLiteral("Etype"), eventType);
-    DbRows rows;
-    if (!query->open(&rows))
+    const Result<DbRows> opened = query->open();
+    if (!opened)
         return listing;
+    const DbRows &rows = *opened;
     log(QStringLiteral("Query Opened"));
     if (rows.isEmpty()) {
         log(QStringLiteral("None Found"));
@@ -398,7 +400,7 @@ bool KioskCommands::finishVacate(LocatorItem &person, const QString &code, const
                 reservation.setDtmEnd(formerEnd);
                 copied = reservation.Copy().valueOr(-1) >= 1;
             }
-            shortened = tx.commit();
+            shortened = tx.commit().isDone();
         }
     }
     endVacate();

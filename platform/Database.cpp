@@ -264,6 +264,24 @@ std::unique_ptr<Database> Database::open(const QString &path, DbError *error, Jo
     return db;
 }
 
+Result<std::unique_ptr<Database>> Database::open(const QString &path, Journal journal)
+{
+    DbError error;
+    std::unique_ptr<Database> db = open(path, &error, journal);
+    if (!db)
+        return DbFailure(error);
+    return db;
+}
+
+Result<std::unique_ptr<Database>> Database::create(const QString &path)
+{
+    DbError error;
+    std::unique_ptr<Database> db = create(path, &error);
+    if (!db)
+        return DbFailure(error);
+    return db;
+}
+
 std::unique_ptr<Database> Database::create(const QString &path, DbError *error)
 {
     DbError local;
@@ -576,7 +594,23 @@ bool Database::exec(const QString &sql, const QVariantMap &params, int *affected
     return run(sql, params, nullptr, affected, lastId);
 }
 
-bool Database::execScript(const QString &script)
+Result<DbRows> Database::query(const QString &sql, const QVariantMap &params)
+{
+    DbRows rows;
+    if (!run(sql, params, &rows, nullptr, nullptr))
+        return DbFailure(m_lastError);
+    return rows;
+}
+
+Result<DbChange> Database::execute(const QString &sql, const QVariantMap &params)
+{
+    DbChange change;
+    if (!run(sql, params, nullptr, &change.affected, &change.lastId))
+        return DbFailure(m_lastError);
+    return change;
+}
+
+Outcome Database::execScript(const QString &script)
 {
     m_lastError = {};
     const QStringList statements = SqlText::splitScript(script);
@@ -589,11 +623,11 @@ bool Database::execScript(const QString &script)
                      QStringLiteral("Statement %1 of the script failed: %2. Statement: %3")
                          .arg(i + 1)
                          .arg(SqliteConnection::message(e), SqlText::excerpt(statements.at(i))));
-            return false;
+            return DbFailure(m_lastError);
         }
         q.finish();
     }
-    return true;
+    return Outcome::done();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -671,17 +705,12 @@ Result<Database::StoredQuery> Database::lookupSavedQuery(const QString &name)
     return stored;
 }
 
-std::unique_ptr<SavedQuery> Database::savedQuery(const QString &name, DbError *error)
+Result<std::unique_ptr<SavedQuery>> Database::savedQuery(const QString &name)
 {
     m_lastError = {};
     const Result<StoredQuery> stored = lookupSavedQuery(name);
-    if (!stored) {
-        if (error)
-            *error = m_lastError;
-        return nullptr;
-    }
-    if (error)
-        *error = {};
+    if (!stored)
+        return stored.outcome();
     return std::make_unique<SavedQuery>(*this, stored->name, stored->sql);
 }
 
@@ -698,16 +727,13 @@ SavedQuery::SavedQuery(Database &db, QString name, QString sql)
 {
 }
 
-bool SavedQuery::setParameter(const QString &name, const QVariant &value, DbError *error)
+Outcome SavedQuery::setParameter(const QString &name, const QVariant &value)
 {
     const QStringView bare = name.startsWith(u':') ? QStringView(name).mid(1) : QStringView(name);
     if (!m_parameterNames.contains(bare, Qt::CaseInsensitive)) {
-        m_error = {DbError::NoSuchQuery,
-                   QStringLiteral("Item not found in this collection: the query '%1' has no parameter '%2'.")
-                       .arg(m_name, name)};
-        if (error)
-            *error = m_error;
-        return false;
+        return Outcome::failed(
+            QStringLiteral("Item not found in this collection: the query '%1' has no parameter '%2'.").arg(m_name, name),
+            DbError::NoSuchQuery);
     }
     // One value per parameter, whatever case each call spells it in.
     for (auto it = m_params.begin(); it != m_params.end();) {
@@ -717,92 +743,84 @@ bool SavedQuery::setParameter(const QString &name, const QVariant &value, DbErro
             ++it;
     }
     m_params.insert(name, value);
-    m_error = {};
-    if (error)
-        *error = {};
-    return true;
+    return Outcome::done();
 }
 
-bool SavedQuery::open(DbRows *rows)
-{
-    DbRows local;
-    const bool ok = m_db.run(m_sql, m_params, rows ? rows : &local, nullptr, nullptr);
-    m_error = m_db.lastError();
-    if (!ok)
-        m_error.text = QStringLiteral("Query '%1': %2").arg(m_name, m_error.text);
-    return ok;
-}
-
-DbRows SavedQuery::open(bool *ok)
+Result<DbRows> SavedQuery::open()
 {
     DbRows rows;
-    const bool done = open(&rows);
-    if (ok)
-        *ok = done;
+    if (!m_db.run(m_sql, m_params, &rows, nullptr, nullptr))
+        return failure();
     return rows;
 }
 
-bool SavedQuery::execute(int *affected)
+Result<int> SavedQuery::execute()
 {
-    const bool ok = m_db.run(m_sql, m_params, nullptr, affected, nullptr);
-    m_error = m_db.lastError();
-    if (!ok)
-        m_error.text = QStringLiteral("Query '%1': %2").arg(m_name, m_error.text);
-    return ok;
+    int affected = 0;
+    if (!m_db.run(m_sql, m_params, nullptr, &affected, nullptr))
+        return failure();
+    return affected;
+}
+
+Outcome SavedQuery::failure() const
+{
+    const DbError error = m_db.lastError();
+    return Outcome::failed(QStringLiteral("Query '%1': %2").arg(m_name, error.text), error.code);
 }
 
 // ---------------------------------------------------------------------------------------
 // Transactions
 
-bool Database::begin()
+Outcome Database::begin()
 {
     // IMMEDIATE takes the write lock at once (waiting up to the busy time-out), so two
     // writers queue up instead of failing halfway when a read lock cannot be upgraded.
     const QString sql = m_depth == 0 ? QStringLiteral("BEGIN IMMEDIATE")
                                      : QStringLiteral("SAVEPOINT sp%1").arg(m_depth);
     if (!exec(sql))
-        return false;
+        return DbFailure(m_lastError);
     ++m_depth;
-    return true;
+    return Outcome::done();
 }
 
-bool Database::commit()
+Outcome Database::commit()
 {
     if (m_depth == 0) {
         setError(DbError::Generic, QStringLiteral("Commit without a transaction."));
-        return false;
+        return DbFailure(m_lastError);
     }
     const QString sql = m_depth == 1 ? QStringLiteral("COMMIT")
                                      : QStringLiteral("RELEASE sp%1").arg(m_depth - 1);
     // On failure the transaction stays open: the caller rolls it back.
     if (!exec(sql))
-        return false;
+        return DbFailure(m_lastError);
     --m_depth;
-    return true;
+    return Outcome::done();
 }
 
-bool Database::rollback()
+Outcome Database::rollback()
 {
     if (m_depth == 0) {
         setError(DbError::Generic, QStringLiteral("Rollback without a transaction."));
-        return false;
+        return DbFailure(m_lastError);
     }
     if (m_depth == 1) {
         // If SQLite already rolled back on its own (a full disk, an I/O error), this fails,
         // and there is no transaction either way.
         const bool ok = exec(QStringLiteral("ROLLBACK"));
         m_depth = 0;
-        return ok;
+        return ok ? Outcome::done() : DbFailure(m_lastError);
     }
     const QString name = QStringLiteral("sp%1").arg(m_depth - 1);
     const bool ok = exec(QStringLiteral("ROLLBACK TO ") + name) && exec(QStringLiteral("RELEASE ") + name);
     --m_depth;
-    return ok;
+    return ok ? Outcome::done() : DbFailure(m_lastError);
 }
 
 Transaction::Transaction(Database &db) : m_db(db)
 {
-    m_active = m_db.begin();
+    m_begun = m_db.begin();
+    m_active = m_begun.isDone();
 }
 
 Transaction::~Transaction()
@@ -810,14 +828,15 @@ Transaction::~Transaction()
     rollback();
 }
 
-bool Transaction::commit()
+Outcome Transaction::commit()
 {
     if (!m_active)
-        return false;
-    if (!m_db.commit())
-        return false; // still active: destruction rolls it back
-    m_active = false;
-    return true;
+        return m_begun.isDone() ? Outcome::failed(QStringLiteral("Commit without a transaction."), DbError::Generic)
+                                : m_begun;
+    Outcome committed = m_db.commit();
+    if (committed) // on a failure it stays active: destruction rolls it back
+        m_active = false;
+    return committed;
 }
 
 void Transaction::rollback()

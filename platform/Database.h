@@ -86,6 +86,14 @@ private:
 };
 using DbRows = QList<DbRow>;
 
+// What a statement that changes rows reports: how many rows it changed and the row number
+// its INSERT gave (0 when there was none).
+struct DbChange
+{
+    int affected = 0;
+    qint64 lastId = 0;
+};
+
 // `name` as an SQL identifier: in double quotes, a double quote inside doubled. For names
 // taken from the schema or checked against it; values are always bound, never quoted.
 QString QuotedIdentifier(const QString &name);
@@ -112,11 +120,13 @@ public:
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
-    // Opens an existing file. On failure returns nullptr and fills `error`
-    // (NotFound, Damaged, Busy or Generic).
+    // Opens an existing file; a failure's number is NotFound, Damaged, Busy or Generic.
+    static Result<std::unique_ptr<Database>> open(const QString &path, Journal journal = Journal::Auto);
+    // Creates a new, empty file (the schema tool's job only). Fails if it exists.
+    static Result<std::unique_ptr<Database>> create(const QString &path);
+    // Being replaced by the two above: nullptr and `error` filled on a failure.
     static std::unique_ptr<Database> open(const QString &path, DbError *error,
                                           Journal journal = Journal::Auto);
-    // Creates a new, empty file (the schema tool's job only). Fails if it exists.
     static std::unique_ptr<Database> create(const QString &path, DbError *error);
 
     QString path() const { return m_path; }
@@ -127,16 +137,20 @@ public:
     bool isOpen() const { return m_db.isOpen(); }
     DbError lastError() const { return m_lastError; }
 
-    // Runs a statement that returns rows; all rows are read before it returns.
+    // Runs a statement that returns rows; all rows are read before it returns. A failure's
+    // number is the code of DbError (Busy, NoSuchQuery, ... or SQLite's primary result code).
+    Result<DbRows> query(const QString &sql, const QVariantMap &params = {});
+    // Runs a statement that changes rows: how many it changed and the row number an INSERT gave.
+    Result<DbChange> execute(const QString &sql, const QVariantMap &params = {});
+    // Being replaced by query() and execute(): bool and lastError().
     bool select(const QString &sql, const QVariantMap &params, DbRows *rows);
     DbRows select(const QString &sql, const QVariantMap &params = {}, bool *ok = nullptr);
-    // Runs a statement that changes rows. `affected` and `lastId` are optional.
     bool exec(const QString &sql, const QVariantMap &params = {}, int *affected = nullptr,
               qint64 *lastId = nullptr);
     // Runs a script of several statements separated by ";" (no parameters). Semicolons in
     // quotes, comments and CREATE TRIGGER bodies belong to their statement. Stops at the
     // first failure; wrap it in a Transaction to make it all or nothing.
-    bool execScript(const QString &script);
+    Outcome execScript(const QString &script);
     // A statement this connection keeps prepared, for the reads and writes made over and over:
     // bound by position and read by column index (see PreparedStatement). Never fails here;
     // a statement that cannot be prepared reports it when it runs.
@@ -150,14 +164,14 @@ public:
 
     // A saved query of this database, by name without regard to case; its SQL is stored in
     // the database's SavedQueries table. Fails with NoSuchQuery when it is missing.
-    std::unique_ptr<SavedQuery> savedQuery(const QString &name, DbError *error = nullptr);
+    Result<std::unique_ptr<SavedQuery>> savedQuery(const QString &name);
     bool hasSavedQuery(const QString &name);
 
     // Transactions nest: the outermost is BEGIN IMMEDIATE, inner ones are savepoints.
     // Prefer Transaction (below) to calling these directly.
-    bool begin();
-    bool commit();
-    bool rollback();
+    Outcome begin();
+    Outcome commit();
+    Outcome rollback();
     int transactionDepth() const { return m_depth; }
 
     // True when another connection or program holds the file open: an open Database of
@@ -236,17 +250,17 @@ public:
     SavedQuery(Database &db, QString name, QString sql);
 
     // Fails with NoSuchQuery when the query has no such parameter.
-    bool setParameter(const QString &name, const QVariant &value, DbError *error = nullptr);
+    Outcome setParameter(const QString &name, const QVariant &value);
+    // The same for a chain of values, where a parameter the query lacks is passed over.
     SavedQuery &bind(const QString &name, const QVariant &value)
     {
-        setParameter(name, value);
+        (void)setParameter(name, value);
         return *this;
     }
-    bool open(DbRows *rows);
-    DbRows open(bool *ok = nullptr);
-    bool execute(int *affected = nullptr);
+    Result<DbRows> open();
+    // The rows it changed.
+    Result<int> execute();
     QString name() const { return m_name; }
-    DbError lastError() const { return m_error; }
 
 private:
     Database &m_db;
@@ -254,7 +268,9 @@ private:
     QString m_sql;
     QStringList m_parameterNames; // the statement's, without ':'
     QVariantMap m_params;
-    DbError m_error;
+
+    // The connection's last failure, named by this query.
+    Outcome failure() const;
 };
 
 // Makes a write whole: begins on construction, rolls back on destruction unless commit()
@@ -268,12 +284,17 @@ public:
     Transaction &operator=(const Transaction &) = delete;
 
     bool isActive() const { return m_active; }
-    bool commit();
+    // Why it did not begin (another desk held the database past the busy time-out ...);
+    // Done when it is active.
+    const Outcome &begun() const { return m_begun; }
+    // On a failure the transaction stays active, and destruction rolls it back.
+    Outcome commit();
     void rollback();
 
 private:
     Database &m_db;
     bool m_active = false;
+    Outcome m_begun;
 };
 
 // A failed database call as the Failed outcome of the operation that made it (its text and

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 #include <optional>
 #include <utility>
@@ -63,10 +64,35 @@ public:
 
     bool hasValue() const { return m_value.has_value(); }
     explicit operator bool() const { return hasValue(); }
-    const T &value() const { return *m_value; }
-    const T &operator*() const { return *m_value; }
-    const T *operator->() const { return &*m_value; }
+    // The value; asking a result without one is a programming error and stops the program
+    // with the reason, rather than reading what is not there.
+    const T &value() const &
+    {
+        if (!m_value)
+            noValue();
+        return *m_value;
+    }
+    T &value() &
+    {
+        if (!m_value)
+            noValue();
+        return *m_value;
+    }
+    // From a result about to go, the value itself: `for (row : *db.query(...))` keeps its rows.
+    T value() && { return take(); }
+    const T &operator*() const & { return value(); }
+    T &operator*() & { return value(); }
+    T operator*() && { return take(); }
+    const T *operator->() const { return &value(); }
+    T *operator->() { return &value(); }
     T valueOr(T fallback) const { return m_value ? *m_value : std::move(fallback); }
+    // Moves the value out (for a value that cannot be copied, such as an owning pointer).
+    T take()
+    {
+        if (!m_value)
+            noValue();
+        return std::move(*m_value);
+    }
 
     // Done when there is a value; otherwise why there is none.
     const Outcome &outcome() const { return m_outcome; }
@@ -75,6 +101,11 @@ public:
     const QString &reason() const { return m_outcome.reason(); }
 
 private:
+    [[noreturn]] void noValue() const
+    {
+        qFatal("A result without a value was read: %s", qPrintable(m_outcome.reason()));
+    }
+
     std::optional<T> m_value;
     Outcome m_outcome;
 };

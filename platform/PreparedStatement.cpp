@@ -450,15 +450,15 @@ Outcome PreparedStatement::exec()
     return Outcome::done();
 }
 
-bool PreparedStatement::readAll(DbRows *rows)
+Result<DbRows> PreparedStatement::readAll()
 {
-    rows->clear();
+    DbRows rows;
     if (m_running) {
         sqlite3_reset(handle());
         m_running = false;
     }
     if (!next())
-        return !m_error;
+        return m_error ? outcome() : Result<DbRows>(rows);
     // The names are read from SQLite once per result: a "*" follows the schema.
     const int columns = columnCount();
     QSqlRecord record;
@@ -468,13 +468,11 @@ bool PreparedStatement::readAll(DbRows *rows)
     do {
         for (int c = 0; c < columns; ++c)
             record.setValue(c, value(c));
-        rows->append(DbRow(record, names));
+        rows.append(DbRow(record, names));
     } while (next());
-    if (m_error) {
-        rows->clear(); // a part of a result must not pass for all of it
-        return false;
-    }
-    return true;
+    if (m_error) // a part of a result must not pass for all of it
+        return outcome();
+    return rows;
 }
 
 Outcome PreparedStatement::outcome() const

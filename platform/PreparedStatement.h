@@ -81,9 +81,8 @@ public:
     bool next();
     // Runs the statement to its end (a write, or a read whose rows are not wanted).
     Outcome exec();
-    // Reads every row (replacing `rows`) for a caller that takes DbRows; false on a failure,
-    // and then `rows` is empty.
-    bool readAll(DbRows *rows);
+    // Reads every row, for a caller that takes DbRows; a part of a result is never handed over.
+    Result<DbRows> readAll();
     // Failed (with the database's code and text) after a run that failed, else Done.
     Outcome outcome() const;
     const DbError &error() const { return m_error; }

@@ -2,10 +2,22 @@
 
 #include "ErrorBox.h"
 
-bool ReportRows::retry(const DbError &error)
+bool ReportRows::retry(const Outcome &failure)
 {
-    return HandleError(FromDbError(error), QStringLiteral("Service Administration"), m_procedure, QString())
+    return HandleError(FromOutcome(failure), QStringLiteral("Service Administration"), m_procedure, QString())
            == Prompt::AnswerRetry;
+}
+
+Result<DbRows> ReportRows::openOnce(const QString &query, const QVariantMap &params)
+{
+    Result<std::unique_ptr<SavedQuery>> saved = m_db.savedQuery(query);
+    if (!saved)
+        return saved.outcome();
+    for (auto it = params.begin(); it != params.end(); ++it) {
+        if (const Outcome set = (*saved)->setParameter(it.key(), it.value()); !set)
+            return set;
+    }
+    return (*saved)->open();
 }
 
 bool ReportRows::select(const QString &sql, const QVariantMap &params, DbRows *rows)
@@ -14,7 +26,7 @@ bool ReportRows::select(const QString &sql, const QVariantMap &params, DbRows *r
         rows->clear();
         if (m_db.select(sql, params, rows))
             return true;
-        if (!retry(m_db.lastError()))
+        if (!retry(DbFailure(m_db)))
             return false;
     }
 }
@@ -23,19 +35,12 @@ bool ReportRows::open(const QString &query, const QVariantMap &params, DbRows *r
 {
     for (;;) {
         rows->clear();
-        DbError error;
-        std::unique_ptr<SavedQuery> saved = m_db.savedQuery(query, &error);
-        bool ok = saved != nullptr;
-        for (auto it = params.begin(); ok && it != params.end(); ++it)
-            ok = saved->setParameter(it.key(), it.value(), &error);
-        if (ok) {
-            ok = saved->open(rows);
-            if (!ok)
-                error = saved->lastError();
-        }
-        if (ok)
+        Result<DbRows> found = openOnce(query, params);
+        if (found) {
+            *rows = found.take();
             return true;
-        if (!retry(error))
+        }
+        if (!retry(found.outcome()))
             return false;
     }
 }

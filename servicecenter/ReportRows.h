@@ -22,7 +22,9 @@ public:
     Database &database() { return m_db; }
 
 private:
-    bool retry(const DbError &error);
+    bool retry(const Outcome &failure);
+    // One try at a saved query with its parameters.
+    Result<DbRows> openOnce(const QString &query, const QVariantMap &params);
 
     Database &m_db;
     QString m_procedure;

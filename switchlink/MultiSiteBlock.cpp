@@ -26,26 +26,26 @@ bool MultiSiteBlock::markerPresent(const QString &dataDirectory)
     return FileExists(JoinPath(dataDirectory, QStringLiteral("DKRGLOBAL.TXT")));
 }
 
-QString MultiSiteBlock::phoneNumber(const RequestRow &row, const QString &type, bool *found)
+QString MultiSiteBlock::phoneNumber(const RequestRow &row, const QString &type, bool *isFound)
 {
-    DbError dbError;
-    std::unique_ptr<SavedQuery> query = m_db.savedQuery(QStringLiteral("PersonPhoneType"), &dbError);
-    DbRows rows;
+    Result<std::unique_ptr<SavedQuery>> query = m_db.savedQuery(QStringLiteral("PersonPhoneType"));
+    Result<DbRows> found = query.outcome();
     if (query) {
-        query->bind(QStringLiteral("LName"), row.text(QStringLiteral("LastName")))
+        (*query)
+            ->bind(QStringLiteral("LName"), row.text(QStringLiteral("LastName")))
             .bind(QStringLiteral("FName"), row.text(QStringLiteral("FirstName")))
             .bind(QStringLiteral("PType"), type);
-        if (!query->open(&rows))
-            dbError = query->lastError();
+        found = (*query)->open();
     }
-    if (dbError) {
+    if (!found) {
         // The test could not be made: it counts as passed, with nothing to write.
-        row.fail(FromDbError(dbError));
-        *found = true;
+        row.fail(FromOutcome(found.outcome()));
+        *isFound = true;
         return QString();
     }
-    *found = !rows.isEmpty();
-    return *found ? ColumnText(rows.first().value(QStringLiteral("Number"))) : QString();
+    const DbRows &rows = *found;
+    *isFound = !rows.isEmpty();
+    return *isFound ? ColumnText(rows.first().value(QStringLiteral("Number"))) : QString();
 }
 
 void MultiSiteBlock::poolStep(const RequestRow &row, StringBuffer &buffer, bool checkOut)

@@ -56,14 +56,13 @@ void RequestPass::BuildRequestFiles()
 bool RequestPass::runSelection(bool checkOut, MultiSiteBlock &block)
 {
     setTask(checkOut ? QStringLiteral("Opening Switch End Querry") : QStringLiteral("Opening Switch Start Querry"));
-    DbError dbError;
-    std::unique_ptr<SavedQuery> query = m_db.savedQuery(checkOut ? QStringLiteral("SwitchEnd")
-                                                                 : QStringLiteral("SwitchStart"),
-                                                        &dbError);
-    if (!query) {
-        fail(FromDbError(dbError));
+    Result<std::unique_ptr<SavedQuery>> found =
+        m_db.savedQuery(checkOut ? QStringLiteral("SwitchEnd") : QStringLiteral("SwitchStart"));
+    if (!found) {
+        fail(FromOutcome(found.outcome()));
         return false;
     }
+    SavedQuery *query = found->get();
     // Kept prepared on the connection: a pass runs every few seconds.
     PreparedStatement selection = m_db.preparedQuery(query->name());
     const QStringList parameters = selection.parameterNames();
@@ -72,9 +71,8 @@ bool RequestPass::runSelection(bool checkOut, MultiSiteBlock &block)
                     [&](const QString &name) { return name.compare(now, Qt::CaseInsensitive) != 0; })) {
         // A parameter the pass gives no value: the saved query refuses to run and says which.
         query->bind(now, Database::toSql(m_host.now()));
-        DbRows none;
-        if (!query->open(&none))
-            fail(FromDbError(query->lastError()));
+        if (const Result<DbRows> none = query->open(); !none)
+            fail(FromOutcome(none.outcome()));
         return false;
     }
     // "Due" is decided against the program's clock, never the database's.
@@ -130,24 +128,22 @@ RequestPass::Kind RequestPass::checkRow(const RequestRow &row, bool checkOut, QS
     // Exact comparisons: an area limit is a code, and so is the reservation's name.
     if (!area.isEmpty() && area != row.text(QStringLiteral("Area")) && area != row.text(QStringLiteral("Area2"))
         && area != row.text(QStringLiteral("Area3"))) {
-        DbError dbError;
-        DbRows guests;
-        std::unique_ptr<SavedQuery> query = m_db.savedQuery(QStringLiteral("SwitchGuest"), &dbError);
+        Result<std::unique_ptr<SavedQuery>> query = m_db.savedQuery(QStringLiteral("SwitchGuest"));
+        Result<DbRows> found = query.outcome();
         if (query) {
-            query->bind(QStringLiteral("RID"), row.value(QStringLiteral("ID")));
-            if (!query->open(&guests))
-                dbError = query->lastError();
+            (*query)->bind(QStringLiteral("RID"), row.value(QStringLiteral("ID")));
+            found = (*query)->open();
         }
         // Without an answer no guest extension is assumed.
-        if (dbError)
-            fail(FromDbError(dbError));
-        if (dbError || guests.isEmpty()) {
+        if (!found)
+            fail(FromOutcome(found.outcome()));
+        if (!found || found->isEmpty()) {
             m_host.PostMessage(row.text(QStringLiteral("PbxGateway")) + QStringLiteral(": Person ") + lastName
                                + QStringLiteral(", ") + firstName
                                + QStringLiteral(" from outside of interface area limit ") + area);
             return Kind::None;
         }
-        *guestExtension = ColumnText(guests.first().value(QStringLiteral("DefaultExtension")));
+        *guestExtension = ColumnText(found->first().value(QStringLiteral("DefaultExtension")));
         return Kind::Guest;
     }
 

@@ -97,18 +97,19 @@ void AdvanceFlow::BuildReservationList()
     log(QStringLiteral("Removing Old Reservation List"), 5);
     m_list.clear();
     logPlain(QStringLiteral("Building Querry"));
-    DbError error;
-    std::unique_ptr<SavedQuery> query = db().savedQuery(QStringLiteral("FuturePerson"), &error);
-    if (!query)
-        throw CallError::from(DbFailure(error), QStringLiteral("Database"));
+    Result<std::unique_ptr<SavedQuery>> saved = db().savedQuery(QStringLiteral("FuturePerson"));
+    if (!saved)
+        throw CallError::from(saved.outcome(), QStringLiteral("Database"));
+    SavedQuery *query = saved->get();
     query->bind(QStringLiteral("LName"), caller().LastName())
         .bind(QStringLiteral("FName"), caller().FirstName())
         .bind(QStringLiteral("RStart"), now());
     m_allowAdd = true;
     log(QStringLiteral("Reading Returned Records"), 5);
-    DbRows rows;
-    if (!query->open(&rows))
-        throw CallError::from(DbFailure(query->lastError()), QStringLiteral("Database"));
+    const Result<DbRows> found = query->open();
+    if (!found)
+        throw CallError::from(found.outcome(), QStringLiteral("Database"));
+    const DbRows &rows = *found;
     for (const DbRow &row : std::as_const(rows)) {
         DisplayEntry entry;
         log(QStringLiteral("Reading ID"), 5);

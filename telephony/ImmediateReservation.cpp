@@ -58,18 +58,19 @@ void ImmediateFlow::makeReservation()
     log(QStringLiteral("End Time ") + GeneralDate(end), 5);
     queue(QStringLiteral("Wait"));
 
-    DbError error;
-    std::unique_ptr<SavedQuery> query = db().savedQuery(QStringLiteral("CheckConflict"), &error);
-    if (!query)
-        throw CallError::from(DbFailure(error), QStringLiteral("Database"));
+    Result<std::unique_ptr<SavedQuery>> saved = db().savedQuery(QStringLiteral("CheckConflict"));
+    if (!saved)
+        throw CallError::from(saved.outcome(), QStringLiteral("Database"));
+    SavedQuery *query = saved->get();
     query->bind(QStringLiteral("RStart"), startMoment)
         .bind(QStringLiteral("REnd"), end)
         .bind(QStringLiteral("NAsset"), nRoom())
         .bind(QStringLiteral("NCurrent"), 0);
     log(QStringLiteral("Checking Conflict"), 5);
-    DbRows rows;
-    if (!query->open(&rows))
-        throw CallError::from(DbFailure(query->lastError()), QStringLiteral("Database"));
+    const Result<DbRows> found = query->open();
+    if (!found)
+        throw CallError::from(found.outcome(), QStringLiteral("Database"));
+    const DbRows &rows = *found;
 
     if (!rows.isEmpty()) {
         log(QStringLiteral("Conflict Found"), 5);

@@ -118,20 +118,19 @@ void tst_Schema::exec(const QString &sql, const QVariantMap &params)
 
 DbRows tst_Schema::open(const QString &query, const QVariantMap &params)
 {
-    DbError error;
-    std::unique_ptr<SavedQuery> saved = m_db->savedQuery(query, &error);
+    Result<std::unique_ptr<SavedQuery>> saved = m_db->savedQuery(query);
     if (!saved) {
-        qWarning("no saved query %s: %s", qPrintable(query), qPrintable(error.text));
+        qWarning("no saved query %s: %s", qPrintable(query), qPrintable(saved.reason()));
         return {};
     }
     for (auto it = params.begin(); it != params.end(); ++it) {
-        if (!saved->setParameter(it.key(), it.value(), &error))
-            qWarning("%s: %s", qPrintable(it.key()), qPrintable(error.text));
+        if (const Outcome set = (*saved)->setParameter(it.key(), it.value()); !set)
+            qWarning("%s: %s", qPrintable(it.key()), qPrintable(set.reason()));
     }
-    DbRows rows;
-    if (!saved->open(&rows))
-        qWarning("%s: %s", qPrintable(query), qPrintable(saved->lastError().text));
-    return rows;
+    const Result<DbRows> rows = (*saved)->open();
+    if (!rows)
+        qWarning("%s: %s", qPrintable(query), qPrintable(rows.reason()));
+    return rows.valueOr({});
 }
 
 DbRows tst_Schema::queryPlan(const QString &query, const QVariantMap &params)
@@ -709,17 +708,18 @@ void tst_Schema::copyNotesAndAttendees()
     addAttendee(*m_db, {.reservation = from, .last = "Smith", .first = "Ann", .email = "ann@example.com"});
     addAttendee(*m_db, {.reservation = from, .last = "Jones", .first = "Bob"});
 
-    std::unique_ptr<SavedQuery> copy = m_db->savedQuery(QStringLiteral("CopyNotes"));
+    Result<std::unique_ptr<SavedQuery>> copy = m_db->savedQuery(QStringLiteral("CopyNotes"));
     QVERIFY(copy);
-    QVERIFY(copy->setParameter(QStringLiteral("nPrevRes"), from));
-    QVERIFY(copy->setParameter(QStringLiteral("nReservation"), to));
-    int affected = 0;
-    QVERIFY2(copy->execute(&affected), qPrintable(copy->lastError().text));
-    QCOMPARE(affected, 2);
+    QVERIFY((*copy)->setParameter(QStringLiteral("nPrevRes"), from));
+    QVERIFY((*copy)->setParameter(QStringLiteral("nReservation"), to));
+    Result<int> affected = (*copy)->execute();
+    QVERIFY2(affected, qPrintable(affected.reason()));
+    QCOMPARE(*affected, 2);
     copy = m_db->savedQuery(QStringLiteral("CopyAttendees"));
     QVERIFY(copy);
-    copy->bind(QStringLiteral("nPrevRes"), from).bind(QStringLiteral("nReservation"), to);
-    QVERIFY2(copy->execute(), qPrintable(copy->lastError().text));
+    (*copy)->bind(QStringLiteral("nPrevRes"), from).bind(QStringLiteral("nReservation"), to);
+    affected = (*copy)->execute();
+    QVERIFY2(affected, qPrintable(affected.reason()));
 
     const auto notes = [this](qint64 reservation) {
         return m_db->select(QStringLiteral("SELECT * FROM [Note] WHERE Reservation = :r ORDER BY [Key]"),
@@ -744,10 +744,10 @@ void tst_Schema::copyNotesAndAttendees()
     // From a reservation without notes: nothing added, nothing failed.
     copy = m_db->savedQuery(QStringLiteral("copynotes"));
     QVERIFY(copy);
-    copy->bind(QStringLiteral("NPREVRES"), empty).bind(QStringLiteral("NRESERVATION"), to);
-    affected = -1;
-    QVERIFY(copy->execute(&affected));
-    QCOMPARE(affected, 0);
+    (*copy)->bind(QStringLiteral("NPREVRES"), empty).bind(QStringLiteral("NRESERVATION"), to);
+    affected = (*copy)->execute();
+    QVERIFY(affected);
+    QCOMPARE(*affected, 0);
     QCOMPARE(notes(to).size(), 2);
 }
 
@@ -759,11 +759,12 @@ void tst_Schema::copyRequestNotesAndAttendees()
     exec(QStringLiteral("INSERT INTO RequestAttendees (RequestID, LastName, FirstName, [e-mail]) VALUES "
                         "(5, 'Smith', 'Ann', 'ann@example.com'), (6, 'Other', 'One', NULL)"));
     for (const char *query : {"CopyRequestNotes", "CopyRequestAttendees"}) {
-        std::unique_ptr<SavedQuery> copy = m_db->savedQuery(QString::fromLatin1(query));
+        Result<std::unique_ptr<SavedQuery>> copy = m_db->savedQuery(QString::fromLatin1(query));
         QVERIFY(copy);
-        QVERIFY(copy->setParameter(QStringLiteral("nSource"), 5));
-        QVERIFY(copy->setParameter(QStringLiteral("nDestination"), reservation));
-        QVERIFY2(copy->execute(), qPrintable(copy->lastError().text));
+        QVERIFY((*copy)->setParameter(QStringLiteral("nSource"), 5));
+        QVERIFY((*copy)->setParameter(QStringLiteral("nDestination"), reservation));
+        const Result<int> done = (*copy)->execute();
+        QVERIFY2(done, qPrintable(done.reason()));
     }
     const DbRows notes = m_db->select(QStringLiteral("SELECT * FROM [Note] WHERE Reservation = :r"),
                                       {{"r", reservation}});
@@ -783,10 +784,11 @@ void tst_Schema::removeNamedNote()
     addNote(*m_db, {.reservation = 1, .name = "profile note", .text = "b"});
     addNote(*m_db, {.reservation = 1, .name = "Coffee", .text = "c"});
     addNote(*m_db, {.reservation = 2, .name = "Profile Note", .text = "d"});
-    std::unique_ptr<SavedQuery> remove = m_db->savedQuery(QStringLiteral("RemoveNamedNote"));
+    Result<std::unique_ptr<SavedQuery>> remove = m_db->savedQuery(QStringLiteral("RemoveNamedNote"));
     QVERIFY(remove);
-    remove->bind(QStringLiteral("nReservation"), 1).bind(QStringLiteral("strNoteName"), QStringLiteral("Profile Note"));
-    QVERIFY2(remove->execute(), qPrintable(remove->lastError().text));
+    (*remove)->bind(QStringLiteral("nReservation"), 1).bind(QStringLiteral("strNoteName"), QStringLiteral("Profile Note"));
+    const Result<int> done = (*remove)->execute();
+    QVERIFY2(done, qPrintable(done.reason()));
     const DbRows left = m_db->select(QStringLiteral("SELECT [Note] FROM [Note] ORDER BY [Key]"));
     QCOMPARE(column(left, "Note"), (QStringList{"c", "d"}));
 }

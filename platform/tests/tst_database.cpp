@@ -781,43 +781,44 @@ void tst_Database::savedQueryIsFoundWithoutCase()
     QVERIFY(addSavedQueries(*db));
     QVERIFY(db->hasSavedQuery(QStringLiteral("QRYITEMSFROM")));
 
-    DbError error;
-    auto query = db->savedQuery(QStringLiteral("QryItemsFrom"), &error);
-    QVERIFY2(query, qPrintable(error.text));
-    QCOMPARE(query->name(), QStringLiteral("qryItemsFrom"));
-    QVERIFY(query->setParameter(QStringLiteral("fromid"), 2));
-    bool ok = false;
-    const DbRows rows = query->open(&ok);
-    QVERIFY2(ok, qPrintable(query->lastError().text));
-    QCOMPARE(rows.size(), 2);
-    QCOMPARE(rows.first().text(QStringLiteral("name")), QStringLiteral("Item 2"));
+    Result<std::unique_ptr<SavedQuery>> found = db->savedQuery(QStringLiteral("QryItemsFrom"));
+    QVERIFY2(found, qPrintable(found.reason()));
+    SavedQuery &query = **found;
+    QCOMPARE(query.name(), QStringLiteral("qryItemsFrom"));
+    QVERIFY(query.setParameter(QStringLiteral("fromid"), 2));
+    const Result<DbRows> rows = query.open();
+    QVERIFY2(rows, qPrintable(rows.reason()));
+    QCOMPARE(rows->size(), 2);
+    QCOMPARE(rows->first().text(QStringLiteral("name")), QStringLiteral("Item 2"));
 
-    auto rename = db->savedQuery(QStringLiteral("qryrenameitem"));
-    QVERIFY(rename);
-    rename->bind(QStringLiteral("NEWNAME"), QStringLiteral("Renamed"))
-        .bind(QStringLiteral("oldname"), QStringLiteral("Item 1"));
-    int affected = 0;
-    QVERIFY(rename->execute(&affected));
-    QCOMPARE(affected, 1);
+    Result<std::unique_ptr<SavedQuery>> renameFound = db->savedQuery(QStringLiteral("qryrenameitem"));
+    QVERIFY(renameFound);
+    SavedQuery &rename = **renameFound;
+    rename.bind(QStringLiteral("NEWNAME"), QStringLiteral("Renamed")).bind(QStringLiteral("oldname"), QStringLiteral("Item 1"));
+    Result<int> affected = rename.execute();
+    QVERIFY(affected);
+    QCOMPARE(*affected, 1);
     // The same parameter in another case replaces the value, it does not add a second one.
-    QVERIFY(rename->setParameter(QStringLiteral("OldName"), QStringLiteral("Item 3")));
-    QVERIFY(rename->execute(&affected));
-    QCOMPARE(affected, 1);
+    QVERIFY(rename.setParameter(QStringLiteral("OldName"), QStringLiteral("Item 3")));
+    affected = rename.execute();
+    QVERIFY(affected);
+    QCOMPARE(*affected, 1);
 }
 
 void tst_Database::missingSavedQueryIsAnError()
 {
     auto db = makeItems(QStringLiteral("DKR.MDB"));
     QVERIFY(db);
-    DbError error;
     // Without the table of queries at all, and with it but without the query.
-    QVERIFY(!db->savedQuery(QStringLiteral("qryGone"), &error));
-    QCOMPARE(error.code, int(DbError::NoSuchQuery));
+    Result<std::unique_ptr<SavedQuery>> gone = db->savedQuery(QStringLiteral("qryGone"));
+    QVERIFY(!gone);
+    QCOMPARE(gone.outcome().number(), int(DbError::NoSuchQuery));
     QVERIFY(addSavedQueries(*db));
-    QVERIFY(!db->savedQuery(QStringLiteral("qryGone"), &error));
-    QCOMPARE(error.code, int(DbError::NoSuchQuery));
-    QVERIFY2(error.text.contains(QStringLiteral("qryGone")), qPrintable(error.text));
-    QVERIFY(error.text.contains(QStringLiteral("Item not found in this collection")));
+    gone = db->savedQuery(QStringLiteral("qryGone"));
+    QVERIFY(!gone);
+    QCOMPARE(gone.outcome().number(), int(DbError::NoSuchQuery));
+    QVERIFY2(gone.reason().contains(QStringLiteral("qryGone")), qPrintable(gone.reason()));
+    QVERIFY(gone.reason().contains(QStringLiteral("Item not found in this collection")));
     QVERIFY(!db->hasSavedQuery(QStringLiteral("qryGone")));
 }
 
@@ -826,17 +827,16 @@ void tst_Database::savedQueryRefusesUnknownParameter()
     auto db = makeItems(QStringLiteral("DKR.MDB"));
     QVERIFY(db);
     QVERIFY(addSavedQueries(*db));
-    auto query = db->savedQuery(QStringLiteral("qryItemsFrom"));
+    Result<std::unique_ptr<SavedQuery>> query = db->savedQuery(QStringLiteral("qryItemsFrom"));
     QVERIFY(query);
-    DbError error;
-    QVERIFY(!query->setParameter(QStringLiteral("ToID"), 3, &error));
-    QCOMPARE(error.code, int(DbError::NoSuchQuery));
-    QVERIFY(error.text.contains(QStringLiteral("ToID")));
+    const Outcome set = (*query)->setParameter(QStringLiteral("ToID"), 3);
+    QVERIFY(!set);
+    QCOMPARE(set.number(), int(DbError::NoSuchQuery));
+    QVERIFY(set.reason().contains(QStringLiteral("ToID")));
     // Opening without the one parameter it has fails rather than reading a Null.
-    bool ok = true;
-    query->open(&ok);
-    QVERIFY(!ok);
-    QCOMPARE(query->lastError().code, int(DbError::MissingParameter));
+    const Result<DbRows> rows = (*query)->open();
+    QVERIFY(!rows);
+    QCOMPARE(rows.outcome().number(), int(DbError::MissingParameter));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -972,7 +972,7 @@ void tst_Database::openWaitsForTheJournalSwitch()
                 if (::write(ready[1], &byte, 1) == 1) {
                     // Long enough for the other open to meet the lock; far below its busy time.
                     QThread::msleep(400);
-                    status = db->commit() ? 0 : 2;
+                    status = db->commit().isDone() ? 0 : 2;
                 }
             }
         }

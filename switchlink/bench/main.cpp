@@ -237,11 +237,14 @@ int main(int argc, char **argv)
             (row.text(QStringLiteral("Name")) == QLatin1String("SwitchEnd") ? selectEnd : selectStart) = row.text(QStringLiteral("SQL"));
         // The floor marks the reservations its selection stepped over: their numbers are
         // taken here, so that reading them is not the floor's work.
-        std::unique_ptr<SavedQuery> query = db->savedQuery(QStringLiteral("SwitchEnd"));
+        Result<std::unique_ptr<SavedQuery>> query = db->savedQuery(QStringLiteral("SwitchEnd"));
         if (!query)
             return BenchFail(QStringLiteral("no saved query SwitchEnd"));
-        query->bind(QStringLiteral("Now"), Database::toSql(now));
-        for (const DbRow &row : query->open())
+        (*query)->bind(QStringLiteral("Now"), Database::toSql(now));
+        const Result<DbRows> dueRows = (*query)->open();
+        if (!dueRows)
+            return BenchFail(dueRows.reason());
+        for (const DbRow &row : *dueRows)
             dueIds.push_back(row.integer(QStringLiteral("ID")));
         if (selectEnd.isEmpty() || selectStart.isEmpty() || int(dueIds.size()) != due)
             return BenchFail(QStringLiteral("the switch selections do not find the due reservations"));
