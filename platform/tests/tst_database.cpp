@@ -94,30 +94,30 @@ private:
 std::unique_ptr<Database> tst_Database::makeItems(const QString &name, int rows, Database::Journal journal)
 {
     {
-        DbError error;
-        auto created = Database::create(path(name), &error);
-        if (!created) {
-            qWarning("%s", qPrintable(error.text));
+        Result<std::unique_ptr<Database>> made = Database::create(path(name));
+        if (!made) {
+            qWarning("%s", qPrintable(made.reason()));
             return nullptr;
         }
-        created->exec(QStringLiteral("CREATE TABLE Items (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
-                                     "Name TEXT COLLATE NOCASE, Note TEXT)"));
+        std::unique_ptr<Database> created = made.take();
+        created->execute(QStringLiteral("CREATE TABLE Items (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                        "Name TEXT COLLATE NOCASE, Note TEXT)"));
         Transaction tx(*created);
         for (int i = 1; i <= rows; ++i) {
-            created->exec(QStringLiteral("INSERT INTO Items (Name, Note) VALUES (:Name, :Note)"),
-                          {{QStringLiteral("Name"), QStringLiteral("Item %1").arg(i)},
-                           {QStringLiteral("Note"), QString(200, QChar(u'a' + i % 26))}});
+            created->execute(QStringLiteral("INSERT INTO Items (Name, Note) VALUES (:Name, :Note)"),
+                             {{QStringLiteral("Name"), QStringLiteral("Item %1").arg(i)},
+                              {QStringLiteral("Note"), QString(200, QChar(u'a' + i % 26))}});
         }
         if (!tx.commit())
             return nullptr;
     }
-    DbError error;
-    return Database::open(path(name), &error, journal);
+    Result<std::unique_ptr<Database>> opened = Database::open(path(name), journal);
+    return opened ? opened.take() : nullptr;
 }
 
 qint64 tst_Database::count(Database &db, const QString &table)
 {
-    const DbRows rows = db.select(QStringLiteral("SELECT count(*) AS N FROM ") + table);
+    const DbRows rows = *db.query(QStringLiteral("SELECT count(*) AS N FROM ") + table);
     return rows.isEmpty() ? -1 : rows.first().integer(QStringLiteral("n"));
 }
 
@@ -150,11 +150,10 @@ void tst_Database::cleanup()
 void tst_Database::openMissingFileFailsAndCreatesNothing()
 {
     for (const QString &file : {path(QStringLiteral("DKR.MDB")), path(QStringLiteral("gone/DKR.MDB"))}) {
-        DbError error;
-        auto db = Database::open(file, &error);
+        const Result<std::unique_ptr<Database>> db = Database::open(file);
         QVERIFY(!db);
-        QCOMPARE(error.code, int(DbError::NotFound));
-        QVERIFY2(error.text.contains(file), qPrintable(error.text));
+        QCOMPARE(db.outcome().number(), int(DbError::NotFound));
+        QVERIFY2(db.reason().contains(file), qPrintable(db.reason()));
         QVERIFY(!QFile::exists(file));
     }
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
@@ -175,10 +174,10 @@ void tst_Database::openForeignFileReportsDamaged()
     const QString file = path(QStringLiteral("DKR.MDB"));
     QVERIFY(writeFile(file, content));
 
-    DbError error;
-    QVERIFY(!Database::open(file, &error));
-    QCOMPARE(error.code, int(DbError::Damaged));
-    QVERIFY2(error.text.contains(file), qPrintable(error.text));
+    const Result<std::unique_ptr<Database>> db = Database::open(file);
+    QVERIFY(!db);
+    QCOMPARE(db.outcome().number(), int(DbError::Damaged));
+    QVERIFY2(db.reason().contains(file), qPrintable(db.reason()));
     QVERIFY(Database::isDamaged(file));
     QCOMPARE(readFile(file), content); // nothing was written to it
 }
@@ -188,10 +187,8 @@ void tst_Database::createRefusesAnExistingFile()
     auto db = makeItems(QStringLiteral("DKR.MDB"));
     QVERIFY(db);
     db.reset();
-    DbError error;
-    QVERIFY(!Database::create(path(QStringLiteral("DKR.MDB")), &error));
-    QVERIFY(error);
-    db = Database::open(path(QStringLiteral("DKR.MDB")), &error);
+    QVERIFY(Database::create(path(QStringLiteral("DKR.MDB"))).isFailed());
+    db = Database::open(path(QStringLiteral("DKR.MDB"))).take();
     QVERIFY(db);
     QCOMPARE(count(*db), 3);
 }
@@ -201,12 +198,13 @@ void tst_Database::pathWithUriCharactersOpensThatFile()
     const QString folder = path(QStringLiteral("a b?c#d%41é"));
     QVERIFY(QDir().mkpath(folder));
     const QString file = folder + QStringLiteral("/DKR.MDB");
-    DbError error;
-    QVERIFY2(Database::create(file, &error), qPrintable(error.text));
+    const Result<std::unique_ptr<Database>> created = Database::create(file);
+    QVERIFY2(created, qPrintable(created.reason()));
     QVERIFY(QFileInfo(file).size() > 0);
     QVERIFY(!QFile::exists(path(QStringLiteral("a b"))));
     QVERIFY(!QFile::exists(path(QStringLiteral("a b?c#dAé"))));
-    QVERIFY2(Database::open(file, &error), qPrintable(error.text));
+    const Result<std::unique_ptr<Database>> opened = Database::open(file);
+    QVERIFY2(opened, qPrintable(opened.reason()));
 }
 
 void tst_Database::localFileUsesWalAndRollbackOnRequest()
@@ -214,16 +212,15 @@ void tst_Database::localFileUsesWalAndRollbackOnRequest()
     auto db = makeItems(QStringLiteral("DKR.MDB"));
     QVERIFY(db);
     QVERIFY(!Database::isOnNetworkFileSystem(db->path()));
-    QCOMPARE(db->select(QStringLiteral("PRAGMA journal_mode")).value(0).value(0).toString(), QStringLiteral("wal"));
-    QCOMPARE(db->select(QStringLiteral("PRAGMA synchronous")).value(0).value(0).toInt(), 1); // NORMAL
-    QCOMPARE(db->select(QStringLiteral("PRAGMA busy_timeout")).value(0).value(0).toInt(), 10000);
+    QCOMPARE(db->query(QStringLiteral("PRAGMA journal_mode"))->value(0).value(0).toString(), QStringLiteral("wal"));
+    QCOMPARE(db->query(QStringLiteral("PRAGMA synchronous"))->value(0).value(0).toInt(), 1); // NORMAL
+    QCOMPARE(db->query(QStringLiteral("PRAGMA busy_timeout"))->value(0).value(0).toInt(), 10000);
     db.reset();
 
-    DbError error;
-    db = Database::open(path(QStringLiteral("DKR.MDB")), &error, Database::Journal::Rollback);
+    db = Database::open(path(QStringLiteral("DKR.MDB")), Database::Journal::Rollback).take();
     QVERIFY(db);
-    QCOMPARE(db->select(QStringLiteral("PRAGMA journal_mode")).value(0).value(0).toString(), QStringLiteral("delete"));
-    QCOMPARE(db->select(QStringLiteral("PRAGMA synchronous")).value(0).value(0).toInt(), 2); // FULL
+    QCOMPARE(db->query(QStringLiteral("PRAGMA journal_mode"))->value(0).value(0).toString(), QStringLiteral("delete"));
+    QCOMPARE(db->query(QStringLiteral("PRAGMA synchronous"))->value(0).value(0).toInt(), 2); // FULL
 }
 
 void tst_Database::networkFileSystems_data()
@@ -261,24 +258,23 @@ void tst_Database::parametersBindByNameWithoutCase()
 {
     auto db = makeItems(QStringLiteral("DKR.MDB"));
     QVERIFY(db);
-    bool ok = false;
-    const DbRows rows = db->select(QStringLiteral("SELECT :RStart AS A, :rstart + 1 AS B, :REnd AS C"),
-                                   {{QStringLiteral("rstart"), 10}, {QStringLiteral(":rEND"), 20}}, &ok);
-    QVERIFY2(ok, qPrintable(db->lastError().text));
-    QCOMPARE(rows.size(), 1);
-    QCOMPARE(rows.first().integer(QStringLiteral("A")), 10);
-    QCOMPARE(rows.first().integer(QStringLiteral("B")), 11);
-    QCOMPARE(rows.first().integer(QStringLiteral("C")), 20);
+    const Result<DbRows> rows = db->query(QStringLiteral("SELECT :RStart AS A, :rstart + 1 AS B, :REnd AS C"),
+                                          {{QStringLiteral("rstart"), 10}, {QStringLiteral(":rEND"), 20}});
+    QVERIFY2(rows, qPrintable(rows.reason()));
+    QCOMPARE(rows->size(), 1);
+    QCOMPARE(rows->first().integer(QStringLiteral("A")), 10);
+    QCOMPARE(rows->first().integer(QStringLiteral("B")), 11);
+    QCOMPARE(rows->first().integer(QStringLiteral("C")), 20);
 
-    int affected = 0;
-    qint64 lastId = 0;
-    QVERIFY(db->exec(QStringLiteral("INSERT INTO Items (Name) VALUES (:NAME)"), {{QStringLiteral("name"), "x"}},
-                     &affected, &lastId));
-    QCOMPARE(affected, 1);
-    QCOMPARE(lastId, 4);
-    QVERIFY(db->exec(QStringLiteral("UPDATE Items SET Note = :n WHERE ID <= :Last"),
-                     {{QStringLiteral("N"), "y"}, {QStringLiteral("last"), 2}}, &affected));
-    QCOMPARE(affected, 2);
+    Result<DbChange> change =
+        db->execute(QStringLiteral("INSERT INTO Items (Name) VALUES (:NAME)"), {{QStringLiteral("name"), "x"}});
+    QVERIFY(change);
+    QCOMPARE(change->affected, 1);
+    QCOMPARE(change->lastId, 4);
+    change = db->execute(QStringLiteral("UPDATE Items SET Note = :n WHERE ID <= :Last"),
+                         {{QStringLiteral("N"), "y"}, {QStringLiteral("last"), 2}});
+    QVERIFY(change);
+    QCOMPARE(change->affected, 2);
 }
 
 void tst_Database::textThatLooksLikeAParameterIsNot_data()
@@ -298,10 +294,9 @@ void tst_Database::textThatLooksLikeAParameterIsNot()
     QFETCH(QString, sql);
     auto db = makeItems(QStringLiteral("DKR.MDB"));
     QVERIFY(db);
-    bool ok = false;
-    const DbRows rows = db->select(sql, {{QStringLiteral("x"), 7}}, &ok);
-    QVERIFY2(ok, qPrintable(db->lastError().text));
-    QCOMPARE(rows.first().integer(QStringLiteral("w")), 7);
+    const Result<DbRows> rows = db->query(sql, {{QStringLiteral("x"), 7}});
+    QVERIFY2(rows, qPrintable(rows.reason()));
+    QCOMPARE(rows->first().integer(QStringLiteral("w")), 7);
     QCOMPARE(SqlText::parseParameters(sql).names, QStringList{QStringLiteral("X")});
 }
 
@@ -309,13 +304,14 @@ void tst_Database::unboundParameterIsAnError()
 {
     auto db = makeItems(QStringLiteral("DKR.MDB"));
     QVERIFY(db);
-    DbRows rows;
-    QVERIFY(!db->select(QStringLiteral("SELECT * FROM Items WHERE ID BETWEEN :Start AND :Stop"),
-                        {{QStringLiteral("start"), 1}}, &rows));
-    QCOMPARE(db->lastError().code, int(DbError::MissingParameter));
-    QVERIFY2(db->lastError().text.contains(QStringLiteral("Stop")), qPrintable(db->lastError().text));
-    QVERIFY(!db->exec(QStringLiteral("DELETE FROM Items WHERE ID = :ID")));
-    QCOMPARE(db->lastError().code, int(DbError::MissingParameter));
+    const Result<DbRows> rows =
+        db->query(QStringLiteral("SELECT * FROM Items WHERE ID BETWEEN :Start AND :Stop"), {{QStringLiteral("start"), 1}});
+    QVERIFY(!rows);
+    QCOMPARE(rows.outcome().number(), int(DbError::MissingParameter));
+    QVERIFY2(rows.reason().contains(QStringLiteral("Stop")), qPrintable(rows.reason()));
+    const Result<DbChange> removed = db->execute(QStringLiteral("DELETE FROM Items WHERE ID = :ID"));
+    QVERIFY(!removed);
+    QCOMPARE(removed.outcome().number(), int(DbError::MissingParameter));
     QCOMPARE(count(*db), 3);
 }
 
@@ -323,10 +319,11 @@ void tst_Database::unknownParameterIsAnError()
 {
     auto db = makeItems(QStringLiteral("DKR.MDB"));
     QVERIFY(db);
-    QVERIFY(!db->exec(QStringLiteral("DELETE FROM Items WHERE ID = :ID"),
-                      {{QStringLiteral("ID"), 1}, {QStringLiteral("AssetID"), 2}}));
-    QCOMPARE(db->lastError().code, int(DbError::NoSuchQuery));
-    QVERIFY2(db->lastError().text.contains(QStringLiteral("AssetID")), qPrintable(db->lastError().text));
+    const Result<DbChange> removed = db->execute(QStringLiteral("DELETE FROM Items WHERE ID = :ID"),
+                                                 {{QStringLiteral("ID"), 1}, {QStringLiteral("AssetID"), 2}});
+    QVERIFY(!removed);
+    QCOMPARE(removed.outcome().number(), int(DbError::NoSuchQuery));
+    QVERIFY2(removed.reason().contains(QStringLiteral("AssetID")), qPrintable(removed.reason()));
     QCOMPARE(count(*db), 3);
 }
 
@@ -334,31 +331,34 @@ void tst_Database::positionalParametersAreRefused()
 {
     auto db = makeItems(QStringLiteral("DKR.MDB"));
     QVERIFY(db);
-    QVERIFY(!db->exec(QStringLiteral("UPDATE Items SET Note = ? WHERE ID = :ID"), {{QStringLiteral("ID"), 1}}));
-    QCOMPARE(db->lastError().code, int(DbError::Generic));
+    const Result<DbChange> update =
+        db->execute(QStringLiteral("UPDATE Items SET Note = ? WHERE ID = :ID"), {{QStringLiteral("ID"), 1}});
+    QVERIFY(!update);
+    QCOMPARE(update.outcome().number(), int(DbError::Generic));
 }
 
 void tst_Database::failedStatementNamesItselfAndTheCause()
 {
     auto db = makeItems(QStringLiteral("DKR.MDB"));
     QVERIFY(db);
-    bool ok = true;
-    db->select(QStringLiteral("SELECT Name FROM NoSuchTable WHERE ID = :ID"), {{QStringLiteral("id"), 1}}, &ok);
-    QVERIFY(!ok);
-    const QString text = db->lastError().text;
+    const Result<DbRows> rows =
+        db->query(QStringLiteral("SELECT Name FROM NoSuchTable WHERE ID = :ID"), {{QStringLiteral("id"), 1}});
+    QVERIFY(!rows);
+    const QString text = rows.reason();
     QVERIFY2(text.contains(QStringLiteral("SELECT Name FROM NoSuchTable")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("no such table")), qPrintable(text));
-    // A later good statement clears the error.
+    // The connection goes on: a later statement runs.
     QCOMPARE(count(*db), 3);
-    QVERIFY(!db->lastError());
 }
 
 void tst_Database::constraintFailureKeepsSqliteCode()
 {
     auto db = makeItems(QStringLiteral("DKR.MDB"));
     QVERIFY(db);
-    QVERIFY(!db->exec(QStringLiteral("INSERT INTO Items (ID, Name) VALUES (:ID, 'dup')"), {{QStringLiteral("ID"), 1}}));
-    QCOMPARE(db->lastError().code, 19); // SQLITE_CONSTRAINT
+    const Result<DbChange> insert =
+        db->execute(QStringLiteral("INSERT INTO Items (ID, Name) VALUES (:ID, 'dup')"), {{QStringLiteral("ID"), 1}});
+    QVERIFY(!insert);
+    QCOMPARE(insert.outcome().number(), 19); // SQLITE_CONSTRAINT
 }
 
 void tst_Database::starColumnsAreRecognised_data()
@@ -389,9 +389,9 @@ void tst_Database::cachedStatementFollowsSchemaChange()
     auto db = makeItems(QStringLiteral("DKR.MDB"));
     QVERIFY(db);
     const QString sql = QStringLiteral("SELECT * FROM Items WHERE ID = :ID");
-    QCOMPARE(db->select(sql, {{QStringLiteral("ID"), 1}}).first().record().count(), 3);
-    QVERIFY(db->exec(QStringLiteral("ALTER TABLE Items ADD COLUMN Extra TEXT DEFAULT 'e'")));
-    const DbRows rows = db->select(sql, {{QStringLiteral("ID"), 1}});
+    QCOMPARE(db->query(sql, {{QStringLiteral("ID"), 1}})->first().record().count(), 3);
+    QVERIFY(db->execute(QStringLiteral("ALTER TABLE Items ADD COLUMN Extra TEXT DEFAULT 'e'")));
+    const DbRows rows = *db->query(sql, {{QStringLiteral("ID"), 1}});
     QCOMPARE(rows.first().record().count(), 4);
     QCOMPARE(rows.first().text(QStringLiteral("extra")), QStringLiteral("e"));
 }
@@ -401,15 +401,16 @@ void tst_Database::execOfARowQueryLeavesNothingOpen()
     // With the rollback journal an unfinished read keeps a lock that stops every writer.
     auto reader = makeItems(QStringLiteral("DKR.MDB"), 50, Database::Journal::Rollback);
     QVERIFY(reader);
-    DbError error;
-    auto writer = Database::open(path(QStringLiteral("DKR.MDB")), &error, Database::Journal::Rollback);
+    auto writer = Database::open(path(QStringLiteral("DKR.MDB")), Database::Journal::Rollback).take();
     QVERIFY(writer);
     writer->setBusyTimeout(0);
 
-    QVERIFY(reader->exec(QStringLiteral("SELECT * FROM Items")));
-    QVERIFY2(writer->exec(QStringLiteral("DELETE FROM Items WHERE ID = 1")), qPrintable(writer->lastError().text));
-    QVERIFY(reader->select(QStringLiteral("SELECT * FROM Items")).size() == 49);
-    QVERIFY2(writer->exec(QStringLiteral("DELETE FROM Items WHERE ID = 2")), qPrintable(writer->lastError().text));
+    QVERIFY(reader->execute(QStringLiteral("SELECT * FROM Items")));
+    Result<DbChange> removed = writer->execute(QStringLiteral("DELETE FROM Items WHERE ID = 1"));
+    QVERIFY2(removed, qPrintable(removed.reason()));
+    QVERIFY(reader->query(QStringLiteral("SELECT * FROM Items"))->size() == 49);
+    removed = writer->execute(QStringLiteral("DELETE FROM Items WHERE ID = 2"));
+    QVERIFY2(removed, qPrintable(removed.reason()));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -419,17 +420,17 @@ void tst_Database::dateTimesAndBooleansStoreAsPlainValues()
 {
     auto db = makeItems(QStringLiteral("DKR.MDB"));
     QVERIFY(db);
-    QVERIFY(db->exec(QStringLiteral("CREATE TABLE T (At TEXT, Day TEXT, Flag INTEGER, Off INTEGER, Empty TEXT)")));
+    QVERIFY(db->execute(QStringLiteral("CREATE TABLE T (At TEXT, Day TEXT, Flag INTEGER, Off INTEGER, Empty TEXT)")));
     const QDateTime at(QDate(2024, 3, 5), QTime(7, 8, 9), Qt::UTC);
-    QVERIFY(db->exec(QStringLiteral("INSERT INTO T VALUES (:At, :Day, :Flag, :Off, :Empty)"),
-                     {{QStringLiteral("at"), at},
-                      {QStringLiteral("day"), QDate(2024, 12, 31)},
-                      {QStringLiteral("flag"), true},
-                      {QStringLiteral("off"), false},
-                      {QStringLiteral("empty"), QDateTime()}}));
-    const DbRow row = db->select(QStringLiteral("SELECT At, Day, Flag, Off, Empty, typeof(At) AS AtType, "
-                                                "typeof(Flag) AS FlagType, typeof(Empty) AS EmptyType FROM T"))
-                          .value(0);
+    QVERIFY(db->execute(QStringLiteral("INSERT INTO T VALUES (:At, :Day, :Flag, :Off, :Empty)"),
+                        {{QStringLiteral("at"), at},
+                         {QStringLiteral("day"), QDate(2024, 12, 31)},
+                         {QStringLiteral("flag"), true},
+                         {QStringLiteral("off"), false},
+                         {QStringLiteral("empty"), QDateTime()}}));
+    const DbRow row = db->query(QStringLiteral("SELECT At, Day, Flag, Off, Empty, typeof(At) AS AtType, "
+                                               "typeof(Flag) AS FlagType, typeof(Empty) AS EmptyType FROM T"))
+                          ->value(0);
     QCOMPARE(row.text(QStringLiteral("At")), QStringLiteral("2024-03-05 07:08:09"));
     QCOMPARE(row.text(QStringLiteral("AtType")), QStringLiteral("text"));
     QCOMPARE(row.text(QStringLiteral("Day")), QStringLiteral("2024-12-31 00:00:00"));
@@ -516,8 +517,8 @@ void tst_Database::rowFieldsMatchWithoutCaseAndNullTextIsEmpty()
 {
     auto db = makeItems(QStringLiteral("DKR.MDB"));
     QVERIFY(db);
-    QVERIFY(db->exec(QStringLiteral("UPDATE Items SET Note = NULL WHERE ID = 2")));
-    const DbRow row = db->select(QStringLiteral("SELECT ID, Name, Note FROM Items WHERE ID = 2")).value(0);
+    QVERIFY(db->execute(QStringLiteral("UPDATE Items SET Note = NULL WHERE ID = 2")));
+    const DbRow row = db->query(QStringLiteral("SELECT ID, Name, Note FROM Items WHERE ID = 2"))->value(0);
     QCOMPARE(row.text(QStringLiteral("NAME")), QStringLiteral("Item 2"));
     QCOMPARE(row.integer(QStringLiteral("id")), 2);
     QVERIFY(row.isNull(QStringLiteral("note")));
@@ -553,8 +554,8 @@ void tst_Database::rowsOfOneResultFindEachFieldByName()
     QFETCH(QVariant, second);
     auto db = makeItems(QStringLiteral("DKR.MDB"));
     QVERIFY(db);
-    QVERIFY(db->exec(QStringLiteral("UPDATE Items SET Note = NULL WHERE ID IN (1, 2)")));
-    const DbRows rows = db->select(QStringLiteral("SELECT ID AS Code, Name, 'e' || ID AS \"étage\", Note, "
+    QVERIFY(db->execute(QStringLiteral("UPDATE Items SET Note = NULL WHERE ID IN (1, 2)")));
+    const DbRows rows = *db->query(QStringLiteral("SELECT ID AS Code, Name, 'e' || ID AS \"étage\", Note, "
                                                   "Name AS code FROM Items WHERE ID IN (1, 2) ORDER BY ID"));
     QCOMPARE(rows.size(), 2);
     const QList<QVariant> expected{first, second};
@@ -580,25 +581,25 @@ void tst_Database::innerRollbackKeepsOuterWork()
     {
         Transaction outer(*db);
         QVERIFY(outer.isActive());
-        QVERIFY(db->exec(QStringLiteral("INSERT INTO Items (Name) VALUES ('outer')")));
+        QVERIFY(db->execute(QStringLiteral("INSERT INTO Items (Name) VALUES ('outer')")));
         {
             Transaction inner(*db);
             QVERIFY(inner.isActive());
             QCOMPARE(db->transactionDepth(), 2);
-            QVERIFY(db->exec(QStringLiteral("INSERT INTO Items (Name) VALUES ('inner')")));
+            QVERIFY(db->execute(QStringLiteral("INSERT INTO Items (Name) VALUES ('inner')")));
             inner.rollback();
         }
         QCOMPARE(db->transactionDepth(), 1);
         {
             Transaction kept(*db);
-            QVERIFY(db->exec(QStringLiteral("INSERT INTO Items (Name) VALUES ('kept')")));
+            QVERIFY(db->execute(QStringLiteral("INSERT INTO Items (Name) VALUES ('kept')")));
             QVERIFY(kept.commit());
         }
         QVERIFY(outer.commit());
     }
     QCOMPARE(db->transactionDepth(), 0);
     QStringList names;
-    for (const DbRow &row : db->select(QStringLiteral("SELECT Name FROM Items ORDER BY ID")))
+    for (const DbRow &row : *db->query(QStringLiteral("SELECT Name FROM Items ORDER BY ID")))
         names << row.text(QStringLiteral("Name"));
     QCOMPARE(names, (QStringList{QStringLiteral("outer"), QStringLiteral("kept")}));
 }
@@ -609,13 +610,13 @@ void tst_Database::guardRollsBackUnlessCommitted()
     QVERIFY(db);
     {
         Transaction tx(*db);
-        QVERIFY(db->exec(QStringLiteral("INSERT INTO Items (Name) VALUES ('lost')")));
+        QVERIFY(db->execute(QStringLiteral("INSERT INTO Items (Name) VALUES ('lost')")));
     }
     QCOMPARE(db->transactionDepth(), 0);
     QCOMPARE(count(*db), 0);
     // The connection is usable for a new transaction afterwards.
     Transaction tx(*db);
-    QVERIFY(db->exec(QStringLiteral("INSERT INTO Items (Name) VALUES ('kept')")));
+    QVERIFY(db->execute(QStringLiteral("INSERT INTO Items (Name) VALUES ('kept')")));
     QVERIFY(tx.commit());
     QVERIFY(!tx.commit());
     QCOMPARE(count(*db), 1);
@@ -628,7 +629,7 @@ void tst_Database::outerRollbackUndoesCommittedInnerWork()
     {
         Transaction outer(*db);
         Transaction inner(*db);
-        QVERIFY(db->exec(QStringLiteral("INSERT INTO Items (Name) VALUES ('inner')")));
+        QVERIFY(db->execute(QStringLiteral("INSERT INTO Items (Name) VALUES ('inner')")));
         QVERIFY(inner.commit());
     }
     QCOMPARE(count(*db), 0);
@@ -640,25 +641,26 @@ void tst_Database::secondWriterWaitsForTheFirst()
 {
     auto first = makeItems(QStringLiteral("DKR.MDB"), 0);
     QVERIFY(first);
-    DbError error;
-    auto second = Database::open(path(QStringLiteral("DKR.MDB")), &error);
+    auto second = Database::open(path(QStringLiteral("DKR.MDB"))).take();
     QVERIFY(second);
     second->setBusyTimeout(60);
 
     QVERIFY(first->begin());
-    QVERIFY(first->exec(QStringLiteral("INSERT INTO Items (Name) VALUES ('first')")));
+    QVERIFY(first->execute(QStringLiteral("INSERT INTO Items (Name) VALUES ('first')")));
     QElapsedTimer timer;
     timer.start();
-    QVERIFY(!second->begin());
+    const Outcome begun = second->begin();
+    QVERIFY(!begun);
     QVERIFY(timer.elapsed() >= 50); // it waited the busy time before it gave up
-    QCOMPARE(second->lastError().code, int(DbError::Busy));
+    QCOMPARE(begun.number(), int(DbError::Busy));
     QCOMPARE(second->transactionDepth(), 0);
     // Readers are not blocked by the writer in WAL mode, and see only committed rows.
     QCOMPARE(count(*second), 0);
 
     QVERIFY(first->commit());
-    QVERIFY2(second->begin(), qPrintable(second->lastError().text));
-    QVERIFY(second->exec(QStringLiteral("INSERT INTO Items (Name) VALUES ('second')")));
+    const Outcome begunLater = second->begin();
+    QVERIFY2(begunLater, qPrintable(begunLater.reason()));
+    QVERIFY(second->execute(QStringLiteral("INSERT INTO Items (Name) VALUES ('second')")));
     QVERIFY(second->commit());
     QCOMPARE(count(*first), 2);
 }
@@ -681,9 +683,10 @@ void tst_Database::failedCommitReportsAndGuardRollsBack()
         {
             Transaction tx(*writer);
             QVERIFY(tx.isActive());
-            QVERIFY(writer->exec(QStringLiteral("INSERT INTO Items (Name) VALUES ('never')")));
-            QVERIFY(!tx.commit());
-            QCOMPARE(writer->lastError().code, int(DbError::Busy));
+            QVERIFY(writer->execute(QStringLiteral("INSERT INTO Items (Name) VALUES ('never')")));
+            const Outcome committed = tx.commit();
+            QVERIFY(!committed);
+            QCOMPARE(committed.number(), int(DbError::Busy));
             QVERIFY(tx.isActive());
         }
         QCOMPARE(writer->transactionDepth(), 0);
@@ -694,7 +697,7 @@ void tst_Database::failedCommitReportsAndGuardRollsBack()
     QSqlDatabase::removeDatabase(name);
     QCOMPARE(count(*writer), 0);
     Transaction tx(*writer);
-    QVERIFY(writer->exec(QStringLiteral("INSERT INTO Items (Name) VALUES ('later')")));
+    QVERIFY(writer->execute(QStringLiteral("INSERT INTO Items (Name) VALUES ('later')")));
     QVERIFY(tx.commit());
     QCOMPARE(count(*writer), 1);
 }
@@ -743,9 +746,10 @@ void tst_Database::execScriptRunsTriggerBodiesAndQuotedSemicolons()
         "    UPDATE Log SET Msg = CASE WHEN Msg IS NULL THEN 'none' ELSE Msg END;\n"
         "END;\n"
         "CREATE VIEW V AS SELECT ID FROM A\n");
-    QVERIFY2(db->execScript(script), qPrintable(db->lastError().text));
-    QVERIFY(db->exec(QStringLiteral("INSERT INTO A (ID) VALUES (7)")));
-    QCOMPARE(db->select(QStringLiteral("SELECT Msg FROM Log")).value(0).text(QStringLiteral("msg")),
+    const Outcome ran = db->execScript(script);
+    QVERIFY2(ran, qPrintable(ran.reason()));
+    QVERIFY(db->execute(QStringLiteral("INSERT INTO A (ID) VALUES (7)")));
+    QCOMPARE(db->query(QStringLiteral("SELECT Msg FROM Log"))->value(0).text(QStringLiteral("msg")),
              QStringLiteral("added;7x;y"));
     QCOMPARE(count(*db, QStringLiteral("V")), 1);
 }
@@ -754,9 +758,10 @@ void tst_Database::execScriptStopsAtTheFirstFailure()
 {
     auto db = makeItems(QStringLiteral("DKR.MDB"), 0);
     QVERIFY(db);
-    QVERIFY(!db->execScript(QStringLiteral("CREATE TABLE B (x);\nCREATE TABLE B (x);\nCREATE TABLE C (x);")));
-    QVERIFY2(db->lastError().text.contains(QStringLiteral("Statement 2")), qPrintable(db->lastError().text));
-    QVERIFY(db->select(QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'C'")).isEmpty());
+    const Outcome ran = db->execScript(QStringLiteral("CREATE TABLE B (x);\nCREATE TABLE B (x);\nCREATE TABLE C (x);"));
+    QVERIFY(!ran);
+    QVERIFY2(ran.reason().contains(QStringLiteral("Statement 2")), qPrintable(ran.reason()));
+    QVERIFY(db->query(QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'C'"))->isEmpty());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -766,12 +771,12 @@ static bool addSavedQueries(Database &db)
 {
     return db.execScript(QStringLiteral(
                "CREATE TABLE SavedQueries (Name TEXT PRIMARY KEY COLLATE NOCASE, SQL TEXT NOT NULL);"))
-           && db.exec(QStringLiteral("INSERT INTO SavedQueries (Name, SQL) VALUES (:Name, :SQL)"),
-                      {{QStringLiteral("Name"), QStringLiteral("qryItemsFrom")},
-                       {QStringLiteral("SQL"), QStringLiteral("SELECT Name FROM Items WHERE ID >= :FromID ORDER BY ID")}})
-           && db.exec(QStringLiteral("INSERT INTO SavedQueries (Name, SQL) VALUES (:Name, :SQL)"),
-                      {{QStringLiteral("Name"), QStringLiteral("qryRenameItem")},
-                       {QStringLiteral("SQL"), QStringLiteral("UPDATE Items SET Name = :NewName WHERE Name = :OldName")}});
+           && db.execute(QStringLiteral("INSERT INTO SavedQueries (Name, SQL) VALUES (:Name, :SQL)"),
+                         {{QStringLiteral("Name"), QStringLiteral("qryItemsFrom")},
+                          {QStringLiteral("SQL"), QStringLiteral("SELECT Name FROM Items WHERE ID >= :FromID ORDER BY ID")}})
+           && db.execute(QStringLiteral("INSERT INTO SavedQueries (Name, SQL) VALUES (:Name, :SQL)"),
+                         {{QStringLiteral("Name"), QStringLiteral("qryRenameItem")},
+                          {QStringLiteral("SQL"), QStringLiteral("UPDATE Items SET Name = :NewName WHERE Name = :OldName")}});
 }
 
 void tst_Database::savedQueryIsFoundWithoutCase()
@@ -849,22 +854,20 @@ void tst_Database::openElsewhereSeesOurConnections()
     QVERIFY(db);
     QCOMPARE(count(*db), 3);
     QVERIFY(Database::isOpenElsewhere(file));
-    DbError error;
-    auto second = Database::open(file, &error, Database::Journal::Auto);
+    auto second = Database::open(file, Database::Journal::Auto).take();
     QVERIFY(second);
     db.reset();
     QVERIFY(Database::isOpenElsewhere(file));
     second->close();
     QVERIFY(!Database::isOpenElsewhere(file));
     QVERIFY(!second->isOpen());
-    QVERIFY(!second->exec(QStringLiteral("DELETE FROM Items")));
-    QVERIFY(second->lastError());
+    QVERIFY(second->execute(QStringLiteral("DELETE FROM Items")).isFailed());
     second.reset();
     QVERIFY(!Database::isOpenElsewhere(file));
     QVERIFY(!Database::isOpenElsewhere(path(QStringLiteral("missing.mdb"))));
 
     // A connection closed through the Qt handle no longer counts either.
-    auto third = Database::open(file, &error);
+    auto third = Database::open(file).take();
     QVERIFY(third);
     QVERIFY(Database::isOpenElsewhere(file));
     third->connection().close();
@@ -923,9 +926,8 @@ void tst_Database::openElsewhereSeesAnotherProcess()
         ::close(release[1]);
         int status = 1;
         {
-            DbError error;
-            auto db = Database::open(file, &error, Database::Journal::Rollback);
-            if (db && db->select(QStringLiteral("SELECT * FROM Items")).size() == 3)
+            const Result<std::unique_ptr<Database>> db = Database::open(file, Database::Journal::Rollback);
+            if (db && (*db)->query(QStringLiteral("SELECT * FROM Items")).valueOr({}).size() == 3)
                 status = 0;
             const char byte = char(status);
             if (::write(ready[1], &byte, 1) != 1)
@@ -965,9 +967,9 @@ void tst_Database::openWaitsForTheJournalSwitch()
         ::close(ready[0]);
         int status = 1;
         {
-            DbError error;
-            auto db = Database::open(file, &error, Database::Journal::Rollback);
-            if (db && db->begin() && db->exec(QStringLiteral("INSERT INTO Items (Name) VALUES ('held')"))) {
+            Result<std::unique_ptr<Database>> opened = Database::open(file, Database::Journal::Rollback);
+            std::unique_ptr<Database> db = opened ? opened.take() : nullptr;
+            if (db && db->begin() && db->execute(QStringLiteral("INSERT INTO Items (Name) VALUES ('held')"))) {
                 const char byte = 0;
                 if (::write(ready[1], &byte, 1) == 1) {
                     // Long enough for the other open to meet the lock; far below its busy time.
@@ -982,13 +984,13 @@ void tst_Database::openWaitsForTheJournalSwitch()
     char byte = 1;
     QCOMPARE(::read(ready[0], &byte, 1), ssize_t(1));
     ::close(ready[0]);
-    DbError error;
-    auto db = Database::open(file, &error);
+    Result<std::unique_ptr<Database>> opened = Database::open(file);
     int status = -1;
     QCOMPARE(::waitpid(child, &status, 0), child);
     QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    QVERIFY2(db, qPrintable(error.text));
-    QCOMPARE(db->select(QStringLiteral("PRAGMA journal_mode")).value(0).value(0).toString(), QStringLiteral("wal"));
+    QVERIFY2(opened, qPrintable(opened.reason()));
+    std::unique_ptr<Database> db = opened.take();
+    QCOMPARE(db->query(QStringLiteral("PRAGMA journal_mode"))->value(0).value(0).toString(), QStringLiteral("wal"));
     QCOMPARE(count(*db), 4);
 }
 
@@ -1002,9 +1004,8 @@ void tst_Database::programsOpeningARollbackFileAtOnceAllOpen()
     for (int round = 0; round < 4; ++round) {
         {
             // Back to the rollback journal for the next round.
-            DbError error;
-            auto db = Database::open(file, &error, Database::Journal::Rollback);
-            QVERIFY2(db, qPrintable(error.text));
+            const Result<std::unique_ptr<Database>> db = Database::open(file, Database::Journal::Rollback);
+            QVERIFY2(db, qPrintable(db.reason()));
         }
         int go[2];
         QVERIFY(::pipe(go) == 0);
@@ -1019,9 +1020,8 @@ void tst_Database::programsOpeningARollbackFileAtOnceAllOpen()
                 }
                 int status = 1;
                 {
-                    DbError error;
-                    auto db = Database::open(file, &error);
-                    if (db && db->select(QStringLiteral("SELECT * FROM Items")).size() == 3)
+                    const Result<std::unique_ptr<Database>> db = Database::open(file);
+                    if (db && (*db)->query(QStringLiteral("SELECT * FROM Items")).valueOr({}).size() == 3)
                         status = 0;
                 }
                 ::_exit(status);
@@ -1069,13 +1069,11 @@ void tst_Database::repairRebuildsADamagedFile()
     f.close();
     QVERIFY(Database::isDamaged(file));
     {
-        DbError error;
-        auto db = Database::open(file, &error);
+        auto db = Database::open(file).take();
         QVERIFY(db);
-        DbRows rows;
-        QVERIFY(!db->select(QStringLiteral("SELECT * FROM Items"), {}, &rows));
-        QCOMPARE(db->lastError().code, int(DbError::Damaged));
-        QVERIFY(rows.isEmpty());
+        const Result<DbRows> rows = db->query(QStringLiteral("SELECT * FROM Items"));
+        QVERIFY(!rows);
+        QCOMPARE(rows.outcome().number(), int(DbError::Damaged));
     }
 
     const Result<QString> repaired = Database::repair(file);
@@ -1086,21 +1084,21 @@ void tst_Database::repairRebuildsADamagedFile()
     QVERIFY(!Database::isDamaged(file));
     QVERIFY(!QFile::exists(file + QStringLiteral(".repairing")));
 
-    DbError error;
-    auto db = Database::open(file, &error);
-    QVERIFY2(db, qPrintable(error.text));
+    Result<std::unique_ptr<Database>> opened = Database::open(file);
+    QVERIFY2(opened, qPrintable(opened.reason()));
+    std::unique_ptr<Database> db = opened.take();
     const qint64 saved = count(*db);
     QVERIFY2(saved > 1900 && saved < 1990, qPrintable(QString::number(saved)));
     // Rows past the damaged page are saved too, with their keys.
-    QCOMPARE(db->select(QStringLiteral("SELECT Name FROM Items WHERE ID = 1990")).value(0).text(QStringLiteral("Name")),
+    QCOMPARE(db->query(QStringLiteral("SELECT Name FROM Items WHERE ID = 1990"))->value(0).text(QStringLiteral("Name")),
              QStringLiteral("Item 1990"));
     // Index, trigger and the key counter came along; the copy fired no trigger.
     QCOMPARE(count(*db, QStringLiteral("Log")), 0);
-    qint64 id = 0;
-    QVERIFY(db->exec(QStringLiteral("INSERT INTO Items (Name) VALUES ('new')"), {}, nullptr, &id));
-    QCOMPARE(id, 2001);
+    const Result<DbChange> added = db->execute(QStringLiteral("INSERT INTO Items (Name) VALUES ('new')"));
+    QVERIFY(added);
+    QCOMPARE(added->lastId, 2001);
     QCOMPARE(count(*db, QStringLiteral("Log")), 1);
-    QCOMPARE(db->select(QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'ItemsName'")).size(), 1);
+    QCOMPARE(db->query(QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'ItemsName'"))->size(), 1);
     db.reset();
 
     // A second repair keeps the first damaged copy and numbers the next.

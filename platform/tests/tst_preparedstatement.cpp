@@ -56,18 +56,18 @@ private:
 std::unique_ptr<Database> tst_PreparedStatement::makeItems(Database::Journal journal, int rows)
 {
     {
-        DbError error;
-        auto created = Database::create(path(QStringLiteral("DKR.MDB")), &error);
-        if (!created)
+        Result<std::unique_ptr<Database>> made = Database::create(path(QStringLiteral("DKR.MDB")));
+        if (!made)
             return nullptr;
-        created->exec(QStringLiteral("CREATE TABLE Items (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT COLLATE NOCASE UNIQUE, "
-                                     "Amount REAL, Data BLOB, At DATETIME)"));
+        std::unique_ptr<Database> created = made.take();
+        created->execute(QStringLiteral("CREATE TABLE Items (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT COLLATE NOCASE UNIQUE, "
+                                        "Amount REAL, Data BLOB, At DATETIME)"));
         for (int i = 1; i <= rows; ++i)
-            created->exec(QStringLiteral("INSERT INTO Items (Name, Amount) VALUES (:Name, :Amount)"),
-                          {{QStringLiteral("Name"), QStringLiteral("Item %1").arg(i)}, {QStringLiteral("Amount"), i * 1.5}});
+            created->execute(QStringLiteral("INSERT INTO Items (Name, Amount) VALUES (:Name, :Amount)"),
+                             {{QStringLiteral("Name"), QStringLiteral("Item %1").arg(i)}, {QStringLiteral("Amount"), i * 1.5}});
     }
-    DbError error;
-    return Database::open(path(QStringLiteral("DKR.MDB")), &error, journal);
+    Result<std::unique_ptr<Database>> opened = Database::open(path(QStringLiteral("DKR.MDB")), journal);
+    return opened ? opened.take() : nullptr;
 }
 
 void tst_PreparedStatement::init()
@@ -145,11 +145,10 @@ void tst_PreparedStatement::badParametersFailTheRun()
         const Outcome outcome = q.exec();
         QVERIFY(outcome.isFailed());
         QCOMPARE(outcome.number(), int(DbError::NoSuchQuery));
-        QCOMPARE(db->lastError().code, int(DbError::NoSuchQuery));
         QVERIFY2(outcome.reason().contains(QStringLiteral("UPDATE Items")), qPrintable(outcome.reason()));
     }
     // Nothing was written, and the next use binds afresh.
-    QCOMPARE(db->select(QStringLiteral("SELECT count(*) AS N FROM Items WHERE Amount = 0")).first().integer(QStringLiteral("N")), 0);
+    QCOMPARE(db->query(QStringLiteral("SELECT count(*) AS N FROM Items WHERE Amount = 0"))->first().integer(QStringLiteral("N")), 0);
     PreparedStatement q = db->prepared(sql);
     QVERIFY(q.bind(0, 2).exec().isDone());
     QCOMPARE(q.affected(), 1);
@@ -266,7 +265,7 @@ void tst_PreparedStatement::nullBindsAndReadsAsNull()
     QVERIFY(db->prepared(QStringLiteral("UPDATE Items SET At = :At WHERE ID = 2")).bind(0, QString()).exec().isDone());
     QVERIFY(db->prepared(QStringLiteral("UPDATE Items SET Data = :Data WHERE ID = 2")).bindBlob(0, QByteArray()).exec().isDone());
     QVERIFY(db->prepared(QStringLiteral("UPDATE Items SET Name = :Name WHERE ID = 2")).bindNull(0).exec().isDone());
-    const DbRows rows = db->select(QStringLiteral("SELECT At IS NULL AND Data IS NULL AND Name IS NULL AS AllNull FROM Items WHERE ID = 2"));
+    const DbRows rows = *db->query(QStringLiteral("SELECT At IS NULL AND Data IS NULL AND Name IS NULL AS AllNull FROM Items WHERE ID = 2"));
     QCOMPARE(rows.first().integer(QStringLiteral("AllNull")), 1);
 }
 
@@ -292,7 +291,7 @@ void tst_PreparedStatement::valuesStoreAsTheDatabaseStoresThem()
     auto db = makeItems();
     QVERIFY(db);
     // Stored as the Qt path stores it, so that a plan and a comparison read them alike.
-    QVERIFY(db->exec(QStringLiteral("UPDATE Items SET At = :V WHERE ID = 1"), {{QStringLiteral("V"), value}}));
+    QVERIFY(db->execute(QStringLiteral("UPDATE Items SET At = :V WHERE ID = 1"), {{QStringLiteral("V"), value}}));
     QVERIFY(db->prepared(QStringLiteral("UPDATE Items SET At = :V WHERE ID = 2")).bind(0, value).exec().isDone());
     PreparedStatement q = db->prepared(QStringLiteral("SELECT typeof(At), quote(At) FROM Items WHERE ID IN (1, 2) ORDER BY ID"));
     QVERIFY(q.next());
@@ -327,7 +326,7 @@ void tst_PreparedStatement::repeatedTextReadsAsTextAndIsShared()
 {
     auto db = makeItems();
     QVERIFY(db);
-    QVERIFY(db->exec(QStringLiteral("CREATE TABLE Kinds (ID INTEGER PRIMARY KEY, Kind)")));
+    QVERIFY(db->execute(QStringLiteral("CREATE TABLE Kinds (ID INTEGER PRIMARY KEY, Kind)")));
     QVariantList values{QVariant(), QStringLiteral(""), qlonglong(42), 2.5, QStringLiteral("Meeting"),
                         QStringLiteral("R\u00e9union \u4f1a\u8bae"), QString(80, QLatin1Char('x'))};
     QVariantList rowsIn = values + values + values;
@@ -335,7 +334,7 @@ void tst_PreparedStatement::repeatedTextReadsAsTextAndIsShared()
         rowsIn.append(QStringLiteral("Kind %1").arg(i));
     rowsIn += values;
     for (const QVariant &value : rowsIn)
-        QVERIFY(db->exec(QStringLiteral("INSERT INTO Kinds (Kind) VALUES (:Kind)"), {{QStringLiteral("Kind"), value}}));
+        QVERIFY(db->execute(QStringLiteral("INSERT INTO Kinds (Kind) VALUES (:Kind)"), {{QStringLiteral("Kind"), value}}));
     PreparedStatement q = db->prepared(QStringLiteral("SELECT Kind FROM Kinds ORDER BY ID"));
     RepeatedText kinds;
     QHash<QString, QString> firstSeen;
@@ -386,12 +385,11 @@ void tst_PreparedStatement::statementIsReusedAfterAFailure()
         QVERIFY(duplicate.isFailed());
         QCOMPARE(duplicate.number(), 19); // SQLite's constraint code
         QVERIFY2(duplicate.reason().contains(QStringLiteral("UNIQUE")), qPrintable(duplicate.reason()));
-        QCOMPARE(db->lastError().code, 19);
         // The same statement, at once, with another value.
         QVERIFY2(q.bind(0, QStringLiteral("New %1").arg(round)).exec().isDone(), qPrintable(q.error().text));
         QVERIFY(q.outcome().isDone());
     }
-    QCOMPARE(db->select(QStringLiteral("SELECT count(*) AS N FROM Items")).first().integer(QStringLiteral("N")), 6);
+    QCOMPARE(db->query(QStringLiteral("SELECT count(*) AS N FROM Items"))->first().integer(QStringLiteral("N")), 6);
 }
 
 void tst_PreparedStatement::failureInTheMiddleOfTheRowsIsReported()
@@ -421,21 +419,19 @@ void tst_PreparedStatement::busyFileReportsBusyAndTheStatementRecovers()
 {
     auto db = makeItems(Database::Journal::Rollback);
     QVERIFY(db);
-    DbError error;
-    auto other = Database::open(path(QStringLiteral("DKR.MDB")), &error, Database::Journal::Rollback);
+    auto other = Database::open(path(QStringLiteral("DKR.MDB")), Database::Journal::Rollback).take();
     QVERIFY(other);
     db->setBusyTimeout(0);
     const QString write = QStringLiteral("UPDATE Items SET Amount = :Amount WHERE ID = 1");
     const QString read = QStringLiteral("SELECT Amount FROM Items WHERE ID = 1");
 
     QVERIFY(other->begin());
-    QVERIFY(other->exec(QStringLiteral("UPDATE Items SET Amount = 100 WHERE ID = 2")));
+    QVERIFY(other->execute(QStringLiteral("UPDATE Items SET Amount = 100 WHERE ID = 2")));
     {
         PreparedStatement q = db->prepared(write);
         const Outcome outcome = q.bind(0, 5.0).exec();
         QVERIFY(outcome.isFailed());
         QCOMPARE(outcome.number(), int(DbError::Busy));
-        QCOMPARE(db->lastError().code, int(DbError::Busy));
     }
     // The other desk commits its write: the same statements now run.
     QVERIFY(other->commit());
@@ -452,8 +448,7 @@ void tst_PreparedStatement::unfinishedUseReleasesItsReadLock()
     // file, which would keep every other desk from writing.
     auto db = makeItems(Database::Journal::Rollback);
     QVERIFY(db);
-    DbError error;
-    auto other = Database::open(path(QStringLiteral("DKR.MDB")), &error, Database::Journal::Rollback);
+    auto other = Database::open(path(QStringLiteral("DKR.MDB")), Database::Journal::Rollback).take();
     QVERIFY(other);
     other->setBusyTimeout(0);
     const QString sql = QStringLiteral("SELECT ID FROM Items ORDER BY ID");
@@ -461,17 +456,17 @@ void tst_PreparedStatement::unfinishedUseReleasesItsReadLock()
         PreparedStatement q = db->prepared(sql);
         QVERIFY(q.next()); // one row of three, and then the use ends
     }
-    QVERIFY2(other->exec(QStringLiteral("UPDATE Items SET Amount = 1")), qPrintable(other->lastError().text));
+    QVERIFY(other->execute(QStringLiteral("UPDATE Items SET Amount = 1")));
     {
         PreparedStatement q = db->prepared(sql);
         QVERIFY(q.next());
         q.reset();
-        QVERIFY2(other->exec(QStringLiteral("UPDATE Items SET Amount = 2")), qPrintable(other->lastError().text));
+        QVERIFY(other->execute(QStringLiteral("UPDATE Items SET Amount = 2")));
         int rows = 0;
         while (q.next()) // read to its end: reset at once, with the object still here
             ++rows;
         QCOMPARE(rows, 3);
-        QVERIFY2(other->exec(QStringLiteral("UPDATE Items SET Amount = 3")), qPrintable(other->lastError().text));
+        QVERIFY(other->execute(QStringLiteral("UPDATE Items SET Amount = 3")));
     }
 }
 
@@ -503,7 +498,7 @@ void tst_PreparedStatement::starColumnsFollowTheSchema()
         QVERIFY(q.next());
         QCOMPARE(q.columnCount(), 5);
     }
-    QVERIFY(db->exec(QStringLiteral("ALTER TABLE Items ADD COLUMN Extra TEXT DEFAULT 'x'")));
+    QVERIFY(db->execute(QStringLiteral("ALTER TABLE Items ADD COLUMN Extra TEXT DEFAULT 'x'")));
     PreparedStatement q = db->prepared(sql);
     QVERIFY2(q.next(), qPrintable(q.error().text));
     QCOMPARE(q.columnCount(), 6);
@@ -534,8 +529,7 @@ void tst_PreparedStatement::closeFinalizesEveryStatement()
     QVERIFY(!kept.next());
     QVERIFY2(kept.error().text.contains(QStringLiteral("closed")), qPrintable(kept.error().text));
     // And the file can be opened afresh, with its own statements.
-    DbError error;
-    db = Database::open(path(QStringLiteral("DKR.MDB")), &error);
+    db = Database::open(path(QStringLiteral("DKR.MDB"))).take();
     QVERIFY(db);
     PreparedStatement q = db->prepared(QStringLiteral("SELECT count(*) FROM Items"));
     QVERIFY(q.next());

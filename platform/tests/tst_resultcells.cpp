@@ -31,9 +31,9 @@ void tst_ResultCells::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    DbError error;
-    m_db = Database::create(m_dir->filePath(QStringLiteral("DKR.MDB")), &error);
-    QVERIFY2(m_db, qPrintable(error.text));
+    Result<std::unique_ptr<Database>> created = Database::create(m_dir->filePath(QStringLiteral("DKR.MDB")));
+    QVERIFY2(created, qPrintable(created.reason()));
+    m_db = created.take();
     QVERIFY(m_db->execScript(QStringLiteral(
         "CREATE TABLE T (ID INTEGER PRIMARY KEY, Name TEXT, Amount REAL, Data BLOB, Loose);"
         "INSERT INTO T VALUES (1, 'Ölmann', 2.5, x'00ff41', 7);"
@@ -61,9 +61,9 @@ void tst_ResultCells::cellsReadAsTheRecordPathReadsThem_data()
 void tst_ResultCells::cellsReadAsTheRecordPathReadsThem()
 {
     QFETCH(QString, sql);
-    bool ok = false;
-    const DbRows records = m_db->select(sql, {}, &ok);
-    QVERIFY2(ok, qPrintable(m_db->lastError().text));
+    const Result<DbRows> found = m_db->query(sql);
+    QVERIFY2(found, qPrintable(found.reason()));
+    const DbRows &records = *found;
     PreparedStatement statement = m_db->prepared(sql);
     ResultCells cells;
     QVERIFY2(cells.read(statement), qPrintable(statement.error().text));
