@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
+#include "RepeatedCells.h"
 
-#include <array>
+#include <QString>
 
 class PreparedStatement;
 
@@ -17,10 +16,5 @@ public:
     QString text(const PreparedStatement &statement, int column);
 
 private:
-    struct Slot
-    {
-        QByteArray utf8;
-        QString text;
-    };
-    std::array<Slot, 64> m_slots;
+    RepeatedCells<QString> m_cells;
 };
