@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TaskTexts.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -17,14 +19,15 @@ inline constexpr int kTaskViewCount = 4;
 // One reservation as the task board shows it, read when the list was made.
 struct ServiceTask
 {
-    qint64 id = 0;     // the reservation
-    QVariant assetId;  // the location (Null when the row has none)
-    QString assetName; // the location's name
-    QString name;      // the reservation's name
-    QString lastName;
-    QString firstName;
-    QString organization;
-    QString eventType;
+    qint64 id = 0;                                                         // the reservation
+    QVariant assetId;                                                      // the location (Null when the row has none)
+    TaskTexts texts;                                                       // the names, organization and type, decoded when asked for
+    QString assetName() const { return texts.text(TaskTexts::AssetName); } // the location's name
+    QString name() const { return texts.text(TaskTexts::Name); }           // the reservation's name
+    QString lastName() const { return texts.text(TaskTexts::LastName); }
+    QString firstName() const { return texts.text(TaskTexts::FirstName); }
+    QString organization() const { return texts.text(TaskTexts::Organization); }
+    QString eventType() const { return texts.text(TaskTexts::EventType); }
     QVariant attendees; // Null when the row has no count
     QDateTime start;
     QDateTime end;

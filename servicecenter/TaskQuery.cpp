@@ -3,7 +3,7 @@
 #include "Database.h"
 #include "LocationPrefix.h"
 #include "PreparedStatement.h"
-#include "RepeatedText.h"
+#include "RepeatedCells.h"
 
 #include <array>
 
@@ -81,35 +81,34 @@ Outcome TaskQuery::read(Database &db, TaskView view, const Filter &filter, QList
         Permanent,
         FirstFlag
     };
-    // The names are TEXT columns: their text is the cell as stored (Null as Null text). A
-    // day's thousand tasks have a handful of types and organizations, made once each.
-    const auto text = [&q](int column) { return q.text(column); };
-    RepeatedText organizations;
-    RepeatedText eventTypes;
+    // The names are TEXT columns: their text is the cell as stored (Null as Null text), kept
+    // as read. A day's thousand tasks begin and end at a few dozen times, decoded once each.
+    TaskTextStore texts;
+    constexpr std::array<int, TaskTexts::FieldCount> textColumns{AssetName, Name, LastName,
+                                                                 FirstName, Organization, EventType};
+    RepeatedCells<QDateTime> starts;
+    RepeatedCells<QDateTime> ends;
+    const auto dateTime = [](QByteArrayView utf8) {
+        return utf8.isNull() ? QDateTime() : Database::fromSqlText(utf8);
+    };
     // Filled in place: the board hands over the list it showed before, whose room serves
     // again, so a new day's list of a thousand tasks does not grow its array step by step.
     QList<ServiceTask> &read = *tasks;
     read.clear();
     while (q.next()) {
         // The prefix is matched here, not by LIKE, which ignores the case of A to Z only.
-        const QVariant assetName = q.value(AssetName);
-        if (!LocationPrefix::beginsIgnoringCase(assetName, filter.prefix))
+        if (!filter.prefix.isEmpty() && !LocationPrefix::beginsIgnoringCase(q.text(AssetName), filter.prefix))
             continue;
         ServiceTask &task = read.emplace_back();
         task.id = q.integer(Id);
         task.assetId = q.value(AssetId);
-        task.assetName = assetName.toString();
-        task.name = text(Name);
-        task.lastName = text(LastName);
-        task.firstName = text(FirstName);
-        task.organization = organizations.text(q, Organization);
-        task.eventType = eventTypes.text(q, EventType);
+        task.texts = texts.keep(q, textColumns);
         task.attendees = q.value(Attendees);
-        task.start = q.dateTime(Start);
-        task.end = q.dateTime(End);
-        task.permanent = q.value(Permanent).toLongLong() != 0;
+        task.start = starts.value(q.utf8(Start), dateTime);
+        task.end = ends.value(q.utf8(End), dateTime);
+        task.permanent = q.integer(Permanent) != 0;
         for (int v = 0; v < kTaskViewCount; ++v)
-            task.done[v] = q.value(FirstFlag + v).toLongLong() != 0;
+            task.done[v] = q.integer(FirstFlag + v) != 0;
     }
     if (const Outcome outcome = q.outcome(); !outcome) {
         read.clear();

@@ -25,7 +25,7 @@ QStringList names(const QList<ServiceTask> &tasks)
 {
     QStringList list;
     for (const ServiceTask &task : tasks)
-        list << task.name;
+        list << task.name();
     return list;
 }
 
@@ -236,7 +236,7 @@ private slots:
 
         startingAt("One", At(2026, 1, 5, 8));
         QVERIFY(board.show(TaskView::MoveIn, day()));
-        QCOMPARE(board.current()->name, QStringLiteral("One"));
+        QCOMPARE(board.current()->name(), QStringLiteral("One"));
         QVERIFY(!board.hasNext() && !board.hasPrevious());
 
         startingAt("Two", At(2026, 1, 5, 9));
@@ -244,14 +244,14 @@ private slots:
         QVERIFY(board.show(TaskView::MoveIn, day()));
         QVERIFY(board.hasNext() && !board.hasPrevious());
         board.next();
-        QCOMPARE(board.current()->name, QStringLiteral("Two"));
+        QCOMPARE(board.current()->name(), QStringLiteral("Two"));
         QVERIFY(board.hasNext() && board.hasPrevious());
         board.last();
-        QCOMPARE(board.current()->name, QStringLiteral("Three"));
+        QCOMPARE(board.current()->name(), QStringLiteral("Three"));
         QVERIFY(!board.hasNext() && board.hasPrevious());
         board.previous();
         board.previous();
-        QCOMPARE(board.current()->name, QStringLiteral("One"));
+        QCOMPARE(board.current()->name(), QStringLiteral("One"));
         board.next();
         board.first();
         QCOMPARE(board.position(), 0);
@@ -348,15 +348,37 @@ private slots:
         QCOMPARE(tasks.size(), 2);
         const ServiceTask &full = tasks.at(0);
         QCOMPARE(full.assetId.toInt(), 300);
-        QCOMPARE(full.assetName, QStringLiteral("Office 300"));
-        QCOMPARE(full.lastName + full.firstName + full.organization + full.eventType, QStringLiteral("DoeJaneAcmeOffice"));
+        QCOMPARE(full.assetName(), QStringLiteral("Office 300"));
+        QCOMPARE(full.lastName() + full.firstName() + full.organization() + full.eventType(), QStringLiteral("DoeJaneAcmeOffice"));
         QCOMPARE(full.attendees.toInt(), 4);
         QCOMPARE(full.start, At(2026, 1, 5, 9));
         QCOMPARE(full.end, At(2026, 1, 9, 17));
         QVERIFY(full.permanent);
         QVERIFY(full.isDone(TaskView::PhoneDisconnect) && !full.isDone(TaskView::MoveIn));
-        QVERIFY(tasks.at(1).name.isEmpty());
+        QVERIFY(tasks.at(1).name().isEmpty());
         QVERIFY(tasks.at(1).attendees.isNull());
+    }
+
+    // The texts are kept as read and decoded when asked: long ones over several blocks of
+    // the list, non-ASCII ones, Null and empty ones each read back as the cell held them.
+    void taskTextsReadBackAsStored()
+    {
+        const QString longName = QStringLiteral("Ünal-Øster ") + QString(30000, QChar(u'x'));
+        QList<qint64> ids;
+        for (int i = 0; i < 5; ++i)
+            ids << startingAt(longName + QString::number(i), At(2026, 1, 5, 8 + i));
+        QVERIFY(db->execute(QStringLiteral("UPDATE Reservation SET Organization = '', EventType = NULL, "
+                                           "LastName = 'Ådahl' WHERE ID = :ID"),
+                            {{QStringLiteral("ID"), ids.at(2)}}));
+        const QList<ServiceTask> tasks = read(TaskView::MoveIn, day());
+        QCOMPARE(tasks.size(), 5);
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(tasks.at(i).name(), longName + QString::number(i));
+        const ServiceTask &changed = tasks.at(2);
+        QCOMPARE(changed.lastName(), QStringLiteral("Ådahl"));
+        QVERIFY(changed.organization().isEmpty() && !changed.organization().isNull());
+        QVERIFY(changed.eventType().isNull());
+        QCOMPARE(changed.assetName(), QStringLiteral("Office 300"));
     }
 
     void statusEntries()

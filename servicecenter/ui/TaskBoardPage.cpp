@@ -202,14 +202,14 @@ void TaskBoardPage::ShowCurrentTask()
     cmdFirst->setEnabled(m_board.hasPrevious());
     cmdPrev->setEnabled(m_board.hasPrevious());
 
-    frEvent->setTitle(task->name);
-    lblLastName->setText(task->lastName);
-    lblFirstName->setText(task->firstName);
-    lblOrganization->setText(task->organization);
+    frEvent->setTitle(task->name());
+    lblLastName->setText(task->lastName());
+    lblFirstName->setText(task->firstName());
+    lblOrganization->setText(task->organization());
     lblEnd->setText(FormatPeriodText(task->start, task->end, task->permanent));
-    lblEvent->setText(task->eventType);
+    lblEvent->setText(task->eventType());
     lblAttendees->setText(task->attendees.isNull() ? QString() : task->attendees.toString());
-    lblAssetName->setText(task->assetName);
+    lblAssetName->setText(task->assetName());
     emit taskShown(task->assetId.isNull() ? QString() : task->assetId.toString(), QString::number(task->id));
     for (int v = 0; v < kTaskViewCount; ++v)
         completionBox(TaskView(v))->setChecked(task->isDone(TaskView(v)));
