@@ -4,15 +4,12 @@
 
 #include <QByteArrayView>
 
-#include <algorithm>
-#include <cstring>
-
 QString TaskTexts::text(Field field) const
 {
     const Span span = m_spans[size_t(field)];
-    if (span.size < 0 || !m_block)
+    if (!span.data)
         return QString();
-    return QString::fromUtf8(QByteArrayView(m_block.get() + span.start, span.size));
+    return QString::fromUtf8(QByteArrayView(span.data, span.size));
 }
 
 TaskTexts TaskTextStore::keep(const PreparedStatement &statement, const std::array<int, TaskTexts::FieldCount> &columns)
@@ -23,21 +20,12 @@ TaskTexts TaskTextStore::keep(const PreparedStatement &statement, const std::arr
         cells[f] = statement.utf8(columns[f]);
         needed += cells[f].size();
     }
-    if (!m_block || m_used + needed > m_capacity) {
-        // A new block; the rows that share the old one keep it alive.
-        constexpr qint64 BlockSize = 64 * 1024;
-        m_capacity = std::max(BlockSize, needed);
-        m_block.reset(new char[size_t(m_capacity)]);
-        m_used = 0;
-    }
+    m_arena.reserve(needed); // the row's texts in one block, which the task holds
     TaskTexts texts;
-    texts.m_block = m_block;
+    texts.m_block = m_arena.block();
     for (size_t f = 0; f < cells.size(); ++f) {
-        if (cells[f].isNull())
-            continue; // Null stays Null
-        std::memcpy(m_block.get() + m_used, cells[f].data(), size_t(cells[f].size()));
-        texts.m_spans[f] = {m_used, cells[f].size()};
-        m_used += cells[f].size();
+        if (!cells[f].isNull()) // Null stays Null
+            texts.m_spans[f] = {m_arena.keep(cells[f]), cells[f].size()};
     }
     return texts;
 }

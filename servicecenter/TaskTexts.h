@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ByteArena.h"
+
 #include <QString>
 
 #include <array>
@@ -31,15 +33,15 @@ private:
     friend class TaskTextStore;
     struct Span
     {
-        qint64 start = 0;
-        qint64 size = -1; // -1: Null
+        const char *data = nullptr; // in m_block; nullptr: Null
+        qint64 size = 0;
     };
     std::shared_ptr<const char[]> m_block;
     std::array<Span, FieldCount> m_spans;
 };
 
 // Keeps the texts of the rows of one result: each row's cells are copied into a large block,
-// which the row's TaskTexts share.
+// which the tasks whose texts lie in it share.
 class TaskTextStore
 {
 public:
@@ -47,7 +49,5 @@ public:
     TaskTexts keep(const PreparedStatement &statement, const std::array<int, TaskTexts::FieldCount> &columns);
 
 private:
-    std::shared_ptr<char[]> m_block;
-    qint64 m_used = 0;
-    qint64 m_capacity = 0;
+    ByteArena m_arena;
 };
