@@ -111,10 +111,9 @@ private:
 };
 
 // A cell of the result; a column of -1 (a field the source lacks) reads as a Null.
-const QVariant &cell(const ResultCells &rows, qsizetype row, int column)
+QVariant cell(const ResultCells &rows, qsizetype row, int column)
 {
-    static const QVariant none;
-    return column < 0 ? none : rows.at(row, column);
+    return column < 0 ? QVariant() : rows.at(row, column);
 }
 
 void appendText(QString *to, const QVariant &cell)

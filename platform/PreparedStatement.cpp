@@ -537,12 +537,30 @@ QByteArrayView PreparedStatement::utf8(int column) const
 
 QByteArray PreparedStatement::blob(int column) const
 {
+    return blobBytes(column).toByteArray();
+}
+
+QByteArrayView PreparedStatement::blobBytes(int column) const
+{
     if (!atRow())
         return {};
     const void *bytes = sqlite3_column_blob(handle(), column);
     if (!bytes)
         return {};
-    return QByteArray(static_cast<const char *>(bytes), sqlite3_column_bytes(handle(), column));
+    return QByteArrayView(static_cast<const char *>(bytes), sqlite3_column_bytes(handle(), column));
+}
+
+PreparedStatement::Storage PreparedStatement::storage(int column) const
+{
+    if (!atRow())
+        return Storage::Null;
+    switch (sqlite3_column_type(handle(), column)) {
+    case SQLITE_INTEGER: return Storage::Integer;
+    case SQLITE_FLOAT: return Storage::Real;
+    case SQLITE_BLOB: return Storage::Blob;
+    case SQLITE_NULL: return Storage::Null;
+    default: return Storage::Text;
+    }
 }
 
 QDateTime PreparedStatement::dateTime(int column) const
@@ -555,11 +573,12 @@ QVariant PreparedStatement::value(int column) const
 {
     if (!atRow())
         return {};
-    switch (sqlite3_column_type(handle(), column)) {
-    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(handle(), column)));
-    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(handle(), column));
-    case SQLITE_BLOB: return QVariant(blob(column));
-    case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>()); // a Null, as Qt's driver reads it
-    default: return QVariant(text(column));
+    switch (storage(column)) {
+    case Storage::Integer: return QVariant(qlonglong(sqlite3_column_int64(handle(), column)));
+    case Storage::Real: return QVariant(sqlite3_column_double(handle(), column));
+    case Storage::Blob: return QVariant(blob(column));
+    case Storage::Null: return NullCell();
+    case Storage::Text: break;
     }
+    return QVariant(text(column));
 }

@@ -98,6 +98,15 @@ public:
     // The first column of that name without regard to case; -1 when none.
     int column(const QString &name) const;
     bool isNull(int column) const;
+    // The cell's storage class.
+    enum class Storage : quint8 {
+        Null,
+        Integer,
+        Real,
+        Text,
+        Blob
+    };
+    Storage storage(int column) const;
     qint64 integer(int column) const;
     bool flag(int column) const { return integer(column) != 0; }
     double real(int column) const;
@@ -105,6 +114,8 @@ public:
     // The cell's text as SQLite holds it, valid until the next step; a null view for Null.
     QByteArrayView utf8(int column) const;
     QByteArray blob(int column) const;
+    // The bytes of a blob as SQLite holds them, valid until the next step; a null view for Null.
+    QByteArrayView blobBytes(int column) const;
     // A "YYYY-MM-DD HH:MM:SS" cell as a zone-less date-time; invalid when Null or not a date.
     QDateTime dateTime(int column) const;
     // The cell by its storage class: qlonglong, double, QString, QByteArray, or Null.
@@ -139,3 +150,9 @@ private:
     bool m_running = false; // a row is at hand: the statement is stepping
     bool m_pending = false; // a binding went wrong: the next run reports m_error
 };
+
+// A Null cell as Qt's driver reads it: a null text.
+inline QVariant NullCell()
+{
+    return QVariant(QMetaType::fromType<QString>());
+}

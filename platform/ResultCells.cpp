@@ -2,11 +2,15 @@
 
 #include "PreparedStatement.h"
 
+using Storage = PreparedStatement::Storage;
+
 bool ResultCells::read(PreparedStatement &statement)
 {
     m_names.clear();
     m_rows = 0;
     m_blocks.clear();
+    m_cells = 0;
+    m_bytes.clear();
     int count = 0;
     while (statement.next()) {
         if (m_rows == 0) {
@@ -14,8 +18,23 @@ bool ResultCells::read(PreparedStatement &statement)
             for (int c = 0; c < count; ++c)
                 m_names.append(statement.columnName(c));
         }
-        for (int c = 0; c < count; ++c)
-            append(statement.value(c));
+        for (int c = 0; c < count; ++c) {
+            Cell &cell = append();
+            cell.type = statement.storage(c);
+            cell.size = 0;
+            switch (cell.type) {
+            case Storage::Integer: cell.integer = statement.integer(c); break;
+            case Storage::Real: cell.real = statement.real(c); break;
+            case Storage::Null: cell.integer = 0; break;
+            case Storage::Text:
+            case Storage::Blob: {
+                const QByteArrayView bytes = cell.type == Storage::Text ? statement.utf8(c) : statement.blobBytes(c);
+                cell.bytes = bytes.isNull() ? nullptr : m_bytes.keep(bytes);
+                cell.size = bytes.size();
+                break;
+            }
+            }
+        }
         ++m_rows;
     }
     if (statement.outcome().isFailed()) {
@@ -30,13 +49,34 @@ bool ResultCells::read(PreparedStatement &statement)
     return true;
 }
 
-void ResultCells::append(QVariant &&cell)
+ResultCells::Cell &ResultCells::append()
 {
-    if (m_blocks.empty() || m_blocks.back().size() == kBlockCells) {
-        m_blocks.emplace_back();
-        m_blocks.back().reserve(kBlockCells);
+    if (m_cells % BlockCells == 0)
+        m_blocks.emplace_back(new Cell[BlockCells]);
+    return m_blocks.back()[m_cells++ % BlockCells];
+}
+
+QVariant ResultCells::at(qsizetype row, int column) const
+{
+    const Cell &c = cell(row, column);
+    switch (c.type) {
+    case Storage::Integer: return QVariant(qlonglong(c.integer));
+    case Storage::Real: return QVariant(c.real);
+    case Storage::Null: return NullCell();
+    case Storage::Blob: return QVariant(c.bytes ? QByteArray(c.bytes, c.size) : QByteArray());
+    case Storage::Text: break;
     }
-    m_blocks.back().push_back(std::move(cell));
+    return QVariant(c.bytes ? QString::fromUtf8(QByteArrayView(c.bytes, c.size)) : QString());
+}
+
+QString ResultCells::text(qsizetype row, int column) const
+{
+    if (column < 0)
+        return QString();
+    const Cell &c = cell(row, column);
+    if (c.type == Storage::Text)
+        return c.bytes ? QString::fromUtf8(QByteArrayView(c.bytes, c.size)) : QString();
+    return at(row, column).toString();
 }
 
 int ResultCells::column(const QString &name) const

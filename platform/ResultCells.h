@@ -1,19 +1,22 @@
 #pragma once
 
+#include "ByteArena.h"
+#include "PreparedStatement.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
 #include <vector>
-
-class PreparedStatement;
 
 // Every cell of a result, read to its end before the caller looks at one row: for a caller
 // that shows progress or asks the user while it works through the rows, since no statement
 // may stay open across the event loop. Each cell is kept by its storage class as
-// PreparedStatement::value() reads it, without a record per row; columns are found by
-// index, a name resolved once for all the rows.
+// PreparedStatement::value() reads it, texts as the bytes SQLite held, so that a value is made
+// only when the caller asks for it; columns are found by index, a name resolved once for
+// all the rows.
 class ResultCells
 {
 public:
@@ -29,22 +32,42 @@ public:
     // The first column of that name without regard to case; -1 when there is none.
     int column(const QString &name) const;
 
-    const QVariant &at(qsizetype row, int column) const
+    // The cell by its storage class: qlonglong, double, QString, QByteArray, or Null.
+    QVariant at(qsizetype row, int column) const;
+    bool isNull(qsizetype row, int column) const
     {
-        const size_t cell = size_t(row * columns() + column);
-        return m_blocks[cell / kBlockCells][cell % kBlockCells];
+        return cell(row, column).type == PreparedStatement::Storage::Null;
     }
-    // The cell as text (a Null as empty text); a column of -1 reads as empty text.
-    QString text(qsizetype row, int column) const { return column < 0 ? QString() : at(row, column).toString(); }
+    // The cell as text, as QVariant::toString() gives it (a Null as Null text); a column of
+    // -1 reads as empty text.
+    QString text(qsizetype row, int column) const;
 
 private:
+    struct Cell
+    {
+        union
+        {
+            qint64 integer;
+            double real;
+            const char *bytes; // in m_bytes
+        };
+        qint64 size; // of the bytes
+        PreparedStatement::Storage type;
+    };
+    const Cell &cell(qsizetype row, int column) const
+    {
+        const size_t at = size_t(row * columns() + column);
+        return m_blocks[at / BlockCells][at % BlockCells];
+    }
+    Cell &append();
+
     QStringList m_names;
     qsizetype m_rows = 0;
-    void append(QVariant &&cell);
-
-    // In blocks, not one array: a result of many rows grows without moving what it holds.
-    // A block is large enough that a result of 20,000 rows takes a hundred allocations,
-    // not ten thousand, and small enough to stay off the allocator's mapped-page path.
-    static constexpr size_t kBlockCells = 2048;
-    std::vector<std::vector<QVariant>> m_blocks;
+    // In blocks, not one array: a result of many rows grows without moving what it holds,
+    // and a block stays small enough for the allocator to serve it again from memory it
+    // already has, instead of mapping (and faulting in) fresh pages at every read.
+    static constexpr size_t BlockCells = 2048;
+    std::vector<std::unique_ptr<Cell[]>> m_blocks;
+    size_t m_cells = 0;
+    ByteArena m_bytes;
 };
