@@ -26,6 +26,7 @@ public:
     void setProperties(const LocatorProperties &properties);
     LocatorProperties properties() const;
 
+private:
     QTabBar *TabStrip1;
     QList<QWidget *> picTab;
     QLineEdit *txtMinutes;
@@ -40,7 +41,6 @@ public:
     QLineEdit *txtPhoneSource, *txtPhoneLast, *txtPhoneFirst;
     QLineEdit *txtOtherSource, *txtOtherLast, *txtOtherFirst;
 
-private:
     QWidget *buildUpdatePage();
     QWidget *buildFeaturesPage();
     QWidget *buildHoursPage();

@@ -75,8 +75,8 @@ private slots:
         dialog.setProperties(LocatorProperties::load());
         for (int i = 0; i < 48; ++i)
             QVERIFY2(control<QCheckBox>(&dialog, QStringLiteral("Check4_%1").arg(i))->isChecked(), qPrintable(QString::number(i)));
-        QCOMPARE(dialog.TimeRange1->StartHour(), 5);
-        QCOMPARE(dialog.TimeRange1->EndHour(), 20);
+        QCOMPARE(control<TimeRange>(&dialog, QStringLiteral("TimeRange1"))->StartHour(), 5);
+        QCOMPARE(control<TimeRange>(&dialog, QStringLiteral("TimeRange1"))->EndHour(), 20);
         QCOMPARE(control<QLineEdit>(&dialog, "txtMinutes")->text(), QStringLiteral("60"));
         for (const char *box : {"chkPrint", "chkHelp", "chkSelfRes", "chkWholeDays", "chkBigButton", "chkMinimize"})
             QVERIFY2(!control<QCheckBox>(&dialog, QLatin1String(box))->isChecked(), box);
@@ -185,8 +185,8 @@ private slots:
         {
             frmProperties dialog;
             dialog.setProperties(LocatorProperties::load());
-            dialog.txtMinutes->setText(QStringLiteral("120"));
-            dialog.Check4[5]->setChecked(false);
+            control<QLineEdit>(&dialog, QStringLiteral("txtMinutes"))->setText(QStringLiteral("120"));
+            control<QCheckBox>(&dialog, QStringLiteral("Check4_5"))->setChecked(false);
             dialog.show();
             QVERIFY(QTest::qWaitForWindowExposed(&dialog));
             QTest::mouseClick(control<QWidget>(&dialog, "cmdCancel"), Qt::LeftButton);
@@ -201,19 +201,19 @@ private slots:
     {
         frmProperties dialog;
         dialog.setProperties(LocatorProperties::load());
-        dialog.UpDown1->upButton()->click();
-        QCOMPARE(dialog.txtMinutes->text(), QStringLiteral("75"));
-        dialog.txtMinutes->setText(QStringLiteral("1440"));
-        dialog.UpDown1->upButton()->click();
-        QCOMPARE(dialog.txtMinutes->text(), QStringLiteral("1440")); // the top stays
-        dialog.txtMinutes->setText(QStringLiteral("20"));
-        dialog.UpDown1->downButton()->click();
-        QCOMPARE(dialog.txtMinutes->text(), QStringLiteral("15"));
-        dialog.UpDown2->upButton()->click();
-        QCOMPARE(dialog.txtSelfResDays->text(), QStringLiteral("6"));
-        dialog.txtSelfResDays->setText(QStringLiteral("14"));
-        dialog.UpDown2->upButton()->click();
-        QCOMPARE(dialog.txtSelfResDays->text(), QStringLiteral("14"));
+        control<UpDown>(&dialog, QStringLiteral("UpDown1"))->upButton()->click();
+        QCOMPARE(control<QLineEdit>(&dialog, QStringLiteral("txtMinutes"))->text(), QStringLiteral("75"));
+        control<QLineEdit>(&dialog, QStringLiteral("txtMinutes"))->setText(QStringLiteral("1440"));
+        control<UpDown>(&dialog, QStringLiteral("UpDown1"))->upButton()->click();
+        QCOMPARE(control<QLineEdit>(&dialog, QStringLiteral("txtMinutes"))->text(), QStringLiteral("1440")); // the top stays
+        control<QLineEdit>(&dialog, QStringLiteral("txtMinutes"))->setText(QStringLiteral("20"));
+        control<UpDown>(&dialog, QStringLiteral("UpDown1"))->downButton()->click();
+        QCOMPARE(control<QLineEdit>(&dialog, QStringLiteral("txtMinutes"))->text(), QStringLiteral("15"));
+        control<UpDown>(&dialog, QStringLiteral("UpDown2"))->upButton()->click();
+        QCOMPARE(control<QLineEdit>(&dialog, QStringLiteral("txtSelfResDays"))->text(), QStringLiteral("6"));
+        control<QLineEdit>(&dialog, QStringLiteral("txtSelfResDays"))->setText(QStringLiteral("14"));
+        control<UpDown>(&dialog, QStringLiteral("UpDown2"))->upButton()->click();
+        QCOMPARE(control<QLineEdit>(&dialog, QStringLiteral("txtSelfResDays"))->text(), QStringLiteral("14"));
     }
 
     // The tabs show one page at a time; an hour box unchecked shows so on the screen.
@@ -223,15 +223,15 @@ private slots:
         dialog.setProperties(LocatorProperties::load());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        QVERIFY(dialog.picTab[0]->isVisible());
-        QVERIFY(!dialog.Check4[12]->isVisible());
-        dialog.TabStrip1->setCurrentIndex(2);
-        QVERIFY(!dialog.picTab[0]->isVisible());
-        QVERIFY(dialog.picTab[2]->isVisible());
-        QCOMPARE(dialog.Check4[12]->text(), QStringLiteral("12 pm"));
-        QCOMPARE(dialog.Check4[24]->text(), QStringLiteral("12 am"));
-        QCOMPARE(dialog.Check4[47]->text(), QStringLiteral("11 pm"));
-        QCheckBox *noon = dialog.Check4[12];
+        QVERIFY(control<QWidget>(&dialog, QStringLiteral("picTab0"))->isVisible());
+        QVERIFY(!control<QCheckBox>(&dialog, QStringLiteral("Check4_12"))->isVisible());
+        control<QTabBar>(&dialog, QStringLiteral("TabStrip1"))->setCurrentIndex(2);
+        QVERIFY(!control<QWidget>(&dialog, QStringLiteral("picTab0"))->isVisible());
+        QVERIFY(control<QWidget>(&dialog, QStringLiteral("picTab2"))->isVisible());
+        QCOMPARE(control<QCheckBox>(&dialog, QStringLiteral("Check4_12"))->text(), QStringLiteral("12 pm"));
+        QCOMPARE(control<QCheckBox>(&dialog, QStringLiteral("Check4_24"))->text(), QStringLiteral("12 am"));
+        QCOMPARE(control<QCheckBox>(&dialog, QStringLiteral("Check4_47"))->text(), QStringLiteral("11 pm"));
+        QCheckBox *noon = control<QCheckBox>(&dialog, QStringLiteral("Check4_12"));
         const QRect box = QRect(noon->mapTo(&dialog, QPoint(0, 0)), noon->size());
         const QImage checked = dialog.grab(box).toImage();
         QTest::mouseClick(noon, Qt::LeftButton, {}, QPoint(6, noon->height() / 2));

@@ -340,9 +340,9 @@ private slots:
 
         withModal<Locator::frmProperties>(
             [](Locator::frmProperties *dialog) {
-                QVERIFY(dialog->chkSelfRes->isChecked());
-                dialog->Check4[12]->setChecked(false);
-                dialog->txtMinutes->setText("30");
+                QVERIFY(dialog->findChild<QCheckBox *>(QStringLiteral("chkSelfRes"))->isChecked());
+                dialog->findChild<QCheckBox *>(QStringLiteral("Check4_12"))->setChecked(false);
+                dialog->findChild<QLineEdit *>(QStringLiteral("txtMinutes"))->setText("30");
                 dialog->findChild<QPushButton *>("cmdOK")->click();
             },
             [menu] { menu->findChild<QAction *>("mnuPopup5")->trigger(); });
@@ -352,7 +352,7 @@ private slots:
         // Cancel stores nothing.
         withModal<Locator::frmProperties>(
             [](Locator::frmProperties *dialog) {
-                dialog->txtMinutes->setText("90");
+                dialog->findChild<QLineEdit *>(QStringLiteral("txtMinutes"))->setText("90");
                 dialog->findChild<QPushButton *>("cmdCancel")->click();
             },
             [menu] { menu->findChild<QAction *>("mnuPopup5")->trigger(); });
