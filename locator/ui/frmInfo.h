@@ -28,8 +28,6 @@ public:
     // Where a line's value begins, in twips: half the box's inner width.
     int valueLeft() const;
 
-    QPushButton *Command1;
-
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -38,6 +36,8 @@ protected:
 
 private:
     int textHeight() const;
+
+    QPushButton *Command1;
 
     QList<QPair<QString, QString>> m_lines;
     bool m_wasActive = false;
