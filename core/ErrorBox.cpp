@@ -48,6 +48,11 @@ AppError FromDbError(const DbError &error)
     return AppError{error.code, error.text, QStringLiteral("Database")};
 }
 
+AppError FromDbError(const Outcome &failure)
+{
+    return AppError{failure.number(), failure.reason(), QStringLiteral("Database")};
+}
+
 AppError FromOutcome(const Outcome &failure)
 {
     return AppError{failure.number(), failure.reason(), QStringLiteral("Deskora")};

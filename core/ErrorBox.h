@@ -43,6 +43,8 @@ Prompt::Answer HandleError(const AppError &error, const QString &module, const Q
 
 // A database layer failure as an error in hand (source "Database").
 AppError FromDbError(const DbError &error);
+// The same for the Failed outcome of a database call (its number and reason).
+AppError FromDbError(const Outcome &failure);
 
 // A failure of the programs' own checks (a setting that is no number, a file missing) as an
 // error in hand (source "Deskora").

@@ -33,14 +33,14 @@ bool OpenMainDatabase()
     Prompt &prompt = Prompt::instance();
     for (;;) {
         const QString path = DatabasePath();
-        DbError error;
-        std::unique_ptr<Database> db = Database::open(path, &error);
-        if (db) {
-            g_main = std::move(db);
+        Result<std::unique_ptr<Database>> opened = Database::open(path);
+        if (opened) {
+            g_main = opened.take();
             return true;
         }
 
-        if (error.code == DbError::Damaged) {
+        const Outcome &error = opened.outcome();
+        if (error.number() == DbError::Damaged) {
             switch (AskAndRepair(path, QStringLiteral("Database is corrupt. Attempt to Repair?"),
                                  path + QStringLiteral("Appears to be open by other users, cannot repair"))) {
             case RepairResult::Repaired:
@@ -65,7 +65,7 @@ bool OpenMainDatabase()
         if (file.exists() && !QFileInfo(file.absolutePath()).isWritable())
             failure.description = UnwritableFolderText(file.absolutePath());
         // The error number stands in the place of the module caption.
-        const Prompt::Answer answer = ReportError(failure, QString::number(error.code));
+        const Prompt::Answer answer = ReportError(failure, QString::number(error.number()));
         if (answer == Prompt::AnswerRetry)
             continue;
         if (answer == Prompt::AnswerIgnore) {

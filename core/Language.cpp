@@ -92,12 +92,14 @@ bool LoadLanguage()
 
     std::unique_ptr<Database> db;
     for (;;) {
-        DbError error;
-        db = Database::open(path, &error);
-        if (db)
+        Result<std::unique_ptr<Database>> opened = Database::open(path);
+        if (opened) {
+            db = opened.take();
             break;
-        const Next outcome = error.code == DbError::Damaged ? offerRepair(path)
-                                                            : reportLoadError(FromDbError(error));
+        }
+        const Next outcome = opened.outcome().number() == DbError::Damaged
+                                 ? offerRepair(path)
+                                 : reportLoadError(FromDbError(opened.outcome()));
         if (outcome == Next::Retry)
             continue;
         return outcome == Next::GoOn;
@@ -110,9 +112,14 @@ bool LoadLanguage()
     const QString code = entry.ReadWinIni().toUpper();
 
     DbRows rows;
-    while (!db->select(QStringLiteral("SELECT * FROM Language WHERE Language = :Language"),
-                       {{QStringLiteral("Language"), code}}, &rows)) {
-        if (reportLoadError(FromDbError(db->lastError())) != Next::Retry)
+    for (;;) {
+        Result<DbRows> read =
+            db->query(QStringLiteral("SELECT * FROM Language WHERE Language = :Language"), {{QStringLiteral("Language"), code}});
+        if (read) {
+            rows = read.take();
+            break;
+        }
+        if (reportLoadError(FromDbError(read.outcome())) != Next::Retry)
             return false;
     }
 

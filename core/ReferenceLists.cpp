@@ -63,8 +63,10 @@ Outcome ReferenceLists::read(const QString &sql, DbRows *rows)
     Database *db = database();
     if (!db)
         return Outcome::failed(QStringLiteral("The database is not open (%1)").arg(sql), DbError::Generic);
-    if (!db->select(sql, {}, rows))
-        return Outcome::failed(db->lastError().text, db->lastError().code);
+    Result<DbRows> read = db->query(sql);
+    if (!read)
+        return read.outcome();
+    *rows = read.take();
     return Outcome::done();
 }
 
@@ -124,7 +126,7 @@ Outcome ReferenceLists::LoadAssets()
         "SELECT AssetID, Name, Description, Location, LocationLvl, LocationX, LocationY FROM Asset ORDER BY AssetID");
     for (Outcome loaded = read(sql, &rows); !loaded; loaded = read(sql, &rows)) {
         Prompt::instance().setBusy(false);
-        const Prompt::Answer answer = HandleError(FromDbError({loaded.number(), loaded.reason()}), kModule,
+        const Prompt::Answer answer = HandleError(FromDbError(loaded), kModule,
                                                   QStringLiteral("Fill Asset Collection"), QStringLiteral("undefined"));
         if (answer != Prompt::AnswerRetry || AppControl::quitRequested())
             return Outcome::done();

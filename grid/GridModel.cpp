@@ -51,13 +51,13 @@ Outcome GridModel::refresh()
     if (!m_db || m_source.table().isEmpty()) {
         outcome = Outcome::failed(QStringLiteral("The grid has no database or table."), DbError::Generic);
     } else {
-        DbRows rows;
-        if (!m_db->select(m_source.selectSql(), m_source.selectParams(), &rows)) {
-            outcome = DbFailure(*m_db);
+        const Result<DbRows> rows = m_db->query(m_source.selectSql(), m_source.selectParams());
+        if (!rows) {
+            outcome = rows.outcome();
         } else {
-            m_rows.reserve(rows.size());
+            m_rows.reserve(rows->size());
             const int columns = int(m_source.columns().size());
-            for (const DbRow &r : std::as_const(rows)) {
+            for (const DbRow &r : *rows) {
                 Row row;
                 row.key = r.value(0);
                 row.values.reserve(columns);
@@ -164,13 +164,14 @@ GridModel::EditState GridModel::editState() const
 
 bool GridModel::readRow(const QVariant &key, Row *row)
 {
-    DbRows rows;
-    if (!m_db->select(m_source.selectOneSql(), {{GridSource::keyParam(), key}}, &rows) || rows.isEmpty())
+    const Result<DbRows> rows = m_db->query(m_source.selectOneSql(), {{GridSource::keyParam(), key}});
+    if (!rows || rows->isEmpty())
         return false;
-    row->key = rows.first().value(0);
+    const DbRow &first = rows->first();
+    row->key = first.value(0);
     row->values.clear();
     for (int c = 0; c < m_source.columns().size(); ++c)
-        row->values.append(rows.first().value(c + 1));
+        row->values.append(first.value(c + 1));
     return true;
 }
 
@@ -258,24 +259,27 @@ Outcome GridModel::submitPending()
 
     QVariant key = row.key;
     if (row.added) {
-        qint64 lastId = 0;
-        if (!m_db->exec(m_source.insertSql(fields), params, nullptr, &lastId))
-            return Outcome::failed(m_db->lastError().text, m_db->lastError().code);
+        const Result<DbChange> inserted = m_db->execute(m_source.insertSql(fields), params);
+        if (!inserted)
+            return inserted.outcome();
         const int keyColumn = m_source.keyField().isEmpty() ? -1 : columnIndex(m_source.keyField());
-        key = keyColumn >= 0 && !row.values.at(keyColumn).isNull() ? row.values.at(keyColumn) : QVariant(lastId);
+        key = keyColumn >= 0 && !row.values.at(keyColumn).isNull() ? row.values.at(keyColumn)
+                                                                   : QVariant(inserted->lastId);
     } else if (!fields.isEmpty()) {
         // One statement finds the row and checks it still holds what was read.
         const QStringList loaded = loadedFields(fields);
         bindLoaded(loaded, row.original, &params);
         params.insert(GridSource::keyParam(), row.key);
         Transaction transaction(*m_db);
-        int affected = 0;
-        if (!transaction.isActive() || !m_db->exec(m_source.updateSql(fields, loaded), params, &affected))
-            return Outcome::failed(m_db->lastError().text, m_db->lastError().code);
-        if (affected == 0)
+        if (!transaction.isActive())
+            return transaction.begun();
+        const Result<DbChange> updated = m_db->execute(m_source.updateSql(fields, loaded), params);
+        if (!updated)
+            return updated.outcome();
+        if (updated->affected == 0)
             return m_keepOtherEdits && m_source.hasKey() ? keepOtherEdits(r, fields) : conflictRefresh();
-        if (!transaction.commit())
-            return Outcome::failed(m_db->lastError().text, m_db->lastError().code);
+        if (const Outcome committed = transaction.commit(); !committed)
+            return committed;
         const int keyColumn = m_source.keyField().isEmpty() ? -1 : columnIndex(m_source.keyField());
         if (keyColumn >= 0)
             key = row.values.at(keyColumn);
@@ -330,8 +334,12 @@ Outcome GridModel::deleteKey(const QVariant &key)
         if (r >= 0)
             bindLoaded(loaded, r == m_pending ? m_rows.at(r).original : m_rows.at(r).values, &params);
         int affected = 0;
-        if (r >= 0 && !m_db->exec(m_source.deleteSql(loaded), params, &affected))
-            return DbFailure(*m_db);
+        if (r >= 0) {
+            const Result<DbChange> deleted = m_db->execute(m_source.deleteSql(loaded), params);
+            if (!deleted)
+                return deleted.outcome();
+            affected = deleted->affected;
+        }
         if (affected == 0)
             return conflictRefresh();
     }

@@ -10,13 +10,12 @@ NoteLists::NoteLists(Database &db)
 
 Result<QStringList> NoteLists::column(const QString &sql, const QVariantMap &params, const QString &field)
 {
-    bool ok = false;
-    const DbRows rows = m_db.select(sql, params, &ok);
-    if (!ok)
-        return DbFailure(m_db);
+    const Result<DbRows> rows = m_db.query(sql, params);
+    if (!rows)
+        return rows.outcome();
     QStringList names;
-    names.reserve(rows.size());
-    for (const DbRow &row : rows)
+    names.reserve(rows->size());
+    for (const DbRow &row : *rows)
         names.append(row.text(field));
     return names;
 }
@@ -50,12 +49,11 @@ Result<QList<NoteLists::StandardNote>> NoteLists::standardNotesFor(Kind kind, in
                              "ORDER BY NoteCategory, Name");
     else
         return QList<StandardNote>();
-    bool ok = false;
-    const DbRows rows = m_db.select(sql, {{QStringLiteral("id"), reservation}}, &ok);
-    if (!ok)
-        return DbFailure(m_db);
+    const Result<DbRows> rows = m_db.query(sql, {{QStringLiteral("id"), reservation}});
+    if (!rows)
+        return rows.outcome();
     QList<StandardNote> notes;
-    for (const DbRow &row : rows)
+    for (const DbRow &row : *rows)
         notes.append({row.text(QStringLiteral("Name")), row.text(QStringLiteral("NoteCategory")),
                       row.text(QStringLiteral("Note")), row.integer(QStringLiteral("Cost"))});
     return notes;

@@ -18,14 +18,14 @@ qint64 InsertRow(Database &db, const QString &table, const QVariantMap &values, 
         placeholders.append(QLatin1Char(':') + placeholder);
         params.insert(placeholder, it.value());
     }
-    qint64 id = 0;
-    if (!db.exec(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                     .arg(table, names.join(u','), placeholders.join(u',')),
-                 params, nullptr, &id)) {
-        QTest::qFail(qPrintable(QStringLiteral("setup failed: ") + db.lastError().text), __FILE__, __LINE__);
+    const Result<DbChange> done = db.execute(
+        QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)").arg(table, names.join(u','), placeholders.join(u',')),
+        params);
+    if (!done) {
+        QTest::qFail(qPrintable(QStringLiteral("setup failed: ") + done.reason()), __FILE__, __LINE__);
         return -1;
     }
-    return id;
+    return done->lastId;
 }
 
 namespace {

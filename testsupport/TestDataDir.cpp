@@ -123,9 +123,10 @@ bool TestDataDir::writeWindowsFile(const QString &name, const QByteArray &conten
 
 std::unique_ptr<Database> TestDataDir::openMain() const
 {
-    DbError error;
-    std::unique_ptr<Database> db = Database::open(databasePath(), &error);
-    if (!db)
-        qWarning("TestDataDir: cannot open %s: %s", qPrintable(databasePath()), qPrintable(error.text));
-    return db;
+    Result<std::unique_ptr<Database>> opened = Database::open(databasePath());
+    if (!opened) {
+        qWarning("TestDataDir: cannot open %s: %s", qPrintable(databasePath()), qPrintable(opened.reason()));
+        return nullptr;
+    }
+    return opened.take();
 }

@@ -22,12 +22,6 @@ namespace {
 // The band along the grid's edge in which a press selects every row.
 constexpr int SelectAllBandTwips = 225;
 const QString KeyboardTrap = QStringLiteral("Keyboard Trap");
-
-// The grid's failed statement as the database error it was.
-DbError DbErrorOf(const Outcome &failure)
-{
-    return DbError{failure.number(), failure.reason()};
-}
 } // namespace
 
 DataGrid::DataGrid(QWidget *parent)
@@ -128,15 +122,29 @@ void DataGrid::applyColumns()
     }
 }
 
-bool DataGrid::refresh(DbError *error)
+Outcome DataGrid::reread()
 {
     m_view->discardOpenEditor();
     const Outcome read = m_model->refresh();
     m_selectedKeys.clear();
-    if (!read && error)
-        *error = DbErrorOf(read);
-    else if (!read)
+    return read;
+}
+
+bool DataGrid::refresh()
+{
+    const Outcome read = reread();
+    if (!read)
         tellUser(read.reason());
+    return read.isDone();
+}
+
+bool DataGrid::refresh(DbError *error)
+{
+    if (!error)
+        return refresh();
+    const Outcome read = reread();
+    if (!read)
+        *error = DbError{read.number(), read.reason()};
     return read.isDone();
 }
 
@@ -361,7 +369,7 @@ bool DataGrid::deleteSelectedRows()
                     aborted = true;
                     break;
                 }
-                const Prompt::Answer answer = HandleError(FromDbError(DbErrorOf(deleted)),
+                const Prompt::Answer answer = HandleError(FromDbError(deleted),
                                                           m_behaviour.moduleCaption, KeyboardTrap, *m_task);
                 if (answer == Prompt::AnswerRetry)
                     continue;
@@ -372,7 +380,7 @@ bool DataGrid::deleteSelectedRows()
         m_trackSelection = true;
         if (!aborted) {
             for (Outcome read = m_model->refresh(); !read; read = m_model->refresh()) {
-                if (HandleError(FromDbError(DbErrorOf(read)), m_behaviour.moduleCaption,
+                if (HandleError(FromDbError(read), m_behaviour.moduleCaption,
                                 KeyboardTrap, *m_task)
                     != Prompt::AnswerRetry)
                     break;

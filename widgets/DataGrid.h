@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GridSource.h"
+#include "Outcome.h"
 
 #include <QList>
 #include <QVariant>
@@ -74,8 +75,12 @@ public:
     void setDatabase(Database *database);
     bool setSource(const GridSource &source, bool read = true);
     // Reads the rows again (the data control's refresh); the selected rows are emptied.
-    // A failure is shown to the user, or handed to the caller when `error` is given.
-    bool refresh(DbError *error = nullptr);
+    // A failure is handed to the caller.
+    Outcome reread();
+    // The same, with a failure shown to the user.
+    bool refresh();
+    // Being replaced by reread(): a failure is handed over in `error` when it is given.
+    bool refresh(DbError *error);
     // Rebuilds a column's drop-down list.
     void setValueItems(const QString &field, const QList<GridValueItem> &items);
 

@@ -104,11 +104,15 @@ void frmLog::formLoad()
 {
     Prompt::instance().setBusy(true);
     m_task.clear();
-    DbError error;
     const QString path = DataFile(QStringLiteral("DKRLOG.MDB"));
-    while (!(m_data1 = Database::open(path, &error))) {
+    for (;;) {
+        Result<std::unique_ptr<Database>> opened = Database::open(path);
+        if (opened) {
+            m_data1 = opened.take();
+            break;
+        }
         Prompt::instance().setBusy(false);
-        if (HandleError(FromDbError(error), Module, QStringLiteral("Load"), m_task) != Prompt::AnswerRetry)
+        if (HandleError(FromDbError(opened.outcome()), Module, QStringLiteral("Load"), m_task) != Prompt::AnswerRetry)
             break;
         Prompt::instance().setBusy(true);
     }
@@ -134,10 +138,9 @@ void frmLog::formActivate()
     source.clearFilter();
     if (LogReservationID != 0)
         source.addFilter(QStringLiteral("ID"), LogReservationID);
-    DbError error;
-    while (!m_grid->refresh(&error)) {
+    for (Outcome read = m_grid->reread(); !read; read = m_grid->reread()) {
         Prompt::instance().setBusy(false);
-        if (HandleError(FromDbError(error), Module, QStringLiteral("Activate"), m_task) != Prompt::AnswerRetry)
+        if (HandleError(FromDbError(read), Module, QStringLiteral("Activate"), m_task) != Prompt::AnswerRetry)
             break;
         Prompt::instance().setBusy(true);
     }

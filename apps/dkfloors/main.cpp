@@ -20,22 +20,20 @@ int main(int argc, char *argv[])
         err << "usage: dkfloors DATADIR OUTDIR\n";
         return 2;
     }
-    DbError error;
-    std::unique_ptr<Database> db = Database::open(JoinPath(args.at(1), QStringLiteral("DKR.MDB")), &error);
-    if (!db) {
-        err << "cannot open the database: " << error.text << "\n";
+    Result<std::unique_ptr<Database>> opened = Database::open(JoinPath(args.at(1), QStringLiteral("DKR.MDB")));
+    if (!opened) {
+        err << "cannot open the database: " << opened.reason() << "\n";
         return 1;
     }
-    bool ok = false;
-    const DbRows rows = db->select(QStringLiteral("SELECT Name, LocationLvl, LocationX, LocationY FROM Asset "
-                                                  "WHERE Location <> 0 AND LocationLvl > 0 ORDER BY LocationLvl, Name"),
-                                   {}, &ok);
-    if (!ok) {
-        err << db->lastError().text << "\n";
+    const std::unique_ptr<Database> db = opened.take();
+    const Result<DbRows> rows = db->query(QStringLiteral("SELECT Name, LocationLvl, LocationX, LocationY FROM Asset "
+                                                         "WHERE Location <> 0 AND LocationLvl > 0 ORDER BY LocationLvl, Name"));
+    if (!rows) {
+        err << rows.reason() << "\n";
         return 1;
     }
     QMap<int, QList<FloorPlanDrawing::Room>> levels;
-    for (const DbRow &row : rows) {
+    for (const DbRow &row : *rows) {
         levels[int(row.integer(QStringLiteral("LocationLvl")))].append(
             {row.text(QStringLiteral("Name")), int(row.integer(QStringLiteral("LocationX"))),
              int(row.integer(QStringLiteral("LocationY")))});

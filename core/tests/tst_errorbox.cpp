@@ -151,6 +151,11 @@ private slots:
         QCOMPARE(e.number, 3260);
         QCOMPARE(e.description, QStringLiteral("DKR.MDB is locked"));
         QCOMPARE(e.source, QStringLiteral("Database"));
+        // A failed database call's outcome makes the same error.
+        const AppError fromOutcome = FromDbError(Outcome::failed(QStringLiteral("DKR.MDB is locked"), DbError::Busy));
+        QCOMPARE(fromOutcome.number, e.number);
+        QCOMPARE(fromOutcome.description, e.description);
+        QCOMPARE(fromOutcome.source, e.source);
     }
 
     void showProgressWithoutDisplay()

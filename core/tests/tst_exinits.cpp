@@ -42,9 +42,7 @@ private slots:
         QVERIFY(OpenMainDatabase());
         QVERIFY(dbMain());
         QCOMPARE(QFileInfo(dbMain()->path()).canonicalFilePath(), QFileInfo(site.databasePath()).canonicalFilePath());
-        bool ok = false;
-        dbMain()->select(QStringLiteral("SELECT 1"), {}, &ok);
-        QVERIFY(ok);
+        QVERIFY(dbMain()->query(QStringLiteral("SELECT 1")));
         CloseAllDatabases();
         QVERIFY(!dbMain());
         // Reopen, as File > Reopen does.
@@ -197,9 +195,7 @@ private slots:
         QVERIFY(OpenMainDatabase());
         QList<bool> told;
         const QMetaObject::Connection heard = connect(&MainDatabaseWatch::instance(), &MainDatabaseWatch::aboutToClose, this, [&told] {
-            bool ok = false;
-            dbMain()->select(QStringLiteral("SELECT 1"), {}, &ok);
-            told << ok;
+            told << dbMain()->query(QStringLiteral("SELECT 1")).hasValue();
         });
         CloseAllDatabases();
         CloseAllDatabases();
@@ -214,8 +210,9 @@ private slots:
         QVERIFY(site.isValid());
         ScriptedPrompt prompt;
         QVERIFY(OpenMainDatabase());
-        std::unique_ptr<Database> log = Database::open(QDir(site.dataDir()).filePath(QStringLiteral("DKRLOG.MDB")), nullptr);
-        QVERIFY(log);
+        Result<std::unique_ptr<Database>> opened = Database::open(QDir(site.dataDir()).filePath(QStringLiteral("DKRLOG.MDB")));
+        QVERIFY2(opened, qPrintable(opened.reason()));
+        const std::unique_ptr<Database> log = opened.take();
         RegisterOpenDatabase(log.get());
         QVERIFY(log->connection().isOpen());
         CloseAllDatabases();

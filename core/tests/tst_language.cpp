@@ -100,10 +100,9 @@ private slots:
         TestDataDir site(TestDataDir::Empty);
         QVERIFY(site.isValid());
         {
-            DbError error;
-            auto db = Database::create(QDir(site.dataDir()).filePath(QStringLiteral("language.mdb")), &error);
-            QVERIFY2(db, qPrintable(error.text));
-            QVERIFY(db->exec(QStringLiteral("CREATE TABLE Other (x TEXT)")));
+            Result<std::unique_ptr<Database>> created = Database::create(QDir(site.dataDir()).filePath(QStringLiteral("language.mdb")));
+            QVERIFY2(created, qPrintable(created.reason()));
+            QVERIFY(created.value()->execute(QStringLiteral("CREATE TABLE Other (x TEXT)")));
         }
         ScriptedPrompt prompt;
         prompt.expectMessage(Prompt::AnswerIgnore, QStringLiteral("Module = Languages"));
@@ -129,11 +128,11 @@ private slots:
         {
             auto db = openLanguage(site);
             QVERIFY(db);
-            QVERIFY(db->exec(QStringLiteral("INSERT INTO Language (Language, \"English Text\", \"Translated Text\") "
-                                            "VALUES ('ENU', :english, :translated)"),
-                             {{QStringLiteral("english"), secondEnglish},
-                              {QStringLiteral("translated"),
-                               nullTranslation ? QVariant() : QVariant(QStringLiteral("Keep"))}}));
+            QVERIFY(db->execute(QStringLiteral("INSERT INTO Language (Language, \"English Text\", \"Translated Text\") "
+                                               "VALUES ('ENU', :english, :translated)"),
+                                {{QStringLiteral("english"), secondEnglish},
+                                 {QStringLiteral("translated"),
+                                  nullTranslation ? QVariant() : QVariant(QStringLiteral("Keep"))}}));
         }
         ScriptedPrompt prompt;
         prompt.expectMessage(Prompt::AnswerRetry, QStringLiteral("Task = Undefined"));
@@ -218,7 +217,8 @@ private:
 
     static std::unique_ptr<Database> openLanguage(const TestDataDir &site)
     {
-        return Database::open(QDir(site.dataDir()).filePath(QStringLiteral("language.mdb")), nullptr);
+        Result<std::unique_ptr<Database>> opened = Database::open(QDir(site.dataDir()).filePath(QStringLiteral("language.mdb")));
+        return opened ? opened.take() : nullptr;
     }
 
     static void fill(const TestDataDir &site, std::initializer_list<Row> rows)
@@ -226,11 +226,11 @@ private:
         auto db = openLanguage(site);
         QVERIFY(db);
         for (const Row &r : rows) {
-            QVERIFY(db->exec(QStringLiteral("INSERT INTO Language (Language, \"English Text\", \"Translated Text\") "
-                                            "VALUES (:language, :english, :translated)"),
-                             {{QStringLiteral("language"), QString::fromUtf8(r.language)},
-                              {QStringLiteral("english"), QString::fromUtf8(r.english)},
-                              {QStringLiteral("translated"), QString::fromUtf8(r.translated)}}));
+            QVERIFY(db->execute(QStringLiteral("INSERT INTO Language (Language, \"English Text\", \"Translated Text\") "
+                                               "VALUES (:language, :english, :translated)"),
+                                {{QStringLiteral("language"), QString::fromUtf8(r.language)},
+                                 {QStringLiteral("english"), QString::fromUtf8(r.english)},
+                                 {QStringLiteral("translated"), QString::fromUtf8(r.translated)}}));
         }
     }
 

@@ -33,7 +33,8 @@ private:
 
     void run(const QString &sql, const QVariantMap &params = {})
     {
-        QVERIFY2(m_db->exec(sql, params), qPrintable(m_db->lastError().text));
+        const Result<DbChange> done = m_db->execute(sql, params);
+        QVERIFY2(done, qPrintable(done.reason()));
     }
     QStringList texts(const QList<MainListItem> &items)
     {
@@ -102,7 +103,7 @@ private slots:
         QCOMPARE(m_lists->assets().at(9)->nAsset(), 9);
         QCOMPARE(m_lists->assets().at(3)->Name(), first.left(15).trimmed());
         // The database is not changed: the next load meets the duplicate again.
-        const DbRows rows = m_db->select(QStringLiteral("SELECT Name FROM Asset WHERE AssetID = 9"));
+        const DbRows rows = *m_db->query(QStringLiteral("SELECT Name FROM Asset WHERE AssetID = 9"));
         QCOMPARE(rows.first().text("Name"), second);
     }
 

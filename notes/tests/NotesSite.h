@@ -27,7 +27,7 @@ public:
         addAssetEventType(d, 1, QStringLiteral("Training"));
         addAssetEventType(d, 2, QStringLiteral("Meeting"));
         for (const char *category : {"Facilities", "Catering"})
-            d.exec(QStringLiteral("INSERT INTO NoteCategory (Name) VALUES (:n)"), {{"n", QString::fromLatin1(category)}});
+            (void)d.execute(QStringLiteral("INSERT INTO NoteCategory (Name) VALUES (:n)"), {{"n", QString::fromLatin1(category)}});
         standardNote("Projector", "Facilities", "Set up the projector", 250000);
         standardNote("Coffee", "Catering", "Coffee for all", 120000);
         standardNote("Lunch", "Catering", "Sandwiches", 900000);
@@ -49,27 +49,27 @@ public:
     }
     void standardNote(const char *name, const char *category, const char *note, qint64 cost)
     {
-        db->exec(QStringLiteral("INSERT INTO StandardNotes (Name, NoteCategory, \"Note\", Cost) VALUES (:n, :c, :t, :k)"),
-                 {{"n", QString::fromLatin1(name)}, {"c", QString::fromLatin1(category)}, {"t", QString::fromLatin1(note)}, {"k", cost}});
+        (void)db->execute(QStringLiteral("INSERT INTO StandardNotes (Name, NoteCategory, \"Note\", Cost) VALUES (:n, :c, :t, :k)"),
+                          {{"n", QString::fromLatin1(name)}, {"c", QString::fromLatin1(category)}, {"t", QString::fromLatin1(note)}, {"k", cost}});
     }
     void offeredForLocation(int asset, const char *note)
     {
-        db->exec(QStringLiteral("INSERT INTO \"Asset/StandardNote\" (AssetID, StandardNote) VALUES (:a, :s)"),
-                 {{"a", asset}, {"s", QString::fromLatin1(note)}});
+        (void)db->execute(QStringLiteral("INSERT INTO \"Asset/StandardNote\" (AssetID, StandardNote) VALUES (:a, :s)"),
+                          {{"a", asset}, {"s", QString::fromLatin1(note)}});
     }
     void offeredForSpaceType(const char *eventType, const char *note)
     {
-        db->exec(QStringLiteral("INSERT INTO \"EventType/StandardNote\" (EventType, StandardNote) VALUES (:e, :s)"),
-                 {{"e", QString::fromLatin1(eventType)}, {"s", QString::fromLatin1(note)}});
+        (void)db->execute(QStringLiteral("INSERT INTO \"EventType/StandardNote\" (EventType, StandardNote) VALUES (:e, :s)"),
+                          {{"e", QString::fromLatin1(eventType)}, {"s", QString::fromLatin1(note)}});
     }
     void autoNote(int asset, const char *eventType, const char *note)
     {
-        db->exec(QStringLiteral("INSERT INTO AutoNotes (AssetID, EventType, StandardNote) VALUES (:a, :e, :s)"),
-                 {{"a", asset}, {"e", QString::fromLatin1(eventType)}, {"s", QString::fromLatin1(note)}});
+        (void)db->execute(QStringLiteral("INSERT INTO AutoNotes (AssetID, EventType, StandardNote) VALUES (:a, :e, :s)"),
+                          {{"a", asset}, {"e", QString::fromLatin1(eventType)}, {"s", QString::fromLatin1(note)}});
     }
     DbRows notesOf(int reservation)
     {
-        return db->select(QStringLiteral("SELECT * FROM \"Note\" WHERE Reservation = :r ORDER BY \"Key\""), {{"r", reservation}});
+        return *db->query(QStringLiteral("SELECT * FROM \"Note\" WHERE Reservation = :r ORDER BY \"Key\""), {{"r", reservation}});
     }
 
     TestFixture fixture;

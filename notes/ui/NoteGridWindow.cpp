@@ -65,9 +65,8 @@ bool NoteGridWindow::readRows(const GridSource &source)
         return false;
     m_grid->setDatabase(db);
     m_grid->setSource(source, false);
-    DbError error;
-    if (!m_grid->refresh(&error)) {
-        report(DbFailure(error), QStringLiteral("Activate"));
+    if (const Outcome read = m_grid->reread(); !read) {
+        report(read, QStringLiteral("Activate"));
         return false;
     }
     return true;

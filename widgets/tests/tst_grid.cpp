@@ -111,6 +111,8 @@ private slots:
     void deleteRemovesRowsInSelectionOrder();
     void deleteKeyDoesNothingWhereDeletingIsOff();
     void refusedDeleteGoesToErrorBoxAndIgnoreGoesOn();
+    void failedReadIsHandedBackOrTold_data();
+    void failedReadIsHandedBackOrTold();
     void modifiedPageKeysCommitAndJump_data();
     void modifiedPageKeysCommitAndJump();
     void plainPageKeyIsLeftToTheGrid();
@@ -156,14 +158,14 @@ void tst_Grid::cleanup()
 void tst_Grid::addCategories(int count)
 {
     for (int i = 1; i <= count; ++i)
-        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO NoteCategory (Name) VALUES (:n)"),
-                           {{QStringLiteral("n"), QStringLiteral("Cat%1").arg(i, 2, 10, QLatin1Char('0'))}}));
+        QVERIFY(m_db->execute(QStringLiteral("INSERT INTO NoteCategory (Name) VALUES (:n)"),
+                              {{QStringLiteral("n"), QStringLiteral("Cat%1").arg(i, 2, 10, QLatin1Char('0'))}}));
 }
 
 QStringList tst_Grid::categories()
 {
     QStringList names;
-    for (const DbRow &row : m_db->select(QStringLiteral("SELECT Name FROM NoteCategory ORDER BY Name")))
+    for (const DbRow &row : *m_db->query(QStringLiteral("SELECT Name FROM NoteCategory ORDER BY Name")))
         names.append(row.text(QStringLiteral("Name")));
     return names;
 }
@@ -197,7 +199,7 @@ void tst_Grid::statementsQuoteNamesAndBindValues()
 
 void tst_Grid::tableWithSlashInItsNameIsReadAndWritten()
 {
-    QVERIFY(m_db->exec(QStringLiteral("INSERT INTO \"Asset/Area\" (AssetID, AreaName) VALUES (1, 'North'), (2, 'South')")));
+    QVERIFY(m_db->execute(QStringLiteral("INSERT INTO \"Asset/Area\" (AssetID, AreaName) VALUES (1, 'North'), (2, 'South')")));
     GridModel model;
     model.setDatabase(m_db.get());
     model.setAllowAddNew(true);
@@ -216,11 +218,11 @@ void tst_Grid::tableWithSlashInItsNameIsReadAndWritten()
     QVERIFY(model.setValue(1, QStringLiteral("AssetID"), 2));
     QVERIFY(model.submitPending());
     QCOMPARE(model.storedRowCount(), 2);
-    const DbRows rows = m_db->select(QStringLiteral("SELECT AreaName FROM \"Asset/Area\" WHERE AssetID = 2 ORDER BY rowid"));
+    const DbRows rows = *m_db->query(QStringLiteral("SELECT AreaName FROM \"Asset/Area\" WHERE AssetID = 2 ORDER BY rowid"));
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows.at(1).text(QStringLiteral("AreaName")), tricky);
     QVERIFY(model.deleteKey(model.rowKey(0)));
-    QCOMPARE(m_db->select(QStringLiteral("SELECT * FROM \"Asset/Area\"")).size(), 2);
+    QCOMPARE(m_db->query(QStringLiteral("SELECT * FROM \"Asset/Area\""))->size(), 2);
 }
 
 void tst_Grid::columnTurnsEntriesIntoStoredValues_data()
@@ -290,7 +292,7 @@ void tst_Grid::newRowGetsNewRowValuesAndTableDefaults()
     QVERIFY(model.submitPending());
     QCOMPARE(model.editState(), GridModel::EditState::None);
 
-    const DbRows rows = m_db->select(QStringLiteral("SELECT * FROM PbxGateway"));
+    const DbRows rows = *m_db->query(QStringLiteral("SELECT * FROM PbxGateway"));
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.first().text(QStringLiteral("InterfaceID")), QStringLiteral("GW1"));
     QCOMPARE(rows.first().integer(QStringLiteral("UserNumber")), 0);
@@ -319,7 +321,7 @@ void tst_Grid::newRowGetsNewRowValuesAndTableDefaults()
 
 void tst_Grid::changedRowWritesOnlyItsChangesAndRevertRestores()
 {
-    QVERIFY(m_db->exec(QStringLiteral("INSERT INTO PbxGateway (InterfaceID, BuildingArea, UserNumber) VALUES ('A', 'North', 5)")));
+    QVERIFY(m_db->execute(QStringLiteral("INSERT INTO PbxGateway (InterfaceID, BuildingArea, UserNumber) VALUES ('A', 'North', 5)")));
     GridModel model;
     model.setDatabase(m_db.get());
     model.setSource(gatewaySource());
@@ -330,13 +332,13 @@ void tst_Grid::changedRowWritesOnlyItsChangesAndRevertRestores()
     QCOMPARE(model.editState(), GridModel::EditState::Editing);
     model.revertPending();
     QCOMPARE(model.value(0, QStringLiteral("BuildingArea")).toString(), QStringLiteral("North"));
-    QCOMPARE(m_db->select(QStringLiteral("SELECT BuildingArea FROM PbxGateway")).first().text("BuildingArea"), QStringLiteral("North"));
+    QCOMPARE(m_db->query(QStringLiteral("SELECT BuildingArea FROM PbxGateway"))->first().text("BuildingArea"), QStringLiteral("North"));
 
     // Another program changes a field the grid does not touch; the grid's write keeps it.
     QVERIFY(model.setValue(0, QStringLiteral("BuildingArea"), QStringLiteral("south")));
-    QVERIFY(m_db->exec(QStringLiteral("UPDATE PbxGateway SET UserNumber = 9")));
+    QVERIFY(m_db->execute(QStringLiteral("UPDATE PbxGateway SET UserNumber = 9")));
     QVERIFY(model.submitPending());
-    const DbRow row = m_db->select(QStringLiteral("SELECT * FROM PbxGateway")).first();
+    const DbRow row = m_db->query(QStringLiteral("SELECT * FROM PbxGateway"))->first();
     QCOMPARE(row.text(QStringLiteral("BuildingArea")), QStringLiteral("south")); // a change of case is a change
     QCOMPARE(row.integer(QStringLiteral("UserNumber")), 9);
     QCOMPARE(model.value(0, QStringLiteral("UserNumber")).toLongLong(), 9); // read back after the write
@@ -346,7 +348,7 @@ void tst_Grid::changedRowWritesOnlyItsChangesAndRevertRestores()
     QVERIFY(model.submitPending());
     QVERIFY(model.setValue(0, QStringLiteral("SiteID"), 3));
     QVERIFY(model.submitPending());
-    QCOMPARE(m_db->select(QStringLiteral("SELECT SiteID FROM PbxGateway WHERE InterfaceID = 'B'")).first().integer("SiteID"), 3);
+    QCOMPARE(m_db->query(QStringLiteral("SELECT SiteID FROM PbxGateway WHERE InterfaceID = 'B'"))->first().integer("SiteID"), 3);
 }
 
 void tst_Grid::beforeUpdateHookSetsFieldsOfEveryWrittenRow()
@@ -364,14 +366,14 @@ void tst_Grid::beforeUpdateHookSetsFieldsOfEveryWrittenRow()
     model.setBeforeUpdate([](GridModel &m, int row) { m.setValue(row, QStringLiteral("Reservation"), 12); });
     QVERIFY(model.setValue(model.newRowLine(), QStringLiteral("Note"), QStringLiteral("Coffee")));
     QVERIFY(model.submitPending());
-    QCOMPARE(m_db->select(QStringLiteral("SELECT Reservation FROM \"Note\" WHERE \"Note\" = 'Coffee'")).first().integer("Reservation"), 12);
+    QCOMPARE(m_db->query(QStringLiteral("SELECT Reservation FROM \"Note\" WHERE \"Note\" = 'Coffee'"))->first().integer("Reservation"), 12);
     QVERIFY(model.refresh());
     QCOMPARE(model.storedRowCount(), 1);
 }
 
 void tst_Grid::refusedWriteKeepsTheEditPending()
 {
-    QVERIFY(m_db->exec(QStringLiteral("INSERT INTO PbxGateway (InterfaceID) VALUES ('A'), ('B')")));
+    QVERIFY(m_db->execute(QStringLiteral("INSERT INTO PbxGateway (InterfaceID) VALUES ('A'), ('B')")));
     GridModel model;
     model.setDatabase(m_db.get());
     model.setSource(gatewaySource());
@@ -408,7 +410,7 @@ GridSource sourceOfKind(const QString &kind)
 QStringList tableRows(Database &db, const QString &table)
 {
     QStringList rows;
-    for (const DbRow &row : db.select(QStringLiteral("SELECT rowid AS n, * FROM ") + GridSource::quoteIdentifier(table)
+    for (const DbRow &row : *db.query(QStringLiteral("SELECT rowid AS n, * FROM ") + GridSource::quoteIdentifier(table)
                                       + QStringLiteral(" ORDER BY rowid"))) {
         QStringList values;
         for (int i = 0; i < row.record().count(); ++i)
@@ -448,7 +450,7 @@ void tst_Grid::refusalsAreToldApartFromFailures()
     QFETCH(QString, refusal);
     QFETCH(int, kind);
     QFETCH(QString, reason);
-    QVERIFY(m_db->exec(QStringLiteral("INSERT INTO PbxGateway (InterfaceID) VALUES ('A'), ('B')")));
+    QVERIFY(m_db->execute(QStringLiteral("INSERT INTO PbxGateway (InterfaceID) VALUES ('A'), ('B')")));
     GridModel model;
     model.setDatabase(m_db.get());
     model.setSource(gatewaySource());
@@ -564,14 +566,14 @@ void tst_Grid::writeFindsTheRowItRead()
     QCOMPARE(tableRows(*m_db, table), left);
     QCOMPARE(model.pendingRow(), -1);
     QCOMPARE(model.storedRowCount(), 1);
-    const DbRow stored = other->select(QStringLiteral("SELECT * FROM ") + GridSource::quoteIdentifier(table)).first();
+    const DbRow stored = other->query(QStringLiteral("SELECT * FROM ") + GridSource::quoteIdentifier(table))->first();
     for (int c = 0; c < model.columnCount(); ++c)
         QCOMPARE(model.value(0, c).toString(), stored.text(model.column(c).field));
 }
 
 void tst_Grid::keptEditsAfterAnotherUsersChangeAreWrittenNextTime()
 {
-    QVERIFY(m_db->exec(QStringLiteral("INSERT INTO \"Note\" (Name, \"Note\") VALUES ('Coffee', 'For 10')")));
+    QVERIFY(m_db->execute(QStringLiteral("INSERT INTO \"Note\" (Name, \"Note\") VALUES ('Coffee', 'For 10')")));
     GridModel model;
     model.setDatabase(m_db.get());
     model.setSource(noteSource());
@@ -581,14 +583,14 @@ void tst_Grid::keptEditsAfterAnotherUsersChangeAreWrittenNextTime()
     QVERIFY(model.setValue(0, QStringLiteral("Note"), QStringLiteral("For 12")));
 
     std::unique_ptr<Database> other = m_data->openMain();
-    QVERIFY(other->exec(QStringLiteral("UPDATE \"Note\" SET \"Note\" = 'For 20'")));
+    QVERIFY(other->execute(QStringLiteral("UPDATE \"Note\" SET \"Note\" = 'For 20'")));
     const Outcome written = model.submitPending();
     QVERIFY(written.isRefused());
     QVERIFY(model.lastFailureWasConflict());
     QCOMPARE(written.reason(), QStringLiteral("Another user changed Note of this row meanwhile, so nothing was saved. It shows the "
                                               "stored value now; save again to store your other changes."));
     const auto stored = [this] {
-        const DbRow row = m_db->select(QStringLiteral("SELECT Name, \"Note\" FROM \"Note\"")).first();
+        const DbRow row = m_db->query(QStringLiteral("SELECT Name, \"Note\" FROM \"Note\""))->first();
         return row.text(QStringLiteral("Name")) + QLatin1Char('/') + row.text(QStringLiteral("Note"));
     };
     QCOMPARE(stored(), QStringLiteral("Coffee/For 20"));
@@ -601,7 +603,7 @@ void tst_Grid::keptEditsAfterAnotherUsersChangeAreWrittenNextTime()
 
     // A change of another field by the other desk merges as before.
     QVERIFY(model.setValue(0, QStringLiteral("Note"), QStringLiteral("For 30")));
-    QVERIFY(other->exec(QStringLiteral("UPDATE \"Note\" SET Name = 'Tea'")));
+    QVERIFY(other->execute(QStringLiteral("UPDATE \"Note\" SET Name = 'Tea'")));
     QVERIFY(model.submitPending());
     QCOMPARE(stored(), QStringLiteral("Tea/For 30"));
 }
@@ -630,7 +632,7 @@ void tst_Grid::dropDownStoresTheCodeOfTheChosenText()
     QFETCH(QString, field);
     QFETCH(QString, chosen);
     QFETCH(QString, stored);
-    QVERIFY(m_db->exec(QStringLiteral("INSERT INTO PbxGateway (InterfaceID, InClass, OutClass) VALUES ('A', 'UNR', 'TLD')")));
+    QVERIFY(m_db->execute(QStringLiteral("INSERT INTO PbxGateway (InterfaceID, InClass, OutClass) VALUES ('A', 'UNR', 'TLD')")));
     DataGrid grid;
     grid.setDatabase(m_db.get());
     grid.setAllowAddNew(true);
@@ -652,13 +654,13 @@ void tst_Grid::dropDownStoresTheCodeOfTheChosenText()
     combo->setCurrentIndex(combo->findText(chosen));
     QVERIFY(grid.commit());
 
-    QCOMPARE(m_db->select(QStringLiteral("SELECT * FROM PbxGateway")).first().text(field), stored);
+    QCOMPARE(m_db->query(QStringLiteral("SELECT * FROM PbxGateway"))->first().text(field), stored);
     QCOMPARE(grid.model()->index(0, column).data().toString(), chosen);
 }
 
 void tst_Grid::valueOutsideAClosedListIsRefused()
 {
-    QVERIFY(m_db->exec(QStringLiteral("INSERT INTO PbxGateway (InterfaceID, OutClass) VALUES ('A', 'TLD')")));
+    QVERIFY(m_db->execute(QStringLiteral("INSERT INTO PbxGateway (InterfaceID, OutClass) VALUES ('A', 'TLD')")));
     DataGrid grid;
     grid.setDatabase(m_db.get());
     grid.setSource(gatewaySource());
@@ -755,7 +757,7 @@ void tst_Grid::deleteRemovesRowsInSelectionOrder()
     m_prompt->expectMessage(Prompt::AnswerYes, QStringLiteral("Delete 3 Rows?"));
     QTest::keyClick(grid.view(), Qt::Key_Delete);
     QStringList gone;
-    for (const DbRow &row : m_db->select(QStringLiteral("SELECT Name FROM Gone ORDER BY Seq")))
+    for (const DbRow &row : *m_db->query(QStringLiteral("SELECT Name FROM Gone ORDER BY Seq")))
         gone.append(row.text(QStringLiteral("Name")));
     QCOMPARE(gone, (QStringList{QStringLiteral("Cat06"), QStringLiteral("Cat03"), QStringLiteral("Cat10")}));
     QCOMPARE(grid.model()->storedRowCount(), 9); // the grid shows the rows that remain
@@ -802,9 +804,53 @@ void tst_Grid::refusedDeleteGoesToErrorBoxAndIgnoreGoesOn()
     QVERIFY2(box.contains(QStringLiteral("Module = Note Category Form")), qPrintable(box));
     QVERIFY2(box.contains(QStringLiteral("Procedure = Keyboard Trap")), qPrintable(box));
     QVERIFY2(box.contains(QStringLiteral("Task = Delete Rows")), qPrintable(box));
+    // The refusal came from the database: its box says so.
+    QCOMPARE(m_prompt->records().at(1).title, QStringLiteral("Database Error"));
     QCOMPARE(categories(), (QStringList{QStringLiteral("Cat01"), QStringLiteral("Cat02")}));
     QCOMPARE(grid.model()->storedRowCount(), 2);
     QCOMPARE(grid.taskText(), QString());
+}
+
+void tst_Grid::failedReadIsHandedBackOrTold_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("told"); // the user sees the failure in a message
+    QTest::newRow("reread hands it back") << "reread" << false;
+    QTest::newRow("refresh tells the user") << "refresh" << true;
+}
+
+void tst_Grid::failedReadIsHandedBackOrTold()
+{
+    QFETCH(QString, way);
+    QFETCH(bool, told);
+    QVERIFY(m_db->execScript(QStringLiteral("CREATE TABLE Scratch (Name TEXT); INSERT INTO Scratch VALUES ('One'), ('Two');")));
+    DataGrid grid;
+    grid.setDatabase(m_db.get());
+    QVERIFY(grid.setSource(GridSource(QStringLiteral("Scratch"),
+                                      {GridColumn::text(QStringLiteral("Name"), QStringLiteral("Name"), 2000, 20)})));
+    QCOMPARE(grid.model()->storedRowCount(), 2);
+    grid.selectRows({1});
+    // Another desk takes the table away before the grid reads it again.
+    QVERIFY(m_db->execute(QStringLiteral("DROP TABLE Scratch")));
+    if (told)
+        m_prompt->expectMessage(Prompt::AnswerOk, QStringLiteral("Scratch"));
+
+    Outcome failure;
+    if (way == QLatin1String("reread"))
+        failure = grid.reread();
+    else
+        QVERIFY(!grid.refresh());
+    if (told) {
+        QCOMPARE(m_prompt->records().size(), 1);
+        QCOMPARE(m_prompt->records().first().icon, Prompt::Exclamation);
+    } else {
+        QCOMPARE(m_prompt->records().size(), 0);
+        QVERIFY(failure.isFailed());
+        QVERIFY(failure.number() != 0);
+        QVERIFY2(failure.reason().contains(QStringLiteral("Scratch")), qPrintable(failure.reason()));
+    }
+    QCOMPARE(grid.model()->storedRowCount(), 0);
+    QCOMPARE(grid.selectedCount(), 0);
 }
 
 void tst_Grid::modifiedPageKeysCommitAndJump_data()
@@ -979,7 +1025,7 @@ void tst_Grid::selectionChangeFocusesTheGrid()
 
 void tst_Grid::cellButtonIsReportedAndItsValueStored()
 {
-    QVERIFY(m_db->exec(QStringLiteral("INSERT INTO PbxGateway (InterfaceID) VALUES ('A')")));
+    QVERIFY(m_db->execute(QStringLiteral("INSERT INTO PbxGateway (InterfaceID) VALUES ('A')")));
     DataGrid grid;
     grid.setDatabase(m_db.get());
     grid.setSource(gatewaySource());
@@ -999,7 +1045,7 @@ void tst_Grid::cellButtonIsReportedAndItsValueStored()
     QCOMPARE(pressed.size(), 1);
     QCOMPARE(pressed.first().at(1).toInt(), 1);
     QVERIFY(grid.commit());
-    QCOMPARE(m_db->select(QStringLiteral("SELECT InterfaceDirectory FROM PbxGateway")).first().text("InterfaceDirectory"),
+    QCOMPARE(m_db->query(QStringLiteral("SELECT InterfaceDirectory FROM PbxGateway"))->first().text("InterfaceDirectory"),
              QStringLiteral("/srv/gateway/a"));
 }
 
@@ -1025,7 +1071,7 @@ void tst_Grid::escapeOutsideAnEditorCancelsTheRowEdit()
 
 void tst_Grid::selectAllOfManyRowsAsksOnceWithTheirCount()
 {
-    QVERIFY(m_db->exec(QStringLiteral(
+    QVERIFY(m_db->execute(QStringLiteral(
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
         "INSERT INTO NoteCategory (Name) SELECT 'N' || i FROM n")));
     DataGrid grid;
@@ -1068,10 +1114,10 @@ void tst_Grid::rowChangedElsewhereIsToldAndReadAgain()
 
     // Another desk deletes the last row and adds one, which takes its row number.
     std::unique_ptr<Database> other = m_data->openMain();
-    const qint64 number = other->select(QStringLiteral("SELECT rowid FROM NoteCategory WHERE Name = 'Cat03'")).first().integer("rowid");
+    const qint64 number = other->query(QStringLiteral("SELECT rowid FROM NoteCategory WHERE Name = 'Cat03'"))->first().integer("rowid");
     QVERIFY(other->execScript(QStringLiteral("DELETE FROM NoteCategory WHERE Name = 'Cat03';"
                                              "INSERT INTO NoteCategory (Name) VALUES ('Security')")));
-    QCOMPARE(other->select(QStringLiteral("SELECT rowid FROM NoteCategory WHERE Name = 'Security'")).first().integer("rowid"),
+    QCOMPARE(other->query(QStringLiteral("SELECT rowid FROM NoteCategory WHERE Name = 'Security'"))->first().integer("rowid"),
              number);
 
     if (how == QLatin1String("delete"))

@@ -57,9 +57,9 @@ void tst_LogViewer::init()
 {
     m_data = std::make_unique<TestDataDir>();
     QVERIFY(m_data->isValid());
-    DbError error;
-    m_log = Database::open(DataFile(QStringLiteral("DKRLOG.MDB")), &error);
-    QVERIFY2(m_log, qPrintable(error.text));
+    Result<std::unique_ptr<Database>> opened = Database::open(DataFile(QStringLiteral("DKRLOG.MDB")));
+    QVERIFY2(opened, qPrintable(opened.reason()));
+    m_log = opened.take();
     m_prompt = std::make_unique<ScriptedPrompt>();
 }
 
@@ -75,21 +75,21 @@ void tst_LogViewer::cleanup()
 
 void tst_LogViewer::addLogRow(qint32 reservation, const QString &comment, bool permanent)
 {
-    QVERIFY(m_log->exec(QStringLiteral("INSERT INTO Log (\"Date\", \"User\", Change, Comment, ID, Start, \"End\", Name, "
-                                       "Asset, Link, Attendees, Permanent) VALUES (:date, 'Pat', 'Add', :comment, :id, "
-                                       ":start, :end, 'Board', 7, 0, 4, :permanent)"),
-                        {{QStringLiteral("date"), QStringLiteral("2025-03-04 14:05:00")},
-                         {QStringLiteral("comment"), comment},
-                         {QStringLiteral("id"), reservation},
-                         {QStringLiteral("start"), QStringLiteral("2025-03-10 00:00:00")},
-                         {QStringLiteral("end"), QStringLiteral("2025-03-10 17:30:00")},
-                         {QStringLiteral("permanent"), permanent ? 1 : 0}}));
+    QVERIFY(m_log->execute(QStringLiteral("INSERT INTO Log (\"Date\", \"User\", Change, Comment, ID, Start, \"End\", Name, "
+                                          "Asset, Link, Attendees, Permanent) VALUES (:date, 'Pat', 'Add', :comment, :id, "
+                                          ":start, :end, 'Board', 7, 0, 4, :permanent)"),
+                           {{QStringLiteral("date"), QStringLiteral("2025-03-04 14:05:00")},
+                            {QStringLiteral("comment"), comment},
+                            {QStringLiteral("id"), reservation},
+                            {QStringLiteral("start"), QStringLiteral("2025-03-10 00:00:00")},
+                            {QStringLiteral("end"), QStringLiteral("2025-03-10 17:30:00")},
+                            {QStringLiteral("permanent"), permanent ? 1 : 0}}));
 }
 
 QStringList tst_LogViewer::comments()
 {
     QStringList out;
-    for (const DbRow &row : m_log->select(QStringLiteral("SELECT Comment FROM Log ORDER BY ChangeID")))
+    for (const DbRow &row : *m_log->query(QStringLiteral("SELECT Comment FROM Log ORDER BY ChangeID")))
         out.append(row.text(QStringLiteral("Comment")));
     return out;
 }

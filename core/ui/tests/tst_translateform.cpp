@@ -31,16 +31,16 @@ private:
 
     bool addTranslations(const QList<std::array<const char *, 3>> &rows)
     {
-        DbError error;
-        auto db = Database::open(QDir(m_site->dataDir()).filePath(QStringLiteral("language.mdb")), &error);
-        if (!db)
+        Result<std::unique_ptr<Database>> opened = Database::open(QDir(m_site->dataDir()).filePath(QStringLiteral("language.mdb")));
+        if (!opened)
             return false;
+        const std::unique_ptr<Database> db = opened.take();
         for (const auto &row : rows) {
-            if (!db->exec(QStringLiteral("INSERT INTO Language (Language, \"English Text\", \"Translated Text\") "
-                                         "VALUES (:Language, :English, :Translated)"),
-                          {{QStringLiteral("Language"), QString::fromUtf8(row[0])},
-                           {QStringLiteral("English"), QString::fromUtf8(row[1])},
-                           {QStringLiteral("Translated"), QString::fromUtf8(row[2])}}))
+            if (!db->execute(QStringLiteral("INSERT INTO Language (Language, \"English Text\", \"Translated Text\") "
+                                            "VALUES (:Language, :English, :Translated)"),
+                             {{QStringLiteral("Language"), QString::fromUtf8(row[0])},
+                              {QStringLiteral("English"), QString::fromUtf8(row[1])},
+                              {QStringLiteral("Translated"), QString::fromUtf8(row[2])}}))
                 return false;
         }
         return true;

@@ -50,7 +50,7 @@ class tst_NotesWindows : public QObject
     static QStringList tableRows(Database &db, const QString &table)
     {
         QStringList rows;
-        for (const DbRow &row : db.select(QStringLiteral("SELECT rowid AS n, * FROM \"%1\" ORDER BY rowid").arg(table))) {
+        for (const DbRow &row : *db.query(QStringLiteral("SELECT rowid AS n, * FROM \"%1\" ORDER BY rowid").arg(table))) {
             QStringList values;
             for (int i = 0; i < row.record().count(); ++i)
                 values.append(row.value(i).toString());
@@ -123,7 +123,7 @@ private slots:
 
     void noCategoriesNoWindow()
     {
-        site->db->exec(QStringLiteral("DELETE FROM NoteCategory"));
+        (void)site->db->execute(QStringLiteral("DELETE FROM NoteCategory"));
         site->prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("There are no Note Categories Defined."));
         frmNotes *window = NoteWindows::notes();
         window->ID = site->first;
@@ -177,7 +177,7 @@ private slots:
         QVERIFY(model->setValue(row, QStringLiteral("EventType"), QStringLiteral("Training")));
         QVERIFY(window->grid()->commit());
         const auto count = [this] {
-            return site->db->select(QStringLiteral("SELECT * FROM AutoNotes WHERE AssetID = 1")).size();
+            return site->db->query(QStringLiteral("SELECT * FROM AutoNotes WHERE AssetID = 1"))->size();
         };
         QCOMPARE(count(), 2);
         row = model->newRowLine();
@@ -191,7 +191,7 @@ private slots:
         QVERIFY(window->Form_Activate());
         QCOMPARE(model->column(model->columnIndex(QStringLiteral("EventType"))).valueItems.size(), 1);
 
-        site->db->exec(QStringLiteral("DELETE FROM StandardNotes"));
+        (void)site->db->execute(QStringLiteral("DELETE FROM StandardNotes"));
         site->prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("No Standard Notes have been defined"));
         QVERIFY(!window->Form_Activate());
     }
@@ -274,7 +274,7 @@ private slots:
         QCOMPARE(grid->model()->pendingRow(), -1);
         const QString shownRows = window == QLatin1String("autonotes") ? QStringLiteral("SELECT * FROM AutoNotes WHERE AssetID = 2")
                                                                        : QStringLiteral("SELECT * FROM \"%1\"").arg(table);
-        QCOMPARE(grid->model()->storedRowCount(), other->select(shownRows).size());
+        QCOMPARE(grid->model()->storedRowCount(), other->query(shownRows)->size());
     }
 
     // Two desks type into the same note: a field the other desk changed is not written over,
@@ -291,7 +291,7 @@ private slots:
         QVERIFY(grid->setCellValue(0, QStringLiteral("Name"), QStringLiteral("Coffee and tea")));
         QVERIFY(grid->setCellValue(0, QStringLiteral("Note"), QStringLiteral("For 12")));
         std::unique_ptr<Database> other = site->dir.openMain();
-        QVERIFY(other->exec(QStringLiteral("UPDATE \"Note\" SET \"Note\" = 'For 20'")));
+        QVERIFY(other->execute(QStringLiteral("UPDATE \"Note\" SET \"Note\" = 'For 20'")));
 
         site->prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Another user changed Note of this row meanwhile, so "
                                                                     "nothing was saved."));
@@ -313,7 +313,7 @@ private slots:
 
         // Changes to different fields merge.
         QVERIFY(grid->setCellValue(0, QStringLiteral("Note"), QStringLiteral("For 30")));
-        QVERIFY(other->exec(QStringLiteral("UPDATE \"Note\" SET Name = 'Tea'")));
+        QVERIFY(other->execute(QStringLiteral("UPDATE \"Note\" SET Name = 'Tea'")));
         QVERIFY(grid->commit());
         QCOMPARE(stored(), QStringLiteral("Tea/For 30"));
         window->hide();
