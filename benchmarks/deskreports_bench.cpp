@@ -46,20 +46,21 @@ public:
 
 // The rows the quick reports dialog would select: reservations (or their notes) starting
 // in [from, to), no blocks, sorted for the report.
-QList<QSqlRecord> selectRows(Database &db, const QString &view, const QDateTime &from, const QDateTime &to,
-                             const QString &order, bool *ok)
+Outcome selectRows(QList<QSqlRecord> *records, Database &db, const QString &view, const QDateTime &from,
+                   const QDateTime &to, const QString &order)
 {
-    const DbRows rows = db.select(QStringLiteral("SELECT * FROM ") + view
-                                      + QStringLiteral(" WHERE Start >= :from AND Start < :to AND (EventType IS NULL OR "
-                                                       "EventType <> :blocked) ORDER BY ")
-                                      + order,
-                                  {{QStringLiteral("from"), from}, {QStringLiteral("to"), to}, {QStringLiteral("blocked"), QStringLiteral("UNAVAILABLE")}},
-                                  ok);
-    QList<QSqlRecord> records;
-    records.reserve(rows.size());
-    for (const DbRow &row : rows)
-        records << row.record();
-    return records;
+    const Result<DbRows> rows = db.query(QStringLiteral("SELECT * FROM ") + view
+                                             + QStringLiteral(" WHERE Start >= :from AND Start < :to AND (EventType IS NULL OR "
+                                                              "EventType <> :blocked) ORDER BY ")
+                                             + order,
+                                         {{QStringLiteral("from"), from}, {QStringLiteral("to"), to}, {QStringLiteral("blocked"), QStringLiteral("UNAVAILABLE")}});
+    records->clear();
+    if (!rows)
+        return rows.outcome();
+    records->reserve(rows->size());
+    for (const DbRow &row : *rows)
+        *records << row.record();
+    return Outcome::done();
 }
 
 } // namespace
@@ -128,15 +129,15 @@ int main(int argc, char *argv[])
     };
 
     for (int i = 0; i < bench.iterations(); ++i) {
-        bool ok = false;
+        Outcome selected;
         QuickReportRun notesRun;
         notesRun.type = QuickReportRun::NotesByCategory;
         notesRun.dateLine = QStringLiteral("Printed On: now");
         notesSelect.ms.push_back(TimedMs([&] {
-            notesRun.rows = selectRows(db, QStringLiteral("NoteReport"), monthStart, day, QStringLiteral("NoteCategory, Start"), &ok);
+            selected = selectRows(&notesRun.rows, db, QStringLiteral("NoteReport"), monthStart, day, QStringLiteral("NoteCategory, Start"));
         }));
-        if (!ok)
-            return BenchFail(db.lastError().text);
+        if (!selected)
+            return BenchFail(selected.reason());
         noteRows = notesRun.rows.size();
         const QList<QSqlRecord> monthRows = notesRun.rows;
         toFile(
@@ -151,10 +152,11 @@ int main(int argc, char *argv[])
         dayRun.includeCost = dayRun.includeNotes = dayRun.includeDetails = dayRun.includeProfile = true;
         dayRun.dateLine = notesRun.dateLine;
         detailedSelect.ms.push_back(TimedMs([&] {
-            dayRun.rows = selectRows(db, QStringLiteral("ReservationReport"), day, day.addDays(1), QStringLiteral("\"Asset.Name\", Start"), &ok);
+            selected = selectRows(&dayRun.rows, db, QStringLiteral("ReservationReport"), day, day.addDays(1),
+                                  QStringLiteral("\"Asset.Name\", Start"));
         }));
-        if (!ok)
-            return BenchFail(db.lastError().text);
+        if (!selected)
+            return BenchFail(selected.reason());
         dayRows = dayRun.rows.size();
         const QList<QSqlRecord> dayOfRows = dayRun.rows;
         toFile(

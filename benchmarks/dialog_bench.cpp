@@ -57,20 +57,21 @@ int main(int argc, char *argv[])
 
     // Persons with a space type and an area: their criteria are their own location, then
     // "Any <type> in <area>", whose list the dialog fills.
-    const DbRows persons = db->select(QStringLiteral("SELECT LastName, FirstName, Organization, EventType, Area "
-                                                     "FROM Person WHERE EventType <> '' AND Area <> '' LIMIT 5000"));
+    const DbRows persons = db->query(QStringLiteral("SELECT LastName, FirstName, Organization, EventType, Area "
+                                                    "FROM Person WHERE EventType <> '' AND Area <> '' LIMIT 5000"))
+                               .valueOr({});
     if (persons.isEmpty())
         return BenchFail(QStringLiteral("the data directory does not hold a generated site"));
     out << QStringLiteral("%1 locations, %2 reservations")
-               .arg(db->select(QStringLiteral("SELECT COUNT(*) FROM Asset")).first().value(0).toInt())
-               .arg(db->select(QStringLiteral("SELECT COUNT(*) FROM Reservation")).first().value(0).toLongLong())
+               .arg(db->query(QStringLiteral("SELECT COUNT(*) FROM Asset"))->first().value(0).toInt())
+               .arg(db->query(QStringLiteral("SELECT COUNT(*) FROM Reservation"))->first().value(0).toLongLong())
         << Qt::endl;
 
     BareSql bare;
     QString error;
     if (!bare.open(bench.mainPath(), &error))
         return BenchFail(error);
-    const DbRows saved = db->select(QStringLiteral("SELECT SQL FROM SavedQueries WHERE Name = 'Available'"));
+    const DbRows saved = db->query(QStringLiteral("SELECT SQL FROM SavedQueries WHERE Name = 'Available'")).valueOr({});
     if (saved.isEmpty())
         return BenchFail(QStringLiteral("no saved query Available"));
     const int available = bare.prepare(saved.first().text(QStringLiteral("SQL")));

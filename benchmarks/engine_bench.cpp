@@ -56,7 +56,7 @@ int main(int argc, char **argv)
     if (!db)
         return BenchFail(openError);
     const auto scalar = [&](const QString &sql) {
-        const DbRows rows = db->select(sql);
+        const DbRows rows = db->query(sql).valueOr({});
         return rows.isEmpty() ? 0 : int(rows.first().value(0).toLongLong());
     };
     const int places = scalar(QStringLiteral("SELECT COUNT(*) FROM Asset WHERE Location <> 0"));
@@ -126,7 +126,7 @@ int main(int argc, char **argv)
         if (!bare.open(bench.mainPath(), &why))
             return BenchFail(QStringLiteral("the bare connection: ") + why);
     }
-    const DbRows checkSql = db->select(QStringLiteral("SELECT SQL FROM SavedQueries WHERE Name = 'CheckConflict'"));
+    const DbRows checkSql = db->query(QStringLiteral("SELECT SQL FROM SavedQueries WHERE Name = 'CheckConflict'")).valueOr({});
     const int bareCheck = checkSql.isEmpty() ? -1 : bare.prepare(checkSql.first().text(QStringLiteral("SQL")));
     const int bareInsert = bare.prepare(QStringLiteral(
         "INSERT INTO Reservation (Asset, Start, \"End\", Name, LastName, FirstName, EventType, Attendees, Locked, "
@@ -142,7 +142,7 @@ int main(int argc, char **argv)
         "sWednesdayOpen, sWednesdayClose, sThursdayOpen, sThursdayClose, sFridayOpen, sFridayClose, sSaturdayOpen, "
         "sSaturdayClose FROM Asset WHERE AssetID = :asset"));
     const int bareLinks = bare.prepare(QStringLiteral("SELECT LinkID FROM AssetLink WHERE AssetID = :asset ORDER BY rowid"));
-    const DbRows autoNotesSql = db->select(QStringLiteral("SELECT SQL FROM SavedQueries WHERE Name = 'SelectAutoNotes'"));
+    const DbRows autoNotesSql = db->query(QStringLiteral("SELECT SQL FROM SavedQueries WHERE Name = 'SelectAutoNotes'")).valueOr({});
     const int bareAutoNotes = autoNotesSql.isEmpty() ? -1 : bare.prepare(autoNotesSql.first().text(QStringLiteral("SQL")));
     const int bareProfileNotes = bare.prepare(
         QStringLiteral("SELECT NoteCategory, \"Note\", Cost FROM ProfileNote WHERE LastName = :last AND FirstName = :first "
@@ -243,7 +243,7 @@ int main(int argc, char **argv)
 
     // Copies of stored reservations near today that carry notes and attendees.
     BenchFigures copy{QStringLiteral("Copy (with notes and attendees)"), 0, {}, 0, false, {}};
-    const DbRows sources = db->select(
+    const Result<DbRows> withNotes = db->query(
         QStringLiteral("SELECT R.ID FROM Reservation AS R WHERE R.Start >= :from AND R.Start < :to AND R.Asset > :linked "
                        "AND R.Link = 0 AND EXISTS (SELECT 1 FROM \"Note\" AS N WHERE N.Reservation = R.ID) "
                        "ORDER BY R.ID LIMIT :n"),
@@ -251,6 +251,7 @@ int main(int argc, char **argv)
          {QStringLiteral("to"), QDateTime(today.addDays(30), QTime(0, 0), Qt::UTC)},
          {QStringLiteral("linked"), linked},
          {QStringLiteral("n"), iterations}});
+    const DbRows sources = withNotes.valueOr({});
     for (const DbRow &source : sources) {
         const int id = int(source.integer(QStringLiteral("ID")));
         if (!r.SetCurrent(id))

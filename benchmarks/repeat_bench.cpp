@@ -65,22 +65,25 @@ int main(int argc, char **argv)
     // benchmarked place gets the equipment of a place further down the list as its second
     // link (the generator links one), whose evenings are free as well.
     const int wanted = 2 * bench.iterations();
-    const DbRows linked = db->select(QStringLiteral(
-                                         "SELECT L.AssetID AS Asset, L.LinkID AS Equipment, (SELECT MIN(R.ID) FROM Reservation AS R WHERE "
-                                         "R.Asset = L.AssetID AND R.Link = 0 AND R.EventType <> 'UNAVAILABLE') AS Source FROM AssetLink AS L "
-                                         "GROUP BY L.AssetID HAVING COUNT(*) = 1 AND Source IS NOT NULL ORDER BY L.AssetID LIMIT :n"),
-                                     {{QStringLiteral("n"), 2 * wanted}});
+    const DbRows linked = db->query(QStringLiteral(
+                                        "SELECT L.AssetID AS Asset, L.LinkID AS Equipment, (SELECT MIN(R.ID) FROM Reservation AS R WHERE "
+                                        "R.Asset = L.AssetID AND R.Link = 0 AND R.EventType <> 'UNAVAILABLE') AS Source FROM AssetLink AS L "
+                                        "GROUP BY L.AssetID HAVING COUNT(*) = 1 AND Source IS NOT NULL ORDER BY L.AssetID LIMIT :n"),
+                                    {{QStringLiteral("n"), 2 * wanted}})
+                              .valueOr({});
     if (linked.size() < 2 * wanted)
         return fail(QStringLiteral("the site has too few locations with linked equipment"));
     const DbRows places = linked.mid(0, wanted);
     for (int i = 0; i < wanted; ++i) {
-        if (!db->exec(QStringLiteral("INSERT INTO AssetLink (AssetID, LinkID) VALUES (:a, :l)"),
-                      {{QStringLiteral("a"), places.at(i).integer(QStringLiteral("Asset"))},
-                       {QStringLiteral("l"), linked.at(wanted + i).integer(QStringLiteral("Equipment"))}}))
-            return fail(db->lastError().text);
+        const Result<DbChange> added =
+            db->execute(QStringLiteral("INSERT INTO AssetLink (AssetID, LinkID) VALUES (:a, :l)"),
+                        {{QStringLiteral("a"), places.at(i).integer(QStringLiteral("Asset"))},
+                         {QStringLiteral("l"), linked.at(wanted + i).integer(QStringLiteral("Equipment"))}});
+        if (!added)
+            return fail(added.reason());
     }
     out << QStringLiteral("%1 reservations; %2 weekly copies of a reservation with two linked blocks and two notes")
-               .arg(db->select(QStringLiteral("SELECT COUNT(*) FROM Reservation")).first().value(0).toLongLong())
+               .arg(db->query(QStringLiteral("SELECT COUNT(*) FROM Reservation"))->first().value(0).toLongLong())
                .arg(Copies)
         << Qt::endl;
 

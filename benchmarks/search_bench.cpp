@@ -27,6 +27,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -47,16 +48,23 @@ bool prepare(Database &db, int places, QString *error)
         "INSERT INTO \"Asset/Event\" (AssetID, EventType) SELECT :a, :t WHERE NOT EXISTS "
         "(SELECT 1 FROM \"Asset/Event\" WHERE AssetID = :a AND EventType = :t)");
     for (int i = 0; i < kTypedPlaces && 1 + i * step <= places; ++i) {
-        if (!db.exec(addType, {{QStringLiteral("a"), 1 + i * step}, {QStringLiteral("t"), kSpaceType}}))
-            return *error = db.lastError().text, false;
+        const Result<DbChange> typed = db.execute(addType, {{QStringLiteral("a"), 1 + i * step}, {QStringLiteral("t"), kSpaceType}});
+        if (!typed)
+            return *error = typed.reason(), false;
     }
-    const bool ok = db.exec(QStringLiteral("DELETE FROM SearchProfile WHERE SearchProfile = :p"), {{QStringLiteral("p"), kProfile}})
-                    && db.exec(QStringLiteral("INSERT INTO SearchProfile (SearchProfile, Priority, AssetID, EventType, Area) VALUES "
-                                              "(:p, 1, 2, NULL, '.'), (:p, 2, 0, :t, 'Area 02'), (:p, 3, 0, :t, 'Area 03')"),
-                               {{QStringLiteral("p"), kProfile}, {QStringLiteral("t"), kSpaceType}})
-                    && db.exec(QStringLiteral("UPDATE Person SET SearchProfile = :p WHERE ID % 10 = 0"), {{QStringLiteral("p"), kProfile}});
-    if (!ok || !transaction.commit())
-        return *error = db.lastError().text, false;
+    const QVariantMap profile{{QStringLiteral("p"), kProfile}};
+    const std::pair<QString, QVariantMap> steps[] = {
+        {QStringLiteral("DELETE FROM SearchProfile WHERE SearchProfile = :p"), profile},
+        {QStringLiteral("INSERT INTO SearchProfile (SearchProfile, Priority, AssetID, EventType, Area) VALUES "
+                        "(:p, 1, 2, NULL, '.'), (:p, 2, 0, :t, 'Area 02'), (:p, 3, 0, :t, 'Area 03')"),
+         {{QStringLiteral("p"), kProfile}, {QStringLiteral("t"), kSpaceType}}},
+        {QStringLiteral("UPDATE Person SET SearchProfile = :p WHERE ID % 10 = 0"), profile}};
+    for (const auto &[sql, params] : steps) {
+        if (const Result<DbChange> done = db.execute(sql, params); !done)
+            return *error = done.reason(), false;
+    }
+    if (const Outcome committed = transaction.commit(); !committed)
+        return *error = committed.reason(), false;
     return true;
 }
 
@@ -84,7 +92,7 @@ int main(int argc, char **argv)
     if (!db)
         return BenchFail(openError);
     const auto scalar = [&](const QString &sql) {
-        const DbRows rows = db->select(sql);
+        const DbRows rows = db->query(sql).valueOr({});
         return rows.isEmpty() ? 0 : int(rows.first().value(0).toLongLong());
     };
     const int places = scalar(QStringLiteral("SELECT COUNT(*) FROM Asset WHERE Location <> 0"));
@@ -135,8 +143,9 @@ int main(int argc, char **argv)
         {QStringLiteral("+3 years"), 3 * 365}};
     std::vector<BenchFigures> figures;
     for (const Search &search : searches) {
-        const DbRows sql = db->select(QStringLiteral("SELECT SQL FROM SavedQueries WHERE Name = :n"),
-                                      {{QStringLiteral("n"), QString::fromLatin1(search.query)}});
+        const DbRows sql = db->query(QStringLiteral("SELECT SQL FROM SavedQueries WHERE Name = :n"),
+                                     {{QStringLiteral("n"), QString::fromLatin1(search.query)}})
+                               .valueOr({});
         const int floorQuery = sql.isEmpty() ? -1 : bare.prepare(sql.first().text(QStringLiteral("SQL")));
         if (floorQuery < 0)
             return BenchFail(QStringLiteral("the floor of %1: %2").arg(QString::fromLatin1(search.query), bare.error()));

@@ -35,31 +35,32 @@ const QString kFirst = QStringLiteral("Busy");
 // today on, so that all of them are in the list.
 bool addPerson(Database &db, const QDateTime &now, QString *error)
 {
-    const DbRows desks = db.select(QStringLiteral("SELECT AssetID FROM Asset WHERE Location <> 0 "
-                                                  "ORDER BY AssetID DESC LIMIT 50"));
+    const DbRows desks = db.query(QStringLiteral("SELECT AssetID FROM Asset WHERE Location <> 0 "
+                                                 "ORDER BY AssetID DESC LIMIT 50"))
+                             .valueOr({});
     if (desks.isEmpty()) {
         *error = QStringLiteral("the site has no desks");
         return false;
     }
-    if (!db.begin()) {
-        *error = db.lastError().text;
+    if (const Outcome begun = db.begin(); !begun) {
+        *error = begun.reason();
         return false;
     }
-    bool ok = db.exec(QStringLiteral("INSERT INTO Person (LastName, FirstName) VALUES (:Last, :First)"),
-                      {{QStringLiteral("Last"), kLast}, {QStringLiteral("First"), kFirst}});
-    for (int i = 0; ok && i < Listed; ++i) {
+    Result<DbChange> written = db.execute(QStringLiteral("INSERT INTO Person (LastName, FirstName) VALUES (:Last, :First)"),
+                                          {{QStringLiteral("Last"), kLast}, {QStringLiteral("First"), kFirst}});
+    for (int i = 0; written && i < Listed; ++i) {
         const QDateTime start(now.date().addDays(i / 2), QTime(i % 2 ? 13 : 8, 0), Qt::UTC);
-        ok = db.exec(QStringLiteral("INSERT INTO Reservation (Asset, Start, \"End\", Name, EventType, LastName, FirstName) "
-                                    "VALUES (:Asset, :Start, :End, :Name, 'Office', :Last, :First)"),
-                     {{QStringLiteral("Asset"), desks.at(i % desks.size()).integer(QStringLiteral("AssetID"))},
-                      {QStringLiteral("Start"), Database::toSql(start)},
-                      {QStringLiteral("End"), Database::toSql(start.addSecs(4 * 3600))},
-                      {QStringLiteral("Name"), QStringLiteral("Work %1").arg(i)},
-                      {QStringLiteral("Last"), kLast},
-                      {QStringLiteral("First"), kFirst}});
+        written = db.execute(QStringLiteral("INSERT INTO Reservation (Asset, Start, \"End\", Name, EventType, LastName, FirstName) "
+                                            "VALUES (:Asset, :Start, :End, :Name, 'Office', :Last, :First)"),
+                             {{QStringLiteral("Asset"), desks.at(i % desks.size()).integer(QStringLiteral("AssetID"))},
+                              {QStringLiteral("Start"), Database::toSql(start)},
+                              {QStringLiteral("End"), Database::toSql(start.addSecs(4 * 3600))},
+                              {QStringLiteral("Name"), QStringLiteral("Work %1").arg(i)},
+                              {QStringLiteral("Last"), kLast},
+                              {QStringLiteral("First"), kFirst}});
     }
-    if (!ok || !db.commit()) {
-        *error = db.lastError().text;
+    if (const Outcome committed = written ? db.commit() : written.outcome(); !committed) {
+        *error = committed.reason();
         db.rollback();
         return false;
     }
@@ -98,8 +99,8 @@ int main(int argc, char *argv[])
     if (const Outcome loaded = lists.LoadAllLists(); !loaded)
         return BenchFail(loaded.reason());
     out << QStringLiteral("%1 locations, %2 reservations")
-               .arg(db.select(QStringLiteral("SELECT COUNT(*) FROM Asset")).first().value(0).toInt())
-               .arg(db.select(QStringLiteral("SELECT COUNT(*) FROM Reservation")).first().value(0).toLongLong())
+               .arg(db.query(QStringLiteral("SELECT COUNT(*) FROM Asset"))->first().value(0).toInt())
+               .arg(db.query(QStringLiteral("SELECT COUNT(*) FROM Reservation"))->first().value(0).toLongLong())
         << Qt::endl;
 
     BareSql bare;

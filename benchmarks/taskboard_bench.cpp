@@ -113,11 +113,11 @@ int main(int argc, char *argv[])
         const QDate last = first.addDays(30);
         const QVariantMap range{{QStringLiteral("first"), QDateTime(first, QTime(0, 0))},
                                 {QStringLiteral("after"), QDateTime(last.addDays(1), QTime(0, 0))}};
-        int stale = 0;
-        if (!db->exec(QStringLiteral("UPDATE Reservation SET TextStart = NULL WHERE \"End\" >= :first AND Start < :after"), range,
-                      &stale))
-            return BenchFail(db->lastError().text);
-        refreshedRows += stale;
+        const Result<DbChange> stale =
+            db->execute(QStringLiteral("UPDATE Reservation SET TextStart = NULL WHERE \"End\" >= :first AND Start < :after"), range);
+        if (!stale)
+            return BenchFail(stale.reason());
+        refreshedRows += stale->affected;
         // From one batch's end to the next one's: one batch's transaction. The first batch is
         // left out, as its time holds the reading of the range too, without a lock.
         double longest = -1;

@@ -97,8 +97,8 @@ Outcome ActionLog::write(Entry &entry, bool mayAsk)
     row.put(QStringLiteral("Link"), v.link);
     row.put(QStringLiteral("Attendees"), v.attendees);
     row.putFlag(QStringLiteral("Permanent"), v.permanent);
-    if (!m_db->exec(row.insertSql(QStringLiteral("Log")), row.params()))
-        return DbFailure(*m_db);
+    if (const Result<DbChange> inserted = m_db->execute(row.insertSql(QStringLiteral("Log")), row.params()); !inserted)
+        return inserted.outcome();
     return Outcome::done();
 }
 
@@ -108,18 +108,20 @@ Outcome ActionLog::open(bool mayAsk)
         return Outcome::done();
     const QString path = m_path.isEmpty() ? DataFile(kLogFile) : m_path;
     for (;;) {
-        DbError error;
-        m_db = Database::open(path, &error);
-        if (m_db)
+        Result<std::unique_ptr<Database>> opened = Database::open(path);
+        if (opened) {
+            m_db = opened.take();
             return Outcome::done();
+        }
+        const Outcome &error = opened.outcome();
         // Without a user nobody can be asked: the entry is not written and the failure
         // goes to the program's error sink.
         if (!mayAsk)
-            return DbFailure(error);
+            return error;
 
         // The user was told, and the program is ending: nothing is left to report.
         const Outcome ending = Outcome::refused(kLogFilePrefix + QStringLiteral("could not be opened"));
-        if (error.code == DbError::Damaged) {
+        if (error.number() == DbError::Damaged) {
             switch (AskAndRepair(path,
                                  kLogFilePrefix + m_translate(QStringLiteral(" appears to be corrupted, attempt to repair?")),
                                  kLogFilePrefix + m_translate(QStringLiteral("cannot be opened exclusively")),
@@ -138,7 +140,8 @@ Outcome ActionLog::open(bool mayAsk)
             }
         }
         // Any other failure to open: the box names the error number in place of a module.
-        if (ReportError(FromDbError(error), QString::number(error.code)) == Prompt::AnswerRetry)
+        if (ReportError(FromDbError({error.number(), error.reason()}), QString::number(error.number()))
+            == Prompt::AnswerRetry)
             continue;
         AppControl::requestQuit();
         return ending;

@@ -122,11 +122,11 @@ QString Reservation::strAssetName()
         if (m_assetNameLookup) {
             m_assetName = m_assetNameLookup(m_data.asset);
         } else {
-            DbRows rows;
-            if (m_db->select(QStringLiteral("SELECT Name FROM Asset WHERE AssetID = :id"),
-                             {{QStringLiteral("id"), m_data.asset}}, &rows)) {
-                m_assetName = rows.isEmpty() ? QStringLiteral("Not Found ") + QString::number(m_data.asset)
-                                             : rows.first().text(QStringLiteral("Name"));
+            const Result<DbRows> rows = m_db->query(QStringLiteral("SELECT Name FROM Asset WHERE AssetID = :id"),
+                                                    {{QStringLiteral("id"), m_data.asset}});
+            if (rows) {
+                m_assetName = rows->isEmpty() ? QStringLiteral("Not Found ") + QString::number(m_data.asset)
+                                              : rows->first().text(QStringLiteral("Name"));
             }
             // A failed lookup leaves the name empty, to be read again at the next call.
         }
@@ -211,12 +211,11 @@ QDateTime Reservation::neighbour(const QString &sql, const QDateTime &from, int 
     // Seconds take no part: the bound is compared to the minute.
     const QTime t = from.time();
     const QDateTime bound(from.date(), QTime(t.hour(), t.minute()), Qt::UTC);
-    DbRows rows;
-    if (!m_db->select(sql, {{QStringLiteral("asset"), m_data.asset}, {QStringLiteral("bound"), bound}}, &rows)
-        || rows.isEmpty()) {
+    const Result<DbRows> rows =
+        m_db->query(sql, {{QStringLiteral("asset"), m_data.asset}, {QStringLiteral("bound"), bound}});
+    if (!rows || rows->isEmpty())
         return fallback;
-    }
-    const QDateTime found = rows.first().dateTime(QStringLiteral("Bound"));
+    const QDateTime found = rows->first().dateTime(QStringLiteral("Bound"));
     return found.isValid() ? found : fallback;
 }
 
@@ -350,16 +349,16 @@ Outcome Reservation::SetFromPerson(const QString &lastName, const QString &first
     // The names are taken as given: they are the key of the person's row.
     m_data.lastName = lastName;
     m_data.firstName = firstName;
-    DbRows rows;
-    if (!m_db->select(QStringLiteral("SELECT Organization, EventType FROM Person "
-                                     "WHERE LastName = :last AND FirstName = :first"),
-                      {{QStringLiteral("last"), lastName}, {QStringLiteral("first"), firstName}}, &rows)) {
+    const Result<DbRows> rows = m_db->query(QStringLiteral("SELECT Organization, EventType FROM Person "
+                                                           "WHERE LastName = :last AND FirstName = :first"),
+                                            {{QStringLiteral("last"), lastName}, {QStringLiteral("first"), firstName}});
+    if (!rows) {
         const ScopedText scope(m_procedure, QStringLiteral("Set From Person"));
-        return dbFailed();
+        return dbFailed(rows.outcome());
     }
-    if (!rows.isEmpty()) {
-        m_data.organization = rows.first().text(QStringLiteral("Organization"));
-        m_data.eventType = rows.first().text(QStringLiteral("EventType"));
+    if (!rows->isEmpty()) {
+        m_data.organization = rows->first().text(QStringLiteral("Organization"));
+        m_data.eventType = rows->first().text(QStringLiteral("EventType"));
         m_data.name = lastName + QStringLiteral(", ") + firstName;
     }
     return Outcome::done();
@@ -429,13 +428,22 @@ void Reservation::clearDisplay(int id) const
 
 Outcome Reservation::failed() const
 {
-    return DbFailure(m_failure.error);
+    if (!m_failure)
+        return Outcome::failed(QStringLiteral("A statement failed"), DbError::Generic);
+    return Outcome::failed(m_failure.error.text, m_failure.error.code);
 }
 
-Outcome Reservation::dbFailed()
+Outcome Reservation::dbFailed(const Outcome &failure)
 {
-    fail(m_db->lastError());
+    fail(failure);
     return failed();
+}
+
+bool Reservation::committed(Transaction &tx)
+{
+    if (const Outcome done = tx.commit(); !done)
+        return fail(done);
+    return true;
 }
 
 bool Reservation::fail(const DbError &error)
@@ -444,6 +452,11 @@ bool Reservation::fail(const DbError &error)
     if (!m_failure.error)
         m_failure.error.code = DbError::Generic;
     return false;
+}
+
+bool Reservation::fail(const Outcome &failure)
+{
+    return fail(DbError{failure.number(), failure.reason()});
 }
 
 bool Reservation::fail(const QString &text)
@@ -529,6 +542,6 @@ Outcome Reservation::writeLog(PendingLog &pending)
         return Outcome::done();
     const Outcome written = m_log.write(pending.entry, interactive());
     if (written.isFailed())
-        fail(DbError{written.number(), written.reason()});
+        fail(written);
     return written;
 }

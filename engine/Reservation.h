@@ -279,13 +279,16 @@ private:
     // The statement wrappers answer whether the statement ran; failed() then gives the
     // failure just recorded as the operation's answer.
     Outcome failed() const;
-    // Records the database's last error and answers with it.
-    Outcome dbFailed();
+    // Records a failed database call and answers with it.
+    Outcome dbFailed(const Outcome &failure);
+    // Commits `tx`; a failure is recorded (the transaction then rolls back when it goes).
+    bool committed(Transaction &tx);
     bool select(const QString &sql, const QVariantMap &params, DbRows *rows);
     bool exec(const QString &sql, const QVariantMap &params, int *affected = nullptr, qint64 *lastId = nullptr);
     bool openSaved(const QString &name, const QVariantMap &params, DbRows *rows);
     bool execSaved(const QString &name, const QVariantMap &params);
     bool fail(const DbError &error);
+    bool fail(const Outcome &failure);
     bool fail(const QString &text);
 
     Database *m_db;

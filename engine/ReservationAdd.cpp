@@ -25,13 +25,13 @@ Result<int> Reservation::Add()
         m_operationRows.clear();
         Transaction tx(*m_db);
         if (!tx.isActive())
-            return dbFailed();
+            return dbFailed(tx.begun());
         const Result<int> result = addInTransaction();
         m_operationRows.clear();
         if (!result)
             return result.outcome();
-        if (!tx.commit())
-            return dbFailed();
+        if (!committed(tx))
+            return failed();
         id = *result;
         return Outcome::done();
     });
@@ -196,14 +196,14 @@ Outcome Reservation::SetSingleNote(const QString &category, const QString &name,
     // No handler of its own: a failure goes back to the caller unreported.
     Transaction tx(*m_db);
     if (!tx.isActive())
-        return dbFailed();
+        return dbFailed(tx.begun());
     DbRows rows;
     if (!select(QStringLiteral("SELECT 1 FROM Reservation WHERE ID = :id"), {{QStringLiteral("id"), m_data.id}}, &rows))
         return failed();
     // A note belongs to a stored reservation; one deleted meanwhile gets none.
     if (rows.isEmpty())
         return Outcome::refused(kGoneRow);
-    if (!writeSingleNote(category, name, note, cost) || !(tx.commit() || fail(m_db->lastError())))
+    if (!writeSingleNote(category, name, note, cost) || !committed(tx))
         return failed();
     return Outcome::done();
 }
@@ -255,10 +255,10 @@ Outcome Reservation::AddRequestMisc(int requestId)
     return runReported(QStringLiteral("Add Request Miscellaneous"), [&]() -> Outcome {
         Transaction tx(*m_db);
         if (!tx.isActive())
-            return dbFailed();
+            return dbFailed(tx.begun());
         const QVariantMap params{{QStringLiteral("nSource"), requestId}, {QStringLiteral("nDestination"), m_data.id}};
         if (!execSaved(QStringLiteral("CopyRequestNotes"), params)
-            || !execSaved(QStringLiteral("CopyRequestAttendees"), params) || !(tx.commit() || fail(m_db->lastError()))) {
+            || !execSaved(QStringLiteral("CopyRequestAttendees"), params) || !committed(tx)) {
             return failed();
         }
         return Outcome::done();

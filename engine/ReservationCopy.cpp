@@ -21,9 +21,9 @@ Outcome Reservation::Delete()
         const ScopedText scope(m_procedure, QStringLiteral("Delete"));
         Transaction tx(*m_db);
         if (!tx.isActive())
-            fail(m_db->lastError());
+            fail(tx.begun());
         else
-            removed = removeReservation(m_data.id) && (tx.commit() || fail(m_db->lastError()));
+            removed = removeReservation(m_data.id) && committed(tx);
     }
     // No handler of its own: the caller reports.
     if (!removed)
@@ -60,7 +60,7 @@ Outcome Reservation::RemoveAutoNotes()
     return runReported(QStringLiteral("Remove Auto Notes"), [&]() -> Outcome {
         Transaction tx(*m_db);
         if (!tx.isActive())
-            return dbFailed();
+            return dbFailed(tx.begun());
         DbRows rows;
         if (!openSaved(QStringLiteral("SelectAutoNotes"), {{QStringLiteral("nReservation"), m_data.id}}, &rows))
             return failed();
@@ -71,8 +71,8 @@ Outcome Reservation::RemoveAutoNotes()
                 return failed();
             }
         }
-        if (!tx.commit())
-            return dbFailed();
+        if (!committed(tx))
+            return failed();
         return Outcome::done();
     });
 }
@@ -90,14 +90,14 @@ Result<int> Reservation::Copy()
         m_operationRows.clear();
         Transaction tx(*m_db);
         if (!tx.isActive())
-            return dbFailed();
+            return dbFailed(tx.begun());
         const Result<int> id = copyInTransaction(before.id);
         m_operationRows.clear();
         if (!id)
             return id.outcome();
         setTask(QStringLiteral("Ending"));
-        if (!tx.commit())
-            return dbFailed();
+        if (!committed(tx))
+            return failed();
         newId = *id;
         return Outcome::done();
     });

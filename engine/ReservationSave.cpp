@@ -50,7 +50,7 @@ Outcome Reservation::saveInTransaction(bool *moved)
     // below stays so until the commit.
     Transaction tx(*m_db);
     if (!tx.isActive())
-        return dbFailed();
+        return dbFailed(tx.begun());
     setTask(QStringLiteral("Opening Record"));
     DbRows rows;
     if (!select(QStringLiteral("SELECT Start, \"End\", Asset, Link, ") + kWrittenColumns
@@ -94,8 +94,8 @@ Outcome Reservation::saveInTransaction(bool *moved)
             QVariantList written;
             if (const Outcome read = readWrittenValues(&written); !read)
                 return read;
-            if (!tx.commit())
-                return dbFailed();
+            if (!committed(tx))
+                return failed();
             m_written = written;
             return move;
         }
@@ -105,8 +105,8 @@ Outcome Reservation::saveInTransaction(bool *moved)
     if (const Outcome read = readWrittenValues(&written); !read)
         return read;
     setTask(QStringLiteral("Closing Transaction"));
-    if (!tx.commit())
-        return dbFailed();
+    if (!committed(tx))
+        return failed();
     m_written = written;
     m_placement = placement(m_data.start, m_data.end, m_data.asset, link);
     return Outcome::done();

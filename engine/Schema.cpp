@@ -27,9 +27,11 @@ QString readResource(const QString &path)
 Outcome runScript(Database &db, const QString &sql)
 {
     Transaction transaction(db);
-    if (!transaction.isActive() || !db.execScript(sql) || !transaction.commit())
-        return DbFailure(db);
-    return Outcome::done();
+    if (!transaction.isActive())
+        return transaction.begun();
+    if (const Outcome ran = db.execScript(sql); !ran)
+        return ran;
+    return transaction.commit();
 }
 
 } // namespace
@@ -81,10 +83,10 @@ Outcome createDatabase(const QString &path, Kind kind)
         return Outcome::failed(QStringLiteral("No design is built in for %1").arg(fileName(kind)), DbError::Generic);
     if (QFile::exists(path))
         return Outcome::refused(QStringLiteral("%1 exists already").arg(path));
-    DbError dbError;
-    std::unique_ptr<Database> db = Database::create(path, &dbError);
-    if (!db)
-        return DbFailure(dbError);
+    Result<std::unique_ptr<Database>> created = Database::create(path);
+    if (!created)
+        return created.outcome();
+    std::unique_ptr<Database> db = created.take();
     const Outcome ran = runScript(*db, sql);
     if (ran)
         return ran;
@@ -103,11 +105,10 @@ Outcome loadScript(const QString &databasePath, const QString &scriptPath)
         return Outcome::failed(QStringLiteral("Cannot read %1: %2").arg(scriptPath, file.errorString()),
                                DbError::Generic);
     const QString sql = QString::fromUtf8(file.readAll());
-    DbError dbError;
-    std::unique_ptr<Database> db = Database::open(databasePath, &dbError);
-    if (!db)
-        return DbFailure(dbError);
-    return runScript(*db, sql);
+    Result<std::unique_ptr<Database>> opened = Database::open(databasePath);
+    if (!opened)
+        return opened.outcome();
+    return runScript(**opened, sql);
 }
 
 } // namespace Schema

@@ -206,12 +206,12 @@ Outcome SearchProfileList::LoadSearch()
         return Outcome::done();
     if (m_personAsset > 0)
         AddProfile(m_personAsset, QString(), QString());
-    DbRows rows;
-    if (!m_db->select(QStringLiteral("SELECT AssetID, EventType, Area FROM SearchProfile "
-                                     "WHERE SearchProfile = :SearchProfile ORDER BY Priority"),
-                      {{QStringLiteral("SearchProfile"), m_profileName}}, &rows))
-        return DbFailure(*m_db);
-    for (const DbRow &row : std::as_const(rows)) {
+    const Result<DbRows> rows = m_db->query(QStringLiteral("SELECT AssetID, EventType, Area FROM SearchProfile "
+                                                           "WHERE SearchProfile = :SearchProfile ORDER BY Priority"),
+                                            {{QStringLiteral("SearchProfile"), m_profileName}});
+    if (!rows)
+        return rows.outcome();
+    for (const DbRow &row : *rows) {
         AddProfile(int(qint16(row.integer(QStringLiteral("AssetID")))), row.text(QStringLiteral("EventType")),
                    row.text(QStringLiteral("Area")));
     }
@@ -222,10 +222,13 @@ Outcome SearchProfileList::Save()
 {
     Transaction transaction(*m_db);
     if (!transaction.isActive())
-        return DbFailure(*m_db);
-    if (!m_db->exec(QStringLiteral("DELETE FROM SearchProfile WHERE SearchProfile = :SearchProfile"),
-                    {{QStringLiteral("SearchProfile"), m_profileName}}))
-        return DbFailure(*m_db);
+        return transaction.begun();
+    if (const Result<DbChange> cleared =
+            m_db->execute(QStringLiteral("DELETE FROM SearchProfile WHERE SearchProfile = :SearchProfile"),
+                          {{QStringLiteral("SearchProfile"), m_profileName}});
+        !cleared) {
+        return cleared.outcome();
+    }
     int priority = 1;
     for (const Entry &entry : std::as_const(m_items)) {
         const SearchProfile &profile = entry.profile;
@@ -233,31 +236,32 @@ Outcome SearchProfileList::Save()
         const QVariant asset = profile.Asset() > 0 ? QVariant(profile.Asset()) : QVariant(0);
         const QVariant eventType = profile.EventType().isEmpty() ? QVariant() : QVariant(profile.EventType());
         const QString area = profile.Area().isEmpty() ? QStringLiteral(".") : profile.Area();
-        if (!m_db->exec(QStringLiteral("INSERT INTO SearchProfile (SearchProfile, Priority, AssetID, EventType, Area) "
-                                       "VALUES (:SearchProfile, :Priority, :AssetID, :EventType, :Area)"),
-                        {{QStringLiteral("SearchProfile"), m_profileName},
-                         {QStringLiteral("Priority"), priority++},
-                         {QStringLiteral("AssetID"), asset},
-                         {QStringLiteral("EventType"), eventType},
-                         {QStringLiteral("Area"), area}}))
-            return DbFailure(*m_db);
+        const Result<DbChange> inserted =
+            m_db->execute(QStringLiteral("INSERT INTO SearchProfile (SearchProfile, Priority, AssetID, EventType, Area) "
+                                         "VALUES (:SearchProfile, :Priority, :AssetID, :EventType, :Area)"),
+                          {{QStringLiteral("SearchProfile"), m_profileName},
+                           {QStringLiteral("Priority"), priority++},
+                           {QStringLiteral("AssetID"), asset},
+                           {QStringLiteral("EventType"), eventType},
+                           {QStringLiteral("Area"), area}});
+        if (!inserted)
+            return inserted.outcome();
     }
-    if (!transaction.commit())
-        return DbFailure(*m_db);
-    return Outcome::done();
+    return transaction.commit();
 }
 
 Outcome SearchProfileList::ReadFromPerson(const QString &lastName, const QString &firstName)
 {
     Clear();
-    DbRows rows;
-    if (!m_db->select(QStringLiteral("SELECT Asset, SearchProfile, EventType, Area, Area2, Area3 FROM Person "
-                                     "WHERE LastName = :LastName AND FirstName = :FirstName"),
-                      {{QStringLiteral("LastName"), lastName}, {QStringLiteral("FirstName"), firstName}}, &rows))
-        return DbFailure(*m_db);
-    if (rows.isEmpty())
+    const Result<DbRows> rows =
+        m_db->query(QStringLiteral("SELECT Asset, SearchProfile, EventType, Area, Area2, Area3 FROM Person "
+                                   "WHERE LastName = :LastName AND FirstName = :FirstName"),
+                    {{QStringLiteral("LastName"), lastName}, {QStringLiteral("FirstName"), firstName}});
+    if (!rows)
+        return rows.outcome();
+    if (rows->isEmpty())
         return Outcome::done();
-    const DbRow &row = rows.first();
+    const DbRow &row = rows->first();
     const qint64 asset = row.integer(QStringLiteral("Asset"));
     m_personAsset = asset > 0 ? int(asset) : 0;
 

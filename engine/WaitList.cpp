@@ -28,11 +28,12 @@ Outcome notFound(const QString &text)
 
 WaitList::WaitList()
 {
-    DbError error;
-    m_own = Database::open(DatabasePath(), &error);
+    Result<std::unique_ptr<Database>> opened = Database::open(DatabasePath());
+    if (opened)
+        m_own = opened.take();
+    else
+        m_opened = opened.outcome();
     m_db = m_own.get();
-    if (!m_db)
-        m_opened = DbFailure(error);
     // The program's "close all databases" closes this one too.
     RegisterOpenDatabase(m_db);
 }
@@ -49,20 +50,22 @@ WaitList::~WaitList()
 }
 
 template<typename Step>
-Outcome WaitList::withRetry(const QString &procedure, Step step)
+std::invoke_result_t<Step> WaitList::withRetry(const QString &procedure, Step step)
 {
     if (!m_db) {
         HandleError(FromDbError({m_opened.number(), m_opened.reason()}), kModule, procedure, m_task);
         return m_opened;
     }
     for (;;) {
-        DbError error;
-        if (step(&error)) {
+        std::invoke_result_t<Step> done = step();
+        if (done) {
             m_task.clear();
-            return Outcome::done();
+            return done;
         }
-        if (HandleError(FromDbError(error), kModule, procedure, m_task) != Prompt::AnswerRetry)
-            return DbFailure(error);
+        const Outcome &failure = done.outcome();
+        if (HandleError(FromDbError({failure.number(), failure.reason()}), kModule, procedure, m_task)
+            != Prompt::AnswerRetry)
+            return done;
     }
 }
 
@@ -129,12 +132,11 @@ QString WaitList::strAssetName()
     const QString notFoundText = QStringLiteral("Not Found ") + QString::number(m_asset);
     if (!m_db)
         return notFoundText;
-    bool ok = false;
-    const DbRows rows = m_db->select(QStringLiteral("SELECT Name FROM Asset WHERE AssetID = :AssetID"),
-                                     {{QStringLiteral("AssetID"), m_asset}}, &ok);
-    if (!ok || rows.isEmpty())
+    const Result<DbRows> rows = m_db->query(QStringLiteral("SELECT Name FROM Asset WHERE AssetID = :AssetID"),
+                                            {{QStringLiteral("AssetID"), m_asset}});
+    if (!rows || rows->isEmpty())
         return notFoundText;
-    return rows.first().text(QStringLiteral("Name"));
+    return rows->first().text(QStringLiteral("Name"));
 }
 
 // "Last, First" splits at the first ", "; a text that starts with ", " is all first name,
@@ -186,18 +188,14 @@ void WaitList::setNAttendees(int value)
 
 Outcome WaitList::SetCurrent(int requestId)
 {
-    DbRows rows;
-    const Outcome read = withRetry(QStringLiteral("Set Current"), [&](DbError *error) {
-        if (m_db->select(kSelectEntry, {{QStringLiteral("RequestID"), requestId}}, &rows))
-            return true;
-        *error = m_db->lastError();
-        return false;
+    const Result<DbRows> rows = withRetry(QStringLiteral("Set Current"), [&] {
+        return m_db->query(kSelectEntry, {{QStringLiteral("RequestID"), requestId}});
     });
-    if (!read)
-        return read;
-    if (rows.isEmpty())
+    if (!rows)
+        return rows.outcome();
+    if (rows->isEmpty())
         return notFound(QStringLiteral("Wait List record not found, possibly deleted by another user"));
-    const DbRow &row = rows.first();
+    const DbRow &row = rows->first();
     m_requestId = int(row.integer(QStringLiteral("RequestID")));
     m_name = row.text(QStringLiteral("Name"));
     m_start = row.dateTime(QStringLiteral("Start"));
@@ -240,26 +238,22 @@ Result<int> WaitList::addRow(const QString &procedure)
     row.put(QStringLiteral("Attendees"), m_attendees);
     const QString sql = row.insertSql(QStringLiteral("ExWaitList"));
 
-    qint64 newId = 0;
-    const Outcome stored = withRetry(procedure, [&](DbError *error) {
-        if (m_db->exec(sql, row.params(), nullptr, &newId))
-            return true;
-        *error = m_db->lastError();
-        return false;
-    });
+    const Result<DbChange> stored = withRetry(procedure, [&] { return m_db->execute(sql, row.params()); });
     if (!stored)
-        return stored;
-    return int(newId);
+        return stored.outcome();
+    return int(stored->lastId);
 }
 
 Outcome WaitList::Delete()
 {
     if (!m_db)
         return m_opened;
-    if (m_db->exec(QStringLiteral("DELETE FROM ExWaitList WHERE RequestID = :RequestID"),
-                   {{QStringLiteral("RequestID"), m_requestId}}))
-        return Outcome::done();
-    return DbFailure(*m_db);
+    if (const Result<DbChange> deleted = m_db->execute(QStringLiteral("DELETE FROM ExWaitList WHERE RequestID = :RequestID"),
+                                                       {{QStringLiteral("RequestID"), m_requestId}});
+        !deleted) {
+        return deleted.outcome();
+    }
+    return Outcome::done();
 }
 
 Outcome WaitList::Save()
@@ -280,16 +274,10 @@ Outcome WaitList::Save()
     row.put(QStringLiteral("End"), Database::toSql(m_end));
     const QString sql = row.updateSql(QStringLiteral("ExWaitList"), QStringLiteral("RequestID"), m_requestId);
 
-    int affected = 0;
-    const Outcome written = withRetry(QStringLiteral("Save"), [&](DbError *error) {
-        if (m_db->exec(sql, row.params(), &affected))
-            return true;
-        *error = m_db->lastError();
-        return false;
-    });
+    const Result<DbChange> written = withRetry(QStringLiteral("Save"), [&] { return m_db->execute(sql, row.params()); });
     if (!written)
-        return written;
-    if (affected == 0)
+        return written.outcome();
+    if (written->affected == 0)
         return notFound(QStringLiteral("Record not found, possibly deleted by another user"));
     return Outcome::done();
 }
@@ -310,14 +298,14 @@ Outcome WaitList::SetFromPerson(const QString &lastName, const QString &firstNam
     m_firstName = firstName;
     if (!m_db)
         return m_opened;
-    DbRows rows;
-    if (!m_db->select(QStringLiteral("SELECT Organization, EventType, SearchProfile FROM Person "
-                                     "WHERE LastName = :LastName AND FirstName = :FirstName"),
-                      {{QStringLiteral("LastName"), lastName}, {QStringLiteral("FirstName"), firstName}}, &rows)) {
-        return DbFailure(*m_db);
-    }
-    if (!rows.isEmpty()) {
-        const DbRow &row = rows.first();
+    const Result<DbRows> rows =
+        m_db->query(QStringLiteral("SELECT Organization, EventType, SearchProfile FROM Person "
+                                   "WHERE LastName = :LastName AND FirstName = :FirstName"),
+                    {{QStringLiteral("LastName"), lastName}, {QStringLiteral("FirstName"), firstName}});
+    if (!rows)
+        return rows.outcome();
+    if (!rows->isEmpty()) {
+        const DbRow &row = rows->first();
         m_organization = row.text(QStringLiteral("Organization"));
         m_eventType = row.text(QStringLiteral("EventType"));
         m_searchProfile = row.text(QStringLiteral("SearchProfile"));

@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <type_traits>
 
 // One wait-list entry (a row of table ExWaitList): a person's request for an asset, or for
 // whatever the person's search profile finds, over a period, kept when the reservation
@@ -110,9 +111,10 @@ public:
     Outcome SetFromPerson(const QString &lastName, const QString &firstName);
 
 private:
-    // Runs `step` until it succeeds or the error box's answer is not Retry.
+    // Runs `step` (a database call answering a Result) until it succeeds or the error box's
+    // answer is not Retry; its last answer.
     template<typename Step>
-    Outcome withRetry(const QString &procedure, Step step);
+    std::invoke_result_t<Step> withRetry(const QString &procedure, Step step);
     void rebuildFullName();
     // Add under the error box's procedure caption of the caller.
     Result<int> addRow(const QString &procedure);

@@ -126,11 +126,13 @@ bool BenchSite::prepare(const QDateTime &now, QTextStream &out, QString *error)
 
 std::unique_ptr<Database> BenchSite::openMain(QString *error) const
 {
-    DbError dbError;
-    std::unique_ptr<Database> db = Database::open(mainPath(), &dbError);
-    if (!db && error)
-        *error = dbError.text;
-    return db;
+    Result<std::unique_ptr<Database>> opened = Database::open(mainPath());
+    if (!opened) {
+        if (error)
+            *error = opened.reason();
+        return nullptr;
+    }
+    return opened.take();
 }
 
 void PrepareBenchProcess()

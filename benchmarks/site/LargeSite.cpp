@@ -70,6 +70,17 @@ bool runSql(QSqlDatabase &db, const QString &sql, QString *error)
     return false;
 }
 
+// The main file with `journal`, or none with the reason in *error.
+std::unique_ptr<Database> openMain(const QString &path, Database::Journal journal, QString *error)
+{
+    Result<std::unique_ptr<Database>> opened = Database::open(path, journal);
+    if (!opened) {
+        *error = opened.reason();
+        return nullptr;
+    }
+    return opened.take();
+}
+
 } // namespace
 
 LargeSite::LargeSite(const Size &size, const QDateTime &now, int daysAhead)
@@ -126,12 +137,9 @@ bool LargeSite::generate(const QString &dataDir, QString *error)
         }
     }
 
-    DbError dbError;
-    std::unique_ptr<Database> database = Database::open(mainPath, &dbError, Database::Journal::Rollback);
-    if (!database) {
-        *error = dbError.text;
+    std::unique_ptr<Database> database = openMain(mainPath, Database::Journal::Rollback, error);
+    if (!database)
         return false;
-    }
     QSqlDatabase &db = database->connection();
     // A fresh file that nobody else reads: no journal, no syncing, a large cache; the
     // indexes are built once at the end instead of row by row.
@@ -292,11 +300,9 @@ bool LargeSite::generate(const QString &dataDir, QString *error)
         }
     }
     // The programs open the file with the write-ahead log; the generator made it without.
-    database = Database::open(mainPath, &dbError, Database::Journal::Wal);
-    if (!database) {
-        *error = dbError.text;
+    database = openMain(mainPath, Database::Journal::Wal, error);
+    if (!database)
         return false;
-    }
     m_seconds = timer.elapsed() / 1000.0;
     return true;
 }

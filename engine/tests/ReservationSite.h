@@ -49,23 +49,23 @@ public:
     // Runs a statement that must succeed.
     void run(const QString &sql, const QVariantMap &params = {})
     {
-        if (!db->exec(sql, params))
-            QTest::qFail(qPrintable(QStringLiteral("setup failed: ") + db->lastError().text), __FILE__, __LINE__);
+        if (const Result<DbChange> done = db->execute(sql, params); !done)
+            QTest::qFail(qPrintable(QStringLiteral("setup failed: ") + done.reason()), __FILE__, __LINE__);
     }
     qint64 count(const QString &where = QString(), const QVariantMap &params = {}, const QString &table = QStringLiteral("Reservation"))
     {
-        bool ok = false;
-        const DbRows rows = db->select(QStringLiteral("SELECT COUNT(*) AS n FROM \"%1\"%2")
-                                           .arg(table, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where),
-                                       params, &ok);
-        return ok && !rows.isEmpty() ? rows.first().integer(QStringLiteral("n")) : -1;
+        const Result<DbRows> rows = db->query(QStringLiteral("SELECT COUNT(*) AS n FROM \"%1\"%2")
+                                                  .arg(table, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where),
+                                              params);
+        return rows && !rows->isEmpty() ? rows->first().integer(QStringLiteral("n")) : -1;
     }
     DbRow row(int id)
     {
-        const DbRows rows = db->select(QStringLiteral("SELECT * FROM Reservation WHERE ID = :id"), {{QStringLiteral("id"), id}});
+        const DbRows rows =
+            db->query(QStringLiteral("SELECT * FROM Reservation WHERE ID = :id"), {{QStringLiteral("id"), id}}).valueOr({});
         return rows.isEmpty() ? DbRow() : rows.first();
     }
-    DbRows rows(const QString &sql, const QVariantMap &params = {}) { return db->select(sql, params); }
+    DbRows rows(const QString &sql, const QVariantMap &params = {}) { return db->query(sql, params).valueOr({}); }
 
     // An asset with the given extra columns (e.g. {"MaxOccupancy", 4}).
     void asset(int id, const QString &name, const QVariantMap &columns = {})

@@ -17,9 +17,8 @@ private:
     QString logPath() const { return QDir(site->dir().dataDir()).filePath(QStringLiteral("DKRLOG.MDB")); }
     DbRows logRows()
     {
-        DbError error;
-        std::unique_ptr<Database> log = Database::open(logPath(), &error);
-        return log ? log->select(QStringLiteral("SELECT * FROM Log ORDER BY ChangeID")) : DbRows();
+        const Result<std::unique_ptr<Database>> log = Database::open(logPath());
+        return log ? (*log)->query(QStringLiteral("SELECT * FROM Log ORDER BY ChangeID")).valueOr({}) : DbRows();
     }
 
 private slots:

@@ -25,10 +25,10 @@ int childMain(int argc, char **argv)
     if (argc < 6)
         return 2;
     const bool hang = std::strcmp(argv[1], ChildHang) == 0;
-    DbError error;
-    std::unique_ptr<Database> db = Database::open(QString::fromLocal8Bit(argv[2]), &error);
-    if (!db)
+    Result<std::unique_ptr<Database>> opened = Database::open(QString::fromLocal8Bit(argv[2]));
+    if (!opened)
         return 3;
+    std::unique_ptr<Database> db = opened.take();
     // The unattended build: nothing in it may wait for a user.
     Reservation r(*db, UnattendedReservationRules);
     r.SetCurrent(-3);
@@ -62,10 +62,10 @@ int moverMain(int argc, char **argv)
     QCoreApplication app(argc, argv);
     if (argc < 5)
         return 2;
-    DbError error;
-    std::unique_ptr<Database> db = Database::open(QString::fromLocal8Bit(argv[2]), &error);
-    if (!db)
+    Result<std::unique_ptr<Database>> opened = Database::open(QString::fromLocal8Bit(argv[2]));
+    if (!opened)
         return 3;
+    std::unique_ptr<Database> db = opened.take();
     const int id = QByteArray(argv[3]).toInt();
     const int seed = QByteArray(argv[4]).toInt();
     // The first desk waits for the write lock as every program does; the second does not
@@ -231,9 +231,9 @@ private slots:
     void twoConnectionsOfOneProgram()
     {
         // The second connection waits for the first one's add, then finds the conflict.
-        DbError error;
-        std::unique_ptr<Database> other = Database::open(site->dir().databasePath(), &error);
-        QVERIFY(other);
+        Result<std::unique_ptr<Database>> opened = Database::open(site->dir().databasePath());
+        QVERIFY2(opened, qPrintable(opened.reason()));
+        std::unique_ptr<Database> other = opened.take();
         auto mine = site->record(1, At(2026, 3, 20, 9, 0), At(2026, 3, 20, 10, 0), QStringLiteral("Meeting"));
         Reservation theirs(*other, UnattendedReservationRules);
         theirs.SetCurrent(-3);

@@ -112,8 +112,8 @@ qint64 tst_Schema::addReservation(int asset, const char *start, const char *end,
 
 void tst_Schema::exec(const QString &sql, const QVariantMap &params)
 {
-    if (!m_db->exec(sql, params))
-        QFAIL(qPrintable(m_db->lastError().text));
+    if (const Result<DbChange> done = m_db->execute(sql, params); !done)
+        QFAIL(qPrintable(done.reason()));
 }
 
 DbRows tst_Schema::open(const QString &query, const QVariantMap &params)
@@ -135,11 +135,12 @@ DbRows tst_Schema::open(const QString &query, const QVariantMap &params)
 
 DbRows tst_Schema::queryPlan(const QString &query, const QVariantMap &params)
 {
-    const DbRows found = m_db->select(QStringLiteral("SELECT SQL FROM SavedQueries WHERE Name = :Name"),
-                                      {{"Name", query}});
+    const DbRows found = m_db->query(QStringLiteral("SELECT SQL FROM SavedQueries WHERE Name = :Name"),
+                                     {{"Name", query}})
+                             .valueOr({});
     if (found.size() != 1)
         return {};
-    return m_db->select(QStringLiteral("EXPLAIN QUERY PLAN ") + found.first().text("SQL"), params);
+    return m_db->query(QStringLiteral("EXPLAIN QUERY PLAN ") + found.first().text("SQL"), params).valueOr({});
 }
 
 void tst_Schema::mainDatabaseHasEveryTable()
@@ -158,7 +159,7 @@ void tst_Schema::mainDatabaseHasEveryTable()
                               "CopyNotes", "CopyAttendees", "CopyRequestNotes", "CopyRequestAttendees"};
 
     const auto names = [this](const char *type) {
-        QStringList found = column(m_db->select(QStringLiteral("SELECT name FROM sqlite_master WHERE type = :type "
+        QStringList found = column(*m_db->query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = :type "
                                                                "AND name NOT LIKE 'sqlite%'"),
                                                 {{"type", QString::fromLatin1(type)}}),
                                    QStringLiteral("name"));
@@ -179,11 +180,10 @@ void tst_Schema::mainDatabaseHasEveryTable()
     QVERIFY(m_db->hasSavedQuery(QStringLiteral("checkconflict")));
     QVERIFY(!m_db->hasSavedQuery(QStringLiteral("NoSuchQuery")));
 
-    QCOMPARE(m_db->select(QStringLiteral("PRAGMA user_version")).first().value(0).toInt(), Schema::Version);
+    QCOMPARE(m_db->query(QStringLiteral("PRAGMA user_version"))->first().value(0).toInt(), Schema::Version);
     // ExWaitList is also spelled ExWaitlist.
-    bool ok = false;
-    m_db->select(QStringLiteral("SELECT * FROM ExWaitlist"), {}, &ok);
-    QVERIFY(ok);
+    const Result<DbRows> misspelt = m_db->query(QStringLiteral("SELECT * FROM ExWaitlist"));
+    QVERIFY2(misspelt, qPrintable(misspelt.reason()));
 }
 
 void tst_Schema::fieldsOfEachTable_data()
@@ -260,36 +260,38 @@ void tst_Schema::fieldsOfEachTable()
     QFETCH(QString, table);
     QFETCH(QStringList, fields);
 
-    DbError error;
-    std::unique_ptr<Database> db = Database::open(QDir(m_site->dataDir()).filePath(database), &error);
-    QVERIFY2(db, qPrintable(error.text));
+    Result<std::unique_ptr<Database>> opened = Database::open(QDir(m_site->dataDir()).filePath(database));
+    QVERIFY2(opened, qPrintable(opened.reason()));
+    std::unique_ptr<Database> db = opened.take();
     // Each field named as the readers name it, in the order of the design.
-    const DbRows info = db->select(QStringLiteral("SELECT name FROM pragma_table_info(:t)"), {{"t", table}});
+    const DbRows info = *db->query(QStringLiteral("SELECT name FROM pragma_table_info(:t)"), {{"t", table}});
     QCOMPARE(column(info, QStringLiteral("name")), fields);
 }
 
 void tst_Schema::otherDatabases()
 {
-    DbError error;
-    std::unique_ptr<Database> log = Database::open(QDir(m_site->dataDir()).filePath("DKRLOG.MDB"), &error);
-    QVERIFY2(log, qPrintable(error.text));
-    qint64 first = 0, second = 0;
-    QVERIFY(log->exec(QStringLiteral("INSERT INTO Log ([Date], [User], Comment, ID, Start, [End], Asset, Link, "
-                                     "Attendees) VALUES (:d, :u, '<none>', 7, :s, :e, 3, 0, 2)"),
-                      {{"d", at("2024-05-06 09:00")}, {"u", "ann"}, {"s", at("2024-05-06 10:00")}, {"e", at("2024-05-06 11:00")}},
-                      nullptr, &first));
-    QVERIFY(log->exec(QStringLiteral("INSERT INTO Log (ID) VALUES (7)"), {}, nullptr, &second));
-    QVERIFY(second > first);
+    Result<std::unique_ptr<Database>> openedLog = Database::open(QDir(m_site->dataDir()).filePath("DKRLOG.MDB"));
+    QVERIFY2(openedLog, qPrintable(openedLog.reason()));
+    std::unique_ptr<Database> log = openedLog.take();
+    const Result<DbChange> first =
+        log->execute(QStringLiteral("INSERT INTO Log ([Date], [User], Comment, ID, Start, [End], Asset, Link, "
+                                    "Attendees) VALUES (:d, :u, '<none>', 7, :s, :e, 3, 0, 2)"),
+                     {{"d", at("2024-05-06 09:00")}, {"u", "ann"}, {"s", at("2024-05-06 10:00")}, {"e", at("2024-05-06 11:00")}});
+    QVERIFY(first);
+    const Result<DbChange> second = log->execute(QStringLiteral("INSERT INTO Log (ID) VALUES (7)"));
+    QVERIFY(second);
+    QVERIFY(second->lastId > first->lastId);
     // Fields the writer leaves unset keep their defaults.
-    const DbRow row = log->select(QStringLiteral("SELECT * FROM Log WHERE ChangeID = :c"), {{"c", second}}).first();
+    const DbRow row = log->query(QStringLiteral("SELECT * FROM Log WHERE ChangeID = :c"), {{"c", second->lastId}})->first();
     QCOMPARE(row.value("Permanent").toInt(), 0);
     QVERIFY(row.isNull("Change"));
 
-    std::unique_ptr<Database> language = Database::open(QDir(m_site->dataDir()).filePath("language.mdb"), &error);
-    QVERIFY2(language, qPrintable(error.text));
-    QVERIFY(language->exec(QStringLiteral("INSERT INTO Language (Language, [English Text], [Translated Text]) "
-                                          "VALUES ('DEU', 'Close', 'Schließen')")));
-    const DbRows found = language->select(QStringLiteral("SELECT [Translated Text] AS t FROM Language "
+    Result<std::unique_ptr<Database>> openedLanguage = Database::open(QDir(m_site->dataDir()).filePath("language.mdb"));
+    QVERIFY2(openedLanguage, qPrintable(openedLanguage.reason()));
+    std::unique_ptr<Database> language = openedLanguage.take();
+    QVERIFY(language->execute(QStringLiteral("INSERT INTO Language (Language, [English Text], [Translated Text]) "
+                                             "VALUES ('DEU', 'Close', 'Schließen')")));
+    const DbRows found = *language->query(QStringLiteral("SELECT [Translated Text] AS t FROM Language "
                                                          "WHERE Language = :l AND [English Text] = :e"),
                                           {{"l", "deu"}, {"e", "CLOSE"}});
     QCOMPARE(column(found, "t"), QStringList{QStringLiteral("Schließen")});
@@ -301,33 +303,33 @@ void tst_Schema::baseIsTheMainDesign()
     const QString path = QDir(m_site->dataDir()).filePath(Schema::fileName(Schema::Kind::Base));
     const Outcome made = Schema::createDatabase(path, Schema::Kind::Base);
     QVERIFY2(made, qPrintable(made.reason()));
-    DbError dbError;
-    std::unique_ptr<Database> base = Database::open(path, &dbError);
-    QVERIFY(base);
+    Result<std::unique_ptr<Database>> opened = Database::open(path);
+    QVERIFY2(opened, qPrintable(opened.reason()));
+    std::unique_ptr<Database> base = opened.take();
     QVERIFY(base->hasSavedQuery(QStringLiteral("CheckConflict")));
-    QCOMPARE(base->select(QStringLiteral("SELECT count(*) AS n FROM Reservation")).first().integer("n"), qint64(0));
+    QCOMPARE(base->query(QStringLiteral("SELECT count(*) AS n FROM Reservation"))->first().integer("n"), qint64(0));
 }
 
 void tst_Schema::createRefusesAnExistingFile()
 {
-    QVERIFY(m_db->exec(QStringLiteral("INSERT INTO Area (Name) VALUES ('Kept')")));
+    QVERIFY(m_db->execute(QStringLiteral("INSERT INTO Area (Name) VALUES ('Kept')")));
     const Outcome made = Schema::createDatabase(m_site->databasePath(), Schema::Kind::Main);
     QVERIFY(made.isRefused());
     QVERIFY(!made.reason().isEmpty());
-    QCOMPARE(m_db->select(QStringLiteral("SELECT Name FROM Area")).size(), 1);
+    QCOMPARE(m_db->query(QStringLiteral("SELECT Name FROM Area"))->size(), 1);
 }
 
 void tst_Schema::textComparesWithoutCase()
 {
     exec(QStringLiteral("INSERT INTO Area (Name) VALUES ('North')"));
     // A name that differs only in case is the same key.
-    QVERIFY(!m_db->exec(QStringLiteral("INSERT INTO Area (Name) VALUES ('NORTH')")));
+    QVERIFY(!m_db->execute(QStringLiteral("INSERT INTO Area (Name) VALUES ('NORTH')")));
     exec(QStringLiteral("INSERT INTO Person (LastName, FirstName) VALUES ('Smith', 'Ann')"));
-    QVERIFY(!m_db->exec(QStringLiteral("INSERT INTO Person (LastName, FirstName) VALUES ('SMITH', 'ann')")));
+    QVERIFY(!m_db->execute(QStringLiteral("INSERT INTO Person (LastName, FirstName) VALUES ('SMITH', 'ann')")));
     exec(QStringLiteral("INSERT INTO Person (LastName, FirstName) VALUES ('Smith', 'Bob')"));
-    QCOMPARE(m_db->select(QStringLiteral("SELECT * FROM Person WHERE LastName = :l AND FirstName = :f"),
-                          {{"l", "smith"}, {"f", "ANN"}})
-                 .size(),
+    QCOMPARE(m_db->query(QStringLiteral("SELECT * FROM Person WHERE LastName = :l AND FirstName = :f"),
+                         {{"l", "smith"}, {"f", "ANN"}})
+                 ->size(),
              1);
 }
 
@@ -336,11 +338,11 @@ void tst_Schema::booleansAndNumbersDefaultToZero()
     exec(QStringLiteral("INSERT INTO ExWaitList (Name) VALUES ('wait')"));
     exec(QStringLiteral("INSERT INTO SearchProfile (SearchProfile, Priority) VALUES ('Quiet', 1)"));
     exec(QStringLiteral("INSERT INTO Asset (AssetID, Name) VALUES (1, 'Room')"));
-    const DbRow wait = m_db->select(QStringLiteral("SELECT * FROM ExWaitList")).first();
+    const DbRow wait = m_db->query(QStringLiteral("SELECT * FROM ExWaitList"))->first();
     QCOMPARE(wait.value("AssetID").toInt(), 0);
     QVERIFY(!wait.isNull("AssetID"));
-    QCOMPARE(m_db->select(QStringLiteral("SELECT AssetID FROM SearchProfile")).first().value("AssetID").toInt(), 0);
-    const DbRow asset = m_db->select(QStringLiteral("SELECT * FROM Asset")).first();
+    QCOMPARE(m_db->query(QStringLiteral("SELECT AssetID FROM SearchProfile"))->first().value("AssetID").toInt(), 0);
+    const DbRow asset = m_db->query(QStringLiteral("SELECT * FROM Asset"))->first();
     QVERIFY(!asset.isNull("Location"));
     QVERIFY(!asset.flag("Location"));
     QVERIFY(!asset.isNull("LimitArea"));
@@ -490,7 +492,7 @@ void tst_Schema::searchesUseIndexes()
     const QVariantMap params{{"RStart", at("2024-05-06 09:01")}, {"REnd", at("2024-05-06 09:59")}, {"Attend", 1}, {"Aname", "North"}, {"Etype", "Meeting"}};
     for (const char *query : {"Available", "EquipAvailable", "AllAvailable", "AreaAllAvailable", "EventAllAvailable"}) {
         QVariantMap own;
-        const DbRows sql = m_db->select(QStringLiteral("SELECT SQL FROM SavedQueries WHERE Name = :n"), {{"n", query}});
+        const DbRows sql = *m_db->query(QStringLiteral("SELECT SQL FROM SavedQueries WHERE Name = :n"), {{"n", query}});
         QCOMPARE(sql.size(), 1);
         for (auto it = params.begin(); it != params.end(); ++it) {
             if (sql.first().text("SQL").contains(QLatin1Char(':') + it.key()))
@@ -593,7 +595,7 @@ void tst_Schema::searchesMatchTheUnboundedProbe()
                 if (QString::fromLatin1(plain).contains(QLatin1Char(':') + it.key()))
                     own.insert(it.key(), it.value());
             }
-            const DbRows expected = m_db->select(QString::fromUtf8(plain), own);
+            const DbRows expected = *m_db->query(QString::fromUtf8(plain), own);
             QCOMPARE(ids(open(name, own), "AssetID"), ids(expected, "AssetID"));
             free += int(expected.size());
             busy += QString::fromLatin1(name) == QLatin1String("AllAvailable") ? 40 - int(expected.size()) : 0;
@@ -601,7 +603,7 @@ void tst_Schema::searchesMatchTheUnboundedProbe()
         // The conflict check finds the same rows as the plain overlap rule, each once.
         for (int asset = 1; asset <= 50; ++asset) {
             const QVariantMap check{{"RStart", params["RStart"]}, {"REnd", params["REnd"]}, {"NAsset", asset}, {"NCurrent", -1}};
-            const DbRows expected = m_db->select(QStringLiteral("SELECT ID FROM Reservation WHERE Asset = :NAsset AND \"End\" >= :RStart "
+            const DbRows expected = *m_db->query(QStringLiteral("SELECT ID FROM Reservation WHERE Asset = :NAsset AND \"End\" >= :RStart "
                                                                 "AND Start <= :REnd AND ID <> :NCurrent ORDER BY Start, ID"),
                                                  check);
             QCOMPARE(ids(open("CheckConflict", check)), ids(expected));
@@ -626,7 +628,7 @@ void tst_Schema::savedQueryPlans_data()
     TestDataDir site;
     std::unique_ptr<Database> db = site.openMain();
     QVERIFY(db);
-    const DbRows rows = db->select(QStringLiteral("SELECT Name, SQL FROM SavedQueries ORDER BY Name"));
+    const DbRows rows = *db->query(QStringLiteral("SELECT Name, SQL FROM SavedQueries ORDER BY Name"));
     QVERIFY(rows.size() > 10);
     for (const DbRow &row : rows)
         QTest::newRow(qPrintable(row.text("Name"))) << row.text("SQL");
@@ -642,7 +644,7 @@ void tst_Schema::savedQueryPlans()
     for (auto it = alias.globalMatch(sql); it.hasNext();)
         names << it.next().captured(1);
     // The views a statement reads through count with their own text.
-    for (const DbRow &view : m_db->select(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'view'"))) {
+    for (const DbRow &view : *m_db->query(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'view'"))) {
         if (!sql.contains(view.text("name")))
             continue;
         for (auto it = alias.globalMatch(view.text("sql")); it.hasNext();)
@@ -653,8 +655,9 @@ void tst_Schema::savedQueryPlans()
     const QRegularExpression parameter(QStringLiteral(R"(:(\w+))"));
     for (auto it = parameter.globalMatch(sql); it.hasNext();)
         values.insert(it.next().captured(1), QString(""));
-    const DbRows plan = m_db->select(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, values);
-    QVERIFY2(!plan.isEmpty(), qPrintable(m_db->lastError().text));
+    const Result<DbRows> planned = m_db->query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, values);
+    QVERIFY2(planned && !planned->isEmpty(), qPrintable(planned.reason()));
+    const DbRows &plan = *planned;
     const QRegularExpression step(QStringLiteral(R"(^(SCAN|SEARCH) (\w+)(?: USING (?:COVERING )?INDEX (\w+) \((.*)\))?)"));
     QStringList faults;
     for (const DbRow &row : plan) {
@@ -722,7 +725,7 @@ void tst_Schema::copyNotesAndAttendees()
     QVERIFY2(affected, qPrintable(affected.reason()));
 
     const auto notes = [this](qint64 reservation) {
-        return m_db->select(QStringLiteral("SELECT * FROM [Note] WHERE Reservation = :r ORDER BY [Key]"),
+        return *m_db->query(QStringLiteral("SELECT * FROM [Note] WHERE Reservation = :r ORDER BY [Key]"),
                             {{"r", reservation}});
     };
     const DbRows copied = notes(to);
@@ -736,7 +739,7 @@ void tst_Schema::copyNotesAndAttendees()
     QVERIFY(copied.first().integer("Key") > notes(from).last().integer("Key"));
     QCOMPARE(notes(from).size(), 2);
 
-    const DbRows attendees = m_db->select(
+    const DbRows attendees = *m_db->query(
         QStringLiteral("SELECT * FROM Attendees WHERE ReservationID = :r ORDER BY LastName, FirstName"), {{"r", to}});
     QCOMPARE(column(attendees, "LastName"), (QStringList{"Jones", "Smith"}));
     QCOMPARE(column(attendees, "e-mail"), (QStringList{"", "ann@example.com"}));
@@ -766,14 +769,14 @@ void tst_Schema::copyRequestNotesAndAttendees()
         const Result<int> done = (*copy)->execute();
         QVERIFY2(done, qPrintable(done.reason()));
     }
-    const DbRows notes = m_db->select(QStringLiteral("SELECT * FROM [Note] WHERE Reservation = :r"),
+    const DbRows notes = *m_db->query(QStringLiteral("SELECT * FROM [Note] WHERE Reservation = :r"),
                                       {{"r", reservation}});
     QCOMPARE(notes.size(), 1);
     QCOMPARE(notes.first().text("Name"), QStringLiteral("Coffee"));
     QCOMPARE(notes.first().text("Note"), QStringLiteral("Decaf"));
     QCOMPARE(notes.first().text("NoteCategory"), QStringLiteral("Catering"));
     QCOMPARE(notes.first().integer("Cost"), qint64(10000));
-    const DbRows attendees = m_db->select(QStringLiteral("SELECT * FROM Attendees WHERE ReservationID = :r"),
+    const DbRows attendees = *m_db->query(QStringLiteral("SELECT * FROM Attendees WHERE ReservationID = :r"),
                                           {{"r", reservation}});
     QCOMPARE(column(attendees, "LastName"), QStringList{"Smith"});
 }
@@ -789,7 +792,7 @@ void tst_Schema::removeNamedNote()
     (*remove)->bind(QStringLiteral("nReservation"), 1).bind(QStringLiteral("strNoteName"), QStringLiteral("Profile Note"));
     const Result<int> done = (*remove)->execute();
     QVERIFY2(done, qPrintable(done.reason()));
-    const DbRows left = m_db->select(QStringLiteral("SELECT [Note] FROM [Note] ORDER BY [Key]"));
+    const DbRows left = *m_db->query(QStringLiteral("SELECT [Note] FROM [Note] ORDER BY [Key]"));
     QCOMPARE(column(left, "Note"), (QStringList{"c", "d"}));
 }
 
@@ -799,21 +802,21 @@ void tst_Schema::areaRenameThroughView()
     for (const auto &[asset, area] : areas)
         addAssetArea(*m_db, asset, area);
     // (SQLite counts no changed rows for a statement on a view: its triggers do the work.)
-    QVERIFY(m_db->exec(QStringLiteral("UPDATE AssetArea SET AreaName = :new WHERE AreaName = :old"),
-                       {{"new", "Nord"}, {"old", "North"}}));
-    const DbRows rows = m_db->select(QStringLiteral("SELECT AssetID, AreaName FROM [Asset/Area] ORDER BY AssetID, AreaName"));
+    QVERIFY(m_db->execute(QStringLiteral("UPDATE AssetArea SET AreaName = :new WHERE AreaName = :old"),
+                          {{"new", "Nord"}, {"old", "North"}}));
+    const DbRows rows = *m_db->query(QStringLiteral("SELECT AssetID, AreaName FROM [Asset/Area] ORDER BY AssetID, AreaName"));
     QStringList pairs;
     for (const DbRow &row : rows)
         pairs << QStringLiteral("%1 %2").arg(row.integer("AssetID")).arg(row.text("AreaName"));
     QCOMPARE(pairs, (QStringList{"1 Nord", "2 Nord", "2 South", "3 Nord", "3 Northern"}));
 
     // Only the row the view shows changes, not others that differ in letter case.
-    QVERIFY(m_db->exec(QStringLiteral("UPDATE AssetArea SET AreaName = 'Central' WHERE AssetID = 2 AND AreaName = 'Nord'")));
-    QCOMPARE(m_db->select(QStringLiteral("SELECT * FROM AssetArea WHERE AreaName = 'Nord'")).size(), 2);
+    QVERIFY(m_db->execute(QStringLiteral("UPDATE AssetArea SET AreaName = 'Central' WHERE AssetID = 2 AND AreaName = 'Nord'")));
+    QCOMPARE(m_db->query(QStringLiteral("SELECT * FROM AssetArea WHERE AreaName = 'Nord'"))->size(), 2);
 
-    QVERIFY(m_db->exec(QStringLiteral("INSERT INTO AssetArea (AssetID, AreaName) VALUES (9, 'West')")));
-    QVERIFY(m_db->exec(QStringLiteral("DELETE FROM AssetArea WHERE AssetID = 3")));
-    QCOMPARE(ids(m_db->select(QStringLiteral("SELECT AssetID FROM [Asset/Area]")), "AssetID"),
+    QVERIFY(m_db->execute(QStringLiteral("INSERT INTO AssetArea (AssetID, AreaName) VALUES (9, 'West')")));
+    QVERIFY(m_db->execute(QStringLiteral("DELETE FROM AssetArea WHERE AssetID = 3")));
+    QCOMPARE(ids(*m_db->query(QStringLiteral("SELECT AssetID FROM [Asset/Area]")), "AssetID"),
              (QList<qint64>{1, 2, 2, 9}));
 }
 
@@ -828,7 +831,7 @@ void tst_Schema::demoDataLoads()
     QVERIFY(m_db);
 
     const auto count = [this](const char *sql) {
-        return m_db->select(QString::fromLatin1(sql)).first().value(0).toInt();
+        return m_db->query(QString::fromLatin1(sql))->first().value(0).toInt();
     };
     QVERIFY(count("SELECT count(*) FROM Person") >= 15);
     QVERIFY(count("SELECT count(*) FROM Asset WHERE AssetID < 256") >= 5);
