@@ -224,16 +224,15 @@ Outcome ActivityList::addReservations(Database &db, const ReferenceLists &lists,
 Outcome ActivityList::addWaitList(Database &db, const ReferenceLists &lists, const QString &where,
                                   const QVariantMap &params, const QDateTime &now)
 {
-    bool ok = false;
-    const DbRows rows = db.select(QStringLiteral("SELECT RequestID, AssetID, Start, \"End\", Name, SearchProfile "
-                                                 "FROM ExWaitList WHERE ")
-                                      + where + QStringLiteral(" AND \"End\" > :From ORDER BY Start"),
-                                  params, &ok);
-    if (!ok)
-        return DbFailure(db);
+    const Result<DbRows> rows = db.query(QStringLiteral("SELECT RequestID, AssetID, Start, \"End\", Name, SearchProfile "
+                                                        "FROM ExWaitList WHERE ")
+                                             + where + QStringLiteral(" AND \"End\" > :From ORDER BY Start"),
+                                         params);
+    if (!rows)
+        return rows.outcome();
     const Words &w = words();
     DateTexts dateText;
-    for (const DbRow &r : rows) {
+    for (const DbRow &r : *rows) {
         const QDateTime start = stored(r, QStringLiteral("Start"));
         const QDateTime end = stored(r, QStringLiteral("End"));
         const int number = int(r.integer(QStringLiteral("AssetID")));
@@ -255,16 +254,15 @@ Outcome ActivityList::addWaitList(Database &db, const ReferenceLists &lists, con
 Outcome ActivityList::addWorkOrders(Database &db, const QString &where, const QVariantMap &params,
                                     const QDateTime &now)
 {
-    bool ok = false;
-    const DbRows rows = db.select(QStringLiteral("SELECT \"Key\", Requested, Completed, CompletedTime, NoteCategory, "
-                                                 "\"Note\" FROM WorkOrder WHERE ")
-                                      + where + QStringLiteral(" AND Requested > :From ORDER BY Requested"),
-                                  params, &ok);
-    if (!ok)
-        return DbFailure(db);
+    const Result<DbRows> rows = db.query(QStringLiteral("SELECT \"Key\", Requested, Completed, CompletedTime, NoteCategory, "
+                                                        "\"Note\" FROM WorkOrder WHERE ")
+                                             + where + QStringLiteral(" AND Requested > :From ORDER BY Requested"),
+                                         params);
+    if (!rows)
+        return rows.outcome();
     const Words &w = words();
     DateTexts dateText;
-    for (const DbRow &r : rows) {
+    for (const DbRow &r : *rows) {
         const QDateTime requested = stored(r, QStringLiteral("Requested"));
         ActivityRow row;
         row.columns = {idText(r.integer(QStringLiteral("Key"))),
@@ -291,21 +289,20 @@ Outcome ActivityList::addCancellations(Database &db, const ReferenceLists &lists
     // The whole history: a cancellation keeps its meaning however old it is.
     QVariantMap bound = params;
     bound.remove(QStringLiteral("From"));
-    bool ok = false;
-    const DbRows rows = db.select(QStringLiteral("SELECT Reservation.ID AS ID, Reservation.Start AS Start, "
-                                                 "Reservation.Asset AS Asset, Reservation.EventType AS EventType, "
-                                                 "\"Note\".Name AS NoteName, \"Note\".\"Note\" AS NoteText "
-                                                 "FROM Reservation INNER JOIN \"Note\" ON Reservation.ID = "
-                                                 "\"Note\".Reservation WHERE ")
-                                      + where
-                                      + QStringLiteral(" AND \"Note\".NoteCategory = 'Cancellation' "
-                                                       "ORDER BY Reservation.Start"),
-                                  bound, &ok);
-    if (!ok)
-        return DbFailure(db);
+    const Result<DbRows> rows = db.query(QStringLiteral("SELECT Reservation.ID AS ID, Reservation.Start AS Start, "
+                                                        "Reservation.Asset AS Asset, Reservation.EventType AS EventType, "
+                                                        "\"Note\".Name AS NoteName, \"Note\".\"Note\" AS NoteText "
+                                                        "FROM Reservation INNER JOIN \"Note\" ON Reservation.ID = "
+                                                        "\"Note\".Reservation WHERE ")
+                                             + where
+                                             + QStringLiteral(" AND \"Note\".NoteCategory = 'Cancellation' "
+                                                              "ORDER BY Reservation.Start"),
+                                         bound);
+    if (!rows)
+        return rows.outcome();
     const Words &w = words();
     DateTexts dateText;
-    for (const DbRow &r : rows) {
+    for (const DbRow &r : *rows) {
         ActivityRow row;
         row.columns = {idText(r.integer(QStringLiteral("ID"))),
                        asset(lists, int(r.integer(QStringLiteral("Asset")))).name,

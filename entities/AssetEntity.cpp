@@ -32,20 +32,19 @@ Outcome AssetEntity::Rename(AssetInfo &asset, std::optional<QString> newName)
     // Letter case does not count: the asset itself under other letters is a duplicate too.
     const Result<bool> taken = EntitySql::hasRow(m_db, QStringLiteral("SELECT 1 FROM Asset WHERE Name = :name"), byName);
     if (!taken)
-        return ReportDbFailure(m_db, QStringLiteral("Rename Asset"));
+        return ReportDbFailure(taken.outcome(), QStringLiteral("Rename Asset"));
     if (*taken)
         return RefuseWithMessage(name + QLatin1Char(' ') + Translate(QStringLiteral("already exists. Each asset must have a unique name")));
 
     // Every other table refers to the asset by number: the name is all that changes.
     const Outcome result = WriteWhole(m_db, QStringLiteral("Rename Asset"), [&](QString *task) {
         *task = QStringLiteral("Asset");
-        int changed = 0;
-        if (!m_db.exec(QStringLiteral("UPDATE Asset SET Name = :name WHERE AssetID = :id"),
-                       {{QStringLiteral("name"), name}, {QStringLiteral("id"), asset.nAsset()}}, &changed)) {
-            return DbFailure(m_db);
-        }
-        return changed ? Outcome::done()
-                       : Outcome::refused(Translate(QStringLiteral("Record not found, possibly deleted by another user")));
+        const Result<DbChange> renamed = m_db.execute(QStringLiteral("UPDATE Asset SET Name = :name WHERE AssetID = :id"),
+                                                      {{QStringLiteral("name"), name}, {QStringLiteral("id"), asset.nAsset()}});
+        if (!renamed)
+            return renamed.outcome();
+        return renamed->affected ? Outcome::done()
+                                 : Outcome::refused(Translate(QStringLiteral("Record not found, possibly deleted by another user")));
     });
     if (result.isRefused())
         prompt.message(result.reason(), Prompt::Ok);
@@ -72,7 +71,7 @@ Outcome AssetEntity::Delete(const AssetInfo &asset)
     const Result<qint64> reservations =
         EntitySql::number(m_db, QStringLiteral("SELECT COUNT(*) FROM Reservation WHERE Asset = :id"), byNumber);
     if (!reservations)
-        return ReportDbFailure(m_db, QStringLiteral("Delete Asset"));
+        return ReportDbFailure(reservations.outcome(), QStringLiteral("Delete Asset"));
     if (*reservations > 0
         && prompt.message(QString::number(*reservations) + QStringLiteral(" reservations exist for this asset in the database and will be deleted "
                                                                           "too.  Do you wish to continue?"),
@@ -83,14 +82,14 @@ Outcome AssetEntity::Delete(const AssetInfo &asset)
 
     const Outcome result = WriteWhole(m_db, QStringLiteral("Delete Asset"), [&](QString *task) {
         *task = QStringLiteral("Reservations");
-        DbRows rows;
-        if (!m_db.select(QStringLiteral("SELECT ID FROM Reservation WHERE Asset = :id ORDER BY ID"), byNumber, &rows))
-            return DbFailure(m_db);
+        const Result<DbRows> rows = m_db.query(QStringLiteral("SELECT ID FROM Reservation WHERE Asset = :id ORDER BY ID"), byNumber);
+        if (!rows)
+            return rows.outcome();
         // Through the reservation record where it can read the row, so each deletion is in
         // the action log. Its unattended build shows nothing while this transaction is open.
         Reservation reservation(m_db, UnattendedReservationRules);
         reservation.setTranslator([](const QString &text) { return Translate(text); });
-        for (const DbRow &row : std::as_const(rows)) {
+        for (const DbRow &row : *rows) {
             const int id = int(row.value(0).toLongLong());
             // A row it cannot read (a Null or a period that is no date), or one already gone
             // with a reservation it was linked to, is left to the release below.

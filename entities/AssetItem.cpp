@@ -54,13 +54,12 @@ Outcome AssetItem::notFound() const
 
 Outcome AssetItem::Refresh()
 {
-    bool ok = false;
-    const DbRows rows = m_db.select(kSelect, {{QStringLiteral("id"), m_asset}}, &ok);
-    if (!ok)
-        return ReportDbFailure(m_db, QStringLiteral("Refresh Asset"));
-    if (rows.isEmpty())
+    const Result<DbRows> rows = m_db.query(kSelect, {{QStringLiteral("id"), m_asset}});
+    if (!rows)
+        return ReportDbFailure(rows.outcome(), QStringLiteral("Refresh Asset"));
+    if (rows->isEmpty())
         return notFound();
-    const DbRow &row = rows.first();
+    const DbRow &row = rows->first();
     // The required numbers are checked before any member changes, so a row with a null
     // or out-of-range value leaves the object as it was.
     constexpr qint64 small = std::numeric_limits<qint16>::max();
@@ -132,12 +131,11 @@ Outcome AssetItem::Save()
     }
     const Outcome result = WriteWhole(m_db, QStringLiteral("Save Asset"), [&](QString *task) {
         *task = QStringLiteral("Asset");
-        int changed = 0;
-        if (!m_db.exec(QStringLiteral("UPDATE Asset SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE AssetID = :id"),
-                       params, &changed)) {
-            return DbFailure(m_db);
-        }
-        return changed ? Outcome::done() : Outcome::refused(QString());
+        const Result<DbChange> saved = m_db.execute(
+            QStringLiteral("UPDATE Asset SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE AssetID = :id"), params);
+        if (!saved)
+            return saved.outcome();
+        return saved->affected ? Outcome::done() : Outcome::refused(QString());
     });
     return result.isRefused() ? notFound() : result;
 }

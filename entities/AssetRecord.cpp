@@ -101,24 +101,24 @@ Outcome AssetRecord::load(ChangedFields &fields, QString *level)
 
 Result<QStringList> AssetRecord::switchInterfaces(Database &db)
 {
-    DbRows rows;
-    if (!db.select(QStringLiteral("SELECT InterfaceID FROM PbxGateway ORDER BY rowid"), {}, &rows))
-        return DbFailure(db);
+    const Result<DbRows> rows = db.query(QStringLiteral("SELECT InterfaceID FROM PbxGateway ORDER BY rowid"));
+    if (!rows)
+        return rows.outcome();
     QStringList ids;
-    for (const DbRow &row : rows)
+    for (const DbRow &row : *rows)
         ids.append(row.text(QStringLiteral("InterfaceID")));
     return ids;
 }
 
 Result<QStringList> AssetRecord::extensionClashes(const QString &extension) const
 {
-    DbRows rows;
-    if (!m_db.select(QStringLiteral("SELECT Name FROM Asset WHERE DefaultExtension = :ext AND AssetID <> :asset "
-                                    "ORDER BY AssetID"),
-                     {{QStringLiteral("ext"), extension}, {QStringLiteral("asset"), m_asset}}, &rows))
-        return DbFailure(m_db);
+    const Result<DbRows> rows = m_db.query(QStringLiteral("SELECT Name FROM Asset WHERE DefaultExtension = :ext AND AssetID <> :asset "
+                                                          "ORDER BY AssetID"),
+                                           {{QStringLiteral("ext"), extension}, {QStringLiteral("asset"), m_asset}});
+    if (!rows)
+        return rows.outcome();
     QStringList names;
-    for (const DbRow &row : rows)
+    for (const DbRow &row : *rows)
         names.append(row.text(QStringLiteral("Name")));
     return names;
 }

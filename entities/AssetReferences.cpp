@@ -50,18 +50,19 @@ Outcome release(Database &db, int number, QString *task)
     // The rows linked to the location's reservations (the blocks they placed on linked
     // locations) go with them, whether or not the reservation itself could be read.
     *task = QStringLiteral("Reservation");
-    if (!db.exec(QStringLiteral("DELETE FROM Reservation WHERE Link > 0 AND Link IN "
-                                "(SELECT ID FROM Reservation WHERE Asset = :id)"),
-                 byNumber)) {
-        return DbFailure(db);
+    if (const Result<DbChange> unlinked = db.execute(QStringLiteral("DELETE FROM Reservation WHERE Link > 0 AND Link IN "
+                                                                    "(SELECT ID FROM Reservation WHERE Asset = :id)"),
+                                                     byNumber);
+        !unlinked) {
+        return unlinked.outcome();
     }
     for (const Column &column : columns()) {
         *task = QString::fromLatin1(column.table);
         const QString sql = column.onDelete == OnDelete::Remove
                                 ? QStringLiteral("DELETE FROM %1 WHERE %2 = :id").arg(table(column), field(column))
                                 : QStringLiteral("UPDATE %1 SET %2 = 0 WHERE %2 = :id").arg(table(column), field(column));
-        if (!db.exec(sql, byNumber))
-            return DbFailure(db);
+        if (const Result<DbChange> done = db.execute(sql, byNumber); !done)
+            return done.outcome();
     }
     return Outcome::done();
 }

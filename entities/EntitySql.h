@@ -21,20 +21,20 @@ inline QString quoted(const QString &identifier)
 // Whether the statement gives a row; Failed with the database's error when it failed.
 inline Result<bool> hasRow(Database &db, const QString &sql, const QVariantMap &params)
 {
-    DbRows rows;
-    if (!db.select(sql, params, &rows))
-        return Outcome::failed(db.lastError().text, db.lastError().code);
-    return !rows.isEmpty();
+    const Result<DbRows> rows = db.query(sql, params);
+    if (!rows)
+        return rows.outcome();
+    return !rows->isEmpty();
 }
 
 // The first column of the first row as a number, 0 when there is no row; Failed with the
 // database's error when the statement failed.
 inline Result<qint64> number(Database &db, const QString &sql, const QVariantMap &params)
 {
-    DbRows rows;
-    if (!db.select(sql, params, &rows))
-        return Outcome::failed(db.lastError().text, db.lastError().code);
-    return rows.isEmpty() ? 0 : rows.first().value(0).toLongLong();
+    const Result<DbRows> rows = db.query(sql, params);
+    if (!rows)
+        return rows.outcome();
+    return rows->isEmpty() ? 0 : rows->first().value(0).toLongLong();
 }
 
 } // namespace EntitySql

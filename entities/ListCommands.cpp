@@ -122,7 +122,7 @@ void ListCommands::addPerson()
     const Result<bool> found = EntitySql::hasRow(
         db, QStringLiteral("SELECT 1 FROM Person WHERE LastName = :last AND FirstName = :first"), names);
     if (!found) {
-        ReportDbFailure(db, QStringLiteral("Add Person"));
+        ReportDbFailure(found.outcome(), QStringLiteral("Add Person"));
         return;
     }
     const bool exists = *found;
@@ -132,9 +132,8 @@ void ListCommands::addPerson()
     if (!exists) {
         const Outcome result = WriteWhole(db, QStringLiteral("Add Person"), [&](QString *task) {
             *task = QStringLiteral("Person");
-            return db.exec(QStringLiteral("INSERT INTO Person (LastName, FirstName) VALUES (:last, :first)"), names)
-                       ? Outcome::done()
-                       : DbFailure(db);
+            return db.execute(QStringLiteral("INSERT INTO Person (LastName, FirstName) VALUES (:last, :first)"), names)
+                .outcome();
         });
         if (!result)
             return;
@@ -170,7 +169,7 @@ void ListCommands::addAsset()
     const Result<bool> exists =
         EntitySql::hasRow(db, QStringLiteral("SELECT 1 FROM Asset WHERE Name = :name"), {{QStringLiteral("name"), name}});
     if (!exists) {
-        ReportDbFailure(db, QStringLiteral("Add Asset"));
+        ReportDbFailure(exists.outcome(), QStringLiteral("Add Asset"));
         return;
     }
     if (*exists) {
@@ -202,10 +201,10 @@ void ListCommands::addAsset()
         if (candidate > kMaxAssetNumber)
             return Outcome::refused(QStringLiteral("No asset number is free for a new location"));
         number = int(candidate);
-        return db.exec(QStringLiteral("INSERT INTO Asset (AssetID, Name, Location, MaxOccupancy) VALUES (:id, :name, 1, 1)"),
-                       {{QStringLiteral("id"), number}, {QStringLiteral("name"), name}})
-                   ? Outcome::done()
-                   : DbFailure(db);
+        return db
+            .execute(QStringLiteral("INSERT INTO Asset (AssetID, Name, Location, MaxOccupancy) VALUES (:id, :name, 1, 1)"),
+                     {{QStringLiteral("id"), number}, {QStringLiteral("name"), name}})
+            .outcome();
     });
     if (result.isRefused())
         Prompt::instance().message(result.reason(), Prompt::Ok, Prompt::Exclamation);
@@ -247,7 +246,7 @@ void ListCommands::addNamed(int kind)
     const Result<bool> found =
         EntitySql::hasRow(db, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :name").arg(table, field), params);
     if (!found) {
-        ReportDbFailure(db, QStringLiteral("Add List Item"));
+        ReportDbFailure(found.outcome(), QStringLiteral("Add List Item"));
         windows.refillMainList(kind);
         return;
     }
@@ -285,9 +284,7 @@ void ListCommands::addNamed(int kind)
     if (kind != ListKind::SearchProfiles) {
         const Outcome result = WriteWhole(db, QStringLiteral("Add List Item"), [&](QString *task) {
             *task = QString::fromLatin1(named.table);
-            return db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (:name)").arg(table, field), params)
-                       ? Outcome::done()
-                       : DbFailure(db);
+            return db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (:name)").arg(table, field), params).outcome();
         });
         if (!result) {
             windows.refillMainList(kind);
@@ -530,12 +527,12 @@ Outcome ListCommands::findOrCreate(int kind, const QString &name)
     const Outcome result = WriteWhole(*db, QStringLiteral("Find Or Create"), [&](QString *task) {
         *task = QString::fromLatin1(table);
         // Another desk may have stored the name since the list was loaded.
-        return db->exec(QStringLiteral("INSERT INTO %1 (Name) SELECT :name WHERE NOT EXISTS "
-                                       "(SELECT 1 FROM %1 WHERE Name = :name)")
-                            .arg(EntitySql::quoted(*task)),
-                        {{QStringLiteral("name"), name}})
-                   ? Outcome::done()
-                   : DbFailure(*db);
+        return db
+            ->execute(QStringLiteral("INSERT INTO %1 (Name) SELECT :name WHERE NOT EXISTS "
+                                     "(SELECT 1 FROM %1 WHERE Name = :name)")
+                          .arg(EntitySql::quoted(*task)),
+                      {{QStringLiteral("name"), name}})
+            .outcome();
     });
     if (!result)
         return result;

@@ -185,7 +185,7 @@ Outcome NameEntity::Rename(QString &name, std::optional<QString> newName)
     const Result<bool> taken =
         EntitySql::hasRow(m_db, QStringLiteral("SELECT 1") + recordWhere, {{QStringLiteral("name"), wanted}});
     if (!taken)
-        return ReportDbFailure(m_db, QString::fromLatin1(r.renameProcedure));
+        return ReportDbFailure(taken.outcome(), QString::fromLatin1(r.renameProcedure));
     if (*taken)
         return RefuseWithMessage(QString::fromLatin1(r.duplicate));
 
@@ -198,29 +198,28 @@ Outcome NameEntity::Rename(QString &name, std::optional<QString> newName)
     };
     const Outcome result = WriteWhole(m_db, QString::fromLatin1(r.renameProcedure), [&](QString *task) {
         *task = QString::fromLatin1(r.record.table);
-        int changed = 0;
-        if (!m_db.exec(QStringLiteral("UPDATE %1 SET %2 = :newName WHERE %2 = :name").arg(table(r.record), field(r.record)),
-                       params, &changed)) {
-            return DbFailure(m_db);
-        }
-        if (changed == 0)
+        const Result<DbChange> renamed = m_db.execute(
+            QStringLiteral("UPDATE %1 SET %2 = :newName WHERE %2 = :name").arg(table(r.record), field(r.record)), params);
+        if (!renamed)
+            return renamed.outcome();
+        if (renamed->affected == 0)
             return Outcome::refused(QString::fromLatin1(r.notFound));
-        for (const Column &column : r.renameExact) {
+        // `match` narrows the name's comparison: exactly as stored, or without regard to case.
+        const auto renameIn = [&](const Column &column, const QString &match) {
             *task = QString::fromLatin1(column.table);
-            if (!m_db.exec(QStringLiteral("UPDATE %1 SET %2 = :newName WHERE %2 = :name COLLATE BINARY")
-                                   .arg(table(column), field(column))
-                               + keep(column),
-                           dependent)) {
-                return DbFailure(m_db);
-            }
+            return m_db
+                .execute(QStringLiteral("UPDATE %1 SET %2 = :newName WHERE %2 = :name").arg(table(column), field(column))
+                             + match + keep(column),
+                         dependent)
+                .outcome();
+        };
+        for (const Column &column : r.renameExact) {
+            if (const Outcome done = renameIn(column, QStringLiteral(" COLLATE BINARY")); !done)
+                return done;
         }
         for (const Column &column : r.renamed) {
-            *task = QString::fromLatin1(column.table);
-            if (!m_db.exec(QStringLiteral("UPDATE %1 SET %2 = :newName WHERE %2 = :name").arg(table(column), field(column))
-                               + keep(column),
-                           dependent)) {
-                return DbFailure(m_db);
-            }
+            if (const Outcome done = renameIn(column, QString()); !done)
+                return done;
         }
         return Outcome::done();
     });
@@ -245,7 +244,7 @@ Outcome NameEntity::Delete(const QString &name)
             m_db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :name").arg(table(r.counted), field(r.counted)),
             params);
         if (!persons)
-            return ReportDbFailure(m_db, QString::fromLatin1(r.deleteProcedure));
+            return ReportDbFailure(persons.outcome(), QString::fromLatin1(r.deleteProcedure));
         if (*persons > 0
             && prompt.message(QString::number(*persons) + QString::fromLatin1(r.countQuestion), Prompt::YesNo)
                    != Prompt::AnswerYes) {
@@ -255,15 +254,20 @@ Outcome NameEntity::Delete(const QString &name)
     const Outcome result = WriteWhole(m_db, QString::fromLatin1(r.deleteProcedure), [&](QString *task) {
         for (const Column &column : r.deleted) {
             *task = QString::fromLatin1(column.table);
-            if (!m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = :name").arg(table(column), field(column)), params))
-                return DbFailure(m_db);
+            const Outcome done =
+                m_db.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = :name").arg(table(column), field(column)), params)
+                    .outcome();
+            if (!done)
+                return done;
         }
         for (const Column &column : r.cleared) {
             *task = QString::fromLatin1(column.table);
-            if (!m_db.exec(QStringLiteral("UPDATE %1 SET %2 = '' WHERE %2 = :name").arg(table(column), field(column)),
-                           params)) {
-                return DbFailure(m_db);
-            }
+            const Outcome done =
+                m_db.execute(QStringLiteral("UPDATE %1 SET %2 = '' WHERE %2 = :name").arg(table(column), field(column)),
+                             params)
+                    .outcome();
+            if (!done)
+                return done;
         }
         return Outcome::done();
     });

@@ -27,12 +27,12 @@ Result<DbRow> PaneRecord::read(const QString &missing) const
 {
     QVariantMap params;
     const QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2").arg(EntitySql::quoted(m_table), where(&params));
-    DbRows rows;
-    if (!m_db.select(sql, params, &rows))
-        return DbFailure(m_db);
-    if (rows.isEmpty())
+    const Result<DbRows> rows = m_db.query(sql, params);
+    if (!rows)
+        return rows.outcome();
+    if (rows->isEmpty())
         return Outcome::refused(missing);
-    return rows.first();
+    return rows->first();
 }
 
 QVariantMap PaneRecord::values(const DbRow &row)
@@ -115,18 +115,19 @@ Outcome PaneRecord::write(const Writes &writes, const QVariantMap &loaded, const
     }
     Transaction transaction(m_db);
     if (!transaction.isActive())
-        return DbFailure(m_db);
-    int affected = 0;
-    if (!m_db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                       .arg(EntitySql::quoted(m_table), sets.join(QStringLiteral(", ")),
-                            QStringList(QStringList{condition} + checks).join(QStringLiteral(" AND "))),
-                   params, &affected))
-        return DbFailure(m_db);
+        return transaction.begun();
+    const Result<DbChange> updated =
+        m_db.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                         .arg(EntitySql::quoted(m_table), sets.join(QStringLiteral(", ")),
+                              QStringList(QStringList{condition} + checks).join(QStringLiteral(" AND "))),
+                     params);
+    if (!updated)
+        return updated.outcome();
     // What the row holds now, read inside the write's transaction.
     const Result<DbRow> row = read(missing);
     if (!row)
         return row.outcome();
-    if (affected == 0) {
+    if (updated->affected == 0) {
         Clash found{{}, *row};
         for (const auto &write : writes) {
             const QString &column = write.first;
@@ -141,8 +142,8 @@ Outcome PaneRecord::write(const Writes &writes, const QVariantMap &loaded, const
             *clash = found;
         return Outcome::refused(changedElsewhere(found.columns));
     }
-    if (!transaction.commit())
-        return DbFailure(m_db);
+    if (const Outcome committed = transaction.commit(); !committed)
+        return committed;
     if (stored)
         *stored = *row;
     return Outcome::done();

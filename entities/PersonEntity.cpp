@@ -46,20 +46,19 @@ Outcome PersonEntity::Rename(PersonInfo &person, const QString &newLastName, con
     const Result<bool> taken =
         EntitySql::hasRow(m_db, QStringLiteral("SELECT 1 FROM Person") + kPersonWhere, names(last, first));
     if (!taken)
-        return ReportDbFailure(m_db, QStringLiteral("Rename Person"));
+        return ReportDbFailure(taken.outcome(), QStringLiteral("Rename Person"));
     if (*taken)
         return RefuseWithMessage(QStringLiteral("There is already a person with that name in the database."),
                                  Prompt::Exclamation);
 
     const QVariantMap params{{QStringLiteral("newLast"), last}, {QStringLiteral("newFirst"), first}, {QStringLiteral("last"), oldLast}, {QStringLiteral("first"), oldFirst}};
     const Outcome result = WriteWhole(m_db, QStringLiteral("Rename Person"), [&](QString *task) {
-        int changed = 0;
         *task = QStringLiteral("Person");
-        if (!m_db.exec(QStringLiteral("UPDATE Person SET LastName = :newLast, FirstName = :newFirst") + kPersonWhere,
-                       params, &changed)) {
-            return DbFailure(m_db);
-        }
-        if (changed == 0) {
+        const Result<DbChange> renamed =
+            m_db.execute(QStringLiteral("UPDATE Person SET LastName = :newLast, FirstName = :newFirst") + kPersonWhere, params);
+        if (!renamed)
+            return renamed.outcome();
+        if (renamed->affected == 0) {
             return Outcome::refused(
                 QStringLiteral("The person record could not be found, possibly renamed or deleted by another user."));
         }
@@ -67,12 +66,13 @@ Outcome PersonEntity::Rename(PersonInfo &person, const QString &newLastName, con
         static const char *const tables[] = {"Reservation", "ProfileNote", "Phones", "ExWaitList", "Asset/Person"};
         for (const char *table : tables) {
             *task = QString::fromLatin1(table);
-            if (!m_db.exec(QStringLiteral("UPDATE %1 SET LastName = :newLast, FirstName = :newFirst")
-                                   .arg(EntitySql::quoted(*task))
-                               + kPersonWhere,
-                           params)) {
-                return DbFailure(m_db);
-            }
+            const Outcome done = m_db.execute(QStringLiteral("UPDATE %1 SET LastName = :newLast, FirstName = :newFirst")
+                                                      .arg(EntitySql::quoted(*task))
+                                                  + kPersonWhere,
+                                              params)
+                                     .outcome();
+            if (!done)
+                return done;
         }
         return Outcome::done();
     });
@@ -102,7 +102,7 @@ Outcome PersonEntity::Delete(const PersonInfo &person)
         m_db, QStringLiteral("SELECT COUNT(*) FROM Reservation") + kPersonWhere + QStringLiteral(" AND \"End\" > :today"),
         params);
     if (!current)
-        return ReportDbFailure(m_db, QStringLiteral("Delete Person"));
+        return ReportDbFailure(current.outcome(), QStringLiteral("Delete Person"));
     if (*current > 0
         && prompt.message(Translate(QStringLiteral("There are")) + QLatin1Char(' ') + QString::number(*current) + QLatin1Char(' ') + Translate(QStringLiteral("present and future reservations for this person.")) + QStringLiteral("\r\n") + Translate(QStringLiteral("Do you wish to continue?")),
                           Prompt::YesNo, Prompt::Question)
@@ -115,8 +115,11 @@ Outcome PersonEntity::Delete(const PersonInfo &person)
         static const char *const tables[] = {"Person", "Phones", "ProfileNote", "ExWaitList"};
         for (const char *table : tables) {
             *task = QString::fromLatin1(table);
-            if (!m_db.exec(QStringLiteral("DELETE FROM %1").arg(EntitySql::quoted(*task)) + kPersonWhere, names(last, first)))
-                return DbFailure(m_db);
+            const Outcome done =
+                m_db.execute(QStringLiteral("DELETE FROM %1").arg(EntitySql::quoted(*task)) + kPersonWhere, names(last, first))
+                    .outcome();
+            if (!done)
+                return done;
         }
         return Outcome::done();
     });

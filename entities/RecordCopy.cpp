@@ -48,30 +48,30 @@ Outcome CopyPersonRecord(Database &db, const QString &destFirst, const QString &
 {
     const QString procedure = QStringLiteral("Copy Person Record");
     const QString sql = QStringLiteral("SELECT * FROM Person WHERE LastName = :last AND FirstName = :first");
-    bool ok = false;
-    const DbRows source = db.select(sql, {{QStringLiteral("last"), sourceLast}, {QStringLiteral("first"), sourceFirst}}, &ok);
-    if (!ok)
-        return ReportDbFailure(db, procedure);
-    if (source.isEmpty())
+    const Result<DbRows> source =
+        db.query(sql, {{QStringLiteral("last"), sourceLast}, {QStringLiteral("first"), sourceFirst}});
+    if (!source)
+        return ReportDbFailure(source.outcome(), procedure);
+    if (source->isEmpty())
         return RefuseWithMessage(QStringLiteral("Source person record could not be found"));
     const Result<bool> destFound =
         EntitySql::hasRow(db, sql, {{QStringLiteral("last"), destLast}, {QStringLiteral("first"), destFirst}});
     if (!destFound)
-        return ReportDbFailure(db, procedure);
+        return ReportDbFailure(destFound.outcome(), procedure);
     if (!*destFound)
         return RefuseWithMessage(QStringLiteral("Destination person record could not be found"));
     QVariantMap params;
-    const QString set = setList(source.first(), {QStringLiteral("LastName"), QStringLiteral("FirstName")}, &params);
+    const QString set = setList(source->first(), {QStringLiteral("LastName"), QStringLiteral("FirstName")}, &params);
     if (set.isEmpty())
         return Outcome::done();
     params.insert(QStringLiteral("destLast"), destLast);
     params.insert(QStringLiteral("destFirst"), destFirst);
     return WriteWhole(db, procedure, [&](QString *task) {
         *task = QStringLiteral("Person");
-        return db.exec(QStringLiteral("UPDATE Person SET ") + set + QStringLiteral(" WHERE LastName = :destLast AND FirstName = :destFirst"),
-                       params)
-                   ? Outcome::done()
-                   : DbFailure(db);
+        return db.execute(QStringLiteral("UPDATE Person SET ") + set
+                              + QStringLiteral(" WHERE LastName = :destLast AND FirstName = :destFirst"),
+                          params)
+            .outcome();
     });
 }
 
@@ -79,28 +79,30 @@ Outcome CopyAssetRecord(Database &db, int sourceAsset, int destAsset)
 {
     const QString procedure = QStringLiteral("Copy Asset Record");
     const QString sql = QStringLiteral("SELECT * FROM Asset WHERE AssetID = :id");
-    bool ok = false;
-    const DbRows source = db.select(sql, {{QStringLiteral("id"), sourceAsset}}, &ok);
-    if (!ok)
-        return ReportDbFailure(db, procedure);
-    if (source.isEmpty())
+    const Result<DbRows> source = db.query(sql, {{QStringLiteral("id"), sourceAsset}});
+    if (!source)
+        return ReportDbFailure(source.outcome(), procedure);
+    if (source->isEmpty())
         return RefuseWithMessage(QStringLiteral("Source asset record could not be found"));
     const Result<bool> destFound = EntitySql::hasRow(db, sql, {{QStringLiteral("id"), destAsset}});
     if (!destFound)
-        return ReportDbFailure(db, procedure);
+        return ReportDbFailure(destFound.outcome(), procedure);
     if (!*destFound)
         return RefuseWithMessage(QStringLiteral("Destination asset record could not be found"));
     // Copying a location onto itself would only empty its link tables.
     if (sourceAsset == destAsset)
         return Outcome::done();
     QVariantMap params;
-    const QString set = setList(source.first(), {QStringLiteral("AssetID"), QStringLiteral("Name")}, &params);
+    const QString set = setList(source->first(), {QStringLiteral("AssetID"), QStringLiteral("Name")}, &params);
     params.insert(QStringLiteral("dest"), destAsset);
     const QVariantMap linkParams{{QStringLiteral("dest"), destAsset}, {QStringLiteral("source"), sourceAsset}};
     return WriteWhole(db, procedure, [&](QString *task) {
         *task = QStringLiteral("Asset");
-        if (!set.isEmpty() && !db.exec(QStringLiteral("UPDATE Asset SET ") + set + QStringLiteral(" WHERE AssetID = :dest"), params)) {
-            return DbFailure(db);
+        if (!set.isEmpty()) {
+            const Result<DbChange> updated =
+                db.execute(QStringLiteral("UPDATE Asset SET ") + set + QStringLiteral(" WHERE AssetID = :dest"), params);
+            if (!updated)
+                return updated.outcome();
         }
         for (const LinkTable &link : kLinkTables) {
             *task = QString::fromLatin1(link.table);
@@ -109,13 +111,16 @@ Outcome CopyAssetRecord(Database &db, int sourceAsset, int destAsset)
             QStringList values;
             for (const QString &column : columns)
                 values.append(QStringLiteral("IFNULL(CAST(%1 AS TEXT), '')").arg(EntitySql::quoted(column)));
-            if (!db.exec(QStringLiteral("DELETE FROM %1 WHERE AssetID = :dest").arg(table),
-                         {{QStringLiteral("dest"), destAsset}})
-                || !db.exec(QStringLiteral("INSERT INTO %1 (AssetID, %2) SELECT :dest, %3 FROM %1 WHERE AssetID = :source ORDER BY rowid")
-                                .arg(table, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))),
-                            linkParams)) {
-                return DbFailure(db);
-            }
+            const Result<DbChange> emptied =
+                db.execute(QStringLiteral("DELETE FROM %1 WHERE AssetID = :dest").arg(table), {{QStringLiteral("dest"), destAsset}});
+            if (!emptied)
+                return emptied.outcome();
+            const Result<DbChange> copied = db.execute(
+                QStringLiteral("INSERT INTO %1 (AssetID, %2) SELECT :dest, %3 FROM %1 WHERE AssetID = :source ORDER BY rowid")
+                    .arg(table, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))),
+                linkParams);
+            if (!copied)
+                return copied.outcome();
         }
         return Outcome::done();
     });

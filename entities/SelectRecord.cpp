@@ -60,8 +60,6 @@ Outcome SelectRecord::load(Database &db, const ReferenceLists &lists, const Key 
     m_eventType.clear();
     m_organization.clear();
     m_firstArea.clear();
-    bool ok = false;
-    DbRows rows;
     const auto notFound = [selectType] { return Outcome::refused(goneOnLoad(selectType)); };
     const auto add = [this](const char *caption, const QString &value) {
         m_fields.append({QString::fromLatin1(caption), value});
@@ -71,12 +69,13 @@ Outcome SelectRecord::load(Database &db, const ReferenceLists &lists, const Key 
         return notFound();
     if (ListKind::isPersons(selectType)) {
         const QVariantMap names{{QStringLiteral("Last"), name}, {QStringLiteral("First"), firstName}};
-        rows = db.select(QStringLiteral("SELECT * FROM Person WHERE LastName = :Last AND FirstName = :First"), names, &ok);
-        if (!ok)
-            return DbFailure(db);
-        if (rows.isEmpty())
+        const Result<DbRows> rows =
+            db.query(QStringLiteral("SELECT * FROM Person WHERE LastName = :Last AND FirstName = :First"), names);
+        if (!rows)
+            return rows.outcome();
+        if (rows->isEmpty())
             return notFound();
-        const DbRow &r = rows.first();
+        const DbRow &r = rows->first();
         add("Organization", r.text(QStringLiteral("Organization")));
         add("Space Type", r.text(QStringLiteral("EventType")));
         add("Phone", joined({r.text(QStringLiteral("Phone")), r.text(QStringLiteral("Extension"))}, QStringLiteral(" x")));
@@ -100,18 +99,16 @@ Outcome SelectRecord::load(Database &db, const ReferenceLists &lists, const Key 
 
     if (selectType == ListKind::Locations) {
         // By number: the list may show a cut name, or "ERROR n" for a duplicate.
-        if (key.assetNumber > 0) {
-            rows = db.select(QStringLiteral("SELECT * FROM Asset WHERE AssetID = :Asset"),
-                             {{QStringLiteral("Asset"), key.assetNumber}}, &ok);
-        } else {
-            rows = db.select(QStringLiteral("SELECT * FROM Asset WHERE Name = :Name ORDER BY AssetID"),
-                             {{QStringLiteral("Name"), name}}, &ok);
-        }
-        if (!ok)
-            return DbFailure(db);
-        if (rows.isEmpty())
+        const Result<DbRows> rows =
+            key.assetNumber > 0 ? db.query(QStringLiteral("SELECT * FROM Asset WHERE AssetID = :Asset"),
+                                           {{QStringLiteral("Asset"), key.assetNumber}})
+                                : db.query(QStringLiteral("SELECT * FROM Asset WHERE Name = :Name ORDER BY AssetID"),
+                                           {{QStringLiteral("Name"), name}});
+        if (!rows)
+            return rows.outcome();
+        if (rows->isEmpty())
             return notFound();
-        const DbRow &r = rows.first();
+        const DbRow &r = rows->first();
         const qint64 number = r.integer(QStringLiteral("AssetID"));
         m_name = r.text(QStringLiteral("Name"));
         add("Asset Number", QString::number(number));
@@ -126,13 +123,13 @@ Outcome SelectRecord::load(Database &db, const ReferenceLists &lists, const Key 
     }
 
     if (selectType == ListKind::Organizations) {
-        rows = db.select(QStringLiteral("SELECT * FROM Organization WHERE Name = :Name"), {{QStringLiteral("Name"), name}},
-                         &ok);
-        if (!ok)
-            return DbFailure(db);
-        if (rows.isEmpty())
+        const Result<DbRows> rows =
+            db.query(QStringLiteral("SELECT * FROM Organization WHERE Name = :Name"), {{QStringLiteral("Name"), name}});
+        if (!rows)
+            return rows.outcome();
+        if (rows->isEmpty())
             return notFound();
-        const DbRow &r = rows.first();
+        const DbRow &r = rows->first();
         add("Billable", r.text(QStringLiteral("Billable")));
         add("Billing Code", r.text(QStringLiteral("BillingCode")));
         add("Contact", joined({r.text(QStringLiteral("FirstName")), r.text(QStringLiteral("LastName"))}, QStringLiteral(" ")));

@@ -155,11 +155,11 @@ Outcome SelectValuesModel::load(int mode, const QString &keyName, int assetKey, 
 
     QList<MainListItem> candidates;
     if (rules->listKind == StandardNoteList) {
-        DbRows rows;
-        if (!m_db.select(QStringLiteral("SELECT Name FROM StandardNotes ORDER BY Name"), {}, &rows))
-            return DbFailure(m_db);
+        const Result<DbRows> rows = m_db.query(QStringLiteral("SELECT Name FROM StandardNotes ORDER BY Name"));
+        if (!rows)
+            return rows.outcome();
         QSet<QString> keys;
-        for (const DbRow &row : std::as_const(rows)) {
+        for (const DbRow &row : *rows) {
             const QString name = row.value(0).toString();
             const QString key = CollectionKey(name);
             if (!keys.contains(fold(key))) {
@@ -183,39 +183,44 @@ Outcome SelectValuesModel::readTicks(QList<QString> *tickedKeys)
     const ModeRules &rules = *rulesOf(m_mode);
     const QString table = EntitySql::quoted(QString::fromLatin1(rules.table));
     const QString field = EntitySql::quoted(QString::fromLatin1(rules.field));
-    DbRows rows;
-    bool ok = false;
     // A row naming a value the list no longer holds ticks nothing: it stays stored, unseen.
     switch (rules.store) {
-    case Store::AssetLink:
-        ok = m_db.select(QStringLiteral("SELECT %1 FROM %2 WHERE AssetID = :asset").arg(field, table),
-                         {{QStringLiteral("asset"), m_assetKey}}, &rows);
-        for (const DbRow &row : std::as_const(rows))
+    case Store::AssetLink: {
+        const Result<DbRows> rows = m_db.query(QStringLiteral("SELECT %1 FROM %2 WHERE AssetID = :asset").arg(field, table),
+                                               {{QStringLiteral("asset"), m_assetKey}});
+        if (!rows)
+            return rows.outcome();
+        for (const DbRow &row : *rows)
             tickedKeys->append(CollectionKey(row.value(0).toString()));
         break;
-    case Store::NameLink:
-        ok = m_db.select(QStringLiteral("SELECT AssetID FROM %1 WHERE %2 = :name").arg(table, field),
-                         {{QStringLiteral("name"), m_keyName}}, &rows);
-        for (const DbRow &row : std::as_const(rows)) {
+    }
+    case Store::NameLink: {
+        const Result<DbRows> rows = m_db.query(QStringLiteral("SELECT AssetID FROM %1 WHERE %2 = :name").arg(table, field),
+                                               {{QStringLiteral("name"), m_keyName}});
+        if (!rows)
+            return rows.outcome();
+        for (const DbRow &row : *rows) {
             const AssetInfo *asset = m_lists.assets().at(int(row.value(0).toLongLong()));
             if (asset)
                 tickedKeys->append(asset->Name().isEmpty() ? QStringLiteral("<none>") : CollectionKey(asset->Name()));
         }
         break;
+    }
     case Store::PersonField:
-        ok = m_db.select(QStringLiteral("SELECT LastName, FirstName FROM Person WHERE %1 = :name").arg(field),
-                         {{QStringLiteral("name"), m_keyName}}, &rows);
-        for (const DbRow &row : std::as_const(rows))
-            tickedKeys->append(personKey(row.value(0).toString(), row.value(1).toString()));
-        break;
-    case Store::Occupant:
-        ok = m_db.select(QStringLiteral("SELECT LastName, FirstName ") + kOccupantRows,
-                         occupantParams(m_reservationKey), &rows);
-        for (const DbRow &row : std::as_const(rows))
+    case Store::Occupant: {
+        const Result<DbRows> rows =
+            rules.store == Store::PersonField
+                ? m_db.query(QStringLiteral("SELECT LastName, FirstName FROM Person WHERE %1 = :name").arg(field),
+                             {{QStringLiteral("name"), m_keyName}})
+                : m_db.query(QStringLiteral("SELECT LastName, FirstName ") + kOccupantRows, occupantParams(m_reservationKey));
+        if (!rows)
+            return rows.outcome();
+        for (const DbRow &row : *rows)
             tickedKeys->append(personKey(row.value(0).toString(), row.value(1).toString()));
         break;
     }
-    return ok ? Outcome::done() : DbFailure(m_db);
+    }
+    return Outcome::done();
 }
 
 void SelectValuesModel::setTicked(const QString &key, bool ticked)
@@ -274,14 +279,14 @@ Outcome SelectValuesModel::save()
         WriteWhole(m_db, QStringLiteral("Save Changes"), QStringLiteral("Selection Form"), [&](QString *task) {
             task->clear();
             if (rules->store == Store::Occupant) {
-                DbRows rows;
-                if (!m_db.select(QStringLiteral("SELECT Start, \"End\", Asset, Organization, EventType, Name "
-                                                "FROM Reservation WHERE ID = :id"),
-                                 {{QStringLiteral("id"), m_reservationKey}}, &rows))
-                    return DbFailure(m_db);
-                if (rows.isEmpty())
+                const Result<DbRows> rows = m_db.query(QStringLiteral("SELECT Start, \"End\", Asset, Organization, EventType, Name "
+                                                                      "FROM Reservation WHERE ID = :id"),
+                                                       {{QStringLiteral("id"), m_reservationKey}});
+                if (!rows)
+                    return rows.outcome();
+                if (rows->isEmpty())
                     return Outcome::refused(reservationGoneMessage());
-                const DbRow &row = rows.first();
+                const DbRow &row = rows->first();
                 m_base.start = row.text(QStringLiteral("Start"));
                 m_base.end = row.text(QStringLiteral("End"));
                 m_base.startTime = row.dateTime(QStringLiteral("Start"));
@@ -386,7 +391,5 @@ Outcome SelectValuesModel::saveItem(const Item &item, QString *task)
         break;
     }
     }
-    if (!m_db.exec(sql, params))
-        return DbFailure(m_db);
-    return Outcome::done();
+    return m_db.execute(sql, params).outcome();
 }

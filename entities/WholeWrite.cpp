@@ -7,16 +7,16 @@
 
 namespace {
 
-// The error the box shows: the database's, or a general one when it has none.
-DbError failureOf(const Database &db, const QString &general)
+// The error the box shows: the failure's, or a general one when it has no description.
+DbError failureOf(const Outcome &failure, const QString &general)
 {
-    DbError error = db.lastError();
-    if (!error)
-        error = {DbError::Generic, general};
-    return error;
+    if (failure.reason().isEmpty())
+        return {DbError::Generic, general};
+    return {failure.number() ? failure.number() : int(DbError::Generic), failure.reason()};
 }
 
 const QString kModule = QStringLiteral("Internal Data");
+const QString kNotRead = QStringLiteral("The database could not be read");
 
 Outcome report(const DbError &error, const QString &module, const QString &procedure, const QString &task,
                Prompt::Answer *answer = nullptr)
@@ -41,32 +41,37 @@ Outcome WriteWhole(Database &db, const QString &procedure, const QString &module
 {
     for (;;) {
         QString task;
-        DbError error;
+        Outcome failure;
         {
             Transaction tx(db);
             if (!tx.isActive()) {
-                error = failureOf(db, QStringLiteral("The changes could not be stored"));
+                failure = tx.begun();
             } else {
                 const Outcome result = body(&task);
                 if (result.isRefused())
                     return result;
-                if (result.isDone() && tx.commit())
+                failure = result.isDone() ? tx.commit() : result;
+                if (failure.isDone())
                     return result;
-                error = result.isFailed() && !result.reason().isEmpty() && !db.lastError()
-                            ? DbError{result.number() ? result.number() : int(DbError::Generic), result.reason()}
-                            : failureOf(db, QStringLiteral("The changes could not be stored"));
             }
         } // rolled back here, before anything is shown
         Prompt::Answer answer = Prompt::AnswerIgnore;
-        const Outcome failure = report(error, module, procedure, task, &answer);
+        const Outcome reported = report(failureOf(failure, QStringLiteral("The changes could not be stored")), module,
+                                        procedure, task, &answer);
         if (answer != Prompt::AnswerRetry || AppControl::quitRequested())
-            return failure;
+            return reported;
     }
+}
+
+Outcome ReportDbFailure(const Outcome &failure, const QString &procedure, const QString &task)
+{
+    return report(failureOf(failure, kNotRead), kModule, procedure, task);
 }
 
 Outcome ReportDbFailure(Database &db, const QString &procedure, const QString &task)
 {
-    return report(failureOf(db, QStringLiteral("The database could not be read")), kModule, procedure, task);
+    const DbError error = db.lastError();
+    return report(error ? error : DbError{DbError::Generic, kNotRead}, kModule, procedure, task);
 }
 
 Outcome RefuseWithMessage(const QString &reason, Prompt::Icon icon)

@@ -19,8 +19,10 @@ Outcome WriteWhole(Database &db, const QString &procedure, const std::function<O
 Outcome WriteWhole(Database &db, const QString &procedure, const QString &module,
                    const std::function<Outcome(QString *task)> &body);
 
-// Reports the last failure of `db` (a read outside a whole write) through the error box,
-// with module "Internal Data", and gives it back as a Failed outcome.
+// Reports a failed read outside a whole write through the error box, with module
+// "Internal Data", and gives it back as a Failed outcome.
+Outcome ReportDbFailure(const Outcome &failure, const QString &procedure, const QString &task = QString());
+// The same for the last failure of `db`; being replaced by the form above.
 Outcome ReportDbFailure(Database &db, const QString &procedure, const QString &task = QString());
 
 // The refusal of an operation the user cancelled or answered No to: nothing to show.

@@ -126,7 +126,7 @@ private:
     Database &db() { return *dbMain(); }
     QVariant stored(const QString &sql)
     {
-        const DbRows rows = db().select(sql);
+        const DbRows rows = db().query(sql).valueOr({});
         return rows.isEmpty() ? QVariant() : rows.first().value(0);
     }
     QString rawLevelSetting(const QString &key)
@@ -147,8 +147,8 @@ private slots:
         addAsset(db(), {.id = 3, .name = "Loft", .more = {{"DefaultExtension", "300"}}});
         addOrganization(db(), QStringLiteral("Finance"));
         addArea(db(), QStringLiteral("North"));
-        QVERIFY(db().exec(QStringLiteral("INSERT INTO NoteCategory (Name) VALUES ('Catering')")));
-        QVERIFY(db().exec(QStringLiteral("INSERT INTO PbxGateway (InterfaceID) VALUES ('PBX-A')")));
+        QVERIFY(db().execute(QStringLiteral("INSERT INTO NoteCategory (Name) VALUES ('Catering')")));
+        QVERIFY(db().execute(QStringLiteral("INSERT INTO PbxGateway (InterfaceID) VALUES ('PBX-A')")));
         QVERIFY(ReferenceLists::instance().LoadAllLists());
     }
 
@@ -234,7 +234,7 @@ private slots:
         Host host(person("Adams", "Grace"));
         QVERIFY(host.pane->load());
         std::unique_ptr<Database> otherDesk = m_site->openMain();
-        QVERIFY(otherDesk->exec(QStringLiteral("UPDATE Person SET Organization = 'Legal' WHERE LastName = 'Adams'")));
+        QVERIFY(otherDesk->execute(QStringLiteral("UPDATE Person SET Organization = 'Legal' WHERE LastName = 'Adams'")));
         host.find<QLineEdit>(QStringLiteral("txtPhone"))->setText(QStringLiteral("555-0142"));
         host.find<QLineEdit>(QStringLiteral("txtExtension"))->setText(QStringLiteral("4711"));
         QVERIFY(host.pane->save());
@@ -264,7 +264,7 @@ private slots:
         phone->setText(QStringLiteral("555-0142"));
         email->setText(QStringLiteral("g.adams@example.com"));
         std::unique_ptr<Database> otherDesk = m_site->openMain();
-        QVERIFY(otherDesk->exec(QStringLiteral("UPDATE Person SET Phone = '555-0199' WHERE LastName = 'Adams'")));
+        QVERIFY(otherDesk->execute(QStringLiteral("UPDATE Person SET Phone = '555-0199' WHERE LastName = 'Adams'")));
 
         const Outcome refused = host.pane->save();
         QVERIFY(refused.isRefused());
@@ -346,7 +346,7 @@ private slots:
         QVERIFY(phones->setValue(phones->newRowLine(), QStringLiteral("Type"), QStringLiteral("Global TN")));
         QVERIFY(phones->setValue(phones->pendingRow(), QStringLiteral("Number"), QStringLiteral("5551234")));
         QVERIFY(host.pane->save());
-        const DbRows rows = db().select(QStringLiteral("SELECT LastName, FirstName, Number FROM Phones"));
+        const DbRows rows = *db().query(QStringLiteral("SELECT LastName, FirstName, Number FROM Phones"));
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().text(QStringLiteral("LastName")), QStringLiteral("Adams"));
         QCOMPARE(rows.first().text(QStringLiteral("FirstName")), QStringLiteral("Grace"));

@@ -117,7 +117,7 @@ private:
     }
     qint64 storedCostBase()
     {
-        return db().select(QStringLiteral("SELECT CostBase FROM Asset WHERE AssetID = 5")).first().integer(QStringLiteral("CostBase"));
+        return db().query(QStringLiteral("SELECT CostBase FROM Asset WHERE AssetID = 5"))->first().integer(QStringLiteral("CostBase"));
     }
     static void select(frmSelect &form, int row)
     {
@@ -144,7 +144,7 @@ private slots:
         m_prompt = &m_fixture->prompt;
         addPerson(db(), {.last = "Adams", .first = "Grace", .organization = "Finance", .searchProfile = "Quiet"});
         // A person's pages need a note category for the profile notes.
-        QVERIFY(db().exec(QStringLiteral("INSERT INTO NoteCategory (Name) VALUES ('Catering')")));
+        QVERIFY(db().execute(QStringLiteral("INSERT INTO NoteCategory (Name) VALUES ('Catering')")));
         addAsset(db(), {.id = 5, .name = "Board Room"});
         addAsset(db(), {.id = 300, .name = "Desk 300"});
         m_office = addReservation(db(), {.asset = 300, .start = At(2026, 3, 3, 9), .end = At(2026, 3, 3, 17), .name = "Budget review", .last = "Adams", .first = "Grace"});
@@ -279,8 +279,8 @@ private slots:
         menuItem(form, 7)->trigger();
         QCOMPARE(rowWithIcon(form, 21), -1);
         QCOMPARE(commands.count(), 0);
-        QVERIFY(db().select(QStringLiteral("SELECT * FROM ExWaitList")).isEmpty());
-        QVERIFY(db().select(QStringLiteral("SELECT * FROM WorkOrder")).isEmpty());
+        QVERIFY(db().query(QStringLiteral("SELECT * FROM ExWaitList"))->isEmpty());
+        QVERIFY(db().query(QStringLiteral("SELECT * FROM WorkOrder"))->isEmpty());
         QCOMPARE(form.SelectedKey(), 0);
     }
 
@@ -309,7 +309,7 @@ private slots:
         QCOMPARE(requests.count(), 1);
         const int key = requests.first().at(1).toInt();
         QCOMPARE(requests.first().at(0).toInt(), 5);
-        const DbRows added = db().select(QStringLiteral("SELECT * FROM WorkOrder WHERE \"Key\" = :Key"),
+        const DbRows added = *db().query(QStringLiteral("SELECT * FROM WorkOrder WHERE \"Key\" = :Key"),
                                          {{QStringLiteral("Key"), key}});
         QCOMPARE(added.size(), 1);
         QCOMPARE(added.first().text(QStringLiteral("Requested")), QStringLiteral("2026-03-02 10:30:00"));
@@ -320,9 +320,9 @@ private slots:
         QVERIFY(menuItem(form, 17)->isEnabled());
         QVERIFY(!menuItem(form, 18)->isEnabled());
         menuItem(form, 17)->trigger();
-        QVERIFY(db().select(QStringLiteral("SELECT Completed FROM WorkOrder WHERE \"Key\" = :Key"),
-                            {{QStringLiteral("Key"), int(m_workOrder)}})
-                    .first()
+        QVERIFY(db().query(QStringLiteral("SELECT Completed FROM WorkOrder WHERE \"Key\" = :Key"),
+                           {{QStringLiteral("Key"), int(m_workOrder)}})
+                    ->first()
                     .flag(QStringLiteral("Completed")));
         QCOMPARE(rowWithIcon(form, 30), -1);
         form.Form_Activate();
@@ -369,7 +369,7 @@ private slots:
 
         const QPointer<QLineEdit> phone = form.findChild<QLineEdit *>(QStringLiteral("txtPhone"));
         std::unique_ptr<Database> otherDesk = m_site->openMain();
-        QVERIFY(otherDesk->exec(QStringLiteral("UPDATE Person SET Phone = '555-0199' WHERE LastName = 'Adams'")));
+        QVERIFY(otherDesk->execute(QStringLiteral("UPDATE Person SET Phone = '555-0199' WHERE LastName = 'Adams'")));
         form.Form_Deactivate();
         form.Form_Activate();
         // Read again into the same pages: a click that activated the window keeps its control.
@@ -379,7 +379,7 @@ private slots:
 
         button(form, QStringLiteral("Notes"))->trigger();
         addReservation(db(), {.asset = 300, .start = At(2026, 3, 9, 9), .end = At(2026, 3, 9, 17), .last = "Adams", .first = "Grace"});
-        QVERIFY(otherDesk->exec(QStringLiteral("UPDATE Person SET Phone = '555-0200' WHERE LastName = 'Adams'")));
+        QVERIFY(otherDesk->execute(QStringLiteral("UPDATE Person SET Phone = '555-0200' WHERE LastName = 'Adams'")));
         form.Form_Activate();
         QCOMPARE(phone->text(), QStringLiteral("555-0199"));
         QCOMPARE(form.shownRows().size(), 5);
@@ -387,7 +387,7 @@ private slots:
         // The other desk changed the phone after this window read it: typing over it is
         // refused, the field shows what is stored, and the window stays for the next save.
         const auto storedPhone = [this] {
-            return db().select(QStringLiteral("SELECT Phone FROM Person WHERE LastName = 'Adams'")).first().text(QStringLiteral("Phone"));
+            return db().query(QStringLiteral("SELECT Phone FROM Person WHERE LastName = 'Adams'"))->first().text(QStringLiteral("Phone"));
         };
         phone->setText(QStringLiteral("555-0142"));
         m_prompt->expectMessage(Prompt::AnswerOk, QStringLiteral("Another user changed Phone meanwhile"));
@@ -420,7 +420,7 @@ private slots:
         list(form)->setFocus();
         QCOMPARE(storedCostBase(), 125000);
         // The pages saved already: the focus going back and forth writes nothing more.
-        QVERIFY(otherDesk->exec(QStringLiteral("UPDATE Asset SET CostBase = 0 WHERE AssetID = 5")));
+        QVERIFY(otherDesk->execute(QStringLiteral("UPDATE Asset SET CostBase = 0 WHERE AssetID = 5")));
         cost->setFocus();
         list(form)->setFocus();
         QCOMPARE(storedCostBase(), 0);
@@ -462,7 +462,7 @@ private slots:
         form.show();
         QVERIFY(form.isVisible());
         std::unique_ptr<Database> otherDesk = m_site->openMain();
-        QVERIFY(otherDesk->exec(remove));
+        QVERIFY(otherDesk->execute(remove));
         m_prompt->expectMessage(Prompt::AnswerOk, message);
         form.Form_Activate();
         QVERIFY(m_prompt->allAnswered());
@@ -485,7 +485,7 @@ private slots:
         cost->setText(QStringLiteral("12,50 x"));
         const QString refusal = QStringLiteral("Base Cost: \"12,50 x\" is not a valid number.");
         const auto storedDescription = [this] {
-            return db().select(QStringLiteral("SELECT Description FROM Asset WHERE AssetID = 5")).first().text(QStringLiteral("Description"));
+            return db().query(QStringLiteral("SELECT Description FROM Asset WHERE AssetID = 5"))->first().text(QStringLiteral("Description"));
         };
         {
             BoxLikePrompt box;
@@ -530,7 +530,7 @@ private slots:
         openPerson(form);
         form.findChild<QLineEdit *>(QStringLiteral("txtPhone"))->setText(QStringLiteral("555-0142"));
         std::unique_ptr<Database> otherDesk = m_site->openMain();
-        QVERIFY(otherDesk->exec(QStringLiteral("DELETE FROM Person WHERE LastName = 'Adams'")));
+        QVERIFY(otherDesk->execute(QStringLiteral("DELETE FROM Person WHERE LastName = 'Adams'")));
         m_prompt->expectMessage(Prompt::AnswerOk, QStringLiteral("Problem opening Person record, possibly deleted by others."));
         form.close();
         QVERIFY(m_prompt->allAnswered());
@@ -541,7 +541,7 @@ private slots:
     // A read that fails on activation goes to the error box; Ignore keeps what was read.
     void aFailedReadIsReportedAndIgnorable()
     {
-        QVERIFY(db().exec(QStringLiteral("DROP TABLE WorkOrder")));
+        QVERIFY(db().execute(QStringLiteral("DROP TABLE WorkOrder")));
         m_prompt->expectMessage(Prompt::AnswerIgnore, QStringLiteral("Module = Select Form"));
         frmSelect form;
         openPerson(form);

@@ -25,7 +25,7 @@ private:
     QStringList column(const QString &sql)
     {
         QStringList values;
-        for (const DbRow &row : dbMain()->select(sql))
+        for (const DbRow &row : dbMain()->query(sql).valueOr({}))
             values.append(row.value(0).toString());
         return values;
     }
@@ -154,7 +154,7 @@ private slots:
         dialog.show();
         QCOMPARE(row(dialog, QStringLiteral("Baker, Tom"))->checkState(), Qt::Checked);
         click(dialog, "cmdUnselect");
-        QVERIFY(db.exec(QStringLiteral("DELETE FROM Reservation WHERE ID = :id"), {{QStringLiteral("id"), base}}));
+        QVERIFY(db.execute(QStringLiteral("DELETE FROM Reservation WHERE ID = :id"), {{QStringLiteral("id"), base}}));
         prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Unable to open reservation, possibly deleted by another user"));
         click(dialog, "cmdOK");
         QVERIFY(!dialog.isVisible());

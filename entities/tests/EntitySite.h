@@ -120,22 +120,22 @@ public:
 
     void run(const QString &sql, const QVariantMap &params = {})
     {
-        if (!db->exec(sql, params))
-            QTest::qFail(qPrintable(QStringLiteral("setup failed: ") + db->lastError().text), __FILE__, __LINE__);
+        if (const Result<DbChange> done = db->execute(sql, params); !done)
+            QTest::qFail(qPrintable(QStringLiteral("setup failed: ") + done.reason()), __FILE__, __LINE__);
     }
     qint64 count(const QString &table, const QString &where = QString(), const QVariantMap &params = {})
     {
-        bool ok = false;
-        const DbRows rows = db->select(QStringLiteral("SELECT COUNT(*) FROM \"%1\"%2")
-                                           .arg(table, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where),
-                                       params, &ok);
-        return ok && !rows.isEmpty() ? rows.first().value(0).toLongLong() : -1;
+        const Result<DbRows> rows = db->query(QStringLiteral("SELECT COUNT(*) FROM \"%1\"%2")
+                                                  .arg(table, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where),
+                                              params);
+        return rows && !rows->isEmpty() ? rows->first().value(0).toLongLong() : -1;
     }
     // The values of one column, in the table's order (by rowid).
     QStringList column(const QString &table, const QString &field, const QString &where = QString())
     {
-        const DbRows rows = db->select(QStringLiteral("SELECT \"%1\" FROM \"%2\"%3 ORDER BY rowid")
-                                           .arg(field, table, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where));
+        const DbRows rows = db->query(QStringLiteral("SELECT \"%1\" FROM \"%2\"%3 ORDER BY rowid")
+                                          .arg(field, table, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where))
+                                .valueOr({});
         QStringList out;
         for (const DbRow &row : rows)
             out.append(row.value(0).toString());

@@ -383,7 +383,7 @@ private slots:
     {
         const Result<int> added = ActivityWrites::addWorkOrder(db(), QStringLiteral("Adams"), QStringLiteral("Grace"), m_now);
         QVERIFY(added);
-        DbRows rows = db().select(QStringLiteral("SELECT * FROM WorkOrder WHERE \"Key\" = :Key"),
+        DbRows rows = *db().query(QStringLiteral("SELECT * FROM WorkOrder WHERE \"Key\" = :Key"),
                                   {{QStringLiteral("Key"), added.value()}});
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().text(QStringLiteral("Requested")), QStringLiteral("2026-03-02 09:00:00"));
@@ -391,7 +391,7 @@ private slots:
 
         QVERIFY(ActivityWrites::setCompleted(db(), added.value(), true, m_now.addSecs(60)));
         QVERIFY(ActivityWrites::setCompleted(db(), added.value(), false, m_now.addSecs(120)));
-        rows = db().select(QStringLiteral("SELECT * FROM WorkOrder"));
+        rows = *db().query(QStringLiteral("SELECT * FROM WorkOrder"));
         QVERIFY(!rows.first().flag(QStringLiteral("Completed")));
         // Marked not completed, it still takes the time.
         QCOMPARE(rows.first().text(QStringLiteral("CompletedTime")), QStringLiteral("2026-03-02 09:02:00"));
@@ -399,11 +399,11 @@ private slots:
         QVERIFY(ActivityWrites::deleteWorkOrder(db(), added.value()));
         QVERIFY(ActivityWrites::deleteWorkOrder(db(), added.value())); // gone already: no error
         QVERIFY(ActivityWrites::setCompleted(db(), added.value(), true, m_now));
-        QVERIFY(db().select(QStringLiteral("SELECT * FROM WorkOrder")).isEmpty());
+        QVERIFY(db().query(QStringLiteral("SELECT * FROM WorkOrder"))->isEmpty());
 
         const qint64 entry = addWaitListEntry(db(), {.asset = 5, .last = "Adams", .first = "Grace"});
         QVERIFY(ActivityWrites::deleteWaitListEntry(db(), int(entry)));
-        QVERIFY(db().select(QStringLiteral("SELECT * FROM ExWaitList")).isEmpty());
+        QVERIFY(db().query(QStringLiteral("SELECT * FROM ExWaitList"))->isEmpty());
     }
 };
 

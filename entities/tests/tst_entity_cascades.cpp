@@ -339,7 +339,7 @@ private slots:
         EntitySite site;
         ScriptedPrompt prompt;
         // A database written by older programs may hold a Null where the schema now forbids one.
-        const QString sql = site.db->select("SELECT sql FROM sqlite_master WHERE name = 'Reservation'").first().text("sql");
+        const QString sql = site.db->query("SELECT sql FROM sqlite_master WHERE name = 'Reservation'")->first().text("sql");
         site.run("ALTER TABLE Reservation RENAME TO StrictReservation");
         site.run(QString(sql).replace("NOT NULL ", ""));
         site.asset(300, "Desk 300");

@@ -37,7 +37,7 @@ private slots:
         windows.newAssets.append({"Window Desk", QString(), false, false});
         ListCommands(site.lists).AddListItem(ListKind::Locations);
         QVERIFY(prompt.problems().isEmpty());
-        const DbRows rows = site.db->select("SELECT * FROM Asset WHERE Name = 'Window Desk'");
+        const DbRows rows = *site.db->query("SELECT * FROM Asset WHERE Name = 'Window Desk'");
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().integer("AssetID"), 16);
         QCOMPARE(rows.first().integer("Location"), 1);
@@ -109,7 +109,7 @@ private slots:
         windows.newAssets.append({"Copy Desk", "model desk", false, false});
         ListCommands(site.lists).AddListItem(ListKind::Locations);
         QVERIFY(prompt.problems().isEmpty());
-        const DbRow copy = site.db->select("SELECT * FROM Asset WHERE AssetID = 302").first();
+        const DbRow copy = site.db->query("SELECT * FROM Asset WHERE AssetID = 302")->first();
         QCOMPARE(copy.text("Name"), QStringLiteral("Copy Desk"));
         QCOMPARE(copy.integer("MaxOccupancy"), 4);
         QCOMPARE(copy.text("DefaultExtension"), QStringLiteral("4411"));
@@ -155,7 +155,7 @@ private slots:
         ListCommands(site.lists).AddListItem(16);
         QVERIFY(prompt.problems().isEmpty());
         QCOMPARE(windows.lastPersonPickList, QStringList{"Lee, Kim"});
-        const DbRow row = site.db->select("SELECT * FROM Person WHERE LastName = 'Park'").first();
+        const DbRow row = site.db->query("SELECT * FROM Person WHERE LastName = 'Park'")->first();
         QCOMPARE(row.text("FirstName"), QStringLiteral("Jo"));
         QCOMPARE(row.text("Organization"), QStringLiteral("Acme"));
         QCOMPARE(row.text("Phone"), QStringLiteral("555"));
@@ -539,7 +539,7 @@ private slots:
         model.setTicked(untick, false);
         QVERIFY(model.save());
         QStringList now;
-        for (const DbRow &row : site.db->select(check))
+        for (const DbRow &row : *site.db->query(check))
             now.append(row.value(0).toString());
         QCOMPARE(now, stored);
         // Reloading shows what was stored.
@@ -574,7 +574,7 @@ private slots:
         item.setName("Something else entirely");
         QCOMPARE(item.Name(), QStringLiteral("Something else"));
         QVERIFY(item.Save());
-        const DbRow row = site.db->select("SELECT * FROM Asset").first();
+        const DbRow row = site.db->query("SELECT * FROM Asset")->first();
         QCOMPARE(row.text("Name"), QStringLiteral("A very long location name here"));
         QCOMPARE(row.integer("MaxOccupancy"), 6);
         QCOMPARE(row.integer("Location"), 0);

@@ -26,14 +26,15 @@ private:
     // A second desk's value of one field, read or written over its own connection.
     QVariant stored(const QString &sql, const QVariantMap &params = {})
     {
-        const DbRows rows = db().select(sql, params);
+        const DbRows rows = db().query(sql, params).valueOr({});
         return rows.isEmpty() ? QVariant() : rows.first().value(0);
     }
     void otherDesk(const QString &sql)
     {
         std::unique_ptr<Database> other = m_site->openMain();
         QVERIFY(other);
-        QVERIFY2(other->exec(sql), qPrintable(other->lastError().text));
+        const Result<DbChange> done = other->execute(sql);
+        QVERIFY2(done, qPrintable(done.reason()));
     }
 
 private slots:
@@ -154,10 +155,10 @@ private slots:
         QFETCH(QString, column);
         QFETCH(QString, typed);
         QFETCH(QVariant, expected);
-        QVERIFY(db().exec(QStringLiteral("UPDATE Person SET Asset = 1, Code1 = 'c', Area = 'West', ID = 5, "
-                                         "StorageX = 1, StorageY = 2 WHERE LastName = 'Adams'")));
+        QVERIFY(db().execute(QStringLiteral("UPDATE Person SET Asset = 1, Code1 = 'c', Area = 'West', ID = 5, "
+                                            "StorageX = 1, StorageY = 2 WHERE LastName = 'Adams'")));
         const QString sql = QStringLiteral("SELECT * FROM Person WHERE LastName = 'Adams'");
-        const DbRow before = db().select(sql).first();
+        const DbRow before = db().query(sql)->first();
         PersonRecord record(db(), ReferenceLists::instance(), QStringLiteral("Adams"), QStringLiteral("Grace"));
         ChangedFields fields;
         QString level;
@@ -165,7 +166,7 @@ private slots:
         fields.show(control, typed);
         QVERIFY(fields.isChanged(control));
         QVERIFY(record.save(fields));
-        const DbRow after = db().select(sql).first();
+        const DbRow after = db().query(sql)->first();
         for (int i = 0; i < before.record().count(); ++i) {
             const QString name = before.record().fieldName(i);
             const QVariant was = before.value(name), now = after.value(name);
@@ -234,7 +235,7 @@ private slots:
         QVERIFY(record.load(fields, &level));
         fields.show(QStringLiteral("lblAssistant"), caption);
         QVERIFY(record.save(fields));
-        const DbRow row = db().select(QStringLiteral("SELECT SecretaryLast, SecretaryFirst FROM Person WHERE LastName = 'Adams'")).first();
+        const DbRow row = db().query(QStringLiteral("SELECT SecretaryLast, SecretaryFirst FROM Person WHERE LastName = 'Adams'"))->first();
         QCOMPARE(row.text(QStringLiteral("SecretaryLast")), last);
         QCOMPARE(row.text(QStringLiteral("SecretaryFirst")), first);
         QVERIFY(!row.isNull(QStringLiteral("SecretaryFirst")));
@@ -282,7 +283,7 @@ private slots:
         fields.show(QStringLiteral("txtPersonID"), typed);
         const Outcome saved = record.save(fields);
         QCOMPARE(saved.isRefused(), refused);
-        const DbRow row = db().select(QStringLiteral("SELECT ID, typeof(ID) AS kind, Phone FROM Person WHERE LastName = 'Adams'")).first();
+        const DbRow row = db().query(QStringLiteral("SELECT ID, typeof(ID) AS kind, Phone FROM Person WHERE LastName = 'Adams'"))->first();
         if (refused) {
             QVERIFY2(saved.reason().startsWith(QStringLiteral("Empl. ID Number: \"") + typed + QLatin1Char('"')),
                      qPrintable(saved.reason()));

@@ -42,10 +42,10 @@ int childMain(int argc, char **argv)
     QCoreApplication app(argc, argv);
     if (argc < 3)
         return 2;
-    DbError error;
-    std::unique_ptr<Database> db = Database::open(QString::fromLocal8Bit(argv[2]), &error);
-    if (!db)
+    Result<std::unique_ptr<Database>> opened = Database::open(QString::fromLocal8Bit(argv[2]));
+    if (!opened)
         return 3;
+    const std::unique_ptr<Database> db = opened.take();
     ReferenceLists lists;
     lists.setDatabase(db.get());
     lists.LoadAllLists();
@@ -61,7 +61,7 @@ int childMain(int argc, char **argv)
 QStringList rows(Database &db, const QString &sql)
 {
     QStringList out;
-    for (const DbRow &row : db.select(sql))
+    for (const DbRow &row : db.query(sql).valueOr({}))
         out.append(row.value(0).toString());
     return out;
 }
@@ -181,7 +181,7 @@ private slots:
         QVERIFY(model.save());
         const QVariant key = assetKey ? QVariant(assetKey) : QVariant(keyName);
         QStringList values;
-        for (const DbRow &row : site.db->select(linked, {{"key", key}}))
+        for (const DbRow &row : *site.db->query(linked, {{"key", key}}))
             values.append(row.value(0).toString());
         QCOMPARE(values, QStringList{after});
         QVERIFY(prompt.problems().isEmpty());
@@ -247,7 +247,7 @@ private slots:
         QVERIFY(model.save());
         QCOMPARE(model.AssetKey(), 300);
 
-        const DbRows linked = site.db->select(
+        const DbRows linked = *site.db->query(
             "SELECT Asset, Start, \"End\", LastName, FirstName, Organization, EventType, Name, TextStart, TextEnd "
             "FROM Reservation WHERE Link = :id ORDER BY ID",
             {{"id", base}});
@@ -294,7 +294,7 @@ private slots:
         site.person("Lee", "Kim");
         site.person("Lee", "Sam");
         const QDateTime start = Database::fromSql("2026-03-06 09:00:00"), end = Database::fromSql("2026-03-06 11:30:00");
-        std::unique_ptr<Database> other = Database::open(site.db->path(), nullptr);
+        std::unique_ptr<Database> other = Database::open(site.db->path()).take();
         QVERIFY(other);
         Reservation theirs(*other, UnattendedReservationRules);
         theirs.SetCurrent(-3);
@@ -356,11 +356,11 @@ private slots:
 
         // Another desk, on its own connection, links East, unlinks West, links South as this
         // desk is about to, and moves Sam to another organization.
-        std::unique_ptr<Database> other = Database::open(site.db->path(), nullptr);
+        std::unique_ptr<Database> other = Database::open(site.db->path()).take();
         QVERIFY(other);
-        QVERIFY(other->exec("INSERT INTO \"Asset/Area\" (AssetID, AreaName) VALUES (300, 'East'), (300, 'South')"));
-        QVERIFY(other->exec("DELETE FROM \"Asset/Area\" WHERE AreaName = 'West'"));
-        QVERIFY(other->exec("UPDATE Person SET Organization = 'Beta' WHERE FirstName = 'Sam'"));
+        QVERIFY(other->execute("INSERT INTO \"Asset/Area\" (AssetID, AreaName) VALUES (300, 'East'), (300, 'South')"));
+        QVERIFY(other->execute("DELETE FROM \"Asset/Area\" WHERE AreaName = 'West'"));
+        QVERIFY(other->execute("UPDATE Person SET Organization = 'Beta' WHERE FirstName = 'Sam'"));
 
         areas.toggle("South");
         areas.toggle("North");
