@@ -261,9 +261,8 @@ void frmConfirmation::Form_Activate()
 
 void frmConfirmation::bindNotes()
 {
-    bool ok = false;
-    const QStringList categories = ConfirmationParticulars::noteCategories(m_db, &ok);
-    if (ok && categories.isEmpty()) {
+    const Result<QStringList> categories = ConfirmationParticulars::noteCategories(m_db);
+    if (categories && categories->isEmpty()) {
         Prompt::instance().message(
             QStringLiteral("There are no Note Categories Defined.  Define Note Categories before creating any Notes."),
             Prompt::Ok);
@@ -275,7 +274,8 @@ void frmConfirmation::bindNotes()
     Table1->setDatabase(&m_db);
     Table1->setAllowAddNew(true);
     Table1->setAllowUpdate(true);
-    Table1->setSource(notesSource(ID, categories));
+    // An unreadable category table leaves the grid without categories to offer.
+    Table1->setSource(notesSource(ID, categories.valueOr({})));
 }
 
 void frmConfirmation::TabStrip1_Click()

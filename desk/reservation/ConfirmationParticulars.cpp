@@ -8,14 +8,13 @@
 ConfirmationParticulars ConfirmationParticulars::read(Database &db, const ReferenceLists &lists, int id)
 {
     ConfirmationParticulars p;
-    bool ok = false;
-    const DbRows rows = db.select(QStringLiteral("SELECT Asset, Start, \"End\", LastName, FirstName, Name, EventType, "
-                                                 "Organization, Attendees, Code1, Code2, Code3 FROM Reservation "
-                                                 "WHERE ID = :id"),
-                                  {{QStringLiteral("id"), id}}, &ok);
-    if (!ok || rows.isEmpty())
+    const Result<DbRows> rows = db.query(QStringLiteral("SELECT Asset, Start, \"End\", LastName, FirstName, Name, EventType, "
+                                                        "Organization, Attendees, Code1, Code2, Code3 FROM Reservation "
+                                                        "WHERE ID = :id"),
+                                         {{QStringLiteral("id"), id}});
+    if (!rows || rows->isEmpty())
         return p;
-    const DbRow &row = rows.first();
+    const DbRow &row = rows->first();
     p.found = true;
     p.location = lists.AssetNameFromId(row.value(QStringLiteral("Asset")));
     p.from = GeneralDate(row.dateTime(QStringLiteral("Start")));
@@ -37,11 +36,13 @@ ConfirmationParticulars ConfirmationParticulars::read(Database &db, const Refere
     return p;
 }
 
-QStringList ConfirmationParticulars::noteCategories(Database &db, bool *ok)
+Result<QStringList> ConfirmationParticulars::noteCategories(Database &db)
 {
+    const Result<DbRows> rows = db.query(QStringLiteral("SELECT Name FROM NoteCategory ORDER BY rowid"));
+    if (!rows)
+        return rows.outcome();
     QStringList names;
-    const DbRows rows = db.select(QStringLiteral("SELECT Name FROM NoteCategory ORDER BY rowid"), {}, ok);
-    for (const DbRow &row : rows)
+    for (const DbRow &row : *rows)
         names.append(row.text(QStringLiteral("Name")));
     return names;
 }

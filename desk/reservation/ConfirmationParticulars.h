@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Outcome.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +28,6 @@ struct ConfirmationParticulars
     std::array<QString, 3> codes;
 
     static ConfirmationParticulars read(Database &db, const ReferenceLists &lists, int id);
-    // The note categories in the table's order; `ok` false when the read failed.
-    static QStringList noteCategories(Database &db, bool *ok);
+    // The note categories in the table's order, or why they could not be read.
+    static Result<QStringList> noteCategories(Database &db);
 };

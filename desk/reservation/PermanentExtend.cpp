@@ -20,11 +20,12 @@ QString PermanentExtend::progressText(const QString &dayText)
 Result<PermanentExtend::Summary> PermanentExtend::run(const QDate &day, const QString &dayText, bool fast,
                                                       const std::function<void(const QString &, int)> &progress)
 {
-    bool ok = false;
-    const DbRows rows = m_db.select(QStringLiteral("SELECT ID, Start FROM Reservation WHERE Permanent <> 0 AND \"End\" > :now ORDER BY ID"),
-                                    {{QStringLiteral("now"), Database::toSql(Clock::instance().now())}}, &ok);
-    if (!ok)
-        return DbFailure(m_db);
+    const Result<DbRows> read =
+        m_db.query(QStringLiteral("SELECT ID, Start FROM Reservation WHERE Permanent <> 0 AND \"End\" > :now ORDER BY ID"),
+                   {{QStringLiteral("now"), Database::toSql(Clock::instance().now())}});
+    if (!read)
+        return read.outcome();
+    const DbRows &rows = *read;
     Summary summary;
     summary.rows = int(rows.size());
     // Zone-less, as the stored values are: a local-time value would compare with them (and
@@ -40,20 +41,22 @@ Result<PermanentExtend::Summary> PermanentExtend::run(const QDate &day, const QS
         // One transaction: a failure, or a kill halfway, leaves every end as it was.
         Transaction tx(m_db);
         if (!tx.isActive())
-            return DbFailure(m_db);
+            return tx.begun();
         for (int i = 0; i < rows.size(); ++i) {
             tell(i);
             if (rows.at(i).dateTime(QStringLiteral("Start")) >= end)
                 continue;
-            if (!m_db.exec(QStringLiteral("UPDATE Reservation SET \"End\" = :end, TextEnd = :text WHERE ID = :id"),
-                           {{QStringLiteral("end"), Database::toSql(end)},
-                            {QStringLiteral("text"), dayText},
-                            {QStringLiteral("id"), rows.at(i).integer(QStringLiteral("ID"))}}))
-                return DbFailure(m_db);
+            const Result<DbChange> changed =
+                m_db.execute(QStringLiteral("UPDATE Reservation SET \"End\" = :end, TextEnd = :text WHERE ID = :id"),
+                             {{QStringLiteral("end"), Database::toSql(end)},
+                              {QStringLiteral("text"), dayText},
+                              {QStringLiteral("id"), rows.at(i).integer(QStringLiteral("ID"))}});
+            if (!changed)
+                return changed.outcome();
             ++summary.extended;
         }
-        if (!tx.commit())
-            return DbFailure(m_db);
+        if (const Outcome committed = tx.commit(); !committed)
+            return committed;
     } else {
         Reservation reservation(m_db);
         for (int i = 0; i < rows.size(); ++i) {

@@ -159,21 +159,20 @@ ReservationCommit::Answer ReservationCommit::addFromWaitList(Reservation &r)
     ::Result<int> added = Outcome::refused(QStringLiteral("This wait-list entry was reserved or removed by another user."));
     {
         Transaction tx(db);
-        bool ok = false;
-        const DbRows waiting =
-            tx.isActive() ? db.select(QStringLiteral("SELECT RequestID FROM ExWaitList WHERE RequestID = :id"),
-                                      {{QStringLiteral("id"), entry.nReservation()}}, &ok)
-                          : DbRows();
-        if (!ok)
-            added = DbFailure(db);
-        else if (!waiting.isEmpty())
+        const ::Result<DbRows> waiting =
+            tx.isActive() ? db.query(QStringLiteral("SELECT RequestID FROM ExWaitList WHERE RequestID = :id"),
+                                     {{QStringLiteral("id"), entry.nReservation()}})
+                          : ::Result<DbRows>(tx.begun());
+        if (!waiting)
+            added = waiting.outcome();
+        else if (!waiting->isEmpty())
             added = r.Add();
         if (added) {
             const Outcome removed = entry.Delete();
             if (!removed)
                 added = removed;
-            else if (!tx.commit())
-                added = DbFailure(db);
+            else if (const Outcome committed = tx.commit(); !committed)
+                added = committed;
         }
     }
     m_model.Result = added ? *added : 0;
@@ -301,9 +300,10 @@ ReservationCommit::Answer ReservationCommit::offerMerge(Reservation &r)
                        {QStringLiteral("first"), r.strFirst()},
                        {QStringLiteral("end"), Database::toSql(r.dtmEnd())},
                        {QStringLiteral("id"), r.nReservation()}};
-    const DbRows later = db.select(QStringLiteral("SELECT ID, Start, \"End\" ") + laterBooking
-                                       + QStringLiteral("AND ID <> :id ORDER BY ID"),
-                                   params);
+    const DbRows later = db.query(QStringLiteral("SELECT ID, Start, \"End\" ") + laterBooking
+                                      + QStringLiteral("AND ID <> :id ORDER BY ID"),
+                                  params)
+                             .valueOr({});
     if (later.isEmpty())
         return Stored;
     const DbRow &next = later.first();
@@ -323,18 +323,17 @@ ReservationCommit::Answer ReservationCommit::offerMerge(Reservation &r)
     bool otherChanged = false;
     {
         Transaction tx(db);
-        merged = tx.isActive() ? Outcome::done() : DbFailure(db);
+        merged = tx.begun();
         // Another desk may have moved, shortened or removed the later booking while the
         // question was open: only the booking the question named is merged.
         if (merged) {
             params.insert(QStringLiteral("id"), next.integer(QStringLiteral("ID")));
-            bool ok = false;
-            const DbRows still = db.select(QStringLiteral("SELECT ID ") + laterBooking + QStringLiteral("AND ID = :id"),
-                                           params, &ok);
-            if (!ok)
-                merged = DbFailure(db);
+            const ::Result<DbRows> still =
+                db.query(QStringLiteral("SELECT ID ") + laterBooking + QStringLiteral("AND ID = :id"), params);
+            if (!still)
+                merged = still.outcome();
             else
-                otherChanged = still.isEmpty();
+                otherChanged = still->isEmpty();
         }
         if (otherChanged)
             merged = Outcome::refused(kOtherChanged);
@@ -347,8 +346,8 @@ ReservationCommit::Answer ReservationCommit::offerMerge(Reservation &r)
             r.setNPermanent(other.nPermanent());
             merged = r.Save();
         }
-        if (merged && !tx.commit())
-            merged = DbFailure(db);
+        if (merged)
+            merged = tx.commit();
     }
     if (merged) {
         m_model.Result = id;
@@ -414,7 +413,7 @@ ReservationCommit::Answer ReservationCommit::gapReservation(const DialogValues &
     ::Result<int> copied = 0;
     {
         Transaction tx(db);
-        cut = tx.isActive() ? Outcome::done() : DbFailure(db);
+        cut = tx.begun();
         if (cut) {
             r.setDtmEnd(gapStart);
             r.setNPermanent(false);
@@ -428,8 +427,8 @@ ReservationCommit::Answer ReservationCommit::gapReservation(const DialogValues &
             copied = r.Copy();
             cut = copied ? Outcome::done() : copied.outcome();
         }
-        if (cut && !tx.commit())
-            cut = DbFailure(db);
+        if (cut)
+            cut = tx.commit();
     }
     if (!cut) {
         r.SetCurrent(id);

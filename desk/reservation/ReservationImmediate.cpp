@@ -99,9 +99,9 @@ int ReservationImmediate::deleteWorkOrder(int key)
 {
     removeReported(
         [this, key] {
-            return m_db.exec(QStringLiteral("DELETE FROM WorkOrder WHERE \"Key\" = :Key"), {{QStringLiteral("Key"), key}})
-                       ? Outcome::done()
-                       : DbFailure(m_db);
+            // Done when the statement ran, whatever it removed; otherwise why it did not.
+            return m_db.execute(QStringLiteral("DELETE FROM WorkOrder WHERE \"Key\" = :Key"), {{QStringLiteral("Key"), key}})
+                .outcome();
         },
         QStringLiteral("Deleting Work Order"));
     return 0;

@@ -469,13 +469,14 @@ DialogSetUp ReservationSetUp::guestExtension(const SetUpInput &in)
 
     // Any extension free in one of the areas of the reservation's location.
     m_searchList.Clear();
-    bool ok = false;
-    const DbRows areas = m_db.select(QStringLiteral("SELECT AreaName FROM \"Asset/Area\" WHERE AssetID = :Asset"),
-                                     {{QStringLiteral("Asset"), m_reservation.nAsset()}}, &ok);
-    for (const DbRow &row : areas)
-        m_searchList.AddProfile(0, QStringLiteral("Guest Extension"), row.text(QStringLiteral("AreaName")));
+    const Result<DbRows> areas = m_db.query(QStringLiteral("SELECT AreaName FROM \"Asset/Area\" WHERE AssetID = :Asset"),
+                                            {{QStringLiteral("Asset"), m_reservation.nAsset()}});
+    if (areas) {
+        for (const DbRow &row : *areas)
+            m_searchList.AddProfile(0, QStringLiteral("Guest Extension"), row.text(QStringLiteral("AreaName")));
+    }
     s.criteria = m_searchList.FillCombo();
-    if (!ok)
-        refuse(&s, Translate(QStringLiteral("The areas of the location could not be read: ")) + m_db.lastError().text);
+    if (!areas)
+        refuse(&s, Translate(QStringLiteral("The areas of the location could not be read: ")) + areas.reason());
     return s;
 }

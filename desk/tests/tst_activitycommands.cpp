@@ -43,7 +43,7 @@ class tst_ActivityCommands : public QObject
             const int id = item->text(0).mid(3).toInt();
             if (id <= 0 || item->text(SpaceTypeColumn) != type)
                 continue;
-            const DbRows rows = dbMain()->select(
+            const DbRows rows = *dbMain()->query(
                 QStringLiteral("SELECT ID FROM Reservation WHERE ID = :id AND (:future = 0 OR Start > datetime('now', 'localtime'))"),
                 {{"id", id}, {"future", future ? 1 : 0}});
             if (rows.isEmpty())
@@ -109,7 +109,7 @@ private slots:
         QVERIFY2(shownFault.isEmpty(), qPrintable(shownFault));
         // The space type's own notes, by category, then name.
         QCOMPARE(offered, (QStringList{"Coffee Service", "Whiteboard"}));
-        const DbRows notes = dbMain()->select(QStringLiteral("SELECT Name FROM \"Note\" WHERE Reservation = :id AND Name = 'Whiteboard'"),
+        const DbRows notes = *dbMain()->query(QStringLiteral("SELECT Name FROM \"Note\" WHERE Reservation = :id AND Name = 'Whiteboard'"),
                                               {{"id", id}});
         QCOMPARE(notes.size(), 1);
         QVERIFY(notesAfter >= 1);
@@ -119,11 +119,11 @@ private slots:
     {
         const int id = selectReservation(QStringLiteral("Meeting"), true);
         QVERIFY(id > 0);
-        DbError error;
-        std::unique_ptr<Database> otherDesk = Database::open(m_desk->site.databasePath(), &error);
-        QVERIFY2(otherDesk, qPrintable(error.text));
+        Result<std::unique_ptr<Database>> opened = Database::open(m_desk->site.databasePath());
+        QVERIFY2(opened, qPrintable(opened.reason()));
+        const std::unique_ptr<Database> otherDesk = opened.take();
         QVERIFY(otherDesk->begin());
-        QVERIFY(otherDesk->exec(QStringLiteral("UPDATE Reservation SET Attendees = Attendees WHERE ID = :id"), {{"id", id}}));
+        QVERIFY(otherDesk->execute(QStringLiteral("UPDATE Reservation SET Attendees = Attendees WHERE ID = :id"), {{"id", id}}));
         // No wait for the other desk here: the error comes at once.
         dbMain()->setBusyTimeout(0);
         QAction *remove = m_person->findChild<QAction *>(QStringLiteral("mnuEdit_7"));
@@ -133,14 +133,14 @@ private slots:
         remove->trigger();
         QVERIFY(m_desk->prompt.allAnswered());
         QCOMPARE(m_desk->prompt.records().last().buttons, Prompt::AbortRetryIgnore);
-        QCOMPARE(dbMain()->select(QStringLiteral("SELECT ID FROM Reservation WHERE ID = :id"), {{"id", id}}).size(), 1);
+        QCOMPARE(dbMain()->query(QStringLiteral("SELECT ID FROM Reservation WHERE ID = :id"), {{"id", id}})->size(), 1);
 
         QCOMPARE(selectReservation(QStringLiteral("Meeting"), true), id);
         m_desk->prompt.expectMessage(Prompt::AnswerRetry, QStringLiteral("Task = Deleting Reservation"));
         m_desk->prompt.whenNextMessage([&otherDesk] { QVERIFY(otherDesk->commit()); });
         remove->trigger();
         QVERIFY(m_desk->prompt.allAnswered());
-        QCOMPARE(dbMain()->select(QStringLiteral("SELECT ID FROM Reservation WHERE ID = :id"), {{"id", id}}).size(), 0);
+        QCOMPARE(dbMain()->query(QStringLiteral("SELECT ID FROM Reservation WHERE ID = :id"), {{"id", id}})->size(), 0);
     }
 };
 

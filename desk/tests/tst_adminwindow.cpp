@@ -58,7 +58,7 @@ private:
 
     QString stored(const QString &sql)
     {
-        const DbRows rows = db().select(sql);
+        const DbRows rows = *db().query(sql);
         return rows.isEmpty() ? QStringLiteral("(no row)") : rows.first().value(0).toString();
     }
 
@@ -156,15 +156,15 @@ private slots:
             addArea(*setup, "North Wing");
             addOrganization(*setup, "Finance");
             addEventType(*setup, "Meeting");
-            QVERIFY(setup->exec(QStringLiteral("INSERT INTO NoteCategory (Name) VALUES ('Catering')")));
-            QVERIFY(setup->exec(QStringLiteral("INSERT INTO PbxGateway (InterfaceID) VALUES ('GW1')")));
+            QVERIFY(setup->execute(QStringLiteral("INSERT INTO NoteCategory (Name) VALUES ('Catering')")));
+            QVERIFY(setup->execute(QStringLiteral("INSERT INTO PbxGateway (InterfaceID) VALUES ('GW1')")));
             addReservation(*setup, {.asset = 1, .start = At(2030, 3, 2, 9), .end = At(2030, 3, 2, 11), .name = "Planning", .last = "Adams", .first = "Grace"});
         }
         {
             // The site names its first person code and its second organization code.
-            DbError error;
-            std::unique_ptr<Database> language = Database::open(QDir(m_site->dataDir()).filePath(QStringLiteral("language.mdb")), &error);
-            QVERIFY(language);
+            Result<std::unique_ptr<Database>> opened = Database::open(QDir(m_site->dataDir()).filePath(QStringLiteral("language.mdb")));
+            QVERIFY2(opened, qPrintable(opened.reason()));
+            const std::unique_ptr<Database> language = opened.take();
             for (const auto &[english, translated] : {std::pair{"PersonCode1", "Badge"}, std::pair{"OrganizationCode2", "Cost Centre"}})
                 InsertRow(*language, QStringLiteral("Language"),
                           {{QStringLiteral("Language"), QStringLiteral("ENU")},

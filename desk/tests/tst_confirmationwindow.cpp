@@ -97,7 +97,7 @@ private slots:
     // shown again for another while its Notes page is up; a new row gets that number.
     void notesFollowTheReservationShown()
     {
-        QVERIFY(site->db->exec(QStringLiteral("INSERT INTO NoteCategory (Name) VALUES ('Catering')")));
+        QVERIFY(site->db->execute(QStringLiteral("INSERT INTO NoteCategory (Name) VALUES ('Catering')")));
         const int first = site->booking(1, At(2026, 3, 14, 9), At(2026, 3, 14, 11));
         const int second = site->booking(2, At(2026, 3, 14, 9), At(2026, 3, 14, 11));
         addNote(*site->db, {.reservation = first, .category = "Catering", .text = "Coffee"});
@@ -117,7 +117,7 @@ private slots:
         QVERIFY(grid->setCellValue(line, QStringLiteral("NoteCategory"), QStringLiteral("Catering")));
         QVERIFY(grid->setCellValue(line, QStringLiteral("Note"), QStringLiteral("Juice")));
         QVERIFY(grid->commit());
-        const DbRows juice = site->db->select(QStringLiteral("SELECT Reservation FROM Note WHERE Note = 'Juice'"));
+        const DbRows juice = *site->db->query(QStringLiteral("SELECT Reservation FROM Note WHERE Note = 'Juice'"));
         QCOMPARE(juice.size(), 1);
         QCOMPARE(juice.first().integer("Reservation"), second);
     }
@@ -126,7 +126,7 @@ private slots:
     // typed, unwritten, and OK keeps the window open; given a category it is written.
     void aNoteNeedsACategory()
     {
-        QVERIFY(site->db->exec(QStringLiteral("INSERT INTO NoteCategory (Name) VALUES ('Catering')")));
+        QVERIFY(site->db->execute(QStringLiteral("INSERT INTO NoteCategory (Name) VALUES ('Catering')")));
         const int id = site->booking(1, At(2026, 3, 14, 9), At(2026, 3, 14, 11));
         window->ID = id;
         window->show();
@@ -137,7 +137,7 @@ private slots:
         site->prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Notes must be given a category from the list"));
         window->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
         QVERIFY(window->isVisible());
-        QCOMPARE(site->db->select(QStringLiteral("SELECT Key FROM Note")).size(), 0);
+        QCOMPARE(site->db->query(QStringLiteral("SELECT Key FROM Note"))->size(), 0);
         QCOMPARE(grid->model()->value(line, QStringLiteral("Note")).toString(), QStringLiteral("Juice"));
         // Leaving for the General page is refused the same way: the Notes page stays.
         site->prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Notes must be given a category from the list"));
@@ -147,7 +147,7 @@ private slots:
         QVERIFY(grid->setCellValue(line, QStringLiteral("NoteCategory"), QStringLiteral("Catering")));
         window->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
         QVERIFY(!window->isVisible());
-        const DbRows notes = site->db->select(QStringLiteral("SELECT Reservation, Note FROM Note"));
+        const DbRows notes = *site->db->query(QStringLiteral("SELECT Reservation, Note FROM Note"));
         QCOMPARE(notes.size(), 1);
         QCOMPARE(notes.first().integer("Reservation"), id);
     }
@@ -157,10 +157,10 @@ private slots:
     void standardNotesShowInTheGrid()
     {
         Database &db = *site->db;
-        QVERIFY(db.exec(QStringLiteral("INSERT INTO NoteCategory (Name) VALUES ('Catering')")));
-        QVERIFY(db.exec(QStringLiteral("INSERT INTO StandardNotes (Name, NoteCategory, \"Note\", Cost) "
-                                       "VALUES ('Coffee', 'Catering', 'Coffee for all', 1200)")));
-        QVERIFY(db.exec(QStringLiteral("INSERT INTO \"Asset/StandardNote\" (AssetID, StandardNote) VALUES (1, 'Coffee')")));
+        QVERIFY(db.execute(QStringLiteral("INSERT INTO NoteCategory (Name) VALUES ('Catering')")));
+        QVERIFY(db.execute(QStringLiteral("INSERT INTO StandardNotes (Name, NoteCategory, \"Note\", Cost) "
+                                          "VALUES ('Coffee', 'Catering', 'Coffee for all', 1200)")));
+        QVERIFY(db.execute(QStringLiteral("INSERT INTO \"Asset/StandardNote\" (AssetID, StandardNote) VALUES (1, 'Coffee')")));
         window->ID = site->booking(1, At(2026, 3, 14, 9), At(2026, 3, 14, 11));
         window->show();
         window->findChild<QTabBar *>(QStringLiteral("TabStrip1"))->setCurrentIndex(1);

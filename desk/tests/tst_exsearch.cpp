@@ -62,7 +62,7 @@ private:
     QStringList stored(const QString &name)
     {
         QStringList steps;
-        const DbRows rows = db->select(QStringLiteral("SELECT Priority, AssetID, IFNULL(EventType, '-') AS t, Area "
+        const DbRows rows = *db->query(QStringLiteral("SELECT Priority, AssetID, IFNULL(EventType, '-') AS t, Area "
                                                       "FROM SearchProfile WHERE SearchProfile = :p ORDER BY Priority"),
                                        {{QStringLiteral("p"), name}});
         int priority = 1;

@@ -110,7 +110,7 @@ private:
     static QStringList waitListNames(Database &db)
     {
         QStringList names;
-        for (const DbRow &row : db.select(QStringLiteral("SELECT Name FROM ExWaitList ORDER BY Name")))
+        for (const DbRow &row : *db.query(QStringLiteral("SELECT Name FROM ExWaitList ORDER BY Name")))
             names.append(row.text(QStringLiteral("Name")));
         return names;
     }
@@ -394,7 +394,7 @@ private slots:
         QVERIFY(window.load(&error));
         window.findChild<QAction *>(QStringLiteral("mnuFileReopen"))->trigger();
         QVERIFY(dbMain());
-        QVERIFY(dbMain()->select(QStringLiteral("SELECT COUNT(*) FROM ExWaitList")).size() == 1);
+        QVERIFY(dbMain()->query(QStringLiteral("SELECT COUNT(*) FROM ExWaitList"))->size() == 1);
         QVERIFY(!prompt.busy());
     }
 
@@ -598,7 +598,7 @@ private slots:
         frmMain window;
         AppError error;
         QVERIFY(window.load(&error));
-        QVERIFY(dbMain()->exec(QStringLiteral("DROP TABLE ExWaitList")));
+        QVERIFY(dbMain()->execute(QStringLiteral("DROP TABLE ExWaitList")));
         // Coming back to the window says nothing.
         window.Form_Activate();
         QVERIFY(prompt.records().isEmpty());

@@ -166,7 +166,7 @@ private slots:
         QVERIFY_USABLE(ok);
         QTest::mouseClick(ok, Qt::LeftButton);
         QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join(QLatin1Char('\n'))));
-        const DbRows booked = dbMain()->select(
+        const DbRows booked = *dbMain()->query(
             QStringLiteral("SELECT R.ID, R.\"End\" FROM Reservation R JOIN Asset A ON A.AssetID = R.Asset "
                            "WHERE R.LastName = :last AND R.FirstName = :first AND A.Name = :room"),
             {{"last", QStringLiteral("Baker")}, {"first", QStringLiteral("Tom")}, {"room", picked}});
@@ -234,7 +234,7 @@ private slots:
         QVERIFY_USABLE(okChange);
         QTest::mouseClick(okChange, Qt::LeftButton);
         QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join(QLatin1Char('\n'))));
-        const DbRows changed = dbMain()->select(QStringLiteral("SELECT \"End\" FROM Reservation WHERE ID = :id"), {{"id", id}});
+        const DbRows changed = *dbMain()->query(QStringLiteral("SELECT \"End\" FROM Reservation WHERE ID = :id"), {{"id", id}});
         QCOMPARE(changed.size(), 1);
         QCOMPARE(QDateTime::fromString(changed.first().text(QStringLiteral("End")), Qt::ISODate).date(), before.addDays(1));
         if (QWidget *shown = shownWindow(QStringLiteral("frmConfirmation")))
@@ -358,7 +358,7 @@ private:
     }
     static QString storedPersonField(const QString &column)
     {
-        const DbRows rows = dbMain()->select(QStringLiteral("SELECT * FROM Person WHERE LastName = :last AND FirstName = :first"),
+        const DbRows rows = *dbMain()->query(QStringLiteral("SELECT * FROM Person WHERE LastName = :last AND FirstName = :first"),
                                              {{"last", QStringLiteral("Baker")}, {"first", QStringLiteral("Tom")}});
         return rows.size() == 1 ? rows.first().text(column) : QString();
     }

@@ -45,7 +45,7 @@ private:
     QStringList column(const QString &sql)
     {
         QStringList values;
-        for (const DbRow &row : db().select(sql))
+        for (const DbRow &row : *db().query(sql))
             values.append(row.value(0).toString());
         return values;
     }
@@ -113,7 +113,7 @@ private slots:
             addOrganization(*setup, "Sales");
             addEventType(*setup, "Meeting");
             // A person's window needs a note category for the profile notes.
-            QVERIFY(setup->exec(QStringLiteral("INSERT INTO NoteCategory (Name) VALUES ('Catering')")));
+            QVERIFY(setup->execute(QStringLiteral("INSERT INTO NoteCategory (Name) VALUES ('Catering')")));
         }
         m_prompt = std::make_unique<ScriptedPrompt>();
         m_window = std::make_unique<frmMain>();

@@ -73,15 +73,14 @@ private slots:
         TestDataDir site;
         QVERIFY(site.isValid());
         {
-            DbError dbError;
-            std::unique_ptr<Database> language =
-                Database::open(QDir(site.dataDir()).filePath(QStringLiteral("language.mdb")), &dbError);
-            QVERIFY2(language, qPrintable(dbError.text));
-            QVERIFY(language->exec(QStringLiteral("INSERT INTO Language (Language, \"English Text\", \"Translated Text\") "
-                                                  "VALUES (:Language, :English, :Translated)"),
-                                   {{QStringLiteral("Language"), QStringLiteral("ENU")},
-                                    {QStringLiteral("English"), QStringLiteral("Loading Selection Form")},
-                                    {QStringLiteral("Translated"), QStringLiteral("Auswahl laden")}}));
+            Result<std::unique_ptr<Database>> opened = Database::open(QDir(site.dataDir()).filePath(QStringLiteral("language.mdb")));
+            QVERIFY2(opened, qPrintable(opened.reason()));
+            const std::unique_ptr<Database> language = opened.take();
+            QVERIFY(language->execute(QStringLiteral("INSERT INTO Language (Language, \"English Text\", \"Translated Text\") "
+                                                     "VALUES (:Language, :English, :Translated)"),
+                                      {{QStringLiteral("Language"), QStringLiteral("ENU")},
+                                       {QStringLiteral("English"), QStringLiteral("Loading Selection Form")},
+                                       {QStringLiteral("Translated"), QStringLiteral("Auswahl laden")}}));
         }
         QStringList steps;
         RecordingProgress recorder(&steps);

@@ -77,7 +77,7 @@ class tst_ReopenDatabase : public QObject
         return dialog && dialog->isVisible() ? dialog : nullptr;
     }
 
-    int reservationCount() { return int(dbMain()->select(QStringLiteral("SELECT ID FROM Reservation")).size()); }
+    int reservationCount() { return int(dbMain()->query(QStringLiteral("SELECT ID FROM Reservation"))->size()); }
 
 private slots:
     void init()
@@ -127,7 +127,7 @@ private slots:
     // they read the reopened one.
     void confirmationAndPrintOut()
     {
-        const int id = int(dbMain()->select(QStringLiteral("SELECT ID FROM Reservation ORDER BY ID")).first().integer("ID"));
+        const int id = int(dbMain()->query(QStringLiteral("SELECT ID FROM Reservation ORDER BY ID"))->first().integer("ID"));
         frmConfirmation *window = frmConfirmation::showFor(m_desk->window.get(), ReferenceLists::instance(), *dbMain(), id);
         QVERIFY(window->isVisible());
         window->findChild<QPushButton *>(QStringLiteral("cmdPrint"))->click();
@@ -164,7 +164,7 @@ private slots:
                                QStringLiteral("Plants")));
         reopen();
         QVERIFY(!window->isVisible());
-        QCOMPARE(dbMain()->select(QStringLiteral("SELECT Name FROM NoteCategory WHERE Name = 'Plants'")).size(), 1);
+        QCOMPARE(dbMain()->query(QStringLiteral("SELECT Name FROM NoteCategory WHERE Name = 'Plants'"))->size(), 1);
         // Its print picture still answers, with nothing to print.
         m_desk->prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("No rows selected for Printing."));
         window->Image1_Click();

@@ -35,7 +35,7 @@ class tst_RepeatWindow : public QObject
         repeat->show();
         return repeat;
     }
-    int reservations() { return int(site->db->select(QStringLiteral("SELECT ID FROM Reservation")).size()); }
+    int reservations() { return int(site->db->query(QStringLiteral("SELECT ID FROM Reservation"))->size()); }
 
 private slots:
     void init()
@@ -75,7 +75,7 @@ private slots:
         repeat->findChild<QLineEdit *>(QStringLiteral("txtCopies"))->setText(QStringLiteral("2"));
         repeat->cmdOK_Click();
         QCOMPARE(reservations(), 3);
-        const DbRows rows = site->db->select(QStringLiteral("SELECT Start FROM Reservation ORDER BY ID"));
+        const DbRows rows = *site->db->query(QStringLiteral("SELECT Start FROM Reservation ORDER BY ID"));
         QCOMPARE(rows.at(1).dateTime(QStringLiteral("Start")), At(2026, 4, 17, 14, 0));
         QCOMPARE(rows.at(2).dateTime(QStringLiteral("Start")), At(2026, 5, 17, 14, 0));
     }
@@ -98,7 +98,7 @@ private slots:
         });
         repeat->cmdOK_Click();
         QVERIFY(script.done());
-        const DbRows rows = site->db->select(QStringLiteral("SELECT Start FROM Reservation ORDER BY ID"));
+        const DbRows rows = *site->db->query(QStringLiteral("SELECT Start FROM Reservation ORDER BY ID"));
         QCOMPARE(rows.size(), 3);
         QCOMPARE(rows.at(1).dateTime(QStringLiteral("Start")), At(2026, 3, 24, 14, 0));
         QCOMPARE(rows.at(2).dateTime(QStringLiteral("Start")), At(2026, 3, 20, 14, 0));

@@ -39,8 +39,8 @@ private slots:
         // The user asks for 16:00; meanwhile another desk extends the booking to 14:00.
         endHour->setValue(16);
         std::unique_ptr<Database> other = site.dir.openMain();
-        QVERIFY(other->exec(QStringLiteral("UPDATE Reservation SET \"End\" = :end WHERE ID = :id"),
-                            {{"end", QStringLiteral("2026-03-05 14:00:00")}, {"id", id}}));
+        QVERIFY(other->execute(QStringLiteral("UPDATE Reservation SET \"End\" = :end WHERE ID = :id"),
+                               {{"end", QStringLiteral("2026-03-05 14:00:00")}, {"id", id}}));
 
         site.prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("changed by another user"));
         QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);

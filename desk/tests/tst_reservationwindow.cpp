@@ -134,7 +134,7 @@ private slots:
                 if (!marker->isVisible())
                     continue;
                 const QString name = marker->property("tag").toString();
-                const DbRows place = dbMain()->select(QStringLiteral("SELECT LocationX, LocationY FROM Asset WHERE Name = :n"), {{"n", name}});
+                const DbRows place = *dbMain()->query(QStringLiteral("SELECT LocationX, LocationY FROM Asset WHERE Name = :n"), {{"n", name}});
                 const QPoint point = area.topLeft()
                                      + QPoint(int(place.first().integer("LocationX") * area.width() / 1000),
                                               int(place.first().integer("LocationY") * area.height() / 1000));

@@ -73,7 +73,7 @@ class tst_ServiceWindow : public QObject
     }
     qint64 flag(qint64 id, const char *field)
     {
-        const DbRows rows = dbMain()->select(QStringLiteral("SELECT * FROM Reservation WHERE ID = :ID"), {{"ID", id}});
+        const DbRows rows = *dbMain()->query(QStringLiteral("SELECT * FROM Reservation WHERE ID = :ID"), {{"ID", id}});
         return rows.value(0).integer(QLatin1String(field));
     }
     // Three tasks today on location 300 and one conference-room task.
@@ -199,8 +199,8 @@ private slots:
         QVERIFY(onPage<QCheckBox>(page, "chkTLockStart")->isEnabled() && !onPage<QCheckBox>(page, "chkSLockStart")->isEnabled());
 
         // A mark the database refuses is taken back and reported.
-        QVERIFY(dbMain()->exec(QStringLiteral("CREATE TRIGGER NoMarks BEFORE UPDATE ON Reservation "
-                                              "BEGIN SELECT RAISE(ABORT, 'row is locked'); END")));
+        QVERIFY(dbMain()->execute(QStringLiteral("CREATE TRIGGER NoMarks BEFORE UPDATE ON Reservation "
+                                                 "BEGIN SELECT RAISE(ABORT, 'row is locked'); END")));
         prompt->expectMessage(Prompt::AnswerOk, QStringLiteral("row is locked"));
         onPage<QCheckBox>(page, "chkTLockStart")->click();
         QVERIFY(prompt->allAnswered());
@@ -208,13 +208,13 @@ private slots:
         QCOMPARE(flag(page->board().current()->id, "TLockStart"), qint64(0));
 
         // With Uncompleted Only a marked task leaves the list when it is made again.
-        QVERIFY(dbMain()->exec(QStringLiteral("DROP TRIGGER NoMarks")));
+        QVERIFY(dbMain()->execute(QStringLiteral("DROP TRIGGER NoMarks")));
         onPage<QCheckBox>(page, "chkTLockStart")->click();
         onPage<QCheckBox>(page, "chkCompleted")->click();
         QCOMPARE(page->board().tasks().size(), 2);
 
         // A failed read: the message, the frame hidden, the boxes disabled.
-        QVERIFY(dbMain()->exec(QStringLiteral("ALTER TABLE Reservation RENAME TO Gone")));
+        QVERIFY(dbMain()->execute(QStringLiteral("ALTER TABLE Reservation RENAME TO Gone")));
         prompt->expectMessage(Prompt::AnswerOk, QStringLiteral("Error Occured Selecting and Displaying Reservations: "));
         onPage<QPushButton>(page, "cmdShowTasks")->click();
         QVERIFY(!onPage<QGroupBox>(page, "frEvent")->isVisible());

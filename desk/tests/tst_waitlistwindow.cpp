@@ -23,7 +23,7 @@ namespace {
 
 qint64 entries(Database &db)
 {
-    return db.select(QStringLiteral("SELECT COUNT(*) AS n FROM ExWaitList")).first().integer("n");
+    return db.query(QStringLiteral("SELECT COUNT(*) AS n FROM ExWaitList"))->first().integer("n");
 }
 
 void trigger(QWidget &window, const char *action)
@@ -83,11 +83,11 @@ private slots:
         trigger(*window, "Reserve");
         QVERIFY2(script.done(), qPrintable(script.waitingFor()));
         QCOMPARE(keys, QList<int>({3, 1, 2}));
-        const DbRows left = site->db->select(QStringLiteral("SELECT RequestID FROM ExWaitList"));
+        const DbRows left = *site->db->query(QStringLiteral("SELECT RequestID FROM ExWaitList"));
         QCOMPARE(left.size(), 1);
         QCOMPARE(left.first().integer("RequestID"), 1);
         QCOMPARE(window->grid()->model()->rowCount(), 1);
-        QCOMPARE(site->db->select(QStringLiteral("SELECT COUNT(*) AS n FROM Reservation")).first().integer("n"), 2);
+        QCOMPARE(site->db->query(QStringLiteral("SELECT COUNT(*) AS n FROM Reservation"))->first().integer("n"), 2);
     }
 
     void reserveAnsweredNoOpensNothing()
@@ -126,7 +126,7 @@ private slots:
         trigger(*window, "Delete");
         QCOMPARE(entries(*site->db), 1);
         QCOMPARE(window->grid()->model()->rowCount(), 1);
-        QCOMPARE(site->db->select(QStringLiteral("SELECT RequestID FROM ExWaitList")).first().integer("RequestID"), 2);
+        QCOMPARE(site->db->query(QStringLiteral("SELECT RequestID FROM ExWaitList"))->first().integer("RequestID"), 2);
     }
 
 private:

@@ -59,7 +59,7 @@ public:
     }
     DbRow reservation(int id)
     {
-        const DbRows rows = db->select(QStringLiteral("SELECT * FROM Reservation WHERE ID = :id"), {{"id", id}});
+        const DbRows rows = *db->query(QStringLiteral("SELECT * FROM Reservation WHERE ID = :id"), {{"id", id}});
         return rows.isEmpty() ? DbRow() : rows.first();
     }
     // Opens the dialog's model for an action with the part-day sliders shown.

@@ -78,7 +78,7 @@ private slots:
         QCOMPARE(endOf(site, notPermanent), At(2026, 3, 10, 9, 0));
         QCOMPARE(endOf(site, startsLater), At(2031, 7, 1, 0, 0));
         QCOMPARE(endOf(site, earlyThatDay), At(2031, 5, 1, 0, 0));
-        QCOMPARE(site.db->select(QStringLiteral("SELECT ID FROM Reservation WHERE \"End\" < Start")).size(), 0);
+        QCOMPARE(site.db->query(QStringLiteral("SELECT ID FROM Reservation WHERE \"End\" < Start"))->size(), 0);
         QCOMPARE(progress.first(), QStringLiteral("Extending Reservations to 3/2/2031@0"));
         QCOMPARE(progress.at(3), QStringLiteral("Extending Reservations to 3/2/2031@50"));
         QCOMPARE(progress.last(), QStringLiteral("@0"));

@@ -154,7 +154,7 @@ private slots:
         const int id = site.booking(1, At(2026, 3, 3, 9, 0), At(2026, 3, 3, 10, 0));
         for (int asset : {1, 2, 3})
             site.booking(asset, At(2026, 3, 4, 8, 0), At(2026, 3, 4, 12, 0));
-        const int before = site.db->select(QStringLiteral("SELECT ID FROM Reservation")).size();
+        const int before = site.db->query(QStringLiteral("SELECT ID FROM Reservation"))->size();
         RepeatRun::Request request = make(id, RepeatPlanner::Days, QStringLiteral("1"), QStringLiteral("1"));
         request.last = QStringLiteral("Adams");
         request.first = QStringLiteral("Grace");
@@ -165,7 +165,7 @@ private slots:
         QVERIFY(result->stored.isEmpty());
         QCOMPARE(result->failed, 1);
         QCOMPARE(rec.questions.size(), 1);
-        QCOMPARE(site.db->select(QStringLiteral("SELECT ID FROM Reservation")).size(), before);
+        QCOMPARE(site.db->query(QStringLiteral("SELECT ID FROM Reservation"))->size(), before);
     }
 
     void countsThatCopyNothing_data()
@@ -191,7 +191,7 @@ private slots:
             QVERIFY(result->stored.isEmpty());
             QCOMPARE(rec.progress, QStringList{QStringLiteral("<closed>")});
         }
-        QCOMPARE(site.db->select(QStringLiteral("SELECT ID FROM Reservation")).size(), 1);
+        QCOMPARE(site.db->query(QStringLiteral("SELECT ID FROM Reservation"))->size(), 1);
     }
 };
 

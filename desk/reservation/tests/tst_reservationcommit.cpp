@@ -100,7 +100,7 @@ private slots:
         ReservationCommit commit(*site->model, site->lists);
         site->prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("New Wait List Entry"));
         QCOMPARE(commit.commit(request(4, 9, 4, 17, "Lakeview"), site->clock.now()), ReservationCommit::Stored);
-        const DbRows rows = site->db->select(QStringLiteral("SELECT * FROM ExWaitList WHERE RequestID = :id"),
+        const DbRows rows = *site->db->query(QStringLiteral("SELECT * FROM ExWaitList WHERE RequestID = :id"),
                                              {{"id", site->model->Result}});
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().integer("AssetID"), 3);
@@ -130,7 +130,7 @@ private slots:
         site->prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Updated"));
         QCOMPARE(commit.commit(request(4, 8, 5, 15), site->clock.now()), ReservationCommit::Stored);
         QCOMPARE(site->model->Result, entry);
-        const DbRow row = site->db->select(QStringLiteral("SELECT * FROM ExWaitList WHERE RequestID = :id"), {{"id", entry}}).first();
+        const DbRow row = site->db->query(QStringLiteral("SELECT * FROM ExWaitList WHERE RequestID = :id"), {{"id", entry}})->first();
         QTEST(row.dateTime("Start"), "start");
         QTEST(row.dateTime("End"), "end");
         QCOMPARE(site->prompt.records().size(), 1);
@@ -161,7 +161,7 @@ private slots:
         site->prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("New Wait List Entry"));
         ReservationCommit commit(*site->model, site->lists);
         QCOMPARE(commit.commit(request(3, 9, 3, 11, asset), site->clock.now()), ReservationCommit::Stored);
-        const DbRows rows = site->db->select(QStringLiteral("SELECT * FROM ExWaitList"));
+        const DbRows rows = *site->db->query(QStringLiteral("SELECT * FROM ExWaitList"));
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().integer("RequestID"), site->model->Result);
         QCOMPARE(rows.first().integer("AssetID"), entryAsset);
@@ -209,7 +209,7 @@ private slots:
         QCOMPARE(commit.commit(request(3, 9, 3, 11, asset), site->clock.now()),
                  made ? ReservationCommit::Stored : ReservationCommit::KeepOpen);
         const qint64 entries =
-            site->db->select(QStringLiteral("SELECT COUNT(*) AS n FROM ExWaitList")).first().integer("n");
+            site->db->query(QStringLiteral("SELECT COUNT(*) AS n FROM ExWaitList"))->first().integer("n");
         QCOMPARE(entries, made ? 0 : 1);
         if (made)
             QCOMPARE(site->reservation(site->model->Result).text("LastName"), QStringLiteral("Baker"));
@@ -237,7 +237,7 @@ private slots:
         QCOMPARE(mine.commit(request(3, 9, 3, 11, "Lakeview"), site->clock.now()), ReservationCommit::KeepOpen);
         QCOMPARE(countRows(), 1);
         QCOMPARE(site->reservation(other.Result).integer("Asset"), 2);
-        QCOMPARE(site->db->select(QStringLiteral("SELECT COUNT(*) AS n FROM ExWaitList")).first().integer("n"), 0);
+        QCOMPARE(site->db->query(QStringLiteral("SELECT COUNT(*) AS n FROM ExWaitList"))->first().integer("n"), 0);
     }
 
     // A changed end that meets the person's next booking of the same location, to the
@@ -281,8 +281,8 @@ private slots:
     // later booking was stored past it): both bookings stay as they were.
     void refusedMergeLeavesBoth()
     {
-        QVERIFY(site->db->exec(QStringLiteral("UPDATE Asset SET LimitHours = 1, ThursdayOpen = 480, "
-                                              "ThursdayClose = 960 WHERE AssetID = 1")));
+        QVERIFY(site->db->execute(QStringLiteral("UPDATE Asset SET LimitHours = 1, ThursdayOpen = 480, "
+                                                 "ThursdayClose = 960 WHERE AssetID = 1")));
         const int first = site->booking(1, At(2026, 3, 5, 9), At(2026, 3, 5, 11));
         const int later = site->booking(1, At(2026, 3, 5, 14), At(2026, 3, 5, 17));
         QVERIFY(site->open(ChangeEnd, TargetReservation, first).show);
@@ -318,11 +318,12 @@ private slots:
         QFETCH(int, mergedEnd);
         const int first = site->booking(1, At(2026, 3, 5, 9), At(2026, 3, 5, 11));
         const int later = site->booking(1, At(2026, 3, 5, 14), At(2026, 3, 5, 17), true);
-        std::unique_ptr<Database> otherDesk = Database::open(site->db->path(), nullptr);
-        QVERIFY(otherDesk);
+        Result<std::unique_ptr<Database>> opened = Database::open(site->db->path());
+        QVERIFY(opened);
+        const std::unique_ptr<Database> otherDesk = opened.take();
         QVERIFY(site->open(ChangeEnd, TargetReservation, first).show);
         site->prompt.expectMessage(Prompt::AnswerYes, QStringLiteral("Merge the two reservations?"),
-                                   [&] { QVERIFY(otherDesk->exec(change, {{"id", later}})); });
+                                   [&] { QVERIFY(otherDesk->execute(change, {{"id", later}})); });
         if (mergedEnd == 0)
             site->prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("changed by another user"));
         ReservationCommit commit(*site->model, site->lists);
@@ -360,9 +361,9 @@ private slots:
         QCOMPARE(rest.dateTime("Start"), At(2026, 3, 5, 14));
         QCOMPARE(rest.dateTime("End"), At(2026, 3, 5, 18));
         QVERIFY(rest.integer("Permanent") != 0);
-        QCOMPARE(site->db->select(QStringLiteral("SELECT COUNT(*) AS n FROM Note WHERE Reservation = :id"),
-                                  {{"id", site->model->Result}})
-                     .first()
+        QCOMPARE(site->db->query(QStringLiteral("SELECT COUNT(*) AS n FROM Note WHERE Reservation = :id"),
+                                 {{"id", site->model->Result}})
+                     ->first()
                      .integer("n"),
                  1);
     }
@@ -373,13 +374,13 @@ private slots:
         const int id = site->booking(1, At(2026, 3, 5, 8), At(2026, 3, 5, 18));
         QVERIFY(site->open(Gap, TargetReservation, id).show);
         std::unique_ptr<Database> other = site->dir.openMain();
-        QVERIFY(other->exec(QStringLiteral("UPDATE Reservation SET Name = 'Renamed' WHERE ID = :id"), {{"id", id}}));
+        QVERIFY(other->execute(QStringLiteral("UPDATE Reservation SET Name = 'Renamed' WHERE ID = :id"), {{"id", id}}));
         site->prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Problem shortenting reservation"));
         ReservationCommit commit(*site->model, site->lists);
         QCOMPARE(commit.commit(request(5, 10, 5, 14), site->clock.now()), ReservationCommit::Reload);
         QCOMPARE(site->reservation(id).dateTime("End"), At(2026, 3, 5, 18));
         QCOMPARE(site->reservation(id).text("Name"), QStringLiteral("Renamed"));
-        QCOMPARE(site->db->select(QStringLiteral("SELECT COUNT(*) AS n FROM Reservation")).first().integer("n"), 1);
+        QCOMPARE(site->db->query(QStringLiteral("SELECT COUNT(*) AS n FROM Reservation"))->first().integer("n"), 1);
     }
 
     // A guest extension takes a free guest-extension location of the reservation's area,
@@ -387,7 +388,7 @@ private slots:
     void guestExtensions()
     {
         // Equipment, not a place: what a guest extension looks for.
-        QVERIFY(site->db->exec(QStringLiteral("UPDATE Asset SET Location = 0 WHERE AssetID = 257")));
+        QVERIFY(site->db->execute(QStringLiteral("UPDATE Asset SET Location = 0 WHERE AssetID = 257")));
         const int id = site->booking(1, At(2026, 3, 5, 9), At(2026, 3, 5, 11));
         auto activation = site->open(GuestExtension, TargetReservation, id);
         QVERIFY(activation.commitNow);
@@ -411,9 +412,9 @@ private slots:
         // A second extension through the dialog finds no free location: nothing is stored.
         QVERIFY(site->open(GuestExtension, TargetReservation, id).commitNow);
         QCOMPARE(commit.commit(v, site->clock.now()), ReservationCommit::Hide);
-        QCOMPARE(site->db->select(QStringLiteral("SELECT COUNT(*) AS n FROM Reservation WHERE Link = :id"),
-                                  {{"id", id}})
-                     .first()
+        QCOMPARE(site->db->query(QStringLiteral("SELECT COUNT(*) AS n FROM Reservation WHERE Link = :id"),
+                                 {{"id", id}})
+                     ->first()
                      .integer("n"),
                  1);
     }
@@ -488,8 +489,8 @@ private slots:
         QVERIFY(other);
         const DbRow before = site->reservation(id);
         // The column comes from the fixed table above; the value is bound.
-        QVERIFY(other->exec(QStringLiteral("UPDATE Reservation SET \"%1\" = :v WHERE ID = :id").arg(column),
-                            {{"v", value}, {"id", id}}));
+        QVERIFY(other->execute(QStringLiteral("UPDATE Reservation SET \"%1\" = :v WHERE ID = :id").arg(column),
+                               {{"v", value}, {"id", id}}));
         const DbRow theirs = site->reservation(id);
 
         site->prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("changed by another user"));
@@ -516,7 +517,7 @@ private slots:
         const int id = site->booking(1, At(2026, 3, 5, 9), At(2026, 3, 5, 11));
         QVERIFY(site->open(ChangeEnd, TargetReservation, id).show);
         std::unique_ptr<Database> other = site->dir.openMain();
-        QVERIFY(other->exec(QStringLiteral("DELETE FROM Reservation WHERE ID = :id"), {{"id", id}}));
+        QVERIFY(other->execute(QStringLiteral("DELETE FROM Reservation WHERE ID = :id"), {{"id", id}}));
         site->prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("deleted by another user"));
         ReservationCommit commit(*site->model, site->lists);
         QCOMPARE(commit.commit(request(5, 9, 5, 16), site->clock.now()), ReservationCommit::Reload);
@@ -546,13 +547,13 @@ private slots:
         QVERIFY(site->prompt.records().first().text.contains(QStringLiteral("reserved for part of the period")));
         QCOMPARE(countRows(), 1);
         QCOMPARE(site->reservation(other.Result).integer("Asset"), 2);
-        QCOMPARE(site->db->select(QStringLiteral("SELECT AssetID FROM ExWaitList")).first().integer("AssetID"), 2);
+        QCOMPARE(site->db->query(QStringLiteral("SELECT AssetID FROM ExWaitList"))->first().integer("AssetID"), 2);
     }
 
 private:
     qint64 countRows()
     {
-        return site->db->select(QStringLiteral("SELECT COUNT(*) AS n FROM Reservation")).first().integer("n");
+        return site->db->query(QStringLiteral("SELECT COUNT(*) AS n FROM Reservation"))->first().integer("n");
     }
 
     std::unique_ptr<DialogSite> site;

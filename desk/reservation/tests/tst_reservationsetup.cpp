@@ -158,7 +158,7 @@ private slots:
             QCOMPARE(a.setUp->start.value, 0);
         }
         // Nothing is stored by a set-up.
-        const DbRows rows = site->db->select(QStringLiteral("SELECT Start FROM ExWaitList WHERE RequestID = :id"), {{"id", id}});
+        const DbRows rows = *site->db->query(QStringLiteral("SELECT Start FROM ExWaitList WHERE RequestID = :id"), {{"id", id}});
         QCOMPARE(Database::fromSql(rows.first().value(QStringLiteral("Start"))), At(2026, 3, 1, 9));
     }
 
@@ -263,13 +263,13 @@ private slots:
     {
         const int id = site->booking(1, At(2026, 3, 3, 9), At(2026, 3, 3, 17));
         const int linked = site->booking(2, At(2026, 3, 3, 9), At(2026, 3, 3, 17));
-        QVERIFY(site->db->exec(QStringLiteral("UPDATE Reservation SET Link = :id WHERE ID = :linked"),
-                               {{"id", id}, {"linked", linked}}));
-        DbError error;
-        std::unique_ptr<Database> otherDesk = Database::open(site->dir.databasePath(), &error);
-        QVERIFY2(otherDesk, qPrintable(error.text));
+        QVERIFY(site->db->execute(QStringLiteral("UPDATE Reservation SET Link = :id WHERE ID = :linked"),
+                                  {{"id", id}, {"linked", linked}}));
+        Result<std::unique_ptr<Database>> opened = Database::open(site->dir.databasePath());
+        QVERIFY2(opened, qPrintable(opened.reason()));
+        const std::unique_ptr<Database> otherDesk = opened.take();
         QVERIFY(otherDesk->begin());
-        QVERIFY(otherDesk->exec(QStringLiteral("UPDATE Reservation SET Attendees = 3 WHERE ID = :id"), {{"id", linked}}));
+        QVERIFY(otherDesk->execute(QStringLiteral("UPDATE Reservation SET Attendees = 3 WHERE ID = :id"), {{"id", linked}}));
         site->db->setBusyTimeout(0);
 
         ScriptedPromptWithSteps prompt;
@@ -300,7 +300,7 @@ private slots:
         QVERIFY(!site->open(Cancel, TargetReservation, id).show);
         QCOMPARE(site->reservation(id).dateTime(QStringLiteral("End")), At(2026, 3, 2));
         QCOMPARE(site->model->Result, id);
-        const DbRows notes = site->db->select(QStringLiteral("SELECT * FROM \"Note\" WHERE Reservation = :id"), {{"id", id}});
+        const DbRows notes = *site->db->query(QStringLiteral("SELECT * FROM \"Note\" WHERE Reservation = :id"), {{"id", id}});
         QCOMPARE(notes.size(), 1);
         QCOMPARE(notes.first().text(QStringLiteral("NoteCategory")), QStringLiteral("Cancellation"));
         QCOMPARE(notes.first().text(QStringLiteral("Note")), QStringLiteral("Ended at 3/2/2026 due to: Trip cancelled"));
@@ -314,7 +314,7 @@ private slots:
         site->prompt.expectInput(QString(), true);
         site->open(Cancel, TargetReservation, id);
         QCOMPARE(site->reservation(id).dateTime(QStringLiteral("End")), At(2026, 3, 2, 8));
-        const DbRows notes = site->db->select(QStringLiteral("SELECT \"Note\" FROM \"Note\" WHERE Reservation = :id"), {{"id", id}});
+        const DbRows notes = *site->db->query(QStringLiteral("SELECT \"Note\" FROM \"Note\" WHERE Reservation = :id"), {{"id", id}});
         QCOMPARE(notes.first().text(QStringLiteral("Note")), QStringLiteral("Ended at 3/2/2026 8:00:00 AM due to: "));
     }
 

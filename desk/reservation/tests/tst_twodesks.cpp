@@ -28,10 +28,10 @@ int deskMain(int argc, char **argv)
     QCoreApplication app(argc, argv);
     if (argc < 3)
         return 2;
-    DbError error;
-    std::unique_ptr<Database> db = Database::open(QString::fromLocal8Bit(argv[2]), &error);
-    if (!db)
+    Result<std::unique_ptr<Database>> opened = Database::open(QString::fromLocal8Bit(argv[2]));
+    if (!opened)
         return 3;
+    const std::unique_ptr<Database> db = opened.take();
     ScriptedPrompt prompt;
     prompt.expectMessage(Prompt::AnswerYes, QStringLiteral("Create Wait List Item?"));
     prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("New Wait List Entry"));
@@ -109,10 +109,10 @@ private slots:
         QVERIFY2(told.contains("reserved for part of the period") && told.contains("Create Wait List Item?")
                      && told.contains("New Wait List Entry"),
                  told.constData());
-        const DbRows reservations = site.db->select(QStringLiteral("SELECT Asset, LastName FROM Reservation"));
+        const DbRows reservations = *site.db->query(QStringLiteral("SELECT Asset, LastName FROM Reservation"));
         QCOMPARE(reservations.size(), 1);
         QCOMPARE(reservations.first().integer("Asset"), 2);
-        const DbRows entries = site.db->select(QStringLiteral("SELECT AssetID FROM ExWaitList"));
+        const DbRows entries = *site.db->query(QStringLiteral("SELECT AssetID FROM ExWaitList"));
         QCOMPARE(entries.size(), 1);
         QCOMPARE(entries.first().integer("AssetID"), 2);
     }

@@ -165,7 +165,7 @@ private slots:
             QVERIFY(setup);
             addPerson(*setup, {.last = "Adams", .first = "Grace"});
             addAsset(*setup, {.id = 1, .name = "Board Room", .maxOccupancy = 12});
-            QVERIFY(setup->exec(QStringLiteral("INSERT INTO NoteCategory (Name) VALUES ('Catering')")));
+            QVERIFY(setup->execute(QStringLiteral("INSERT INTO NoteCategory (Name) VALUES ('Catering')")));
         }
         m_prompt = std::make_unique<ScriptedPrompt>();
     }
