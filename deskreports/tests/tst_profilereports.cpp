@@ -151,7 +151,7 @@ void tst_ProfileReports::locationProfileGoesOnPastAFailedListAndSaysSo()
     Database &db = m_site->db();
     addAsset(db, {.id = 1, .name = QStringLiteral("A")});
     addAsset(db, {.id = 2, .name = QStringLiteral("B")});
-    QVERIFY(db.exec(QStringLiteral("DROP TABLE \"Asset/Area\"")));
+    QVERIFY(db.execute(QStringLiteral("DROP TABLE \"Asset/Area\"")));
     ScriptedPrompt prompt;
     prompt.expectMessage(Prompt::AnswerIgnore, QStringLiteral("Asset/Area"));
     Outcome outcome;
