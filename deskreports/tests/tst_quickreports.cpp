@@ -392,6 +392,9 @@ void tst_QuickReports::detailedFailedNoteReadEndsTheJobAndSaysSo()
     QVERIFY(text.contains(QStringLiteral("Budget: ")));
     QVERIFY(!text.contains(QStringLiteral("Offsite")));
     QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join(QLatin1Char('\n'))));
+    // Shown once, in the database's box.
+    QCOMPARE(prompt.records().size(), 1);
+    QCOMPARE(prompt.records().first().title, QStringLiteral("Database Error"));
     QVERIFY(detailed.rows.isEmpty());
 }
 
