@@ -157,12 +157,13 @@ Outcome BriefReport::loadNotes(Database *db)
     ids.reserve(m_run.rows.size());
     for (const QSqlRecord &row : std::as_const(m_run.rows))
         ids << QString::number(row.value(QStringLiteral("ID")).toLongLong());
-    DbRows notes;
-    if (!db->select(QStringLiteral("SELECT Reservation, NoteCategory, Name FROM \"Note\" WHERE Reservation IN "
-                                   "(SELECT value FROM json_each(:ids)) ORDER BY Reservation, \"Key\""),
-                    {{QStringLiteral("ids"), QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']')}}, &notes))
-        return Outcome::failed(db->lastError().text, db->lastError().code);
-    for (const DbRow &note : std::as_const(notes))
+    const Result<DbRows> notes =
+        db->query(QStringLiteral("SELECT Reservation, NoteCategory, Name FROM \"Note\" WHERE Reservation IN "
+                                 "(SELECT value FROM json_each(:ids)) ORDER BY Reservation, \"Key\""),
+                  {{QStringLiteral("ids"), QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']')}});
+    if (!notes)
+        return notes.outcome();
+    for (const DbRow &note : *notes)
         m_notes[note.integer(QStringLiteral("Reservation"))].append(
             {note.text(QStringLiteral("NoteCategory")), note.text(QStringLiteral("Name"))});
     return Outcome::done();

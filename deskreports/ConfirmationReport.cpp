@@ -61,9 +61,10 @@ Outcome ConfirmationReport::print(ReportJob &job, int reservationId, MailTo mail
 
 Result<DbRows> ConfirmationReport::read(const QString &sql, const QVariantMap &params)
 {
-    DbRows rows;
-    if (!m_db.select(sql, params, &rows))
-        return Outcome::failed(m_db.lastError().text);
+    Result<DbRows> rows = m_db.query(sql, params);
+    if (!rows)
+        // Shown as the report's own failure, without the database's number.
+        return Outcome::failed(rows.reason());
     return rows;
 }
 
@@ -158,10 +159,10 @@ void ConfirmationReport::addRecipients(int reservationId, MailTo mailTo, const Q
     Prompt &prompt = Prompt::instance();
     // Without the reservation there is no contact to look up.
     if ((mailTo == ContactPerson || mailTo == ContactAndAttendees) && found) {
-        const DbRows people = m_db.select(
-            QStringLiteral("SELECT LastName, FirstName, \"e-Mail\" AS Mail FROM Person "
-                           "WHERE LastName = :last AND FirstName = :first"),
-            {{QStringLiteral("last"), last}, {QStringLiteral("first"), first}});
+        const DbRows people = m_db.query(QStringLiteral("SELECT LastName, FirstName, \"e-Mail\" AS Mail FROM Person "
+                                                        "WHERE LastName = :last AND FirstName = :first"),
+                                         {{QStringLiteral("last"), last}, {QStringLiteral("first"), first}})
+                                  .valueOr({});
         if (people.isEmpty()) {
             prompt.message(Translate(QStringLiteral("No Person Record for")) + QLatin1Char(' ') + last
                                + QStringLiteral(", ") + first,
@@ -181,7 +182,7 @@ void ConfirmationReport::addRecipients(int reservationId, MailTo mailTo, const Q
     }
     if (mailTo != ContactAndAttendees)
         return;
-    const DbRows attendees = m_db.select(kAttendees, {{QStringLiteral("id"), reservationId}});
+    const DbRows attendees = m_db.query(kAttendees, {{QStringLiteral("id"), reservationId}}).valueOr({});
     if (attendees.isEmpty())
         prompt.message(Translate(QStringLiteral("No Attendees Defined")), Prompt::Ok);
     for (const DbRow &a : attendees) {

@@ -69,14 +69,16 @@ int PercentPosition(qsizetype index, qsizetype count)
     return int(std::clamp<qsizetype>(index * 100 / count, 0, 100));
 }
 
-Outcome EndReportRun(ReportJob &job, const DbError &failure, const QString &procedure)
+Outcome EndReportRun(ReportJob &job, const Outcome &failure, const QString &procedure)
 {
     const Outcome ended = job.EndPrintJob();
     ShowProgress(QString());
-    if (!failure)
+    if (!failure.isFailed())
         // A refusal is a save dialog or mail the user cancelled, or a mail the error box has
         // already refused: nothing more to tell.
         return ended.isRefused() ? Outcome::done() : ended;
-    ReportError(FromDbError(failure), QStringLiteral("Reports"), procedure, QStringLiteral("Reading the report's records"));
-    return DbFailure(failure);
+    // A failure without a number of its own is a general one of the database.
+    const DbError error{failure.number() ? failure.number() : int(DbError::Generic), failure.reason()};
+    ReportError(FromDbError(error), QStringLiteral("Reports"), procedure, QStringLiteral("Reading the report's records"));
+    return Outcome::failed(error.text, error.code);
 }

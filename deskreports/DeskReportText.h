@@ -9,7 +9,6 @@
 class Outcome;
 class QuickReportRun;
 class ReportJob;
-struct DbError;
 
 // How dkmain's reports turn stored values into the texts they print.
 
@@ -33,8 +32,9 @@ QString ReservationPeriodText(const QDateTime &start, const QDateTime &end, bool
 int PercentPosition(qsizetype index, qsizetype count);
 
 // The end of a report run, whatever happened in it: the job is ended (delivering what was
-// printed) and the progress display closed; then a failure met on the way is shown in the
-// error box under `procedure` and comes back Failed. Otherwise what EndPrintJob answered
+// printed) and the progress display closed; then a failure met on the way (`failure`, Done
+// when there was none) is shown in the database's error box under `procedure` and comes back
+// Failed. Otherwise what EndPrintJob answered
 // (it shows its own failures), a cancelled save dialog or mail coming back Done: the user's
 // own choice is not reported.
-Outcome EndReportRun(ReportJob &job, const DbError &failure, const QString &procedure);
+Outcome EndReportRun(ReportJob &job, const Outcome &failure, const QString &procedure);

@@ -92,13 +92,12 @@ Outcome DetailedReport::printNotesOfReservation(ReportJob &job, Database &db, qi
                                                 qint64 *sum)
 {
     *sum = 0;
-    DbRows notes;
-    if (!db.select(QStringLiteral("SELECT NoteCategory, Name, \"Note\", Cost FROM \"Note\" WHERE Reservation = :id "
-                                  "ORDER BY \"Key\""),
-                   {{QStringLiteral("id"), reservationId}}, &notes)) {
-        return DbFailure(db);
-    }
-    for (const DbRow &note : notes) {
+    const Result<DbRows> notes = db.query(QStringLiteral("SELECT NoteCategory, Name, \"Note\", Cost FROM \"Note\" "
+                                                         "WHERE Reservation = :id ORDER BY \"Key\""),
+                                          {{QStringLiteral("id"), reservationId}});
+    if (!notes)
+        return notes.outcome();
+    for (const DbRow &note : *notes) {
         if (printNotes) {
             job.PrintSubHeading(note.text(QStringLiteral("NoteCategory")) + QStringLiteral(": ") + note.text(QStringLiteral("Name")),
                                 job.printer().geometry().scaleWidth / 5);
@@ -122,17 +121,16 @@ Outcome DetailedReport::print(ReportJob &job, QuickReportRun &run, Database *db)
     if (!job.isOpen())
         run.beginJob(job);
 
-    DbError failure;
-    const auto fail = [&](const Outcome &outcome) {
-        failure = DbError{outcome.number() ? outcome.number() : int(DbError::Generic), outcome.reason()};
-    };
+    // Whatever stopped the run (a refusal too) is reported as the run's failure.
+    Outcome failure;
+    const auto fail = [&](const Outcome &outcome) { failure = Outcome::failed(outcome.reason(), outcome.number()); };
     if (!db && (run.includeNotes || run.includeCost || run.includeProfile))
         fail(Outcome::failed(QStringLiteral("The database is not open")));
 
     bool begun = false;
     QString previous;
     GroupTotals totals;
-    for (qsizetype i = 0; i < run.rows.size() && !failure; ++i) {
+    for (qsizetype i = 0; i < run.rows.size() && !failure.isFailed(); ++i) {
         if (!run.goOnWithRow(i))
             break;
         const DbRow row(run.rows.at(i));

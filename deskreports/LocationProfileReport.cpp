@@ -40,13 +40,13 @@ void printColumnList(ReportJob &job, const QString &label, const DbRows &rows, c
 }
 
 // Keeps the first failure; the run goes on without the part that failed.
-void noteFailure(Database &db, DbError *firstFailure)
+void noteFailure(const Outcome &failure, Outcome *firstFailure)
 {
-    if (!*firstFailure)
-        *firstFailure = db.lastError();
+    if (!firstFailure->isFailed())
+        *firstFailure = failure;
 }
 
-void printLocation(ReportJob &job, Database &db, const DbRow &asset, DbError *firstFailure)
+void printLocation(ReportJob &job, Database &db, const DbRow &asset, Outcome *firstFailure)
 {
     const auto text = [&](const char *field) { return asset.text(QLatin1String(field)); };
     const auto amount = [&](const char *field) { return AmountFieldText(asset.value(QLatin1String(field))); };
@@ -68,15 +68,14 @@ void printLocation(ReportJob &job, Database &db, const DbRow &asset, DbError *fi
         job.PrintTableRow(QStringLiteral("Switch Interface"), text("PbxGateway"));
 
     const QVariantMap id{{QStringLiteral("id"), asset.value(QStringLiteral("AssetID"))}};
-    DbRows rows;
-    if (db.select(QStringLiteral("SELECT EventType FROM \"Asset/Event\" WHERE AssetID = :id"), id, &rows))
-        printColumnList(job, QStringLiteral("Space Types"), rows, QStringLiteral("EventType"));
+    if (const Result<DbRows> types = db.query(QStringLiteral("SELECT EventType FROM \"Asset/Event\" WHERE AssetID = :id"), id))
+        printColumnList(job, QStringLiteral("Space Types"), *types, QStringLiteral("EventType"));
     else
-        noteFailure(db, firstFailure);
-    if (db.select(QStringLiteral("SELECT AreaName FROM \"Asset/Area\" WHERE AssetID = :id"), id, &rows))
-        printColumnList(job, QStringLiteral("Areas"), rows, QStringLiteral("AreaName"));
+        noteFailure(types.outcome(), firstFailure);
+    if (const Result<DbRows> areas = db.query(QStringLiteral("SELECT AreaName FROM \"Asset/Area\" WHERE AssetID = :id"), id))
+        printColumnList(job, QStringLiteral("Areas"), *areas, QStringLiteral("AreaName"));
     else
-        noteFailure(db, firstFailure);
+        noteFailure(areas.outcome(), firstFailure);
 }
 
 } // namespace
@@ -86,18 +85,17 @@ Outcome LocationProfileReport::print(ReportJob &job, Database &db)
     if (!job.isOpen())
         job.BeginPrintJob();
     job.PrintHeading(QStringLiteral("Location Profile Report"), QString(), GeneralDate(Clock::instance().now()));
-    DbError firstFailure;
-    DbRows assets;
-    if (db.select(QStringLiteral("SELECT * FROM Asset ORDER BY Name"), {}, &assets)) {
-        for (qsizetype i = 0; i < assets.size(); ++i) {
-            ShowProgress(QStringLiteral("Processing Report "), PercentPosition(i, assets.size()));
-            const DbRow &asset = assets.at(i);
+    Outcome firstFailure;
+    if (const Result<DbRows> assets = db.query(QStringLiteral("SELECT * FROM Asset ORDER BY Name"))) {
+        for (qsizetype i = 0; i < assets->size(); ++i) {
+            ShowProgress(QStringLiteral("Processing Report "), PercentPosition(i, assets->size()));
+            const DbRow &asset = assets->at(i);
             if (asset.text(QStringLiteral("Name")).startsWith(QLatin1String("Unused"), Qt::CaseSensitive))
                 continue;
             printLocation(job, db, asset, &firstFailure);
         }
     } else {
-        noteFailure(db, &firstFailure);
+        noteFailure(assets.outcome(), &firstFailure);
     }
     return EndReportRun(job, firstFailure, Procedure);
 }

@@ -40,5 +40,5 @@ Outcome NotesByCategoryReport::print(ReportJob &job, QuickReportRun &run)
         job.PrintHeading(title, QString(), run.dateLine);
     run.showProgress(100, Translate(QStringLiteral("Sending Report")));
     run.rows.clear();
-    return EndReportRun(job, DbError(), QStringLiteral("Notes by Category"));
+    return EndReportRun(job, Outcome::done(), QStringLiteral("Notes by Category"));
 }

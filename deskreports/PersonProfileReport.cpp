@@ -12,7 +12,7 @@
 namespace {
 
 void printPerson(ReportJob &job, Database &db, const ReferenceLists &lists, const DbRow &person,
-                 DbError *firstFailure)
+                 Outcome *firstFailure)
 {
     const auto text = [&](const char *field) { return person.text(QLatin1String(field)); };
     const auto filled = [&](std::initializer_list<const char *> fields) {
@@ -47,8 +47,8 @@ void printPerson(ReportJob &job, Database &db, const ReferenceLists &lists, cons
     phones.bind(0, text("LastName")).bind(1, text("FirstName"));
     while (phones.next())
         job.PrintTableRow(phones.text(Type), phones.text(Number));
-    if (phones.outcome().isFailed() && !*firstFailure)
-        *firstFailure = phones.error();
+    if (phones.outcome().isFailed() && !firstFailure->isFailed())
+        *firstFailure = phones.outcome();
 
     if (filled({"Code1", "Code2", "Code3"}))
         job.PrintColumnRow(text("Code1"), text("Code2"), text("Code3"), QString());
@@ -73,17 +73,16 @@ Outcome PersonProfileReport::print(ReportJob &job, Database &db, const Reference
         job.BeginPrintJob();
     job.PrintHeading(QStringLiteral("Profile Report"), QStringLiteral("Persons"),
                      QStringLiteral("Printed at ") + GeneralDate(Clock::instance().now()));
-    DbError firstFailure;
-    DbRows persons;
-    if (db.select(QStringLiteral("SELECT * FROM Person ORDER BY LastName, FirstName"), {}, &persons)) {
+    Outcome firstFailure;
+    if (const Result<DbRows> persons = db.query(QStringLiteral("SELECT * FROM Person ORDER BY LastName, FirstName"))) {
         int counter = 1;
-        for (const DbRow &person : persons) {
+        for (const DbRow &person : *persons) {
             ShowProgress(QStringLiteral("Processing Record ") + QString::number(counter));
             printPerson(job, db, names, person, &firstFailure);
             ++counter;
         }
     } else {
-        firstFailure = db.lastError();
+        firstFailure = persons.outcome();
     }
     return EndReportRun(job, firstFailure, QStringLiteral("Person Profile Report"));
 }

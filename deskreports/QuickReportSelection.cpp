@@ -114,12 +114,12 @@ Result<QList<QSqlRecord>> QuickReportSelection::select(Database &db) const
     const QString statement = sql(&params);
     if (statement.isEmpty())
         return QList<QSqlRecord>();
-    DbRows rows;
-    if (!db.select(statement, params, &rows))
-        return Outcome::failed(db.lastError().text, db.lastError().code);
+    const Result<DbRows> rows = db.query(statement, params);
+    if (!rows)
+        return rows.outcome();
     QList<QSqlRecord> records;
-    records.reserve(rows.size());
-    for (const DbRow &row : std::as_const(rows))
+    records.reserve(rows->size());
+    for (const DbRow &row : *rows)
         records.append(row.record());
     return records;
 }

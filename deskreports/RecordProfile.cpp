@@ -13,14 +13,14 @@ Outcome readRecord(ReportJob &job, Database &db, const QString &heading, const Q
                    const QVariantMap &params, DbRow *row)
 {
     job.PrintSubHeading(Translate(heading));
-    DbRows rows;
-    if (!db.select(sql, params, &rows))
-        return DbFailure(db);
-    if (rows.isEmpty()) {
+    const Result<DbRows> rows = db.query(sql, params);
+    if (!rows)
+        return rows.outcome();
+    if (rows->isEmpty()) {
         job.PrintParagraph(Translate(missing));
         return Outcome::refused(missing);
     }
-    *row = rows.first();
+    *row = rows->first();
     return Outcome::done();
 }
 

@@ -111,9 +111,9 @@ Outcome ReportControl::runReport()
         sql += QStringLiteral(" WHERE ") + selection->where;
     if (!order.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
-    DbRows rows;
-    if (!db->select(sql, selection->parameters, &rows))
-        return Outcome::failed(QStringLiteral("The report %1 could not read its rows: %2").arg(fileName, db->lastError().text),
+    const Result<DbRows> rows = db->query(sql, selection->parameters);
+    if (!rows)
+        return Outcome::failed(QStringLiteral("The report %1 could not read its rows: %2").arg(fileName, rows.reason()),
                                ReportFileError::DatabaseFailed);
 
     ReportJob job(m_printer);
@@ -141,7 +141,7 @@ Outcome ReportControl::runReport()
         if (counting && !first && !groupColumn.isEmpty())
             job.PrintListRow(QStringLiteral("%1: %2").arg(definition->totalLabel).arg(inGroup));
     };
-    for (const DbRow &row : std::as_const(rows)) {
+    for (const DbRow &row : *rows) {
         if (!groupColumn.isEmpty()) {
             const QString value = row.text(groupColumn);
             if (first || value != group) {
@@ -161,12 +161,12 @@ Outcome ReportControl::runReport()
     groupTotal();
     if (counting) {
         job.PrintRule(5, 60, 15);
-        job.PrintListRow(QStringLiteral("Total %1: %2").arg(definition->totalLabel).arg(rows.size()));
+        job.PrintListRow(QStringLiteral("Total %1: %2").arg(definition->totalLabel).arg(rows->size()));
     }
     const Outcome printed = job.EndPrintJob();
     if (printed.isFailed())
         return Outcome::failed(QStringLiteral("The report %1 could not be delivered: %2").arg(fileName, printed.reason()),
                                ReportFileError::OutputFailed);
-    m_rowCount = int(rows.size());
+    m_rowCount = int(rows->size());
     return printed;
 }

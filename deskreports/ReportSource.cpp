@@ -26,20 +26,19 @@ Result<ReportSource> ReportSource::open(Database &db, const ReportDefinition &de
     ReportSource source;
     source.m_definition = definition;
     source.m_fileName = fileName;
-    bool ok = false;
-    const DbRows objects = db.select(QStringLiteral("SELECT name FROM sqlite_master WHERE name = :Name COLLATE NOCASE "
-                                                    "AND type IN ('table', 'view')"),
-                                     {{QStringLiteral("Name"), definition.source}}, &ok);
-    if (!ok)
-        return Outcome::failed(db.lastError().text, ReportFileError::DatabaseFailed);
-    if (!objects.isEmpty()) {
-        source.m_from = QuotedIdentifier(objects.first().text(QStringLiteral("name")));
+    const Result<DbRows> objects = db.query(QStringLiteral("SELECT name FROM sqlite_master WHERE name = :Name "
+                                                           "COLLATE NOCASE AND type IN ('table', 'view')"),
+                                            {{QStringLiteral("Name"), definition.source}});
+    if (!objects)
+        return Outcome::failed(objects.reason(), ReportFileError::DatabaseFailed);
+    if (!objects->isEmpty()) {
+        source.m_from = QuotedIdentifier(objects->first().text(QStringLiteral("name")));
     } else {
-        const DbRows saved = db.select(QStringLiteral("SELECT SQL FROM SavedQueries WHERE Name = :Name"),
-                                       {{QStringLiteral("Name"), definition.source}}, &ok);
-        if (!ok || saved.isEmpty())
+        const Result<DbRows> saved = db.query(QStringLiteral("SELECT SQL FROM SavedQueries WHERE Name = :Name"),
+                                              {{QStringLiteral("Name"), definition.source}});
+        if (!saved || saved->isEmpty())
             return badSource(fileName, definition.source, QStringLiteral("is no table, view or saved query of the database"));
-        QString sql = saved.first().text(QStringLiteral("SQL")).trimmed();
+        QString sql = saved->first().text(QStringLiteral("SQL")).trimmed();
         const QStringList statements = SqlText::splitScript(sql);
         if (statements.size() != 1)
             return badSource(fileName, definition.source, QStringLiteral("is not one statement"));

@@ -15,27 +15,27 @@ const QString kNotFound = QStringLiteral("Could not find Work Order record, poss
 
 Result<int> WorkRequest::add(const QString &lastName, const QString &firstName, const QDateTime &requested)
 {
-    qint64 key = 0;
     // No cost until one is typed: the cost box of a new request is empty.
-    if (!m_db.exec(QStringLiteral("INSERT INTO WorkOrder (LastName, FirstName, Requested, Cost) "
-                                  "VALUES (:last, :first, :requested, NULL)"),
-                   {{QStringLiteral("last"), lastName},
-                    {QStringLiteral("first"), firstName},
-                    {QStringLiteral("requested"), requested}},
-                   nullptr, &key))
-        return DbFailure(m_db);
-    return int(key);
+    const Result<DbChange> added = m_db.execute(QStringLiteral("INSERT INTO WorkOrder (LastName, FirstName, Requested, Cost) "
+                                                               "VALUES (:last, :first, :requested, NULL)"),
+                                                {{QStringLiteral("last"), lastName},
+                                                 {QStringLiteral("first"), firstName},
+                                                 {QStringLiteral("requested"), requested}});
+    if (!added)
+        return added.outcome();
+    return int(added->lastId);
 }
 
 Result<WorkRequest::Fields> WorkRequest::load(int key)
 {
-    DbRows rows;
-    if (!m_db.select(QStringLiteral("SELECT NoteCategory, Organization, Cost, \"Note\" FROM WorkOrder WHERE \"Key\" = :key"),
-                     {{QStringLiteral("key"), key}}, &rows))
-        return DbFailure(m_db);
-    if (rows.isEmpty())
+    const Result<DbRows> rows = m_db.query(
+        QStringLiteral("SELECT NoteCategory, Organization, Cost, \"Note\" FROM WorkOrder WHERE \"Key\" = :key"),
+        {{QStringLiteral("key"), key}});
+    if (!rows)
+        return rows.outcome();
+    if (rows->isEmpty())
         return Outcome::refused(Translate(QStringLiteral("Unable to open Work Request record")));
-    const DbRow &row = rows.first();
+    const DbRow &row = rows->first();
     return Fields{row.text(QStringLiteral("NoteCategory")), row.text(QStringLiteral("Organization")),
                   costText(row.value(QStringLiteral("Cost"))), row.text(QStringLiteral("Note"))};
 }
@@ -50,17 +50,17 @@ Outcome WorkRequest::save(int key, const Fields &fields)
     double amount = 0;
     if (ReadsAsNumber(fields.cost, &amount))
         cost = RoundHalfEven(amount * 10000);
-    int changed = 0;
-    if (!m_db.exec(QStringLiteral("UPDATE WorkOrder SET Organization = :organization, NoteCategory = :category, "
-                                  "Cost = :cost, \"Note\" = :note WHERE \"Key\" = :key"),
-                   {{QStringLiteral("organization"), fields.organization},
-                    {QStringLiteral("category"), fields.category},
-                    {QStringLiteral("cost"), cost},
-                    {QStringLiteral("note"), fields.note},
-                    {QStringLiteral("key"), key}},
-                   &changed))
-        return DbFailure(m_db);
-    if (changed == 0)
+    const Result<DbChange> changed = m_db.execute(QStringLiteral("UPDATE WorkOrder SET Organization = :organization, "
+                                                                 "NoteCategory = :category, Cost = :cost, "
+                                                                 "\"Note\" = :note WHERE \"Key\" = :key"),
+                                                  {{QStringLiteral("organization"), fields.organization},
+                                                   {QStringLiteral("category"), fields.category},
+                                                   {QStringLiteral("cost"), cost},
+                                                   {QStringLiteral("note"), fields.note},
+                                                   {QStringLiteral("key"), key}});
+    if (!changed)
+        return changed.outcome();
+    if (changed->affected == 0)
         return Outcome::refused(Translate(kNotFound));
     return Outcome::done();
 }
@@ -75,11 +75,11 @@ bool WorkRequest::readsAsCost(const QString &text)
 
 Result<QStringList> WorkRequest::categories()
 {
-    DbRows rows;
-    if (!m_db.select(QStringLiteral("SELECT Name FROM NoteCategory ORDER BY rowid"), {}, &rows))
-        return DbFailure(m_db);
+    const Result<DbRows> rows = m_db.query(QStringLiteral("SELECT Name FROM NoteCategory ORDER BY rowid"));
+    if (!rows)
+        return rows.outcome();
     QStringList names;
-    for (const DbRow &row : std::as_const(rows))
+    for (const DbRow &row : *rows)
         names.append(row.value(0).toString());
     return names;
 }
@@ -93,16 +93,16 @@ QString WorkRequest::costText(const QVariant &tenThousandths)
 
 Outcome WorkRequest::print(ReportJob &job, int key)
 {
-    DbRows rows;
-    if (!m_db.select(QStringLiteral("SELECT LastName, FirstName, Requested, Completed, Organization, NoteCategory, "
-                                    "Cost, \"Note\" FROM WorkOrder WHERE \"Key\" = :key"),
-                     {{QStringLiteral("key"), key}}, &rows))
-        return DbFailure(m_db);
-    if (rows.isEmpty()) {
+    const Result<DbRows> rows = m_db.query(QStringLiteral("SELECT LastName, FirstName, Requested, Completed, Organization, "
+                                                          "NoteCategory, Cost, \"Note\" FROM WorkOrder WHERE \"Key\" = :key"),
+                                           {{QStringLiteral("key"), key}});
+    if (!rows)
+        return rows.outcome();
+    if (rows->isEmpty()) {
         job.PrintParagraph(Translate(QStringLiteral("Work Request record not found")));
         return Outcome::done();
     }
-    const DbRow &row = rows.first();
+    const DbRow &row = rows->first();
     const QString last = row.text(QStringLiteral("LastName"));
     const QString first = row.text(QStringLiteral("FirstName"));
     const QDateTime requested = row.dateTime(QStringLiteral("Requested"));
@@ -111,13 +111,13 @@ Outcome WorkRequest::print(ReportJob &job, int key)
                          + (requested.isValid() ? GeneralDate(requested) : row.text(QStringLiteral("Requested"))));
     job.PrintTableRow(Translate(QStringLiteral("Requested By")), last + QStringLiteral(", ") + first);
 
-    DbRows persons;
-    if (!m_db.select(QStringLiteral("SELECT Organization, Phone, Extension FROM Person "
-                                    "WHERE LastName = :last AND IFNULL(FirstName, '') = :first LIMIT 1"),
-                     {{QStringLiteral("last"), last}, {QStringLiteral("first"), first}}, &persons))
-        return DbFailure(m_db);
-    if (!persons.isEmpty()) {
-        const DbRow &person = persons.first();
+    const Result<DbRows> persons = m_db.query(QStringLiteral("SELECT Organization, Phone, Extension FROM Person "
+                                                             "WHERE LastName = :last AND IFNULL(FirstName, '') = :first LIMIT 1"),
+                                              {{QStringLiteral("last"), last}, {QStringLiteral("first"), first}});
+    if (!persons)
+        return persons.outcome();
+    if (!persons->isEmpty()) {
+        const DbRow &person = persons->first();
         const QString organization = person.text(QStringLiteral("Organization"));
         const QString phone = person.text(QStringLiteral("Phone"));
         const QString extension = person.text(QStringLiteral("Extension"));

@@ -25,16 +25,14 @@ void PrintStyles::load(Database *db)
         m_loaded = false;
         return;
     }
-    bool ok = false;
-    const DbRows rows = db->select(
-        QStringLiteral("SELECT Caption, PrintAttributes FROM PrintAttributes ORDER BY rowid"), {}, &ok);
-    if (!ok || rows.isEmpty()) {
+    const Result<DbRows> rows = db->query(QStringLiteral("SELECT Caption, PrintAttributes FROM PrintAttributes ORDER BY rowid"));
+    if (!rows || rows->isEmpty()) {
         m_loaded = false;
         return;
     }
     m_captions.clear();
     m_values.clear();
-    for (const DbRow &row : rows) {
+    for (const DbRow &row : *rows) {
         m_captions.append(row.text(QStringLiteral("Caption")));
         m_values.append(int(qint16(row.integer(QStringLiteral("PrintAttributes")))));
     }

@@ -38,14 +38,14 @@ public:
     // Loads these English texts' translations (the site's default language).
     bool loadTranslations(const QList<QPair<QString, QString>> &pairs)
     {
-        DbError error;
-        auto language = Database::open(QDir(m_dir.dataDir()).filePath(QStringLiteral("language.mdb")), &error);
-        if (!language)
+        Result<std::unique_ptr<Database>> opened = Database::open(QDir(m_dir.dataDir()).filePath(QStringLiteral("language.mdb")));
+        if (!opened)
             return false;
+        std::unique_ptr<Database> language = opened.take();
         for (const auto &[english, translated] : pairs) {
-            if (!language->exec(QStringLiteral("INSERT INTO Language (Language, \"English Text\", \"Translated Text\") "
-                                               "VALUES ('ENU', :English, :Translated)"),
-                                {{QStringLiteral("English"), english}, {QStringLiteral("Translated"), translated}}))
+            if (!language->execute(QStringLiteral("INSERT INTO Language (Language, \"English Text\", \"Translated Text\") "
+                                                  "VALUES ('ENU', :English, :Translated)"),
+                                   {{QStringLiteral("English"), english}, {QStringLiteral("Translated"), translated}}))
                 return false;
         }
         language.reset();

@@ -180,14 +180,14 @@ private slots:
     // a code the language table does not name prints no row.
     void codeRowsWhereTheLanguageNamesThem()
     {
-        DbError error;
-        std::unique_ptr<Database> language = Database::open(QDir(dir->dataDir()).filePath(QStringLiteral("language.mdb")), &error);
-        QVERIFY(language);
+        Result<std::unique_ptr<Database>> opened = Database::open(QDir(dir->dataDir()).filePath(QStringLiteral("language.mdb")));
+        QVERIFY2(opened, qPrintable(opened.reason()));
+        std::unique_ptr<Database> language = opened.take();
         for (const auto &[english, translated] : {std::pair{"ReservationCode1", "Cost Centre"}, std::pair{"ReservationCode3", "Project"}})
             InsertRow(*language, QStringLiteral("Language"), {{QStringLiteral("Language"), QStringLiteral("ENU")}, {QStringLiteral("English Text"), QString::fromLatin1(english)}, {QStringLiteral("Translated Text"), QString::fromLatin1(translated)}});
         language.reset();
         QVERIFY(LoadLanguage());
-        QVERIFY(db->exec(QStringLiteral("UPDATE Reservation SET Code1 = 'CC-9', Code2 = 'hidden', Code3 = 'P-4' WHERE ID = :id"), {{QStringLiteral("id"), meeting}}));
+        QVERIFY(db->execute(QStringLiteral("UPDATE Reservation SET Code1 = 'CC-9', Code2 = 'hidden', Code3 = 'P-4' WHERE ID = :id"), {{QStringLiteral("id"), meeting}}));
         const QStringList lines = text(int(meeting));
         ClearTranslations();
         const qsizetype attendees = lines.indexOf(QStringLiteral("\tAttendees\t2"));

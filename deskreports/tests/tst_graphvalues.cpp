@@ -19,7 +19,7 @@ private:
     QStringList rows(const QString &sql)
     {
         QStringList out;
-        for (const DbRow &row : m_db->select(sql))
+        for (const DbRow &row : *m_db->query(sql))
             out.append(row.value(0).toString());
         return out;
     }
@@ -39,8 +39,8 @@ private slots:
         m_db = m_site->openMain();
         QVERIFY(m_db);
         // A row of another kind under a list's name is never touched.
-        QVERIFY(m_db->exec("INSERT INTO GraphProperties (GraphName, TextValue, Attribute, BooleanValue) "
-                           "VALUES ('North', 'Colour', 'Red', 1)"));
+        QVERIFY(m_db->execute("INSERT INTO GraphProperties (GraphName, TextValue, Attribute, BooleanValue) "
+                              "VALUES ('North', 'Colour', 'Red', 1)"));
     }
 
     void cleanup()
@@ -102,8 +102,8 @@ private slots:
         ScriptedPrompt prompt;
         SavedSelections saved(*m_db);
         QVERIFY(saved.save("North", listOf({"Harbor"})));
-        QVERIFY(m_db->exec("CREATE TRIGGER full BEFORE INSERT ON GraphProperties WHEN NEW.Attribute = 'Lobby' "
-                           "BEGIN SELECT RAISE(ABORT, 'disk is full'); END"));
+        QVERIFY(m_db->execute("CREATE TRIGGER full BEFORE INSERT ON GraphProperties WHEN NEW.Attribute = 'Lobby' "
+                              "BEGIN SELECT RAISE(ABORT, 'disk is full'); END"));
         prompt.expectMessage(Prompt::AnswerIgnore, QStringLiteral("disk is full"));
         const Outcome failed = saved.save("North", listOf({"Summit", "Lobby"}));
         QVERIFY(failed.isFailed());

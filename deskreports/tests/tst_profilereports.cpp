@@ -23,6 +23,8 @@ private slots:
     void locationColumnLists();
     void locationProfileOfAnEmptySiteIsItsHeading();
     void locationProfileGoesOnPastAFailedListAndSaysSo();
+    void profileRunPastAFailedReadSaysSoOnce_data();
+    void profileRunPastAFailedReadSaysSoOnce();
     void personProfileListsPersonsInNameOrder();
     void personProfileOfAnEmptySiteIsItsHeading();
     void assetSection();
@@ -151,7 +153,7 @@ void tst_ProfileReports::locationProfileGoesOnPastAFailedListAndSaysSo()
     Database &db = m_site->db();
     addAsset(db, {.id = 1, .name = QStringLiteral("A")});
     addAsset(db, {.id = 2, .name = QStringLiteral("B")});
-    QVERIFY(db.exec(QStringLiteral("DROP TABLE \"Asset/Area\"")));
+    QVERIFY(db.execute(QStringLiteral("DROP TABLE \"Asset/Area\"")));
     ScriptedPrompt prompt;
     prompt.expectMessage(Prompt::AnswerIgnore, QStringLiteral("Asset/Area"));
     Outcome outcome;
@@ -161,6 +163,58 @@ void tst_ProfileReports::locationProfileGoesOnPastAFailedListAndSaysSo()
     QVERIFY(text.contains(S::sub(QStringLiteral("B"))));
     QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join(QLatin1Char('\n'))));
     QCOMPARE(prompt.records().size(), 1);
+}
+
+void tst_ProfileReports::profileRunPastAFailedReadSaysSoOnce_data()
+{
+    QTest::addColumn<bool>("persons"); // the person profile, else the location profile
+    QTest::addColumn<QString>("unreadable");
+    QTest::addColumn<QStringList>("printed"); // the records still printed, in order
+    // A list of one record fails for each record; the box is shown once, for the first.
+    QTest::newRow("telephones of each person") << true << "Phones" << QStringList{"Lee, Ann", "Lee, Bo"};
+    QTest::newRow("the persons") << true << "Person" << QStringList{};
+    QTest::newRow("space types of each location") << false << "Asset/Event" << QStringList{"A", "B"};
+    QTest::newRow("the locations") << false << "Asset" << QStringList{};
+}
+
+void tst_ProfileReports::profileRunPastAFailedReadSaysSoOnce()
+{
+    QFETCH(bool, persons);
+    QFETCH(QString, unreadable);
+    QFETCH(QStringList, printed);
+    Database &db = m_site->db();
+    addAsset(db, {.id = 1, .name = QStringLiteral("A")});
+    addAsset(db, {.id = 2, .name = QStringLiteral("B")});
+    addPerson(db, {.last = QStringLiteral("Lee"), .first = QStringLiteral("Bo")});
+    addPerson(db, {.last = QStringLiteral("Lee"), .first = QStringLiteral("Ann")});
+    QVERIFY(db.execute(QStringLiteral("DROP TABLE ") + QuotedIdentifier(unreadable)));
+    ScriptedPrompt prompt;
+    prompt.expectMessage(Prompt::AnswerIgnore, unreadable);
+    ReferenceLists lists;
+    Outcome outcome;
+    const QString text = m_site->textOf(
+        [&](ReportJob &job) {
+            return persons ? PersonProfileReport::print(job, db, &lists) : LocationProfileReport::print(job, db);
+        },
+        &outcome);
+    QVERIFY(outcome.isFailed());
+    QVERIFY(outcome.number() != 0);
+    QVERIFY2(outcome.reason().contains(unreadable), qPrintable(outcome.reason()));
+    QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join(QLatin1Char('\n'))));
+    QCOMPARE(prompt.records().size(), 1);
+    // The database's box, naming the report and the step.
+    QCOMPARE(prompt.records().first().title, QStringLiteral("Database Error"));
+    const QString box = prompt.records().first().text;
+    QVERIFY2(box.contains(persons ? QStringLiteral("Person Profile Report") : QStringLiteral("Location Profile Report")), qPrintable(box));
+    QVERIFY2(box.contains(QStringLiteral("Reading the report's records")), qPrintable(box));
+    // What could be read was delivered.
+    qsizetype at = 0;
+    for (const QString &record : printed) {
+        at = text.indexOf(S::sub(record), at);
+        QVERIFY2(at >= 0, qPrintable(record + QStringLiteral(" in\n") + text));
+    }
+    for (const QString &record : {QStringLiteral("Lee, Ann"), QStringLiteral("Lee, Bo"), QStringLiteral("A"), QStringLiteral("B")})
+        QCOMPARE(text.contains(S::sub(record)), printed.contains(record));
 }
 
 void tst_ProfileReports::personProfileListsPersonsInNameOrder()

@@ -79,10 +79,8 @@ QuickReportRun tst_QuickReports::run(QuickReportRun::Type type, const QString &v
     QuickReportRun result;
     result.type = type;
     result.dateLine = m_dateLine;
-    bool ok = false;
     // The dialog's sort strings name the views' columns; here they are written out.
-    const DbRows rows = m_site->db().select(QStringLiteral("SELECT * FROM ") + view + QStringLiteral(" ORDER BY ") + order, {}, &ok);
-    for (const DbRow &row : rows)
+    for (const DbRow &row : *m_site->db().query(QStringLiteral("SELECT * FROM ") + view + QStringLiteral(" ORDER BY ") + order))
         result.rows << row.record();
     return result;
 }
@@ -336,7 +334,7 @@ void tst_QuickReports::detailedEndWordLooksAtTheHourOnly()
 {
     QFETCH(QDateTime, end);
     QFETCH(QString, line);
-    QVERIFY(m_site->db().exec(QStringLiteral("UPDATE Reservation SET \"End\" = :end WHERE Name = 'Offsite'"), {{QStringLiteral("end"), end}}));
+    QVERIFY(m_site->db().execute(QStringLiteral("UPDATE Reservation SET \"End\" = :end WHERE Name = 'Offsite'"), {{QStringLiteral("end"), end}}));
     QuickReportRun detailed = run(QuickReportRun::Detailed, QStringLiteral("ReservationReport"), QStringLiteral("\"Asset.Name\", Start"));
     const QString text = detailedOf(detailed);
     QVERIFY2(text.contains(S::sub(line)), qPrintable(text));
@@ -383,8 +381,8 @@ void tst_QuickReports::detailedFailedNoteReadEndsTheJobAndSaysSo()
 {
     QuickReportRun detailed = run(QuickReportRun::Detailed, QStringLiteral("ReservationReport"), QStringLiteral("\"Asset.Name\", Start"));
     detailed.includeNotes = true;
-    QVERIFY(m_site->db().exec(QStringLiteral("DROP VIEW NoteReport")));
-    QVERIFY(m_site->db().exec(QStringLiteral("DROP TABLE \"Note\"")));
+    QVERIFY(m_site->db().execute(QStringLiteral("DROP VIEW NoteReport")));
+    QVERIFY(m_site->db().execute(QStringLiteral("DROP TABLE \"Note\"")));
     ScriptedPrompt prompt;
     prompt.expectMessage(Prompt::AnswerIgnore, QStringLiteral("Note"));
     Outcome outcome;
@@ -394,6 +392,9 @@ void tst_QuickReports::detailedFailedNoteReadEndsTheJobAndSaysSo()
     QVERIFY(text.contains(QStringLiteral("Budget: ")));
     QVERIFY(!text.contains(QStringLiteral("Offsite")));
     QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join(QLatin1Char('\n'))));
+    // Shown once, in the database's box.
+    QCOMPARE(prompt.records().size(), 1);
+    QCOMPARE(prompt.records().first().title, QStringLiteral("Database Error"));
     QVERIFY(detailed.rows.isEmpty());
 }
 

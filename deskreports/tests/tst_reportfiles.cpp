@@ -173,11 +173,11 @@ QList<qint64> tst_ReportFiles::selected(const QString &definitionText, const QSt
     }
     const QString sql = QStringLiteral("SELECT * FROM ") + source->fromClause()
                         + (compiled->where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + compiled->where);
-    bool ok = false;
-    for (const DbRow &row : dbMain()->select(sql, compiled->parameters, &ok))
+    const Result<DbRows> rows = dbMain()->query(sql, compiled->parameters);
+    for (const DbRow &row : rows.valueOr({}))
         ids << row.integer(definition->columns.first().expression);
-    if (!ok && error)
-        *error = Outcome::failed(dbMain()->lastError().text);
+    if (!rows && error)
+        *error = rows.outcome();
     std::sort(ids.begin(), ids.end());
     return ids;
 }
@@ -333,10 +333,10 @@ void tst_ReportFiles::formulaBecomesBoundSql()
     for (int i = 1; i <= compiled->parameters.size(); ++i)
         bound << compiled->parameters.value(QStringLiteral("sel%1").arg(i));
     QCOMPARE(bound, values);
-    bool ok = false;
-    dbMain()->select(QStringLiteral("SELECT * FROM ReservationReport") + (where.isEmpty() ? QString() : " WHERE " + where),
-                     compiled->parameters, &ok);
-    QVERIFY2(ok, qPrintable(dbMain()->lastError().text));
+    const Result<DbRows> rows = dbMain()->query(
+        QStringLiteral("SELECT * FROM ReservationReport") + (where.isEmpty() ? QString() : " WHERE " + where),
+        compiled->parameters);
+    QVERIFY2(rows, qPrintable(rows.reason()));
 }
 
 void tst_ReportFiles::badFormulaNamesItsFault_data()
@@ -370,7 +370,7 @@ void tst_ReportFiles::badFormulaNamesItsFault()
     QVERIFY(selected(scheduleDefinition, formula, &error).isEmpty());
     QCOMPARE(error.number(), number);
     QVERIFY2(error.reason().contains(named), qPrintable(error.reason()));
-    QCOMPARE(dbMain()->select(QStringLiteral("SELECT ID FROM Reservation")).size(), 6);
+    QCOMPARE(dbMain()->query(QStringLiteral("SELECT ID FROM Reservation"))->size(), 6);
 }
 
 void tst_ReportFiles::definitionRendersToText()
@@ -534,7 +534,7 @@ void tst_ReportFiles::actionQueryCannotBeASource()
         QCOMPARE(control.run(), int(ReportFileError::BadSource));
         QVERIFY2(control.LastErrorString().contains(QLatin1String(name)), qPrintable(control.LastErrorString()));
     }
-    QCOMPARE(dbMain()->select(QStringLiteral("SELECT ID FROM Reservation")).size(), 6);
+    QCOMPARE(dbMain()->query(QStringLiteral("SELECT ID FROM Reservation"))->size(), 6);
 
     // A file linked in from elsewhere is refused, as is a folder with the report's name.
     QTemporaryDir elsewhere;

@@ -52,7 +52,7 @@ private slots:
         WorkRequest request(*m_db);
         const Result<int> key = request.add("O'Hara \"Jr\"", "Grace", At(2026, 3, 2, 14, 5));
         QVERIFY(key);
-        const DbRows rows = m_db->select("SELECT LastName, FirstName, Requested, Completed, Cost FROM WorkOrder");
+        const DbRows rows = *m_db->query("SELECT LastName, FirstName, Requested, Completed, Cost FROM WorkOrder");
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().text("LastName"), QStringLiteral("O'Hara \"Jr\""));
         QCOMPARE(rows.first().text("Requested"), QStringLiteral("2026-03-02 14:05:00"));
@@ -67,7 +67,7 @@ private slots:
         QCOMPARE(stored->organization, QStringLiteral("Nobody's Org"));
         QCOMPARE(stored->cost, QStringLiteral("1200.5"));
         QCOMPARE(stored->note, QStringLiteral("Move the\ndesk"));
-        QCOMPARE(m_db->select("SELECT Cost FROM WorkOrder").first().integer("Cost"), 12005000);
+        QCOMPARE(m_db->query("SELECT Cost FROM WorkOrder")->first().integer("Cost"), 12005000);
 
         // A cost that is no amount is refused and nothing is written; an empty one stores none.
         const Outcome bad = request.save(*key, {"X", "Y", "12a", "Z"});
@@ -75,10 +75,10 @@ private slots:
         QVERIFY(bad.reason().contains("12a"));
         QCOMPARE(request.load(*key)->category, QStringLiteral("Not a category"));
         QVERIFY(request.save(*key, {"X", "Y", "", "Z"}));
-        QVERIFY(m_db->select("SELECT Cost FROM WorkOrder").first().isNull("Cost"));
+        QVERIFY(m_db->query("SELECT Cost FROM WorkOrder")->first().isNull("Cost"));
 
         // Deleted by another desk: both say so.
-        QVERIFY(m_db->exec("DELETE FROM WorkOrder"));
+        QVERIFY(m_db->execute("DELETE FROM WorkOrder"));
         QCOMPARE(request.load(*key).reason(), QStringLiteral("Unable to open Work Request record"));
         QCOMPARE(request.save(*key, {"X", "Y", "1", "Z"}).reason(),
                  QStringLiteral("Could not find Work Order record, possibly deleted by another user."));
@@ -108,7 +108,7 @@ private slots:
         WorkRequest request(*m_db);
         const int key = *request.add(last, first, At(2026, 3, 2, 14, 5));
         QVERIFY(request.save(key, {"Cleaning", "Sales", "12.5", "Carpet\r\nand windows"}));
-        QVERIFY(m_db->exec("UPDATE WorkOrder SET Completed = 1"));
+        QVERIFY(m_db->execute("UPDATE WorkOrder SET Completed = 1"));
         QCOMPARE(report(key), Rule + Rule + "Work Request Report\tCleaning\r\nSubmitted At 3/2/2026 2:05:00 PM\r\n" + Rule
                                   + Rule + "\tRequested By\t" + last + ", " + first + "\r\n" + requester
                                   + "\tOrganization\tSales\r\n\tCost\t12.5\r\n\tCompleted\tYes\r\n" + Rule

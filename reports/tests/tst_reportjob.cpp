@@ -550,7 +550,7 @@ void tst_ReportJob::leaderAndStyleDrawTheirBoxes()
 
 void tst_ReportJob::printStylesMatchCaptionsExactly()
 {
-    QVERIFY(dbMain()->exec(QStringLiteral("INSERT INTO PrintAttributes (Caption, PrintAttributes) VALUES ('Phone', 2)")));
+    QVERIFY(dbMain()->execute(QStringLiteral("INSERT INTO PrintAttributes (Caption, PrintAttributes) VALUES ('Phone', 2)")));
     ReportJob job(&m_printer);
     job.SetOutputMode(ReportJob::Printer);
     job.BeginPrintJob();

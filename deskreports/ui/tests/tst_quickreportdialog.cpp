@@ -235,7 +235,7 @@ void tst_QuickReportDialog::failedRunEndsTheRunAndSaysSo()
     QVERIFY(prompt.problems().isEmpty());
 
     // A selection the database refuses ends the run as well, saying so.
-    QVERIFY(dbMain()->exec(QStringLiteral("DROP VIEW ReservationReport")));
+    QVERIFY(dbMain()->execute(QStringLiteral("DROP VIEW ReservationReport")));
     prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("The records could not be selected"));
     dialog.cmdRun_Click();
     QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join(QLatin1Char('\n'))));

@@ -92,9 +92,9 @@ private slots:
         window.show();
         clickItem(window, "Summit");
         panel(window, "Save"); // cancelled: nothing stored
-        QCOMPARE(dbMain()->select("SELECT * FROM GraphProperties").size(), 0);
+        QCOMPARE(dbMain()->query("SELECT * FROM GraphProperties")->size(), 0);
         panel(window, "Save");
-        QCOMPARE(dbMain()->select("SELECT * FROM GraphProperties").size(), 2);
+        QCOMPARE(dbMain()->query("SELECT * FROM GraphProperties")->size(), 2);
 
         window.setValues({"Summit", "Lobby", "Harbor"});
         panel(window, "Load");
@@ -105,9 +105,9 @@ private slots:
 
     void pickerOffersTheSavedNames()
     {
-        QVERIFY(dbMain()->exec("INSERT INTO GraphProperties (GraphName, TextValue, Attribute) VALUES "
-                               "('Morning', 'SelectList', 'A'), ('Morning', 'SelectList', 'B'), "
-                               "('Colours', 'Other', 'Red')"));
+        QVERIFY(dbMain()->execute("INSERT INTO GraphProperties (GraphName, TextValue, Attribute) VALUES "
+                                  "('Morning', 'SelectList', 'A'), ('Morning', 'SelectList', 'B'), "
+                                  "('Colours', 'Other', 'Red')"));
         frmSavedLists picker;
         picker.show();
         auto *combo = picker.findChild<QComboBox *>("Combo1");

@@ -33,7 +33,7 @@ private:
 
     static QString stored(const QString &field)
     {
-        const DbRows rows = dbMain()->select(QStringLiteral("SELECT \"%1\" FROM WorkOrder").arg(field));
+        const DbRows rows = *dbMain()->query(QStringLiteral("SELECT \"%1\" FROM WorkOrder").arg(field));
         return rows.isEmpty() ? QStringLiteral("<no row>") : rows.first().value(0).toString();
     }
     template<typename T>
@@ -52,7 +52,7 @@ private slots:
         Database &db = *dbMain();
         addOrganization(db, "Finance");
         addOrganization(db, "Sales");
-        QVERIFY(db.exec("INSERT INTO NoteCategory (Name) VALUES ('Cleaning'), ('Moving')"));
+        QVERIFY(db.execute("INSERT INTO NoteCategory (Name) VALUES ('Cleaning'), ('Moving')"));
         QVERIFY(ReferenceLists::instance().LoadAllLists());
     }
     void cleanup()
@@ -129,7 +129,7 @@ private slots:
         QVERIFY(frmWorkRequest::instance().isVisible());
 
         // Deleted by another desk: Print says so and prints the one line.
-        QVERIFY(dbMain()->exec("DELETE FROM WorkOrder WHERE \"Key\" = :key", {{"key", key}}));
+        QVERIFY(dbMain()->execute("DELETE FROM WorkOrder WHERE \"Key\" = :key", {{"key", key}}));
         prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Could not find Work Order record"));
         click("Command1");
         QCOMPARE(preview.documents.size(), 2);

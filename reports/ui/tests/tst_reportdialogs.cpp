@@ -120,7 +120,7 @@ void tst_ReportDialogs::setPrintStylesOpensTheStyles()
 
 void tst_ReportDialogs::stylesGridShowsNamesAndStoresNumbers()
 {
-    QVERIFY(dbMain()->exec(QStringLiteral("INSERT INTO PrintAttributes (Caption, PrintAttributes) VALUES ('Phone', 9)")));
+    QVERIFY(dbMain()->execute(QStringLiteral("INSERT INTO PrintAttributes (Caption, PrintAttributes) VALUES ('Phone', 9)")));
     frmPrintStyles window(dbMain());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -131,7 +131,7 @@ void tst_ReportDialogs::stylesGridShowsNamesAndStoresNumbers()
     QCOMPARE(model->data(model->index(0, 1)).toString(), QStringLiteral("Bold Shaded"));
     QVERIFY(grid->setCellValue(0, QStringLiteral("PrintAttributes"), 6));
     QVERIFY(grid->commit());
-    const DbRows rows = dbMain()->select(QStringLiteral("SELECT PrintAttributes FROM PrintAttributes"));
+    const DbRows rows = *dbMain()->query(QStringLiteral("SELECT PrintAttributes FROM PrintAttributes"));
     QCOMPARE(rows.first().integer(QStringLiteral("PrintAttributes")), 6);
     QCOMPARE(model->data(model->index(0, 1)).toString(), QStringLiteral("Italic Underline"));
     // The name is on the screen.
@@ -157,7 +157,7 @@ void tst_ReportDialogs::stylesGridWritesOnlyTheRowItRead()
     QFETCH(QString, otherDesk);
     QFETCH(QString, left);
     ScriptedPrompt prompt;
-    QVERIFY(dbMain()->exec(QStringLiteral("INSERT INTO PrintAttributes (Caption, PrintAttributes) VALUES ('Phone', 9)")));
+    QVERIFY(dbMain()->execute(QStringLiteral("INSERT INTO PrintAttributes (Caption, PrintAttributes) VALUES ('Phone', 9)")));
     frmPrintStyles window(dbMain());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -169,7 +169,7 @@ void tst_ReportDialogs::stylesGridWritesOnlyTheRowItRead()
     QVERIFY(!grid->commit());
     const auto styles = [](Database &db) {
         QStringList rows;
-        for (const DbRow &row : db.select(QStringLiteral("SELECT * FROM PrintAttributes ORDER BY rowid")))
+        for (const DbRow &row : *db.query(QStringLiteral("SELECT * FROM PrintAttributes ORDER BY rowid")))
             rows.append(row.text(QStringLiteral("Caption")) + QLatin1Char('=') + row.text(QStringLiteral("PrintAttributes")));
         return rows.join(QLatin1Char(' '));
     };
@@ -186,8 +186,8 @@ void tst_ReportDialogs::gridPrintReadsTheSelectedRows()
 {
     // The grid print takes what the grid shows: captions, widths, displayed texts, in the
     // order the rows were selected.
-    QVERIFY(dbMain()->exec(QStringLiteral("INSERT INTO PrintAttributes (Caption, PrintAttributes) VALUES ('Phone', 1)")));
-    QVERIFY(dbMain()->exec(QStringLiteral("INSERT INTO PrintAttributes (Caption, PrintAttributes) VALUES ('Name', 10)")));
+    QVERIFY(dbMain()->execute(QStringLiteral("INSERT INTO PrintAttributes (Caption, PrintAttributes) VALUES ('Phone', 1)")));
+    QVERIFY(dbMain()->execute(QStringLiteral("INSERT INTO PrintAttributes (Caption, PrintAttributes) VALUES ('Name', 10)")));
     frmPrintStyles window(dbMain());
     DataGrid *grid = window.grid();
     grid->setCaption(QStringLiteral("Styles"));
