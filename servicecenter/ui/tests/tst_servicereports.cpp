@@ -129,7 +129,7 @@ private slots:
     // ready for the next report.
     void failingReportLeavesTheWindowIdle()
     {
-        QVERIFY(dbMain()->exec(QStringLiteral("DELETE FROM SavedQueries WHERE Name = 'QReport5'")));
+        QVERIFY(dbMain()->execute(QStringLiteral("DELETE FROM SavedQueries WHERE Name = 'QReport5'")));
         auto window = openWindow();
         window->printerPage()->PrinterControl1->setDestination(3);
         ScriptedChooser chooser;
@@ -182,13 +182,13 @@ private slots:
         page->ReportEnd->setDate(QDate::currentDate().addDays(7));
         page->chkConference->setChecked(true);
         page->chkReportCompleted->setChecked(true);
-        QVERIFY(dbMain()->exec(QStringLiteral("UPDATE Reservation SET TextStart = 'stale'")));
+        QVERIFY(dbMain()->execute(QStringLiteral("UPDATE Reservation SET TextStart = 'stale'")));
         KeptPreview preview;
         page->Command3->click();
         QCOMPARE(preview.documents.size(), 1);
         QCOMPARE(preview.documents.first().title, title);
         QVERIFY(!preview.documents.first().pages.isEmpty());
-        const DbRows stale = dbMain()->select(QStringLiteral(
+        const DbRows stale = *dbMain()->query(QStringLiteral(
             "SELECT ID FROM Reservation WHERE TextStart = 'stale' AND \"End\" >= date('now', '-7 days') "
             "AND Start < date('now', '+8 days')"));
         QVERIFY(stale.isEmpty());
