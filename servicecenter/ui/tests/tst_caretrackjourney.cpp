@@ -111,7 +111,7 @@ private slots:
     void cleanupTestCase()
     {
         if (window)
-            window->cmdClose->click();
+            window->findChild<QPushButton *>(QStringLiteral("cmdClose"))->click();
         QVERIFY(!window || !window->isVisible());
     }
 
@@ -155,7 +155,7 @@ private slots:
             QVERIFY2(window->findChild<QPushButton *>(QStringLiteral("cmdNext"))->isEnabled(), qPrintable(shownTask()));
             click(QStringLiteral("cmdNext"));
         }
-        const QString id = window->lblID->text();
+        const QString id = window->findChild<QLineEdit *>(QStringLiteral("lblID"))->text();
         std::unique_ptr<Database> db = openDemo();
         QVERIFY(db);
         const QString rowSql = QStringLiteral("SELECT SLockStart, SLockEnd, TLockStart, TLockEnd, \"End\" FROM Reservation WHERE ID = :ID");
@@ -245,7 +245,7 @@ private slots:
             QVERIFY2(text.contains(line), qPrintable(line + QStringLiteral(" in:\n") + text));
         }
         QVERIFY(!window->ReportRunning());
-        QCOMPARE(window->cmdClose->text(), QStringLiteral("Close"));
+        QCOMPARE(window->findChild<QPushButton *>(QStringLiteral("cmdClose"))->text(), QStringLiteral("Close"));
     }
 };
 

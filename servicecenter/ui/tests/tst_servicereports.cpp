@@ -63,8 +63,8 @@ class tst_ServiceReports : public QObject
     static void verifyIdle(frmScmain &window)
     {
         QVERIFY(!window.ReportRunning());
-        QCOMPARE(window.cmdClose->text(), QStringLiteral("Close"));
-        QVERIFY(!window.lblStatus->isVisible());
+        QCOMPARE(window.findChild<QPushButton *>(QStringLiteral("cmdClose"))->text(), QStringLiteral("Close"));
+        QVERIFY(!window.findChild<QLabel *>(QStringLiteral("lblStatus"))->isVisible());
     }
 
 private slots:
@@ -150,8 +150,9 @@ private slots:
         ScriptedChooser chooser;
         chooser.answers << savedPath();
         QTimer::singleShot(0, window.get(), [&window] {
-            QCOMPARE(window->cmdClose->text(), QStringLiteral("Cancel Report"));
-            window->cmdClose->click();
+            auto *close = window->findChild<QPushButton *>(QStringLiteral("cmdClose"));
+            QCOMPARE(close->text(), QStringLiteral("Cancel Report"));
+            close->click();
         });
         window->dailyPage()->Command1->click();
         QVERIFY(!QFile::exists(savedPath()));
@@ -234,8 +235,9 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.activateWindow();
-        window.TabStrip1->setCurrentIndex(tab);
-        QWidget *focus = window.TabStrip1;
+        auto *tabs = window.findChild<QTabBar *>(QStringLiteral("TabStrip1"));
+        tabs->setCurrentIndex(tab);
+        QWidget *focus = tabs;
         focus->setFocus();
         QTest::keyClick(focus, Qt::Key_F1);
         QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(JoinPath(HelpDirectory(), QStringLiteral("dkmain.html")))});
@@ -255,7 +257,7 @@ private slots:
         window.load();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.TabStrip1->setCurrentIndex(1);
+        window.findChild<QTabBar *>(QStringLiteral("TabStrip1"))->setCurrentIndex(1);
         auto *asset = window.findChild<QLabel *>(QStringLiteral("lblAssetName"));
         auto *next = window.findChild<QPushButton *>(QStringLiteral("cmdNext"));
         QVERIFY(asset && next);
