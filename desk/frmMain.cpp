@@ -675,7 +675,7 @@ void frmMain::showServiceCenter()
                                                        LocationPrefix::commandLine(QCoreApplication::arguments()), this);
         m_serviceCenter->load();
     }
-    m_serviceCenter->Timer1->stop();
+    m_serviceCenter->stopShutdownCheck();
     m_serviceCenter->show();
     m_serviceCenter->raise();
     m_serviceCenter->activateWindow();

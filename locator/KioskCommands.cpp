@@ -61,8 +61,8 @@ void KioskCommands::log(const QString &text) const
 
 std::unique_ptr<Database> KioskCommands::openDatabase() const
 {
-    DbError error;
-    return Database::open(DatabasePath(), &error);
+    Result<std::unique_ptr<Database>> opened = Database::open(DatabasePath());
+    return opened ? opened.take() : nullptr;
 }
 
 std::unique_ptr<Reservation> KioskCommands::newReservation(Database &db) const
@@ -78,19 +78,16 @@ KioskCommands::Lookup KioskCommands::findPerson(Database &db, const QString &las
                                                 const QString &code, DbRow *row)
 {
     log(kPersonSql);
-    DbRows rows;
     if (KioskRules::checkCode(code, 0) == KioskRules::Code::NotNumber)
         return Lookup::Missing;
-    if (!db.select(kPersonSql,
-                   {{QStringLiteral("last"), last},
-                    {QStringLiteral("first"), first},
-                    {QStringLiteral("code"), KioskRules::codeNumber(code)}},
-                   &rows)) {
+    const Result<DbRows> rows = db.query(kPersonSql, {{QStringLiteral("last"), last},
+                                                      {QStringLiteral("first"), first},
+                                                      {QStringLiteral("code"), KioskRules::codeNumber(code)}});
+    if (!rows)
         return Lookup::Failed;
-    }
-    if (rows.isEmpty())
+    if (rows->isEmpty())
         return Lookup::Missing;
-    *row = rows.first();
+    *row = rows->first();
     return Lookup::Found;
 }
 

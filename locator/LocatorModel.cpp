@@ -145,13 +145,12 @@ LocatorModel::Refresh LocatorModel::SetLists()
         return Refresh::Busy;
     if (AdministrativeHold::isPlaced())
         return Refresh::Held;
-    DbError error;
-    std::unique_ptr<Database> db = Database::open(DatabasePath(), &error);
-    if (!db)
+    Result<std::unique_ptr<Database>> opened = Database::open(DatabasePath());
+    if (!opened)
         return Refresh::NotOpened;
     m_rebuilding = true;
     const auto done = qScopeGuard([this] { m_rebuilding = false; });
-    rebuild(*db);
+    rebuild(**opened);
     return Refresh::Rebuilt;
 }
 
@@ -423,9 +422,10 @@ QString LocatorModel::existingSource(Database &db, const QString &name)
 {
     if (name.trimmed().isEmpty())
         return QString();
-    const DbRows rows = db.select(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view') "
-                                                 "AND name = :name COLLATE NOCASE"),
-                                  {{QStringLiteral("name"), name}});
+    const DbRows rows = db.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view') "
+                                                "AND name = :name COLLATE NOCASE"),
+                                 {{QStringLiteral("name"), name}})
+                            .valueOr({});
     return rows.isEmpty() ? QString() : rows.first().text(QStringLiteral("name"));
 }
 

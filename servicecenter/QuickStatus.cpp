@@ -12,21 +12,16 @@ QString dateText(const QDateTime &value)
 {
     return value.isValid() ? GeneralDate(value) : QString();
 }
-
-Outcome failed(Database &db)
-{
-    return Outcome::failed(db.lastError().text, db.lastError().code);
-}
 } // namespace
 
 Outcome QuickStatus::entries(Database &db, Kind kind, QList<Entry> *entries)
 {
-    DbRows rows;
     entries->clear();
     if (kind == Location) {
-        if (!db.select(QStringLiteral("SELECT AssetID, Name FROM Asset ORDER BY Name, AssetID"), {}, &rows))
-            return failed(db);
-        for (const DbRow &row : rows) {
+        const Result<DbRows> rows = db.query(QStringLiteral("SELECT AssetID, Name FROM Asset ORDER BY Name, AssetID"));
+        if (!rows)
+            return rows.outcome();
+        for (const DbRow &row : *rows) {
             const QString name = row.text(QStringLiteral("Name"));
             if (name.startsWith(QLatin1String("Unused"), Qt::CaseSensitive))
                 continue;
@@ -34,9 +29,10 @@ Outcome QuickStatus::entries(Database &db, Kind kind, QList<Entry> *entries)
         }
         return Outcome::done();
     }
-    if (!db.select(QStringLiteral("SELECT LastName, FirstName FROM Person ORDER BY LastName, FirstName"), {}, &rows))
-        return failed(db);
-    for (const DbRow &row : rows) {
+    const Result<DbRows> rows = db.query(QStringLiteral("SELECT LastName, FirstName FROM Person ORDER BY LastName, FirstName"));
+    if (!rows)
+        return rows.outcome();
+    for (const DbRow &row : *rows) {
         const QString last = row.text(QStringLiteral("LastName"));
         const QString first = row.text(QStringLiteral("FirstName"));
         entries->append({last + QStringLiteral(", ") + first, 0, last, first});
@@ -47,7 +43,6 @@ Outcome QuickStatus::entries(Database &db, Kind kind, QList<Entry> *entries)
 Outcome QuickStatus::summary(Database &db, Kind kind, const Entry &entry, const QDateTime &now, QStringList *lines)
 {
     lines->clear();
-    DbRows rows;
     QVariantMap values{{QStringLiteral("Now"), Database::toSql(now)}};
     QString sql = kColumns;
     if (kind == Person) {
@@ -59,10 +54,11 @@ Outcome QuickStatus::summary(Database &db, Kind kind, const Entry &entry, const 
         values.insert(QStringLiteral("AssetID"), entry.assetId);
     }
     sql += QStringLiteral("ORDER BY R.\"End\", R.ID");
-    if (!db.select(sql, values, &rows))
-        return failed(db);
+    const Result<DbRows> rows = db.query(sql, values);
+    if (!rows)
+        return rows.outcome();
     lines->append(QStringLiteral("Summary for ") + entry.text);
-    for (const DbRow &row : rows)
+    for (const DbRow &row : *rows)
         lines->append(QStringLiteral("From ") + dateText(row.dateTime(QStringLiteral("Start"))) + QStringLiteral(" Until ")
                       + dateText(row.dateTime(QStringLiteral("End"))) + QStringLiteral(" in ")
                       + row.text(QStringLiteral("AssetName")) + QStringLiteral(" - ") + row.text(QStringLiteral("EventType"))

@@ -24,9 +24,12 @@ bool ReportRows::select(const QString &sql, const QVariantMap &params, DbRows *r
 {
     for (;;) {
         rows->clear();
-        if (m_db.select(sql, params, rows))
+        Result<DbRows> found = m_db.query(sql, params);
+        if (found) {
+            *rows = found.take();
             return true;
-        if (!retry(DbFailure(m_db)))
+        }
+        if (!retry(found.outcome()))
             return false;
     }
 }

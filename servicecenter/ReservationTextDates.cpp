@@ -10,10 +10,16 @@
 
 namespace {
 
+// A statement of this file that failed, named by the function callers know.
+Outcome statementFailed(const QSqlQuery &query)
+{
+    return Outcome::failed(QStringLiteral("ReservationTextDates::refresh: ") + query.lastError().text(), DbError::Generic);
+}
+
 // The numbers of the reservations touching the range, in order. Read through a plain
 // forward query, not as rows of values: a range of half a million reservations is a few
 // megabytes of numbers. A reader never blocks another desk's write.
-bool rangeIds(Database &db, const QDate &first, const QDate &last, QList<qint64> *ids, DbError *error)
+Result<QList<qint64>> rangeIds(Database &db, const QDate &first, const QDate &last)
 {
     QSqlQuery query(db.connection());
     query.setForwardOnly(true);
@@ -22,17 +28,14 @@ bool rangeIds(Database &db, const QDate &first, const QDate &last, QList<qint64>
         query.addBindValue(Database::toSql(QDateTime(first, QTime(0, 0))));
         query.addBindValue(Database::toSql(QDateTime(last.addDays(1), QTime(0, 0))));
     }
-    if (!prepared || !query.exec()) {
-        *error = {DbError::Generic, QStringLiteral("ReservationTextDates::refresh: ") + query.lastError().text()};
-        return false;
-    }
+    if (!prepared || !query.exec())
+        return statementFailed(query);
+    QList<qint64> ids;
     while (query.next())
-        ids->append(query.value(0).toLongLong());
-    if (query.lastError().isValid()) {
-        *error = {DbError::Generic, QStringLiteral("ReservationTextDates::refresh: ") + query.lastError().text()};
-        return false;
-    }
-    return true;
+        ids.append(query.value(0).toLongLong());
+    if (query.lastError().isValid())
+        return statementFailed(query);
+    return ids;
 }
 
 // Rewrites the texts of the reservations `ids` from their dates as they are now. Two
@@ -41,24 +44,21 @@ Outcome refreshBatch(Database &db, const QList<qint64> &ids)
 {
     Transaction transaction(db);
     if (!transaction.isActive())
-        return DbFailure(db);
+        return transaction.begun();
     QSqlQuery read(db.connection());
     QSqlQuery write(db.connection());
     read.setForwardOnly(true);
-    const auto failed = [](const QSqlQuery &query) {
-        return DbFailure(DbError{DbError::Generic, QStringLiteral("ReservationTextDates::refresh: ") + query.lastError().text()});
-    };
     if (!read.prepare(QStringLiteral("SELECT Start, \"End\", TextStart, TextEnd FROM Reservation WHERE ID = ?")))
-        return failed(read);
+        return statementFailed(read);
     if (!write.prepare(QStringLiteral("UPDATE Reservation SET TextStart = ?, TextEnd = ? WHERE ID = ?")))
-        return failed(write);
+        return statementFailed(write);
     for (const qint64 id : ids) {
         read.bindValue(0, id);
         if (!read.exec())
-            return failed(read);
+            return statementFailed(read);
         if (!read.next()) {
             if (read.lastError().isValid())
-                return failed(read);
+                return statementFailed(read);
             continue; // deleted meanwhile
         }
         const QDateTime start = Database::fromSql(read.value(0));
@@ -76,12 +76,10 @@ Outcome refreshBatch(Database &db, const QList<qint64> &ids)
         write.bindValue(1, textEnd);
         write.bindValue(2, id);
         if (!write.exec())
-            return failed(write);
+            return statementFailed(write);
         write.finish();
     }
-    if (!transaction.commit())
-        return DbFailure(db);
-    return Outcome::done();
+    return transaction.commit();
 }
 
 } // namespace
@@ -89,10 +87,10 @@ Outcome refreshBatch(Database &db, const QList<qint64> &ids)
 Outcome ReservationTextDates::refresh(Database &db, const QDate &first, const QDate &last, int batchRows,
                                       const std::function<void()> &afterBatch)
 {
-    QList<qint64> ids;
-    DbError error;
-    if (!rangeIds(db, first, last, &ids, &error))
-        return DbFailure(error);
+    const Result<QList<qint64>> found = rangeIds(db, first, last);
+    if (!found)
+        return found.outcome();
+    const QList<qint64> &ids = *found;
     const qsizetype batch = qMax(1, batchRows);
     for (qsizetype from = 0; from < ids.size(); from += batch) {
         if (const Outcome written = refreshBatch(db, ids.mid(from, batch)); !written)

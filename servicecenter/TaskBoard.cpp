@@ -74,10 +74,10 @@ Outcome TaskBoard::markDone(bool done)
     if (!db)
         return Outcome::failed(QStringLiteral("The database is not open"));
     ServiceTask &task = m_tasks[m_position];
-    int affected = 0;
-    if (!db->exec(markSql(m_view), {{QStringLiteral("Done"), done ? 1 : 0}, {QStringLiteral("ID"), task.id}}, &affected))
-        return Outcome::failed(db->lastError().text, db->lastError().code);
-    if (affected == 0)
+    const Result<DbChange> marked = db->execute(markSql(m_view), {{QStringLiteral("Done"), done ? 1 : 0}, {QStringLiteral("ID"), task.id}});
+    if (!marked)
+        return marked.outcome();
+    if (marked->affected == 0)
         return Outcome::refused(QStringLiteral("The reservation no longer exists: another user has deleted it."));
     task.done[int(m_view)] = done;
     return Outcome::done();

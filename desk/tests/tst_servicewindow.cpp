@@ -121,7 +121,7 @@ private slots:
         auto *window = main.findChild<frmScmain *>(QStringLiteral("frmScmain"));
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        QVERIFY(!window->Timer1->isActive());
+        QVERIFY(!window->findChild<QTimer *>(QStringLiteral("Timer1"))->isActive());
         QCOMPARE(window->windowTitle(), QStringLiteral("Service Administration"));
         QVERIFY(window->findChild<QWidget *>(QStringLiteral("picTab0"))->isVisible());
 
@@ -136,9 +136,9 @@ private slots:
         QVERIFY(!onPage<QCheckBox>(page, "chkTLockStart")->isEnabled());
 
         // Tick the shown task: its flag is stored at once.
-        const qint64 id = window->lblID->text().toLongLong();
+        const qint64 id = window->findChild<QLineEdit *>(QStringLiteral("lblID"))->text().toLongLong();
         QCOMPARE(id, page->board().current()->id);
-        QCOMPARE(window->lblAsset->text(), page->board().current()->assetId.toString());
+        QCOMPARE(window->findChild<QLineEdit *>(QStringLiteral("lblAsset"))->text(), page->board().current()->assetId.toString());
         const bool was = onPage<QCheckBox>(page, "chkSLockStart")->isChecked();
         onPage<QCheckBox>(page, "chkSLockStart")->click();
         QCOMPARE(flag(id, "SLockStart"), qint64(!was));
@@ -150,9 +150,9 @@ private slots:
         menu->trigger();
         QCOMPARE(main.findChild<frmScmain *>(QStringLiteral("frmScmain")), window);
         QVERIFY(window->isVisible());
-        QCOMPARE(window->TabStrip1->currentIndex(), 1);
+        QCOMPARE(window->findChild<QTabBar *>(QStringLiteral("TabStrip1"))->currentIndex(), 1);
         QCOMPARE(page->board().position(), 1);
-        QVERIFY(!window->Timer1->isActive());
+        QVERIFY(!window->findChild<QTimer *>(QStringLiteral("Timer1"))->isActive());
         main.close();
     }
 
@@ -272,7 +272,7 @@ private slots:
         SetMainDatabase(site->openMain());
         auto window = openWindow();
         QStringList calls;
-        frmScmain::setReportProcedures({.PrintDailyReport = [&calls](frmScmain &w) { calls << QStringLiteral("daily %1").arg(w.ReportKind); },
+        frmScmain::setReportProcedures({.PrintDailyReport = [&calls](frmScmain &w) { calls << QStringLiteral("daily %1").arg(w.reportKind()); },
                                         .PrintOccupantReport = [&calls](frmScmain &) { calls << QStringLiteral("occupant"); },
                                         .RunUsageReport = [&calls](frmScmain &) { calls << QStringLiteral("usage"); }});
         DailyReportsPage *daily = window->dailyPage();
@@ -288,21 +288,22 @@ private slots:
 
         // While a report runs the buttons refuse and Close only asks it to stop.
         window->setReportRunning(true);
-        QCOMPARE(window->cmdClose->text(), QStringLiteral("Cancel Report"));
+        auto *close = window->findChild<QPushButton *>(QStringLiteral("cmdClose"));
+        QCOMPARE(close->text(), QStringLiteral("Cancel Report"));
         prompt->expectMessage(Prompt::AnswerOk, QStringLiteral("Already Printing, wait or cancel exisitng report"));
         daily->Command5->click();
-        QCOMPARE(window->ReportKind, 12);
+        QCOMPARE(window->reportKind(), 12);
         QCOMPARE(calls.size(), 4);
-        window->cmdClose->click();
-        QVERIFY(window->CancelRequested);
+        close->click();
+        QVERIFY(window->cancelRequested());
         QVERIFY(window->isVisible());
         // Closing the window waits for the report to end.
         QVERIFY(!window->close());
         QVERIFY(window->isVisible());
         QPointer<frmScmain> alive(window.release());
         alive->setReportRunning(false);
-        QCOMPARE(alive->cmdClose->text(), QStringLiteral("Close"));
-        QVERIFY(!alive->CancelRequested);
+        QCOMPARE(close->text(), QStringLiteral("Close"));
+        QVERIFY(!alive->cancelRequested());
         QTRY_VERIFY(!alive || !alive->isVisible());
         QTRY_VERIFY(!alive); // dkmain's copy closed by its title bar is unloaded
         QVERIFY(prompt->allAnswered());
@@ -315,13 +316,15 @@ private slots:
         int percent = 150;
         window->SetStatus(QStringLiteral("Preparing Report"), percent);
         QCOMPARE(percent, 100);
-        QCOMPARE(window->pbStatus->value(), 100);
-        QVERIFY(window->lblStatus->isVisible() && window->pbStatus->isVisible());
-        QTRY_COMPARE(ShownTextFault(window->lblStatus), QString());
+        auto *bar = window->findChild<QProgressBar *>(QStringLiteral("pbStatus"));
+        auto *text = window->findChild<QLabel *>(QStringLiteral("lblStatus"));
+        QCOMPARE(bar->value(), 100);
+        QVERIFY(text->isVisible() && bar->isVisible());
+        QTRY_COMPARE(ShownTextFault(text), QString());
         percent = 150;
         window->SetStatus(QString(), percent);
         QCOMPARE(percent, 150);
-        QVERIFY(!window->lblStatus->isVisible() && !window->pbStatus->isVisible());
+        QVERIFY(!text->isVisible() && !bar->isVisible());
     }
 
     void quickStatus()
@@ -332,22 +335,25 @@ private slots:
         auto window = openWindow();
         window->selectTab(4);
         QuickStatusPage *page = window->statusPage();
+        auto *list = page->findChild<QListWidget *>(QStringLiteral("lstStatus"));
+        auto *summary = page->findChild<QLabel *>(QStringLiteral("picStatus"));
+        QVERIFY(list && summary);
         QCOMPARE(window->StatusType(), 1);
-        QVERIFY(page->optStatusType[1]->isChecked());
-        QCOMPARE(page->lstStatus->count(), 2);
-        QListWidgetItem *office = page->lstStatus->findItems(QStringLiteral("Office 300"), Qt::MatchExactly).value(0);
+        QVERIFY(page->findChild<QRadioButton *>(QStringLiteral("optStatusType1"))->isChecked());
+        QCOMPARE(list->count(), 2);
+        QListWidgetItem *office = list->findItems(QStringLiteral("Office 300"), Qt::MatchExactly).value(0);
         QVERIFY(office);
-        page->lstStatus->setCurrentItem(office);
-        const QRect place = page->lstStatus->visualItemRect(office);
-        QTest::mouseClick(page->lstStatus->viewport(), Qt::LeftButton, {}, place.center());
-        const QStringList lines = page->picStatus->text().split(QLatin1Char('\n'));
+        list->setCurrentItem(office);
+        const QRect place = list->visualItemRect(office);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place.center());
+        const QStringList lines = summary->text().split(QLatin1Char('\n'));
         QCOMPARE(lines.first(), QStringLiteral("Summary for Office 300"));
         QCOMPARE(lines.size(), 4);
         QCoreApplication::processEvents();
-        QTRY_COMPARE(ShownTextFault(page->picStatus), QString());
+        QTRY_COMPARE(ShownTextFault(summary), QString());
 
         // Back to persons and to the tab: the Location choice again.
-        page->optStatusType[0]->click();
+        page->findChild<QRadioButton *>(QStringLiteral("optStatusType0"))->click();
         QCOMPARE(window->StatusType(), 0);
         window->selectTab(4);
         QCOMPARE(window->StatusType(), 1);

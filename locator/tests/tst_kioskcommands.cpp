@@ -35,10 +35,10 @@ int vacateMain(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     TestFixture fixture(At(2026, 3, 4, 10, 0));
-    DbError error;
-    std::unique_ptr<Database> db = Database::open(DatabasePath(), &error);
-    if (!db)
+    Result<std::unique_ptr<Database>> opened = Database::open(DatabasePath());
+    if (!opened)
         return 3;
+    std::unique_ptr<Database> db = opened.take();
     LocatorModel model;
     model.setProgress([](const QString &, int) {});
     model.rebuild(*db);
@@ -91,7 +91,7 @@ private:
         QFile file(log->path());
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
-    DbRows reservations() { return db->select("SELECT * FROM Reservation ORDER BY ID"); }
+    DbRows reservations() { return *db->query("SELECT * FROM Reservation ORDER BY ID"); }
 
 private slots:
     void levelCountIsHeldToItsRange()
@@ -221,12 +221,12 @@ private slots:
         QCOMPARE(kiosk.vacateEnd(), At(2026, 3, 7, 17));
         prompt->expectMessage(Prompt::AnswerOk, "Room Vacated, Return Reservation Confirmed");
         QVERIFY(kiosk.finishVacate(*adams, "42", At(2026, 3, 5)));
-        const DbRows rows = db->select("SELECT * FROM Reservation WHERE Asset = 257 ORDER BY Start");
+        const DbRows rows = *db->query("SELECT * FROM Reservation WHERE Asset = 257 ORDER BY Start");
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows.at(0).dateTime("End"), At(2026, 3, 4, 10));
         QCOMPARE(rows.at(1).dateTime("Start"), At(2026, 3, 5));
         QCOMPARE(rows.at(1).dateTime("End"), At(2026, 3, 7, 17));
-        const DbRows notes = db->select("SELECT * FROM \"Note\" WHERE Reservation = :id", {{"id", id}});
+        const DbRows notes = *db->query("SELECT * FROM \"Note\" WHERE Reservation = :id", {{"id", id}});
         QCOMPARE(notes.size(), 1);
         QCOMPARE(notes.first().text("NoteCategory"), QStringLiteral("Cancellation"));
         QCOMPARE(notes.first().text("Note"), QStringLiteral("Locator Self-Ended until 3/5/2026"));
@@ -244,10 +244,10 @@ private slots:
         QVERIFY(ChildProcess::waitForLine(*child, "inside"));
         child->kill();
         QVERIFY(child->waitForFinished(20000));
-        const DbRows rows = db->select("SELECT * FROM Reservation WHERE Asset = 257");
+        const DbRows rows = *db->query("SELECT * FROM Reservation WHERE Asset = 257");
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().dateTime("End"), At(2026, 3, 7, 17));
-        QCOMPARE(db->select("SELECT * FROM \"Note\"").size(), 0);
+        QCOMPARE(db->query("SELECT * FROM \"Note\"")->size(), 0);
 
         model.rebuild(*site->openMain());
         LocatorModel::Item adams = person("Adams, Ann");
@@ -256,7 +256,7 @@ private slots:
         QVERIFY(kiosk.beginVacate(*adams));
         prompt->expectMessage(Prompt::AnswerOk, "Room Vacated, Return Reservation Confirmed");
         QVERIFY(kiosk.finishVacate(*adams, "42", At(2026, 3, 5)));
-        QCOMPARE(db->select("SELECT * FROM Reservation WHERE Asset = 257").size(), 2);
+        QCOMPARE(db->query("SELECT * FROM Reservation WHERE Asset = 257")->size(), 2);
     }
 
     // A return reservation that the checks refuse (another person holds the room on
@@ -272,19 +272,19 @@ private slots:
         addReservation(*site->openMain(), {.asset = 257, .start = At(2026, 3, 6, 9), .end = At(2026, 3, 6, 12), .name = "Berg, Bo", .last = "Berg", .first = "Bo"});
         prompt->expectMessage(Prompt::AnswerOk, "Room Vacated, Problem Making Return Reservation");
         QVERIFY(kiosk.finishVacate(*adams, "42", At(2026, 3, 5)));
-        const DbRows rows = db->select("SELECT * FROM Reservation WHERE Asset = 257 ORDER BY Start");
+        const DbRows rows = *db->query("SELECT * FROM Reservation WHERE Asset = 257 ORDER BY Start");
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows.at(0).integer("ID"), id);
         QCOMPARE(rows.at(0).dateTime("End"), At(2026, 3, 4, 10));
         QCOMPARE(rows.at(1).text("LastName"), QStringLiteral("Berg"));
-        const DbRows notes = db->select("SELECT * FROM \"Note\" WHERE Reservation = :id", {{"id", id}});
+        const DbRows notes = *db->query("SELECT * FROM \"Note\" WHERE Reservation = :id", {{"id", id}});
         QCOMPARE(notes.size(), 1);
         QCOMPARE(notes.first().text("Note"), QStringLiteral("Locator Self-Ended until 3/5/2026"));
         QCOMPARE(adams->Reservation, 0);
         // Nothing of the refused return is left: no row, no copied note; the person is told
         // with the information icon.
-        QCOMPARE(db->select("SELECT * FROM Reservation WHERE LastName = 'Adams'").size(), 1);
-        QCOMPARE(db->select("SELECT * FROM \"Note\"").size(), 1);
+        QCOMPARE(db->query("SELECT * FROM Reservation WHERE LastName = 'Adams'")->size(), 1);
+        QCOMPARE(db->query("SELECT * FROM \"Note\"")->size(), 1);
         QCOMPARE(prompt->records().last().icon, Prompt::Information);
     }
 
@@ -298,7 +298,7 @@ private slots:
         QVERIFY(kiosk.beginVacate(*adams));
         prompt->expectMessage(Prompt::AnswerOk, "Room Vacated");
         QVERIFY(kiosk.finishVacate(*adams, "42", kiosk.vacateEnd()));
-        const DbRow row = db->select("SELECT * FROM Reservation WHERE ID = :id", {{"id", id}}).first();
+        const DbRow row = db->query("SELECT * FROM Reservation WHERE ID = :id", {{"id", id}})->first();
         QCOMPARE(row.dateTime("Start"), At(2026, 3, 4, 14));
         QCOMPARE(row.dateTime("End"), At(2026, 3, 4, 14));
     }
@@ -328,9 +328,9 @@ private slots:
             prompt->expectMessage(Prompt::AnswerOk, "Room Vacated, Return Reservation Confirmed");
         QCOMPARE(kiosk.finishVacate(*adams, "42", returnAt), !refused);
         QCOMPARE(shown.texts.contains("Selected date is prior to now"), refused);
-        const DbRow row = db->select("SELECT * FROM Reservation WHERE ID = :id", {{"id", id}}).first();
+        const DbRow row = db->query("SELECT * FROM Reservation WHERE ID = :id", {{"id", id}})->first();
         QCOMPARE(row.dateTime("End"), refused ? At(2026, 3, 7, 17) : At(2026, 3, 4, 10));
-        QCOMPARE(db->select("SELECT * FROM \"Note\"").isEmpty(), refused);
+        QCOMPARE(db->query("SELECT * FROM \"Note\"")->isEmpty(), refused);
         QCOMPARE(adams->Reservation, refused ? qint32(id) : 0);
     }
 
@@ -346,10 +346,10 @@ private slots:
         QVERIFY(kiosk.finishVacate(*adams, "42", kiosk.vacateEnd()));
         QCOMPARE(prompt->records().last().text, QStringLiteral("Room Vacated"));
         QCOMPARE(prompt->records().last().icon, Prompt::Information);
-        const DbRows rows = db->select("SELECT * FROM Reservation WHERE Asset = 257");
+        const DbRows rows = *db->query("SELECT * FROM Reservation WHERE Asset = 257");
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().dateTime("End"), At(2026, 3, 4, 10));
-        const DbRows notes = db->select("SELECT * FROM \"Note\"");
+        const DbRows notes = *db->query("SELECT * FROM \"Note\"");
         QCOMPARE(notes.size(), 1);
         QCOMPARE(notes.first().integer("Reservation"), id);
         QCOMPARE(notes.first().text("NoteCategory"), QStringLiteral("Cancellation"));
@@ -427,7 +427,7 @@ private slots:
         QVERIFY(kiosk.beginVacate(*adams));
         prompt->expectMessage(Prompt::AnswerNo, "Will you be gone 16 Days");
         QVERIFY(!kiosk.finishVacate(*adams, "42", kiosk.vacateEnd()));
-        QCOMPARE(db->select("SELECT * FROM Reservation WHERE ID = :id", {{"id", id}}).first().dateTime("End"),
+        QCOMPARE(db->query("SELECT * FROM Reservation WHERE ID = :id", {{"id", id}})->first().dateTime("End"),
                  At(2026, 3, 20, 17));
         QCOMPARE(adams->Reservation, qint32(id));
         // A reservation that has ended: told before any code is asked.

@@ -163,7 +163,7 @@ private slots:
                                                  std::tuple{"Nobody", "Mobile", "444"}}) {
             InsertRow(*db, "Phones", {{"LastName", last}, {"FirstName", last == QLatin1String("Adams") ? "Ann" : "X"}, {"Type", type}, {"Number", number}});
         }
-        QVERIFY(db->exec("CREATE TABLE Extra (Surname TEXT, firstname TEXT, Badge TEXT, Floor INTEGER, Gone TEXT)"));
+        QVERIFY(db->execute("CREATE TABLE Extra (Surname TEXT, firstname TEXT, Badge TEXT, Floor INTEGER, Gone TEXT)"));
         InsertRow(*db, "Extra", {{"Surname", "Berg"}, {"firstname", "Bo"}, {"Badge", "B-7"}, {"Floor", 3}, {"Gone", QVariant()}});
         QVERIFY(LocatorSettings::write(LocatorKeys::PersonFile, "extra"));
         QVERIFY(LocatorSettings::write(LocatorKeys::LastNameField, "Surname"));
@@ -202,13 +202,13 @@ private slots:
     {
         QFETCH(QString, phoneFile);
         QFETCH(bool, loaded);
-        QVERIFY(db->exec("CREATE VIEW PhoneView AS SELECT * FROM Phones"));
+        QVERIFY(db->execute("CREATE VIEW PhoneView AS SELECT * FROM Phones"));
         addPerson(*db, {.last = "Adams", .first = "Ann"});
         InsertRow(*db, "Phones", {{"LastName", "Adams"}, {"FirstName", "Ann"}, {"Type", "Mobile"}, {"Number", "1"}});
         QVERIFY(LocatorSettings::write(LocatorKeys::PhoneFile, phoneFile));
         LocatorModel model = built();
         QCOMPARE(person(model, "Adams, Ann").HasPhoneData(), loaded);
-        QCOMPARE(db->select("SELECT * FROM Person").size(), 1);
+        QCOMPARE(db->query("SELECT * FROM Person")->size(), 1);
     }
 
     void holdFileKeepsTheModel()

@@ -69,10 +69,8 @@ public:
     void roomTouched(int index);
     // The free-room buttons shown now.
     QList<QPushButton *> shownRoomButtons() const;
-
-    int nLevels = 0;
-    int nLocLevel = 0, nLocX = 0, nLocY = 0, nDefX = 0, nDefY = 0;
-    int nTabHeight = 300; // twips
+    // The floor levels the site has (level 0 is the ground plan).
+    int levels() const { return nLevels; }
 
     frmSelfRes *selfRes();
     frmSelfVacate *selfVacate();
@@ -140,6 +138,9 @@ private:
     bool m_loading = false;
     QString m_task;
     int m_labelOptions = 0; // how many of Print, Help and Reserve are on
+    int nLevels = 0;
+    int nLocLevel = 0, nLocX = 0, nLocY = 0, nDefX = 0, nDefY = 0;
+    int nTabHeight = 300; // twips
 
     QTabBar *TabStrip1;
     QListWidget *ListView1;

@@ -72,8 +72,8 @@ public:
 
     void sql(const QString &statement, const QVariantMap &params = {})
     {
-        if (!db->exec(statement, params))
-            QTest::qFail(qPrintable(db->lastError().text), __FILE__, __LINE__);
+        if (const Result<DbChange> done = db->execute(statement, params); !done)
+            QTest::qFail(qPrintable(done.reason()), __FILE__, __LINE__);
     }
 
     TestFixture fixture;

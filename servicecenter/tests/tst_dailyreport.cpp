@@ -244,9 +244,9 @@ void tst_DailyReport::completedPhonesFollowTheirOwnFlag()
     QFETCH(int, kind);
     QFETCH(QString, flag);
     QFETCH(QStringList, names);
-    QVERIFY(m_site->db->exec(flag == QLatin1String("TLockEnd")
-                                 ? QStringLiteral("UPDATE Reservation SET TLockEnd = 1 WHERE Name = 'Board'")
-                                 : QStringLiteral("UPDATE Reservation SET TLockStart = 1 WHERE Name = 'Board'")));
+    QVERIFY(m_site->db->execute(flag == QLatin1String("TLockEnd")
+                                    ? QStringLiteral("UPDATE Reservation SET TLockEnd = 1 WHERE Name = 'Board'")
+                                    : QStringLiteral("UPDATE Reservation SET TLockStart = 1 WHERE Name = 'Board'")));
     DailyReport::Options options;
     options.excludeCompletedPhones = true;
     QStringList found;

@@ -100,9 +100,9 @@ void tst_DetailBlocks::personBlock()
 void tst_DetailBlocks::personCodesPrintWhereTheSiteNamesThem()
 {
     // The site names the first and third code; the third is empty for this person.
-    DbError error;
-    std::unique_ptr<Database> language = Database::open(QDir(m_site->dir.dataDir()).filePath("language.mdb"), &error);
-    QVERIFY(language);
+    Result<std::unique_ptr<Database>> opened = Database::open(QDir(m_site->dir.dataDir()).filePath("language.mdb"));
+    QVERIFY2(opened, qPrintable(opened.reason()));
+    std::unique_ptr<Database> language = opened.take();
     for (const auto &[english, translated] : {std::pair{"PersonCode1", "Badge"}, std::pair{"PersonCode3", "Locker"}})
         InsertRow(*language, "Language", {{"Language", "ENU"}, {"English Text", english}, {"Translated Text", translated}});
     language.reset();

@@ -56,7 +56,7 @@ std::unique_ptr<Database> officeSite(TestDataDir &dir)
 // The stored texts of reservation `id`: "start | end".
 QString texts(Database &db, qint64 id)
 {
-    const DbRow row = db.select(QStringLiteral("SELECT TextStart, TextEnd FROM Reservation WHERE ID = :id"), {{"id", id}}).value(0);
+    const DbRow row = db.query(QStringLiteral("SELECT TextStart, TextEnd FROM Reservation WHERE ID = :id"), {{"id", id}})->value(0);
     return row.text("TextStart") + " | " + row.text("TextEnd");
 }
 
@@ -174,12 +174,14 @@ private slots:
             if (batches != 1)
                 return;
             // The last reservation, not yet refreshed, moves to the 20th, and a new one is booked.
-            if (!other->exec(QStringLiteral("UPDATE Reservation SET Start = :start, \"End\" = :end WHERE ID = :id"),
-                             {{"start", At(2026, 3, 20, 8)}, {"end", At(2026, 3, 20, 12)}, {"id", ids.last()}}))
-                refused << other->lastError().text;
-            if (!other->exec(QStringLiteral("INSERT INTO Reservation (Asset, Start, \"End\") VALUES (300, :start, :end)"),
-                             {{"start", At(2026, 4, 2, 9)}, {"end", At(2026, 4, 2, 17)}}))
-                refused << other->lastError().text;
+            if (const Result<DbChange> moved = other->execute(QStringLiteral("UPDATE Reservation SET Start = :start, \"End\" = :end WHERE ID = :id"),
+                                                              {{"start", At(2026, 3, 20, 8)}, {"end", At(2026, 3, 20, 12)}, {"id", ids.last()}});
+                !moved)
+                refused << moved.reason();
+            if (const Result<DbChange> booked = other->execute(QStringLiteral("INSERT INTO Reservation (Asset, Start, \"End\") VALUES (300, :start, :end)"),
+                                                               {{"start", At(2026, 4, 2, 9)}, {"end", At(2026, 4, 2, 17)}});
+                !booked)
+                refused << booked.reason();
         });
         QVERIFY2(refreshed, qPrintable(refreshed.reason()));
         QCOMPARE(refused, QStringList());

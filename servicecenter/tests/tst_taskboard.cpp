@@ -65,7 +65,7 @@ class tst_TaskBoard : public QObject
     }
     DbRow row(qint64 id)
     {
-        const DbRows rows = db->select(QStringLiteral("SELECT * FROM Reservation WHERE ID = :ID"), {{"ID", id}});
+        const DbRows rows = *db->query(QStringLiteral("SELECT * FROM Reservation WHERE ID = :ID"), {{"ID", id}});
         return rows.value(0);
     }
 
@@ -308,15 +308,15 @@ private slots:
         const qint64 held = startingAt("Held", At(2026, 1, 5, 9));
         TaskBoard board(db.get());
         QVERIFY(board.show(TaskView::MoveIn, day()));
-        QVERIFY(db->exec(QStringLiteral("DELETE FROM Reservation WHERE ID = :ID"), {{"ID", gone}}));
+        QVERIFY(db->execute(QStringLiteral("DELETE FROM Reservation WHERE ID = :ID"), {{"ID", gone}}));
         const Outcome deleted = board.markDone(true);
         QVERIFY(deleted.isRefused());
         QVERIFY(deleted.reason().contains(QLatin1String("no longer exists")));
         QVERIFY(!board.current()->isDone(TaskView::MoveIn));
 
         board.next();
-        QVERIFY(db->exec(QStringLiteral("CREATE TRIGGER NoMarks BEFORE UPDATE ON Reservation "
-                                        "BEGIN SELECT RAISE(ABORT, 'row is locked'); END")));
+        QVERIFY(db->execute(QStringLiteral("CREATE TRIGGER NoMarks BEFORE UPDATE ON Reservation "
+                                           "BEGIN SELECT RAISE(ABORT, 'row is locked'); END")));
         const Outcome refused = board.markDone(true);
         QVERIFY(refused.isFailed());
         QVERIFY(refused.reason().contains(QLatin1String("row is locked")));
@@ -333,7 +333,7 @@ private slots:
         startingAt("Kept", At(2026, 1, 5, 8));
         TaskBoard board(db.get());
         QVERIFY(board.show(TaskView::MoveIn, day()));
-        QVERIFY(db->exec(QStringLiteral("ALTER TABLE Reservation RENAME TO Gone")));
+        QVERIFY(db->execute(QStringLiteral("ALTER TABLE Reservation RENAME TO Gone")));
         const Outcome failed = board.show(TaskView::MoveOut, day());
         QVERIFY(failed.isFailed());
         QCOMPARE(names(board.tasks()), QStringList{"Kept"});
@@ -401,7 +401,7 @@ private slots:
         QCOMPARE(entries.at(0).lastName, QStringLiteral("Brown, Jr."));
         QCOMPARE(entries.at(1).text, QStringLiteral("Smith, Ann"));
 
-        QVERIFY(db->exec(QStringLiteral("DROP TABLE Person")));
+        QVERIFY(db->execute(QStringLiteral("DROP TABLE Person")));
         QVERIFY(QuickStatus::entries(*db, QuickStatus::Person, &entries).isFailed());
     }
 

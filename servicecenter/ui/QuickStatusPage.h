@@ -28,10 +28,6 @@ public:
     void optStatusType_Click(int index);
     int StatusType() const { return m_statusType; }
 
-    QRadioButton *optStatusType[2];
-    QListWidget *lstStatus;
-    QLabel *picStatus;
-
 private:
     void FillStatusList();
     void lstStatus_Click();
@@ -40,6 +36,9 @@ private:
     Database *m_db = nullptr;
     int m_statusType = 0;
     QList<QuickStatus::Entry> m_entries;
+    QRadioButton *optStatusType[2];
+    QListWidget *lstStatus;
+    QLabel *picStatus;
 };
 
 } // namespace ServiceCenter

@@ -62,11 +62,8 @@ void connectState(ServiceReportState &state, frmScmain &window, StatusLine &stat
     };
     state.processEvents = [shown, &state] {
         QApplication::processEvents();
-        if (!shown || shown->CancelRequested) {
+        if (!shown || shown->takeCancelRequest())
             state.requestCancel();
-            if (shown)
-                shown->CancelRequested = false;
-        }
     };
 }
 
@@ -125,11 +122,11 @@ void printDailyReport(frmScmain &window)
                                        .excludeConference = page->chkConferenceDaily->isChecked(),
                                        .excludeCompletedMoves = page->chkCompletedMoves->isChecked(),
                                        .excludeCompletedPhones = page->chkCompletedPhones->isChecked()};
-    window.IncludePhone = options.includePhone;
+    window.setIncludePhone(options.includePhone);
     runReport<DailyReport>(window, [&](DailyReport &report) {
         ReportWindow::Day day = reportDay(window);
-        day.option = DailyReport::dayOf(window.ReportKind);
-        return report.run(DailyReport::kindOf(window.ReportKind), day, options, printerChoice(window),
+        day.option = DailyReport::dayOf(window.reportKind());
+        return report.run(DailyReport::kindOf(window.reportKind()), day, options, printerChoice(window),
                           window.commandLine());
     });
 }

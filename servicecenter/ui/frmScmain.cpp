@@ -298,6 +298,18 @@ void frmScmain::setReportRunning(bool running)
     }
 }
 
+bool frmScmain::takeCancelRequest()
+{
+    const bool requested = CancelRequested;
+    CancelRequested = false;
+    return requested;
+}
+
+void frmScmain::stopShutdownCheck()
+{
+    Timer1->stop();
+}
+
 void frmScmain::Timer1_Timer()
 {
     // A shutdown would take the window away under the running report: the report is

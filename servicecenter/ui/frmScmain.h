@@ -28,7 +28,7 @@ class frmScmain;
 // (the printed reports and the report-file runner live in their own libraries). Each is
 // called with the window, after the button's checks: a report button when no report is
 // running, with the output mode set from the printer page and, for the daily report, the
-// kind in ReportKind; "Run Report" of the "CR Reports" page once a report is chosen. A
+// kind in reportKind(); "Run Report" of the "CR Reports" page once a report is chosen. A
 // procedure not put in place makes its button say so.
 struct ScReportProcedures
 {
@@ -81,10 +81,15 @@ public:
     int TaskView() const;
     int CrystalReportIndex() const;
     int StatusType() const;
-    int ReportKind = 0;
-    bool IncludePhone = false;
-    bool CancelRequested = false;
-    QString ReportPrinterName;
+    // The daily report the last report button asked for, with its day (0 to 12).
+    int reportKind() const { return ReportKind; }
+    // Whether the last daily report prints the telephone rows; kept until the next one.
+    void setIncludePhone(bool include) { IncludePhone = include; }
+    // Whether the user has asked the running report to stop (Close, the window's close, a
+    // shutdown check).
+    bool cancelRequested() const { return CancelRequested; }
+    // The same, and the request cleared: the running report takes it.
+    bool takeCancelRequest();
     bool ReportRunning() const { return m_reportRunning; }
     // A report starts (true) or ends (false): the close button reads "Cancel Report" while
     // it runs. At the end, a close or shutdown check that waited for the report goes on.
@@ -98,13 +103,8 @@ public:
     UsageReportsPage *usagePage() const { return m_usage; }
     PrinterPage *printerPage() const { return m_printer; }
 
-    QTabBar *TabStrip1;
-    QPushButton *cmdClose;
-    QLabel *lblStatus;
-    QProgressBar *pbStatus;
-    QTimer *Timer1;
-    QLineEdit *lblAsset;
-    QLineEdit *lblID;
+    // The shutdown check stops: dkmain, which carries this window, runs its own.
+    void stopShutdownCheck();
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -129,6 +129,16 @@ private:
 
     Host m_host;
     QString m_commandLine;
+    int ReportKind = 0;
+    bool IncludePhone = false;
+    bool CancelRequested = false;
+    QTabBar *TabStrip1;
+    QPushButton *cmdClose;
+    QLabel *lblStatus;
+    QProgressBar *pbStatus;
+    QTimer *Timer1;
+    QLineEdit *lblAsset;
+    QLineEdit *lblID;
     QStackedWidget *m_pages;
     DailyReportsPage *m_daily;
     TaskBoardPage *m_tasks;

@@ -42,7 +42,7 @@ private slots:
         frmMain &window = *started;
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join('\n')));
-        QCOMPARE(window.nLevels, 2);
+        QCOMPARE(window.levels(), 2);
         for (int level = 0; level <= 2; ++level) {
             auto *picture = window.findChild<QLabel *>(QStringLiteral("imgMain%1").arg(level));
             QVERIFY(picture);

@@ -50,7 +50,7 @@ QStringList siteRows(Database &db)
 {
     QStringList rows;
     for (const char *table : {"Reservation", "Note"}) {
-        for (const DbRow &row : db.select(QStringLiteral("SELECT * FROM \"%1\" ORDER BY 1").arg(QLatin1String(table)))) {
+        for (const DbRow &row : *db.query(QStringLiteral("SELECT * FROM \"%1\" ORDER BY 1").arg(QLatin1String(table)))) {
             QStringList fields;
             for (int i = 0; i < row.record().count(); ++i)
                 fields << row.value(i).toString();
@@ -74,8 +74,8 @@ class tst_KioskJourney : public QObject
 
     std::unique_ptr<Database> openDemo() const
     {
-        DbError error;
-        return Database::open(demo->databasePath(), &error);
+        Result<std::unique_ptr<Database>> opened = Database::open(demo->databasePath());
+        return opened ? opened.take() : nullptr;
     }
     // The letter tab of the person's last name, then the person in the list.
     void touchPerson(const QString &name)
@@ -211,7 +211,7 @@ private slots:
         const QDate tomorrow = now.date().addDays(1);
         std::unique_ptr<Database> db = openDemo();
         QVERIFY(db);
-        const int before = db->select(QStringLiteral("SELECT MAX(ID) FROM Reservation")).value(0).value(0).toInt();
+        const int before = db->query(QStringLiteral("SELECT MAX(ID) FROM Reservation"))->value(0).value(0).toInt();
 
         inDialog<Locator::frmSelfRes>(QStringLiteral("Reserve"), [&tomorrow](Locator::frmSelfRes *dialog) {
             keyIn(dialog, QStringLiteral("1001"));
@@ -228,7 +228,7 @@ private slots:
         const QString room = rooms.first()->property("Tag").toString();
         TOUCH(rooms.first());
 
-        const DbRows added = db->select(QStringLiteral("SELECT R.*, A.Name AS AssetName FROM Reservation R "
+        const DbRows added = *db->query(QStringLiteral("SELECT R.*, A.Name AS AssetName FROM Reservation R "
                                                        "JOIN Asset A ON A.AssetID = R.Asset WHERE R.ID > :Before"),
                                         {{QStringLiteral("Before"), before}});
         QCOMPARE(added.size(), 1);
@@ -261,12 +261,12 @@ private slots:
         const qint32 id = window->current()->Reservation;
         QVERIFY(id != 0);
         const QString byId = QStringLiteral("SELECT * FROM Reservation WHERE ID = :ID");
-        const DbRow held = db->select(byId, {{QStringLiteral("ID"), id}}).value(0);
+        const DbRow held = db->query(byId, {{QStringLiteral("ID"), id}})->value(0);
         QCOMPARE(held.text(QStringLiteral("Name")), QStringLiteral("Adams, Grace"));
         const QDateTime formerEnd = held.dateTime(QStringLiteral("End"));
         const QDateTime now = Clock::instance().now();
         const QDate tomorrow = now.date().addDays(1);
-        const int before = db->select(QStringLiteral("SELECT MAX(ID) FROM Reservation")).value(0).value(0).toInt();
+        const int before = db->query(QStringLiteral("SELECT MAX(ID) FROM Reservation"))->value(0).value(0).toInt();
 
         prompt->expectMessage(Prompt::AnswerOk, QStringLiteral("Room Vacated, Return Reservation Confirmed"));
         inDialog<Locator::frmSelfVacate>(QStringLiteral("Vacate"), [&tomorrow](Locator::frmSelfVacate *dialog) {
@@ -279,16 +279,16 @@ private slots:
         });
         QVERIFY(prompt->allAnswered());
 
-        const DbRow shortened = db->select(byId, {{QStringLiteral("ID"), id}}).value(0);
+        const DbRow shortened = db->query(byId, {{QStringLiteral("ID"), id}})->value(0);
         QCOMPARE(shortened.dateTime(QStringLiteral("End")), now);
         QCOMPARE(shortened.dateTime(QStringLiteral("Start")), held.dateTime(QStringLiteral("Start")));
         QCOMPARE(shortened.value(QStringLiteral("Asset")), held.value(QStringLiteral("Asset")));
-        const DbRows notes = db->select(QStringLiteral("SELECT * FROM Note WHERE Reservation = :ID"), {{QStringLiteral("ID"), id}});
+        const DbRows notes = *db->query(QStringLiteral("SELECT * FROM Note WHERE Reservation = :ID"), {{QStringLiteral("ID"), id}});
         QCOMPARE(notes.size(), 1);
         QCOMPARE(notes.first().text(QStringLiteral("NoteCategory")), QStringLiteral("Cancellation"));
         QCOMPARE(notes.first().text(QStringLiteral("Note")), QStringLiteral("Locator Self-Ended until ") + ShortDate(tomorrow));
 
-        const DbRows copies = db->select(QStringLiteral("SELECT * FROM Reservation WHERE ID > :Before"),
+        const DbRows copies = *db->query(QStringLiteral("SELECT * FROM Reservation WHERE ID > :Before"),
                                          {{QStringLiteral("Before"), before}});
         QCOMPARE(copies.size(), 1);
         const DbRow back = copies.first();

@@ -284,7 +284,7 @@ private slots:
         QVERIFY(action("Reserve")->isVisible());
         keypadThenOk("042", false);
         window->toolbarCommand(7);
-        const DbRow row = site->openMain()->select("SELECT * FROM Reservation WHERE Asset = 257").first();
+        const DbRow row = site->openMain()->query("SELECT * FROM Reservation WHERE Asset = 257")->first();
         QCOMPARE(row.dateTime("End"), At(2026, 3, 4, 17));
         QCOMPARE(window->current()->Asset, qint16(257));
         QVERIFY(!action("Reserve")->isEnabled());
@@ -306,7 +306,7 @@ private slots:
         QVERIFY(control<QLabel>("imgMain1")->geometry().contains(shown.first()->geometry().center()));
         QTest::mouseClick(shown.first(), Qt::LeftButton);
         QVERIFY(window->shownRoomButtons().isEmpty());
-        const DbRow row = site->openMain()->select("SELECT * FROM Reservation WHERE Asset = 257").first();
+        const DbRow row = site->openMain()->query("SELECT * FROM Reservation WHERE Asset = 257")->first();
         QCOMPARE(row.text("Name"), QStringLiteral("Adams, Ann"));
         QCOMPARE(row.dateTime("End"), At(2026, 3, 4, 17));
     }
@@ -319,7 +319,7 @@ private slots:
         window->toolbarCommand(7);
         // "ID Does not Match" stood five seconds on the clock; nothing was booked.
         QCOMPARE(clock.now(), At(2026, 3, 4, 10, 0, 5));
-        QVERIFY(site->openMain()->select("SELECT * FROM Reservation WHERE Asset = 257").isEmpty());
+        QVERIFY(site->openMain()->query("SELECT * FROM Reservation WHERE Asset = 257")->isEmpty());
     }
 
     // At a kiosk a plain right press opens no menu, one with Ctrl held does; its Properties
@@ -549,7 +549,7 @@ private slots:
                 dialog->findChild<QPushButton *>("Command2")->click();
             },
             [this] { window->toolbarCommand(8); });
-        const DbRow row = site->openMain()->select("SELECT * FROM Reservation WHERE Asset = 258").first();
+        const DbRow row = site->openMain()->query("SELECT * FROM Reservation WHERE Asset = 258")->first();
         QCOMPARE(row.dateTime("End"), At(2026, 3, 4, 10, 0));
         QCOMPARE(window->current()->Reservation, 0);
         QCOMPARE(window->current()->Asset, qint16(0));
@@ -606,9 +606,9 @@ private slots:
             QCOMPARE(prompt->records().last().icon, Prompt::NoIcon);
         }
         std::unique_ptr<Database> db = site->openMain();
-        QVERIFY(db->select("SELECT * FROM Reservation WHERE Asset = 257").isEmpty());
-        QCOMPARE(db->select("SELECT * FROM Reservation WHERE Asset = 258").first().dateTime("End"), At(2026, 3, 4, 18));
-        QVERIFY(db->select("SELECT * FROM Note").isEmpty());
+        QVERIFY(db->query("SELECT * FROM Reservation WHERE Asset = 257")->isEmpty());
+        QCOMPARE(db->query("SELECT * FROM Reservation WHERE Asset = 258")->first().dateTime("End"), At(2026, 3, 4, 18));
+        QVERIFY(db->query("SELECT * FROM Note")->isEmpty());
         QCOMPARE(window->current()->Name, entry);
         QCOMPARE(window->current()->Asset, qint16(command == 7 ? 0 : 258));
     }
@@ -632,7 +632,7 @@ private slots:
             QVERIFY2(window->shownRoomButtons().isEmpty(), qPrintable(next));
             QVERIFY(room->isHidden());
         }
-        QVERIFY(site->openMain()->select("SELECT * FROM Reservation WHERE Asset = 257").isEmpty());
+        QVERIFY(site->openMain()->query("SELECT * FROM Reservation WHERE Asset = 257")->isEmpty());
     }
 
     // Every way of leaving the kiosk's dialogs other than OK is a cancel: nothing is booked
@@ -668,7 +668,7 @@ private slots:
                 leave(dialog);
             },
             [this] { window->toolbarCommand(7); });
-        QVERIFY(site->openMain()->select("SELECT * FROM Reservation WHERE Name = 'Adams, Ann'").isEmpty());
+        QVERIFY(site->openMain()->query("SELECT * FROM Reservation WHERE Name = 'Adams, Ann'")->isEmpty());
         QCOMPARE(window->current()->Asset, qint16(0)); // no room booked for her
         QVERIFY(window->selfRes()->isHidden());
         QVERIFY(window->selfRes()->canceled());
@@ -684,9 +684,9 @@ private slots:
             },
             [this] { window->toolbarCommand(8); });
         std::unique_ptr<Database> db = site->openMain();
-        QCOMPARE(db->select("SELECT * FROM Reservation WHERE Asset = 258").size(), 1);
-        QCOMPARE(db->select("SELECT * FROM Reservation WHERE Asset = 258").first().dateTime("End"), At(2026, 3, 4, 18));
-        QVERIFY(db->select("SELECT * FROM Note").isEmpty());
+        QCOMPARE(db->query("SELECT * FROM Reservation WHERE Asset = 258")->size(), 1);
+        QCOMPARE(db->query("SELECT * FROM Reservation WHERE Asset = 258")->first().dateTime("End"), At(2026, 3, 4, 18));
+        QVERIFY(db->query("SELECT * FROM Note")->isEmpty());
         QCOMPARE(window->current()->Reservation, held);
         QVERIFY(control<QLabel>("lblThere")->isVisible());
         QVERIFY(window->selfVacate()->isHidden());

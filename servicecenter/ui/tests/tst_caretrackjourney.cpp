@@ -75,8 +75,8 @@ class tst_CaretrackJourney : public QObject
     }
     std::unique_ptr<Database> openDemo() const
     {
-        DbError error;
-        return Database::open(demo->databasePath(), &error);
+        Result<std::unique_ptr<Database>> opened = Database::open(demo->databasePath());
+        return opened ? opened.take() : nullptr;
     }
     static QString readText(const QString &path)
     {
@@ -111,7 +111,7 @@ private slots:
     void cleanupTestCase()
     {
         if (window)
-            window->cmdClose->click();
+            window->findChild<QPushButton *>(QStringLiteral("cmdClose"))->click();
         QVERIFY(!window || !window->isVisible());
     }
 
@@ -126,7 +126,7 @@ private slots:
         std::unique_ptr<Database> db = openDemo();
         QVERIFY(db);
         QStringList expected;
-        for (const DbRow &row : db->select(QStringLiteral("SELECT R.Name, A.Name AS AssetName FROM Reservation R "
+        for (const DbRow &row : *db->query(QStringLiteral("SELECT R.Name, A.Name AS AssetName FROM Reservation R "
                                                           "JOIN Asset A ON A.AssetID = R.Asset "
                                                           "WHERE date(R.Start) = date('now', 'localtime') ORDER BY R.Start, R.ID")))
             expected << row.text(QStringLiteral("Name")) + QLatin1Char('|') + row.text(QStringLiteral("AssetName"));
@@ -155,18 +155,18 @@ private slots:
             QVERIFY2(window->findChild<QPushButton *>(QStringLiteral("cmdNext"))->isEnabled(), qPrintable(shownTask()));
             click(QStringLiteral("cmdNext"));
         }
-        const QString id = window->lblID->text();
+        const QString id = window->findChild<QLineEdit *>(QStringLiteral("lblID"))->text();
         std::unique_ptr<Database> db = openDemo();
         QVERIFY(db);
         const QString rowSql = QStringLiteral("SELECT SLockStart, SLockEnd, TLockStart, TLockEnd, \"End\" FROM Reservation WHERE ID = :ID");
-        const DbRow before = db->select(rowSql, {{QStringLiteral("ID"), id}}).value(0);
+        const DbRow before = db->query(rowSql, {{QStringLiteral("ID"), id}})->value(0);
         QCOMPARE(before.value(QStringLiteral("SLockStart")).toInt(), 0);
         auto *box = usable<QCheckBox>(QStringLiteral("chkSLockStart"));
         QVERIFY(box);
         QVERIFY(!box->isChecked());
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
         QVERIFY(box->isChecked());
-        const DbRow after = db->select(rowSql, {{QStringLiteral("ID"), id}}).value(0);
+        const DbRow after = db->query(rowSql, {{QStringLiteral("ID"), id}})->value(0);
         QCOMPARE(after.value(QStringLiteral("SLockStart")).toInt(), 1);
         for (const char *same : {"SLockEnd", "TLockStart", "TLockEnd", "End"})
             QCOMPARE(after.value(QLatin1String(same)), before.value(QLatin1String(same)));
@@ -245,7 +245,7 @@ private slots:
             QVERIFY2(text.contains(line), qPrintable(line + QStringLiteral(" in:\n") + text));
         }
         QVERIFY(!window->ReportRunning());
-        QCOMPARE(window->cmdClose->text(), QStringLiteral("Close"));
+        QCOMPARE(window->findChild<QPushButton *>(QStringLiteral("cmdClose"))->text(), QStringLiteral("Close"));
     }
 };
 

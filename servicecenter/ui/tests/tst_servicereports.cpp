@@ -63,8 +63,8 @@ class tst_ServiceReports : public QObject
     static void verifyIdle(frmScmain &window)
     {
         QVERIFY(!window.ReportRunning());
-        QCOMPARE(window.cmdClose->text(), QStringLiteral("Close"));
-        QVERIFY(!window.lblStatus->isVisible());
+        QCOMPARE(window.findChild<QPushButton *>(QStringLiteral("cmdClose"))->text(), QStringLiteral("Close"));
+        QVERIFY(!window.findChild<QLabel *>(QStringLiteral("lblStatus"))->isVisible());
     }
 
 private slots:
@@ -129,7 +129,7 @@ private slots:
     // ready for the next report.
     void failingReportLeavesTheWindowIdle()
     {
-        QVERIFY(dbMain()->exec(QStringLiteral("DELETE FROM SavedQueries WHERE Name = 'QReport5'")));
+        QVERIFY(dbMain()->execute(QStringLiteral("DELETE FROM SavedQueries WHERE Name = 'QReport5'")));
         auto window = openWindow();
         window->printerPage()->PrinterControl1->setDestination(3);
         ScriptedChooser chooser;
@@ -150,8 +150,9 @@ private slots:
         ScriptedChooser chooser;
         chooser.answers << savedPath();
         QTimer::singleShot(0, window.get(), [&window] {
-            QCOMPARE(window->cmdClose->text(), QStringLiteral("Cancel Report"));
-            window->cmdClose->click();
+            auto *close = window->findChild<QPushButton *>(QStringLiteral("cmdClose"));
+            QCOMPARE(close->text(), QStringLiteral("Cancel Report"));
+            close->click();
         });
         window->dailyPage()->Command1->click();
         QVERIFY(!QFile::exists(savedPath()));
@@ -182,13 +183,13 @@ private slots:
         page->ReportEnd->setDate(QDate::currentDate().addDays(7));
         page->chkConference->setChecked(true);
         page->chkReportCompleted->setChecked(true);
-        QVERIFY(dbMain()->exec(QStringLiteral("UPDATE Reservation SET TextStart = 'stale'")));
+        QVERIFY(dbMain()->execute(QStringLiteral("UPDATE Reservation SET TextStart = 'stale'")));
         KeptPreview preview;
         page->Command3->click();
         QCOMPARE(preview.documents.size(), 1);
         QCOMPARE(preview.documents.first().title, title);
         QVERIFY(!preview.documents.first().pages.isEmpty());
-        const DbRows stale = dbMain()->select(QStringLiteral(
+        const DbRows stale = *dbMain()->query(QStringLiteral(
             "SELECT ID FROM Reservation WHERE TextStart = 'stale' AND \"End\" >= date('now', '-7 days') "
             "AND Start < date('now', '+8 days')"));
         QVERIFY(stale.isEmpty());
@@ -234,8 +235,9 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.activateWindow();
-        window.TabStrip1->setCurrentIndex(tab);
-        QWidget *focus = window.TabStrip1;
+        auto *tabs = window.findChild<QTabBar *>(QStringLiteral("TabStrip1"));
+        tabs->setCurrentIndex(tab);
+        QWidget *focus = tabs;
         focus->setFocus();
         QTest::keyClick(focus, Qt::Key_F1);
         QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(JoinPath(HelpDirectory(), QStringLiteral("dkmain.html")))});
@@ -255,7 +257,7 @@ private slots:
         window.load();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.TabStrip1->setCurrentIndex(1);
+        window.findChild<QTabBar *>(QStringLiteral("TabStrip1"))->setCurrentIndex(1);
         auto *asset = window.findChild<QLabel *>(QStringLiteral("lblAssetName"));
         auto *next = window.findChild<QPushButton *>(QStringLiteral("cmdNext"));
         QVERIFY(asset && next);
