@@ -209,13 +209,12 @@ bool CallFlow::IsAvailable(const QString &section)
 bool CallFlow::OpenCallDatabase()
 {
     const QString folder = setting(SettingKeys::FilesDatabase, m_programDir);
-    DbError error;
-    std::unique_ptr<Database> opened = Database::open(IniFile::findFile(folder, QStringLiteral("DKR.MDB")), &error);
+    Result<std::unique_ptr<Database>> opened = Database::open(IniFile::findFile(folder, QStringLiteral("DKR.MDB")));
     if (opened) {
-        m_db = std::move(opened);
+        m_db = opened.take();
         return true;
     }
-    log(QStringLiteral("Error Opening Database: ") + error.text, 1);
+    log(QStringLiteral("Error Opening Database: ") + opened.reason(), 1);
     play(QStringLiteral("Error"));
     hangUp();
     log(QStringLiteral("Waiting for Call"), 5);

@@ -62,9 +62,10 @@ bool CallFlow::InitPerson()
                 shown = QStringLiteral("Select * from Person where Extension = \"") + keys + QLatin1Char('"');
             }
             log(QStringLiteral("Executing: ") + shown, executingUser, 5);
-            DbRows rows;
-            if (!db().select(sql, params, &rows))
-                throw CallError::from(DbFailure(db()), QStringLiteral("Database"));
+            const Result<DbRows> found = db().query(sql, params);
+            if (!found)
+                throw CallError::from(found.outcome(), QStringLiteral("Database"));
+            const DbRows &rows = *found;
             if (rows.isEmpty()) {
                 // Every failed attempt is in the trace, on every line.
                 log(QStringLiteral("Person Not Found"), executingUser, 5);

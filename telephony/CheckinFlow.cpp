@@ -61,10 +61,11 @@ void CheckinFlow::checkIn()
                        "((Reservation.End)>Now()) AND ((Reservation.LastName)=\"")
             + last + QStringLiteral("\") AND ((Reservation.FirstName)=\"") + first + QStringLiteral("\"))"),
         5);
-    DbRows rows;
-    if (!db().select(kRunning, {{QStringLiteral("now"), now()}, {QStringLiteral("last"), last}, {QStringLiteral("first"), first}},
-                     &rows))
-        throw CallError::from(DbFailure(db()), QStringLiteral("Database"));
+    const Result<DbRows> running =
+        db().query(kRunning, {{QStringLiteral("now"), now()}, {QStringLiteral("last"), last}, {QStringLiteral("first"), first}});
+    if (!running)
+        throw CallError::from(running.outcome(), QStringLiteral("Database"));
+    const DbRows &rows = *running;
     if (rows.isEmpty()) {
         log(QStringLiteral("Playing No Reservations"), 5);
         play(QStringLiteral("YouHave"));
@@ -78,8 +79,10 @@ void CheckinFlow::checkIn()
             + last + QStringLiteral("\") AND ((Reservation.FirstName)=\"") + first + QStringLiteral("\"))"),
         5);
     // One statement marks them all, before anything is spoken; "now" is taken again.
-    if (!db().exec(kMark, {{QStringLiteral("now"), now()}, {QStringLiteral("last"), last}, {QStringLiteral("first"), first}}))
-        throw CallError::from(DbFailure(db()), QStringLiteral("Database"));
+    if (const Result<DbChange> marked = db().execute(
+            kMark, {{QStringLiteral("now"), now()}, {QStringLiteral("last"), last}, {QStringLiteral("first"), first}});
+        !marked)
+        throw CallError::from(marked.outcome(), QStringLiteral("Database"));
 
     for (const DbRow &row : std::as_const(rows)) {
         const double hours = settingNumber(TelephonySettings::Checkin, TelephonySettings::Hours);

@@ -62,7 +62,6 @@ void ImmediateFlow::IdentifyRoom()
 {
     m_room = 0;
     try {
-        DbRows rows;
         for (int attempt = 1; attempt <= 3 && m_room == 0; ++attempt) {
             const bool byName =
                 settingNumber(TelephonySettings::Immediate, TelephonySettings::RoomID) == 0;
@@ -75,8 +74,10 @@ void ImmediateFlow::IdentifyRoom()
             const QString sql = byName ? QStringLiteral("SELECT AssetID, Name FROM Asset WHERE Name = :v")
                                        : QStringLiteral("SELECT AssetID, Name FROM Asset WHERE DefaultExtension = :v "
                                                         "COLLATE BINARY");
-            if (!db().select(sql, {{QStringLiteral("v"), keys}}, &rows))
-                throw CallError::from(DbFailure(db()), QStringLiteral("Database"));
+            const Result<DbRows> found = db().query(sql, {{QStringLiteral("v"), keys}});
+            if (!found)
+                throw CallError::from(found.outcome(), QStringLiteral("Database"));
+            const DbRows &rows = *found;
             if (rows.isEmpty()) {
                 log(QStringLiteral("No Asset Record Found"), 5);
                 play(QStringLiteral("NotValid"));
@@ -94,10 +95,11 @@ void ImmediateFlow::IdentifyRoom()
         log(QStringLiteral("Executing: Select * from AssetEvent where AssetID = ") + QString::number(m_room)
                 + QStringLiteral(" and EventType = \"TSH\""),
             5);
-        if (!db().select(QStringLiteral("SELECT AssetID FROM AssetEvent WHERE AssetID = :id AND EventType = 'TSH'"),
-                         {{QStringLiteral("id"), m_room}}, &rows))
-            throw CallError::from(DbFailure(db()), QStringLiteral("Database"));
-        if (!rows.isEmpty())
+        const Result<DbRows> events = db().query(
+            QStringLiteral("SELECT AssetID FROM AssetEvent WHERE AssetID = :id AND EventType = 'TSH'"), {{QStringLiteral("id"), m_room}});
+        if (!events)
+            throw CallError::from(events.outcome(), QStringLiteral("Database"));
+        if (!events->isEmpty())
             return;
         log(QStringLiteral("Not Found, not a TSH Room "), 5);
         speakRoomName(m_roomName);
