@@ -19,16 +19,16 @@ void CallFlow::identificationFailed(const CallError &error)
 
 bool CallFlow::InitPerson()
 {
-    const QString section = m_kind == Kind::Immediate ? TelephonySettings::Immediate
-                            : m_kind == Kind::Advance ? TelephonySettings::Advance
-                                                      : TelephonySettings::Checkin;
+    const TelephonySettings::Setting &personId = m_kind == Kind::Immediate ? TelephonySettings::Immediate::PersonID
+                                                 : m_kind == Kind::Advance ? TelephonySettings::Advance::PersonID
+                                                                           : TelephonySettings::Checkin::PersonID;
     // The advance line logs a found caller under its own number, a missing one under the
     // immediate line's, as it always did.
     const int executingUser = m_kind == Kind::Checkin ? 400 : 200;
     try {
         bool identified = false;
         for (int attempt = 1; attempt <= 3 && !identified; ++attempt) {
-            const bool byId = settingInt16(section, TelephonySettings::PersonID) == 0;
+            const bool byId = settingInt16(personId) == 0;
             QString sql;
             QVariantMap params;
             QString shown;

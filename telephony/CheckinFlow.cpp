@@ -29,7 +29,7 @@ void CheckinFlow::ringDialogue()
     pickUp();
     log(QStringLiteral("Playing Greeting"), 5);
     queue(QStringLiteral("CheckInGreet"));
-    if (!beginCall(TelephonySettings::Checkin))
+    if (!beginCall(TelephonySettings::Checkin::Service))
         return;
     if (!InitPerson()) {
         log(QStringLiteral("No Person Found"), 5);
@@ -85,7 +85,7 @@ void CheckinFlow::checkIn()
         throw CallError::from(marked.outcome(), QStringLiteral("Database"));
 
     for (const DbRow &row : std::as_const(rows)) {
-        const double hours = settingNumber(TelephonySettings::Checkin, TelephonySettings::Hours);
+        const double hours = settingNumber(TelephonySettings::Checkin::Hours);
         const QDateTime end = row.dateTime(QStringLiteral("End"));
         const QDateTime today = now();
         QDateTime spoken = end;

@@ -20,7 +20,7 @@ void ImmediateFlow::ringDialogue()
     pickUp();
     log(QStringLiteral("Playing Greeting"), 5);
     queue(QStringLiteral("ImmediateGreet"));
-    if (!beginCall(TelephonySettings::Immediate))
+    if (!beginCall(TelephonySettings::Immediate::Service))
         return;
     if (!InitPerson()) {
         log(QStringLiteral("No Person Found"), 5);
@@ -39,7 +39,7 @@ void ImmediateFlow::ringDialogue()
 
 void ImmediateFlow::afterIdentified()
 {
-    if (settingNumber(TelephonySettings::Immediate, TelephonySettings::Record) != 1) {
+    if (settingNumber(TelephonySettings::Immediate::Record) != 1) {
         log(QStringLiteral("Recording Names Not Enabled"), 5);
         return;
     }
@@ -64,7 +64,7 @@ void ImmediateFlow::IdentifyRoom()
     try {
         for (int attempt = 1; attempt <= 3 && m_room == 0; ++attempt) {
             const bool byName =
-                settingNumber(TelephonySettings::Immediate, TelephonySettings::RoomID) == 0;
+                settingNumber(TelephonySettings::Immediate::RoomID) == 0;
             play(byName ? QStringLiteral("EnterRoom") : QStringLiteral("EnterRmExt"));
             const QString keys = getDigits(10, QStringLiteral("#-"));
             const QString column = byName ? QStringLiteral("Name") : QStringLiteral("DefaultExtension");
