@@ -90,13 +90,13 @@ ForwardBatch::RunOutcome ForwardBatch::run(const QString &dataDirectory, McaAdap
     m_log.PostMessage(QStringLiteral("Port Initialized"));
 
     m_task = QStringLiteral("Opening Database");
-    DbError dbError;
-    std::unique_ptr<Database> db = Database::open(FindExistingFile(JoinPath(dataDirectory, QStringLiteral("DKR.MDB"))), &dbError);
-    if (!db) {
-        failure(DbFailure(dbError));
+    Result<std::unique_ptr<Database>> opened = Database::open(FindExistingFile(JoinPath(dataDirectory, QStringLiteral("DKR.MDB"))));
+    if (!opened) {
+        failure(opened.outcome());
         adaptor.ClosePort();
         return RunOutcome::Failed;
     }
+    const std::unique_ptr<Database> db = opened.take();
     m_log.PostMessage(QStringLiteral("Database Opened"));
 
     // The cancels first: a desk is given up before it is given to the next person.
@@ -135,18 +135,17 @@ Outcome ForwardBatch::findPerson(Database &db, const DbRow &reservation, bool fo
     }
 
     m_task = QStringLiteral("Looking for the Person");
-    DbRows people;
-    if (!db.select(QStringLiteral("SELECT * FROM Person WHERE LastName = :Last AND FirstName = :First"),
-                   {{QStringLiteral("Last"), reservation.text(QStringLiteral("LastName"))},
-                    {QStringLiteral("First"), reservation.text(QStringLiteral("FirstName"))}},
-                   &people))
-        return failure(DbFailure(db));
-    if (people.isEmpty()) {
+    const Result<DbRows> people = db.query(QStringLiteral("SELECT * FROM Person WHERE LastName = :Last AND FirstName = :First"),
+                                           {{QStringLiteral("Last"), reservation.text(QStringLiteral("LastName"))},
+                                            {QStringLiteral("First"), reservation.text(QStringLiteral("FirstName"))}});
+    if (!people)
+        return failure(people.outcome());
+    if (people->isEmpty()) {
         m_log.PostMessage(verb(forward) + QStringLiteral(": Person Record Not Found for ") + who(reservation));
         person->go = false;
         return Outcome::done();
     }
-    const DbRow &row = people.first();
+    const DbRow &row = people->first();
     // The two fields are named by settings: a name the table lacks is a setting to mend,
     // reported as such, never dialled as an empty value.
     for (const QString &field : {m_settings.passwordField, m_settings.phoneField}) {
@@ -176,16 +175,16 @@ Outcome ForwardBatch::findPerson(Database &db, const DbRow &reservation, bool fo
 Outcome ForwardBatch::checkLocation(Database &db, const DbRow &reservation, bool *go, QString *destination)
 {
     m_task = QStringLiteral("Looking for the Location");
-    DbRows assets;
-    if (!db.select(QStringLiteral("SELECT * FROM Asset WHERE AssetID = :ID"),
-                   {{QStringLiteral("ID"), reservation.value(QStringLiteral("Asset"))}}, &assets))
-        return failure(DbFailure(db));
-    if (assets.isEmpty()) {
+    const Result<DbRows> assets =
+        db.query(QStringLiteral("SELECT * FROM Asset WHERE AssetID = :ID"), {{QStringLiteral("ID"), reservation.value(QStringLiteral("Asset"))}});
+    if (!assets)
+        return failure(assets.outcome());
+    if (assets->isEmpty()) {
         m_log.PostMessage(QStringLiteral("Activate: Asset Record Not Found for ") + who(reservation));
         *go = false;
         return Outcome::done();
     }
-    const DbRow &asset = assets.first();
+    const DbRow &asset = assets->first();
     *destination = asset.text(QStringLiteral("DefaultExtension"));
     if (asset.text(QStringLiteral("DefaultExtension")).isEmpty()) {
         m_log.PostMessage(QStringLiteral("No Asset Extension for ") + who(reservation) + QStringLiteral(" Location ")
@@ -206,8 +205,8 @@ Outcome ForwardBatch::mark(Database &db, const DbRow &reservation, bool forward)
     // and one that deleted it leaves nothing to mark.
     const QString sql = forward ? QStringLiteral("UPDATE Reservation SET TLockStart = 1 WHERE ID = :ID")
                                 : QStringLiteral("UPDATE Reservation SET TLockEnd = 1 WHERE ID = :ID");
-    if (!db.exec(sql, {{QStringLiteral("ID"), reservation.value(QStringLiteral("ID"))}}))
-        return failure(DbFailure(db));
+    if (const Result<DbChange> marked = db.execute(sql, {{QStringLiteral("ID"), reservation.value(QStringLiteral("ID"))}}); !marked)
+        return failure(marked.outcome());
     return Outcome::done();
 }
 
@@ -233,12 +232,14 @@ void ForwardBatch::logResult(int result, bool forward, const QString &name)
 Outcome ForwardBatch::cancelPass(Database &db, ForwardDialler &dialler)
 {
     m_task = QStringLiteral("Opening the Ended Reservations");
-    DbRows rows;
     // Every row is read before the first dial: no statement stays open while the adaptor
     // keys, and a desk's change meanwhile waits for the next run.
-    if (!db.select(QStringLiteral("SELECT * FROM Reservation WHERE \"End\" <= :Now AND TLockEnd = 0 AND Asset > 256 ORDER BY ID"),
-                   {{QStringLiteral("Now"), Database::toSql(m_clock.now())}}, &rows))
-        return failure(DbFailure(db));
+    const Result<DbRows> ended =
+        db.query(QStringLiteral("SELECT * FROM Reservation WHERE \"End\" <= :Now AND TLockEnd = 0 AND Asset > 256 ORDER BY ID"),
+                 {{QStringLiteral("Now"), Database::toSql(m_clock.now())}});
+    if (!ended)
+        return failure(ended.outcome());
+    const DbRows &rows = *ended;
     m_log.PostMessage(QStringLiteral("Deactivates Started"));
     for (const DbRow &row : std::as_const(rows)) {
         Person person;
@@ -263,10 +264,12 @@ Outcome ForwardBatch::cancelPass(Database &db, ForwardDialler &dialler)
 Outcome ForwardBatch::forwardPass(Database &db, ForwardDialler &dialler)
 {
     m_task = QStringLiteral("Opening the Started Reservations");
-    DbRows rows;
-    if (!db.select(QStringLiteral("SELECT * FROM Reservation WHERE Start <= :Now AND TLockStart = 0 AND Asset > 256 ORDER BY ID"),
-                   {{QStringLiteral("Now"), Database::toSql(m_clock.now())}}, &rows))
-        return failure(DbFailure(db));
+    const Result<DbRows> started =
+        db.query(QStringLiteral("SELECT * FROM Reservation WHERE Start <= :Now AND TLockStart = 0 AND Asset > 256 ORDER BY ID"),
+                 {{QStringLiteral("Now"), Database::toSql(m_clock.now())}});
+    if (!started)
+        return failure(started.outcome());
+    const DbRows &rows = *started;
     m_log.PostMessage(QStringLiteral("Activates Started:"));
     for (const DbRow &row : std::as_const(rows)) {
         Person person;

@@ -9,8 +9,6 @@ using TelephonySettings::Sense;
 
 namespace {
 
-const QString App = QStringLiteral("DKR");
-
 bool isSwitch(Sense sense)
 {
     return sense != Sense::Hour && sense != Sense::Count && sense != Sense::Text;
@@ -33,10 +31,11 @@ TelephonyOptions TelephonyOptions::load()
         Value value;
         value.setting = setting;
         // A null default tells an absent key from a stored one.
-        value.stored = ReadSetting(App, setting.section, setting.key, QString());
-        show(value, value.stored.isNull() ? setting.def : value.stored);
+        value.stored = ReadSetting(setting.key, QString());
+        const QString def = TelephonySettings::Default(setting);
+        show(value, value.stored.isNull() ? def : value.stored);
         if (!value.readable)
-            show(value, setting.def); // what the dialog shows; the stored text stays
+            show(value, def); // what the dialog shows; the stored text stays
         value.loadedOn = value.on;
         value.loadedNumber = value.number;
         value.loadedText = value.text;
@@ -66,55 +65,54 @@ void TelephonyOptions::show(Value &value, const QString &text)
     }
 }
 
-TelephonyOptions::Value *TelephonyOptions::find(const QString &section, const QString &key)
+TelephonyOptions::Value *TelephonyOptions::find(const TelephonySettings::Setting &setting)
 {
     for (Value &value : m_values) {
-        if (value.setting.section.compare(section, Qt::CaseInsensitive) == 0
-            && value.setting.key.compare(key, Qt::CaseInsensitive) == 0)
+        if (TelephonySettings::SameKey(value.setting, setting))
             return &value;
     }
-    qWarning("TelephonyOptions: no setting %s/%s", qPrintable(section), qPrintable(key));
+    qWarning("TelephonyOptions: no setting %s", qPrintable(TelephonySettings::Name(setting)));
     return nullptr;
 }
 
-const TelephonyOptions::Value *TelephonyOptions::find(const QString &section, const QString &key) const
+const TelephonyOptions::Value *TelephonyOptions::find(const TelephonySettings::Setting &setting) const
 {
-    return const_cast<TelephonyOptions *>(this)->find(section, key);
+    return const_cast<TelephonyOptions *>(this)->find(setting);
 }
 
-bool TelephonyOptions::isOn(const QString &section, const QString &key) const
+bool TelephonyOptions::isOn(const TelephonySettings::Setting &setting) const
 {
-    const Value *value = find(section, key);
+    const Value *value = find(setting);
     return value && value->on;
 }
 
-void TelephonyOptions::setOn(const QString &section, const QString &key, bool on)
+void TelephonyOptions::setOn(const TelephonySettings::Setting &setting, bool on)
 {
-    if (Value *value = find(section, key); value && isSwitch(value->setting.sense))
+    if (Value *value = find(setting); value && isSwitch(value->setting.sense))
         value->on = on;
 }
 
-int TelephonyOptions::number(const QString &section, const QString &key) const
+int TelephonyOptions::number(const TelephonySettings::Setting &setting) const
 {
-    const Value *value = find(section, key);
+    const Value *value = find(setting);
     return value ? value->number : 0;
 }
 
-void TelephonyOptions::setNumber(const QString &section, const QString &key, int number)
+void TelephonyOptions::setNumber(const TelephonySettings::Setting &setting, int number)
 {
-    if (Value *value = find(section, key))
+    if (Value *value = find(setting))
         value->number = number;
 }
 
-QString TelephonyOptions::text(const QString &section, const QString &key) const
+QString TelephonyOptions::text(const TelephonySettings::Setting &setting) const
 {
-    const Value *value = find(section, key);
+    const Value *value = find(setting);
     return value ? value->text : QString();
 }
 
-void TelephonyOptions::setText(const QString &section, const QString &key, const QString &text)
+void TelephonyOptions::setText(const TelephonySettings::Setting &setting, const QString &text)
 {
-    if (Value *value = find(section, key))
+    if (Value *value = find(setting))
         value->text = text;
 }
 
@@ -126,8 +124,7 @@ QStringList TelephonyOptions::unreadable() const
             Value probe = value;
             show(probe, value.stored);
             if (!probe.readable)
-                found.append(value.setting.section + QLatin1Char('/') + value.setting.key + QStringLiteral(" = ")
-                             + value.stored);
+                found.append(TelephonySettings::Name(value.setting) + QStringLiteral(" = ") + value.stored);
         }
     }
     return found;
@@ -136,7 +133,7 @@ QStringList TelephonyOptions::unreadable() const
 QString TelephonyOptions::written(const Value &value)
 {
     if (!value.changed())
-        return value.stored.isNull() ? value.setting.def : value.stored;
+        return value.stored.isNull() ? TelephonySettings::Default(value.setting) : value.stored;
     switch (value.setting.sense) {
     case Sense::Text:
         return value.text;
@@ -154,11 +151,9 @@ Outcome TelephonyOptions::save(bool toDkrIni) const
         const QString text = written(value);
         if (text.isNull())
             continue; // absent, no fixed default, left empty
-        const Outcome done = toDkrIni ? WriteDkrIni(value.setting.section, value.setting.key, text)
-                                      : SaveSetting(App, value.setting.section, value.setting.key, text);
+        const Outcome done = toDkrIni ? WriteDkrIni(value.setting.key, text) : SaveSetting(value.setting.key, text);
         if (!done)
-            return Outcome::failed(value.setting.section + QLatin1Char('/') + value.setting.key + QStringLiteral(": ")
-                                   + done.reason());
+            return Outcome::failed(TelephonySettings::Name(value.setting) + QStringLiteral(": ") + done.reason());
     }
     return Outcome::done();
 }

@@ -20,14 +20,14 @@ public:
     static TelephonyOptions load();
 
     // A switch (check box or option pair): on in the sense of its setting.
-    bool isOn(const QString &section, const QString &key) const;
-    void setOn(const QString &section, const QString &key, bool on);
+    bool isOn(const TelephonySettings::Setting &setting) const;
+    void setOn(const TelephonySettings::Setting &setting, bool on);
     // An hour of service, 0 to 24, or a count (minutes).
-    int number(const QString &section, const QString &key) const;
-    void setNumber(const QString &section, const QString &key, int value);
+    int number(const TelephonySettings::Setting &setting) const;
+    void setNumber(const TelephonySettings::Setting &setting, int value);
     // A text value (the alternate number).
-    QString text(const QString &section, const QString &key) const;
-    void setText(const QString &section, const QString &key, const QString &text);
+    QString text(const TelephonySettings::Setting &setting) const;
+    void setText(const TelephonySettings::Setting &setting, const QString &text);
 
     // The stored text of a key that the flows cannot read (no number where they convert
     // one); empty when there is none. The dialog shows the default meanwhile.
@@ -54,8 +54,8 @@ private:
         QString loadedText;
         bool changed() const { return on != loadedOn || number != loadedNumber || text != loadedText; }
     };
-    Value *find(const QString &section, const QString &key);
-    const Value *find(const QString &section, const QString &key) const;
+    Value *find(const TelephonySettings::Setting &setting);
+    const Value *find(const TelephonySettings::Setting &setting) const;
     static void show(Value &value, const QString &text);
     // The text to store for a value.
     static QString written(const Value &value);

@@ -65,7 +65,7 @@ void AdvanceFlow::runAdd()
 
     log(QStringLiteral("Adding Reservation, Searching for Location"), 5);
     SearchProfileList &list = profiles();
-    if (settingInt16(TelephonySettings::Advance, TelephonySettings::Alternate) > 0) {
+    if (settingInt16(TelephonySettings::Advance::Alternate) > 0) {
         log(QStringLiteral("Adding Reservation, Asking for Tubs"), 5);
         play(QStringLiteral("Alternate"));
         // The alternate types stay for the rest of the call.
@@ -93,7 +93,7 @@ void AdvanceFlow::runAdd()
     log(QStringLiteral("Adding Reservation, Reading Confirmation"), 5);
     confirmPeriod();
 
-    if (settingInt16(TelephonySettings::Advance, TelephonySettings::Tubs) <= 0)
+    if (settingInt16(TelephonySettings::Advance::Tubs) <= 0)
         return;
     log(QStringLiteral("Adding Reservation, Asking for Tubs"), 5);
     play(QStringLiteral("Tubs"));

@@ -24,7 +24,7 @@ void AdvanceFlow::ringDialogue()
     log(QStringLiteral("Application Sound file ") + vapFile(), 5);
     log(QStringLiteral("Playing Greeting"), 5);
     play(QStringLiteral("AdvanceGreet"));
-    if (!beginCall(TelephonySettings::Advance))
+    if (!beginCall(TelephonySettings::Advance::Service))
         return;
     if (!InitPerson()) {
         endCall(QStringLiteral("Waiting for Call"), userParam(), 5);
@@ -164,7 +164,7 @@ void AdvanceFlow::playList()
         play(QStringLiteral("Reservation"));
         playNumber(i);
         speak(DateRangeSpeech(entry.Start, entry.Finish, entry.Permanent, now()));
-        if (settingNumber(TelephonySettings::Advance, TelephonySettings::RoomID) == 0) {
+        if (settingNumber(TelephonySettings::Advance::RoomID) == 0) {
             play(QStringLiteral("In"));
             speakRoomName(entry.Name);
         }
@@ -229,7 +229,7 @@ int AdvanceFlow::keyedHour(const QString &question)
 
 bool AdvanceFlow::hoursAsked()
 {
-    return settingInt16(TelephonySettings::Advance, TelephonySettings::Hours) <= 0;
+    return settingInt16(TelephonySettings::Advance::Hours) <= 0;
 }
 
 void AdvanceFlow::confirmPeriod()
@@ -237,7 +237,7 @@ void AdvanceFlow::confirmPeriod()
     Reservation &booked = *reservation();
     play(QStringLiteral("Confirm"));
     speak(DateRangeSpeech(booked.dtmStart(), booked.dtmEnd(), booked.nPermanent(), now()));
-    if (settingNumber(TelephonySettings::Advance, TelephonySettings::RoomID) == 0) {
+    if (settingNumber(TelephonySettings::Advance::RoomID) == 0) {
         play(QStringLiteral("In"));
         speakRoomName(booked.strAssetName());
     }

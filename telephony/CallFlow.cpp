@@ -168,9 +168,9 @@ void CallFlow::ringFailed(const CallError &error)
     logPlain(QStringLiteral("Waiting for Call"));
 }
 
-bool CallFlow::beginCall(const QString &section)
+bool CallFlow::beginCall(const TelephonySettings::ServiceHours &hours)
 {
-    if (!IsAvailable(section)) {
+    if (!IsAvailable(hours)) {
         log(QStringLiteral("Playing Not Available Message"), 5);
         play(QStringLiteral("NotAvailable"));
         hangUp();
@@ -187,35 +187,30 @@ void CallFlow::endCall(const QString &waitingText, std::optional<int> user, std:
     log(waitingText, user, level);
 }
 
-bool CallFlow::IsAvailable(const QString &section)
+bool CallFlow::IsAvailable(const TelephonySettings::ServiceHours &hours)
 {
-    using namespace TelephonySettings;
     if (AdministrativeHold::isPlaced(DataDirectory()))
         return false;
     // Sunday and Saturday take the weekend keys.
     const int weekday = now().date().dayOfWeek(); // Monday 1 ... Sunday 7
     const bool weekend = weekday == 6 || weekday == 7;
-    const QString dayKey = weekend ? Weekend : Weekday;
-    if (settingInt16(section, dayKey) == 0)
+    if (settingInt16(weekend ? hours.weekend : hours.weekday) == 0)
         return false;
     const int hour = now().time().hour();
-    const QString startKey = weekend ? WeekendStart : WeekdayStart;
-    const QString endKey = weekend ? WeekendEnd : WeekdayEnd;
-    const double start = settingNumber(section, startKey);
-    const double end = settingNumber(section, endKey);
+    const double start = settingNumber(weekend ? hours.weekendStart : hours.weekdayStart);
+    const double end = settingNumber(weekend ? hours.weekendEnd : hours.weekdayEnd);
     return start <= hour && hour < end;
 }
 
 bool CallFlow::OpenCallDatabase()
 {
     const QString folder = setting(SettingKeys::FilesDatabase, m_programDir);
-    DbError error;
-    std::unique_ptr<Database> opened = Database::open(IniFile::findFile(folder, QStringLiteral("DKR.MDB")), &error);
+    Result<std::unique_ptr<Database>> opened = Database::open(IniFile::findFile(folder, QStringLiteral("DKR.MDB")));
     if (opened) {
-        m_db = std::move(opened);
+        m_db = opened.take();
         return true;
     }
-    log(QStringLiteral("Error Opening Database: ") + error.text, 1);
+    log(QStringLiteral("Error Opening Database: ") + opened.reason(), 1);
     play(QStringLiteral("Error"));
     hangUp();
     log(QStringLiteral("Waiting for Call"), 5);
@@ -247,24 +242,19 @@ Database &CallFlow::db()
     return *m_db;
 }
 
-QString CallFlow::setting(const QString &section, const QString &key, const QString &def) const
-{
-    return ReadSetting(QStringLiteral("DKR"), section, key, def);
-}
-
 QString CallFlow::setting(const SettingKey &key, const QString &def) const
 {
-    return setting(QString::fromLatin1(key.section), QString::fromLatin1(key.key), def);
+    return ReadSetting(key, def);
 }
 
-int CallFlow::settingInt16(const QString &section, const QString &key) const
+int CallFlow::settingInt16(const TelephonySettings::Setting &setting) const
 {
-    return ToInt16(setting(section, key, TelephonySettings::Default(section, key)), section + QLatin1Char('/') + key);
+    return ToInt16(ReadSetting(setting.key), TelephonySettings::Name(setting));
 }
 
-double CallFlow::settingNumber(const QString &section, const QString &key) const
+double CallFlow::settingNumber(const TelephonySettings::Setting &setting) const
 {
-    return ToDouble(setting(section, key, TelephonySettings::Default(section, key)), section + QLatin1Char('/') + key);
+    return ToDouble(ReadSetting(setting.key), TelephonySettings::Name(setting));
 }
 
 void CallFlow::pickUp()

@@ -17,6 +17,11 @@ struct SettingKey;
 class VoiceLine;
 class VoiceManager;
 
+namespace TelephonySettings {
+struct ServiceHours;
+struct Setting;
+} // namespace TelephonySettings
+
 namespace Telephony {
 
 // What the four call-flow classes share: the life of an object on its voice line (start,
@@ -74,12 +79,12 @@ protected:
     // --- The frame
     // Greeting done: the hours of service and the call's database. False when the call has
     // ended (not available: "NotAvailable" and hang-up; no database: OpenCallDatabase said so).
-    bool beginCall(const QString &section);
+    bool beginCall(const TelephonySettings::ServiceHours &hours);
     // The end of a call that went its normal way.
     void endCall(const QString &waitingText, std::optional<int> user, std::optional<int> level);
 
     // --- Common services
-    bool IsAvailable(const QString &section);
+    bool IsAvailable(const TelephonySettings::ServiceHours &hours);
     bool OpenCallDatabase();
     void CloseCallDatabase();
     QString DataDirectory();
@@ -88,10 +93,9 @@ protected:
 
     // --- Settings, read at each use; a value that is no number throws. The telephony
     // settings take their defaults from the one table that the options dialog shows.
-    QString setting(const QString &section, const QString &key, const QString &def) const;
     QString setting(const SettingKey &key, const QString &def) const;
-    int settingInt16(const QString &section, const QString &key) const;
-    double settingNumber(const QString &section, const QString &key) const;
+    int settingInt16(const TelephonySettings::Setting &setting) const;
+    double settingNumber(const TelephonySettings::Setting &setting) const;
 
     // --- The line; each throws CallError when the voice call fails.
     void pickUp();

@@ -107,8 +107,8 @@ void CallbackFlow::PlaceCallback()
         return;
     QString number = m_userExtension;
     if (!isOk(m_result)
-        && settingNumber(TelephonySettings::Callback, TelephonySettings::Alternate) > 0)
-        number = setting(TelephonySettings::Callback, TelephonySettings::AlternateNumber, m_userExtension);
+        && settingNumber(TelephonySettings::Callback::Alternate) > 0)
+        number = setting(TelephonySettings::Callback::AlternateNumber.key, m_userExtension);
 
     const Result<int> called = voice()->call(number);
     if (!called)

@@ -19,16 +19,16 @@ void CallFlow::identificationFailed(const CallError &error)
 
 bool CallFlow::InitPerson()
 {
-    const QString section = m_kind == Kind::Immediate ? TelephonySettings::Immediate
-                            : m_kind == Kind::Advance ? TelephonySettings::Advance
-                                                      : TelephonySettings::Checkin;
+    const TelephonySettings::Setting &personId = m_kind == Kind::Immediate ? TelephonySettings::Immediate::PersonID
+                                                 : m_kind == Kind::Advance ? TelephonySettings::Advance::PersonID
+                                                                           : TelephonySettings::Checkin::PersonID;
     // The advance line logs a found caller under its own number, a missing one under the
     // immediate line's, as it always did.
     const int executingUser = m_kind == Kind::Checkin ? 400 : 200;
     try {
         bool identified = false;
         for (int attempt = 1; attempt <= 3 && !identified; ++attempt) {
-            const bool byId = settingInt16(section, TelephonySettings::PersonID) == 0;
+            const bool byId = settingInt16(personId) == 0;
             QString sql;
             QVariantMap params;
             QString shown;
@@ -62,9 +62,10 @@ bool CallFlow::InitPerson()
                 shown = QStringLiteral("Select * from Person where Extension = \"") + keys + QLatin1Char('"');
             }
             log(QStringLiteral("Executing: ") + shown, executingUser, 5);
-            DbRows rows;
-            if (!db().select(sql, params, &rows))
-                throw CallError::from(DbFailure(db()), QStringLiteral("Database"));
+            const Result<DbRows> found = db().query(sql, params);
+            if (!found)
+                throw CallError::from(found.outcome(), QStringLiteral("Database"));
+            const DbRows &rows = *found;
             if (rows.isEmpty()) {
                 // Every failed attempt is in the trace, on every line.
                 log(QStringLiteral("Person Not Found"), executingUser, 5);

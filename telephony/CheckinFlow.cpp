@@ -29,7 +29,7 @@ void CheckinFlow::ringDialogue()
     pickUp();
     log(QStringLiteral("Playing Greeting"), 5);
     queue(QStringLiteral("CheckInGreet"));
-    if (!beginCall(TelephonySettings::Checkin))
+    if (!beginCall(TelephonySettings::Checkin::Service))
         return;
     if (!InitPerson()) {
         log(QStringLiteral("No Person Found"), 5);
@@ -61,10 +61,11 @@ void CheckinFlow::checkIn()
                        "((Reservation.End)>Now()) AND ((Reservation.LastName)=\"")
             + last + QStringLiteral("\") AND ((Reservation.FirstName)=\"") + first + QStringLiteral("\"))"),
         5);
-    DbRows rows;
-    if (!db().select(kRunning, {{QStringLiteral("now"), now()}, {QStringLiteral("last"), last}, {QStringLiteral("first"), first}},
-                     &rows))
-        throw CallError::from(DbFailure(db()), QStringLiteral("Database"));
+    const Result<DbRows> running =
+        db().query(kRunning, {{QStringLiteral("now"), now()}, {QStringLiteral("last"), last}, {QStringLiteral("first"), first}});
+    if (!running)
+        throw CallError::from(running.outcome(), QStringLiteral("Database"));
+    const DbRows &rows = *running;
     if (rows.isEmpty()) {
         log(QStringLiteral("Playing No Reservations"), 5);
         play(QStringLiteral("YouHave"));
@@ -78,11 +79,13 @@ void CheckinFlow::checkIn()
             + last + QStringLiteral("\") AND ((Reservation.FirstName)=\"") + first + QStringLiteral("\"))"),
         5);
     // One statement marks them all, before anything is spoken; "now" is taken again.
-    if (!db().exec(kMark, {{QStringLiteral("now"), now()}, {QStringLiteral("last"), last}, {QStringLiteral("first"), first}}))
-        throw CallError::from(DbFailure(db()), QStringLiteral("Database"));
+    if (const Result<DbChange> marked = db().execute(
+            kMark, {{QStringLiteral("now"), now()}, {QStringLiteral("last"), last}, {QStringLiteral("first"), first}});
+        !marked)
+        throw CallError::from(marked.outcome(), QStringLiteral("Database"));
 
     for (const DbRow &row : std::as_const(rows)) {
-        const double hours = settingNumber(TelephonySettings::Checkin, TelephonySettings::Hours);
+        const double hours = settingNumber(TelephonySettings::Checkin::Hours);
         const QDateTime end = row.dateTime(QStringLiteral("End"));
         const QDateTime today = now();
         QDateTime spoken = end;

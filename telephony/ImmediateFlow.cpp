@@ -20,7 +20,7 @@ void ImmediateFlow::ringDialogue()
     pickUp();
     log(QStringLiteral("Playing Greeting"), 5);
     queue(QStringLiteral("ImmediateGreet"));
-    if (!beginCall(TelephonySettings::Immediate))
+    if (!beginCall(TelephonySettings::Immediate::Service))
         return;
     if (!InitPerson()) {
         log(QStringLiteral("No Person Found"), 5);
@@ -39,7 +39,7 @@ void ImmediateFlow::ringDialogue()
 
 void ImmediateFlow::afterIdentified()
 {
-    if (settingNumber(TelephonySettings::Immediate, TelephonySettings::Record) != 1) {
+    if (settingNumber(TelephonySettings::Immediate::Record) != 1) {
         log(QStringLiteral("Recording Names Not Enabled"), 5);
         return;
     }
@@ -62,10 +62,9 @@ void ImmediateFlow::IdentifyRoom()
 {
     m_room = 0;
     try {
-        DbRows rows;
         for (int attempt = 1; attempt <= 3 && m_room == 0; ++attempt) {
             const bool byName =
-                settingNumber(TelephonySettings::Immediate, TelephonySettings::RoomID) == 0;
+                settingNumber(TelephonySettings::Immediate::RoomID) == 0;
             play(byName ? QStringLiteral("EnterRoom") : QStringLiteral("EnterRmExt"));
             const QString keys = getDigits(10, QStringLiteral("#-"));
             const QString column = byName ? QStringLiteral("Name") : QStringLiteral("DefaultExtension");
@@ -75,8 +74,10 @@ void ImmediateFlow::IdentifyRoom()
             const QString sql = byName ? QStringLiteral("SELECT AssetID, Name FROM Asset WHERE Name = :v")
                                        : QStringLiteral("SELECT AssetID, Name FROM Asset WHERE DefaultExtension = :v "
                                                         "COLLATE BINARY");
-            if (!db().select(sql, {{QStringLiteral("v"), keys}}, &rows))
-                throw CallError::from(DbFailure(db()), QStringLiteral("Database"));
+            const Result<DbRows> found = db().query(sql, {{QStringLiteral("v"), keys}});
+            if (!found)
+                throw CallError::from(found.outcome(), QStringLiteral("Database"));
+            const DbRows &rows = *found;
             if (rows.isEmpty()) {
                 log(QStringLiteral("No Asset Record Found"), 5);
                 play(QStringLiteral("NotValid"));
@@ -94,10 +95,11 @@ void ImmediateFlow::IdentifyRoom()
         log(QStringLiteral("Executing: Select * from AssetEvent where AssetID = ") + QString::number(m_room)
                 + QStringLiteral(" and EventType = \"TSH\""),
             5);
-        if (!db().select(QStringLiteral("SELECT AssetID FROM AssetEvent WHERE AssetID = :id AND EventType = 'TSH'"),
-                         {{QStringLiteral("id"), m_room}}, &rows))
-            throw CallError::from(DbFailure(db()), QStringLiteral("Database"));
-        if (!rows.isEmpty())
+        const Result<DbRows> events = db().query(
+            QStringLiteral("SELECT AssetID FROM AssetEvent WHERE AssetID = :id AND EventType = 'TSH'"), {{QStringLiteral("id"), m_room}});
+        if (!events)
+            throw CallError::from(events.outcome(), QStringLiteral("Database"));
+        if (!events->isEmpty())
             return;
         log(QStringLiteral("Not Found, not a TSH Room "), 5);
         speakRoomName(m_roomName);

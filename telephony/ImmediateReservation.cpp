@@ -41,7 +41,7 @@ void ImmediateFlow::makeReservation()
 {
     const QDateTime startMoment = now();
     QDateTime end;
-    if (settingNumber(TelephonySettings::Immediate, TelephonySettings::Hours) == 1) {
+    if (settingNumber(TelephonySettings::Immediate::Hours) == 1) {
         end = QDateTime(startMoment.date().addDays(1), QTime(0, 0), Qt::UTC);
     } else {
         log(QStringLiteral("Asking for Hours"), 5);
@@ -129,7 +129,7 @@ void ImmediateFlow::extendOwn(const DbRow &row)
 
 bool ImmediateFlow::bump(const DbRow &row)
 {
-    const int protect = settingInt16(TelephonySettings::Immediate, TelephonySettings::ProtectMinutes);
+    const int protect = settingInt16(TelephonySettings::Immediate::ProtectMinutes);
     if (minutesCrossed(row.dateTime(QStringLiteral("Start")), now()) < protect) {
         play(QStringLiteral("AdminReserved"));
         speakHolder(row);

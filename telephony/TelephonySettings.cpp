@@ -10,47 +10,22 @@ namespace TelephonySettings {
 
 namespace {
 
+void appendHours(QList<Setting> &table, const ServiceHours &hours)
+{
+    table << hours.weekday << hours.weekdayStart << hours.weekdayEnd << hours.weekend << hours.weekendStart
+          << hours.weekendEnd;
+}
+
 QList<Setting> buildTable()
 {
-    const QString zero = QStringLiteral("0");
-    const QString one = QStringLiteral("1");
-    const QString day = QStringLiteral("24");
-    QList<Setting> table;
-    // The hours of service of the three lines that answer calls.
-    auto hours = [&](const QString &section, const QString &onDefault, const QString &startDefault) {
-        table.append({section, Weekday, onDefault, Sense::Int16NotZero});
-        table.append({section, WeekdayStart, startDefault, Sense::Hour});
-        table.append({section, WeekdayEnd, day, Sense::Hour});
-        table.append({section, Weekend, onDefault, Sense::Int16NotZero});
-        table.append({section, WeekendStart, startDefault, Sense::Hour});
-        table.append({section, WeekendEnd, day, Sense::Hour});
-    };
-
-    table.append({Immediate, Record, zero, Sense::NumberEqualsOne});
-    table.append({Immediate, Bump, zero, Sense::Int16NotZero});
-    table.append({Immediate, Hours, zero, Sense::NumberEqualsOne});
-    table.append({Immediate, PersonID, zero, Sense::Int16NotZero});
-    table.append({Immediate, RoomID, zero, Sense::NumberNotZero});
-    table.append({Immediate, ProtectMinutes, QStringLiteral("60"), Sense::Count});
-    hours(Immediate, zero, zero);
-
-    table.append({Advance, Alternate, zero, Sense::Int16AboveZero});
-    table.append({Advance, Tubs, zero, Sense::Int16AboveZero});
-    table.append({Advance, Hours, zero, Sense::Int16AboveZero});
-    table.append({Advance, PersonID, zero, Sense::Int16NotZero});
-    table.append({Advance, RoomID, zero, Sense::NumberNotZero});
-    hours(Advance, zero, zero);
-
-    table.append({Callback, CallStart, one, Sense::Int16NotZero});
-    table.append({Callback, CallEnd, one, Sense::Int16NotZero});
-    // Absent, the call-back line calls no alternate number: the box shows it clear.
-    table.append({Callback, Alternate, zero, Sense::NumberAboveZero});
-    table.append({Callback, AlternateNumber, QString(), Sense::Text});
-
-    table.append({Checkin, Hours, zero, Sense::NumberEqualsOne});
-    table.append({Checkin, PersonID, zero, Sense::Int16NotZero});
-    // Absent, the check-in line serves every day from 1:00: the dialog shows just that.
-    hours(Checkin, one, one);
+    QList<Setting> table{Immediate::Record, Immediate::Bump, Immediate::Hours, Immediate::PersonID, Immediate::RoomID,
+                         Immediate::ProtectMinutes};
+    appendHours(table, Immediate::Service);
+    table << Advance::Alternate << Advance::Tubs << Advance::Hours << Advance::PersonID << Advance::RoomID;
+    appendHours(table, Advance::Service);
+    table << Callback::CallStart << Callback::CallEnd << Callback::Alternate << Callback::AlternateNumber;
+    table << Checkin::Hours << Checkin::PersonID;
+    appendHours(table, Checkin::Service);
     return table;
 }
 
@@ -62,20 +37,19 @@ const QList<Setting> &All()
     return table;
 }
 
-const Setting *Find(const QString &section, const QString &key)
+QString Name(const Setting &setting)
 {
-    for (const Setting &setting : All()) {
-        if (setting.section.compare(section, Qt::CaseInsensitive) == 0
-            && setting.key.compare(key, Qt::CaseInsensitive) == 0)
-            return &setting;
-    }
-    return nullptr;
+    return QLatin1String(setting.key.section) + QLatin1Char('/') + QLatin1String(setting.key.key);
 }
 
-QString Default(const QString &section, const QString &key)
+QString Default(const Setting &setting)
 {
-    const Setting *setting = Find(section, key);
-    return setting ? setting->def : QString();
+    return setting.key.def ? QString::fromLatin1(setting.key.def) : QString();
+}
+
+bool SameKey(const Setting &a, const Setting &b)
+{
+    return qstricmp(a.key.section, b.key.section) == 0 && qstricmp(a.key.key, b.key.key) == 0;
 }
 
 std::optional<bool> IsOn(Sense sense, const QString &text)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Settings.h"
+
 #include <QList>
 #include <QString>
 
@@ -10,44 +12,6 @@
 // use. Each is read afresh where it is used, so a change takes effect at the next call.
 // Section names compare without regard to case (TeleCheckin is TeleCheckIn).
 namespace TelephonySettings {
-
-inline const QString Immediate = QStringLiteral("TeleImmediate");
-inline const QString Advance = QStringLiteral("TeleAdvance");
-inline const QString Checkin = QStringLiteral("TeleCheckin");
-inline const QString Callback = QStringLiteral("TeleCallback");
-
-// Keys of the hours of service (IsAvailable): the check-in line serves every day from 1:00
-// unless told otherwise, the other lines serve on no day.
-inline const QString Weekday = QStringLiteral("Weekday");
-inline const QString Weekend = QStringLiteral("Weekend");
-inline const QString WeekdayStart = QStringLiteral("WeekdayStart");
-inline const QString WeekdayEnd = QStringLiteral("WeekdayEnd");
-inline const QString WeekendStart = QStringLiteral("WeekendStart");
-inline const QString WeekendEnd = QStringLiteral("WeekendEnd");
-
-// Caller identification: 0 = the caller keys an ID number, other = an extension.
-inline const QString PersonID = QStringLiteral("PersonID");
-// TeleImmediate: 1 = record each caller's name once.
-inline const QString Record = QStringLiteral("Record");
-// TeleImmediate: 0 = the caller keys the room's name, other = its extension. TeleAdvance:
-// not 0 = room names are not spoken.
-inline const QString RoomID = QStringLiteral("RoomID");
-// TeleImmediate: 1 = reservations end at midnight. TeleAdvance: above 0 = midnight to
-// midnight, no hours asked. TeleCheckin: 1 = the reservation's own end is spoken.
-inline const QString Hours = QStringLiteral("Hours");
-// TeleImmediate: minutes a telephone reservation is kept from being ended by another caller.
-inline const QString ProtectMinutes = QStringLiteral("ProtectMinutes");
-// TeleAdvance: above 0 = ask for an alternate space. TeleCallback: above 0 = call the
-// alternate number after a failed forwarding.
-inline const QString Alternate = QStringLiteral("Alternate");
-// TeleAdvance: above 0 = ask for file tubs after an add.
-inline const QString Tubs = QStringLiteral("Tubs");
-// TeleCallback: the number called instead (default: the person's extension).
-inline const QString AlternateNumber = QStringLiteral("AlternateNumber");
-// Kept by the options dialog for the operator; no call flow reads them.
-inline const QString Bump = QStringLiteral("Bump");       // TeleImmediate
-inline const QString CallStart = QStringLiteral("Start"); // TeleCallback
-inline const QString CallEnd = QStringLiteral("End");     // TeleCallback
 
 // How the reading code tests a stored text; the options dialog shows a value in that sense.
 enum class Sense {
@@ -61,20 +25,104 @@ enum class Sense {
     Text,            // taken as it stands
 };
 
+// One key of a line with its default (a null default: the reader supplies it, as the
+// call-back line does for the alternate number with the person's extension) and its sense.
 struct Setting
 {
-    QString section;
-    QString key;
-    QString def; // null: the reader supplies it (the alternate number: the person's extension)
+    SettingKey key;
     Sense sense;
 };
 
-// The whole table, section by section.
+// The hours of service of one line (IsAvailable): the weekday keys serve Monday to Friday,
+// the weekend keys Saturday and Sunday.
+struct ServiceHours
+{
+    Setting weekday;
+    Setting weekdayStart;
+    Setting weekdayEnd;
+    Setting weekend;
+    Setting weekendStart;
+    Setting weekendEnd;
+};
+
+// An entry of application DKR, as every telephony setting is.
+inline constexpr Setting Tele(const char *section, const char *key, const char *def, Sense sense)
+{
+    return {{"DKR", section, key, def}, sense};
+}
+
+// A line's hours of service: `on` for both kinds of day, from `start` to 24.
+inline constexpr ServiceHours HoursOfService(const char *section, const char *on, const char *start)
+{
+    return {Tele(section, "Weekday", on, Sense::Int16NotZero), Tele(section, "WeekdayStart", start, Sense::Hour),
+            Tele(section, "WeekdayEnd", "24", Sense::Hour), Tele(section, "Weekend", on, Sense::Int16NotZero),
+            Tele(section, "WeekendStart", start, Sense::Hour), Tele(section, "WeekendEnd", "24", Sense::Hour)};
+}
+
+namespace Immediate {
+inline constexpr char Section[] = "TeleImmediate";
+// 1 = record each caller's name once.
+inline constexpr Setting Record = Tele(Section, "Record", "0", Sense::NumberEqualsOne);
+// Kept by the options dialog for the operator; no call flow reads it.
+inline constexpr Setting Bump = Tele(Section, "Bump", "0", Sense::Int16NotZero);
+// 1 = reservations end at midnight.
+inline constexpr Setting Hours = Tele(Section, "Hours", "0", Sense::NumberEqualsOne);
+// Caller identification: 0 = the caller keys an ID number, other = an extension.
+inline constexpr Setting PersonID = Tele(Section, "PersonID", "0", Sense::Int16NotZero);
+// 0 = the caller keys the room's name, other = its extension.
+inline constexpr Setting RoomID = Tele(Section, "RoomID", "0", Sense::NumberNotZero);
+// Minutes a telephone reservation is kept from being ended by another caller.
+inline constexpr Setting ProtectMinutes = Tele(Section, "ProtectMinutes", "60", Sense::Count);
+// Serves on no day unless told otherwise.
+inline constexpr ServiceHours Service = HoursOfService(Section, "0", "0");
+} // namespace Immediate
+
+namespace Advance {
+inline constexpr char Section[] = "TeleAdvance";
+// Above 0 = ask for an alternate space.
+inline constexpr Setting Alternate = Tele(Section, "Alternate", "0", Sense::Int16AboveZero);
+// Above 0 = ask for file tubs after an add.
+inline constexpr Setting Tubs = Tele(Section, "Tubs", "0", Sense::Int16AboveZero);
+// Above 0 = midnight to midnight, no hours asked.
+inline constexpr Setting Hours = Tele(Section, "Hours", "0", Sense::Int16AboveZero);
+// Caller identification: 0 = the caller keys an ID number, other = an extension.
+inline constexpr Setting PersonID = Tele(Section, "PersonID", "0", Sense::Int16NotZero);
+// Not 0 = room names are not spoken.
+inline constexpr Setting RoomID = Tele(Section, "RoomID", "0", Sense::NumberNotZero);
+// Serves on no day unless told otherwise.
+inline constexpr ServiceHours Service = HoursOfService(Section, "0", "0");
+} // namespace Advance
+
+namespace Callback {
+inline constexpr char Section[] = "TeleCallback";
+// Kept by the options dialog for the operator; no call flow reads them.
+inline constexpr Setting CallStart = Tele(Section, "Start", "1", Sense::Int16NotZero);
+inline constexpr Setting CallEnd = Tele(Section, "End", "1", Sense::Int16NotZero);
+// Above 0 = call the alternate number after a failed forwarding. Absent, the call-back line
+// calls no alternate number: the box shows it clear.
+inline constexpr Setting Alternate = Tele(Section, "Alternate", "0", Sense::NumberAboveZero);
+// The number called instead (default: the person's extension).
+inline constexpr Setting AlternateNumber = Tele(Section, "AlternateNumber", nullptr, Sense::Text);
+} // namespace Callback
+
+namespace Checkin {
+inline constexpr char Section[] = "TeleCheckin";
+// 1 = the reservation's own end is spoken.
+inline constexpr Setting Hours = Tele(Section, "Hours", "0", Sense::NumberEqualsOne);
+// Caller identification: 0 = the caller keys an ID number, other = an extension.
+inline constexpr Setting PersonID = Tele(Section, "PersonID", "0", Sense::Int16NotZero);
+// Absent, the check-in line serves every day from 1:00: the dialog shows just that.
+inline constexpr ServiceHours Service = HoursOfService(Section, "1", "1");
+} // namespace Checkin
+
+// Every setting above, line by line, in the order the options dialog writes them.
 const QList<Setting> &All();
-// The entry of (section, key), compared without regard to case; nullptr for a key not in it.
-const Setting *Find(const QString &section, const QString &key);
-// The default of (section, key); null when the table has no fixed default for it.
-QString Default(const QString &section, const QString &key);
+// "Section/Key", as errors and the dialog's notes name a setting.
+QString Name(const Setting &setting);
+// The default as text; null where the reader supplies it.
+QString Default(const Setting &setting);
+// Whether two entries name the same key, sections and keys compared without regard to case.
+bool SameKey(const Setting &a, const Setting &b);
 
 // Whether `text` is on in the setting's sense, converted as the call flows convert it;
 // nullopt when the text is no number (the flows fail on it) or outside 16 bits.

@@ -98,8 +98,8 @@ private slots:
         QCOMPARE(fake.sequences(), (QStringList{"#7380624117", "#72246841114101#"}));
         QCOMPARE(fake.faults(), 0);
         std::unique_ptr<Database> db = m_site->openMain();
-        QVERIFY(db->select("SELECT * FROM Reservation WHERE ID = :ID", {{"ID", ended}}).first().flag("TLockEnd"));
-        QVERIFY(db->select("SELECT * FROM Reservation WHERE ID = :ID", {{"ID", started}}).first().flag("TLockStart"));
+        QVERIFY(db->query("SELECT * FROM Reservation WHERE ID = :ID", {{"ID", ended}})->first().flag("TLockEnd"));
+        QVERIFY(db->query("SELECT * FROM Reservation WHERE ID = :ID", {{"ID", started}})->first().flag("TLockStart"));
         const QString log = QString::fromUtf8(ReadFile(m_dir->filePath("CALLHOP.LOG")));
         QVERIFY2(log.contains("Deactivate: 4117 for Quinn, Olivia"), qPrintable(log));
         QVERIFY2(log.contains("Activate: 4111 to 4101 for Kowalski, Piotr"), qPrintable(log));

@@ -56,7 +56,7 @@ class tst_ForwardBatch : public QObject
     }
     bool flag(qint64 id, const char *column)
     {
-        const DbRows rows = m_db->select(QStringLiteral("SELECT * FROM Reservation WHERE ID = :ID"), {{"ID", id}});
+        const DbRows rows = m_db->query(QStringLiteral("SELECT * FROM Reservation WHERE ID = :ID"), {{"ID", id}}).valueOr({});
         return !rows.isEmpty() && rows.first().flag(QString::fromLatin1(column));
     }
     void desk(int id, const QString &extension, const QString &gateway = QStringLiteral("GW1"))
@@ -262,11 +262,11 @@ private slots:
         std::unique_ptr<Database> desk = m_site->openMain();
         // Another desk moves the end while the adaptor keys: the mark keeps the desk's change.
         dialler.during = [&] {
-            QVERIFY(desk->exec("UPDATE Reservation SET \"End\" = :End WHERE ID = :ID",
-                               {{"End", Database::toSql(Now.addSecs(7200))}, {"ID", id}}));
+            QVERIFY(desk->execute("UPDATE Reservation SET \"End\" = :End WHERE ID = :ID",
+                                  {{"End", Database::toSql(Now.addSecs(7200))}, {"ID", id}}));
         };
         QVERIFY(batch().forwardPass(*m_db, dialler));
-        const DbRows rows = m_db->select("SELECT * FROM Reservation WHERE ID = :ID", {{"ID", id}});
+        const DbRows rows = *m_db->query("SELECT * FROM Reservation WHERE ID = :ID", {{"ID", id}});
         QCOMPARE(rows.first().dateTime("End"), Now.addSecs(7200));
         QVERIFY(rows.first().flag("TLockStart"));
     }

@@ -15,3 +15,8 @@ inline QString StoredSetting(const QString &path, const QString &section, const 
     entry.DefaultValue = QStringLiteral("<absent>");
     return entry.ReadPrivate();
 }
+
+inline QString StoredSetting(const QString &path, const SettingKey &setting)
+{
+    return StoredSetting(path, QLatin1String(setting.section), QLatin1String(setting.key));
+}

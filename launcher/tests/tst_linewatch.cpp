@@ -95,8 +95,7 @@ QStringList whatFlowsRead()
 {
     QStringList values;
     for (const TelephonySettings::Setting &s : TelephonySettings::All())
-        values.append(s.section + QLatin1Char('/') + s.key + QLatin1Char('=')
-                      + ReadSetting(QStringLiteral("DKR"), s.section, s.key, s.def));
+        values.append(TelephonySettings::Name(s) + QLatin1Char('=') + ReadSetting(s.key, TelephonySettings::Default(s)));
     return values;
 }
 
@@ -117,6 +116,7 @@ private slots:
     void tickSamplesBusyLines();
     void stopGoesOnAfterAFailure();
     void lineUseShares();
+    void tableKeepsEveryStoredKeyAndDefault();
     void optionsShowTheFlowsDefaults();
     void optionsReadAndWriteEveryKey_data();
     void optionsReadAndWriteEveryKey();
@@ -270,6 +270,56 @@ void tst_Linewatch::lineUseShares()
     QVERIFY(use.shown(3)); // never hidden again
 }
 
+void tst_Linewatch::tableKeepsEveryStoredKeyAndDefault()
+{
+    // The files users have were written under these names: each key once, in this order,
+    // with the default the flows fall back to ("-" where the reader supplies it).
+    const QStringList expected = {
+        "TeleImmediate/Record=0",
+        "TeleImmediate/Bump=0",
+        "TeleImmediate/Hours=0",
+        "TeleImmediate/PersonID=0",
+        "TeleImmediate/RoomID=0",
+        "TeleImmediate/ProtectMinutes=60",
+        "TeleImmediate/Weekday=0",
+        "TeleImmediate/WeekdayStart=0",
+        "TeleImmediate/WeekdayEnd=24",
+        "TeleImmediate/Weekend=0",
+        "TeleImmediate/WeekendStart=0",
+        "TeleImmediate/WeekendEnd=24",
+        "TeleAdvance/Alternate=0",
+        "TeleAdvance/Tubs=0",
+        "TeleAdvance/Hours=0",
+        "TeleAdvance/PersonID=0",
+        "TeleAdvance/RoomID=0",
+        "TeleAdvance/Weekday=0",
+        "TeleAdvance/WeekdayStart=0",
+        "TeleAdvance/WeekdayEnd=24",
+        "TeleAdvance/Weekend=0",
+        "TeleAdvance/WeekendStart=0",
+        "TeleAdvance/WeekendEnd=24",
+        "TeleCallback/Start=1",
+        "TeleCallback/End=1",
+        "TeleCallback/Alternate=0",
+        "TeleCallback/AlternateNumber=-",
+        "TeleCheckin/Hours=0",
+        "TeleCheckin/PersonID=0",
+        "TeleCheckin/Weekday=1",
+        "TeleCheckin/WeekdayStart=1",
+        "TeleCheckin/WeekdayEnd=24",
+        "TeleCheckin/Weekend=1",
+        "TeleCheckin/WeekendStart=1",
+        "TeleCheckin/WeekendEnd=24",
+    };
+    QStringList table;
+    for (const TelephonySettings::Setting &s : TelephonySettings::All()) {
+        QCOMPARE(QLatin1String(s.key.app), QLatin1String("DKR"));
+        const QString def = TelephonySettings::Default(s);
+        table.append(TelephonySettings::Name(s) + QLatin1Char('=') + (def.isNull() ? QStringLiteral("-") : def));
+    }
+    QCOMPARE(table, expected);
+}
+
 void tst_Linewatch::optionsShowTheFlowsDefaults()
 {
     TestDataDir dir(TestDataDir::Empty);
@@ -277,23 +327,22 @@ void tst_Linewatch::optionsShowTheFlowsDefaults()
     using namespace TelephonySettings;
     const TelephonyOptions options = TelephonyOptions::load();
     // Nothing stored: what the dialog shows is what the call flows do.
-    QVERIFY(!options.isOn(Immediate, Weekday));
-    QCOMPARE(options.number(Immediate, WeekdayEnd), 24);
-    QVERIFY(options.isOn(Checkin, Weekday));
-    QVERIFY(options.isOn(Checkin, Weekend));
-    QCOMPARE(options.number(Checkin, WeekdayStart), 1);
-    QCOMPARE(options.number(Checkin, WeekendStart), 1);
-    QVERIFY(options.isOn(Callback, CallStart));
-    QVERIFY(options.isOn(Callback, CallEnd));
-    QVERIFY(!options.isOn(Callback, Alternate));
-    QCOMPARE(options.text(Callback, AlternateNumber), QString());
-    QCOMPARE(options.number(Immediate, ProtectMinutes), 60);
+    QVERIFY(!options.isOn(Immediate::Service.weekday));
+    QCOMPARE(options.number(Immediate::Service.weekdayEnd), 24);
+    QVERIFY(options.isOn(Checkin::Service.weekday));
+    QVERIFY(options.isOn(Checkin::Service.weekend));
+    QCOMPARE(options.number(Checkin::Service.weekdayStart), 1);
+    QCOMPARE(options.number(Checkin::Service.weekendStart), 1);
+    QVERIFY(options.isOn(Callback::CallStart));
+    QVERIFY(options.isOn(Callback::CallEnd));
+    QVERIFY(!options.isOn(Callback::Alternate));
+    QCOMPARE(options.text(Callback::AlternateNumber), QString());
+    QCOMPARE(options.number(Immediate::ProtectMinutes), 60);
 }
 
 void tst_Linewatch::optionsReadAndWriteEveryKey_data()
 {
-    QTest::addColumn<QString>("section");
-    QTest::addColumn<QString>("key");
+    QTest::addColumn<TelephonySettings::Setting>("setting");
     QTest::addColumn<QString>("storedText");
     QTest::addColumn<QString>("shown");   // "on", "off", or the number or text
     QTest::addColumn<QString>("written"); // after the value is changed
@@ -332,46 +381,45 @@ void tst_Linewatch::optionsReadAndWriteEveryKey_data()
             written = on ? QStringLiteral("0") : QStringLiteral("1");
             break;
         }
-        QTest::addRow("%s/%s", qPrintable(s.section), qPrintable(s.key)) << s.section << s.key << storedText << shown << written;
+        QTest::addRow("%s", qPrintable(Name(s))) << s << storedText << shown << written;
     }
 }
 
 void tst_Linewatch::optionsReadAndWriteEveryKey()
 {
-    QFETCH(QString, section);
-    QFETCH(QString, key);
+    QFETCH(TelephonySettings::Setting, setting);
     QFETCH(QString, storedText);
     QFETCH(QString, shown);
     QFETCH(QString, written);
     TestDataDir dir(TestDataDir::Empty);
     QVERIFY(dir.isValid());
     // The dialog spells the check-in section TeleCheckIn: the same section.
-    const QString storedSection = section == TelephonySettings::Checkin ? QStringLiteral("TELECHECKIN") : section;
+    const QString section = QLatin1String(setting.key.section);
+    const QString key = QLatin1String(setting.key.key);
+    const QString storedSection = section == QLatin1String(TelephonySettings::Checkin::Section) ? QStringLiteral("TELECHECKIN") : section;
     QVERIFY(SaveSetting(QStringLiteral("DKR"), storedSection, key, storedText));
 
     TelephonyOptions options = TelephonyOptions::load();
-    const TelephonySettings::Setting *setting = TelephonySettings::Find(section, key);
-    QVERIFY(setting);
-    switch (setting->sense) {
+    switch (setting.sense) {
     case TelephonySettings::Sense::Hour:
     case TelephonySettings::Sense::Count:
-        QCOMPARE(QString::number(options.number(section, key)), shown);
-        options.setNumber(section, key, written.toInt());
+        QCOMPARE(QString::number(options.number(setting)), shown);
+        options.setNumber(setting, written.toInt());
         break;
     case TelephonySettings::Sense::Text:
-        QCOMPARE(options.text(section, key), shown);
-        options.setText(section, key, written);
+        QCOMPARE(options.text(setting), shown);
+        options.setText(setting, written);
         break;
     default:
-        QCOMPARE(options.isOn(section, key) ? QStringLiteral("on") : QStringLiteral("off"), shown);
-        options.setOn(section, key, !options.isOn(section, key));
+        QCOMPARE(options.isOn(setting) ? QStringLiteral("on") : QStringLiteral("off"), shown);
+        options.setOn(setting, !options.isOn(setting));
         break;
     }
     QVERIFY(options.save(true));
     const QString ini = dir.windowsDir() + QStringLiteral("/DKR.INI");
     QCOMPARE(StoredSetting(ini, section, key), written);
     // What the call flows read now.
-    QCOMPARE(ReadSetting(QStringLiteral("DKR"), section, key, setting->def), written);
+    QCOMPARE(ReadSetting(setting.key), written);
 }
 
 void tst_Linewatch::okWithoutChangesKeepsWhatFlowsRead_data()
@@ -411,9 +459,7 @@ void tst_Linewatch::okWithoutChangesKeepsWhatFlowsRead()
     QCOMPARE(whatFlowsRead(), before);
     // An absent alternate number stays absent: the call-back line calls the person instead.
     if (dkrIni.isEmpty() && userStore.isEmpty())
-        QVERIFY(ReadSetting(QStringLiteral("DKR"), TelephonySettings::Callback, TelephonySettings::AlternateNumber,
-                            QString())
-                    .isNull());
+        QVERIFY(ReadSetting(TelephonySettings::Callback::AlternateNumber.key, QString()).isNull());
 }
 
 void tst_Linewatch::optionsGoToTheChosenStore()
@@ -422,16 +468,16 @@ void tst_Linewatch::optionsGoToTheChosenStore()
     QVERIFY(dir.isValid());
     using namespace TelephonySettings;
     TelephonyOptions options = TelephonyOptions::load();
-    options.setOn(Advance, Hours, true);
+    options.setOn(Advance::Hours, true);
     QVERIFY(options.save(false));
     const QString ini = dir.windowsDir() + QStringLiteral("/DKR.INI");
     const QString user = dir.userStoreDir() + QStringLiteral("/DKR.ini");
-    QCOMPARE(StoredSetting(user, Advance, Hours), QStringLiteral("1"));
-    QCOMPARE(StoredSetting(ini, Advance, Hours), QStringLiteral("<absent>"));
+    QCOMPARE(StoredSetting(user, Advance::Hours.key), QStringLiteral("1"));
+    QCOMPARE(StoredSetting(ini, Advance::Hours.key), QStringLiteral("<absent>"));
     // Every key is written, changed or not.
     for (const Setting &s : All()) {
-        if (!s.def.isNull())
-            QVERIFY2(StoredSetting(user, s.section, s.key) != QLatin1String("<absent>"), qPrintable(s.section + s.key));
+        if (s.key.def)
+            QVERIFY2(StoredSetting(user, s.key) != QLatin1String("<absent>"), qPrintable(Name(s)));
     }
 }
 

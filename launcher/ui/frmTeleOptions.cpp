@@ -59,18 +59,17 @@ frmTeleOptions::frmTeleOptions(QWidget *parent)
     CenterForm(this);
 }
 
-QCheckBox *frmTeleOptions::check(QWidget *page, const char *name, const QString &caption, const QString &section,
-                                 const QString &key)
+QCheckBox *frmTeleOptions::check(QWidget *page, const char *name, const QString &caption, const Setting &setting)
 {
     auto *box = new QCheckBox(caption, page);
     box->setObjectName(QLatin1String(name));
-    m_bindings.append({[box, section, key](const TelephonyOptions &o) { box->setChecked(o.isOn(section, key)); },
-                       [box, section, key](TelephonyOptions &o) { o.setOn(section, key, box->isChecked()); }});
+    m_bindings.append({[box, setting](const TelephonyOptions &o) { box->setChecked(o.isOn(setting)); },
+                       [box, setting](TelephonyOptions &o) { o.setOn(setting, box->isChecked()); }});
     return box;
 }
 
 QWidget *frmTeleOptions::optionPair(QWidget *page, const char *name, const QString &frame, const QString &first,
-                                    const QString &second, const QString &section, const QString &key)
+                                    const QString &second, const Setting &setting)
 {
     auto *box = new QGroupBox(frame, page);
     auto *option0 = new QRadioButton(first, box);
@@ -84,27 +83,27 @@ QWidget *frmTeleOptions::optionPair(QWidget *page, const char *name, const QStri
     layout->addWidget(option0);
     layout->addWidget(option1);
     m_bindings.append({[=](const TelephonyOptions &o) {
-                           (o.isOn(section, key) ? option1 : option0)->setChecked(true);
+                           (o.isOn(setting) ? option1 : option0)->setChecked(true);
                        },
-                       [=](TelephonyOptions &o) { o.setOn(section, key, option1->isChecked()); }});
+                       [=](TelephonyOptions &o) { o.setOn(setting, option1->isChecked()); }});
     return box;
 }
 
 void frmTeleOptions::dayHours(QWidget *page, QVBoxLayout *layout, const char *checkName, const QString &caption,
-                              const char *rangeName, const QString &section, bool weekend)
+                              const char *rangeName, const ServiceHours &hours, bool weekend)
 {
-    QCheckBox *box = check(page, checkName, caption, section, weekend ? Weekend : Weekday);
+    QCheckBox *box = check(page, checkName, caption, weekend ? hours.weekend : hours.weekday);
     auto *range = new TimeRange(page);
     range->setObjectName(QLatin1String(rangeName));
-    const QString startKey = weekend ? WeekendStart : WeekdayStart;
-    const QString endKey = weekend ? WeekendEnd : WeekdayEnd;
+    const Setting start = weekend ? hours.weekendStart : hours.weekdayStart;
+    const Setting end = weekend ? hours.weekendEnd : hours.weekdayEnd;
     m_bindings.append({[=](const TelephonyOptions &o) {
-                           range->setStartHour(o.number(section, startKey));
-                           range->setEndHour(o.number(section, endKey));
+                           range->setStartHour(o.number(start));
+                           range->setEndHour(o.number(end));
                        },
                        [=](TelephonyOptions &o) {
-                           o.setNumber(section, startKey, range->StartHour());
-                           o.setNumber(section, endKey, range->EndHour());
+                           o.setNumber(start, range->StartHour());
+                           o.setNumber(end, range->EndHour());
                        }});
     auto match = [box, range] { range->setVisible(box->isChecked()); };
     m_matchRanges.append(match);
@@ -122,14 +121,14 @@ QWidget *frmTeleOptions::buildImmediate()
     auto *layout = new QVBoxLayout(page);
     auto *occupied = new QGroupBox(QStringLiteral("Occupied Rooms"), page);
     auto *occupiedLayout = new QVBoxLayout(occupied);
-    occupiedLayout->addWidget(check(occupied, "chkRecord", QStringLiteral("Record and Play Person's Name"), Immediate, Record));
-    occupiedLayout->addWidget(check(occupied, "chkBump", QStringLiteral("Allow Bumping"), Immediate, Bump));
+    occupiedLayout->addWidget(check(occupied, "chkRecord", QStringLiteral("Record and Play Person's Name"), Immediate::Record));
+    occupiedLayout->addWidget(check(occupied, "chkBump", QStringLiteral("Allow Bumping"), Immediate::Bump));
     // The minutes a telephone reservation is safe from bumping, which the immediate line reads.
     auto *protect = new QSpinBox(occupied);
     protect->setObjectName(QStringLiteral("spnProtectMinutes"));
     protect->setRange(-32768, 32767);
-    m_bindings.append({[protect](const TelephonyOptions &o) { protect->setValue(o.number(Immediate, ProtectMinutes)); },
-                       [protect](TelephonyOptions &o) { o.setNumber(Immediate, ProtectMinutes, protect->value()); }});
+    m_bindings.append({[protect](const TelephonyOptions &o) { protect->setValue(o.number(Immediate::ProtectMinutes)); },
+                       [protect](TelephonyOptions &o) { o.setNumber(Immediate::ProtectMinutes, protect->value()); }});
     auto *protectRow = new QHBoxLayout;
     protectRow->addWidget(new QLabel(QStringLiteral("Protect Reservations for Minutes"), occupied));
     protectRow->addWidget(protect);
@@ -137,13 +136,13 @@ QWidget *frmTeleOptions::buildImmediate()
     layout->addWidget(occupied);
     layout->addWidget(optionPair(page, "optImmediateEnd", QStringLiteral("Reservation End"),
                                  QStringLiteral("Ask for Duration in Hours"), QStringLiteral("Allways End at Midnight"),
-                                 Immediate, Hours));
+                                 Immediate::Hours));
     layout->addWidget(optionPair(page, "optImmediatePersonID", QStringLiteral("Identify Person"),
-                                 QStringLiteral("Use ID Field"), QStringLiteral("Use Phone Extendion"), Immediate, PersonID));
+                                 QStringLiteral("Use ID Field"), QStringLiteral("Use Phone Extendion"), Immediate::PersonID));
     layout->addWidget(optionPair(page, "optImmediateRoomID", QStringLiteral("Identify Room"),
-                                 QStringLiteral("Use Room Name"), QStringLiteral("Use Room Extension"), Immediate, RoomID));
-    dayHours(page, layout, "chkImmediateWeekdays", QStringLiteral("Enable on Weekdays"), "trImmediateWeekdays", Immediate, false);
-    dayHours(page, layout, "chkImmediateWeekends", QStringLiteral("Enable on Weekends"), "trImmediateWeekends", Immediate, true);
+                                 QStringLiteral("Use Room Name"), QStringLiteral("Use Room Extension"), Immediate::RoomID));
+    dayHours(page, layout, "chkImmediateWeekdays", QStringLiteral("Enable on Weekdays"), "trImmediateWeekdays", Immediate::Service, false);
+    dayHours(page, layout, "chkImmediateWeekends", QStringLiteral("Enable on Weekends"), "trImmediateWeekends", Immediate::Service, true);
     layout->addStretch();
     return page;
 }
@@ -154,19 +153,19 @@ QWidget *frmTeleOptions::buildAdvance()
     auto *layout = new QVBoxLayout(page);
     auto *prompts = new QGroupBox(QStringLiteral("Additional Prompts"), page);
     auto *promptsLayout = new QVBoxLayout(prompts);
-    promptsLayout->addWidget(check(prompts, "chkAdvanceAlternate", QStringLiteral("Prompt for Alternate Analog Space"), Advance, Alternate));
-    promptsLayout->addWidget(check(prompts, "chkAdvanceTubs", QStringLiteral("Prompt for File Tub Notes"), Advance, Tubs));
+    promptsLayout->addWidget(check(prompts, "chkAdvanceAlternate", QStringLiteral("Prompt for Alternate Analog Space"), Advance::Alternate));
+    promptsLayout->addWidget(check(prompts, "chkAdvanceTubs", QStringLiteral("Prompt for File Tub Notes"), Advance::Tubs));
     layout->addWidget(prompts);
     layout->addWidget(optionPair(page, "optAdvanceEnd", QStringLiteral("Reservation Start/End"),
                                  QStringLiteral("Ask for Start/End Hours"), QStringLiteral("Allways Start/End at Midnight"),
-                                 Advance, Hours));
+                                 Advance::Hours));
     layout->addWidget(optionPair(page, "optAdvancePersonID", QStringLiteral("Identify Person"),
-                                 QStringLiteral("Use ID Field"), QStringLiteral("Use Phone Extendion"), Advance, PersonID));
+                                 QStringLiteral("Use ID Field"), QStringLiteral("Use Phone Extendion"), Advance::PersonID));
     layout->addWidget(optionPair(page, "optAdvanceRoom", QStringLiteral("Identify Room"),
                                  QStringLiteral("Give Room Name Upon Reservation"), QStringLiteral("Do Not Give Room Name"),
-                                 Advance, RoomID));
-    dayHours(page, layout, "chkAdvanceWeekdays", QStringLiteral("Enable on Weekdays"), "trAdvanceWeekdays", Advance, false);
-    dayHours(page, layout, "chkAdvanceWeekends", QStringLiteral("Enable on Weekends"), "trAdvanceWeekends", Advance, true);
+                                 Advance::RoomID));
+    dayHours(page, layout, "chkAdvanceWeekdays", QStringLiteral("Enable on Weekdays"), "trAdvanceWeekdays", Advance::Service, false);
+    dayHours(page, layout, "chkAdvanceWeekends", QStringLiteral("Enable on Weekends"), "trAdvanceWeekends", Advance::Service, true);
     layout->addStretch();
     return page;
 }
@@ -175,13 +174,13 @@ QWidget *frmTeleOptions::buildCallback()
 {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
-    layout->addWidget(check(page, "chkCallStarts", QStringLiteral("Call After Reservation Starts"), Callback, CallStart));
-    layout->addWidget(check(page, "chkCallEnds", QStringLiteral("Call After Reservation Ends"), Callback, CallEnd));
-    layout->addWidget(check(page, "chkCallAlternate", QStringLiteral("Call Alternate Extension on Failures"), Callback, Alternate));
+    layout->addWidget(check(page, "chkCallStarts", QStringLiteral("Call After Reservation Starts"), Callback::CallStart));
+    layout->addWidget(check(page, "chkCallEnds", QStringLiteral("Call After Reservation Ends"), Callback::CallEnd));
+    layout->addWidget(check(page, "chkCallAlternate", QStringLiteral("Call Alternate Extension on Failures"), Callback::Alternate));
     txtAlternate = new QLineEdit(page);
     txtAlternate->setObjectName(QStringLiteral("txtAlternate"));
-    m_bindings.append({[this](const TelephonyOptions &o) { txtAlternate->setText(o.text(Callback, AlternateNumber)); },
-                       [this](TelephonyOptions &o) { o.setText(Callback, AlternateNumber, txtAlternate->text()); }});
+    m_bindings.append({[this](const TelephonyOptions &o) { txtAlternate->setText(o.text(Callback::AlternateNumber)); },
+                       [this](TelephonyOptions &o) { o.setText(Callback::AlternateNumber, txtAlternate->text()); }});
     connect(txtAlternate, &QLineEdit::textChanged, this, [this] { DigitsOnly(txtAlternate); });
     layout->addWidget(txtAlternate);
     layout->addStretch();
@@ -194,11 +193,11 @@ QWidget *frmTeleOptions::buildCheckin()
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(optionPair(page, "optCheckInEnd", QStringLiteral("Check-In Duration"),
                                  QStringLiteral("Through End of Day"), QStringLiteral("Through End of Reservation"),
-                                 Checkin, Hours));
+                                 Checkin::Hours));
     layout->addWidget(optionPair(page, "optCheckInPersonID", QStringLiteral("Identify Person"),
-                                 QStringLiteral("Use ID Field"), QStringLiteral("Use Phone Extendion"), Checkin, PersonID));
-    dayHours(page, layout, "chkCheckInWeekDay", QStringLiteral("Enable on Weekdays"), "trCheckInWeekday", Checkin, false);
-    dayHours(page, layout, "chkCheckInWeekEnd", QStringLiteral("Enable on Weekends"), "trCheckInWeekend", Checkin, true);
+                                 QStringLiteral("Use ID Field"), QStringLiteral("Use Phone Extendion"), Checkin::PersonID));
+    dayHours(page, layout, "chkCheckInWeekDay", QStringLiteral("Enable on Weekdays"), "trCheckInWeekday", Checkin::Service, false);
+    dayHours(page, layout, "chkCheckInWeekEnd", QStringLiteral("Enable on Weekends"), "trCheckInWeekend", Checkin::Service, true);
     layout->addStretch();
     return page;
 }

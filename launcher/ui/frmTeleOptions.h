@@ -40,13 +40,12 @@ private:
     QWidget *buildAdvance();
     QWidget *buildCallback();
     QWidget *buildCheckin();
-    QCheckBox *check(QWidget *page, const char *name, const QString &caption, const QString &section,
-                     const QString &key);
+    QCheckBox *check(QWidget *page, const char *name, const QString &caption, const TelephonySettings::Setting &setting);
     QWidget *optionPair(QWidget *page, const char *name, const QString &frame, const QString &first,
-                        const QString &second, const QString &section, const QString &key);
+                        const QString &second, const TelephonySettings::Setting &setting);
     // "Enable on ..." with its hour range, shown while the box is ticked.
     void dayHours(QWidget *page, QVBoxLayout *layout, const char *checkName, const QString &caption,
-                  const char *rangeName, const QString &section, bool weekend);
+                  const char *rangeName, const TelephonySettings::ServiceHours &hours, bool weekend);
     void readValues();
     void cmdOK_Click();
 

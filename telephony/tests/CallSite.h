@@ -67,7 +67,7 @@ public:
 
     qint64 count(const QString &sql, const QVariantMap &params = {})
     {
-        const DbRows rows = db->select(sql, params);
+        const DbRows rows = db->query(sql, params).valueOr({});
         return rows.isEmpty() ? -1 : rows.first().value(0).toLongLong();
     }
 

@@ -85,13 +85,13 @@ void tst_Advance::addsInTheFirstFreePlace()
     const qsizetype at = played.indexOf(QStringLiteral("StartDays"));
     QVERIFY(at > 0);
     QCOMPARE(played.mid(at, add.size()), add);
-    const DbRows rows = m_site->db->select(QStringLiteral("SELECT * FROM Reservation WHERE Asset = 302"));
+    const DbRows rows = *m_site->db->query(QStringLiteral("SELECT * FROM Reservation WHERE Asset = 302"));
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.first().dateTime("Start"), Today(9, 0, 1));
     QCOMPARE(rows.first().dateTime("End"), Today(17, 0, 1));
     QCOMPARE(rows.first().text("EventType"), QStringLiteral("Hoteling"));
     QCOMPARE(rows.first().text("Name"), QStringLiteral("Diaz, Maria"));
-    const DbRows notes = m_site->db->select(QStringLiteral("SELECT * FROM \"Note\" WHERE Reservation = :r"),
+    const DbRows notes = *m_site->db->query(QStringLiteral("SELECT * FROM \"Note\" WHERE Reservation = :r"),
                                             {{"r", rows.first().integer("ID")}});
     QCOMPARE(notes.size(), 1);
     QCOMPARE(notes.first().text("Note"), QStringLiteral("Deliver Tub(s) Number 3, 1, 7"));
@@ -170,11 +170,11 @@ void tst_Advance::deleteRefusals()
     m_line->atPhrase(QStringLiteral("EnterDelete"), [&] {
         const QVariantMap p{{"id", id}};
         if (meanwhile == QLatin1String("delete"))
-            m_site->db->exec(QStringLiteral("DELETE FROM Reservation WHERE ID = :id"), p);
+            (void)m_site->db->execute(QStringLiteral("DELETE FROM Reservation WHERE ID = :id"), p);
         if (meanwhile == QLatin1String("rename"))
-            m_site->db->exec(QStringLiteral("UPDATE Reservation SET LastName = 'Other' WHERE ID = :id"), p);
+            (void)m_site->db->execute(QStringLiteral("UPDATE Reservation SET LastName = 'Other' WHERE ID = :id"), p);
         if (meanwhile == QLatin1String("permanent"))
-            m_site->db->exec(QStringLiteral("UPDATE Reservation SET Permanent = 1 WHERE ID = :id"), p);
+            (void)m_site->db->execute(QStringLiteral("UPDATE Reservation SET Permanent = 1 WHERE ID = :id"), p);
     });
     const qint64 before = m_site->count(QStringLiteral("SELECT count(*) FROM Reservation"));
     const QStringList played = call({"4#", "3", entry, "0"});
@@ -190,7 +190,7 @@ void tst_Advance::changesRunningEnd()
     const QStringList change{"EnterChange", "DaysFromToday", "EndHour", "Wait", "Confirm", "Until",
                              "date:ddd h:n a/p 2026-01-08 15:00"};
     QCOMPARE(played.mid(played.indexOf(QStringLiteral("EnterChange")), change.size()), change);
-    const DbRow row = m_site->db->select(QStringLiteral("SELECT * FROM Reservation WHERE ID = :id"), {{"id", id}}).first();
+    const DbRow row = m_site->db->query(QStringLiteral("SELECT * FROM Reservation WHERE ID = :id"), {{"id", id}})->first();
     QCOMPARE(row.dateTime("Start"), Today(8));
     QCOMPARE(row.dateTime("End"), Today(15, 0, 2));
 }
@@ -201,7 +201,7 @@ void tst_Advance::changesFutureToAFreePlace()
     // Desk 301 is taken the day after tomorrow: the moved reservation goes to 302.
     addReservation(*m_site->db, {.asset = 301, .start = Today(0, 0, 2), .end = Today(0, 0, 3), .last = "X", .first = "Y"});
     call({"4#", "2", "1", "2", "8#", "1", "12#", "0"});
-    const DbRow row = m_site->db->select(QStringLiteral("SELECT * FROM Reservation WHERE ID = :id"), {{"id", id}}).first();
+    const DbRow row = m_site->db->query(QStringLiteral("SELECT * FROM Reservation WHERE ID = :id"), {{"id", id}})->first();
     QCOMPARE(row.integer("Asset"), 302);
     QCOMPARE(row.dateTime("Start"), Today(8, 0, 2));
     QCOMPARE(row.dateTime("End"), Today(12, 0, 2));
@@ -241,8 +241,8 @@ void tst_Advance::entryWithoutAStartIsListed()
     desk(Today(9, 0, 1), Today(17, 0, 1));
     const qint64 broken = desk(Today(9, 0, 2), Today(17, 0, 2));
     desk(Today(9, 0, 3), Today(17, 0, 3));
-    QVERIFY(m_site->db->exec(QStringLiteral("UPDATE Reservation SET Start = :start WHERE ID = :id"),
-                             {{"start", start}, {"id", broken}}));
+    QVERIFY(m_site->db->execute(QStringLiteral("UPDATE Reservation SET Start = :start WHERE ID = :id"),
+                                {{"start", start}, {"id", broken}}));
     const QStringList played = call({"4#", "4", "0"});
     QVERIFY2(!played.contains(QStringLiteral("Error")), qPrintable(played.join(QLatin1Char(','))));
     QCOMPARE(m_site->logTexts().last(), QStringLiteral("Waiting For Call"));

@@ -93,8 +93,8 @@ void tst_CheckinCallback::checksInRunningReservations()
     QVERIFY(played.contains(QStringLiteral("spell:Desk 1")));
     QCOMPARE(played.count(QStringLiteral("Confirm")), 2);
     const auto marked = [&](qint64 id) {
-        return m_site->db->select(QStringLiteral("SELECT SLockStart FROM Reservation WHERE ID = :id"), {{"id", id}})
-            .first()
+        return m_site->db->query(QStringLiteral("SELECT SLockStart FROM Reservation WHERE ID = :id"), {{"id", id}})
+            ->first()
             .flag("SLockStart");
     };
     QVERIFY(marked(desk));

@@ -57,7 +57,7 @@ void tst_FourLines::fourCallsAtOnce()
         }
 
         // Exactly one of the two callers holds the room, whichever came first.
-        const DbRows room = db.select(QStringLiteral("SELECT LastName FROM Reservation WHERE Asset = 12"));
+        const DbRows room = *db.query(QStringLiteral("SELECT LastName FROM Reservation WHERE Asset = 12"));
         QCOMPARE(room.size(), 1);
         SimulatedLine *winner = room.first().text("LastName") == QLatin1String("Adams") ? first : second;
         SimulatedLine *loser = winner == first ? second : first;
@@ -70,9 +70,9 @@ void tst_FourLines::fourCallsAtOnce()
         for (SimulatedLine *line : {first, second, advance, checkin})
             QVERIFY(!line->offHook());
         // Every add went to the action log under the telephone user.
-        std::unique_ptr<Database> log = Database::open(site.site.dataDir() + QStringLiteral("/DKRLOG.MDB"), nullptr);
-        QVERIFY(log);
-        QCOMPARE(log->select(QStringLiteral("SELECT count(*) AS n FROM Log WHERE User = 'Tele-Reservation'")).first().integer("n"),
+        const Result<std::unique_ptr<Database>> log = Database::open(site.site.dataDir() + QStringLiteral("/DKRLOG.MDB"));
+        QVERIFY2(log, qPrintable(log.reason()));
+        QCOMPARE((*log)->query(QStringLiteral("SELECT count(*) AS n FROM Log WHERE User = 'Tele-Reservation'"))->first().integer("n"),
                  2);
     }
 }

@@ -66,7 +66,7 @@ QStringList tst_Immediate::call(const QStringList &keys)
 
 DbRows tst_Immediate::reservations(int asset)
 {
-    return m_site->db->select(QStringLiteral("SELECT * FROM Reservation WHERE Asset = :a ORDER BY ID"), {{"a", asset}});
+    return *m_site->db->query(QStringLiteral("SELECT * FROM Reservation WHERE Asset = :a ORDER BY ID"), {{"a", asset}});
 }
 
 void tst_Immediate::booksTheRoom()
@@ -242,7 +242,7 @@ void tst_Immediate::bumpsAnUnprotectedBooking()
     QCOMPARE(rows.at(0).integer("ID"), other);
     QCOMPARE(rows.at(0).dateTime("End"), Today(10));
     QCOMPARE(rows.at(1).text("LastName"), QStringLiteral("Adams"));
-    const DbRows notes = m_site->db->select(QStringLiteral("SELECT * FROM \"Note\" WHERE Reservation = :r"), {{"r", other}});
+    const DbRows notes = *m_site->db->query(QStringLiteral("SELECT * FROM \"Note\" WHERE Reservation = :r"), {{"r", other}});
     QCOMPARE(notes.size(), 1);
     QCOMPARE(notes.first().text("NoteCategory"), QStringLiteral("Cancellation"));
     QCOMPARE(notes.first().text("Note"), QStringLiteral("Canceled byGrace Adams"));

@@ -42,14 +42,14 @@ struct Booking
 
 QList<Booking> bookingsOf(const DemoSite &demo, const QString &last, const QString &first)
 {
-    DbError error;
-    std::unique_ptr<Database> db = Database::open(demo.databasePath(), &error);
+    const Result<std::unique_ptr<Database>> db = Database::open(demo.databasePath());
     if (!db)
         return {};
-    const DbRows rows = db->select(QStringLiteral("SELECT R.ID, A.Name, R.Start, R.\"End\", R.SLockStart FROM Reservation R "
-                                                  "JOIN Asset A ON A.AssetID = R.Asset "
-                                                  "WHERE R.LastName = :last AND R.FirstName = :first ORDER BY R.ID"),
-                                   {{QStringLiteral("last"), last}, {QStringLiteral("first"), first}});
+    const DbRows rows = (*db)->query(QStringLiteral("SELECT R.ID, A.Name, R.Start, R.\"End\", R.SLockStart FROM Reservation R "
+                                                    "JOIN Asset A ON A.AssetID = R.Asset "
+                                                    "WHERE R.LastName = :last AND R.FirstName = :first ORDER BY R.ID"),
+                                     {{QStringLiteral("last"), last}, {QStringLiteral("first"), first}})
+                            .valueOr({});
     QList<Booking> bookings;
     for (const DbRow &row : rows)
         bookings.append({row.integer(QStringLiteral("ID")), row.text(QStringLiteral("Name")),

@@ -79,15 +79,15 @@ void tst_CallhopJourney::forwardsAndCancels()
             dialled << QString::fromLatin1(line.mid(at + 8));
     QCOMPARE(dialled, expected);
 
-    DbError error;
-    std::unique_ptr<Database> db = Database::open(demo.databasePath(), &error);
-    QVERIFY2(db, qPrintable(error.text));
+    Result<std::unique_ptr<Database>> opened = Database::open(demo.databasePath());
+    QVERIFY2(opened, qPrintable(opened.reason()));
+    const std::unique_ptr<Database> db = opened.take();
     // The flags of a person's reservations that ended yesterday and those that
     // run now.
     const auto flags = [&db](const char *last, const char *column, bool ended) {
         const QDateTime now = QDateTime::currentDateTime();
         QStringList values;
-        for (const DbRow &row : db->select(QStringLiteral("SELECT * FROM Reservation WHERE LastName = :last"),
+        for (const DbRow &row : *db->query(QStringLiteral("SELECT * FROM Reservation WHERE LastName = :last"),
                                            {{QStringLiteral("last"), QLatin1String(last)}})) {
             const QDateTime start = row.dateTime(QStringLiteral("Start"));
             const QDateTime end = row.dateTime(QStringLiteral("End"));

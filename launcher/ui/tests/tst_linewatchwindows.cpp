@@ -346,8 +346,7 @@ void tst_LinewatchWindows::optionsShowDefaults()
 void tst_LinewatchWindows::optionsControls_data()
 {
     QTest::addColumn<QString>("controlName");
-    QTest::addColumn<QString>("section");
-    QTest::addColumn<QString>("key");
+    QTest::addColumn<TelephonySettings::Setting>("setting");
     QTest::addColumn<QString>("storedText");
     QTest::addColumn<bool>("shownOn");
     QTest::addColumn<QString>("written"); // after the control is flipped
@@ -356,53 +355,49 @@ void tst_LinewatchWindows::optionsControls_data()
     struct Row
     {
         const char *name;
-        QString section;
-        QString key;
+        Setting setting;
     };
     const QList<Row> switches = {
-        {"chkRecord", Immediate, Record},
-        {"chkBump", Immediate, Bump},
-        {"optImmediateEnd", Immediate, Hours},
-        {"optImmediatePersonID", Immediate, PersonID},
-        {"optImmediateRoomID", Immediate, RoomID},
-        {"chkImmediateWeekdays", Immediate, Weekday},
-        {"chkImmediateWeekends", Immediate, Weekend},
-        {"chkAdvanceAlternate", Advance, Alternate},
-        {"chkAdvanceTubs", Advance, Tubs},
-        {"optAdvanceEnd", Advance, Hours},
-        {"optAdvancePersonID", Advance, PersonID},
-        {"optAdvanceRoom", Advance, RoomID},
-        {"chkAdvanceWeekdays", Advance, Weekday},
-        {"chkAdvanceWeekends", Advance, Weekend},
-        {"chkCallStarts", Callback, CallStart},
-        {"chkCallEnds", Callback, CallEnd},
-        {"chkCallAlternate", Callback, Alternate},
-        {"optCheckInEnd", Checkin, Hours},
-        {"optCheckInPersonID", Checkin, PersonID},
-        {"chkCheckInWeekDay", Checkin, Weekday},
-        {"chkCheckInWeekEnd", Checkin, Weekend},
+        {"chkRecord", Immediate::Record},
+        {"chkBump", Immediate::Bump},
+        {"optImmediateEnd", Immediate::Hours},
+        {"optImmediatePersonID", Immediate::PersonID},
+        {"optImmediateRoomID", Immediate::RoomID},
+        {"chkImmediateWeekdays", Immediate::Service.weekday},
+        {"chkImmediateWeekends", Immediate::Service.weekend},
+        {"chkAdvanceAlternate", Advance::Alternate},
+        {"chkAdvanceTubs", Advance::Tubs},
+        {"optAdvanceEnd", Advance::Hours},
+        {"optAdvancePersonID", Advance::PersonID},
+        {"optAdvanceRoom", Advance::RoomID},
+        {"chkAdvanceWeekdays", Advance::Service.weekday},
+        {"chkAdvanceWeekends", Advance::Service.weekend},
+        {"chkCallStarts", Callback::CallStart},
+        {"chkCallEnds", Callback::CallEnd},
+        {"chkCallAlternate", Callback::Alternate},
+        {"optCheckInEnd", Checkin::Hours},
+        {"optCheckInPersonID", Checkin::PersonID},
+        {"chkCheckInWeekDay", Checkin::Service.weekday},
+        {"chkCheckInWeekEnd", Checkin::Service.weekend},
     };
     for (const Row &row : switches) {
-        QTest::addRow("%s on", row.name) << row.name << row.section << row.key << "1" << true << "0";
-        QTest::addRow("%s off", row.name) << row.name << row.section << row.key << "0" << false << "1";
+        QTest::addRow("%s on", row.name) << row.name << row.setting << "1" << true << "0";
+        QTest::addRow("%s off", row.name) << row.name << row.setting << "0" << false << "1";
     }
-    QTest::newRow("optImmediateRoomID -1 is the second option")
-        << "optImmediateRoomID" << Immediate << RoomID << "-1" << true << "0";
-    QTest::newRow("optAdvanceEnd -1 asks for hours, as the flow does")
-        << "optAdvanceEnd" << Advance << Hours << "-1" << false << "1";
+    QTest::newRow("optImmediateRoomID -1 is the second option") << "optImmediateRoomID" << Immediate::RoomID << "-1" << true << "0";
+    QTest::newRow("optAdvanceEnd -1 asks for hours, as the flow does") << "optAdvanceEnd" << Advance::Hours << "-1" << false << "1";
 }
 
 void tst_LinewatchWindows::optionsControls()
 {
     QFETCH(QString, controlName);
-    QFETCH(QString, section);
-    QFETCH(QString, key);
+    QFETCH(TelephonySettings::Setting, setting);
     QFETCH(QString, storedText);
     QFETCH(bool, shownOn);
     QFETCH(QString, written);
     TestDataDir dir(TestDataDir::Empty);
     QVERIFY(dir.isValid());
-    QVERIFY(SaveSetting(QStringLiteral("DKR"), section, key, storedText));
+    QVERIFY(SaveSetting(setting.key, storedText));
     frmTeleOptions dialog;
     dialog.show();
     QAbstractButton *button = dialog.findChild<QAbstractButton *>(controlName);
@@ -419,7 +414,7 @@ void tst_LinewatchWindows::optionsControls()
     control<QPushButton>(dialog, QStringLiteral("cmdOK"))->click();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     const QString ini = dir.windowsDir() + QStringLiteral("/DKR.INI");
-    QCOMPARE(StoredSetting(ini, section, key), written);
+    QCOMPARE(StoredSetting(ini, setting.key), written);
 }
 
 void tst_LinewatchWindows::optionsCancelWritesNothing()
@@ -465,8 +460,7 @@ void tst_LinewatchWindows::alternateTakesDigitsOnly()
     QCOMPARE(box->text(), QStringLiteral("12"));
     QCOMPARE(prompt.beeps(), 3);
     control<QPushButton>(dialog, QStringLiteral("cmdOK"))->click();
-    QCOMPARE(StoredSetting(dir.userStoreDir() + QStringLiteral("/DKR.ini"), TelephonySettings::Callback,
-                           TelephonySettings::AlternateNumber),
+    QCOMPARE(StoredSetting(dir.userStoreDir() + QStringLiteral("/DKR.ini"), TelephonySettings::Callback::AlternateNumber.key),
              QStringLiteral("12"));
 }
 
