@@ -506,8 +506,12 @@ void tst_DbUpdate::refusesBadInput_data()
                                     << "DKRBASE.MDB was not found";
     QTest::newRow("DKRBASE.MDB not a database") << "badbase"
                                                 << "DKRBASE.MDB cannot be used";
-    QTest::newRow("DKRBASE.MDB of another program") << "otherbase"
-                                                    << "DKRBASE.MDB is not an empty reservation database";
+    QTest::newRow("DKRBASE.MDB of another program")
+        << "otherbase"
+        << "DKRBASE.MDB is not an empty reservation database: it has no Reservation table.";
+    // The copy of the template cannot be opened: the database's own reason is given.
+    QTest::newRow("damaged DKRBASE.MDB") << "damagedbase"
+                                         << "' is not a database or is damaged: ";
 }
 
 void tst_DbUpdate::refusesBadInput()
@@ -519,11 +523,22 @@ void tst_DbUpdate::refusesBadInput()
         Result<std::unique_ptr<Database>> db = Database::create(file(name));
         return db && (*db)->execute(QStringLiteral("CREATE TABLE Invoices (No INTEGER)"));
     };
+    // Keeps the header, scrambles the pages behind it.
+    const auto scramble = [&](const QString &name) {
+        QFile f(file(name));
+        if (!f.open(QIODevice::ReadWrite))
+            return false;
+        const qint64 size = f.size();
+        return f.seek(4096) && f.write(QByteArray(int(size - 4096), char(0x5a))) == size - 4096;
+    };
     if (kind != QLatin1String("nobase")) {
         if (kind == QLatin1String("badbase")) {
             QVERIFY(m_site->writeDataFile(QStringLiteral("DKRBASE.MDB"), "MZ not a database at all"));
         } else if (kind == QLatin1String("otherbase")) {
             QVERIFY(makeForeign(QStringLiteral("DKRBASE.MDB")));
+        } else if (kind == QLatin1String("damagedbase")) {
+            QVERIFY(makeTemplate(dir()));
+            QVERIFY(scramble(QStringLiteral("DKRBASE.MDB")));
         } else {
             QVERIFY(makeTemplate(dir()));
         }
@@ -532,13 +547,7 @@ void tst_DbUpdate::refusesBadInput()
         QVERIFY(m_site->writeDataFile(QStringLiteral("DKR.MDB"), QByteArray(4096, 'Q')));
     } else if (kind == QLatin1String("damaged")) {
         QVERIFY(makeOldDatabase(dir()));
-        QFile f(file(QStringLiteral("DKR.MDB")));
-        QVERIFY(f.open(QIODevice::ReadWrite));
-        const qint64 size = f.size();
-        // Keep the header, scramble the pages behind it.
-        f.seek(4096);
-        f.write(QByteArray(int(size - 4096), char(0x5a)));
-        f.close();
+        QVERIFY(scramble(QStringLiteral("DKR.MDB")));
     } else if (kind == QLatin1String("other")) {
         QVERIFY(makeForeign(QStringLiteral("DKR.MDB")));
     } else {
