@@ -456,7 +456,9 @@ void tst_PbxlinkWindow::directoryButton()
 void tst_PbxlinkWindow::editorWithoutDatabase()
 {
     ScriptedPrompt prompt;
-    prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("cannot be opened"));
+    // The database's own reason follows the window's line.
+    prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("The switch interfaces cannot be opened:\n"
+                                                          "Could not find file '/nonexistent/DKR.MDB'."));
     frmInterfaces editor(QStringLiteral("/nonexistent/DKR.MDB"));
     QVERIFY(!editor.isOpen());
     editor.close();
