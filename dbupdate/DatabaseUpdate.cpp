@@ -318,14 +318,23 @@ void DatabaseUpdate::failSql(const QSqlError &error, const QString &what)
     failCode(SqliteConnection::resultCode(error), text);
 }
 
-void DatabaseUpdate::failDb(const DbError &error)
+void DatabaseUpdate::failDb(const Outcome &failure)
 {
-    failCode(error.code, error.text);
+    failCode(failure.number(), failure.reason());
 }
 
 bool DatabaseUpdate::isFatal(const QSqlError &error)
 {
     return leavesNothingToGoOn(SqliteConnection::resultCode(error));
+}
+
+Outcome DatabaseUpdate::executeAll(Database &db, const QStringList &statements)
+{
+    for (const QString &sql : statements) {
+        if (const Result<DbChange> done = db.execute(sql); !done)
+            return done.outcome();
+    }
+    return Outcome::done();
 }
 
 void DatabaseUpdate::failCode(int code, const QString &text)
@@ -465,7 +474,7 @@ void DatabaseUpdate::runUpdate()
     reached(QStringLiteral("Indexes Rebuilt"));
     clearMap();
     m_log.event(QStringLiteral("Closing Old Database"));
-    if (m_attached && m_new->exec(QStringLiteral("DETACH DATABASE old")))
+    if (m_attached && m_new->execute(QStringLiteral("DETACH DATABASE old")))
         m_attached = false;
     m_old.reset();
     m_log.event(QStringLiteral("Old Database Closed, Closing New Database"));
@@ -529,29 +538,28 @@ bool DatabaseUpdate::lockOldDatabase()
 {
     const QString where = QStringLiteral("Checking DKR.MDB");
     const QString inUse = QStringLiteral("DKR.MDB is in use by another program; close every program that uses it.");
-    DbError error;
     // Opened in the journal mode it has, so that the checks change nothing in a file that
     // turns out not to be fit for the update.
     const Database::Journal journal = usesWriteAheadLog(m_mdbPath) ? Database::Journal::Wal
                                                                    : Database::Journal::Rollback;
-    m_lock = Database::open(m_mdbPath, &error, journal);
-    if (!m_lock) {
-        if (error.code == DbError::Busy)
+    Result<std::unique_ptr<Database>> opened = Database::open(m_mdbPath, journal);
+    if (!opened) {
+        if (opened.outcome().number() == DbError::Busy)
             stop(where, inUse);
-        else if (error.code == DbError::Damaged)
-            stop(where, QStringLiteral("DKR.MDB is damaged or not a database: %1").arg(error.text));
+        else if (opened.outcome().number() == DbError::Damaged)
+            stop(where, QStringLiteral("DKR.MDB is damaged or not a database: %1").arg(opened.reason()));
         else
-            stop(where, QStringLiteral("DKR.MDB cannot be opened: %1").arg(error.text));
+            stop(where, QStringLiteral("DKR.MDB cannot be opened: %1").arg(opened.reason()));
         return false;
     }
+    m_lock = opened.take();
     m_lock->setBusyTimeout(BusyWaitMs);
     // The check reads the whole file once: a cache would only fill.
-    m_lock->exec(QStringLiteral("PRAGMA cache_size = -%1").arg(ReadThroughCacheKiB));
-    bool ok = false;
-    const DbRows check = m_lock->select(QStringLiteral("PRAGMA quick_check"), {}, &ok);
-    if (!ok || check.isEmpty() || check.first().value(0).toString() != QLatin1String("ok")) {
-        const QString detail = ok ? (check.isEmpty() ? QString() : check.first().value(0).toString())
-                                  : m_lock->lastError().text;
+    (void)m_lock->execute(QStringLiteral("PRAGMA cache_size = -%1").arg(ReadThroughCacheKiB));
+    const Result<DbRows> check = m_lock->query(QStringLiteral("PRAGMA quick_check"));
+    if (!check || check->isEmpty() || check->first().value(0).toString() != QLatin1String("ok")) {
+        const QString detail = check ? (check->isEmpty() ? QString() : check->first().value(0).toString())
+                                     : check.reason();
         m_lock.reset();
         stop(where, QStringLiteral("DKR.MDB is damaged (%1); repair it before the update.").arg(detail));
         return false;
@@ -569,11 +577,11 @@ bool DatabaseUpdate::lockOldDatabase()
     // of its data and no side file is left behind for the new DKR.MDB to inherit. Then the
     // exclusive lock is held until the files are swapped: no other program can open the
     // old file meanwhile.
-    DbRows mode;
-    if (!m_lock->select(QStringLiteral("PRAGMA journal_mode = DELETE"), {}, &mode) || mode.isEmpty()
-        || mode.first().value(0).toString().compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0
-        || !m_lock->exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"))
-        || !m_lock->exec(QStringLiteral("BEGIN EXCLUSIVE")) || !m_lock->exec(QStringLiteral("COMMIT"))) {
+    const Result<DbRows> mode = m_lock->query(QStringLiteral("PRAGMA journal_mode = DELETE"));
+    if (!mode || mode->isEmpty()
+        || mode->first().value(0).toString().compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0
+        || !executeAll(*m_lock, {QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"), QStringLiteral("BEGIN EXCLUSIVE"),
+                                 QStringLiteral("COMMIT")})) {
         m_lock.reset();
         stop(where, inUse);
         return false;
@@ -587,14 +595,13 @@ bool DatabaseUpdate::settleSideFiles(const QString &path, QString *why)
     if (!wal.exists() || wal.size() == 0)
         return true;
     // A write-ahead log with content holds part of the data: fold it into the file first.
-    DbError error;
-    auto db = Database::open(path, &error);
+    Result<std::unique_ptr<Database>> db = Database::open(path);
     if (!db) {
-        *why = error.text;
+        *why = db.reason();
         return false;
     }
-    if (!db->exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"))) {
-        *why = db->lastError().text;
+    if (const Result<DbChange> folded = (*db)->execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")); !folded) {
+        *why = folded.reason();
         return false;
     }
     return true;
@@ -631,26 +638,26 @@ bool DatabaseUpdate::prepareTemplateCopy()
         return false;
     }
     m_templateCopy = *copied;
-    DbError error;
-    auto copy = Database::open(m_templateCopy, &error);
-    bool usable = copy != nullptr;
+    Result<std::unique_ptr<Database>> opened = Database::open(m_templateCopy);
+    bool usable = opened.hasValue();
+    QString problem = opened.reason();
     if (usable) {
-        bool ok = false;
-        const DbRows check = copy->select(QStringLiteral("PRAGMA quick_check"), {}, &ok);
-        usable = ok && !check.isEmpty() && check.first().value(0).toString() == QLatin1String("ok");
+        // Closed again before the copy can be removed or put in place.
+        const std::unique_ptr<Database> copy = opened.take();
+        const Result<DbRows> check = copy->query(QStringLiteral("PRAGMA quick_check"));
+        usable = check && !check->isEmpty() && check->first().value(0).toString() == QLatin1String("ok");
         if (!usable)
-            error.text = ok ? QStringLiteral("it is damaged") : copy->lastError().text;
+            problem = check ? QStringLiteral("it is damaged") : check.reason();
         bool hasReservation = false;
         if (usable) {
             TableWriter::columns(copy->connection(), QStringLiteral("Reservation"), &hasReservation);
             usable = hasReservation;
-            error.text = QStringLiteral("it has no Reservation table");
+            problem = QStringLiteral("it has no Reservation table");
         }
     }
-    copy.reset();
     if (!usable) {
         removeTemplateCopy();
-        stop(where, QStringLiteral("DKRBASE.MDB is not an empty reservation database: %1.").arg(error.text));
+        stop(where, QStringLiteral("DKRBASE.MDB is not an empty reservation database: %1.").arg(problem));
         return false;
     }
     return true;
@@ -706,40 +713,41 @@ bool DatabaseUpdate::swapFiles()
 
 bool DatabaseUpdate::openDatabases()
 {
-    DbError error;
     m_log.event(QStringLiteral("Opening DKR.BAK Started"));
-    m_old = Database::open(m_bakPath, &error, Database::Journal::Rollback);
-    if (!m_old) {
-        stop(QStringLiteral("Opening DKR.BAK"), QStringLiteral("DKR.BAK cannot be opened: %1").arg(error.text));
+    Result<std::unique_ptr<Database>> old = Database::open(m_bakPath, Database::Journal::Rollback);
+    if (!old) {
+        stop(QStringLiteral("Opening DKR.BAK"), QStringLiteral("DKR.BAK cannot be opened: %1").arg(old.reason()));
         return false;
     }
+    m_old = old.take();
     // Read-only and held: nothing writes the kept database, not even by mistake.
-    m_old->exec(QStringLiteral("PRAGMA query_only = 1"));
+    (void)m_old->execute(QStringLiteral("PRAGMA query_only = 1"));
     // This connection only counts rows and reads the few that go across one by one; the
     // copy reads the file through the new database's connection.
-    m_old->exec(QStringLiteral("PRAGMA cache_size = -%1").arg(ReadThroughCacheKiB));
-    m_old->exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+    (void)m_old->execute(QStringLiteral("PRAGMA cache_size = -%1").arg(ReadThroughCacheKiB));
+    (void)m_old->execute(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
     // The first read takes the lock, which the exclusive mode then keeps to the end.
-    m_old->select(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    (void)m_old->query(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     m_log.event(QStringLiteral("Opening DKR.BAK Finished, Opening DKR.MDB Started"));
-    m_new = Database::open(m_mdbPath, &error);
-    if (!m_new) {
-        stop(QStringLiteral("Opening DKR.MDB"), QStringLiteral("DKR.MDB cannot be opened: %1").arg(error.text));
+    Result<std::unique_ptr<Database>> fresh = Database::open(m_mdbPath);
+    if (!fresh) {
+        stop(QStringLiteral("Opening DKR.MDB"), QStringLiteral("DKR.MDB cannot be opened: %1").arg(fresh.reason()));
         return false;
     }
-    m_new->exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+    m_new = fresh.take();
+    (void)m_new->execute(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
     // The memory of the update stays the same whatever the site's size: every cache is
     // bounded, and the translation tables and the sorts that build the indexes go to
     // temporary files (not the memory) as they outgrow their caches. The tables fill in
     // the order of their keys, so a moderate cache holds what they touch.
-    m_new->exec(QStringLiteral("PRAGMA cache_size = -%1").arg(NewCacheKiB));
-    m_new->exec(QStringLiteral("PRAGMA temp_store = FILE"));
+    (void)m_new->execute(QStringLiteral("PRAGMA cache_size = -%1").arg(NewCacheKiB));
+    (void)m_new->execute(QStringLiteral("PRAGMA temp_store = FILE"));
     // Building an index sorts its table in runs of the cache's size, one at a time: helper
     // threads would each hold a run of their own, and on a busy machine they were slower.
-    m_new->exec(QStringLiteral("PRAGMA threads = 0"));
+    (void)m_new->execute(QStringLiteral("PRAGMA threads = 0"));
     // The incomplete file is nobody's until the marker goes, so its write-ahead log is folded
     // in once, when it is closed, not at every commit of a batch.
-    m_new->exec(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
+    (void)m_new->execute(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
     if (!attachOldDatabase())
         return false;
     m_log.event(QStringLiteral("Opening DKR.MDB Finished"));

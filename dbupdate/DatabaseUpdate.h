@@ -13,7 +13,7 @@
 #include <memory>
 
 class Database;
-struct DbError;
+class Outcome;
 class Prompt;
 class QSqlError;
 class TableWriter;
@@ -153,10 +153,12 @@ private:
     bool stopped() const { return !m_stopWhere.isEmpty(); }
     // Fails on `error`, and stops the run when the error leaves nothing to go on with.
     void failSql(const QSqlError &error, const QString &what);
-    void failDb(const DbError &error);
+    void failDb(const Outcome &failure);
     void failCode(int code, const QString &text);
     // True for an error after which nothing more can be written or read.
     static bool isFatal(const QSqlError &error);
+    // Runs the statements in turn up to the first that fails: its failure, or Done.
+    static Outcome executeAll(Database &db, const QStringList &statements);
 
     // Before anything is changed.
     bool checkFiles();

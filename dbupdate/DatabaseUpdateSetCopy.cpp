@@ -86,11 +86,13 @@ struct DatabaseUpdate::SetCopy
 
 bool DatabaseUpdate::attachOldDatabase()
 {
-    if (!m_new->exec(QStringLiteral("CREATE TEMP TABLE Renumber (Old INTEGER PRIMARY KEY, New INTEGER NOT NULL)"))
-        || !m_new->exec(QStringLiteral("CREATE TEMP TABLE PendingLink (New INTEGER PRIMARY KEY, Link INTEGER NOT NULL)"))
-        || !m_new->exec(QStringLiteral("CREATE TEMP TABLE Requests (Old INTEGER PRIMARY KEY, New INTEGER NOT NULL)"))) {
+    if (const Outcome made =
+            executeAll(*m_new, {QStringLiteral("CREATE TEMP TABLE Renumber (Old INTEGER PRIMARY KEY, New INTEGER NOT NULL)"),
+                                QStringLiteral("CREATE TEMP TABLE PendingLink (New INTEGER PRIMARY KEY, Link INTEGER NOT NULL)"),
+                                QStringLiteral("CREATE TEMP TABLE Requests (Old INTEGER PRIMARY KEY, New INTEGER NOT NULL)")});
+        !made) {
         stop(QStringLiteral("Opening DKR.MDB"),
-             QStringLiteral("The reservation translation table cannot be made: %1").arg(m_new->lastError().text));
+             QStringLiteral("The reservation translation table cannot be made: %1").arg(made.reason()));
         return false;
     }
     // Read-only, so that not even a mistake writes the kept database, and held like the
@@ -108,9 +110,9 @@ bool DatabaseUpdate::attachOldDatabase()
     // A batch of the old rows is read a few times over (its bounds, its numbers, its rows):
     // from the cache, not the file. A batch's pages fit it whatever the size of the table.
     if (m_attached)
-        m_new->exec(QStringLiteral("PRAGMA old.cache_size = -16384"));
+        (void)m_new->execute(QStringLiteral("PRAGMA old.cache_size = -16384"));
     // The translation tables are looked up in the order of the rows that name them.
-    m_new->exec(QStringLiteral("PRAGMA temp.cache_size = -16384"));
+    (void)m_new->execute(QStringLiteral("PRAGMA temp.cache_size = -16384"));
     return true;
 }
 
@@ -337,8 +339,8 @@ bool DatabaseUpdate::copyStretch(SetCopy &plan, const QString &table, TableWrite
         return !stopped();
     if (rowByRow)
         return copyRowsOf(table, target, fields, after, last, numbered);
-    if (!m_new->exec(QStringLiteral("SAVEPOINT stretch")))
-        return failDb(m_new->lastError()), false;
+    if (const Result<DbChange> begun = m_new->execute(QStringLiteral("SAVEPOINT stretch")); !begun)
+        return failDb(begun.outcome()), false;
     // The new numbers are known before the rows are stored: the table gives them one after
     // another. The map takes them first, so that links within the stretch are translated
     // as they are stored; that the table gave exactly those numbers is checked after.
@@ -366,8 +368,8 @@ bool DatabaseUpdate::copyStretch(SetCopy &plan, const QString &table, TableWrite
         stored = rows == mapped && (rows == 0 || plan.insert.lastInsertId().toLongLong() == first + rows - 1);
     plan.insert.finish();
     if (stored) {
-        if (!m_new->exec(QStringLiteral("RELEASE stretch")))
-            return failDb(m_new->lastError()), false;
+        if (const Result<DbChange> released = m_new->execute(QStringLiteral("RELEASE stretch")); !released)
+            return failDb(released.outcome()), false;
         return true;
     }
     if (isFatal(error)) {
@@ -376,7 +378,7 @@ bool DatabaseUpdate::copyStretch(SetCopy &plan, const QString &table, TableWrite
     }
     // Some row of the stretch was refused: the row-by-row copy tells which, as it would
     // have without the stretch.
-    if (!m_new->exec(QStringLiteral("ROLLBACK TO stretch")) || !m_new->exec(QStringLiteral("RELEASE stretch"))) {
+    if (!executeAll(*m_new, {QStringLiteral("ROLLBACK TO stretch"), QStringLiteral("RELEASE stretch")})) {
         stop(m_table, QStringLiteral("The rows cannot be written: %1").arg(error.databaseText().trimmed()));
         return false;
     }

@@ -225,21 +225,22 @@ bool DatabaseUpdate::readFailed(const QSqlQuery &query)
 
 bool DatabaseUpdate::beginBatch()
 {
-    if (m_new->begin())
+    const Outcome begun = m_new->begin();
+    if (begun)
         return true;
-    stop(m_table, QStringLiteral("A transaction cannot be begun: %1").arg(m_new->lastError().text));
+    stop(m_table, QStringLiteral("A transaction cannot be begun: %1").arg(begun.reason()));
     return false;
 }
 
 bool DatabaseUpdate::commitBatch()
 {
-    if (m_new->commit()) {
+    const Outcome committed = m_new->commit();
+    if (committed) {
         reached(QStringLiteral("Committed ") + m_table);
         return true;
     }
-    const QString text = m_new->lastError().text;
     m_new->rollback();
-    stop(m_table, QStringLiteral("The rows cannot be written: %1").arg(text));
+    stop(m_table, QStringLiteral("The rows cannot be written: %1").arg(committed.reason()));
     return false;
 }
 
@@ -355,8 +356,10 @@ void DatabaseUpdate::transferAssets()
         return;
     m_log.event(QStringLiteral("Finished Processing Assets, Closing Recordsets"));
     target.reset();
-    if (!m_new->exec(QStringLiteral("UPDATE Asset SET SortOrder = AssetID WHERE SortOrder IS NULL")))
-        failDb(m_new->lastError());
+    if (const Result<DbChange> sorted =
+            m_new->execute(QStringLiteral("UPDATE Asset SET SortOrder = AssetID WHERE SortOrder IS NULL"));
+        !sorted)
+        failDb(sorted.outcome());
     if (!commitBatch())
         return;
     m_log.event(QStringLiteral("End Transaction"));
@@ -530,15 +533,14 @@ void DatabaseUpdate::keepRequestNumbersFree()
     // A request whose number the template holds is given one after every old number, so
     // that no later request loses its own number to it. Without the table's sequence (a
     // design without AUTOINCREMENT) the numbers simply come as the table gives them.
-    bool ok = false;
-    const DbRows top = m_old->select(QStringLiteral("SELECT max(RequestID) FROM ExWaitList"), {}, &ok);
-    if (!ok || top.isEmpty() || top.first().value(0).isNull())
+    const Result<DbRows> top = m_old->query(QStringLiteral("SELECT max(RequestID) FROM ExWaitList"));
+    if (!top || top->isEmpty() || top->first().value(0).isNull())
         return;
-    const QVariantMap values{{QStringLiteral("top"), top.first().value(0)}};
-    if (m_new->exec(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, :top) WHERE name = 'ExWaitList'"), values))
-        m_new->exec(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT 'ExWaitList', :top "
-                                   "WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = 'ExWaitList')"),
-                    values);
+    const QVariantMap values{{QStringLiteral("top"), top->first().value(0)}};
+    if (m_new->execute(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, :top) WHERE name = 'ExWaitList'"), values))
+        (void)m_new->execute(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT 'ExWaitList', :top "
+                                            "WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = 'ExWaitList')"),
+                             values);
 }
 
 void DatabaseUpdate::setAsideIndexes()
@@ -563,7 +565,7 @@ void DatabaseUpdate::setAsideIndexes()
     }
     q.finish();
     for (int i = 0; i < names.size(); ++i) {
-        if (m_new->exec(QStringLiteral("DROP INDEX ") + TableWriter::quoted(names.at(i))))
+        if (m_new->execute(QStringLiteral("DROP INDEX ") + TableWriter::quoted(names.at(i))))
             m_droppedIndexes << definitions.at(i);
     }
 }
@@ -576,9 +578,8 @@ void DatabaseUpdate::rebuildIndexes()
     if (!beginBatch())
         return;
     for (const QString &definition : std::as_const(m_droppedIndexes)) {
-        if (!m_new->exec(definition)) {
-            stop(QStringLiteral("Building the indexes"),
-                 QStringLiteral("An index cannot be built: %1").arg(m_new->lastError().text));
+        if (const Result<DbChange> built = m_new->execute(definition); !built) {
+            stop(QStringLiteral("Building the indexes"), QStringLiteral("An index cannot be built: %1").arg(built.reason()));
             return;
         }
     }
@@ -596,11 +597,13 @@ void DatabaseUpdate::clearMap()
     m_remember.reset();
     m_rememberRequest.reset();
     m_pending.reset();
-    if (m_new
-        && !(m_new->exec(QStringLiteral("DROP TABLE IF EXISTS temp.Renumber"))
-             && m_new->exec(QStringLiteral("DROP TABLE IF EXISTS temp.PendingLink"))
-             && m_new->exec(QStringLiteral("DROP TABLE IF EXISTS temp.Requests"))))
-        failDb(m_new->lastError());
+    if (m_new) {
+        if (const Outcome dropped = executeAll(*m_new, {QStringLiteral("DROP TABLE IF EXISTS temp.Renumber"),
+                                                        QStringLiteral("DROP TABLE IF EXISTS temp.PendingLink"),
+                                                        QStringLiteral("DROP TABLE IF EXISTS temp.Requests")});
+            !dropped)
+            failDb(dropped);
+    }
     m_fill2 = UpdateProgress::FullWidth;
     m_progress.setTableBar(UpdateProgress::FullWidth);
     m_progress.repaint();

@@ -44,13 +44,13 @@ void AnswerPass::ProcessAnswerFiles()
 {
     m_logged = 0;
     m_task = QStringLiteral("Opening PbxGateway List");
-    DbRows gateways;
-    if (!m_db.select(QStringLiteral("SELECT InterfaceID, InterfaceDirectory FROM PbxGateway ORDER BY rowid"), {},
-                     &gateways)) {
-        fail(FromDbError(m_db.lastError()));
+    const Result<DbRows> gateways =
+        m_db.query(QStringLiteral("SELECT InterfaceID, InterfaceDirectory FROM PbxGateway ORDER BY rowid"));
+    if (!gateways) {
+        fail(FromOutcome(gateways.outcome()));
         return;
     }
-    for (const DbRow &gateway : std::as_const(gateways)) {
+    for (const DbRow &gateway : *gateways) {
         if (!handleDirectory(ColumnText(gateway.value(QStringLiteral("InterfaceID"))),
                              ColumnText(gateway.value(QStringLiteral("InterfaceDirectory")))))
             return;

@@ -22,14 +22,13 @@ QString PhantomPool::poolPath(const QString &directory)
 
 std::unique_ptr<PhantomPool> PhantomPool::open(const QString &path, AppError *error)
 {
-    DbError dbError;
-    std::unique_ptr<Database> db = Database::open(path, &dbError);
+    Result<std::unique_ptr<Database>> db = Database::open(path);
     if (!db) {
         if (error)
-            *error = FromDbError(dbError);
+            *error = FromOutcome(db.outcome());
         return nullptr;
     }
-    return std::unique_ptr<PhantomPool>(new PhantomPool(std::move(db)));
+    return std::unique_ptr<PhantomPool>(new PhantomPool(db.take()));
 }
 
 bool PhantomPool::firstRow(qint64 holder, const QString &site, qint64 *rowId, Number *number, bool *found,
@@ -38,11 +37,12 @@ bool PhantomPool::firstRow(qint64 holder, const QString &site, qint64 *rowId, Nu
     // First in the order of the table's key, so the same number comes back every time.
     const QString sql = QStringLiteral("SELECT rowid AS PoolRow, TN, DefaultExtension FROM TNPool"
                                        " WHERE Reservation = :Holder AND SiteID = :Site ORDER BY rowid LIMIT 1");
-    DbRows rows;
-    if (!m_db->select(sql, {{QStringLiteral("Holder"), holder}, {QStringLiteral("Site"), site}}, &rows)) {
-        *error = FromDbError(m_db->lastError());
+    const Result<DbRows> read = m_db->query(sql, {{QStringLiteral("Holder"), holder}, {QStringLiteral("Site"), site}});
+    if (!read) {
+        *error = FromOutcome(read.outcome());
         return false;
     }
+    const DbRows &rows = *read;
     *found = !rows.isEmpty();
     if (*found) {
         *rowId = rows.first().integer(QStringLiteral("PoolRow"));
@@ -54,9 +54,11 @@ bool PhantomPool::firstRow(qint64 holder, const QString &site, qint64 *rowId, Nu
 
 bool PhantomPool::setHolder(qint64 rowId, qint64 reservation, AppError *error)
 {
-    if (!m_db->exec(QStringLiteral("UPDATE TNPool SET Reservation = :Reservation WHERE rowid = :PoolRow"),
-                    {{QStringLiteral("Reservation"), reservation}, {QStringLiteral("PoolRow"), rowId}})) {
-        *error = FromDbError(m_db->lastError());
+    const Result<DbChange> held = m_db->execute(
+        QStringLiteral("UPDATE TNPool SET Reservation = :Reservation WHERE rowid = :PoolRow"),
+        {{QStringLiteral("Reservation"), reservation}, {QStringLiteral("PoolRow"), rowId}});
+    if (!held) {
+        *error = FromOutcome(held.outcome());
         return false;
     }
     return true;
@@ -68,7 +70,7 @@ bool PhantomPool::take(const QString &site, qint64 reservation, Number *number, 
     // The choice and the mark are one step, so two programs never take the same number.
     Transaction transaction(*m_db);
     if (!transaction.isActive()) {
-        *error = FromDbError(m_db->lastError());
+        *error = FromOutcome(transaction.begun());
         return false;
     }
     qint64 rowId = 0;
@@ -80,9 +82,12 @@ bool PhantomPool::take(const QString &site, qint64 reservation, Number *number, 
         return false;
     if (!*found)
         return true;
-    if (!setHolder(rowId, reservation, error) || !transaction.commit()) {
-        if (!error->number)
-            *error = FromDbError(m_db->lastError());
+    if (!setHolder(rowId, reservation, error)) {
+        *found = false;
+        return false;
+    }
+    if (const Outcome committed = transaction.commit(); !committed) {
+        *error = FromOutcome(committed);
         *found = false;
         return false;
     }

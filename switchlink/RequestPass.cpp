@@ -81,7 +81,7 @@ bool RequestPass::runSelection(bool checkOut, MultiSiteBlock &block)
     // Read to the end first: a row's work asks the database again and shows messages.
     ResultCells rows;
     if (!rows.read(selection)) {
-        fail(FromDbError(selection.error()));
+        fail(FromOutcome(selection.outcome()));
         return false;
     }
     if (rows.isEmpty())
@@ -242,14 +242,14 @@ bool RequestPass::writeAndMark(const RequestRow &row, bool checkOut)
     // already, so the file's presence cannot stand for the mark.
     Transaction mark(m_db);
     if (!mark.isActive())
-        return markFailed();
+        return markFailed(mark.begun());
     // Only a reservation still unmarked: another pass may have marked it since the selection.
     const QString sql = checkOut ? QStringLiteral("UPDATE Reservation SET TLockEnd = 1 WHERE ID = :ID AND TLockEnd = 0")
                                  : QStringLiteral("UPDATE Reservation SET TLockStart = 1 WHERE ID = :ID AND TLockStart = 0");
-    int affected = 0;
-    if (!m_db.exec(sql, {{QStringLiteral("ID"), id}}, &affected))
-        return markFailed();
-    if (affected == 0)
+    const Result<DbChange> marked = m_db.execute(sql, {{QStringLiteral("ID"), id}});
+    if (!marked)
+        return markFailed(marked.outcome());
+    if (marked->affected == 0)
         return true;
 
     const QString path = JoinPath(GatewayDirectory(directory), name);
@@ -265,17 +265,16 @@ bool RequestPass::writeAndMark(const RequestRow &row, bool checkOut)
     if (!written)
         return true;
     ++m_written;
-    if (!mark.commit())
-        return markFailed();
+    if (const Outcome committed = mark.commit(); !committed)
+        return markFailed(committed);
     ++m_marked;
     return true;
 }
 
-bool RequestPass::markFailed()
+bool RequestPass::markFailed(const Outcome &failure)
 {
-    const DbError error = m_db.lastError();
-    fail(FromDbError(error));
+    fail(FromOutcome(failure));
     // A database that another program keeps locked stays locked for a while: every further
     // reservation would wait out the busy time-out in turn. The rest waits for the next pass.
-    return error.code != DbError::Busy;
+    return failure.number() != DbError::Busy;
 }

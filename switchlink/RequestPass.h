@@ -7,6 +7,7 @@
 class Database;
 class DbRow;
 class MultiSiteBlock;
+class Outcome;
 class PassHost;
 class RequestRow;
 struct AppError;
@@ -43,7 +44,7 @@ private:
     void buildText(const RequestRow &row, bool checkOut, Kind kind, const QString &guestExtension,
                    MultiSiteBlock &block);
     bool writeAndMark(const RequestRow &row, bool checkOut);
-    bool markFailed();
+    bool markFailed(const Outcome &failure);
     // The task under way for the error log: its text and what it is done to (a reservation
     // number, a file name), joined only when an error is logged, which is rare.
     void setTask(const QString &task, const QString &subject = QString());

@@ -239,12 +239,12 @@ void SwitchLink::startPassThread()
 
 bool SwitchLink::runPass()
 {
-    DbError dbError;
-    std::unique_ptr<Database> db = Database::open(m_env.databasePath, &dbError);
-    if (!db) {
-        tickError(FromDbError(dbError));
+    Result<std::unique_ptr<Database>> opened = Database::open(m_env.databasePath);
+    if (!opened) {
+        tickError(FromOutcome(opened.outcome()));
         return false;
     }
+    const std::unique_ptr<Database> db = opened.take();
     if (m_env.busyTimeoutMs >= 0)
         db->setBusyTimeout(m_env.busyTimeoutMs);
     AnswerPass(*db, *this).ProcessAnswerFiles();

@@ -42,7 +42,7 @@ QTextStream out(stdout);
 
 qint64 count(Database &db, const QString &table)
 {
-    const DbRows rows = db.select(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table));
+    const DbRows rows = db.query(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table)).valueOr({});
     return rows.isEmpty() ? -1 : rows.first().value(0).toLongLong();
 }
 
@@ -56,8 +56,9 @@ QString quoted(const QString &name)
 QStringList columns(Database &db, const QString &table)
 {
     QStringList names;
-    for (const DbRow &row : db.select(QStringLiteral("SELECT name FROM pragma_table_info(:t) ORDER BY cid"),
-                                      {{QStringLiteral("t"), table}}))
+    for (const DbRow &row :
+         db.query(QStringLiteral("SELECT name FROM pragma_table_info(:t) ORDER BY cid"), {{QStringLiteral("t"), table}})
+             .valueOr({}))
         names << row.value(0).toString();
     return names;
 }
@@ -72,11 +73,14 @@ struct FloorPlan
 
 bool planFloor(const QString &oldPath, const QString &basePath, FloorPlan *plan, QString *error)
 {
-    DbError dbError;
-    auto old = Database::open(oldPath, &dbError);
-    auto base = old ? Database::open(basePath, &dbError) : nullptr;
-    if (!old || !base)
-        return *error = dbError.text, false;
+    Result<std::unique_ptr<Database>> oldOpened = Database::open(oldPath);
+    if (!oldOpened)
+        return *error = oldOpened.reason(), false;
+    Result<std::unique_ptr<Database>> baseOpened = Database::open(basePath);
+    if (!baseOpened)
+        return *error = baseOpened.reason(), false;
+    const std::unique_ptr<Database> old = oldOpened.take();
+    const std::unique_ptr<Database> base = baseOpened.take();
     QStringList tables{QStringLiteral("Asset")};
     tables << DatabaseUpdate::PlainTables() << QStringLiteral("Reservation") << QStringLiteral("Note")
            << QStringLiteral("Attendees") << QStringLiteral("MemorizedRepeat") << QStringLiteral("PCode");
@@ -95,9 +99,11 @@ bool planFloor(const QString &oldPath, const QString &basePath, FloorPlan *plan,
         plan->copies << QStringLiteral("INSERT OR IGNORE INTO main.%1 (%2) SELECT %2 FROM old.%1")
                             .arg(quoted(table), common.join(QLatin1Char(',')));
     }
-    for (const DbRow &row : base->select(QStringLiteral(
-             "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL AND sql NOT LIKE 'CREATE UNIQUE%' "
-             "AND tbl_name IN ('Reservation', 'Note', 'Attendees', 'MemorizedRepeat', 'PCode')"))) {
+    for (const DbRow &row :
+         base->query(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL AND sql "
+                                    "NOT LIKE 'CREATE UNIQUE%' "
+                                    "AND tbl_name IN ('Reservation', 'Note', 'Attendees', 'MemorizedRepeat', 'PCode')"))
+             .valueOr({})) {
         plan->dropIndexes << QStringLiteral("DROP INDEX main.") + quoted(row.value(0).toString());
         plan->buildIndexes << row.value(1).toString();
     }
@@ -147,21 +153,23 @@ bool freshSite(const QString &site, const QString &base, const QString &dir, QSt
 // reservation it named: the block's own asset pair with the same period.
 bool checkUpdate(const QString &dir, const QList<qint64> &before)
 {
-    DbError dbError;
-    auto updated = Database::open(QDir(dir).filePath(QStringLiteral("DKR.MDB")), &dbError);
-    if (!updated) {
-        out << dbError.text << Qt::endl;
+    Result<std::unique_ptr<Database>> opened = Database::open(QDir(dir).filePath(QStringLiteral("DKR.MDB")));
+    if (!opened) {
+        out << opened.reason() << Qt::endl;
         return false;
     }
+    const std::unique_ptr<Database> updated = opened.take();
     bool same = true;
     for (int i = 0; i < int(std::size(Counted)); ++i) {
         const qint64 after = count(*updated, QLatin1String(Counted[i]));
         out << "  " << Counted[i] << ": " << before.at(i) << " -> " << after << Qt::endl;
         same = same && after == before.at(i);
     }
-    const DbRows broken = updated->select(QStringLiteral(
-        "SELECT count(*) FROM Reservation r LEFT JOIN Reservation t ON t.ID = r.Link "
-        "WHERE r.Link > 0 AND (t.ID IS NULL OR t.Start <> r.Start OR t.\"End\" <> r.\"End\")"));
+    const DbRows broken = updated
+                              ->query(QStringLiteral(
+                                  "SELECT count(*) FROM Reservation r LEFT JOIN Reservation t ON t.ID = r.Link "
+                                  "WHERE r.Link > 0 AND (t.ID IS NULL OR t.Start <> r.Start OR t.\"End\" <> r.\"End\")"))
+                              .valueOr({});
     const qint64 brokenLinks = broken.isEmpty() ? -1 : broken.first().value(0).toLongLong();
     out << "  links not matching their reservation: " << brokenLinks << Qt::endl;
     return same && brokenLinks == 0;
@@ -256,12 +264,11 @@ int main(int argc, char *argv[])
 
     QList<qint64> before;
     {
-        DbError dbError;
-        auto old = Database::open(bench.mainPath(), &dbError);
+        Result<std::unique_ptr<Database>> old = Database::open(bench.mainPath());
         if (!old)
-            return BenchFail(dbError.text);
+            return BenchFail(old.reason());
         for (const char *table : Counted)
-            before << count(*old, QLatin1String(table));
+            before << count(**old, QLatin1String(table));
     }
     out << before.at(2) << " reservations, " << before.at(3) << " notes, " << before.at(4) << " attendees" << Qt::endl;
     FloorPlan plan;

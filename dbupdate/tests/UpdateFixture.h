@@ -22,18 +22,20 @@ namespace UpdateFixture {
 
 inline std::unique_ptr<Database> open(const QString &path)
 {
-    DbError error;
-    auto db = Database::open(path, &error);
-    if (!db)
-        qWarning("cannot open %s: %s", qPrintable(path), qPrintable(error.text));
-    return db;
+    Result<std::unique_ptr<Database>> db = Database::open(path);
+    if (!db) {
+        qWarning("cannot open %s: %s", qPrintable(path), qPrintable(db.reason()));
+        return nullptr;
+    }
+    return db.take();
 }
 
 inline bool run(Database &db, const QStringList &statements, const QList<QVariantMap> &params = {})
 {
     for (int i = 0; i < statements.size(); ++i) {
-        if (!db.exec(statements.at(i), i < params.size() ? params.at(i) : QVariantMap())) {
-            qWarning("fixture: %s: %s", qPrintable(statements.at(i)), qPrintable(db.lastError().text));
+        if (const Result<DbChange> done = db.execute(statements.at(i), i < params.size() ? params.at(i) : QVariantMap());
+            !done) {
+            qWarning("fixture: %s: %s", qPrintable(statements.at(i)), qPrintable(done.reason()));
             return false;
         }
     }

@@ -47,7 +47,7 @@ public:
 
 QString col(Database &db, const QString &sql, const QVariantMap &params = {})
 {
-    const DbRows rows = db.select(sql, params);
+    const DbRows rows = db.query(sql, params).valueOr({});
     return rows.isEmpty() ? QStringLiteral("<none>") : rows.first().value(0).toString();
 }
 
@@ -145,9 +145,9 @@ bool tst_DbUpdate::makeSiteRefusing(const QString &when, const QString &raise)
         return false;
     auto base = open(file(QStringLiteral("DKRBASE.MDB")));
     return base
-           && base->exec(QStringLiteral("CREATE TRIGGER Refuse BEFORE INSERT ON Reservation WHEN %1 "
-                                        "BEGIN SELECT RAISE(%2); END")
-                             .arg(when, raise));
+           && base->execute(QStringLiteral("CREATE TRIGGER Refuse BEFORE INSERT ON Reservation WHEN %1 "
+                                           "BEGIN SELECT RAISE(%2); END")
+                                .arg(when, raise));
 }
 
 DatabaseUpdate::UpdateReport tst_DbUpdate::update(ScriptedPrompt &prompt, UpdateProgress *progress, int batch)
@@ -218,7 +218,7 @@ void tst_DbUpdate::updateRenumbersAndTranslates()
     auto db = open(file(QStringLiteral("DKR.MDB")));
     QVERIFY(db);
     // New numbers in the old order, given by the new table: 10, 57, 58, 200 become 1 to 4.
-    const DbRows rows = db->select(QStringLiteral("SELECT ID, LastName, Link FROM Reservation ORDER BY ID"));
+    const DbRows rows = *db->query(QStringLiteral("SELECT ID, LastName, Link FROM Reservation ORDER BY ID"));
     QCOMPARE(rows.size(), 4);
     QCOMPARE(rows.at(0).integer("ID"), 1);
     QCOMPARE(rows.at(1).integer("ID"), 2);
@@ -506,8 +506,12 @@ void tst_DbUpdate::refusesBadInput_data()
                                     << "DKRBASE.MDB was not found";
     QTest::newRow("DKRBASE.MDB not a database") << "badbase"
                                                 << "DKRBASE.MDB cannot be used";
-    QTest::newRow("DKRBASE.MDB of another program") << "otherbase"
-                                                    << "DKRBASE.MDB is not an empty reservation database";
+    QTest::newRow("DKRBASE.MDB of another program")
+        << "otherbase"
+        << "DKRBASE.MDB is not an empty reservation database: it has no Reservation table.";
+    // The copy of the template cannot be opened: the database's own reason is given.
+    QTest::newRow("damaged DKRBASE.MDB") << "damagedbase"
+                                         << "' is not a database or is damaged: ";
 }
 
 void tst_DbUpdate::refusesBadInput()
@@ -516,15 +520,25 @@ void tst_DbUpdate::refusesBadInput()
     QFETCH(QString, expect);
     // A database of some other program under one of the system's names.
     const auto makeForeign = [&](const QString &name) {
-        DbError error;
-        auto db = Database::create(file(name), &error);
-        return db && db->exec(QStringLiteral("CREATE TABLE Invoices (No INTEGER)"));
+        Result<std::unique_ptr<Database>> db = Database::create(file(name));
+        return db && (*db)->execute(QStringLiteral("CREATE TABLE Invoices (No INTEGER)"));
+    };
+    // Keeps the header, scrambles the pages behind it.
+    const auto scramble = [&](const QString &name) {
+        QFile f(file(name));
+        if (!f.open(QIODevice::ReadWrite))
+            return false;
+        const qint64 size = f.size();
+        return f.seek(4096) && f.write(QByteArray(int(size - 4096), char(0x5a))) == size - 4096;
     };
     if (kind != QLatin1String("nobase")) {
         if (kind == QLatin1String("badbase")) {
             QVERIFY(m_site->writeDataFile(QStringLiteral("DKRBASE.MDB"), "MZ not a database at all"));
         } else if (kind == QLatin1String("otherbase")) {
             QVERIFY(makeForeign(QStringLiteral("DKRBASE.MDB")));
+        } else if (kind == QLatin1String("damagedbase")) {
+            QVERIFY(makeTemplate(dir()));
+            QVERIFY(scramble(QStringLiteral("DKRBASE.MDB")));
         } else {
             QVERIFY(makeTemplate(dir()));
         }
@@ -533,13 +547,7 @@ void tst_DbUpdate::refusesBadInput()
         QVERIFY(m_site->writeDataFile(QStringLiteral("DKR.MDB"), QByteArray(4096, 'Q')));
     } else if (kind == QLatin1String("damaged")) {
         QVERIFY(makeOldDatabase(dir()));
-        QFile f(file(QStringLiteral("DKR.MDB")));
-        QVERIFY(f.open(QIODevice::ReadWrite));
-        const qint64 size = f.size();
-        // Keep the header, scramble the pages behind it.
-        f.seek(4096);
-        f.write(QByteArray(int(size - 4096), char(0x5a)));
-        f.close();
+        QVERIFY(scramble(QStringLiteral("DKR.MDB")));
     } else if (kind == QLatin1String("other")) {
         QVERIFY(makeForeign(QStringLiteral("DKR.MDB")));
     } else {
@@ -729,8 +737,8 @@ void tst_DbUpdate::tableMissingInNewDesignIsSkippedOnce()
     QVERIFY(makeOldDatabase(dir()));
     {
         auto base = open(file(QStringLiteral("DKRBASE.MDB")));
-        QVERIFY(base->exec(QStringLiteral("DROP TABLE PCode")));
-        QVERIFY(base->exec(QStringLiteral("DROP TABLE Storage")));
+        QVERIFY(base->execute(QStringLiteral("DROP TABLE PCode")));
+        QVERIFY(base->execute(QStringLiteral("DROP TABLE Storage")));
     }
     ScriptedPrompt prompt;
     prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Data Update Complete, 8 Exceptions"));
@@ -763,8 +771,8 @@ void tst_DbUpdate::stopMidwayPutsOldDatabaseBack()
     // Enough reservations that their pages lie behind everything read before them.
     {
         auto db = open(file(QStringLiteral("DKR.MDB")));
-        QVERIFY(db->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 6000) "
-                                        "INSERT INTO Reservation (ID, LastName, Name) SELECT i, 'Filler', hex(randomblob(40)) FROM n")));
+        QVERIFY(db->execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 6000) "
+                                           "INSERT INTO Reservation (ID, LastName, Name) SELECT i, 'Filler', hex(randomblob(40)) FROM n")));
     }
     ScriptedPrompt prompt;
     prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Data Update Stopped at Reservation"));
@@ -854,11 +862,11 @@ void tst_DbUpdate::oldWriteAheadLogIsKeptAndLeftNowhere()
     QVERIFY(makeOldDatabase(elsewhere.path()));
     const QString oldPath = QDir(elsewhere.path()).filePath(QStringLiteral("DKR.MDB"));
     {
-        DbError error;
-        auto writer = Database::open(oldPath, &error, Database::Journal::Wal);
-        QVERIFY(writer);
-        QVERIFY(writer->exec(QStringLiteral("PRAGMA wal_autocheckpoint = 0")));
-        QVERIFY(writer->exec(QStringLiteral("INSERT INTO Reservation (ID, Asset, LastName) VALUES (300, 5, 'OnlyInLog')")));
+        Result<std::unique_ptr<Database>> opened = Database::open(oldPath, Database::Journal::Wal);
+        QVERIFY2(opened, qPrintable(opened.reason()));
+        const std::unique_ptr<Database> writer = opened.take();
+        QVERIFY(writer->execute(QStringLiteral("PRAGMA wal_autocheckpoint = 0")));
+        QVERIFY(writer->execute(QStringLiteral("INSERT INTO Reservation (ID, Asset, LastName) VALUES (300, 5, 'OnlyInLog')")));
         QVERIFY(QFileInfo(oldPath + QStringLiteral("-wal")).size() > 0);
         QVERIFY(QFile::copy(oldPath, file(QStringLiteral("DKR.MDB"))));
         QVERIFY(QFile::copy(oldPath + QStringLiteral("-wal"), file(QStringLiteral("DKR.MDB-wal"))));

@@ -171,11 +171,11 @@ void tst_DbUpdateRecovery::init()
     QVERIFY(makeOldDatabase(dir()));
     // Enough rows that the transfer commits many times, and pages that are not all at the front.
     auto db = open(file(QStringLiteral("DKR.MDB")));
-    QVERIFY(db->exec(QStringLiteral(
+    QVERIFY(db->execute(QStringLiteral(
         "WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
         "INSERT INTO Reservation (ID, Asset, LastName, FirstName, Link) SELECT i, 5, 'Filler', hex(randomblob(20)), "
         "CASE WHEN i % 7 = 0 THEN i - 1 ELSE 0 END FROM n")));
-    QVERIFY(db->exec(QStringLiteral(
+    QVERIFY(db->execute(QStringLiteral(
         "INSERT INTO \"Note\" (Reservation, Name, \"Note\") SELECT ID, 'Filler', hex(randomblob(30)) FROM Reservation")));
     db.reset();
     m_site0 = contents(file(QStringLiteral("DKR.MDB")));
@@ -329,7 +329,7 @@ void tst_DbUpdateRecovery::killedAtEachStepThenRunAgain()
     QCOMPARE(contents(bak), m_site0);
     QCOMPARE(indexes(mdb), templateIndexes);
     auto db = open(mdb);
-    QCOMPARE(db->select(QStringLiteral("SELECT count(*) FROM Reservation")).value(0).value(0).toInt(), 3005);
+    QCOMPARE(db->query(QStringLiteral("SELECT count(*) FROM Reservation"))->value(0).value(0).toInt(), 3005);
 }
 
 void tst_DbUpdateRecovery::backupWithoutDatabaseIsPutBack()

@@ -74,44 +74,52 @@ private:
 // reservations left due, or -1 with the message in *error.
 int prepareSwitchSite(const QString &path, const QString &gatewayDir, const QDateTime &now, int due, QString *error)
 {
-    DbError dbError;
-    std::unique_ptr<Database> db = Database::open(path, &dbError);
-    if (!db)
-        return *error = dbError.text, -1;
+    Result<std::unique_ptr<Database>> opened = Database::open(path);
+    if (!opened)
+        return *error = opened.reason(), -1;
+    const std::unique_ptr<Database> db = opened.take();
     Transaction fill(*db);
     const QVariantMap at{{QStringLiteral("Now"), Database::toSql(now)}};
-    const bool filled = db->exec(QStringLiteral("DELETE FROM PbxGateway"))
-                        && db->exec(QStringLiteral("INSERT INTO PbxGateway (InterfaceID, InterfaceDirectory, UserNumber, OutClass,"
-                                                   " SiteID) VALUES ('SW1', :Dir, '12', 'TLD', '2')"),
-                                    {{QStringLiteral("Dir"), gatewayDir}})
-                        && db->exec(QStringLiteral("UPDATE Asset SET PbxGateway = 'SW1', DefaultExtension = printf('4%04d.1', AssetID),"
-                                                   " DefaultExtension2 = '45.12', Port = '01-02-03', Jack = 'J17', StationType = '2616'"
-                                                   " WHERE Location <> 0"))
-                        && db->exec(QStringLiteral("UPDATE Asset SET PbxGateway = NULL WHERE Location = 0"))
-                        && db->exec(QStringLiteral("UPDATE Person SET \"Extension\" = printf('5%05d.7', rowid), Len = '0045',"
-                                                   " \"Key\" = '12'"))
+    Outcome failed;
+    const auto run = [&](const QString &sql, const QVariantMap &params = {}) {
+        const Result<DbChange> done = db->execute(sql, params);
+        if (!done)
+            failed = done.outcome();
+        return bool(done);
+    };
+    const bool filled = run(QStringLiteral("DELETE FROM PbxGateway"))
+                        && run(QStringLiteral("INSERT INTO PbxGateway (InterfaceID, InterfaceDirectory, UserNumber, OutClass,"
+                                              " SiteID) VALUES ('SW1', :Dir, '12', 'TLD', '2')"),
+                               {{QStringLiteral("Dir"), gatewayDir}})
+                        && run(QStringLiteral("UPDATE Asset SET PbxGateway = 'SW1', DefaultExtension = printf('4%04d.1', AssetID),"
+                                              " DefaultExtension2 = '45.12', Port = '01-02-03', Jack = 'J17', StationType = '2616'"
+                                              " WHERE Location <> 0"))
+                        && run(QStringLiteral("UPDATE Asset SET PbxGateway = NULL WHERE Location = 0"))
+                        && run(QStringLiteral("UPDATE Person SET \"Extension\" = printf('5%05d.7', rowid), Len = '0045',"
+                                              " \"Key\" = '12'"))
                         // What the passes have done: every place's reservation begun is checked in, every
                         // one ended checked out; the equipment's are never touched.
-                        && db->exec(QStringLiteral("UPDATE Reservation SET TLockStart = (Start <= :Now), TLockEnd = (\"End\" <= :Now)"
-                                                   " WHERE Asset IN (SELECT AssetID FROM Asset WHERE Location <> 0)"),
-                                    at)
-                        && db->exec(QStringLiteral("UPDATE Reservation SET TLockStart = 0, TLockEnd = 0 WHERE Asset IN"
-                                                   " (SELECT AssetID FROM Asset WHERE Location = 0)"))
-                        && db->exec(QStringLiteral("UPDATE Reservation SET TLockEnd = 0 WHERE ID IN (SELECT ID FROM Reservation"
-                                                   " WHERE \"End\" <= :Now AND Asset IN (SELECT AssetID FROM Asset WHERE Location <> 0)"
-                                                   " ORDER BY \"End\" DESC LIMIT :Due)"),
-                                    {{QStringLiteral("Now"), Database::toSql(now)}, {QStringLiteral("Due"), due}});
-    if (!filled || !fill.commit())
-        return *error = db->lastError().text, -1;
+                        && run(QStringLiteral("UPDATE Reservation SET TLockStart = (Start <= :Now), TLockEnd = (\"End\" <= :Now)"
+                                              " WHERE Asset IN (SELECT AssetID FROM Asset WHERE Location <> 0)"),
+                               at)
+                        && run(QStringLiteral("UPDATE Reservation SET TLockStart = 0, TLockEnd = 0 WHERE Asset IN"
+                                              " (SELECT AssetID FROM Asset WHERE Location = 0)"))
+                        && run(QStringLiteral("UPDATE Reservation SET TLockEnd = 0 WHERE ID IN (SELECT ID FROM Reservation"
+                                              " WHERE \"End\" <= :Now AND Asset IN (SELECT AssetID FROM Asset WHERE Location <> 0)"
+                                              " ORDER BY \"End\" DESC LIMIT :Due)"),
+                               {{QStringLiteral("Now"), Database::toSql(now)}, {QStringLiteral("Due"), due}});
+    if (!filled)
+        return *error = failed.reason(), -1;
+    if (const Outcome committed = fill.commit(); !committed)
+        return *error = committed.reason(), -1;
     // The copies are of the file alone: nothing may stay in its write-ahead log.
-    bool checkpointed = false;
-    const DbRows checkpoint = db->select(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), {}, &checkpointed);
-    if (!checkpointed || checkpoint.isEmpty() || checkpoint.first().value(0).toInt() != 0)
+    const Result<DbRows> checkpoint = db->query(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    if (!checkpoint || checkpoint->isEmpty() || checkpoint->first().value(0).toInt() != 0)
         return *error = QStringLiteral("the write-ahead log could not be emptied"), -1;
-    const DbRows count = db->select(
-        QStringLiteral("SELECT COUNT(*) FROM Reservation WHERE TLockEnd = 0 AND \"End\" <= :Now"
-                       " AND Asset IN (SELECT AssetID FROM Asset WHERE Location <> 0)"),
-        at);
+    const DbRows count = db->query(QStringLiteral("SELECT COUNT(*) FROM Reservation WHERE TLockEnd = 0 AND \"End\" <= :Now"
+                                                  " AND Asset IN (SELECT AssetID FROM Asset WHERE Location <> 0)"),
+                                   at)
+                             .valueOr({});
     return count.isEmpty() ? 0 : int(count.first().value(0).toLongLong());
 }
 
@@ -211,11 +219,11 @@ int main(int argc, char **argv)
             return BenchFail(QStringLiteral("no data: the site has no ended reservation to make due"));
     }
     {
-        DbError error;
-        std::unique_ptr<Database> db = Database::open(template_, &error);
-        if (!db)
-            return BenchFail(error.text);
-        const DbRows rows = db->select(QStringLiteral("SELECT COUNT(*) FROM Reservation"));
+        Result<std::unique_ptr<Database>> opened = Database::open(template_);
+        if (!opened)
+            return BenchFail(opened.reason());
+        const std::unique_ptr<Database> db = opened.take();
+        const DbRows rows = db->query(QStringLiteral("SELECT COUNT(*) FROM Reservation")).valueOr({});
         out << QStringLiteral("%1 reservations, %2 due for their check-out request, %3 runs")
                    .arg(rows.isEmpty() ? 0 : rows.first().value(0).toLongLong())
                    .arg(due)
@@ -227,12 +235,13 @@ int main(int argc, char **argv)
     QString selectEnd, selectStart;
     std::vector<qint64> dueIds;
     {
-        DbError error;
-        std::unique_ptr<Database> db = Database::open(template_, &error);
-        if (!db)
-            return BenchFail(error.text);
-        const DbRows sql = db->select(
-            QStringLiteral("SELECT Name, SQL FROM SavedQueries WHERE Name IN ('SwitchEnd', 'SwitchStart')"));
+        Result<std::unique_ptr<Database>> opened = Database::open(template_);
+        if (!opened)
+            return BenchFail(opened.reason());
+        const std::unique_ptr<Database> db = opened.take();
+        const DbRows sql =
+            db->query(QStringLiteral("SELECT Name, SQL FROM SavedQueries WHERE Name IN ('SwitchEnd', 'SwitchStart')"))
+                .valueOr({});
         for (const DbRow &row : sql)
             (row.text(QStringLiteral("Name")) == QLatin1String("SwitchEnd") ? selectEnd : selectStart) = row.text(QStringLiteral("SQL"));
         // The floor marks the reservations its selection stepped over: their numbers are
@@ -258,10 +267,10 @@ int main(int argc, char **argv)
         if (!freshCopy(template_, runDir, &copy) || !emptyDirectory(gatewayDir))
             return BenchFail(QStringLiteral("cannot copy the site"));
         {
-            DbError error;
-            std::unique_ptr<Database> db = Database::open(copy, &error);
-            if (!db)
-                return BenchFail(error.text);
+            Result<std::unique_ptr<Database>> opened = Database::open(copy);
+            if (!opened)
+                return BenchFail(opened.reason());
+            const std::unique_ptr<Database> db = opened.take();
             BenchHost host(runDir, now);
             RequestPass pass(*db, host);
             Timed(passMs, passCpu, [&] { pass.BuildRequestFiles(); });

@@ -91,21 +91,21 @@ public:
 
     void setSetting(const QString &sectionKey, const QString &value) { settings.insert(sectionKey.toLower(), value); }
 
-    bool exec(const QString &sql, const QVariantMap &params = {})
+    bool execute(const QString &sql, const QVariantMap &params = {})
     {
-        if (db->exec(sql, params))
-            return true;
-        qWarning("%s", qPrintable(db->lastError().text));
-        return false;
+        const Result<DbChange> done = db->execute(sql, params);
+        if (!done)
+            qWarning("%s", qPrintable(done.reason()));
+        return bool(done);
     }
 
     bool addGateway(const QString &id, const QVariant &directory, const QVariant &area = {},
                     const QVariant &userNumber = QStringLiteral("12"), const QVariant &outClass = QStringLiteral("TLD"),
                     const QVariant &site = QStringLiteral("2"))
     {
-        return exec(QStringLiteral("INSERT INTO PbxGateway (InterfaceID, InterfaceDirectory, BuildingArea, UserNumber,"
-                                   " OutClass, SiteID) VALUES (:Id, :Dir, :Area, :UserNumber, :OutClass, :Site)"),
-                    {{"Id", id}, {"Dir", directory}, {"Area", area}, {"UserNumber", userNumber}, {"OutClass", outClass}, {"Site", site}});
+        return execute(QStringLiteral("INSERT INTO PbxGateway (InterfaceID, InterfaceDirectory, BuildingArea, UserNumber,"
+                                      " OutClass, SiteID) VALUES (:Id, :Dir, :Area, :UserNumber, :OutClass, :Site)"),
+                       {{"Id", id}, {"Dir", directory}, {"Area", area}, {"UserNumber", userNumber}, {"OutClass", outClass}, {"Site", site}});
     }
 
     // A desk wired to `gateway`.
@@ -125,9 +125,9 @@ public:
 
     bool addPhone(const QString &last, const QString &first, const QString &type, const QString &number)
     {
-        return exec(QStringLiteral("INSERT INTO Phones (LastName, FirstName, Type, Number)"
-                                   " VALUES (:Last, :First, :Type, :Number)"),
-                    {{"Last", last}, {"First", first}, {"Type", type}, {"Number", number}});
+        return execute(QStringLiteral("INSERT INTO Phones (LastName, FirstName, Type, Number)"
+                                      " VALUES (:Last, :First, :Type, :Number)"),
+                       {{"Last", last}, {"First", first}, {"Type", type}, {"Number", number}});
     }
 
     bool addReservation(qint64 id, int asset, const QVariant &name, const QString &last, const QString &first,
@@ -150,8 +150,9 @@ public:
     // The reservation's two telephone flags.
     std::pair<bool, bool> flags(qint64 id)
     {
-        const DbRows rows = db->select(QStringLiteral("SELECT TLockStart, TLockEnd FROM Reservation WHERE ID = :Id"),
-                                       {{"Id", id}});
+        const DbRows rows =
+            db->query(QStringLiteral("SELECT TLockStart, TLockEnd FROM Reservation WHERE ID = :Id"), {{"Id", id}})
+                .valueOr({});
         if (rows.isEmpty())
             return {false, false};
         return {rows.first().flag(QStringLiteral("TLockStart")), rows.first().flag(QStringLiteral("TLockEnd"))};
@@ -165,14 +166,13 @@ public:
             qWarning("%s", qPrintable(made.reason()));
             return false;
         }
-        DbError error;
-        std::unique_ptr<Database> pool = Database::open(path, &error);
+        Result<std::unique_ptr<Database>> pool = Database::open(path);
         if (!pool)
             return false;
         for (const QVariantList &row : rows) {
-            if (!pool->exec(QStringLiteral("INSERT INTO TNPool (TN, DefaultExtension, SiteID, Reservation)"
-                                           " VALUES (:TN, :Ext, :Site, :Res)"),
-                            {{"TN", row.value(0)}, {"Ext", row.value(1)}, {"Site", row.value(2)}, {"Res", row.value(3)}}))
+            if (!(*pool)->execute(QStringLiteral("INSERT INTO TNPool (TN, DefaultExtension, SiteID, Reservation)"
+                                                 " VALUES (:TN, :Ext, :Site, :Res)"),
+                                  {{"TN", row.value(0)}, {"Ext", row.value(1)}, {"Site", row.value(2)}, {"Res", row.value(3)}}))
                 return false;
         }
         return true;
@@ -181,13 +181,13 @@ public:
     // The pool's rows as "TN:Reservation", in key order.
     QStringList poolRows()
     {
-        DbError error;
-        std::unique_ptr<Database> pool = Database::open(QDir(dir.dataDir()).filePath(QStringLiteral("TNPool.MDB")),
-                                                        &error);
+        Result<std::unique_ptr<Database>> pool =
+            Database::open(QDir(dir.dataDir()).filePath(QStringLiteral("TNPool.MDB")));
         QStringList result;
         if (!pool)
             return result;
-        for (const DbRow &row : pool->select(QStringLiteral("SELECT TN, Reservation FROM TNPool ORDER BY ID")))
+        for (const DbRow &row :
+             (*pool)->query(QStringLiteral("SELECT TN, Reservation FROM TNPool ORDER BY ID")).valueOr({}))
             result.append(row.text(QStringLiteral("TN")) + QLatin1Char(':') + row.text(QStringLiteral("Reservation")));
         return result;
     }

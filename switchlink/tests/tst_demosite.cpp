@@ -35,10 +35,10 @@ void tst_DemoSite::firstPassWritesRequests()
     QVERIFY(QFileInfo(gateway).isDir());
 
     // The gateway row as the editor shows it: every value in its lists or a number.
-    DbError error;
-    std::unique_ptr<Database> db = Database::open(QDir(data).filePath(QStringLiteral("DKR.MDB")), &error);
-    QVERIFY2(db, qPrintable(error.text));
-    const DbRows gateways = db->select(QStringLiteral("SELECT * FROM PbxGateway"));
+    Result<std::unique_ptr<Database>> opened = Database::open(QDir(data).filePath(QStringLiteral("DKR.MDB")));
+    QVERIFY2(opened, qPrintable(opened.reason()));
+    std::unique_ptr<Database> db = opened.take();
+    const DbRows gateways = *db->query(QStringLiteral("SELECT * FROM PbxGateway"));
     QCOMPARE(gateways.size(), 1);
     const DbRow &row = gateways.first();
     QCOMPARE(QDir(row.text(QStringLiteral("InterfaceDirectory"))).canonicalPath(), QDir(gateway).canonicalPath());
@@ -55,7 +55,7 @@ void tst_DemoSite::firstPassWritesRequests()
     // some held permanently, some with linked blocks, notes and attendees; the wait list and
     // the search profiles have entries.
     const auto count = [&db](const char *sql, const QVariantMap &params = {}) {
-        const DbRows rows = db->select(QString::fromLatin1(sql), params);
+        const DbRows rows = db->query(QString::fromLatin1(sql), params).valueOr({});
         return rows.isEmpty() ? -1 : rows.first().value(0).toInt();
     };
     const QDate today = QDate::currentDate();

@@ -116,15 +116,14 @@ void tst_RequestPass::selectionsProbeOnlyAssetsWithAGateway()
     QFETCH(QString, query);
     SwitchTestSite site;
     makeSite(site);
-    const DbRows sql = site.db->select(QStringLiteral("SELECT SQL FROM SavedQueries WHERE Name = :Name"),
-                                       {{QStringLiteral("Name"), query}});
+    const DbRows sql =
+        *site.db->query(QStringLiteral("SELECT SQL FROM SavedQueries WHERE Name = :Name"), {{QStringLiteral("Name"), query}});
     QCOMPARE(sql.size(), 1);
-    bool ok = false;
-    const DbRows plan = site.db->select(QStringLiteral("EXPLAIN QUERY PLAN ") + sql.first().text(QStringLiteral("SQL")),
-                                        {{QStringLiteral("Now"), Database::toSql(After)}}, &ok);
-    QVERIFY2(ok, qPrintable(site.db->lastError().text));
+    const Result<DbRows> plan = site.db->query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql.first().text(QStringLiteral("SQL")),
+                                               {{QStringLiteral("Now"), Database::toSql(After)}});
+    QVERIFY2(plan, qPrintable(plan.reason()));
     QStringList reservationSteps;
-    for (const DbRow &step : plan) {
+    for (const DbRow &step : *plan) {
         const QString detail = step.text(QStringLiteral("detail"));
         if (detail.contains(QLatin1String(" R ")) || detail.endsWith(QLatin1String(" R")))
             reservationSteps.append(detail);
@@ -151,8 +150,8 @@ void tst_RequestPass::checkInWhateverTheLength()
     for (const qint64 late : {qint64(0), seconds - 1}) {
         SwitchTestSite site;
         makeSite(site);
-        QVERIFY(site.db->exec(QStringLiteral("UPDATE Reservation SET \"End\" = :End WHERE ID = 5078"),
-                              {{QStringLiteral("End"), Start.addSecs(seconds)}}));
+        QVERIFY(site.db->execute(QStringLiteral("UPDATE Reservation SET \"End\" = :End WHERE ID = 5078"),
+                                 {{QStringLiteral("End"), Start.addSecs(seconds)}}));
         run(site, Start.addSecs(late));
         QCOMPARE(site.gatewayFiles(), QStringList{QStringLiteral("S0005078.REQ")});
     }
@@ -332,11 +331,11 @@ void tst_RequestPass::lineValues()
                           : (column == QLatin1String("DefaultExtension2") || column == QLatin1String("Port")) ? QStringLiteral("Asset")
                                                                                                               : QStringLiteral("Person");
     if (column == QLatin1String("LastName")) {
-        QVERIFY(site.exec(QStringLiteral("UPDATE Person SET LastName = :V"), {{"V", value}}));
-        QVERIFY(site.exec(QStringLiteral("UPDATE Reservation SET LastName = :V, Name = :N"),
-                          {{"V", value}, {"N", value.toString() + QStringLiteral(", ") + First}}));
+        QVERIFY(site.execute(QStringLiteral("UPDATE Person SET LastName = :V"), {{"V", value}}));
+        QVERIFY(site.execute(QStringLiteral("UPDATE Reservation SET LastName = :V, Name = :N"),
+                             {{"V", value}, {"N", value.toString() + QStringLiteral(", ") + First}}));
     } else {
-        QVERIFY(site.exec(QStringLiteral("UPDATE %1 SET \"%2\" = :V").arg(table, column), {{"V", value}}));
+        QVERIFY(site.execute(QStringLiteral("UPDATE %1 SET \"%2\" = :V").arg(table, column), {{"V", value}}));
     }
     run(site, After);
     const QStringList lines = requestText(site, QStringLiteral("E0005078.REQ")).split(QStringLiteral("\r\n"));
@@ -454,7 +453,7 @@ void tst_RequestPass::lockedDatabaseEndsThePass()
     // Another program holds the write lock for longer than the busy time-out.
     std::unique_ptr<Database> other = site.dir.openMain();
     QVERIFY(other && other->begin());
-    QVERIFY(other->exec(QStringLiteral("UPDATE Reservation SET Attendees = 1 WHERE ID = 6000")));
+    QVERIFY(other->execute(QStringLiteral("UPDATE Reservation SET Attendees = 1 WHERE ID = 6000")));
     site.db->setBusyTimeout(0);
     run(site, During);
     // One error for the first reservation, and nothing written for either.
@@ -533,7 +532,7 @@ void tst_RequestPass::poolCases()
     }
     QVERIFY(site.makePool(rows));
     for (int pass = 0; pass < passes; ++pass) {
-        QVERIFY(site.exec(QStringLiteral("UPDATE Reservation SET TLockStart = 0")));
+        QVERIFY(site.execute(QStringLiteral("UPDATE Reservation SET TLockStart = 0")));
         run(site, During);
     }
     QCOMPARE(site.poolRows(), poolAfter);
@@ -585,7 +584,7 @@ void tst_RequestPass::missingPhoneQuery()
     SwitchTestSite site;
     makeSite(site);
     QVERIFY(site.dir.writeDataFile(QStringLiteral("DKRGLOBAL.TXT"), QByteArray()));
-    QVERIFY(site.exec(QStringLiteral("DELETE FROM SavedQueries WHERE Name = 'PersonPhoneType'")));
+    QVERIFY(site.execute(QStringLiteral("DELETE FROM SavedQueries WHERE Name = 'PersonPhoneType'")));
     std::unique_ptr<Database> db = site.dir.openMain(); // a connection that never saw the query
     site.clock.set(After);
     RequestPass(*db, *site.link).BuildRequestFiles();

@@ -77,14 +77,19 @@ frmInterfaces::frmInterfaces(const QString &databasePath, QWidget *parent)
     connect(Grid1, &DataGrid::buttonClicked, this, &frmInterfaces::Grid1_ButtonClick);
 
     // The data control: its own connection to DKR.MDB.
-    DbError error;
-    m_db = Database::open(databasePath, &error);
-    if (m_db) {
+    QString why;
+    if (Result<std::unique_ptr<Database>> opened = Database::open(databasePath); opened) {
+        m_db = opened.take();
         Grid1->setDatabase(m_db.get());
         Grid1->setAllowAddNew(true);
         Grid1->setAllowUpdate(true);
-        if (!Grid1->setSource(gatewaySource(), false) || !Grid1->refresh(&error))
+        DbError error;
+        if (!Grid1->setSource(gatewaySource(), false) || !Grid1->refresh(&error)) {
+            why = error.text;
             m_db.reset();
+        }
+    } else {
+        why = opened.reason();
     }
     // The widths are the grid's own; a header whose caption needs more in today's fonts
     // gets what it needs, so no caption is cut.
@@ -95,7 +100,7 @@ frmInterfaces::frmInterfaces(const QString &databasePath, QWidget *parent)
         // The editor alone fails; the unattended main window goes on.
         Grid1->setAllowAddNew(false);
         Grid1->setAllowUpdate(false);
-        Prompt::instance().message(QStringLiteral("The switch interfaces cannot be opened:\n") + error.text,
+        Prompt::instance().message(QStringLiteral("The switch interfaces cannot be opened:\n") + why,
                                    Prompt::Ok, Prompt::Exclamation, QStringLiteral("Switch Interfaces"));
     }
 }

@@ -76,12 +76,12 @@ QMap<QString, QStringList> contents(Database &db)
     };
     QMap<QString, QStringList> found;
     for (auto it = queries.cbegin(); it != queries.cend(); ++it) {
-        bool ok = false;
         QStringList rows;
-        for (const DbRow &row : db.select(it.value(), {}, &ok))
+        const Result<DbRows> read = db.query(it.value());
+        for (const DbRow &row : read.valueOr({}))
             rows << row.value(0).toString();
-        if (!ok)
-            rows << QStringLiteral("unreadable: ") + db.lastError().text;
+        if (!read)
+            rows << QStringLiteral("unreadable: ") + read.reason();
         rows.sort();
         found.insert(it.key(), rows);
     }
@@ -122,8 +122,8 @@ class tst_MigrateJourney : public QObject
 
     std::unique_ptr<Database> openDemo(const QString &name = QStringLiteral("DKR.MDB")) const
     {
-        DbError error;
-        return Database::open(QDir(demo->dataDir()).filePath(name), &error);
+        Result<std::unique_ptr<Database>> db = Database::open(QDir(demo->dataDir()).filePath(name));
+        return db ? db.take() : nullptr;
     }
     // A program ended: its windows gone, its connections closed, ready for the next start.
     static void ended()

@@ -127,10 +127,10 @@ void tst_PbxlinkJourney::requestsAnsweredAndCollected()
              (QStringList{"E0000015.REQ", "S0000011.REQ", "S0000012.REQ"}));
     QCOMPARE(m_window->link().nErrorCount(), 0);
     const auto flags = [&demo](int id) {
-        DbError error;
-        std::unique_ptr<Database> db = Database::open(demo.databasePath(), &error);
-        const DbRows rows = db ? db->select(QStringLiteral("SELECT TLockStart, TLockEnd FROM Reservation WHERE ID = :ID"),
-                                            {{QStringLiteral("ID"), id}})
+        Result<std::unique_ptr<Database>> db = Database::open(demo.databasePath());
+        const DbRows rows = db ? (*db)->query(QStringLiteral("SELECT TLockStart, TLockEnd FROM Reservation WHERE ID = :ID"),
+                                              {{QStringLiteral("ID"), id}})
+                                     .valueOr({})
                                : DbRows();
         return rows.isEmpty() ? QString() : rows.first().text(QStringLiteral("TLockStart")) + rows.first().text(QStringLiteral("TLockEnd"));
     };

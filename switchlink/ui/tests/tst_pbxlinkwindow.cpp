@@ -323,7 +323,7 @@ void tst_PbxlinkWindow::newGatewayRow()
         // Closed while the row is still being edited: the edit is kept.
         editor.close();
     }
-    const DbRows rows = site.db->select(QStringLiteral("SELECT * FROM PbxGateway"));
+    const DbRows rows = *site.db->query(QStringLiteral("SELECT * FROM PbxGateway"));
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.first().text(QStringLiteral("InterfaceID")), QStringLiteral("SW9"));
     QCOMPARE(rows.first().text(QStringLiteral("UserNumber")), QStringLiteral("0"));
@@ -388,7 +388,7 @@ void tst_PbxlinkWindow::gatewayEditWritesOnlyTheRowItRead()
     QFETCH(QString, left);
     SwitchTestSite site;
     QVERIFY(site.ok);
-    QVERIFY(site.db->exec(QStringLiteral("INSERT INTO PbxGateway (InterfaceID, BuildingArea) VALUES ('SW1', 'North')")));
+    QVERIFY(site.db->execute(QStringLiteral("INSERT INTO PbxGateway (InterfaceID, BuildingArea) VALUES ('SW1', 'North')")));
     ScriptedPrompt prompt;
     frmInterfaces editor(site.dir.databasePath());
     QVERIFY(editor.isOpen());
@@ -401,7 +401,7 @@ void tst_PbxlinkWindow::gatewayEditWritesOnlyTheRowItRead()
         prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("The row was changed or removed by another user."));
     QCOMPARE(editor.grid()->commit(), written);
     QStringList rows;
-    for (const DbRow &row : site.db->select(QStringLiteral("SELECT * FROM PbxGateway ORDER BY rowid")))
+    for (const DbRow &row : *site.db->query(QStringLiteral("SELECT * FROM PbxGateway ORDER BY rowid")))
         rows.append(row.text(QStringLiteral("InterfaceID")) + QLatin1Char('=') + row.text(QStringLiteral("BuildingArea")));
     QCOMPARE(rows.join(QLatin1Char(' ')), left);
     GridModel *model = editor.grid()->model();
@@ -426,7 +426,7 @@ void tst_PbxlinkWindow::classCodes()
         QVERIFY(model->setValue(0, QStringLiteral("InterfaceType"), QStringLiteral("CALLHOP")));
         QVERIFY(editor.grid()->commit());
     }
-    const DbRow row = site.db->select(QStringLiteral("SELECT * FROM PbxGateway")).first();
+    const DbRow row = site.db->query(QStringLiteral("SELECT * FROM PbxGateway"))->first();
     QCOMPARE(row.text(QStringLiteral("OutClass")), QStringLiteral("\"\""));
     QCOMPARE(row.text(QStringLiteral("InClass")), QString());
     QCOMPARE(row.text(QStringLiteral("InterfaceType")), QStringLiteral("CALLHOP"));
@@ -449,14 +449,16 @@ void tst_PbxlinkWindow::directoryButton()
     emit editor.grid()->buttonClicked(0, 2); // another column's button does nothing
     emit editor.grid()->buttonClicked(0, 1);
     QVERIFY(editor.grid()->commit());
-    QCOMPARE(site.db->select(QStringLiteral("SELECT InterfaceDirectory FROM PbxGateway")).first().text(QStringLiteral("InterfaceDirectory")),
+    QCOMPARE(site.db->query(QStringLiteral("SELECT InterfaceDirectory FROM PbxGateway"))->first().text(QStringLiteral("InterfaceDirectory")),
              site.gatewayDir);
 }
 
 void tst_PbxlinkWindow::editorWithoutDatabase()
 {
     ScriptedPrompt prompt;
-    prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("cannot be opened"));
+    // The database's own reason follows the window's line.
+    prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("The switch interfaces cannot be opened:\n"
+                                                          "Could not find file '/nonexistent/DKR.MDB'."));
     frmInterfaces editor(QStringLiteral("/nonexistent/DKR.MDB"));
     QVERIFY(!editor.isOpen());
     editor.close();
@@ -541,7 +543,7 @@ void tst_PbxlinkWindow::windowAnswersDuringAPass()
     // Another program keeps the database locked while the pass runs.
     std::unique_ptr<Database> other = site.dir.openMain();
     QVERIFY(other && other->begin());
-    QVERIFY(other->exec(QStringLiteral("UPDATE Reservation SET Attendees = 1 WHERE ID = 5078")));
+    QVERIFY(other->execute(QStringLiteral("UPDATE Reservation SET Attendees = 1 WHERE ID = 5078")));
     QCOMPARE(window.link().Tick(), SwitchLink::TickOutcome::PassStarted);
     bool answered = false;
     QTimer::singleShot(100, &window, [&] { answered = window.link().isPassRunning(); });
