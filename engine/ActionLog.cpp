@@ -140,7 +140,7 @@ Outcome ActionLog::open(bool mayAsk)
             }
         }
         // Any other failure to open: the box names the error number in place of a module.
-        if (ReportError(FromDbError({error.number(), error.reason()}), QString::number(error.number()))
+        if (ReportError(FromDbError(error), QString::number(error.number()))
             == Prompt::AnswerRetry)
             continue;
         AppControl::requestQuit();

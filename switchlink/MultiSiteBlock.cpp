@@ -39,7 +39,7 @@ QString MultiSiteBlock::phoneNumber(const RequestRow &row, const QString &type, 
     }
     if (!found) {
         // The test could not be made: it counts as passed, with nothing to write.
-        row.fail(FromOutcome(found.outcome()));
+        row.fail(FromDbError(found.outcome()));
         *isFound = true;
         return QString();
     }

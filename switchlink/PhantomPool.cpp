@@ -25,7 +25,7 @@ std::unique_ptr<PhantomPool> PhantomPool::open(const QString &path, AppError *er
     Result<std::unique_ptr<Database>> db = Database::open(path);
     if (!db) {
         if (error)
-            *error = FromOutcome(db.outcome());
+            *error = FromDbError(db.outcome());
         return nullptr;
     }
     return std::unique_ptr<PhantomPool>(new PhantomPool(db.take()));
@@ -39,7 +39,7 @@ bool PhantomPool::firstRow(qint64 holder, const QString &site, qint64 *rowId, Nu
                                        " WHERE Reservation = :Holder AND SiteID = :Site ORDER BY rowid LIMIT 1");
     const Result<DbRows> read = m_db->query(sql, {{QStringLiteral("Holder"), holder}, {QStringLiteral("Site"), site}});
     if (!read) {
-        *error = FromOutcome(read.outcome());
+        *error = FromDbError(read.outcome());
         return false;
     }
     const DbRows &rows = *read;
@@ -58,7 +58,7 @@ bool PhantomPool::setHolder(qint64 rowId, qint64 reservation, AppError *error)
         QStringLiteral("UPDATE TNPool SET Reservation = :Reservation WHERE rowid = :PoolRow"),
         {{QStringLiteral("Reservation"), reservation}, {QStringLiteral("PoolRow"), rowId}});
     if (!held) {
-        *error = FromOutcome(held.outcome());
+        *error = FromDbError(held.outcome());
         return false;
     }
     return true;
@@ -70,7 +70,7 @@ bool PhantomPool::take(const QString &site, qint64 reservation, Number *number, 
     // The choice and the mark are one step, so two programs never take the same number.
     Transaction transaction(*m_db);
     if (!transaction.isActive()) {
-        *error = FromOutcome(transaction.begun());
+        *error = FromDbError(transaction.begun());
         return false;
     }
     qint64 rowId = 0;
@@ -87,7 +87,7 @@ bool PhantomPool::take(const QString &site, qint64 reservation, Number *number, 
         return false;
     }
     if (const Outcome committed = transaction.commit(); !committed) {
-        *error = FromOutcome(committed);
+        *error = FromDbError(committed);
         *found = false;
         return false;
     }
