@@ -214,9 +214,8 @@ Outcome PersonPane::bindGrids()
     for (const auto &[grid, source] : {std::pair{tblPhones, &phones}, std::pair{TDBGrid1, &notes}}) {
         grid->setDatabase(db);
         grid->setSource(*source, false);
-        DbError error;
-        if (!grid->refresh(&error))
-            return DbFailure(error);
+        if (const Outcome read = grid->reread(); !read)
+            return read;
     }
     if (categories->isEmpty())
         return Outcome::refused(Translate(QStringLiteral(

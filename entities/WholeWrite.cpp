@@ -68,12 +68,6 @@ Outcome ReportDbFailure(const Outcome &failure, const QString &procedure, const 
     return report(failureOf(failure, kNotRead), kModule, procedure, task);
 }
 
-Outcome ReportDbFailure(Database &db, const QString &procedure, const QString &task)
-{
-    const DbError error = db.lastError();
-    return report(error ? error : DbError{DbError::Generic, kNotRead}, kModule, procedure, task);
-}
-
 Outcome RefuseWithMessage(const QString &reason, Prompt::Icon icon)
 {
     Prompt::instance().message(reason, Prompt::Ok, icon);

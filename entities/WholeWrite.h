@@ -22,8 +22,6 @@ Outcome WriteWhole(Database &db, const QString &procedure, const QString &module
 // Reports a failed read outside a whole write through the error box, with module
 // "Internal Data", and gives it back as a Failed outcome.
 Outcome ReportDbFailure(const Outcome &failure, const QString &procedure, const QString &task = QString());
-// The same for the last failure of `db`; being replaced by the form above.
-Outcome ReportDbFailure(Database &db, const QString &procedure, const QString &task = QString());
 
 // The refusal of an operation the user cancelled or answered No to: nothing to show.
 inline Outcome Declined()

@@ -138,16 +138,6 @@ bool DataGrid::refresh()
     return read.isDone();
 }
 
-bool DataGrid::refresh(DbError *error)
-{
-    if (!error)
-        return refresh();
-    const Outcome read = reread();
-    if (!read)
-        *error = DbError{read.number(), read.reason()};
-    return read.isDone();
-}
-
 void DataGrid::setValueItems(const QString &field, const QList<GridValueItem> &items)
 {
     m_model->setValueItems(field, items);

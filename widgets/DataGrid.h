@@ -10,7 +10,6 @@
 #include <functional>
 
 class Database;
-struct DbError;
 class GridModel;
 class GridView;
 class QLabel;
@@ -79,8 +78,6 @@ public:
     Outcome reread();
     // The same, with a failure shown to the user.
     bool refresh();
-    // Being replaced by reread(): a failure is handed over in `error` when it is given.
-    bool refresh(DbError *error);
     // Rebuilds a column's drop-down list.
     void setValueItems(const QString &field, const QList<GridValueItem> &items);
 

@@ -134,7 +134,7 @@ void frmGraphValues::loadList()
     BusyPointer busy;
     const auto saved = SavedSelections(*db).load(name);
     if (!saved) {
-        ReportDbFailure(*db, QStringLiteral("Load List"), name);
+        ReportDbFailure(saved.outcome(), QStringLiteral("Load List"), name);
         return;
     }
     m_list.applySaved(*saved);

@@ -141,7 +141,7 @@ int frmWorkRequest::NewWorkRequest(const QString &lastName, const QString &first
         return 0;
     const Result<int> key = WorkRequest(*db).add(lastName, firstName, Clock::instance().now());
     if (!key) {
-        ReportDbFailure(*db, QStringLiteral("New Work Request"));
+        ReportDbFailure(key.outcome(), QStringLiteral("New Work Request"));
         return 0;
     }
     frmWorkRequest &window = instance(parent);
@@ -185,13 +185,13 @@ void frmWorkRequest::Form_Activate()
     if (const Result<QStringList> categories = request.categories())
         cbCategory->addItems(*categories);
     else
-        ReportDbFailure(*db, QStringLiteral("Load Form"));
+        ReportDbFailure(categories.outcome(), QStringLiteral("Load Form"));
     const Result<WorkRequest::Fields> fields = request.load(WorkRequestKey);
     if (!fields) {
         if (fields.isRefused())
             Prompt::instance().message(fields.reason(), Prompt::Ok);
         else
-            ReportDbFailure(*db, QStringLiteral("Load Form"));
+            ReportDbFailure(fields.outcome(), QStringLiteral("Load Form"));
         // Hidden once the showing is over, so a modal opener's loop ends.
         QTimer::singleShot(0, this, &QDialog::reject);
         return;
@@ -221,7 +221,7 @@ bool frmWorkRequest::SaveWorkRequest()
     if (saved.isRefused())
         Prompt::instance().message(saved.reason(), Prompt::Ok, Prompt::Exclamation);
     else if (saved.isFailed())
-        ReportDbFailure(*db, QStringLiteral("Save Work Request"));
+        ReportDbFailure(saved, QStringLiteral("Save Work Request"));
     return true;
 }
 
@@ -258,8 +258,8 @@ void frmWorkRequest::Command1_Click()
     {
         BusyPointer busy;
         BeginJobFromPrinterControl(*PrinterControl1, job);
-        if (!WorkRequest(*db).print(job, WorkRequestKey))
-            ReportDbFailure(*db, QStringLiteral("Print Work Request"));
+        if (const Outcome printed = WorkRequest(*db).print(job, WorkRequestKey); !printed)
+            ReportDbFailure(printed, QStringLiteral("Print Work Request"));
     }
     // Delivered after the pointer is back: a file destination asks for the file's name.
     job.EndPrintJob();

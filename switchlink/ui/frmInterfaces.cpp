@@ -83,9 +83,10 @@ frmInterfaces::frmInterfaces(const QString &databasePath, QWidget *parent)
         Grid1->setDatabase(m_db.get());
         Grid1->setAllowAddNew(true);
         Grid1->setAllowUpdate(true);
-        DbError error;
-        if (!Grid1->setSource(gatewaySource(), false) || !Grid1->refresh(&error)) {
-            why = error.text;
+        const bool shown = Grid1->setSource(gatewaySource(), false);
+        const Outcome read = shown ? Grid1->reread() : Outcome::failed(QString());
+        if (!read) {
+            why = read.reason();
             m_db.reset();
         }
     } else {
