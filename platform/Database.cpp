@@ -580,15 +580,6 @@ bool Database::select(const QString &sql, const QVariantMap &params, DbRows *row
     return run(sql, params, rows ? rows : &local, nullptr, nullptr);
 }
 
-DbRows Database::select(const QString &sql, const QVariantMap &params, bool *ok)
-{
-    DbRows rows;
-    const bool done = run(sql, params, &rows, nullptr, nullptr);
-    if (ok)
-        *ok = done;
-    return rows;
-}
-
 bool Database::exec(const QString &sql, const QVariantMap &params, int *affected, qint64 *lastId)
 {
     return run(sql, params, nullptr, affected, lastId);
@@ -936,11 +927,6 @@ Outcome DbFailure(const DbError &error)
     if (!error)
         return Outcome::failed(QStringLiteral("A statement failed"), DbError::Generic);
     return Outcome::failed(error.text, error.code);
-}
-
-Outcome DbFailure(const Database &db)
-{
-    return DbFailure(db.lastError());
 }
 
 QString QuotedIdentifier(const QString &name)

@@ -124,29 +124,18 @@ public:
     static Result<std::unique_ptr<Database>> open(const QString &path, Journal journal = Journal::Auto);
     // Creates a new, empty file (the schema tool's job only). Fails if it exists.
     static Result<std::unique_ptr<Database>> create(const QString &path);
-    // Being replaced by the two above: nullptr and `error` filled on a failure.
-    static std::unique_ptr<Database> open(const QString &path, DbError *error,
-                                          Journal journal = Journal::Auto);
-    static std::unique_ptr<Database> create(const QString &path, DbError *error);
-
     QString path() const { return m_path; }
     QSqlDatabase &connection() { return m_db; }
     // Closes the connection for good (a later statement fails) and stops counting it as
     // open for isOpenElsewhere(); the object stays valid. Prefer this to connection().close().
     void close();
     bool isOpen() const { return m_db.isOpen(); }
-    DbError lastError() const { return m_lastError; }
 
     // Runs a statement that returns rows; all rows are read before it returns. A failure's
     // number is the code of DbError (Busy, NoSuchQuery, ... or SQLite's primary result code).
     Result<DbRows> query(const QString &sql, const QVariantMap &params = {});
     // Runs a statement that changes rows: how many it changed and the row number an INSERT gave.
     Result<DbChange> execute(const QString &sql, const QVariantMap &params = {});
-    // Being replaced by query() and execute(): bool and lastError().
-    bool select(const QString &sql, const QVariantMap &params, DbRows *rows);
-    DbRows select(const QString &sql, const QVariantMap &params = {}, bool *ok = nullptr);
-    bool exec(const QString &sql, const QVariantMap &params = {}, int *affected = nullptr,
-              qint64 *lastId = nullptr);
     // Runs a script of several statements separated by ";" (no parameters). Semicolons in
     // quotes, comments and CREATE TRIGGER bodies belong to their statement. Stops at the
     // first failure; wrap it in a Transaction to make it all or nothing.
@@ -206,6 +195,14 @@ private:
     Database();
     friend class SavedQuery;
     friend class PreparedStatement;
+    // The steps behind open() and create(), and the statements the connection runs for
+    // itself: bool, with the failure in m_lastError.
+    static std::unique_ptr<Database> open(const QString &path, DbError *error, Journal journal = Journal::Auto);
+    static std::unique_ptr<Database> create(const QString &path, DbError *error);
+    bool select(const QString &sql, const QVariantMap &params, DbRows *rows);
+    bool exec(const QString &sql, const QVariantMap &params = {}, int *affected = nullptr,
+              qint64 *lastId = nullptr);
+    DbError lastError() const { return m_lastError; }
     bool openConnection(const QString &path, Journal journal, DbError *error);
     bool switchJournal(const QString &pragma, DbRows *rows);
     bool run(const QString &sql, const QVariantMap &params, DbRows *rows, int *affected, qint64 *lastId);
@@ -300,6 +297,3 @@ private:
 // A failed database call as the Failed outcome of the operation that made it (its text and
 // code); an error without a code becomes "A statement failed".
 Outcome DbFailure(const DbError &error);
-// The last failure of `db` as a Failed outcome: what an operation answers when a statement
-// failed.
-Outcome DbFailure(const Database &db);

@@ -29,9 +29,12 @@ int childRefresh(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     TestFixture::pinLocale();
-    auto db = argc > 2 ? Database::open(QString::fromLocal8Bit(argv[2]), nullptr) : nullptr;
-    if (!db)
+    if (argc <= 2)
         return 2;
+    Result<std::unique_ptr<Database>> opened = Database::open(QString::fromLocal8Bit(argv[2]));
+    if (!opened)
+        return 2;
+    std::unique_ptr<Database> db = opened.take();
     ReservationTextDates::refresh(*db, QDate(2026, 3, 1), QDate(2026, 3, 31), 3, [] {
         std::puts("at:batch");
         std::fflush(stdout);
@@ -163,8 +166,9 @@ private slots:
         QList<qint64> ids;
         for (int day = 1; day <= 7; ++day)
             ids << addReservation(*db, {.asset = 300, .start = At(2026, 3, day, 9), .end = At(2026, 3, day, 17), .more = Stale});
-        auto other = Database::open(dir.databasePath(), nullptr);
-        QVERIFY(other);
+        Result<std::unique_ptr<Database>> opened = Database::open(dir.databasePath());
+        QVERIFY2(opened, qPrintable(opened.reason()));
+        std::unique_ptr<Database> other = opened.take();
         other->setBusyTimeout(200);
 
         int batches = 0;
