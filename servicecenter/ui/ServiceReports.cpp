@@ -79,25 +79,6 @@ PrinterChoice printerChoice(const frmScmain &window)
     return choice;
 }
 
-ReportWindow::Day reportDay(const frmScmain &window)
-{
-    const DailyReportsPage *page = window.dailyPage();
-    ReportWindow::Day day;
-    if (page->optDay[1]->isChecked())
-        day.option = ReportWindow::Today;
-    else if (page->optDay[2]->isChecked())
-        day.option = ReportWindow::OtherDay;
-    day.otherDate = page->dtcOtherDate->date();
-    day.days = page->days();
-    return day;
-}
-
-OccupantReport::Options occupancyOptions(const frmScmain &window)
-{
-    return {.nonPermanentOnly = window.dailyPage()->chkNonPermanent->isChecked(),
-            .includeUnreserved = window.dailyPage()->chkIncludeEmpty->isChecked()};
-}
-
 // Runs one printed report on the window's state and the program's job; a failure the report
 // hands back is shown (one it already took to the error box ends the program on Abort).
 template<typename Report, typename Run>
@@ -114,17 +95,10 @@ void runReport(frmScmain &window, Run run)
 
 void printDailyReport(frmScmain &window)
 {
-    const DailyReportsPage *page = window.dailyPage();
-    const DailyReport::Options options{.onePage = page->chkOnePage->isChecked(),
-                                       .brief = page->chkBrief->isChecked(),
-                                       .includePhone = page->chkIncludePhone->isChecked(),
-                                       .includeNotes = page->chkIncludeNotes->isChecked(),
-                                       .excludeConference = page->chkConferenceDaily->isChecked(),
-                                       .excludeCompletedMoves = page->chkCompletedMoves->isChecked(),
-                                       .excludeCompletedPhones = page->chkCompletedPhones->isChecked()};
+    const DailyReport::Options options = window.dailyPage()->dailyOptions();
     window.setIncludePhone(options.includePhone);
     runReport<DailyReport>(window, [&](DailyReport &report) {
-        ReportWindow::Day day = reportDay(window);
+        ReportWindow::Day day = window.dailyPage()->day();
         day.option = DailyReport::dayOf(window.reportKind());
         return report.run(DailyReport::kindOf(window.reportKind()), day, options, printerChoice(window),
                           window.commandLine());
@@ -134,14 +108,14 @@ void printDailyReport(frmScmain &window)
 void printOccupantReport(frmScmain &window)
 {
     runReport<OccupantReport>(window, [&](OccupantReport &report) {
-        return report.run(reportDay(window), occupancyOptions(window), printerChoice(window), window.commandLine());
+        return report.run(window.dailyPage()->day(), window.dailyPage()->listingOptions(), printerChoice(window), window.commandLine());
     });
 }
 
 void printDirectoryReport(frmScmain &window)
 {
     runReport<DirectoryReport>(window, [&](DirectoryReport &report) {
-        return report.run(reportDay(window), occupancyOptions(window), printerChoice(window), window.commandLine());
+        return report.run(window.dailyPage()->day(), window.dailyPage()->listingOptions(), printerChoice(window), window.commandLine());
     });
 }
 
@@ -150,7 +124,7 @@ void runExceptionReport(frmScmain &window)
     runReport<ExceptionReport>(window, [&](ExceptionReport &report) {
         return report.run(ExceptionReport::Type(window.exceptionPage()->reportType()),
                           window.exceptionPage()->dtcException->date(),
-                          window.dailyPage()->chkConferenceDaily->isChecked(), printerChoice(window),
+                          window.dailyPage()->dailyOptions().excludeConference, printerChoice(window),
                           window.commandLine());
     });
 }

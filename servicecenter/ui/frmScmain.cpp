@@ -154,11 +154,10 @@ frmScmain::frmScmain(Host host, const QString &commandLine, QWidget *parent)
         lblAsset->setText(asset);
         lblID->setText(id);
     });
-    connect(m_daily->Command5, &QPushButton::clicked, this, [this] { reportButton(Report::Daily, 0); });
-    connect(m_daily->Command6, &QPushButton::clicked, this, [this] { reportButton(Report::Daily, 1); });
-    connect(m_daily->Command2, &QPushButton::clicked, this, [this] { reportButton(Report::Daily, 8); });
-    connect(m_daily->Command1, &QPushButton::clicked, this, [this] { reportButton(Report::Occupant); });
-    connect(m_daily->Command4, &QPushButton::clicked, this, [this] { reportButton(Report::Directory); });
+    connect(m_daily, &DailyReportsPage::dailyRequested, this,
+            [this](DailyReport::Kind kind) { reportButton(Report::Daily, kind); });
+    connect(m_daily, &DailyReportsPage::occupantRequested, this, [this] { reportButton(Report::Occupant); });
+    connect(m_daily, &DailyReportsPage::directoryRequested, this, [this] { reportButton(Report::Directory); });
     connect(m_exception->cmdRunExceptions, &QPushButton::clicked, this, [this] { reportButton(Report::Exception); });
     connect(m_usage->Command7, &QPushButton::clicked, this, [this] { reportButton(Report::Usage); });
     connect(m_crystal, &CrystalReportsPage::runRequested, this, &frmScmain::runCrystalReport);
@@ -176,7 +175,8 @@ bool frmScmain::load(AppError *)
     CenterForm(this);
     const QDate today = Clock::instance().today();
     m_crystal->setRange(today);
-    for (QDateEdit *picker : {m_daily->dtcOtherDate, m_exception->dtcException, m_usage->dtcUsage})
+    m_daily->setOtherDate(today);
+    for (QDateEdit *picker : {m_exception->dtcException, m_usage->dtcUsage})
         picker->setDate(today);
     m_printer->setOrientation(ReportPrinter::current().orientation() == QPageLayout::Landscape ? 2 : 1);
     if (m_host == Host::Caretrack) {
@@ -388,10 +388,12 @@ void frmScmain::reportButton(Report report, int dailyKind)
     const ScReportProcedures &installed = procedures();
     std::function<void(frmScmain &)> procedure;
     switch (report) {
-    case Report::Daily:
-        ReportKind = dailyKind + (m_daily->optDay[1]->isChecked() ? 2 : 0) + (m_daily->optDay[2]->isChecked() ? 4 : 0);
+    case Report::Daily: {
+        const ReportWindow::Option day = m_daily->day().option;
+        ReportKind = dailyKind + (day == ReportWindow::Today ? 2 : 0) + (day == ReportWindow::OtherDay ? 4 : 0);
         procedure = installed.PrintDailyReport;
         break;
+    }
     case Report::Occupant:
         procedure = installed.PrintOccupantReport;
         break;

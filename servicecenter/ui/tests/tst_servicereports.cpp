@@ -6,7 +6,6 @@
 #include "../../../reports/tests/ReportTestSupport.h"
 #include "Clock.h"
 #include "CrystalReportsPage.h"
-#include "DailyReportsPage.h"
 #include "Database.h"
 #include "ExInits.h"
 #include "Help.h"
@@ -113,8 +112,8 @@ private slots:
         QFETCH(QString, button);
         QFETCH(QString, title);
         auto window = openWindow();
-        window->printerPage()->PrinterControl1->setDestination(3); // a text file
-        window->dailyPage()->optDay[1]->setChecked(true);          // today
+        window->printerPage()->PrinterControl1->setDestination(3);             // a text file
+        window->findChild<QRadioButton *>(QStringLiteral("optDay1"))->click(); // today
         window->selectTab(tab);
         ScriptedChooser chooser;
         chooser.answers << savedPath();
@@ -136,7 +135,7 @@ private slots:
         chooser.answers << savedPath();
         prompt->expectMessage(Prompt::AnswerIgnore, QStringLiteral("QReport5"));
         prompt->expectMessage(Prompt::AnswerOk, QStringLiteral("could not be read"));
-        window->dailyPage()->Command2->click();
+        window->findChild<QPushButton *>(QStringLiteral("Command2"))->click();
         QVERIFY(prompt->allAnswered());
         verifyIdle(*window);
     }
@@ -154,7 +153,7 @@ private slots:
             QCOMPARE(close->text(), QStringLiteral("Cancel Report"));
             close->click();
         });
-        window->dailyPage()->Command1->click();
+        window->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
         QVERIFY(!QFile::exists(savedPath()));
         verifyIdle(*window);
         QVERIFY(window->isVisible());
