@@ -364,27 +364,31 @@ private slots:
         SetMainDatabase(site->openMain());
         auto window = openWindow();
         CrystalReportsPage *page = window->crystalPage();
-        QVERIFY(!page->Command3->isEnabled());
-        QCOMPARE(page->ReportStart->date(), Clock::instance().today());
-        QCOMPARE(page->ReportEnd->date(), Clock::instance().today().addDays(1));
-        page->optReport[6]->click();
-        QCOMPARE(page->chkReportCompleted->text(), QStringLiteral("Non-Permanent Only"));
-        page->optReport[2]->click();
-        QCOMPARE(page->chkReportCompleted->text(), QStringLiteral("Uncompleted Only"));
+        auto *run = onPage<QPushButton>(page, "Command3");
+        auto *start = onPage<QDateEdit>(page, "ReportStart");
+        auto *end = onPage<QDateEdit>(page, "ReportEnd");
+        auto *completed = onPage<QCheckBox>(page, "chkReportCompleted");
+        QVERIFY(!run->isEnabled());
+        QCOMPARE(start->date(), Clock::instance().today());
+        QCOMPARE(end->date(), Clock::instance().today().addDays(1));
+        onPage<QRadioButton>(page, "optReport6")->click();
+        QCOMPARE(completed->text(), QStringLiteral("Non-Permanent Only"));
+        onPage<QRadioButton>(page, "optReport2")->click();
+        QCOMPARE(completed->text(), QStringLiteral("Uncompleted Only"));
         QCOMPARE(window->CrystalReportIndex(), 2);
-        page->optReport[9]->click();
-        QVERIFY(page->chkReportCompleted->isHidden());
-        QVERIFY(page->Command3->isEnabled());
+        onPage<QRadioButton>(page, "optReport9")->click();
+        QVERIFY(completed->isHidden());
+        QVERIFY(run->isEnabled());
 
-        page->ReportStart->setDate(page->ReportEnd->date());
-        QCOMPARE(page->ReportStart->date().daysTo(page->ReportEnd->date()), 1);
-        const QDate end = page->ReportStart->date().addDays(-3);
-        page->ReportEnd->setDate(end);
-        QCOMPARE(page->ReportStart->date(), end.addDays(-1));
+        start->setDate(end->date());
+        QCOMPARE(start->date().daysTo(end->date()), 1);
+        const QDate earlier = start->date().addDays(-3);
+        end->setDate(earlier);
+        QCOMPARE(start->date(), earlier.addDays(-1));
 
         int runs = 0;
         frmScmain::setReportProcedures({.RunCrystalReport = [&runs](frmScmain &w) { runs += w.CrystalReportIndex(); }});
-        page->Command3->click();
+        run->click();
         QCOMPARE(runs, 9);
     }
 

@@ -143,16 +143,16 @@ void runCrystalReport(frmScmain &window)
 {
     const CrystalReportsPage *page = window.crystalPage();
     const int index = page->chosenReport();
-    const QDate start = page->ReportStart->date();
-    const QDate end = page->ReportEnd->date();
+    const QDate start = page->rangeStart();
+    const QDate end = page->rangeEnd();
     Prompt &prompt = Prompt::instance();
     prompt.setBusy(true);
     const auto normalPointer = qScopeGuard([&prompt] { prompt.setBusy(false); });
 
     ReportControl report;
     report.SelectionFormula = ServiceReportFile::selectionFormula(index, start, end,
-                                                                  page->chkReportCompleted->isChecked(),
-                                                                  page->chkConference->isChecked());
+                                                                  page->completedOnly(),
+                                                                  page->excludeConference());
     report.ReportFileName = JoinPath(DataDirectory(), ServiceReportFile::fileName(index));
     report.WindowTitle = ServiceReportFile::windowTitle(index);
     report.Destination = ReportControl::ToWindow;

@@ -177,14 +177,16 @@ private slots:
         auto window = openWindow();
         window->selectTab(3);
         CrystalReportsPage *page = window->crystalPage();
-        page->optReport[index]->setChecked(true);
-        page->ReportStart->setDate(QDate::currentDate().addDays(-7));
-        page->ReportEnd->setDate(QDate::currentDate().addDays(7));
-        page->chkConference->setChecked(true);
-        page->chkReportCompleted->setChecked(true);
+        auto *option = page->findChild<QRadioButton *>(QStringLiteral("optReport%1").arg(index));
+        QVERIFY(option);
+        option->click();
+        page->findChild<QDateEdit *>(QStringLiteral("ReportStart"))->setDate(QDate::currentDate().addDays(-7));
+        page->findChild<QDateEdit *>(QStringLiteral("ReportEnd"))->setDate(QDate::currentDate().addDays(7));
+        page->findChild<QCheckBox *>(QStringLiteral("chkConference"))->setChecked(true);
+        page->findChild<QCheckBox *>(QStringLiteral("chkReportCompleted"))->setChecked(true);
         QVERIFY(dbMain()->execute(QStringLiteral("UPDATE Reservation SET TextStart = 'stale'")));
         KeptPreview preview;
-        page->Command3->click();
+        page->findChild<QPushButton *>(QStringLiteral("Command3"))->click();
         QCOMPARE(preview.documents.size(), 1);
         QCOMPARE(preview.documents.first().title, title);
         QVERIFY(!preview.documents.first().pages.isEmpty());
@@ -199,10 +201,10 @@ private slots:
         QVERIFY(QFile::remove(QDir(site->dataDir()).filePath(QStringLiteral("Reminder.rpx"))));
         auto window = openWindow();
         window->selectTab(3);
-        window->crystalPage()->optReport[7]->setChecked(true);
+        window->findChild<QRadioButton *>(QStringLiteral("optReport7"))->click();
         KeptPreview preview;
         prompt->expectMessage(Prompt::AnswerOk, QStringLiteral("Reminder.rpx"));
-        window->crystalPage()->Command3->click();
+        window->findChild<QPushButton *>(QStringLiteral("Command3"))->click();
         QVERIFY(prompt->allAnswered());
         QVERIFY(preview.documents.isEmpty());
     }
