@@ -123,7 +123,7 @@ void runExceptionReport(frmScmain &window)
 {
     runReport<ExceptionReport>(window, [&](ExceptionReport &report) {
         return report.run(ExceptionReport::Type(window.exceptionPage()->reportType()),
-                          window.exceptionPage()->dtcException->date(),
+                          window.exceptionPage()->day(),
                           window.dailyPage()->dailyOptions().excludeConference, printerChoice(window),
                           window.commandLine());
     });

@@ -158,7 +158,7 @@ frmScmain::frmScmain(Host host, const QString &commandLine, QWidget *parent)
             [this](DailyReport::Kind kind) { reportButton(Report::Daily, kind); });
     connect(m_daily, &DailyReportsPage::occupantRequested, this, [this] { reportButton(Report::Occupant); });
     connect(m_daily, &DailyReportsPage::directoryRequested, this, [this] { reportButton(Report::Directory); });
-    connect(m_exception->cmdRunExceptions, &QPushButton::clicked, this, [this] { reportButton(Report::Exception); });
+    connect(m_exception, &ExceptionReportsPage::runRequested, this, [this] { reportButton(Report::Exception); });
     connect(m_usage->Command7, &QPushButton::clicked, this, [this] { reportButton(Report::Usage); });
     connect(m_crystal, &CrystalReportsPage::runRequested, this, &frmScmain::runCrystalReport);
 
@@ -176,7 +176,8 @@ bool frmScmain::load(AppError *)
     const QDate today = Clock::instance().today();
     m_crystal->setRange(today);
     m_daily->setOtherDate(today);
-    for (QDateEdit *picker : {m_exception->dtcException, m_usage->dtcUsage})
+    m_exception->setDay(today);
+    for (QDateEdit *picker : {m_usage->dtcUsage})
         picker->setDate(today);
     m_printer->setOrientation(ReportPrinter::current().orientation() == QPageLayout::Landscape ? 2 : 1);
     if (m_host == Host::Caretrack) {
