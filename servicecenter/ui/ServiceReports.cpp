@@ -24,10 +24,7 @@
 #include "frmScmain.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QDateEdit>
 #include <QPointer>
-#include <QRadioButton>
 #include <QScopeGuard>
 
 namespace ServiceCenter {
@@ -132,8 +129,8 @@ void runExceptionReport(frmScmain &window)
 void runUsageReport(frmScmain &window)
 {
     runReport<UsageReport>(window, [&](UsageReport &report) {
-        return report.run(UsageReport::Breakdown(window.usagePage()->breakdown()), window.usagePage()->dtcUsage->date(),
-                          window.usagePage()->chkUsageDetail->isChecked(), printerChoice(window));
+        return report.run(UsageReport::Breakdown(window.usagePage()->breakdown()), window.usagePage()->day(),
+                          window.usagePage()->detail(), printerChoice(window));
     });
 }
 

@@ -28,7 +28,6 @@
 #include "frmPrintOptions.h"
 
 #include <QCloseEvent>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QShortcut>
 #include <QHBoxLayout>
@@ -36,7 +35,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScopeGuard>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -159,7 +157,7 @@ frmScmain::frmScmain(Host host, const QString &commandLine, QWidget *parent)
     connect(m_daily, &DailyReportsPage::occupantRequested, this, [this] { reportButton(Report::Occupant); });
     connect(m_daily, &DailyReportsPage::directoryRequested, this, [this] { reportButton(Report::Directory); });
     connect(m_exception, &ExceptionReportsPage::runRequested, this, [this] { reportButton(Report::Exception); });
-    connect(m_usage->Command7, &QPushButton::clicked, this, [this] { reportButton(Report::Usage); });
+    connect(m_usage, &UsageReportsPage::runRequested, this, [this] { reportButton(Report::Usage); });
     connect(m_crystal, &CrystalReportsPage::runRequested, this, &frmScmain::runCrystalReport);
 
     resize(Twips::toPixels(kWidth), Twips::toPixels(kHeight));
@@ -177,8 +175,7 @@ bool frmScmain::load(AppError *)
     m_crystal->setRange(today);
     m_daily->setOtherDate(today);
     m_exception->setDay(today);
-    for (QDateEdit *picker : {m_usage->dtcUsage})
-        picker->setDate(today);
+    m_usage->setDay(today);
     m_printer->setOrientation(ReportPrinter::current().orientation() == QPageLayout::Landscape ? 2 : 1);
     if (m_host == Host::Caretrack) {
         SetHelpFile(JoinPath(HelpDirectory(), QStringLiteral("dkmain.html")));
