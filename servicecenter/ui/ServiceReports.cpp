@@ -9,7 +9,6 @@
 #include "ExceptionReport.h"
 #include "ExceptionReportsPage.h"
 #include "OccupantReport.h"
-#include "PrinterControl.h"
 #include "PrinterPage.h"
 #include "Progress.h"
 #include "Prompt.h"
@@ -64,18 +63,6 @@ void connectState(ServiceReportState &state, frmScmain &window, StatusLine &stat
     };
 }
 
-PrinterChoice printerChoice(const frmScmain &window)
-{
-    const PrinterControl *control = window.printerPage()->PrinterControl1;
-    PrinterChoice choice;
-    choice.unpaged = control->Unpaged();
-    choice.printerName = control->PrinterName();
-    choice.fontFace = control->PrintFont().family();
-    choice.portrait = window.printerPage()->orientation() != 2;
-    choice.preview = control->Preview();
-    return choice;
-}
-
 // Runs one printed report on the window's state and the program's job; a failure the report
 // hands back is shown (one it already took to the error box ends the program on Abort).
 template<typename Report, typename Run>
@@ -97,7 +84,7 @@ void printDailyReport(frmScmain &window)
     runReport<DailyReport>(window, [&](DailyReport &report) {
         ReportWindow::Day day = window.dailyPage()->day();
         day.option = DailyReport::dayOf(window.reportKind());
-        return report.run(DailyReport::kindOf(window.reportKind()), day, options, printerChoice(window),
+        return report.run(DailyReport::kindOf(window.reportKind()), day, options, window.printerPage()->choice(),
                           window.commandLine());
     });
 }
@@ -105,14 +92,14 @@ void printDailyReport(frmScmain &window)
 void printOccupantReport(frmScmain &window)
 {
     runReport<OccupantReport>(window, [&](OccupantReport &report) {
-        return report.run(window.dailyPage()->day(), window.dailyPage()->listingOptions(), printerChoice(window), window.commandLine());
+        return report.run(window.dailyPage()->day(), window.dailyPage()->listingOptions(), window.printerPage()->choice(), window.commandLine());
     });
 }
 
 void printDirectoryReport(frmScmain &window)
 {
     runReport<DirectoryReport>(window, [&](DirectoryReport &report) {
-        return report.run(window.dailyPage()->day(), window.dailyPage()->listingOptions(), printerChoice(window), window.commandLine());
+        return report.run(window.dailyPage()->day(), window.dailyPage()->listingOptions(), window.printerPage()->choice(), window.commandLine());
     });
 }
 
@@ -121,7 +108,7 @@ void runExceptionReport(frmScmain &window)
     runReport<ExceptionReport>(window, [&](ExceptionReport &report) {
         return report.run(ExceptionReport::Type(window.exceptionPage()->reportType()),
                           window.exceptionPage()->day(),
-                          window.dailyPage()->dailyOptions().excludeConference, printerChoice(window),
+                          window.dailyPage()->dailyOptions().excludeConference, window.printerPage()->choice(),
                           window.commandLine());
     });
 }
@@ -130,7 +117,7 @@ void runUsageReport(frmScmain &window)
 {
     runReport<UsageReport>(window, [&](UsageReport &report) {
         return report.run(UsageReport::Breakdown(window.usagePage()->breakdown()), window.usagePage()->day(),
-                          window.usagePage()->detail(), printerChoice(window));
+                          window.usagePage()->detail(), window.printerPage()->choice());
     });
 }
 

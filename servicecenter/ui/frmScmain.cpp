@@ -12,7 +12,7 @@
 #include "Help.h"
 #include "Language.h"
 #include "LocationPrefix.h"
-#include "PrinterControl.h"
+#include "PrinterChoice.h"
 #include "PrinterPage.h"
 #include "Progress.h"
 #include "Prompt.h"
@@ -147,7 +147,7 @@ frmScmain::frmScmain(Host host, const QString &commandLine, QWidget *parent)
     connect(cmdClose, &QPushButton::clicked, this, &frmScmain::cmdClose_Click);
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, cmdClose, &QPushButton::click);
-    connect(m_printer->cmdOptions, &QPushButton::clicked, this, &frmScmain::cmdOptions_Click);
+    connect(m_printer, &PrinterPage::optionsRequested, this, &frmScmain::cmdOptions_Click);
     connect(m_tasks, &TaskBoardPage::taskShown, this, [this](const QString &asset, const QString &id) {
         lblAsset->setText(asset);
         lblID->setText(id);
@@ -243,11 +243,11 @@ void frmScmain::TabStrip1_Click()
     // A running report keeps the destination, printer and font it started with: the page's
     // choices reach the printer when the next report starts.
     if (!m_reportRunning) {
-        const PrinterControl *control = m_printer->PrinterControl1;
-        SetPreview(control->Preview());
+        const PrinterChoice choice = m_printer->choice();
+        SetPreview(choice.preview);
         ReportPrinter &printer = ReportPrinter::current();
-        printer.choosePrinter(control->PrinterName());
-        printer.setFontFace(control->PrintFont().family());
+        printer.choosePrinter(choice.printerName);
+        printer.setFontFace(choice.fontFace);
     }
     ShowTab();
 }
@@ -382,7 +382,7 @@ void frmScmain::reportButton(Report report, int dailyKind)
         Prompt::instance().message(Translate(QStringLiteral("Already Printing, wait or cancel exisitng report")), Prompt::Ok);
         return;
     }
-    SetOutputMode(m_printer->PrinterControl1->Destination());
+    SetOutputMode(m_printer->destination());
     const ScReportProcedures &installed = procedures();
     std::function<void(frmScmain &)> procedure;
     switch (report) {

@@ -9,8 +9,6 @@
 #include "Database.h"
 #include "ExInits.h"
 #include "Help.h"
-#include "PrinterControl.h"
-#include "PrinterPage.h"
 #include "Schema.h"
 #include "ScreenImage.h"
 #include "ScriptedPrompt.h"
@@ -22,6 +20,7 @@
 #include "frmScmain.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
@@ -112,8 +111,8 @@ private slots:
         QFETCH(QString, button);
         QFETCH(QString, title);
         auto window = openWindow();
-        window->printerPage()->PrinterControl1->setDestination(3);             // a text file
-        window->findChild<QRadioButton *>(QStringLiteral("optDay1"))->click(); // today
+        window->findChild<QComboBox *>(QStringLiteral("cboDestination"))->setCurrentIndex(3); // a text file
+        window->findChild<QRadioButton *>(QStringLiteral("optDay1"))->click();                // today
         window->selectTab(tab);
         ScriptedChooser chooser;
         chooser.answers << savedPath();
@@ -130,7 +129,7 @@ private slots:
     {
         QVERIFY(dbMain()->execute(QStringLiteral("DELETE FROM SavedQueries WHERE Name = 'QReport5'")));
         auto window = openWindow();
-        window->printerPage()->PrinterControl1->setDestination(3);
+        window->findChild<QComboBox *>(QStringLiteral("cboDestination"))->setCurrentIndex(3);
         ScriptedChooser chooser;
         chooser.answers << savedPath();
         prompt->expectMessage(Prompt::AnswerIgnore, QStringLiteral("QReport5"));
@@ -145,7 +144,7 @@ private slots:
     void cancelStopsTheReport()
     {
         auto window = openWindow();
-        window->printerPage()->PrinterControl1->setDestination(3);
+        window->findChild<QComboBox *>(QStringLiteral("cboDestination"))->setCurrentIndex(3);
         ScriptedChooser chooser;
         chooser.answers << savedPath();
         QTimer::singleShot(0, window.get(), [&window] {
