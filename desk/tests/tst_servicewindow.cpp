@@ -43,13 +43,13 @@
 
 using namespace ServiceCenter;
 
-// A control of the "View Tasks" page, found by its name.
+// A control of one of the window's pages, found by its name.
 template<typename T>
-T *onPage(TaskBoardPage *page, const char *name)
+T *onPage(QWidget *page, const char *name)
 {
     T *found = page->findChild<T *>(QLatin1String(name));
     if (!found)
-        qFatal("no control %s on the task page", name);
+        qFatal("no control %s on the page", name);
     return found;
 }
 
@@ -276,22 +276,22 @@ private slots:
                                         .PrintOccupantReport = [&calls](frmScmain &) { calls << QStringLiteral("occupant"); },
                                         .RunUsageReport = [&calls](frmScmain &) { calls << QStringLiteral("usage"); }});
         DailyReportsPage *daily = window->dailyPage();
-        daily->Command5->click();
-        daily->optDay[1]->setChecked(true);
-        daily->Command6->click();
-        daily->optDay[2]->setChecked(true);
-        daily->Command2->click();
-        daily->Command1->click();
+        onPage<QPushButton>(daily, "Command5")->click();
+        onPage<QRadioButton>(daily, "optDay1")->click();
+        onPage<QPushButton>(daily, "Command6")->click();
+        onPage<QRadioButton>(daily, "optDay2")->click();
+        onPage<QPushButton>(daily, "Command2")->click();
+        onPage<QPushButton>(daily, "Command1")->click();
         QCOMPARE(calls, (QStringList{"daily 0", "daily 3", "daily 12", "occupant"}));
         prompt->expectMessage(Prompt::AnswerOk, QStringLiteral("not available"));
-        daily->Command4->click();
+        onPage<QPushButton>(daily, "Command4")->click();
 
         // While a report runs the buttons refuse and Close only asks it to stop.
         window->setReportRunning(true);
         auto *close = window->findChild<QPushButton *>(QStringLiteral("cmdClose"));
         QCOMPARE(close->text(), QStringLiteral("Cancel Report"));
         prompt->expectMessage(Prompt::AnswerOk, QStringLiteral("Already Printing, wait or cancel exisitng report"));
-        daily->Command5->click();
+        onPage<QPushButton>(daily, "Command5")->click();
         QCOMPARE(window->reportKind(), 12);
         QCOMPARE(calls.size(), 4);
         close->click();
@@ -364,27 +364,31 @@ private slots:
         SetMainDatabase(site->openMain());
         auto window = openWindow();
         CrystalReportsPage *page = window->crystalPage();
-        QVERIFY(!page->Command3->isEnabled());
-        QCOMPARE(page->ReportStart->date(), Clock::instance().today());
-        QCOMPARE(page->ReportEnd->date(), Clock::instance().today().addDays(1));
-        page->optReport[6]->click();
-        QCOMPARE(page->chkReportCompleted->text(), QStringLiteral("Non-Permanent Only"));
-        page->optReport[2]->click();
-        QCOMPARE(page->chkReportCompleted->text(), QStringLiteral("Uncompleted Only"));
+        auto *run = onPage<QPushButton>(page, "Command3");
+        auto *start = onPage<QDateEdit>(page, "ReportStart");
+        auto *end = onPage<QDateEdit>(page, "ReportEnd");
+        auto *completed = onPage<QCheckBox>(page, "chkReportCompleted");
+        QVERIFY(!run->isEnabled());
+        QCOMPARE(start->date(), Clock::instance().today());
+        QCOMPARE(end->date(), Clock::instance().today().addDays(1));
+        onPage<QRadioButton>(page, "optReport6")->click();
+        QCOMPARE(completed->text(), QStringLiteral("Non-Permanent Only"));
+        onPage<QRadioButton>(page, "optReport2")->click();
+        QCOMPARE(completed->text(), QStringLiteral("Uncompleted Only"));
         QCOMPARE(window->CrystalReportIndex(), 2);
-        page->optReport[9]->click();
-        QVERIFY(page->chkReportCompleted->isHidden());
-        QVERIFY(page->Command3->isEnabled());
+        onPage<QRadioButton>(page, "optReport9")->click();
+        QVERIFY(completed->isHidden());
+        QVERIFY(run->isEnabled());
 
-        page->ReportStart->setDate(page->ReportEnd->date());
-        QCOMPARE(page->ReportStart->date().daysTo(page->ReportEnd->date()), 1);
-        const QDate end = page->ReportStart->date().addDays(-3);
-        page->ReportEnd->setDate(end);
-        QCOMPARE(page->ReportStart->date(), end.addDays(-1));
+        start->setDate(end->date());
+        QCOMPARE(start->date().daysTo(end->date()), 1);
+        const QDate earlier = start->date().addDays(-3);
+        end->setDate(earlier);
+        QCOMPARE(start->date(), earlier.addDays(-1));
 
         int runs = 0;
         frmScmain::setReportProcedures({.RunCrystalReport = [&runs](frmScmain &w) { runs += w.CrystalReportIndex(); }});
-        page->Command3->click();
+        run->click();
         QCOMPARE(runs, 9);
     }
 
@@ -404,13 +408,15 @@ private slots:
         SetMainDatabase(site->openMain());
         auto window = openWindow();
         DailyReportsPage *daily = window->dailyPage();
-        QCOMPARE(daily->optDay[0]->text(), LongDate(next) + QStringLiteral(" (Reports run in the afternoon for the next day)"));
-        QCOMPARE(daily->optDay[1]->text(), LongDate(today) + QStringLiteral(" (Reports run in the morning of the current day)"));
-        QVERIFY(daily->optDay[0]->isChecked());
+        auto *nextDay = onPage<QRadioButton>(daily, "optDay0");
+        auto *currentDay = onPage<QRadioButton>(daily, "optDay1");
+        QCOMPARE(nextDay->text(), LongDate(next) + QStringLiteral(" (Reports run in the afternoon for the next day)"));
+        QCOMPARE(currentDay->text(), LongDate(today) + QStringLiteral(" (Reports run in the morning of the current day)"));
+        QVERIFY(nextDay->isChecked());
         // A window left open over midnight writes the new day's at its next activation.
         clock.set(QDateTime(today.addDays(1), QTime(0, 5), Qt::UTC));
         window->Form_Activate();
-        QVERIFY(daily->optDay[1]->text().startsWith(LongDate(today.addDays(1))));
+        QVERIFY(currentDay->text().startsWith(LongDate(today.addDays(1))));
         Clock::setInstance(nullptr);
     }
 };

@@ -64,6 +64,26 @@ void CrystalReportsPage::setRange(const QDate &start)
     ReportEnd->setDate(start.addDays(1));
 }
 
+QDate CrystalReportsPage::rangeStart() const
+{
+    return ReportStart->date();
+}
+
+QDate CrystalReportsPage::rangeEnd() const
+{
+    return ReportEnd->date();
+}
+
+bool CrystalReportsPage::completedOnly() const
+{
+    return chkReportCompleted->isChecked();
+}
+
+bool CrystalReportsPage::excludeConference() const
+{
+    return chkConference->isChecked();
+}
+
 void CrystalReportsPage::optReport_Click(int index)
 {
     m_chosen = index;

@@ -89,6 +89,12 @@ DailyReportsPage::DailyReportsPage(QWidget *parent) : QWidget(parent)
     layout->addWidget(activity);
     layout->addWidget(runFor);
     layout->addStretch();
+
+    connect(Command5, &QPushButton::clicked, this, [this] { emit dailyRequested(DailyReport::Starts); });
+    connect(Command6, &QPushButton::clicked, this, [this] { emit dailyRequested(DailyReport::Ends); });
+    connect(Command2, &QPushButton::clicked, this, [this] { emit dailyRequested(DailyReport::Combined); });
+    connect(Command1, &QPushButton::clicked, this, &DailyReportsPage::occupantRequested);
+    connect(Command4, &QPushButton::clicked, this, &DailyReportsPage::directoryRequested);
 }
 
 void DailyReportsPage::writeDayCaptions(const QDate &today)
@@ -99,9 +105,37 @@ void DailyReportsPage::writeDayCaptions(const QDate &today)
                        + Translate(QStringLiteral("Reports run in the morning of the current day")) + QLatin1Char(')'));
 }
 
-int DailyReportsPage::days() const
+DailyReport::Options DailyReportsPage::dailyOptions() const
 {
-    return Label12->text().toInt();
+    return {.onePage = chkOnePage->isChecked(),
+            .brief = chkBrief->isChecked(),
+            .includePhone = chkIncludePhone->isChecked(),
+            .includeNotes = chkIncludeNotes->isChecked(),
+            .excludeConference = chkConferenceDaily->isChecked(),
+            .excludeCompletedMoves = chkCompletedMoves->isChecked(),
+            .excludeCompletedPhones = chkCompletedPhones->isChecked()};
+}
+
+ReportWindow::Day DailyReportsPage::day() const
+{
+    ReportWindow::Day day;
+    if (optDay[1]->isChecked())
+        day.option = ReportWindow::Today;
+    else if (optDay[2]->isChecked())
+        day.option = ReportWindow::OtherDay;
+    day.otherDate = dtcOtherDate->date();
+    day.days = Label12->text().toInt();
+    return day;
+}
+
+OccupantReport::Options DailyReportsPage::listingOptions() const
+{
+    return {.nonPermanentOnly = chkNonPermanent->isChecked(), .includeUnreserved = chkIncludeEmpty->isChecked()};
+}
+
+void DailyReportsPage::setOtherDate(const QDate &date)
+{
+    dtcOtherDate->setDate(date);
 }
 
 } // namespace ServiceCenter

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "DailyReport.h"
+#include "OccupantReport.h"
+#include "ReportWindow.h"
+
 #include <QWidget>
 
 class QCheckBox;
@@ -12,7 +16,7 @@ class UpDown;
 namespace ServiceCenter {
 
 // The "Daily Reports" page: the buttons and options of the daily, occupant and directory
-// reports, and the day they run for. The reports read its controls when they start.
+// reports, and the day they run for. The reports read its values when they start.
 class DailyReportsPage : public QWidget
 {
     Q_OBJECT
@@ -22,9 +26,22 @@ public:
 
     // Writes the captions of the next working day and of today (at each activation).
     void writeDayCaptions(const QDate &today);
-    // The number of days of the other-day reports, as Label12 shows it.
-    int days() const;
+    // The daily report's check boxes.
+    DailyReport::Options dailyOptions() const;
+    // The chosen day option, the other day's date and the number of days Label12 shows.
+    ReportWindow::Day day() const;
+    // The boxes of the occupant and directory reports.
+    OccupantReport::Options listingOptions() const;
+    // The date the other-day option starts from.
+    void setOtherDate(const QDate &date);
 
+signals:
+    // "Starts", "Ends" or "Combined" was pressed.
+    void dailyRequested(DailyReport::Kind kind);
+    void occupantRequested();
+    void directoryRequested();
+
+private:
     QPushButton *Command5; // Starts
     QPushButton *Command6; // Ends
     QPushButton *Command2; // Combined

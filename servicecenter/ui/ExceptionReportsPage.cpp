@@ -36,6 +36,8 @@ ExceptionReportsPage::ExceptionReportsPage(QWidget *parent) : QWidget(parent)
     layout->addWidget(cmdRunExceptions, 2, 1, Qt::AlignRight | Qt::AlignBottom);
     layout->setRowStretch(3, 1);
     layout->setColumnStretch(2, 1);
+
+    connect(cmdRunExceptions, &QPushButton::clicked, this, &ExceptionReportsPage::runRequested);
 }
 
 int ExceptionReportsPage::reportType() const
@@ -45,6 +47,16 @@ int ExceptionReportsPage::reportType() const
             return i;
     }
     return 0;
+}
+
+QDate ExceptionReportsPage::day() const
+{
+    return dtcException->date();
+}
+
+void ExceptionReportsPage::setDay(const QDate &day)
+{
+    dtcException->setDate(day);
 }
 
 } // namespace ServiceCenter

@@ -18,7 +18,15 @@ public:
 
     // The index of the chosen kind, 0 when none is chosen.
     int reportType() const;
+    // The day the report covers.
+    QDate day() const;
+    void setDay(const QDate &day);
 
+signals:
+    // "Run Report" was pressed.
+    void runRequested();
+
+private:
     QRadioButton *optException[5];
     QDateEdit *dtcException;
     QPushButton *cmdRunExceptions;

@@ -1,6 +1,7 @@
 #include "PrinterPage.h"
 
 #include "Controls.h"
+#include "PrinterChoice.h"
 #include "PrinterControl.h"
 #include "ReportPrinter.h"
 
@@ -45,6 +46,8 @@ PrinterPage::PrinterPage(QWidget *parent) : QWidget(parent)
     layout->addWidget(rule, 2, 0, 1, 2);
     layout->addWidget(note, 3, 0, 1, 2);
     layout->setRowStretch(4, 1);
+
+    connect(cmdOptions, &QPushButton::clicked, this, &PrinterPage::optionsRequested);
 }
 
 int PrinterPage::orientation() const
@@ -58,6 +61,22 @@ void PrinterPage::setOrientation(int orientation)
         optOrientation[2]->setChecked(true);
     else if (orientation == 1)
         optOrientation[1]->setChecked(true);
+}
+
+PrinterChoice PrinterPage::choice() const
+{
+    PrinterChoice choice;
+    choice.unpaged = PrinterControl1->Unpaged();
+    choice.printerName = PrinterControl1->PrinterName();
+    choice.fontFace = PrinterControl1->PrintFont().family();
+    choice.portrait = orientation() != 2;
+    choice.preview = PrinterControl1->Preview();
+    return choice;
+}
+
+int PrinterPage::destination() const
+{
+    return PrinterControl1->Destination();
 }
 
 } // namespace ServiceCenter

@@ -5,6 +5,7 @@
 class PrinterControl;
 class QPushButton;
 class QRadioButton;
+struct PrinterChoice;
 
 namespace ServiceCenter {
 
@@ -19,7 +20,16 @@ public:
     // 1 portrait, 2 landscape, as the chosen option says.
     int orientation() const;
     void setOrientation(int orientation);
+    // What a report takes from the page: the printer control's choices and the orientation.
+    PrinterChoice choice() const;
+    // 0 printer, 1 preview, 2 mail text, 3 text file, 4 HTML file.
+    int destination() const;
 
+signals:
+    // "Options" was pressed.
+    void optionsRequested();
+
+private:
     PrinterControl *PrinterControl1;
     QRadioButton *optOrientation[3]; // [1] Portrait, [2] Landscape; [0] is unused
     QPushButton *cmdOptions;

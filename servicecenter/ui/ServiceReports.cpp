@@ -9,7 +9,6 @@
 #include "ExceptionReport.h"
 #include "ExceptionReportsPage.h"
 #include "OccupantReport.h"
-#include "PrinterControl.h"
 #include "PrinterPage.h"
 #include "Progress.h"
 #include "Prompt.h"
@@ -24,10 +23,7 @@
 #include "frmScmain.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QDateEdit>
 #include <QPointer>
-#include <QRadioButton>
 #include <QScopeGuard>
 
 namespace ServiceCenter {
@@ -67,37 +63,6 @@ void connectState(ServiceReportState &state, frmScmain &window, StatusLine &stat
     };
 }
 
-PrinterChoice printerChoice(const frmScmain &window)
-{
-    const PrinterControl *control = window.printerPage()->PrinterControl1;
-    PrinterChoice choice;
-    choice.unpaged = control->Unpaged();
-    choice.printerName = control->PrinterName();
-    choice.fontFace = control->PrintFont().family();
-    choice.portrait = window.printerPage()->orientation() != 2;
-    choice.preview = control->Preview();
-    return choice;
-}
-
-ReportWindow::Day reportDay(const frmScmain &window)
-{
-    const DailyReportsPage *page = window.dailyPage();
-    ReportWindow::Day day;
-    if (page->optDay[1]->isChecked())
-        day.option = ReportWindow::Today;
-    else if (page->optDay[2]->isChecked())
-        day.option = ReportWindow::OtherDay;
-    day.otherDate = page->dtcOtherDate->date();
-    day.days = page->days();
-    return day;
-}
-
-OccupantReport::Options occupancyOptions(const frmScmain &window)
-{
-    return {.nonPermanentOnly = window.dailyPage()->chkNonPermanent->isChecked(),
-            .includeUnreserved = window.dailyPage()->chkIncludeEmpty->isChecked()};
-}
-
 // Runs one printed report on the window's state and the program's job; a failure the report
 // hands back is shown (one it already took to the error box ends the program on Abort).
 template<typename Report, typename Run>
@@ -114,19 +79,12 @@ void runReport(frmScmain &window, Run run)
 
 void printDailyReport(frmScmain &window)
 {
-    const DailyReportsPage *page = window.dailyPage();
-    const DailyReport::Options options{.onePage = page->chkOnePage->isChecked(),
-                                       .brief = page->chkBrief->isChecked(),
-                                       .includePhone = page->chkIncludePhone->isChecked(),
-                                       .includeNotes = page->chkIncludeNotes->isChecked(),
-                                       .excludeConference = page->chkConferenceDaily->isChecked(),
-                                       .excludeCompletedMoves = page->chkCompletedMoves->isChecked(),
-                                       .excludeCompletedPhones = page->chkCompletedPhones->isChecked()};
+    const DailyReport::Options options = window.dailyPage()->dailyOptions();
     window.setIncludePhone(options.includePhone);
     runReport<DailyReport>(window, [&](DailyReport &report) {
-        ReportWindow::Day day = reportDay(window);
+        ReportWindow::Day day = window.dailyPage()->day();
         day.option = DailyReport::dayOf(window.reportKind());
-        return report.run(DailyReport::kindOf(window.reportKind()), day, options, printerChoice(window),
+        return report.run(DailyReport::kindOf(window.reportKind()), day, options, window.printerPage()->choice(),
                           window.commandLine());
     });
 }
@@ -134,14 +92,14 @@ void printDailyReport(frmScmain &window)
 void printOccupantReport(frmScmain &window)
 {
     runReport<OccupantReport>(window, [&](OccupantReport &report) {
-        return report.run(reportDay(window), occupancyOptions(window), printerChoice(window), window.commandLine());
+        return report.run(window.dailyPage()->day(), window.dailyPage()->listingOptions(), window.printerPage()->choice(), window.commandLine());
     });
 }
 
 void printDirectoryReport(frmScmain &window)
 {
     runReport<DirectoryReport>(window, [&](DirectoryReport &report) {
-        return report.run(reportDay(window), occupancyOptions(window), printerChoice(window), window.commandLine());
+        return report.run(window.dailyPage()->day(), window.dailyPage()->listingOptions(), window.printerPage()->choice(), window.commandLine());
     });
 }
 
@@ -149,8 +107,8 @@ void runExceptionReport(frmScmain &window)
 {
     runReport<ExceptionReport>(window, [&](ExceptionReport &report) {
         return report.run(ExceptionReport::Type(window.exceptionPage()->reportType()),
-                          window.exceptionPage()->dtcException->date(),
-                          window.dailyPage()->chkConferenceDaily->isChecked(), printerChoice(window),
+                          window.exceptionPage()->day(),
+                          window.dailyPage()->dailyOptions().excludeConference, window.printerPage()->choice(),
                           window.commandLine());
     });
 }
@@ -158,8 +116,8 @@ void runExceptionReport(frmScmain &window)
 void runUsageReport(frmScmain &window)
 {
     runReport<UsageReport>(window, [&](UsageReport &report) {
-        return report.run(UsageReport::Breakdown(window.usagePage()->breakdown()), window.usagePage()->dtcUsage->date(),
-                          window.usagePage()->chkUsageDetail->isChecked(), printerChoice(window));
+        return report.run(UsageReport::Breakdown(window.usagePage()->breakdown()), window.usagePage()->day(),
+                          window.usagePage()->detail(), window.printerPage()->choice());
     });
 }
 
@@ -169,16 +127,16 @@ void runCrystalReport(frmScmain &window)
 {
     const CrystalReportsPage *page = window.crystalPage();
     const int index = page->chosenReport();
-    const QDate start = page->ReportStart->date();
-    const QDate end = page->ReportEnd->date();
+    const QDate start = page->rangeStart();
+    const QDate end = page->rangeEnd();
     Prompt &prompt = Prompt::instance();
     prompt.setBusy(true);
     const auto normalPointer = qScopeGuard([&prompt] { prompt.setBusy(false); });
 
     ReportControl report;
     report.SelectionFormula = ServiceReportFile::selectionFormula(index, start, end,
-                                                                  page->chkReportCompleted->isChecked(),
-                                                                  page->chkConference->isChecked());
+                                                                  page->completedOnly(),
+                                                                  page->excludeConference());
     report.ReportFileName = JoinPath(DataDirectory(), ServiceReportFile::fileName(index));
     report.WindowTitle = ServiceReportFile::windowTitle(index);
     report.Destination = ReportControl::ToWindow;

@@ -37,6 +37,8 @@ UsageReportsPage::UsageReportsPage(QWidget *parent) : QWidget(parent)
     layout->addWidget(Command7, 3, 1, Qt::AlignRight | Qt::AlignBottom);
     layout->setRowStretch(4, 1);
     layout->setColumnStretch(2, 1);
+
+    connect(Command7, &QPushButton::clicked, this, &UsageReportsPage::runRequested);
 }
 
 int UsageReportsPage::breakdown() const
@@ -46,6 +48,21 @@ int UsageReportsPage::breakdown() const
             return i;
     }
     return 0;
+}
+
+QDate UsageReportsPage::day() const
+{
+    return dtcUsage->date();
+}
+
+void UsageReportsPage::setDay(const QDate &day)
+{
+    dtcUsage->setDate(day);
+}
+
+bool UsageReportsPage::detail() const
+{
+    return chkUsageDetail->isChecked();
 }
 
 } // namespace ServiceCenter

@@ -19,7 +19,17 @@ public:
 
     // The highest index whose option is chosen, 0 when none is.
     int breakdown() const;
+    // The day the report covers.
+    QDate day() const;
+    void setDay(const QDate &day);
+    // "Include Detail".
+    bool detail() const;
 
+signals:
+    // "Run Report" was pressed.
+    void runRequested();
+
+private:
     QRadioButton *OptUsage[4];
     QDateEdit *dtcUsage;
     QCheckBox *chkUsageDetail;

@@ -12,7 +12,7 @@
 #include "Help.h"
 #include "Language.h"
 #include "LocationPrefix.h"
-#include "PrinterControl.h"
+#include "PrinterChoice.h"
 #include "PrinterPage.h"
 #include "Progress.h"
 #include "Prompt.h"
@@ -28,7 +28,6 @@
 #include "frmPrintOptions.h"
 
 #include <QCloseEvent>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QShortcut>
 #include <QHBoxLayout>
@@ -36,7 +35,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScopeGuard>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -149,18 +147,17 @@ frmScmain::frmScmain(Host host, const QString &commandLine, QWidget *parent)
     connect(cmdClose, &QPushButton::clicked, this, &frmScmain::cmdClose_Click);
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, cmdClose, &QPushButton::click);
-    connect(m_printer->cmdOptions, &QPushButton::clicked, this, &frmScmain::cmdOptions_Click);
+    connect(m_printer, &PrinterPage::optionsRequested, this, &frmScmain::cmdOptions_Click);
     connect(m_tasks, &TaskBoardPage::taskShown, this, [this](const QString &asset, const QString &id) {
         lblAsset->setText(asset);
         lblID->setText(id);
     });
-    connect(m_daily->Command5, &QPushButton::clicked, this, [this] { reportButton(Report::Daily, 0); });
-    connect(m_daily->Command6, &QPushButton::clicked, this, [this] { reportButton(Report::Daily, 1); });
-    connect(m_daily->Command2, &QPushButton::clicked, this, [this] { reportButton(Report::Daily, 8); });
-    connect(m_daily->Command1, &QPushButton::clicked, this, [this] { reportButton(Report::Occupant); });
-    connect(m_daily->Command4, &QPushButton::clicked, this, [this] { reportButton(Report::Directory); });
-    connect(m_exception->cmdRunExceptions, &QPushButton::clicked, this, [this] { reportButton(Report::Exception); });
-    connect(m_usage->Command7, &QPushButton::clicked, this, [this] { reportButton(Report::Usage); });
+    connect(m_daily, &DailyReportsPage::dailyRequested, this,
+            [this](DailyReport::Kind kind) { reportButton(Report::Daily, kind); });
+    connect(m_daily, &DailyReportsPage::occupantRequested, this, [this] { reportButton(Report::Occupant); });
+    connect(m_daily, &DailyReportsPage::directoryRequested, this, [this] { reportButton(Report::Directory); });
+    connect(m_exception, &ExceptionReportsPage::runRequested, this, [this] { reportButton(Report::Exception); });
+    connect(m_usage, &UsageReportsPage::runRequested, this, [this] { reportButton(Report::Usage); });
     connect(m_crystal, &CrystalReportsPage::runRequested, this, &frmScmain::runCrystalReport);
 
     resize(Twips::toPixels(kWidth), Twips::toPixels(kHeight));
@@ -176,8 +173,9 @@ bool frmScmain::load(AppError *)
     CenterForm(this);
     const QDate today = Clock::instance().today();
     m_crystal->setRange(today);
-    for (QDateEdit *picker : {m_daily->dtcOtherDate, m_exception->dtcException, m_usage->dtcUsage})
-        picker->setDate(today);
+    m_daily->setOtherDate(today);
+    m_exception->setDay(today);
+    m_usage->setDay(today);
     m_printer->setOrientation(ReportPrinter::current().orientation() == QPageLayout::Landscape ? 2 : 1);
     if (m_host == Host::Caretrack) {
         SetHelpFile(JoinPath(HelpDirectory(), QStringLiteral("dkmain.html")));
@@ -245,11 +243,11 @@ void frmScmain::TabStrip1_Click()
     // A running report keeps the destination, printer and font it started with: the page's
     // choices reach the printer when the next report starts.
     if (!m_reportRunning) {
-        const PrinterControl *control = m_printer->PrinterControl1;
-        SetPreview(control->Preview());
+        const PrinterChoice choice = m_printer->choice();
+        SetPreview(choice.preview);
         ReportPrinter &printer = ReportPrinter::current();
-        printer.choosePrinter(control->PrinterName());
-        printer.setFontFace(control->PrintFont().family());
+        printer.choosePrinter(choice.printerName);
+        printer.setFontFace(choice.fontFace);
     }
     ShowTab();
 }
@@ -384,14 +382,16 @@ void frmScmain::reportButton(Report report, int dailyKind)
         Prompt::instance().message(Translate(QStringLiteral("Already Printing, wait or cancel exisitng report")), Prompt::Ok);
         return;
     }
-    SetOutputMode(m_printer->PrinterControl1->Destination());
+    SetOutputMode(m_printer->destination());
     const ScReportProcedures &installed = procedures();
     std::function<void(frmScmain &)> procedure;
     switch (report) {
-    case Report::Daily:
-        ReportKind = dailyKind + (m_daily->optDay[1]->isChecked() ? 2 : 0) + (m_daily->optDay[2]->isChecked() ? 4 : 0);
+    case Report::Daily: {
+        const ReportWindow::Option day = m_daily->day().option;
+        ReportKind = dailyKind + (day == ReportWindow::Today ? 2 : 0) + (day == ReportWindow::OtherDay ? 4 : 0);
         procedure = installed.PrintDailyReport;
         break;
+    }
     case Report::Occupant:
         procedure = installed.PrintOccupantReport;
         break;

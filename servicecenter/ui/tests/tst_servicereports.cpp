@@ -6,12 +6,9 @@
 #include "../../../reports/tests/ReportTestSupport.h"
 #include "Clock.h"
 #include "CrystalReportsPage.h"
-#include "DailyReportsPage.h"
 #include "Database.h"
 #include "ExInits.h"
 #include "Help.h"
-#include "PrinterControl.h"
-#include "PrinterPage.h"
 #include "Schema.h"
 #include "ScreenImage.h"
 #include "ScriptedPrompt.h"
@@ -23,6 +20,7 @@
 #include "frmScmain.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
@@ -113,8 +111,8 @@ private slots:
         QFETCH(QString, button);
         QFETCH(QString, title);
         auto window = openWindow();
-        window->printerPage()->PrinterControl1->setDestination(3); // a text file
-        window->dailyPage()->optDay[1]->setChecked(true);          // today
+        window->findChild<QComboBox *>(QStringLiteral("cboDestination"))->setCurrentIndex(3); // a text file
+        window->findChild<QRadioButton *>(QStringLiteral("optDay1"))->click();                // today
         window->selectTab(tab);
         ScriptedChooser chooser;
         chooser.answers << savedPath();
@@ -131,12 +129,12 @@ private slots:
     {
         QVERIFY(dbMain()->execute(QStringLiteral("DELETE FROM SavedQueries WHERE Name = 'QReport5'")));
         auto window = openWindow();
-        window->printerPage()->PrinterControl1->setDestination(3);
+        window->findChild<QComboBox *>(QStringLiteral("cboDestination"))->setCurrentIndex(3);
         ScriptedChooser chooser;
         chooser.answers << savedPath();
         prompt->expectMessage(Prompt::AnswerIgnore, QStringLiteral("QReport5"));
         prompt->expectMessage(Prompt::AnswerOk, QStringLiteral("could not be read"));
-        window->dailyPage()->Command2->click();
+        window->findChild<QPushButton *>(QStringLiteral("Command2"))->click();
         QVERIFY(prompt->allAnswered());
         verifyIdle(*window);
     }
@@ -146,7 +144,7 @@ private slots:
     void cancelStopsTheReport()
     {
         auto window = openWindow();
-        window->printerPage()->PrinterControl1->setDestination(3);
+        window->findChild<QComboBox *>(QStringLiteral("cboDestination"))->setCurrentIndex(3);
         ScriptedChooser chooser;
         chooser.answers << savedPath();
         QTimer::singleShot(0, window.get(), [&window] {
@@ -154,7 +152,7 @@ private slots:
             QCOMPARE(close->text(), QStringLiteral("Cancel Report"));
             close->click();
         });
-        window->dailyPage()->Command1->click();
+        window->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
         QVERIFY(!QFile::exists(savedPath()));
         verifyIdle(*window);
         QVERIFY(window->isVisible());
@@ -178,14 +176,16 @@ private slots:
         auto window = openWindow();
         window->selectTab(3);
         CrystalReportsPage *page = window->crystalPage();
-        page->optReport[index]->setChecked(true);
-        page->ReportStart->setDate(QDate::currentDate().addDays(-7));
-        page->ReportEnd->setDate(QDate::currentDate().addDays(7));
-        page->chkConference->setChecked(true);
-        page->chkReportCompleted->setChecked(true);
+        auto *option = page->findChild<QRadioButton *>(QStringLiteral("optReport%1").arg(index));
+        QVERIFY(option);
+        option->click();
+        page->findChild<QDateEdit *>(QStringLiteral("ReportStart"))->setDate(QDate::currentDate().addDays(-7));
+        page->findChild<QDateEdit *>(QStringLiteral("ReportEnd"))->setDate(QDate::currentDate().addDays(7));
+        page->findChild<QCheckBox *>(QStringLiteral("chkConference"))->setChecked(true);
+        page->findChild<QCheckBox *>(QStringLiteral("chkReportCompleted"))->setChecked(true);
         QVERIFY(dbMain()->execute(QStringLiteral("UPDATE Reservation SET TextStart = 'stale'")));
         KeptPreview preview;
-        page->Command3->click();
+        page->findChild<QPushButton *>(QStringLiteral("Command3"))->click();
         QCOMPARE(preview.documents.size(), 1);
         QCOMPARE(preview.documents.first().title, title);
         QVERIFY(!preview.documents.first().pages.isEmpty());
@@ -200,10 +200,10 @@ private slots:
         QVERIFY(QFile::remove(QDir(site->dataDir()).filePath(QStringLiteral("Reminder.rpx"))));
         auto window = openWindow();
         window->selectTab(3);
-        window->crystalPage()->optReport[7]->setChecked(true);
+        window->findChild<QRadioButton *>(QStringLiteral("optReport7"))->click();
         KeptPreview preview;
         prompt->expectMessage(Prompt::AnswerOk, QStringLiteral("Reminder.rpx"));
-        window->crystalPage()->Command3->click();
+        window->findChild<QPushButton *>(QStringLiteral("Command3"))->click();
         QVERIFY(prompt->allAnswered());
         QVERIFY(preview.documents.isEmpty());
     }
