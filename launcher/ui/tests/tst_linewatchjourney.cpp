@@ -67,7 +67,11 @@ void tst_LinewatchJourney::fourLinesAndACallBack()
     const QString answer = QDir(demo.dataDir()).filePath(QStringLiteral("S0000001.ANS"));
     QVERIFY(WriteFile(answer, "[CHECKIN]\nUser Extension=4101\nDesk Extension=4003\nResult=OK\n"));
     window->Timer1_Timer();
-    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(answer), 30000);
+    // The line claims the file (renamed to a ".claimed" name) before it calls, and disposes
+    // of the claim after the call: only when both are gone has it dialled.
+    const QDir data(demo.dataDir());
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(answer) && data.entryList({QStringLiteral("*.claimed")}, QDir::Files).isEmpty(),
+                             30000);
     // The lines stopped, what the call-back line dialled is read.
     program.service().stopAll();
     SimulatedLine *line = program.board().line(2);
