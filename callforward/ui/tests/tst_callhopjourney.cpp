@@ -49,35 +49,46 @@ void tst_CallhopJourney::forwardsAndCancels()
     simulator.terminate();
     QVERIFY(simulator.waitForFinished(30000));
 
-    // Yesterday's desk is cancelled, then every desk taken and not yet forwarded: "#73" with
-    // the person's code and extension; "#72", code, extension and the desk's. The desks
-    // taken since the last hour and the month-long office are taken at any hour; two more
-    // of the demo are taken at fixed hours of today: the visiting auditor's from 7:30 for
-    // days, the day visitor's from 9 to 16.
-    QStringList expected{"#7380624117", "#72806241114101#", "#72806241134102#", "#72806243014301#"};
+    // Every desk that has ended and is not yet given back is cancelled first ("#73" with the
+    // person's code and extension), then every desk taken and not yet forwarded ("#72", code,
+    // extension and the desk's), each pass in the order the reservations were made.
+    // Yesterday's desk has ended and the desks taken since the last hour and the month-long
+    // office are taken at any hour. Others of the demo are taken or given back at fixed hours
+    // of today: the visiting auditor's from 7:30 for days, the day visitor's from 9 to 16; the
+    // short project ends at 12 and the project office at 17.
     const QDate today = started.date();
-    struct Taken
+    struct Timed
     {
         QDateTime from;
         QDateTime to;
-        const char *dialled;
+        const char *forwarded; // dialled while the desk is taken, if it is forwarded at all
+        const char *cancelled; // dialled once it has ended, if it is cancelled today
     };
-    const Taken fixedHours[] = {{QDateTime(today, QTime(7, 30)), QDateTime(today.addDays(5), QTime(17, 0)), "#72806241084206#"},
-                                {QDateTime(today, QTime(9, 0)), QDateTime(today, QTime(16, 0)), "#72806241184203#"}};
-    for (const Taken &desk : fixedHours) {
+    const Timed timed[] = {
+        {QDateTime(today.addDays(-10), QTime(8, 0)), QDateTime(today, QTime(17, 0)), nullptr, "#7380624106"},
+        {QDateTime(today, QTime(7, 30)), QDateTime(today.addDays(5), QTime(17, 0)), "#72806241084206#", nullptr},
+        {QDateTime(today.addDays(-3), QTime(8, 0)), QDateTime(today, QTime(12, 0)), nullptr, "#7380624111"},
+        {QDateTime(today, QTime(9, 0)), QDateTime(today, QTime(16, 0)), "#72806241184203#", "#7380624118"},
+    };
+    QStringList cancels{"#7380624117"};
+    QStringList forwards{"#72806241114101#", "#72806241134102#", "#72806243014301#"};
+    for (const Timed &desk : timed) {
         // A run that crosses either end may or may not have found the desk taken.
         for (const QDateTime &edge : {desk.from, desk.to}) {
             if (started < edge && finished >= edge)
                 QSKIP("the run crossed an hour at which a desk of the demo is taken or given back");
         }
-        if (started >= desk.from && started < desk.to)
-            expected << QLatin1String(desk.dialled);
+        if (desk.forwarded && started >= desk.from && started < desk.to)
+            forwards << QLatin1String(desk.forwarded);
+        if (desk.cancelled && started >= desk.to)
+            cancels << QLatin1String(desk.cancelled);
     }
+    const QStringList expected = cancels + forwards;
     QStringList dialled;
     for (const QByteArray &line : simulator.readAll().split('\n'))
         if (const int at = line.indexOf("dialled "); at >= 0)
             dialled << QString::fromLatin1(line.mid(at + 8));
-    QCOMPARE(dialled, expected);
+    QCOMPARE(dialled.join(QLatin1Char(' ')), expected.join(QLatin1Char(' ')));
 
     Result<std::unique_ptr<Database>> opened = Database::open(demo.databasePath());
     QVERIFY2(opened, qPrintable(opened.reason()));
