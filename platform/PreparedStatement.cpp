@@ -521,8 +521,7 @@ double PreparedStatement::real(int column) const
 
 QString PreparedStatement::text(int column) const
 {
-    const QByteArrayView chars = utf8(column);
-    return chars.isNull() ? QString() : QString::fromUtf8(chars);
+    return CellText(utf8(column));
 }
 
 QByteArrayView PreparedStatement::utf8(int column) const
@@ -565,8 +564,12 @@ PreparedStatement::Storage PreparedStatement::storage(int column) const
 
 QDateTime PreparedStatement::dateTime(int column) const
 {
-    const QByteArrayView chars = utf8(column);
-    return chars.isNull() ? QDateTime() : Database::fromSqlText(chars);
+    return CellDateTime(utf8(column));
+}
+
+QDateTime CellDateTime(QByteArrayView utf8)
+{
+    return utf8.isNull() ? QDateTime() : Database::fromSqlText(utf8);
 }
 
 QVariant PreparedStatement::value(int column) const

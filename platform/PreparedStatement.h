@@ -156,3 +156,14 @@ inline QVariant NullCell()
 {
     return QVariant(QMetaType::fromType<QString>());
 }
+
+// A cell's text from the bytes SQLite held (utf8() or a kept copy of them): a Null cell, a
+// null view, reads as Null text, an empty one as empty text.
+inline QString CellText(QByteArrayView utf8)
+{
+    return utf8.isNull() ? QString() : QString::fromUtf8(utf8);
+}
+
+// A "YYYY-MM-DD HH:MM:SS" cell from the bytes SQLite held as a zone-less date-time; invalid
+// when Null or not a date.
+QDateTime CellDateTime(QByteArrayView utf8);

@@ -63,10 +63,10 @@ QVariant ResultCells::at(qsizetype row, int column) const
     case Storage::Integer: return QVariant(qlonglong(c.integer));
     case Storage::Real: return QVariant(c.real);
     case Storage::Null: return NullCell();
-    case Storage::Blob: return QVariant(c.bytes ? QByteArray(c.bytes, c.size) : QByteArray());
+    case Storage::Blob: return QVariant(bytesOf(c).toByteArray());
     case Storage::Text: break;
     }
-    return QVariant(c.bytes ? QString::fromUtf8(QByteArrayView(c.bytes, c.size)) : QString());
+    return QVariant(CellText(bytesOf(c)));
 }
 
 QString ResultCells::text(qsizetype row, int column) const
@@ -75,7 +75,7 @@ QString ResultCells::text(qsizetype row, int column) const
         return QString();
     const Cell &c = cell(row, column);
     if (c.type == Storage::Text)
-        return c.bytes ? QString::fromUtf8(QByteArrayView(c.bytes, c.size)) : QString();
+        return CellText(bytesOf(c));
     return at(row, column).toString();
 }
 

@@ -60,6 +60,8 @@ private:
         return m_blocks[at / BlockCells][at % BlockCells];
     }
     Cell &append();
+    // A text or blob cell's kept bytes; a null view for Null.
+    static QByteArrayView bytesOf(const Cell &c) { return c.bytes ? QByteArrayView(c.bytes, c.size) : QByteArrayView(); }
 
     QStringList m_names;
     qsizetype m_rows = 0;

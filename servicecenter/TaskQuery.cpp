@@ -88,9 +88,6 @@ Outcome TaskQuery::read(Database &db, TaskView view, const Filter &filter, QList
                                                                  FirstName, Organization, EventType};
     RepeatedCells<QDateTime> starts;
     RepeatedCells<QDateTime> ends;
-    const auto dateTime = [](QByteArrayView utf8) {
-        return utf8.isNull() ? QDateTime() : Database::fromSqlText(utf8);
-    };
     // Filled in place: the board hands over the list it showed before, whose room serves
     // again, so a new day's list of a thousand tasks does not grow its array step by step.
     QList<ServiceTask> &read = *tasks;
@@ -104,8 +101,8 @@ Outcome TaskQuery::read(Database &db, TaskView view, const Filter &filter, QList
         task.assetId = q.value(AssetId);
         task.texts = texts.keep(q, textColumns);
         task.attendees = q.value(Attendees);
-        task.start = starts.value(q.utf8(Start), dateTime);
-        task.end = ends.value(q.utf8(End), dateTime);
+        task.start = starts.value(q.utf8(Start), CellDateTime);
+        task.end = ends.value(q.utf8(End), CellDateTime);
         task.permanent = q.integer(Permanent) != 0;
         for (int v = 0; v < kTaskViewCount; ++v)
             task.done[v] = q.integer(FirstFlag + v) != 0;

@@ -7,9 +7,7 @@
 QString TaskTexts::text(Field field) const
 {
     const Span span = m_spans[size_t(field)];
-    if (!span.data)
-        return QString();
-    return QString::fromUtf8(QByteArrayView(span.data, span.size));
+    return CellText(span.data ? QByteArrayView(span.data, span.size) : QByteArrayView());
 }
 
 TaskTexts TaskTextStore::keep(const PreparedStatement &statement, const std::array<int, TaskTexts::FieldCount> &columns)
