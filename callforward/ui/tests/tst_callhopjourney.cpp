@@ -4,11 +4,13 @@
 
 #include "../../tests/RequestFiles.h"
 
+#include "CallForwardSettings.h"
 #include "CallhopProgram.h"
 #include "CallhopcProgram.h"
 #include "Database.h"
 #include "DemoSite.h"
 #include "ScreenImage.h"
+#include "Settings.h"
 #include "WindowCheck.h"
 
 #include <QDir>
@@ -41,6 +43,12 @@ void tst_CallhopJourney::forwardsAndCancels()
     // CALLHOP.LOG lies beside the program, here the test's own folder: what this run adds.
     const QString logPath = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("CALLHOP.LOG"));
     const qint64 logStart = QFileInfo(logPath).size();
+
+    // The adaptor keys at a tenth of its usual pace: what it dials is the same, and a run
+    // that dials more at some hours (desks ended by then) stays well within the time a test
+    // function has.
+    QVERIFY(SaveSetting(CallForwardKeys::KeyPause, QStringLiteral("0.03")));
+    QVERIFY(SaveSetting(CallForwardKeys::RecordPause, QStringLiteral("0.1")));
 
     CallhopProgram callhop;
     const QDateTime started = QDateTime::currentDateTime();
