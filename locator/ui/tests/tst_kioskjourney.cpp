@@ -161,9 +161,12 @@ private slots:
         QVERIFY2(demo->isValid(), qPrintable(demo->error()));
         demo->use();
         // The kiosk's timed messages wait on this clock, which stands at the time the demo
-        // was made and moves on only while they wait.
+        // was made and moves on only while they wait, and by ten minutes between a booking
+        // and its vacating. Late in the evening it stands at 23:00 instead, so that those
+        // minutes never cross midnight and change which day "tomorrow" is between the two.
         const QDateTime local = QDateTime::currentDateTime();
-        fixture = std::make_unique<TestFixture>(QDateTime(local.date(), QTime(local.time().hour(), local.time().minute()), Qt::UTC));
+        const QTime minute(local.time().hour(), local.time().minute());
+        fixture = std::make_unique<TestFixture>(QDateTime(local.date(), qMin(minute, QTime(23, 0)), Qt::UTC));
         clock = &fixture->clock;
         prompt = &fixture->prompt;
         startKiosk();
