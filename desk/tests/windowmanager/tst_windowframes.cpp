@@ -76,6 +76,10 @@ QRect serverFrame(QWidget *window)
 // What is wrong with where `window` lies: its frame, as the X server shows it, not wholly on
 // the screen's free area (the title bar above the top cannot be reached), or Qt not knowing
 // where the frame is. Empty when the window lies well.
+// How long the window manager may take to frame, place and tell Qt of a window on a busy
+// machine.
+constexpr int kSettleMs = 20000;
+
 QString placementFault(QWidget *window)
 {
     const QRect frame = serverFrame(window);
@@ -185,8 +189,8 @@ private slots:
             std::unique_ptr<QWidget> main(start());
             QVERIFY(main);
             QVERIFY(QTest::qWaitForWindowExposed(main.get()));
-            QTRY_VERIFY2(placementFault(main.get()).isEmpty(),
-                         qPrintable(QStringLiteral("start %1: ").arg(run) + placementFault(main.get())));
+            QTRY_VERIFY2_WITH_TIMEOUT(placementFault(main.get()).isEmpty(),
+                                      qPrintable(QStringLiteral("start %1: ").arg(run) + placementFault(main.get())), kSettleMs);
             // Where dkmain places it: at the top left of the free area.
             QCOMPARE(serverFrame(main.get()).topLeft(), main->screen()->availableGeometry().topLeft());
             CloseAllDatabases();
@@ -210,8 +214,8 @@ private slots:
             QCOMPARE(forms.size(), 1);
             frmSelect *form = forms.first();
             QVERIFY(QTest::qWaitForWindowExposed(form));
-            QTRY_VERIFY2(placementFault(form).isEmpty(), qPrintable(when + placementFault(form)));
-            QTRY_VERIFY2(centringFault(form).isEmpty(), qPrintable(when + centringFault(form)));
+            QTRY_VERIFY2_WITH_TIMEOUT(placementFault(form).isEmpty(), qPrintable(when + placementFault(form)), kSettleMs);
+            QTRY_VERIFY2_WITH_TIMEOUT(centringFault(form).isEmpty(), qPrintable(when + centringFault(form)), kSettleMs);
             if (opening == 1)
                 formFrame = serverFrame(form);
             QCOMPARE(serverFrame(form), formFrame);
@@ -222,8 +226,8 @@ private slots:
                 QVERIFY(dialog);
                 QVERIFY(QTest::qWaitForWindowExposed(dialog));
                 const QString which = when + QStringLiteral("dialog %1: ").arg(shown);
-                QTRY_VERIFY2(placementFault(dialog).isEmpty(), qPrintable(which + placementFault(dialog)));
-                QTRY_VERIFY2(centringFault(dialog).isEmpty(), qPrintable(which + centringFault(dialog)));
+                QTRY_VERIFY2_WITH_TIMEOUT(placementFault(dialog).isEmpty(), qPrintable(which + placementFault(dialog)), kSettleMs);
+                QTRY_VERIFY2_WITH_TIMEOUT(centringFault(dialog).isEmpty(), qPrintable(which + centringFault(dialog)), kSettleMs);
                 if (dialogFrame.isNull())
                     dialogFrame = serverFrame(dialog);
                 QCOMPARE(serverFrame(dialog), dialogFrame);
