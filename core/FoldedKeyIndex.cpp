@@ -2,14 +2,14 @@
 
 #include <QChar>
 
+#include <algorithm>
+
 void FoldedKeyIndex::clear()
 {
     // The table keeps its room: a list emptied to be filled again (the locator's persons at
-    // every refresh) would otherwise give back and take anew megabytes of fresh pages.
-    if (m_used + m_removed > 0) {
-        for (Slot &slot : m_slots)
-            slot = Slot();
-    }
+    // every refresh) would otherwise give back and take anew a table of fresh pages.
+    if (m_used + m_removed > 0)
+        std::fill(m_slots.begin(), m_slots.end(), Slot());
     m_used = 0;
     m_removed = 0;
 }
@@ -41,7 +41,7 @@ size_t FoldedKeyIndex::foldedHash(QStringView key)
     return hash;
 }
 
-qsizetype FoldedKeyIndex::slotOf(QStringView key, size_t hash) const
+qsizetype FoldedKeyIndex::slotOf(QStringView key, quint32 hash, const QStringList &keys) const
 {
     if (m_slots.empty())
         return -1;
@@ -54,43 +54,41 @@ qsizetype FoldedKeyIndex::slotOf(QStringView key, size_t hash) const
         if (slot.position == kRemoved) {
             if (firstFree < 0)
                 firstFree = qsizetype(i);
-        } else if (slot.hash == hash && sameKey(slot.key, key)) {
+        } else if (slot.hash == hash && sameKey(keys.at(slot.position), key)) {
             return qsizetype(i);
         }
     }
 }
 
-int FoldedKeyIndex::find(QStringView key) const
+int FoldedKeyIndex::find(QStringView key, const QStringList &keys) const
 {
-    const qsizetype at = slotOf(key, foldedHash(key));
+    const qsizetype at = slotOf(key, quint32(foldedHash(key)), keys);
     return at < 0 || m_slots[size_t(at)].position < 0 ? -1 : m_slots[size_t(at)].position;
 }
 
-bool FoldedKeyIndex::insert(const QString &key, int position)
+bool FoldedKeyIndex::insert(const QStringList &keys, int position)
 {
     if (2 * (m_used + m_removed + 1) > qsizetype(m_slots.size()))
         grow(m_used + 1);
-    const size_t hash = foldedHash(key);
-    Slot &slot = m_slots[size_t(slotOf(key, hash))];
+    const QString &key = keys.at(position);
+    const quint32 hash = quint32(foldedHash(key));
+    Slot &slot = m_slots[size_t(slotOf(key, hash, keys))];
     if (slot.position >= 0)
         return false;
     if (slot.position == kRemoved)
         --m_removed;
-    slot.key = key;
     slot.hash = hash;
     slot.position = position;
     ++m_used;
     return true;
 }
 
-bool FoldedKeyIndex::remove(QStringView key)
+bool FoldedKeyIndex::remove(QStringView key, const QStringList &keys)
 {
-    const qsizetype at = slotOf(key, foldedHash(key));
+    const qsizetype at = slotOf(key, quint32(foldedHash(key)), keys);
     if (at < 0 || m_slots[size_t(at)].position < 0)
         return false;
-    Slot &slot = m_slots[size_t(at)];
-    slot.key = QString();
-    slot.position = kRemoved;
+    m_slots[size_t(at)].position = kRemoved;
     --m_used;
     ++m_removed;
     return true;
@@ -105,12 +103,12 @@ void FoldedKeyIndex::grow(qsizetype keys)
     old.swap(m_slots);
     m_removed = 0;
     const size_t mask = size - 1;
-    for (Slot &slot : old) {
+    for (const Slot &slot : old) {
         if (slot.position < 0)
             continue;
         size_t i = slot.hash & mask;
         while (m_slots[i].position != kEmpty)
             i = (i + 1) & mask;
-        m_slots[i] = std::move(slot);
+        m_slots[i] = slot;
     }
 }

@@ -1,14 +1,20 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
+#include <cstdint>
 #include <vector>
 
-// The positions of text keys, found without regard to letter case (Unicode simple case
-// folding, as QString::toCaseFolded) and without making a folded copy of any key: a key's
-// hash is taken over its folded characters as they are read. Open addressing over one
-// array, so a list of twenty thousand names costs a handful of allocations, not one per key.
+// The positions of text keys in a list the caller keeps, found without regard to letter case
+// (Unicode simple case folding, as QString::toCaseFolded) and without making a folded copy of
+// any key: a key's hash is taken over its folded characters as they are read. Open
+// addressing over one array of small slots (a position and the low half of its key's hash,
+// which places it at any table size a list can have), so that
+// a list of twenty thousand names is indexed in a table the processor's cache holds, and
+// costs a handful of allocations, not one per key. The keys are read from the caller's list
+// only where a hash matches.
 class FoldedKeyIndex
 {
 public:
@@ -16,12 +22,12 @@ public:
     void reserve(qsizetype keys);
     qsizetype size() const { return m_used; }
 
-    // The position stored under `key`; -1 when there is none.
-    int find(QStringView key) const;
-    // Stores `position` under `key`; false (nothing stored) when the key is there already.
-    bool insert(const QString &key, int position);
-    // Forgets `key`; false when it was not there.
-    bool remove(QStringView key);
+    // The position of `key` among `keys`; -1 when there is none.
+    int find(QStringView key, const QStringList &keys) const;
+    // Indexes keys[position]; false (nothing stored) when its key is there already.
+    bool insert(const QStringList &keys, int position);
+    // Forgets `key`, which keys still holds; false when it was not there.
+    bool remove(QStringView key, const QStringList &keys);
 
     // Whether two keys are one key here.
     static bool sameKey(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
@@ -30,15 +36,14 @@ public:
 private:
     struct Slot
     {
-        QString key;
-        size_t hash = 0;
-        int position = kEmpty;
+        quint32 hash = 0; // the low half of the key's hash
+        qint32 position = kEmpty;
     };
-    static constexpr int kEmpty = -1;
-    static constexpr int kRemoved = -2;
+    static constexpr qint32 kEmpty = -1;
+    static constexpr qint32 kRemoved = -2;
 
     // The slot of `key`, or of the first free one on its path; -1 when the table is empty.
-    qsizetype slotOf(QStringView key, size_t hash) const;
+    qsizetype slotOf(QStringView key, quint32 hash, const QStringList &keys) const;
     void grow(qsizetype keys);
 
     std::vector<Slot> m_slots; // a power of two in size, at most half used

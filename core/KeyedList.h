@@ -38,17 +38,21 @@ public:
     // An empty key adds the element without a key.
     bool add(const QString &key, const T &item)
     {
-        if (!key.isEmpty()) {
-            if (indexed()) {
-                if (!m_index.insert(key, int(m_items.size())))
-                    return false;
-            } else if (position(key)) {
+        if (indexed()) {
+            // The index reads the key from its place in the keys, where it goes first.
+            m_keys.append(key);
+            if (!key.isEmpty() && !m_index.insert(m_keys, int(m_keys.size()) - 1)) {
+                m_keys.removeLast();
                 return false;
             }
+            m_items.append(item);
+            return true;
         }
+        if (!key.isEmpty() && position(key))
+            return false;
         m_items.append(item);
         m_keys.append(key);
-        if (m_items.size() == kShortList + 1 && m_index.size() == 0)
+        if (indexed())
             reindex();
         return true;
     }
@@ -59,7 +63,7 @@ public:
         if (key.isEmpty())
             return 0;
         if (indexed())
-            return m_index.find(key) + 1;
+            return m_index.find(key, m_keys) + 1;
         for (int i = 0; i < m_keys.size(); ++i) {
             if (!m_keys[i].isEmpty() && FoldedKeyIndex::sameKey(m_keys[i], key))
                 return i + 1;
@@ -104,11 +108,11 @@ public:
         if (owner && owner != position)
             return false;
         if (indexed() && !m_keys[position - 1].isEmpty())
-            m_index.remove(m_keys[position - 1]);
+            m_index.remove(m_keys[position - 1], m_keys);
         m_items[position - 1] = item;
         m_keys[position - 1] = key;
         if (indexed() && !key.isEmpty())
-            m_index.insert(key, position - 1);
+            m_index.insert(m_keys, position - 1);
         return true;
     }
     // Gives the element of `oldKey` the key `newKey`: in its place when `keepPosition`, else
@@ -144,7 +148,7 @@ private:
         m_index.reserve(m_keys.size());
         for (int i = 0; i < m_keys.size(); ++i) {
             if (!m_keys[i].isEmpty())
-                m_index.insert(m_keys[i], i);
+                m_index.insert(m_keys, i);
         }
     }
 
