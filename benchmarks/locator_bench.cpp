@@ -3,6 +3,12 @@
 // same statements run through the SQLite C API on the same file, read to their end. Also
 // how often the progress window heard of a row: only when the bar's percent changed.
 //
+// The floor's connection stays open, its statements prepared and its page cache warm from
+// run to run, while a refresh opens the database anew and reads every page through a cold
+// cache. A second row sets the same rebuild beside the same statements prepared and run on
+// a connection opened just before, as the refresh's is: the difference between the two
+// floors is the part of the time that a fresh connection costs, whoever reads.
+//
 //   locator_bench [--small | --reservations N] [--ahead DAYS] [--iterations N] [DATADIR]
 
 #include "BareSql.h"
@@ -54,6 +60,7 @@ int main(int argc, char **argv)
     }
 
     BenchFigures f{QStringLiteral("SetLists (whole model)"), 300, {}, 0, true, {}};
+    BenchFigures fresh{QStringLiteral("SetLists, fresh floor"), 300, {}, 0, true, {}};
     LocatorModel model;
     int progressCalls = 0;
     model.setProgress([&](const QString &, int) { ++progressCalls; });
@@ -70,7 +77,23 @@ int main(int argc, char **argv)
             for (int statement : prepared)
                 rows += bare.run(statement, times);
         }));
+        BareSql cold;
+        if (!cold.open(bench.mainPath(), &error))
+            return BenchFail(QStringLiteral("the fresh connection: ") + error);
+        bool ran = true;
+        fresh.floorMs.push_back(TimedMs([&] {
+            for (const QString &sql : statements) {
+                const int statement = cold.prepare(sql);
+                if (statement < 0 || cold.run(statement, times) < 0) {
+                    ran = false;
+                    return;
+                }
+            }
+        }));
+        if (!ran)
+            return BenchFail(QStringLiteral("the fresh connection: ") + cold.error());
     }
+    fresh.ms = f.ms;
     int in = 0;
     for (const LocatorModel::Item &person : model.colPersons)
         in += person->Asset != 0;
@@ -85,5 +108,6 @@ int main(int argc, char **argv)
         << Qt::endl;
     BenchFigures::printHeading(out);
     f.print(out);
+    fresh.print(out);
     return 0;
 }
