@@ -110,28 +110,15 @@ private:
     std::shared_ptr<LocatorItem[]> m_items;
 };
 
-// A cell of the result; a column of -1 (a field the source lacks) reads as a Null.
-QVariant cell(const ResultCells &rows, qsizetype row, int column)
-{
-    return column < 0 ? QVariant() : rows.at(row, column);
-}
-
-void appendText(QString *to, const QVariant &cell)
-{
-    if (cell.typeId() == QMetaType::QString)
-        to->append(*static_cast<const QString *>(cell.constData()));
-    else if (!cell.isNull())
-        to->append(cell.toString());
-}
-
-// A person's key "Last, First" made in `buffer`, which keeps its room from row to row: the
+// A person's key "Last, First" from a row's two name cells (a column of -1, a field the
+// source lacks, reads as empty), made in `buffer`, which keeps its room from row to row: the
 // lookups of a rebuild make no text of their own.
-const QString &personKey(QString *buffer, const QVariant &last, const QVariant &first)
+const QString &personKey(QString *buffer, const ResultCells &rows, qsizetype row, int last, int first)
 {
     buffer->resize(0);
-    appendText(buffer, last);
+    rows.appendText(buffer, row, last);
     buffer->append(QLatin1String(", "));
-    appendText(buffer, first);
+    rows.appendText(buffer, row, first);
     return *buffer;
 }
 
@@ -261,11 +248,14 @@ void LocatorModel::loadPersons(Database &db)
     }
     colPersons.reserve(int(rows.rows()));
     const ItemBlock items(rows.rows());
+    QString keyText;
     const QString separator = QStringLiteral(", ");
     for (qsizetype i = 0; i < rows.rows(); ++i) {
         rowProgress(QStringLiteral("Loading Persons"), i, rows.rows());
         const Item item = items.at(i);
-        item->Name = rows.text(i, LastName) % separator % rows.text(i, FirstName);
+        // A text of its own, of its size: the buffer keeps its room for the next row.
+        const QString &name = personKey(&keyText, rows, i, LastName, FirstName);
+        item->Name = QString(name.constData(), name.size());
         item->ListNumber = qint16(item->Name.at(0).toUpper().unicode() - 64);
         const QString secretaryLast = rows.text(i, SecretaryLast);
         const QString secretaryFirst = rows.text(i, SecretaryFirst);
@@ -330,7 +320,7 @@ void LocatorModel::loadReservations(Database &db)
             conference->ListNumber = LocatorList::Locations; // a conference stands for its room
             colConferences.add(name, conference);
         }
-        const QString &key = personKey(&keyText, rows.at(i, LastName), rows.at(i, FirstName));
+        const QString &key = personKey(&keyText, rows, i, LastName, FirstName);
         Item *person = colPersons.find(key);
         if (!person)
             continue;
@@ -379,7 +369,7 @@ void LocatorModel::loadPhones(Database &db)
         const QString typeText = rows.text(i, type);
         if (typeText.startsWith(QLatin1String("Global")))
             continue;
-        if (Item *person = colPersons.find(personKey(&keyText, cell(rows, i, last), cell(rows, i, first))))
+        if (Item *person = colPersons.find(personKey(&keyText, rows, i, last, first)))
             (*person)->AddPhone(typeText, rows.text(i, number));
     }
 }
@@ -405,7 +395,7 @@ void LocatorModel::loadPersonData(Database &db)
     QString keyText;
     for (qsizetype i = 0; i < rows.rows(); ++i) {
         rowProgress(QStringLiteral("Loading Person Data"), i, rows.rows());
-        Item *person = colPersons.find(personKey(&keyText, cell(rows, i, last), cell(rows, i, first)));
+        Item *person = colPersons.find(personKey(&keyText, rows, i, last, first));
         if (!person)
             continue;
         for (int c = 0; c < rows.columns(); ++c) {

@@ -576,12 +576,46 @@ QVariant PreparedStatement::value(int column) const
 {
     if (!atRow())
         return {};
-    switch (storage(column)) {
-    case Storage::Integer: return QVariant(qlonglong(sqlite3_column_int64(handle(), column)));
-    case Storage::Real: return QVariant(sqlite3_column_double(handle(), column));
-    case Storage::Blob: return QVariant(blob(column));
+    const Cell read = cell(column);
+    switch (read.type) {
+    case Storage::Integer: return QVariant(qlonglong(read.integer));
+    case Storage::Real: return QVariant(read.real);
+    case Storage::Blob: return QVariant(read.bytes.toByteArray());
     case Storage::Null: return NullCell();
     case Storage::Text: break;
     }
-    return QVariant(text(column));
+    return QVariant(CellText(read.bytes));
+}
+
+PreparedStatement::Cell PreparedStatement::cell(int column) const
+{
+    Cell read;
+    if (!atRow())
+        return read;
+    // The column's value is read in place, on the connection's thread and before the next
+    // step (the layer's rule for every statement), so SQLite's per-call lock is taken once
+    // for the cell instead of once for its class and again for its value.
+    sqlite3_value *value = sqlite3_column_value(handle(), column);
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+        read.type = Storage::Integer;
+        read.integer = sqlite3_value_int64(value);
+        break;
+    case SQLITE_FLOAT:
+        read.type = Storage::Real;
+        read.real = sqlite3_value_double(value);
+        break;
+    case SQLITE_NULL: break;
+    case SQLITE_BLOB:
+        read.type = Storage::Blob;
+        if (const void *bytes = sqlite3_value_blob(value))
+            read.bytes = QByteArrayView(static_cast<const char *>(bytes), sqlite3_value_bytes(value));
+        break;
+    default:
+        read.type = Storage::Text;
+        if (const unsigned char *chars = sqlite3_value_text(value))
+            read.bytes = QByteArrayView(reinterpret_cast<const char *>(chars), sqlite3_value_bytes(value));
+        break;
+    }
+    return read;
 }

@@ -120,6 +120,17 @@ public:
     QDateTime dateTime(int column) const;
     // The cell by its storage class: qlonglong, double, QString, QByteArray, or Null.
     QVariant value(int column) const;
+    // The cell as SQLite holds it: its storage class and, by that class, its number or its
+    // bytes (a null view for Null), valid until the next step. One call into SQLite where
+    // storage() and a typed read make two: for reading every cell of a long result.
+    struct Cell
+    {
+        Storage type = Storage::Null;
+        qint64 integer = 0;
+        double real = 0;
+        QByteArrayView bytes;
+    };
+    Cell cell(int column) const;
 
 private:
     friend class Database;

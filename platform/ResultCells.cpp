@@ -2,6 +2,8 @@
 
 #include "PreparedStatement.h"
 
+#include <algorithm>
+
 using Storage = PreparedStatement::Storage;
 
 bool ResultCells::read(PreparedStatement &statement)
@@ -19,20 +21,19 @@ bool ResultCells::read(PreparedStatement &statement)
                 m_names.append(statement.columnName(c));
         }
         for (int c = 0; c < count; ++c) {
+            const PreparedStatement::Cell read = statement.cell(c);
             Cell &cell = append();
-            cell.type = statement.storage(c);
+            cell.type = read.type;
             cell.size = 0;
             switch (cell.type) {
-            case Storage::Integer: cell.integer = statement.integer(c); break;
-            case Storage::Real: cell.real = statement.real(c); break;
+            case Storage::Integer: cell.integer = read.integer; break;
+            case Storage::Real: cell.real = read.real; break;
             case Storage::Null: cell.integer = 0; break;
             case Storage::Text:
-            case Storage::Blob: {
-                const QByteArrayView bytes = cell.type == Storage::Text ? statement.utf8(c) : statement.blobBytes(c);
-                cell.bytes = bytes.isNull() ? nullptr : m_bytes.keep(bytes);
-                cell.size = bytes.size();
+            case Storage::Blob:
+                cell.bytes = read.bytes.isNull() ? nullptr : m_bytes.keep(read.bytes);
+                cell.size = read.bytes.size();
                 break;
-            }
             }
         }
         ++m_rows;
@@ -74,9 +75,31 @@ QString ResultCells::text(qsizetype row, int column) const
     if (column < 0)
         return QString();
     const Cell &c = cell(row, column);
-    if (c.type == Storage::Text)
-        return CellText(bytesOf(c));
-    return at(row, column).toString();
+    switch (c.type) {
+    case Storage::Text: return CellText(bytesOf(c));
+    case Storage::Null: return QString(); // what a Null cell's value reads as
+    default: return at(row, column).toString();
+    }
+}
+
+void ResultCells::appendText(QString *to, qsizetype row, int column) const
+{
+    if (column < 0)
+        return;
+    const Cell &c = cell(row, column);
+    if (c.type == Storage::Null)
+        return;
+    if (c.type != Storage::Text) {
+        to->append(text(row, column));
+        return;
+    }
+    const QByteArrayView bytes = bytesOf(c);
+    // ASCII reads the same as UTF-8 and as Latin-1, which Qt appends as it converts.
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char byte) { return uchar(byte) < 0x80; });
+    if (ascii)
+        to->append(QLatin1StringView(bytes.data(), bytes.size()));
+    else
+        to->append(QString::fromUtf8(bytes));
 }
 
 int ResultCells::column(const QString &name) const

@@ -41,6 +41,9 @@ public:
     // The cell as text, as QVariant::toString() gives it (a Null as Null text); a column of
     // -1 reads as empty text.
     QString text(qsizetype row, int column) const;
+    // Appends what text() gives to `to`, making no text of its own where the cell holds
+    // ASCII text: for keys built row by row in one buffer.
+    void appendText(QString *to, qsizetype row, int column) const;
 
 private:
     struct Cell

@@ -104,6 +104,7 @@ private slots:
         addPerson(*db, {.last = "7Up", .first = "Cy"});
         addPerson(*db, {.last = "Dahl", .first = "Di", .more = {{"ID", 7}}});
         addPerson(*db, {.last = "Eng", .first = "Ed"});
+        addPerson(*db, {.last = "\u00d8lund", .first = "\u00c5sa"});
         // Adams in 300 under her own name; Bo only attends in 12; Dahl's starts later today;
         // Eng's ended an hour ago; two conferences of one name in 256 and 12.
         const qint64 own = addReservation(*db, {.asset = 300, .start = At(2026, 3, 4, 8), .end = At(2026, 3, 4, 17), .name = "Adams, Ann", .last = "Adams", .first = "Ann"});
@@ -115,6 +116,8 @@ private slots:
         // A long one that began weeks ago and ends within the month, and one starting tomorrow.
         addReservation(*db, {.asset = 300, .start = At(2026, 1, 1, 9), .end = At(2026, 3, 20, 9), .name = "7Up, Cy", .last = "7Up", .first = "Cy"});
         addReservation(*db, {.asset = 300, .start = At(2026, 3, 5, 0), .end = At(2026, 3, 5, 9), .name = "Tomorrow"});
+        // Names beyond ASCII are keyed and matched as any other.
+        addReservation(*db, {.asset = 301, .start = At(2026, 3, 4, 8), .end = At(2026, 3, 4, 17), .name = "\u00d8lund, \u00c5sa", .last = "\u00d8lund", .first = "\u00c5sa"});
         LocatorModel model = built();
 
         LocatorItem &adams = person(model, "Adams, Ann");
@@ -142,6 +145,8 @@ private slots:
         QCOMPARE(person(model, "Dahl, Di").ListImage, qint16(LocatorItem::Conference));
         QCOMPARE(person(model, "Eng, Ed").ListImage, qint16(LocatorItem::PersonOut));
         QCOMPARE(person(model, "Eng, Ed").ID, 0);
+        QCOMPARE(person(model, "\u00d8lund, \u00c5sa").Asset, qint16(301));
+        QCOMPARE(person(model, "\u00d8lund, \u00c5sa").FirstName(), QStringLiteral("\u00c5sa"));
 
         // One conference per name, in shared rooms only.
         QStringList conferences;
@@ -149,7 +154,7 @@ private slots:
             conferences << c->Name;
         QCOMPARE(conferences, (QStringList{"Attend Review", "Dahl, Di", "Review"}));
         QCOMPARE(model.entries(27).size(), 3);
-        QCOMPARE(model.entries(30).size(), 2); // Adams and Cy
+        QCOMPARE(model.entries(30).size(), 3); // Adams, Cy and Åsa
         QCOMPARE(model.entries(31).size(), 1); // Ed
         QCOMPARE(model.entries(2).size(), 1);  // berg, by the upper-case initial
     }

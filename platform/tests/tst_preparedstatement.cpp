@@ -230,6 +230,19 @@ void tst_PreparedStatement::everyColumnTypeReadsBack()
     }
     if (value.typeId() == QMetaType::QDateTime)
         QCOMPARE(q.dateTime(0), QDateTime(value.toDateTime().date(), value.toDateTime().time(), Qt::UTC));
+    // The cell read in one call agrees with the typed reads.
+    const PreparedStatement::Cell cell = q.cell(0);
+    QCOMPARE(cell.type, q.storage(0));
+    switch (cell.type) {
+    case PreparedStatement::Storage::Integer: QCOMPARE(cell.integer, q.integer(0)); break;
+    case PreparedStatement::Storage::Real: QCOMPARE(cell.real, q.real(0)); break;
+    case PreparedStatement::Storage::Blob: QCOMPARE(cell.bytes.toByteArray(), q.blob(0)); break;
+    case PreparedStatement::Storage::Text:
+        QVERIFY(!cell.bytes.isNull());
+        QCOMPARE(CellText(cell.bytes), q.text(0));
+        break;
+    case PreparedStatement::Storage::Null: QFAIL("a stored value read as Null"); break;
+    }
     QVERIFY(!q.next());
     QVERIFY(q.outcome().isDone());
 }
@@ -260,6 +273,8 @@ void tst_PreparedStatement::nullBindsAndReadsAsNull()
         QCOMPARE(q.integer(c), 0);
         QVERIFY(q.value(c).isNull());
         QVERIFY(!q.dateTime(c).isValid());
+        QCOMPARE(q.cell(c).type, PreparedStatement::Storage::Null);
+        QVERIFY(q.cell(c).bytes.isNull());
     }
     // The typed binders agree with the variant one.
     QVERIFY(db->prepared(QStringLiteral("UPDATE Items SET At = :At WHERE ID = 2")).bind(0, QString()).exec().isDone());

@@ -81,8 +81,16 @@ void tst_ResultCells::cellsReadAsTheRecordPathReadsThem()
             QCOMPARE(actual.typeId(), expected.typeId());
             QCOMPARE(actual, expected);
             QCOMPARE(cells.text(r, c), expected.toString());
+            // Appended to a text already begun, ASCII or not.
+            QString appended = QStringLiteral("Key ");
+            cells.appendText(&appended, r, c);
+            QCOMPARE(appended, QStringLiteral("Key ") + expected.toString());
         }
     }
+    // A column the source lacks appends nothing.
+    QString appended = QStringLiteral("Key");
+    cells.appendText(&appended, 0, -1);
+    QCOMPARE(appended, QStringLiteral("Key"));
 }
 
 void tst_ResultCells::resultWithoutRowsKeepsItsColumns()
