@@ -4,17 +4,16 @@
 #include <QStringList>
 #include <QStringView>
 
-#include <cstdint>
 #include <vector>
 
 // The positions of text keys in a list the caller keeps, found without regard to letter case
 // (Unicode simple case folding, as QString::toCaseFolded) and without making a folded copy of
 // any key: a key's hash is taken over its folded characters as they are read. Open
 // addressing over one array of small slots (a position and the low half of its key's hash,
-// which places it at any table size a list can have), so that
-// a list of twenty thousand names is indexed in a table the processor's cache holds, and
-// costs a handful of allocations, not one per key. The keys are read from the caller's list
-// only where a hash matches.
+// which places it at any table size a list can have), so that a list of twenty thousand
+// names is indexed in a table the processor's cache holds, and costs a handful of
+// allocations, not one per key. The keys are read from the caller's list only where a hash
+// matches.
 class FoldedKeyIndex
 {
 public:

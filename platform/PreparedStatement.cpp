@@ -549,17 +549,26 @@ QByteArrayView PreparedStatement::blobBytes(int column) const
     return QByteArrayView(static_cast<const char *>(bytes), sqlite3_column_bytes(handle(), column));
 }
 
-PreparedStatement::Storage PreparedStatement::storage(int column) const
+namespace {
+
+// SQLite's fundamental datatype as the layer names it.
+PreparedStatement::Storage StorageOf(int sqliteType)
 {
-    if (!atRow())
-        return Storage::Null;
-    switch (sqlite3_column_type(handle(), column)) {
+    using Storage = PreparedStatement::Storage;
+    switch (sqliteType) {
     case SQLITE_INTEGER: return Storage::Integer;
     case SQLITE_FLOAT: return Storage::Real;
     case SQLITE_BLOB: return Storage::Blob;
     case SQLITE_NULL: return Storage::Null;
     default: return Storage::Text;
     }
+}
+
+} // namespace
+
+PreparedStatement::Storage PreparedStatement::storage(int column) const
+{
+    return atRow() ? StorageOf(sqlite3_column_type(handle(), column)) : Storage::Null;
 }
 
 QDateTime PreparedStatement::dateTime(int column) const
@@ -596,23 +605,16 @@ PreparedStatement::Cell PreparedStatement::cell(int column) const
     // step (the layer's rule for every statement), so SQLite's per-call lock is taken once
     // for the cell instead of once for its class and again for its value.
     sqlite3_value *value = sqlite3_column_value(handle(), column);
-    switch (sqlite3_value_type(value)) {
-    case SQLITE_INTEGER:
-        read.type = Storage::Integer;
-        read.integer = sqlite3_value_int64(value);
-        break;
-    case SQLITE_FLOAT:
-        read.type = Storage::Real;
-        read.real = sqlite3_value_double(value);
-        break;
-    case SQLITE_NULL: break;
-    case SQLITE_BLOB:
-        read.type = Storage::Blob;
+    read.type = StorageOf(sqlite3_value_type(value));
+    switch (read.type) {
+    case Storage::Integer: read.integer = sqlite3_value_int64(value); break;
+    case Storage::Real: read.real = sqlite3_value_double(value); break;
+    case Storage::Null: break;
+    case Storage::Blob:
         if (const void *bytes = sqlite3_value_blob(value))
             read.bytes = QByteArrayView(static_cast<const char *>(bytes), sqlite3_value_bytes(value));
         break;
-    default:
-        read.type = Storage::Text;
+    case Storage::Text:
         if (const unsigned char *chars = sqlite3_value_text(value))
             read.bytes = QByteArrayView(reinterpret_cast<const char *>(chars), sqlite3_value_bytes(value));
         break;
