@@ -1,6 +1,7 @@
 #include "FoldedKeyIndex.h"
 
 #include <QChar>
+#include <QtEndian>
 
 #include <algorithm>
 
@@ -20,25 +21,73 @@ void FoldedKeyIndex::reserve(qsizetype keys)
         grow(keys);
 }
 
+namespace {
+
+// Mixes one word of four UTF-16 units into the hash: every bit of the word reaches the low
+// bits, which place a key in the table.
+inline quint64 mixWord(quint64 hash, quint64 word)
+{
+    hash = (hash ^ word) * 0x9E3779B97F4A7C15ULL;
+    return hash ^ (hash >> 32);
+}
+
+// Four ASCII units with A to Z made lower case, each unit in its 16 bits.
+inline quint64 lowerAscii(quint64 word)
+{
+    constexpr quint64 high = 0x0080008000800080ULL;
+    const quint64 fromA = (word + 0x003F003F003F003FULL) & high; // unit >= 'A'
+    const quint64 pastZ = (word + 0x0025002500250025ULL) & high; // unit > 'Z'
+    return word | ((fromA & ~pastZ) >> 2);
+}
+
+} // namespace
+
 size_t FoldedKeyIndex::foldedHash(QStringView key)
 {
-    // FNV-1a over the folded code points.
-    size_t hash = 14695981039346656037ULL;
+    // The folded code points, 16 bits each (a point beyond them as two), are gathered four to
+    // a word and the words mixed; a run of four ASCII units is read and folded as one word.
+    // Only the folded points count, not where a run began, so keys alike but for case hash
+    // alike even where one has a letter outside ASCII that folds into it (the Kelvin sign).
+    quint64 hash = 14695981039346656037ULL;
+    quint64 word = 0;
+    int units = 0; // in `word`
+    const auto gather = [&](quint64 unit) {
+        word |= unit << (16 * units);
+        if (++units == 4) {
+            hash = mixWord(hash, word);
+            word = 0;
+            units = 0;
+        }
+    };
+    const char16_t *text = key.utf16();
     const qsizetype n = key.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        char32_t point = key.at(i).unicode();
+    qsizetype i = 0;
+    while (i < n) {
+        if (units == 0 && n - i >= 4) {
+            const quint64 four = qFromLittleEndian<quint64>(text + i);
+            if ((four & 0xFF80FF80FF80FF80ULL) == 0) {
+                hash = mixWord(hash, lowerAscii(four));
+                i += 4;
+                continue;
+            }
+        }
+        char32_t point = text[i++];
         if (point < 0x80) {
             // ASCII folds A to Z and nothing else.
             if (point >= u'A' && point <= u'Z')
                 point += u'a' - u'A';
         } else {
-            if (QChar::isHighSurrogate(point) && i + 1 < n && key.at(i + 1).isLowSurrogate())
-                point = QChar::surrogateToUcs4(char16_t(point), key.at(++i).unicode());
+            if (QChar::isHighSurrogate(point) && i < n && QChar::isLowSurrogate(text[i]))
+                point = QChar::surrogateToUcs4(char16_t(point), text[i++]);
             point = QChar::toCaseFolded(point);
         }
-        hash = (hash ^ point) * 1099511628211ULL;
+        if (point > 0xFFFF)
+            gather(point >> 16);
+        gather(point & 0xFFFF);
     }
-    return hash;
+    if (units > 0)
+        hash = mixWord(hash, word);
+    return size_t(hash);
 }
 
 qsizetype FoldedKeyIndex::slotOf(QStringView key, quint32 hash, const QStringList &keys) const

@@ -6,16 +6,20 @@
 
 namespace {
 
-// A text of one to three characters from a small alphabet that mixes letter cases, letters
-// outside Latin (final and medial sigma fold alike) and a pair of surrogates.
+// A text of one to six characters from a small alphabet that mixes letter cases, letters
+// outside Latin (final and medial sigma fold alike), letters outside ASCII that fold into
+// ASCII (the Kelvin sign, the long s) and a pair of surrogates: long enough that a run of
+// ASCII is read a word at a time in one key and a letter at a time in its twin.
 QString randomKey(QRandomGenerator &rng)
 {
     static const QStringList parts{QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("\u00e4"),
                                    QStringLiteral("\u00c4"), QStringLiteral("\u03c3"), QStringLiteral("\u03c2"),
                                    QStringLiteral("\u03a3"), QStringLiteral("\U00010400"), QStringLiteral("\U00010428"),
-                                   QStringLiteral("1"), QStringLiteral(" ")};
+                                   QStringLiteral("1"), QStringLiteral(" "), QStringLiteral("k"),
+                                   QStringLiteral("K"), QStringLiteral("\u212a"), QStringLiteral("s"),
+                                   QStringLiteral("\u017f")};
     QString key;
-    const int length = 1 + int(rng.bounded(3));
+    const int length = 1 + int(rng.bounded(6));
     for (int i = 0; i < length; ++i)
         key += parts.at(int(rng.bounded(int(parts.size()))));
     return key;
@@ -53,6 +57,34 @@ private slots:
         QCOMPARE(list.count(), length);
         QVERIFY(!list.contains(QStringLiteral("strasse 0 \u00e4"))); // simple folding: \u00df stays
         QVERIFY(!list.contains(QString()));
+    }
+
+    // Keys alike but for case hash alike however their runs of ASCII fall, also where a letter
+    // outside ASCII folds into ASCII; an indexed list finds one by the other.
+    void findsKeysThatFoldAlike_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("asked");
+        QTest::addRow("ascii") << QStringLiteral("Kowalski, Stefan") << QStringLiteral("KOWALSKI, stefan");
+        QTest::addRow("kelvin sign") << QStringLiteral("kelvin street") << QStringLiteral("\u212aELVIN STREET");
+        QTest::addRow("kelvin signs") << QStringLiteral("KKKKkkkk") << QStringLiteral("k\u212a\u212a\u212akkkk");
+        QTest::addRow("long s") << QStringLiteral("MASSES") << QStringLiteral("ma\u017f\u017fes");
+        QTest::addRow("umlaut") << QStringLiteral("\u00c4rger, Bj\u00d6rn") << QStringLiteral("\u00e4RGER, bj\u00f6RN");
+        QTest::addRow("surrogates") << QStringLiteral("x\U00010400abcd") << QStringLiteral("X\U00010428ABCD");
+        QTest::addRow("sigma") << QStringLiteral("\u03a3\u03a3\u03a3\u03a3") << QStringLiteral("\u03c3\u03c2\u03c3\u03c2");
+    }
+    void findsKeysThatFoldAlike()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, asked);
+        QVERIFY(FoldedKeyIndex::sameKey(stored, asked));
+        QCOMPARE(FoldedKeyIndex::foldedHash(asked), FoldedKeyIndex::foldedHash(stored));
+        KeyedList<int> list;
+        for (int i = 0; i < 20; ++i)
+            QVERIFY(list.add(QString::number(i), i));
+        QVERIFY(list.add(stored, 20));
+        QCOMPARE(list.position(asked), 21);
+        QVERIFY(!list.add(asked, 21));
     }
 
     // Any sequence of adds, removes, replacements and renames agrees with a plain model
