@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -227,6 +228,10 @@ bool ReadsAsNumber(const QString &text, double *value)
 {
     if (readsAsPlainInteger(text, value))
         return true;
+    // A number has an ASCII digit: text without one (a name, a caption) is no number, found
+    // without the locale's symbols or any copy.
+    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return false;
 
     const NumberSymbols &symbols = numberSymbols();
     const QString &decimal = symbols.decimal;

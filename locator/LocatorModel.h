@@ -60,7 +60,7 @@ public:
     QString AssetNameFromId(int asset) const;
 
     // The key of an asset number in colpAssets and colEquipment.
-    static QString assetKey(int asset) { return QStringLiteral("<%1>").arg(asset); }
+    static QString assetKey(int asset) { return QLatin1Char('<') + QString::number(asset) + QLatin1Char('>'); }
     // The statements a rebuild reads (the benchmark runs them bare beside it). The current
     // reservations take :now, :tomorrow (midnight tonight), :dayAfter and :monthAfter (a day
     // and 31 days after it).

@@ -127,6 +127,9 @@ private slots:
         QTest::newRow("trailing plus") << "7+" << true << 7.0;
         QTest::newRow("sign then blank then letter") << "- a" << false << 0.0;
         QTest::newRow("digit beyond ASCII") << "1\u0662" << false << 0.0;
+        QTest::newRow("only digits beyond ASCII") << "\u0661\u0662" << false << 0.0;
+        QTest::newRow("caption") << "Room Occupancy" << false << 0.0;
+        QTest::newRow("exponent without mantissa") << "E5" << false << 0.0;
         QTest::newRow("trailing decimal") << "5." << true << 5.0;
         QTest::newRow("thousands then decimal") << "1,234,567.25" << true << 1234567.25;
         QTest::newRow("exponent capital") << "3E2" << true << 300.0;
