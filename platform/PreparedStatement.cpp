@@ -596,15 +596,15 @@ QVariant PreparedStatement::value(int column) const
     return QVariant(CellText(read.bytes));
 }
 
-PreparedStatement::Cell PreparedStatement::cell(int column) const
+namespace {
+
+// What a column's value holds, read in place: on the connection's thread and before the next
+// step (the layer's rule for every statement), so SQLite's per-call lock is taken once for
+// the cell instead of once for its class and again for its value.
+inline PreparedStatement::Cell CellOf(sqlite3_value *value)
 {
-    Cell read;
-    if (!atRow())
-        return read;
-    // The column's value is read in place, on the connection's thread and before the next
-    // step (the layer's rule for every statement), so SQLite's per-call lock is taken once
-    // for the cell instead of once for its class and again for its value.
-    sqlite3_value *value = sqlite3_column_value(handle(), column);
+    using Storage = PreparedStatement::Storage;
+    PreparedStatement::Cell read;
     read.type = StorageOf(sqlite3_value_type(value));
     switch (read.type) {
     case Storage::Integer: read.integer = sqlite3_value_int64(value); break;
@@ -620,4 +620,18 @@ PreparedStatement::Cell PreparedStatement::cell(int column) const
         break;
     }
     return read;
+}
+
+} // namespace
+
+PreparedStatement::Cell PreparedStatement::cell(int column) const
+{
+    return atRow() ? CellOf(sqlite3_column_value(handle(), column)) : Cell();
+}
+
+void PreparedStatement::row(Cell *cells, int count) const
+{
+    sqlite3_stmt *statement = atRow() ? handle() : nullptr;
+    for (int c = 0; c < count; ++c)
+        cells[c] = statement ? CellOf(sqlite3_column_value(statement, c)) : Cell();
 }

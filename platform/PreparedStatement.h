@@ -131,6 +131,9 @@ public:
         QByteArrayView bytes;
     };
     Cell cell(int column) const;
+    // The first `count` cells of the row into `cells`, each as cell() reads it, the
+    // statement's own checks made once for the row.
+    void row(Cell *cells, int count) const;
 
 private:
     friend class Database;

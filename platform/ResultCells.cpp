@@ -2,8 +2,6 @@
 
 #include "PreparedStatement.h"
 
-#include <algorithm>
-
 using Storage = PreparedStatement::Storage;
 
 bool ResultCells::read(PreparedStatement &statement)
@@ -11,18 +9,20 @@ bool ResultCells::read(PreparedStatement &statement)
     m_names.clear();
     m_rows = 0;
     m_blocks.clear();
-    m_cells = 0;
+    m_columns = 0;
     m_bytes.clear();
-    int count = 0;
+    std::vector<PreparedStatement::Cell> row;
     while (statement.next()) {
         if (m_rows == 0) {
-            count = statement.columnCount();
-            for (int c = 0; c < count; ++c)
+            m_columns = statement.columnCount();
+            for (int c = 0; c < m_columns; ++c)
                 m_names.append(statement.columnName(c));
+            row.resize(size_t(m_columns));
         }
-        for (int c = 0; c < count; ++c) {
-            const PreparedStatement::Cell read = statement.cell(c);
-            Cell &cell = append();
+        statement.row(row.data(), m_columns);
+        Cell *cells = appendRow();
+        for (const PreparedStatement::Cell &read : row) {
+            Cell &cell = *cells++;
             cell.type = read.type;
             cell.size = 0;
             switch (cell.type) {
@@ -44,17 +44,19 @@ bool ResultCells::read(PreparedStatement &statement)
     }
     // A result without rows still has its columns.
     if (m_rows == 0) {
-        for (int c = 0; c < statement.columnCount(); ++c)
+        m_columns = statement.columnCount();
+        for (int c = 0; c < m_columns; ++c)
             m_names.append(statement.columnName(c));
     }
     return true;
 }
 
-ResultCells::Cell &ResultCells::append()
+ResultCells::Cell *ResultCells::appendRow()
 {
-    if (m_cells % BlockCells == 0)
-        m_blocks.emplace_back(new Cell[BlockCells]);
-    return m_blocks.back()[m_cells++ % BlockCells];
+    const size_t at = size_t(m_rows) % BlockRows;
+    if (at == 0)
+        m_blocks.emplace_back(new Cell[BlockRows * size_t(m_columns)]);
+    return &m_blocks.back()[at * size_t(m_columns)];
 }
 
 QVariant ResultCells::at(qsizetype row, int column) const
@@ -93,13 +95,20 @@ void ResultCells::appendText(QString *to, qsizetype row, int column) const
         to->append(text(row, column));
         return;
     }
-    const QByteArrayView bytes = bytesOf(c);
-    // ASCII reads the same as UTF-8 and as Latin-1, which Qt appends as it converts.
-    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char byte) { return uchar(byte) < 0x80; });
-    if (ascii)
-        to->append(QLatin1StringView(bytes.data(), bytes.size()));
-    else
-        to->append(QString::fromUtf8(bytes));
+    // ASCII reads the same as UTF-8 and as Latin-1: its bytes are widened in place as they
+    // are checked, in one pass; the first byte beyond ASCII sends the text to the decoder.
+    const qsizetype at = to->size();
+    to->resize(at + c.size);
+    char16_t *out = reinterpret_cast<char16_t *>(to->data()) + at;
+    for (qsizetype i = 0; i < c.size; ++i) {
+        const uchar byte = uchar(c.bytes[i]);
+        if (byte >= 0x80) {
+            to->resize(at);
+            to->append(QString::fromUtf8(bytesOf(c)));
+            return;
+        }
+        out[i] = byte;
+    }
 }
 
 int ResultCells::column(const QString &name) const

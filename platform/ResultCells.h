@@ -25,7 +25,7 @@ public:
     bool read(PreparedStatement &statement);
 
     qsizetype rows() const { return m_rows; }
-    int columns() const { return int(m_names.size()); }
+    int columns() const { return m_columns; }
     bool isEmpty() const { return m_rows == 0; }
     // The column names as the result spells them.
     const QStringList &names() const { return m_names; }
@@ -59,20 +59,20 @@ private:
     };
     const Cell &cell(qsizetype row, int column) const
     {
-        const size_t at = size_t(row * columns() + column);
-        return m_blocks[at / BlockCells][at % BlockCells];
+        return m_blocks[size_t(row) / BlockRows][size_t(row) % BlockRows * size_t(m_columns) + size_t(column)];
     }
-    Cell &append();
+    // Room for the cells of one more row, side by side.
+    Cell *appendRow();
     // A text or blob cell's kept bytes; a null view for Null.
     static QByteArrayView bytesOf(const Cell &c) { return c.bytes ? QByteArrayView(c.bytes, c.size) : QByteArrayView(); }
 
     QStringList m_names;
     qsizetype m_rows = 0;
-    // In blocks, not one array: a result of many rows grows without moving what it holds,
-    // and a block stays small enough for the allocator to serve it again from memory it
-    // already has, instead of mapping (and faulting in) fresh pages at every read.
-    static constexpr size_t BlockCells = 2048;
+    // In blocks of whole rows, not one array: a result of many rows grows without moving
+    // what it holds, and a block stays small enough for the allocator to serve it again from
+    // memory it already has, instead of mapping (and faulting in) fresh pages at every read.
+    static constexpr size_t BlockRows = 256;
     std::vector<std::unique_ptr<Cell[]>> m_blocks;
-    size_t m_cells = 0;
+    int m_columns = 0;
     ByteArena m_bytes;
 };

@@ -243,7 +243,19 @@ void tst_PreparedStatement::everyColumnTypeReadsBack()
         break;
     case PreparedStatement::Storage::Null: QFAIL("a stored value read as Null"); break;
     }
+    // A whole row read at once agrees with the cell.
+    PreparedStatement::Cell row[1];
+    q.row(row, 1);
+    QCOMPARE(row[0].type, cell.type);
+    QCOMPARE(row[0].integer, cell.integer);
+    QCOMPARE(row[0].real, cell.real);
+    QCOMPARE(row[0].bytes.data(), cell.bytes.data());
+    QCOMPARE(row[0].bytes.size(), cell.bytes.size());
     QVERIFY(!q.next());
+    // Past the last row there is no row to read: every cell is Null.
+    row[0].type = PreparedStatement::Storage::Integer;
+    q.row(row, 1);
+    QCOMPARE(row[0].type, PreparedStatement::Storage::Null);
     QVERIFY(q.outcome().isDone());
 }
 

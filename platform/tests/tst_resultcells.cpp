@@ -54,6 +54,11 @@ void tst_ResultCells::cellsReadAsTheRecordPathReadsThem_data()
     QTest::newRow("every column type") << QStringLiteral("SELECT * FROM T ORDER BY ID");
     QTest::newRow("expressions") << QStringLiteral("SELECT ID * 2 AS Twice, Name || '!' AS Loud, typeof(Loose) FROM T ORDER BY ID");
     QTest::newRow("one row of Nulls") << QStringLiteral("SELECT NULL AS A, NULL AS B");
+    // Rows enough to fill several blocks; texts that leave ASCII after their first letters.
+    QTest::newRow("many rows") << QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 700) "
+        "SELECT i, 'Name ' || i || CASE WHEN i % 5 = 0 THEN ' Müller' ELSE '' END AS Name, "
+        "CASE WHEN i % 3 = 0 THEN NULL ELSE i * 0.5 END AS Half FROM n");
 }
 
 // The same statement through the database's record path and through a kept statement: every
