@@ -17,7 +17,7 @@ void FoldedKeyIndex::clear()
 
 void FoldedKeyIndex::reserve(qsizetype keys)
 {
-    if (2 * keys > qsizetype(m_slots.size()))
+    if (!fits(keys))
         grow(keys);
 }
 
@@ -117,7 +117,7 @@ int FoldedKeyIndex::find(QStringView key, const QStringList &keys) const
 
 bool FoldedKeyIndex::insert(const QStringList &keys, int position)
 {
-    if (2 * (m_used + m_removed + 1) > qsizetype(m_slots.size()))
+    if (!fits(m_used + m_removed + 1))
         grow(m_used + 1);
     const QString &key = keys.at(position);
     const quint32 hash = quint32(foldedHash(key));
@@ -146,7 +146,7 @@ bool FoldedKeyIndex::remove(QStringView key, const QStringList &keys)
 void FoldedKeyIndex::grow(qsizetype keys)
 {
     size_t size = 16;
-    while (size < size_t(2 * keys) + 2)
+    while (4 * (keys + 1) > 3 * qsizetype(size))
         size *= 2;
     std::vector<Slot> old(size);
     old.swap(m_slots);

@@ -44,8 +44,11 @@ private:
     // The slot of `key`, or of the first free one on its path; -1 when the table is empty.
     qsizetype slotOf(QStringView key, quint32 hash, const QStringList &keys) const;
     void grow(qsizetype keys);
+    // Whether the table holds this many slots in use (keys and removals) and stays at most
+    // three quarters full, short enough paths for a table small enough for the cache.
+    bool fits(qsizetype used) const { return 4 * used <= 3 * qsizetype(m_slots.size()); }
 
-    std::vector<Slot> m_slots; // a power of two in size, at most half used
+    std::vector<Slot> m_slots; // a power of two in size, at most three quarters used
     qsizetype m_used = 0;
     qsizetype m_removed = 0;
 };
