@@ -2,6 +2,8 @@
 
 #include "PreparedStatement.h"
 
+#include <algorithm>
+
 using Storage = PreparedStatement::Storage;
 
 bool ResultCells::read(PreparedStatement &statement)
@@ -14,7 +16,7 @@ bool ResultCells::read(PreparedStatement &statement)
     std::vector<PreparedStatement::Cell> row;
     while (statement.next()) {
         if (m_rows == 0) {
-            m_columns = statement.columnCount();
+            startBlocks(statement.columnCount());
             for (int c = 0; c < m_columns; ++c)
                 m_names.append(statement.columnName(c));
             row.resize(size_t(m_columns));
@@ -44,18 +46,27 @@ bool ResultCells::read(PreparedStatement &statement)
     }
     // A result without rows still has its columns.
     if (m_rows == 0) {
-        m_columns = statement.columnCount();
+        startBlocks(statement.columnCount());
         for (int c = 0; c < m_columns; ++c)
             m_names.append(statement.columnName(c));
     }
     return true;
 }
 
+void ResultCells::startBlocks(int columns)
+{
+    m_columns = columns;
+    m_blockShift = 0;
+    while ((size_t(2) << m_blockShift) * size_t(std::max(columns, 1)) <= BlockCells)
+        ++m_blockShift;
+    m_blockMask = (size_t(1) << m_blockShift) - 1;
+}
+
 ResultCells::Cell *ResultCells::appendRow()
 {
-    const size_t at = size_t(m_rows) % BlockRows;
+    const size_t at = size_t(m_rows) & m_blockMask;
     if (at == 0)
-        m_blocks.emplace_back(new Cell[BlockRows * size_t(m_columns)]);
+        m_blocks.emplace_back(new Cell[(m_blockMask + 1) * size_t(m_columns)]);
     return &m_blocks.back()[at * size_t(m_columns)];
 }
 

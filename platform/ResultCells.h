@@ -59,7 +59,7 @@ private:
     };
     const Cell &cell(qsizetype row, int column) const
     {
-        return m_blocks[size_t(row) / BlockRows][size_t(row) % BlockRows * size_t(m_columns) + size_t(column)];
+        return m_blocks[size_t(row) >> m_blockShift][(size_t(row) & m_blockMask) * size_t(m_columns) + size_t(column)];
     }
     // Room for the cells of one more row, side by side.
     Cell *appendRow();
@@ -71,8 +71,12 @@ private:
     // In blocks of whole rows, not one array: a result of many rows grows without moving
     // what it holds, and a block stays small enough for the allocator to serve it again from
     // memory it already has, instead of mapping (and faulting in) fresh pages at every read.
-    static constexpr size_t BlockRows = 256;
+    // A block holds a power of two of rows, as many as fit in about BlockCells cells.
+    static constexpr size_t BlockCells = 2048;
+    void startBlocks(int columns);
     std::vector<std::unique_ptr<Cell[]>> m_blocks;
     int m_columns = 0;
+    int m_blockShift = 0;
+    size_t m_blockMask = 0;
     ByteArena m_bytes;
 };
