@@ -87,6 +87,9 @@ frmInterfaces::frmInterfaces(const QString &databasePath, QWidget *parent)
         const Outcome read = shown ? Grid1->reread() : Outcome::failed(QString());
         if (!read) {
             why = read.reason();
+            // The grid lets go of the connection before it closes: a later refresh or sort
+            // finds no database instead of a closed one.
+            Grid1->setDatabase(nullptr);
             m_db.reset();
         }
     } else {

@@ -90,6 +90,7 @@ private slots:
     void classCodes();
     void directoryButton();
     void editorWithoutDatabase();
+    void editorWithUnreadableTable();
     void titleShownOnce();
     void periodShownOnce();
     void gatewayHeadersNotCut();
@@ -461,6 +462,22 @@ void tst_PbxlinkWindow::editorWithoutDatabase()
                                                           "Could not find file '/nonexistent/DKR.MDB'."));
     frmInterfaces editor(QStringLiteral("/nonexistent/DKR.MDB"));
     QVERIFY(!editor.isOpen());
+    editor.close();
+    QCOMPARE(prompt.problems(), QStringList());
+}
+
+// The database opens but its gateway table cannot be read: the window says so and its grid,
+// refreshed afterwards (a sort, F5), fails without reaching the connection it closed.
+void tst_PbxlinkWindow::editorWithUnreadableTable()
+{
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    QVERIFY(site.db->execScript(QStringLiteral("DROP TABLE PbxGateway")));
+    ScriptedPrompt prompt;
+    prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("The switch interfaces cannot be opened:\n"));
+    frmInterfaces editor(site.dir.databasePath());
+    QVERIFY(!editor.isOpen());
+    QVERIFY(!editor.grid()->reread());
     editor.close();
     QCOMPARE(prompt.problems(), QStringList());
 }
