@@ -2,7 +2,7 @@
 
 #include "ExInits.h"
 #include "GuiMiscUi.h"
-#include "PrinterChoice.h"
+#include "BeginJobFromPrinterControl.h"
 #include "PrinterControl.h"
 #include "ReportJob.h"
 #include "ReportPrinter.h"

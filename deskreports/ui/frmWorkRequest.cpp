@@ -5,7 +5,7 @@
 #include "ExInits.h"
 #include "GuiMiscUi.h"
 #include "Language.h"
-#include "PrinterChoice.h"
+#include "BeginJobFromPrinterControl.h"
 #include "PrinterControl.h"
 #include "Prompt.h"
 #include "ReferenceLists.h"

@@ -2,7 +2,7 @@
 #include "DataGridPrintSource.h"
 #include "Database.h"
 #include "ExInits.h"
-#include "PrinterChoice.h"
+#include "BeginJobFromPrinterControl.h"
 #include "PrinterControl.h"
 #include "ReportJob.h"
 #include "ReportPrinter.h"

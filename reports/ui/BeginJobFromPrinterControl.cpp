@@ -1,4 +1,4 @@
-#include "PrinterChoice.h"
+#include "BeginJobFromPrinterControl.h"
 
 #include "PrinterControl.h"
 #include "ReportJob.h"
