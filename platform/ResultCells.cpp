@@ -34,7 +34,7 @@ bool ResultCells::read(PreparedStatement &statement)
             case Storage::Text:
             case Storage::Blob:
                 cell.bytes = read.bytes.isNull() ? nullptr : m_bytes.keep(read.bytes);
-                cell.size = read.bytes.size();
+                cell.size = quint32(read.bytes.size());
                 break;
             }
         }
@@ -109,9 +109,10 @@ void ResultCells::appendText(QString *to, qsizetype row, int column) const
     // ASCII reads the same as UTF-8 and as Latin-1: its bytes are widened in place as they
     // are checked, in one pass; the first byte beyond ASCII sends the text to the decoder.
     const qsizetype at = to->size();
-    to->resize(at + c.size);
+    const qsizetype size = c.size;
+    to->resize(at + size);
     char16_t *out = reinterpret_cast<char16_t *>(to->data()) + at;
-    for (qsizetype i = 0; i < c.size; ++i) {
+    for (qsizetype i = 0; i < size; ++i) {
         const uchar byte = uchar(c.bytes[i]);
         if (byte >= 0x80) {
             to->resize(at);

@@ -54,9 +54,12 @@ private:
             double real;
             const char *bytes; // in m_bytes
         };
-        qint64 size; // of the bytes
+        // Of the bytes: SQLite holds no text or blob beyond 2 GB. Sixteen bytes a cell, so
+        // that a long result writes and reads back as little memory as it can.
+        quint32 size;
         PreparedStatement::Storage type;
     };
+    static_assert(sizeof(Cell) == 16);
     const Cell &cell(qsizetype row, int column) const
     {
         return m_blocks[size_t(row) >> m_blockShift][(size_t(row) & m_blockMask) * size_t(m_columns) + size_t(column)];
