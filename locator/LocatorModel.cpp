@@ -80,14 +80,33 @@ bool readsAsWhole(const QVariant &value, qint64 *whole)
     return true;
 }
 
+// The same for a cell of a result: a cell SQLite holds as a whole number is taken without
+// making a variant of it.
+bool readsAsWhole(const ResultCells &rows, qsizetype row, int column, qint64 *whole)
+{
+    qint64 stored = 0;
+    if (rows.integer(row, column, &stored) && stored >= -kExactWhole && stored <= kExactWhole) {
+        *whole = stored;
+        return true;
+    }
+    return readsAsWhole(rows.at(row, column), whole);
+}
+
+// A cell as QVariant::toLongLong() reads it.
+qint64 longLong(const ResultCells &rows, qsizetype row, int column)
+{
+    qint64 stored = 0;
+    return rows.integer(row, column, &stored) ? stored : rows.at(row, column).toLongLong();
+}
+
 // A stored number as a 16-bit value; a missing value is 0, one that does not fit is an
 // overflow, reported, and 0.
-qint16 smallNumber(const QVariant &value, QString *error)
+qint16 smallNumber(const ResultCells &rows, qsizetype row, int column, QString *error)
 {
-    if (value.isNull())
+    if (rows.isNull(row, column))
         return 0;
     qint64 whole = 0;
-    if (!readsAsWhole(value, &whole)) {
+    if (!readsAsWhole(rows, row, column, &whole)) {
         *error = QStringLiteral("Type mismatch");
         return 0;
     }
@@ -194,16 +213,16 @@ void LocatorModel::loadAssets(Database &db, bool equipment)
     const ItemBlock items(rows.rows());
     for (qsizetype i = 0; i < rows.rows(); ++i) {
         rowProgress(loading, i, rows.rows());
-        const qint64 id = rows.at(i, AssetId).toLongLong();
+        const qint64 id = longLong(rows, i, AssetId);
         const QString key = assetKey(int(id));
-        const Item item = items.at(i);
+        Item item = items.at(i);
         item->Name = rows.text(i, Name);
         item->ListNumber = equipment ? LocatorList::Equipment : LocatorList::Locations;
         item->ListImage = equipment ? LocatorItem::Equipment : (id <= 256 ? LocatorItem::Conference : LocatorItem::PersonIn);
         QString error;
-        const qint16 x = smallNumber(rows.at(i, X), &error);
-        const qint16 y = smallNumber(rows.at(i, Y), &error);
-        const qint16 level = smallNumber(rows.at(i, Level), &error);
+        const qint16 x = smallNumber(rows, i, X, &error);
+        const qint16 y = smallNumber(rows, i, Y, &error);
+        const qint16 level = smallNumber(rows, i, Level, &error);
         if (id < -32768 || id > 32767)
             error = QStringLiteral("Overflow");
         else
@@ -214,13 +233,13 @@ void LocatorModel::loadAssets(Database &db, bool equipment)
         item->ClearData();
         if (const QString extension = rows.text(i, DefaultExtension); !extension.isEmpty())
             item->AddPhone(equipment ? QStringLiteral("Equipment Extension") : QStringLiteral("Room Extension"), extension);
-        if (!equipment && !rows.at(i, MaxOccupancy).isNull() && rows.text(i, MaxOccupancy) != QLatin1String("0"))
+        if (!equipment && !rows.isNull(i, MaxOccupancy) && rows.text(i, MaxOccupancy) != QLatin1String("0"))
             item->AddOther(QStringLiteral("Room Occupancy"), rows.text(i, MaxOccupancy));
         if (const QString description = rows.text(i, Description); !description.isEmpty())
             item->AddOther(QStringLiteral("Description"), description);
         if (equipment && !colEquipment.add(key, item))
             showFailure(QStringLiteral("This key is already associated with an element of this collection"));
-        if (!colpAssets.add(key, item))
+        if (!colpAssets.add(key, std::move(item)))
             showFailure(QStringLiteral("This key is already associated with an element of this collection"));
     }
 }
@@ -252,7 +271,7 @@ void LocatorModel::loadPersons(Database &db)
     const QString separator = QStringLiteral(", ");
     for (qsizetype i = 0; i < rows.rows(); ++i) {
         rowProgress(QStringLiteral("Loading Persons"), i, rows.rows());
-        const Item item = items.at(i);
+        Item item = items.at(i);
         // A text of its own, of its size: the buffer keeps its room for the next row.
         const QString &name = personKey(&keyText, rows, i, LastName, FirstName);
         item->Name = QString(name.constData(), name.size());
@@ -264,14 +283,14 @@ void LocatorModel::loadPersons(Database &db)
         item->ListImage = LocatorItem::PersonOut;
         QString error;
         if (const QString storage = rows.text(i, Storage); !storage.isEmpty()) {
-            item->setStorage(storage, smallNumber(rows.at(i, StorageLevel), &error), smallNumber(rows.at(i, StorageX), &error),
-                             smallNumber(rows.at(i, StorageY), &error));
+            item->setStorage(storage, smallNumber(rows, i, StorageLevel, &error), smallNumber(rows, i, StorageX, &error),
+                             smallNumber(rows, i, StorageY, &error));
         }
         if (const QString phone = rows.text(i, Phone); !phone.isEmpty())
             item->AddPhone(QStringLiteral("Phone"), phone);
         if (const QString extension = rows.text(i, Extension); !extension.isEmpty())
             item->AddPhone(QStringLiteral("Extension"), extension);
-        if (qint64 whole = 0; readsAsWhole(rows.at(i, Id), &whole)) {
+        if (qint64 whole = 0; readsAsWhole(rows, i, Id, &whole)) {
             if (whole < -2147483648LL || whole > 2147483647LL)
                 error = QStringLiteral("Overflow");
             else
@@ -279,7 +298,8 @@ void LocatorModel::loadPersons(Database &db)
         }
         if (!error.isEmpty())
             showFailure(error);
-        if (!colPersons.add(item->Name, item))
+        // The name stays where it is: the entry moves in as a pointer.
+        if (!colPersons.add(item->Name, std::move(item)))
             showFailure(QStringLiteral("This key is already associated with an element of this collection"));
     }
 }
@@ -307,8 +327,8 @@ void LocatorModel::loadReservations(Database &db)
     for (qsizetype i = 0; i < rows.rows(); ++i) {
         rowProgress(QStringLiteral("Loading Reservations"), i, rows.rows());
         const QString name = rows.text(i, Name);
-        const qint64 asset = rows.at(i, Asset).toLongLong();
-        const qint64 id = rows.at(i, Id).toLongLong();
+        const qint64 asset = longLong(rows, i, Asset);
+        const qint64 id = longLong(rows, i, Id);
         if (asset < -32768 || asset > 32767 || id > 2147483647LL)
             continue;
         if (!name.isEmpty() && asset < 257 && !colConferences.contains(name)) {
@@ -401,7 +421,7 @@ void LocatorModel::loadPersonData(Database &db)
         for (int c = 0; c < rows.columns(); ++c) {
             const QString &column = columns.at(c);
             // The name columns are left out only when spelt as the settings spell them.
-            if (rows.at(i, c).isNull() || column == lastField || column == firstField)
+            if (rows.isNull(i, c) || column == lastField || column == firstField)
                 continue;
             (*person)->AddOther(column, rows.text(i, c));
         }

@@ -38,6 +38,16 @@ public:
     {
         return cell(row, column).type == PreparedStatement::Storage::Null;
     }
+    // The cell's whole number when SQLite holds it as one; false (and *value untouched) for
+    // any other class: for reading numbers without making a variant of each.
+    bool integer(qsizetype row, int column, qint64 *value) const
+    {
+        const Cell &c = cell(row, column);
+        if (c.type != PreparedStatement::Storage::Integer)
+            return false;
+        *value = c.integer;
+        return true;
+    }
     // The cell as text, as QVariant::toString() gives it (a Null as Null text); a column of
     // -1 reads as empty text.
     QString text(qsizetype row, int column) const;
