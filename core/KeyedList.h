@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <utility>
+
 // An ordered list of elements, each also reachable by a text key. Keys are unique and
 // compared without regard to letter case; positions are 1-based, as the reference lists
 // and their callers count them. An element may be held without a key (a placeholder whose
@@ -34,28 +36,10 @@ public:
             m_index.reserve(n);
     }
 
-    // Appends the element under `key`; false (and nothing added) when the key is taken.
-    // An empty key adds the element without a key.
-    bool add(const QString &key, const T &item)
-    {
-        if (indexed()) {
-            // The index reads the key from its place in the keys, where it goes first.
-            m_keys.append(key);
-            if (!key.isEmpty() && !m_index.insert(m_keys, int(m_keys.size()) - 1)) {
-                m_keys.removeLast();
-                return false;
-            }
-            m_items.append(item);
-            return true;
-        }
-        if (!key.isEmpty() && position(key))
-            return false;
-        m_items.append(item);
-        m_keys.append(key);
-        if (indexed())
-            reindex();
-        return true;
-    }
+    // Appends the element under `key`; false (and nothing added, nothing moved) when the key
+    // is taken. An empty key adds the element without a key.
+    bool add(const QString &key, const T &item) { return append(key, item); }
+    bool add(const QString &key, T &&item) { return append(key, std::move(item)); }
     bool contains(const QString &key) const { return position(key) != 0; }
     // 1-based position of the key's element; 0 when there is none.
     int position(const QString &key) const
@@ -138,6 +122,29 @@ public:
     typename QList<T>::const_iterator end() const { return m_items.cend(); }
 
 private:
+    template<typename U>
+    bool append(const QString &key, U &&item)
+    {
+        if (indexed()) {
+            // The index reads the key from its place in the keys, where it goes first.
+            m_keys.append(key);
+            if (!key.isEmpty() && !m_index.insert(m_keys, int(m_keys.size()) - 1)) {
+                m_keys.removeLast();
+                return false;
+            }
+            m_items.append(std::forward<U>(item));
+            return true;
+        }
+        if (!key.isEmpty() && position(key))
+            return false;
+        // The key first: it may lie in the element that moves in.
+        m_keys.append(key);
+        m_items.append(std::forward<U>(item));
+        if (indexed())
+            reindex();
+        return true;
+    }
+
     static constexpr int kShortList = 8;
     bool indexed() const { return m_items.size() > kShortList; }
     void reindex()

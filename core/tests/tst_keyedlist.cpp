@@ -87,6 +87,24 @@ private slots:
         QVERIFY(!list.add(asked, 21));
     }
 
+    // An element moved in may hold its own key: the key is taken before the element moves,
+    // short list or indexed; a refused element is left as it was.
+    void movedElementKeepsItsKey()
+    {
+        KeyedList<QString> list;
+        for (int i = 0; i < 20; ++i) {
+            QString name = QStringLiteral("Name %1").arg(i);
+            QVERIFY(list.add(name, std::move(name)));
+            QCOMPARE(list.keyAt(i + 1), QStringLiteral("Name %1").arg(i));
+            QCOMPARE(*list.at(i + 1), QStringLiteral("Name %1").arg(i));
+            QCOMPARE(list.position(QStringLiteral("NAME %1").arg(i)), i + 1);
+        }
+        QString taken = QStringLiteral("name 3");
+        QVERIFY(!list.add(taken, std::move(taken)));
+        QCOMPARE(taken, QStringLiteral("name 3"));
+        QCOMPARE(list.count(), 20);
+    }
+
     // Any sequence of adds, removes, replacements and renames agrees with a plain model
     // that folds every key; lists cross the short length both ways.
     void agreesWithFoldedKeys()
