@@ -86,6 +86,11 @@ void tst_ResultCells::cellsReadAsTheRecordPathReadsThem()
             QCOMPARE(actual.typeId(), expected.typeId());
             QCOMPARE(actual, expected);
             QCOMPARE(cells.text(r, c), expected.toString());
+            // A whole number read without a variant, only where SQLite holds one.
+            qint64 whole = -1;
+            const bool integer = expected.typeId() == QMetaType::LongLong;
+            QCOMPARE(cells.integer(r, c, &whole), integer);
+            QCOMPARE(whole, integer ? expected.toLongLong() : -1);
             // Appended to a text already begun, ASCII or not.
             QString appended = QStringLiteral("Key ");
             cells.appendText(&appended, r, c);
