@@ -67,10 +67,12 @@ Outcome DailyReport::run(Kind kind, const ReportWindow::Day &day, const Options 
         m_job.PrintHeading(title, commandLine, dateLine);
 
     ReportRows rows(m_db, QStringLiteral("Print Daily Report"));
-    DbRows found;
     const LocationPrefix prefix(commandLine, LocationPrefix::AsGiven);
-    if (!rows.open(query, {{"RStart", window.start}, {"REnd", window.end}, {"NamePattern", prefix.pattern()}}, &found))
+    const Result<DbRows> opened =
+        rows.open(query, {{"RStart", window.start}, {"REnd", window.end}, {"NamePattern", prefix.pattern()}});
+    if (!opened)
         return Outcome::failed(QStringLiteral("The rows of %1 could not be read").arg(query));
+    const DbRows &found = *opened;
 
     ReservationDetailBlocks blocks(rows, m_job, options.includePhone);
     m_lastLocation.clear();
@@ -164,12 +166,11 @@ void DailyReport::printReservation(Kind kind, const Options &options, const DbRo
 void DailyReport::ShowGuestExtensions(qint64 reservationId, ReservationDetailBlocks &blocks, ReportRows &rows)
 {
     // The space type compares without regard to case, as the database compares text.
-    DbRows found;
-    if (!rows.select(QStringLiteral("SELECT Asset FROM Reservation WHERE Link = :Id AND EventType = 'Guest Extension' "
-                                    "ORDER BY ID"),
-                     {{"Id", reservationId}}, &found)
-        || found.isEmpty())
+    const Result<DbRows> found = rows.select(
+        QStringLiteral("SELECT Asset FROM Reservation WHERE Link = :Id AND EventType = 'Guest Extension' ORDER BY ID"),
+        {{"Id", reservationId}});
+    if (!found || found->isEmpty())
         return;
     m_job.PrintSubHeading(Translate(QStringLiteral("Guest Extension Reserved")));
-    blocks.PrintLocationDetails(found.first().integer("Asset"));
+    blocks.PrintLocationDetails(found->first().integer("Asset"));
 }

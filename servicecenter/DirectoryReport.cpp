@@ -24,10 +24,11 @@ Outcome DirectoryReport::run(const ReportWindow::Day &day, const Options &option
 
     ReportRows rows(m_db, QStringLiteral("Print Directory Report"));
     const LocationPrefix prefix(commandLine, LocationPrefix::Trimmed);
-    DbRows found;
-    if (!rows.open(QStringLiteral("RangePerson"),
-                   {{"RStart", window.start}, {"REnd", window.end}, {"NamePattern", prefix.pattern()}}, &found))
+    const Result<DbRows> opened = rows.open(
+        QStringLiteral("RangePerson"), {{"RStart", window.start}, {"REnd", window.end}, {"NamePattern", prefix.pattern()}});
+    if (!opened)
         return Outcome::failed(QStringLiteral("The rows of RangePerson could not be read"));
+    const DbRows &found = *opened;
 
     ColumnReportTable table(m_job.printer());
     table.setCaptions({Translate(QStringLiteral("Name")), Translate(QStringLiteral("Location")),

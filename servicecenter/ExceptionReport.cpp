@@ -89,15 +89,15 @@ Outcome ExceptionReport::run(Type type, const QDate &day, bool excludeConference
                        Translate(QStringLiteral("Space Type")), Translate(fourth), Translate(QStringLiteral("From - To"))});
 
     ReportRows rows(m_db, QStringLiteral("Run Exception Report"));
-    DbRows found;
     const LocationPrefix prefix(commandLine, LocationPrefix::AsGiven);
-    const bool read = type == NotCheckedIn
-                          ? rows.open(QStringLiteral("QReport2"),
-                                      {{"RStart", midnight(day)}, {"REnd", midnight(day.addDays(1))}, {"NamePattern", prefix.pattern()}},
-                                      &found)
-                          : rows.select(personsQuery(type), {}, &found);
+    const Result<DbRows> read =
+        type == NotCheckedIn
+            ? rows.open(QStringLiteral("QReport2"),
+                        {{"RStart", midnight(day)}, {"REnd", midnight(day.addDays(1))}, {"NamePattern", prefix.pattern()}})
+            : rows.select(personsQuery(type), {});
     if (!read)
         return Outcome::failed(QStringLiteral("The rows of the exception report could not be read"));
+    const DbRows &found = *read;
 
     // "Exclude Conference Rooms" leaves out the assets up to and including 256 here.
     const qint64 lowest = excludeConference ? 256 : 0;
@@ -128,34 +128,30 @@ Outcome ExceptionReport::run(Type type, const QDate &day, bool excludeConference
 void ExceptionReport::checkPerson(Type type, const DbRow &person, const QDate &day, ReportRows &rows,
                                   ColumnReportTable &table)
 {
-    DbRows reservations;
-    if (!rows.select(QStringLiteral("SELECT * FROM Reservation WHERE LastName = :Last AND FirstName = :First "
-                                    "AND \"End\" > :D0 AND Start < :D1 ORDER BY Start, ID"),
-                     {{"Last", person.text("LastName")},
-                      {"First", person.text("FirstName")},
-                      {"D0", midnight(day)},
-                      {"D1", midnight(day.addDays(1))}},
-                     &reservations)
-        || reservations.isEmpty())
+    const Result<DbRows> reservations =
+        rows.select(QStringLiteral("SELECT * FROM Reservation WHERE LastName = :Last AND FirstName = :First "
+                                   "AND \"End\" > :D0 AND Start < :D1 ORDER BY Start, ID"),
+                    {{"Last", person.text("LastName")},
+                     {"First", person.text("FirstName")},
+                     {"D0", midnight(day)},
+                     {"D1", midnight(day.addDays(1))}});
+    if (!reservations || reservations->isEmpty())
         return;
-    const DbRow &reservation = reservations.first();
+    const DbRow &reservation = reservations->first();
     const QString wanted = person.text(comparedField(type));
     const qint64 asset = reservation.integer("Asset");
-    DbRows links;
-    const bool linked = type == OutsideSpaceType
-                            ? rows.select(QStringLiteral("SELECT 1 FROM \"Asset/Event\" WHERE AssetID = :Asset "
-                                                         "AND EventType = :Value"),
-                                          {{"Asset", asset}, {"Value", wanted}}, &links)
-                            : rows.select(QStringLiteral("SELECT 1 FROM \"Asset/Area\" WHERE AssetID = :Asset "
-                                                         "AND AreaName = :Value"),
-                                          {{"Asset", asset}, {"Value", wanted}}, &links);
-    if (!linked || !links.isEmpty())
+    const Result<DbRows> links =
+        type == OutsideSpaceType
+            ? rows.select(QStringLiteral("SELECT 1 FROM \"Asset/Event\" WHERE AssetID = :Asset AND EventType = :Value"),
+                          {{"Asset", asset}, {"Value", wanted}})
+            : rows.select(QStringLiteral("SELECT 1 FROM \"Asset/Area\" WHERE AssetID = :Asset AND AreaName = :Value"),
+                          {{"Asset", asset}, {"Value", wanted}});
+    if (!links || !links->isEmpty())
         return;
-    DbRows assets;
-    if (!rows.select(QStringLiteral("SELECT Name FROM Asset WHERE AssetID = :Asset"), {{"Asset", asset}}, &assets)
-        || assets.isEmpty())
+    const Result<DbRows> assets = rows.select(QStringLiteral("SELECT Name FROM Asset WHERE AssetID = :Asset"), {{"Asset", asset}});
+    if (!assets || assets->isEmpty())
         return;
-    table.append({assets.first().text("Name"),
+    table.append({assets->first().text("Name"),
                   reservation.text("LastName") + QStringLiteral(", ") + reservation.text("FirstName"),
                   reservation.text("EventType"), wanted,
                   FormatPeriodText(reservation.dateTime("Start"), reservation.dateTime("End"),

@@ -25,10 +25,11 @@ Outcome OccupantReport::run(const ReportWindow::Day &day, const Options &options
 
     ReportRows rows(m_db, QStringLiteral("Print Occupant Report"));
     const LocationPrefix prefix(commandLine, LocationPrefix::AsGiven);
-    DbRows found;
-    if (!rows.open(QStringLiteral("QReport2"),
-                   {{"RStart", window.start}, {"REnd", window.end}, {"NamePattern", prefix.pattern()}}, &found))
+    const Result<DbRows> opened = rows.open(
+        QStringLiteral("QReport2"), {{"RStart", window.start}, {"REnd", window.end}, {"NamePattern", prefix.pattern()}});
+    if (!opened)
         return Outcome::failed(QStringLiteral("The rows of QReport2 could not be read"));
+    const DbRows &found = *opened;
 
     ColumnReportTable table(m_job.printer());
     table.setCaptions({Translate(QStringLiteral("Location")), Translate(QStringLiteral("Person")),
@@ -51,12 +52,12 @@ Outcome OccupantReport::run(const ReportWindow::Day &day, const Options &options
             table.append({location});
             continue;
         }
-        DbRows person;
         QString phone;
-        if (rows.select(QStringLiteral("SELECT Phone, \"Extension\" FROM Person WHERE LastName = :Last AND FirstName = :First"),
-                        {{"Last", row.text("LastName")}, {"First", row.text("FirstName")}}, &person)
-            && !person.isEmpty())
-            phone = person.first().text("Phone") + QStringLiteral(" ex. ") + person.first().text("Extension");
+        const Result<DbRows> person =
+            rows.select(QStringLiteral("SELECT Phone, \"Extension\" FROM Person WHERE LastName = :Last AND FirstName = :First"),
+                        {{"Last", row.text("LastName")}, {"First", row.text("FirstName")}});
+        if (person && !person->isEmpty())
+            phone = person->first().text("Phone") + QStringLiteral(" ex. ") + person->first().text("Extension");
         table.append({location, row.text("LastName") + QStringLiteral(", ") + row.text("FirstName"), phone,
                       row.text("Organization"),
                       FormatPeriodText(row.dateTime("Start"), row.dateTime("End"), row.flag("Permanent"))});

@@ -20,30 +20,21 @@ Result<DbRows> ReportRows::openOnce(const QString &query, const QVariantMap &par
     return (*saved)->open();
 }
 
-bool ReportRows::select(const QString &sql, const QVariantMap &params, DbRows *rows)
+Result<DbRows> ReportRows::readWithRetry(const std::function<Result<DbRows>()> &read)
 {
     for (;;) {
-        rows->clear();
-        Result<DbRows> found = m_db.query(sql, params);
-        if (found) {
-            *rows = found.take();
-            return true;
-        }
-        if (!retry(found.outcome()))
-            return false;
+        Result<DbRows> found = read();
+        if (found || !retry(found.outcome()))
+            return found;
     }
 }
 
-bool ReportRows::open(const QString &query, const QVariantMap &params, DbRows *rows)
+Result<DbRows> ReportRows::select(const QString &sql, const QVariantMap &params)
 {
-    for (;;) {
-        rows->clear();
-        Result<DbRows> found = openOnce(query, params);
-        if (found) {
-            *rows = found.take();
-            return true;
-        }
-        if (!retry(found.outcome()))
-            return false;
-    }
+    return readWithRetry([&] { return m_db.query(sql, params); });
+}
+
+Result<DbRows> ReportRows::open(const QString &query, const QVariantMap &params)
+{
+    return readWithRetry([&] { return openOnce(query, params); });
 }

@@ -6,15 +6,15 @@
 
 void ReservationDetailBlocks::PrintPersonDetails(const QString &lastName, const QString &firstName)
 {
-    DbRows found;
-    if (!m_rows.select(QStringLiteral("SELECT * FROM Person WHERE LastName = :Last AND FirstName = :First"),
-                       {{"Last", lastName}, {"First", firstName}}, &found))
+    const Result<DbRows> found = m_rows.select(QStringLiteral("SELECT * FROM Person WHERE LastName = :Last AND FirstName = :First"),
+                                               {{"Last", lastName}, {"First", firstName}});
+    if (!found)
         return;
-    if (found.isEmpty()) {
+    if (found->isEmpty()) {
         m_job.PrintParagraph(Translate(QStringLiteral("Unable to open person record")));
         return;
     }
-    const DbRow &person = found.first();
+    const DbRow &person = found->first();
     m_job.PrintTableRow(Translate(QStringLiteral("Reserved by")),
                         person.text("FirstName") + QLatin1Char(' ') + person.text("LastName"));
     const QString secretaryFirst = person.text("SecretaryFirst");
@@ -38,13 +38,13 @@ void ReservationDetailBlocks::PrintPersonDetails(const QString &lastName, const 
 
 void ReservationDetailBlocks::PrintReservationNotes(qint64 reservationId)
 {
-    DbRows notes;
-    if (!m_rows.select(QStringLiteral("SELECT * FROM \"Note\" WHERE Reservation = :Id ORDER BY \"Key\""),
-                       {{"Id", reservationId}}, &notes))
+    const Result<DbRows> notes =
+        m_rows.select(QStringLiteral("SELECT * FROM \"Note\" WHERE Reservation = :Id ORDER BY \"Key\""), {{"Id", reservationId}});
+    if (!notes)
         return;
     // The indent only matters where the report is drawn.
     const double x = m_job.target() ? m_job.target()->geometry().scaleWidth / 10 : 0;
-    for (const DbRow &note : notes) {
+    for (const DbRow &note : *notes) {
         m_job.CheckPageBreak(5);
         m_job.PrintSubHeading(note.text("NoteCategory") + QStringLiteral(": ") + note.text("Name"), x);
         m_job.PrintParagraph(note.text("Note"));
@@ -53,14 +53,14 @@ void ReservationDetailBlocks::PrintReservationNotes(qint64 reservationId)
 
 void ReservationDetailBlocks::PrintLocationDetails(qint64 assetId)
 {
-    DbRows found;
-    if (!m_rows.select(QStringLiteral("SELECT * FROM Asset WHERE AssetID = :Id"), {{"Id", assetId}}, &found))
+    const Result<DbRows> found = m_rows.select(QStringLiteral("SELECT * FROM Asset WHERE AssetID = :Id"), {{"Id", assetId}});
+    if (!found)
         return;
-    if (found.isEmpty()) {
+    if (found->isEmpty()) {
         m_job.PrintParagraph(QStringLiteral("Unable to open location record"));
         return;
     }
-    const DbRow &asset = found.first();
+    const DbRow &asset = found->first();
     m_job.PrintTableRow(QStringLiteral("Location"), asset.text("Name"));
     if (!asset.text("Description").isEmpty())
         m_job.PrintTableRow(QStringLiteral("Description"), asset.text("Description"));

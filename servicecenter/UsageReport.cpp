@@ -63,9 +63,10 @@ Outcome UsageReport::run(Breakdown breakdown, const QDate &day, bool includeDeta
     const BreakdownQuery &which = breakdownQuery(breakdown);
     const bool locations = breakdown == LocationsByArea;
     ReportRows rows(m_db, QStringLiteral("Run Usage Report"));
-    DbRows found;
-    if (!rows.open(QLatin1String(which.query), {{"RStart", midnight(day)}, {"REnd", midnight(day.addDays(1))}}, &found))
+    const Result<DbRows> opened = rows.open(QLatin1String(which.query), {{"RStart", midnight(day)}, {"REnd", midnight(day.addDays(1))}});
+    if (!opened)
         return Outcome::failed(QStringLiteral("The rows of %1 could not be read").arg(QLatin1String(which.query)));
+    const DbRows &found = *opened;
 
     const QString title = Translate(QLatin1String(which.title));
     const QString dateLine = ReportWindow::dayLine(Clock::instance().now(), day);
