@@ -16,9 +16,7 @@ bool ResultCells::read(PreparedStatement &statement)
     std::vector<PreparedStatement::Cell> row;
     while (statement.next()) {
         if (m_rows == 0) {
-            startBlocks(statement.columnCount());
-            for (int c = 0; c < m_columns; ++c)
-                m_names.append(statement.columnName(c));
+            takeColumns(statement);
             row.resize(size_t(m_columns));
         }
         statement.row(row.data(), m_columns);
@@ -45,19 +43,18 @@ bool ResultCells::read(PreparedStatement &statement)
         return false;
     }
     // A result without rows still has its columns.
-    if (m_rows == 0) {
-        startBlocks(statement.columnCount());
-        for (int c = 0; c < m_columns; ++c)
-            m_names.append(statement.columnName(c));
-    }
+    if (m_rows == 0)
+        takeColumns(statement);
     return true;
 }
 
-void ResultCells::startBlocks(int columns)
+void ResultCells::takeColumns(const PreparedStatement &statement)
 {
-    m_columns = columns;
+    m_columns = statement.columnCount();
+    for (int c = 0; c < m_columns; ++c)
+        m_names.append(statement.columnName(c));
     m_blockShift = 0;
-    while ((size_t(2) << m_blockShift) * size_t(std::max(columns, 1)) <= BlockCells)
+    while ((size_t(2) << m_blockShift) * size_t(std::max(m_columns, 1)) <= BlockCells)
         ++m_blockShift;
     m_blockMask = (size_t(1) << m_blockShift) - 1;
 }

@@ -86,7 +86,8 @@ private:
     // memory it already has, instead of mapping (and faulting in) fresh pages at every read.
     // A block holds a power of two of rows, as many as fit in about BlockCells cells.
     static constexpr size_t BlockCells = 2048;
-    void startBlocks(int columns);
+    // The result's column names and count, and the blocks' shape for that many columns.
+    void takeColumns(const PreparedStatement &statement);
     std::vector<std::unique_ptr<Cell[]>> m_blocks;
     int m_columns = 0;
     int m_blockShift = 0;
