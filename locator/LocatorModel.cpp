@@ -61,6 +61,11 @@ namespace {
 // Up to this size a whole number is exact in a double and reads the same as its text.
 constexpr qint64 kExactWhole = 999999999999999LL;
 
+bool isExactWhole(qint64 stored)
+{
+    return stored >= -kExactWhole && stored <= kExactWhole;
+}
+
 // A stored value as a whole number the way its text reads as a number (ReadsAsNumber, then
 // rounded half to even); false when it does not read as one. An integer is taken as it is,
 // without the round trip through text.
@@ -68,7 +73,7 @@ bool readsAsWhole(const QVariant &value, qint64 *whole)
 {
     if (value.typeId() == QMetaType::LongLong) {
         const qint64 stored = value.toLongLong();
-        if (stored >= -kExactWhole && stored <= kExactWhole) {
+        if (isExactWhole(stored)) {
             *whole = stored;
             return true;
         }
@@ -85,7 +90,7 @@ bool readsAsWhole(const QVariant &value, qint64 *whole)
 bool readsAsWhole(const ResultCells &rows, qsizetype row, int column, qint64 *whole)
 {
     qint64 stored = 0;
-    if (rows.integer(row, column, &stored) && stored >= -kExactWhole && stored <= kExactWhole) {
+    if (rows.integer(row, column, &stored) && isExactWhole(stored)) {
         *whole = stored;
         return true;
     }
