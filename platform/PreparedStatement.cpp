@@ -583,17 +583,20 @@ QDateTime CellDateTime(QByteArrayView utf8)
 
 QVariant PreparedStatement::value(int column) const
 {
-    if (!atRow())
-        return {};
-    const Cell read = cell(column);
-    switch (read.type) {
-    case Storage::Integer: return QVariant(qlonglong(read.integer));
-    case Storage::Real: return QVariant(read.real);
-    case Storage::Blob: return QVariant(read.bytes.toByteArray());
+    return atRow() ? CellValue(cell(column)) : QVariant();
+}
+
+QVariant CellValue(const PreparedStatement::Cell &cell)
+{
+    using Storage = PreparedStatement::Storage;
+    switch (cell.type) {
+    case Storage::Integer: return QVariant(qlonglong(cell.integer));
+    case Storage::Real: return QVariant(cell.real);
+    case Storage::Blob: return QVariant(cell.bytes().toByteArray());
     case Storage::Null: return NullCell();
     case Storage::Text: break;
     }
-    return QVariant(CellText(read.bytes));
+    return QVariant(CellText(cell.bytes()));
 }
 
 namespace {
@@ -604,19 +607,19 @@ namespace {
 inline PreparedStatement::Cell CellOf(sqlite3_value *value)
 {
     using Storage = PreparedStatement::Storage;
-    PreparedStatement::Cell read;
+    PreparedStatement::Cell read{};
     read.type = StorageOf(sqlite3_value_type(value));
     switch (read.type) {
     case Storage::Integer: read.integer = sqlite3_value_int64(value); break;
     case Storage::Real: read.real = sqlite3_value_double(value); break;
     case Storage::Null: break;
     case Storage::Blob:
-        if (const void *bytes = sqlite3_value_blob(value))
-            read.bytes = QByteArrayView(static_cast<const char *>(bytes), sqlite3_value_bytes(value));
+        if ((read.data = static_cast<const char *>(sqlite3_value_blob(value))))
+            read.size = quint32(sqlite3_value_bytes(value));
         break;
     case Storage::Text:
-        if (const unsigned char *chars = sqlite3_value_text(value))
-            read.bytes = QByteArrayView(reinterpret_cast<const char *>(chars), sqlite3_value_bytes(value));
+        if ((read.data = reinterpret_cast<const char *>(sqlite3_value_text(value))))
+            read.size = quint32(sqlite3_value_bytes(value));
         break;
     }
     return read;
@@ -626,12 +629,12 @@ inline PreparedStatement::Cell CellOf(sqlite3_value *value)
 
 PreparedStatement::Cell PreparedStatement::cell(int column) const
 {
-    return atRow() ? CellOf(sqlite3_column_value(handle(), column)) : Cell();
+    return atRow() ? CellOf(sqlite3_column_value(handle(), column)) : Cell{};
 }
 
 void PreparedStatement::row(Cell *cells, int count) const
 {
     sqlite3_stmt *statement = atRow() ? handle() : nullptr;
     for (int c = 0; c < count; ++c)
-        cells[c] = statement ? CellOf(sqlite3_column_value(statement, c)) : Cell();
+        cells[c] = statement ? CellOf(sqlite3_column_value(statement, c)) : Cell{};
 }

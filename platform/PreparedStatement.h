@@ -123,12 +123,28 @@ public:
     // The cell as SQLite holds it: its storage class and, by that class, its number or its
     // bytes (a null view for Null), valid until the next step. One call into SQLite where
     // storage() and a typed read make two: for reading every cell of a long result.
+    // A value-initialized cell (Cell{}) is Null; a default-initialized one is not
+    // initialized at all, so that a block of cells about to be read costs no writes.
     struct Cell
     {
-        Storage type = Storage::Null;
-        qint64 integer = 0;
-        double real = 0;
-        QByteArrayView bytes;
+        union
+        {
+            qint64 integer;
+            double real;
+            const char *data; // of a text or blob
+        };
+        // Of the bytes: SQLite holds no text or blob beyond 2 GB. Sixteen bytes a cell, so
+        // that a long result kept cell by cell (ResultCells) writes and reads back as little
+        // memory as it can.
+        quint32 size;
+        Storage type;
+
+        // A text's or blob's bytes; a null view for any other class.
+        QByteArrayView bytes() const
+        {
+            return (type == Storage::Text || type == Storage::Blob) && data ? QByteArrayView(data, size)
+                                                                            : QByteArrayView();
+        }
     };
     Cell cell(int column) const;
     // The first `count` cells of the row into `cells`, each as cell() reads it, the
@@ -177,6 +193,9 @@ inline QString CellText(QByteArrayView utf8)
 {
     return utf8.isNull() ? QString() : QString::fromUtf8(utf8);
 }
+
+// A cell by its storage class, as PreparedStatement::value() reads it.
+QVariant CellValue(const PreparedStatement::Cell &cell);
 
 // A "YYYY-MM-DD HH:MM:SS" cell from the bytes SQLite held as a zone-less date-time; invalid
 // when Null or not a date.

@@ -13,28 +13,15 @@ bool ResultCells::read(PreparedStatement &statement)
     m_blocks.clear();
     m_columns = 0;
     m_bytes.clear();
-    std::vector<PreparedStatement::Cell> row;
     while (statement.next()) {
-        if (m_rows == 0) {
+        if (m_rows == 0)
             takeColumns(statement);
-            row.resize(size_t(m_columns));
-        }
-        statement.row(row.data(), m_columns);
         Cell *cells = appendRow();
-        for (const PreparedStatement::Cell &read : row) {
-            Cell &cell = *cells++;
-            cell.type = read.type;
-            cell.size = 0;
-            switch (cell.type) {
-            case Storage::Integer: cell.integer = read.integer; break;
-            case Storage::Real: cell.real = read.real; break;
-            case Storage::Null: cell.integer = 0; break;
-            case Storage::Text:
-            case Storage::Blob:
-                cell.bytes = read.bytes.isNull() ? nullptr : m_bytes.keep(read.bytes);
-                cell.size = quint32(read.bytes.size());
-                break;
-            }
+        statement.row(cells, m_columns);
+        // The bytes SQLite holds last until the next step: kept, they last as long as the result.
+        for (Cell *cell = cells; cell != cells + m_columns; ++cell) {
+            if ((cell->type == Storage::Text || cell->type == Storage::Blob) && cell->data)
+                cell->data = m_bytes.keep(cell->bytes());
         }
         ++m_rows;
     }
@@ -69,15 +56,7 @@ ResultCells::Cell *ResultCells::appendRow()
 
 QVariant ResultCells::at(qsizetype row, int column) const
 {
-    const Cell &c = cell(row, column);
-    switch (c.type) {
-    case Storage::Integer: return QVariant(qlonglong(c.integer));
-    case Storage::Real: return QVariant(c.real);
-    case Storage::Null: return NullCell();
-    case Storage::Blob: return QVariant(bytesOf(c).toByteArray());
-    case Storage::Text: break;
-    }
-    return QVariant(CellText(bytesOf(c)));
+    return CellValue(cell(row, column));
 }
 
 QString ResultCells::text(qsizetype row, int column) const
@@ -86,7 +65,7 @@ QString ResultCells::text(qsizetype row, int column) const
         return QString();
     const Cell &c = cell(row, column);
     switch (c.type) {
-    case Storage::Text: return CellText(bytesOf(c));
+    case Storage::Text: return CellText(c.bytes());
     case Storage::Null: return QString(); // what a Null cell's value reads as
     default: return at(row, column).toString();
     }
@@ -110,10 +89,10 @@ void ResultCells::appendText(QString *to, qsizetype row, int column) const
     to->resize(at + size);
     char16_t *out = reinterpret_cast<char16_t *>(to->data()) + at;
     for (qsizetype i = 0; i < size; ++i) {
-        const uchar byte = uchar(c.bytes[i]);
+        const uchar byte = uchar(c.data[i]);
         if (byte >= 0x80) {
             to->resize(at);
-            to->append(QString::fromUtf8(bytesOf(c)));
+            to->append(QString::fromUtf8(c.bytes()));
             return;
         }
         out[i] = byte;

@@ -56,19 +56,8 @@ public:
     void appendText(QString *to, qsizetype row, int column) const;
 
 private:
-    struct Cell
-    {
-        union
-        {
-            qint64 integer;
-            double real;
-            const char *bytes; // in m_bytes
-        };
-        // Of the bytes: SQLite holds no text or blob beyond 2 GB. Sixteen bytes a cell, so
-        // that a long result writes and reads back as little memory as it can.
-        quint32 size;
-        PreparedStatement::Storage type;
-    };
+    // Texts and blobs point into m_bytes.
+    using Cell = PreparedStatement::Cell;
     static_assert(sizeof(Cell) == 16);
     const Cell &cell(qsizetype row, int column) const
     {
@@ -76,8 +65,6 @@ private:
     }
     // Room for the cells of one more row, side by side.
     Cell *appendRow();
-    // A text or blob cell's kept bytes; a null view for Null.
-    static QByteArrayView bytesOf(const Cell &c) { return c.bytes ? QByteArrayView(c.bytes, c.size) : QByteArrayView(); }
 
     QStringList m_names;
     qsizetype m_rows = 0;

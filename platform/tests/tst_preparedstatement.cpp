@@ -236,10 +236,10 @@ void tst_PreparedStatement::everyColumnTypeReadsBack()
     switch (cell.type) {
     case PreparedStatement::Storage::Integer: QCOMPARE(cell.integer, q.integer(0)); break;
     case PreparedStatement::Storage::Real: QCOMPARE(cell.real, q.real(0)); break;
-    case PreparedStatement::Storage::Blob: QCOMPARE(cell.bytes.toByteArray(), q.blob(0)); break;
+    case PreparedStatement::Storage::Blob: QCOMPARE(cell.bytes().toByteArray(), q.blob(0)); break;
     case PreparedStatement::Storage::Text:
-        QVERIFY(!cell.bytes.isNull());
-        QCOMPARE(CellText(cell.bytes), q.text(0));
+        QVERIFY(!cell.bytes().isNull());
+        QCOMPARE(CellText(cell.bytes()), q.text(0));
         break;
     case PreparedStatement::Storage::Null: QFAIL("a stored value read as Null"); break;
     }
@@ -247,10 +247,14 @@ void tst_PreparedStatement::everyColumnTypeReadsBack()
     PreparedStatement::Cell row[1];
     q.row(row, 1);
     QCOMPARE(row[0].type, cell.type);
-    QCOMPARE(row[0].integer, cell.integer);
-    QCOMPARE(row[0].real, cell.real);
-    QCOMPARE(row[0].bytes.data(), cell.bytes.data());
-    QCOMPARE(row[0].bytes.size(), cell.bytes.size());
+    switch (cell.type) {
+    case PreparedStatement::Storage::Integer: QCOMPARE(row[0].integer, cell.integer); break;
+    case PreparedStatement::Storage::Real: QCOMPARE(row[0].real, cell.real); break;
+    default:
+        QCOMPARE(row[0].data, cell.data);
+        QCOMPARE(row[0].size, cell.size);
+        break;
+    }
     QVERIFY(!q.next());
     // Past the last row there is no row to read: every cell is Null.
     row[0].type = PreparedStatement::Storage::Integer;
@@ -286,7 +290,7 @@ void tst_PreparedStatement::nullBindsAndReadsAsNull()
         QVERIFY(q.value(c).isNull());
         QVERIFY(!q.dateTime(c).isValid());
         QCOMPARE(q.cell(c).type, PreparedStatement::Storage::Null);
-        QVERIFY(q.cell(c).bytes.isNull());
+        QVERIFY(q.cell(c).bytes().isNull());
     }
     // The typed binders agree with the variant one.
     QVERIFY(db->prepared(QStringLiteral("UPDATE Items SET At = :At WHERE ID = 2")).bind(0, QString()).exec().isDone());
