@@ -16,6 +16,7 @@
 #include "BenchSite.h"
 #include "Clock.h"
 #include "Database.h"
+#include "HeapKept.h"
 #include "LocatorModel.h"
 
 #include <QCoreApplication>
@@ -28,6 +29,7 @@ QTextStream out(stdout);
 int main(int argc, char **argv)
 {
     PrepareBenchProcess();
+    HeapKept::forProcess(); // as wherabout does at its start
     QCoreApplication app(argc, argv);
     BenchSite bench;
     const QDateTime now = Clock::instance().now();

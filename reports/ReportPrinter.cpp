@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "FileChooser.h"
+#include "HeapKept.h"
 #include "JobProgress.h"
 #include "PagePainter.h"
 #include "Settings.h"
@@ -16,10 +17,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 namespace {
 constexpr int PdfResolution = 600;
@@ -43,39 +40,13 @@ enum class Painted {
 };
 
 // Qt's PDF writer (which the printers take too) compresses every page through two buffers
-// of several megabytes that it allocates and frees again. With the C library's usual tuning
-// the freed memory goes back to the system at every page and returns as fresh pages at the
-// next: on a long report that cost more than drawing and compressing the pages together.
-// While the pages are painted the heap keeps what it frees; after them it is trimmed once.
-class HeapKeptWhilePainting
-{
-public:
-    HeapKeptWhilePainting()
-    {
-#ifdef __GLIBC__
-        mallopt(M_MMAP_THRESHOLD, LargestHeapBlock);
-        mallopt(M_TRIM_THRESHOLD, 2 * LargestHeapBlock);
-#endif
-    }
-    ~HeapKeptWhilePainting()
-    {
-#ifdef __GLIBC__
-        mallopt(M_TRIM_THRESHOLD, UsualTrimThreshold);
-        malloc_trim(0);
-#endif
-    }
-    HeapKeptWhilePainting(const HeapKeptWhilePainting &) = delete;
-    HeapKeptWhilePainting &operator=(const HeapKeptWhilePainting &) = delete;
-
-private:
-    static constexpr int LargestHeapBlock = 32 * 1024 * 1024; // the C library's upper bound
-    static constexpr int UsualTrimThreshold = 128 * 1024;
-};
-
+// of several megabytes that it allocates and frees again: while the pages are painted the
+// heap keeps what it frees (see HeapKept).
+//
 // Paints the pages into a printer that is set up.
 Painted paintPages(QPrinter &printer, const QList<RecordedPage> &pages)
 {
-    const HeapKeptWhilePainting heap;
+    const HeapKept heap;
     QPainter painter;
     if (!painter.begin(&printer))
         return Painted::Failed;
