@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <utility>
 
 // An ordered list of elements, each also reachable by a text key. Keys are unique and
@@ -20,20 +21,35 @@ template<typename T>
 class KeyedList
 {
 public:
+    KeyedList() = default;
+    KeyedList(const KeyedList &other) : m_items(other.m_items), m_keys(other.m_keys), m_index(copyOf(other.m_index)) {}
+    KeyedList &operator=(const KeyedList &other)
+    {
+        if (this != &other) {
+            m_items = other.m_items;
+            m_keys = other.m_keys;
+            m_index = copyOf(other.m_index);
+        }
+        return *this;
+    }
+    KeyedList(KeyedList &&) noexcept = default;
+    KeyedList &operator=(KeyedList &&) noexcept = default;
+
     int count() const { return int(m_items.size()); }
     bool isEmpty() const { return m_items.isEmpty(); }
     void clear()
     {
         m_items.clear();
         m_keys.clear();
-        m_index.clear();
+        if (m_index)
+            m_index->clear();
     }
     void reserve(int n)
     {
         m_items.reserve(n);
         m_keys.reserve(n);
         if (n > kShortList)
-            m_index.reserve(n);
+            index().reserve(n);
     }
 
     // Appends the element under `key`; false (and nothing added, nothing moved) when the key
@@ -47,7 +63,7 @@ public:
         if (key.isEmpty())
             return 0;
         if (indexed())
-            return m_index.find(key, m_keys) + 1;
+            return m_index->find(key, m_keys) + 1;
         for (int i = 0; i < m_keys.size(); ++i) {
             if (!m_keys[i].isEmpty() && FoldedKeyIndex::sameKey(m_keys[i], key))
                 return i + 1;
@@ -92,11 +108,11 @@ public:
         if (owner && owner != position)
             return false;
         if (indexed() && !m_keys[position - 1].isEmpty())
-            m_index.remove(m_keys[position - 1], m_keys);
+            m_index->remove(m_keys[position - 1], m_keys);
         m_items[position - 1] = item;
         m_keys[position - 1] = key;
         if (indexed() && !key.isEmpty())
-            m_index.insert(m_keys, position - 1);
+            m_index->insert(m_keys, position - 1);
         return true;
     }
     // Gives the element of `oldKey` the key `newKey`: in its place when `keepPosition`, else
@@ -128,7 +144,7 @@ private:
         if (indexed()) {
             // The index reads the key from its place in the keys, where it goes first.
             m_keys.append(key);
-            if (!key.isEmpty() && !m_index.insert(m_keys, int(m_keys.size()) - 1)) {
+            if (!key.isEmpty() && !m_index->insert(m_keys, int(m_keys.size()) - 1)) {
                 m_keys.removeLast();
                 return false;
             }
@@ -149,17 +165,32 @@ private:
     bool indexed() const { return m_items.size() > kShortList; }
     void reindex()
     {
-        m_index.clear();
+        if (m_index)
+            m_index->clear();
         if (!indexed())
             return;
-        m_index.reserve(m_keys.size());
+        FoldedKeyIndex &keys = index();
+        keys.reserve(m_keys.size());
         for (int i = 0; i < m_keys.size(); ++i) {
             if (!m_keys[i].isEmpty())
-                m_index.insert(m_keys, i);
+                keys.insert(m_keys, i);
         }
+    }
+    FoldedKeyIndex &index()
+    {
+        if (!m_index)
+            m_index = std::make_unique<FoldedKeyIndex>();
+        return *m_index;
+    }
+    static std::unique_ptr<FoldedKeyIndex> copyOf(const std::unique_ptr<FoldedKeyIndex> &index)
+    {
+        return index ? std::make_unique<FoldedKeyIndex>(*index) : nullptr;
     }
 
     QList<T> m_items;
     QStringList m_keys;
-    FoldedKeyIndex m_index; // key -> 0-based index, once the list is longer than a short one
+    // Key -> 0-based index, once the list is longer than a short one (which is present while
+    // the list is longer). Made only then: most lists stay short, and a list held in each
+    // of many entries takes less room without one.
+    std::unique_ptr<FoldedKeyIndex> m_index;
 };

@@ -123,15 +123,40 @@ qint16 smallNumber(const ResultCells &rows, qsizetype row, int column, QString *
 }
 
 // The items of one list, made in one allocation: each shares the ownership of the whole
-// block, so an entry a window still holds keeps its data after a rebuild.
+// block, so an entry a window still holds keeps its data after a rebuild. An item is
+// constructed only when it is taken, so that a long list's block is written once, as it is
+// filled, and not a first time beforehand.
 class ItemBlock
 {
 public:
-    explicit ItemBlock(qsizetype count) : m_items(count > 0 ? std::make_shared<LocatorItem[]>(size_t(count)) : nullptr) {}
-    LocatorModel::Item at(qsizetype index) const { return LocatorModel::Item(m_items, &m_items[size_t(index)]); }
+    explicit ItemBlock(qsizetype count) : m_storage(std::make_shared<Storage>(size_t(std::max<qsizetype>(count, 0)))) {}
+    // The block's next item, newly made; at most `count` of them.
+    LocatorModel::Item next() const { return LocatorModel::Item(m_storage, m_storage->make()); }
 
 private:
-    std::shared_ptr<LocatorItem[]> m_items;
+    struct Storage
+    {
+        explicit Storage(size_t capacity) : capacity(capacity), items(capacity ? allocator().allocate(capacity) : nullptr) {}
+        Storage(const Storage &) = delete;
+        Storage &operator=(const Storage &) = delete;
+        ~Storage()
+        {
+            std::destroy_n(items, made);
+            if (items)
+                allocator().deallocate(items, capacity);
+        }
+        LocatorItem *make()
+        {
+            Q_ASSERT(made < capacity);
+            return new (items + made++) LocatorItem;
+        }
+        static std::allocator<LocatorItem> allocator() { return {}; }
+
+        size_t capacity;
+        LocatorItem *items;
+        size_t made = 0;
+    };
+    std::shared_ptr<Storage> m_storage;
 };
 
 // A person's key "Last, First" from a row's two name cells (a column of -1, a field the
@@ -220,7 +245,7 @@ void LocatorModel::loadAssets(Database &db, bool equipment)
         rowProgress(loading, i, rows.rows());
         const qint64 id = longLong(rows, i, AssetId);
         const QString key = assetKey(int(id));
-        Item item = items.at(i);
+        Item item = items.next();
         item->Name = rows.text(i, Name);
         item->ListNumber = equipment ? LocatorList::Equipment : LocatorList::Locations;
         item->ListImage = equipment ? LocatorItem::Equipment : (id <= 256 ? LocatorItem::Conference : LocatorItem::PersonIn);
@@ -276,7 +301,7 @@ void LocatorModel::loadPersons(Database &db)
     const QString separator = QStringLiteral(", ");
     for (qsizetype i = 0; i < rows.rows(); ++i) {
         rowProgress(QStringLiteral("Loading Persons"), i, rows.rows());
-        Item item = items.at(i);
+        Item item = items.next();
         // A text of its own, of its size: the buffer keeps its room for the next row.
         const QString &name = personKey(&keyText, rows, i, LastName, FirstName);
         item->Name = QString(name.constData(), name.size());

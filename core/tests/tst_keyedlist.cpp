@@ -105,6 +105,52 @@ private slots:
         QCOMPARE(list.count(), 20);
     }
 
+    // A copy, short or indexed, finds every key on its own: what is added to or taken from
+    // one is not in the other; a moved list keeps its keys and a cleared one fills again.
+    void copiesAndMovesKeepTheirKeys_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::newRow("short") << 3;
+        QTest::newRow("indexed") << 40;
+    }
+    void copiesAndMovesKeepTheirKeys()
+    {
+        QFETCH(int, length);
+        const auto key = [](int i) { return QStringLiteral("Key %1").arg(i); };
+        const auto findsAll = [&](const KeyedList<int> &list, int from, int to) {
+            for (int i = from; i < to; ++i) {
+                if (list.position(key(i).toUpper()) != i - from + 1)
+                    return false;
+            }
+            return list.count() == to - from;
+        };
+        KeyedList<int> original;
+        for (int i = 0; i < length; ++i)
+            QVERIFY(original.add(key(i), i));
+        KeyedList<int> copy(original);
+        QVERIFY(copy.remove(key(0)));
+        QVERIFY(copy.add(key(length), length));
+        QVERIFY(findsAll(original, 0, length));
+        QVERIFY(!original.contains(key(length)));
+        QVERIFY(findsAll(copy, 1, length + 1));
+        QVERIFY(!copy.contains(key(0)));
+
+        KeyedList<int> assigned;
+        QVERIFY(assigned.add(QStringLiteral("other"), -1));
+        assigned = copy;
+        QVERIFY(!assigned.contains(QStringLiteral("other")));
+        QVERIFY(findsAll(assigned, 1, length + 1));
+
+        KeyedList<int> moved(std::move(assigned));
+        QVERIFY(findsAll(moved, 1, length + 1));
+        moved.clear();
+        QVERIFY(!moved.contains(key(1)));
+        for (int i = 0; i < length; ++i)
+            QVERIFY(moved.add(key(i), i));
+        QVERIFY(findsAll(moved, 0, length));
+        QVERIFY(!moved.add(key(0).toLower(), -1));
+    }
+
     // Any sequence of adds, removes, replacements and renames agrees with a plain model
     // that folds every key; lists cross the short length both ways.
     void agreesWithFoldedKeys()

@@ -216,6 +216,29 @@ private slots:
         QCOMPARE(db->query("SELECT * FROM Person")->size(), 1);
     }
 
+    // An entry a window still holds keeps its data when the lists are read anew without it.
+    void heldEntriesOutliveARebuild()
+    {
+        addAsset(*db, {.id = 7, .name = "Room 7", .more = {{"DefaultExtension", "4007"}}});
+        addPerson(*db, {.last = "Adams", .first = "Ann", .storage = "Cab 1", .phone = "555"});
+        LocatorModel model;
+        model.setProgress([](const QString &, int) {});
+        model.rebuild(*site->openMain());
+        const LocatorModel::Item adams = *model.colPersons.find(QStringLiteral("Adams, Ann"));
+        const LocatorModel::Item room = model.location(7);
+        QVERIFY(room);
+        QVERIFY(db->execute(QStringLiteral("DELETE FROM Person")));
+        QVERIFY(db->execute(QStringLiteral("DELETE FROM Asset")));
+        model.rebuild(*site->openMain());
+        QVERIFY(model.colPersons.isEmpty());
+        QVERIFY(!model.location(7));
+        QCOMPARE(adams->Name, QStringLiteral("Adams, Ann"));
+        QCOMPARE(adams->StorageName(), QStringLiteral("Cab 1"));
+        QCOMPARE(adams->phones().at(1)->Value.toString(), QStringLiteral("555"));
+        QCOMPARE(room->Name, QStringLiteral("Room 7"));
+        QCOMPARE(room->phones().at(1)->Value.toString(), QStringLiteral("4007"));
+    }
+
     void holdFileKeepsTheModel()
     {
         addAsset(*db, {.id = 1, .name = "Room 1"});
