@@ -36,11 +36,8 @@ void LocatorItem::AddOther(const QString &name, const QString &data)
 
 void LocatorItem::add(KeyedList<NameData> &list, const QString &name, const QString &value)
 {
-    NameData entry;
-    entry.Name = name;
-    entry.Value = value;
     // A second entry of a name (letter case aside) is dropped: the first one stays.
-    list.add(CollectionKey(name), entry);
+    list.add(CollectionKey(name), NameData{name, value});
 }
 
 QString LocatorItem::LastName() const

@@ -15,6 +15,8 @@
 #include <QScopeGuard>
 #include <QStringBuilder>
 
+#include <charconv>
+
 namespace {
 
 const QString kReservationColumns = QStringLiteral("ID, Asset, Name, LastName, FirstName");
@@ -39,6 +41,15 @@ QString LocatorModel::currentReservationsSql()
                "AND \"End\" > IFNULL(datetime(Start, '+31 days'), '') "
                "ORDER BY Name")
         .arg(kReservationColumns);
+}
+
+QString LocatorModel::assetKey(int asset)
+{
+    // Made in one allocation: every location is keyed at every refresh, and looked up by it.
+    char text[16] = "<";
+    char *end = std::to_chars(text + 1, text + sizeof text - 1, asset).ptr;
+    *end++ = '>';
+    return QString::fromLatin1(text, end - text);
 }
 
 QString LocatorModel::assetsSql(bool equipment)
@@ -263,8 +274,10 @@ void LocatorModel::loadAssets(Database &db, bool equipment)
         item->ClearData();
         if (const QString extension = rows.text(i, DefaultExtension); !extension.isEmpty())
             item->AddPhone(equipment ? QStringLiteral("Equipment Extension") : QStringLiteral("Room Extension"), extension);
-        if (!equipment && !rows.isNull(i, MaxOccupancy) && rows.text(i, MaxOccupancy) != QLatin1String("0"))
-            item->AddOther(QStringLiteral("Room Occupancy"), rows.text(i, MaxOccupancy));
+        if (!equipment && !rows.isNull(i, MaxOccupancy)) {
+            if (const QString occupancy = rows.text(i, MaxOccupancy); occupancy != QLatin1String("0"))
+                item->AddOther(QStringLiteral("Room Occupancy"), occupancy);
+        }
         if (const QString description = rows.text(i, Description); !description.isEmpty())
             item->AddOther(QStringLiteral("Description"), description);
         if (equipment && !colEquipment.add(key, item))
@@ -462,11 +475,10 @@ QString LocatorModel::existingSource(Database &db, const QString &name)
 {
     if (name.trimmed().isEmpty())
         return QString();
-    const DbRows rows = db.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view') "
-                                                "AND name = :name COLLATE NOCASE"),
-                                 {{QStringLiteral("name"), name}})
-                            .valueOr({});
-    return rows.isEmpty() ? QString() : rows.first().text(QStringLiteral("name"));
+    PreparedStatement q = db.prepared(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view') "
+                                                     "AND name = :name COLLATE NOCASE"));
+    q.bind(QStringLiteral("name"), name);
+    return q.next() ? q.text(0) : QString();
 }
 
 QList<LocatorModel::Item> LocatorModel::entries(int listNumber) const

@@ -59,8 +59,8 @@ public:
     // The name of the first entry of colpAssets with this number; empty if none.
     QString AssetNameFromId(int asset) const;
 
-    // The key of an asset number in colpAssets and colEquipment.
-    static QString assetKey(int asset) { return QLatin1Char('<') + QString::number(asset) + QLatin1Char('>'); }
+    // The key of an asset number in colpAssets and colEquipment: "<n>".
+    static QString assetKey(int asset);
     // The statements a rebuild reads (the benchmark runs them bare beside it). The current
     // reservations take :now, :tomorrow (midnight tonight), :dayAfter and :monthAfter (a day
     // and 31 days after it).

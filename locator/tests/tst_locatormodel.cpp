@@ -13,6 +13,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 class tst_LocatorModel : public QObject
 {
     Q_OBJECT
@@ -214,6 +216,23 @@ private slots:
         LocatorModel model = built();
         QCOMPARE(person(model, "Adams, Ann").HasPhoneData(), loaded);
         QCOMPARE(db->query("SELECT * FROM Person")->size(), 1);
+    }
+
+    void assetKeys_data()
+    {
+        QTest::addColumn<int>("asset");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("zero") << 0 << "<0>";
+        QTest::newRow("room") << 256 << "<256>";
+        QTest::newRow("negative") << -7 << "<-7>";
+        QTest::newRow("largest") << std::numeric_limits<int>::max() << "<2147483647>";
+        QTest::newRow("smallest") << std::numeric_limits<int>::min() << "<-2147483648>";
+    }
+    void assetKeys()
+    {
+        QFETCH(int, asset);
+        QFETCH(QString, key);
+        QCOMPARE(LocatorModel::assetKey(asset), key);
     }
 
     // An entry a window still holds keeps its data when the lists are read anew without it.
