@@ -59,13 +59,12 @@ void MultiSiteBlock::poolStep(const RequestRow &row, StringBuffer &buffer, bool 
     bool idOk = false;
     const qint64 reservation = row.value(QStringLiteral("ID"), &idOk).toLongLong();
 
-    AppError error;
-    std::unique_ptr<PhantomPool> pool = PhantomPool::open(path, &error);
-    if (!pool) {
+    Result<std::unique_ptr<PhantomPool>> opened = PhantomPool::open(path);
+    if (!opened) {
         // Every later step of the pool fails on the missing database: the selection, its
         // test, the two reads, the edit, the update and the close each log an error. The
         // test counts as passed, so the number lines stand without values.
-        row.fail(error);
+        row.fail(FromDbError(opened.outcome()));
         for (int step = 0; step < 7; ++step)
             row.fail(SwitchErrors::objectNotSet());
         AppendLine(buffer, QStringLiteral("CheckeePhantomTN="), QString());
@@ -74,25 +73,26 @@ void MultiSiteBlock::poolStep(const RequestRow &row, StringBuffer &buffer, bool 
             buffer.Append(QStringLiteral("MADN=N\r\n"));
         return;
     }
+    PhantomPool &pool = **opened;
 
-    PhantomPool::Number number;
-    bool found = false;
     if (checkOut) {
-        if (!pool->release(site, reservation, &number, &found, &error))
-            row.fail(error);
-        if (found) {
-            AppendLine(buffer, QStringLiteral("CheckeePhantomTN="), number.tn);
-            AppendLine(buffer, QStringLiteral("CheckeePhantomDN="), number.defaultExtension);
+        const Result<PhantomPool::Taken> released = pool.release(site, reservation);
+        if (!released) {
+            row.fail(FromDbError(released.outcome()));
+        } else if (const PhantomPool::Taken &number = *released) {
+            AppendLine(buffer, QStringLiteral("CheckeePhantomTN="), number->tn);
+            AppendLine(buffer, QStringLiteral("CheckeePhantomDN="), number->defaultExtension);
             buffer.Append(QStringLiteral("MADN=N\r\n"));
         }
         return;
     }
 
-    if (!pool->take(site, reservation, &number, &found, &error))
-        row.fail(error);
-    if (found) {
-        AppendLine(buffer, QStringLiteral("CheckeePhantomTN="), number.tn);
-        AppendLine(buffer, QStringLiteral("CheckeePhantomDN="), ReplaceLastDot(number.defaultExtension));
+    const Result<PhantomPool::Taken> taken = pool.take(site, reservation);
+    if (!taken) {
+        row.fail(FromDbError(taken.outcome()));
+    } else if (const PhantomPool::Taken &number = *taken) {
+        AppendLine(buffer, QStringLiteral("CheckeePhantomTN="), number->tn);
+        AppendLine(buffer, QStringLiteral("CheckeePhantomDN="), ReplaceLastDot(number->defaultExtension));
         return;
     }
     const QString gatewaySite = row.text(GatewaySite);

@@ -1,7 +1,6 @@
 #include "PhantomPool.h"
 
 #include "Database.h"
-#include "ErrorBox.h"
 #include "IniFile.h"
 #include "RequestText.h"
 
@@ -20,91 +19,69 @@ QString PhantomPool::poolPath(const QString &directory)
     return QFileInfo(path).isFile() ? path : QString();
 }
 
-std::unique_ptr<PhantomPool> PhantomPool::open(const QString &path, AppError *error)
+Result<std::unique_ptr<PhantomPool>> PhantomPool::open(const QString &path)
 {
     Result<std::unique_ptr<Database>> db = Database::open(path);
-    if (!db) {
-        if (error)
-            *error = FromDbError(db.outcome());
-        return nullptr;
-    }
+    if (!db)
+        return db.outcome();
     return std::unique_ptr<PhantomPool>(new PhantomPool(db.take()));
 }
 
-bool PhantomPool::firstRow(qint64 holder, const QString &site, qint64 *rowId, Number *number, bool *found,
-                           AppError *error)
+Result<std::optional<PhantomPool::Row>> PhantomPool::firstRow(qint64 holder, const QString &site)
 {
     // First in the order of the table's key, so the same number comes back every time.
     const QString sql = QStringLiteral("SELECT rowid AS PoolRow, TN, DefaultExtension FROM TNPool"
                                        " WHERE Reservation = :Holder AND SiteID = :Site ORDER BY rowid LIMIT 1");
     const Result<DbRows> read = m_db->query(sql, {{QStringLiteral("Holder"), holder}, {QStringLiteral("Site"), site}});
-    if (!read) {
-        *error = FromDbError(read.outcome());
-        return false;
-    }
-    const DbRows &rows = *read;
-    *found = !rows.isEmpty();
-    if (*found) {
-        *rowId = rows.first().integer(QStringLiteral("PoolRow"));
-        number->tn = ColumnText(rows.first().value(QStringLiteral("TN")));
-        number->defaultExtension = ColumnText(rows.first().value(QStringLiteral("DefaultExtension")));
-    }
-    return true;
+    if (!read)
+        return read.outcome();
+    if (read->isEmpty())
+        return std::optional<Row>();
+    const DbRow &first = read->first();
+    return std::optional<Row>(Row{first.integer(QStringLiteral("PoolRow")),
+                                  {ColumnText(first.value(QStringLiteral("TN"))),
+                                   ColumnText(first.value(QStringLiteral("DefaultExtension")))}});
 }
 
-bool PhantomPool::setHolder(qint64 rowId, qint64 reservation, AppError *error)
+Outcome PhantomPool::setHolder(qint64 rowId, qint64 reservation)
 {
     const Result<DbChange> held = m_db->execute(
         QStringLiteral("UPDATE TNPool SET Reservation = :Reservation WHERE rowid = :PoolRow"),
         {{QStringLiteral("Reservation"), reservation}, {QStringLiteral("PoolRow"), rowId}});
-    if (!held) {
-        *error = FromDbError(held.outcome());
-        return false;
-    }
-    return true;
+    return held.outcome();
 }
 
-bool PhantomPool::take(const QString &site, qint64 reservation, Number *number, bool *found, AppError *error)
+Result<PhantomPool::Taken> PhantomPool::take(const QString &site, qint64 reservation)
 {
-    *found = false;
     // The choice and the mark are one step, so two programs never take the same number.
     Transaction transaction(*m_db);
-    if (!transaction.isActive()) {
-        *error = FromDbError(transaction.begun());
-        return false;
-    }
-    qint64 rowId = 0;
-    if (!firstRow(reservation, site, &rowId, number, found, error))
-        return false;
-    if (*found)
-        return true; // a request built again for the same reservation keeps its number
-    if (!firstRow(0, site, &rowId, number, found, error))
-        return false;
-    if (!*found)
-        return true;
-    if (!setHolder(rowId, reservation, error)) {
-        *found = false;
-        return false;
-    }
-    if (const Outcome committed = transaction.commit(); !committed) {
-        *error = FromDbError(committed);
-        *found = false;
-        return false;
-    }
-    return true;
+    if (!transaction.isActive())
+        return transaction.begun();
+    const Result<std::optional<Row>> held = firstRow(reservation, site);
+    if (!held)
+        return held.outcome();
+    if (*held)
+        return Taken((*held)->number); // a request built again for the same reservation keeps its number
+    const Result<std::optional<Row>> free = firstRow(0, site);
+    if (!free)
+        return free.outcome();
+    if (!*free)
+        return Taken();
+    if (const Outcome marked = setHolder((*free)->id, reservation); !marked)
+        return marked;
+    if (const Outcome committed = transaction.commit(); !committed)
+        return committed;
+    return Taken((*free)->number);
 }
 
-bool PhantomPool::release(const QString &site, qint64 reservation, Number *number, bool *found, AppError *error)
+Result<PhantomPool::Taken> PhantomPool::release(const QString &site, qint64 reservation)
 {
-    *found = false;
-    qint64 rowId = 0;
-    if (!firstRow(reservation, site, &rowId, number, found, error))
-        return false;
-    if (!*found)
-        return true;
-    if (!setHolder(rowId, 0, error)) {
-        *found = false;
-        return false;
-    }
-    return true;
+    const Result<std::optional<Row>> held = firstRow(reservation, site);
+    if (!held)
+        return held.outcome();
+    if (!*held)
+        return Taken();
+    if (const Outcome freed = setHolder((*held)->id, 0); !freed)
+        return freed;
+    return Taken((*held)->number);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "Outcome.h"
+
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class Database;
-struct AppError;
 
 // The pool of phantom terminal numbers in TNPool.MDB: one row per number, free while its
 // Reservation is 0, otherwise held by that reservation. A check-in of a person without a
@@ -18,28 +20,33 @@ public:
         QString tn;
         QString defaultExtension;
     };
+    // A number, or none when the site has none to give (or none held to give back).
+    using Taken = std::optional<Number>;
 
     ~PhantomPool();
 
     // The pool file in `directory` (TNPool.MDB, found without regard to case); empty when
     // there is none.
     static QString poolPath(const QString &directory);
-    // Opens the pool file. nullptr with *error when it cannot be opened.
-    static std::unique_ptr<PhantomPool> open(const QString &path, AppError *error);
+    // Opens the pool file; the database's failure when it cannot be opened.
+    static Result<std::unique_ptr<PhantomPool>> open(const QString &path);
 
     // The number `reservation` holds at `site`, else the first free one of the site, which
-    // is then marked as held. Returns false with *error on a database failure; *found says
-    // whether a number was had.
-    bool take(const QString &site, qint64 reservation, Number *number, bool *found, AppError *error);
+    // is then marked as held; a failure of the database takes none.
+    Result<Taken> take(const QString &site, qint64 reservation);
     // Frees the first number that `reservation` holds at `site`.
-    bool release(const QString &site, qint64 reservation, Number *number, bool *found, AppError *error);
+    Result<Taken> release(const QString &site, qint64 reservation);
 
 private:
     explicit PhantomPool(std::unique_ptr<Database> db);
+    struct Row
+    {
+        qint64 id = 0;
+        Number number;
+    };
     // The first row (in key order) of `site` held by `holder` (0: a free one).
-    bool firstRow(qint64 holder, const QString &site, qint64 *rowId, Number *number, bool *found,
-                  AppError *error);
-    bool setHolder(qint64 rowId, qint64 reservation, AppError *error);
+    Result<std::optional<Row>> firstRow(qint64 holder, const QString &site);
+    Outcome setHolder(qint64 rowId, qint64 reservation);
 
     std::unique_ptr<Database> m_db;
 };

@@ -47,6 +47,7 @@ private slots:
     void poolCases();
     void noPoolFile();
     void poolThatCannotBeOpened();
+    void poolThatCannotBeRead();
     void missingPhoneQuery();
 
 private:
@@ -577,6 +578,36 @@ void tst_RequestPass::poolThatCannotBeOpened()
     QVERIFY(requestText(site, QStringLiteral("E0005078.REQ"))
                 .contains(QStringLiteral("CheckeePhantomTN=\r\nCheckeePhantomDN=\r\nMADN=N\r\nDeskSite=2\r\n")));
     QCOMPARE(site.link->nErrorCount(), 16);
+}
+
+// A pool file that opens but cannot be read: the step's one failure is logged, no number is
+// named, and the pass goes on to write the request and mark it.
+void tst_RequestPass::poolThatCannotBeRead()
+{
+    SwitchTestSite site;
+    makeSite(site);
+    QVERIFY(site.dir.writeDataFile(QStringLiteral("DKRGLOBAL.TXT"), QByteArray()));
+    QVERIFY(site.makePool({}));
+    {
+        Result<std::unique_ptr<Database>> pool =
+            Database::open(QDir(site.dir.dataDir()).filePath(QStringLiteral("TNPool.MDB")));
+        QVERIFY(pool);
+        QVERIFY((*pool)->execute(QStringLiteral("DROP TABLE TNPool")));
+    }
+    run(site, During);
+    QVERIFY(requestText(site, QStringLiteral("S0005078.REQ"))
+                .contains(QStringLiteral("\r\nCheckeeName=SMITH-JOHNSON, ALEX\r\nMADN=N\r\nDeskSite=2\r\n")));
+    QCOMPARE(site.sink.shown.size(), 2);
+    QVERIFY(site.sink.shown.at(0).contains(QStringLiteral("no such table: TNPool")));
+    QCOMPARE(site.sink.shown.at(1), QStringLiteral("WARNING: Available Pool Phantom TN Not Found for Site: 2"));
+    QCOMPARE(site.link->nErrorCount(), 2);
+    QCOMPARE(site.flags(5078), std::make_pair(true, false));
+
+    run(site, After);
+    QVERIFY(requestText(site, QStringLiteral("E0005078.REQ"))
+                .contains(QStringLiteral("\r\nCheckeeName=SMITH-JOHNSON, ALEX\r\nDeskSite=2\r\n")));
+    QCOMPARE(site.link->nErrorCount(), 3);
+    QCOMPARE(site.flags(5078), std::make_pair(true, true));
 }
 
 void tst_RequestPass::missingPhoneQuery()
