@@ -42,16 +42,11 @@ QTextStream out(stdout);
 
 qint64 count(Database &db, const QString &table)
 {
-    const DbRows rows = db.query(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table)).valueOr({});
+    const DbRows rows = db.query(QStringLiteral("SELECT count(*) FROM ") + QuotedIdentifier(table)).valueOr({});
     return rows.isEmpty() ? -1 : rows.first().value(0).toLongLong();
 }
 
 const char *const Counted[] = {"Asset", "Person", "Reservation", "Note", "Attendees"};
-
-QString quoted(const QString &name)
-{
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-}
 
 QStringList columns(Database &db, const QString &table)
 {
@@ -92,19 +87,19 @@ bool planFloor(const QString &oldPath, const QString &basePath, FloorPlan *plan,
         QStringList common;
         for (const QString &c : columns(*old, table))
             if (target.contains(c, Qt::CaseInsensitive) && !given.contains(table + QLatin1Char('.') + c))
-                common << quoted(c);
+                common << QuotedIdentifier(c);
         if (common.isEmpty())
             continue;
         // The template's own rows stay; a clashing old row is left out.
         plan->copies << QStringLiteral("INSERT OR IGNORE INTO main.%1 (%2) SELECT %2 FROM old.%1")
-                            .arg(quoted(table), common.join(QLatin1Char(',')));
+                            .arg(QuotedIdentifier(table), common.join(QLatin1Char(',')));
     }
     for (const DbRow &row :
          base->query(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL AND sql "
                                     "NOT LIKE 'CREATE UNIQUE%' "
                                     "AND tbl_name IN ('Reservation', 'Note', 'Attendees', 'MemorizedRepeat', 'PCode')"))
              .valueOr({})) {
-        plan->dropIndexes << QStringLiteral("DROP INDEX main.") + quoted(row.value(0).toString());
+        plan->dropIndexes << QStringLiteral("DROP INDEX main.") + QuotedIdentifier(row.value(0).toString());
         plan->buildIndexes << row.value(1).toString();
     }
     return true;
