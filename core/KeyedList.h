@@ -189,8 +189,8 @@ private:
 
     QList<T> m_items;
     QStringList m_keys;
-    // Key -> 0-based index, once the list is longer than a short one (which is present while
-    // the list is longer). Made only then: most lists stay short, and a list held in each
-    // of many entries takes less room without one.
+    // Key -> 0-based index while the list is longer than a short one: made the first time it
+    // grows so long (most lists stay short, and a list held in each of many entries takes
+    // less room without one), and kept when the list is emptied to be filled again.
     std::unique_ptr<FoldedKeyIndex> m_index;
 };

@@ -15,7 +15,9 @@
 #include <QScopeGuard>
 #include <QStringBuilder>
 
+#include <algorithm>
 #include <charconv>
+#include <memory>
 
 namespace {
 

@@ -8,15 +8,17 @@
 // fast in one run and three times slower in the next. Kept, the heap serves such blocks
 // again from memory it already has.
 //
-// Without the GNU C library both do nothing.
+// Blocks up to the C library's upper bound (32 MB) then come from the heap. Without the GNU C
+// library both do nothing.
 class HeapKept
 {
 public:
     // For the rest of the process: for a program that refreshes large lists all day long.
     static void forProcess();
 
-    // While it lives; after it, the process's own tuning is back and (unless the process
-    // keeps its heap) the heap is trimmed once.
+    // While it lives. After it, unless the process keeps its heap, freed memory goes back
+    // to the system again and the heap is trimmed once; blocks up to the bound above still
+    // come from the heap.
     HeapKept();
     ~HeapKept();
     HeapKept(const HeapKept &) = delete;
