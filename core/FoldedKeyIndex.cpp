@@ -90,7 +90,7 @@ size_t FoldedKeyIndex::foldedHash(QStringView key)
     return size_t(hash);
 }
 
-qsizetype FoldedKeyIndex::slotOf(QStringView key, quint32 hash, const QStringList &keys) const
+qsizetype FoldedKeyIndex::slotOf(QStringView key, quint32 hash, const Keys &keys) const
 {
     if (m_slots.empty())
         return -1;
@@ -103,23 +103,22 @@ qsizetype FoldedKeyIndex::slotOf(QStringView key, quint32 hash, const QStringLis
         if (slot.position == kRemoved) {
             if (firstFree < 0)
                 firstFree = qsizetype(i);
-        } else if (slot.hash == hash && sameKey(keys.at(slot.position), key)) {
+        } else if (slot.hash == hash && sameKey(keys(slot.position), key)) {
             return qsizetype(i);
         }
     }
 }
 
-int FoldedKeyIndex::find(QStringView key, const QStringList &keys) const
+int FoldedKeyIndex::find(QStringView key, const Keys &keys) const
 {
     const qsizetype at = slotOf(key, quint32(foldedHash(key)), keys);
     return at < 0 || m_slots[size_t(at)].position < 0 ? -1 : m_slots[size_t(at)].position;
 }
 
-bool FoldedKeyIndex::insert(const QStringList &keys, int position)
+bool FoldedKeyIndex::insert(QStringView key, int position, const Keys &keys)
 {
     if (!fits(m_used + m_removed + 1))
         grow(m_used + 1);
-    const QString &key = keys.at(position);
     const quint32 hash = quint32(foldedHash(key));
     Slot &slot = m_slots[size_t(slotOf(key, hash, keys))];
     if (slot.position >= 0)
@@ -132,7 +131,7 @@ bool FoldedKeyIndex::insert(const QStringList &keys, int position)
     return true;
 }
 
-bool FoldedKeyIndex::remove(QStringView key, const QStringList &keys)
+bool FoldedKeyIndex::remove(QStringView key, const Keys &keys)
 {
     const qsizetype at = slotOf(key, quint32(foldedHash(key)), keys);
     if (at < 0 || m_slots[size_t(at)].position < 0)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <QStringView>
 
 #include <vector>
@@ -21,12 +20,22 @@ public:
     void reserve(qsizetype keys);
     qsizetype size() const { return m_used; }
 
+    // The caller's keys by position: its list and the function that reads the key at a
+    // position of it.
+    struct Keys
+    {
+        const void *list = nullptr;
+        QStringView (*at)(const void *list, int position) = nullptr;
+        QStringView operator()(int position) const { return at(list, position); }
+    };
+
     // The position of `key` among `keys`; -1 when there is none.
-    int find(QStringView key, const QStringList &keys) const;
-    // Indexes keys[position]; false (nothing stored) when its key is there already.
-    bool insert(const QStringList &keys, int position);
+    int find(QStringView key, const Keys &keys) const;
+    // Indexes `key` at `position` (where the caller's list has it or is about to add it);
+    // false (nothing stored) when the key is there already.
+    bool insert(QStringView key, int position, const Keys &keys);
     // Forgets `key`, which keys still holds; false when it was not there.
-    bool remove(QStringView key, const QStringList &keys);
+    bool remove(QStringView key, const Keys &keys);
 
     // Whether two keys are one key here.
     static bool sameKey(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
@@ -42,7 +51,7 @@ private:
     static constexpr qint32 kRemoved = -2;
 
     // The slot of `key`, or of the first free one on its path; -1 when the table is empty.
-    qsizetype slotOf(QStringView key, quint32 hash, const QStringList &keys) const;
+    qsizetype slotOf(QStringView key, quint32 hash, const Keys &keys) const;
     void grow(qsizetype keys);
     // Whether the table holds this many slots in use (keys and removals) and stays at most
     // three quarters full, short enough paths for a table small enough for the cache.

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -15,19 +16,25 @@
 //
 // Pointers returned by find() and at() stay valid until the next add, remove or clear.
 //
-// A short list (most hold a name's few phones) is searched key by key; a longer one keeps an
-// index, built when it outgrows the short form.
+// Each element lies beside its key in one array. A short list (most hold a name's few
+// phones) is searched key by key; a longer one keeps an index, built when it outgrows the
+// short form.
 template<typename T>
 class KeyedList
 {
+    struct Entry
+    {
+        QString key;
+        T item;
+    };
+
 public:
     KeyedList() = default;
-    KeyedList(const KeyedList &other) : m_items(other.m_items), m_keys(other.m_keys), m_index(copyOf(other.m_index)) {}
+    KeyedList(const KeyedList &other) : m_entries(other.m_entries), m_index(copyOf(other.m_index)) {}
     KeyedList &operator=(const KeyedList &other)
     {
         if (this != &other) {
-            m_items = other.m_items;
-            m_keys = other.m_keys;
+            m_entries = other.m_entries;
             m_index = copyOf(other.m_index);
         }
         return *this;
@@ -35,19 +42,17 @@ public:
     KeyedList(KeyedList &&) noexcept = default;
     KeyedList &operator=(KeyedList &&) noexcept = default;
 
-    int count() const { return int(m_items.size()); }
-    bool isEmpty() const { return m_items.isEmpty(); }
+    int count() const { return int(m_entries.size()); }
+    bool isEmpty() const { return m_entries.isEmpty(); }
     void clear()
     {
-        m_items.clear();
-        m_keys.clear();
+        m_entries.clear();
         if (m_index)
             m_index->clear();
     }
     void reserve(int n)
     {
-        m_items.reserve(n);
-        m_keys.reserve(n);
+        m_entries.reserve(n);
         if (n > kShortList)
             index().reserve(n);
     }
@@ -63,9 +68,10 @@ public:
         if (key.isEmpty())
             return 0;
         if (indexed())
-            return m_index->find(key, m_keys) + 1;
-        for (int i = 0; i < m_keys.size(); ++i) {
-            if (!m_keys[i].isEmpty() && FoldedKeyIndex::sameKey(m_keys[i], key))
+            return m_index->find(key, keys()) + 1;
+        for (int i = 0; i < m_entries.size(); ++i) {
+            const QString &stored = m_entries[i].key;
+            if (!stored.isEmpty() && FoldedKeyIndex::sameKey(stored, key))
                 return i + 1;
         }
         return 0;
@@ -73,19 +79,22 @@ public:
     T *find(const QString &key)
     {
         const int pos = position(key);
-        return pos ? &m_items[pos - 1] : nullptr;
+        return pos ? &m_entries[pos - 1].item : nullptr;
     }
     const T *find(const QString &key) const
     {
         const int pos = position(key);
-        return pos ? &m_items[pos - 1] : nullptr;
+        return pos ? &m_entries[pos - 1].item : nullptr;
     }
-    T *at(int position) { return position >= 1 && position <= count() ? &m_items[position - 1] : nullptr; }
+    T *at(int position) { return position >= 1 && position <= count() ? &m_entries[position - 1].item : nullptr; }
     const T *at(int position) const
     {
-        return position >= 1 && position <= count() ? &m_items[position - 1] : nullptr;
+        return position >= 1 && position <= count() ? &m_entries[position - 1].item : nullptr;
     }
-    QString keyAt(int position) const { return position >= 1 && position <= count() ? m_keys[position - 1] : QString(); }
+    QString keyAt(int position) const
+    {
+        return position >= 1 && position <= count() ? m_entries[position - 1].key : QString();
+    }
 
     // Removes the element of `key`; later elements move one position down.
     bool remove(const QString &key)
@@ -93,8 +102,7 @@ public:
         const int pos = position(key);
         if (!pos)
             return false;
-        m_items.removeAt(pos - 1);
-        m_keys.removeAt(pos - 1);
+        m_entries.removeAt(pos - 1);
         reindex();
         return true;
     }
@@ -107,12 +115,13 @@ public:
         const int owner = this->position(key);
         if (owner && owner != position)
             return false;
-        if (indexed() && !m_keys[position - 1].isEmpty())
-            m_index->remove(m_keys[position - 1], m_keys);
-        m_items[position - 1] = item;
-        m_keys[position - 1] = key;
+        Entry &entry = m_entries[position - 1];
+        if (indexed() && !entry.key.isEmpty())
+            m_index->remove(entry.key, keys());
+        entry.key = key;
+        entry.item = item;
         if (indexed() && !key.isEmpty())
-            m_index->insert(m_keys, position - 1);
+            m_index->insert(key, position - 1, keys());
         return true;
     }
     // Gives the element of `oldKey` the key `newKey`: in its place when `keepPosition`, else
@@ -126,54 +135,88 @@ public:
         const int owner = position(newKey);
         if (owner && owner != pos)
             return false;
+        const T item = m_entries[pos - 1].item;
         if (keepPosition)
-            return replaceAt(pos, newKey, m_items[pos - 1]);
-        const T item = m_items[pos - 1];
+            return replaceAt(pos, newKey, item);
         remove(oldKey);
         return add(newKey, item);
     }
 
-    const QList<T> &items() const { return m_items; }
-    typename QList<T>::const_iterator begin() const { return m_items.cbegin(); }
-    typename QList<T>::const_iterator end() const { return m_items.cend(); }
+    // The elements in order, without their keys.
+    class const_iterator
+    {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = T;
+        using difference_type = qsizetype;
+        using pointer = const T *;
+        using reference = const T &;
+
+        const_iterator() = default;
+        explicit const_iterator(typename QList<Entry>::const_iterator at) : m_at(at) {}
+        const T &operator*() const { return m_at->item; }
+        const T *operator->() const { return &m_at->item; }
+        const_iterator &operator++()
+        {
+            ++m_at;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator before = *this;
+            ++m_at;
+            return before;
+        }
+        bool operator==(const const_iterator &other) const { return m_at == other.m_at; }
+
+    private:
+        typename QList<Entry>::const_iterator m_at;
+    };
+    const_iterator begin() const { return const_iterator(m_entries.cbegin()); }
+    const_iterator end() const { return const_iterator(m_entries.cend()); }
+    // The elements in order, as a list of their own.
+    QList<T> items() const { return QList<T>(begin(), end()); }
 
 private:
     template<typename U>
     bool append(const QString &key, U &&item)
     {
         if (indexed()) {
-            // The index reads the key from its place in the keys, where it goes first.
-            m_keys.append(key);
-            if (!key.isEmpty() && !m_index->insert(m_keys, int(m_keys.size()) - 1)) {
-                m_keys.removeLast();
+            // Indexed at the place it is about to take: a key that is taken adds nothing and
+            // leaves the element where it is.
+            if (!key.isEmpty() && !m_index->insert(key, count(), keys()))
                 return false;
-            }
-            m_items.append(std::forward<U>(item));
+            m_entries.append(Entry{key, std::forward<U>(item)});
             return true;
         }
         if (!key.isEmpty() && position(key))
             return false;
-        // The key first: it may lie in the element that moves in.
-        m_keys.append(key);
-        m_items.append(std::forward<U>(item));
+        // The key is copied before the element moves: it may lie in the element.
+        m_entries.append(Entry{key, std::forward<U>(item)});
         if (indexed())
             reindex();
         return true;
     }
 
     static constexpr int kShortList = 8;
-    bool indexed() const { return m_items.size() > kShortList; }
+    bool indexed() const { return m_entries.size() > kShortList; }
+    FoldedKeyIndex::Keys keys() const
+    {
+        return {&m_entries, [](const void *list, int position) {
+                    return QStringView(static_cast<const QList<Entry> *>(list)->at(position).key);
+                }};
+    }
     void reindex()
     {
         if (m_index)
             m_index->clear();
         if (!indexed())
             return;
-        FoldedKeyIndex &keys = index();
-        keys.reserve(m_keys.size());
-        for (int i = 0; i < m_keys.size(); ++i) {
-            if (!m_keys[i].isEmpty())
-                keys.insert(m_keys, i);
+        FoldedKeyIndex &keyIndex = index();
+        keyIndex.reserve(m_entries.size());
+        for (int i = 0; i < m_entries.size(); ++i) {
+            if (!m_entries[i].key.isEmpty())
+                keyIndex.insert(m_entries[i].key, i, keys());
         }
     }
     FoldedKeyIndex &index()
@@ -187,8 +230,7 @@ private:
         return index ? std::make_unique<FoldedKeyIndex>(*index) : nullptr;
     }
 
-    QList<T> m_items;
-    QStringList m_keys;
+    QList<Entry> m_entries;
     // Key -> 0-based index while the list is longer than a short one: made the first time it
     // grows so long (most lists stay short, and a list held in each of many entries takes
     // less room without one), and kept when the list is emptied to be filled again.

@@ -184,6 +184,22 @@ private slots:
                         keys.removeAt(at - 1);
                         values.removeAt(at - 1);
                     }
+                } else if (op == 8 && !keys.isEmpty()) {
+                    // A rename of a keyed element, kept in place or moved to the end.
+                    const int from = 1 + int(rng.bounded(int(keys.size())));
+                    const QString oldKey = keys[from - 1];
+                    const bool keep = rng.bounded(2) == 0;
+                    const int owner = modelPosition(key);
+                    const bool expected = !oldKey.isEmpty() && (!owner || owner == from);
+                    QCOMPARE(list.rekey(oldKey, key, keep), expected);
+                    if (expected && keep) {
+                        keys[from - 1] = key;
+                    } else if (expected) {
+                        const int value = values.takeAt(from - 1);
+                        keys.removeAt(from - 1);
+                        keys.append(key);
+                        values.append(value);
+                    }
                 } else if (!keys.isEmpty()) {
                     const int position = 1 + int(rng.bounded(int(keys.size())));
                     const int owner = modelPosition(key);
@@ -195,6 +211,8 @@ private slots:
                     }
                 }
                 QCOMPARE(list.count(), int(keys.size()));
+                QCOMPARE(list.items(), values);
+                QCOMPARE(int(std::distance(list.begin(), list.end())), int(values.size()));
                 for (int i = 0; i < keys.size(); ++i) {
                     QCOMPARE(list.keyAt(i + 1), keys[i]);
                     QCOMPARE(*list.at(i + 1), values[i]);
