@@ -184,6 +184,17 @@ const QString &personKey(QString *buffer, const ResultCells &rows, qsizetype row
     return *buffer;
 }
 
+// The letter tab of a person whose name begins with `first`: its upper case less 64 ("A" is
+// tab 1), as LocatorList numbers the letters; ASCII is upper-cased without the Unicode tables.
+qint16 letterList(QChar first)
+{
+    const char16_t unit = first.unicode();
+    const char16_t upper = unit >= u'a' && unit <= u'z' ? char16_t(unit - (u'a' - u'A'))
+                           : unit < 0x80                ? unit
+                                                        : first.toUpper().unicode();
+    return qint16(upper - 64);
+}
+
 } // namespace
 
 LocatorModel::Refresh LocatorModel::SetLists()
@@ -312,15 +323,16 @@ void LocatorModel::loadPersons(Database &db)
     }
     colPersons.reserve(int(rows.rows()));
     const ItemBlock items(rows.rows());
-    QString keyText;
     const QString separator = QStringLiteral(", ");
     for (qsizetype i = 0; i < rows.rows(); ++i) {
         rowProgress(QStringLiteral("Loading Persons"), i, rows.rows());
         Item item = items.next();
-        // A text of its own, of its size: the buffer keeps its room for the next row.
-        const QString &name = personKey(&keyText, rows, i, LastName, FirstName);
-        item->Name = QString(name.constData(), name.size());
-        item->ListNumber = qint16(item->Name.at(0).toUpper().unicode() - 64);
+        // Made in a text of its own, with room for it made at once.
+        QString name;
+        name.reserve(rows.textSizeBound(i, LastName) + 2 + rows.textSizeBound(i, FirstName));
+        personKey(&name, rows, i, LastName, FirstName);
+        item->Name = std::move(name);
+        item->ListNumber = letterList(item->Name.at(0));
         const QString secretaryLast = rows.text(i, SecretaryLast);
         const QString secretaryFirst = rows.text(i, SecretaryFirst);
         if (!secretaryLast.isEmpty() || !secretaryFirst.isEmpty())
