@@ -34,6 +34,10 @@ endmacro()
 
 function(deskora_flags target)
     target_compile_options(${target} PRIVATE -Wall -Wextra)
+    # A call from one function of a library to another of the same library goes to it
+    # directly, and may be inlined, instead of through the library's symbol table: no
+    # program replaces a function of these libraries from outside. (Clang does so already.)
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-semantic-interposition>)
     if(DESKORA_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
     endif()
