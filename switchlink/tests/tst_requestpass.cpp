@@ -1,6 +1,7 @@
 // The request pass: which reservations get a request, where it goes, what it says for
 // the values a row may hold, when the reservation is marked, and what bad data does.
 
+#include "PhantomPool.h"
 #include "RequestPass.h"
 #include "SwitchTestSite.h"
 #include "TestFixture.h"
@@ -48,6 +49,7 @@ private slots:
     void noPoolFile();
     void poolThatCannotBeOpened();
     void poolThatCannotBeRead();
+    void poolSharedByTwoPrograms();
     void missingPhoneQuery();
 
 private:
@@ -608,6 +610,32 @@ void tst_RequestPass::poolThatCannotBeRead()
                 .contains(QStringLiteral("\r\nCheckeeName=SMITH-JOHNSON, ALEX\r\nDeskSite=2\r\n")));
     QCOMPARE(site.link->nErrorCount(), 3);
     QCOMPARE(site.flags(5078), std::make_pair(true, true));
+}
+
+// Two programs with the pool open at once (two pbxlink desks on one site): each takes a
+// number of its own, a reservation keeps the number it holds whichever program asks, and a
+// number given back by one is free for the other.
+void tst_RequestPass::poolSharedByTwoPrograms()
+{
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    QVERIFY(site.makePool({{"A", "A.1", "1", 0}, {"B", "B.1", "1", 0}, {"C", "C.1", "2", 0}}));
+    const QString path = PhantomPool::poolPath(site.dir.dataDir());
+    Result<std::unique_ptr<PhantomPool>> first = PhantomPool::open(path);
+    Result<std::unique_ptr<PhantomPool>> second = PhantomPool::open(path);
+    QVERIFY(first && second);
+    const auto number = [](const Result<PhantomPool::Taken> &taken) {
+        return taken && *taken ? (*taken)->tn : QString();
+    };
+    QCOMPARE(number((*first)->take(QStringLiteral("1"), 10)), QStringLiteral("A"));
+    QCOMPARE(number((*second)->take(QStringLiteral("1"), 11)), QStringLiteral("B"));
+    QCOMPARE(number((*second)->take(QStringLiteral("1"), 10)), QStringLiteral("A"));
+    const Result<PhantomPool::Taken> none = (*first)->take(QStringLiteral("1"), 12);
+    QVERIFY(none);
+    QVERIFY(!*none);
+    QCOMPARE(number((*second)->release(QStringLiteral("1"), 10)), QStringLiteral("A"));
+    QCOMPARE(number((*first)->take(QStringLiteral("1"), 12)), QStringLiteral("A"));
+    QCOMPARE(site.poolRows(), (QStringList{QStringLiteral("A:12"), QStringLiteral("B:11"), QStringLiteral("C:0")}));
 }
 
 void tst_RequestPass::missingPhoneQuery()
