@@ -50,6 +50,17 @@ public:
         if (m_index)
             m_index->clear();
     }
+    // Empties the list and gives its keys in their order (an element held without a key
+    // gives an empty one).
+    QList<QString> takeKeys()
+    {
+        QList<QString> keys;
+        keys.reserve(m_entries.size());
+        for (Entry &entry : m_entries)
+            keys.append(std::move(entry.key));
+        clear();
+        return keys;
+    }
     void reserve(int n)
     {
         m_entries.reserve(n);

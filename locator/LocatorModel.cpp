@@ -195,6 +195,32 @@ qint16 letterList(QChar first)
     return qint16(upper - 64);
 }
 
+// The persons' names of the last rebuild, walked in their order beside the new rows: a
+// refresh mostly finds every name unchanged, and an unchanged name is shared by the new
+// entry instead of made again. A person added, removed or renamed puts the walk out of
+// step for a row or two.
+class LastNames
+{
+public:
+    explicit LastNames(const QList<QString> &last) : m_last(last) {}
+    // The last rebuild's name that reads as `made`, or a text of its own.
+    QString take(const QString &made)
+    {
+        for (qsizetype ahead = m_next; ahead <= m_next + 1 && ahead < m_last.size(); ++ahead) {
+            const QString &name = m_last[ahead];
+            if (name == made) {
+                m_next = ahead + 1;
+                return name;
+            }
+        }
+        return QString(made.constData(), made.size());
+    }
+
+private:
+    const QList<QString> &m_last;
+    qsizetype m_next = 0;
+};
+
 } // namespace
 
 LocatorModel::Refresh LocatorModel::SetLists()
@@ -218,12 +244,14 @@ void LocatorModel::rebuild(Database &db)
 {
     m_lastPercent = -1;
     status(QStringLiteral("Clearing old Data"));
+    // Kept until the persons are read anew: a name that has not changed is shared from here.
+    const QList<QString> lastNames = colPersons.takeKeys();
     clear();
     status(QStringLiteral("Refreshing data - Locations"));
     loadAssets(db, false);
     loadAssets(db, true);
     status(QStringLiteral("Refreshing Data - Persons"));
-    loadPersons(db);
+    loadPersons(db, lastNames);
     // From here failures are passed over without a word.
     status(QStringLiteral("Refreshing data - Reservations"));
     loadReservations(db);
@@ -300,7 +328,7 @@ void LocatorModel::loadAssets(Database &db, bool equipment)
     }
 }
 
-void LocatorModel::loadPersons(Database &db)
+void LocatorModel::loadPersons(Database &db, const QList<QString> &last)
 {
     enum Column {
         LastName,
@@ -324,14 +352,12 @@ void LocatorModel::loadPersons(Database &db)
     colPersons.reserve(int(rows.rows()));
     const ItemBlock items(rows.rows());
     const QString separator = QStringLiteral(", ");
+    LastNames lastNames(last);
+    QString name;
     for (qsizetype i = 0; i < rows.rows(); ++i) {
         rowProgress(QStringLiteral("Loading Persons"), i, rows.rows());
         Item item = items.next();
-        // Made in a text of its own, with room for it made at once.
-        QString name;
-        name.reserve(rows.textSizeBound(i, LastName) + 2 + rows.textSizeBound(i, FirstName));
-        personKey(&name, rows, i, LastName, FirstName);
-        item->Name = std::move(name);
+        item->Name = lastNames.take(personKey(&name, rows, i, LastName, FirstName));
         item->ListNumber = letterList(item->Name.at(0));
         const QString secretaryLast = rows.text(i, SecretaryLast);
         const QString secretaryFirst = rows.text(i, SecretaryFirst);

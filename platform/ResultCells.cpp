@@ -99,18 +99,6 @@ void ResultCells::appendText(QString *to, qsizetype row, int column) const
     }
 }
 
-qsizetype ResultCells::textSizeBound(qsizetype row, int column) const
-{
-    if (column < 0)
-        return 0;
-    const Cell &c = cell(row, column);
-    switch (c.type) {
-    case Storage::Null: return 0;
-    case Storage::Text: return c.size; // UTF-8 takes no fewer bytes than UTF-16 takes units
-    default: return text(row, column).size();
-    }
-}
-
 int ResultCells::column(const QString &name) const
 {
     for (int c = 0; c < m_names.size(); ++c) {

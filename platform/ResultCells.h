@@ -54,8 +54,6 @@ public:
     // Appends what text() gives to `to`, making no text of its own where the cell holds
     // ASCII text: for keys built row by row in one buffer.
     void appendText(QString *to, qsizetype row, int column) const;
-    // At least the length of what text() gives: for making room for it at once.
-    qsizetype textSizeBound(qsizetype row, int column) const;
 
 private:
     // Texts and blobs point into m_bytes.

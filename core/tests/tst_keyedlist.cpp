@@ -106,7 +106,8 @@ private slots:
     }
 
     // A copy, short or indexed, finds every key on its own: what is added to or taken from
-    // one is not in the other; a moved list keeps its keys and a cleared one fills again.
+    // one is not in the other; a moved list keeps its keys, and a cleared one and one whose
+    // keys were taken fill again.
     void copiesAndMovesKeepTheirKeys_data()
     {
         QTest::addColumn<int>("length");
@@ -149,6 +150,18 @@ private slots:
             QVERIFY(moved.add(key(i), i));
         QVERIFY(findsAll(moved, 0, length));
         QVERIFY(!moved.add(key(0).toLower(), -1));
+
+        // Taking the keys empties the list, which fills again as a cleared one.
+        QVERIFY(moved.add(QString(), -1));
+        QStringList expected;
+        for (int i = 0; i < length; ++i)
+            expected << key(i);
+        QCOMPARE(moved.takeKeys(), expected << QString());
+        QVERIFY(moved.isEmpty());
+        QVERIFY(!moved.contains(key(0)));
+        for (int i = 0; i < length; ++i)
+            QVERIFY(moved.add(key(i), i));
+        QVERIFY(findsAll(moved, 0, length));
     }
 
     // Any sequence of adds, removes, replacements and renames agrees with a plain model

@@ -258,6 +258,39 @@ private slots:
         QCOMPARE(room->phones().at(1)->Value.toString(), QStringLiteral("4007"));
     }
 
+    // A rebuild shares the names that did not change with the last one: persons added,
+    // removed and renamed between two rebuilds (alone and side by side, at either end, in
+    // letter case only) still give every entry its own name and key.
+    void personsChangedBetweenRebuilds()
+    {
+        for (const char *last : {"Bell", "Cole", "Dunn", "Ernst", "Fox", "Gale", "Hart"})
+            addPerson(*db, {.last = last, .first = "Al"});
+        LocatorModel model;
+        model.setProgress([](const QString &, int) {});
+        const auto namesAfterRebuild = [&] {
+            model.rebuild(*site->openMain());
+            QStringList names;
+            for (const LocatorModel::Item &person : model.colPersons) {
+                names << person->Name;
+                if (model.colPersons.find(person->Name) != &person)
+                    names << QStringLiteral("(not found by its key)");
+            }
+            return names;
+        };
+        namesAfterRebuild();
+        addPerson(*db, {.last = "Abel", .first = "Al"});
+        addPerson(*db, {.last = "Ernst", .first = "Bo"});
+        addPerson(*db, {.last = "Ernst", .first = "Cy"});
+        addPerson(*db, {.last = "Zorn", .first = "Al"});
+        QVERIFY(db->execute(QStringLiteral("DELETE FROM Person WHERE LastName IN ('Cole', 'Gale')")));
+        QVERIFY(db->execute(QStringLiteral("UPDATE Person SET FirstName = 'al' WHERE LastName = 'Dunn'")));
+        QCOMPARE(namesAfterRebuild(), (QStringList{"Abel, Al", "Bell, Al", "Dunn, al", "Ernst, Al", "Ernst, Bo", "Ernst, Cy",
+                                                   "Fox, Al", "Hart, Al", "Zorn, Al"}));
+        QVERIFY(db->execute(QStringLiteral("DELETE FROM Person WHERE LastName IN ('Abel', 'Bell', 'Zorn')")));
+        QVERIFY(db->execute(QStringLiteral("UPDATE Person SET LastName = 'Fix' WHERE LastName = 'Fox'")));
+        QCOMPARE(namesAfterRebuild(), (QStringList{"Dunn, al", "Ernst, Al", "Ernst, Bo", "Ernst, Cy", "Fix, Al", "Hart, Al"}));
+    }
+
     void holdFileKeepsTheModel()
     {
         addAsset(*db, {.id = 1, .name = "Room 1"});
