@@ -163,10 +163,17 @@ if(DESKORA_SANITIZE)
         LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp:print_suppressions=0)
 endif()
 
+# A test program keeps Qt's own checks (an index out of a list's range, a broken invariant)
+# in what it compiles itself, the project's templates among it, in every build type.
+function(deskora_test_checks name)
+    target_compile_definitions(${name} PRIVATE QT_FORCE_ASSERTS)
+endfunction()
+
 # deskora_add_test(name SOURCES ... [LIBS ...]): a Qt Test program built into tests/ and
 # registered with CTest.
 function(deskora_add_test name)
     deskora_source_tree_program(${name} tests deskora_add_test ${ARGN} LIBS Qt6::Test deskora_testsupport)
+    deskora_test_checks(${name})
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "${DESKORA_TEST_ENVIRONMENT}")
 endfunction()
@@ -176,6 +183,7 @@ endfunction()
 # (scripts/tests/with-openbox.sh), where windows get real frames: for how windows are placed.
 function(deskora_add_window_manager_test name)
     deskora_source_tree_program(${name} tests deskora_add_window_manager_test ${ARGN} LIBS Qt6::Test deskora_testsupport)
+    deskora_test_checks(${name})
     add_test(NAME ${name} COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/tests/with-openbox.sh $<TARGET_FILE:${name}>)
     set(environment ${DESKORA_TEST_ENVIRONMENT})
     list(REMOVE_ITEM environment QT_QPA_PLATFORM=offscreen)
