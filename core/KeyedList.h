@@ -50,17 +50,6 @@ public:
         if (m_index)
             m_index->clear();
     }
-    // Empties the list and gives its keys in their order (an element held without a key
-    // gives an empty one).
-    QList<QString> takeKeys()
-    {
-        QList<QString> keys;
-        keys.reserve(m_entries.size());
-        for (Entry &entry : m_entries)
-            keys.append(std::move(entry.key));
-        clear();
-        return keys;
-    }
     void reserve(int n)
     {
         m_entries.reserve(n);
@@ -153,6 +142,50 @@ public:
         return add(newKey, item);
     }
 
+    // Fills the list again, in order, through put(). An element put where the same key
+    // already was (the same text at the same place, as when a list is read again from data
+    // that did not change) takes that place without a lookup in the index; from the first
+    // that does not, the rest of the old list is dropped and elements are added as add()
+    // adds them. Until then the old elements stay, so that the list reads whole meanwhile.
+    // The fill ends with the Refill: what was not put again is dropped.
+    class Refill
+    {
+    public:
+        explicit Refill(KeyedList &list) : m_list(list) {}
+        ~Refill() { m_list.truncate(m_next); }
+        Refill(const Refill &) = delete;
+        Refill &operator=(const Refill &) = delete;
+
+        // The key at the place the next element takes, while the fill follows the old
+        // order: a caller may share its text instead of making it again. Null after that.
+        const QString *keyAhead() const
+        {
+            return m_next < m_list.count() ? &m_list.m_entries[m_next].key : nullptr;
+        }
+        // As add().
+        template<typename U>
+        bool put(const QString &key, U &&item)
+        {
+            if (m_next < m_list.count()) {
+                Entry &entry = m_list.m_entries[m_next];
+                if (entry.key == key) {
+                    entry.item = std::forward<U>(item);
+                    ++m_next;
+                    return true;
+                }
+                m_list.truncate(m_next);
+            }
+            if (!m_list.add(key, std::forward<U>(item)))
+                return false;
+            ++m_next;
+            return true;
+        }
+
+    private:
+        KeyedList &m_list;
+        int m_next = 0;
+    };
+
     // The elements in order, without their keys.
     class const_iterator
     {
@@ -207,6 +240,24 @@ private:
         if (indexed())
             reindex();
         return true;
+    }
+
+    // Drops the elements from the 0-based `n` on. The index drops their keys where fewer go
+    // than stay, else it is made again.
+    void truncate(int n)
+    {
+        if (n >= count())
+            return;
+        if (indexed() && n > kShortList && count() - n <= n) {
+            for (int i = n; i < count(); ++i) {
+                if (!m_entries[i].key.isEmpty())
+                    m_index->remove(m_entries[i].key, keys());
+            }
+            m_entries.resize(n);
+            return;
+        }
+        m_entries.resize(n);
+        reindex();
     }
 
     static constexpr int kShortList = 8;

@@ -195,32 +195,6 @@ qint16 letterList(QChar first)
     return qint16(upper - 64);
 }
 
-// The persons' names of the last rebuild, walked in their order beside the new rows: a
-// refresh mostly finds every name unchanged, and an unchanged name is shared by the new
-// entry instead of made again. A person added, removed or renamed puts the walk out of
-// step for a row or two.
-class LastNames
-{
-public:
-    explicit LastNames(const QList<QString> &last) : m_last(last) {}
-    // The last rebuild's name that reads as `made`, or a text of its own.
-    QString take(const QString &made)
-    {
-        for (qsizetype ahead = m_next; ahead <= m_next + 1 && ahead < m_last.size(); ++ahead) {
-            const QString &name = m_last[ahead];
-            if (name == made) {
-                m_next = ahead + 1;
-                return name;
-            }
-        }
-        return QString(made.constData(), made.size());
-    }
-
-private:
-    const QList<QString> &m_last;
-    qsizetype m_next = 0;
-};
-
 } // namespace
 
 LocatorModel::Refresh LocatorModel::SetLists()
@@ -244,14 +218,12 @@ void LocatorModel::rebuild(Database &db)
 {
     m_lastPercent = -1;
     status(QStringLiteral("Clearing old Data"));
-    // Kept until the persons are read anew: a name that has not changed is shared from here.
-    const QList<QString> lastNames = colPersons.takeKeys();
     clear();
     status(QStringLiteral("Refreshing data - Locations"));
     loadAssets(db, false);
     loadAssets(db, true);
     status(QStringLiteral("Refreshing Data - Persons"));
-    loadPersons(db, lastNames);
+    loadPersons(db);
     // From here failures are passed over without a word.
     status(QStringLiteral("Refreshing data - Reservations"));
     loadReservations(db);
@@ -265,10 +237,10 @@ void LocatorModel::rebuild(Database &db)
         ShowProgress(QString());
 }
 
+// The persons are filled again in place (loadPersons).
 void LocatorModel::clear()
 {
     colpAssets.clear();
-    colPersons.clear();
     colConferences.clear();
     colEquipment.clear();
 }
@@ -328,7 +300,7 @@ void LocatorModel::loadAssets(Database &db, bool equipment)
     }
 }
 
-void LocatorModel::loadPersons(Database &db, const QList<QString> &last)
+void LocatorModel::loadPersons(Database &db)
 {
     enum Column {
         LastName,
@@ -346,18 +318,23 @@ void LocatorModel::loadPersons(Database &db, const QList<QString> &last)
     PreparedStatement q = db.prepared(personsSql());
     ResultCells rows;
     if (!rows.read(q)) {
+        colPersons.clear();
         showFailure(q.error().text);
         return;
     }
     colPersons.reserve(int(rows.rows()));
     const ItemBlock items(rows.rows());
+    // A refresh mostly finds every person where she was: her new entry then takes the place,
+    // key and name of the last one without a lookup.
+    KeyedList<Item>::Refill persons(colPersons);
     const QString separator = QStringLiteral(", ");
-    LastNames lastNames(last);
-    QString name;
+    QString made;
     for (qsizetype i = 0; i < rows.rows(); ++i) {
         rowProgress(QStringLiteral("Loading Persons"), i, rows.rows());
         Item item = items.next();
-        item->Name = lastNames.take(personKey(&name, rows, i, LastName, FirstName));
+        const QString &name = personKey(&made, rows, i, LastName, FirstName);
+        const QString *before = persons.keyAhead();
+        item->Name = before && *before == name ? *before : QString(name.constData(), name.size());
         item->ListNumber = letterList(item->Name.at(0));
         const QString secretaryLast = rows.text(i, SecretaryLast);
         const QString secretaryFirst = rows.text(i, SecretaryFirst);
@@ -382,7 +359,7 @@ void LocatorModel::loadPersons(Database &db, const QList<QString> &last)
         if (!error.isEmpty())
             showFailure(error);
         // The name stays where it is: the entry moves in as a pointer.
-        if (!colPersons.add(item->Name, std::move(item)))
+        if (!persons.put(item->Name, std::move(item)))
             showFailure(QStringLiteral("This key is already associated with an element of this collection"));
     }
 }

@@ -75,7 +75,7 @@ public:
 private:
     void clear();
     void loadAssets(Database &db, bool equipment);
-    void loadPersons(Database &db, const QList<QString> &last);
+    void loadPersons(Database &db);
     void loadReservations(Database &db);
     void loadPhones(Database &db);
     void loadPersonData(Database &db);

@@ -106,8 +106,7 @@ private slots:
     }
 
     // A copy, short or indexed, finds every key on its own: what is added to or taken from
-    // one is not in the other; a moved list keeps its keys, and a cleared one and one whose
-    // keys were taken fill again.
+    // one is not in the other; a moved list keeps its keys and a cleared one fills again.
     void copiesAndMovesKeepTheirKeys_data()
     {
         QTest::addColumn<int>("length");
@@ -150,18 +149,6 @@ private slots:
             QVERIFY(moved.add(key(i), i));
         QVERIFY(findsAll(moved, 0, length));
         QVERIFY(!moved.add(key(0).toLower(), -1));
-
-        // Taking the keys empties the list, which fills again as a cleared one.
-        QVERIFY(moved.add(QString(), -1));
-        QStringList expected;
-        for (int i = 0; i < length; ++i)
-            expected << key(i);
-        QCOMPARE(moved.takeKeys(), expected << QString());
-        QVERIFY(moved.isEmpty());
-        QVERIFY(!moved.contains(key(0)));
-        for (int i = 0; i < length; ++i)
-            QVERIFY(moved.add(key(i), i));
-        QVERIFY(findsAll(moved, 0, length));
     }
 
     // Any sequence of adds, removes, replacements and renames agrees with a plain model
@@ -236,6 +223,69 @@ private slots:
                 }
                 const QString probe = randomKey(rng);
                 QCOMPARE(list.position(probe), modelPosition(probe));
+            }
+        }
+    }
+
+    // A list filled again ends as a list made anew from the same puts, whatever was kept,
+    // dropped, added, renamed (in letter case too) or repeated, across the short length both
+    // ways; meanwhile every key it holds is found where it is. Where the fill follows the old
+    // order, the key ahead is the old one.
+    void refillAgreesWithAFreshList()
+    {
+        QRandomGenerator rng(11);
+        for (int round = 0; round < 80; ++round) {
+            // Edits now frequent, now rare: a fill leaves the old order early or late.
+            const int rarity = round % 2 ? 12 : 80;
+            KeyedList<int> list;
+            for (int i = int(rng.bounded(40)); i > 0; --i)
+                list.add(randomKey(rng), -i);
+            for (int pass = 0; pass < 3; ++pass) {
+                QList<QString> puts;
+                for (int i = 1; i <= list.count(); ++i) {
+                    const int edit = int(rng.bounded(rarity));
+                    if (edit == 0)
+                        continue; // dropped
+                    if (edit == 1)
+                        puts << randomKey(rng); // added before it
+                    if (edit == 2)
+                        puts << list.keyAt(i).toUpper(); // renamed in letter case
+                    else
+                        puts << list.keyAt(i);
+                    if (edit == 3)
+                        puts << list.keyAt(i); // repeated
+                }
+                for (int i = int(rng.bounded(4)); i > 0; --i)
+                    puts << (rng.bounded(5) == 0 ? QString() : randomKey(rng));
+
+                KeyedList<int> fresh;
+                const KeyedList<int> old = list;
+                {
+                    KeyedList<int>::Refill refill(list);
+                    bool inOrder = true;
+                    for (int i = 0; i < puts.size(); ++i) {
+                        if (const QString *ahead = refill.keyAhead()) {
+                            QVERIFY(inOrder);
+                            QCOMPARE(*ahead, old.keyAt(fresh.count() + 1));
+                        } else {
+                            inOrder = false;
+                        }
+                        QCOMPARE(refill.put(puts[i], i), fresh.add(puts[i], i));
+                        for (int at = 1; at <= list.count(); ++at) {
+                            if (!list.keyAt(at).isEmpty())
+                                QCOMPARE(list.position(list.keyAt(at).toLower()), at);
+                        }
+                    }
+                }
+                QCOMPARE(list.count(), fresh.count());
+                QCOMPARE(list.items(), fresh.items());
+                for (int at = 1; at <= fresh.count(); ++at) {
+                    QCOMPARE(list.keyAt(at), fresh.keyAt(at));
+                    if (!fresh.keyAt(at).isEmpty())
+                        QCOMPARE(list.position(fresh.keyAt(at).toUpper()), at);
+                }
+                const QString probe = randomKey(rng);
+                QCOMPARE(list.position(probe), fresh.position(probe));
             }
         }
     }
