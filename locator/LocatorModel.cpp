@@ -135,41 +135,48 @@ qint16 smallNumber(const ResultCells &rows, qsizetype row, int column, QString *
     return qint16(whole);
 }
 
-// The items of one list, made in one allocation: each shares the ownership of the whole
-// block, so an entry a window still holds keeps its data after a rebuild. An item is
-// constructed only when it is taken, so that a long list's block is written once, as it is
-// filled, and not a first time beforehand.
-class ItemBlock
+// The items of one list, made in blocks of a few hundred: each item shares the ownership of
+// its block, so that an entry a window still holds keeps its data after a rebuild. A list
+// filled again in place lets go of its last items in order as their places are taken, so
+// each old block is given back about when a new one is made, and the two lists never need
+// room side by side. An item is constructed only when it is taken, so that a block is
+// written once, as it is filled, and not a first time beforehand.
+class ItemBlocks
 {
 public:
-    explicit ItemBlock(qsizetype count) : m_storage(std::make_shared<Storage>(size_t(std::max<qsizetype>(count, 0)))) {}
-    // The block's next item, newly made; at most `count` of them.
-    LocatorModel::Item next() const { return LocatorModel::Item(m_storage, m_storage->make()); }
+    // Blocks for `count` items, the last no larger than they need.
+    explicit ItemBlocks(qsizetype count) : m_left(size_t(std::max<qsizetype>(count, 0))) {}
+    // The next item, newly made.
+    LocatorModel::Item next()
+    {
+        if (!m_block || m_block->made == m_block->capacity)
+            m_block = std::make_shared<Storage>(m_left ? std::min(m_left, BlockItems) : BlockItems);
+        m_left -= m_left ? 1 : 0;
+        return LocatorModel::Item(m_block, m_block->make());
+    }
 
 private:
+    static constexpr size_t BlockItems = 256;
+
     struct Storage
     {
-        explicit Storage(size_t capacity) : capacity(capacity), items(capacity ? allocator().allocate(capacity) : nullptr) {}
+        explicit Storage(size_t capacity) : capacity(capacity), items(allocator().allocate(capacity)) {}
         Storage(const Storage &) = delete;
         Storage &operator=(const Storage &) = delete;
         ~Storage()
         {
             std::destroy_n(items, made);
-            if (items)
-                allocator().deallocate(items, capacity);
+            allocator().deallocate(items, capacity);
         }
-        LocatorItem *make()
-        {
-            Q_ASSERT(made < capacity);
-            return new (items + made++) LocatorItem;
-        }
+        LocatorItem *make() { return new (items + made++) LocatorItem; }
         static std::allocator<LocatorItem> allocator() { return {}; }
 
         size_t capacity;
         LocatorItem *items;
         size_t made = 0;
     };
-    std::shared_ptr<Storage> m_storage;
+    size_t m_left;
+    std::shared_ptr<Storage> m_block;
 };
 
 // A person's key "Last, First" from a row's two name cells (a column of -1, a field the
@@ -264,7 +271,7 @@ void LocatorModel::loadAssets(Database &db, bool equipment)
         return;
     }
     const QString loading = equipment ? QStringLiteral("Loading Equipment") : QStringLiteral("Loading Assets");
-    const ItemBlock items(rows.rows());
+    ItemBlocks items(rows.rows());
     for (qsizetype i = 0; i < rows.rows(); ++i) {
         rowProgress(loading, i, rows.rows());
         const qint64 id = longLong(rows, i, AssetId);
@@ -323,7 +330,7 @@ void LocatorModel::loadPersons(Database &db)
         return;
     }
     colPersons.reserve(int(rows.rows()));
-    const ItemBlock items(rows.rows());
+    ItemBlocks items(rows.rows());
     // A refresh mostly finds every person where she was: her new entry then takes the place,
     // key and name of the last one without a lookup.
     KeyedList<Item>::Refill persons(colPersons);

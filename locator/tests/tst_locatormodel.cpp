@@ -240,10 +240,14 @@ private slots:
     {
         addAsset(*db, {.id = 7, .name = "Room 7", .more = {{"DefaultExtension", "4007"}}});
         addPerson(*db, {.last = "Adams", .first = "Ann", .storage = "Cab 1", .phone = "555"});
+        // Enough persons to be made in more than one block of entries.
+        for (int i = 0; i < 300; ++i)
+            addPerson(*db, {.last = QStringLiteral("Zorn %1").arg(i, 3, 10, QLatin1Char('0')), .first = "Al"});
         LocatorModel model;
         model.setProgress([](const QString &, int) {});
         model.rebuild(*site->openMain());
         const LocatorModel::Item adams = *model.colPersons.find(QStringLiteral("Adams, Ann"));
+        const LocatorModel::Item last = *model.colPersons.find(QStringLiteral("Zorn 299, Al"));
         const LocatorModel::Item room = model.location(7);
         QVERIFY(room);
         QVERIFY(db->execute(QStringLiteral("DELETE FROM Person")));
@@ -254,6 +258,7 @@ private slots:
         QCOMPARE(adams->Name, QStringLiteral("Adams, Ann"));
         QCOMPARE(adams->StorageName(), QStringLiteral("Cab 1"));
         QCOMPARE(adams->phones().at(1)->Value.toString(), QStringLiteral("555"));
+        QCOMPARE(last->Name, QStringLiteral("Zorn 299, Al"));
         QCOMPARE(room->Name, QStringLiteral("Room 7"));
         QCOMPARE(room->phones().at(1)->Value.toString(), QStringLiteral("4007"));
     }
