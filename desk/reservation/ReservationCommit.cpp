@@ -32,6 +32,18 @@ QString numbered(const char *first, int number, const char *second)
            + Translate(QString::fromLatin1(second));
 }
 
+// The dialog's period taken into a reservation or wait-list entry as far as `action` changes
+// it; false when its start no longer lies before its end.
+template<typename Booking>
+bool takePeriod(Booking &booking, int action, const DialogValues &values, const QDateTime &now)
+{
+    if (action == ChangeStart || action == Move)
+        booking.setDtmStart(values.start(now));
+    if (action == ChangeEnd || action == Move)
+        booking.setDtmEnd(values.end(now));
+    return booking.dtmStart() < booking.dtmEnd();
+}
+
 } // namespace
 
 ReservationCommit::Answer ReservationCommit::refused(const QString &reason, Answer answer)
@@ -244,11 +256,7 @@ ReservationCommit::Answer ReservationCommit::changeReservation(const DialogValue
 {
     Reservation &r = m_model.currentReservation();
     const int action = m_model.ActionType;
-    if (action == ChangeStart || action == Move)
-        r.setDtmStart(values.start(now));
-    if (action == ChangeEnd || action == Move)
-        r.setDtmEnd(values.end(now));
-    if (!(r.dtmStart() < r.dtmEnd()))
+    if (!takePeriod(r, action, values, now))
         return refused(Reservation::kInvalidPeriod);
     r.setNPermanent(values.permanent);
     if (action == Move) {
@@ -373,11 +381,7 @@ ReservationCommit::Answer ReservationCommit::changeWaitList(const DialogValues &
 {
     WaitList &w = m_model.currentWaitList();
     const int action = m_model.ActionType;
-    if (action == ChangeStart || action == Move)
-        w.setDtmStart(values.start(now));
-    if (action == ChangeEnd || action == Move)
-        w.setDtmEnd(values.end(now));
-    if (!(w.dtmStart() < w.dtmEnd()))
+    if (!takePeriod(w, action, values, now))
         return refused(Reservation::kInvalidPeriod);
     if (action == Move) {
         const int asset = chosenAsset(values);

@@ -465,6 +465,37 @@ private slots:
         QCOMPARE(row.integer("Asset"), storedAsset);
     }
 
+    // A changed start or end that leaves the period ending before it starts is refused with
+    // the reason, for a reservation and a wait-list entry alike, and nothing is stored.
+    void changeThatEndsBeforeItStarts_data()
+    {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<int>("target");
+        QTest::newRow("reservation end") << int(ChangeEnd) << int(TargetReservation);
+        QTest::newRow("reservation start") << int(ChangeStart) << int(TargetReservation);
+        QTest::newRow("wait-list end") << int(ChangeEnd) << int(TargetWaitList);
+        QTest::newRow("wait-list start") << int(ChangeStart) << int(TargetWaitList);
+    }
+    void changeThatEndsBeforeItStarts()
+    {
+        QFETCH(int, action);
+        QFETCH(int, target);
+        const bool waitList = target == TargetWaitList;
+        const int id = waitList ? int(addWaitListEntry(*site->db, {.asset = 1, .start = At(2026, 3, 5, 9), .end = At(2026, 3, 5, 11), .name = "Adams, Grace", .last = "Adams", .first = "Grace", .eventType = "Meeting"}))
+                                : site->booking(1, At(2026, 3, 5, 9), At(2026, 3, 5, 11));
+        QVERIFY(site->open(action, target, id).show);
+        ReservationCommit commit(*site->model, site->lists);
+        site->prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("ends before it starts"));
+        // An end at 8 before the kept start at 9, or a start at 12 after the kept end at 11.
+        const DialogValues values = action == ChangeEnd ? request(5, 6, 5, 8) : request(5, 12, 5, 13);
+        QCOMPARE(commit.commit(values, site->clock.now()), ReservationCommit::KeepOpen);
+        const DbRow row = waitList ? site->db->query(QStringLiteral("SELECT * FROM ExWaitList WHERE RequestID = :id"), {{"id", id}})->first()
+                                   : site->reservation(id);
+        QCOMPARE(row.dateTime("Start"), At(2026, 3, 5, 9));
+        QCOMPARE(row.dateTime("End"), At(2026, 3, 5, 11));
+        QCOMPARE(site->prompt.records().size(), 1);
+    }
+
     // Another desk changed the reservation after the dialog loaded it: the save is refused
     // with the reason, nothing of the other desk's change is overwritten, and the dialog is
     // told to show the reservation as it now stands.
