@@ -111,8 +111,8 @@ frmSelect::frmSelect(QWidget *parent)
     mnuEdit.fill(nullptr, SelectCommands::Count + 1);
     for (const SelectCommands::Command &c : SelectCommands::table()) {
         const int n = c.number;
-        QAction *item = mnuEditRoot->addAction(c.caption);
-        item->setSeparator(SelectCommands::isSeparator(n));
+        // A separator has no caption: the style would draw one beside its line.
+        QAction *item = SelectCommands::isSeparator(n) ? mnuEditRoot->addSeparator() : mnuEditRoot->addAction(c.caption);
         item->setObjectName(QStringLiteral("mnuEdit_%1").arg(n));
         connect(item, &QAction::triggered, this, [this, n] { RunCommand(n); });
         mnuEdit[n] = item;

@@ -192,12 +192,16 @@ private slots:
         QCOMPARE(form.lblSearchProfile(), QStringLiteral("Quiet"));
     }
 
-    // Menu, toolbar and pop-up allow the same commands for every kind of row.
+    // Menu, toolbar and pop-up allow the same commands for every kind of row; the menu's
+    // separators are bare lines.
     void menuToolbarAndPopupAgree()
     {
         frmSelect form;
         openPerson(form);
         auto *menu = form.findChild<QMenu *>(QStringLiteral("mnuEditRoot"));
+        // A separator is a line, without a caption for the style to draw beside it.
+        for (int n = 1; n <= SelectCommands::Count; ++n)
+            QCOMPARE(menuItem(form, n)->isSeparator() && menuItem(form, n)->text().isEmpty(), SelectCommands::isSeparator(n));
         for (int row = 0; row < list(form)->topLevelItemCount(); ++row) {
             select(form, row);
             const int icon = form.shownRows().at(row).icon;
