@@ -20,8 +20,8 @@ bool ResultCells::read(PreparedStatement &statement)
         statement.row(cells, m_columns);
         // The bytes SQLite holds last until the next step: kept, they last as long as the result.
         for (Cell *cell = cells; cell != cells + m_columns; ++cell) {
-            if ((cell->type == Storage::Text || cell->type == Storage::Blob) && cell->data)
-                cell->data = m_bytes.keep(cell->bytes());
+            if (const QByteArrayView bytes = cell->bytes(); !bytes.isNull())
+                cell->data = m_bytes.keep(bytes);
         }
         ++m_rows;
     }
