@@ -14,7 +14,8 @@
 // and their callers count them. An element may be held without a key (a placeholder whose
 // key was taken); it then has a position only.
 //
-// Pointers returned by find() and at() stay valid until the next add, remove or clear.
+// Pointers returned by find() and at() stay valid until the next add, remove, clear or
+// Refill.
 //
 // Each element lies beside its key in one array. A short list (most hold a name's few
 // phones) is searched key by key; a longer one keeps an index, built when it outgrows the
