@@ -17,7 +17,7 @@
 #include "DeskStart.h"
 #include "PbxlinkStart.h"
 // The programs' own windows, not dbmigrate's of the same file name.
-#include "../../../desk/frmMain.h"
+#include "../../../desk/ui/frmMain.h"
 #include "../../../locator/ui/frmMain.h"
 #include "../../../switchlink/ui/frmMain.h"
 #include "TestFixture.h"

@@ -4,7 +4,7 @@
 #include "frmConfirmation.h"
 #include "frmReservation.h"
 
-#include "../reservation/tests/DialogSite.h"
+#include "../../tests/DialogSite.h"
 #include "Formats.h"
 #include "HourCaption.h"
 #include "ReservationAction.h"

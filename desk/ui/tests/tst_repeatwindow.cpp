@@ -2,7 +2,7 @@
 // monthly copies, picked dates through the date picker, the question after a failed copy,
 // and the up-downs writing into their boxes.
 
-#include "../reservation/tests/DialogSite.h"
+#include "../../tests/DialogSite.h"
 #include "ModalScript.h"
 
 #include "UpDown.h"

@@ -4,7 +4,7 @@
 
 #include "frmConfirmation.h"
 
-#include "../reservation/tests/DialogSite.h"
+#include "../../tests/DialogSite.h"
 #include "DataGrid.h"
 #include "Formats.h"
 #include "GridModel.h"

@@ -5,7 +5,7 @@
 #include "frmReservation.h"
 #include "frmWaitList.h"
 
-#include "../reservation/tests/DialogSite.h"
+#include "../../tests/DialogSite.h"
 #include "DataGrid.h"
 #include "GridModel.h"
 #include "ModalScript.h"

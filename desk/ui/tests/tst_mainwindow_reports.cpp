@@ -25,7 +25,7 @@
 #include "TestFixture.h"
 #include "PreviewPage.h"
 #include "frmPrintPreview.h"
-#include "../../reports/tests/ReportTestSupport.h"
+#include "../../../reports/tests/ReportTestSupport.h"
 
 #include <QAction>
 #include <QApplication>

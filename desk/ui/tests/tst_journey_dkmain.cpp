@@ -14,7 +14,7 @@
 #include "frmMain.h"
 #include "frmReservation.h"
 #include "frmSelect.h"
-#include "../../reports/tests/ReportTestSupport.h"
+#include "../../../reports/tests/ReportTestSupport.h"
 #include "TestFixture.h"
 
 #include <QAction>
