@@ -24,6 +24,7 @@
 #include "ReferenceLists.h"
 #include "ReportJob.h"
 #include "ReportPrinter.h"
+#include "ReservationData.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -53,7 +54,7 @@ Outcome selectRows(QList<QSqlRecord> *records, Database &db, const QString &view
                                              + QStringLiteral(" WHERE Start >= :from AND Start < :to AND (EventType IS NULL OR "
                                                               "EventType <> :blocked) ORDER BY ")
                                              + order,
-                                         {{QStringLiteral("from"), from}, {QStringLiteral("to"), to}, {QStringLiteral("blocked"), QStringLiteral("UNAVAILABLE")}});
+                                         {{QStringLiteral("from"), from}, {QStringLiteral("to"), to}, {QStringLiteral("blocked"), QString(BlockEventType)}});
     records->clear();
     if (!rows)
         return rows.outcome();

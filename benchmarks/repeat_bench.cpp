@@ -67,9 +67,9 @@ int main(int argc, char **argv)
     const int wanted = 2 * bench.iterations();
     const DbRows linked = db->query(QStringLiteral(
                                         "SELECT L.AssetID AS Asset, L.LinkID AS Equipment, (SELECT MIN(R.ID) FROM Reservation AS R WHERE "
-                                        "R.Asset = L.AssetID AND R.Link = 0 AND R.EventType <> 'UNAVAILABLE') AS Source FROM AssetLink AS L "
+                                        "R.Asset = L.AssetID AND R.Link = 0 AND R.EventType <> :blocked) AS Source FROM AssetLink AS L "
                                         "GROUP BY L.AssetID HAVING COUNT(*) = 1 AND Source IS NOT NULL ORDER BY L.AssetID LIMIT :n"),
-                                    {{QStringLiteral("n"), 2 * wanted}})
+                                    {{QStringLiteral("n"), 2 * wanted}, {QStringLiteral("blocked"), QString(BlockEventType)}})
                               .valueOr({});
     if (linked.size() < 2 * wanted)
         return fail(QStringLiteral("the site has too few locations with linked equipment"));

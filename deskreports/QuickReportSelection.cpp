@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "Formats.h"
 #include "Language.h"
+#include "ReservationData.h"
 
 namespace {
 // Assets up to this number are conference and other shared rooms.
@@ -97,7 +98,7 @@ QString QuickReportSelection::sql(QVariantMap *params) const
         where += QStringLiteral(" AND (Link = 0 OR Link IS NULL)");
     // Blocks of linked assets carry this event type in capitals; the comparison is exact.
     where += QStringLiteral(" AND (EventType IS NULL OR EventType <> :unavailable COLLATE BINARY)");
-    params->insert(QStringLiteral("unavailable"), QStringLiteral("UNAVAILABLE"));
+    params->insert(QStringLiteral("unavailable"), QString(BlockEventType));
     if (excludePrivate)
         where += QStringLiteral(" AND Private = 0");
     QString statement = QStringLiteral("SELECT ") + columns(type) + QStringLiteral(" FROM ") + view

@@ -184,7 +184,7 @@ public:
     // --- Checks (also offered to callers that test without storing)
     // Done when the asset is free for the period apart from row `leaveOut`, Refused
     // (kConflict) when it is not. Each argument left out takes the record's own ID, asset,
-    // start and end. Blocks ("UNAVAILABLE", letter case counting) may overlap blocks; nothing
+    // start and end. Blocks (BlockEventType, letter case counting) may overlap blocks; nothing
     // else overlaps anything.
     Outcome CheckScheduleConflict(std::optional<int> leaveOut = std::nullopt, std::optional<int> asset = std::nullopt,
                                   std::optional<QDateTime> start = std::nullopt,

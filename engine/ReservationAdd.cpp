@@ -9,12 +9,6 @@
 #include "RowValues.h"
 #include "ScopedText.h"
 
-namespace {
-
-const QString kUnavailable = QStringLiteral("UNAVAILABLE");
-
-} // namespace
-
 Result<int> Reservation::Add()
 {
     const int oldId = m_data.id;
@@ -83,7 +77,7 @@ Result<int> Reservation::addInTransaction()
     }
     if (!links.isEmpty()) {
         // While blocks are made the record checks as a block: blocks may overlap blocks.
-        const ScopedText event(m_data.eventType, kUnavailable);
+        const ScopedText event(m_data.eventType, BlockEventType);
         setTask(QStringLiteral("Linked Asset Reservation"));
         for (const DbRow &link : links) {
             const int linkedAsset = int(link.integer(QStringLiteral("LinkID")));
@@ -130,7 +124,7 @@ Result<int> Reservation::insertRow(bool block, int blockAsset)
     v.putText(QStringLiteral("Organization"), m_data.organization);
     v.putText(QStringLiteral("LastName"), m_data.lastName);
     v.putText(QStringLiteral("FirstName"), m_data.firstName);
-    v.putText(QStringLiteral("EventType"), block ? kUnavailable : m_data.eventType);
+    v.putText(QStringLiteral("EventType"), block ? QString(BlockEventType) : m_data.eventType);
     v.putText(QStringLiteral("Area"), m_data.area);
     v.putText(QStringLiteral("Code1"), m_data.code1);
     v.putText(QStringLiteral("Code2"), m_data.code2);

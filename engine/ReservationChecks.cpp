@@ -8,7 +8,6 @@
 
 namespace {
 
-const QString kUnavailable = QStringLiteral("UNAVAILABLE");
 const QString kRStart = QStringLiteral("RStart");
 const QString kREnd = QStringLiteral("REnd");
 const QString kNAsset = QStringLiteral("NAsset");
@@ -65,7 +64,7 @@ Outcome Reservation::conflictFree(std::optional<int> leaveOut, std::optional<int
         .bind(q.parameter(kNCurrent), leaveOut.value_or(m_data.id));
     // Blocks may overlap blocks; letter case counts on both sides. The rows that the running
     // operation writes or moves together take their places together.
-    const bool blockChecked = m_data.eventType == kUnavailable;
+    const bool blockChecked = m_data.eventType == BlockEventType;
     int idColumn = -1;
     int eventColumn = -1;
     while (q.next()) {
@@ -75,7 +74,7 @@ Outcome Reservation::conflictFree(std::optional<int> leaveOut, std::optional<int
         }
         if (m_operationRows.contains(int(q.integer(idColumn))))
             continue;
-        if (!(blockChecked && q.text(eventColumn) == kUnavailable))
+        if (!(blockChecked && q.text(eventColumn) == BlockEventType))
             return Outcome::refused(kConflict);
     }
     if (q.outcome().isFailed()) {

@@ -4,12 +4,6 @@
 
 #include "ScopedText.h"
 
-namespace {
-
-const QString kUnavailable = QStringLiteral("UNAVAILABLE");
-
-} // namespace
-
 Outcome Reservation::Delete()
 {
     // A number of 0 or below is no stored reservation; rows whose Link is 0 belong to none.
@@ -151,7 +145,7 @@ Result<int> Reservation::copyInTransaction(int sourceId)
     }
     for (const DbRow &row : std::as_const(rows)) {
         // The blocks of linked assets are not copied: the new reservation has its own.
-        if (row.text(QStringLiteral("EventType")) == kUnavailable)
+        if (row.text(QStringLiteral("EventType")) == BlockEventType)
             continue;
         setTask(QStringLiteral("Copying Linked Reservation"));
         loadAttributes(row);

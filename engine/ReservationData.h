@@ -1,7 +1,13 @@
 #pragma once
 
 #include <QDateTime>
+#include <QLatin1StringView>
 #include <QString>
+
+// The event type of the rows that block a reservation's linked locations, in these letters;
+// the rules that compare it exactly count letter case, so that an event type differing from
+// it only in case is an ordinary one there.
+inline constexpr QLatin1StringView BlockEventType("UNAVAILABLE");
 
 // The values of one row of table Reservation as the Reservation record holds them.
 // Texts never hold Null: a Null field reads as empty text.
@@ -12,7 +18,7 @@ struct ReservationData
     QDateTime start;
     QDateTime end;
     int asset = 0;     // AssetID
-    QString eventType; // at most 20; "UNAVAILABLE" marks a block of a linked asset
+    QString eventType; // at most 20; BlockEventType marks a block of a linked asset
     QString area;
     QString code1, code2, code3; // at most 20 each
     QString organization;        // at most 20

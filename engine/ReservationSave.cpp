@@ -10,12 +10,6 @@
 #include "RowValues.h"
 #include "ScopedText.h"
 
-namespace {
-
-const QString kUnavailable = QStringLiteral("UNAVAILABLE");
-
-} // namespace
-
 Outcome Reservation::Save()
 {
     m_refusalToShow.clear();
@@ -165,7 +159,7 @@ Outcome Reservation::saveAttributes(const QString &storedEvent)
             linked.put(QStringLiteral("Name"), QStringLiteral("Attend ") + m_data.lastName + QStringLiteral(", ") + m_data.firstName);
         else
             linked.putAnyText(QStringLiteral("Name"), m_data.name);
-        const bool keepsEvent = storedEvent == kUnavailable
+        const bool keepsEvent = storedEvent == BlockEventType
                                 || (keepKind && storedEvent.toUpper() == QLatin1String("GUEST EXTENSION"));
         if (!keepsEvent)
             linked.putAnyText(QStringLiteral("EventType"), m_data.eventType);
@@ -221,7 +215,7 @@ Outcome Reservation::findFollowers(const QDateTime &oldStart, const QDateTime &o
             continue;
         }
         const QString eventType = row.text(QStringLiteral("EventType"));
-        if (assetChanged && eventType.compare(kUnavailable, Qt::CaseInsensitive) == 0)
+        if (assetChanged && eventType.compare(BlockEventType, Qt::CaseInsensitive) == 0)
             continue;
         followers->append({int(row.integer(QStringLiteral("ID"))), int(row.integer(QStringLiteral("Asset"))), eventType});
         m_operationRows.insert(followers->last().id);
@@ -247,7 +241,7 @@ Outcome Reservation::checkMove(bool assetChanged, const QList<Follower> &followe
                     {{QStringLiteral("asset"), m_data.asset}}, links)) {
             return failed();
         }
-        const ScopedText event(m_data.eventType, kUnavailable);
+        const ScopedText event(m_data.eventType, BlockEventType);
         for (const DbRow &link : std::as_const(*links)) {
             setTask(QStringLiteral("Checking Conflict New Linked Asset"));
             if (const Outcome free = conflictFree(-1, int(link.integer(QStringLiteral("LinkID"))), {}, {}); !free)
@@ -288,7 +282,7 @@ Outcome Reservation::replaceBlocks(const DbRows &links)
     setTask(QStringLiteral("Removing old Linked Asset Reservations"));
     DbRows rows;
     if (!select(QStringLiteral("SELECT ID FROM Reservation WHERE EventType = :event AND Link = :id ORDER BY ID"),
-                {{QStringLiteral("event"), kUnavailable}, {QStringLiteral("id"), m_data.id}}, &rows)) {
+                {{QStringLiteral("event"), BlockEventType}, {QStringLiteral("id"), m_data.id}}, &rows)) {
         return failed();
     }
     for (const DbRow &row : std::as_const(rows)) {
@@ -298,7 +292,7 @@ Outcome Reservation::replaceBlocks(const DbRows &links)
     if (links.isEmpty())
         return Outcome::done();
     setTask(QStringLiteral("Adding New Linked Asset Reservations"));
-    const ScopedText event(m_data.eventType, kUnavailable);
+    const ScopedText event(m_data.eventType, BlockEventType);
     for (const DbRow &link : links) {
         const Result<int> blockId = insertRow(true, int(link.integer(QStringLiteral("LinkID"))));
         if (!blockId)

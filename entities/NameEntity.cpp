@@ -6,6 +6,7 @@
 #include "FieldText.h"
 #include "Language.h"
 #include "Prompt.h"
+#include "ReservationData.h"
 #include "WholeWrite.h"
 
 #include <QList>
@@ -81,7 +82,7 @@ const KindRules &rules(NameEntity::Kind kind)
         "Delete Organization",
         nullptr};
     // The automatic and standard notes of a space type follow its new name, or they stop.
-    // "UNAVAILABLE" in exactly these letters marks the blocks that a reservation places on
+    // BlockEventType in exactly its letters marks the blocks that a reservation places on
     // linked locations, and the engine compares it exactly: renaming a space type that
     // differs from it only in case must leave those rows as they are.
     static const KindRules eventType{
@@ -101,7 +102,7 @@ const KindRules &rules(NameEntity::Kind kind)
         {{"Person", "EventType"}},
         "Rename Event Type",
         "Delete Event Type",
-        "UNAVAILABLE"};
+        BlockEventType.data()};
     static const KindRules searchProfile{
         {"SearchProfile", "SearchProfile"},
         "Enter New Search Profile Name",

@@ -8,6 +8,7 @@
 #include "Language.h"
 #include "Progress.h"
 #include "ReferenceLists.h"
+#include "ReservationData.h"
 #include "WholeWrite.h"
 
 #include <QSet>
@@ -76,13 +77,12 @@ QString fold(const QString &key)
 
 // Occupant rows are the linked rows named "Attend ...", in this exact case. The other rows
 // linked to a reservation block its linked locations and are none of the editor's business:
-// the engine writes them with the event type "UNAVAILABLE" (exact case) on another location
+// the engine writes them with the event type BlockEventType (exact case) on another location
 // than the reservation's, under the reservation's own name and person, so a reservation
 // named "Attendance review" has blocks whose names begin with "Attend" as well. Such a
 // block is never an occupant row, whatever its name: listing it would tick the owner, and
 // unticking would delete the block and leave the linked location free to double-book.
 const QString kOccupantPrefix = QStringLiteral("Attend");
-const QString kBlockEvent = QStringLiteral("UNAVAILABLE");
 const QString kOccupantRows =
     QStringLiteral("FROM Reservation WHERE Link = :link AND substr(Name, 1, 6) = :attend COLLATE BINARY "
                    "AND NOT (IFNULL(EventType, '') = :blocked COLLATE BINARY "
@@ -92,7 +92,7 @@ QVariantMap occupantParams(int reservation)
 {
     return {{QStringLiteral("link"), reservation},
             {QStringLiteral("attend"), kOccupantPrefix},
-            {QStringLiteral("blocked"), kBlockEvent}};
+            {QStringLiteral("blocked"), QString(BlockEventType)}};
 }
 
 // The list key of a person as a row names it: the names cut and trimmed as the person list

@@ -9,6 +9,7 @@
 #include "ReportJob.h"
 #include "ReportRows.h"
 #include "ReportRunGuard.h"
+#include "ReservationData.h"
 #include "ServiceReportState.h"
 
 Outcome DirectoryReport::run(const ReportWindow::Day &day, const Options &options, const PrinterChoice &printer,
@@ -40,7 +41,7 @@ Outcome DirectoryReport::run(const ReportWindow::Day &day, const Options &option
         m_state.status(status, int(RoundHalfEven(100.0 * double(i) / double(found.size()))));
         const DbRow &row = found.at(i);
         const QString location = row.text("Name");
-        if ((options.nonPermanentOnly && row.flag("Permanent")) || row.text("EventType") == QLatin1String("UNAVAILABLE")
+        if ((options.nonPermanentOnly && row.flag("Permanent")) || row.text("EventType") == BlockEventType
             || (location.isEmpty() && !options.includeUnreserved) || !prefix.matches(location, row.isNull("Name")))
             continue;
         const bool noPeriod = row.isNull("Start") || row.isNull("End");

@@ -9,6 +9,7 @@
 #include "ReportJob.h"
 #include "ReportRows.h"
 #include "ReportRunGuard.h"
+#include "ReservationData.h"
 #include "ServiceReportState.h"
 
 Outcome OccupantReport::run(const ReportWindow::Day &day, const Options &options, const PrinterChoice &printer,
@@ -46,7 +47,7 @@ Outcome OccupantReport::run(const ReportWindow::Day &day, const Options &options
             || !prefix.matches(location))
             continue;
         if ((unreserved && !options.includeUnreserved) || (options.nonPermanentOnly && row.flag("Permanent"))
-            || row.text("EventType") == QLatin1String("UNAVAILABLE"))
+            || row.text("EventType") == BlockEventType)
             continue;
         if (unreserved) {
             table.append({location});

@@ -3,6 +3,7 @@
 #include "Billing.h"
 #include "Database.h"
 #include "Formats.h"
+#include "ReservationData.h"
 #include "Schema.h"
 
 #include <QDir>
@@ -264,7 +265,7 @@ bool LargeSite::generate(const QString &dataDir, QString *error)
             if (asset <= m_linkedPlaces) {
                 reservationRow.run({nextId++, m_places + asset, startSql, endSql,
                                     lastName(person) + QStringLiteral(", ") + firstName(person), organization(person),
-                                    lastName(person), firstName(person), QStringLiteral("UNAVAILABLE"), area(asset), id,
+                                    lastName(person), firstName(person), QString(BlockEventType), area(asset), id,
                                     1, text(start), text(end), hours, BillDays(hours), 0, 0});
             }
             if (id % 4 == 0) {
