@@ -53,7 +53,7 @@ public:
 
     struct Request
     {
-        int selectType = 0;  // a person list (1 to 26), 27 a location, 29 an organization
+        int selectType = 0;  // the record's ListKind: a letter tab, Locations or Organizations
         QString name;        // last name, location name or organization name
         QString firstName;   // a person's first name
         int assetNumber = 0; // a location's number
