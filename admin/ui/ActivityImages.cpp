@@ -1,5 +1,7 @@
 #include "ActivityImages.h"
 
+#include "DrawnPicture.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -7,14 +9,7 @@ namespace ActivityImages {
 
 namespace {
 
-const QColor kNavy(0x1f, 0x3b, 0x5c);
-const QColor kTeal(0x2a, 0x8c, 0x8c);
-const QColor kWood(0x9a, 0x6b, 0x3f);
-const QColor kRed(0xc0, 0x39, 0x2b);
-const QColor kGreen(0x2e, 0x8b, 0x57);
-const QColor kGold(0xf0, 0xb4, 0x29);
-const QColor kSky(0x5d, 0x9c, 0xd8);
-const QColor kGrey(0x9a, 0xa0, 0xa6);
+using namespace DrawnPicture;
 
 enum class Shape {
     None,
@@ -65,7 +60,7 @@ void draw(QPainter &p, const Look &look)
 {
     const QColor line = look.started ? kGrey.darker(140) : kNavy;
     const QColor fill = look.started ? look.fill.lighter(150) : look.fill;
-    p.setPen(QPen(line, 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setPen(pen(line));
     p.setBrush(fill);
     switch (look.shape) {
     case Shape::None:
@@ -132,7 +127,7 @@ void draw(QPainter &p, const Look &look)
         for (qreal y : {4.5, 7.5, 10.5})
             p.drawLine(QPointF(4.5, y), QPointF(10.5, y));
         if (look.started) {
-            p.setPen(QPen(kGreen, 2.0, Qt::SolidLine, Qt::RoundCap));
+            p.setPen(pen(kGreen, 2.0));
             p.drawLine(QPointF(6, 11), QPointF(8.5, 13.5));
             p.drawLine(QPointF(8.5, 13.5), QPointF(14.5, 6));
         }
@@ -140,7 +135,7 @@ void draw(QPainter &p, const Look &look)
     case Shape::Cancelled: // a crossed-out box
         p.setBrush(Qt::white);
         p.drawRect(QRectF(1.5, 1.5, 13, 13));
-        p.setPen(QPen(kRed, 2.2, Qt::SolidLine, Qt::RoundCap));
+        p.setPen(pen(kRed, 2.2));
         p.drawLine(QPointF(4, 4), QPointF(12, 12));
         p.drawLine(QPointF(12, 4), QPointF(4, 12));
         break;
@@ -151,24 +146,14 @@ void draw(QPainter &p, const Look &look)
 
 QPixmap picture(int icon, int size)
 {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
     const Look look = lookOf(icon);
-    if (look.shape == Shape::None)
-        return pixmap;
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / 16.0, size / 16.0);
-    draw(p, look);
-    return pixmap;
+    return DrawnPicture::square(size, [look](QPainter &p) { draw(p, look); });
 }
 
 QIcon icon(int number)
 {
-    QIcon result;
-    for (int size : {16, 32})
-        result.addPixmap(picture(number, size));
-    return result;
+    const Look look = lookOf(number);
+    return DrawnPicture::icon([look](QPainter &p) { draw(p, look); });
 }
 
 QIcon commandIcon(int command)

@@ -3,8 +3,8 @@
 #include <QIcon>
 #include <QPixmap>
 
-// The activity list's small icons 1 to 31, drawn in code so the program carries no image
-// files. The shape tells the kind of row (office, room, guest line, attendee, equipment,
+// The activity list's small icons 1 to 31, drawn in code (DrawnPicture's palette and
+// outline) so the program carries no image files. The shape tells the kind of row (office, room, guest line, attendee, equipment,
 // wait list, work request, cancellation); a row already started is drawn in muted colours.
 // The toolbar's pictures are drawn here too, by command number.
 namespace ActivityImages {

@@ -1,15 +1,14 @@
 #include "ProgramArt.h"
 
+#include "DrawnPicture.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace {
 
-const QColor kNavy(0x1f, 0x3b, 0x5c);
-const QColor kTeal(0x2a, 0x8c, 0x8c);
-const QColor kSand(0xe9, 0xd8, 0xb4);
-const QColor kWood(0x9a, 0x6b, 0x3f);
+using namespace DrawnPicture;
 
 // A plan of four desks seen from above, the third one taken: the mark of the suite.
 void drawDeskMark(QPainter &p, const QRectF &r)
