@@ -186,8 +186,8 @@ private slots:
         addPerson(*m_db, {.last = "Cher", .first = ""});
         addPerson(*m_db, {.last = "van Dyke", .first = "Dick"});
         addPerson(*m_db, {.last = "", .first = "Nobody"}); // no last name: left out, no error
-        // neither: a row no program of ours writes
-        run(QStringLiteral("INSERT INTO Person (LastName, FirstName) VALUES (NULL, 'Null')"));
+        // neither: a NULL last name, a row no program of ours writes
+        addPerson(*m_db, {.last = QString(), .first = "Null"});
         addPerson(*m_db, {.last = "9Lives", .first = "Cat"});
         QVERIFY(m_lists->LoadPersons());
         const PersonCache &persons = m_lists->persons();
@@ -259,7 +259,9 @@ private slots:
     void namedListsLoad()
     {
         // A blank and a NULL name, as no program of ours stores them: neither is listed.
-        run(QStringLiteral("INSERT INTO Organization (Name) VALUES ('Acme'), (''), (NULL)"));
+        addOrganization(*m_db, "Acme");
+        addOrganization(*m_db, "");
+        addOrganization(*m_db, QString());
         addProfileStep(*m_db, {.profile = "Quiet", .priority = 1});
         addProfileStep(*m_db, {.profile = "Quiet", .priority = 2});
         addProfileStep(*m_db, {.profile = "quiet", .priority = 3});

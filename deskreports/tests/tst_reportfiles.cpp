@@ -11,6 +11,7 @@
 #include "Schema.h"
 #include "SelectionFormula.h"
 #include "Settings.h"
+#include "SiteBuilder.h"
 #include "TestDataDir.h"
 #include "TestFixture.h"
 
@@ -123,18 +124,19 @@ void tst_ReportFiles::init()
     m_printer.setPrinterName(ReportPrinter::pdfFileName());
     Database &db = *dbMain();
     // Rooms below 256 are the conference and shared rooms; 255 is the last of them.
-    QVERIFY(db.execScript(QStringLiteral(
-        "INSERT INTO Asset (AssetID, Name) VALUES (1, 'Board Room'), (255, 'Boundary Room'), (256, 'Desk 256'), "
-        "(300, 'Office 300');"
-        "INSERT INTO Reservation (ID, Asset, Start, \"End\", Name, LastName) VALUES "
-        "(1, 1, '2024-03-05 09:00:00', '2024-03-05 10:00:00', 'Standup', 'Baker'),"
-        "(2, 255, '2024-03-05 23:00:00', '2024-03-06 01:00:00', 'Late Call', 'Adams'),"
-        "(3, 256, '2024-03-04 22:00:00', '2024-03-05 08:00:00', 'Overnight', 'Cole'),"
-        "(4, 300, '2024-03-06 00:00:00', '2024-03-06 02:00:00', 'Next Day', 'Dunn'),"
-        "(5, 1, '2024-03-04 08:00:00', '2024-03-04 09:00:00', 'Day Before', 'Baker'),"
-        "(6, 300, '2024-03-04 12:00:00', '2024-03-07 12:00:00', 'Long Stay', 'Evans');"
-        "INSERT INTO \"Note\" (Reservation, Name, NoteCategory) VALUES (1, 'Coffee', 'Catering'), "
-        "(3, 'Cleaning', 'Facilities'), (6, 'Projector', 'AV');")));
+    addAsset(db, {.id = 1, .name = "Board Room"});
+    addAsset(db, {.id = 255, .name = "Boundary Room"});
+    addAsset(db, {.id = 256, .name = "Desk 256"});
+    addAsset(db, {.id = 300, .name = "Office 300"});
+    addReservation(db, {.id = 1, .asset = 1, .start = At(2024, 3, 5, 9), .end = At(2024, 3, 5, 10), .name = "Standup", .last = "Baker"});
+    addReservation(db, {.id = 2, .asset = 255, .start = At(2024, 3, 5, 23), .end = At(2024, 3, 6, 1), .name = "Late Call", .last = "Adams"});
+    addReservation(db, {.id = 3, .asset = 256, .start = At(2024, 3, 4, 22), .end = At(2024, 3, 5, 8), .name = "Overnight", .last = "Cole"});
+    addReservation(db, {.id = 4, .asset = 300, .start = At(2024, 3, 6, 0), .end = At(2024, 3, 6, 2), .name = "Next Day", .last = "Dunn"});
+    addReservation(db, {.id = 5, .asset = 1, .start = At(2024, 3, 4, 8), .end = At(2024, 3, 4, 9), .name = "Day Before", .last = "Baker"});
+    addReservation(db, {.id = 6, .asset = 300, .start = At(2024, 3, 4, 12), .end = At(2024, 3, 7, 12), .name = "Long Stay", .last = "Evans"});
+    addNote(db, {.reservation = 1, .name = "Coffee", .category = "Catering"});
+    addNote(db, {.reservation = 3, .name = "Cleaning", .category = "Facilities"});
+    addNote(db, {.reservation = 6, .name = "Projector", .category = "AV"});
 }
 
 void tst_ReportFiles::cleanup()

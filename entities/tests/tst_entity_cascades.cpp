@@ -15,6 +15,13 @@ class tst_EntityCascades : public QObject
     Q_OBJECT
 
 private:
+    // The rows that may still name a deleted location's number.
+    enum Reference {
+        HomeLocation,
+        ProfileStep,
+        WaitListRequest,
+        TwoNumbers
+    };
     // Rows naming Smith, Anna in every table that names a person.
     void personEverywhere(EntitySite &site)
     {
@@ -407,26 +414,32 @@ private slots:
 
     void newLocationPassesOverANumberStillNamed_data()
     {
-        QTest::addColumn<QString>("reference");
-        QTest::newRow("home location") << "INSERT INTO Person (LastName, FirstName, Asset) VALUES ('Lee', 'Kim', 301)";
-        QTest::newRow("profile step") << "INSERT INTO SearchProfile (SearchProfile, Priority, AssetID) VALUES ('Quiet', 1, 301)";
-        QTest::newRow("wait-list request") << "INSERT INTO ExWaitList (AssetID) VALUES (301)";
-        QTest::newRow("two numbers") << "INSERT INTO AssetLink (AssetID, LinkID) VALUES (301, 302)";
+        QTest::addColumn<int>("reference");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("home location") << int(HomeLocation) << "302";
+        QTest::newRow("profile step") << int(ProfileStep) << "302";
+        QTest::newRow("wait-list request") << int(WaitListRequest) << "302";
+        QTest::newRow("two numbers") << int(TwoNumbers) << "303";
     }
     void newLocationPassesOverANumberStillNamed()
     {
-        QFETCH(QString, reference);
+        QFETCH(int, reference);
+        QFETCH(QString, expected);
         EntitySite site;
         ScriptedPrompt prompt;
         FakeWindows windows;
         site.asset(300, "Desk 300");
         QVERIFY(site.lists.LoadAllLists());
         // Written after a delete by a desk whose list still held the deleted location.
-        site.run(reference);
+        switch (reference) {
+        case HomeLocation: addPerson(*site.db, {.last = "Lee", .first = "Kim", .asset = 301}); break;
+        case ProfileStep: addProfileStep(*site.db, {.profile = "Quiet", .priority = 1, .asset = 301}); break;
+        case WaitListRequest: addWaitListEntry(*site.db, {.asset = 301}); break;
+        case TwoNumbers: addLink(*site.db, 301, 302); break;
+        }
         windows.newAssets.append({"Broom Closet", QString(), false, false});
         ListCommands(site.lists).AddListItem(ListKind::Locations);
         QVERIFY(prompt.problems().isEmpty());
-        const QString expected = reference.contains("302") ? "303" : "302";
         QCOMPARE(site.column("Asset", "AssetID", "Name = 'Broom Closet'"), QStringList{expected});
         QCOMPARE(site.lists.AssetNameFromId(expected.toInt()), QStringLiteral("Broom Closet"));
     }
