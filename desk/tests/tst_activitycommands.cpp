@@ -165,7 +165,7 @@ private slots:
             auto *picker = static_cast<Notes::frmSelectStdNotes *>(dialog);
             DataGrid *grid = picker->grid();
             offered = shownNames(grid);
-            shownFaults = WindowFaults(picker);
+            shownFaults = WindowCheck::WindowFaults(picker);
             pressRecordSelector(grid, int(offered.indexOf(QStringLiteral("Whiteboard"))));
             pressRecordSelector(grid, int(offered.indexOf(QStringLiteral("Flowers"))), Qt::ControlModifier);
             pressRecordSelector(grid, int(offered.indexOf(QStringLiteral("Coffee Service"))), Qt::ControlModifier);
@@ -219,7 +219,7 @@ private slots:
             grid->setFontChooser([&fontChoices](QWidget *) { ++fontChoices; });
             QLabel *band = grid->captionLabel();
             caption = band->text();
-            captionShown = band->isVisible() && ControlFault(band).isEmpty();
+            captionShown = band->isVisible() && WindowCheck::ControlFault(band).isEmpty();
             pressRecordSelector(grid, 1);
             QTest::mouseClick(band, Qt::LeftButton, {}, QPoint(band->width() / 2, 3));
             afterCaption = grid->selectedRows();
