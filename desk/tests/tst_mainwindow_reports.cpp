@@ -77,6 +77,12 @@ private:
     // and the first week of March as its period.
     QWidget *openQuickReport(int type);
     static QWidget *shownPreview();
+    // The folder the mail is written to, set up with the sender's address; empty when it
+    // could not be.
+    QString useOutbox();
+    // Print Confirmation of reservation `id` from its confirmation window, as dkmain opens
+    // that window, with the mail as the destination: the print-out window, or nullptr.
+    QWidget *openPrintOutToMail(Database &db, int id);
     static QString readFile(const QString &path)
     {
         QFile file(path);
@@ -356,10 +362,8 @@ void tst_MainWindowReports::badgeLayoutFromAHandEditedStoreIsBounded()
 void tst_MainWindowReports::confirmationMailsTheContactAndAttendees()
 {
     Database &db = *dbMain();
-    const QString outbox = QDir(m_dir->dataDir()).filePath(QStringLiteral("outbox"));
-    QVERIFY(QDir().mkpath(outbox));
-    QVERIFY(WriteDkrIni(QStringLiteral("Mail"), QStringLiteral("Outbox"), outbox).isDone());
-    QVERIFY(WriteDkrIni(QStringLiteral("Mail"), QStringLiteral("From"), QStringLiteral("desk@example.org")).isDone());
+    const QString outbox = useOutbox();
+    QVERIFY(!outbox.isEmpty());
     const int id = int(addReservation(db, {.asset = 300,
                                            .start = At(2026, 3, 12, 9),
                                            .end = At(2026, 3, 12, 10),
@@ -370,15 +374,8 @@ void tst_MainWindowReports::confirmationMailsTheContactAndAttendees()
     addAttendee(db, {.reservation = id, .last = QStringLiteral("Lee"), .first = QStringLiteral("Chris"), .email = QStringLiteral("lee@example.org")});
     addAttendee(db, {.reservation = id, .last = QStringLiteral("Doe"), .first = QStringLiteral("Jane"), .email = QStringLiteral("jane@example.org")});
     ScriptedPrompt prompt;
-    frmConfirmation *confirmation = frmConfirmation::showFor(m_main.get(), ReferenceLists::instance(), db, id);
-    QVERIFY(QTest::qWaitForWindowExposed(confirmation));
-    QTest::mouseClick(child<QPushButton>(confirmation, QStringLiteral("cmdPrint")), Qt::LeftButton);
-    QWidget *printOut = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("frmPrintReservation") && w->isVisible())
-            printOut = w;
+    QWidget *printOut = openPrintOutToMail(db, id);
     QVERIFY(printOut);
-    child<PrinterControl>(printOut, QStringLiteral("PrinterControl1"))->setDestination(2);
     child<QRadioButton>(printOut, QStringLiteral("optMail2"))->setChecked(true);
 
     QString to;
@@ -406,6 +403,30 @@ void tst_MainWindowReports::confirmationMailsTheContactAndAttendees()
              qPrintable(message));
     QVERIFY(message.contains(QStringLiteral("\r\nSubject: Reservation Confirmation\r\n")));
     delete printOut;
+}
+
+QString tst_MainWindowReports::useOutbox()
+{
+    const QString outbox = QDir(m_dir->dataDir()).filePath(QStringLiteral("outbox"));
+    if (!QDir().mkpath(outbox) || !WriteDkrIni(QStringLiteral("Mail"), QStringLiteral("Outbox"), outbox).isDone()
+        || !WriteDkrIni(QStringLiteral("Mail"), QStringLiteral("From"), QStringLiteral("desk@example.org")).isDone())
+        return QString();
+    return outbox;
+}
+
+QWidget *tst_MainWindowReports::openPrintOutToMail(Database &db, int id)
+{
+    frmConfirmation *confirmation = frmConfirmation::showFor(m_main.get(), ReferenceLists::instance(), db, id);
+    if (!QTest::qWaitForWindowExposed(confirmation))
+        return nullptr;
+    QTest::mouseClick(child<QPushButton>(confirmation, QStringLiteral("cmdPrint")), Qt::LeftButton);
+    QWidget *printOut = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmPrintReservation") && w->isVisible())
+            printOut = w;
+    if (printOut)
+        child<PrinterControl>(printOut, QStringLiteral("PrinterControl1"))->setDestination(2);
+    return printOut;
 }
 
 void tst_MainWindowReports::composeTakesRecipientsAsPeopleWriteThem_data()
@@ -436,23 +457,14 @@ void tst_MainWindowReports::composeTakesRecipientsAsPeopleWriteThem()
     QFETCH(QString, to);
     Database &db = *dbMain();
     addPerson(db, {.last = QStringLiteral("Cole"), .first = QStringLiteral("Dana")});
-    const QString outbox = QDir(m_dir->dataDir()).filePath(QStringLiteral("outbox"));
-    QVERIFY(QDir().mkpath(outbox));
-    QVERIFY(WriteDkrIni(QStringLiteral("Mail"), QStringLiteral("Outbox"), outbox).isDone());
-    QVERIFY(WriteDkrIni(QStringLiteral("Mail"), QStringLiteral("From"), QStringLiteral("desk@example.org")).isDone());
+    const QString outbox = useOutbox();
+    QVERIFY(!outbox.isEmpty());
     const int id = int(db.query(QStringLiteral("SELECT ID FROM Reservation WHERE Name = 'Budget'"))->first().integer("ID"));
     ScriptedPrompt prompt;
     if (!refusal.isEmpty())
         prompt.expectMessage(Prompt::AnswerOk, refusal);
-    frmConfirmation *confirmation = frmConfirmation::showFor(m_main.get(), ReferenceLists::instance(), db, id);
-    QVERIFY(QTest::qWaitForWindowExposed(confirmation));
-    QTest::mouseClick(child<QPushButton>(confirmation, QStringLiteral("cmdPrint")), Qt::LeftButton);
-    QWidget *printOut = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("frmPrintReservation") && w->isVisible())
-            printOut = w;
+    QWidget *printOut = openPrintOutToMail(db, id);
     QVERIFY(printOut);
-    child<PrinterControl>(printOut, QStringLiteral("PrinterControl1"))->setDestination(2);
     QVERIFY(child<QRadioButton>(printOut, QStringLiteral("optMail0"))->isChecked());
 
     bool stayedOpen = false;
