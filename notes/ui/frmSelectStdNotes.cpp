@@ -6,11 +6,11 @@
 #include "ExInits.h"
 #include "GridModel.h"
 #include "NoteLists.h"
+#include "OkCancelButtons.h"
 #include "Prompt.h"
 #include "TranslateForm.h"
 
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -49,22 +49,14 @@ frmSelectStdNotes::frmSelectStdNotes(Database *db, QWidget *parent)
                              this);
     label->setObjectName(QStringLiteral("Label1"));
     label->setWordWrap(true);
-    auto *ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("cmdOK"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("cmdCancel"));
-    connect(ok, &QPushButton::clicked, this, &frmSelectStdNotes::cmdOK_Click);
-    connect(cancel, &QPushButton::clicked, this, &frmSelectStdNotes::cmdCancel_Click);
+    const OkCancelButtons buttons(this, QStringLiteral("cmdOK"), QStringLiteral("cmdCancel"));
+    connect(buttons.ok, &QPushButton::clicked, this, &frmSelectStdNotes::cmdOK_Click);
+    connect(buttons.cancel, &QPushButton::clicked, this, &frmSelectStdNotes::cmdCancel_Click);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(label);
     layout->addWidget(Table1, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     // As wide as the screen, for the notes' texts.
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         resize(screen->availableGeometry().width(), 400);
