@@ -123,6 +123,15 @@ function(deskora_add_app name)
     deskora_record(${name} program ${CMAKE_CURRENT_SOURCE_DIR} "${own};${ARG_SOURCES}" "" "${ARG_LIBS}")
 endfunction()
 
+# deskora_add_help(name page): the program's help page and the stylesheet every help page
+# links go beside the program, where Files/Help points by default.
+function(deskora_add_help name page)
+    add_custom_command(TARGET ${name} POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/help/${page} ${CMAKE_SOURCE_DIR}/help/help.css
+                $<TARGET_FILE_DIR:${name}>
+        VERBATIM)
+endfunction()
+
 # A program of the named sources in <build folder>/<folder>, told where the source tree is
 # (DESKORA_SOURCE_DIR, for the files it reads from there: the demo data, golden files, SQL)
 # and the build folder (DESKORA_BUILD_DIR, for the programs it starts), so that it finds them

@@ -80,6 +80,11 @@ public:
     // Nothing when the category or the text is empty. Refused when the record holds no
     // stored reservation (or its row is gone), Failed when the write failed.
     Outcome SetSingleNote(const QString &category, const QString &name, const QString &note, qint64 cost = 0);
+    // Writes a standard note the user picked by name, by the same rule of one note per name
+    // and category, but also when it has no text: the user asked for it, so it is written
+    // with an empty text rather than dropped. Refused, with why, when the note has no name or
+    // no category, or as SetSingleNote is; Failed when the write failed.
+    Outcome AddPickedNote(const QString &category, const QString &name, const QString &note, qint64 cost);
 
     // --- Properties
     // End of the reservation before this one on the same asset; today minus 5 years when none.
@@ -252,6 +257,9 @@ private:
     Result<int> insertRow(bool block, int blockAsset);
     bool addAutoNotes();
     bool writeSingleNote(const QString &category, const QString &name, const QString &note, qint64 cost);
+    bool writeNote(const QString &category, const QString &name, const QString &note, qint64 cost);
+    // withoutText: a note without text is written too (a picked one), not passed over.
+    Outcome storeNote(const QString &category, const QString &name, const QString &note, qint64 cost, bool withoutText);
     bool removeReservation(int id);
     bool copyReservationNotes(int fromId, int toId);
     bool copyReservationAttendees(int fromId, int toId);

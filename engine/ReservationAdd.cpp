@@ -183,6 +183,21 @@ bool Reservation::addAutoNotes()
 
 Outcome Reservation::SetSingleNote(const QString &category, const QString &name, const QString &note, qint64 cost)
 {
+    return storeNote(category, name, note, cost, false);
+}
+
+Outcome Reservation::AddPickedNote(const QString &category, const QString &name, const QString &note, qint64 cost)
+{
+    if (name.isEmpty())
+        return Outcome::refused(QStringLiteral("A note needs a name."));
+    if (category.isEmpty())
+        return Outcome::refused(QStringLiteral("A note needs a category."));
+    return storeNote(category, name, note.isNull() ? QStringLiteral("") : note, cost, true);
+}
+
+Outcome Reservation::storeNote(const QString &category, const QString &name, const QString &note, qint64 cost,
+                               bool withoutText)
+{
     if (m_data.id <= 0)
         return Outcome::refused(kNotStored);
     m_failure = {};
@@ -197,7 +212,8 @@ Outcome Reservation::SetSingleNote(const QString &category, const QString &name,
     // A note belongs to a stored reservation; one deleted meanwhile gets none.
     if (rows.isEmpty())
         return Outcome::refused(kGoneRow);
-    if (!writeSingleNote(category, name, note, cost) || !committed(tx))
+    const bool written = withoutText ? writeNote(category, name, note, cost) : writeSingleNote(category, name, note, cost);
+    if (!written || !committed(tx))
         return failed();
     return Outcome::done();
 }
@@ -206,6 +222,11 @@ bool Reservation::writeSingleNote(const QString &category, const QString &givenN
 {
     if (category.isEmpty() || note.isEmpty())
         return true;
+    return writeNote(category, givenName, note, cost);
+}
+
+bool Reservation::writeNote(const QString &category, const QString &givenName, const QString &note, qint64 cost)
+{
     // A note without a name is one name: Null and empty text alike (as stored, and as given).
     const QString name = givenName.isNull() ? QStringLiteral("") : givenName;
     DbRows rows;
@@ -227,6 +248,10 @@ bool Reservation::writeSingleNote(const QString &category, const QString &givenN
                 &rows)) {
         return false;
     }
+    // A note without text (one picked by name) adds the note where it is missing, and leaves
+    // one already there, and its text, as it is.
+    if (!rows.isEmpty() && note.isEmpty())
+        return true;
     if (rows.isEmpty()) {
         return exec(QStringLiteral("INSERT INTO \"Note\" (Reservation, Name, NoteCategory, Cost, \"Note\") "
                                    "VALUES (:reservation, :name, :category, :cost, :note)"),

@@ -73,7 +73,7 @@ QString GridSource::selectSql() const
     QStringList order;
     for (const QString &f : m_orderBy)
         order.append(quoteIdentifier(f));
-    order.append(QStringLiteral("rowid"));
+    order.append(m_view ? keyExpression() : QStringLiteral("rowid"));
     return sql + QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
 }
 

@@ -39,6 +39,10 @@ public:
     // Rows ascending by these fields; table order (the rowid) decides between equal rows, and
     // is the order when none is set, whatever the key.
     void setOrderBy(const QStringList &fields) { m_orderBy = fields; }
+    // The source is a view, which has no rowid: its rows are told apart by the key field,
+    // which also orders equal rows. A view's rows are only read.
+    void setView(bool view) { m_view = view; }
+    bool isView() const { return m_view; }
 
     // "name" with any double quote doubled.
     static QString quoteIdentifier(const QString &name);
@@ -73,4 +77,5 @@ private:
     QList<GridColumn> m_columns;
     QList<QPair<QString, QVariant>> m_filter;
     QStringList m_orderBy;
+    bool m_view = false;
 };

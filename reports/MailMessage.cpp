@@ -170,18 +170,34 @@ QList<email> MailMessage::parseAddressList(const QString &text)
     bool sawAngle = false;
     const auto finish = [&] {
         email recipient;
+        const QString typed = raw.trimmed();
         if (sawAngle) {
             recipient.Address = angle.trimmed();
             recipient.Name = phrase.trimmed();
+        } else if (typed.contains(QLatin1Char('@'))) {
+            recipient.Address = typed;
         } else {
-            recipient.Address = raw.trimmed();
+            // Only a name: the address book gives its address. A comma that ended the list
+            // ("Lee, Chris,") is no part of it.
+            QString name = phrase.trimmed();
+            while (name.endsWith(QLatin1Char(',')))
+                name = name.chopped(1).trimmed();
+            recipient.Name = name;
         }
-        if (!recipient.Address.isEmpty())
+        if (!recipient.Address.isEmpty() || !recipient.Name.isEmpty())
             list << recipient;
         phrase.clear();
         angle.clear();
         raw.clear();
         inAngle = sawAngle = false;
+    };
+    // A comma ends a recipient only after an address, or a name and its <address> (or where
+    // nothing stands before it): in "Baker, Tom <tom@b>" it is part of the name.
+    const auto isComplete = [&] {
+        if (sawAngle)
+            return !inAngle;
+        const QString typed = raw.trimmed();
+        return typed.isEmpty() || (typed.contains(QLatin1Char('@')) && !typed.contains(QLatin1Char(' ')));
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
@@ -205,7 +221,7 @@ QList<email> MailMessage::parseAddressList(const QString &text)
                 continue;
             }
         }
-        if (c == QLatin1Char(',') || c == QLatin1Char(';')) {
+        if (c == QLatin1Char(';') || (c == QLatin1Char(',') && isComplete())) {
             finish();
         } else if (c == QLatin1Char('<')) {
             inAngle = sawAngle = true;

@@ -33,9 +33,12 @@ public:
     // valid."); empty when it can. `owner` names whose address it is in that text.
     static QString addressProblem(const QString &address, const QString &owner = QStringLiteral("The mail address"));
 
-    // Reads "Name <a@b>, c@d; "Last, First" <e@f>" into recipients: commas and semicolons
-    // separate recipients except inside a quoted name or angle brackets; a quoted name loses
-    // its quotes and backslash escapes. A part without an address is skipped.
+    // Reads recipients as people write them, "Baker, Tom <tom@b>, c@d; Lee, Chris": a
+    // semicolon separates recipients, and so does a comma after a complete recipient (an
+    // address, or a name followed by <address>); any other comma belongs to a name, as do
+    // those inside quotes or angle brackets. A quoted name loses its quotes and backslash
+    // escapes. A part that is only a name ("Lee, Chris") comes back with that name and no
+    // address, for the address book to resolve; an empty part is skipped.
     static QList<email> parseAddressList(const QString &text);
     // The recipients written back as the text parseAddressList reads, a name quoted where
     // it holds a comma or another sign that would split or end it.

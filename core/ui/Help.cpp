@@ -46,10 +46,9 @@ void SetHelpOpener(std::function<bool(const QUrl &)> opener)
     g_opener = std::move(opener);
 }
 
-bool ShowHelp(int command, int data)
+namespace {
+bool openHelp(const QString &page, const QUrl &url)
 {
-    const QString page = HelpFile();
-    const QUrl url = HelpUrl(page, command, data);
     const bool opened = g_opener ? g_opener(url) : QDesktopServices::openUrl(url);
     if (opened)
         return true;
@@ -65,4 +64,19 @@ bool ShowHelp(int command, int data)
                                        + native,
                                    Prompt::Ok, Prompt::Information);
     return false;
+}
+} // namespace
+
+bool ShowHelp(int command, int data)
+{
+    const QString page = HelpFile();
+    return openHelp(page, HelpUrl(page, command, data));
+}
+
+bool ShowHelpSection(const QString &section)
+{
+    const QString page = HelpFile();
+    QUrl url = QUrl::fromLocalFile(page);
+    url.setFragment(section);
+    return openHelp(page, url);
 }

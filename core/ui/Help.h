@@ -26,5 +26,8 @@ QUrl HelpUrl(const QString &helpFile, int command, int data = 0);
 // Opens the program's help page for `command`. When no browser opens it (none is set up,
 // or the page is missing) a box says so and names the page's file; the result is false.
 bool ShowHelp(int command, int data = 0);
+// Opens the program's help page at one of its sections (the id of its heading), as ShowHelp
+// opens the page: what F1 in a window with a section of its own shows.
+bool ShowHelpSection(const QString &section);
 // Replaces the desktop's opener of help addresses (tests); an empty one restores it.
 void SetHelpOpener(std::function<bool(const QUrl &)> opener);

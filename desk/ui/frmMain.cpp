@@ -313,9 +313,12 @@ void frmMain::buildMenus()
     };
     for (const auto &choice : choices) {
         const int command = choice.command;
+        QAction *action = addMenuAction(help, choice.name, QString::fromLatin1(choice.caption));
+        // F1 anywhere in the window opens the contents, as the menu item does.
+        if (command == HelpCommand::Contents)
+            action->setShortcut(QKeySequence(Qt::Key_F1));
         // ShowHelp itself says when no browser opened the page.
-        connect(addMenuAction(help, choice.name, QString::fromLatin1(choice.caption)), &QAction::triggered, this,
-                [command] { ShowHelp(command); });
+        connect(action, &QAction::triggered, this, [command] { ShowHelp(command); });
     }
     help->addSeparator()->setObjectName(QStringLiteral("mnuHelpSep"));
     connect(addMenuAction(help, "mnuHelpAbout", QStringLiteral("&About")), &QAction::triggered, this,

@@ -2,10 +2,10 @@
 
 #include "ExInits.h"
 #include "GuiMiscUi.h"
+#include "OkCancelButtons.h"
 #include "SavedSelections.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -26,22 +26,14 @@ frmSavedLists::frmSavedLists(QWidget *parent)
     Combo1->setMinimumWidth(240);
     label->setBuddy(Combo1);
 
-    auto *ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("Command1"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("Command2"));
-    connect(ok, &QPushButton::clicked, this, &frmSavedLists::Command1_Click);
-    connect(cancel, &QPushButton::clicked, this, &frmSavedLists::Command2_Click);
+    const OkCancelButtons buttons(this, QStringLiteral("Command1"), QStringLiteral("Command2"));
+    connect(buttons.ok, &QPushButton::clicked, this, &frmSavedLists::Command1_Click);
+    connect(buttons.cancel, &QPushButton::clicked, this, &frmSavedLists::Command2_Click);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(label);
     layout->addWidget(Combo1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     CenterForm(this);
 }
 

@@ -358,6 +358,26 @@ private slots:
         QCOMPARE(others[0].text("Note"), QStringLiteral("New"));
     }
 
+    // A note the user picked by name is written without text, where SetSingleNote writes
+    // nothing; one without a name or a category is refused and writes nothing.
+    void pickedNoteWithoutText()
+    {
+        Reservation r(*site->db);
+        const int id = site->addMeeting(r);
+        QVERIFY(r.AddPickedNote(QStringLiteral("Equipment"), QStringLiteral("Whiteboard"), QString(), 0));
+        const Outcome noCategory = r.AddPickedNote(QString(), QStringLiteral("Flowers"), QStringLiteral("Tulips"), 0);
+        QVERIFY(noCategory.isRefused());
+        QVERIFY(r.AddPickedNote(QStringLiteral("Catering"), QString(), QString(), 0).isRefused());
+        const DbRows notes = site->rows(QStringLiteral("SELECT * FROM \"Note\" WHERE Reservation = :id"), {{QStringLiteral("id"), id}});
+        QCOMPARE(notes.size(), 1);
+        QCOMPARE(notes[0].text("Name"), QStringLiteral("Whiteboard"));
+        QVERIFY(!notes[0].isNull("Note"));
+        QCOMPARE(notes[0].text("Note"), QString());
+        QCOMPARE(site->count(QStringLiteral("Name = 'Equipment'"), {}, QStringLiteral("NoteCategory")), 1);
+        site->run(QStringLiteral("DELETE FROM Reservation WHERE ID = :id"), {{QStringLiteral("id"), id}});
+        QCOMPARE(r.AddPickedNote(QStringLiteral("Equipment"), QStringLiteral("Chairs"), QString(), 0).reason(), Reservation::kGoneRow);
+    }
+
     void requestNotesAndAttendees()
     {
         Reservation r(*site->db);

@@ -1,5 +1,6 @@
 // The lists of the notes windows and the standard notes a reservation may take.
 
+#include "GridModel.h"
 #include "NoteLists.h"
 #include "NotesSite.h"
 
@@ -9,6 +10,22 @@ class tst_NoteLists : public QObject
 {
     Q_OBJECT
 
+    // The picker's list as it reads it.
+    static QList<NoteLists::StandardNote> offered(NotesSite &site, NoteLists::Kind kind, int reservation)
+    {
+        const Result<GridSource> source = NoteLists(*site.db).standardNotesFor(kind, reservation);
+        if (!source)
+            return {};
+        GridModel list;
+        list.setDatabase(site.db.get());
+        list.setSource(*source);
+        if (!list.refresh())
+            return {};
+        QList<NoteLists::StandardNote> notes;
+        for (int r = 0; r < list.storedRowCount(); ++r)
+            notes << NoteLists::standardNote(list, r);
+        return notes;
+    }
     static QStringList names(const QList<NoteLists::StandardNote> &notes)
     {
         QStringList list;
@@ -40,7 +57,6 @@ private slots:
         QTest::newRow("space type of the first") << 2 << true << QStringList{"Lunch", "Projector"};
         QTest::newRow("location of the second") << 1 << false << QStringList{"Projector"};
         QTest::newRow("space type of the second") << 2 << false << QStringList{"Lunch", "Chairs", "Projector"};
-        QTest::newRow("unknown kind") << 3 << true << QStringList();
     }
     void standardNotesOfAReservation()
     {
@@ -48,17 +64,24 @@ private slots:
         QFETCH(bool, first);
         QFETCH(QStringList, expected);
         NotesSite site;
-        const auto notes = NoteLists(*site.db).standardNotesFor(NoteLists::Kind(kind), first ? site.first : site.second);
-        QVERIFY(notes.hasValue());
-        QCOMPARE(names(notes.value()), expected);
+        QCOMPARE(names(offered(site, NoteLists::Kind(kind), first ? site.first : site.second)), expected);
+    }
+
+    // No list for a kind there is none of, nor for a reservation another desk deleted.
+    void noStandardNotesOfNoReservation()
+    {
+        NotesSite site;
+        QVERIFY(NoteLists(*site.db).standardNotesFor(NoteLists::Kind(3), site.first).outcome().isRefused());
+        QVERIFY(site.db->execute(QStringLiteral("DELETE FROM Reservation WHERE ID = :id"), {{"id", site.first}}));
+        QVERIFY(NoteLists(*site.db).standardNotesFor(NoteLists::AssetStandards, site.first).outcome().isRefused());
     }
 
     void pickedNotesBecomeNotesOfTheReservation()
     {
         NotesSite site;
         NoteLists lists(*site.db);
-        const auto picks = lists.standardNotesFor(NoteLists::EventStandards, site.second).value();
-        QVERIFY(lists.addToReservation(site.second, {picks.at(2), picks.at(0)}));
+        const auto picks = offered(site, NoteLists::EventStandards, site.second);
+        QVERIFY(lists.addToReservation(site.second, {picks.at(2), picks.at(0)}).value().isEmpty());
         const DbRows notes = site.notesOf(site.second);
         QCOMPARE(notes.size(), 2);
         QCOMPARE(notes.at(0).text("Name"), QStringLiteral("Projector"));
@@ -68,7 +91,35 @@ private slots:
         QCOMPARE(notes.at(1).text("Name"), QStringLiteral("Lunch"));
         QVERIFY(site.notesOf(site.first).isEmpty());
         // Picking the same note again replaces it rather than doubling it.
-        QVERIFY(lists.addToReservation(site.second, {picks.at(0)}));
+        QVERIFY(lists.addToReservation(site.second, {picks.at(0)}).value().isEmpty());
+        QCOMPARE(site.notesOf(site.second).size(), 2);
+    }
+
+    // A picked note without text is added with an empty text; one without a category is
+    // refused and named, and the notes after it are still added.
+    void pickedNotesWithoutTextOrCategory()
+    {
+        NotesSite site;
+        NoteLists lists(*site.db);
+        const NoteLists::StandardNote bare{QStringLiteral("Whiteboard"), QStringLiteral("Facilities"), QString(), 0};
+        const NoteLists::StandardNote loose{QStringLiteral("Flowers"), QString(), QStringLiteral("Tulips"), 0};
+        const NoteLists::StandardNote lunch{QStringLiteral("Lunch"), QStringLiteral("Catering"), QStringLiteral("Soup"), 5};
+        const Result<QList<NoteLists::Refusal>> added = lists.addToReservation(site.second, {bare, loose, lunch});
+        QVERIFY(added);
+        QCOMPARE(added->size(), 1);
+        QCOMPARE(added->first().note.name, QStringLiteral("Flowers"));
+        QCOMPARE(added->first().reason, QStringLiteral("A note needs a category."));
+        const DbRows notes = site.notesOf(site.second);
+        QCOMPARE(notes.size(), 2);
+        QCOMPARE(notes.at(0).text("Name"), QStringLiteral("Whiteboard"));
+        QVERIFY(!notes.at(0).isNull("Note"));
+        QCOMPARE(notes.at(0).text("Note"), QString());
+        QCOMPARE(notes.at(1).text("Name"), QStringLiteral("Lunch"));
+
+        // Picked again without text, a note already there keeps the text it has.
+        QVERIFY(site.db->execute(QStringLiteral("UPDATE \"Note\" SET \"Note\" = 'Bring markers' WHERE Name = 'Whiteboard'")));
+        QVERIFY(lists.addToReservation(site.second, {bare}).value().isEmpty());
+        QCOMPARE(site.notesOf(site.second).at(0).text("Note"), QStringLiteral("Bring markers"));
         QCOMPARE(site.notesOf(site.second).size(), 2);
     }
 };

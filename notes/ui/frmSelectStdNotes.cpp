@@ -1,22 +1,28 @@
 #include "frmSelectStdNotes.h"
 
+#include "DataGrid.h"
+#include "Database.h"
 #include "ErrorBox.h"
 #include "ExInits.h"
-#include "Formats.h"
+#include "GridModel.h"
+#include "NoteLists.h"
+#include "OkCancelButtons.h"
 #include "Prompt.h"
 #include "TranslateForm.h"
 
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace Notes {
+
+namespace {
+const QString kModule = QStringLiteral("Select Standard Notes");
+}
 
 frmSelectStdNotes::frmSelectStdNotes(Database *db, QWidget *parent)
     : QDialog(parent), m_db(db)
@@ -24,37 +30,33 @@ frmSelectStdNotes::frmSelectStdNotes(Database *db, QWidget *parent)
     setObjectName(QStringLiteral("frmSelectStdNotes"));
     setWindowTitle(QStringLiteral("Select Standard Notes"));
     BusyPointer busy;
-    Table1 = new QTableWidget(0, 4, this);
+    Table1 = new DataGrid(this);
     Table1->setObjectName(QStringLiteral("Table1"));
-    Table1->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("NoteCategory"), QStringLiteral("Note"),
-                                       QStringLiteral("Cost")});
-    Table1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Table1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Table1->setSelectionMode(QAbstractItemView::MultiSelection);
-    Table1->horizontalHeader()->setStretchLastSection(false);
-    Table1->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
-    connect(Table1->selectionModel(), &QItemSelectionModel::selectionChanged, this, &frmSelectStdNotes::selectionChanged);
+    Table1->setCaption(QStringLiteral("Select Standard Notes"));
+    Table1->setTaskText(&m_task);
+    // Read-only: no Delete, nothing to commit before a jump, and the selection leaves the
+    // focus where it is.
+    DataGrid::Behaviour behaviour;
+    behaviour.deleteKeyDeletes = false;
+    behaviour.commitMode = DataGrid::CommitMode::None;
+    behaviour.focusOnSelectionChange = false;
+    behaviour.moduleCaption = kModule;
+    Table1->setBehaviour(behaviour);
+    Table1->setAllowAddNew(false);
+    Table1->setAllowUpdate(false);
     auto *label = new QLabel(QStringLiteral("Pick the Notes which you wish to add by clicking in the row selectors ar the "
                                             "far left of the grid."),
                              this);
     label->setObjectName(QStringLiteral("Label1"));
     label->setWordWrap(true);
-    auto *ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("cmdOK"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("cmdCancel"));
-    connect(ok, &QPushButton::clicked, this, &frmSelectStdNotes::cmdOK_Click);
-    connect(cancel, &QPushButton::clicked, this, &frmSelectStdNotes::cmdCancel_Click);
+    const OkCancelButtons buttons(this, QStringLiteral("cmdOK"), QStringLiteral("cmdCancel"));
+    connect(buttons.ok, &QPushButton::clicked, this, &frmSelectStdNotes::cmdOK_Click);
+    connect(buttons.cancel, &QPushButton::clicked, this, &frmSelectStdNotes::cmdCancel_Click);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(label);
     layout->addWidget(Table1, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     // As wide as the screen, for the notes' texts.
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         resize(screen->availableGeometry().width(), 400);
@@ -82,67 +84,63 @@ bool frmSelectStdNotes::Form_Activate()
     Database *db = database();
     if (!db)
         return false;
-    Result<QList<NoteLists::StandardNote>> notes = NoteLists(*db).standardNotesFor(kind, ID);
-    while (!notes) {
-        if (HandleError(FromOutcome(notes.outcome()), QStringLiteral("Select Standard Notes"), QStringLiteral("Activate"),
-                        m_task)
+    Result<GridSource> source = NoteLists(*db).standardNotesFor(kind, ID);
+    while (!source) {
+        if (source.outcome().isRefused()) {
+            Prompt::instance().message(source.outcome().reason(), Prompt::Ok, Prompt::Exclamation);
+            return false;
+        }
+        if (HandleError(FromOutcome(source.outcome()), kModule, QStringLiteral("Activate"), m_task)
             != Prompt::AnswerRetry)
             return false;
-        notes = NoteLists(*db).standardNotesFor(kind, ID);
+        source = NoteLists(*db).standardNotesFor(kind, ID);
     }
-    m_notes = notes.value();
-    Table1->clearSelection();
-    m_order.clear();
-    Table1->setRowCount(int(m_notes.size()));
-    for (int r = 0; r < m_notes.size(); ++r) {
-        const NoteLists::StandardNote &note = m_notes.at(r);
-        const QStringList cells{note.name, note.category, note.note, CurrencyText(note.cost)};
-        for (int c = 0; c < cells.size(); ++c)
-            Table1->setItem(r, c, new QTableWidgetItem(cells.at(c)));
+    Table1->setDatabase(db);
+    Table1->setSource(source.value(), false);
+    Outcome read = Table1->reread();
+    while (!read) {
+        if (HandleError(FromOutcome(read), kModule, QStringLiteral("Activate"), m_task) != Prompt::AnswerRetry)
+            return false;
+        read = Table1->reread();
     }
-    Table1->resizeColumnToContents(0);
-    Table1->resizeColumnToContents(1);
+    // The notes' texts take the room the window has.
+    Table1->view()->horizontalHeader()->setSectionResizeMode(Table1->model()->columnIndex(QStringLiteral("Note")),
+                                                             QHeaderView::Stretch);
     m_task.clear();
     return true;
 }
 
-void frmSelectStdNotes::selectRow(int row)
+QList<int> frmSelectStdNotes::selectedRows() const
 {
-    Table1->selectionModel()->select(Table1->model()->index(row, 0),
-                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    return Table1->selectedRows();
 }
 
-void frmSelectStdNotes::selectionChanged()
+void frmSelectStdNotes::selectRow(int row)
 {
-    // Keep the order of selection: rows still selected keep their place, new ones go last.
-    QList<int> now;
-    for (const QModelIndex &index : Table1->selectionModel()->selectedRows())
-        now.append(index.row());
-    QList<int> order;
-    for (int row : std::as_const(m_order)) {
-        if (now.contains(row))
-            order.append(row);
-    }
-    for (int row : std::as_const(now)) {
-        if (!order.contains(row))
-            order.append(row);
-    }
-    m_order = order;
+    Table1->selectRows({row});
 }
 
 void frmSelectStdNotes::cmdOK_Click()
 {
     QList<NoteLists::StandardNote> picked;
-    for (int row : std::as_const(m_order)) {
-        if (row >= 0 && row < m_notes.size())
-            picked.append(m_notes.at(row));
-    }
-    Table1->clearSelection();
-    m_order.clear();
+    for (int row : Table1->selectedRows())
+        picked.append(NoteLists::standardNote(*Table1->model(), row));
+    Table1->clearSelectedRows();
     if (Database *db = database()) {
-        const Outcome added = NoteLists(*db).addToReservation(ID, picked);
-        if (added.isFailed())
-            HandleError(FromOutcome(added), QStringLiteral("Select Standard Notes"), QStringLiteral("OK"), m_task);
+        Result<QList<NoteLists::Refusal>> added = NoteLists(*db).addToReservation(ID, picked);
+        // Adding again is harmless: a note of the same name and category is replaced.
+        while (added.outcome().isFailed()
+               && HandleError(FromOutcome(added.outcome()), kModule, QStringLiteral("OK"), m_task) == Prompt::AnswerRetry)
+            added = NoteLists(*db).addToReservation(ID, picked);
+        QStringList refused;
+        if (added.outcome().isRefused())
+            refused.append(added.outcome().reason());
+        for (const NoteLists::Refusal &refusal : added.valueOr({}))
+            refused.append(QStringLiteral("%1: %2").arg(refusal.note.name, refusal.reason));
+        if (!refused.isEmpty())
+            Prompt::instance().message(QStringLiteral("These notes were not added to the reservation:\r\n")
+                                           + refused.join(QStringLiteral("\r\n")),
+                                       Prompt::Ok, Prompt::Exclamation);
     }
     if (isVisible())
         accept();
@@ -150,8 +148,7 @@ void frmSelectStdNotes::cmdOK_Click()
 
 void frmSelectStdNotes::cmdCancel_Click()
 {
-    Table1->clearSelection();
-    m_order.clear();
+    Table1->clearSelectedRows();
     if (isVisible())
         reject();
 }

@@ -1,19 +1,18 @@
 #pragma once
 
-#include "NoteLists.h"
-
 #include <QDialog>
 #include <QList>
 
+class DataGrid;
 class Database;
-class QTableWidget;
 
 namespace Notes {
 
 // "Select Standard Notes": the picker of the standard notes a reservation may take, by its
 // location (tag "1") or its space type (tag "2"), sorted by category and name. The user
-// selects rows with the row selectors; OK adds the selected notes to the reservation in the
-// order they were selected, Cancel drops the selection. The list is read-only.
+// selects rows with the row selectors (a press on the grid's caption selects them all);
+// OK adds the selected notes to the reservation in the order they were selected and names
+// any the reservation did not take, Cancel drops the selection. The list is read-only.
 class frmSelectStdNotes : public QDialog
 {
     Q_OBJECT
@@ -25,8 +24,9 @@ public:
 
     // Lists the notes for the tag; false when the list could not be read.
     bool Form_Activate();
+    DataGrid *grid() const { return Table1; }
     // The selected rows in the order they were selected.
-    QList<int> selectedRows() const { return m_order; }
+    QList<int> selectedRows() const;
     void selectRow(int row);
 
 public slots:
@@ -34,13 +34,10 @@ public slots:
     void cmdCancel_Click();
 
 private:
-    void selectionChanged();
     Database *database() const;
 
     Database *m_db;
-    QTableWidget *Table1;
-    QList<NoteLists::StandardNote> m_notes;
-    QList<int> m_order;
+    DataGrid *Table1;
     QString m_task;
 };
 

@@ -212,6 +212,13 @@ void tst_Mail::addressListReadsBack_data()
         << QStringList{"a@example.org", "b@example.org"};
     QTest::newRow("empty parts are skipped") << " , ;Ann <a@example.org>,," << QStringList{"Ann"}
                                              << QStringList{"a@example.org"};
+    // People write a person's name last name first: the comma in it separates nothing.
+    QTest::newRow("a comma in a name before its address")
+        << "Baker, Tom <tom.baker@example.com>, Lee, Chris <lee@example.org>"
+        << QStringList{"Baker, Tom", "Lee, Chris"} << QStringList{"tom.baker@example.com", "lee@example.org"};
+    QTest::newRow("names alone, for the address book")
+        << "Lee, Chris; tom@example.org, Baker, Tom," << QStringList{"Lee, Chris", "", "Baker, Tom"}
+        << QStringList{"", "tom@example.org", ""};
 }
 
 void tst_Mail::addressListReadsBack()

@@ -1,6 +1,8 @@
 #include "frmMailCompose.h"
 
+#include "ExInits.h"
 #include "GuiMiscUi.h"
+#include "MailAddressBook.h"
 #include "MailMessage.h"
 #include "Prompt.h"
 
@@ -28,7 +30,8 @@ public:
 } // namespace
 
 frmMailCompose::frmMailCompose(const MailDraft &draft, QWidget *parent)
-    : QDialog(parent), m_to(new QLineEdit(this)), m_subject(new QLineEdit(this)), m_text(new QPlainTextEdit(this))
+    : QDialog(parent), m_to(new QLineEdit(this)), m_subject(new QLineEdit(this)), m_text(new QPlainTextEdit(this)),
+      m_recipients(draft.recipients)
 {
     setObjectName(QStringLiteral("frmMailCompose"));
     setWindowTitle(QStringLiteral("Mailing Report"));
@@ -70,22 +73,17 @@ frmMailCompose::frmMailCompose(const MailDraft &draft, QWidget *parent)
 
 MailDraft frmMailCompose::draft() const
 {
-    return MailDraft{MailMessage::parseAddressList(m_to->text()), m_subject->text(), m_text->toPlainText()};
+    return MailDraft{m_recipients, m_subject->text(), m_text->toPlainText()};
 }
 
 void frmMailCompose::cmdSendClick()
 {
-    const QList<email> recipients = MailMessage::parseAddressList(m_to->text());
-    if (recipients.isEmpty()) {
-        Prompt::instance().message(QStringLiteral("Enter at least one recipient."), Prompt::Ok, Prompt::Exclamation);
+    const Result<QList<email>> recipients = MailAddressBook(dbMain()).recipients(m_to->text());
+    if (!recipients) {
+        Prompt::instance().message(recipients.reason(), Prompt::Ok, Prompt::Exclamation);
         return;
     }
-    for (const email &recipient : recipients) {
-        if (const QString problem = MailMessage::addressProblem(recipient.Address); !problem.isEmpty()) {
-            Prompt::instance().message(problem, Prompt::Ok, Prompt::Exclamation);
-            return;
-        }
-    }
+    m_recipients = recipients.value();
     accept();
 }
 

@@ -125,10 +125,11 @@ frmScmain::frmScmain(Host host, const QString &commandLine, QWidget *parent)
     layout->addWidget(m_pages, 1);
     layout->addLayout(bottom);
 
-    // F1 opens the program's help page (caretrack's is dkmain's), from whichever page.
+    // F1 opens the help page (caretrack's is dkmain's) at its section on this window, from
+    // whichever page.
     auto *help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     help->setObjectName(QStringLiteral("helpKey"));
-    connect(help, &QShortcut::activated, this, [] { ShowHelp(HelpCommand::Contents); });
+    connect(help, &QShortcut::activated, this, [] { ShowHelpSection(QStringLiteral("service-center")); });
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

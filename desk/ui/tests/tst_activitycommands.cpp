@@ -11,11 +11,17 @@
 #include "ModalScript.h"
 #include "frmNotes.h"
 #include "frmSelect.h"
+#include "frmConfirmation.h"
 #include "frmSelectStdNotes.h"
+#include "ReferenceLists.h"
+#include "WindowCheck.h"
 
 #include <QAction>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTabBar>
+#include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -56,6 +62,21 @@ class tst_ActivityCommands : public QObject
         return 0;
     }
 
+    static QStringList shownNames(DataGrid *grid)
+    {
+        QStringList names;
+        for (int r = 0; r < grid->model()->storedRowCount(); ++r)
+            names << grid->view()->model()->index(r, 0).data().toString();
+        return names;
+    }
+    // Presses the record selector of a row of the grid, as the user picks it.
+    static void pressRecordSelector(DataGrid *grid, int row, Qt::KeyboardModifiers modifiers = {})
+    {
+        QHeaderView *selectors = grid->view()->verticalHeader();
+        const QPoint at(selectors->width() / 2, selectors->sectionViewportPosition(row) + selectors->sectionSize(row) / 2);
+        QTest::mouseClick(selectors->viewport(), Qt::LeftButton, modifiers, at);
+    }
+
 private slots:
     void init()
     {
@@ -87,12 +108,11 @@ private slots:
         });
         script.when(QStringLiteral("frmSelectStdNotes"), [&](QDialog *dialog) {
             auto *picker = static_cast<Notes::frmSelectStdNotes *>(dialog);
-            auto *table = picker->findChild<QTableWidget *>(QStringLiteral("Table1"));
-            for (int r = 0; r < table->rowCount(); ++r)
-                offered << table->item(r, 0)->text();
+            offered = shownNames(picker->grid());
             const int row = int(offered.indexOf(QStringLiteral("Whiteboard")));
             if (row >= 0) {
-                const QRect cell = table->visualItemRect(table->item(row, 0));
+                QTableView *table = picker->grid()->view();
+                const QRect cell = table->visualRect(table->model()->index(row, 0));
                 if (!table->isVisible() || !table->viewport()->rect().contains(cell.center()))
                     shownFault = QStringLiteral("Whiteboard is not on screen");
                 picker->selectRow(row);
@@ -113,6 +133,116 @@ private slots:
                                               {{"id", id}});
         QCOMPARE(notes.size(), 1);
         QVERIFY(notesAfter >= 1);
+    }
+
+    // The confirmation window of a Meeting, Notes page, Event Standards: every note picked
+    // reaches the reservation, one without text ("Whiteboard") with an empty text; one the
+    // reservation cannot take (no category) is named to the user, and the others are added.
+    void confirmationAddsEveryPickedStandardNote()
+    {
+        Database &db = *dbMain();
+        QVERIFY(db.execute(QStringLiteral("INSERT INTO StandardNotes (Name, NoteCategory, \"Note\", Cost) "
+                                          "VALUES ('Flowers', NULL, 'Tulips on the table', 0)")));
+        QVERIFY(db.execute(QStringLiteral("INSERT INTO \"EventType/StandardNote\" (EventType, StandardNote) "
+                                          "VALUES ('Meeting', 'Flowers')")));
+        const DbRows meetings = *db.query(QStringLiteral("SELECT ID FROM Reservation WHERE EventType = 'Meeting' "
+                                                         "AND ID NOT IN (SELECT Reservation FROM \"Note\") ORDER BY ID"));
+        QVERIFY(!meetings.isEmpty());
+        const int id = int(meetings.first().integer("ID"));
+        Desk::frmConfirmation *confirmation =
+            Desk::frmConfirmation::showFor(m_desk->window.get(), ReferenceLists::instance(), db, id);
+        QVERIFY(QTest::qWaitForWindowExposed(confirmation));
+        auto *tabs = confirmation->findChild<QTabBar *>(QStringLiteral("TabStrip1"));
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        QCOMPARE(tabs->currentIndex(), 1);
+
+        m_desk->prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("These notes were not added to the reservation:\r\n"
+                                                                      "Flowers: A note needs a category."));
+        QStringList offered;
+        QStringList shownFaults;
+        ModalScript script;
+        script.when(QStringLiteral("frmSelectStdNotes"), [&](QDialog *dialog) {
+            auto *picker = static_cast<Notes::frmSelectStdNotes *>(dialog);
+            DataGrid *grid = picker->grid();
+            offered = shownNames(grid);
+            shownFaults = WindowCheck::WindowFaults(picker);
+            pressRecordSelector(grid, int(offered.indexOf(QStringLiteral("Whiteboard"))));
+            pressRecordSelector(grid, int(offered.indexOf(QStringLiteral("Flowers"))), Qt::ControlModifier);
+            pressRecordSelector(grid, int(offered.indexOf(QStringLiteral("Coffee Service"))), Qt::ControlModifier);
+            QTest::mouseClick(picker->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+        });
+        QTest::mouseClick(confirmation->findChild<QPushButton *>(QStringLiteral("cmdEventStdNotes")), Qt::LeftButton);
+        QVERIFY2(script.done(), qPrintable(script.waitingFor()));
+        QVERIFY(m_desk->prompt.allAnswered());
+        QVERIFY2(shownFaults.isEmpty(), qPrintable(shownFaults.join(u'\n')));
+        QCOMPARE(offered, (QStringList{"Flowers", "Coffee Service", "Whiteboard"}));
+
+        const DbRows notes = *db.query(QStringLiteral("SELECT Name, NoteCategory, \"Note\", Cost FROM \"Note\" "
+                                                      "WHERE Reservation = :id ORDER BY \"Key\""),
+                                       {{"id", id}});
+        QCOMPARE(notes.size(), 2);
+        QCOMPARE(notes.at(0).text("Name"), QStringLiteral("Whiteboard"));
+        QCOMPARE(notes.at(0).text("NoteCategory"), QStringLiteral("Facilities"));
+        QVERIFY(!notes.at(0).isNull("Note"));
+        QCOMPARE(notes.at(0).text("Note"), QString());
+        QCOMPARE(notes.at(1).text("Name"), QStringLiteral("Coffee Service"));
+        QCOMPARE(notes.at(1).integer("Cost"), 250000);
+        // The Notes page shows both at once.
+        auto *notesGrid = confirmation->findChild<DataGrid *>(QStringLiteral("Table1"));
+        QCOMPARE(notesGrid->model()->storedRowCount(), 2);
+        confirmation->hide();
+    }
+
+    // The picker's grid as every notes grid: a press on its caption "Select Standard Notes"
+    // selects every row, a right press offers the font choice; Delete neither asks nor deletes.
+    void pickerGridSelectsAllFromItsCaption()
+    {
+        Database &db = *dbMain();
+        const int id = int(db.query(QStringLiteral("SELECT ID FROM Reservation WHERE EventType = 'Meeting' ORDER BY ID"))
+                               ->first()
+                               .integer("ID"));
+        Desk::frmConfirmation *confirmation =
+            Desk::frmConfirmation::showFor(m_desk->window.get(), ReferenceLists::instance(), db, id);
+        QVERIFY(QTest::qWaitForWindowExposed(confirmation));
+        confirmation->findChild<QTabBar *>(QStringLiteral("TabStrip1"))->setCurrentIndex(1);
+        const qint64 standardNotes = db.query(QStringLiteral("SELECT Name FROM StandardNotes"))->size();
+        QString caption;
+        bool captionShown = false;
+        QList<int> afterCaption;
+        QList<int> afterRightPress;
+        int fontChoices = 0;
+        bool deleteAsked = false;
+        ModalScript script;
+        script.when(QStringLiteral("frmSelectStdNotes"), [&](QDialog *dialog) {
+            auto *picker = static_cast<Notes::frmSelectStdNotes *>(dialog);
+            DataGrid *grid = picker->grid();
+            grid->setFontChooser([&fontChoices](QWidget *) { ++fontChoices; });
+            QLabel *band = grid->captionLabel();
+            caption = band->text();
+            captionShown = band->isVisible() && WindowCheck::ControlFault(band).isEmpty();
+            pressRecordSelector(grid, 1);
+            QTest::mouseClick(band, Qt::LeftButton, {}, QPoint(band->width() / 2, 3));
+            afterCaption = grid->selectedRows();
+            pressRecordSelector(grid, 0);
+            QWidget *cells = grid->view()->viewport();
+            QTest::mouseClick(cells, Qt::RightButton, {}, grid->view()->visualRect(grid->view()->model()->index(0, 0)).center());
+            afterRightPress = grid->selectedRows();
+            const int promptsBefore = int(m_desk->prompt.records().size());
+            grid->view()->setFocus();
+            QTest::keyClick(grid->view(), Qt::Key_Delete);
+            deleteAsked = m_desk->prompt.records().size() != promptsBefore;
+            QTest::mouseClick(picker->findChild<QPushButton *>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+        });
+        QTest::mouseClick(confirmation->findChild<QPushButton *>(QStringLiteral("cmdEventStdNotes")), Qt::LeftButton);
+        QVERIFY2(script.done(), qPrintable(script.waitingFor()));
+        QCOMPARE(caption, QStringLiteral("Select Standard Notes"));
+        QVERIFY(captionShown);
+        QCOMPARE(afterCaption, (QList<int>{0, 1}));
+        QCOMPARE(afterRightPress, QList<int>{0});
+        QCOMPARE(fontChoices, 1);
+        QVERIFY(!deleteAsked);
+        QCOMPARE(db.query(QStringLiteral("SELECT Name FROM StandardNotes"))->size(), standardNotes);
+        confirmation->hide();
     }
 
     void deleteStoppedByAnotherDesk()

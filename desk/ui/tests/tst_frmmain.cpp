@@ -28,6 +28,7 @@
 #include "frmIntro.h"
 #include "frmProgress.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QDialog>
 #include <QComboBox>
@@ -41,6 +42,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTabBar>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -412,6 +414,37 @@ private slots:
         window.findChild<QAction *>(QStringLiteral("mnuHelpAbout"))->trigger();
         QCOMPARE(window.findChildren<frmAbout *>().size(), 1);
         QVERIFY(about->isVisible());
+    }
+    // F1, wherever the focus is in the main window, opens the program's help page from the
+    // top, as Help > Contents does.
+    void f1OpensTheHelpPage()
+    {
+        TestDataDir site;
+        QVERIFY(site.isValid());
+        QList<QUrl> opened;
+        SetHelpOpener([&opened](const QUrl &url) {
+            opened << url;
+            return true;
+        });
+        auto restore = qScopeGuard([] {
+            SetHelpOpener({});
+            SetHelpFile(QString());
+        });
+        frmMain window;
+        AppError error;
+        QVERIFY(window.load(&error));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        QTRY_VERIFY(QApplication::activeWindow() == &window);
+        auto *list = window.findChild<QAbstractItemView *>(QStringLiteral("ListView1"));
+        QVERIFY(list);
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_F1);
+        QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(JoinPath(HelpDirectory(), QStringLiteral("dkmain.html")))});
+        window.findChild<QAction *>(QStringLiteral("mnuHelpChoice1"))->trigger();
+        QCOMPARE(opened.size(), 2);
+        QCOMPARE(opened.last(), opened.first());
     }
     void tabsCarryTheirKindsAndTips()
     {

@@ -61,6 +61,8 @@ private slots:
     void locationProfileGivesAnEmptyNameNoColumn();
     void badgeLayoutFromAHandEditedStoreIsBounded();
     void confirmationMailsTheContactAndAttendees();
+    void composeTakesRecipientsAsPeopleWriteThem_data();
+    void composeTakesRecipientsAsPeopleWriteThem();
 
 private:
     template<typename T>
@@ -75,6 +77,12 @@ private:
     // and the first week of March as its period.
     QWidget *openQuickReport(int type);
     static QWidget *shownPreview();
+    // The folder the mail is written to, set up with the sender's address; empty when it
+    // could not be.
+    QString useOutbox();
+    // Print Confirmation of reservation `id` from its confirmation window, as dkmain opens
+    // that window, with the mail as the destination: the print-out window, or nullptr.
+    QWidget *openPrintOutToMail(Database &db, int id);
     static QString readFile(const QString &path)
     {
         QFile file(path);
@@ -354,10 +362,8 @@ void tst_MainWindowReports::badgeLayoutFromAHandEditedStoreIsBounded()
 void tst_MainWindowReports::confirmationMailsTheContactAndAttendees()
 {
     Database &db = *dbMain();
-    const QString outbox = QDir(m_dir->dataDir()).filePath(QStringLiteral("outbox"));
-    QVERIFY(QDir().mkpath(outbox));
-    QVERIFY(WriteDkrIni(QStringLiteral("Mail"), QStringLiteral("Outbox"), outbox).isDone());
-    QVERIFY(WriteDkrIni(QStringLiteral("Mail"), QStringLiteral("From"), QStringLiteral("desk@example.org")).isDone());
+    const QString outbox = useOutbox();
+    QVERIFY(!outbox.isEmpty());
     const int id = int(addReservation(db, {.asset = 300,
                                            .start = At(2026, 3, 12, 9),
                                            .end = At(2026, 3, 12, 10),
@@ -368,15 +374,8 @@ void tst_MainWindowReports::confirmationMailsTheContactAndAttendees()
     addAttendee(db, {.reservation = id, .last = QStringLiteral("Lee"), .first = QStringLiteral("Chris"), .email = QStringLiteral("lee@example.org")});
     addAttendee(db, {.reservation = id, .last = QStringLiteral("Doe"), .first = QStringLiteral("Jane"), .email = QStringLiteral("jane@example.org")});
     ScriptedPrompt prompt;
-    frmConfirmation *confirmation = frmConfirmation::showFor(m_main.get(), ReferenceLists::instance(), db, id);
-    QVERIFY(QTest::qWaitForWindowExposed(confirmation));
-    QTest::mouseClick(child<QPushButton>(confirmation, QStringLiteral("cmdPrint")), Qt::LeftButton);
-    QWidget *printOut = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("frmPrintReservation") && w->isVisible())
-            printOut = w;
+    QWidget *printOut = openPrintOutToMail(db, id);
     QVERIFY(printOut);
-    child<PrinterControl>(printOut, QStringLiteral("PrinterControl1"))->setDestination(2);
     child<QRadioButton>(printOut, QStringLiteral("optMail2"))->setChecked(true);
 
     QString to;
@@ -403,6 +402,95 @@ void tst_MainWindowReports::confirmationMailsTheContactAndAttendees()
                                              "\"Lee, Chris\" <lee@example.org>\r\n")),
              qPrintable(message));
     QVERIFY(message.contains(QStringLiteral("\r\nSubject: Reservation Confirmation\r\n")));
+    delete printOut;
+}
+
+QString tst_MainWindowReports::useOutbox()
+{
+    const QString outbox = QDir(m_dir->dataDir()).filePath(QStringLiteral("outbox"));
+    if (!QDir().mkpath(outbox) || !WriteDkrIni(QStringLiteral("Mail"), QStringLiteral("Outbox"), outbox).isDone()
+        || !WriteDkrIni(QStringLiteral("Mail"), QStringLiteral("From"), QStringLiteral("desk@example.org")).isDone())
+        return QString();
+    return outbox;
+}
+
+QWidget *tst_MainWindowReports::openPrintOutToMail(Database &db, int id)
+{
+    frmConfirmation *confirmation = frmConfirmation::showFor(m_main.get(), ReferenceLists::instance(), db, id);
+    if (!QTest::qWaitForWindowExposed(confirmation))
+        return nullptr;
+    QTest::mouseClick(child<QPushButton>(confirmation, QStringLiteral("cmdPrint")), Qt::LeftButton);
+    QWidget *printOut = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmPrintReservation") && w->isVisible())
+            printOut = w;
+    if (printOut)
+        child<PrinterControl>(printOut, QStringLiteral("PrinterControl1"))->setDestination(2);
+    return printOut;
+}
+
+void tst_MainWindowReports::composeTakesRecipientsAsPeopleWriteThem_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("a comma in the name before the address")
+        << "Baker, Tom <tom.baker@example.com>" << QString() << "\"Baker, Tom\" <tom.baker@example.com>";
+    QTest::newRow("a person by name, and an address")
+        << "Adams, Grace; lee@example.org, Lee, Chris <chris@example.org>" << QString()
+        << "\"Adams, Grace\" <grace@example.org>, <lee@example.org>, \"Lee, Chris\" <chris@example.org>";
+    QTest::newRow("a name that is no person's") << "lee@example.org, Adams, Grac"
+                                                << "No Person Record for Adams, Grac"
+                                                << "<lee@example.org>";
+    QTest::newRow("a person without an address") << "Cole, Dana"
+                                                 << "No e-Mail Address for Cole, Dana"
+                                                 << "<lee@example.org>";
+}
+
+// Print Confirmation with "Select Name": the user types the recipients into the compose
+// window as people write them. A name alone takes the person's address; a name that cannot
+// be mailed is named and the window stays open (the user then types an address).
+void tst_MainWindowReports::composeTakesRecipientsAsPeopleWriteThem()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, refusal);
+    QFETCH(QString, to);
+    Database &db = *dbMain();
+    addPerson(db, {.last = QStringLiteral("Cole"), .first = QStringLiteral("Dana")});
+    const QString outbox = useOutbox();
+    QVERIFY(!outbox.isEmpty());
+    const int id = int(db.query(QStringLiteral("SELECT ID FROM Reservation WHERE Name = 'Budget'"))->first().integer("ID"));
+    ScriptedPrompt prompt;
+    if (!refusal.isEmpty())
+        prompt.expectMessage(Prompt::AnswerOk, refusal);
+    QWidget *printOut = openPrintOutToMail(db, id);
+    QVERIFY(printOut);
+    QVERIFY(child<QRadioButton>(printOut, QStringLiteral("optMail0"))->isChecked());
+
+    bool stayedOpen = false;
+    ModalScript script;
+    script.when(QStringLiteral("frmMailCompose"), [&](QDialog *compose) {
+        auto *line = child<QLineEdit>(compose, QStringLiteral("txtTo"));
+        line->setFocus();
+        QTest::keyClicks(line, typed);
+        QTest::mouseClick(child<QPushButton>(compose, QStringLiteral("cmdSend")), Qt::LeftButton);
+        if (refusal.isEmpty())
+            return;
+        stayedOpen = compose->isVisible();
+        line->selectAll();
+        QTest::keyClicks(line, QStringLiteral("lee@example.org"));
+        QTest::keyClick(line, Qt::Key_Return);
+    });
+    QTest::mouseClick(child<QPushButton>(printOut, QStringLiteral("Command1")), Qt::LeftButton);
+    QVERIFY2(script.done(), qPrintable(script.waitingFor()));
+    QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join(u'\n')));
+    QCOMPARE(stayedOpen, !refusal.isEmpty());
+
+    const QStringList sent = QDir(outbox).entryList({QStringLiteral("*.eml")}, QDir::Files);
+    QCOMPARE(sent.size(), 1);
+    QString message = readFile(QDir(outbox).filePath(sent.first()));
+    message.replace(QStringLiteral("\r\n "), QStringLiteral(" "));
+    QVERIFY2(message.contains(QStringLiteral("\r\nTo: ") + to + QStringLiteral("\r\n")), qPrintable(message));
     delete printOut;
 }
 

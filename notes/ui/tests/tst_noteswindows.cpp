@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTableView>
-#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -139,9 +138,9 @@ private slots:
         picker->ID = site->second;
         QVERIFY(picker->Form_Activate());
         QCOMPARE(picker->windowTitle(), QStringLiteral("Select Event Standard Notes"));
-        auto *table = picker->findChild<QTableWidget *>(QStringLiteral("Table1"));
-        QCOMPARE(table->rowCount(), 3); // Lunch, Chairs, Projector
-        QCOMPARE(table->item(0, 3)->text(), QStringLiteral("$90.00"));
+        DataGrid *table = picker->findChild<DataGrid *>(QStringLiteral("Table1"));
+        QCOMPARE(shownNames(table), (QStringList{"Lunch", "Chairs", "Projector"}));
+        QCOMPARE(table->model()->index(0, 3).data().toString(), QStringLiteral("$90.00"));
         picker->selectRow(2);
         picker->selectRow(0);
         QCOMPARE(picker->selectedRows(), (QList<int>{2, 0}));

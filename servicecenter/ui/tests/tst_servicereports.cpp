@@ -217,7 +217,8 @@ private slots:
         QTest::newRow("View Tasks") << 1;
         QTest::newRow("Printer") << 6;
     }
-    // caretrack sets dkmain's help file at start: F1 opens that page, whatever page shows.
+    // caretrack sets dkmain's help file at start: F1 opens that page at its section on the
+    // service center, whatever page shows; the page has that section.
     void caretrackF1OpensDkmainsHelpPage()
     {
         QFETCH(int, tab);
@@ -240,7 +241,12 @@ private slots:
         QWidget *focus = tabs;
         focus->setFocus();
         QTest::keyClick(focus, Qt::Key_F1);
-        QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(JoinPath(HelpDirectory(), QStringLiteral("dkmain.html")))});
+        QUrl section = QUrl::fromLocalFile(JoinPath(HelpDirectory(), QStringLiteral("dkmain.html")));
+        section.setFragment(QStringLiteral("service-center"));
+        QCOMPARE(opened, QList<QUrl>{section});
+        QFile page(QStringLiteral(DESKORA_SOURCE_DIR "/help/dkmain.html"));
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        QVERIFY(page.readAll().contains("<h2 id=\"service-center\">"));
     }
 
     void taskBoardPrefixIgnoresTheCaseOfEveryLetter()
