@@ -40,7 +40,7 @@ bool OpenMainDatabase()
         }
 
         const Outcome &error = opened.outcome();
-        if (error.number() == DbError::Damaged) {
+        if (error.number() == ErrorNumber::Damaged) {
             switch (AskAndRepair(path, QStringLiteral("Database is corrupt. Attempt to Repair?"),
                                  path + QStringLiteral("Appears to be open by other users, cannot repair"))) {
             case RepairResult::Repaired:
@@ -58,7 +58,7 @@ bool OpenMainDatabase()
             }
         }
 
-        AppError failure = FromDbError(error);
+        AppError failure = FromDatabaseFailure(error);
         // The engine only says it is "unable to open database file" when it may not make its
         // journal beside the database: the user must learn which folder to mend.
         const QFileInfo file(path);

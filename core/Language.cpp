@@ -75,7 +75,7 @@ Next offerRepair(const QString &path)
     }
     // A failed repair belongs to the start-up window's handling of the main window's load:
     // Retry opens the file again (and so asks again), Ignore goes on without translations.
-    const AppError error{DbError::Damaged, why.isEmpty() ? path + QStringLiteral(" could not be repaired.") : why,
+    const AppError error{ErrorNumber::Damaged, why.isEmpty() ? path + QStringLiteral(" could not be repaired.") : why,
                          QStringLiteral("Database")};
     const Prompt::Answer answer = HandleError(error, QStringLiteral("Intro Form"), QStringLiteral("Load"),
                                               QStringLiteral("Loading Main Form"));
@@ -97,9 +97,9 @@ bool LoadLanguage()
             db = opened.take();
             break;
         }
-        const Next outcome = opened.outcome().number() == DbError::Damaged
+        const Next outcome = opened.outcome().number() == ErrorNumber::Damaged
                                  ? offerRepair(path)
-                                 : reportLoadError(FromDbError(opened.outcome()));
+                                 : reportLoadError(FromDatabaseFailure(opened.outcome()));
         if (outcome == Next::Retry)
             continue;
         return outcome == Next::GoOn;
@@ -119,7 +119,7 @@ bool LoadLanguage()
             rows = read.take();
             break;
         }
-        if (reportLoadError(FromDbError(read.outcome())) != Next::Retry)
+        if (reportLoadError(FromDatabaseFailure(read.outcome())) != Next::Retry)
             return false;
     }
 

@@ -88,8 +88,8 @@ bool leavesNothingToGoOn(int sqliteCode)
     case 13: // disk full
     case 14: // cannot open
     case 26: // not a database
-    case DbError::Damaged:
-    case DbError::Busy:
+    case ErrorNumber::Damaged:
+    case ErrorNumber::Busy:
         return true;
     default:
         return false;
@@ -544,9 +544,9 @@ bool DatabaseUpdate::lockOldDatabase()
                                                                    : Database::Journal::Rollback;
     Result<std::unique_ptr<Database>> opened = Database::open(m_mdbPath, journal);
     if (!opened) {
-        if (opened.outcome().number() == DbError::Busy)
+        if (opened.outcome().number() == ErrorNumber::Busy)
             stop(where, inUse);
-        else if (opened.outcome().number() == DbError::Damaged)
+        else if (opened.outcome().number() == ErrorNumber::Damaged)
             stop(where, QStringLiteral("DKR.MDB is damaged or not a database: %1").arg(opened.reason()));
         else
             stop(where, QStringLiteral("DKR.MDB cannot be opened: %1").arg(opened.reason()));

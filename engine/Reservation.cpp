@@ -391,7 +391,7 @@ Prompt::Answer Reservation::reportFailure(const Failure &failure)
             m_errorSink(failure);
         return Prompt::AnswerIgnore;
     }
-    return HandleError(FromDbError(failure.error), kModule, failure.procedure,
+    return HandleError(FromDatabaseFailure(failure.error), kModule, failure.procedure,
                        failure.task.isEmpty() ? QStringLiteral("undefined") : failure.task);
 }
 
@@ -429,8 +429,8 @@ void Reservation::clearDisplay(int id) const
 Outcome Reservation::failed() const
 {
     if (!m_failure)
-        return Outcome::failed(QStringLiteral("A statement failed"), DbError::Generic);
-    return Outcome::failed(m_failure.error.text, m_failure.error.code);
+        return Outcome::failed(QStringLiteral("A statement failed"), ErrorNumber::Generic);
+    return m_failure.error;
 }
 
 Outcome Reservation::dbFailed(const Outcome &failure)
@@ -446,25 +446,15 @@ bool Reservation::committed(Transaction &tx)
     return true;
 }
 
-bool Reservation::fail(const DbError &error)
-{
-    m_failure = {error, m_procedure, m_task};
-    if (!m_failure.error)
-        m_failure.error.code = DbError::Generic;
-    return false;
-}
-
 bool Reservation::fail(const Outcome &failure)
 {
-    return fail(DbError{failure.number(), failure.reason()});
+    m_failure = {failure.asFailure(), m_procedure, m_task};
+    return false;
 }
 
 bool Reservation::fail(const QString &text)
 {
-    DbError error;
-    error.code = DbError::Generic;
-    error.text = text;
-    return fail(error);
+    return fail(Outcome::failed(text));
 }
 
 // The record's statements run over and over (each add checks twice, a copy per day): they

@@ -35,14 +35,14 @@
 class Reservation
 {
 public:
-    // What a failed operation reports to the error box or the error sink: the error and where
-    // it happened.
+    // What a failed operation reports to the error box or the error sink: the error (Failed,
+    // with the database's number and text) and where it happened.
     struct Failure
     {
-        DbError error;
+        Outcome error;
         QString procedure; // e.g. "Add", "Check Conflict", "Log Write"
         QString task;      // the step reached, e.g. "Saving Record"
-        explicit operator bool() const { return bool(error); }
+        explicit operator bool() const { return error.isFailed(); }
     };
 
     explicit Reservation(Database &db, const ReservationRules &rules = {});
@@ -287,7 +287,6 @@ private:
     bool exec(const QString &sql, const QVariantMap &params, int *affected = nullptr, qint64 *lastId = nullptr);
     bool openSaved(const QString &name, const QVariantMap &params, DbRows *rows);
     bool execSaved(const QString &name, const QVariantMap &params);
-    bool fail(const DbError &error);
     bool fail(const Outcome &failure);
     bool fail(const QString &text);
 

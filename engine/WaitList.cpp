@@ -53,7 +53,7 @@ template<typename Step>
 std::invoke_result_t<Step> WaitList::withRetry(const QString &procedure, Step step)
 {
     if (!m_db) {
-        HandleError(FromDbError(m_opened), kModule, procedure, m_task);
+        HandleError(FromDatabaseFailure(m_opened), kModule, procedure, m_task);
         return m_opened;
     }
     for (;;) {
@@ -63,7 +63,7 @@ std::invoke_result_t<Step> WaitList::withRetry(const QString &procedure, Step st
             return done;
         }
         const Outcome &failure = done.outcome();
-        if (HandleError(FromDbError(failure), kModule, procedure, m_task)
+        if (HandleError(FromDatabaseFailure(failure), kModule, procedure, m_task)
             != Prompt::AnswerRetry)
             return done;
     }

@@ -49,7 +49,7 @@ Outcome GridModel::refresh()
     m_pending = -1;
     Outcome outcome;
     if (!m_db || m_source.table().isEmpty()) {
-        outcome = Outcome::failed(QStringLiteral("The grid has no database or table."), DbError::Generic);
+        outcome = Outcome::failed(QStringLiteral("The grid has no database or table."), ErrorNumber::Generic);
     } else {
         const Result<DbRows> rows = m_db->query(m_source.selectSql(), m_source.selectParams());
         if (!rows) {
@@ -324,7 +324,7 @@ Outcome GridModel::deleteKey(const QVariant &key)
     const int r = rowOfKey(key);
     if (!key.isNull()) {
         if (!m_db)
-            return Outcome::failed(QStringLiteral("The grid has no database."), DbError::Generic);
+            return Outcome::failed(QStringLiteral("The grid has no database."), ErrorNumber::Generic);
         // A row being edited is checked against what was read, not what was typed; a key the
         // grid does not show (any more) has nothing to check against and is not deleted.
         QVariantMap params{{GridSource::keyParam(), key}};

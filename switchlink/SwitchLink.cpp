@@ -241,7 +241,7 @@ bool SwitchLink::runPass()
 {
     Result<std::unique_ptr<Database>> opened = Database::open(m_env.databasePath);
     if (!opened) {
-        tickError(FromDbError(opened.outcome()));
+        tickError(FromDatabaseFailure(opened.outcome()));
         return false;
     }
     const std::unique_ptr<Database> db = opened.take();
