@@ -464,7 +464,7 @@ bool Reservation::select(const QString &sql, const QVariantMap &params, DbRows *
     PreparedStatement q = m_db->prepared(sql);
     Result<DbRows> read = q.bindAll(params).readAll();
     if (!read)
-        return fail(q.error());
+        return fail(q.outcome());
     *rows = read.take();
     return true;
 }
@@ -473,7 +473,7 @@ bool Reservation::exec(const QString &sql, const QVariantMap &params, int *affec
 {
     PreparedStatement q = m_db->prepared(sql);
     if (!q.bindAll(params).exec())
-        return fail(q.error());
+        return fail(q.outcome());
     if (affected)
         *affected = q.affected();
     if (lastId)
@@ -486,7 +486,7 @@ bool Reservation::openSaved(const QString &name, const QVariantMap &params, DbRo
     PreparedStatement q = m_db->preparedQuery(name);
     Result<DbRows> read = q.bindAll(params).readAll();
     if (!read)
-        return fail(q.error());
+        return fail(q.outcome());
     *rows = read.take();
     return true;
 }
@@ -494,7 +494,7 @@ bool Reservation::openSaved(const QString &name, const QVariantMap &params, DbRo
 bool Reservation::execSaved(const QString &name, const QVariantMap &params)
 {
     PreparedStatement q = m_db->preparedQuery(name);
-    return q.bindAll(params).exec() || fail(q.error());
+    return q.bindAll(params).exec() || fail(q.outcome());
 }
 
 // --- The action log -----------------------------------------------------------------------
