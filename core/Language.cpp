@@ -59,22 +59,20 @@ Next reportLoadError(const AppError &error)
 Next offerRepair(const QString &path)
 {
     const QString prefix = path + QLatin1Char(' ');
-    QString why;
-    switch (AskAndRepair(path, prefix + Translate(QStringLiteral("Appears to be corrupt, attempt to repair?")),
-                         prefix + Translate(QStringLiteral("Could not be opened exclusively")), Prompt::Critical,
-                         &why)) {
-    case RepairResult::Repaired:
+    const Outcome repaired =
+        AskAndRepair(path, prefix + Translate(QStringLiteral("Appears to be corrupt, attempt to repair?")),
+                     prefix + Translate(QStringLiteral("Could not be opened exclusively")), Prompt::Critical);
+    if (repaired) {
         Prompt::instance().message(prefix + Translate(QStringLiteral("repair complete")), Prompt::Ok);
         return Next::Retry;
-    case RepairResult::Declined:
-    case RepairResult::InUse:
+    }
+    if (repaired.isRefused()) {
         endProgram();
         return Next::Ending;
-    case RepairResult::Failed:
-        break;
     }
     // A failed repair belongs to the start-up window's handling of the main window's load:
     // Retry opens the file again (and so asks again), Ignore goes on without translations.
+    const QString why = repaired.reason();
     const AppError error{ErrorNumber::Damaged, why.isEmpty() ? path + QStringLiteral(" could not be repaired.") : why,
                          QStringLiteral("Database")};
     const Prompt::Answer answer = HandleError(error, QStringLiteral("Intro Form"), QStringLiteral("Load"),

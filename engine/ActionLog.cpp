@@ -122,22 +122,16 @@ Outcome ActionLog::open(bool mayAsk)
         // The user was told, and the program is ending: nothing is left to report.
         const Outcome ending = Outcome::refused(kLogFilePrefix + QStringLiteral("could not be opened"));
         if (error.number() == ErrorNumber::Damaged) {
-            switch (AskAndRepair(path,
-                                 kLogFilePrefix + m_translate(QStringLiteral(" appears to be corrupted, attempt to repair?")),
-                                 kLogFilePrefix + m_translate(QStringLiteral("cannot be opened exclusively")),
-                                 Prompt::Critical)) {
-            case RepairResult::Repaired:
+            const Outcome repaired =
+                AskAndRepair(path, kLogFilePrefix + m_translate(QStringLiteral(" appears to be corrupted, attempt to repair?")),
+                             kLogFilePrefix + m_translate(QStringLiteral("cannot be opened exclusively")), Prompt::Critical);
+            if (repaired)
                 continue;
-            case RepairResult::Declined:
-            case RepairResult::InUse:
-                AppControl::requestQuit();
-                return ending;
-            case RepairResult::Failed:
+            if (repaired.isFailed())
                 Prompt::instance().message(kLogFilePrefix + m_translate(QStringLiteral("could not be repaired")),
                                            Prompt::Ok);
-                AppControl::requestQuit();
-                return ending;
-            }
+            AppControl::requestQuit();
+            return ending;
         }
         // Any other failure to open: the box names the error number in place of a module.
         if (ReportError(FromDatabaseFailure(error), QString::number(error.number()))
