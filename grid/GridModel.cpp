@@ -128,10 +128,10 @@ Outcome GridModel::setValue(int row, int column, const QVariant &entered)
 {
     if (column < 0 || column >= m_source.columns().size() || row < 0 || row >= rowCount())
         return Outcome::failed(QStringLiteral("No such cell."));
-    QVariant stored;
-    QString why;
-    if (!m_source.columns().at(column).toStored(entered, &stored, &why))
-        return Outcome::refused(why);
+    const Result<QVariant> taken = m_source.columns().at(column).toStored(entered);
+    if (!taken)
+        return taken.outcome();
+    const QVariant &stored = *taken;
 
     if (m_pending >= 0 && m_pending != row) {
         if (Outcome written = submitPending(); !written)
