@@ -186,6 +186,43 @@ void Reservation::setStrPassword(const QString &clearText)
     m_data.password = HashReservationPassword(clearText);
 }
 
+void Reservation::setValues(const ReservationData &data)
+{
+    // Only what changed goes through its setter: a value the record holds as it was loaded
+    // or taken from the person (names as given) stays exactly as it is.
+    if (data.name != m_data.name)
+        setStrName(data.name);
+    setDtmStart(data.start);
+    setDtmEnd(data.end);
+    if (data.asset != m_data.asset)
+        setNAsset(data.asset);
+    if (data.eventType != m_data.eventType)
+        setStrEvent(data.eventType);
+    if (data.area != m_data.area)
+        setStrArea(data.area);
+    if (data.code1 != m_data.code1)
+        setStrCode1(data.code1);
+    if (data.code2 != m_data.code2)
+        setStrCode2(data.code2);
+    if (data.code3 != m_data.code3)
+        setStrCode3(data.code3);
+    if (data.organization != m_data.organization)
+        setStrOrganization(data.organization);
+    if (data.lastName != m_data.lastName || data.firstName != m_data.firstName) {
+        setStrLast(data.lastName);
+        setStrFirst(data.firstName);
+    }
+    if (data.attendees != m_data.attendees)
+        setNAttendees(data.attendees);
+    m_data.permanent = data.permanent;
+    m_data.locked = data.locked;
+    m_data.isPrivate = data.isPrivate;
+    m_data.password = data.password;
+    m_data.link = data.link;
+    if (data.url != m_data.url)
+        setURL(data.url);
+}
+
 // --- Bounds for the dialogs ---------------------------------------------------------------
 
 QDateTime Reservation::EarliestStart()

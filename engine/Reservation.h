@@ -73,6 +73,12 @@ public:
 
     QString taskText() const { return m_task; }
     const ReservationData &values() const { return m_data; }
+    // Takes the values a dialog or program asks for in one call: each value of `data` that
+    // differs from the record's goes through its setter's rule below (a text cut to its
+    // column, a negative count changing nothing); the period always does, an invalid date
+    // changing nothing. The names go together, and the full name follows them; the ID and
+    // the full name of `data` are not taken, its password is the hash as values() gives it.
+    void setValues(const ReservationData &data);
 
     // --- Notes
     // Writes one note of the stored reservation, one per name and category (a second call
