@@ -1,7 +1,6 @@
 #include "ErrorBox.h"
 
 #include "AppControl.h"
-#include "Database.h"
 #include "Progress.h"
 #include "Prompt.h"
 #include "Shutdown.h"
@@ -43,12 +42,7 @@ Prompt::Answer HandleError(const AppError &error, const QString &module, const Q
     return ReportError(error, module, procedure, task.isEmpty() ? QStringLiteral("undefined") : task);
 }
 
-AppError FromDbError(const DbError &error)
-{
-    return AppError{error.code, error.text, QStringLiteral("Database")};
-}
-
-AppError FromDbError(const Outcome &failure)
+AppError FromDatabaseFailure(const Outcome &failure)
 {
     return AppError{failure.number(), failure.reason(), QStringLiteral("Database")};
 }

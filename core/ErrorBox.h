@@ -7,8 +7,6 @@
 
 #include <optional>
 
-struct DbError;
-
 // An error in hand: what the error box shows. `source` names the component that raised it
 // ("Database" for the database layer, "Deskora" for the programs' own checks); the box's title
 // is the source followed by " Error".
@@ -41,10 +39,9 @@ Prompt::Answer ReportError(const AppError &error, std::optional<QString> module 
 Prompt::Answer HandleError(const AppError &error, const QString &module, const QString &procedure,
                            const QString &task);
 
-// A database layer failure as an error in hand (source "Database").
-AppError FromDbError(const DbError &error);
-// The same for the Failed outcome of a database call (its number and reason).
-AppError FromDbError(const Outcome &failure);
+// The Failed outcome of a database call as an error in hand (its number and reason; source
+// "Database").
+AppError FromDatabaseFailure(const Outcome &failure);
 
 // A failure of the programs' own checks (a setting that is no number, a file missing) as an
 // error in hand (source "Deskora").

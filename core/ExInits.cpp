@@ -40,25 +40,23 @@ bool OpenMainDatabase()
         }
 
         const Outcome &error = opened.outcome();
-        if (error.number() == DbError::Damaged) {
-            switch (AskAndRepair(path, QStringLiteral("Database is corrupt. Attempt to Repair?"),
-                                 path + QStringLiteral("Appears to be open by other users, cannot repair"))) {
-            case RepairResult::Repaired:
+        if (error.number() == ErrorNumber::Damaged) {
+            const Outcome repaired = AskAndRepair(path, QStringLiteral("Database is corrupt. Attempt to Repair?"),
+                                                  path + QStringLiteral("Appears to be open by other users, cannot repair"));
+            if (repaired)
                 continue;
-            case RepairResult::Declined:
-            case RepairResult::InUse:
+            if (repaired.isRefused()) {
                 UnloadAll();
                 AppControl::requestQuit(ErrorExitCode);
                 return false;
-            case RepairResult::Failed:
-                // Nothing is open yet, so the program ends right after the message.
-                prompt.message(path + QStringLiteral(" could not be repaired."));
-                AppControl::requestQuit(ErrorExitCode);
-                return false;
             }
+            // Nothing is open yet, so the program ends right after the message.
+            prompt.message(path + QStringLiteral(" could not be repaired."));
+            AppControl::requestQuit(ErrorExitCode);
+            return false;
         }
 
-        AppError failure = FromDbError(error);
+        AppError failure = FromDatabaseFailure(error);
         // The engine only says it is "unable to open database file" when it may not make its
         // journal beside the database: the user must learn which folder to mend.
         const QFileInfo file(path);
@@ -107,20 +105,18 @@ void UnregisterOpenDatabase(Database *db)
     g_registered.removeAll(db);
 }
 
-RepairResult AskAndRepair(const QString &path, const QString &question, const QString &inUseMessage,
-                          Prompt::Icon inUseIcon, QString *why)
+Outcome AskAndRepair(const QString &path, const QString &question, const QString &inUseMessage,
+                     Prompt::Icon inUseIcon)
 {
     Prompt &prompt = Prompt::instance();
     if (prompt.message(question, Prompt::YesNo, Prompt::Question) != Prompt::AnswerYes)
-        return RepairResult::Declined;
+        return Outcome::refused(QStringLiteral("Cancelled by the user"));
     if (Database::isOpenElsewhere(path)) {
         prompt.message(inUseMessage, Prompt::Ok, inUseIcon);
-        return RepairResult::InUse;
+        return Outcome::refused(inUseMessage);
     }
     prompt.setBusy(true);
     const Result<QString> repaired = Database::repair(path);
     prompt.setBusy(false);
-    if (why)
-        *why = repaired ? *repaired : repaired.reason();
-    return repaired ? RepairResult::Repaired : RepairResult::Failed;
+    return repaired ? Outcome::done() : repaired.outcome();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Outcome.h"
 #include "Prompt.h"
 
 #include <QString>
@@ -40,13 +41,9 @@ void UnregisterOpenDatabase(Database *db);
 
 // The steps every damaged database goes through before it is used again: the Yes/No
 // question (question icon), the check that no other program has the file open (else the
-// in-use message with its icon), then the repair under the hourglass. The texts are the
-// caller's; what follows a refusal or a failure (ending the program, an error box) too.
-enum class RepairResult {
-    Repaired,
-    Declined,
-    InUse,
-    Failed
-};
-RepairResult AskAndRepair(const QString &path, const QString &question, const QString &inUseMessage,
-                          Prompt::Icon inUseIcon = Prompt::NoIcon, QString *why = nullptr);
+// in-use message with its icon), then the repair under the hourglass. Done when the file was
+// repaired; Refused when the user said No or the file is in use (the in-use message is the
+// reason); Failed with the repair's reason. The texts are the caller's; what follows a
+// refusal or a failure (ending the program, an error box) too.
+Outcome AskAndRepair(const QString &path, const QString &question, const QString &inUseMessage,
+                     Prompt::Icon inUseIcon = Prompt::NoIcon);

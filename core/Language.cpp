@@ -59,23 +59,21 @@ Next reportLoadError(const AppError &error)
 Next offerRepair(const QString &path)
 {
     const QString prefix = path + QLatin1Char(' ');
-    QString why;
-    switch (AskAndRepair(path, prefix + Translate(QStringLiteral("Appears to be corrupt, attempt to repair?")),
-                         prefix + Translate(QStringLiteral("Could not be opened exclusively")), Prompt::Critical,
-                         &why)) {
-    case RepairResult::Repaired:
+    const Outcome repaired =
+        AskAndRepair(path, prefix + Translate(QStringLiteral("Appears to be corrupt, attempt to repair?")),
+                     prefix + Translate(QStringLiteral("Could not be opened exclusively")), Prompt::Critical);
+    if (repaired) {
         Prompt::instance().message(prefix + Translate(QStringLiteral("repair complete")), Prompt::Ok);
         return Next::Retry;
-    case RepairResult::Declined:
-    case RepairResult::InUse:
+    }
+    if (repaired.isRefused()) {
         endProgram();
         return Next::Ending;
-    case RepairResult::Failed:
-        break;
     }
     // A failed repair belongs to the start-up window's handling of the main window's load:
     // Retry opens the file again (and so asks again), Ignore goes on without translations.
-    const AppError error{DbError::Damaged, why.isEmpty() ? path + QStringLiteral(" could not be repaired.") : why,
+    const QString why = repaired.reason();
+    const AppError error{ErrorNumber::Damaged, why.isEmpty() ? path + QStringLiteral(" could not be repaired.") : why,
                          QStringLiteral("Database")};
     const Prompt::Answer answer = HandleError(error, QStringLiteral("Intro Form"), QStringLiteral("Load"),
                                               QStringLiteral("Loading Main Form"));
@@ -97,9 +95,9 @@ bool LoadLanguage()
             db = opened.take();
             break;
         }
-        const Next outcome = opened.outcome().number() == DbError::Damaged
+        const Next outcome = opened.outcome().number() == ErrorNumber::Damaged
                                  ? offerRepair(path)
-                                 : reportLoadError(FromDbError(opened.outcome()));
+                                 : reportLoadError(FromDatabaseFailure(opened.outcome()));
         if (outcome == Next::Retry)
             continue;
         return outcome == Next::GoOn;
@@ -119,7 +117,7 @@ bool LoadLanguage()
             rows = read.take();
             break;
         }
-        if (reportLoadError(FromDbError(read.outcome())) != Next::Retry)
+        if (reportLoadError(FromDatabaseFailure(read.outcome())) != Next::Retry)
             return false;
     }
 

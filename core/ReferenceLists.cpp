@@ -62,7 +62,7 @@ Outcome ReferenceLists::read(const QString &sql, DbRows *rows)
     rows->clear();
     Database *db = database();
     if (!db)
-        return Outcome::failed(QStringLiteral("The database is not open (%1)").arg(sql), DbError::Generic);
+        return Outcome::failed(QStringLiteral("The database is not open (%1)").arg(sql), ErrorNumber::Generic);
     Result<DbRows> read = db->query(sql);
     if (!read)
         return read.outcome();
@@ -126,7 +126,7 @@ Outcome ReferenceLists::LoadAssets()
         "SELECT AssetID, Name, Description, Location, LocationLvl, LocationX, LocationY FROM Asset ORDER BY AssetID");
     for (Outcome loaded = read(sql, &rows); !loaded; loaded = read(sql, &rows)) {
         Prompt::instance().setBusy(false);
-        const Prompt::Answer answer = HandleError(FromDbError(loaded), kModule,
+        const Prompt::Answer answer = HandleError(FromDatabaseFailure(loaded), kModule,
                                                   QStringLiteral("Fill Asset Collection"), QStringLiteral("undefined"));
         if (answer != Prompt::AnswerRetry || AppControl::quitRequested())
             return Outcome::done();

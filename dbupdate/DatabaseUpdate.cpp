@@ -88,8 +88,8 @@ bool leavesNothingToGoOn(int sqliteCode)
     case 13: // disk full
     case 14: // cannot open
     case 26: // not a database
-    case DbError::Damaged:
-    case DbError::Busy:
+    case ErrorNumber::Damaged:
+    case ErrorNumber::Busy:
         return true;
     default:
         return false;
@@ -371,8 +371,8 @@ void DatabaseUpdate::runFirstInstallation()
         stop(where, QStringLiteral("DKRBASE.MDB is in use by another program."));
         return;
     }
-    if (!settleSideFiles(m_basePath, &why)) {
-        stop(where, QStringLiteral("DKRBASE.MDB cannot be used: %1").arg(why));
+    if (const Outcome settled = settleSideFiles(m_basePath); !settled) {
+        stop(where, QStringLiteral("DKRBASE.MDB cannot be used: %1").arg(settled.reason()));
         return;
     }
     if (!removeSideFiles(m_mdbPath)) {
@@ -544,9 +544,9 @@ bool DatabaseUpdate::lockOldDatabase()
                                                                    : Database::Journal::Rollback;
     Result<std::unique_ptr<Database>> opened = Database::open(m_mdbPath, journal);
     if (!opened) {
-        if (opened.outcome().number() == DbError::Busy)
+        if (opened.outcome().number() == ErrorNumber::Busy)
             stop(where, inUse);
-        else if (opened.outcome().number() == DbError::Damaged)
+        else if (opened.outcome().number() == ErrorNumber::Damaged)
             stop(where, QStringLiteral("DKR.MDB is damaged or not a database: %1").arg(opened.reason()));
         else
             stop(where, QStringLiteral("DKR.MDB cannot be opened: %1").arg(opened.reason()));
@@ -589,22 +589,18 @@ bool DatabaseUpdate::lockOldDatabase()
     return true;
 }
 
-bool DatabaseUpdate::settleSideFiles(const QString &path, QString *why)
+Outcome DatabaseUpdate::settleSideFiles(const QString &path)
 {
     const QFileInfo wal(path + QStringLiteral("-wal"));
     if (!wal.exists() || wal.size() == 0)
-        return true;
+        return Outcome::done();
     // A write-ahead log with content holds part of the data: fold it into the file first.
     Result<std::unique_ptr<Database>> db = Database::open(path);
-    if (!db) {
-        *why = db.reason();
-        return false;
-    }
-    if (const Result<DbChange> folded = (*db)->execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")); !folded) {
-        *why = folded.reason();
-        return false;
-    }
-    return true;
+    if (!db)
+        return db.outcome();
+    if (const Result<DbChange> folded = (*db)->execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")); !folded)
+        return folded.outcome();
+    return Outcome::done();
 }
 
 bool DatabaseUpdate::removeSideFiles(const QString &path)
@@ -624,9 +620,8 @@ bool DatabaseUpdate::removeSideFiles(const QString &path)
 bool DatabaseUpdate::prepareTemplateCopy()
 {
     const QString where = QStringLiteral("Copying DKRBASE.MDB as DKR.MDB");
-    QString why;
-    if (!settleSideFiles(m_basePath, &why)) {
-        stop(where, QStringLiteral("DKRBASE.MDB cannot be used: %1").arg(why));
+    if (const Outcome settled = settleSideFiles(m_basePath); !settled) {
+        stop(where, QStringLiteral("DKRBASE.MDB cannot be used: %1").arg(settled.reason()));
         return false;
     }
     // The copy is made under a name no program opens, checked, and only then put in place.

@@ -166,7 +166,8 @@ private:
     bool lockOldDatabase();
     bool prepareTemplateCopy();
     void removeTemplateCopy();
-    bool settleSideFiles(const QString &path, QString *why);
+    // Folds a write-ahead log with content into the file; Failed with why it could not.
+    Outcome settleSideFiles(const QString &path);
     bool removeSideFiles(const QString &path);
     bool writeMarker();
     bool removeMarker();

@@ -12,6 +12,8 @@
 #include "SearchProfileList.h"
 #include "WaitList.h"
 
+#include <utility>
+
 using namespace ReservationAction;
 
 namespace {
@@ -37,11 +39,32 @@ QString numbered(const char *first, int number, const char *second)
 template<typename Booking>
 bool takePeriod(Booking &booking, int action, const DialogValues &values, const QDateTime &now)
 {
+    ReservationData period = booking.values();
     if (action == ChangeStart || action == Move)
-        booking.setDtmStart(values.start(now));
+        period.start = values.start(now);
     if (action == ChangeEnd || action == Move)
-        booking.setDtmEnd(values.end(now));
+        period.end = values.end(now);
+    booking.setValues(period);
     return booking.dtmStart() < booking.dtmEnd();
+}
+
+// The dialog's event name and type and its organization over `data`.
+ReservationData named(ReservationData data, const DialogValues &values)
+{
+    data.name = values.name;
+    data.eventType = values.eventType;
+    data.organization = values.organization;
+    return data;
+}
+
+// The dialog's request over `data`: the names above, the period and the number of attendees.
+ReservationData requested(ReservationData data, const DialogValues &values, const QDateTime &now)
+{
+    data = named(std::move(data), values);
+    data.start = values.start(now);
+    data.end = values.end(now);
+    data.attendees = values.attendees;
+    return data;
 }
 
 } // namespace
@@ -120,13 +143,9 @@ ReservationCommit::Answer ReservationCommit::addReservation(const DialogValues &
         r.SetFromPerson(m_model.currentWaitList().strLast(), m_model.currentWaitList().strFirst());
     else
         r.SetFromPerson(m_model.strLast, m_model.strFirst);
-    r.setStrName(values.name);
-    r.setStrEvent(values.eventType);
-    r.setStrOrganization(values.organization);
-    r.setDtmStart(start);
-    r.setDtmEnd(end);
-    r.setNAttendees(values.attendees);
-    r.setNPermanent(values.permanent);
+    ReservationData wanted = requested(r.values(), values, now);
+    wanted.permanent = values.permanent;
+    r.setValues(wanted);
 
     QString reason;
     int asset = picked;
@@ -203,16 +222,19 @@ ReservationCommit::Answer ReservationCommit::offerWaitList(const DialogValues &v
                              + Translate(QStringLiteral("Reservation could not be made, Create Wait List Item?"));
     if (Prompt::instance().message(question, Prompt::YesNo) != Prompt::AnswerYes)
         return KeepOpen;
-    const Reservation &r = m_model.currentReservation();
+    // The entry asks for what the reservation asked for, as the engine took it.
+    const ReservationData &r = m_model.currentReservation().values();
     WaitList &w = m_model.freshWaitList();
-    w.setDtmStart(values.start(now));
-    w.setDtmEnd(values.end(now));
-    w.setStrEvent(r.strEvent());
-    w.setStrOrganization(r.strOrganization());
-    w.setStrName(r.strName());
-    w.setStrLast(r.strLast());
-    w.setStrFirst(r.strFirst());
-    w.setNAttendees(r.nAttendees());
+    ReservationData wanted = w.values();
+    wanted.start = values.start(now);
+    wanted.end = values.end(now);
+    wanted.eventType = r.eventType;
+    wanted.organization = r.organization;
+    wanted.name = r.name;
+    wanted.lastName = r.lastName;
+    wanted.firstName = r.firstName;
+    wanted.attendees = r.attendees;
+    w.setValues(wanted);
     return storeWaitList(w, pickedAsset);
 }
 
@@ -226,14 +248,10 @@ ReservationCommit::Answer ReservationCommit::addWaitList(const DialogValues &val
         return KeepOpen;
     WaitList &w = m_model.freshWaitList();
     const SetUpInput::Opener opener = m_model.opener.value_or(SetUpInput::Opener{});
-    w.setDtmStart(start);
-    w.setDtmEnd(end);
-    w.setStrEvent(values.eventType);
-    w.setStrOrganization(values.organization);
-    w.setStrName(values.name);
-    w.setStrLast(opener.last);
-    w.setStrFirst(opener.first);
-    w.setNAttendees(values.attendees);
+    ReservationData wanted = requested(w.values(), values, now);
+    wanted.lastName = opener.last;
+    wanted.firstName = opener.first;
+    w.setValues(wanted);
     return storeWaitList(w, picked);
 }
 
@@ -258,7 +276,8 @@ ReservationCommit::Answer ReservationCommit::changeReservation(const DialogValue
     const int action = m_model.ActionType;
     if (!takePeriod(r, action, values, now))
         return refused(Reservation::kInvalidPeriod);
-    r.setNPermanent(values.permanent);
+    ReservationData wanted = r.values();
+    wanted.permanent = values.permanent;
     if (action == Move) {
         int asset = chosenAsset(values);
         if (asset < 0)
@@ -274,12 +293,11 @@ ReservationCommit::Answer ReservationCommit::changeReservation(const DialogValue
                 return refused(QStringLiteral("No free location was found for this period."));
             asset = *found;
         }
-        r.setNAsset(asset);
-        r.setStrName(values.name);
-        r.setStrEvent(values.eventType);
-        r.setStrOrganization(values.organization);
-        r.setNAttendees(values.attendees);
+        wanted = named(wanted, values);
+        wanted.asset = asset;
+        wanted.attendees = values.attendees;
     }
+    r.setValues(wanted);
     // Save says why it refused; a row another desk changed or removed is shown again as
     // it now stands, and nothing of it is overwritten.
     const Outcome saved = r.Save();
@@ -350,8 +368,10 @@ ReservationCommit::Answer ReservationCommit::offerMerge(Reservation &r)
         if (merged)
             merged = other.Delete();
         if (merged) {
-            r.setDtmEnd(other.dtmEnd());
-            r.setNPermanent(other.nPermanent());
+            ReservationData extended = r.values();
+            extended.end = other.dtmEnd();
+            extended.permanent = other.nPermanent();
+            r.setValues(extended);
             merged = r.Save();
         }
         if (merged)
@@ -387,11 +407,10 @@ ReservationCommit::Answer ReservationCommit::changeWaitList(const DialogValues &
         const int asset = chosenAsset(values);
         if (asset < 0)
             return KeepOpen;
-        w.setNAsset(asset);
-        w.setStrName(values.name);
-        w.setStrEvent(values.eventType);
-        w.setStrOrganization(values.organization);
-        w.setNPermanent(values.permanent);
+        ReservationData wanted = named(w.values(), values);
+        wanted.asset = asset;
+        wanted.permanent = values.permanent;
+        w.setValues(wanted);
     }
     if (!w.Save()) {
         m_model.Result = 0;
@@ -419,15 +438,19 @@ ReservationCommit::Answer ReservationCommit::gapReservation(const DialogValues &
         Transaction tx(db);
         cut = tx.begun();
         if (cut) {
-            r.setDtmEnd(gapStart);
-            r.setNPermanent(false);
+            ReservationData before = r.values();
+            before.end = gapStart;
+            before.permanent = false;
+            r.setValues(before);
             cut = r.Save();
         }
         if (cut) {
             problem = "Problem Creating Reservation Following Gap";
-            r.setDtmStart(gapEnd);
-            r.setDtmEnd(keptEnd);
-            r.setNPermanent(keptPermanent);
+            ReservationData after = r.values();
+            after.start = gapEnd;
+            after.end = keptEnd;
+            after.permanent = keptPermanent;
+            r.setValues(after);
             copied = r.Copy();
             cut = copied ? Outcome::done() : copied.outcome();
         }
@@ -459,11 +482,15 @@ ReservationCommit::Answer ReservationCommit::gapWaitList(const DialogValues &val
     {
         Transaction tx(db);
         if (tx.isActive()) {
-            w.setDtmEnd(gapStart);
+            ReservationData before = w.values();
+            before.end = gapStart;
+            w.setValues(before);
             if (w.Save()) {
                 problem = "Problem Creating Wait List Entry Following Gap";
-                w.setDtmStart(gapEnd);
-                w.setDtmEnd(keptEnd);
+                ReservationData after = w.values();
+                after.start = gapEnd;
+                after.end = keptEnd;
+                w.setValues(after);
                 copied = w.Copy();
                 done = copied && *copied != 0 && tx.commit();
             }
@@ -493,8 +520,10 @@ ReservationCommit::Answer ReservationCommit::guestExtension(const DialogValues &
     m_model.Result = 0;
     if (*found == 0)
         return Hide;
-    r.setNAsset(*found);
-    r.setLink(r.nReservation());
+    ReservationData extension = r.values();
+    extension.asset = *found;
+    extension.link = r.nReservation();
+    r.setValues(extension);
     const ::Result<int> added = r.Add();
     if (!added)
         return refused(added.reason(), Hide);

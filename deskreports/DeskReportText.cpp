@@ -78,7 +78,7 @@ Outcome EndReportRun(ReportJob &job, const Outcome &failure, const QString &proc
         // already refused: nothing more to tell.
         return ended.isRefused() ? Outcome::done() : ended;
     // A failure without a number of its own is a general one of the database.
-    const DbError error{failure.number() ? failure.number() : int(DbError::Generic), failure.reason()};
-    ReportError(FromDbError(error), QStringLiteral("Reports"), procedure, QStringLiteral("Reading the report's records"));
-    return Outcome::failed(error.text, error.code);
+    const Outcome error = failure.asFailure();
+    ReportError(FromDatabaseFailure(error), QStringLiteral("Reports"), procedure, QStringLiteral("Reading the report's records"));
+    return error;
 }

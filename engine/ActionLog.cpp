@@ -37,7 +37,7 @@ Result<bool> ActionLog::isOn()
     const int logging = ReadSettingInt(SettingKeys::DatabaseLogging, &ok);
     if (!ok)
         return Outcome::failed(QStringLiteral("Type mismatch (setting Database/Logging is not a number)"),
-                               DbError::Generic);
+                               ErrorNumber::Generic);
     return logging != 0;
 }
 
@@ -65,7 +65,7 @@ Outcome ActionLog::write(Entry &entry, bool mayAsk)
             const int comments = ReadSettingInt(SettingKeys::DatabaseComments, &ok);
             if (!ok)
                 return Outcome::failed(QStringLiteral("Type mismatch (setting Database/Comments is not a number)"),
-                                       DbError::Generic);
+                                       ErrorNumber::Generic);
             if (comments != 0) {
                 comment = Prompt::instance().input(m_translate(QStringLiteral("Enter Comment for the log file")),
                                                    entry.action, m_lastComment, &ok);
@@ -121,26 +121,20 @@ Outcome ActionLog::open(bool mayAsk)
 
         // The user was told, and the program is ending: nothing is left to report.
         const Outcome ending = Outcome::refused(kLogFilePrefix + QStringLiteral("could not be opened"));
-        if (error.number() == DbError::Damaged) {
-            switch (AskAndRepair(path,
-                                 kLogFilePrefix + m_translate(QStringLiteral(" appears to be corrupted, attempt to repair?")),
-                                 kLogFilePrefix + m_translate(QStringLiteral("cannot be opened exclusively")),
-                                 Prompt::Critical)) {
-            case RepairResult::Repaired:
+        if (error.number() == ErrorNumber::Damaged) {
+            const Outcome repaired =
+                AskAndRepair(path, kLogFilePrefix + m_translate(QStringLiteral(" appears to be corrupted, attempt to repair?")),
+                             kLogFilePrefix + m_translate(QStringLiteral("cannot be opened exclusively")), Prompt::Critical);
+            if (repaired)
                 continue;
-            case RepairResult::Declined:
-            case RepairResult::InUse:
-                AppControl::requestQuit();
-                return ending;
-            case RepairResult::Failed:
+            if (repaired.isFailed())
                 Prompt::instance().message(kLogFilePrefix + m_translate(QStringLiteral("could not be repaired")),
                                            Prompt::Ok);
-                AppControl::requestQuit();
-                return ending;
-            }
+            AppControl::requestQuit();
+            return ending;
         }
         // Any other failure to open: the box names the error number in place of a module.
-        if (ReportError(FromDbError(error), QString::number(error.number()))
+        if (ReportError(FromDatabaseFailure(error), QString::number(error.number()))
             == Prompt::AnswerRetry)
             continue;
         AppControl::requestQuit();

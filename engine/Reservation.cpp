@@ -186,6 +186,43 @@ void Reservation::setStrPassword(const QString &clearText)
     m_data.password = HashReservationPassword(clearText);
 }
 
+void Reservation::setValues(const ReservationData &data)
+{
+    // Only what changed goes through its setter: a value the record holds as it was loaded
+    // or taken from the person (names as given) stays exactly as it is.
+    if (data.name != m_data.name)
+        setStrName(data.name);
+    setDtmStart(data.start);
+    setDtmEnd(data.end);
+    if (data.asset != m_data.asset)
+        setNAsset(data.asset);
+    if (data.eventType != m_data.eventType)
+        setStrEvent(data.eventType);
+    if (data.area != m_data.area)
+        setStrArea(data.area);
+    if (data.code1 != m_data.code1)
+        setStrCode1(data.code1);
+    if (data.code2 != m_data.code2)
+        setStrCode2(data.code2);
+    if (data.code3 != m_data.code3)
+        setStrCode3(data.code3);
+    if (data.organization != m_data.organization)
+        setStrOrganization(data.organization);
+    if (data.lastName != m_data.lastName || data.firstName != m_data.firstName) {
+        setStrLast(data.lastName);
+        setStrFirst(data.firstName);
+    }
+    if (data.attendees != m_data.attendees)
+        setNAttendees(data.attendees);
+    m_data.permanent = data.permanent;
+    m_data.locked = data.locked;
+    m_data.isPrivate = data.isPrivate;
+    m_data.password = data.password;
+    m_data.link = data.link;
+    if (data.url != m_data.url)
+        setURL(data.url);
+}
+
 // --- Bounds for the dialogs ---------------------------------------------------------------
 
 QDateTime Reservation::EarliestStart()
@@ -391,7 +428,7 @@ Prompt::Answer Reservation::reportFailure(const Failure &failure)
             m_errorSink(failure);
         return Prompt::AnswerIgnore;
     }
-    return HandleError(FromDbError(failure.error), kModule, failure.procedure,
+    return HandleError(FromDatabaseFailure(failure.error), kModule, failure.procedure,
                        failure.task.isEmpty() ? QStringLiteral("undefined") : failure.task);
 }
 
@@ -429,8 +466,8 @@ void Reservation::clearDisplay(int id) const
 Outcome Reservation::failed() const
 {
     if (!m_failure)
-        return Outcome::failed(QStringLiteral("A statement failed"), DbError::Generic);
-    return Outcome::failed(m_failure.error.text, m_failure.error.code);
+        return Outcome::failed(QStringLiteral("A statement failed"), ErrorNumber::Generic);
+    return m_failure.error;
 }
 
 Outcome Reservation::dbFailed(const Outcome &failure)
@@ -446,25 +483,15 @@ bool Reservation::committed(Transaction &tx)
     return true;
 }
 
-bool Reservation::fail(const DbError &error)
-{
-    m_failure = {error, m_procedure, m_task};
-    if (!m_failure.error)
-        m_failure.error.code = DbError::Generic;
-    return false;
-}
-
 bool Reservation::fail(const Outcome &failure)
 {
-    return fail(DbError{failure.number(), failure.reason()});
+    m_failure = {failure.asFailure(), m_procedure, m_task};
+    return false;
 }
 
 bool Reservation::fail(const QString &text)
 {
-    DbError error;
-    error.code = DbError::Generic;
-    error.text = text;
-    return fail(error);
+    return fail(Outcome::failed(text));
 }
 
 // The record's statements run over and over (each add checks twice, a copy per day): they
@@ -474,7 +501,7 @@ bool Reservation::select(const QString &sql, const QVariantMap &params, DbRows *
     PreparedStatement q = m_db->prepared(sql);
     Result<DbRows> read = q.bindAll(params).readAll();
     if (!read)
-        return fail(q.error());
+        return fail(q.outcome());
     *rows = read.take();
     return true;
 }
@@ -483,7 +510,7 @@ bool Reservation::exec(const QString &sql, const QVariantMap &params, int *affec
 {
     PreparedStatement q = m_db->prepared(sql);
     if (!q.bindAll(params).exec())
-        return fail(q.error());
+        return fail(q.outcome());
     if (affected)
         *affected = q.affected();
     if (lastId)
@@ -496,7 +523,7 @@ bool Reservation::openSaved(const QString &name, const QVariantMap &params, DbRo
     PreparedStatement q = m_db->preparedQuery(name);
     Result<DbRows> read = q.bindAll(params).readAll();
     if (!read)
-        return fail(q.error());
+        return fail(q.outcome());
     *rows = read.take();
     return true;
 }
@@ -504,7 +531,7 @@ bool Reservation::openSaved(const QString &name, const QVariantMap &params, DbRo
 bool Reservation::execSaved(const QString &name, const QVariantMap &params)
 {
     PreparedStatement q = m_db->preparedQuery(name);
-    return q.bindAll(params).exec() || fail(q.error());
+    return q.bindAll(params).exec() || fail(q.outcome());
 }
 
 // --- The action log -----------------------------------------------------------------------

@@ -35,14 +35,14 @@
 class Reservation
 {
 public:
-    // What a failed operation reports to the error box or the error sink: the error and where
-    // it happened.
+    // What a failed operation reports to the error box or the error sink: the error (Failed,
+    // with the database's number and text) and where it happened.
     struct Failure
     {
-        DbError error;
+        Outcome error;
         QString procedure; // e.g. "Add", "Check Conflict", "Log Write"
         QString task;      // the step reached, e.g. "Saving Record"
-        explicit operator bool() const { return bool(error); }
+        explicit operator bool() const { return error.isFailed(); }
     };
 
     explicit Reservation(Database &db, const ReservationRules &rules = {});
@@ -73,6 +73,12 @@ public:
 
     QString taskText() const { return m_task; }
     const ReservationData &values() const { return m_data; }
+    // Takes the values a dialog or program asks for in one call: each value of `data` that
+    // differs from the record's goes through its setter's rule below (a text cut to its
+    // column, a negative count changing nothing); the period always does, an invalid date
+    // changing nothing. The names go together, and the full name follows them; the ID and
+    // the full name of `data` are not taken, its password is the hash as values() gives it.
+    void setValues(const ReservationData &data);
 
     // --- Notes
     // Writes one note of the stored reservation, one per name and category (a second call
@@ -295,7 +301,6 @@ private:
     bool exec(const QString &sql, const QVariantMap &params, int *affected = nullptr, qint64 *lastId = nullptr);
     bool openSaved(const QString &name, const QVariantMap &params, DbRows *rows);
     bool execSaved(const QString &name, const QVariantMap &params);
-    bool fail(const DbError &error);
     bool fail(const Outcome &failure);
     bool fail(const QString &text);
 

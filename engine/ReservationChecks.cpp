@@ -78,7 +78,7 @@ Outcome Reservation::conflictFree(std::optional<int> leaveOut, std::optional<int
             return Outcome::refused(kConflict);
     }
     if (q.outcome().isFailed()) {
-        fail(q.error());
+        fail(q.outcome());
         return failed();
     }
     return Outcome::done();

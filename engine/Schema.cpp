@@ -80,7 +80,7 @@ Outcome createDatabase(const QString &path, Kind kind)
 {
     const QString sql = script(kind);
     if (sql.isEmpty())
-        return Outcome::failed(QStringLiteral("No design is built in for %1").arg(fileName(kind)), DbError::Generic);
+        return Outcome::failed(QStringLiteral("No design is built in for %1").arg(fileName(kind)), ErrorNumber::Generic);
     if (QFile::exists(path))
         return Outcome::refused(QStringLiteral("%1 exists already").arg(path));
     Result<std::unique_ptr<Database>> created = Database::create(path);
@@ -103,7 +103,7 @@ Outcome loadScript(const QString &databasePath, const QString &scriptPath)
     QFile file(scriptPath);
     if (!file.open(QIODevice::ReadOnly))
         return Outcome::failed(QStringLiteral("Cannot read %1: %2").arg(scriptPath, file.errorString()),
-                               DbError::Generic);
+                               ErrorNumber::Generic);
     const QString sql = QString::fromUtf8(file.readAll());
     Result<std::unique_ptr<Database>> opened = Database::open(databasePath);
     if (!opened)

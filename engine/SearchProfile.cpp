@@ -62,7 +62,7 @@ QString SearchProfile::ListString() const
 Result<QVariantMap> SearchProfile::window() const
 {
     if (!m_searchStart.isValid() || !m_searchEnd.isValid())
-        return Outcome::failed(QStringLiteral("The period searched is not a date."), DbError::Generic);
+        return Outcome::failed(QStringLiteral("The period searched is not a date."), ErrorNumber::Generic);
     return QVariantMap{{kRStart, Database::toSql(m_searchStart.addSecs(60))},
                        {kREnd, Database::toSql(m_searchEnd.addSecs(-60))}};
 }

@@ -53,7 +53,7 @@ template<typename Step>
 std::invoke_result_t<Step> WaitList::withRetry(const QString &procedure, Step step)
 {
     if (!m_db) {
-        HandleError(FromDbError(m_opened), kModule, procedure, m_task);
+        HandleError(FromDatabaseFailure(m_opened), kModule, procedure, m_task);
         return m_opened;
     }
     for (;;) {
@@ -63,7 +63,7 @@ std::invoke_result_t<Step> WaitList::withRetry(const QString &procedure, Step st
             return done;
         }
         const Outcome &failure = done.outcome();
-        if (HandleError(FromDbError(failure), kModule, procedure, m_task)
+        if (HandleError(FromDatabaseFailure(failure), kModule, procedure, m_task)
             != Prompt::AnswerRetry)
             return done;
     }
@@ -182,6 +182,58 @@ void WaitList::setNAttendees(int value)
 {
     if (value >= 0)
         m_attendees = value;
+}
+
+ReservationData WaitList::values() const
+{
+    ReservationData data;
+    data.id = m_requestId;
+    data.name = m_name;
+    data.start = m_start;
+    data.end = m_end;
+    data.asset = m_asset;
+    data.eventType = m_eventType;
+    data.area = m_area;
+    data.code1 = m_code1;
+    data.code2 = m_code2;
+    data.code3 = m_code3;
+    data.organization = m_organization;
+    data.lastName = m_lastName;
+    data.firstName = m_firstName;
+    data.person = m_fullName;
+    data.attendees = m_attendees;
+    data.permanent = m_permanent;
+    data.link = m_link;
+    return data;
+}
+
+void WaitList::setValues(const ReservationData &data)
+{
+    // Only what changed goes through its setter: names taken from the person as given stay so.
+    if (data.name != m_name)
+        setStrName(data.name);
+    setDtmStart(data.start);
+    setDtmEnd(data.end);
+    m_asset = data.asset;
+    if (data.eventType != m_eventType)
+        setStrEvent(data.eventType);
+    m_area = data.area;
+    if (data.code1 != m_code1)
+        setStrCode1(data.code1);
+    if (data.code2 != m_code2)
+        setStrCode2(data.code2);
+    if (data.code3 != m_code3)
+        setStrCode3(data.code3);
+    if (data.organization != m_organization)
+        setStrOrganization(data.organization);
+    if (data.lastName != m_lastName || data.firstName != m_firstName) {
+        setStrLast(data.lastName);
+        setStrFirst(data.firstName);
+    }
+    if (data.attendees != m_attendees)
+        setNAttendees(data.attendees);
+    m_permanent = data.permanent;
+    m_link = data.link;
 }
 
 // --- Operations ---------------------------------------------------------------------------

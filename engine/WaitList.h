@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "Outcome.h"
+#include "ReservationData.h"
 
 #include <QDateTime>
 #include <QString>
@@ -36,6 +37,15 @@ public:
     // Done, or why the entry's own connection could not be opened.
     const Outcome &opened() const { return m_opened; }
     Database *database() const { return m_db; }
+
+    // The entry's values in the shape of a reservation's: what an entry has no field for
+    // (locked, private, password, web address) stays empty, and the ID is the RequestID.
+    ReservationData values() const;
+    // Takes the values a dialog asks for in one call, as Reservation::setValues does: each
+    // value of `data` that differs from the entry's goes through its setter's rule below, the
+    // period always does; the names go together. The ID, the full name and the fields the
+    // entry has none for are not taken.
+    void setValues(const ReservationData &data);
 
     // --- Properties
     QString SearchProfile() const { return m_searchProfile; }

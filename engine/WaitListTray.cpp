@@ -22,6 +22,6 @@ Result<int> WaitListTray::count(Database &db)
         return rows.outcome();
     // A count always has its one row; none would be the driver's fault.
     if (rows->isEmpty())
-        return Outcome::failed(QStringLiteral("A statement failed"), DbError::Generic);
+        return Outcome::failed(QStringLiteral("A statement failed"), ErrorNumber::Generic);
     return int(rows->first().integer(QStringLiteral("Entries")));
 }

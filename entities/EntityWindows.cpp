@@ -1,13 +1,15 @@
 #include "EntityWindows.h"
 
+#include "WholeWrite.h"
+
 namespace {
 
 // Until the program registers its windows: every dialog counts as cancelled, nothing opens.
 class NoWindows : public EntityWindows
 {
 public:
-    bool askNewPerson(const QStringList &, QString *, QString *, QString *) override { return false; }
-    bool askNewAsset(const QStringList &, NewAsset *) override { return false; }
+    Result<NewPerson> askNewPerson(const QStringList &) override { return Declined(); }
+    Result<NewAsset> askNewAsset(const QStringList &) override { return Declined(); }
     void askRenamePerson(QString *lastName, QString *firstName) override
     {
         lastName->clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ListKind.h"
+#include "Outcome.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,6 +15,13 @@
 class EntityWindows
 {
 public:
+    // What the new-person dialog returns.
+    struct NewPerson
+    {
+        QString lastName;  // trimmed, not empty
+        QString firstName; // trimmed, not empty
+        QString copyFrom;  // "Copy Values From": a person's full name, or empty
+    };
     // What the new-location dialog returns.
     struct NewAsset
     {
@@ -45,13 +53,12 @@ public:
 
     virtual ~EntityWindows();
 
-    // "Add New Person": true with both names (trimmed, neither empty) and the full name
-    // picked under "Copy Values From" (or empty); false when cancelled. `persons` fills the
-    // pick list.
-    virtual bool askNewPerson(const QStringList &persons, QString *lastName, QString *firstName,
-                              QString *copyFrom) = 0;
-    // "New Asset Name": false when cancelled. The check boxes keep their state between uses.
-    virtual bool askNewAsset(const QStringList &locations, NewAsset *asset) = 0;
+    // "Add New Person": the names and the person picked under "Copy Values From"; Refused
+    // (Declined) when cancelled. `persons` fills the pick list.
+    virtual Result<NewPerson> askNewPerson(const QStringList &persons) = 0;
+    // "New Asset Name": Refused (Declined) when cancelled. The check boxes keep their state
+    // between uses.
+    virtual Result<NewAsset> askNewAsset(const QStringList &locations) = 0;
     // "Rename Person", filled with the two names (each at most 24 characters); the texts
     // of both boxes come back. Closing the dialog any other way than its button must clear
     // them, which cancels.

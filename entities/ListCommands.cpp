@@ -107,11 +107,13 @@ void ListCommands::AddListItem(int kind)
 void ListCommands::addPerson()
 {
     Database &db = *database();
-    QString last, first, copyFrom;
-    if (!EntityWindows::instance().askNewPerson(m_lists.FillComboBox(PickListType::Persons), &last, &first, &copyFrom))
+    const Result<EntityWindows::NewPerson> asked =
+        EntityWindows::instance().askNewPerson(m_lists.FillComboBox(PickListType::Persons));
+    if (!asked)
         return;
-    last = last.trimmed();
-    first = first.trimmed();
+    const QString last = asked->lastName.trimmed();
+    const QString first = asked->firstName.trimmed();
+    const QString &copyFrom = asked->copyFrom;
     if (last.isEmpty() || first.isEmpty())
         return;
     if (const Outcome allowed = PersonInfo::checkLastName(last); !allowed) {
@@ -160,9 +162,10 @@ void ListCommands::addAsset()
 {
     Database &db = *database();
     EntityWindows &windows = EntityWindows::instance();
-    EntityWindows::NewAsset wanted;
-    if (!windows.askNewAsset(m_lists.FillComboBox(PickListType::Assets), &wanted))
+    const Result<EntityWindows::NewAsset> asked = windows.askNewAsset(m_lists.FillComboBox(PickListType::Assets));
+    if (!asked)
         return;
+    const EntityWindows::NewAsset &wanted = *asked;
     const QString name = wanted.name.trimmed();
     if (name.isEmpty())
         return;

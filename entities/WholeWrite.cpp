@@ -8,25 +8,25 @@
 namespace {
 
 // The error the box shows: the failure's, or a general one when it has no description.
-DbError failureOf(const Outcome &failure, const QString &general)
+Outcome failureOf(const Outcome &failure, const QString &general)
 {
     if (failure.reason().isEmpty())
-        return {DbError::Generic, general};
-    return {failure.number() ? failure.number() : int(DbError::Generic), failure.reason()};
+        return Outcome::failed(general, ErrorNumber::Generic);
+    return failure.asFailure();
 }
 
 const QString kModule = QStringLiteral("Internal Data");
 const QString kNotRead = QStringLiteral("The database could not be read");
 
-Outcome report(const DbError &error, const QString &module, const QString &procedure, const QString &task,
+Outcome report(const Outcome &error, const QString &module, const QString &procedure, const QString &task,
                Prompt::Answer *answer = nullptr)
 {
     Prompt::instance().setBusy(false);
-    const Prompt::Answer given = HandleError(FromDbError(error), module, procedure,
+    const Prompt::Answer given = HandleError(FromDatabaseFailure(error), module, procedure,
                                              task.isEmpty() ? QStringLiteral("undefined") : task);
     if (answer)
         *answer = given;
-    return Outcome::failed(error.text, error.code);
+    return error;
 }
 
 } // namespace

@@ -177,13 +177,9 @@ int GridColumn::itemOfText(const QString &text) const
     return -1;
 }
 
-bool GridColumn::toStored(const QVariant &entered, QVariant *stored, QString *why) const
+Result<QVariant> GridColumn::toStored(const QVariant &entered) const
 {
-    auto refuse = [why](const QString &message) {
-        if (why)
-            *why = message;
-        return false;
-    };
+    auto refuse = [](const QString &message) { return Outcome::refused(message); };
 
     if (!valueItems.isEmpty()) {
         // A listed text stands for its value; a listed value stands for itself.
@@ -194,15 +190,12 @@ bool GridColumn::toStored(const QVariant &entered, QVariant *stored, QString *wh
             if (item >= 0) {
                 const QVariant &value = valueItems.at(item).value;
                 // A listed empty text is stored as empty text, not as Null.
-                *stored = type == Type::Text && value.toString().isEmpty() ? QVariant(QStringLiteral("")) : value;
-                return true;
+                return type == Type::Text && value.toString().isEmpty() ? QVariant(QStringLiteral("")) : value;
             }
         }
         if (limitToList) {
-            if (isBlank(entered)) {
-                *stored = QVariant();
-                return true;
-            }
+            if (isBlank(entered))
+                return QVariant();
             return refuse(Translate(QStringLiteral("The value is not in the list:")) + QLatin1Char(' ')
                           + entered.toString());
         }
@@ -210,8 +203,7 @@ bool GridColumn::toStored(const QVariant &entered, QVariant *stored, QString *wh
 
     if (isBlank(entered)) {
         // Empty text stays empty text in a text column; other kinds store Null.
-        *stored = (type == Type::Text && !entered.isNull()) ? QVariant(QString()) : QVariant();
-        return true;
+        return (type == Type::Text && !entered.isNull()) ? QVariant(QString()) : QVariant();
     }
 
     const QString text = entered.toString();
@@ -220,8 +212,7 @@ bool GridColumn::toStored(const QVariant &entered, QVariant *stored, QString *wh
         if (maxLength > 0 && text.size() > maxLength)
             return refuse(Translate(QStringLiteral("The text is too long for this column. Most characters:"))
                           + QLatin1Char(' ') + QString::number(maxLength));
-        *stored = text;
-        return true;
+        return QVariant(text);
     case Type::Integer: {
         bool ok = false;
         qint64 n = entered.typeId() == QMetaType::QString ? QLocale().toLongLong(text.trimmed(), &ok)
@@ -236,47 +227,38 @@ bool GridColumn::toStored(const QVariant &entered, QVariant *stored, QString *wh
         if (n < minimum || n > maximum)
             return refuse(Translate(QStringLiteral("The number is out of range:")) + QLatin1Char(' ')
                           + QString::number(minimum) + QStringLiteral(" - ") + QString::number(maximum));
-        *stored = n;
-        return true;
+        return QVariant(n);
     }
     case Type::Currency: {
         double d = 0;
         if (!ReadsAsNumber(text, &d))
             return refuse(Translate(QStringLiteral("Enter an amount.")));
-        *stored = RoundHalfEven(d * 10000.0);
-        return true;
+        return QVariant(RoundHalfEven(d * 10000.0));
     }
     case Type::Boolean: {
         const QString t = text.trimmed();
-        if (entered.typeId() == QMetaType::Bool) {
-            *stored = entered.toBool() ? 1 : 0;
-            return true;
-        }
+        if (entered.typeId() == QMetaType::Bool)
+            return QVariant(entered.toBool() ? 1 : 0);
         if (t.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0
             || t.compare(Translate(QStringLiteral("True")), Qt::CaseInsensitive) == 0
             || t.compare(QStringLiteral("Yes"), Qt::CaseInsensitive) == 0) {
-            *stored = 1;
-            return true;
+            return QVariant(1);
         }
         if (t.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0
             || t.compare(Translate(QStringLiteral("False")), Qt::CaseInsensitive) == 0
             || t.compare(QStringLiteral("No"), Qt::CaseInsensitive) == 0) {
-            *stored = 0;
-            return true;
+            return QVariant(0);
         }
         double d = 0;
-        if (ReadsAsNumber(t, &d)) {
-            *stored = d != 0 ? 1 : 0;
-            return true;
-        }
+        if (ReadsAsNumber(t, &d))
+            return QVariant(d != 0 ? 1 : 0);
         return refuse(Translate(QStringLiteral("Enter True or False.")));
     }
     case Type::DateTime: {
         const QDateTime dt = entered.typeId() == QMetaType::QDateTime ? entered.toDateTime() : parseDateTime(text);
         if (!dt.isValid())
             return refuse(Translate(QStringLiteral("Enter a date.")));
-        *stored = Database::toSql(dt);
-        return true;
+        return Database::toSql(dt);
     }
     }
     return refuse(QString());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Outcome.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -85,7 +87,7 @@ struct GridColumn
     int itemOfText(const QString &text) const;
 
     // Turns what the user entered into the value to store. A value-list column takes a
-    // listed value or text as its stored value. Returns false with a message for the user
-    // when the entry does not fit the column. Empty input stores Null.
-    bool toStored(const QVariant &entered, QVariant *stored, QString *why) const;
+    // listed value or text as its stored value. Refused with a message for the user when
+    // the entry does not fit the column. Empty input stores Null.
+    Result<QVariant> toStored(const QVariant &entered) const;
 };

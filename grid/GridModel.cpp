@@ -49,7 +49,7 @@ Outcome GridModel::refresh()
     m_pending = -1;
     Outcome outcome;
     if (!m_db || m_source.table().isEmpty()) {
-        outcome = Outcome::failed(QStringLiteral("The grid has no database or table."), DbError::Generic);
+        outcome = Outcome::failed(QStringLiteral("The grid has no database or table."), ErrorNumber::Generic);
     } else {
         const Result<DbRows> rows = m_db->query(m_source.selectSql(), m_source.selectParams());
         if (!rows) {
@@ -128,10 +128,10 @@ Outcome GridModel::setValue(int row, int column, const QVariant &entered)
 {
     if (column < 0 || column >= m_source.columns().size() || row < 0 || row >= rowCount())
         return Outcome::failed(QStringLiteral("No such cell."));
-    QVariant stored;
-    QString why;
-    if (!m_source.columns().at(column).toStored(entered, &stored, &why))
-        return Outcome::refused(why);
+    const Result<QVariant> taken = m_source.columns().at(column).toStored(entered);
+    if (!taken)
+        return taken.outcome();
+    const QVariant &stored = *taken;
 
     if (m_pending >= 0 && m_pending != row) {
         if (Outcome written = submitPending(); !written)
@@ -324,7 +324,7 @@ Outcome GridModel::deleteKey(const QVariant &key)
     const int r = rowOfKey(key);
     if (!key.isNull()) {
         if (!m_db)
-            return Outcome::failed(QStringLiteral("The grid has no database."), DbError::Generic);
+            return Outcome::failed(QStringLiteral("The grid has no database."), ErrorNumber::Generic);
         // A row being edited is checked against what was read, not what was typed; a key the
         // grid does not show (any more) has nothing to check against and is not deleted.
         QVariantMap params{{GridSource::keyParam(), key}};

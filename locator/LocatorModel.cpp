@@ -267,7 +267,7 @@ void LocatorModel::loadAssets(Database &db, bool equipment)
     PreparedStatement q = db.prepared(assetsSql(equipment));
     ResultCells rows;
     if (!rows.read(q)) {
-        showFailure(q.error().text);
+        showFailure(q.outcome().reason());
         return;
     }
     const QString loading = equipment ? QStringLiteral("Loading Equipment") : QStringLiteral("Loading Assets");
@@ -326,7 +326,7 @@ void LocatorModel::loadPersons(Database &db)
     ResultCells rows;
     if (!rows.read(q)) {
         colPersons.clear();
-        showFailure(q.error().text);
+        showFailure(q.outcome().reason());
         return;
     }
     colPersons.reserve(int(rows.rows()));

@@ -27,17 +27,18 @@ class SqliteConnection;
 // native SQLite code; `text` names the statement (or the file) and what went wrong.
 struct DbError
 {
+    // The numbers of ErrorNumber, which callers outside the database layer compare.
     enum Code {
         None = 0,
-        Generic = 1,
-        NotFound = 2,       // the file does not exist (never created by an open)
-        Damaged = 3049,     // the file is not a database or is corrupt
-        Busy = 3260,        // locked by another program past the busy time-out
-        NoSuchQuery = 3265, // a saved query or parameter that does not exist
-        MissingParameter = 3061,
+        Generic = ErrorNumber::Generic,
+        NotFound = ErrorNumber::NotFound,
+        Damaged = ErrorNumber::Damaged,
+        Busy = ErrorNumber::Busy,
+        NoSuchQuery = ErrorNumber::NoSuchQuery,
+        MissingParameter = ErrorNumber::MissingParameter,
     };
-    // Any other failure carries SQLite's primary result code (19 a constraint, 8 read-only,
-    // 10 an I/O error, 13 a full disk ...), Generic where that would collide with the above.
+    // Any other failure carries SQLite's primary result code, Generic where that would
+    // collide with the above.
     int code = None;
     QString text;
     explicit operator bool() const { return code != None; }

@@ -6,6 +6,18 @@
 #include <optional>
 #include <utility>
 
+// The numbers of the failures callers tell apart. The database layer fails with one of these
+// or with SQLite's primary result code (19 a constraint, 8 read-only, 10 an I/O error, 13 a
+// full disk ...); the error box and the logs show the number as it stands.
+namespace ErrorNumber {
+inline constexpr int Generic = 1;
+inline constexpr int NotFound = 2;   // the file does not exist (never created by an open)
+inline constexpr int Damaged = 3049; // the file is not a database or is corrupt
+inline constexpr int Busy = 3260;    // locked by another program past the busy time-out
+inline constexpr int MissingParameter = 3061;
+inline constexpr int NoSuchQuery = 3265; // a saved query or parameter that does not exist
+} // namespace ErrorNumber
+
 // What an operation that can be refused or fail answers: it was done; it was refused for a
 // reason the user can act on (a conflict, a closed location, a name already taken); or it
 // failed (the database, the disk) with a number and a description for the error box.
@@ -36,8 +48,12 @@ public:
 
     // Why it was refused, or what failed; empty when done.
     const QString &reason() const { return m_reason; }
-    // The error number of a failure (the database layer's code or the program's own), 0 otherwise.
+    // The error number of a failure (ErrorNumber, SQLite's result code or the program's own),
+    // 0 otherwise.
     int number() const { return m_number; }
+    // This outcome as the failure the error box and the logs show: Failed with its reason, and
+    // with the general number where it has none of its own.
+    Outcome asFailure() const { return failed(m_reason, m_number ? m_number : ErrorNumber::Generic); }
 
 private:
     Outcome(Kind kind, QString reason, int number)

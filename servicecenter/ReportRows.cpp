@@ -4,7 +4,7 @@
 
 bool ReportRows::retry(const Outcome &failure)
 {
-    return HandleError(FromDbError(failure), QStringLiteral("Service Administration"), m_procedure, QString())
+    return HandleError(FromDatabaseFailure(failure), QStringLiteral("Service Administration"), m_procedure, QString())
            == Prompt::AnswerRetry;
 }
 

@@ -13,7 +13,7 @@ namespace {
 // A statement of this file that failed, named by the function callers know.
 Outcome statementFailed(const QSqlQuery &query)
 {
-    return Outcome::failed(QStringLiteral("ReservationTextDates::refresh: ") + query.lastError().text(), DbError::Generic);
+    return Outcome::failed(QStringLiteral("ReservationTextDates::refresh: ") + query.lastError().text(), ErrorNumber::Generic);
 }
 
 // The numbers of the reservations touching the range, in order. Read through a plain

@@ -47,7 +47,7 @@ void AnswerPass::ProcessAnswerFiles()
     const Result<DbRows> gateways =
         m_db.query(QStringLiteral("SELECT InterfaceID, InterfaceDirectory FROM PbxGateway ORDER BY rowid"));
     if (!gateways) {
-        fail(FromDbError(gateways.outcome()));
+        fail(FromDatabaseFailure(gateways.outcome()));
         return;
     }
     for (const DbRow &gateway : *gateways) {

@@ -59,7 +59,7 @@ bool RequestPass::runSelection(bool checkOut, MultiSiteBlock &block)
     Result<std::unique_ptr<SavedQuery>> found =
         m_db.savedQuery(checkOut ? QStringLiteral("SwitchEnd") : QStringLiteral("SwitchStart"));
     if (!found) {
-        fail(FromDbError(found.outcome()));
+        fail(FromDatabaseFailure(found.outcome()));
         return false;
     }
     SavedQuery *query = found->get();
@@ -72,7 +72,7 @@ bool RequestPass::runSelection(bool checkOut, MultiSiteBlock &block)
         // A parameter the pass gives no value: the saved query refuses to run and says which.
         query->bind(now, Database::toSql(m_host.now()));
         if (const Result<DbRows> none = query->open(); !none)
-            fail(FromDbError(none.outcome()));
+            fail(FromDatabaseFailure(none.outcome()));
         return false;
     }
     // "Due" is decided against the program's clock, never the database's.
@@ -81,7 +81,7 @@ bool RequestPass::runSelection(bool checkOut, MultiSiteBlock &block)
     // Read to the end first: a row's work asks the database again and shows messages.
     ResultCells rows;
     if (!rows.read(selection)) {
-        fail(FromDbError(selection.outcome()));
+        fail(FromDatabaseFailure(selection.outcome()));
         return false;
     }
     if (rows.isEmpty())
@@ -136,7 +136,7 @@ RequestPass::Kind RequestPass::checkRow(const RequestRow &row, bool checkOut, QS
         }
         // Without an answer no guest extension is assumed.
         if (!found)
-            fail(FromDbError(found.outcome()));
+            fail(FromDatabaseFailure(found.outcome()));
         if (!found || found->isEmpty()) {
             m_host.PostMessage(row.text(QStringLiteral("PbxGateway")) + QStringLiteral(": Person ") + lastName
                                + QStringLiteral(", ") + firstName
@@ -273,8 +273,8 @@ bool RequestPass::writeAndMark(const RequestRow &row, bool checkOut)
 
 bool RequestPass::markFailed(const Outcome &failure)
 {
-    fail(FromDbError(failure));
+    fail(FromDatabaseFailure(failure));
     // A database that another program keeps locked stays locked for a while: every further
     // reservation would wait out the busy time-out in turn. The rest waits for the next pass.
-    return failure.number() != DbError::Busy;
+    return failure.number() != ErrorNumber::Busy;
 }

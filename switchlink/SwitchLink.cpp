@@ -18,13 +18,9 @@
 namespace {
 const QString HourText = QStringLiteral("Processing Stopped Due to Hour of Day");
 
-bool writeDkrSetting(const QString &section, const QString &key, const QString &value, bool toIni, QString *error)
+Outcome writeDkrSetting(const QString &section, const QString &key, const QString &value, bool toIni)
 {
-    const Outcome written =
-        toIni ? WriteDkrIni(section, key, value) : SaveSetting(QStringLiteral("DKR"), section, key, value);
-    if (error)
-        *error = written.reason();
-    return written.isDone();
+    return toIni ? WriteDkrIni(section, key, value) : SaveSetting(QStringLiteral("DKR"), section, key, value);
 }
 } // namespace
 
@@ -140,9 +136,8 @@ Outcome SwitchLink::saveSettings(bool toIni)
     };
     Outcome saved;
     for (const auto &[key, value] : values) {
-        QString why;
-        if (!m_env.writeSetting(section, QString::fromLatin1(key), value, toIni, &why) && saved)
-            saved = Outcome::failed(why);
+        if (const Outcome written = m_env.writeSetting(section, QString::fromLatin1(key), value, toIni); !written && saved)
+            saved = Outcome::failed(written.reason());
     }
     return saved;
 }
@@ -241,7 +236,7 @@ bool SwitchLink::runPass()
 {
     Result<std::unique_ptr<Database>> opened = Database::open(m_env.databasePath);
     if (!opened) {
-        tickError(FromDbError(opened.outcome()));
+        tickError(FromDatabaseFailure(opened.outcome()));
         return false;
     }
     const std::unique_ptr<Database> db = opened.take();

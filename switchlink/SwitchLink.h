@@ -41,10 +41,8 @@ struct SwitchEnvironment
     // A setting of application DKR (section, key, default).
     std::function<QString(const QString &, const QString &, const QString &)> readSetting;
     // Stores a setting of application DKR: to DKR.INI when `toIni`, else to the per-user
-    // store. False with *error when it cannot be written.
-    std::function<bool(const QString &section, const QString &key, const QString &value, bool toIni,
-                       QString *error)>
-        writeSetting;
+    // store; why it could not be written when it was not.
+    std::function<Outcome(const QString &section, const QString &key, const QString &value, bool toIni)> writeSetting;
     QString dataDirectory;
     QString databasePath;
     QString logDirectory;

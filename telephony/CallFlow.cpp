@@ -384,7 +384,7 @@ Reservation &CallFlow::newReservation()
     m_reservation->setLogName(kLogName);
     m_reservation->setLogDatabasePath(IniFile::findFile(DataDirectory(), QStringLiteral("DKRLOG.MDB")));
     m_reservation->setErrorSink([this](const Reservation::Failure &failure) {
-        log(QStringLiteral("Error ") + QString::number(failure.error.code) + QLatin1Char(' ') + failure.error.text
+        log(QStringLiteral("Error ") + QString::number(failure.error.number()) + QLatin1Char(' ') + failure.error.reason()
                 + QStringLiteral(" Error returned by Reservation in ") + failure.procedure,
             1);
     });

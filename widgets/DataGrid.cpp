@@ -299,7 +299,7 @@ bool DataGrid::submitWithErrorBox()
             return false;
         }
         const Prompt::Answer answer =
-            HandleError(AppError{DbError::Generic, written.reason(), QStringLiteral("Deskora")},
+            HandleError(AppError{ErrorNumber::Generic, written.reason(), QStringLiteral("Deskora")},
                         m_behaviour.moduleCaption, KeyboardTrap, *m_task);
         if (answer == Prompt::AnswerIgnore) {
             // Ignore goes on without the write: the row shows again what the table holds.
@@ -359,7 +359,7 @@ bool DataGrid::deleteSelectedRows()
                     aborted = true;
                     break;
                 }
-                const Prompt::Answer answer = HandleError(FromDbError(deleted),
+                const Prompt::Answer answer = HandleError(FromDatabaseFailure(deleted),
                                                           m_behaviour.moduleCaption, KeyboardTrap, *m_task);
                 if (answer == Prompt::AnswerRetry)
                     continue;
@@ -370,7 +370,7 @@ bool DataGrid::deleteSelectedRows()
         m_trackSelection = true;
         if (!aborted) {
             for (Outcome read = m_model->refresh(); !read; read = m_model->refresh()) {
-                if (HandleError(FromDbError(read), m_behaviour.moduleCaption,
+                if (HandleError(FromDatabaseFailure(read), m_behaviour.moduleCaption,
                                 KeyboardTrap, *m_task)
                     != Prompt::AnswerRetry)
                     break;

@@ -112,7 +112,7 @@ void frmLog::formLoad()
             break;
         }
         Prompt::instance().setBusy(false);
-        if (HandleError(FromDbError(opened.outcome()), Module, QStringLiteral("Load"), m_task) != Prompt::AnswerRetry)
+        if (HandleError(FromDatabaseFailure(opened.outcome()), Module, QStringLiteral("Load"), m_task) != Prompt::AnswerRetry)
             break;
         Prompt::instance().setBusy(true);
     }
@@ -140,7 +140,7 @@ void frmLog::formActivate()
         source.addFilter(QStringLiteral("ID"), LogReservationID);
     for (Outcome read = m_grid->reread(); !read; read = m_grid->reread()) {
         Prompt::instance().setBusy(false);
-        if (HandleError(FromDbError(read), Module, QStringLiteral("Activate"), m_task) != Prompt::AnswerRetry)
+        if (HandleError(FromDatabaseFailure(read), Module, QStringLiteral("Activate"), m_task) != Prompt::AnswerRetry)
             break;
         Prompt::instance().setBusy(true);
     }

@@ -145,14 +145,15 @@ private slots:
         QVERIFY(!AppControl::quitRequested());
     }
 
-    void fromDbError()
+    void fromDatabaseFailure()
     {
-        const AppError e = FromDbError(DbError{DbError::Busy, QStringLiteral("DKR.MDB is locked")});
+        // A failed database call reaches the box with the database layer's number and text.
+        const AppError e = FromDatabaseFailure(DbFailure(DbError{DbError::Busy, QStringLiteral("DKR.MDB is locked")}));
         QCOMPARE(e.number, 3260);
         QCOMPARE(e.description, QStringLiteral("DKR.MDB is locked"));
         QCOMPARE(e.source, QStringLiteral("Database"));
-        // A failed database call's outcome makes the same error.
-        const AppError fromOutcome = FromDbError(Outcome::failed(QStringLiteral("DKR.MDB is locked"), DbError::Busy));
+        // An outcome made outside the database layer with the same number makes the same error.
+        const AppError fromOutcome = FromDatabaseFailure(Outcome::failed(QStringLiteral("DKR.MDB is locked"), ErrorNumber::Busy));
         QCOMPARE(fromOutcome.number, e.number);
         QCOMPARE(fromOutcome.description, e.description);
         QCOMPARE(fromOutcome.source, e.source);

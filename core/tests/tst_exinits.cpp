@@ -65,7 +65,7 @@ private slots:
         QCOMPARE(box.title, QStringLiteral("Database Error"));
         const QStringList lines = box.text.split(QStringLiteral("\r\n"));
         QCOMPARE(lines.size(), 2); // description and module only
-        QCOMPARE(lines.at(1), QStringLiteral("Module = %1").arg(int(DbError::NotFound)));
+        QCOMPARE(lines.at(1), QStringLiteral("Module = %1").arg(int(ErrorNumber::NotFound)));
         // Ignore ends the program after unloading everything, with an exit code that says
         // it failed.
         QVERIFY(AppControl::quitRequested());

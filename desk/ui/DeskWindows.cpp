@@ -15,6 +15,7 @@
 #include "NoteWindows.h"
 #include "ReferenceLists.h"
 #include "Reservation.h"
+#include "WholeWrite.h"
 #include "frmSelect.h"
 #include "frmSelectValues.h"
 
@@ -32,33 +33,27 @@ QWidget *DeskWindows::parentWidget() const
     return m_main.data();
 }
 
-bool DeskWindows::askNewPerson(const QStringList &persons, QString *lastName, QString *firstName, QString *copyFrom)
+Result<EntityWindows::NewPerson> DeskWindows::askNewPerson(const QStringList &persons)
 {
     if (!m_addPerson)
         m_addPerson = new frmAddPerson(parentWidget());
     m_addPerson->setPersons(persons);
     m_addPerson->exec();
     if (m_addPerson->Canceled)
-        return false;
-    *lastName = m_addPerson->lastName();
-    *firstName = m_addPerson->firstName();
-    *copyFrom = m_addPerson->copyFrom().trimmed();
-    return true;
+        return Declined();
+    return NewPerson{m_addPerson->lastName(), m_addPerson->firstName(), m_addPerson->copyFrom().trimmed()};
 }
 
-bool DeskWindows::askNewAsset(const QStringList &locations, NewAsset *asset)
+Result<EntityWindows::NewAsset> DeskWindows::askNewAsset(const QStringList &locations)
 {
     if (!m_newAsset)
         m_newAsset = new frmNewAssetName(parentWidget());
     m_newAsset->setLocations(locations);
     m_newAsset->exec();
     if (m_newAsset->Cancelled)
-        return false;
-    asset->name = m_newAsset->name();
-    asset->copyFrom = m_newAsset->copyFrom().trimmed();
-    asset->defineAreas = m_newAsset->defineAreas();
-    asset->defineEventTypes = m_newAsset->defineEventTypes();
-    return true;
+        return Declined();
+    return NewAsset{m_newAsset->name(), m_newAsset->copyFrom().trimmed(), m_newAsset->defineAreas(),
+                    m_newAsset->defineEventTypes()};
 }
 
 void DeskWindows::askRenamePerson(QString *lastName, QString *firstName)

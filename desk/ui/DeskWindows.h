@@ -30,9 +30,8 @@ public:
     explicit DeskWindows(frmMain *main);
     ~DeskWindows() override;
 
-    bool askNewPerson(const QStringList &persons, QString *lastName, QString *firstName,
-                      QString *copyFrom) override;
-    bool askNewAsset(const QStringList &locations, NewAsset *asset) override;
+    Result<NewPerson> askNewPerson(const QStringList &persons) override;
+    Result<NewAsset> askNewAsset(const QStringList &locations) override;
     void askRenamePerson(QString *lastName, QString *firstName) override;
     void openSelectForm(const QString &name, const QString &firstName, int selectType, int assetNumber) override;
     void recordDeleted(const QString &name, const QString &firstName, int selectType, int assetNumber) override;

@@ -198,7 +198,7 @@ void frmExSearch::Form_Activate()
     m_list->setReferenceLists(&lists());
     m_list->setName(strName);
     for (Outcome loaded = m_list->LoadSearch(); !loaded; loaded = m_list->LoadSearch()) {
-        if (HandleError(FromDbError(loaded), kModule, QStringLiteral("Form_Activate"),
+        if (HandleError(FromDatabaseFailure(loaded), kModule, QStringLiteral("Form_Activate"),
                         QStringLiteral("Loading Search Profile"))
             != Prompt::AnswerRetry)
             break;
@@ -319,7 +319,7 @@ bool frmExSearch::saveProfile()
 {
     const Busy busy;
     for (Outcome saved = m_list->Save(); !saved; saved = m_list->Save()) {
-        if (HandleError(FromDbError(saved), kModule, QStringLiteral("Save"),
+        if (HandleError(FromDatabaseFailure(saved), kModule, QStringLiteral("Save"),
                         QStringLiteral("Saving Search Profile"))
             != Prompt::AnswerRetry)
             return false;

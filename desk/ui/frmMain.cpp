@@ -458,7 +458,7 @@ bool frmMain::loadAllLists(int fromPercent, int toPercent, AppError *error)
         return g_listLoader(fromPercent, toPercent, error);
     const Outcome loaded = ReferenceLists::instance().LoadAllLists(fromPercent, toPercent);
     if (!loaded && error)
-        *error = FromDbError(loaded);
+        *error = FromDatabaseFailure(loaded);
     return loaded.isDone();
 }
 
@@ -590,7 +590,7 @@ void frmMain::Timer1_Timer()
         const Outcome checked = CheckIntray();
         if (checked || AppControl::quitRequested())
             return;
-        if (HandleError(FromDbError(checked), kModule, QStringLiteral("Timer"),
+        if (HandleError(FromDatabaseFailure(checked), kModule, QStringLiteral("Timer"),
                         QStringLiteral("Check Wait List"))
             != Prompt::AnswerRetry)
             return;

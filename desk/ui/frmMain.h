@@ -19,7 +19,6 @@ class frmAbout;
 class frmLog;
 class frmQuickReport;
 struct AppError;
-struct DbError;
 
 namespace ServiceCenter {
 class frmScmain;

@@ -91,7 +91,7 @@ int moverMain(int argc, char **argv)
         if ((round + seed) % 5 == 0)
             r.setNAsset(r.nAsset() == 1 ? 3 : 1);
         bool busy = false;
-        r.setErrorSink([&](const Reservation::Failure &failure) { busy = failure.error.code == DbError::Busy; });
+        r.setErrorSink([&](const Reservation::Failure &failure) { busy = failure.error.number() == ErrorNumber::Busy; });
         Outcome result;
         do {
             busy = false;

@@ -67,6 +67,39 @@ private slots:
         QCOMPARE(r.nDuration(), 570);
     }
 
+    // What a dialog hands over in one call goes through the setters' rules where it changed,
+    // and leaves alone what it did not change (names as the person's lookup took them).
+    void valuesInOneCall()
+    {
+        Reservation r(*site->db);
+        QVERIFY(r.SetFromPerson(QStringLiteral(" Nobody "), QStringLiteral("Here")));
+        ReservationData wanted = r.values();
+        wanted.name = QStringLiteral(" ") + QString(60, u'n');
+        wanted.eventType = QString(25, u'e');
+        wanted.start = QDateTime();
+        wanted.end = At(2026, 3, 5);
+        const QDateTime keptStart = r.dtmStart();
+        wanted.attendees = -1;
+        wanted.asset = 2;
+        wanted.permanent = true;
+        r.setValues(wanted);
+        QCOMPARE(r.strName(), QString(49, u'n'));
+        QCOMPARE(r.strEvent(), QString(20, u'e'));
+        QCOMPARE(r.dtmStart(), keptStart);
+        QCOMPARE(r.dtmEnd(), At(2026, 3, 5));
+        QCOMPARE(r.nAttendees(), 0);
+        QCOMPARE(r.nAsset(), 2);
+        QVERIFY(r.nPermanent());
+        QCOMPARE(r.strLast(), QStringLiteral(" Nobody "));
+
+        wanted = r.values();
+        wanted.lastName = QStringLiteral(" Brown ");
+        r.setValues(wanted);
+        QCOMPARE(r.strLast(), QStringLiteral("Brown"));
+        QCOMPARE(r.strFirst(), QStringLiteral("Here"));
+        QCOMPARE(r.FullName(), QStringLiteral("Brown, Here"));
+    }
+
     void blankRecordKeepsLockPasswordUrlAndLogName()
     {
         Reservation r(*site->db);

@@ -188,6 +188,39 @@ private slots:
         QCOMPARE(w.nAttendees(), 0);
     }
 
+    // The values in one call: each changed one through its setter's rule, the rest as held.
+    void valuesInOneCall()
+    {
+        WaitList w(*site->db);
+        fill(w);
+        QVERIFY(w.SetFromPerson(QStringLiteral(" Nobody "), QStringLiteral("Here")));
+        ReservationData wanted = w.values();
+        QCOMPARE(wanted.name, QStringLiteral("Planning"));
+        QCOMPARE(wanted.asset, 7);
+        wanted.name = QStringLiteral(" ") + QString(60, u'n');
+        wanted.organization = QString(25, u'o');
+        wanted.start = QDateTime();
+        wanted.end = At(2026, 3, 4);
+        wanted.attendees = -1;
+        wanted.asset = 8;
+        w.setValues(wanted);
+        QCOMPARE(w.strName(), QString(49, u'n'));
+        QCOMPARE(w.strOrganization(), QString(20, u'o'));
+        QCOMPARE(w.dtmStart(), At(2026, 3, 3, 9, 30));
+        QCOMPARE(w.dtmEnd(), At(2026, 3, 4));
+        QCOMPARE(w.nAttendees(), 4);
+        QCOMPARE(w.nAsset(), 8);
+        QCOMPARE(w.strCode2(), QStringLiteral("C2"));
+        QCOMPARE(w.SearchProfile(), QStringLiteral("North first"));
+        QCOMPARE(w.strLast(), QStringLiteral(" Nobody "));
+
+        wanted = w.values();
+        wanted.firstName = QStringLiteral(" Jo ");
+        w.setValues(wanted);
+        QCOMPARE(w.strLast(), QStringLiteral("Nobody"));
+        QCOMPARE(w.FullName(), QStringLiteral("Nobody, Jo"));
+    }
+
     void textCuts()
     {
         WaitList w(*site->db);

@@ -10,6 +10,7 @@
 #include "SiteBuilder.h"
 #include "TestDataDir.h"
 #include "TestFixture.h"
+#include "WholeWrite.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -40,26 +41,22 @@ public:
     QStringList lastPersonPickList, lastAssetPickList;
     QList<int> refills;
 
-    bool askNewPerson(const QStringList &persons, QString *last, QString *first, QString *copyFrom) override
+    Result<NewPerson> askNewPerson(const QStringList &persons) override
     {
         lastPersonPickList = persons;
         calls.append(QStringLiteral("newPerson"));
         if (newPersons.isEmpty())
-            return false;
+            return Declined();
         const PersonAnswer a = newPersons.takeFirst();
-        *last = a.last;
-        *first = a.first;
-        *copyFrom = a.copyFrom;
-        return true;
+        return NewPerson{a.last, a.first, a.copyFrom};
     }
-    bool askNewAsset(const QStringList &locations, NewAsset *asset) override
+    Result<NewAsset> askNewAsset(const QStringList &locations) override
     {
         lastAssetPickList = locations;
         calls.append(QStringLiteral("newAsset"));
         if (newAssets.isEmpty())
-            return false;
-        *asset = newAssets.takeFirst();
-        return true;
+            return Declined();
+        return newAssets.takeFirst();
     }
     void askRenamePerson(QString *last, QString *first) override
     {

@@ -27,7 +27,7 @@ private slots:
                                                 << "The note file could not be written" << 7;
         QTest::newRow("a failure without a description")
             << "bare"
-            << "The changes could not be stored" << int(DbError::Generic);
+            << "The changes could not be stored" << int(ErrorNumber::Generic);
     }
     void aFailureIsShownAfterTheRollback()
     {
@@ -139,7 +139,7 @@ private slots:
         QVERIFY(prompt.problems().isEmpty());
         QVERIFY(reported.isFailed());
         QCOMPARE(reported.reason(), shown);
-        QCOMPARE(reported.number(), described ? failure.number() : int(DbError::Generic));
+        QCOMPARE(reported.number(), described ? failure.number() : int(ErrorNumber::Generic));
         QCOMPARE(box(prompt).title, QStringLiteral("Database Error"));
         for (const char *caption : {"Module = Internal Data", "Procedure = Load Test", "Task = Lists"})
             QVERIFY2(box(prompt).text.contains(QLatin1String(caption)), qPrintable(box(prompt).text));

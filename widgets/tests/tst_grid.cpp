@@ -266,13 +266,12 @@ void tst_Grid::columnTurnsEntriesIntoStoredValues()
     QFETCH(QVariant, entered);
     QFETCH(bool, accepted);
     QFETCH(QVariant, stored);
-    QVariant result;
-    QString why;
-    QCOMPARE(column.toStored(entered, &result, &why), accepted);
-    QCOMPARE(why.isEmpty(), accepted);
+    const Result<QVariant> result = column.toStored(entered);
+    QCOMPARE(result.hasValue(), accepted);
+    QCOMPARE(result.reason().isEmpty(), accepted);
     if (accepted) {
-        QCOMPARE(result.isNull(), stored.isNull());
-        QCOMPARE(result.toString(), stored.toString());
+        QCOMPARE(result->isNull(), stored.isNull());
+        QCOMPARE(result->toString(), stored.toString());
     }
 }
 

@@ -17,6 +17,7 @@
 #include "SiteBuilder.h"
 #include "TestDataDir.h"
 #include "TestFixture.h"
+#include "WholeWrite.h"
 #include "frmSelect.h"
 
 #include <QCheckBox>
@@ -43,8 +44,8 @@ public:
     int pickX = 0;
     int pickY = 0;
 
-    bool askNewPerson(const QStringList &, QString *, QString *, QString *) override { return false; }
-    bool askNewAsset(const QStringList &, NewAsset *) override { return false; }
+    Result<NewPerson> askNewPerson(const QStringList &) override { return Declined(); }
+    Result<NewAsset> askNewAsset(const QStringList &) override { return Declined(); }
     void askRenamePerson(QString *last, QString *first) override
     {
         last->clear();

@@ -5,6 +5,7 @@
 
 #include "EntityWindows.h"
 #include "ScriptedPrompt.h"
+#include "WholeWrite.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,8 +22,8 @@ class RecordingWindows : public EntityWindows
 {
 public:
     QStringList calls;
-    bool askNewPerson(const QStringList &, QString *, QString *, QString *) override { return false; }
-    bool askNewAsset(const QStringList &, NewAsset *) override { return false; }
+    Result<NewPerson> askNewPerson(const QStringList &) override { return Declined(); }
+    Result<NewAsset> askNewAsset(const QStringList &) override { return Declined(); }
     void askRenamePerson(QString *, QString *) override {}
     void openSelectForm(const QString &, const QString &, int, int) override {}
     void editValues(int mode, const QString &keyName, int assetKey) override
