@@ -146,8 +146,10 @@ bool AddFloor::writeNote(const QByteArray &category, const QByteArray &name, con
 
 bool AddFloor::add(Row &row)
 {
+    // The engine reads the opening hours only of an asset whose hours are limited, and the
+    // generated site has none: of that row, the first cell.
     if (!m_bare.exec("BEGIN IMMEDIATE") || m_bare.run(m_check, row.firstCheck, {m_checkId}, 1) != 0
-        || m_bare.run(m_assetAllowed, row.asset) != 1 || m_bare.run(m_assetOpen, row.asset) != 1
+        || m_bare.run(m_assetAllowed, row.asset) != 1 || m_bare.run(m_assetOpen, row.asset, {0}) != 1
         || m_bare.run(m_insert, row.insert) != 0) {
         return false;
     }
