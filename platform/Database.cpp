@@ -123,7 +123,10 @@ QDateTime parseDateTime(View s)
 template<typename Char>
 bool writeSqlDateTime(const QDate &date, const QTime &time, Char *out)
 {
-    const int year = date.year();
+    // One conversion of the day number for all three parts (year(), month() and day()
+    // would make one each).
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
     if (year < 1 || year > 9999)
         return false;
     const auto put = [&out](int value, int width) {
@@ -134,9 +137,9 @@ bool writeSqlDateTime(const QDate &date, const QTime &time, Char *out)
     const auto sep = [&out](char c) { *out++ = Char(c); };
     put(year, 4);
     sep('-');
-    put(date.month(), 2);
+    put(month, 2);
     sep('-');
-    put(date.day(), 2);
+    put(day, 2);
     sep(' ');
     put(time.hour(), 2);
     sep(':');
@@ -513,6 +516,12 @@ PreparedStatement Database::prepared(const QString &sql)
 
 PreparedStatement Database::preparedQuery(const QString &name)
 {
+    // A program asks for the same few queries by the same spelling over and over.
+    if (const auto asked = m_savedAsAsked.constFind(name); asked != m_savedAsAsked.constEnd()) {
+        PreparedStatement statement = prepared(asked->sql);
+        statement.setName(asked->name);
+        return statement;
+    }
     const Result<StoredQuery> stored = lookupSavedQuery(name);
     if (!stored) {
         const DbError error = m_lastError;

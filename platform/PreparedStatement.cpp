@@ -529,11 +529,44 @@ QString PreparedStatement::columnName(int column) const
     return name ? QString::fromUtf8(name) : QString();
 }
 
+namespace {
+
+// Whether SQLite's name of a column is `name` without regard to case, compared in place: one
+// of ASCII on both sides needs no QString made (the usual case), any other is compared as text.
+bool sameColumnName(const char *utf8, const QString &name)
+{
+    const QChar *wanted = name.constData();
+    qsizetype i = 0;
+    for (; utf8[i] && i < name.size(); ++i) {
+        const uchar have = uchar(utf8[i]);
+        const char16_t want = wanted[i].unicode();
+        if (have >= 0x80 || want >= 0x80)
+            return QString::fromUtf8(utf8).compare(name, Qt::CaseInsensitive) == 0;
+        if (have != want && QChar::toLower(char16_t(have)) != QChar::toLower(want))
+            return false;
+    }
+    if (!utf8[i] && i == name.size())
+        return true;
+    // One is longer: unequal, unless what follows is not ASCII and folds away.
+    for (const char *rest = utf8 + i; *rest; ++rest) {
+        if (uchar(*rest) >= 0x80)
+            return QString::fromUtf8(utf8).compare(name, Qt::CaseInsensitive) == 0;
+    }
+    for (qsizetype j = i; j < name.size(); ++j) {
+        if (wanted[j].unicode() >= 0x80)
+            return QString::fromUtf8(utf8).compare(name, Qt::CaseInsensitive) == 0;
+    }
+    return false;
+}
+
+} // namespace
+
 int PreparedStatement::column(const QString &name) const
 {
     const int count = columnCount();
     for (int c = 0; c < count; ++c) {
-        if (columnName(c).compare(name, Qt::CaseInsensitive) == 0)
+        const char *have = sqlite3_column_name(handle(), c);
+        if (have && sameColumnName(have, name))
             return c;
     }
     return -1;
