@@ -119,8 +119,10 @@ int main(int argc, char *argv[])
         const QDateTime start(now.date(), QTime(0, 1), Qt::UTC);
         const QDateTime end(now.date(), QTime(23, 59), Qt::UTC);
         const QVariantMap values{{QStringLiteral("Attend"), 1}, {QStringLiteral("Aname"), area}, {QStringLiteral("Etype"), eventType}, {QStringLiteral("RStart"), start.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}, {QStringLiteral("REnd"), end.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}};
+        const BareSql::Values bound = bare.values(available, values);
         int rows = 0;
-        const double floorMs = TimedMs([&] { rows = bare.run(available, values); });
+        // The list reads the first cell of each row: the place's number.
+        const double floorMs = TimedMs([&] { rows = bare.run(available, bound, {0}); });
         opening.floorMs.push_back(floorMs);
         changing.floorMs.push_back(floorMs);
         if (rows < 0)

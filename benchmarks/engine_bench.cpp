@@ -6,8 +6,10 @@
 // DATADIR (default: a temporary folder) gets the generated site unless it holds DKR.MDB
 // already; a copy of that site is then used, so every run starts from the same rows. The
 // action log is off. The conflict check and the add are each timed beside their floor: the
-// least SQL they need, run through the SQLite C API on the same file, alternating with them.
+// statements they run, through the SQLite C API on the same file, alternating with them
+// (see AddFloor).
 
+#include "AddFloor.h"
 #include "BareSql.h"
 #include "BenchFigures.h"
 #include "BenchSite.h"
@@ -55,8 +57,15 @@ int main(int argc, char **argv)
     std::unique_ptr<Database> db = bench.openMain(&openError);
     if (!db)
         return BenchFail(openError);
+    // What the benchmark itself reads (the counts below, which read whole tables, and the
+    // probes for free hours) goes through a connection of its own: it must not fill the page
+    // cache of the operations' connection, which the floor's has no share of. Each write of
+    // one connection makes the other drop its cache, at a cost that grows with the cache.
+    std::unique_ptr<Database> side = bench.openMain(&openError);
+    if (!side)
+        return BenchFail(openError);
     const auto scalar = [&](const QString &sql) {
-        const DbRows rows = db->query(sql).valueOr({});
+        const DbRows rows = side->query(sql).valueOr({});
         return rows.isEmpty() ? 0 : int(rows.first().value(0).toLongLong());
     };
     const int places = scalar(QStringLiteral("SELECT COUNT(*) FROM Asset WHERE Location <> 0"));
@@ -77,7 +86,7 @@ int main(int argc, char **argv)
     const QDate today = now.date();
     // Every add, move and copy takes an evening hour of its own that is still free (the
     // generator leaves the evenings free; an earlier run on the same site took some).
-    Reservation probe(*db);
+    Reservation probe(*side);
     QSet<QPair<int, qint64>> taken;
     const auto freeHour = [&](int asset, const QDate &day, QDateTime *start) {
         for (int hour = LargeSite::FreeFromHour; hour <= 21; ++hour) {
@@ -95,10 +104,10 @@ int main(int argc, char **argv)
         }
         return false;
     };
-    const auto freeEvening = [&](int firstAsset, int lastAsset, QDateTime *start) {
+    const auto freeEvening = [&](int firstAsset, int lastAsset, QDateTime *start, int firstDay = 0) {
         for (int tries = 0; tries < 1000; ++tries) {
             const int asset = firstAsset + int(rng.bounded(lastAsset - firstAsset + 1));
-            if (freeHour(asset, today.addDays(rng.bounded(31)), start))
+            if (freeHour(asset, today.addDays(firstDay + rng.bounded(31 - firstDay)), start))
                 return asset;
         }
         return 0;
@@ -117,44 +126,24 @@ int main(int argc, char **argv)
     };
     Reservation r(*db);
 
-    // The floor: the conflict check's saved SQL, prepared once, stepped with the same values;
-    // the add's: that check before and after the INSERT of the row, and the reads an add
-    // must make (below), in one transaction.
+    // The floors: the statements the check and the add run, each prepared once, their values
+    // made ready in SQLite's types before the clock starts and bound by position, reading the
+    // cells the program reads.
     BareSql bare;
     {
         QString why;
         if (!bare.open(bench.mainPath(), &why))
             return BenchFail(QStringLiteral("the bare connection: ") + why);
     }
-    const DbRows checkSql = db->query(QStringLiteral("SELECT SQL FROM SavedQueries WHERE Name = 'CheckConflict'")).valueOr({});
-    const int bareCheck = checkSql.isEmpty() ? -1 : bare.prepare(checkSql.first().text(QStringLiteral("SQL")));
-    const int bareInsert = bare.prepare(QStringLiteral(
-        "INSERT INTO Reservation (Asset, Start, \"End\", Name, LastName, FirstName, EventType, Attendees, Locked, "
-        "Private, TextStart, TextEnd, BillHours, BillDays, Permanent) VALUES (:asset, :start, :end, :name, :last, "
-        ":first, :event, :attendees, 0, 0, :textStart, :textEnd, :hours, :days, 0)"));
-    // What else an add must read: the asset's restrictions and hours (one row), its linked
-    // assets, the automatic notes of the new row and the person's standing notes.
-    const int bareAsset = bare.prepare(QStringLiteral(
-        "SELECT MaxOccupancy, LimitArea, LimitEventType, LimitOrganization, LimitPerson, LimitHours, LimitSeasonal, "
-        "SeasonStart, SeasonEnd, SundayOpen, SundayClose, MondayOpen, MondayClose, TuesdayOpen, TuesdayClose, "
-        "WednesdayOpen, WednesdayClose, ThursdayOpen, ThursdayClose, FridayOpen, FridayClose, SaturdayOpen, "
-        "SaturdayClose, sSundayOpen, sSundayClose, sMondayOpen, sMondayClose, sTuesdayOpen, sTuesdayClose, "
-        "sWednesdayOpen, sWednesdayClose, sThursdayOpen, sThursdayClose, sFridayOpen, sFridayClose, sSaturdayOpen, "
-        "sSaturdayClose FROM Asset WHERE AssetID = :asset"));
-    const int bareLinks = bare.prepare(QStringLiteral("SELECT LinkID FROM AssetLink WHERE AssetID = :asset ORDER BY rowid"));
-    const DbRows autoNotesSql = db->query(QStringLiteral("SELECT SQL FROM SavedQueries WHERE Name = 'SelectAutoNotes'")).valueOr({});
-    const int bareAutoNotes = autoNotesSql.isEmpty() ? -1 : bare.prepare(autoNotesSql.first().text(QStringLiteral("SQL")));
-    const int bareProfileNotes = bare.prepare(
-        QStringLiteral("SELECT NoteCategory, \"Note\", Cost FROM ProfileNote WHERE LastName = :last AND FirstName = :first "
-                       "ORDER BY rowid"));
-    if (bareCheck < 0 || bareInsert < 0 || bareAsset < 0 || bareLinks < 0 || bareAutoNotes < 0 || bareProfileNotes < 0)
-        return BenchFail(QStringLiteral("the floor's statements: ") + bare.error());
-    const auto checkValues = [](const Reservation &of) {
-        return QVariantMap{{QStringLiteral("NAsset"), of.nAsset()},
-                           {QStringLiteral("RStart"), of.dtmStart().addSecs(60)},
-                           {QStringLiteral("REnd"), of.dtmEnd().addSecs(-60)},
-                           {QStringLiteral("NCurrent"), of.nReservation()}};
+    const auto savedSql = [&](const char *name) {
+        const DbRows rows = side->query(QStringLiteral("SELECT SQL FROM SavedQueries WHERE Name = :name"),
+                                        {{QStringLiteral("name"), QLatin1String(name)}})
+                                .valueOr({});
+        return rows.isEmpty() ? QString() : rows.first().text(QStringLiteral("SQL"));
     };
+    AddFloor floor(bare, savedSql("CheckConflict"), savedSql("SelectAutoNotes"));
+    if (!floor.ready())
+        return BenchFail(QStringLiteral("the floor's statements: ") + bare.error());
 
     BenchFigures conflict{QStringLiteral("CheckScheduleConflict"), 0.1, {}, 0, true, {}};
     for (int i = 0; i < iterations; ++i) {
@@ -164,9 +153,9 @@ int main(int argc, char **argv)
         r.setDtmStart(start);
         r.setDtmEnd(start.addSecs(3600 * (1 + rng.bounded(4))));
         conflict.ms.push_back(TimedMs([&] { r.CheckScheduleConflict(); }));
-        const QVariantMap values = checkValues(r);
+        const BareSql::Values values = floor.checkValues(r.nAsset(), r.dtmStart(), r.dtmEnd(), r.nReservation());
         int found = 0;
-        const double ms = TimedMs([&] { found = bare.run(bareCheck, values); });
+        const double ms = TimedMs([&] { found = floor.check(values); });
         if (found < 0)
             return BenchFail(QStringLiteral("the conflict check's floor: ") + bare.error());
         conflict.floorMs.push_back(ms);
@@ -174,49 +163,56 @@ int main(int argc, char **argv)
 
     BenchFigures add{QStringLiteral("Add (log off)"), 2.0, {}, 0, true, {}};
     for (int i = 0; i < iterations; ++i) {
+        // From tomorrow on, so that no row starts in the past (which adds lock flags to it).
         QDateTime start;
-        const int asset = freeEvening(linked + 1, places, &start);
+        const int asset = freeEvening(linked + 1, places, &start, 1);
         if (!asset)
             break;
         fill(r, asset, start, 1);
-        bool added = false;
-        const double ms = TimedMs([&] { added = r.Add().hasValue(); });
-        if (added)
-            add.ms.push_back(ms);
-        else
-            ++add.refused;
-
-        // The floor adds the same kind of row in an evening of its own.
-        const int floorAsset = freeEvening(linked + 1, places, &start);
-        if (!floorAsset)
-            break;
-        fill(r, floorAsset, start, 1);
-        const QVariantMap check = checkValues(r);
-        const QVariantMap row{{QStringLiteral("asset"), floorAsset},
-                              {QStringLiteral("start"), r.dtmStart()},
-                              {QStringLiteral("end"), r.dtmEnd()},
-                              {QStringLiteral("name"), r.strName()},
-                              {QStringLiteral("last"), r.strLast()},
-                              {QStringLiteral("first"), r.strFirst()},
-                              {QStringLiteral("event"), r.strEvent()},
-                              {QStringLiteral("attendees"), r.nAttendees()},
-                              {QStringLiteral("textStart"), r.dtmStart().toString(QStringLiteral("M/d/yyyy h:mm:ss AP"))},
-                              {QStringLiteral("textEnd"), r.dtmEnd().toString(QStringLiteral("M/d/yyyy h:mm:ss AP"))},
-                              {QStringLiteral("hours"), 1},
-                              {QStringLiteral("days"), 0}};
-        bool floorAdded = false;
-        const double floorMs = TimedMs([&] {
-            floorAdded = bare.exec("BEGIN IMMEDIATE") && bare.run(bareCheck, check) == 0
-                         && bare.run(bareAsset, row) == 1 && bare.run(bareInsert, row) == 0
-                         && bare.run(bareCheck, check) == 1 && bare.run(bareLinks, row) == 0
-                         && bare.run(bareAutoNotes, {{QStringLiteral("nReservation"), bare.lastInsertId()}}) >= 0
-                         && bare.run(bareProfileNotes, row) >= 0 && bare.exec("COMMIT");
-        });
-        if (!floorAdded) {
-            bare.exec("ROLLBACK");
-            return BenchFail(QStringLiteral("the add's floor: ") + bare.error());
+        const QString last = r.strLast();
+        const QString first = r.strFirst();
+        const QDateTime programStart = start;
+        // The floor adds the same row for the same place and person in another free hour:
+        // the same statements, the same notes. The two take turns at going first.
+        QDateTime floorStart = start;
+        if (!freeHour(asset, start.date(), &floorStart))
+            continue;
+        r.SetCurrent(-3);
+        fill(r, asset, floorStart, 1);
+        r.setStrLast(last);
+        r.setStrFirst(first);
+        AddFloor::Row row = floor.row(r.nAsset(), r.dtmStart(), r.dtmEnd(), r.strName(), r.strLast(), r.strFirst(),
+                                      r.strEvent(), r.nAttendees(), r.nReservation());
+        const auto program = [&] {
+            fill(r, asset, programStart, 1);
+            r.setStrLast(last);
+            r.setStrFirst(first);
+            bool added = false;
+            const double ms = TimedMs([&] { added = r.Add().hasValue(); });
+            if (added)
+                add.ms.push_back(ms);
+            else
+                ++add.refused;
+        };
+        const auto bareAdd = [&] {
+            bool floorAdded = false;
+            const double floorMs = TimedMs([&] { floorAdded = floor.add(row); });
+            if (floorAdded)
+                add.floorMs.push_back(floorMs);
+            else
+                bare.exec("ROLLBACK");
+            return floorAdded;
+        };
+        bool floorAdded = true;
+        if (i % 2 == 0) {
+            program();
+            floorAdded = bareAdd();
+        } else {
+            floorAdded = bareAdd();
+            program();
         }
-        add.floorMs.push_back(floorMs);
+        if (!floorAdded)
+            return BenchFail(QStringLiteral("the add's floor: ") + bare.error());
     }
 
     BenchFigures move{QStringLiteral("Save moving, one linked block"), 3.0, {}, 0, false, {}};

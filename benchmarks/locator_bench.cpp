@@ -1,6 +1,7 @@
 // The locator's whole rebuild on a large site: SetLists reading every location, 20,000
 // persons, their phones and today's reservations into the model, beside its floor: the
-// same statements run through the SQLite C API on the same file, read to their end. Also
+// same statements run through the SQLite C API on the same file, every cell of every row
+// read, as the model reads them. Also
 // how often the progress window heard of a row: only when the bar's percent changed.
 //
 // The floor's connection stays open, its statements prepared and its page cache warm from
@@ -54,11 +55,14 @@ int main(int argc, char **argv)
     const QStringList statements{LocatorModel::assetsSql(false), LocatorModel::assetsSql(true), LocatorModel::personsSql(),
                                  LocatorModel::currentReservationsSql(), QStringLiteral("SELECT * FROM \"Phones\"")};
     std::vector<int> prepared;
+    // Each statement's values by parameter number, the same on any connection.
+    std::vector<BareSql::Values> values;
     for (const QString &sql : statements) {
         const int statement = bare.prepare(sql);
         if (statement < 0)
             return BenchFail(QStringLiteral("the floor: ") + bare.error());
         prepared.push_back(statement);
+        values.push_back(bare.values(statement, times));
     }
 
     BenchFigures f{QStringLiteral("SetLists (whole model)"), 300, {}, 0, true, {}};
@@ -76,17 +80,17 @@ int main(int argc, char **argv)
             return BenchFail(openError);
         f.floorMs.push_back(TimedMs([&] {
             rows = 0;
-            for (int statement : prepared)
-                rows += bare.run(statement, times);
+            for (size_t s = 0; s < prepared.size(); ++s)
+                rows += bare.run(prepared[s], values[s]);
         }));
         BareSql cold;
         if (!cold.open(bench.mainPath(), &error))
             return BenchFail(QStringLiteral("the fresh connection: ") + error);
         bool ran = true;
         fresh.floorMs.push_back(TimedMs([&] {
-            for (const QString &sql : statements) {
-                const int statement = cold.prepare(sql);
-                if (statement < 0 || cold.run(statement, times) < 0) {
+            for (size_t s = 0; s < statements.size(); ++s) {
+                const int statement = cold.prepare(statements[s]);
+                if (statement < 0 || cold.run(statement, values[s]) < 0) {
                     ran = false;
                     return;
                 }

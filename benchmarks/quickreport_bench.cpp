@@ -116,11 +116,11 @@ int main(int argc, char **argv)
     const auto floorOf = [&](const QuickReportSelection &selection, int *statement) {
         QVariantMap params;
         *statement = bare.prepare(selection.sql(&params));
-        return params;
+        return bare.values(*statement, params);
     };
     int monthStatement = -1, dayStatement = -1;
-    const QVariantMap monthParams = floorOf(month, &monthStatement);
-    const QVariantMap dayParams = floorOf(day, &dayStatement);
+    const BareSql::Values monthParams = floorOf(month, &monthStatement);
+    const BareSql::Values dayParams = floorOf(day, &dayStatement);
     if (monthStatement < 0 || dayStatement < 0)
         return BenchFail(QStringLiteral("the floor: ") + bare.error());
 

@@ -174,8 +174,10 @@ int main(int argc, char **argv)
                     values.insert(QStringLiteral("Aname"), area);
                 if (search.type)
                     values.insert(QStringLiteral("Etype"), kSpaceType);
+                const BareSql::Values bound = bare.values(floorQuery, values);
                 int rows = 0;
-                const double ms = TimedMs([&] { rows = bare.run(floorQuery, values); });
+                // The search reads the first cell of each row: the place's number.
+                const double ms = TimedMs([&] { rows = bare.run(floorQuery, bound, {0}); });
                 if (rows != assets->size())
                     return BenchFail(QStringLiteral("the floor of %1 found %2 places, the search %3: %4")
                                          .arg(f.name)

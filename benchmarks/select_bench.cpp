@@ -116,6 +116,7 @@ int main(int argc, char *argv[])
                                   {QStringLiteral("First"), kFirst},
                                   {QStringLiteral("From"), QDateTime(now.date(), QTime(0, 0), Qt::UTC)
                                                                .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}};
+    const BareSql::Values floorBound = bare.values(floorQuery, floorValues);
 
     frmSelect form;
     BenchFigures opening{QStringLiteral("open a person with %1 reservations").arg(Listed), 100, {}, 0, true, {}};
@@ -136,7 +137,7 @@ int main(int argc, char *argv[])
         refilling.ms.push_back(TimedMs([&] { form.FillActivityList(); }));
         reloading.ms.push_back(TimedMs([&] { form.Form_Activate(); }));
         int rows = 0;
-        const double floorMs = TimedMs([&] { rows = bare.run(floorQuery, floorValues); });
+        const double floorMs = TimedMs([&] { rows = bare.run(floorQuery, floorBound); });
         if (rows < 0)
             return BenchFail(QStringLiteral("the floor: ") + bare.error());
         opening.floorMs.push_back(floorMs);

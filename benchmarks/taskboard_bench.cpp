@@ -1,6 +1,8 @@
 // The service center's task board for one day on a large site: the list of each view made
-// anew (TaskBoard::show, every row read) beside its floor, the same statement stepped through
-// the SQLite C API on the same file; and the "View Tasks" page of the real window making its
+// anew (TaskBoard::show, every cell read) beside its floor, the same statement run through the
+// SQLite C API on the same file reading every cell, each on a day's first showing (nothing of
+// that day read before) and shown again. The days are those of reservations picked from the
+// site's own history, so that each holds tasks whatever the site's size. Also the "View Tasks" page of the real window making its
 // list and showing the first task, offscreen unless another platform is named. Then the
 // text-date refresh that precedes every report file of the service center, over a month:
 // the longest batch it writes in one transaction, which is the longest another desk's write
@@ -23,7 +25,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTextStream>
+
+#include <array>
 
 namespace {
 QTextStream out(stdout);
@@ -58,14 +63,45 @@ int main(int argc, char *argv[])
     const QStringList names{QStringLiteral("Move In"), QStringLiteral("Move Out"), QStringLiteral("Phone Connect"),
                             QStringLiteral("Phone Disconnect")};
     std::vector<BenchFigures> figures;
-    for (const QString &name : names)
-        figures.push_back({QStringLiteral("board, one day: ") + name, 100, {}, 0, true, {}});
+    std::vector<BenchFigures> again;
+    for (const QString &name : names) {
+        figures.push_back({QStringLiteral("board, a day's first showing: ") + name, 100, {}, 0, true, {}});
+        again.push_back({QStringLiteral("  shown again: ") + name, 100, {}, 0, true, {}});
+    }
     BenchFigures page{QStringLiteral("View Tasks page: list made, first task shown"), 100, {}, 0, false, {}};
 
-    // Days of the history and of the bookings ahead, the same for every view.
+    // Days of reservations picked at random from the site's history, each used once: the
+    // operation shows one day and the floor another, the two taking turns over which day is
+    // whose, then each shows its day again.
     QRandomGenerator rng(11);
     const QDate today = now.date();
+    std::vector<QDate> days;
+    {
+        // On a connection of its own, so that neither the board's nor the floor's has read
+        // anything of these days.
+        std::unique_ptr<Database> picker = bench.openMain(&openError);
+        if (!picker)
+            return BenchFail(openError);
+        const DbRows range = picker->query(QStringLiteral("SELECT MIN(ID), MAX(ID) FROM Reservation")).valueOr({});
+        const qint64 low = range.isEmpty() ? 0 : range.first().value(0).toLongLong();
+        const qint64 high = range.isEmpty() ? 0 : range.first().value(1).toLongLong();
+        QSet<QDate> taken;
+        for (int tries = 0; high > low && int(days.size()) < 2 * bench.iterations() && tries < 100 * bench.iterations(); ++tries) {
+            const qint64 id = low + qint64(rng.generateDouble() * double(high - low + 1));
+            const DbRows picked = picker->query(QStringLiteral("SELECT Start FROM Reservation WHERE ID = :id"),
+                                                {{QStringLiteral("id"), id}})
+                                      .valueOr({});
+            const QDate day = picked.isEmpty() ? QDate() : picked.first().dateTime(QStringLiteral("Start")).date();
+            if (day.isValid() && !taken.contains(day)) {
+                taken.insert(day);
+                days.push_back(day);
+            }
+        }
+        if (int(days.size()) < 2 * bench.iterations())
+            return BenchFail(QStringLiteral("the site's history has too few days"));
+    }
     qint64 rows = 0;
+    std::array<int, kTaskViewCount> emptyDays{};
     TaskBoard board(db.get());
     ServiceCenter::TaskBoardPage window{QString()};
     window.setDatabase(db.get());
@@ -74,33 +110,45 @@ int main(int argc, char *argv[])
     auto *range = window.findChild<DateRange *>(QStringLiteral("DateRange1"));
     if (!range)
         return BenchFail(QStringLiteral("the page has no date range"));
-    for (int i = 0; i < bench.iterations(); ++i) {
-        const QDate day = today.addDays(int(rng.bounded(360)) - 300);
+    const auto filterOf = [](const QDate &day) {
         TaskQuery::Filter filter;
         filter.start = QDateTime(day, QTime(0, 0), Qt::UTC);
         filter.end = filter.start.addDays(1);
+        return filter;
+    };
+    for (int i = 0; i < bench.iterations(); ++i) {
+        const QDate shownDay = days[size_t(2 * i + i % 2)];
+        const QDate floorDay = days[size_t(2 * i + 1 - i % 2)];
+        const TaskQuery::Filter shownFilter = filterOf(shownDay);
+        const TaskQuery::Filter floorFilter = filterOf(floorDay);
         for (int v = 0; v < kTaskViewCount; ++v) {
             Outcome shown;
-            const QVariantMap values = TaskQuery::parameters(TaskView(v), filter);
-            const auto operation = [&] {
-                figures[size_t(v)].ms.push_back(TimedMs([&] { shown = board.show(TaskView(v), filter); }));
+            const BareSql::Values values = bare.values(statements[size_t(v)], TaskQuery::parameters(TaskView(v), floorFilter));
+            int floorRows = 0;
+            const auto operation = [&](BenchFigures &f) {
+                f.ms.push_back(TimedMs([&] { shown = board.show(TaskView(v), shownFilter); }));
             };
-            const auto floor = [&] {
-                figures[size_t(v)].floorMs.push_back(TimedMs([&] { bare.run(statements[size_t(v)], values); }));
+            const auto floor = [&](BenchFigures &f) {
+                f.floorMs.push_back(TimedMs([&] { floorRows = bare.run(statements[size_t(v)], values); }));
             };
-            // Whichever runs first on a new day reads its pages from the disk: the two take turns.
-            if (i % 2 == 0) {
-                operation();
-                floor();
-            } else {
-                floor();
-                operation();
+            // First showings, then the same days again, the two taking turns at going first.
+            for (BenchFigures *f : {&figures[size_t(v)], &again[size_t(v)]}) {
+                if (i % 2 == 0) {
+                    operation(*f);
+                    floor(*f);
+                } else {
+                    floor(*f);
+                    operation(*f);
+                }
+                if (!shown)
+                    return BenchFail(shown.reason());
+                if (floorRows < 0)
+                    return BenchFail(QStringLiteral("the floor: ") + bare.error());
             }
-            if (!shown)
-                return BenchFail(shown.reason());
             rows += board.tasks().size();
+            emptyDays[size_t(v)] += board.tasks().isEmpty();
         }
-        range->setRange(day, day);
+        range->setRange(shownDay, shownDay);
         page.ms.push_back(TimedMs([&] { window.ShowTasks(); }));
     }
     // Each run makes a month's texts stale first (not timed), so that every row is written.
@@ -142,11 +190,19 @@ int main(int argc, char *argv[])
                        .arg(ReservationTextDates::BatchRows)
                        .arg(BenchFigures::milliseconds(refreshTotals, 0.5));
 
-    out << QStringLiteral("%1 tasks a view and day on average").arg(double(rows) / (kTaskViewCount * bench.iterations()), 0, 'f', 0)
+    out << QStringLiteral("%1 tasks a view and day on average; days without tasks: %2, %3, %4, %5 of %6")
+               .arg(double(rows) / (kTaskViewCount * bench.iterations()), 0, 'f', 0)
+               .arg(emptyDays[0])
+               .arg(emptyDays[1])
+               .arg(emptyDays[2])
+               .arg(emptyDays[3])
+               .arg(bench.iterations())
         << Qt::endl;
     BenchFigures::printHeading(out);
-    for (const BenchFigures &f : figures)
-        f.print(out);
+    for (size_t v = 0; v < figures.size(); ++v) {
+        figures[v].print(out);
+        again[v].print(out);
+    }
     page.print(out);
     refresh.print(out);
     return 0;

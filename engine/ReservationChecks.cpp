@@ -12,12 +12,16 @@ const QString kRStart = QStringLiteral("RStart");
 const QString kREnd = QStringLiteral("REnd");
 const QString kNAsset = QStringLiteral("NAsset");
 const QString kNCurrent = QStringLiteral("NCurrent");
-const char *const kWeekdays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+const QString kId = QStringLiteral("id");
+// In the opening-hours row: the column of Sunday's opening, each day's opening and closing
+// after it, and how far the seasonal hours lie from the others.
+constexpr int HoursColumn = 4;
+constexpr int SeasonalHours = 14;
 
-// The weekday's field-name stem, Sunday first.
-QString weekdayName(const QDate &date)
+// The weekday, Sunday 0.
+int weekday(const QDate &date)
 {
-    return QLatin1String(kWeekdays[date.dayOfWeek() % 7]);
+    return date.dayOfWeek() % 7;
 }
 
 // Minutes after midnight; seconds are not counted.
@@ -87,18 +91,27 @@ Outcome Reservation::conflictFree(std::optional<int> leaveOut, std::optional<int
 Outcome Reservation::assetAllowed()
 {
     const ScopedText scope(m_procedure, QStringLiteral("Check Asset"));
-    DbRows assets;
-    if (!select(QStringLiteral("SELECT MaxOccupancy, LimitArea, LimitEventType, LimitOrganization, LimitPerson "
-                               "FROM Asset WHERE AssetID = :id"),
-                {{QStringLiteral("id"), m_data.asset}}, &assets)) {
-        return failed();
+    // Every add and save reads the asset's row: cells by column index, values by position.
+    qint64 maxOccupancy = 0;
+    bool limitArea = false, limitEvent = false, limitOrganization = false, limitPerson = false;
+    {
+        PreparedStatement q = m_db->prepared(QStringLiteral("SELECT MaxOccupancy, LimitArea, LimitEventType, "
+                                                            "LimitOrganization, LimitPerson FROM Asset WHERE AssetID = :id"));
+        q.bind(q.parameter(kId), m_data.asset);
+        if (!q.next()) {
+            if (q.outcome().isFailed()) {
+                fail(q.error());
+                return failed();
+            }
+            // An asset that does not exist cannot be reserved.
+            return Outcome::refused(kNoAsset);
+        }
+        maxOccupancy = q.integer(0);
+        limitArea = q.flag(1);
+        limitEvent = q.flag(2);
+        limitOrganization = q.flag(3);
+        limitPerson = q.flag(4);
     }
-    // An asset that does not exist cannot be reserved.
-    if (assets.isEmpty())
-        return Outcome::refused(kNoAsset);
-    const DbRow &asset = assets.first();
-
-    const qint64 maxOccupancy = asset.integer(QStringLiteral("MaxOccupancy"));
     if (maxOccupancy > 0 && maxOccupancy < m_data.attendees)
         return Outcome::refused(kTooManyAttendees);
 
@@ -113,29 +126,29 @@ Outcome Reservation::assetAllowed()
     };
     const struct
     {
-        const char *flag;
+        bool limited;
         QString value;
         QString sql;
         QString param;
     } limits[] = {
-        {"LimitArea", m_data.area,
+        {limitArea, m_data.area,
          QStringLiteral("SELECT 1 FROM AssetArea WHERE AreaName = :value AND AssetID = :asset LIMIT 1"),
          QStringLiteral("value")},
-        {"LimitEventType", m_data.eventType,
+        {limitEvent, m_data.eventType,
          QStringLiteral("SELECT 1 FROM AssetEvent WHERE EventType = :value AND AssetID = :asset LIMIT 1"),
          QStringLiteral("value")},
-        {"LimitOrganization", m_data.organization,
+        {limitOrganization, m_data.organization,
          QStringLiteral("SELECT 1 FROM AssetOrganization WHERE Orgainzation = :value AND AssetID = :asset LIMIT 1"),
          QStringLiteral("value")},
     };
     for (const auto &limit : limits) {
-        if (!asset.flag(QLatin1String(limit.flag)) || limit.value.isEmpty())
+        if (!limit.limited || limit.value.isEmpty())
             continue;
         if (const Outcome found = linked(limit.sql, {{limit.param, limit.value}}); !found)
             return found;
     }
     // The person restriction is keyed on the full name; the row is found by last and first.
-    if (asset.flag(QStringLiteral("LimitPerson")) && !m_data.person.isEmpty()) {
+    if (limitPerson && !m_data.person.isEmpty()) {
         const Outcome found = linked(
             QStringLiteral("SELECT 1 FROM AssetPerson WHERE LastName = :last AND FirstName = :first "
                            "AND AssetID = :asset LIMIT 1"),
@@ -149,34 +162,38 @@ Outcome Reservation::assetAllowed()
 Outcome Reservation::assetOpen()
 {
     const ScopedText scope(m_procedure, QStringLiteral("Check Open"));
-    DbRows assets;
-    if (!select(QStringLiteral("SELECT LimitHours, LimitSeasonal, SeasonStart, SeasonEnd, "
-                               "SundayOpen, SundayClose, MondayOpen, MondayClose, TuesdayOpen, TuesdayClose, "
-                               "WednesdayOpen, WednesdayClose, ThursdayOpen, ThursdayClose, FridayOpen, FridayClose, "
-                               "SaturdayOpen, SaturdayClose, sSundayOpen, sSundayClose, sMondayOpen, sMondayClose, "
-                               "sTuesdayOpen, sTuesdayClose, sWednesdayOpen, sWednesdayClose, sThursdayOpen, "
-                               "sThursdayClose, sFridayOpen, sFridayClose, sSaturdayOpen, sSaturdayClose "
-                               "FROM Asset WHERE AssetID = :id"),
-                {{QStringLiteral("id"), m_data.asset}},
-                &assets)) {
-        return failed();
-    }
-    if (assets.isEmpty())
+    // Cells by column index, each read only when the rule needs it: most assets have no
+    // limited hours, and then only the first cell is read.
+    PreparedStatement asset = m_db->prepared(
+        QStringLiteral("SELECT LimitHours, LimitSeasonal, SeasonStart, SeasonEnd, "
+                       "SundayOpen, SundayClose, MondayOpen, MondayClose, TuesdayOpen, TuesdayClose, "
+                       "WednesdayOpen, WednesdayClose, ThursdayOpen, ThursdayClose, FridayOpen, FridayClose, "
+                       "SaturdayOpen, SaturdayClose, sSundayOpen, sSundayClose, sMondayOpen, sMondayClose, "
+                       "sTuesdayOpen, sTuesdayClose, sWednesdayOpen, sWednesdayClose, sThursdayOpen, "
+                       "sThursdayClose, sFridayOpen, sFridayClose, sSaturdayOpen, sSaturdayClose "
+                       "FROM Asset WHERE AssetID = :id"));
+    asset.bind(asset.parameter(kId), m_data.asset);
+    if (!asset.next()) {
+        if (asset.outcome().isFailed()) {
+            fail(asset.error());
+            return failed();
+        }
         return Outcome::refused(kNoAsset);
+    }
     if (!m_data.start.isValid() || !m_data.end.isValid()) {
         fail(QStringLiteral("Type mismatch (the period to check is not a date)"));
         return failed();
     }
-    const DbRow &asset = assets.first();
     // Seasons count only for an asset whose hours are limited.
-    if (!asset.flag(QStringLiteral("LimitHours")))
+    if (!asset.flag(0))
         return Outcome::done();
 
-    QString startPair = weekdayName(m_data.start.date());
-    QString endPair = weekdayName(m_data.end.date());
-    if (asset.flag(QStringLiteral("LimitSeasonal"))) {
-        const qint64 seasonStart = asset.integer(QStringLiteral("SeasonStart"));
-        const qint64 seasonEnd = asset.integer(QStringLiteral("SeasonEnd"));
+    // The columns of a day's hours: Sunday's first, then the seasonal ones.
+    int startPair = HoursColumn + 2 * weekday(m_data.start.date());
+    int endPair = HoursColumn + 2 * weekday(m_data.end.date());
+    if (asset.flag(1)) {
+        const qint64 seasonStart = asset.integer(2);
+        const qint64 seasonEnd = asset.integer(3);
         const int ds = m_data.start.date().dayOfYear();
         const int de = m_data.end.date().dayOfYear();
         // The start day's test looks at the end's day of the year too; that is the rule
@@ -190,16 +207,16 @@ Outcome Reservation::assetOpen()
             endSeason = de < seasonStart && de < seasonEnd;
         }
         if (startSeason)
-            startPair.prepend(QLatin1Char('s'));
+            startPair += SeasonalHours;
         if (endSeason)
-            endPair.prepend(QLatin1Char('s'));
+            endPair += SeasonalHours;
     }
 
     const int ts = minuteOfDay(m_data.start);
     const int te = minuteOfDay(m_data.end);
-    const auto hours = [&](const QString &pair, qint64 *open, qint64 *close) {
-        *open = asset.integer(pair + QStringLiteral("Open"));
-        *close = asset.integer(pair + QStringLiteral("Close"));
+    const auto hours = [&](int pair, qint64 *open, qint64 *close) {
+        *open = asset.integer(pair);
+        *close = asset.integer(pair + 1);
     };
 
     bool result = true;

@@ -1,5 +1,7 @@
 #include "RowValues.h"
 
+#include <vector>
+
 void RowValues::put(const QString &column, const QVariant &value)
 {
     if (!m_params.contains(column))
@@ -19,21 +21,56 @@ void RowValues::putAnyText(const QString &column, const QString &value)
     put(column, value.isNull() ? QStringLiteral("") : value);
 }
 
+namespace {
+
+// A program writes the same few shapes of row over and over (an add's row, its blocks, a
+// save's changes): the text of each shape is made once and handed out again, so that it
+// costs no building, and the database finds its kept statement by the text's address
+// instead of hashing the whole text.
+struct Shape
+{
+    QString table;
+    QString key; // of an UPDATE; empty for an INSERT
+    QStringList columns;
+    QString sql;
+};
+
+template<typename Make>
+QString shapeSql(const QString &table, const QString &key, const QStringList &columns, Make make)
+{
+    constexpr size_t MaxShapes = 64; // a program of more shapes builds the others each time
+    static thread_local std::vector<Shape> shapes;
+    for (const Shape &shape : shapes) {
+        if (shape.columns == columns && shape.table == table && shape.key == key)
+            return shape.sql;
+    }
+    const QString sql = make();
+    if (shapes.size() < MaxShapes)
+        shapes.push_back({table, key, columns, sql});
+    return sql;
+}
+
+} // namespace
+
 QString RowValues::insertSql(const QString &table) const
 {
-    QStringList quoted, names;
-    for (const QString &column : m_columns) {
-        quoted.append(QLatin1Char('"') + column + QLatin1Char('"'));
-        names.append(QLatin1Char(':') + column);
-    }
-    return QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)").arg(table, quoted.join(u','), names.join(u','));
+    return shapeSql(table, QString(), m_columns, [&] {
+        QStringList quoted, names;
+        for (const QString &column : m_columns) {
+            quoted.append(QLatin1Char('"') + column + QLatin1Char('"'));
+            names.append(QLatin1Char(':') + column);
+        }
+        return QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)").arg(table, quoted.join(u','), names.join(u','));
+    });
 }
 
 QString RowValues::updateSql(const QString &table, const QString &key, const QVariant &keyValue)
 {
-    QStringList parts;
-    for (const QString &column : std::as_const(m_columns))
-        parts.append(QStringLiteral("\"%1\" = :%1").arg(column));
     m_params.insert(key, keyValue);
-    return QStringLiteral("UPDATE \"%1\" SET %2 WHERE \"%3\" = :%3").arg(table, parts.join(QStringLiteral(", ")), key);
+    return shapeSql(table, key, m_columns, [&] {
+        QStringList parts;
+        for (const QString &column : std::as_const(m_columns))
+            parts.append(QStringLiteral("\"%1\" = :%1").arg(column));
+        return QStringLiteral("UPDATE \"%1\" SET %2 WHERE \"%3\" = :%3").arg(table, parts.join(QStringLiteral(", ")), key);
+    });
 }

@@ -117,32 +117,43 @@ QDateTime parseDateTime(View s)
     return QDateTime(date, time, Qt::UTC);
 }
 
-// "yyyy-MM-dd HH:mm:ss", written digit by digit: every date a statement binds passes
-// here, and QLocale's pattern formatter costs more than the statement's own lookup.
-QString sqlDateTime(const QDate &date, const QTime &time)
+// "yyyy-MM-dd HH:mm:ss" into `out` (19 characters), written digit by digit: every date a
+// statement binds passes here, and QLocale's pattern formatter costs more than the
+// statement's own lookup. False (nothing written) for a year outside 1 to 9999.
+template<typename Char>
+bool writeSqlDateTime(const QDate &date, const QTime &time, Char *out)
 {
-    const int year = date.year();
+    // One conversion of the day number for all three parts (year(), month() and day()
+    // would make one each).
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
     if (year < 1 || year > 9999)
-        return QDateTime(date, time, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    QString text(19, Qt::Uninitialized);
-    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+        return false;
     const auto put = [&out](int value, int width) {
         for (int i = width - 1; i >= 0; --i, value /= 10)
-            out[i] = char16_t(u'0' + value % 10);
+            out[i] = Char('0' + value % 10);
         out += width;
     };
-    const auto sep = [&out](char16_t c) { *out++ = c; };
+    const auto sep = [&out](char c) { *out++ = Char(c); };
     put(year, 4);
-    sep(u'-');
-    put(date.month(), 2);
-    sep(u'-');
-    put(date.day(), 2);
-    sep(u' ');
+    sep('-');
+    put(month, 2);
+    sep('-');
+    put(day, 2);
+    sep(' ');
     put(time.hour(), 2);
-    sep(u':');
+    sep(':');
     put(time.minute(), 2);
-    sep(u':');
+    sep(':');
     put(time.second(), 2);
+    return true;
+}
+
+QString sqlDateTime(const QDate &date, const QTime &time)
+{
+    QString text(19, Qt::Uninitialized);
+    if (!writeSqlDateTime(date, time, reinterpret_cast<char16_t *>(text.data())))
+        return QDateTime(date, time, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     return text;
 }
 
@@ -238,6 +249,7 @@ void Database::close()
     finalizePrepared();
     m_savedSql.clear();
     m_savedNames.clear();
+    m_savedAsAsked.clear();
     m_depth = 0; // closing rolls back what was open
     m_db.close();
     // Only now, with SQLite's descriptors closed, may the lock's descriptor close.
@@ -435,12 +447,33 @@ void Database::finalizePrepared()
             finalize(*kept);
     }
     m_prepared.clear();
+    m_recent.fill({});
     m_preparedAside.clear();
     // Qt's driver cannot close a connection that still has statements of ours (its
     // connection().close() behind our back): it lets go of it, and so it is closed here.
     if (any && m_preparedOn && sqliteHandle() != m_preparedOn)
         sqlite3_close(m_preparedOn);
     m_preparedOn = nullptr;
+}
+
+// Where a text's kept statement was last found, by the address of the text's characters: a
+// program passes the same literal or the same kept text over and over, and finding it there
+// spares hashing the whole text (a search's is a kilobyte) on every call.
+Database::Recent &Database::recentSlot(const QString &sql)
+{
+    return m_recent[(quintptr(sql.constData()) / sizeof(QChar)) % RecentStatements];
+}
+
+const std::shared_ptr<KeptStatement> *Database::recentlyKept(const QString &sql)
+{
+    const Recent &recent = recentSlot(sql);
+    if (!recent.kept || recent.text.constData() != sql.constData() || recent.text.size() != sql.size())
+        return nullptr;
+    // Characters the slot's copy shares cannot have changed while it shares them; a literal's
+    // (or raw data's) have no owner to tell, and are compared.
+    if (!sql.data_ptr().isSharedWith(recent.text.data_ptr()) && QStringView(recent.text) != QStringView(sql))
+        return nullptr;
+    return &recent.kept;
 }
 
 PreparedStatement Database::prepared(const QString &sql)
@@ -455,13 +488,22 @@ PreparedStatement Database::prepared(const QString &sql)
         return PreparedStatement(this, PreparedStatement::unprepared(
                                            sql, {DbError::Generic, QStringLiteral("The database is closed: %1").arg(SqlText::excerpt(sql))}));
     }
+    if (const std::shared_ptr<KeptStatement> *recent = recentlyKept(sql);
+        recent && !PreparedStatement::isInUse(**recent)) {
+        return PreparedStatement(this, *recent);
+    }
     const auto found = m_prepared.constFind(sql);
-    if (found != m_prepared.cend() && !PreparedStatement::isInUse(**found))
+    if (found != m_prepared.cend() && !PreparedStatement::isInUse(**found)) {
+        // Found by the caller's text, whose characters the kept copy may not share: the
+        // caller's address finds it next time.
+        recentSlot(sql) = {sql, *found};
         return PreparedStatement(this, *found);
+    }
     auto kept = PreparedStatement::prepare(connection, sql);
     if (PreparedStatement::isPrepared(*kept)) {
         if (found == m_prepared.cend() && m_prepared.size() < MaxCachedStatements) {
             m_prepared.insert(sql, kept);
+            recentSlot(sql) = {sql, kept};
         } else {
             // In use already (a statement run again while its rows are read), or a caller
             // builds texts on the fly: this one goes with its last use.
@@ -474,6 +516,12 @@ PreparedStatement Database::prepared(const QString &sql)
 
 PreparedStatement Database::preparedQuery(const QString &name)
 {
+    // A program asks for the same few queries by the same spelling over and over.
+    if (const auto asked = m_savedAsAsked.constFind(name); asked != m_savedAsAsked.constEnd()) {
+        PreparedStatement statement = prepared(asked->sql);
+        statement.setName(asked->name);
+        return statement;
+    }
     const Result<StoredQuery> stored = lookupSavedQuery(name);
     if (!stored) {
         const DbError error = m_lastError;
@@ -642,6 +690,11 @@ QVariant Database::toSql(const QVariant &value)
     }
 }
 
+bool Database::toSqlUtf8(const QDate &date, const QTime &time, char out[19])
+{
+    return writeSqlDateTime(date, time, out);
+}
+
 QDateTime Database::fromSql(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
@@ -671,10 +724,16 @@ QDateTime Database::fromSqlText(QByteArrayView utf8)
 
 Result<Database::StoredQuery> Database::lookupSavedQuery(const QString &name)
 {
+    // A program asks by the same spelling every time: found by it, no folding is needed.
+    if (const auto asked = m_savedAsAsked.constFind(name); asked != m_savedAsAsked.constEnd())
+        return *asked;
     const QString key = name.toCaseFolded();
     auto it = m_savedSql.constFind(key);
-    if (it != m_savedSql.constEnd())
-        return StoredQuery{m_savedNames.value(key, name), *it};
+    if (it != m_savedSql.constEnd()) {
+        const StoredQuery stored{m_savedNames.value(key, name), *it};
+        m_savedAsAsked.insert(name, stored);
+        return stored;
+    }
     DbRows rows;
     // The Name column compares without regard to case (COLLATE NOCASE).
     if (!select(QStringLiteral("SELECT Name, SQL FROM SavedQueries WHERE Name = :Name"),
@@ -693,6 +752,7 @@ Result<Database::StoredQuery> Database::lookupSavedQuery(const QString &name)
     StoredQuery stored{rows.first().text(QStringLiteral("Name")), rows.first().text(QStringLiteral("SQL"))};
     m_savedSql.insert(key, stored.sql);
     m_savedNames.insert(key, stored.name);
+    m_savedAsAsked.insert(name, stored);
     return stored;
 }
 
@@ -762,13 +822,24 @@ Outcome SavedQuery::failure() const
 // ---------------------------------------------------------------------------------------
 // Transactions
 
+// The statements of a transaction run on the connection's kept statements, straight through
+// SQLite like every other statement an operation makes: each is prepared once, and an add
+// or a move spends no more on its BEGIN and COMMIT than SQLite does. Qt's driver keeps no
+// transaction state of its own for statements it did not run (its transaction() is never
+// used), so it is not misled.
+bool Database::runPlain(const QString &sql)
+{
+    PreparedStatement statement = prepared(sql);
+    // A failure is also the connection's last error (PreparedStatement reports it there).
+    return statement.exec().isDone();
+}
+
 Outcome Database::begin()
 {
     // IMMEDIATE takes the write lock at once (waiting up to the busy time-out), so two
     // writers queue up instead of failing halfway when a read lock cannot be upgraded.
-    const QString sql = m_depth == 0 ? QStringLiteral("BEGIN IMMEDIATE")
-                                     : QStringLiteral("SAVEPOINT sp%1").arg(m_depth);
-    if (!exec(sql))
+    static const QString beginImmediate = QStringLiteral("BEGIN IMMEDIATE");
+    if (!runPlain(m_depth == 0 ? beginImmediate : QStringLiteral("SAVEPOINT sp%1").arg(m_depth)))
         return DbFailure(m_lastError);
     ++m_depth;
     return Outcome::done();
@@ -780,10 +851,9 @@ Outcome Database::commit()
         setError(DbError::Generic, QStringLiteral("Commit without a transaction."));
         return DbFailure(m_lastError);
     }
-    const QString sql = m_depth == 1 ? QStringLiteral("COMMIT")
-                                     : QStringLiteral("RELEASE sp%1").arg(m_depth - 1);
+    static const QString commitSql = QStringLiteral("COMMIT");
     // On failure the transaction stays open: the caller rolls it back.
-    if (!exec(sql))
+    if (!runPlain(m_depth == 1 ? commitSql : QStringLiteral("RELEASE sp%1").arg(m_depth - 1)))
         return DbFailure(m_lastError);
     --m_depth;
     return Outcome::done();
@@ -798,12 +868,13 @@ Outcome Database::rollback()
     if (m_depth == 1) {
         // If SQLite already rolled back on its own (a full disk, an I/O error), this fails,
         // and there is no transaction either way.
-        const bool ok = exec(QStringLiteral("ROLLBACK"));
+        static const QString rollbackSql = QStringLiteral("ROLLBACK");
+        const bool ok = runPlain(rollbackSql);
         m_depth = 0;
         return ok ? Outcome::done() : DbFailure(m_lastError);
     }
     const QString name = QStringLiteral("sp%1").arg(m_depth - 1);
-    const bool ok = exec(QStringLiteral("ROLLBACK TO ") + name) && exec(QStringLiteral("RELEASE ") + name);
+    const bool ok = runPlain(QStringLiteral("ROLLBACK TO ") + name) && runPlain(QStringLiteral("RELEASE ") + name);
     --m_depth;
     return ok ? Outcome::done() : DbFailure(m_lastError);
 }

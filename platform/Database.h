@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -189,6 +190,9 @@ public:
     static QDateTime fromSql(const QVariant &value);
     // The same for a column's UTF-8 text as SQLite hands it over, without making a QString.
     static QDateTime fromSqlText(QByteArrayView utf8);
+    // A valid date and time as toSql() writes it, as the 19 bytes of its UTF-8 text; false
+    // (nothing written) for a year toSql() writes otherwise.
+    static bool toSqlUtf8(const QDate &date, const QTime &time, char out[19]);
 
 private:
     struct Statement;
@@ -207,6 +211,9 @@ private:
     bool openConnection(const QString &path, Journal journal, DbError *error);
     bool switchJournal(const QString &pragma, DbRows *rows);
     bool run(const QString &sql, const QVariantMap &params, DbRows *rows, int *affected, qint64 *lastId);
+    // A statement without values on the kept statements (a transaction's); false with the
+    // failure in m_lastError.
+    bool runPlain(const QString &sql);
     Statement *statement(const QString &sql);
     QStringList parameterNames(const QString &sql);
     // A saved query's name as stored and its SQL; a failure is also the connection's last error.
@@ -215,6 +222,7 @@ private:
         QString name;
         QString sql;
     };
+    QHash<QString, StoredQuery> m_savedAsAsked; // name as a caller spelt it -> the query
     Result<StoredQuery> lookupSavedQuery(const QString &name);
     void setError(int code, const QString &text);
     // Our code for a failure SQLite reported with its primary result code.
@@ -236,6 +244,17 @@ private:
     QHash<QString, std::shared_ptr<KeptStatement>> m_prepared;
     std::vector<std::weak_ptr<KeptStatement>> m_preparedAside;
     sqlite3 *m_preparedOn = nullptr;
+    // The kept statements last asked for, by the address of the text they were asked by
+    // (a copy of which the slot holds).
+    struct Recent
+    {
+        QString text;
+        std::shared_ptr<KeptStatement> kept;
+    };
+    static constexpr size_t RecentStatements = 64;
+    std::array<Recent, RecentStatements> m_recent;
+    Recent &recentSlot(const QString &sql);
+    const std::shared_ptr<KeptStatement> *recentlyKept(const QString &sql);
     std::unique_ptr<SqliteConnection> m_connection;
     std::unique_ptr<FileLock> m_lock;
     QThread *m_thread = nullptr;

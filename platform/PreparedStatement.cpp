@@ -31,6 +31,11 @@ struct KeptStatement
     // name in two cases, which SQLite counts as two parameters.
     std::vector<std::vector<int>> numbers;
     bool inUse = false;
+    // The names of the result's columns as readAll() hands them over, made once and kept
+    // while SQLite has not prepared the statement again (a "*" follows the schema).
+    QSqlRecord record;
+    std::shared_ptr<const DbRow::Columns> columns;
+    int columnsPreparedAt = -1; // SQLite's count of its re-preparations when they were made
 };
 
 namespace {
@@ -309,18 +314,40 @@ PreparedStatement &PreparedStatement::bind(int position, const QString &value)
     return *this;
 }
 
+PreparedStatement &PreparedStatement::bindDateTime(int position, const QDate &date, const QTime &time)
+{
+    // The text straight in SQLite's own encoding, without a QString on the way.
+    char text[19];
+    if (!Database::toSqlUtf8(date, time, text))
+        return bind(position, Database::toSql(QVariant(QDateTime(date, time, Qt::UTC))).toString());
+    if (check(position)) {
+        for (const int number : m_kept->numbers[size_t(position)])
+            sqlite3_bind_text(handle(), number, text, int(sizeof text), SQLITE_TRANSIENT);
+    }
+    return *this;
+}
+
 PreparedStatement &PreparedStatement::bind(int position, const QDateTime &value)
 {
-    return bind(position, Database::toSql(QVariant(value)).toString());
+    if (!value.isValid())
+        return bindNull(position);
+    return bindDateTime(position, value.date(), value.time());
 }
 
 PreparedStatement &PreparedStatement::bind(int position, const QDate &value)
 {
-    return bind(position, Database::toSql(QVariant(value)).toString());
+    if (!value.isValid())
+        return bindNull(position);
+    return bindDateTime(position, value, QTime(0, 0));
 }
 
 PreparedStatement &PreparedStatement::bind(int position, const QVariant &value)
 {
+    switch (value.typeId()) {
+    case QMetaType::QDateTime: return bind(position, *static_cast<const QDateTime *>(value.constData()));
+    case QMetaType::QDate: return bind(position, *static_cast<const QDate *>(value.constData()));
+    default: break;
+    }
     const QVariant v = Database::toSql(value);
     if (isNullValue(v))
         return bindNull(position);
@@ -459,12 +486,20 @@ Result<DbRows> PreparedStatement::readAll()
     }
     if (!next())
         return m_error ? outcome() : Result<DbRows>(rows);
-    // The names are read from SQLite once per result: a "*" follows the schema.
+    // The names are read from SQLite once per preparation of the statement: a "*" follows
+    // the schema, and SQLite prepares a statement again when the schema changed.
     const int columns = columnCount();
-    QSqlRecord record;
-    for (int c = 0; c < columns; ++c)
-        record.append(QSqlField(columnName(c)));
-    const auto names = std::make_shared<const DbRow::Columns>(record);
+    const int preparedAt = sqlite3_stmt_status(handle(), SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (!m_kept->columns || m_kept->columnsPreparedAt != preparedAt || m_kept->record.count() != columns) {
+        QSqlRecord names;
+        for (int c = 0; c < columns; ++c)
+            names.append(QSqlField(columnName(c)));
+        m_kept->columns = std::make_shared<const DbRow::Columns>(names);
+        m_kept->record = names;
+        m_kept->columnsPreparedAt = preparedAt;
+    }
+    QSqlRecord record = m_kept->record;
+    const std::shared_ptr<const DbRow::Columns> &names = m_kept->columns;
     do {
         for (int c = 0; c < columns; ++c)
             record.setValue(c, value(c));
@@ -494,11 +529,44 @@ QString PreparedStatement::columnName(int column) const
     return name ? QString::fromUtf8(name) : QString();
 }
 
+namespace {
+
+// Whether SQLite's name of a column is `name` without regard to case, compared in place: one
+// of ASCII on both sides needs no QString made (the usual case), any other is compared as text.
+bool sameColumnName(const char *utf8, const QString &name)
+{
+    const QChar *wanted = name.constData();
+    qsizetype i = 0;
+    for (; utf8[i] && i < name.size(); ++i) {
+        const uchar have = uchar(utf8[i]);
+        const char16_t want = wanted[i].unicode();
+        if (have >= 0x80 || want >= 0x80)
+            return QString::fromUtf8(utf8).compare(name, Qt::CaseInsensitive) == 0;
+        if (have != want && QChar::toLower(char16_t(have)) != QChar::toLower(want))
+            return false;
+    }
+    if (!utf8[i] && i == name.size())
+        return true;
+    // One is longer: unequal, unless what follows is not ASCII and folds away.
+    for (const char *rest = utf8 + i; *rest; ++rest) {
+        if (uchar(*rest) >= 0x80)
+            return QString::fromUtf8(utf8).compare(name, Qt::CaseInsensitive) == 0;
+    }
+    for (qsizetype j = i; j < name.size(); ++j) {
+        if (wanted[j].unicode() >= 0x80)
+            return QString::fromUtf8(utf8).compare(name, Qt::CaseInsensitive) == 0;
+    }
+    return false;
+}
+
+} // namespace
+
 int PreparedStatement::column(const QString &name) const
 {
     const int count = columnCount();
     for (int c = 0; c < count; ++c) {
-        if (columnName(c).compare(name, Qt::CaseInsensitive) == 0)
+        const char *have = sqlite3_column_name(handle(), c);
+        if (have && sameColumnName(have, name))
             return c;
     }
     return -1;

@@ -167,6 +167,7 @@ private:
     void report(DbError error);
     bool atRow() const { return m_running && handle(); }
     bool check(int position);
+    PreparedStatement &bindDateTime(int position, const QDate &date, const QTime &time);
     PreparedStatement &unknownParameter(const QString &name);
     bool ready();
     bool fail(int sqliteCode, const char *what);

@@ -344,6 +344,14 @@ void tst_PreparedStatement::columnsFoundByNameOnce()
     QCOMPARE(q.column(QStringLiteral("number")), 0);
     QCOMPARE(q.column(QStringLiteral("NAME")), 1); // the first of two
     QCOMPARE(q.column(QStringLiteral("ID")), -1);
+    QCOMPARE(q.column(QStringLiteral("Numbe")), -1);
+    QCOMPARE(q.column(QStringLiteral("Numbers")), -1);
+    {
+        // A name outside ASCII matches without regard to case too.
+        PreparedStatement other = db->prepared(QStringLiteral("SELECT ID, Name AS \"Ärger\" FROM Items"));
+        QCOMPARE(other.column(QStringLiteral("äRGER")), 1);
+        QCOMPARE(other.column(QStringLiteral("Ärge")), -1);
+    }
     QStringList names;
     while (q.next())
         names.append(q.text(1));
@@ -530,10 +538,22 @@ void tst_PreparedStatement::starColumnsFollowTheSchema()
         QCOMPARE(q.columnCount(), 5);
     }
     QVERIFY(db->execute(QStringLiteral("ALTER TABLE Items ADD COLUMN Extra TEXT DEFAULT 'x'")));
-    PreparedStatement q = db->prepared(sql);
-    QVERIFY2(q.next(), qPrintable(q.error().text));
-    QCOMPARE(q.columnCount(), 6);
-    QCOMPARE(q.text(5), QStringLiteral("x"));
+    {
+        PreparedStatement q = db->prepared(sql);
+        QVERIFY2(q.next(), qPrintable(q.error().text));
+        QCOMPARE(q.columnCount(), 6);
+        QCOMPARE(q.text(5), QStringLiteral("x"));
+    }
+
+    // The names a whole result is read by follow too, also where the count stays the same.
+    const Result<DbRows> before = db->prepared(sql).readAll();
+    QVERIFY2(before && before->size() == 1, qPrintable(before.reason()));
+    QCOMPARE(before->first().text(QStringLiteral("Extra")), QStringLiteral("x"));
+    QVERIFY(db->execute(QStringLiteral("ALTER TABLE Items RENAME COLUMN Extra TO Added")));
+    const Result<DbRows> after = db->prepared(sql).readAll();
+    QVERIFY2(after && after->size() == 1, qPrintable(after.reason()));
+    QCOMPARE(after->first().record().fieldName(5), QStringLiteral("Added"));
+    QCOMPARE(after->first().text(QStringLiteral("added")), QStringLiteral("x"));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -292,7 +292,10 @@ int main(int argc, char **argv)
             QString why;
             if (!bare.open(copy, &why))
                 return BenchFail(QStringLiteral("the bare connection: ") + why);
-            const QVariantMap at{{QStringLiteral("Now"), Database::toSql(now)}};
+            // The values in SQLite's types before the clock starts: the time both selections
+            // bind (their one parameter, :Now) and each mark's row number.
+            const BareSql::Values at{BareSql::value(Database::toSql(now))};
+            BareSql::Values id{BareSql::value(0)};
             bool done = true;
             Timed(floorMs, floorCpu, [&] {
                 const int end = bare.prepare(selectEnd);
@@ -300,9 +303,10 @@ int main(int argc, char **argv)
                 const int mark = bare.prepare(
                     QStringLiteral("UPDATE Reservation SET TLockEnd = 1 WHERE ID = :ID AND TLockEnd = 0"));
                 done = end >= 0 && start >= 0 && mark >= 0 && bare.run(end, at) == due && bare.run(start, at) == 0;
-                for (size_t i = 0; done && i < dueIds.size(); ++i)
-                    done = bare.exec("BEGIN IMMEDIATE") && bare.run(mark, {{QStringLiteral("ID"), dueIds[i]}}) == 0
-                           && bare.exec("COMMIT");
+                for (size_t i = 0; done && i < dueIds.size(); ++i) {
+                    id[0].integer = dueIds[i];
+                    done = bare.exec("BEGIN IMMEDIATE") && bare.run(mark, id) == 0 && bare.exec("COMMIT");
+                }
             });
             if (!done)
                 return BenchFail(QStringLiteral("the floor: ") + bare.error());

@@ -116,7 +116,7 @@ bool runFloor(const QString &oldPath, const QString &basePath, const QString &ne
         return false;
     const int attach = bare.prepare(QStringLiteral("ATTACH :old AS old"));
     const QString uri = QUrl::fromLocalFile(oldPath).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro");
-    bool ok = attach >= 0 && bare.run(attach, {{QStringLiteral("old"), uri}}) >= 0;
+    bool ok = attach >= 0 && bare.run(attach, bare.values(attach, {{QStringLiteral("old"), uri}})) >= 0;
     for (const char *pragma : {"PRAGMA locking_mode = EXCLUSIVE", "PRAGMA cache_size = -262144",
                                "PRAGMA temp_store = MEMORY", "PRAGMA threads = 4", "BEGIN"})
         ok = ok && bare.exec(pragma);
