@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <memory>
+
 FieldPane::FieldPane(QWidget *pageParent, QObject *parent) : RecordPane(parent), m_pageParent(pageParent) {}
 
 FieldPane::~FieldPane()
@@ -53,8 +55,10 @@ QLineEdit *FieldPane::textBox(QWidget *page, const QString &name, int maxLength,
         box->setMaxLength(maxLength);
     if (selectOnFocus)
         box->installEventFilter(this);
+    // Only what the user types is filtered: a stored value that is not a number is shown as
+    // it is, and written only when the user changes it.
     if (digits)
-        connect(box, &QLineEdit::textChanged, box, [box] { DigitsOnly(box); });
+        connect(box, &QLineEdit::textEdited, box, [box] { DigitsOnly(box); });
     bind(box);
     return box;
 }
@@ -71,7 +75,25 @@ QLabel *FieldPane::valueLabel(QWidget *page, const QString &name)
 
 void FieldPane::bind(QWidget *control, std::function<QString()> get, std::function<void(const QString &)> set)
 {
-    m_bindings.append({control->objectName(), std::move(get), std::move(set)});
+    // A control may show less than it was given: a box's length limit cuts a longer stored
+    // value, a list shows only its own entries. Until what it shows changes, it reads back as
+    // what it was given, so that a control nobody touched never writes over the stored value.
+    struct Given
+    {
+        bool set = false;
+        QString value;
+        QString shown;
+    };
+    auto given = std::make_shared<Given>();
+    m_bindings.append({control->objectName(),
+                       [get, given] {
+                           const QString shown = get();
+                           return given->set && shown == given->shown ? given->value : shown;
+                       },
+                       [get, set = std::move(set), given](const QString &text) {
+                           set(text);
+                           *given = {true, text, get()};
+                       }});
 }
 
 void FieldPane::bind(QLineEdit *box)

@@ -45,7 +45,8 @@ protected:
     // A bound label that shows a value the user sets through a pick list.
     QLabel *valueLabel(QWidget *page, const QString &name);
 
-    // Binds a control by its objectName to the field of the same name.
+    // Binds a control by its objectName to the field of the same name. Until what the control
+    // shows changes, it reads back as the value it was last given, whatever it made of it.
     void bind(QWidget *control, std::function<QString()> get, std::function<void(const QString &)> set);
     void bind(QLineEdit *box);
     void bind(QLabel *label);

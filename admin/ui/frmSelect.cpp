@@ -33,6 +33,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QString kModule = QStringLiteral("Select Form");
@@ -386,6 +388,7 @@ bool frmSelect::loadRecord()
         // The new tabs and pages in the user's language; the caption, a name, is not translated.
         TranslateForm(this);
         showNamedCodes();
+        fitPageHost();
     }
     ShowSelectTab();
 
@@ -420,6 +423,17 @@ void frmSelect::showNamedCodes()
                 box->setVisible(named);
         }
     }
+}
+
+void frmSelect::fitPageHost()
+{
+    // The split between the activity list and the pages is the window's, not the page's:
+    // as high as the tallest page needs, whichever page shows, so the tab strip stays where
+    // the user clicked it.
+    int height = 0;
+    for (QWidget *page : std::as_const(picTab))
+        height = std::max({height, page->minimumHeight(), page->minimumSizeHint().height()});
+    m_pageHost->setFixedHeight(height);
 }
 
 void frmSelect::ShowSelectTab()

@@ -125,6 +125,8 @@ private:
     // refused: the window then stays open as it is.
     bool closeWindow(bool savePages);
     void storeSizes();
+    // Gives the page containers the height of the tallest page of the record's pane.
+    void fitPageHost();
     void ShowSelectTab();
     void applyCommandState();
     void showPopup(const QPoint &pos);

@@ -45,6 +45,11 @@ frmExtend::frmExtend(QWidget *parent, Database *db)
     ok->setObjectName(QStringLiteral("cmdOK"));
     auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("cmdCancel"));
+    // OK rewrites the end of every permanent reservation without a question: the dialog has
+    // no default button, so Return in the date box, on the check box or on a button does
+    // nothing; OK runs on its click (or Space on the button itself).
+    for (QPushButton *button : {ok, cancel})
+        button->setAutoDefault(false);
     connect(ok, &QPushButton::clicked, this, &frmExtend::cmdOK_Click);
     connect(cancel, &QPushButton::clicked, this, &frmExtend::cmdCancel_Click);
 

@@ -187,9 +187,12 @@ void frmLocat::CommandPop(int nLeft, int nTop, const QString &strHelp)
         return;
     }
     lblCommandPop->setText(strHelp);
-    const int labelWidth = twips(lblCommandPop->fontMetrics().horizontalAdvance(strHelp)) + 40;
+    // The 40 twips are room beside the text; the label's frame, margins and indent, which
+    // its size hint holds with the text, come on top of them.
+    const int pixelWidth = lblCommandPop->sizeHint().width() + Twips::toPixels(40);
+    const int labelWidth = twips(pixelWidth);
     const QPoint at = FloorGeometry::popUpPlace(nLeft, nTop, labelWidth, QSize(twips(width()), twips(height())));
-    lblCommandPop->setGeometry(Twips::toPixels(int(at.x())), Twips::toPixels(int(at.y())), Twips::toPixels(int(labelWidth)),
+    lblCommandPop->setGeometry(Twips::toPixels(int(at.x())), Twips::toPixels(int(at.y())), pixelWidth,
                                lblCommandPop->sizeHint().height());
     lblCommandPop->show();
     lblCommandPop->raise();

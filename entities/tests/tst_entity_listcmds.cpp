@@ -128,6 +128,61 @@ private slots:
         QCOMPARE(site.column("Asset", "Name", "AssetID = 301"), QStringList{"Old Desk"});
     }
 
+    // A link row's column without a value is copied as the empty text, never as Null: the
+    // lists and tick boxes that read the copy find the row as they find any other.
+    void copiedLinkRowsHoldEmptyTextForNull_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("other"); // the row's other copied column, given a value
+        QTest::newRow("area") << "Asset/Area"
+                              << "AreaName" << QString();
+        QTest::newRow("space type") << "Asset/Event"
+                                    << "EventType" << QString();
+        QTest::newRow("organization") << "Asset/Organization"
+                                      << "Orgainzation" << QString();
+        QTest::newRow("person's last name") << "Asset/Person"
+                                            << "LastName"
+                                            << "FirstName";
+        QTest::newRow("person's first name") << "Asset/Person"
+                                             << "FirstName"
+                                             << "LastName";
+        QTest::newRow("standard note") << "Asset/StandardNote"
+                                       << "StandardNote" << QString();
+        QTest::newRow("automatic note") << "AutoNotes"
+                                        << "StandardNote"
+                                        << "EventType";
+        QTest::newRow("automatic note's space type") << "AutoNotes"
+                                                     << "EventType"
+                                                     << "StandardNote";
+    }
+    void copiedLinkRowsHoldEmptyTextForNull()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(QString, other);
+        EntitySite site;
+        ScriptedPrompt prompt;
+        FakeWindows windows;
+        site.asset(300, "Model Desk");
+        QVariantMap row{{QStringLiteral("AssetID"), 300}, {column, QVariant()}};
+        if (!other.isEmpty())
+            row.insert(other, QStringLiteral("Kept"));
+        InsertRow(*site.db, table, row);
+        QVERIFY(site.lists.LoadAllLists());
+        windows.newAssets.append({"Copy Desk", "model desk", false, false});
+        ListCommands(site.lists).AddListItem(ListKind::Locations);
+        QVERIFY(prompt.problems().isEmpty());
+        const DbRows copied = *site.db->query(QStringLiteral("SELECT typeof(\"%1\") AS kind, \"%1\" AS value FROM \"%2\" "
+                                                             "WHERE AssetID = 301")
+                                                  .arg(column, table));
+        QCOMPARE(copied.size(), 1);
+        QCOMPARE(copied.first().text(QStringLiteral("kind")), QStringLiteral("text"));
+        QCOMPARE(copied.first().text(QStringLiteral("value")), QString());
+        if (!other.isEmpty())
+            QCOMPARE(site.column(table, other, QStringLiteral("AssetID = 301")), QStringList{"Kept"});
+    }
+
     void copyFromUnknownLocation()
     {
         EntitySite site;

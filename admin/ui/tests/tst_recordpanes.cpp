@@ -244,10 +244,12 @@ private slots:
         QCOMPARE(stored(QStringLiteral("SELECT Organization FROM Person WHERE LastName = 'Adams'")).toString(), QStringLiteral("Legal"));
         // A stored level past the end of this desk's level list stays as stored.
         QCOMPARE(stored(QStringLiteral("SELECT StorageLvl FROM Person WHERE LastName = 'Adams'")).toInt(), 7);
-        // The extension box keeps digits only.
+        // The extension box keeps what is typed into it to digits.
         ScriptedPrompt prompt;
-        host.find<QLineEdit>(QStringLiteral("txtExtension"))->setText(QStringLiteral("47a"));
-        QCOMPARE(host.find<QLineEdit>(QStringLiteral("txtExtension"))->text(), QStringLiteral("47"));
+        auto *extension = host.find<QLineEdit>(QStringLiteral("txtExtension"));
+        extension->clear();
+        QTest::keyClicks(extension, QStringLiteral("47a"));
+        QCOMPARE(extension->text(), QStringLiteral("47"));
         QCOMPARE(prompt.beeps(), 1);
     }
 

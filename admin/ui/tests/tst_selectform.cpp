@@ -23,6 +23,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
@@ -661,6 +664,160 @@ private slots:
         menuItem(form, 23)->trigger();
         QVERIFY(job.noPageCheck());
         job.SetOutputMode(ReportJob::Printer);
+    }
+
+    // Each kind of row is printed under its own caption, started or not. `row` adds one row
+    // to the person's activity, named by `text` (a reservation's or wait-list entry's name,
+    // a work request's or cancellation's note).
+    void printListNamesEachKindOfRow_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("permanent office") << "permanent"
+                                          << "Corner desk" << 1 << "Permanent Office";
+        QTest::newRow("permanent office, started") << "permanent started"
+                                                   << "Corner desk" << 6 << "Permanent Office";
+        QTest::newRow("office") << "office"
+                                << "Quiet desk" << 2 << "Non-Perm. Office";
+        QTest::newRow("office, started") << "office started"
+                                         << "Quiet desk" << 7 << "Non-Perm. Office";
+        QTest::newRow("conference room") << "room"
+                                         << "Board meeting" << 3 << "Conference Room";
+        QTest::newRow("conference room, started") << "room started"
+                                                  << "Board meeting" << 8 << "Conference Room";
+        QTest::newRow("guest extension") << "guest"
+                                         << "Visitor" << 4 << "Guest Extension";
+        QTest::newRow("guest extension, started") << "guest started"
+                                                  << "Visitor" << 9 << "Guest Extension";
+        QTest::newRow("linked attendee") << "attendee"
+                                         << "Attend Budget review" << 5 << "Linked Attendee";
+        QTest::newRow("linked attendee, started") << "attendee started"
+                                                  << "Attend Budget review" << 10 << "Linked Attendee";
+        QTest::newRow("equipment") << "equipment"
+                                   << "Slides" << 29 << "Equipment";
+        QTest::newRow("equipment, started") << "equipment started"
+                                            << "Slides" << 28 << "Equipment";
+        QTest::newRow("wait list") << "wait list"
+                                   << "Retreat" << 26 << "Wait List";
+        QTest::newRow("wait list, started") << "wait list started"
+                                            << "Retreat" << 27 << "Wait List";
+        QTest::newRow("work request") << "work request"
+                                      << "Fix the lamp" << 21 << "Work Request";
+        QTest::newRow("work request overdue") << "work request overdue"
+                                              << "Mend the chair" << 25 << "Work Request";
+        QTest::newRow("work request completed") << "work request completed"
+                                                << "Paint the wall" << 30 << "Work Request";
+        QTest::newRow("cancellation") << "cancellation"
+                                      << "Called off" << 31 << "Cancellation";
+    }
+    void printListNamesEachKindOfRow()
+    {
+        QFETCH(QString, row);
+        QFETCH(QString, text);
+        QFETCH(int, icon);
+        QFETCH(QString, caption);
+        // Only the row of this case: the fixture's other rows are removed.
+        for (const char *table : {"Reservation", "ExWaitList", "WorkOrder"})
+            QVERIFY(db().execute(QStringLiteral("DELETE FROM ") + QLatin1String(table)));
+        addAsset(db(), {.id = 301, .name = "Projector", .location = false});
+        QVERIFY(ReferenceLists::instance().LoadAllLists());
+        const bool started = row.endsWith(QLatin1String("started"));
+        const QDateTime start = started ? At(2026, 3, 2, 8) : At(2026, 3, 4, 9);
+        const QDateTime end = started ? At(2026, 3, 2, 17) : At(2026, 3, 4, 17);
+        const QString kind = started ? row.chopped(8) : row;
+        ReservationRow reservation{.asset = 300, .start = start, .end = end, .name = text, .last = "Adams", .first = "Grace"};
+        const auto workOrder = [&](const QString &requested, bool completed) {
+            InsertRow(db(), QStringLiteral("WorkOrder"),
+                      {{QStringLiteral("LastName"), QStringLiteral("Adams")},
+                       {QStringLiteral("FirstName"), QStringLiteral("Grace")},
+                       {QStringLiteral("Requested"), requested},
+                       {QStringLiteral("Completed"), completed},
+                       {QStringLiteral("NoteCategory"), QStringLiteral("Facilities")},
+                       {QStringLiteral("Note"), text}});
+        };
+        if (kind == QLatin1String("permanent")) {
+            reservation.more = {{QStringLiteral("Permanent"), true}};
+            addReservation(db(), reservation);
+        } else if (kind == QLatin1String("office")) {
+            addReservation(db(), reservation);
+        } else if (kind == QLatin1String("room")) {
+            reservation.asset = 5;
+            addReservation(db(), reservation);
+        } else if (kind == QLatin1String("guest")) {
+            reservation.eventType = QStringLiteral("Guest Extension");
+            addReservation(db(), reservation);
+        } else if (kind == QLatin1String("attendee")) {
+            reservation.link = m_office;
+            addReservation(db(), reservation);
+        } else if (kind == QLatin1String("equipment")) {
+            reservation.asset = 301;
+            addReservation(db(), reservation);
+        } else if (kind == QLatin1String("wait list")) {
+            addWaitListEntry(db(), {.asset = 5, .start = start, .end = end, .name = text, .last = "Adams", .first = "Grace"});
+        } else if (kind == QLatin1String("work request")) {
+            workOrder(QStringLiteral("2026-03-02 08:00:00"), false);
+        } else if (kind == QLatin1String("work request overdue")) {
+            // Listed from a week back.
+            QVERIFY(SaveSetting(SettingKeys::DatabaseLookback, QStringLiteral("7")));
+            workOrder(QStringLiteral("2026-02-26 08:00:00"), false);
+        } else if (kind == QLatin1String("work request completed")) {
+            workOrder(QStringLiteral("2026-03-02 08:00:00"), true);
+        } else if (kind == QLatin1String("cancellation")) {
+            // Long past, so that only its cancellation is listed.
+            reservation.name = QStringLiteral("Offsite");
+            reservation.start = At(2025, 1, 3, 9);
+            reservation.end = At(2025, 1, 3, 11);
+            QVERIFY(SaveSetting(SettingKeys::ExtendedShowCancelHistory, QStringLiteral("1")));
+            const qint64 cancelled = addReservation(db(), reservation);
+            addNote(db(), {.reservation = cancelled, .name = "Cancelled", .category = "Cancellation", .text = text});
+        }
+        frmSelect form;
+        openPerson(form);
+        const QList<ActivityRow> rows = form.shownRows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().icon, icon);
+
+        const QString path = QDir(m_site->root()).filePath(QStringLiteral("activity.txt"));
+        ChooserToFile chooser(path);
+        ReportJob &job = ReportJob::defaultJob();
+        job.SetOutputMode(ReportJob::TextFile);
+        menuItem(form, 22)->trigger();
+        job.SetOutputMode(ReportJob::Printer);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+        QStringList printed;
+        for (const QString &line : lines) {
+            if (line.contains(text))
+                printed.append(line.section(QLatin1Char('\t'), 1, 1)); // each cell follows a tab
+        }
+        QCOMPARE(printed, QStringList{caption});
+    }
+
+    // The list is printed on landscape pages; the printer turns back afterwards.
+    void printListIsLandscape()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+            QSKIP("pdfinfo (poppler-utils) is not installed");
+        frmSelect form;
+        openPerson(form);
+        const QString path = QDir(m_site->root()).filePath(QStringLiteral("activity.pdf"));
+        ChooserToFile chooser(path);
+        ReportJob &job = ReportJob::defaultJob();
+        job.SetOutputMode(ReportJob::Printer);
+        job.printer().setOrientation(QPageLayout::Portrait);
+        menuItem(form, 22)->trigger();
+        QCOMPARE(job.printer().orientation(), QPageLayout::Portrait);
+        QVERIFY(QFile::exists(path));
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {path});
+        QVERIFY(info.waitForFinished());
+        const QString said = QString::fromUtf8(info.readAllStandardOutput());
+        const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)")).match(said);
+        QVERIFY2(size.hasMatch(), qPrintable(said));
+        QVERIFY2(size.captured(1).toDouble() > size.captured(2).toDouble(), qPrintable(said));
     }
 };
 

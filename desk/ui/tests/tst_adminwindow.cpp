@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabBar>
+#include <QSqlRecord>
 #include <QTest>
 
 using Desk::frmMain;
@@ -182,13 +183,14 @@ private slots:
 
     void cleanup()
     {
-        if (m_prompt)
-            QVERIFY2(m_prompt->problems().isEmpty(), qPrintable(m_prompt->problems().join(QLatin1Char('\n'))));
+        // The site goes whatever the test left, so that a failed case does not spoil the next.
+        const QStringList problems = m_prompt ? m_prompt->problems() : QStringList();
         m_window.reset();
         m_prompt.reset();
         CloseAllDatabases();
         ClearTranslations();
         m_site.reset();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 
     void everyTabShowsItsPage_data()
@@ -263,6 +265,150 @@ private slots:
             form->repaint();
             QTRY_VERIFY2(ShownTextFault(box).isEmpty(), qPrintable(ShownTextFault(box)));
         }
+    }
+
+    // The tab strip stays where it is whichever page the user chooses: the split between
+    // the activity list and the pages is the window's.
+    void tabsStayWhereTheyAre_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("item");
+        QTest::newRow("person") << 1 << "Adams, Grace";
+        QTest::newRow("location") << 27 << "Board Room";
+        QTest::newRow("organization") << 29 << "Finance";
+    }
+    void tabsStayWhereTheyAre()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, item);
+        frmSelect *form = open(tab, item, false);
+        QVERIFY(form);
+        QVERIFY(activate(form));
+        QTabBar *bar = tabs(form);
+        auto *activity = form->findChild<QWidget *>(QStringLiteral("ListView1"));
+        const QRect strip(bar->mapTo(form, QPoint(0, 0)), bar->size());
+        const int listHeight = activity->height();
+        for (int i = bar->count() - 1; i >= 0; --i) {
+            const QString key = bar->tabData(i).toString();
+            // Clicked where the tab was when the window opened.
+            const QPoint at = strip.topLeft() + bar->tabRect(i).center();
+            QWidget *under = form->childAt(at);
+            QVERIFY2(under == bar, qPrintable(key + QStringLiteral(": the click lands on ") + (under ? under->objectName() : QString())));
+            QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(form, at));
+            QCOMPARE(bar->currentIndex(), i);
+            QCoreApplication::processEvents();
+            QCOMPARE(QRect(bar->mapTo(form, QPoint(0, 0)), bar->size()), strip);
+            QCOMPARE(activity->height(), listHeight);
+            // The page shown fits the room below the tab strip.
+            QWidget *page = form->findChild<QWidget *>(QStringLiteral("picTabHost"));
+            for (QWidget *control : page->findChildren<QWidget *>()) {
+                if (!control->isVisible() || control->objectName().isEmpty())
+                    continue;
+                const QRect in(control->mapTo(form, QPoint(0, 0)), control->size());
+                QVERIFY2(form->rect().contains(in), qPrintable(key + QStringLiteral(": ") + control->objectName()));
+            }
+        }
+    }
+
+    // A record window opened and closed without typing writes nothing, whatever its fields
+    // hold: text in a number field, more than a box takes, a fraction, Null, several lines.
+    void untouchedFieldsAreNotWritten_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("key");       // the key column
+        QTest::addColumn<QVariant>("keyValue"); // and the record's value in it
+        QTest::addColumn<QStringList>("columns");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("escape"); // closed with Escape, else left for the main window
+        const struct
+        {
+            const char *name;
+            int tab;
+            const char *item;
+            const char *table;
+            const char *key;
+            QVariant keyValue;
+            QStringList columns;
+        } records[] = {
+            {"person", 1, "Adams, Grace", "Person", "LastName", QStringLiteral("Adams"), {"SecretaryLast", "SecretaryFirst", "Phone", "Extension", "Extension2", "Len", "Key", "SiteID", "Organization", "Code1", "Code2", "Code3", "EventType", "Asset", "SearchProfile", "Storage", "Area", "Area2", "Area3", "Address1", "Address2", "Address3", "e-Mail", "ID", "StorageLvl", "StorageX", "StorageY"}},
+            {"location", 27, "Board Room", "Asset", "AssetID", 1, {"Description", "Jack", "Port", "StationType", "PbxGateway", "CostUnit", "MaxOccupancy", "Location", "DefaultExtension", "DefaultExtension2", "CostBase", "CostHour", "CostDay", "LocationLvl", "LocationX", "LocationY"}},
+            {"organization", 29, "Finance", "Organization", "Name", QStringLiteral("Finance"), {"Billable", "BillingCode", "Code1", "Code2", "Code3", "LastName", "FirstName", "Phone", "Extension", "Address1", "Address2", "Address3"}},
+        };
+        const struct
+        {
+            const char *name;
+            QVariant value;
+        } values[] = {
+            {"a word", QStringLiteral("No")},
+            {"digits as text", QStringLiteral("0042")},
+            {"a fraction", 12.5},
+            {"a negative number", -3},
+            {"a large number", Q_INT64_C(123456789012345)},
+            {"a long text", QString(300, QLatin1Char('w')) + QStringLiteral(" end")},
+            {"two lines", QStringLiteral("first\nsecond")},
+            {"blanks around", QStringLiteral("  padded  ")},
+            {"a double quote", QStringLiteral("say \"hi\"")},
+            {"the empty text", QString(QLatin1String(""))},
+            {"Null", QVariant()},
+        };
+        for (const auto &r : records) {
+            for (const auto &v : values) {
+                for (const bool escape : {true, false}) {
+                    QTest::addRow("%s, %s, %s", r.name, v.name, escape ? "Escape" : "left")
+                        << r.tab << QString::fromLatin1(r.item) << QString::fromLatin1(r.table)
+                        << QString::fromLatin1(r.key) << r.keyValue << r.columns << v.value << escape;
+                }
+            }
+        }
+    }
+    void untouchedFieldsAreNotWritten()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, item);
+        QFETCH(QString, table);
+        QFETCH(QString, key);
+        QFETCH(QVariant, keyValue);
+        QFETCH(QStringList, columns);
+        QFETCH(QVariant, value);
+        QFETCH(bool, escape);
+        const QString where = QStringLiteral(" WHERE \"%1\" = :key").arg(key);
+        for (const QString &column : columns) {
+            // A column that may not be Null keeps its value in the Null case.
+            const Result<DbChange> set = db().execute(QStringLiteral("UPDATE \"%1\" SET \"%2\" = :value").arg(table, column) + where,
+                                                      {{QStringLiteral("value"), value}, {QStringLiteral("key"), keyValue}});
+            QVERIFY2(set || value.isNull(), qPrintable(column + QStringLiteral(": ") + set.reason()));
+        }
+        // Each column's value and kind as stored.
+        const auto row = [&] {
+            const DbRows rows = *db().query(QStringLiteral("SELECT * FROM \"%1\"").arg(table) + where,
+                                            {{QStringLiteral("key"), keyValue}});
+            QStringList cells;
+            const QSqlRecord &record = rows.first().record();
+            for (int i = 0; i < record.count(); ++i)
+                cells.append(record.isNull(i) ? record.fieldName(i) + QStringLiteral(" is Null")
+                                              : QStringLiteral("%1 = %2 (%3)").arg(record.fieldName(i), record.value(i).toString(), QString::fromLatin1(record.value(i).typeName())));
+            return cells;
+        };
+        const QStringList before = row();
+        frmSelect *form = open(tab, item, false);
+        QVERIFY(form);
+        QVERIFY(activate(form));
+        // The user looks at every page, and types nothing.
+        QTabBar *bar = tabs(form);
+        for (int i = 0; i < bar->count(); ++i)
+            QVERIFY(choose(form, bar->tabData(i).toString()));
+        if (escape) {
+            QTest::keyClick(form, Qt::Key_Escape);
+            QTRY_VERIFY(form->isFree());
+        } else {
+            m_window->activateWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), m_window.get());
+        }
+        const QStringList after = row();
+        for (int i = 0; i < before.size(); ++i)
+            QCOMPARE(after.at(i), before.at(i));
     }
 
     // Typed into a page, stored when the user leaves the window for the main window.

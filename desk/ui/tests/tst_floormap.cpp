@@ -10,6 +10,7 @@
 #include "TestDataDir.h"
 #include "Database.h"
 #include "frmLocat.h"
+#include "Twips.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -169,6 +170,47 @@ private slots:
         QTest::mouseClick(map.markers().at(4), Qt::LeftButton);
         QCOMPARE(map.chosen, QStringLiteral("Corner"));
         QVERIFY(!map.isVisible());
+    }
+
+    // The mouse over a marker shows its location's whole name, with room beside the text:
+    // the painted name ends inside the label's frame, short of its last columns.
+    void popUpShowsTheWholeName()
+    {
+        frmLocat map(m_lists);
+        map.nSearchMode = true;
+        map.strPicturePath = m_picture;
+        map.locations = {QStringLiteral("Harbor"), QStringLiteral("Lakeview"), QStringLiteral("Corner")};
+        map.resize(900, 700);
+        map.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&map));
+        QLabel *popUp = map.popUp();
+        for (QLabel *marker : map.markers()) {
+            if (!marker->isVisible())
+                continue;
+            const QString name = marker->property("tag").toString();
+            // Over the bare floor first: the last name's pop-up goes.
+            auto *floor = map.findChild<QLabel *>(QStringLiteral("imgMain"));
+            QTest::mouseMove(floor, QPoint(5, floor->height() - 5));
+            QTRY_VERIFY(!popUp->isVisible());
+            QTest::mouseMove(marker, QPoint(3, 3)); // a marker at the floor's edge is half outside
+            QTRY_VERIFY2(popUp->isVisible() && popUp->text() == name, qPrintable(name));
+            QVERIFY2(map.rect().contains(popUp->geometry()), qPrintable(name));
+            const QImage image = popUp->grab().toImage();
+            const int frame = popUp->frameWidth();
+            // The rightmost column inside the frame that holds a dark (text) pixel.
+            int inkRight = -1;
+            for (int x = frame; x < image.width() - frame; ++x) {
+                for (int y = frame; y < image.height() - frame; ++y) {
+                    if (image.pixelColor(x, y).lightness() < 128) {
+                        inkRight = x;
+                        break;
+                    }
+                }
+            }
+            QVERIFY2(inkRight > frame, qPrintable(name + QStringLiteral(": no text painted")));
+            const int room = image.width() - frame - 1 - inkRight;
+            QVERIFY2(room >= Twips::toPixels(40), qPrintable(QStringLiteral("%1: %2 pixels beside the text").arg(name).arg(room)));
+        }
     }
 
     void emptyListNoMarkers()
