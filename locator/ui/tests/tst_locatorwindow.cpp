@@ -17,6 +17,7 @@
 #include "SiteBuilder.h"
 #include "TestDataDir.h"
 #include "TestFixture.h"
+#include "TimedMessage.h"
 #include "WatchedClock.h"
 #include "frmMain.h"
 #include "frmSelfRes.h"
@@ -275,6 +276,59 @@ private slots:
         window->timer1Tick(); // acts
         QVERIFY(control<QLabel>("cmdThere")->isHidden());
         QCOMPARE(LocatorSettings::text(LocatorKeys::NotifyIdle), QStringLiteral("1"));
+    }
+
+    // While a timed message shows, the minute timer neither returns the kiosk to its start
+    // view nor reloads the lists, however often it runs: the person reading the message
+    // finds the window as it was.
+    void timedMessageHoldsTheMinuteTimer_data()
+    {
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("another ID") << "41" << 5;
+        QTest::newRow("no person with the ID") << "42 gone" << 48;
+        QTest::newRow("hold") << "hold" << 64;
+    }
+    void timedMessageHoldsTheMinuteTimer()
+    {
+        QFETCH(QString, cause);
+        QFETCH(int, seconds);
+        // Every idle tick would reload.
+        LocatorSettings::write(LocatorKeys::Minutes, 0);
+        LocatorSettings::write(LocatorKeys::SuspendBefore, 0);
+        LocatorSettings::write(LocatorKeys::SuspendAfter, 23);
+        window->selectTab(1);
+        window->pick("Adams, Ann");
+        QVERIFY(action("Phones")->isEnabled());
+        const QString caption = control<QLabel>("picLabel")->text();
+        QVERIFY(!caption.isEmpty());
+        addPerson(*site->openMain(), {.last = "Cole", .first = "Cy"});
+        if (cause == "hold") {
+            QVERIFY(site->writeDataFile("HOLD.TXT", "Backup"));
+        } else {
+            // The window's check of the code passes; the database knows her by another ID.
+            if (cause == "42 gone")
+                QVERIFY(site->openMain()->execute("UPDATE Person SET ID = 43 WHERE LastName = 'Adams'"));
+            keypadThenOk(cause.left(2), false);
+        }
+        int ticks = 0;
+        auto *timer = control<QTimer>("Timer1");
+        clock.setWatch([&] {
+            if (TimedMessage::isShowing() && ticks < 3) {
+                ++ticks;
+                QMetaObject::invokeMethod(timer, "timeout");
+            }
+        });
+        const QDateTime started = clock.now();
+        window->toolbarCommand(7);
+        clock.setWatch({});
+        QCOMPARE(clock.now(), started.addSecs(seconds));
+        QCOMPARE(ticks, 3); // the first marks the kiosk idle, the others would act
+        QVERIFY(action("Phones")->isEnabled());
+        QCOMPARE(control<QLabel>("picLabel")->text(), caption);
+        QCOMPARE(window->current()->Name, QStringLiteral("Adams, Ann"));
+        window->selectTab(3);
+        QCOMPARE(control<QListWidget>("ListView1")->count(), 0);
     }
 
     void reserveFromProfileWithTheKeypad()
