@@ -117,6 +117,8 @@ private:
     void showInfo(const QString &title, const KeyedList<NameData> &list);
     void printPosition(const Position &position);
     void reserve();
+    // The buttons of the free rooms of m_listing on the kiosk's level.
+    void showRoomButtons();
     void vacate();
     void hint(int left, int top, const QString &text);
     QAction *button(const QString &key) const;
