@@ -18,6 +18,7 @@
 #include "TimedMessage.h"
 #include "TranslateForm.h"
 #include "Twips.h"
+#include "WindowSystem.h"
 #include "LocatorImages.h"
 #include "LocatorProperties.h"
 #include "frmInfo.h"
@@ -467,9 +468,19 @@ void frmMain::resizeEvent(QResizeEvent *event)
     placeLabel();
 }
 
+void frmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_kiosk)
+        WindowSystem::clearCaption(this);
+}
+
 void frmMain::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
+    // A kiosk's caption stays empty, whatever sets the title.
+    if (event->type() == QEvent::WindowTitleChange && m_kiosk)
+        WindowSystem::clearCaption(this);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         LocatorSettings::write(LocatorKeys::NotifyExpand, QStringLiteral("0"));
         const QString file = LocatorSettings::text(LocatorKeys::NotifyFile);
@@ -535,7 +546,7 @@ void frmMain::popupCommand(int index)
         showMinimized();
         break;
     case PopupItem::Maximize:
-        showMaximized();
+        WindowSystem::showMaximized(this);
         break;
     case PopupItem::SetSystemLocation:
         LocatorSettings::write(LocatorKeys::LocLevel, m_pickLevel);
@@ -986,7 +997,7 @@ void frmMain::timer2Tick()
     if (TimedMessage::isShowing() || m_loading)
         return;
     if (isMinimized() && LocatorSettings::text(LocatorKeys::NotifyExpand) != QLatin1String("0")) {
-        showMaximized();
+        WindowSystem::showMaximized(this);
         LocatorSettings::write(LocatorKeys::NotifyExpand, QStringLiteral("0"));
         activateWindow();
         raise();

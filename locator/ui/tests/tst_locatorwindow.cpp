@@ -26,6 +26,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QCheckBox>
 #include <QMenu>
 #include <QProcess>
@@ -38,6 +40,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabBar>
+#include <QToolButton>
 #include <QTest>
 #include <QTimer>
 #include <QFileDialog>
@@ -773,13 +776,56 @@ private slots:
             markersOnThePicture();
             return;
         }
+        runWithoutAWindowManager(QStringLiteral("markersOnThePictureWithoutAWindowManager"), QSize(1280, 1024));
+    }
+
+    // Without a window manager the kiosk still fills the screen: the window takes the
+    // screen's area itself and counts as maximised (so the shape of a normal window is not
+    // forced on it), and every tab through "Out" is on show, none behind the strip's arrows.
+    void kioskFillsTheScreenWithoutAWindowManager_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("1600x1000") << QSize(1600, 1000);
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+        QTest::newRow("1280x1024") << QSize(1280, 1024);
+    }
+    void kioskFillsTheScreenWithoutAWindowManager()
+    {
+        QFETCH(QSize, screen);
+        if (!qEnvironmentVariableIsSet("DESKORA_BARE_X")) {
+            runWithoutAWindowManager(QStringLiteral("kioskFillsTheScreenWithoutAWindowManager:") + QTest::currentDataTag(), screen);
+            return;
+        }
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        QCOMPARE(window->screen()->size(), screen);
+        QTRY_COMPARE(window->geometry(), window->screen()->geometry());
+        QVERIFY(window->windowState() & Qt::WindowMaximized);
+        // And it stays so once every event of its showing has come in.
+        QTest::qWait(300);
+        QCOMPARE(window->geometry(), window->screen()->geometry());
+        auto *tabs = control<QTabBar>("TabStrip1");
+        QCOMPARE(tabs->width(), screen.width());
+        QCOMPARE(tabs->tabText(tabs->count() - 1), QStringLiteral("Out"));
+        for (int i = 0; i < tabs->count(); ++i)
+            QVERIFY2(tabs->rect().contains(tabs->tabRect(i)), qPrintable(tabs->tabText(i)));
+        for (const QToolButton *arrow : tabs->findChildren<QToolButton *>())
+            QVERIFY(!arrow->isVisible());
+    }
+
+private:
+    // Runs `function` (with its data tag) of this test program in a child on an X display of
+    // `screen` pixels with no window manager (Xvfb alone); the child, finding DESKORA_BARE_X
+    // set, makes the checks itself.
+    void runWithoutAWindowManager(const QString &function, const QSize &screen)
+    {
         QString xvfb = QStandardPaths::findExecutable("Xvfb");
         if (xvfb.isEmpty())
             xvfb = QStandardPaths::findExecutable("Xvfb", {"/usr/bin", "/usr/local/bin"});
         if (xvfb.isEmpty())
             QSKIP("no Xvfb here");
         QProcess server;
-        server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+        const QString size = QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height());
+        server.start(xvfb, {"-displayfd", "1", "-screen", "0", size, "-nolisten", "tcp"});
         QVERIFY(server.waitForStarted());
         QByteArray display;
         while (!display.contains('\n') && server.waitForReadyRead(30000))
@@ -796,15 +842,17 @@ private slots:
             env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {"markersOnThePictureWithoutAWindowManager"});
+        child.start(QCoreApplication::applicationFilePath(), {function});
         QVERIFY(child.waitForFinished(120000));
         const QByteArray output = child.readAll();
         server.terminate();
         server.waitForFinished();
         QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
-        QVERIFY2(output.contains("PASS   : tst_LocatorWindow::markersOnThePictureWithoutAWindowManager"), output.constData());
+        const QString passed = QStringLiteral("PASS   : tst_LocatorWindow::") + function.section(QLatin1Char(':'), 0, 0);
+        QVERIFY2(output.contains(passed.toLatin1()), output.constData());
     }
 
+private slots:
     // A press exactly on a half of a thousandth goes to the even neighbour: pressed on the
     // real picture, the kiosk point recorded from it.
     void pressOnAHalfRoundsToEven()

@@ -19,7 +19,10 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QTabBar>
+#include <QToolButton>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
@@ -149,6 +152,53 @@ private slots:
             });
             m_window->findChild<QAction *>(QStringLiteral("Phones"))->trigger();
             QVERIFY2(seen, "the phone box was not shown");
+        }
+    }
+
+    // Under a window manager the kiosk is maximised by it: its frame fills the screen, and
+    // every tab through "Out" is on show, none behind the strip's arrows. Its caption is
+    // empty, as the window manager shows it, also once a title has been set again; the desk's
+    // locator is named.
+    void kioskFillsTheScreenWithAnEmptyCaption_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("kiosk") << QStringList{"wherabout", "K"} << "";
+        QTest::newRow("desk") << QStringList{"wherabout"} << "Deskora Extended Locator";
+    }
+    void kioskFillsTheScreenWithAnEmptyCaption()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, caption);
+        m_window.reset(Locator::StartLocator(arguments, {}));
+        QVERIFY(m_window);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QTRY_VERIFY(m_window->windowState() & Qt::WindowMaximized);
+        QTRY_COMPARE(m_window->frameGeometry(), m_window->screen()->availableGeometry());
+        auto *tabs = m_window->findChild<QTabBar *>(QStringLiteral("TabStrip1"));
+        QCOMPARE(tabs->tabText(tabs->count() - 1), QStringLiteral("Out"));
+        for (int i = 0; i < tabs->count(); ++i)
+            QVERIFY2(tabs->rect().contains(tabs->tabRect(i)), qPrintable(tabs->tabText(i)));
+        for (const QToolButton *arrow : tabs->findChildren<QToolButton *>())
+            QVERIFY(!arrow->isVisible());
+
+        // What the window manager shows in the title bar.
+        const auto shownCaption = [this] {
+            QProcess xprop;
+            xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(m_window->winId()),
+                                                  QStringLiteral("_NET_WM_VISIBLE_NAME")});
+            xprop.waitForFinished(10000);
+            const QString line = QString::fromUtf8(xprop.readAllStandardOutput()).trimmed();
+            const qsizetype quote = line.indexOf(QLatin1Char('"'));
+            return quote < 0 ? QStringLiteral("(none: %1)").arg(line) : line.mid(quote + 1).chopped(1).trimmed();
+        };
+        if (caption.isEmpty()) {
+            QTRY_COMPARE(shownCaption(), QString());
+            m_window->setWindowTitle(QString());
+            QTest::qWait(200);
+            QTRY_COMPARE(shownCaption(), QString());
+        } else {
+            QTRY_VERIFY2(shownCaption().startsWith(caption), qPrintable(shownCaption()));
         }
     }
 
