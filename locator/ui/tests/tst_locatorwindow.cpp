@@ -10,6 +10,7 @@
 #include "Twips.h"
 #include "frmInfo.h"
 #include "frmProperties.h"
+#include "KioskDialog.h"
 #include "frmSelfVacate.h"
 #include "LocatorSettings.h"
 #include "ScriptedPrompt.h"
@@ -48,6 +49,7 @@
 #include <QStandardPaths>
 #include <QPrinterInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 using Locator::frmMain;
 
@@ -810,6 +812,46 @@ private slots:
             QVERIFY2(tabs->rect().contains(tabs->tabRect(i)), qPrintable(tabs->tabText(i)));
         for (const QToolButton *arrow : tabs->findChildren<QToolButton *>())
             QVERIFY(!arrow->isVisible());
+    }
+
+    // Without a window manager, too, the kiosk's reservation and vacate dialogs open centred
+    // the first time and at that place every later time, and at every showing the keys typed
+    // go to the code box.
+    void kioskDialogsKeepTheirPlaceWithoutAWindowManager()
+    {
+        if (!qEnvironmentVariableIsSet("DESKORA_BARE_X")) {
+            runWithoutAWindowManager(QStringLiteral("kioskDialogsKeepTheirPlaceWithoutAWindowManager"), QSize(1600, 1000));
+            return;
+        }
+        const QRect screen = window->screen()->geometry();
+        for (const auto &[command, tab, entry] : {std::tuple{7, 1, "Adams, Ann"}, std::tuple{8, 2, "Berg, Bo"}}) {
+            window->selectTab(tab);
+            window->pick(entry);
+            QList<QRect> frames;
+            for (int showing = 1; showing <= 3; ++showing) {
+                withModal<Locator::KioskDialog>(
+                    [&](Locator::KioskDialog *dialog) {
+                        const auto close = qScopeGuard([dialog] { dialog->reject(); });
+                        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+                        auto *code = dialog->findChild<QLineEdit *>("txtID");
+                        QTRY_COMPARE(QApplication::focusWidget(), code);
+                        for (const char digit : {'4', '2'})
+                            QTest::keyClick(dialog->windowHandle(), digit);
+                        QCOMPARE(code->text(), QStringLiteral("42"));
+                        frames << dialog->frameGeometry();
+                        QTest::mouseClick(dialog->findChild<QPushButton *>("Command3"), Qt::LeftButton);
+                    },
+                    [this, command] { window->toolbarCommand(command); });
+                if (QTest::currentTestFailed())
+                    return;
+            }
+            QCOMPARE(frames.size(), 3);
+            QVERIFY2(qAbs(frames.first().center().x() - screen.center().x()) <= 1
+                         && qAbs(frames.first().center().y() - screen.center().y()) <= 1,
+                     qPrintable(QStringLiteral("%1,%2").arg(frames.first().x()).arg(frames.first().y())));
+            QCOMPARE(frames.at(1), frames.first());
+            QCOMPARE(frames.at(2), frames.first());
+        }
     }
 
 private:
