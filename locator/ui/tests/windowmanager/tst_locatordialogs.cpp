@@ -74,6 +74,34 @@ private:
     std::unique_ptr<ScriptedPrompt> m_prompt;
     std::unique_ptr<frmMain> m_window;
 
+    // wherabout started as its main() starts it, its window maximised.
+    void startLocator(const QStringList &arguments = {"wherabout", "K"})
+    {
+        m_window.reset(Locator::StartLocator(arguments, {}));
+        QVERIFY(m_window);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QTRY_VERIFY(m_window->windowState() & Qt::WindowMaximized);
+    }
+    // Runs `answer` on the modal box of class Dialog that `open` shows; false when none was
+    // shown. Another modal window is closed.
+    template<typename Dialog>
+    bool withModal(const std::function<void(Dialog *)> &answer, const std::function<void()> &open)
+    {
+        bool seen = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *box = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+            if (!box) {
+                if (QWidget *other = QApplication::activeModalWidget())
+                    other->close();
+                return;
+            }
+            seen = true;
+            answer(box);
+        });
+        open();
+        return seen;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -128,29 +156,21 @@ private slots:
     // The phone box, opened from the toolbar over the kiosk's maximised window, twice.
     void phoneBoxIsPaintedOnTheScreen()
     {
-        m_window.reset(Locator::StartLocator({"wherabout", "K"}, {}));
-        QVERIFY(m_window);
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        QTRY_VERIFY(m_window->windowState() & Qt::WindowMaximized);
+        startLocator();
+        if (QTest::currentTestFailed())
+            return;
         m_window->selectTab(1);
         m_window->pick("Adams, Ann");
         for (int opening = 1; opening <= 2; ++opening) {
-            bool seen = false;
-            QTimer::singleShot(0, this, [&] {
-                auto *box = qobject_cast<Locator::frmInfo *>(QApplication::activeModalWidget());
-                if (!box) {
-                    if (QWidget *other = QApplication::activeModalWidget())
-                        other->close();
-                    return;
-                }
-                seen = true;
-                // A failed check below still ends the box's loop.
-                const auto close = qScopeGuard([box] { box->accept(); });
-                QVERIFY(QTest::qWaitForWindowExposed(box));
-                QVERIFY(m_window->geometry().intersects(box->geometry()));
-                QTRY_VERIFY2(shownFault(box).isEmpty(), qPrintable(QStringLiteral("opening %1: ").arg(opening) + shownFault(box)));
-            });
-            m_window->findChild<QAction *>(QStringLiteral("Phones"))->trigger();
+            const bool seen = withModal<Locator::frmInfo>(
+                [&](Locator::frmInfo *box) {
+                    // A failed check below still ends the box's loop.
+                    const auto close = qScopeGuard([box] { box->accept(); });
+                    QVERIFY(QTest::qWaitForWindowExposed(box));
+                    QVERIFY(m_window->geometry().intersects(box->geometry()));
+                    QTRY_VERIFY2(shownFault(box).isEmpty(), qPrintable(QStringLiteral("opening %1: ").arg(opening) + shownFault(box)));
+                },
+                [this] { m_window->findChild<QAction *>(QStringLiteral("Phones"))->trigger(); });
             QVERIFY2(seen, "the phone box was not shown");
         }
     }
@@ -170,10 +190,9 @@ private slots:
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, caption);
-        m_window.reset(Locator::StartLocator(arguments, {}));
-        QVERIFY(m_window);
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        QTRY_VERIFY(m_window->windowState() & Qt::WindowMaximized);
+        startLocator(arguments);
+        if (QTest::currentTestFailed())
+            return;
         QTRY_COMPARE(m_window->frameGeometry(), m_window->screen()->availableGeometry());
         auto *tabs = m_window->findChild<QTabBar *>(QStringLiteral("TabStrip1"));
         QCOMPARE(tabs->tabText(tabs->count() - 1), QStringLiteral("Out"));
@@ -217,42 +236,34 @@ private slots:
     {
         QFETCH(int, command);
         QFETCH(QString, entry);
-        m_window.reset(Locator::StartLocator({"wherabout", "K"}, {}));
-        QVERIFY(m_window);
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        QTRY_VERIFY(m_window->windowState() & Qt::WindowMaximized);
+        startLocator();
+        if (QTest::currentTestFailed())
+            return;
         m_window->selectTab(command == 7 ? 1 : 3);
         m_window->pick(entry);
         QCOMPARE(m_window->current()->Name, entry);
         const QRect screen = m_window->screen()->geometry();
         QList<QRect> frames;
         for (int showing = 1; showing <= 3; ++showing) {
-            bool seen = false;
-            QTimer::singleShot(0, this, [&] {
-                auto *dialog = qobject_cast<Locator::KioskDialog *>(QApplication::activeModalWidget());
-                if (!dialog) {
-                    if (QWidget *other = QApplication::activeModalWidget())
-                        other->close();
-                    return;
-                }
-                seen = true;
-                // A failed check below still ends the dialog's loop, leaving nothing booked.
-                const auto close = qScopeGuard([dialog] { dialog->reject(); });
-                QVERIFY(QTest::qWaitForWindowExposed(dialog));
-                QTRY_VERIFY(dialog->isActiveWindow());
-                auto *code = dialog->findChild<QLineEdit *>(QStringLiteral("txtID"));
-                QTRY_COMPARE(QApplication::focusWidget(), code);
-                // Typed on the keyboard, as the window system delivers keys.
-                for (const char digit : {'4', '2'})
-                    QTest::keyClick(dialog->windowHandle(), digit);
-                QCOMPARE(code->text(), QStringLiteral("42"));
-                // Where the window manager has put the frame, once it has settled.
-                QTest::qWait(200);
-                frames << dialog->frameGeometry();
-                // Left as a person leaves it, with a touch that takes the keyboard.
-                QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("Command3")), Qt::LeftButton);
-            });
-            m_window->toolbarCommand(command);
+            const bool seen = withModal<Locator::KioskDialog>(
+                [&](Locator::KioskDialog *dialog) {
+                    // A failed check below still ends the dialog's loop, leaving nothing booked.
+                    const auto close = qScopeGuard([dialog] { dialog->reject(); });
+                    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+                    QTRY_VERIFY(dialog->isActiveWindow());
+                    auto *code = dialog->findChild<QLineEdit *>(QStringLiteral("txtID"));
+                    QTRY_COMPARE(QApplication::focusWidget(), code);
+                    // Typed on the keyboard, as the window system delivers keys.
+                    for (const char digit : {'4', '2'})
+                        QTest::keyClick(dialog->windowHandle(), digit);
+                    QCOMPARE(code->text(), QStringLiteral("42"));
+                    // Where the window manager has put the frame, once it has settled.
+                    QTest::qWait(200);
+                    frames << dialog->frameGeometry();
+                    // Left as a person leaves it, with a touch that takes the keyboard.
+                    QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("Command3")), Qt::LeftButton);
+                },
+                [this, command] { m_window->toolbarCommand(command); });
             QVERIFY2(seen, qPrintable(QStringLiteral("showing %1: the dialog was not shown").arg(showing)));
             if (QTest::currentTestFailed())
                 return;
