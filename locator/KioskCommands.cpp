@@ -1,5 +1,6 @@
 #include "KioskCommands.h"
 
+#include "AdministrativeHold.h"
 #include "Clock.h"
 #include "Database.h"
 #include "Formats.h"
@@ -305,9 +306,68 @@ int KioskCommands::bookRoom(const Listing &listing, int index, const QString &ro
     return booked;
 }
 
+bool KioskCommands::codePasses(const QString &code, qint32 id) const
+{
+    switch (KioskRules::checkCode(code, id)) {
+    case KioskRules::Code::NotNumber:
+        return false;
+    case KioskRules::Code::Mismatch:
+        timed(QStringLiteral("ID Does not Match"), 5);
+        return false;
+    case KioskRules::Code::Match:
+        break;
+    }
+    return true;
+}
+
+bool KioskCommands::notBeforeNow(const QDateTime &moment)
+{
+    if (!(moment < Clock::instance().now()))
+        return true;
+    timed(QStringLiteral("Selected date is prior to now"), 5);
+    return false;
+}
+
+bool KioskCommands::beginReserve()
+{
+    log(QStringLiteral("Starting Self-Reservation"));
+    if (AdministrativeHold::isPlaced()) {
+        TimedMessage::show(QStringLiteral("A temporary administrative hold has been placed on the reservation database"), 64);
+        return false;
+    }
+    log(QStringLiteral("Showing SelfRes Form"));
+    return true;
+}
+
+KioskCommands::Reserved KioskCommands::finishReserve(const LocatorModel::Item &person, const ReserveRequest &request,
+                                                     int level, const FloorGeometry::Area &picture)
+{
+    Reserved reserved;
+    if (!person || !codePasses(request.code, person->ID))
+        return reserved;
+    log(QStringLiteral("Passed ID Check"));
+    log(QStringLiteral("End Date ") + GeneralDate(request.end));
+    if (!notBeforeNow(request.end))
+        return reserved;
+    if (request.fromProfile) {
+        log(QStringLiteral("Reserving From Profile"));
+        reserved.asset = ReserveFromProfile(*person, request.code, request.end);
+        reserved.step = reserved.asset ? Reserved::Booked : Reserved::NotBooked;
+    } else {
+        log(QStringLiteral("Showing Current Available"));
+        reserved.listing = ShowCurrentAvailable(person, request.code, request.end, level, picture);
+        reserved.step = Reserved::Listed;
+    }
+    return reserved;
+}
+
 bool KioskCommands::beginVacate(const LocatorItem &person)
 {
     endVacate();
+    if (AdministrativeHold::isPlaced()) {
+        Prompt::instance().message(QStringLiteral("A Temporary Administrative Hold has been placed on reservations"));
+        return false;
+    }
     m_vacateDb = openDatabase();
     if (!m_vacateDb) {
         Prompt::instance().message(QStringLiteral("Error Opening Database, Reservation Modification Unavailable"));
@@ -351,22 +411,14 @@ bool KioskCommands::finishVacate(LocatorItem &person, const QString &code, const
         endVacate();
         return false;
     };
-    switch (KioskRules::checkCode(code, person.ID)) {
-    case KioskRules::Code::NotNumber:
-        return giveUp();
-    case KioskRules::Code::Mismatch:
+    // What was opened is let go before the person is told.
+    if (KioskRules::checkCode(code, person.ID) != KioskRules::Code::Match || returnAt < Clock::instance().now()) {
         giveUp();
-        timed(QStringLiteral("ID Does not Match"), 5);
+        if (codePasses(code, person.ID))
+            notBeforeNow(returnAt);
         return false;
-    case KioskRules::Code::Match:
-        break;
     }
     const QDateTime now = Clock::instance().now();
-    if (returnAt < now) {
-        giveUp();
-        timed(QStringLiteral("Selected date is prior to now"), 5);
-        return false;
-    }
     const qint64 days = KioskRules::dayDifference(now, returnAt);
     if (days > 7
         && Prompt::instance().message(QStringLiteral("Will you be gone %1 Days").arg(days), Prompt::YesNo,

@@ -15,12 +15,12 @@
 class LocatorLog;
 class Reservation;
 
-// The kiosk's work on the database: a reservation from the person's search profiles, the
-// free rooms of the kiosk's level and the booking of one of them, and vacating the room held
-// now with an optional return reservation. Each command opens DKR.MDB for itself and closes
-// it at its end; the reservations are written through the locator's build of the engine.
-// Messages to the person are timed messages (or message boxes where the vacate asks); the
-// windows only gather what the person typed and show where the room is.
+// The kiosk's decisions and its work on the database: a reservation from the person's search
+// profiles, the free rooms of the kiosk's level and the booking of one of them, and vacating
+// the room held now with an optional return reservation. Each command opens DKR.MDB for
+// itself and closes it at its end; the reservations are written through the locator's build
+// of the engine. Messages to the person are timed messages (or message boxes where the
+// vacate asks); the windows only gather what the person typed and show what these decide.
 //
 // The typed code is checked against the Person table with a bound value and never written
 // to the log.
@@ -65,9 +65,37 @@ public:
     // listing's person and end. The booked asset, or 0.
     int bookRoom(const Listing &listing, int index, const QString &roomName);
 
-    // Vacating runs in two halves around the dialog: begin loads the reservation the person
-    // holds (false: given up, the person told where the Part says so); finish checks the
-    // code and the return moment and writes. finish() answers true when the room was vacated.
+    // Reserving runs in two halves around the dialog, as vacating does. begin checks the
+    // administrative hold: false when the command ends there (the person has been told).
+    bool beginReserve();
+    // What the person chose in the reservation dialog.
+    struct ReserveRequest
+    {
+        QString code;
+        QDateTime end;
+        bool fromProfile = true; // else the free rooms of the kiosk's level are listed
+    };
+    // What finishReserve leaves to the window.
+    struct Reserved
+    {
+        enum Step {
+            Ended,     // the code or the end was refused before any room was sought
+            NotBooked, // no room from the profiles (the person has been told why)
+            Booked,    // `asset` booked from the profiles
+            Listed     // the free rooms were sought: `listing` (Found: touch one to book it)
+        } step = Ended;
+        int asset = 0;
+        Listing listing;
+    };
+    // finish checks the typed code against the person's ID and the end against now, then
+    // books from the person's profiles or lists the free rooms of `level` on `picture`.
+    Reserved finishReserve(const LocatorModel::Item &person, const ReserveRequest &request, int level,
+                           const FloorGeometry::Area &picture);
+
+    // Vacating runs in two halves around the dialog: begin checks the administrative hold and
+    // loads the reservation the person holds (false: given up, the person told where it is
+    // due); finish checks the code and the return moment and writes. finish() answers true
+    // when the room was vacated.
     bool beginVacate(const LocatorItem &person);
     QDateTime vacateEnd() const;
     bool finishVacate(LocatorItem &person, const QString &code, const QDateTime &returnAt);
@@ -92,6 +120,11 @@ private:
     };
     Lookup findPerson(Database &db, const QString &last, const QString &first, const QString &code, DbRow *row);
     void log(const QString &text) const;
+    // The typed code against the person's ID: false when it ends the command (another
+    // number is told to the person, a code that is no number is not).
+    bool codePasses(const QString &code, qint32 id) const;
+    // A chosen moment before now ends the command, with the message to the person.
+    static bool notBeforeNow(const QDateTime &moment);
 
     LocatorModel &m_model;
     const LocatorLog &m_log;

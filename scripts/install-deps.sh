@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, skipping those present.
 set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev libqt6sql6-sqlite qt6-serialport-dev fonts-dejavu-core clang-format-14 libsqlite3-dev poppler-utils
-    xvfb openbox x11-utils)
+    xvfb openbox x11-utils libxcb1-dev)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

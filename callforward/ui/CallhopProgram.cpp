@@ -13,6 +13,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLabel>
+#include <QLayout>
 #include <QScopeGuard>
 #include <QWindow>
 
@@ -39,6 +40,19 @@ CallhopProgram::CallhopProgram()
     m_message->setWordWrap(true);
 }
 
+void CallhopProgram::showMessage(const QString &message)
+{
+    m_message->setText(message);
+    const int needed = m_window.layout()->totalHeightForWidth(m_window.width());
+    if (needed > m_window.height()) {
+        m_window.resize(m_window.width(), needed);
+        // The run keeps the event loop from running: the window system is let to take the
+        // new size before the text is painted into it.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    m_message->repaint();
+}
+
 int CallhopProgram::run()
 {
     QCoreApplication::setApplicationName(QStringLiteral("callhop"));
@@ -53,7 +67,7 @@ int CallhopProgram::run()
     dataDirectory.replace(QLatin1Char('\\'), QLatin1Char('/'));
     Clock &clock = Clock::instance();
     CallHopLog log(ProgramLog::chooseDirectory(QCoreApplication::applicationDirPath(), dataDirectory), clock);
-    log.setShow(ShowOnLabel(m_message));
+    log.setShow([this](const QString &message) { showMessage(message); });
 
     // A setting held to its range is said in the program's own log, while the log lives.
     SetSettingsLog([&log](const QString &line) { log.PostMessage(line); });

@@ -19,6 +19,9 @@ public:
     int run();
 
     QWidget &window() { return m_window; }
+    // Shows a step of the run in the window, painted at once. A line that wraps makes the
+    // window higher, never wider, so that it is read whole.
+    void showMessage(const QString &message);
 
 private:
     QWidget m_window;

@@ -157,6 +157,96 @@ private slots:
         QVERIFY(logText().contains("Reservation ID"));
     }
 
+    // Reserving as the kiosk decides it around its dialog: the code and the end are checked
+    // before any room is sought, then the room comes from the profiles or the free rooms of
+    // the level are listed. Each refusal tells the person for its time, or ends silently.
+    void reserveDecisions_data()
+    {
+        QTest::addColumn<QString>("who");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QDateTime>("end");
+        QTest::addColumn<bool>("fromProfile");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<int>("asset");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("seconds");
+        const QDateTime five = At(2026, 3, 4, 17);
+        using R = KioskCommands::Reserved;
+        QTest::newRow("no code") << "Adams, Ann"
+                                 << "" << five << true << int(R::Ended) << 0 << "" << 0;
+        QTest::newRow("a letter") << "Adams, Ann"
+                                  << "4a" << five << true << int(R::Ended) << 0 << "" << 0;
+        QTest::newRow("another ID") << "Adams, Ann"
+                                    << "41" << five << true << int(R::Ended) << 0 << "ID Does not Match" << 5;
+        QTest::newRow("end before now") << "Adams, Ann"
+                                        << "42" << At(2026, 3, 4, 9) << false << int(R::Ended) << 0
+                                        << "Selected date is prior to now" << 5;
+        QTest::newRow("end now") << "Adams, Ann"
+                                 << "042" << At(2026, 3, 4, 10) << true << int(R::NotBooked) << 0
+                                 << "Reservation cannot end before it begins" << 5;
+        QTest::newRow("from the profiles") << "Adams, Ann"
+                                           << "042" << five << true << int(R::Booked) << 257
+                                           << "Reserved for room Desk 257" << 5;
+        QTest::newRow("no room from the profiles")
+            << "Berg, Bo"
+            << "7" << five << true << int(R::NotBooked) << 0 << "No Available Rooms Found" << 5;
+        QTest::newRow("free rooms") << "Adams, Ann"
+                                    << "42" << five << false << int(R::Listed) << 0 << "" << 0;
+    }
+    void reserveDecisions()
+    {
+        QFETCH(QString, who);
+        QFETCH(QString, code);
+        QFETCH(QDateTime, end);
+        QFETCH(bool, fromProfile);
+        QFETCH(int, step);
+        QFETCH(int, asset);
+        QFETCH(QString, message);
+        QFETCH(int, seconds);
+        KioskCommands kiosk(model, *log);
+        QVERIFY(kiosk.beginReserve());
+        const int before = int(reservations().size());
+        const FloorGeometry::Area picture{.left = 0, .top = 600, .width = 9000, .height = 6000};
+        const KioskCommands::Reserved reserved =
+            kiosk.finishReserve(person(who), {.code = code, .end = end, .fromProfile = fromProfile}, 1, picture);
+        QCOMPARE(int(reserved.step), step);
+        QCOMPARE(reserved.asset, asset);
+        QCOMPARE(int(reservations().size()), before + (asset ? 1 : 0));
+        QCOMPARE(shown.texts, message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(clock.now(), At(2026, 3, 4, 10).addSecs(seconds));
+        const bool listed = step == KioskCommands::Reserved::Listed;
+        QCOMPARE(reserved.listing.status, listed ? KioskCommands::Listing::Found : KioskCommands::Listing::Failed);
+        if (listed)
+            QCOMPARE(reserved.listing.rooms.first().name, QStringLiteral("Desk 257"));
+        const QString logged = logText();
+        QVERIFY(logged.contains("Starting Self-Reservation") && logged.contains("Showing SelfRes Form"));
+        const bool codePassed = message != "ID Does not Match" && !code.isEmpty() && code != "4a";
+        QCOMPARE(logged.contains("Passed ID Check"), codePassed);
+        QCOMPARE(logged.contains("End Date "), codePassed);
+        QCOMPARE(logged.contains("Reserving From Profile"), step == KioskCommands::Reserved::Booked || step == KioskCommands::Reserved::NotBooked);
+        QCOMPARE(logged.contains("Showing Current Available"), step == KioskCommands::Reserved::Listed);
+    }
+
+    // Under an administrative hold neither command begins: reserving shows the hold for 64
+    // seconds, vacating says so in a plain box; nothing is asked or written.
+    void commandsUnderAHold()
+    {
+        QVERIFY(site->writeDataFile("HOLD.TXT", "Backup"));
+        KioskCommands kiosk(model, *log);
+        QVERIFY(!kiosk.beginReserve());
+        QCOMPARE(shown.texts, QStringList{"A temporary administrative hold has been placed on the reservation database"});
+        QCOMPARE(clock.now(), At(2026, 3, 4, 10, 1, 4));
+        QVERIFY(logText().contains("Starting Self-Reservation"));
+        QVERIFY(!logText().contains("Showing SelfRes Form"));
+
+        addReservation(*db, {.asset = 257, .start = At(2026, 3, 4, 8), .end = At(2026, 3, 7, 17), .name = "Adams, Ann", .last = "Adams", .first = "Ann"});
+        model.rebuild(*site->openMain());
+        prompt->expectMessage(Prompt::AnswerOk, "A Temporary Administrative Hold has been placed on reservations");
+        QVERIFY(!kiosk.beginVacate(*person("Adams, Ann")));
+        QCOMPARE(prompt->records().last().icon, Prompt::NoIcon);
+        QVERIFY(!kiosk.vacateEnd().isValid());
+    }
+
     void reserveWithAWrongCode()
     {
         KioskCommands kiosk(model, *log);

@@ -3,6 +3,7 @@
 
 #include "Clock.h"
 #include "Database.h"
+#include "LocatorList.h"
 #include "LocatorModel.h"
 #include "LocatorSettings.h"
 #include "ScriptedPrompt.h"
@@ -294,6 +295,36 @@ private slots:
         QVERIFY(db->execute(QStringLiteral("DELETE FROM Person WHERE LastName IN ('Abel', 'Bell', 'Zorn')")));
         QVERIFY(db->execute(QStringLiteral("UPDATE Person SET LastName = 'Fix' WHERE LastName = 'Fox'")));
         QCOMPARE(namesAfterRebuild(), (QStringList{"Dunn, al", "Ernst, Al", "Ernst, Bo", "Ernst, Cy", "Fix, Al", "Hart, Al"}));
+    }
+
+    // A refresh whose persons cannot be read lists nobody, in no list: the people of the
+    // refresh before are not shown in the rooms they held then. The failure shows with its
+    // step, and the rooms are read all the same.
+    void unreadablePersonsListNobody()
+    {
+        addAsset(*db, {.id = 300, .name = "Desk 300"});
+        addPerson(*db, {.last = "Adams", .first = "Ann"});
+        addPerson(*db, {.last = "Berg", .first = "Bo"});
+        addReservation(*db, {.asset = 300, .start = At(2026, 3, 4, 8), .end = At(2026, 3, 4, 17), .name = "Adams, Ann", .last = "Adams", .first = "Ann"});
+        QStringList shown;
+        LocatorModel model;
+        model.setProgress([&](const QString &text, int percent) {
+            if (percent < 0 && !text.isEmpty())
+                shown << text;
+        });
+        model.rebuild(*site->openMain());
+        QCOMPARE(model.entries(LocatorList::PersonsIn).size(), 1);
+        QCOMPARE(model.entries(LocatorList::FirstLetter).size(), 1);
+        shown.clear();
+
+        QVERIFY(db->execute(QStringLiteral("ALTER TABLE Person RENAME TO PersonGone")));
+        model.rebuild(*site->openMain());
+        QVERIFY(model.colPersons.isEmpty());
+        for (const int list : std::initializer_list<int>{LocatorList::FirstLetter, LocatorList::FirstLetter + 1, LocatorList::PersonsIn, LocatorList::PersonsOut})
+            QVERIFY2(model.entries(list).isEmpty(), qPrintable(QString::number(list)));
+        // The step's own line, then the failure with the step.
+        QVERIFY2(shown.filter(QStringLiteral(" Refreshing Data - Persons")).size() == 1, qPrintable(shown.join('\n')));
+        QVERIFY(model.location(300));
     }
 
     void holdFileKeepsTheModel()

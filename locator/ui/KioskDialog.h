@@ -7,6 +7,10 @@ namespace Locator {
 // A kiosk dialog that the caller reads after it closes. Only OK goes on: Cancel, Escape and
 // the close box all leave it canceled, and a hide from outside (the idle reset) is no OK
 // either, so that nothing is booked or given up without OK.
+//
+// It opens centred on the screen the first time and at that same place every later time, so
+// that a touch at one spot always meets the same control, and at every showing the keyboard
+// goes to its code box.
 class KioskDialog : public QDialog
 {
     Q_OBJECT
@@ -20,9 +24,16 @@ public:
 
 protected:
     void done(int result) override;
+    void showEvent(QShowEvent *event) override;
+    // The box that has the keyboard whenever the dialog is shown.
+    void setCodeBox(QWidget *box) { m_codeBox = box; }
 
     // Set by done; a dialog's set-up for a new person clears it.
     bool nCanceled = true;
+
+private:
+    QWidget *m_codeBox = nullptr;
+    bool m_centred = false;
 };
 
 } // namespace Locator

@@ -1,6 +1,7 @@
 #include "LocatorStart.h"
 
 #include "frmIntro.h"
+#include "WindowSystem.h"
 #include "frmMain.h"
 
 namespace Locator {
@@ -17,7 +18,7 @@ frmMain *StartLocator(const QStringList &arguments, const std::function<void(frm
             delete main;
             return nullptr;
         }
-        main->showMaximized();
+        WindowSystem::showMaximized(main);
         return main;
     });
     return qobject_cast<frmMain *>(shown);

@@ -1,6 +1,5 @@
 #include "frmMain.h"
 
-#include "AdministrativeHold.h"
 #include "AppControl.h"
 #include "Clock.h"
 #include "ErrorBox.h"
@@ -9,7 +8,6 @@
 #include "GuiMisc.h"
 #include "GuiMiscUi.h"
 #include "Help.h"
-#include "KioskRules.h"
 #include "Language.h"
 #include "LocatorSettings.h"
 #include "Progress.h"
@@ -20,6 +18,7 @@
 #include "TimedMessage.h"
 #include "TranslateForm.h"
 #include "Twips.h"
+#include "WindowSystem.h"
 #include "LocatorImages.h"
 #include "LocatorProperties.h"
 #include "frmInfo.h"
@@ -469,9 +468,19 @@ void frmMain::resizeEvent(QResizeEvent *event)
     placeLabel();
 }
 
+void frmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_kiosk)
+        WindowSystem::clearCaption(this);
+}
+
 void frmMain::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
+    // A kiosk's caption stays empty, whatever sets the title.
+    if (event->type() == QEvent::WindowTitleChange && m_kiosk)
+        WindowSystem::clearCaption(this);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         LocatorSettings::write(LocatorKeys::NotifyExpand, QStringLiteral("0"));
         const QString file = LocatorSettings::text(LocatorKeys::NotifyFile);
@@ -537,7 +546,7 @@ void frmMain::popupCommand(int index)
         showMinimized();
         break;
     case PopupItem::Maximize:
-        showMaximized();
+        WindowSystem::showMaximized(this);
         break;
     case PopupItem::SetSystemLocation:
         LocatorSettings::write(LocatorKeys::LocLevel, m_pickLevel);
@@ -796,68 +805,55 @@ void frmMain::markPlace(const std::optional<LocatorWindowModel::Place> &place)
 void frmMain::reserve()
 {
     button(QStringLiteral("Reserve"))->setEnabled(false);
-    m_log.write(QStringLiteral("Starting Self-Reservation"));
-    if (AdministrativeHold::isPlaced()) {
-        TimedMessage::show(QStringLiteral("A temporary administrative hold has been placed on the reservation database"), 64);
+    if (!m_commands.beginReserve())
         return;
-    }
-    m_log.write(QStringLiteral("Showing SelfRes Form"));
     frmSelfRes *dialog = selfRes();
     dialog->prepare(Clock::instance().today());
     if (!dialog->confirmed())
         return;
-    switch (KioskRules::checkCode(dialog->code(), m_view.current()->ID)) {
-    case KioskRules::Code::NotNumber:
+    const KioskCommands::Reserved reserved = m_commands.finishReserve(
+        m_view.current(), {.code = dialog->code(), .end = dialog->chosenEnd(), .fromProfile = dialog->fromProfile()},
+        nLocLevel, mapArea());
+    switch (reserved.step) {
+    case KioskCommands::Reserved::Ended:
         return;
-    case KioskRules::Code::Mismatch:
-        TimedMessage::show(Translate(QStringLiteral("ID Does not Match")), 5);
-        return;
-    case KioskRules::Code::Match:
-        m_log.write(QStringLiteral("Passed ID Check"));
+    case KioskCommands::Reserved::NotBooked:
+        break;
+    case KioskCommands::Reserved::Booked:
+        lblThere->setText(m_model.AssetNameFromId(reserved.asset));
+        if (const LocatorModel::Item location = assetEntry(reserved.asset))
+            showPosition(location->position());
+        break;
+    case KioskCommands::Reserved::Listed:
+        m_listing = reserved.listing;
+        if (m_listing.status == KioskCommands::Listing::Found)
+            showRoomButtons();
         break;
     }
-    const QDateTime end = dialog->chosenEnd();
-    m_log.write(QStringLiteral("End Date ") + GeneralDate(end));
-    if (end < Clock::instance().now()) {
-        TimedMessage::show(Translate(QStringLiteral("Selected date is prior to now")), 5);
-        return;
-    }
-    if (dialog->fromProfile()) {
-        m_log.write(QStringLiteral("Reserving From Profile"));
-        const int asset = m_commands.ReserveFromProfile(*m_view.current(), dialog->code(), end);
-        if (asset) {
-            lblThere->setText(m_model.AssetNameFromId(asset));
-            if (const LocatorModel::Item location = assetEntry(asset))
-                showPosition(location->position());
-            button(QStringLiteral("Reserve"))->setEnabled(false);
-        }
-    } else {
-        m_log.write(QStringLiteral("Showing Current Available"));
-        const FloorGeometry::Area area = mapArea();
-        m_listing = m_commands.ShowCurrentAvailable(m_view.current(), dialog->code(), end, nLocLevel, area);
-        if (m_listing.status == KioskCommands::Listing::Found) {
-            showLevel(qBound(0, nLocLevel, int(imgMain.size()) - 1));
-            while (cmdCheck.size() < m_listing.rooms.size()) {
-                auto *check = new QPushButton(QStringLiteral("✓"), m_map);
-                const int index = int(cmdCheck.size());
-                check->setObjectName(QStringLiteral("cmdCheck%1").arg(index));
-                check->setFixedSize(Twips::toPixels(FloorGeometry::MarkerSide), Twips::toPixels(FloorGeometry::MarkerSide));
-                check->hide();
-                check->setMouseTracking(true);
-                connect(check, &QPushButton::clicked, this, [this, index] { roomTouched(index); });
-                cmdCheck.append(check);
-            }
-            for (int i = 0; i < m_listing.rooms.size(); ++i) {
-                const KioskCommands::Room &room = m_listing.rooms.at(i);
-                cmdCheck[i]->move(toPixels(room.button.x()), toPixels(room.button.y()));
-                cmdCheck[i]->setToolTip(room.name);
-                cmdCheck[i]->setProperty("Tag", room.name);
-                cmdCheck[i]->show();
-                cmdCheck[i]->raise();
-            }
-        }
-    }
     refreshCaption();
+}
+
+void frmMain::showRoomButtons()
+{
+    showLevel(qBound(0, nLocLevel, int(imgMain.size()) - 1));
+    while (cmdCheck.size() < m_listing.rooms.size()) {
+        auto *check = new QPushButton(QStringLiteral("✓"), m_map);
+        const int index = int(cmdCheck.size());
+        check->setObjectName(QStringLiteral("cmdCheck%1").arg(index));
+        check->setFixedSize(Twips::toPixels(FloorGeometry::MarkerSide), Twips::toPixels(FloorGeometry::MarkerSide));
+        check->hide();
+        check->setMouseTracking(true);
+        connect(check, &QPushButton::clicked, this, [this, index] { roomTouched(index); });
+        cmdCheck.append(check);
+    }
+    for (int i = 0; i < m_listing.rooms.size(); ++i) {
+        const KioskCommands::Room &room = m_listing.rooms.at(i);
+        cmdCheck[i]->move(toPixels(room.button.x()), toPixels(room.button.y()));
+        cmdCheck[i]->setToolTip(room.name);
+        cmdCheck[i]->setProperty("Tag", room.name);
+        cmdCheck[i]->show();
+        cmdCheck[i]->raise();
+    }
 }
 
 void frmMain::roomTouched(int index)
@@ -895,10 +891,6 @@ QList<QPushButton *> frmMain::shownRoomButtons() const
 void frmMain::vacate()
 {
     button(QStringLiteral("Vacate"))->setEnabled(false);
-    if (AdministrativeHold::isPlaced()) {
-        Prompt::instance().message(QStringLiteral("A Temporary Administrative Hold has been placed on reservations"));
-        return;
-    }
     if (!m_commands.beginVacate(*m_view.current()))
         return;
     frmSelfVacate *dialog = selfVacate();
@@ -1005,7 +997,7 @@ void frmMain::timer2Tick()
     if (TimedMessage::isShowing() || m_loading)
         return;
     if (isMinimized() && LocatorSettings::text(LocatorKeys::NotifyExpand) != QLatin1String("0")) {
-        showMaximized();
+        WindowSystem::showMaximized(this);
         LocatorSettings::write(LocatorKeys::NotifyExpand, QStringLiteral("0"));
         activateWindow();
         raise();

@@ -77,6 +77,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -117,6 +118,8 @@ private:
     void showInfo(const QString &title, const KeyedList<NameData> &list);
     void printPosition(const Position &position);
     void reserve();
+    // The buttons of the free rooms of m_listing on the kiosk's level.
+    void showRoomButtons();
     void vacate();
     void hint(int left, int top, const QString &text);
     QAction *button(const QString &key) const;

@@ -35,6 +35,8 @@ Keypad::Keypad(QWidget *parent) : QWidget(parent)
         key->setObjectName(QStringLiteral("cmdKeypad%1").arg(digit));
         key->setFont(big);
         key->setAutoDefault(false);
+        // A touch on a key leaves the keyboard with the code box.
+        key->setFocusPolicy(Qt::NoFocus);
         key->setMinimumSize(56, 48);
         connect(key, &QPushButton::clicked, this, [this, digit] { txtID->setText(txtID->text() + QString::number(digit)); });
         const int place = digit == 0 ? 9 : digit - 1;
@@ -43,6 +45,7 @@ Keypad::Keypad(QWidget *parent) : QWidget(parent)
     auto *back = new QPushButton(QStringLiteral("Backspace"), this);
     back->setObjectName(QStringLiteral("Command1"));
     back->setAutoDefault(false);
+    back->setFocusPolicy(Qt::NoFocus);
     connect(back, &QPushButton::clicked, this, [this] { txtID->setText(txtID->text().chopped(txtID->text().isEmpty() ? 0 : 1)); });
     grid->addWidget(back, 5, 2);
 }
@@ -97,6 +100,7 @@ frmSelfRes::frmSelfRes(QWidget *parent) : KioskDialog(parent)
     layout->addWidget(frame1, 1, 1, 1, 2);
     layout->addWidget(ok, 2, 1);
     layout->addWidget(cancel, 2, 2);
+    setCodeBox(keypad->codeBox());
     TranslateForm(this);
 }
 

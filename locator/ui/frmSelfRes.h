@@ -23,6 +23,8 @@ public:
     // The code typed so far.
     QString code() const;
     void clear();
+    // The box the code is typed into.
+    QLineEdit *codeBox() const { return txtID; }
 
 private:
     QLineEdit *txtID;

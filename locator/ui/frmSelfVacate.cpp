@@ -60,6 +60,7 @@ frmSelfVacate::frmSelfVacate(QWidget *parent) : KioskDialog(parent)
     layout->addWidget(frame2, 0, 1, 1, 2);
     layout->addWidget(ok, 1, 1);
     layout->addWidget(cancel, 1, 2);
+    setCodeBox(keypad->codeBox());
     TranslateForm(this);
 }
 

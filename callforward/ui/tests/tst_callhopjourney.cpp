@@ -137,6 +137,16 @@ void tst_CallhopJourney::forwardsAndCancels()
     QCOMPARE(ShownTextFault(message), QString());
     const QStringList faults = WindowCheck::WindowFaultsAtBothSizes(&callhop.window());
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+
+    // A line too long for the window's width wraps, and the window grows in height to show
+    // it whole; its width stays.
+    const int width = callhop.window().width();
+    callhop.showMessage(QStringLiteral("Activate: Reservation has already Ended for Quinn, Olivia"));
+    QCOMPARE(callhop.window().width(), width);
+    QVERIFY2(message->height() >= message->heightForWidth(message->width()),
+             qPrintable(QStringLiteral("%1 pixels high for a text of %2").arg(message->height()).arg(message->heightForWidth(message->width()))));
+    QVERIFY(callhop.window().rect().contains(message->geometry()));
+    QTRY_COMPARE(ShownTextFault(message), QString());
 }
 
 // callhopc started as its main() starts it, resident on a gateway folder: its window says

@@ -10,6 +10,7 @@
 #include "Twips.h"
 #include "frmInfo.h"
 #include "frmProperties.h"
+#include "KioskDialog.h"
 #include "frmSelfVacate.h"
 #include "LocatorSettings.h"
 #include "ScriptedPrompt.h"
@@ -17,6 +18,7 @@
 #include "SiteBuilder.h"
 #include "TestDataDir.h"
 #include "TestFixture.h"
+#include "TimedMessage.h"
 #include "WatchedClock.h"
 #include "frmMain.h"
 #include "frmSelfRes.h"
@@ -25,6 +27,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QCheckBox>
 #include <QMenu>
 #include <QProcess>
@@ -37,6 +41,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabBar>
+#include <QToolButton>
 #include <QTest>
 #include <QTimer>
 #include <QFileDialog>
@@ -44,6 +49,7 @@
 #include <QStandardPaths>
 #include <QPrinterInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 using Locator::frmMain;
 
@@ -275,6 +281,59 @@ private slots:
         window->timer1Tick(); // acts
         QVERIFY(control<QLabel>("cmdThere")->isHidden());
         QCOMPARE(LocatorSettings::text(LocatorKeys::NotifyIdle), QStringLiteral("1"));
+    }
+
+    // While a timed message shows, the minute timer neither returns the kiosk to its start
+    // view nor reloads the lists, however often it runs: the person reading the message
+    // finds the window as it was.
+    void timedMessageHoldsTheMinuteTimer_data()
+    {
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("another ID") << "41" << 5;
+        QTest::newRow("no person with the ID") << "42 gone" << 48;
+        QTest::newRow("hold") << "hold" << 64;
+    }
+    void timedMessageHoldsTheMinuteTimer()
+    {
+        QFETCH(QString, cause);
+        QFETCH(int, seconds);
+        // Every idle tick would reload.
+        LocatorSettings::write(LocatorKeys::Minutes, 0);
+        LocatorSettings::write(LocatorKeys::SuspendBefore, 0);
+        LocatorSettings::write(LocatorKeys::SuspendAfter, 23);
+        window->selectTab(1);
+        window->pick("Adams, Ann");
+        QVERIFY(action("Phones")->isEnabled());
+        const QString caption = control<QLabel>("picLabel")->text();
+        QVERIFY(!caption.isEmpty());
+        addPerson(*site->openMain(), {.last = "Cole", .first = "Cy"});
+        if (cause == "hold") {
+            QVERIFY(site->writeDataFile("HOLD.TXT", "Backup"));
+        } else {
+            // The window's check of the code passes; the database knows her by another ID.
+            if (cause == "42 gone")
+                QVERIFY(site->openMain()->execute("UPDATE Person SET ID = 43 WHERE LastName = 'Adams'"));
+            keypadThenOk(cause.left(2), false);
+        }
+        int ticks = 0;
+        auto *timer = control<QTimer>("Timer1");
+        clock.setWatch([&] {
+            if (TimedMessage::isShowing() && ticks < 3) {
+                ++ticks;
+                QMetaObject::invokeMethod(timer, "timeout");
+            }
+        });
+        const QDateTime started = clock.now();
+        window->toolbarCommand(7);
+        clock.setWatch({});
+        QCOMPARE(clock.now(), started.addSecs(seconds));
+        QCOMPARE(ticks, 3); // the first marks the kiosk idle, the others would act
+        QVERIFY(action("Phones")->isEnabled());
+        QCOMPARE(control<QLabel>("picLabel")->text(), caption);
+        QCOMPARE(window->current()->Name, QStringLiteral("Adams, Ann"));
+        window->selectTab(3);
+        QCOMPARE(control<QListWidget>("ListView1")->count(), 0);
     }
 
     void reserveFromProfileWithTheKeypad()
@@ -719,13 +778,96 @@ private slots:
             markersOnThePicture();
             return;
         }
+        runWithoutAWindowManager(QStringLiteral("markersOnThePictureWithoutAWindowManager"), QSize(1280, 1024));
+    }
+
+    // Without a window manager the kiosk still fills the screen: the window takes the
+    // screen's area itself and counts as maximised (so the shape of a normal window is not
+    // forced on it), and every tab through "Out" is on show, none behind the strip's arrows.
+    void kioskFillsTheScreenWithoutAWindowManager_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("1600x1000") << QSize(1600, 1000);
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+        QTest::newRow("1280x1024") << QSize(1280, 1024);
+    }
+    void kioskFillsTheScreenWithoutAWindowManager()
+    {
+        QFETCH(QSize, screen);
+        if (!qEnvironmentVariableIsSet("DESKORA_BARE_X")) {
+            runWithoutAWindowManager(QStringLiteral("kioskFillsTheScreenWithoutAWindowManager:") + QTest::currentDataTag(), screen);
+            return;
+        }
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        QCOMPARE(window->screen()->size(), screen);
+        QTRY_COMPARE(window->geometry(), window->screen()->geometry());
+        QVERIFY(window->windowState() & Qt::WindowMaximized);
+        // And it stays so once every event of its showing has come in.
+        QTest::qWait(300);
+        QCOMPARE(window->geometry(), window->screen()->geometry());
+        auto *tabs = control<QTabBar>("TabStrip1");
+        QCOMPARE(tabs->width(), screen.width());
+        QCOMPARE(tabs->tabText(tabs->count() - 1), QStringLiteral("Out"));
+        for (int i = 0; i < tabs->count(); ++i)
+            QVERIFY2(tabs->rect().contains(tabs->tabRect(i)), qPrintable(tabs->tabText(i)));
+        for (const QToolButton *arrow : tabs->findChildren<QToolButton *>())
+            QVERIFY(!arrow->isVisible());
+    }
+
+    // Without a window manager, too, the kiosk's reservation and vacate dialogs open centred
+    // the first time and at that place every later time, and at every showing the keys typed
+    // go to the code box.
+    void kioskDialogsKeepTheirPlaceWithoutAWindowManager()
+    {
+        if (!qEnvironmentVariableIsSet("DESKORA_BARE_X")) {
+            runWithoutAWindowManager(QStringLiteral("kioskDialogsKeepTheirPlaceWithoutAWindowManager"), QSize(1600, 1000));
+            return;
+        }
+        const QRect screen = window->screen()->geometry();
+        for (const auto &[command, tab, entry] : {std::tuple{7, 1, "Adams, Ann"}, std::tuple{8, 2, "Berg, Bo"}}) {
+            window->selectTab(tab);
+            window->pick(entry);
+            QList<QRect> frames;
+            for (int showing = 1; showing <= 3; ++showing) {
+                withModal<Locator::KioskDialog>(
+                    [&](Locator::KioskDialog *dialog) {
+                        const auto close = qScopeGuard([dialog] { dialog->reject(); });
+                        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+                        auto *code = dialog->findChild<QLineEdit *>("txtID");
+                        QTRY_COMPARE(QApplication::focusWidget(), code);
+                        for (const char digit : {'4', '2'})
+                            QTest::keyClick(dialog->windowHandle(), digit);
+                        QCOMPARE(code->text(), QStringLiteral("42"));
+                        frames << dialog->frameGeometry();
+                        QTest::mouseClick(dialog->findChild<QPushButton *>("Command3"), Qt::LeftButton);
+                    },
+                    [this, command] { window->toolbarCommand(command); });
+                if (QTest::currentTestFailed())
+                    return;
+            }
+            QCOMPARE(frames.size(), 3);
+            QVERIFY2(qAbs(frames.first().center().x() - screen.center().x()) <= 1
+                         && qAbs(frames.first().center().y() - screen.center().y()) <= 1,
+                     qPrintable(QStringLiteral("%1,%2").arg(frames.first().x()).arg(frames.first().y())));
+            QCOMPARE(frames.at(1), frames.first());
+            QCOMPARE(frames.at(2), frames.first());
+        }
+    }
+
+private:
+    // Runs `function` (with its data tag) of this test program in a child on an X display of
+    // `screen` pixels with no window manager (Xvfb alone); the child, finding DESKORA_BARE_X
+    // set, makes the checks itself.
+    void runWithoutAWindowManager(const QString &function, const QSize &screen)
+    {
         QString xvfb = QStandardPaths::findExecutable("Xvfb");
         if (xvfb.isEmpty())
             xvfb = QStandardPaths::findExecutable("Xvfb", {"/usr/bin", "/usr/local/bin"});
         if (xvfb.isEmpty())
             QSKIP("no Xvfb here");
         QProcess server;
-        server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+        const QString size = QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height());
+        server.start(xvfb, {"-displayfd", "1", "-screen", "0", size, "-nolisten", "tcp"});
         QVERIFY(server.waitForStarted());
         QByteArray display;
         while (!display.contains('\n') && server.waitForReadyRead(30000))
@@ -742,15 +884,17 @@ private slots:
             env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {"markersOnThePictureWithoutAWindowManager"});
+        child.start(QCoreApplication::applicationFilePath(), {function});
         QVERIFY(child.waitForFinished(120000));
         const QByteArray output = child.readAll();
         server.terminate();
         server.waitForFinished();
         QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
-        QVERIFY2(output.contains("PASS   : tst_LocatorWindow::markersOnThePictureWithoutAWindowManager"), output.constData());
+        const QString passed = QStringLiteral("PASS   : tst_LocatorWindow::") + function.section(QLatin1Char(':'), 0, 0);
+        QVERIFY2(output.contains(passed.toLatin1()), output.constData());
     }
 
+private slots:
     // A press exactly on a half of a thousandth goes to the even neighbour: pressed on the
     // real picture, the kiosk point recorded from it.
     void pressOnAHalfRoundsToEven()

@@ -10,6 +10,7 @@
 #include "Shutdown.h"
 #include "SiteBuilder.h"
 #include "TestDataDir.h"
+#include "KioskDialog.h"
 #include "frmInfo.h"
 #include "frmMain.h"
 #include "LocatorStart.h"
@@ -17,6 +18,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabBar>
+#include <QToolButton>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
@@ -68,6 +74,34 @@ private:
     std::unique_ptr<ScriptedPrompt> m_prompt;
     std::unique_ptr<frmMain> m_window;
 
+    // wherabout started as its main() starts it, its window maximised.
+    void startLocator(const QStringList &arguments = {"wherabout", "K"})
+    {
+        m_window.reset(Locator::StartLocator(arguments, {}));
+        QVERIFY(m_window);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QTRY_VERIFY(m_window->windowState() & Qt::WindowMaximized);
+    }
+    // Runs `answer` on the modal box of class Dialog that `open` shows; false when none was
+    // shown. Another modal window is closed.
+    template<typename Dialog>
+    bool withModal(const std::function<void(Dialog *)> &answer, const std::function<void()> &open)
+    {
+        bool seen = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *box = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+            if (!box) {
+                if (QWidget *other = QApplication::activeModalWidget())
+                    other->close();
+                return;
+            }
+            seen = true;
+            answer(box);
+        });
+        open();
+        return seen;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -89,6 +123,12 @@ private slots:
             addAsset(*db, {.id = 257, .name = "Desk 257", .maxOccupancy = 1, .more = {{"LocationLvl", 1}, {"LocationX", 250}, {"LocationY", 500}}});
             addAssetEventType(*db, 257, "Hoteling");
             addPerson(*db, {.last = "Adams", .first = "Ann", .eventType = "Hoteling", .asset = 257, .more = {{"ID", 42}, {"Phone", "555-0101"}, {"Extension", "101"}}});
+            // Cole holds desk 258 from an hour ago until five hours on, so he may vacate it.
+            addAsset(*db, {.id = 258, .name = "Desk 258", .maxOccupancy = 1, .more = {{"LocationLvl", 1}, {"LocationX", 750}, {"LocationY", 500}}});
+            addPerson(*db, {.last = "Cole", .first = "Cy", .more = {{"ID", 7}}});
+            const QDateTime now = QDateTime::currentDateTime();
+            const QDateTime hour = At(now.date().year(), now.date().month(), now.date().day(), now.time().hour());
+            addReservation(*db, {.asset = 258, .start = hour.addSecs(-3600), .end = hour.addSecs(5 * 3600), .name = "Cole, Cy", .last = "Cole", .first = "Cy"});
         }
         QImage floor(800, 600, QImage::Format_RGB32);
         floor.fill(Qt::white);
@@ -116,31 +156,132 @@ private slots:
     // The phone box, opened from the toolbar over the kiosk's maximised window, twice.
     void phoneBoxIsPaintedOnTheScreen()
     {
-        m_window.reset(Locator::StartLocator({"wherabout", "K"}, {}));
-        QVERIFY(m_window);
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        QTRY_VERIFY(m_window->windowState() & Qt::WindowMaximized);
+        startLocator();
+        if (QTest::currentTestFailed())
+            return;
         m_window->selectTab(1);
         m_window->pick("Adams, Ann");
         for (int opening = 1; opening <= 2; ++opening) {
-            bool seen = false;
-            QTimer::singleShot(0, this, [&] {
-                auto *box = qobject_cast<Locator::frmInfo *>(QApplication::activeModalWidget());
-                if (!box) {
-                    if (QWidget *other = QApplication::activeModalWidget())
-                        other->close();
-                    return;
-                }
-                seen = true;
-                // A failed check below still ends the box's loop.
-                const auto close = qScopeGuard([box] { box->accept(); });
-                QVERIFY(QTest::qWaitForWindowExposed(box));
-                QVERIFY(m_window->geometry().intersects(box->geometry()));
-                QTRY_VERIFY2(shownFault(box).isEmpty(), qPrintable(QStringLiteral("opening %1: ").arg(opening) + shownFault(box)));
-            });
-            m_window->findChild<QAction *>(QStringLiteral("Phones"))->trigger();
+            const bool seen = withModal<Locator::frmInfo>(
+                [&](Locator::frmInfo *box) {
+                    // A failed check below still ends the box's loop.
+                    const auto close = qScopeGuard([box] { box->accept(); });
+                    QVERIFY(QTest::qWaitForWindowExposed(box));
+                    QVERIFY(m_window->geometry().intersects(box->geometry()));
+                    QTRY_VERIFY2(shownFault(box).isEmpty(), qPrintable(QStringLiteral("opening %1: ").arg(opening) + shownFault(box)));
+                },
+                [this] { m_window->findChild<QAction *>(QStringLiteral("Phones"))->trigger(); });
             QVERIFY2(seen, "the phone box was not shown");
         }
+    }
+
+    // Under a window manager the kiosk is maximised by it: its frame fills the screen, and
+    // every tab through "Out" is on show, none behind the strip's arrows. Its caption is
+    // empty, as the window manager shows it, also once a title has been set again; the desk's
+    // locator is named.
+    void kioskFillsTheScreenWithAnEmptyCaption_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("kiosk") << QStringList{"wherabout", "K"} << "";
+        QTest::newRow("desk") << QStringList{"wherabout"} << "Deskora Extended Locator";
+    }
+    void kioskFillsTheScreenWithAnEmptyCaption()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, caption);
+        startLocator(arguments);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_COMPARE(m_window->frameGeometry(), m_window->screen()->availableGeometry());
+        auto *tabs = m_window->findChild<QTabBar *>(QStringLiteral("TabStrip1"));
+        QCOMPARE(tabs->tabText(tabs->count() - 1), QStringLiteral("Out"));
+        for (int i = 0; i < tabs->count(); ++i)
+            QVERIFY2(tabs->rect().contains(tabs->tabRect(i)), qPrintable(tabs->tabText(i)));
+        for (const QToolButton *arrow : tabs->findChildren<QToolButton *>())
+            QVERIFY(!arrow->isVisible());
+
+        // What the window manager shows in the title bar.
+        const auto shownCaption = [this] {
+            QProcess xprop;
+            xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(m_window->winId()),
+                                                  QStringLiteral("_NET_WM_VISIBLE_NAME")});
+            xprop.waitForFinished(10000);
+            const QString line = QString::fromUtf8(xprop.readAllStandardOutput()).trimmed();
+            const qsizetype quote = line.indexOf(QLatin1Char('"'));
+            return quote < 0 ? QStringLiteral("(none: %1)").arg(line) : line.mid(quote + 1).chopped(1).trimmed();
+        };
+        if (caption.isEmpty()) {
+            QTRY_COMPARE(shownCaption(), QString());
+            m_window->setWindowTitle(QString());
+            QTest::qWait(200);
+            QTRY_COMPARE(shownCaption(), QString());
+        } else {
+            QTRY_VERIFY2(shownCaption().startsWith(caption), qPrintable(shownCaption()));
+        }
+    }
+
+    // The kiosk's reservation and vacate dialogs open centred on the screen the first time
+    // and with their frame at that same place every later time, so that a touch at one spot
+    // meets the same control; at every showing the code box has the keyboard, so that digits
+    // typed reach it.
+    void kioskDialogsKeepTheirPlace_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("reserve") << 7 << "Adams, Ann";
+        QTest::newRow("vacate") << 8 << "Cole, Cy";
+    }
+    void kioskDialogsKeepTheirPlace()
+    {
+        QFETCH(int, command);
+        QFETCH(QString, entry);
+        startLocator();
+        if (QTest::currentTestFailed())
+            return;
+        m_window->selectTab(command == 7 ? 1 : 3);
+        m_window->pick(entry);
+        QCOMPARE(m_window->current()->Name, entry);
+        const QRect screen = m_window->screen()->geometry();
+        QList<QRect> frames;
+        for (int showing = 1; showing <= 3; ++showing) {
+            const bool seen = withModal<Locator::KioskDialog>(
+                [&](Locator::KioskDialog *dialog) {
+                    // A failed check below still ends the dialog's loop, leaving nothing booked.
+                    const auto close = qScopeGuard([dialog] { dialog->reject(); });
+                    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+                    QTRY_VERIFY(dialog->isActiveWindow());
+                    auto *code = dialog->findChild<QLineEdit *>(QStringLiteral("txtID"));
+                    QTRY_COMPARE(QApplication::focusWidget(), code);
+                    // Typed on the keyboard, as the window system delivers keys.
+                    for (const char digit : {'4', '2'})
+                        QTest::keyClick(dialog->windowHandle(), digit);
+                    QCOMPARE(code->text(), QStringLiteral("42"));
+                    // Where the window manager has put the frame, once it has settled.
+                    QTest::qWait(200);
+                    frames << dialog->frameGeometry();
+                    // Left as a person leaves it, with a touch that takes the keyboard.
+                    QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("Command3")), Qt::LeftButton);
+                },
+                [this, command] { m_window->toolbarCommand(command); });
+            QVERIFY2(seen, qPrintable(QStringLiteral("showing %1: the dialog was not shown").arg(showing)));
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QCOMPARE(frames.size(), 3);
+        QStringList places;
+        for (const QRect &frame : std::as_const(frames))
+            places << QStringLiteral("%1,%2").arg(frame.x()).arg(frame.y());
+        const QRect first = frames.first();
+        // Centred, give or take the few pixels by which this frame's edges may differ from
+        // those of the window the centring went by.
+        QVERIFY2(qAbs(first.center().x() - screen.center().x()) <= 4 && qAbs(first.center().y() - screen.center().y()) <= 4,
+                 qPrintable(QStringLiteral("frames at %1, %2x%3 on a screen of %4x%5")
+                                .arg(places.join(QLatin1Char(' ')))
+                                .arg(first.height())
+                                .arg(screen.width())
+                                .arg(screen.height())));
+        QVERIFY2(frames.at(1) == first && frames.at(2) == first, qPrintable(places.join(QLatin1Char(' '))));
     }
 };
 

@@ -1,0 +1,114 @@
+#include "WindowSystem.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#ifdef DESKORA_HAVE_XCB
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#endif
+
+namespace WindowSystem {
+
+#ifdef DESKORA_HAVE_XCB
+namespace {
+
+// The X connection when the program runs on an X display.
+xcb_connection_t *x11()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    const auto *native = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return native ? native->connection() : nullptr;
+}
+
+// The atom of `name`; none when the server has never heard of it.
+xcb_atom_t atom(xcb_connection_t *connection, const char *name, bool onlyIfExists = true)
+{
+    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, onlyIfExists, uint16_t(std::strlen(name)), name);
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return found;
+}
+
+// The values of a property of `window` made of 32-bit items of `type`; empty when it has
+// none of that kind.
+QList<quint32> property(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t name, xcb_atom_t type)
+{
+    QList<quint32> values;
+    const xcb_get_property_cookie_t cookie = xcb_get_property(connection, false, window, name, type, 0, 1024);
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(connection, cookie, nullptr);
+    if (reply && reply->type == type && reply->format == 32) {
+        const auto *items = static_cast<const quint32 *>(xcb_get_property_value(reply));
+        const int count = xcb_get_property_value_length(reply) / 4;
+        for (int i = 0; i < count; ++i)
+            values.append(items[i]);
+    }
+    std::free(reply);
+    return values;
+}
+
+} // namespace
+#endif
+
+bool maximisesWindows()
+{
+#ifdef DESKORA_HAVE_XCB
+    xcb_connection_t *connection = x11();
+    if (!connection)
+        return true;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    // A window manager names a window of its own on the root window, and that window names
+    // itself: a name left behind by one that has ended names nothing alive.
+    const xcb_atom_t check = atom(connection, "_NET_SUPPORTING_WM_CHECK");
+    if (check == XCB_ATOM_NONE)
+        return false;
+    const QList<quint32> named = property(connection, root, check, XCB_ATOM_WINDOW);
+    if (named.isEmpty() || property(connection, named.first(), check, XCB_ATOM_WINDOW) != named.mid(0, 1))
+        return false;
+    const xcb_atom_t supported = atom(connection, "_NET_SUPPORTED");
+    const xcb_atom_t maximised = atom(connection, "_NET_WM_STATE_MAXIMIZED_VERT");
+    return supported != XCB_ATOM_NONE && maximised != XCB_ATOM_NONE
+           && property(connection, root, supported, XCB_ATOM_ATOM).contains(maximised);
+#else
+    return true;
+#endif
+}
+
+void showMaximized(QWidget *window)
+{
+    if (!window)
+        return;
+    window->showMaximized();
+    if (maximisesWindows())
+        return;
+    // Through the native window: a widget given a geometry stops counting as maximised.
+    if (QWindow *handle = window->windowHandle(); handle && window->screen())
+        handle->setGeometry(window->screen()->availableGeometry());
+}
+
+void clearCaption([[maybe_unused]] QWidget *window)
+{
+#ifdef DESKORA_HAVE_XCB
+    xcb_connection_t *connection = x11();
+    if (!connection || !window || !window->windowHandle() || !window->windowHandle()->handle())
+        return;
+    // One blank: a window manager shows a name of its own for a window without one.
+    const char blank[] = " ";
+    const auto id = xcb_window_t(window->winId());
+    const xcb_atom_t netName = atom(connection, "_NET_WM_NAME", false);
+    const xcb_atom_t utf8 = atom(connection, "UTF8_STRING", false);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, netName, utf8, 8, 1, blank);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 1, blank);
+    xcb_flush(connection);
+#endif
+}
+
+} // namespace WindowSystem
