@@ -72,13 +72,9 @@ private slots:
     void bookARoomForAPerson()
     {
         DemoSite demo;
-        QVERIFY2(demo.isValid(), qPrintable(demo.error()));
-        demo.use();
-        AppControl::reset();
         ScriptedPrompt prompt;
-        frmMain *main = Desk::StartDesk();
-        QVERIFY2(main, qPrintable(prompt.problems().join(QLatin1Char('\n'))));
-        QVERIFY(QTest::qWaitForWindowExposed(main));
+        frmMain *main = startOn(demo, prompt);
+        QVERIFY(main);
 
         // The person, from the main list.
         main->selectTab(2);
@@ -271,75 +267,6 @@ private slots:
         QVERIFY(bytes.count("/Type /Page\n") + bytes.count("/Type /Page ") + bytes.count("/Type /Page>") >= 1);
     }
 
-    // The main window's commands and the windows they open, and the window of a record of
-    // each kind opened from the main list with the windows its commands open.
-    void everyWindowHoldsItsControls_data()
-    {
-        QTest::addColumn<int>("tab");
-        QTest::addColumn<QString>("record");
-        QTest::addColumn<QStringList>("reached"); // windows the walk must have opened, among others
-
-        QTest::newRow("the main window")
-            << 0 << QString()
-            << QStringList{QStringLiteral("frmAddPerson"), QStringLiteral("frmQuickReport"), QStringLiteral("frmScmain"),
-                           QStringLiteral("frmExtend"), QStringLiteral("frmLog"), QStringLiteral("frmExProperties")};
-        QTest::newRow("a person") << 2 << QStringLiteral("Baker, Tom")
-                                  << QStringList{QStringLiteral("frmReservation"), QStringLiteral("frmConfirmation"),
-                                                 QStringLiteral("frmWorkRequest")};
-        QTest::newRow("a location") << 27 << QStringLiteral("Desk N-01")
-                                    << QStringList{QStringLiteral("frmAutoNotes")};
-        QTest::newRow("an organization") << 29 << QStringLiteral("Finance") << QStringList{QStringLiteral("frmSelectValues")};
-    }
-    void everyWindowHoldsItsControls()
-    {
-        QFETCH(int, tab);
-        QFETCH(QString, record);
-        QFETCH(QStringList, reached);
-
-        DemoSite demo;
-        QVERIFY2(demo.isValid(), qPrintable(demo.error()));
-        demo.use();
-        AppControl::reset();
-        ScriptedPrompt prompt;
-        frmMain *main = Desk::StartDesk();
-        QVERIFY2(main, qPrintable(prompt.problems().join(QLatin1Char('\n'))));
-        QVERIFY(QTest::qWaitForWindowExposed(main));
-
-        WindowCheck::WalkOptions options;
-        options.skip = {QStringLiteral("mnuFileExit"), QStringLiteral("mnuFileReopen")};
-        QWidget *walked = main;
-        if (!record.isEmpty()) {
-            main->selectTab(tab);
-            auto *list = main->findChild<QListWidget *>(QStringLiteral("ListView1"));
-            const QList<QListWidgetItem *> found = list->findItems(record, Qt::MatchExactly);
-            QCOMPARE(found.size(), 1);
-            list->setCurrentItem(found.first());
-            auto *open = main->findChild<QAction *>(QStringLiteral("mnuEditOpen"));
-            QVERIFY(open && open->isEnabled());
-            open->trigger();
-            const QList<frmSelect *> forms = main->windows()->selectForms();
-            QCOMPARE(forms.size(), 1);
-            walked = forms.first();
-            QVERIFY(QTest::qWaitForWindowExposed(walked));
-            options.skip << QStringLiteral("mnuEdit_1") << QStringLiteral("Toolbar1_Close");
-            options.depth = 3;
-        }
-        const WindowCheck::WalkReport report = WindowCheck::WalkWindow(walked, options);
-        const QString opened = report.opened.join(QLatin1Char('\n'));
-        for (const QString &window : std::as_const(reached))
-            QVERIFY2(opened.contains(QStringLiteral(" > ") + window), qPrintable(window + QStringLiteral(" not among:\n") + opened));
-        // The record window and the value picker snap back to a least size of their own
-        // (7900 x 4000 and 5280 x 2000 twips), where a record's pages and the picker's
-        // buttons do not fit: known, and only there.
-        QStringList faults;
-        for (const QString &fault : report.faults)
-            if (!fault.contains(QLatin1String("frmSelect: at least size 526x266: "))
-                && !fault.contains(QLatin1String("frmSelectValues: at least size 352x133: ")))
-                faults.append(fault);
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
-        QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join(QLatin1Char('\n'))));
-    }
-
     // Del on a record page, wherever the focus is: rows selected in the profile notes, else
     // in the telephone numbers, go after one question; otherwise Del is the window's Delete
     // command, which runs when its button is enabled (on an open work request it deletes the
@@ -399,13 +326,9 @@ private slots:
         QFETCH(QList<int>, left);
 
         DemoSite demo;
-        QVERIFY2(demo.isValid(), qPrintable(demo.error()));
-        demo.use();
-        AppControl::reset();
         ScriptedPrompt prompt;
-        frmMain *main = Desk::StartDesk();
-        QVERIFY2(main, qPrintable(prompt.problems().join(QLatin1Char('\n'))));
-        QVERIFY(QTest::qWaitForWindowExposed(main));
+        frmMain *main = startOn(demo, prompt);
+        QVERIFY(main);
         QPointer<frmSelect> form = openFromList(main, tab, record);
         QVERIFY(form);
 
@@ -475,6 +398,61 @@ private slots:
         }
     }
 
+    // The main window's commands and the windows they open, and the window of a record of
+    // each kind opened from the main list with the windows its commands open.
+    void everyWindowHoldsItsControls_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QStringList>("reached"); // windows the walk must have opened, among others
+
+        QTest::newRow("the main window")
+            << 0 << QString()
+            << QStringList{QStringLiteral("frmAddPerson"), QStringLiteral("frmQuickReport"), QStringLiteral("frmScmain"),
+                           QStringLiteral("frmExtend"), QStringLiteral("frmLog"), QStringLiteral("frmExProperties")};
+        QTest::newRow("a person") << 2 << QStringLiteral("Baker, Tom")
+                                  << QStringList{QStringLiteral("frmReservation"), QStringLiteral("frmConfirmation"),
+                                                 QStringLiteral("frmWorkRequest")};
+        QTest::newRow("a location") << 27 << QStringLiteral("Desk N-01")
+                                    << QStringList{QStringLiteral("frmAutoNotes")};
+        QTest::newRow("an organization") << 29 << QStringLiteral("Finance") << QStringList{QStringLiteral("frmSelectValues")};
+    }
+    void everyWindowHoldsItsControls()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, record);
+        QFETCH(QStringList, reached);
+
+        DemoSite demo;
+        ScriptedPrompt prompt;
+        frmMain *main = startOn(demo, prompt);
+        QVERIFY(main);
+
+        WindowCheck::WalkOptions options;
+        options.skip = {QStringLiteral("mnuFileExit"), QStringLiteral("mnuFileReopen")};
+        QWidget *walked = main;
+        if (!record.isEmpty()) {
+            walked = openFromList(main, tab, record);
+            QVERIFY(walked);
+            options.skip << QStringLiteral("mnuEdit_1") << QStringLiteral("Toolbar1_Close");
+            options.depth = 3;
+        }
+        const WindowCheck::WalkReport report = WindowCheck::WalkWindow(walked, options);
+        const QString opened = report.opened.join(QLatin1Char('\n'));
+        for (const QString &window : std::as_const(reached))
+            QVERIFY2(opened.contains(QStringLiteral(" > ") + window), qPrintable(window + QStringLiteral(" not among:\n") + opened));
+        // The record window and the value picker snap back to a least size of their own
+        // (7900 x 4000 and 5280 x 2000 twips), where a record's pages and the picker's
+        // buttons do not fit: known, and only there.
+        QStringList faults;
+        for (const QString &fault : report.faults)
+            if (!fault.contains(QLatin1String("frmSelect: at least size 526x266: "))
+                && !fault.contains(QLatin1String("frmSelectValues: at least size 352x133: ")))
+                faults.append(fault);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join(QLatin1Char('\n'))));
+    }
+
 private:
     // Clicks the tool bar button of action `name` of `window`, checked usable first.
     static void clickAction(QWidget *window, const QString &name)
@@ -488,6 +466,26 @@ private:
         QVERIFY2(button, qPrintable(name));
         QVERIFY_USABLE(button);
         QTest::mouseClick(button, Qt::LeftButton);
+    }
+    // dkmain started as main() starts it on `demo`, the demo script's site, with `prompt`
+    // answering; the shown main window, or nullptr (the failure recorded) when it did not start.
+    static frmMain *startOn(DemoSite &demo, ScriptedPrompt &prompt)
+    {
+        if (!demo.isValid()) {
+            QTest::qFail(qPrintable(demo.error()), __FILE__, __LINE__);
+            return nullptr;
+        }
+        demo.use();
+        AppControl::reset();
+        frmMain *main = Desk::StartDesk();
+        // Active before any other window opens: an activation arriving late would read a
+        // record window's pages again under the test.
+        if (!main || !QTest::qWaitForWindowExposed(main) || !QTest::qWaitForWindowActive(main)) {
+            QTest::qFail(qPrintable(QStringLiteral("dkmain did not start: ") + prompt.problems().join(QLatin1Char('\n'))),
+                         __FILE__, __LINE__);
+            return nullptr;
+        }
+        return main;
     }
     // Opens the record `text` of main-list tab `tab` as the user does: selected in the list,
     // then Edit > Open. The record's window, shown.
