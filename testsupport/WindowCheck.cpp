@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
@@ -17,6 +18,7 @@
 #include <QFontDialog>
 #include <QGroupBox>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -25,17 +27,22 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace WindowCheck {
 
@@ -328,6 +335,113 @@ bool isQtDialog(const QWidget *w)
            || QByteArray(w->metaObject()->className()).startsWith("QPageSetup");
 }
 
+// The kinds of focusable control a key is pressed on, in the order they are given the
+// focus: a key on a button may click it, so buttons come last.
+enum class ControlKind {
+    Grid,
+    List,
+    TextBox,
+    ComboBox,
+    CheckBox,
+    Button
+};
+
+std::optional<ControlKind> kindOf(const QWidget *w)
+{
+    if (qobject_cast<const QTableView *>(w))
+        return ControlKind::Grid;
+    if (qobject_cast<const QAbstractItemView *>(w))
+        return ControlKind::List;
+    if (qobject_cast<const QLineEdit *>(w) || qobject_cast<const QTextEdit *>(w)
+        || qobject_cast<const QPlainTextEdit *>(w) || qobject_cast<const QAbstractSpinBox *>(w))
+        return ControlKind::TextBox;
+    if (qobject_cast<const QComboBox *>(w))
+        return ControlKind::ComboBox;
+    if (qobject_cast<const QCheckBox *>(w) || qobject_cast<const QRadioButton *>(w))
+        return ControlKind::CheckBox;
+    if (qobject_cast<const QAbstractButton *>(w))
+        return ControlKind::Button;
+    return std::nullopt;
+}
+
+QString kindName(ControlKind kind)
+{
+    switch (kind) {
+    case ControlKind::Grid: return QStringLiteral("grid");
+    case ControlKind::List: return QStringLiteral("list");
+    case ControlKind::TextBox: return QStringLiteral("text box");
+    case ControlKind::ComboBox: return QStringLiteral("combo box");
+    case ControlKind::CheckBox: return QStringLiteral("check box");
+    case ControlKind::Button: return QStringLiteral("button");
+    }
+    return {};
+}
+
+// The keys of `window`'s own shortcuts and actions, each once.
+QList<QKeySequence> shortcutKeysOf(QWidget *window)
+{
+    QList<QKeySequence> keys;
+    const auto add = [&keys](const QKeySequence &key) {
+        if (!key.isEmpty() && !keys.contains(key))
+            keys.append(key);
+    };
+    for (QShortcut *shortcut : window->findChildren<QShortcut *>()) {
+        auto *owner = qobject_cast<QWidget *>(shortcut->parent());
+        if (owner && owner->window() == window && shortcut->isEnabled())
+            for (const QKeySequence &key : shortcut->keys())
+                add(key);
+    }
+    for (QAction *action : window->findChildren<QAction *>())
+        if (action->isEnabled())
+            for (const QKeySequence &key : action->shortcuts())
+                add(key);
+    return keys;
+}
+
+// Watches the presses of one key: a press that makes the same key come back again and again
+// (a handler that passes the key on to a control that hands it back to the handler) is a key
+// loop, which would end in a stack overflow. The loop is broken by swallowing the key.
+class KeyLoopGuard : public QObject
+{
+public:
+    explicit KeyLoopGuard(QKeyCombination key)
+        : m_key(key)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~KeyLoopGuard() override { qApp->removeEventFilter(this); }
+    bool looped() const { return m_looped; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+            return QObject::eventFilter(watched, event);
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->keyCombination() != m_key)
+            return false;
+        // One press reaches the focused control and its parents as one event; each new event
+        // of the same key is the key coming round again.
+        if (event != m_last) {
+            m_last = event;
+            ++m_rounds;
+        }
+        if (m_rounds <= MaxRounds)
+            return false;
+        m_looped = true;
+        event->accept();
+        return true;
+    }
+
+private:
+    // A press, the shortcut it may start and a key passed on to one control: a few rounds.
+    static constexpr int MaxRounds = 16;
+    QKeyCombination m_key;
+    const QEvent *m_last = nullptr;
+    int m_rounds = 0;
+    bool m_looped = false;
+};
+
 QString commandName(const QObject *command, const QString &text)
 {
     return command->objectName().isEmpty() ? stripped(text) : command->objectName();
@@ -452,25 +566,31 @@ public:
     {
         for (const QString &fault : WindowFaultsAtBothSizes(window))
             m_report->faults.append(QStringLiteral("%1: %2").arg(path, fault));
-        if (depth >= m_options.depth || m_walked.contains(window->metaObject()->className()))
-            return;
-        m_walked.insert(window->metaObject()->className());
+        const QByteArray kind = window->metaObject()->className();
         QPointer<QWidget> guarded(window);
-        for (const Command &command : commandsOf(window)) {
-            if (!guarded || !guarded->isVisible())
-                break;
-            if (m_options.skip.contains(command.name) || !command.usable())
-                continue;
-            give(command, guarded, path + QStringLiteral(" > ") + command.name, depth);
-            if (!guarded || !guarded->isVisible()) {
-                m_report->closedBy.append(path + QStringLiteral(" > ") + command.name);
-                break;
+        if (depth < m_options.depth && !m_walked.contains(kind)) {
+            m_walked.insert(kind);
+            for (const Command &command : commandsOf(window)) {
+                if (!guarded || !guarded->isVisible())
+                    break;
+                if (m_options.skip.contains(command.name) || !command.usable())
+                    continue;
+                give(command, guarded, path + QStringLiteral(" > ") + command.name, depth, true);
+                if (!guarded || !guarded->isVisible()) {
+                    m_report->closedBy.append(path + QStringLiteral(" > ") + command.name);
+                    break;
+                }
             }
+        }
+        if (guarded && guarded->isVisible() && !m_keyed.contains(kind)) {
+            m_keyed.insert(kind);
+            pressKeys(guarded, path, depth);
         }
     }
 
 private:
-    void give(const Command &command, QWidget *window, const QString &path, int depth)
+    // Gives `command`; the windows it opens are walked when `walkOpened`, else only closed.
+    void give(const Command &command, QWidget *window, const QString &path, int depth, bool walkOpened)
     {
         QSet<QWidget *> before;
         for (QWidget *w : QApplication::topLevelWidgets())
@@ -486,7 +606,7 @@ private:
             if (!modal || modal == modalBefore || !modal->isVisible() || before.contains(modal))
                 return;
             watch.stop();
-            visit(modal, path, depth);
+            visit(modal, path, depth, walkOpened);
         });
         watch.start();
         command.give();
@@ -501,19 +621,145 @@ private:
             if (!w || !w->isVisible() || before.contains(w) || w == window || qobject_cast<QMenu *>(w.data())
                 || w->windowType() == Qt::ToolTip || w->windowType() == Qt::Popup)
                 continue;
-            visit(w, path, depth);
+            visit(w, path, depth, walkOpened);
         }
     }
 
-    void visit(QWidget *opened, const QString &path, int depth)
+    void visit(QWidget *opened, const QString &path, int depth, bool walkOpened)
     {
         QPointer<QWidget> guarded(opened);
-        if (!isQtDialog(opened)) {
+        if (walkOpened && !isQtDialog(opened)) {
             const QString here = path + QStringLiteral(" > ") + windowName(opened);
             m_report->opened.append(here);
             walk(opened, here, depth + 1);
         }
         close(guarded);
+    }
+
+    // Presses each shortcut key of `window` with the focus on one control of each kind the
+    // window holds, on whichever of its pages and tabs that control is, as a user may press
+    // a key wherever the focus is; Esc, which commonly closes the window, after all others.
+    // The windows a key opens are closed again unchecked (their commands open them, too).
+    void pressKeys(QWidget *window, const QString &path, int depth)
+    {
+        QList<QKeySequence> keys;
+        for (const QKeySequence &key : shortcutKeysOf(window))
+            if (!m_options.skip.contains(key.toString(QKeySequence::PortableText)))
+                keys.append(key);
+        const QKeySequence escape(Qt::Key_Escape);
+        const bool closes = keys.removeAll(escape) > 0;
+        QPointer<QWidget> guarded(window);
+        for (const QList<QKeySequence> &round : {keys, closes ? QList<QKeySequence>{escape} : QList<QKeySequence>{}}) {
+            if (round.isEmpty() || !guarded || !guarded->isVisible())
+                continue;
+            QSet<int> done; // the kinds of control given the focus
+            // Keys on the controls showing now; false once the window has gone.
+            const auto pressOnView = [&]() -> bool {
+                if (!guarded)
+                    return false;
+                QList<QWidget *> widgets;
+                collect(window, window, &widgets);
+                // A key may rebuild the window's pages: the controls are watched for going.
+                QList<std::pair<ControlKind, QPointer<QWidget>>> controls;
+                for (QWidget *w : std::as_const(widgets))
+                    if (const std::optional<ControlKind> kind = kindOf(w))
+                        controls.append({*kind, w});
+                std::stable_sort(controls.begin(), controls.end(),
+                                 [](const auto &a, const auto &b) { return a.first < b.first; });
+                for (const auto &[kind, control] : std::as_const(controls)) {
+                    if (!control || done.contains(int(kind)) || !control->isVisible() || !control->isEnabled()
+                        || control->focusPolicy() == Qt::NoFocus)
+                        continue;
+                    done.insert(int(kind));
+                    const QPointer<QWidget> target = control;
+                    const QString described = describe(control);
+                    for (const QKeySequence &key : round) {
+                        if (!target)
+                            break;
+                        const QString name = QStringLiteral("%1 on %2 %3")
+                                                 .arg(key.toString(QKeySequence::PortableText), kindName(kind), described);
+                        press(guarded, target, key[0], path + QStringLiteral(" > ") + name, depth);
+                        if (!guarded || !guarded->isVisible()) {
+                            m_report->closedBy.append(path + QStringLiteral(" > ") + name);
+                            return false;
+                        }
+                    }
+                }
+                return true;
+            };
+            controlsOnEveryPage(window, pressOnView);
+        }
+    }
+
+    // Runs `step` on `window` as it shows now, then on each page of its page boxes and each
+    // tab of its own tab strips, until `step` says the window has gone; the pages showing
+    // before are put back.
+    static void controlsOnEveryPage(QWidget *window, const std::function<bool()> &step)
+    {
+        QPointer<QWidget> guarded(window);
+        if (!step())
+            return;
+        QList<std::pair<QPointer<QStackedWidget>, QPointer<QWidget>>> showing;
+        for (QStackedWidget *stack : pageBoxes(window))
+            showing.append({stack, stack->currentWidget()});
+        for (const auto &[stack, shown] : std::as_const(showing)) {
+            for (int i = 0; stack && i < stack->count(); ++i) {
+                if (stack->widget(i) == shown || !reachable(stack, i))
+                    continue;
+                turnTo(stack->widget(i), window);
+                if (!step() || !guarded)
+                    return;
+            }
+        }
+        for (const auto &[stack, shown] : std::as_const(showing))
+            if (stack && shown)
+                turnTo(shown, window);
+        for (QTabBar *strip : window->findChildren<QTabBar *>()) {
+            const QWidget *culprit = nullptr;
+            if (strip->window() != window || qobject_cast<QTabWidget *>(strip->parentWidget())
+                || presence(strip, window, &culprit) != Presence::Shown)
+                continue;
+            QPointer<QTabBar> guardedStrip(strip);
+            const int before = strip->currentIndex();
+            for (int i = 0; guardedStrip && i < strip->count(); ++i) {
+                if (i == before || !strip->isTabEnabled(i) || !strip->isTabVisible(i))
+                    continue;
+                strip->setCurrentIndex(i);
+                QCoreApplication::processEvents();
+                if (!step() || !guarded)
+                    return;
+            }
+            if (guardedStrip)
+                strip->setCurrentIndex(before);
+            QCoreApplication::processEvents();
+        }
+    }
+
+    // One press of `key` with the focus on `control`, in `window` made the active window.
+    void press(QWidget *window, QWidget *control, QKeyCombination key, const QString &path, int depth)
+    {
+        if (QApplication::activeWindow() != window) {
+            window->activateWindow();
+            if (!QTest::qWaitForWindowActive(window, 2000)) {
+                m_report->faults.append(QStringLiteral("%1: the window cannot be made active").arg(path));
+                return;
+            }
+        }
+        control->setFocus(Qt::TabFocusReason);
+        QPointer<QWidget> target(control);
+        KeyLoopGuard guard(key);
+        give({path,
+              [] { return true; },
+              [target, key] {
+                  if (target)
+                      QTest::keyClick(target, key.key(), key.keyboardModifiers());
+              }},
+             window, path, depth, false);
+        // A list the key dropped down is closed again, as the user would.
+        for (int open = 0; QApplication::activePopupWidget() && open < 8; ++open)
+            QApplication::activePopupWidget()->close();
+        if (guard.looped())
+            m_report->faults.append(QStringLiteral("%1: the key comes round to the window again and again (a key loop)").arg(path));
     }
 
     static void close(const QPointer<QWidget> &w)
@@ -532,6 +778,7 @@ private:
     const WalkOptions &m_options;
     WalkReport *m_report;
     QSet<QByteArray> m_walked;
+    QSet<QByteArray> m_keyed; // the kinds of window whose keys were pressed
 };
 
 } // namespace

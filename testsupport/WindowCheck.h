@@ -48,7 +48,7 @@ struct WalkReport
 struct WalkOptions
 {
     // Commands not to give, by the object name of their action or button or by their text
-    // without the accelerator mark (e.g. "Exit", "cmdDelete").
+    // without the accelerator mark (e.g. "Exit", "cmdDelete"), and keys not to press.
     QStringList skip;
     // How many windows deep the walk goes: 1 checks the windows the commands of the first
     // open, 2 also gives the commands of those, and so on.
@@ -58,9 +58,13 @@ struct WalkOptions
 // Checks `window` at both sizes, then gives each enabled command of its menus (and their
 // submenus), tool bars and buttons in turn, checks every window the command opens (modal
 // or not) at both sizes, walks that window's own commands while the depth allows (each kind
-// of window once), and closes it again. Messages shown meanwhile are answered with their
-// declining button (Cancel, No, Ignore) and recorded. Qt's own dialogs (files, printers) are
-// closed unchecked.
+// of window once), and closes it again. In each kind of window it opens (and the first) it
+// also presses every key of the window's shortcuts and actions with the focus on one control
+// of each kind the window holds (grid, list, text box, combo box, check box, button; Esc
+// last), closing what a key opens unchecked; a key that comes round to the window again and
+// again is a fault (a key loop). Messages shown meanwhile are answered with their declining
+// button (Cancel, No, Ignore) and recorded. Qt's own dialogs (files, printers) are closed
+// unchecked. `skip` names keys, too, by their text ("Esc", "Del", "Ctrl+A").
 WalkReport WalkWindow(QWidget *window, const WalkOptions &options = {});
 
 } // namespace WindowCheck

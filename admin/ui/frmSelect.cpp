@@ -3,6 +3,7 @@
 #include "ActivityImages.h"
 #include "ActivityListPrint.h"
 #include "ActivityWrites.h"
+#include "DataGrid.h"
 #include "Clock.h"
 #include "ErrorBox.h"
 #include "ExInits.h"
@@ -17,18 +18,22 @@
 #include "TranslateForm.h"
 #include "Twips.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QScopedValueRollback>
 #include <QShortcut>
 #include <QStyle>
 #include <QTabBar>
+#include <QTextEdit>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -94,6 +99,12 @@ bool isInside(const QWidget *widget, const QWidget *container)
     return widget && container && (widget == container || container->isAncestorOf(widget));
 }
 
+bool isTextBox(const QWidget *widget)
+{
+    return qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QTextEdit *>(widget)
+           || qobject_cast<const QPlainTextEdit *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget);
+}
+
 } // namespace
 
 frmSelect::frmSelect(QWidget *parent)
@@ -133,13 +144,15 @@ frmSelect::frmSelect(QWidget *parent)
         connect(button, &QAction::triggered, this, [this, n] { RunCommand(n); });
         m_buttons[n] = button;
     }
-    // The keys reach the window before its controls, save Del in a control of the record
-    // pages, which keeps it for its own rows or text.
+    // The keys reach the window before its controls; a text box that edits with a key takes
+    // it first (Del in a box of the record pages deletes text, not a reservation).
     for (const SelectCommands::Command &c : SelectCommands::table()) {
         if (c.key == 0)
             continue;
         auto *shortcut = new QShortcut(QKeySequence(c.key), this);
         const int qtKey = c.key;
+        if (qtKey == Qt::Key_Delete)
+            m_deleteKey = shortcut;
         connect(shortcut, &QShortcut::activated, this, [this, qtKey] { runKey(qtKey); });
     }
 
@@ -554,17 +567,32 @@ void frmSelect::showPopup(const QPoint &pos)
 
 void frmSelect::runKey(int qtKey)
 {
-    if (qtKey == Qt::Key_Delete) {
-        QWidget *focus = QApplication::focusWidget();
-        if (isInside(focus, m_pageHost)) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
-            QCoreApplication::sendEvent(focus, &press);
-            return;
-        }
-    }
+    if (qtKey == Qt::Key_Delete && deleteOnPages())
+        return;
     const int command = SelectCommands::commandForKey(qtKey);
     if (command != 0 && m_commands.buttonEnabled(command))
         RunCommand(command);
+}
+
+bool frmSelect::deleteOnPages()
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (isInside(focus, m_pageHost) && isTextBox(focus)) {
+        // The box gets the key past the window's own shortcut, which would catch it again.
+        m_deleteKey->setEnabled(false);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QCoreApplication::sendEvent(focus, &press);
+        m_deleteKey->setEnabled(true);
+        return true;
+    }
+    // Rows selected in a grid of the pages go first, the profile notes before the numbers,
+    // wherever the focus is.
+    for (const QString &name : {QStringLiteral("TDBGrid1"), QStringLiteral("tblPhones")}) {
+        auto *grid = m_pageHost->findChild<DataGrid *>(name);
+        if (grid && grid->selectedCount() > 0 && grid->handleKey(Qt::Key_Delete, Qt::NoModifier))
+            return true;
+    }
+    return false;
 }
 
 void frmSelect::afterWrite(const Outcome &written, const QString &task)

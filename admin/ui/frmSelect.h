@@ -12,6 +12,7 @@
 
 class QAction;
 class QMenu;
+class QShortcut;
 class QTabBar;
 class QToolBar;
 class QTreeWidget;
@@ -130,7 +131,11 @@ private:
     void ShowSelectTab();
     void applyCommandState();
     void showPopup(const QPoint &pos);
+    // A key of the window's commands (Esc, Del, F2 to F8), pressed wherever the focus is.
     void runKey(int qtKey);
+    // Del on the record pages: a focused text box deletes its text, else the rows selected in
+    // a grid of the pages are deleted after a question. False when neither took the key.
+    bool deleteOnPages();
     void printList(bool noPageChecks);
     void afterWrite(const Outcome &written, const QString &task);
     int lookbackDays() const;
@@ -142,6 +147,7 @@ private:
     QTreeWidget *ListView1;
     QTabBar *TabStrip1;
     QWidget *m_pageHost;
+    QShortcut *m_deleteKey = nullptr;
     QList<QWidget *> picTab;
     QList<QAction *> m_buttons; // by command number; nullptr for the separators and 17 to 23
     QList<QAction *> mnuEdit;   // by command number

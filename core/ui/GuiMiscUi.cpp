@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
@@ -55,24 +56,158 @@ QMargins expectedFrame(const QWidget *window)
     return QMargins();
 }
 
+// Keeps the frame corner PlaceWindow asked for a window that was not framed yet, until the
+// window system has framed the window and said where it lies. Before the frame is there, a
+// new size of the window (a minimum size set as it shows, say) would ask the window system
+// for the corner of the window's own area, and its title bar would land above the place: the
+// frame's corner is asked for again. Once framed, a frame that lies elsewhere is moved to the
+// place, a few times at most. The keeper ends when the window system reports the frame
+// there, when the window is hidden, or a short while after the frame came, so that it never
+// takes a window back from where the user has moved it.
+class FrameCornerKeeper : public QObject
+{
+public:
+    static constexpr char Name[] = "qt_frameCornerKeeper";
+
+    static FrameCornerKeeper *of(const QWidget *window)
+    {
+        return window->findChild<FrameCornerKeeper *>(QLatin1String(Name), Qt::FindDirectChildrenOnly);
+    }
+
+    static void keep(QWidget *window, const QPoint &corner)
+    {
+        FrameCornerKeeper *keeper = of(window);
+        if (!keeper)
+            keeper = new FrameCornerKeeper(window);
+        keeper->m_corner = corner;
+        keeper->m_corrections = 0;
+        keeper->m_shown = window->isVisible();
+        keeper->m_lastChance.stop();
+    }
+
+    void end()
+    {
+        m_window->removeEventFilter(this);
+        m_lastChance.stop();
+        deleteLater();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_window)
+            return false;
+        switch (event->type()) {
+        case QEvent::Show:
+            m_shown = true;
+            break;
+        case QEvent::Hide:
+            // Shown and hidden again: the next showing is placed anew.
+            if (m_shown)
+                end();
+            break;
+        case QEvent::Resize:
+            askForFrameCorner();
+            check(false);
+            break;
+        case QEvent::Move:
+            // A move the window system reports says where the window lies now.
+            check(event->spontaneous());
+            break;
+        case QEvent::Paint:
+        case QEvent::WindowActivate:
+            check(false);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    // How long after the frame came a move the window system has not reported yet may still
+    // come, and how many times a frame in the wrong place is moved.
+    static constexpr int SettleMs = 2000;
+    static constexpr int MaxCorrections = 3;
+
+    explicit FrameCornerKeeper(QWidget *window)
+        : QObject(window), m_window(window)
+    {
+        setObjectName(QLatin1String(Name));
+        m_lastChance.setSingleShot(true);
+        m_lastChance.setInterval(SettleMs);
+        connect(&m_lastChance, &QTimer::timeout, this, &FrameCornerKeeper::end);
+        window->installEventFilter(this);
+    }
+
+    void askForFrameCorner()
+    {
+        QWindow *handle = m_window->windowHandle();
+        if (m_window->isVisible() && !isFramed(m_window) && handle && handle->handle())
+            handle->setFramePosition(m_corner);
+    }
+
+    void check(bool reported)
+    {
+        if (!m_window->isVisible() || !isFramed(m_window))
+            return;
+        if (!m_lastChance.isActive())
+            m_lastChance.start();
+        if (m_window->frameGeometry().topLeft() == m_corner) {
+            if (reported)
+                end();
+            return;
+        }
+        if (m_corrections >= MaxCorrections) {
+            end();
+            return;
+        }
+        ++m_corrections;
+        // Not in the middle of the event that told: the window is moved once it is handled.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_window->isVisible() && isFramed(m_window) && m_window->frameGeometry().topLeft() != m_corner)
+                    m_window->move(m_corner);
+            },
+            Qt::QueuedConnection);
+    }
+
+    QWidget *m_window;
+    QPoint m_corner;
+    int m_corrections = 0;
+    bool m_shown = false;
+    QTimer m_lastChance;
+};
+
 } // namespace
 
 void PlaceWindow(QWidget *window, const QPoint &frameTopLeft)
 {
     if (!window)
         return;
-    QWindow *handle = window->windowHandle();
-    if (handle && handle->handle() && !isFramed(window)) {
-        // Made but not framed (hidden, or in the middle of being shown): the window system
-        // takes the place of the window's own area, not knowing the frame yet, and the window
-        // manager puts the frame around it. That area goes inside the frame the window will
-        // get, so that the frame's corner lands where asked.
-        const QMargins frame = expectedFrame(window);
-        window->setGeometry(QRect(frameTopLeft + QPoint(frame.left(), frame.top()), window->size()));
+    if (isFramed(window)) {
+        // The frame is known: Qt places the frame's corner.
+        if (FrameCornerKeeper *keeper = FrameCornerKeeper::of(window))
+            keeper->end();
+        window->move(frameTopLeft);
         return;
     }
-    // Not made yet, Qt keeps the corner for the frame's; framed, it knows the frame.
-    window->move(frameTopLeft);
+    FrameCornerKeeper::keep(window, frameTopLeft);
+    QWindow *handle = window->windowHandle();
+    if (!handle || !handle->handle()) {
+        // Not made yet: Qt keeps the corner for the frame's.
+        window->move(frameTopLeft);
+        return;
+    }
+    // Made but not framed (hidden, or in the middle of being shown). With the frame another
+    // window of the program has, the window's own area goes inside it; with none known, the
+    // window system is asked for the frame's corner.
+    const QMargins frame = expectedFrame(window);
+    if (frame.isNull())
+        handle->setFramePosition(frameTopLeft);
+    else
+        window->setGeometry(QRect(frameTopLeft + QPoint(frame.left(), frame.top()), window->size()));
 }
 
 void CenterForm(QWidget *form)

@@ -28,9 +28,10 @@ CenterPlacement CenterFormPlacement(int screenWidth, int screenHeight, int formW
 void CenterForm(QWidget *form);
 
 // Puts the top-left corner of top-level window `window`'s frame (its title bar's corner) at
-// `frameTopLeft`, whether or not the window is shown and framed yet. Every placing of a
-// program's window goes through here: a window manager that is asked for a window's own
-// corner puts the title bar above it, off the screen when the corner is the screen's.
+// `frameTopLeft`, whether or not the window is shown and framed yet, and whatever size it
+// takes before the window manager frames it. Every placing of a program's window goes
+// through here: a window manager that is asked for a window's own corner puts the title bar
+// above it, off the screen when the corner is the screen's.
 void PlaceWindow(QWidget *window, const QPoint &frameTopLeft);
 
 // Selects the whole text of a box that is not empty.

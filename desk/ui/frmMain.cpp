@@ -423,7 +423,6 @@ bool frmMain::load(AppError *error)
     // The frame, title bar included, at the top left of the screen's free area.
     if (QScreen *screen = this->screen())
         PlaceWindow(this, screen->availableGeometry().topLeft());
-    m_frameCorrections = 0;
 
     AppError listError;
     if (!loadAllLists(20, 60, &listError)) {
@@ -751,31 +750,6 @@ void frmMain::showEvent(QShowEvent *event)
         m_shown = true;
         Form_Activate();
     }
-}
-
-void frmMain::moveEvent(QMoveEvent *event)
-{
-    QMainWindow::moveEvent(event);
-    keepTitleBarOnScreen();
-}
-
-void frmMain::keepTitleBarOnScreen()
-{
-    // A window manager that takes the asked position for the inner area puts the title bar
-    // above the screen, out of reach: the frame is moved down onto the free area. A few
-    // tries only, so a window manager that insists is not fought forever.
-    if (!isVisible() || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
-        || m_frameCorrections >= 2)
-        return;
-    QScreen *screen = this->screen();
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
-    const QRect frame = frameGeometry();
-    if (frame.top() >= area.top())
-        return;
-    ++m_frameCorrections;
-    move(frame.left(), area.top());
 }
 
 void frmMain::resizeEvent(QResizeEvent *event)

@@ -126,7 +126,6 @@ public slots:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
-    void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -138,7 +137,6 @@ private:
     void buildStatusBar();
     void bindTabKeys();
     void updateClockPanels();
-    void keepTitleBarOnScreen();
     void refillSelectedTab() { FillMainList(selectedTab()); }
     bool loadAllLists(int fromPercent, int toPercent, AppError *error);
     // Runs a list command on the selected item; does nothing when none is selected.
@@ -170,9 +168,8 @@ private:
     int m_inTrayImage = 0;
     bool m_unloading = false;
     bool m_filling = false;
-    bool m_shown = false;       // shown at least once: the list was filled
-    bool m_checking = false;    // a timer tick's shutdown check is running (it may wait)
-    int m_frameCorrections = 0; // title-bar moves since the window was placed
+    bool m_shown = false;    // shown at least once: the list was filled
+    bool m_checking = false; // a timer tick's shutdown check is running (it may wait)
 };
 
 } // namespace Desk

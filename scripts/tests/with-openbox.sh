@@ -2,13 +2,21 @@
 # Runs a program on its own X display (Xvfb, on a display number the server picks itself)
 # under the openbox window manager, as a desktop shows the programs' windows: framed, with
 # title bars. Used by the tests of how windows are placed; scripts/install-deps.sh installs
-# both servers.
-#   with-openbox.sh <program> [arguments...]
+# both servers. The screen is 1280x1024 unless --screen gives its size (e.g. 1600x1000).
+#   with-openbox.sh [--screen WIDTHxHEIGHT] <program> [arguments...]
 set -euo pipefail
-if [ $# -lt 1 ]; then
-    echo "usage: $0 <program> [arguments...]" >&2
+usage() {
+    echo "usage: $0 [--screen WIDTHxHEIGHT] <program> [arguments...]" >&2
     exit 2
+}
+screen=1280x1024
+if [ "${1:-}" = "--screen" ]; then
+    [ $# -ge 2 ] || usage
+    screen=$2
+    shift 2
+    [[ $screen =~ ^[1-9][0-9]{2,4}x[1-9][0-9]{2,4}$ ]] || usage
 fi
+[ $# -ge 1 ] || usage
 for tool in Xvfb openbox xprop; do
     if ! command -v "$tool" >/dev/null; then
         echo "$tool is not installed: scripts/install-deps.sh installs it" >&2
@@ -30,7 +38,7 @@ trap finish EXIT
 # The server writes the number of the display it took once it accepts clients; reading the
 # pipe waits for that.
 mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 number=""
 read -r -t 30 number <"$work/display" || true

@@ -2,15 +2,21 @@
 
 #include "Prompt.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -29,6 +35,7 @@ private slots:
     void controlFault_data();
     void controlFault();
     void walkOpensEveryWindow();
+    void walkPressesEveryKeyOnEveryKindOfControl();
 };
 
 namespace {
@@ -329,6 +336,67 @@ void tst_WindowCheck::walkOpensEveryWindow()
     options.skip.clear();
     const WindowCheck::WalkReport closing = WindowCheck::WalkWindow(&main, options);
     QCOMPARE(closing.closedBy, QStringList{QStringLiteral("frmHome > cmdQuit")});
+}
+
+void tst_WindowCheck::walkPressesEveryKeyOnEveryKindOfControl()
+{
+    // A window with a control of each kind, the grid on its second tab, and two keys of its
+    // own: F5 notes where the focus is, Del passes the key on to the focused control, which
+    // hands it back to the window unless it takes Del for itself (a text box does).
+    QWidget window;
+    window.setObjectName(QStringLiteral("frmKeys"));
+    auto *layout = new QVBoxLayout(&window);
+    auto *tabs = new QTabWidget;
+    layout->addWidget(tabs);
+    auto *first = new QWidget;
+    auto *firstLayout = new QVBoxLayout(first);
+    const auto add = [](QLayout *to, QWidget *control, const char *name) {
+        control->setObjectName(QLatin1String(name));
+        to->addWidget(control);
+    };
+    auto *items = new QListWidget;
+    items->addItems({QStringLiteral("One"), QStringLiteral("Two")});
+    add(firstLayout, items, "lstItems");
+    add(firstLayout, new QLineEdit, "txtName");
+    auto *kinds = new QComboBox;
+    kinds->addItems({QStringLiteral("A"), QStringLiteral("B")});
+    add(firstLayout, kinds, "cbKind");
+    add(firstLayout, new QCheckBox(QStringLiteral("&All")), "chkAll");
+    add(firstLayout, new QPushButton(QStringLiteral("&Go")), "cmdGo");
+    tabs->addTab(first, QStringLiteral("&General"));
+    auto *second = new QWidget;
+    add(new QVBoxLayout(second), new QTableWidget(2, 2), "grdRows");
+    tabs->addTab(second, QStringLiteral("&Rows"));
+
+    QStringList focusAtF5;
+    auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), &window);
+    QObject::connect(f5, &QShortcut::activated, &window,
+                     [&] { focusAtF5 << QApplication::focusWidget()->objectName(); });
+    auto *del = new QShortcut(QKeySequence(Qt::Key_Delete), &window);
+    QObject::connect(del, &QShortcut::activated, &window, [] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QCoreApplication::sendEvent(QApplication::focusWidget(), &press);
+    });
+    window.resize(300, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    const WindowCheck::WalkReport report = WindowCheck::WalkWindow(&window);
+
+    QCOMPARE(focusAtF5, (QStringList{QStringLiteral("lstItems"), QStringLiteral("txtName"), QStringLiteral("cbKind"),
+                                     QStringLiteral("chkAll"), QStringLiteral("cmdGo"), QStringLiteral("grdRows")}));
+    QStringList loops;
+    for (const QString &fault : report.faults)
+        if (fault.contains(QLatin1String("key loop")))
+            loops << fault.section(QLatin1Char(':'), 0, 0);
+    QCOMPARE(loops, (QStringList{QStringLiteral("frmKeys > Del on list lstItems"),
+                                 QStringLiteral("frmKeys > Del on combo box cbKind"),
+                                 QStringLiteral("frmKeys > Del on check box chkAll"),
+                                 QStringLiteral("frmKeys > Del on button cmdGo"),
+                                 QStringLiteral("frmKeys > Del on grid grdRows")}));
+    QCOMPARE(report.faults.size(), loops.size());
+    // The pages showing before are put back.
+    QCOMPARE(tabs->currentIndex(), 0);
 }
 
 QTEST_MAIN(tst_WindowCheck)

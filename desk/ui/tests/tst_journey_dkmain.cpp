@@ -1,4 +1,5 @@
 #include "AppControl.h"
+#include "DataGrid.h"
 #include "Database.h"
 #include "DemoSite.h"
 #include "DeskStart.h"
@@ -22,15 +23,19 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QListWidget>
 #include <QPointer>
+#include <QTableView>
 #include <QTest>
 
 using Desk::frmMain;
@@ -67,13 +72,9 @@ private slots:
     void bookARoomForAPerson()
     {
         DemoSite demo;
-        QVERIFY2(demo.isValid(), qPrintable(demo.error()));
-        demo.use();
-        AppControl::reset();
         ScriptedPrompt prompt;
-        frmMain *main = Desk::StartDesk();
-        QVERIFY2(main, qPrintable(prompt.problems().join(QLatin1Char('\n'))));
-        QVERIFY(QTest::qWaitForWindowExposed(main));
+        frmMain *main = startOn(demo, prompt);
+        QVERIFY(main);
 
         // The person, from the main list.
         main->selectTab(2);
@@ -266,6 +267,137 @@ private slots:
         QVERIFY(bytes.count("/Type /Page\n") + bytes.count("/Type /Page ") + bytes.count("/Type /Page>") >= 1);
     }
 
+    // Del on a record page, wherever the focus is: rows selected in the profile notes, else
+    // in the telephone numbers, go after one question; otherwise Del is the window's Delete
+    // command, which runs when its button is enabled (on an open work request it deletes the
+    // request). The window stays, and so do the edits.
+    void deleteOnARecordPage_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<int>("activity");       // the icon of the activity row clicked first; 0 none selected
+        QTest::addColumn<QStringList>("select"); // page:grid, in the order the user selects rows
+        QTest::addColumn<QStringList>("focus");  // page:control, each given the focus for one Del
+        QTest::addColumn<int>("answer");         // the answer to "Delete 1 Rows?"; 0 no question
+        QTest::addColumn<QList<int>>("left");    // the person's phone rows, notes, work requests afterwards
+
+        const QString baker = QStringLiteral("Baker, Tom");
+        const QString adams = QStringLiteral("Adams, Grace");
+        const QString phones = QStringLiteral("Misc:tblPhones");
+        const QString notes = QStringLiteral("Notes:TDBGrid1");
+        constexpr int OpenWorkRequest = 21;
+        QTest::newRow("a phone row, Yes") << 2 << baker << 0 << QStringList{phones} << QStringList{phones}
+                                          << int(Prompt::AnswerYes) << QList<int>{1, 0, 0};
+        QTest::newRow("a phone row, No") << 2 << baker << 0 << QStringList{phones} << QStringList{phones}
+                                         << int(Prompt::AnswerNo) << QList<int>{2, 0, 0};
+        QTest::newRow("a phone row, the focus on a pick button")
+            << 2 << baker << 0 << QStringList{phones} << QStringList{QStringLiteral("Profile:cmdSelelct0")}
+            << int(Prompt::AnswerYes) << QList<int>{1, 0, 0};
+        QTest::newRow("the notes before the phones") << 1 << adams << OpenWorkRequest << QStringList{notes, phones}
+                                                     << QStringList{phones} << int(Prompt::AnswerYes)
+                                                     << QList<int>{1, 0, 2};
+
+        QStringList person;
+        for (int pick = 0; pick <= 8; ++pick)
+            person << QStringLiteral("Profile:cmdSelelct%1").arg(pick);
+        person << phones << notes << QStringLiteral("Storage Location:cbLevel");
+        // The first Del deletes the open work request; the list then has no row selected.
+        QTest::newRow("a person's controls") << 1 << adams << OpenWorkRequest << QStringList() << person << 0
+                                             << QList<int>{1, 1, 1};
+        QStringList location;
+        for (const char *control : {"cbLevel", "cmdAddLevel", "cmdChangeLevel", "cmdPosition"})
+            location << QStringLiteral("Locator:") + QLatin1String(control);
+        location << QStringLiteral("Profile:chkLocation") << QStringLiteral("Profile:cmdRestrict1");
+        QTest::newRow("a location's controls") << 27 << QStringLiteral("Desk N-01") << 0 << QStringList() << location
+                                               << 0 << QList<int>();
+        QTest::newRow("an organization's controls")
+            << 29 << QStringLiteral("Finance") << 0 << QStringList()
+            << QStringList{QStringLiteral("Profile:cmdOrgSelectPersons"), QStringLiteral("Profile:txtBillingCode")}
+            << 0 << QList<int>();
+    }
+    void deleteOnARecordPage()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, record);
+        QFETCH(int, activity);
+        QFETCH(QStringList, select);
+        QFETCH(QStringList, focus);
+        QFETCH(int, answer);
+        QFETCH(QList<int>, left);
+
+        DemoSite demo;
+        ScriptedPrompt prompt;
+        frmMain *main = startOn(demo, prompt);
+        QVERIFY(main);
+        QPointer<frmSelect> form = openFromList(main, tab, record);
+        QVERIFY(form);
+
+        // The activity row Del would act on: a given one, or none.
+        auto *rows = form->findChild<QTreeWidget *>(QStringLiteral("ListView1"));
+        QVERIFY_USABLE(rows);
+        QTreeWidgetItem *row = nullptr;
+        for (int i = 0; i < rows->topLevelItemCount(); ++i)
+            if (!row && form->shownRows().at(i).icon == (activity ? activity : -1))
+                row = rows->topLevelItem(i);
+        if (activity) {
+            QVERIFY2(row, "no such activity row");
+            QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(row).center());
+        } else if (QTreeWidgetItem *current = rows->currentItem(); current && current->isSelected()) {
+            QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::ControlModifier, rows->visualItemRect(current).center());
+        }
+        QVERIFY(activity ? form->SelectedKind() == 3 : !form->findChild<QAction *>(QStringLiteral("Toolbar1_Delete"))->isEnabled());
+
+        // An edit not saved yet, which a crash would lose.
+        const bool person = !left.isEmpty();
+        if (person) {
+            turnToPage(form, QStringLiteral("Profile"));
+            auto *phone = form->findChild<QLineEdit *>(QStringLiteral("txtPhone"));
+            QVERIFY_USABLE(phone);
+            QTest::mouseClick(phone, Qt::LeftButton);
+            phone->selectAll();
+            QTest::keyClicks(phone, QStringLiteral("555-0133"));
+        }
+        for (const QString &where : std::as_const(select)) {
+            turnToPage(form, where.section(QLatin1Char(':'), 0, 0));
+            auto *grid = form->findChild<DataGrid *>(where.section(QLatin1Char(':'), 1));
+            QVERIFY2(grid, qPrintable(where));
+            QHeaderView *selectors = grid->view()->verticalHeader();
+            QVERIFY_USABLE(selectors->viewport());
+            QTest::mouseClick(selectors->viewport(), Qt::LeftButton, {},
+                              QPoint(selectors->width() / 2, selectors->sectionViewportPosition(0) + selectors->sectionSize(0) / 2));
+            QCOMPARE(grid->selectedCount(), 1);
+        }
+        QSignalSpy commands(form, &frmSelect::reservationCommand);
+        for (const QString &where : std::as_const(focus)) {
+            turnToPage(form, where.section(QLatin1Char(':'), 0, 0));
+            QWidget *control = form->findChild<QWidget *>(where.section(QLatin1Char(':'), 1));
+            if (auto *grid = qobject_cast<DataGrid *>(control))
+                control = grid->view();
+            QVERIFY_USABLE(control);
+            control->setFocus(Qt::TabFocusReason);
+            QCOMPARE(QApplication::focusWidget(), control);
+            if (answer != 0)
+                prompt.expectMessage(Prompt::Answer(answer), QStringLiteral("Delete 1 Rows?"));
+            QTest::keyClick(control, Qt::Key_Delete);
+
+            QVERIFY2(form && form->isVisible(), qPrintable(where));
+            QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join(QLatin1Char('\n'))));
+            QVERIFY2(prompt.allAnswered(), qPrintable(where));
+        }
+        // No reservation was touched: no rows of one were selected.
+        QCOMPARE(commands.size(), 0);
+        if (person) {
+            const QString last = record.section(QStringLiteral(", "), 0, 0);
+            const QString first = record.section(QStringLiteral(", "), 1);
+            QCOMPARE((QList<int>{countRows(QStringLiteral("Phones"), last, first), countRows(QStringLiteral("ProfileNote"), last, first),
+                                 countRows(QStringLiteral("WorkOrder"), last, first)}),
+                     left);
+            // The typed number is still there, and stored as the user leaves the window.
+            QApplication::setActiveWindow(main);
+            QCOMPARE(storedPersonField(QStringLiteral("Phone"), last, first), QStringLiteral("555-0133"));
+        }
+    }
+
     // The main window's commands and the windows they open, and the window of a record of
     // each kind opened from the main list with the windows its commands open.
     void everyWindowHoldsItsControls_data()
@@ -292,30 +424,16 @@ private slots:
         QFETCH(QStringList, reached);
 
         DemoSite demo;
-        QVERIFY2(demo.isValid(), qPrintable(demo.error()));
-        demo.use();
-        AppControl::reset();
         ScriptedPrompt prompt;
-        frmMain *main = Desk::StartDesk();
-        QVERIFY2(main, qPrintable(prompt.problems().join(QLatin1Char('\n'))));
-        QVERIFY(QTest::qWaitForWindowExposed(main));
+        frmMain *main = startOn(demo, prompt);
+        QVERIFY(main);
 
         WindowCheck::WalkOptions options;
         options.skip = {QStringLiteral("mnuFileExit"), QStringLiteral("mnuFileReopen")};
         QWidget *walked = main;
         if (!record.isEmpty()) {
-            main->selectTab(tab);
-            auto *list = main->findChild<QListWidget *>(QStringLiteral("ListView1"));
-            const QList<QListWidgetItem *> found = list->findItems(record, Qt::MatchExactly);
-            QCOMPARE(found.size(), 1);
-            list->setCurrentItem(found.first());
-            auto *open = main->findChild<QAction *>(QStringLiteral("mnuEditOpen"));
-            QVERIFY(open && open->isEnabled());
-            open->trigger();
-            const QList<frmSelect *> forms = main->windows()->selectForms();
-            QCOMPARE(forms.size(), 1);
-            walked = forms.first();
-            QVERIFY(QTest::qWaitForWindowExposed(walked));
+            walked = openFromList(main, tab, record);
+            QVERIFY(walked);
             options.skip << QStringLiteral("mnuEdit_1") << QStringLiteral("Toolbar1_Close");
             options.depth = 3;
         }
@@ -349,6 +467,75 @@ private:
         QVERIFY_USABLE(button);
         QTest::mouseClick(button, Qt::LeftButton);
     }
+    // dkmain started as main() starts it on `demo`, the demo script's site, with `prompt`
+    // answering; the shown main window, or nullptr (the failure recorded) when it did not start.
+    static frmMain *startOn(DemoSite &demo, ScriptedPrompt &prompt)
+    {
+        if (!demo.isValid()) {
+            QTest::qFail(qPrintable(demo.error()), __FILE__, __LINE__);
+            return nullptr;
+        }
+        demo.use();
+        AppControl::reset();
+        frmMain *main = Desk::StartDesk();
+        // Active before any other window opens: an activation arriving late would read a
+        // record window's pages again under the test.
+        if (!main || !QTest::qWaitForWindowExposed(main) || !QTest::qWaitForWindowActive(main)) {
+            QTest::qFail(qPrintable(QStringLiteral("dkmain did not start: ") + prompt.problems().join(QLatin1Char('\n'))),
+                         __FILE__, __LINE__);
+            return nullptr;
+        }
+        return main;
+    }
+    // Opens the record `text` of main-list tab `tab` as the user does: selected in the list,
+    // then Edit > Open. The record's window, shown.
+    static frmSelect *openFromList(frmMain *main, int tab, const QString &text)
+    {
+        main->selectTab(tab);
+        auto *list = main->findChild<QListWidget *>(QStringLiteral("ListView1"));
+        const QList<QListWidgetItem *> found = list->findItems(text, Qt::MatchExactly);
+        if (found.size() != 1)
+            return nullptr;
+        list->setCurrentItem(found.first());
+        auto *open = main->findChild<QAction *>(QStringLiteral("mnuEditOpen"));
+        if (!open || !open->isEnabled())
+            return nullptr;
+        open->trigger();
+        const QList<frmSelect *> forms = main->windows()->selectForms();
+        if (forms.size() != 1 || !QTest::qWaitForWindowExposed(forms.first()))
+            return nullptr;
+        QApplication::setActiveWindow(forms.first());
+        // Activated, the window has read its record: nothing reads it again under the test.
+        if (!QTest::qWaitForWindowActive(forms.first()))
+            return nullptr;
+        QCoreApplication::processEvents();
+        return forms.first();
+    }
+    // Clicks the record page tab whose text is `caption`.
+    static void turnToPage(frmSelect *form, const QString &caption)
+    {
+        auto *tabs = form->findChild<QTabBar *>(QStringLiteral("TabStrip1"));
+        int tab = -1;
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i).remove(QLatin1Char('&')) == caption)
+                tab = i;
+        QVERIFY2(tab >= 0, qPrintable(caption));
+        QVERIFY_USABLE(tabs);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+        QCOMPARE(tabs->currentIndex(), tab);
+    }
+    static int countRows(const QString &table, const QString &last, const QString &first)
+    {
+        // The table is one of three fixed names, never typed text.
+        static const QHash<QString, QString> counts = {
+            {QStringLiteral("Phones"), QStringLiteral("SELECT COUNT(*) AS N FROM Phones WHERE LastName = :last AND FirstName = :first")},
+            {QStringLiteral("ProfileNote"),
+             QStringLiteral("SELECT COUNT(*) AS N FROM ProfileNote WHERE LastName = :last AND FirstName = :first")},
+            {QStringLiteral("WorkOrder"),
+             QStringLiteral("SELECT COUNT(*) AS N FROM WorkOrder WHERE LastName = :last AND FirstName = :first")}};
+        const DbRows rows = *dbMain()->query(counts.value(table), {{"last", last}, {"first", first}});
+        return int(rows.first().integer("N"));
+    }
     static QWidget *shownWindow(const QString &name)
     {
         for (QWidget *w : QApplication::topLevelWidgets())
@@ -356,10 +543,11 @@ private:
                 return w;
         return nullptr;
     }
-    static QString storedPersonField(const QString &column)
+    static QString storedPersonField(const QString &column, const QString &last = QStringLiteral("Baker"),
+                                     const QString &first = QStringLiteral("Tom"))
     {
         const DbRows rows = *dbMain()->query(QStringLiteral("SELECT * FROM Person WHERE LastName = :last AND FirstName = :first"),
-                                             {{"last", QStringLiteral("Baker")}, {"first", QStringLiteral("Tom")}});
+                                             {{"last", last}, {"first", first}});
         return rows.size() == 1 ? rows.first().text(column) : QString();
     }
 };

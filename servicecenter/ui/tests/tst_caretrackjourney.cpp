@@ -104,7 +104,9 @@ private slots:
         clickTab(QStringLiteral("Printer"));
         window->findChild<QComboBox *>(QStringLiteral("cboDestination"))->setCurrentIndex(1);
         KeptPreview preview;
-        const WindowCheck::WalkReport report = WindowCheck::WalkWindow(window, {.skip = {QStringLiteral("cmdClose")}});
+        // Close and its key, Esc, would end the program the later tests go on with.
+        const WindowCheck::WalkReport report =
+            WindowCheck::WalkWindow(window, {.skip = {QStringLiteral("cmdClose"), QStringLiteral("Esc")}});
         QVERIFY2(report.faults.isEmpty(), qPrintable(report.faults.join('\n')));
         QVERIFY(window->isVisible());
     }

@@ -2,6 +2,7 @@
 
 #include "AppControl.h"
 #include "Database.h"
+#include "DeskStart.h"
 #include "DeskWindows.h"
 #include "ExInits.h"
 #include "Language.h"
@@ -10,9 +11,6 @@
 #include "Shutdown.h"
 #include "SiteBuilder.h"
 #include "TestDataDir.h"
-#include "WindowUnloader.h"
-#include "frmIntro.h"
-#include "frmProgress.h"
 #include "frmReservation.h"
 #include "frmSelect.h"
 
@@ -135,16 +133,19 @@ private:
     std::unique_ptr<TestDataDir> m_site;
     std::unique_ptr<ScriptedPrompt> m_prompt;
 
-    // The program's start-up as its main() runs it: the splash loads the main window.
-    QWidget *start()
+    // dkmain's start as its main() runs it: the splash loads the main window and shows it.
+    // The window deletes itself when closed.
+    static QPointer<frmMain> start() { return Desk::StartDesk(); }
+
+    // Closes the main window as the user does, and waits until it has gone.
+    static void finish(QPointer<frmMain> &main)
     {
-        auto *intro = new frmIntro(QStringLiteral("Deskora Extended"), [](AppError *error) -> QWidget * {
-            auto *main = new frmMain;
-            main->load(error);
-            return main;
-        });
-        intro->setAttribute(Qt::WA_DeleteOnClose);
-        return intro->load();
+        if (main)
+            main->close();
+        QTRY_VERIFY(!main);
+        CloseAllDatabases();
+        AppControl::reset();
+        ResetShutdownState();
     }
 
 private slots:
@@ -152,9 +153,7 @@ private slots:
     {
         QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"),
                  "run on an X display under a window manager: scripts/tests/with-openbox.sh");
-        NameProgram(QStringLiteral("dkmain"), QStringLiteral("DKR"));
-        InstallProgressWindow();
-        InstallWindowUnloader();
+        StartSplashProgram(QStringLiteral("dkmain"), QStringLiteral("DKR"));
     }
 
     void init()
@@ -182,18 +181,20 @@ private slots:
         m_site.reset();
     }
 
-    // Every start puts the main window's title bar on the screen.
+    // Every start, the first one too, puts the main window's title bar on the screen, also
+    // where the window takes half the screen's size as it shows.
     void theMainWindowOnEveryStart()
     {
+        const QSize screen = QGuiApplication::primaryScreen()->size();
         for (int run = 1; run <= 2; ++run) {
-            std::unique_ptr<QWidget> main(start());
+            const QString when = QStringLiteral("screen %1x%2, start %3: ").arg(screen.width()).arg(screen.height()).arg(run);
+            QPointer<frmMain> main = start();
             QVERIFY(main);
-            QVERIFY(QTest::qWaitForWindowExposed(main.get()));
-            QTRY_VERIFY2_WITH_TIMEOUT(placementFault(main.get()).isEmpty(),
-                                      qPrintable(QStringLiteral("start %1: ").arg(run) + placementFault(main.get())), kSettleMs);
+            QVERIFY(QTest::qWaitForWindowExposed(main));
+            QTRY_VERIFY2_WITH_TIMEOUT(placementFault(main).isEmpty(), qPrintable(when + placementFault(main)), kSettleMs);
             // Where dkmain places it: at the top left of the free area.
-            QCOMPARE(serverFrame(main.get()).topLeft(), main->screen()->availableGeometry().topLeft());
-            CloseAllDatabases();
+            QCOMPARE(serverFrame(main).topLeft(), main->screen()->availableGeometry().topLeft());
+            finish(main);
         }
     }
 
@@ -201,8 +202,7 @@ private slots:
     // in the same place when they open again.
     void windowsOpenedAgain()
     {
-        std::unique_ptr<QWidget> started(start());
-        auto *main = qobject_cast<frmMain *>(started.get());
+        QPointer<frmMain> main = start();
         QVERIFY(main);
         QVERIFY(QTest::qWaitForWindowExposed(main));
         QRect formFrame;
@@ -237,6 +237,7 @@ private slots:
             form->close();
             QTRY_VERIFY(!form->isVisible());
         }
+        finish(main);
     }
 };
 
