@@ -100,7 +100,7 @@ Outcome Reservation::assetAllowed()
         q.bind(q.parameter(kId), m_data.asset);
         if (!q.next()) {
             if (q.outcome().isFailed()) {
-                fail(q.error());
+                fail(q.outcome());
                 return failed();
             }
             // An asset that does not exist cannot be reserved.
@@ -175,7 +175,7 @@ Outcome Reservation::assetOpen()
     asset.bind(asset.parameter(kId), m_data.asset);
     if (!asset.next()) {
         if (asset.outcome().isFailed()) {
-            fail(asset.error());
+            fail(asset.outcome());
             return failed();
         }
         return Outcome::refused(kNoAsset);
