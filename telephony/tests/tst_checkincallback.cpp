@@ -1,6 +1,7 @@
 #include "AnswerFile.h"
 #include "CallSite.h"
 #include "ChildProcess.h"
+#include "LocalZone.h"
 #include "SharedFolderFiles.h"
 
 #include <QDir>
@@ -50,6 +51,10 @@ private slots:
     void badAnswersAreDisposedOf();
     void answerStillBeingWrittenIsLeftAlone();
     void answerWithoutItsKeysIsLeftAlone();
+    void answerIsJudgedInAbsoluteTime_data();
+    void answerIsJudgedInAbsoluteTime();
+    void answerStampedAheadIsTakenAtTheNextCommand();
+    void noOneIsCalledOnARefusedSettingsFile();
     void claimOfAKilledLineIsCalledBack();
     void ringdeskSaysWhenNoAnswerIsReady_data();
     void ringdeskSaysWhenNoAnswerIsReady();
@@ -278,6 +283,76 @@ void tst_CheckinCallback::answerWithoutItsKeysIsLeftAlone()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), half);
     QVERIFY(m_site->logTexts().contains(QStringLiteral("Incomplete Response S0000001.ANS")));
+}
+
+void tst_CheckinCallback::answerIsJudgedInAbsoluteTime_data()
+{
+    LocalZone::addClockChangeRows();
+}
+
+// The call-back line's commands, five seconds apart, across the clock changes.
+void tst_CheckinCallback::answerIsJudgedInAbsoluteTime()
+{
+    QFETCH(QDateTime, stamp);
+    QFETCH(QDateTime, look);
+    QFETCH(bool, takenAtOnce);
+    const LocalZone zone(LocalZone::ZoneWithClockChanges);
+    const QString path =
+        writeAnswer(QStringLiteral("S0000001.ANS"), "[CHECKIN]\nUser Extension=4101\nDesk Extension=2233\nResult=OK\n");
+    QVERIFY(TestDataDir::setModifiedInstant(path, stamp));
+    m_site->clock.setInstant(look);
+    SimulatedLine *line = m_site->start(QStringLiteral("Callback"));
+    m_site->service.SendCommand(m_site->instance, QStringLiteral("Process"));
+    QCOMPARE(line->dialled().size(), takenAtOnce ? 1 : 0);
+    m_site->clock.advance(FileStamp::SettleSeconds);
+    m_site->service.SendCommand(m_site->instance, QStringLiteral("Process"));
+    QCOMPARE(line->dialled(), QStringList{"4101"});
+    QVERIFY(answersLeft().isEmpty());
+}
+
+// The switch interface's computer has a clock an hour ahead: the line says so and leaves the
+// answer; at the next command, having seen it unchanged since, it calls back.
+void tst_CheckinCallback::answerStampedAheadIsTakenAtTheNextCommand()
+{
+    const QString path =
+        writeAnswer(QStringLiteral("S0000001.ANS"), "[CHECKIN]\nUser Extension=4101\nDesk Extension=2233\nResult=OK\n");
+    QVERIFY(TestDataDir::setModifiedInstant(path, m_site->clock.instant().addSecs(3600)));
+    SimulatedLine *line = m_site->start(QStringLiteral("Callback"));
+    m_site->service.SendCommand(m_site->instance, QStringLiteral("Process"));
+    QVERIFY(line->dialled().isEmpty());
+    QCOMPARE(answersLeft(), QStringList{"S0000001.ANS"});
+    QVERIFY2(m_site->logTexts().contains(QStringLiteral("S0000001.ANS is stamped 3600.0 s ahead of this computer's clock; "
+                                                        "it is taken once it has stood unchanged for 2 s")),
+             qPrintable(m_site->logTexts().join(QLatin1Char('\n'))));
+    m_site->clock.advance(FileStamp::SettleSeconds);
+    m_site->service.SendCommand(m_site->instance, QStringLiteral("Process"));
+    QCOMPARE(line->dialled(), QStringList{"4101"});
+    QVERIFY(answersLeft().isEmpty());
+}
+
+// DKR.INI begins as UTF-16 but holds a lone surrogate: the line names it in its trace, once,
+// and calls no one until the file reads again.
+void tst_CheckinCallback::noOneIsCalledOnARefusedSettingsFile()
+{
+    writeAnswer(QStringLiteral("S0000001.ANS"), "[CHECKIN]\nUser Extension=4101\nDesk Extension=2233\nResult=OK\n");
+    const QString dkrIni = QDir(m_site->site.windowsDir()).filePath(QStringLiteral("DKR.INI"));
+    QFile file(dkrIni);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray good = file.readAll();
+    file.close();
+    QVERIFY(m_site->site.writeWindowsFile(QStringLiteral("DKR.INI"), QByteArray("\xFF\xFE[\0\0\xD8]\0", 8)));
+    SimulatedLine *line = m_site->start(QStringLiteral("Callback"));
+    for (int i = 0; i < 2; ++i)
+        m_site->service.SendCommand(m_site->instance, QStringLiteral("Process"));
+    QVERIFY(line->dialled().isEmpty());
+    QCOMPARE(answersLeft(), QStringList{"S0000001.ANS"});
+    const QString refused = QStringLiteral("Settings Refused: Cannot read ") + dkrIni
+                            + QStringLiteral(": it begins as UTF-16 text but is not valid UTF-16");
+    QCOMPARE(m_site->logTexts().count(refused), 1);
+
+    QVERIFY(m_site->site.writeWindowsFile(QStringLiteral("DKR.INI"), good));
+    m_site->service.SendCommand(m_site->instance, QStringLiteral("Process"));
+    QCOMPARE(line->dialled(), QStringList{"4101"});
 }
 
 void tst_CheckinCallback::claimOfAKilledLineIsCalledBack()
