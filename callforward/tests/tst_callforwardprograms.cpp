@@ -156,7 +156,7 @@ private slots:
     void callhopcEndsOnARefusedSettingsFile()
     {
         QVERIFY(writeRequest("S0000011.REQ", Forward));
-        QVERIFY(m_site->writeWindowsFile(QStringLiteral("DKR.INI"), QByteArray("\xFF\xFE[\0\0\xD8]\0", 8)));
+        QVERIFY(m_site->writeWindowsFile(QStringLiteral("DKR.INI"), TestDataDir::refusedSettingsFile()));
         FakeAdaptor fake;
         fake.startThread();
         QByteArray output;

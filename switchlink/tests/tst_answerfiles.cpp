@@ -429,7 +429,7 @@ void tst_AnswerFiles::noPassRunsOnARefusedSettingsFile()
     QVERIFY(writeWhole(path, answer("CHECKIN", "Result=OK\r\n")));
     const QString dkrIni = QDir(site.dir.windowsDir()).filePath(QStringLiteral("DKR.INI"));
     const QByteArray good = readWhole(dkrIni);
-    QVERIFY(site.dir.writeWindowsFile(QStringLiteral("DKR.INI"), QByteArray("\xFF\xFE[\0\0\xD8]\0", 8)));
+    QVERIFY(site.dir.writeWindowsFile(QStringLiteral("DKR.INI"), TestDataDir::refusedSettingsFile()));
     for (int pass = 0; pass < 2; ++pass)
         QVERIFY(!site.link->runPass());
     QVERIFY(QFile::exists(path));

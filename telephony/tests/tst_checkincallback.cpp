@@ -340,7 +340,7 @@ void tst_CheckinCallback::noOneIsCalledOnARefusedSettingsFile()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray good = file.readAll();
     file.close();
-    QVERIFY(m_site->site.writeWindowsFile(QStringLiteral("DKR.INI"), QByteArray("\xFF\xFE[\0\0\xD8]\0", 8)));
+    QVERIFY(m_site->site.writeWindowsFile(QStringLiteral("DKR.INI"), TestDataDir::refusedSettingsFile()));
     SimulatedLine *line = m_site->start(QStringLiteral("Callback"));
     for (int i = 0; i < 2; ++i)
         m_site->service.SendCommand(m_site->instance, QStringLiteral("Process"));
@@ -410,7 +410,7 @@ void tst_CheckinCallback::ringdeskSaysWhenNoAnswerIsReady_data()
         << false << QStringList{"S0000001.ANS.too-large"};
     // UTF-16 by its byte-order mark, with a lone surrogate in it.
     QTest::newRow("a settings file that is refused")
-        << answer << std::optional<int>() << QByteArray("\xFF\xFE[\0\x00\xD8]\0", 8) << 1
+        << answer << std::optional<int>() << TestDataDir::refusedSettingsFile() << 1
         << QStringList{QStringLiteral("ringdesk: Cannot read {ini}: it begins as UTF-16 text but is not valid UTF-16")}
         << false << QStringList{"S0000001.ANS"};
 }
