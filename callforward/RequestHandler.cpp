@@ -91,23 +91,50 @@ QByteArray RequestHandler::path(const QByteArray &name) const
 
 QList<QByteArray> RequestHandler::requestNames()
 {
-    QList<QByteArray> names;
-    QList<QByteArray> listed;
-    ListFiles(m_directory, ".req", &listed);
-    for (const QByteArray &name : std::as_const(listed)) {
-        if (isRequestName(name) && !m_passedOver.contains(name) && isReady(name))
-            names.append(name);
+    bool ahead = false;
+    QList<QByteArray> names = readyRequests(&ahead);
+    // A request stamped ahead of this clock is judged by seeing it unchanged: once a pass,
+    // for all such requests at once, the pass waits for that and looks again.
+    if (ahead && !m_waitedForAhead) {
+        m_waitedForAhead = true;
+        m_clock.pause(FileStamp::SettleSeconds * 1000);
+        names = readyRequests(&ahead);
     }
-    // What is gone is forgotten: the set stays as small as the folder.
-    const QSet<QByteArray> present(listed.cbegin(), listed.cend());
-    m_incompleteLogged.intersect(present);
     return names;
 }
 
-bool RequestHandler::isReady(const QByteArray &request)
+QList<QByteArray> RequestHandler::readyRequests(bool *ahead)
+{
+    QList<QByteArray> names;
+    QList<QByteArray> listed;
+    ListFiles(m_directory, ".req", &listed);
+    QList<QByteArray> paths;
+    for (const QByteArray &name : std::as_const(listed)) {
+        paths.append(path(name));
+        if (isRequestName(name) && !m_passedOver.contains(name) && isReady(name, ahead))
+            names.append(name);
+    }
+    // What is gone is forgotten: the sets stay as small as the folder.
+    const QSet<QByteArray> present(listed.cbegin(), listed.cend());
+    m_incompleteLogged.intersect(present);
+    m_watch.keepOnly(paths);
+    return names;
+}
+
+bool RequestHandler::isReady(const QByteArray &request, bool *ahead)
 {
     const std::optional<FileStamp> stamp = FileStamp::of(path(request));
-    if (!stamp || !stamp->settledAt(m_clock.now()))
+    if (!stamp)
+        return false;
+    const SettleWatch::Judgement judged = m_watch.judge(path(request), *stamp, m_clock.instant());
+    if (judged.state == SettleWatch::State::Ahead) {
+        *ahead = true;
+        if (!m_aheadLogged.contains(request)) {
+            m_aheadLogged.insert(request);
+            m_log.PostMessage(SettleWatch::aheadNote(text(request), judged.aheadMs));
+        }
+    }
+    if (judged.state != SettleWatch::State::Settled)
         return false;
     // One too large or unreadable is claimed, and set aside then.
     const BoundedRead read = ReadBoundedFile(path(request), MaxRequestBytes, LinkAtName::Refuse);
@@ -167,6 +194,8 @@ RequestHandler::PassOutcome RequestHandler::runPass(McaAdaptor &adaptor)
     if (m_running)
         return PassOutcome::StillRunning;
     RunningGuard guard(m_running);
+    m_waitedForAhead = false;
+    m_aheadLogged.clear();
 
     const QString at = QStringLiteral(" at ") + GeneralDate(m_clock.now());
     show(QStringLiteral("Checking ") + m_directory + at);
@@ -255,7 +284,8 @@ std::unique_ptr<ClaimLock> RequestHandler::claim(const QByteArray &request, QByt
     std::unique_ptr<ClaimLock> lock = ClaimLock::take(path(request));
     // Changed since it was found whole (written again, or another file put in its place):
     // left for a later pass.
-    if (!lock || !seen || !seen->settledAt(m_clock.now()) || FileStamp::ofDescriptor(lock->descriptor()) != seen)
+    if (!lock || !seen || !m_watch.isSettled(path(request), *seen, m_clock.instant())
+        || FileStamp::ofDescriptor(lock->descriptor()) != seen)
         return nullptr;
     const QByteArray claimName = request + ClaimSuffix;
     QString why;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CallForwardSettings.h"
+#include "SharedFolderFiles.h"
 
 #include <QByteArray>
 #include <QSet>
@@ -23,8 +24,10 @@ class McaAdaptor;
 // (".ans"), which the switch interface collects.
 //
 // A request is taken only once it is written whole: it holds the keys its dial needs and
-// has not changed for FileStamp::SettleSeconds; until then it is left as it is for a later
-// pass. It is claimed before it is dialled: locked (ClaimLock) and renamed to its claim name
+// has not changed for FileStamp::SettleSeconds (SettleWatch's rule, in absolute time); until
+// then it is left as it is for a later pass. One stamped ahead of this computer's clock is
+// logged, and taken once it has been seen unchanged for that long: a pass that finds such
+// requests waits that long once and looks again. It is claimed before it is dialled: locked (ClaimLock) and renamed to its claim name
 // (the request's name followed by ".dialling"), which no reader's pattern picks up, so it is
 // never dialled twice, whatever happens next. The lock lasts as long as the pass that holds
 // it. A claim whose lock nobody holds (its pass was killed) is taken over at the next pass
@@ -82,15 +85,19 @@ public:
     static bool isComplete(const QByteArray &requestName, const IniFile &request);
 
 private:
+    // The requests written whole, in name order; waits once a pass for those stamped ahead.
     QList<QByteArray> requestNames();
+    // One look: the requests written whole; *ahead is set when one is stamped ahead.
+    QList<QByteArray> readyRequests(bool *ahead);
     QList<QByteArray> claimNames() const;
     QByteArray path(const QByteArray &name) const;
     // Renames without ever replacing a file of the new name. False with *why.
     bool renameNew(const QByteArray &from, const QByteArray &to, QString *why) const;
     // Whether an answer of that name, in any letter case, waits in the directory.
     bool answerWaits(const QByteArray &answer) const;
-    // Whether the request is written whole and may be claimed now.
-    bool isReady(const QByteArray &request);
+    // Whether the request is written whole and may be claimed now; *ahead is set when it is
+    // held back for a stamp ahead of this clock.
+    bool isReady(const QByteArray &request, bool *ahead);
     // Locks and renames the request to its claim name; its bytes as claimed go to *bytes.
     std::unique_ptr<ClaimLock> claim(const QByteArray &request, QByteArray *bytes);
     // Reads the claim through its lock; false (logged, set aside) when it is no request.
@@ -120,4 +127,9 @@ private:
     QSet<QByteArray> m_passedOver;
     // Requests already logged as incomplete: logged once, however many passes find them so.
     QSet<QByteArray> m_incompleteLogged;
+    // The stamps seen of requests stamped ahead of this clock.
+    SettleWatch m_watch;
+    // Whether this pass has waited for those, and which of them it has logged.
+    bool m_waitedForAhead = false;
+    QSet<QByteArray> m_aheadLogged;
 };

@@ -64,12 +64,14 @@ QString programFilePath()
     return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
 }
 
+void logOnce(const QString &line);
+
 // Loads `file`; an unreadable file counts as a missing one, as it did for the profile
-// calls, but it does not go unnoticed.
+// calls, but it does not go unnoticed: the settings log says so, once.
 void loadForReading(IniFile &file)
 {
     if (!file.load())
-        qWarning().noquote() << file.errorString();
+        logOnce(file.errorString());
 }
 
 QString readEntry(const QString &path, const INIEntry &entry)
@@ -218,6 +220,26 @@ SettingsLog &settingsLog()
 }
 } // namespace
 
+namespace {
+// Says `line` in the settings log, once per run.
+void logOnce(const QString &line)
+{
+    SettingsLog &s = settingsLog();
+    std::function<void(const QString &)> log;
+    {
+        QMutexLocker lock(&s.mutex);
+        if (s.logged.contains(line))
+            return;
+        s.logged.insert(line);
+        log = s.log;
+    }
+    if (log)
+        log(line);
+    else
+        qWarning().noquote() << line;
+}
+} // namespace
+
 void SetSettingsLog(std::function<void(const QString &)> log)
 {
     SettingsLog &s = settingsLog();
@@ -235,20 +257,21 @@ double HoldToRange(const SettingKey &setting, double value)
                              .arg(QLatin1String(setting.section), QLatin1String(setting.key), QString::number(value, 'g', 15),
                                   QString::number(setting.min, 'g', 15), QString::number(setting.max, 'g', 15),
                                   QString::number(used, 'g', 15));
-    SettingsLog &s = settingsLog();
-    std::function<void(const QString &)> log;
-    {
-        QMutexLocker lock(&s.mutex);
-        if (s.logged.contains(line))
-            return used;
-        s.logged.insert(line);
-        log = s.log;
-    }
-    if (log)
-        log(line);
-    else
-        qWarning().noquote() << line;
+    logOnce(line);
     return used;
+}
+
+Outcome CheckSettingsFiles(const QString &app, SettingsSources sources)
+{
+    QStringList paths{IniFile::userStorePath(app)};
+    if (sources == SettingsSources::DkrIniAndUserStore)
+        paths.prepend(IniFile::profilePath(DkrIniName));
+    for (const QString &path : std::as_const(paths)) {
+        IniFile file(path);
+        if (!file.load())
+            return Outcome::failed(file.errorString(), 75);
+    }
+    return Outcome::done();
 }
 
 QString GetSetting(const QString &app, const QString &section, const QString &key, const QString &def)

@@ -104,6 +104,20 @@ double HoldToRange(const SettingKey &setting, double value);
 // null one), Qt's warning channel.
 void SetSettingsLog(std::function<void(const QString &)> log);
 
+// Whether the files the settings of `app` are read from can be read: DKR.INI in the Windows
+// directory and the per-user store of `app` (a missing file reads as empty). Failed, naming
+// the file and why, when one is refused (it cannot be opened, or is not the text it says it
+// is). A read from a refused file gives what the other file or the default says, as if the
+// file were empty, so a program that runs unattended checks first: it says so in its own
+// log and does no work until the file reads. A program that reads the per-user store alone
+// checks that alone.
+enum class SettingsSources {
+    DkrIniAndUserStore,
+    UserStoreOnly,
+};
+Outcome CheckSettingsFiles(const QString &app = QStringLiteral("DKR"),
+                           SettingsSources sources = SettingsSources::DkrIniAndUserStore);
+
 // The per-user store alone: the value of (app, section, key), or `def` when it has none.
 QString GetSetting(const QString &app, const QString &section, const QString &key, const QString &def = QString());
 // The per-user store alone: the setting's value, or `def` (not the setting's) when it has none.

@@ -23,11 +23,26 @@ void Clock::setPaintHook(void (*hook)())
     g_paintHook = hook;
 }
 
-QDateTime SystemClock::now() const
+QDateTime Clock::wallClockOf(const QDateTime &instant)
 {
     // Wall-clock fields only: the system keeps local times without a zone.
-    const QDateTime local = QDateTime::currentDateTime();
+    const QDateTime local = instant.toLocalTime();
     return QDateTime(local.date(), local.time(), Qt::UTC);
+}
+
+QDateTime Clock::instantOf(const QDateTime &wallClock)
+{
+    return QDateTime(wallClock.date(), wallClock.time(), Qt::LocalTime).toUTC();
+}
+
+QDateTime SystemClock::now() const
+{
+    return wallClockOf(QDateTime::currentDateTimeUtc());
+}
+
+QDateTime SystemClock::instant() const
+{
+    return QDateTime::currentDateTimeUtc();
 }
 
 void SystemClock::pause(int ms)

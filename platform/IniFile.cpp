@@ -99,6 +99,20 @@ bool isAsciiBlank(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
 }
 
+// Whether every high surrogate of `text` is followed by a low one and every low one follows
+// a high one: UTF-16 text as valid UTF-16 has it.
+bool pairsItsSurrogates(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return false;
+    }
+    return true;
+}
+
 bool hasLineBreak(const QString &text)
 {
     return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
@@ -180,7 +194,9 @@ bool IniFile::fromUtf16()
         return true;
     QStringDecoder decode(encoding, QStringDecoder::Flag::Stateless);
     const QString text = decode(QByteArrayView(m_data).sliced(2));
-    if (decode.hasError() || m_data.size() % 2 != 0) {
+    // The decoder passes a surrogate without its partner through as it stands: looked for
+    // here, since such text cannot be written back as UTF-8 nor read as what was meant.
+    if (decode.hasError() || m_data.size() % 2 != 0 || !pairsItsSurrogates(text)) {
         m_error = QStringLiteral("Cannot read %1: it begins as UTF-16 text but is not valid UTF-16").arg(m_path);
         return false;
     }

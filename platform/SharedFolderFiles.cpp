@@ -1,6 +1,9 @@
 #include "SharedFolderFiles.h"
 
+#include "AtomicFile.h"
+
 #include <QFile>
+#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
@@ -106,6 +109,12 @@ BoundedRead ReadBoundedFile(int fd, qint64 maxBytes)
     return result;
 }
 
+QByteArray SetAsideTooLarge(const QByteArray &nativePath)
+{
+    const QByteArray aside = nativePath + ".too-large";
+    return AtomicFile::renameNew(nativePath, aside) ? aside : QByteArray();
+}
+
 namespace {
 std::optional<FileStamp> stampOf(const struct stat &info)
 {
@@ -136,15 +145,53 @@ std::optional<FileStamp> FileStamp::ofDescriptor(int fd)
     return stampOf(info);
 }
 
-QDateTime FileStamp::modified() const
+QDateTime FileStamp::modifiedUtc() const
 {
-    const QDateTime local = QDateTime::fromMSecsSinceEpoch(modifiedNs / 1000000, Qt::LocalTime);
-    return QDateTime(local.date(), local.time(), Qt::UTC);
+    return QDateTime::fromMSecsSinceEpoch(modifiedNs / 1000000, Qt::UTC);
 }
 
-bool FileStamp::settledAt(const QDateTime &now) const
+namespace {
+constexpr qint64 SettleMs = qint64(FileStamp::SettleSeconds) * 1000;
+} // namespace
+
+SettleWatch::Judgement SettleWatch::judge(const QByteArray &key, const FileStamp &stamp, const QDateTime &now)
 {
-    // The file's own time against the program's clock: what a program started once a
-    // minute by a scheduler can tell at its one pass, with nothing kept between passes.
-    return modified().msecsTo(now) >= qint64(SettleSeconds) * 1000;
+    const qint64 age = stamp.modifiedUtc().msecsTo(now);
+    const auto seen = m_seen.constFind(key);
+    if (seen != m_seen.cend() && !(seen->stamp == stamp))
+        m_seen.remove(key); // written again: what was seen of it counts no more
+    // A stamp ahead of now cannot be trusted: only what the reader itself sees can.
+    if (age < 0 && !m_seen.contains(key))
+        m_seen.insert(key, Seen{stamp, now});
+    Judgement judgement;
+    if (isSettled(key, stamp, now)) {
+        judgement.state = State::Settled;
+    } else if (age < 0) {
+        judgement.state = State::Ahead;
+        judgement.aheadMs = -age;
+    }
+    return judgement;
+}
+
+bool SettleWatch::isSettled(const QByteArray &key, const FileStamp &stamp, const QDateTime &now) const
+{
+    if (stamp.modifiedUtc().msecsTo(now) >= SettleMs)
+        return true;
+    const auto seen = m_seen.constFind(key);
+    return seen != m_seen.cend() && seen->stamp == stamp && seen->since.msecsTo(now) >= SettleMs;
+}
+
+void SettleWatch::keepOnly(const QList<QByteArray> &keys)
+{
+    if (m_seen.isEmpty())
+        return;
+    const QSet<QByteArray> kept(keys.cbegin(), keys.cend());
+    m_seen.removeIf([&kept](const QHash<QByteArray, Seen>::iterator it) { return !kept.contains(it.key()); });
+}
+
+QString SettleWatch::aheadNote(const QString &name, qint64 aheadMs)
+{
+    return QStringLiteral("%1 is stamped %2 s ahead of this computer's clock; it is taken once it has stood "
+                          "unchanged for %3 s")
+        .arg(name, QString::number(double(aheadMs) / 1000, 'f', 1), QString::number(FileStamp::SettleSeconds));
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -50,6 +51,11 @@ BoundedRead ReadBoundedFile(const QByteArray &nativePath, qint64 maxBytes, LinkA
 // The same from an open descriptor (of a claimed file), read from its start.
 BoundedRead ReadBoundedFile(int fd, qint64 maxBytes);
 
+// Moves the file at `nativePath`, too large to be what its folder holds, aside under its
+// name followed by ".too-large", which no reader looks for, so that it is met once; never in
+// the place of what lies at that name already. The new path; empty when it could not be moved.
+QByteArray SetAsideTooLarge(const QByteArray &nativePath);
+
 // Which file a name holds, its size and its last change: what tells whether a file that
 // another program writes into a shared folder is still being written.
 struct FileStamp
@@ -66,11 +72,52 @@ struct FileStamp
     static std::optional<FileStamp> of(const QByteArray &nativePath);
     static std::optional<FileStamp> ofDescriptor(int fd);
 
-    // Whether the last change lies SettleSeconds or more before `now`, a time of the
-    // program's clock (a local wall-clock time). A change dated after `now` is not settled.
-    bool settledAt(const QDateTime &now) const;
-    // The last change as a local wall-clock time, the clock's kind of value.
-    QDateTime modified() const;
+    // The last change as an instant (Qt::UTC), never as a local wall-clock time: a clock
+    // change would make a file written just now look an hour old, or one an hour old new.
+    QDateTime modifiedUtc() const;
 
     friend bool operator==(const FileStamp &, const FileStamp &) = default;
+};
+
+// The one rule by which every reader of a shared folder tells a file written whole from one
+// still being written, judged in absolute time: a file is settled once its last change lies
+// FileStamp::SettleSeconds or more before now, both instants (UTC).
+//
+// A stamp ahead of the reader's clock (the writer's clock, or the file server's, runs ahead)
+// says nothing about how long the file has stood still: such a file is settled once the
+// reader has seen the same stamp (file, size and last change) for SettleSeconds by its own
+// clock. The watch keeps what it saw between looks, so a reader that keeps its watch from
+// one pass to the next, or looks twice within a pass, takes such a file after seconds.
+class SettleWatch
+{
+public:
+    enum class State {
+        Settled,
+        Changing, // changed within the last SettleSeconds
+        Ahead,    // stamped ahead of now, and not yet seen unchanged for long enough
+    };
+    struct Judgement
+    {
+        State state = State::Changing;
+        qint64 aheadMs = 0; // how far the stamp lies ahead of now (Ahead only)
+    };
+
+    // Judges the file `key` (its path) by its stamp now; `now` is the reader's instant.
+    Judgement judge(const QByteArray &key, const FileStamp &stamp, const QDateTime &now);
+    // Whether the file is settled by what was seen already, without adding to it (a second
+    // look at a file just judged, when it is claimed).
+    bool isSettled(const QByteArray &key, const FileStamp &stamp, const QDateTime &now) const;
+    // Forgets every file but those of `keys`: what is gone from the folder is not kept.
+    void keepOnly(const QList<QByteArray> &keys);
+
+    // The line a reader logs for a file it holds back for its stamp.
+    static QString aheadNote(const QString &name, qint64 aheadMs);
+
+private:
+    struct Seen
+    {
+        FileStamp stamp;
+        QDateTime since; // when the reader first saw this stamp
+    };
+    QHash<QByteArray, Seen> m_seen;
 };

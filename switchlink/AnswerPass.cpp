@@ -1,6 +1,5 @@
 #include "AnswerPass.h"
 
-#include "AtomicFile.h"
 #include "Database.h"
 #include "ErrorBox.h"
 #include "GatewayFiles.h"
@@ -30,8 +29,8 @@ bool nameNumberReads(const QString &fileName)
 }
 } // namespace
 
-AnswerPass::AnswerPass(Database &db, PassHost &host)
-    : m_db(db), m_host(host)
+AnswerPass::AnswerPass(Database &db, PassHost &host, SettleWatch *watch)
+    : m_db(db), m_host(host), m_watch(watch ? *watch : m_ownWatch)
 {
 }
 
@@ -50,11 +49,13 @@ void AnswerPass::ProcessAnswerFiles()
         fail(FromDatabaseFailure(gateways.outcome()));
         return;
     }
+    m_listed.clear();
     for (const DbRow &gateway : *gateways) {
         if (!handleDirectory(ColumnText(gateway.value(QStringLiteral("InterfaceID"))),
                              ColumnText(gateway.value(QStringLiteral("InterfaceDirectory")))))
-            return;
+            break;
     }
+    m_watch.keepOnly(m_listed);
 }
 
 bool AnswerPass::handleDirectory(const QString &interfaceId, const QString &directory)
@@ -74,8 +75,10 @@ bool AnswerPass::handleDirectory(const QString &interfaceId, const QString &dire
         return false;
     }
     const QByteArray nativeDir = QFile::encodeName(path);
-    for (const QByteArray &fileName : std::as_const(files))
+    for (const QByteArray &fileName : std::as_const(files)) {
+        m_listed.append(ListedEntryPath(nativeDir, fileName));
         handleFile(interfaceId, nativeDir, fileName);
+    }
     return true;
 }
 
@@ -90,7 +93,12 @@ void AnswerPass::handleFile(const QString &interfaceId, const QByteArray &direct
     // One still being written is left as it is for a later pass: read now, it would be
     // logged with half its keys and deleted.
     const std::optional<FileStamp> stamp = FileStamp::of(nativePath);
-    if (!stamp || !stamp->settledAt(m_host.now()))
+    if (!stamp)
+        return;
+    const SettleWatch::Judgement judged = m_watch.judge(nativePath, *stamp, m_host.instant());
+    if (judged.state == SettleWatch::State::Ahead)
+        m_host.PostMessage(SettleWatch::aheadNote(path, judged.aheadMs));
+    if (judged.state != SettleWatch::State::Settled)
         return;
 
     m_task = QStringLiteral("Finding Ans File Name");
@@ -102,10 +110,9 @@ void AnswerPass::handleFile(const QString &interfaceId, const QByteArray &direct
     if (read.status == BoundedRead::TooLarge) {
         // Not an answer: moved aside under a name no reader looks for, so it is met once.
         m_task = QStringLiteral("Processing ") + path;
-        const QByteArray aside = nativePath + ".too-large";
         // Never in the place of what is there already, a link planted at that name included.
-        const bool moved = AtomicFile::renameNew(nativePath, aside);
-        fail(SwitchErrors::answerTooLarge(path, MaxAnswerBytes, moved ? QFile::decodeName(aside) : QString()));
+        const QByteArray aside = SetAsideTooLarge(nativePath);
+        fail(SwitchErrors::answerTooLarge(path, MaxAnswerBytes, QFile::decodeName(aside)));
         return;
     }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SharedFolderFiles.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -13,13 +15,17 @@ struct AppError;
 // once per pass: one that cannot be deleted waits for the next pass. A file larger than any
 // answer is logged once and moved aside. A file that has changed within the last
 // FileStamp::SettleSeconds is still being written: it is left untouched until a later pass.
+// One stamped ahead of this computer's clock is logged and left until it has been seen
+// unchanged for that long (SettleWatch), at the pass after, when the watch is kept.
 class AnswerPass
 {
 public:
     // An answer is a few hundred bytes; a file beyond this is not one and is never read.
     static constexpr qint64 MaxAnswerBytes = 64 * 1024;
 
-    AnswerPass(Database &db, PassHost &host);
+    // `watch` keeps what was seen of stamps ahead of the clock from one pass to the next;
+    // without one, the pass keeps its own.
+    AnswerPass(Database &db, PassHost &host, SettleWatch *watch = nullptr);
 
     void ProcessAnswerFiles();
 
@@ -48,6 +54,10 @@ private:
 
     Database &m_db;
     PassHost &m_host;
+    SettleWatch m_ownWatch;
+    SettleWatch &m_watch;
+    // The files listed by this pass, which the watch keeps.
+    QList<QByteArray> m_listed;
     QString m_task;
     int m_logged = 0;
 };

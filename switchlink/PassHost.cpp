@@ -1,5 +1,6 @@
 #include "PassHost.h"
 
+#include "Clock.h"
 #include "SwitchErrors.h"
 
 void PassHost::logError(const AppError &error, const QString &phrase, const QString &task)
@@ -11,4 +12,9 @@ void PassHost::logError(const AppError &error, const QString &phrase, const QStr
 QString PassHost::setting(const SettingKey &key, const QString &def)
 {
     return readSetting(QString::fromLatin1(key.section), QString::fromLatin1(key.key), def);
+}
+
+QDateTime PassHost::instant() const
+{
+    return Clock::instance().instant();
 }

@@ -34,6 +34,9 @@ public:
     QString setting(const SettingKey &key, const QString &def);
     virtual QString dataDirectory() const = 0;
     virtual QDateTime now() const = 0;
+    // Now as an instant (UTC), for what must not move with a clock change; the process
+    // clock's unless the host has a clock of its own.
+    virtual QDateTime instant() const;
     // Whether answer files are copied to the data directory.
     virtual bool mirrorAnswers() const = 0;
 

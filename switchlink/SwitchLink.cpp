@@ -60,6 +60,11 @@ QDateTime SwitchLink::now() const
     return (m_env.clock ? *m_env.clock : Clock::instance()).now();
 }
 
+QDateTime SwitchLink::instant() const
+{
+    return (m_env.clock ? *m_env.clock : Clock::instance()).instant();
+}
+
 QString SwitchLink::readSetting(const QString &section, const QString &key, const QString &def)
 {
     return m_env.readSetting(section, key, def);
@@ -234,6 +239,16 @@ void SwitchLink::startPassThread()
 
 bool SwitchLink::runPass()
 {
+    // A settings file that cannot be read would read as empty: no pass runs on that. It is
+    // logged and counted once while it stays so; the first pass after it reads again runs.
+    if (const Outcome readable = CheckSettingsFiles(); !readable) {
+        if (readable.reason() != m_settingsRefused) {
+            m_settingsRefused = readable.reason();
+            tickError(FromOutcome(readable));
+        }
+        return false;
+    }
+    m_settingsRefused.clear();
     Result<std::unique_ptr<Database>> opened = Database::open(m_env.databasePath);
     if (!opened) {
         tickError(FromDatabaseFailure(opened.outcome()));
@@ -242,7 +257,7 @@ bool SwitchLink::runPass()
     const std::unique_ptr<Database> db = opened.take();
     if (m_env.busyTimeoutMs >= 0)
         db->setBusyTimeout(m_env.busyTimeoutMs);
-    AnswerPass(*db, *this).ProcessAnswerFiles();
+    AnswerPass(*db, *this, &m_answerStamps).ProcessAnswerFiles();
     RequestPass(*db, *this).BuildRequestFiles();
     return true; // the database closes here, until the next pass
 }

@@ -2,6 +2,7 @@
 
 #include "Outcome.h"
 #include "PassHost.h"
+#include "SharedFolderFiles.h"
 #include "Settings.h"
 #include "SwitchLog.h"
 
@@ -95,7 +96,9 @@ public:
     // When the next pass falls due by the ticks counted so far and the period; null while
     // the period cannot run (not a number, 0, out of range).
     QDateTime nextPassAt() const;
-    // Opens DKR.MDB, runs the answer pass and the request pass, closes it again.
+    // Opens DKR.MDB, runs the answer pass and the request pass, closes it again. Nothing
+    // runs while a settings file is refused (logged once); false then, and when DKR.MDB
+    // cannot be opened.
     bool runPass();
 
     // Operator commands.
@@ -125,6 +128,7 @@ public:
     QString readSetting(const QString &section, const QString &key, const QString &def) override;
     QString dataDirectory() const override { return m_env.dataDirectory; }
     QDateTime now() const override;
+    QDateTime instant() const override;
     bool mirrorAnswers() const override { return m_mirror; }
 
     static constexpr int MinSeconds = 15;
@@ -150,6 +154,10 @@ private:
     // Lives in the owning thread: what a pass thread posts is run through it.
     std::unique_ptr<QObject> m_context;
     std::unique_ptr<QThread> m_passThread;
+    // Why the settings files were last refused; empty while they read.
+    QString m_settingsRefused;
+    // The stamps of answer files seen ahead of this clock, kept from one pass to the next.
+    SettleWatch m_answerStamps;
     int m_tickCount = 0;
     int m_startHour = 0;
     int m_endHour = 24;

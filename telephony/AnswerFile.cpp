@@ -45,7 +45,7 @@ bool AnswerFile::isComplete(const IniFile &contents)
 }
 
 Result<std::optional<AnswerFile>> AnswerFile::claimNext(const QString &directory, const QString &claimer,
-                                                        const QDateTime &now, QStringList *notes)
+                                                        SettleWatch &watch, const QDateTime &now, QStringList *notes)
 {
     const QByteArray nativeDir = QFile::encodeName(directory);
     const QByteArray claimerName = QFile::encodeName(claimer);
@@ -61,23 +61,45 @@ Result<std::optional<AnswerFile>> AnswerFile::claimNext(const QString &directory
     if (!ListFiles(directory, QByteArrayLiteral(".ANS"), &names))
         return Outcome::failed(QStringLiteral("The data directory ") + directory + QStringLiteral(" cannot be listed"),
                                76);
-    for (const QByteArray &name : std::as_const(names)) {
-        const QByteArray path = ListedEntryPath(nativeDir, name);
+    const auto note = [notes](const QString &line) {
+        if (notes)
+            *notes << line;
+    };
+    QList<QByteArray> paths;
+    for (const QByteArray &name : std::as_const(names))
+        paths.append(ListedEntryPath(nativeDir, name));
+    watch.keepOnly(paths);
+    for (const QByteArray &path : std::as_const(paths)) {
+        const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
         const std::optional<FileStamp> seen = FileStamp::of(path);
         if (path.isEmpty() || !seen)
             continue;
-        if (!seen->settledAt(now)) {
-            if (notes)
-                *notes << QStringLiteral("Still Being Written ") + QFile::decodeName(name);
+        const SettleWatch::Judgement judged = watch.judge(path, *seen, now);
+        if (judged.state == SettleWatch::State::Ahead) {
+            note(SettleWatch::aheadNote(QFile::decodeName(name), judged.aheadMs));
             continue;
         }
-        // One too large or unreadable is claimed all the same, and disposed of.
-        if (const BoundedRead read = ReadBoundedFile(path, MaxBytes, LinkAtName::Refuse); read.status == BoundedRead::Read) {
+        if (judged.state == SettleWatch::State::Changing) {
+            note(QStringLiteral("Still Being Written ") + QFile::decodeName(name));
+            continue;
+        }
+        // One unreadable is claimed all the same, and disposed of.
+        const BoundedRead read = ReadBoundedFile(path, MaxBytes, LinkAtName::Refuse);
+        if (read.status == BoundedRead::TooLarge) {
+            const QByteArray aside = SetAsideTooLarge(path);
+            if (!aside.isEmpty())
+                note(QStringLiteral("Too Large Response ") + QFile::decodeName(name) + QStringLiteral(", set aside as ")
+                     + QFile::decodeName(aside));
+            else if (FileStamp::of(path))
+                note(QStringLiteral("Too Large Response ") + QFile::decodeName(name)
+                     + QStringLiteral(", which cannot be set aside"));
+            continue;
+        }
+        if (read.status == BoundedRead::Read) {
             IniFile contents{QString()};
             contents.setData(read.bytes);
             if (!isComplete(contents)) {
-                if (notes)
-                    *notes << QStringLiteral("Incomplete Response ") + QFile::decodeName(name);
+                note(QStringLiteral("Incomplete Response ") + QFile::decodeName(name));
                 continue;
             }
         }

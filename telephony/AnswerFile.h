@@ -12,6 +12,7 @@
 
 class ClaimLock;
 struct FileStamp;
+class SettleWatch;
 class IniFile;
 
 namespace Telephony {
@@ -39,22 +40,27 @@ public:
         CheckOut = 2,
     };
 
-    // Answers above this size are not answers; they are disposed of unread.
+    // Answers above this size are not answers; they are set aside unread.
     static constexpr qint64 MaxBytes = 64 * 1024;
 
     // Claims a claim left by a line that is gone, else the first answer of `directory`
-    // written whole by `now` (the clock's time), in name order (letter case aside): regular
-    // files only, no links and no hidden files. Nothing when there is none; when another
-    // line takes a file first, the next one is tried. What is left for later and why goes
-    // to *notes. Failed when the directory cannot be listed.
+    // written whole by `now` (the clock's instant), judged by `watch`, which keeps what it
+    // saw of stamps ahead of the clock for the next look; in name order (letter case aside):
+    // regular files only, no links and no hidden files. Nothing when there is none; when
+    // another line takes a file first, the next one is tried. A file too large to be an
+    // answer is set aside under its name followed by ".too-large", never read. What is left
+    // for later or set aside, and why, goes to *notes. Failed when the directory cannot be
+    // listed.
     static Result<std::optional<AnswerFile>> claimNext(const QString &directory, const QString &claimer,
-                                                       const QDateTime &now, QStringList *notes = nullptr);
+                                                       SettleWatch &watch, const QDateTime &now,
+                                                       QStringList *notes = nullptr);
     // Whether an answer's text holds every key the call-back needs.
     static bool isComplete(const IniFile &contents);
 
     QString name() const { return m_name; }        // the answer's own name
     QString claimedPath() const { return m_path; } // where it lies while handled
-    // Whether its contents could be read (a file too large or unreadable reads as empty).
+    // Whether its contents could be read (a file unreadable, or grown too large since it was
+    // found, reads as empty).
     bool readable() const { return m_readable; }
     // Whether it was taken over from a line that is gone.
     bool takenOver() const { return m_takenOver; }

@@ -170,6 +170,12 @@ void CallFlow::ringFailed(const CallError &error)
 
 bool CallFlow::beginCall(const TelephonySettings::ServiceHours &hours)
 {
+    if (!settingsRead()) {
+        play(QStringLiteral("Error"));
+        hangUp();
+        log(QStringLiteral("Waiting for Call"), 5);
+        return false;
+    }
     if (!IsAvailable(hours)) {
         log(QStringLiteral("Playing Not Available Message"), 5);
         play(QStringLiteral("NotAvailable"));
@@ -240,6 +246,20 @@ Database &CallFlow::db()
     if (!m_db)
         throw CallError{3420, QStringLiteral("Object invalid or no longer set (no database is open)"), kDatabase};
     return *m_db;
+}
+
+bool CallFlow::settingsRead()
+{
+    const Outcome readable = CheckSettingsFiles();
+    if (readable) {
+        m_settingsRefused.clear();
+        return true;
+    }
+    if (readable.reason() != m_settingsRefused) {
+        m_settingsRefused = readable.reason();
+        log(QStringLiteral("Settings Refused: ") + readable.reason(), 1);
+    }
+    return false;
 }
 
 QString CallFlow::setting(const SettingKey &key, const QString &def) const

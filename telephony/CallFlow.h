@@ -93,6 +93,9 @@ protected:
 
     // --- Settings, read at each use; a value that is no number throws. The telephony
     // settings take their defaults from the one table that the options dialog shows.
+    // Whether the settings files read: when one is refused, the trace names it (once while
+    // it stays so) and false is the answer; the line does no work on such settings.
+    bool settingsRead();
     QString setting(const SettingKey &key, const QString &def) const;
     int settingInt16(const TelephonySettings::Setting &setting) const;
     double settingNumber(const TelephonySettings::Setting &setting) const;
@@ -154,6 +157,7 @@ private:
     QString m_vapFile;
     VoiceLine *m_voice = nullptr;
     QString m_dataDirectory;
+    QString m_settingsRefused;
     std::unique_ptr<Database> m_db;
     std::unique_ptr<Reservation> m_reservation;
     CallerInfo m_caller;

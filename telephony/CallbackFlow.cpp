@@ -42,11 +42,18 @@ void CallbackFlow::CheckAnswerFiles()
 {
     log(QStringLiteral("Checking"), 5);
     m_kind = AnswerFile::Kind::None;
+    // The data directory and whom to call come from the settings: nobody is called on what a
+    // refused settings file would read as.
+    if (!settingsRead()) {
+        log(QStringLiteral("Waiting"), 5);
+        return;
+    }
     const QString directory = setting(SettingKeys::FilesDatabase, programDir());
     const QString claimer = QString::number(QCoreApplication::applicationPid()) + QStringLiteral("-line")
                             + QString::number(voice() ? voice()->phoneLine() : 0);
     QStringList notes;
-    const Result<std::optional<AnswerFile>> claimed = AnswerFile::claimNext(directory, claimer, Clock::instance().now(), &notes);
+    const Result<std::optional<AnswerFile>> claimed =
+        AnswerFile::claimNext(directory, claimer, m_answerStamps, Clock::instance().instant(), &notes);
     for (const QString &note : std::as_const(notes))
         log(note, 4);
     if (!claimed)

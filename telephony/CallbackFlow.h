@@ -2,6 +2,7 @@
 
 #include "AnswerFile.h"
 #include "CallFlow.h"
+#include "SharedFolderFiles.h"
 
 namespace Telephony {
 
@@ -25,6 +26,8 @@ private:
     QString m_userExtension;
     QString m_deskExtension;
     QString m_result;
+    // The stamps of answers seen ahead of this clock, kept from one command to the next.
+    SettleWatch m_answerStamps;
 };
 
 } // namespace Telephony

@@ -116,6 +116,13 @@ bool TestDataDir::setModified(const QString &path, const QDateTime &changed)
                                QFileDevice::FileModificationTime);
 }
 
+bool TestDataDir::setModifiedInstant(const QString &path, const QDateTime &changed)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite | QIODevice::Append)
+           && file.setFileTime(changed.toUTC(), QFileDevice::FileModificationTime);
+}
+
 bool TestDataDir::writeWindowsFile(const QString &name, const QByteArray &content) const
 {
     return writeFile(QDir(windowsDir()).filePath(name), content);

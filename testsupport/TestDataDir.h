@@ -39,8 +39,15 @@ public:
     // program's clock gives it: the programs take a file of a shared folder only once it
     // has stood still for a while.
     static bool setModified(const QString &path, const QDateTime &changed);
+    // Dates the file at `path` as last changed at the instant `changed` (a UTC time, which a
+    // clock change does not make ambiguous).
+    static bool setModifiedInstant(const QString &path, const QDateTime &changed);
     // A time long before any a test sets its clock to: a file dated so has stood still.
     static QDateTime longAgo() { return QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC); }
+
+    // The bytes of a settings file that begins as UTF-16 but holds a lone surrogate: one that
+    // is refused, never read as if it were empty.
+    static QByteArray refusedSettingsFile() { return QByteArray("\xFF\xFE[\0\0\xD8]\0", 8); }
 
     // Opens DKR.MDB (a new connection each call).
     std::unique_ptr<Database> openMain() const;

@@ -43,6 +43,11 @@ int main(int argc, char *argv[])
         return 1;
     }
     const QString scriptText = QString::fromUtf8(script.readAll());
+    // Nothing runs on settings read from a file that was refused as if it were empty.
+    if (const Outcome readable = CheckSettingsFiles(); !readable) {
+        out << "ringdesk: " << readable.reason() << "\n";
+        return 1;
+    }
 
     SimulatedBoard board;
     VoiceService service(board);
@@ -78,14 +83,25 @@ int main(int argc, char *argv[])
         line->ring();
     for (const QString &said : line->transcript())
         out << said << "\n";
-    // Without an answer file the line calls no one and the transcript would stay empty.
+    // Without an answer file the line calls no one and the transcript would stay empty: what
+    // the look found instead (files held back, set aside, a refused settings file) is said.
     if (callback) {
         const QList<VoiceService::LogEntry> entries = service.log();
         const bool found = std::any_of(entries.cbegin(), entries.cend(), [](const VoiceService::LogEntry &entry) {
             return entry.text.startsWith(QLatin1String("Found "));
         });
-        if (!found)
-            out << "(no answer file is ready in " << DataDirectory() << ": the call-back line calls no one)\n";
+        if (!found) {
+            bool checking = false;
+            for (const VoiceService::LogEntry &entry : entries) {
+                if (entry.text == QLatin1String("Checking") || entry.text == QLatin1String("Waiting"))
+                    checking = entry.text == QLatin1String("Checking");
+                else if (checking)
+                    out << "(" << entry.text << ")\n";
+            }
+            out << "(no answer file is ready in " << DataDirectory()
+                << ": an answer file is taken once it has stood unchanged for two seconds; the call-back line "
+                   "calls no one)\n";
+        }
     }
     service.StopInstance(*instance);
     return 0;

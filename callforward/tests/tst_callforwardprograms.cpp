@@ -62,6 +62,9 @@ class tst_CallForwardPrograms : public QObject
 private slots:
     void init()
     {
+        // The last test's site goes first: it puts back the environment it found, which must
+        // not outlive the new site's.
+        m_site.reset();
         m_site = std::make_unique<TestDataDir>();
         QVERIFY(m_site->isValid());
         m_dir = std::make_unique<QTemporaryDir>();
@@ -127,6 +130,46 @@ private slots:
         QVERIFY2(log.contains("Rename S0000011.REQ as S0000011.ans"), qPrintable(log));
         QVERIFY2(log.contains("\r\nClosed "), qPrintable(log));
         QVERIFY(!log.contains("5150"));
+    }
+
+    // The desk that wrote the request has a clock an hour ahead: one pass still dials it,
+    // after seeing it unchanged for two seconds, and says so in its log.
+    void callhopcTakesARequestStampedAhead()
+    {
+        QVERIFY(WriteDkrIni(QStringLiteral("CallForward"), QStringLiteral("KeyPause"), QStringLiteral("0.05")));
+        QVERIFY(WriteDkrIni(QStringLiteral("CallForward"), QStringLiteral("RecordPause"), QStringLiteral("0.05")));
+        QVERIFY(writeRequest("S0000011.REQ", Forward));
+        QVERIFY(TestDataDir::setModifiedInstant(m_dir->filePath("S0000011.REQ"), QDateTime::currentDateTimeUtc().addSecs(3600)));
+        FakeAdaptor fake;
+        fake.startThread();
+        QCOMPARE(run(program("callhopc"), {m_dir->path(), "--once"}, fake.device()), 0);
+        fake.stopThread();
+        QCOMPARE(fake.sequences(), QStringList{"#72806241114101#"});
+        QCOMPARE(IniValue(m_dir->filePath("S0000011.ans"), "CHECKIN", "Result"), QStringLiteral("OK"));
+        const QString log = QString::fromUtf8(ReadFile(m_dir->filePath("CALLHOP.LOG")));
+        QVERIFY2(log.contains("S0000011.REQ is stamped 3") && log.contains(" s ahead of this computer's clock"),
+                 qPrintable(log));
+    }
+
+    // DKR.INI begins as UTF-16 but holds a lone surrogate: callhopc says so in its log and
+    // ends before it keys anything, the request left for a start on settings that read.
+    void callhopcEndsOnARefusedSettingsFile()
+    {
+        QVERIFY(writeRequest("S0000011.REQ", Forward));
+        QVERIFY(m_site->writeWindowsFile(QStringLiteral("DKR.INI"), TestDataDir::refusedSettingsFile()));
+        FakeAdaptor fake;
+        fake.startThread();
+        QByteArray output;
+        const int exitCode = run(program("callhopc"), {m_dir->path(), "--once"}, fake.device(), &output);
+        fake.stopThread();
+        QVERIFY2(exitCode == 1, output.constData());
+        QVERIFY(fake.bytes().isEmpty());
+        QCOMPARE(ReadFile(m_dir->filePath("S0000011.REQ")), Forward);
+        const QString log = QString::fromUtf8(ReadFile(m_dir->filePath("CALLHOP.LOG")));
+        const QString dkrIni = QDir(m_site->windowsDir()).filePath(QStringLiteral("DKR.INI"));
+        QVERIFY2(log.contains(QStringLiteral("Cannot read ") + dkrIni
+                              + QStringLiteral(": it begins as UTF-16 text but is not valid UTF-16 (75) while Reading Settings")),
+                 qPrintable(log));
     }
 
     void callhopcEndsWhenTheAdaptorIsSilent()

@@ -6,10 +6,12 @@
 #include "CallHopLog.h"
 #include "Clock.h"
 #include "FakeAdaptor.h"
+#include "LocalZone.h"
 #include "McaAdaptor.h"
 #include "RecordingDialler.h"
 #include "RequestFiles.h"
 #include "RequestHandler.h"
+#include "SharedFolderFiles.h"
 #include "ChildProcess.h"
 #include "WatchedClock.h"
 
@@ -397,6 +399,44 @@ private slots:
         QVERIFY(dialler.calls.isEmpty());
         QCOMPARE(read(name), request);
         QCOMPARE(log().count(name + " is incomplete; it is left until it is complete"), 1);
+    }
+
+    void requestIsJudgedInAbsoluteTime_data() { LocalZone::addClockChangeRows(); }
+
+    void requestIsJudgedInAbsoluteTime()
+    {
+        QFETCH(QDateTime, stamp);
+        QFETCH(QDateTime, look);
+        QFETCH(bool, takenAtOnce);
+        const LocalZone zone(LocalZone::ZoneWithClockChanges);
+        QVERIFY(write("S0000011.REQ", Forward));
+        QVERIFY(TestDataDir::setModifiedInstant(path("S0000011.REQ"), stamp));
+        m_clock->setInstant(look);
+        RecordingDialler dialler;
+        m_handler->answerRequests(dialler);
+        QCOMPARE(dialler.calls.size(), takenAtOnce ? 1 : 0);
+        m_clock->advance(FileStamp::SettleSeconds);
+        m_handler->answerRequests(dialler);
+        QCOMPARE(dialler.calls, QStringList{"forward 5150 4111 4101"});
+        QCOMPARE(m_clock->pausedMs(), 0);
+    }
+
+    // A desk (or a file server) whose clock runs ahead: the request is held back for seconds,
+    // once a pass for all such requests, and the log says which and by how much.
+    void requestStampedAheadIsTakenOnceSeenUnchanged()
+    {
+        QVERIFY(write("S0000011.REQ", Forward));
+        QVERIFY(write("E0000015.REQ", Cancel));
+        for (const char *name : {"S0000011.REQ", "E0000015.REQ"})
+            QVERIFY(TestDataDir::setModifiedInstant(path(name), m_clock->instant().addSecs(3600)));
+        RecordingDialler dialler;
+        m_handler->answerRequests(dialler);
+        QCOMPARE(dialler.calls, (QStringList{"cancel 8062 4117", "forward 5150 4111 4101"}));
+        QCOMPARE(m_clock->pausedMs(), FileStamp::SettleSeconds * 1000);
+        const QString text = log();
+        for (const char *name : {"S0000011.REQ", "E0000015.REQ"})
+            QVERIFY2(text.contains(QLatin1String(name) + QStringLiteral(" is stamped 3600.0 s ahead of this computer's clock")),
+                     qPrintable(text));
     }
 
     void passOnTheAdaptorNeverOverlaps()

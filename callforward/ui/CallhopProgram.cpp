@@ -72,6 +72,11 @@ int CallhopProgram::run()
     // A setting held to its range is said in the program's own log, while the log lives.
     SetSettingsLog([&log](const QString &line) { log.PostMessage(line); });
     const auto logGone = qScopeGuard([] { SetSettingsLog({}); });
+    // A store that cannot be read would read as empty: nothing is dialled on defaults.
+    if (const Outcome readable = CheckSettingsFiles(QStringLiteral("DKR"), SettingsSources::UserStoreOnly); !readable) {
+        log.PostFailure(readable.reason(), readable.number(), QStringLiteral("Reading Settings"));
+        return 1;
+    }
     const Result<CallForwardSettings> settings = CallForwardSettings::read(reader);
     if (!settings) {
         log.PostFailure(settings.reason(), settings.outcome().number(), QStringLiteral("Reading Settings"));

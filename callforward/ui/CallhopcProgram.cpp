@@ -73,6 +73,12 @@ std::optional<int> CallhopcProgram::start(const QStringList &arguments)
 
     // A setting held to its range is said in the program's own log.
     SetSettingsLog([this](const QString &line) { m_log->PostMessage(line); });
+    // A settings file that cannot be read would read as empty: nothing is dialled on the
+    // built-in pauses and codes instead.
+    if (const Outcome readable = CheckSettingsFiles(); !readable) {
+        m_log->PostFailure(readable.reason(), readable.number(), QStringLiteral("Reading Settings"));
+        return 1;
+    }
     const Result<CallForwardSettings> settings = CallForwardSettings::read(
         [](const QString &section, const QString &key, const QString &def) {
             return ReadSetting(QStringLiteral("DKR"), section, key, def);

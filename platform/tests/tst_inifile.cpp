@@ -36,6 +36,7 @@ private slots:
     void writeFailureInReadOnlyFolderIsReported();
     void utf16FilesAreReadAndWrittenBack_data();
     void utf16FilesAreReadAndWrittenBack();
+    void brokenUtf16IsRefusedNamingTheFile_data();
     void brokenUtf16IsRefusedNamingTheFile();
 
     void locations();
@@ -334,14 +335,46 @@ void tst_IniFile::utf16FilesAreReadAndWrittenBack()
     QCOMPARE(readBytes(path), utf16(QStringLiteral("[TeleCallback]\r\nWeekday=1\r\nName=Zoë\r\nWeekend=0\r\n")));
 }
 
+namespace {
+// "[A]", a line end and "k=" as UTF-16 code units of the byte order `big`, behind the
+// byte-order mark, followed by `value` (code units too).
+QByteArray utf16Key(bool big, const QList<char16_t> &value)
+{
+    QList<char16_t> units{0xFEFF, u'[', u'A', u']', u'\n', u'k', u'='};
+    units << value;
+    QByteArray bytes;
+    for (const char16_t unit : std::as_const(units)) {
+        const char high = char(unit >> 8);
+        const char low = char(unit & 0xFF);
+        bytes.append(big ? high : low).append(big ? low : high);
+    }
+    return bytes;
+}
+} // namespace
+
+void tst_IniFile::brokenUtf16IsRefusedNamingTheFile_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("odd length") << utf16Key(false, {u'1'}) + '\n';
+    QTest::newRow("lone high surrogate") << utf16Key(false, {0xD83D, u'1'});
+    QTest::newRow("lone low surrogate") << utf16Key(false, {0xDE00, u'1'});
+    QTest::newRow("high surrogate at the end") << utf16Key(false, {0xD83D});
+    QTest::newRow("big-endian, lone surrogate") << utf16Key(true, {u'1', 0xDE00});
+}
+
 void tst_IniFile::brokenUtf16IsRefusedNamingTheFile()
 {
-    // A byte-order mark, then a lone surrogate and an odd byte.
-    const QString path = writeFile(QStringLiteral("DKR.INI"), QByteArray("\xFF\xFE[\x00A\x00]\x00\x00\xD8\x0A", 11));
+    QFETCH(QByteArray, bytes);
+    const QString path = writeFile(QStringLiteral("DKR.INI"), bytes);
     IniFile ini(path);
     QVERIFY(!ini.load());
     QVERIFY2(ini.errorString().contains(path), qPrintable(ini.errorString()));
     QVERIFY(!ini.containsSection(QStringLiteral("A")));
+
+    // A pair of surrogates is one character, and reads.
+    IniFile good(writeFile(QStringLiteral("GOOD.INI"), utf16Key(false, {0xD83D, 0xDE00})));
+    QVERIFY2(good.load(), qPrintable(good.errorString()));
+    QCOMPARE(good.value(QStringLiteral("A"), QStringLiteral("k")), QString::fromUcs4(U"\U0001F600"));
 }
 
 void tst_IniFile::writtenValuesReadBack_data()

@@ -26,6 +26,8 @@ private slots:
     void listingHoldsThePlainFilesInNameOrder();
     void listedEntryPathStaysInItsFolder_data();
     void listedEntryPathStaysInItsFolder();
+    void settledByTheStampOrBySeeingIt_data();
+    void settledByTheStampOrBySeeingIt();
 
 private:
     QString path(const QString &name) const { return QDir(m_dir->path()).filePath(name); }
@@ -165,6 +167,67 @@ void tst_SharedFolderFiles::listedEntryPathStaysInItsFolder()
     QFETCH(QByteArray, name);
     QFETCH(QByteArray, path);
     QCOMPARE(ListedEntryPath(directory, name), path);
+}
+
+void tst_SharedFolderFiles::settledByTheStampOrBySeeingIt_data()
+{
+    // Looks at one file by the reader's clock: seconds after the first look, and what the
+    // file is then ("same", "changed": written again). The stamp lies `stampAhead` seconds
+    // ahead of the first look (below 0: behind it).
+    QTest::addColumn<double>("stampAhead");
+    QTest::addColumn<QList<int>>("lookAt");
+    QTest::addColumn<QStringList>("fileIs");
+    QTest::addColumn<QStringList>("judged");
+    QTest::addColumn<qint64>("firstAheadMs");
+    QTest::newRow("written long ago") << -3600.0 << QList<int>{0} << QStringList{"same"} << QStringList{"settled"} << qint64(0);
+    QTest::newRow("written two seconds ago") << -2.0 << QList<int>{0} << QStringList{"same"} << QStringList{"settled"} << qint64(0);
+    QTest::newRow("written a second ago, then stood still")
+        << -1.0 << QList<int>{0, 1} << QStringList{"same", "same"} << QStringList{"changing", "settled"} << qint64(0);
+    QTest::newRow("an hour ahead, seen unchanged for two seconds")
+        << 3600.0 << QList<int>{0, 1, 2} << QStringList{"same", "same", "same"}
+        << QStringList{"ahead", "ahead", "settled"} << qint64(3600000);
+    QTest::newRow("an hour ahead, written again in between")
+        << 3600.0 << QList<int>{0, 1, 2, 4} << QStringList{"same", "changed", "same", "same"}
+        << QStringList{"ahead", "ahead", "ahead", "settled"} << qint64(3600000);
+    QTest::newRow("half a second ahead") << 0.5 << QList<int>{0, 2} << QStringList{"same", "same"}
+                                         << QStringList{"ahead", "settled"} << qint64(500);
+}
+
+void tst_SharedFolderFiles::settledByTheStampOrBySeeingIt()
+{
+    QFETCH(double, stampAhead);
+    QFETCH(QList<int>, lookAt);
+    QFETCH(QStringList, fileIs);
+    QFETCH(QStringList, judged);
+    QFETCH(qint64, firstAheadMs);
+    const QDateTime first(QDate(2026, 11, 1), QTime(6, 0, 5), Qt::UTC);
+    QVERIFY(write(QStringLiteral("S0000001.ANS"), "[CHECKIN]\n"));
+    const QByteArray file = QFile::encodeName(path(QStringLiteral("S0000001.ANS")));
+    QFile stamped(path(QStringLiteral("S0000001.ANS")));
+    QVERIFY(stamped.open(QIODevice::ReadWrite | QIODevice::Append));
+    QVERIFY(stamped.setFileTime(first.addMSecs(qint64(stampAhead * 1000)), QFileDevice::FileModificationTime));
+    SettleWatch watch;
+    for (int i = 0; i < lookAt.size(); ++i) {
+        if (fileIs.at(i) == QLatin1String("changed"))
+            QVERIFY(stamped.write("x") == 1 && stamped.flush());
+        const std::optional<FileStamp> stamp = FileStamp::of(file);
+        QVERIFY(stamp);
+        const QDateTime now = first.addSecs(lookAt.at(i));
+        const SettleWatch::Judgement judgement = watch.judge(file, *stamp, now);
+        const QString state = judgement.state == SettleWatch::State::Settled ? QStringLiteral("settled")
+                              : judgement.state == SettleWatch::State::Ahead ? QStringLiteral("ahead")
+                                                                             : QStringLiteral("changing");
+        QCOMPARE(state, judged.at(i));
+        // A second look at the same moment judges alike, without adding to what was seen.
+        QCOMPARE(watch.isSettled(file, *stamp, now), state == QLatin1String("settled"));
+        if (i == 0)
+            QCOMPARE(judgement.aheadMs, firstAheadMs);
+    }
+    // Forgotten once gone from the folder: a file ahead is seen anew.
+    watch.keepOnly({});
+    const std::optional<FileStamp> stamp = FileStamp::of(file);
+    if (stampAhead > 0)
+        QVERIFY(!watch.isSettled(file, *stamp, first.addSecs(lookAt.last())));
 }
 
 QTEST_GUILESS_MAIN(tst_SharedFolderFiles)

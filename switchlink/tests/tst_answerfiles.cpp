@@ -2,6 +2,7 @@
 // odd names, odd contents, missing directories and stubborn files do.
 
 #include "AnswerPass.h"
+#include "LocalZone.h"
 #include "SwitchTestSite.h"
 #include "TestFixture.h"
 
@@ -44,6 +45,10 @@ private slots:
     void controlCharactersNeverReachTheLog();
     void mirrorRefusesAPlantedLink();
     void answerStillBeingWrittenWaits();
+    void answerIsJudgedInAbsoluteTime_data();
+    void answerIsJudgedInAbsoluteTime();
+    void answerStampedAheadIsTakenAtTheNextPass();
+    void noPassRunsOnARefusedSettingsFile();
 
 private:
     static void run(SwitchTestSite &site)
@@ -360,6 +365,83 @@ void tst_AnswerFiles::answerStillBeingWrittenWaits()
     QCOMPARE(site.sink.shown, QStringList{QStringLiteral("SW1 Check-In at <undefined>4101 to  305 OK <undefined>")});
     QVERIFY(!QFile::exists(path));
     QCOMPARE(readWhole(QDir(site.dir.dataDir()).filePath(QStringLiteral("S0000010.ANS"))), whole);
+}
+
+void tst_AnswerFiles::answerIsJudgedInAbsoluteTime_data()
+{
+    LocalZone::addClockChangeRows();
+}
+
+// pbxlink's passes, a minute apart or less, across the clock changes.
+void tst_AnswerFiles::answerIsJudgedInAbsoluteTime()
+{
+    QFETCH(QDateTime, stamp);
+    QFETCH(QDateTime, look);
+    QFETCH(bool, takenAtOnce);
+    const LocalZone zone(LocalZone::ZoneWithClockChanges);
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    QVERIFY(site.addGateway(QStringLiteral("SW1"), site.gatewayDir));
+    const QString path = gatewayFile(site, QStringLiteral("S0000010.ANS"));
+    QVERIFY(writeWhole(path, answer("CHECKIN", "Result=OK\r\n")));
+    QVERIFY(TestDataDir::setModifiedInstant(path, stamp));
+    site.clock.setInstant(look);
+    QVERIFY(site.link->runPass());
+    QCOMPARE(QFile::exists(path), !takenAtOnce);
+    site.clock.advance(FileStamp::SettleSeconds);
+    QVERIFY(site.link->runPass());
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(site.sink.shown, QStringList{QStringLiteral("SW1 Check-In at <undefined>201 to  305 OK <undefined>")});
+}
+
+// The side that wrote the answer has a clock an hour ahead: the pass says so and leaves the
+// answer; the next pass, which has seen it unchanged since, takes it.
+void tst_AnswerFiles::answerStampedAheadIsTakenAtTheNextPass()
+{
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    QVERIFY(site.addGateway(QStringLiteral("SW1"), site.gatewayDir));
+    const QString path = gatewayFile(site, QStringLiteral("S0000010.ANS"));
+    QVERIFY(writeWhole(path, answer("CHECKIN", "Result=OK\r\n")));
+    QVERIFY(TestDataDir::setModifiedInstant(path, site.clock.instant().addSecs(3600)));
+    QVERIFY(site.link->runPass());
+    QVERIFY(QFile::exists(path));
+    const QString held = path + QStringLiteral(" is stamped 3600.0 s ahead of this computer's clock; it is taken once it "
+                                               "has stood unchanged for 2 s");
+    QCOMPARE(site.sink.shown, QStringList{held});
+    QVERIFY(readWhole(site.link->log().logPath()).startsWith(held.toUtf8()));
+
+    site.clock.advance(FileStamp::SettleSeconds);
+    QVERIFY(site.link->runPass());
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(site.sink.shown.last(), QStringLiteral("SW1 Check-In at <undefined>201 to  305 OK <undefined>"));
+    QCOMPARE(site.link->nErrorCount(), 0);
+}
+
+// DKR.INI begins as UTF-16 but holds a lone surrogate: pbxlink logs it, once, and runs no
+// pass until the file reads again.
+void tst_AnswerFiles::noPassRunsOnARefusedSettingsFile()
+{
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    QVERIFY(site.addGateway(QStringLiteral("SW1"), site.gatewayDir));
+    const QString path = gatewayFile(site, QStringLiteral("S0000010.ANS"));
+    QVERIFY(writeWhole(path, answer("CHECKIN", "Result=OK\r\n")));
+    const QString dkrIni = QDir(site.dir.windowsDir()).filePath(QStringLiteral("DKR.INI"));
+    const QByteArray good = readWhole(dkrIni);
+    QVERIFY(site.dir.writeWindowsFile(QStringLiteral("DKR.INI"), TestDataDir::refusedSettingsFile()));
+    for (int pass = 0; pass < 2; ++pass)
+        QVERIFY(!site.link->runPass());
+    QVERIFY(QFile::exists(path));
+    const QString refused = QStringLiteral("75: Cannot read ") + dkrIni
+                            + QStringLiteral(": it begins as UTF-16 text but is not valid UTF-16");
+    QCOMPARE(site.sink.shown, QStringList{refused});
+    QVERIFY(readWhole(site.link->log().logPath()).startsWith(refused.toUtf8()));
+    QCOMPARE(site.link->nErrorCount(), 1);
+
+    QVERIFY(site.dir.writeWindowsFile(QStringLiteral("DKR.INI"), good));
+    QVERIFY(site.link->runPass());
+    QVERIFY(!QFile::exists(path));
 }
 
 QTEST_GUILESS_MAIN(tst_AnswerFiles)

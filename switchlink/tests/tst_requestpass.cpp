@@ -6,14 +6,47 @@
 #include "SwitchTestSite.h"
 #include "TestFixture.h"
 
+#include <QMutex>
 #include <QProcess>
+#include <QThread>
 #include <QScopeGuard>
 #include <QtTest>
+
+#include <atomic>
+#include <latch>
 
 using namespace SwitchTestData;
 
 namespace {
 const QString ErrorPhrase = QStringLiteral(" While Processing REQ Files in Task ");
+
+// The program around a pass of its own, for a second pbxlink that runs at the same time:
+// what it posts is kept, its settings are the defaults, its clock stands still.
+class SecondDesk : public PassHost
+{
+public:
+    SecondDesk(const QString &dataDirectory, const QDateTime &now) : m_dataDirectory(dataDirectory), m_now(now) {}
+
+    void PostMessage(const QString &message) override
+    {
+        const QMutexLocker lock(&m_mutex);
+        posted << message;
+    }
+    void countError() override { ++errors; }
+    QString readSetting(const QString &, const QString &, const QString &def) override { return def; }
+    QString dataDirectory() const override { return m_dataDirectory; }
+    QDateTime now() const override { return m_now; }
+    QDateTime instant() const override { return m_now; }
+    bool mirrorAnswers() const override { return false; }
+
+    QStringList posted;
+    std::atomic<int> errors = 0;
+
+private:
+    QMutex m_mutex;
+    QString m_dataDirectory;
+    QDateTime m_now;
+};
 } // namespace
 
 class tst_RequestPass : public QObject
@@ -51,6 +84,7 @@ private slots:
     void poolThatCannotBeRead();
     void poolSharedByTwoPrograms();
     void missingPhoneQuery();
+    void twoPassesAtOnceWriteEachRequestOnce();
 
 private:
     static void makeSite(SwitchTestSite &site)
@@ -651,6 +685,62 @@ void tst_RequestPass::missingPhoneQuery()
                 .contains(QStringLiteral("MADN=Y\r\nCheckeePhantomTN=\r\nCheckeePhantomDN=5012 7\r\n"
                                          "CheckeePhantomDN=\r\nDeskForward=\r\nDeskSite=2\r\n")));
     QCOMPARE(site.link->nErrorCount(), 3);
+}
+
+// Two desks' pbxlink passes over the same due reservations at the same time: each request is
+// written once and each reservation marked once, whichever pass gets to it.
+void tst_RequestPass::twoPassesAtOnceWriteEachRequestOnce()
+{
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    QVERIFY(site.addGateway(QStringLiteral("SW1"), site.gatewayDir));
+    QVERIFY(site.addPerson(Last, First));
+    constexpr int Due = 300;
+    QVERIFY(site.db->begin());
+    for (int i = 0; i < Due; ++i) {
+        QVERIFY(site.addAsset(1000 + i, QStringLiteral("SW1")));
+        QVERIFY(site.addReservation(20000 + i, 1000 + i, Name, Last, First, Start, End));
+    }
+    QVERIFY(site.db->commit());
+
+    struct Pass
+    {
+        std::unique_ptr<Database> db;
+        std::unique_ptr<SecondDesk> desk;
+        int written = 0;
+        int marked = 0;
+    };
+    Pass passes[2];
+    for (Pass &pass : passes) {
+        pass.db = site.dir.openMain();
+        QVERIFY(pass.db);
+        pass.db->setBusyTimeout(60000);
+        pass.desk = std::make_unique<SecondDesk>(site.dir.dataDir(), During);
+    }
+    std::latch ready(2);
+    const auto run = [&ready](Pass *pass) {
+        ready.arrive_and_wait();
+        RequestPass request(*pass->db, *pass->desk);
+        request.BuildRequestFiles();
+        pass->written = request.filesWritten();
+        pass->marked = request.marked();
+    };
+    std::unique_ptr<QThread> threads[2] = {std::unique_ptr<QThread>(QThread::create(run, &passes[0])),
+                                           std::unique_ptr<QThread>(QThread::create(run, &passes[1]))};
+    for (const auto &thread : threads)
+        thread->start();
+    for (const auto &thread : threads)
+        QVERIFY(thread->wait(120000));
+
+    for (const Pass &pass : passes)
+        QVERIFY2(pass.desk->errors == 0, qPrintable(pass.desk->posted.join(QLatin1Char('\n'))));
+    QCOMPARE(passes[0].written + passes[1].written, Due);
+    QCOMPARE(passes[0].marked + passes[1].marked, Due);
+    QCOMPARE(site.gatewayFiles().size(), Due);
+    const Result<DbRows> marked =
+        site.db->query(QStringLiteral("SELECT COUNT(*) FROM Reservation WHERE TLockStart <> 0 AND TLockEnd = 0"));
+    QVERIFY(marked && !marked->isEmpty());
+    QCOMPARE(marked->first().value(0).toInt(), Due);
 }
 
 QTEST_GUILESS_MAIN(tst_RequestPass)

@@ -1,12 +1,16 @@
 #include "AnswerFile.h"
 #include "CallSite.h"
 #include "ChildProcess.h"
+#include "LocalZone.h"
+#include "SharedFolderFiles.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 
 #include <cstdio>
+#include <optional>
 #include <cstring>
 #include <unistd.h>
 
@@ -18,7 +22,8 @@ constexpr char ChildHoldAnswer[] = "--hold-answer";
 int holdAnswerMain(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const auto claimed = Telephony::AnswerFile::claimNext(QString::fromLocal8Bit(argv[2]), QStringLiteral("999-line1"),
+    SettleWatch watch;
+    const auto claimed = Telephony::AnswerFile::claimNext(QString::fromLocal8Bit(argv[2]), QStringLiteral("999-line1"), watch,
                                                           QDateTime(QDate(2026, 1, 6), QTime(10, 0), Qt::UTC));
     if (!claimed || !claimed->has_value())
         return 2;
@@ -46,6 +51,10 @@ private slots:
     void badAnswersAreDisposedOf();
     void answerStillBeingWrittenIsLeftAlone();
     void answerWithoutItsKeysIsLeftAlone();
+    void answerIsJudgedInAbsoluteTime_data();
+    void answerIsJudgedInAbsoluteTime();
+    void answerStampedAheadIsTakenAtTheNextCommand();
+    void noOneIsCalledOnARefusedSettingsFile();
     void claimOfAKilledLineIsCalledBack();
     void ringdeskSaysWhenNoAnswerIsReady_data();
     void ringdeskSaysWhenNoAnswerIsReady();
@@ -224,10 +233,14 @@ void tst_CheckinCallback::badAnswersAreDisposedOf()
     SimulatedLine *line = m_site->start(QStringLiteral("Callback"));
     for (int i = 0; i < 5; ++i)
         m_site->service.SendCommand(m_site->instance, QStringLiteral("Process"));
-    // Only the good answer calls anyone; the bad ones are gone, the link is not touched.
+    // Only the good answer calls anyone; the bad ones are gone, the one too large to read is
+    // set aside under a name of its own, and the link is not touched.
     QCOMPARE(line->dialled(), QStringList{"55"});
     QCOMPARE(answersLeft(), QStringList{"D.ANS"});
     QVERIFY(m_site->logTexts().contains(QStringLiteral("Unrecognized Response A.ANS")));
+    const QString aside = QDir(m_site->site.dataDir()).filePath(QStringLiteral("C.ANS.too-large"));
+    QCOMPARE(QFileInfo(aside).size(), 200 * 1024);
+    QVERIFY(m_site->logTexts().contains(QStringLiteral("Too Large Response C.ANS, set aside as ") + aside));
 }
 
 void tst_CheckinCallback::answerStillBeingWrittenIsLeftAlone()
@@ -272,6 +285,76 @@ void tst_CheckinCallback::answerWithoutItsKeysIsLeftAlone()
     QVERIFY(m_site->logTexts().contains(QStringLiteral("Incomplete Response S0000001.ANS")));
 }
 
+void tst_CheckinCallback::answerIsJudgedInAbsoluteTime_data()
+{
+    LocalZone::addClockChangeRows();
+}
+
+// The call-back line's commands, five seconds apart, across the clock changes.
+void tst_CheckinCallback::answerIsJudgedInAbsoluteTime()
+{
+    QFETCH(QDateTime, stamp);
+    QFETCH(QDateTime, look);
+    QFETCH(bool, takenAtOnce);
+    const LocalZone zone(LocalZone::ZoneWithClockChanges);
+    const QString path =
+        writeAnswer(QStringLiteral("S0000001.ANS"), "[CHECKIN]\nUser Extension=4101\nDesk Extension=2233\nResult=OK\n");
+    QVERIFY(TestDataDir::setModifiedInstant(path, stamp));
+    m_site->clock.setInstant(look);
+    SimulatedLine *line = m_site->start(QStringLiteral("Callback"));
+    m_site->service.SendCommand(m_site->instance, QStringLiteral("Process"));
+    QCOMPARE(line->dialled().size(), takenAtOnce ? 1 : 0);
+    m_site->clock.advance(FileStamp::SettleSeconds);
+    m_site->service.SendCommand(m_site->instance, QStringLiteral("Process"));
+    QCOMPARE(line->dialled(), QStringList{"4101"});
+    QVERIFY(answersLeft().isEmpty());
+}
+
+// The switch interface's computer has a clock an hour ahead: the line says so and leaves the
+// answer; at the next command, having seen it unchanged since, it calls back.
+void tst_CheckinCallback::answerStampedAheadIsTakenAtTheNextCommand()
+{
+    const QString path =
+        writeAnswer(QStringLiteral("S0000001.ANS"), "[CHECKIN]\nUser Extension=4101\nDesk Extension=2233\nResult=OK\n");
+    QVERIFY(TestDataDir::setModifiedInstant(path, m_site->clock.instant().addSecs(3600)));
+    SimulatedLine *line = m_site->start(QStringLiteral("Callback"));
+    m_site->service.SendCommand(m_site->instance, QStringLiteral("Process"));
+    QVERIFY(line->dialled().isEmpty());
+    QCOMPARE(answersLeft(), QStringList{"S0000001.ANS"});
+    QVERIFY2(m_site->logTexts().contains(QStringLiteral("S0000001.ANS is stamped 3600.0 s ahead of this computer's clock; "
+                                                        "it is taken once it has stood unchanged for 2 s")),
+             qPrintable(m_site->logTexts().join(QLatin1Char('\n'))));
+    m_site->clock.advance(FileStamp::SettleSeconds);
+    m_site->service.SendCommand(m_site->instance, QStringLiteral("Process"));
+    QCOMPARE(line->dialled(), QStringList{"4101"});
+    QVERIFY(answersLeft().isEmpty());
+}
+
+// DKR.INI begins as UTF-16 but holds a lone surrogate: the line names it in its trace, once,
+// and calls no one until the file reads again.
+void tst_CheckinCallback::noOneIsCalledOnARefusedSettingsFile()
+{
+    writeAnswer(QStringLiteral("S0000001.ANS"), "[CHECKIN]\nUser Extension=4101\nDesk Extension=2233\nResult=OK\n");
+    const QString dkrIni = QDir(m_site->site.windowsDir()).filePath(QStringLiteral("DKR.INI"));
+    QFile file(dkrIni);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray good = file.readAll();
+    file.close();
+    QVERIFY(m_site->site.writeWindowsFile(QStringLiteral("DKR.INI"), TestDataDir::refusedSettingsFile()));
+    SimulatedLine *line = m_site->start(QStringLiteral("Callback"));
+    for (int i = 0; i < 2; ++i)
+        m_site->service.SendCommand(m_site->instance, QStringLiteral("Process"));
+    QVERIFY(line->dialled().isEmpty());
+    QCOMPARE(answersLeft(), QStringList{"S0000001.ANS"});
+    const QString refused = QStringLiteral("Settings Refused: Cannot read ") + dkrIni
+                            + QStringLiteral(": it begins as UTF-16 text but is not valid UTF-16");
+    QCOMPARE(m_site->logTexts().count(refused), 1);
+
+    QVERIFY(m_site->site.writeWindowsFile(QStringLiteral("DKR.INI"), good));
+    m_site->service.SendCommand(m_site->instance, QStringLiteral("Process"));
+    QCOMPARE(line->dialled(), QStringList{"4101"});
+}
+
 void tst_CheckinCallback::claimOfAKilledLineIsCalledBack()
 {
     writeAnswer(QStringLiteral("S0000001.ANS"), "[CHECKIN]\nUser Extension=4101\nDesk Extension=2233\nResult=OK\n");
@@ -295,20 +378,63 @@ void tst_CheckinCallback::claimOfAKilledLineIsCalledBack()
 
 void tst_CheckinCallback::ringdeskSaysWhenNoAnswerIsReady_data()
 {
+    // The answer (none when empty), when it was last changed (seconds from now; none: long
+    // ago), a DKR.INI put in place of the site's (none when empty), and what ringdesk says:
+    // its exit code, lines its output holds, whether it calls back and which files it leaves.
     QTest::addColumn<QByteArray>("answer");
-    QTest::addColumn<bool>("saysNone");
-    QTest::newRow("no answer file") << QByteArray() << true;
-    QTest::newRow("an answer") << QByteArray("[CHECKIN]\r\nUser Extension=4711\r\nDesk Extension=2233\r\nResult=OK\r\n")
-                               << false;
+    QTest::addColumn<std::optional<int>>("changed");
+    QTest::addColumn<QByteArray>("dkrIni");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("says");
+    QTest::addColumn<bool>("callsBack");
+    QTest::addColumn<QStringList>("left");
+    const QByteArray answer("[CHECKIN]\r\nUser Extension=4711\r\nDesk Extension=2233\r\nResult=OK\r\n");
+    const QString none = QStringLiteral("(no answer file is ready in {data}: an answer file is taken once it has stood "
+                                        "unchanged for two seconds; the call-back line calls no one)");
+    QTest::newRow("no answer file") << QByteArray() << std::optional<int>() << QByteArray() << 0 << QStringList{none}
+                                    << false << QStringList();
+    QTest::newRow("an answer") << answer << std::optional<int>() << QByteArray() << 0 << QStringList() << true
+                               << QStringList();
+    QTest::newRow("an answer written just now")
+        << answer << std::optional<int>(0) << QByteArray() << 0
+        << QStringList{QStringLiteral("(Still Being Written S0000001.ANS)"), none} << false << QStringList{"S0000001.ANS"};
+    QTest::newRow("an answer stamped an hour ahead")
+        << answer << std::optional<int>(3600) << QByteArray() << 0
+        << QStringList{QStringLiteral("(S0000001.ANS is stamped 3"), QStringLiteral(" s ahead of this computer's clock; "),
+                       none}
+        << false << QStringList{"S0000001.ANS"};
+    // A call-back at its start, then megabytes of what no answer holds.
+    QTest::newRow("an answer too large to read")
+        << answer + QByteArray(5 * 1024 * 1024, ';') << std::optional<int>() << QByteArray() << 0
+        << QStringList{QStringLiteral("(Too Large Response S0000001.ANS, set aside as {data}/S0000001.ANS.too-large)"), none}
+        << false << QStringList{"S0000001.ANS.too-large"};
+    // UTF-16 by its byte-order mark, with a lone surrogate in it.
+    QTest::newRow("a settings file that is refused")
+        << answer << std::optional<int>() << TestDataDir::refusedSettingsFile() << 1
+        << QStringList{QStringLiteral("ringdesk: Cannot read {ini}: it begins as UTF-16 text but is not valid UTF-16")}
+        << false << QStringList{"S0000001.ANS"};
 }
 
 // The program a user starts: its call-back run either calls someone or says why it did not.
 void tst_CheckinCallback::ringdeskSaysWhenNoAnswerIsReady()
 {
     QFETCH(QByteArray, answer);
-    QFETCH(bool, saysNone);
-    if (!answer.isEmpty())
-        QVERIFY(!writeAnswer(QStringLiteral("S0000001.ANS"), answer).isEmpty());
+    QFETCH(std::optional<int>, changed);
+    QFETCH(QByteArray, dkrIni);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, says);
+    QFETCH(bool, callsBack);
+    QFETCH(QStringList, left);
+    const QString data = DataDirectory();
+    if (!answer.isEmpty()) {
+        const QString path = writeAnswer(QStringLiteral("S0000001.ANS"), answer);
+        QVERIFY(!path.isEmpty());
+        if (changed)
+            QVERIFY(TestDataDir::setModifiedInstant(path, QDateTime::currentDateTimeUtc().addSecs(*changed)));
+    }
+    const QString dkrIniPath = QDir(m_site->site.windowsDir()).filePath(QStringLiteral("DKR.INI"));
+    if (!dkrIni.isEmpty())
+        QVERIFY(m_site->site.writeWindowsFile(QStringLiteral("DKR.INI"), dkrIni));
     const QString script = QDir(m_site->site.windowsDir()).filePath(QStringLiteral("callback.call"));
     {
         QFile file(script);
@@ -319,17 +445,16 @@ void tst_CheckinCallback::ringdeskSaysWhenNoAnswerIsReady()
     ringdesk.start(QStringLiteral(DESKORA_BUILD_DIR "/bin/ringdesk"), {QStringLiteral("--call"), QStringLiteral("Callback"), script});
     QVERIFY(ringdesk.waitForFinished(60000));
     QCOMPARE(ringdesk.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(ringdesk.exitCode(), 0);
+    QCOMPARE(ringdesk.exitCode(), exitCode);
     const QString out = QString::fromLocal8Bit(ringdesk.readAllStandardOutput());
-    const QString none = QStringLiteral("(no answer file is ready in ") + DataDirectory()
-                         + QStringLiteral(": the call-back line calls no one)\n");
-    if (saysNone) {
-        QCOMPARE(out, none);
-    } else {
-        QVERIFY2(!out.contains(none), qPrintable(out));
-        QVERIFY2(out.contains(QStringLiteral("4711")) || out.contains(QStringLiteral("four")), qPrintable(out));
-        QVERIFY(answersLeft().isEmpty());
-    }
+    for (QString line : std::as_const(says))
+        QVERIFY2(out.contains(line.replace(QLatin1String("{data}"), data).replace(QLatin1String("{ini}"), dkrIniPath)),
+                 qPrintable(line + QLatin1Char('\n') + out));
+    QCOMPARE(out.contains(QStringLiteral("four seven one one")), callsBack);
+    if (says.isEmpty() && !callsBack)
+        QCOMPARE(out, QString());
+    QStringList files = QDir(data).entryList({QStringLiteral("S0000001*")}, QDir::Files);
+    QCOMPARE(files, left);
 }
 
 int main(int argc, char **argv)
