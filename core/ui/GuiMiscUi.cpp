@@ -203,11 +203,12 @@ void PlaceWindow(QWidget *window, const QPoint &frameTopLeft)
     // Made but not framed (hidden, or in the middle of being shown). With the frame another
     // window of the program has, the window's own area goes inside it; with none known, the
     // window system is asked for the frame's corner.
+    // The widget is told the place too, so that showing it does not put it back where it was
+    // (a dialog over its parent, say).
     const QMargins frame = expectedFrame(window);
+    window->setGeometry(QRect(frameTopLeft + QPoint(frame.left(), frame.top()), window->size()));
     if (frame.isNull())
         handle->setFramePosition(frameTopLeft);
-    else
-        window->setGeometry(QRect(frameTopLeft + QPoint(frame.left(), frame.top()), window->size()));
 }
 
 void CenterForm(QWidget *form)
