@@ -88,7 +88,7 @@ int main(int argc, char **argv)
             return BenchFail(QStringLiteral("the fresh connection: ") + error);
         bool ran = true;
         fresh.floorMs.push_back(TimedMs([&] {
-            for (size_t s = 0; s < statements.size(); ++s) {
+            for (qsizetype s = 0; s < statements.size(); ++s) {
                 const int statement = cold.prepare(statements[s]);
                 if (statement < 0 || cold.run(statement, values[s]) < 0) {
                     ran = false;
