@@ -13,6 +13,8 @@
 #include "Settings.h"
 #include "TimedMessage.h"
 
+#include <optional>
+
 namespace {
 
 // A kiosk's reservations: no profile notes, no message for a refused save (the kiosk tells
@@ -30,6 +32,37 @@ const QString kPersonSql = QStringLiteral(
 void timed(const QString &english, int seconds, const QString &suffix = QString())
 {
     TimedMessage::show(Translate(english) + suffix, seconds);
+}
+
+// Why a typed code or a chosen moment ends a command: nothing when it passes, else the
+// message for the person, which is empty for a code that is no number (refused without a
+// word).
+using Refusal = std::optional<QString>;
+
+Refusal codeRefusal(const QString &code, qint32 id)
+{
+    switch (KioskRules::checkCode(code, id)) {
+    case KioskRules::Code::NotNumber:
+        return QString();
+    case KioskRules::Code::Mismatch:
+        return QStringLiteral("ID Does not Match");
+    case KioskRules::Code::Match:
+        break;
+    }
+    return std::nullopt;
+}
+
+Refusal pastRefusal(const QDateTime &moment)
+{
+    if (moment < Clock::instance().now())
+        return QStringLiteral("Selected date is prior to now");
+    return std::nullopt;
+}
+
+void tell(const Refusal &refusal)
+{
+    if (refusal && !refusal->isEmpty())
+        timed(*refusal, 5);
 }
 
 // The hourglass for the length of a command.
@@ -306,28 +339,6 @@ int KioskCommands::bookRoom(const Listing &listing, int index, const QString &ro
     return booked;
 }
 
-bool KioskCommands::codePasses(const QString &code, qint32 id) const
-{
-    switch (KioskRules::checkCode(code, id)) {
-    case KioskRules::Code::NotNumber:
-        return false;
-    case KioskRules::Code::Mismatch:
-        timed(QStringLiteral("ID Does not Match"), 5);
-        return false;
-    case KioskRules::Code::Match:
-        break;
-    }
-    return true;
-}
-
-bool KioskCommands::notBeforeNow(const QDateTime &moment)
-{
-    if (!(moment < Clock::instance().now()))
-        return true;
-    timed(QStringLiteral("Selected date is prior to now"), 5);
-    return false;
-}
-
 bool KioskCommands::beginReserve()
 {
     log(QStringLiteral("Starting Self-Reservation"));
@@ -343,12 +354,18 @@ KioskCommands::Reserved KioskCommands::finishReserve(const LocatorModel::Item &p
                                                      int level, const FloorGeometry::Area &picture)
 {
     Reserved reserved;
-    if (!person || !codePasses(request.code, person->ID))
+    if (!person)
         return reserved;
+    if (const Refusal refused = codeRefusal(request.code, person->ID)) {
+        tell(refused);
+        return reserved;
+    }
     log(QStringLiteral("Passed ID Check"));
     log(QStringLiteral("End Date ") + GeneralDate(request.end));
-    if (!notBeforeNow(request.end))
+    if (const Refusal refused = pastRefusal(request.end)) {
+        tell(refused);
         return reserved;
+    }
     if (request.fromProfile) {
         log(QStringLiteral("Reserving From Profile"));
         reserved.asset = ReserveFromProfile(*person, request.code, request.end);
@@ -411,11 +428,13 @@ bool KioskCommands::finishVacate(LocatorItem &person, const QString &code, const
         endVacate();
         return false;
     };
-    // What was opened is let go before the person is told.
-    if (KioskRules::checkCode(code, person.ID) != KioskRules::Code::Match || returnAt < Clock::instance().now()) {
+    Refusal refused = codeRefusal(code, person.ID);
+    if (!refused)
+        refused = pastRefusal(returnAt);
+    if (refused) {
+        // What was opened is let go before the person is told.
         giveUp();
-        if (codePasses(code, person.ID))
-            notBeforeNow(returnAt);
+        tell(refused);
         return false;
     }
     const QDateTime now = Clock::instance().now();

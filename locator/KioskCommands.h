@@ -120,11 +120,6 @@ private:
     };
     Lookup findPerson(Database &db, const QString &last, const QString &first, const QString &code, DbRow *row);
     void log(const QString &text) const;
-    // The typed code against the person's ID: false when it ends the command (another
-    // number is told to the person, a code that is no number is not).
-    bool codePasses(const QString &code, qint32 id) const;
-    // A chosen moment before now ends the command, with the message to the person.
-    static bool notBeforeNow(const QDateTime &moment);
 
     LocatorModel &m_model;
     const LocatorLog &m_log;
