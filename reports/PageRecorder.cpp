@@ -38,10 +38,13 @@ void PageRecorder::fontChanged()
     // is taken from those used before, with its metrics: a font made anew would be looked up
     // in the font database again for every text it measures or draws.
     m_metrics.reset();
-    for (const auto &[font, metrics] : m_known) {
-        if (font == m_font && font.resolveMask() == m_font.resolveMask()) {
-            m_font = font;
-            m_metrics.emplace(metrics);
+    m_knownFont.reset();
+    for (size_t k = 0; k < m_known.size(); ++k) {
+        const KnownFont &known = m_known[k];
+        if (known.font == m_font && known.font.resolveMask() == m_font.resolveMask()) {
+            m_font = known.font;
+            m_metrics.emplace(known.metrics);
+            m_knownFont = k;
             return;
         }
     }
@@ -83,8 +86,10 @@ const QFontMetricsF &PageRecorder::metrics()
 {
     if (!m_metrics) {
         m_metrics.emplace(m_font, &m_device);
-        if (m_known.size() < KnownFonts)
-            m_known.emplace_back(m_font, *m_metrics);
+        if (m_known.size() < KnownFonts) {
+            m_knownFont = m_known.size();
+            m_known.push_back(KnownFont{m_font, *m_metrics, {}});
+        }
     }
     return *m_metrics;
 }
@@ -97,10 +102,23 @@ double PageRecorder::lineSpacing()
 double PageRecorder::textWidth(const QString &text)
 {
     const QFontMetricsF &fm = metrics();
+    // A report measures the same labels on every line of thousands: their widths are kept,
+    // in a bounded store that starts over when full.
+    QHash<QString, double> *widths = m_knownFont ? &m_known[*m_knownFont].widths : nullptr;
+    if (widths) {
+        if (const auto known = widths->constFind(text); known != widths->cend())
+            return known.value();
+    }
     double widest = 0;
     for (const QString &line : textLines(text))
         widest = std::max(widest, fm.horizontalAdvance(line));
-    return widest * TwipsPerInch / m_geometry.dpi;
+    const double twips = widest * TwipsPerInch / m_geometry.dpi;
+    if (widths) {
+        if (widths->size() >= KnownWidths)
+            widths->clear();
+        widths->insert(text, twips);
+    }
+    return twips;
 }
 
 double PageRecorder::textHeight(const QString &text)

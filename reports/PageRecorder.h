@@ -4,10 +4,10 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 
 #include <optional>
-#include <utility>
 #include <vector>
 
 // The drawing surface of a printer or preview job: it keeps the print position, the font,
@@ -76,8 +76,17 @@ private:
     QFont m_font;
     QImage m_device; // carries the printer's resolution for the font metrics
     std::optional<QFontMetricsF> m_metrics;
+    // A font used so far, with its metrics and the widths of texts measured in it.
+    struct KnownFont
+    {
+        QFont font;
+        QFontMetricsF metrics;
+        QHash<QString, double> widths; // in the printer's dots
+    };
     static constexpr size_t KnownFonts = 16;
-    std::vector<std::pair<QFont, QFontMetricsF>> m_known; // the fonts used so far, with their metrics
+    static constexpr qsizetype KnownWidths = 4096;
+    std::vector<KnownFont> m_known;
+    std::optional<size_t> m_knownFont; // the font in use, when it is among them
     double m_x = 0, m_y = 0;
     int m_lineWidth = 1;
     QColor m_fill = Qt::black;
