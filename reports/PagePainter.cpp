@@ -2,8 +2,78 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTextLayout>
 
-#include <vector>
+namespace {
+
+// The glyphs of a one-line text as the painter would draw it, placed with the baseline's
+// start at (0, 0). Only a text that comes out as one run of one font in one direction is
+// kept: across several, the painter joins what decorates the text (an underline) in its own
+// way. The run is empty for such a text.
+QGlyphRun shape(const QPainter &painter, const QString &text)
+{
+    QTextLayout layout(text, painter.font(), painter.device());
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(painter.layoutDirection());
+    option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1e6);
+    line.setPosition(QPointF(0, -line.ascent()));
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    return runs.size() == 1 ? runs.constFirst() : QGlyphRun();
+}
+
+// Texts that the painter lays out on its own terms (tab stops, a right-to-left painter)
+// are always drawn as texts.
+bool keepable(const QPainter &painter, const QString &text)
+{
+    return painter.layoutDirection() != Qt::RightToLeft && !text.contains(QLatin1Char('\t'));
+}
+
+} // namespace
+
+QHash<QString, PagePainter::Seen> *PagePainter::textsOf(const QPainter &painter, const QFont &font)
+{
+    // Glyphs are made for a resolution: a painter on another one starts over.
+    const QPaintDevice *device = painter.device();
+    const QSize dpi(device->logicalDpiX(), device->logicalDpiY());
+    if (dpi != m_dpi) {
+        m_dpi = dpi;
+        m_fonts.clear();
+    }
+    for (FontTexts &known : m_fonts) {
+        if (known.font == font && known.font.resolveMask() == font.resolveMask())
+            return &known.texts;
+    }
+    if (m_fonts.size() >= KeptFonts)
+        return nullptr;
+    return &m_fonts.emplace_back(FontTexts{font, {}}).texts;
+}
+
+void PagePainter::drawText(QPainter &painter, QHash<QString, Seen> *texts, const QPointF &baseline,
+                           const QString &text)
+{
+    if (texts && keepable(painter, text)) {
+        const auto seen = texts->find(text);
+        if (seen == texts->end()) {
+            if (texts->size() >= KeptTexts)
+                texts->clear();
+            texts->insert(text, Seen{});
+        } else {
+            if (!seen->shaped)
+                *seen = Seen{true, shape(painter, text)};
+            if (!seen->glyphs.isEmpty()) {
+                painter.drawGlyphRun(baseline, seen->glyphs);
+                return;
+            }
+        }
+    }
+    painter.drawText(baseline, text);
+}
 
 void PagePainter::paint(QPainter &painter, const RecordedPage &page, double unitsPerTwip)
 {
@@ -14,18 +84,20 @@ void PagePainter::paint(QPainter &painter, const RecordedPage &page, double unit
     bool haveFont = false;
     bool textPen = false; // the pen is the text's: no state change between texts
     double ascent = 0;
+    QHash<QString, Seen> *texts = nullptr;
     const auto drawText = [&](const PageOp &op) {
         if (!haveFont || !(op.font == current)) {
             current = op.font;
             haveFont = true;
             painter.setFont(current);
             ascent = QFontMetricsF(current, painter.device()).ascent();
+            texts = textsOf(painter, current);
         }
         if (!textPen) {
             painter.setPen(Qt::black);
             textPen = true;
         }
-        painter.drawText(QPointF(op.x * unitsPerTwip, op.y * unitsPerTwip + ascent), op.text);
+        this->drawText(painter, texts, QPointF(op.x * unitsPerTwip, op.y * unitsPerTwip + ascent), op.text);
     };
     std::vector<bool> drawn;
     const qsizetype count = page.ops.size();

@@ -2,13 +2,46 @@
 
 #include "RecordedPage.h"
 
+#include <QGlyphRun>
+#include <QHash>
+#include <QSize>
+
+#include <vector>
+
 class QPainter;
 
-// Replays a recorded page into a painter: the printer's page, a preview page's picture or a
-// PDF page. `unitsPerTwip` is the painter's device resolution over 1440 (fonts are in
+// Replays recorded pages into a painter: the printer's pages, a preview page's picture or a
+// PDF's pages. `unitsPerTwip` is the painter's device resolution over 1440 (fonts are in
 // points, so they follow the device's resolution by themselves).
+//
+// One painter serves all the pages of a document: a text it has drawn before in the same
+// font on the same device (a report's labels, repeated on every line of thousands) is laid
+// out once and drawn again from its glyphs.
 class PagePainter
 {
 public:
-    static void paint(QPainter &painter, const RecordedPage &page, double unitsPerTwip);
+    void paint(QPainter &painter, const RecordedPage &page, double unitsPerTwip);
+
+private:
+    // A text drawn before in a font. Most texts are drawn once, and laying them out apart
+    // would cost more than drawing them: a text is laid out when it comes the second time.
+    struct Seen
+    {
+        bool shaped = false;
+        QGlyphRun glyphs; // empty for a text that is drawn as a text each time
+    };
+    struct FontTexts
+    {
+        QFont font;
+        QHash<QString, Seen> texts;
+    };
+    static constexpr size_t KeptFonts = 16;
+    static constexpr qsizetype KeptTexts = 4096;
+
+    // The texts of `font` on the painter's device, or nullptr when too many fonts were used.
+    QHash<QString, Seen> *textsOf(const QPainter &painter, const QFont &font);
+    void drawText(QPainter &painter, QHash<QString, Seen> *texts, const QPointF &baseline, const QString &text);
+
+    QSize m_dpi; // the resolution the glyphs are made for
+    std::vector<FontTexts> m_fonts;
 };

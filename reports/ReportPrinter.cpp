@@ -52,6 +52,7 @@ Painted paintPages(QPrinter &printer, const QList<RecordedPage> &pages)
         return Painted::Failed;
     const double unitsPerTwip = printer.resolution() / 1440.0;
     Progress &progress = JobProgress::instance();
+    PagePainter pagePainter;
     bool goOn = true;
     for (int i = 0; i < pages.size() && goOn; ++i) {
         progress.showProgress(pageText(i + 1, int(pages.size())), i, int(pages.size()));
@@ -60,7 +61,7 @@ Painted paintPages(QPrinter &printer, const QList<RecordedPage> &pages)
             break;
         if (i > 0)
             printer.newPage();
-        PagePainter::paint(painter, pages.at(i), unitsPerTwip);
+        pagePainter.paint(painter, pages.at(i), unitsPerTwip);
     }
     progress.finish();
     if (!goOn) {

@@ -1,6 +1,7 @@
 #include "Database.h"
 #include "ExInits.h"
 #include "MailText.h"
+#include "PagePainter.h"
 #include "PageRecorder.h"
 #include "PrintStyles.h"
 #include "PtrMisc.h"
@@ -13,6 +14,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -59,6 +62,7 @@ private slots:
     void headingInTopTenthStaysOnThePage();
     void pdfHoldsPagesAndNumbers();
     void cancelledPdfLeavesNoFile();
+    void aTextDrawnAgainLooksTheSame();
 
 private:
     QString dataPath(const QString &name) const { return QDir(m_dir->dataDir()).filePath(name); }
@@ -751,6 +755,76 @@ void tst_ReportJob::cancelledPdfLeavesNoFile()
     QVERIFY(progress.finished);
     QCOMPARE(readFile(target), QStringLiteral("old"));
     QCOMPARE(QDir(m_dir->dataDir()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".part")).size(), 0);
+}
+
+namespace {
+
+// Each text once in each style, as a report's rows draw them: kerned pairs, accents, a
+// script another font draws, right-to-left words, a tab, a blank.
+RecordedPage textSample()
+{
+    PageRecorder recorder(PageGeometry{}, QFont(QStringLiteral("Sans Serif"), 10));
+    const QStringList texts = {QStringLiteral("Phone"),
+                               QStringLiteral("AVAWAY To Wa"),
+                               QStringLiteral("M\u00fcller, Jos\u00e9"),
+                               QStringLiteral("\u65e5\u672c\u8a9e"),
+                               QStringLiteral("\u05e2\u05d1\u05e8\u05d9\u05ea and English"),
+                               QStringLiteral("a\tb"),
+                               QStringLiteral(" ")};
+    for (int style = 0; style < 4; ++style) {
+        recorder.setBold(style == 1);
+        recorder.setItalic(style == 2);
+        recorder.setUnderline(style == 3);
+        for (const QString &text : texts) {
+            recorder.setCurrentX(100 + 2000 * style);
+            recorder.print(text);
+        }
+    }
+    return recorder.pages().constFirst();
+}
+
+} // namespace
+
+void tst_ReportJob::aTextDrawnAgainLooksTheSame()
+{
+    // A painter draws a text the second time from the glyphs it laid out: the page must
+    // come out as it did when every text was drawn anew, in a preview and in a PDF.
+    const RecordedPage page = textSample();
+    PagePainter painter;
+    const auto preview = [&] {
+        QImage image(800, 400, QImage::Format_RGB32);
+        const int dotsPerMeter = qRound(96 / 0.0254);
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        image.fill(Qt::white);
+        QPainter surface(&image);
+        painter.paint(surface, page, 96 / 1440.0);
+        return image;
+    };
+    const QImage first = preview();
+    QVERIFY(first != QImage(first.size(), first.format()) && first.pixel(5, 5) == qRgb(255, 255, 255));
+    QCOMPARE(preview(), first);
+    QCOMPARE(preview(), first);
+
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        QSKIP("pdftoppm (poppler-utils) is not installed");
+    const QString pdf = dataPath(QStringLiteral("again.pdf"));
+    QVERIFY(m_printer.writePdf(pdf, {page, page, page}, QStringLiteral("again")).isDone());
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"), pdf,
+                                              dataPath(QStringLiteral("again"))});
+    QVERIFY(render.waitForFinished());
+    const QImage firstPage(dataPath(QStringLiteral("again-1.png")));
+    QVERIFY(!firstPage.isNull());
+    for (const char *name : {"again-2.png", "again-3.png"})
+        QCOMPARE(QImage(dataPath(QLatin1String(name))), firstPage);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished());
+    const QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    QCOMPARE(pages.size(), 3);
+    for (const QString &onPage : pages)
+        QVERIFY2(onPage.contains(QStringLiteral("M\u00fcller, Jos\u00e9")) && onPage.contains(QStringLiteral("AVAWAY To Wa")), qPrintable(onPage));
 }
 
 QTEST_MAIN(tst_ReportJob)

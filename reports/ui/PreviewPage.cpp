@@ -24,7 +24,7 @@ QImage PreviewPage::image() const
     picture.setDotsPerMeterY(dotsPerMeter);
     picture.fill(Qt::white);
     QPainter painter(&picture);
-    PagePainter::paint(painter, *m_page, 1.0 / Twips::PerPixel);
+    PagePainter().paint(painter, *m_page, 1.0 / Twips::PerPixel);
     painter.end();
     if (isVisible())
         m_cache = picture;
