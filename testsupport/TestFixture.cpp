@@ -1,9 +1,12 @@
 #include "TestFixture.h"
 
+#include "AppControl.h"
 #include "Language.h"
 #include "Settings.h"
 
+#include <QCoreApplication>
 #include <QLocale>
+#include <QTimer>
 
 TestFixture::TestFixture(const QDateTime &now)
     : clock(now)
@@ -29,6 +32,14 @@ TestFixture::~TestFixture()
         Clock::setInstance(nullptr);
     ResetSettingsCaches();
     ClearTranslations();
+}
+
+void TestFixture::forgetProgramQuit()
+{
+    AppControl::reset();
+    // Qt forgets a quit only as its main loop ends: one turn of it, ended at once.
+    QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
 }
 
 void TestFixture::pinLocale()

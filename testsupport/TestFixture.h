@@ -33,6 +33,10 @@ public:
 
     // Pins the default locale again, after a test switched to another one to check it.
     static void pinLocale();
+    // Forgets that a program started in this process asked to quit, so that it can be
+    // started again: the request, and Qt's leaving of every event loop that the program's
+    // way of quitting asked for (until it is forgotten, each dialog's exec() returns at once).
+    static void forgetProgramQuit();
 
     WatchedClock clock;
     ScriptedPromptWithSteps prompt;

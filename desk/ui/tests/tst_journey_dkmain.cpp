@@ -1,4 +1,3 @@
-#include "AppControl.h"
 #include "DataGrid.h"
 #include "Database.h"
 #include "DemoSite.h"
@@ -476,7 +475,7 @@ private:
             return nullptr;
         }
         demo.use();
-        AppControl::reset();
+        TestFixture::forgetProgramQuit();
         frmMain *main = Desk::StartDesk();
         // Active before any other window opens: an activation arriving late would read a
         // record window's pages again under the test.

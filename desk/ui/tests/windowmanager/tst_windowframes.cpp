@@ -1,6 +1,5 @@
 #include "frmMain.h"
 
-#include "AppControl.h"
 #include "Database.h"
 #include "DeskStart.h"
 #include "DeskWindows.h"
@@ -8,6 +7,7 @@
 #include "Language.h"
 #include "ProgramStart.h"
 #include "ScriptedPrompt.h"
+#include "TestFixture.h"
 #include "Shutdown.h"
 #include "SiteBuilder.h"
 #include "TestDataDir.h"
@@ -144,7 +144,7 @@ private:
             main->close();
         QTRY_VERIFY(!main);
         CloseAllDatabases();
-        AppControl::reset();
+        TestFixture::forgetProgramQuit();
         ResetShutdownState();
     }
 
@@ -158,7 +158,7 @@ private slots:
 
     void init()
     {
-        AppControl::reset();
+        TestFixture::forgetProgramQuit();
         ResetShutdownState();
         ClearTranslations();
         m_site = std::make_unique<TestDataDir>();
