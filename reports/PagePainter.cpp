@@ -46,7 +46,7 @@ QHash<QString, PagePainter::Seen> *PagePainter::textsOf(const QPainter &painter,
         m_fonts.clear();
     }
     for (FontTexts &known : m_fonts) {
-        if (known.font == font && known.font.resolveMask() == font.resolveMask())
+        if (SameFont(known.font, font))
             return &known.texts;
     }
     if (m_fonts.size() >= KeptFonts)

@@ -41,7 +41,7 @@ void PageRecorder::fontChanged()
     m_knownFont.reset();
     for (size_t k = 0; k < m_known.size(); ++k) {
         const KnownFont &known = m_known[k];
-        if (known.font == m_font && known.font.resolveMask() == m_font.resolveMask()) {
+        if (SameFont(known.font, m_font)) {
             m_font = known.font;
             m_metrics.emplace(known.metrics);
             m_knownFont = k;

@@ -22,6 +22,13 @@ struct PageGeometry
     bool operator==(const PageGeometry &) const = default;
 };
 
+// Fonts that measure and draw alike: equal, and set from the same properties (one left
+// unset takes the application's default as the font is used).
+inline bool SameFont(const QFont &a, const QFont &b)
+{
+    return a == b && a.resolveMask() == b.resolveMask();
+}
+
 // One drawing operation on a page, in twips from the printable area's top left corner.
 struct PageOp
 {

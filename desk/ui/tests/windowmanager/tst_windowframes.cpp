@@ -7,10 +7,10 @@
 #include "Language.h"
 #include "ProgramStart.h"
 #include "ScriptedPrompt.h"
-#include "TestFixture.h"
 #include "Shutdown.h"
 #include "SiteBuilder.h"
 #include "TestDataDir.h"
+#include "TestFixture.h"
 #include "frmReservation.h"
 #include "frmSelect.h"
 
