@@ -19,16 +19,28 @@ else
     mapfile -t files < <(git ls-files '*.cpp' '*.h')
 fi
 
-unformatted=()
 for f in "${files[@]}"; do
     if [ ! -f "$f" ]; then
         echo "check-format: no file $f" >&2
         exit 2
     fi
-    if ! "$formatter" --style=file --dry-run --Werror "$f" >/dev/null 2>&1; then
-        unformatted+=("$f")
-    fi
 done
+
+# One formatter run checks a batch of files and names each one that differs; the batches run
+# on every core. A file is unformatted when the formatter names it in a violation; a run that
+# fails for any other reason fails the check with what the formatter said.
+report=$(mktemp)
+trap 'rm -f "$report"' EXIT
+status=0
+printf '%s\0' "${files[@]}" |
+    xargs -0 -n 40 -P "$(nproc)" "$formatter" --style=file --dry-run --Werror 2>"$report" >/dev/null ||
+    status=$?
+mapfile -t unformatted < <(sed -n 's/^\(.*\):[0-9]*:[0-9]*: error: code should be clang-formatted.*/\1/p' "$report" | sort -u)
+if [ "$status" -ne 0 ] && [ ${#unformatted[@]} -eq 0 ]; then
+    echo "check-format: $formatter failed:" >&2
+    cat "$report" >&2
+    exit 2
+fi
 
 if [ ${#unformatted[@]} -gt 0 ]; then
     echo "check-format: not formatted as .clang-format says (fix: $formatter -i <file>):" >&2
