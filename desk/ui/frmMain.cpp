@@ -26,6 +26,7 @@
 #include "Shutdown.h"
 #include "WaitListInTray.h"
 #include "WaitListTray.h"
+#include "WidestText.h"
 #include "frmAbout.h"
 #include "frmExProperties.h"
 #include "frmExtend.h"
@@ -487,24 +488,26 @@ QString frmMain::selectedText() const
 void frmMain::FillMainList(int kind)
 {
     Prompt::instance().setBusy(true);
-    const QList<MainListItem> items = MainListCommands::instance().fill(kind);
+    QList<MainListItem> items = MainListCommands::instance().fill(kind);
+    // Added in the order the list shows, with sorting off: a sorted list view would sort
+    // again what mostly comes sorted already.
+    PutInListOrder(&items);
     ListView1->setUpdatesEnabled(false);
     ListView1->setSortingEnabled(false);
     ListView1->clear();
-    // Every column of the list is as wide as its longest text, as a list view's are; one
-    // cell size for all items also spares measuring each item again when laying out.
-    const QFontMetrics metrics(ListView1->font());
-    int widest = 0;
-    for (const MainListItem &item : items) {
+    for (const MainListItem &item : std::as_const(items)) {
         auto *row = new QListWidgetItem(cachedIcon(item.icon), item.text);
         row->setData(Qt::UserRole, item.key);
         ListView1->addItem(row);
-        widest = qMax(widest, metrics.horizontalAdvance(item.text));
     }
+    // Every column of the list is as wide as its longest text, as a list view's are; one
+    // cell size for all items also spares measuring each item again when laying out.
+    const QFontMetrics metrics(ListView1->font());
+    const int widest = WidestTextAdvance(ListView1->font(), items.size(), [&items](qsizetype i) {
+        return QStringView(items[i].text);
+    });
     const QSize icon = ListView1->iconSize();
     ListView1->setGridSize(QSize(icon.width() + widest + 24, qMax(icon.height(), metrics.height()) + 6));
-    ListView1->setSortingEnabled(true);
-    ListView1->sortItems(Qt::AscendingOrder);
     ListView1->setUpdatesEnabled(true);
     Prompt::instance().setBusy(false);
 }
