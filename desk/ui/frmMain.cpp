@@ -53,6 +53,9 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <vector>
+
 namespace Desk {
 
 namespace {
@@ -488,18 +491,26 @@ QString frmMain::selectedText() const
 void frmMain::FillMainList(int kind)
 {
     Prompt::instance().setBusy(true);
-    QList<MainListItem> items = MainListCommands::instance().fill(kind);
-    // Added in the order the list shows, with sorting off: a sorted list view would sort
-    // again what mostly comes sorted already.
-    PutInListOrder(&items);
+    const QList<MainListItem> items = MainListCommands::instance().fill(kind);
+    std::vector<QListWidgetItem *> rows;
+    rows.reserve(size_t(items.size()));
+    for (const MainListItem &item : items) {
+        auto *row = new QListWidgetItem(cachedIcon(item.icon), item.text);
+        row->setData(Qt::UserRole, item.key);
+        rows.push_back(row);
+    }
+    // In the order of a sorted list view (its items' own comparison, which follows the
+    // system's collation), added with sorting off: a fill mostly comes in that order already
+    // (the persons by name from the database), so it is only checked; where it does not,
+    // it is sorted here, items of one text staying in the order they came.
+    const auto before = [](const QListWidgetItem *a, const QListWidgetItem *b) { return *a < *b; };
+    if (!std::is_sorted(rows.cbegin(), rows.cend(), before))
+        std::stable_sort(rows.begin(), rows.end(), before);
     ListView1->setUpdatesEnabled(false);
     ListView1->setSortingEnabled(false);
     ListView1->clear();
-    for (const MainListItem &item : std::as_const(items)) {
-        auto *row = new QListWidgetItem(cachedIcon(item.icon), item.text);
-        row->setData(Qt::UserRole, item.key);
+    for (QListWidgetItem *row : rows)
         ListView1->addItem(row);
-    }
     // Every column of the list is as wide as its longest text, as a list view's are; one
     // cell size for all items also spares measuring each item again when laying out.
     const QFontMetrics metrics(ListView1->font());
