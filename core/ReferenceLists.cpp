@@ -153,12 +153,13 @@ Outcome ReferenceLists::LoadAssets()
     // Read to its end before the first row is looked at: a duplicate name is told to the
     // user, and no statement stays open while a message is up.
     ResultCells rows;
-    const auto readAll = [this, &rows] {
+    const QString sql = QStringLiteral(
+        "SELECT AssetID, Name, Description, Location, LocationLvl, LocationX, LocationY FROM Asset ORDER BY AssetID");
+    const auto readAll = [this, &rows, &sql] {
         Database *db = database();
         if (!db)
-            return Outcome::failed(QStringLiteral("The database is not open (Asset)"), ErrorNumber::Generic);
-        PreparedStatement q = db->prepared(QStringLiteral(
-            "SELECT AssetID, Name, Description, Location, LocationLvl, LocationX, LocationY FROM Asset ORDER BY AssetID"));
+            return Outcome::failed(QStringLiteral("The database is not open (%1)").arg(sql), ErrorNumber::Generic);
+        PreparedStatement q = db->prepared(sql);
         return rows.read(q) ? Outcome::done() : q.outcome();
     };
     for (Outcome loaded = readAll(); !loaded; loaded = readAll()) {
