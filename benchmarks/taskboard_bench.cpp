@@ -3,7 +3,10 @@
 // SQLite C API on the same file reading every cell, each on a day's first showing (nothing of
 // that day read before) and shown again. The days are those of reservations picked from the
 // site's own history, so that each holds tasks whatever the site's size. Also the "View Tasks" page of the real window making its
-// list and showing the first task, offscreen unless another platform is named. Then the
+// list and showing the first task, offscreen unless another platform is named, on a cold day:
+// a day that nothing in the process read before (the database file itself may lie in the
+// system's cache, as it does for a desk that worked on other days; the benchmark does not
+// empty that cache, which would slow every other program on the machine). Then the
 // text-date refresh that precedes every report file of the service center, over a month:
 // the longest batch it writes in one transaction, which is the longest another desk's write
 // waits for it.
@@ -69,6 +72,7 @@ int main(int argc, char *argv[])
         again.push_back({QStringLiteral("  shown again: ") + name, 100, {}, 0, true, {}});
     }
     BenchFigures page{QStringLiteral("View Tasks page: list made, first task shown"), 100, {}, 0, false, {}};
+    std::vector<double> pageCpu;
 
     // Days of reservations picked at random from the site's history, each used once: the
     // operation shows one day and the floor another, the two taking turns over which day is
@@ -86,7 +90,8 @@ int main(int argc, char *argv[])
         const qint64 low = range.isEmpty() ? 0 : range.first().value(0).toLongLong();
         const qint64 high = range.isEmpty() ? 0 : range.first().value(1).toLongLong();
         QSet<QDate> taken;
-        for (int tries = 0; high > low && int(days.size()) < 2 * bench.iterations() && tries < 100 * bench.iterations(); ++tries) {
+        // Three days an iteration: the board's, the floor's and the page's.
+        for (int tries = 0; high > low && int(days.size()) < 3 * bench.iterations() && tries < 100 * bench.iterations(); ++tries) {
             const qint64 id = low + qint64(rng.generateDouble() * double(high - low + 1));
             const DbRows picked = picker->query(QStringLiteral("SELECT Start FROM Reservation WHERE ID = :id"),
                                                 {{QStringLiteral("id"), id}})
@@ -97,7 +102,7 @@ int main(int argc, char *argv[])
                 days.push_back(day);
             }
         }
-        if (int(days.size()) < 2 * bench.iterations())
+        if (int(days.size()) < 3 * bench.iterations())
             return BenchFail(QStringLiteral("the site's history has too few days"));
     }
     qint64 rows = 0;
@@ -117,8 +122,9 @@ int main(int argc, char *argv[])
         return filter;
     };
     for (int i = 0; i < bench.iterations(); ++i) {
-        const QDate shownDay = days[size_t(2 * i + i % 2)];
-        const QDate floorDay = days[size_t(2 * i + 1 - i % 2)];
+        const QDate shownDay = days[size_t(3 * i + i % 2)];
+        const QDate floorDay = days[size_t(3 * i + 1 - i % 2)];
+        const QDate pageDay = days[size_t(3 * i + 2)];
         const TaskQuery::Filter shownFilter = filterOf(shownDay);
         const TaskQuery::Filter floorFilter = filterOf(floorDay);
         for (int v = 0; v < kTaskViewCount; ++v) {
@@ -148,8 +154,10 @@ int main(int argc, char *argv[])
             rows += board.tasks().size();
             emptyDays[size_t(v)] += board.tasks().isEmpty();
         }
-        range->setRange(shownDay, shownDay);
+        range->setRange(pageDay, pageDay);
+        const double cpuBefore = CpuMs();
         page.ms.push_back(TimedMs([&] { window.ShowTasks(); }));
+        pageCpu.push_back(CpuMs() - cpuBefore);
     }
     // Each run makes a month's texts stale first (not timed), so that every row is written.
     BenchFigures refresh{QStringLiteral("text dates, a month: longest batch"), 100, {}, 0, false, {}};
@@ -203,7 +211,12 @@ int main(int argc, char *argv[])
         figures[v].print(out);
         again[v].print(out);
     }
+    page.note = QStringLiteral("(a cold day; processor time %1)").arg(BenchFigures::milliseconds(pageCpu, 0.5));
     page.print(out);
     refresh.print(out);
+    out << Qt::endl;
+    BenchFigures::printWait(out, QStringLiteral("View Tasks, a cold day"), page.ms, 200,
+                            QStringLiteral("wall time, from the click's handler to the first task shown; processor time ")
+                                + BenchFigures::milliseconds(pageCpu, 0.5));
     return 0;
 }

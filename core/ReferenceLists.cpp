@@ -5,12 +5,17 @@
 #include "ExInits.h"
 #include "GuiMisc.h"
 #include "Language.h"
+#include "PreparedStatement.h"
 #include "Progress.h"
 #include "Prompt.h"
+#include "ResultCells.h"
 
 #include <QSet>
 
 #include <cmath>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -20,10 +25,10 @@ const QString kModule = QStringLiteral("Internal Data");
 constexpr int kMaxAssetNumber = 32767;
 
 // A whole number from a column; a text column holding digits reads as its number.
-int columnInt(const DbRow &row, const QString &field)
+int columnInt(const QVariant &cell)
 {
     bool ok = false;
-    const qint64 value = row.value(field).toLongLong(&ok);
+    const qint64 value = cell.toLongLong(&ok);
     return ok ? int(qBound(qint64(-kMaxAssetNumber), value, qint64(kMaxAssetNumber))) : 0;
 }
 
@@ -44,6 +49,41 @@ bool isNumberIndex(const QVariant &index)
     }
 }
 
+// Runs `sql` on `db`, handing each row to `take`: kept prepared and read by column index,
+// each cell straight from SQLite, as the lists are read at every start and re-read (the
+// persons twenty thousand rows at a large site). Failed when the database is not open or
+// the statement failed; the rows before a failure were handed over.
+Outcome readRows(Database *db, const QString &sql, const std::function<void(const PreparedStatement &)> &take)
+{
+    if (!db)
+        return Outcome::failed(QStringLiteral("The database is not open (%1)").arg(sql), ErrorNumber::Generic);
+    PreparedStatement q = db->prepared(sql);
+    while (q.next())
+        take(q);
+    return q.outcome();
+}
+
+// Empties `list` and fills it with the names of a one-column statement, each under its key;
+// a Null name (and with `leaveOutEmpty` an empty one) is left out. A failed read leaves the
+// list empty.
+template<typename T>
+Outcome loadNames(Database *db, KeyedList<T> &list, const QString &sql, bool leaveOutEmpty = false)
+{
+    list.clear();
+    const Outcome loaded = readRows(db, sql, [&list, leaveOutEmpty](const PreparedStatement &row) {
+        if (row.isNull(0))
+            return;
+        T item;
+        item.Name = row.text(0);
+        if (leaveOutEmpty && item.Name.isEmpty())
+            return;
+        list.add(CollectionKey(item.Name), std::move(item));
+    });
+    if (!loaded)
+        list.clear();
+    return loaded;
+}
+
 } // namespace
 
 ReferenceLists &ReferenceLists::instance()
@@ -55,19 +95,6 @@ ReferenceLists &ReferenceLists::instance()
 Database *ReferenceLists::database() const
 {
     return m_db ? m_db : dbMain();
-}
-
-Outcome ReferenceLists::read(const QString &sql, DbRows *rows)
-{
-    rows->clear();
-    Database *db = database();
-    if (!db)
-        return Outcome::failed(QStringLiteral("The database is not open (%1)").arg(sql), ErrorNumber::Generic);
-    Result<DbRows> read = db->query(sql);
-    if (!read)
-        return read.outcome();
-    *rows = read.take();
-    return Outcome::done();
 }
 
 Outcome ReferenceLists::LoadAllLists(int startPercent, int endPercent)
@@ -100,31 +127,42 @@ Outcome ReferenceLists::LoadAllLists(int startPercent, int endPercent)
 Outcome ReferenceLists::LoadPersons()
 {
     const BusyPointer busy;
+    // A re-read finds about as many persons as the last read did.
+    const int expected = m_persons.count();
     m_persons.clear();
-    DbRows rows;
-    if (const Outcome loaded = read(QStringLiteral("SELECT LastName, FirstName FROM Person ORDER BY LastName, FirstName"), &rows); !loaded)
-        return loaded;
-    m_persons.reserve(int(rows.size()));
-    for (const DbRow &row : std::as_const(rows)) {
-        PersonInfo person;
-        // A row without a last name is left out, as is a second row whose cut names give a
-        // key already in the list.
-        if (!person.setLastName(row.value(0).toString()))
-            continue;
-        person.setFirstName(row.value(1).toString());
-        m_persons.add(person.ListKey(), person);
-    }
-    return Outcome::done();
+    m_persons.reserve(expected);
+    const Outcome loaded = readRows(database(), QStringLiteral("SELECT LastName, FirstName FROM Person ORDER BY LastName, FirstName"),
+                                    [this](const PreparedStatement &row) {
+                                        PersonInfo person;
+                                        // A row without a last name is left out, as is a second row whose
+                                        // cut names give a key already in the list.
+                                        if (!person.setLastName(row.text(0)))
+                                            return;
+                                        person.setFirstName(row.text(1));
+                                        m_persons.add(person.ListKey(), std::move(person));
+                                    });
+    if (!loaded)
+        m_persons.clear();
+    return loaded;
 }
 
 Outcome ReferenceLists::LoadAssets()
 {
     const BusyPointer busy;
     m_assets.clear();
-    DbRows rows;
+    // Read to its end before the first row is looked at: a duplicate name is told to the
+    // user, and no statement stays open while a message is up.
+    ResultCells rows;
     const QString sql = QStringLiteral(
         "SELECT AssetID, Name, Description, Location, LocationLvl, LocationX, LocationY FROM Asset ORDER BY AssetID");
-    for (Outcome loaded = read(sql, &rows); !loaded; loaded = read(sql, &rows)) {
+    const auto readAll = [this, &rows, &sql] {
+        Database *db = database();
+        if (!db)
+            return Outcome::failed(QStringLiteral("The database is not open (%1)").arg(sql), ErrorNumber::Generic);
+        PreparedStatement q = db->prepared(sql);
+        return rows.read(q) ? Outcome::done() : q.outcome();
+    };
+    for (Outcome loaded = readAll(); !loaded; loaded = readAll()) {
         Prompt::instance().setBusy(false);
         const Prompt::Answer answer = HandleError(FromDatabaseFailure(loaded), kModule,
                                                   QStringLiteral("Fill Asset Collection"), QStringLiteral("undefined"));
@@ -134,9 +172,9 @@ Outcome ReferenceLists::LoadAssets()
     }
 
     int n = 1;
-    for (const DbRow &row : std::as_const(rows)) {
+    for (qsizetype r = 0; r < rows.rows(); ++r) {
         bool ok = false;
-        const qint64 id = row.value(0).toLongLong(&ok);
+        const qint64 id = rows.at(r, 0).toLongLong(&ok);
         // A number that cannot stand for a position (none, below 1, beyond 16 bits) would
         // shift every later asset; such a row is left out.
         if (!ok || id < 1 || id > kMaxAssetNumber)
@@ -149,12 +187,12 @@ Outcome ReferenceLists::LoadAssets()
         }
         AssetInfo asset;
         asset.setNAsset(n);
-        asset.setName(row.value(1).toString());
-        asset.setDescription(row.value(2).toString());
-        asset.setNLocation(row.value(3).isNull() ? QVariant(false) : QVariant(row.value(3).toLongLong() != 0));
-        asset.setLocationLevel(columnInt(row, QStringLiteral("LocationLvl")));
-        asset.setLocationX(columnInt(row, QStringLiteral("LocationX")));
-        asset.setLocationY(columnInt(row, QStringLiteral("LocationY")));
+        asset.setName(rows.text(r, 1));
+        asset.setDescription(rows.text(r, 2));
+        asset.setNLocation(rows.isNull(r, 3) ? QVariant(false) : QVariant(rows.at(r, 3).toLongLong() != 0));
+        asset.setLocationLevel(columnInt(rows.at(r, 4)));
+        asset.setLocationX(columnInt(rows.at(r, 5)));
+        asset.setLocationY(columnInt(rows.at(r, 6)));
 
         if (!m_assets.add(CollectionKey(asset.Name()), asset)) {
             // The database keeps the duplicate; the list holds it under a name of its own
@@ -175,96 +213,46 @@ Outcome ReferenceLists::LoadAssets()
 Outcome ReferenceLists::LoadAreas()
 {
     const BusyPointer busy;
-    m_areas.clear();
-    DbRows rows;
-    if (const Outcome loaded = read(QStringLiteral("SELECT Name FROM Area ORDER BY Name"), &rows); !loaded)
-        return loaded;
-    for (const DbRow &row : std::as_const(rows)) {
-        if (row.value(0).isNull())
-            continue;
-        AreaInfo area;
-        area.Name = row.value(0).toString();
-        m_areas.add(CollectionKey(area.Name), area);
-    }
-    return Outcome::done();
+    return loadNames(database(), m_areas, QStringLiteral("SELECT Name FROM Area ORDER BY Name"));
 }
 
 Outcome ReferenceLists::LoadOrganizations()
 {
     const BusyPointer busy;
-    m_organizations.clear();
-    DbRows rows;
-    if (const Outcome loaded = read(QStringLiteral("SELECT Name FROM Organization ORDER BY Name"), &rows); !loaded)
-        return loaded;
-    for (const DbRow &row : std::as_const(rows)) {
-        OrgInfo org;
-        org.Name = row.value(0).toString();
-        if (org.Name.isEmpty())
-            continue;
-        m_organizations.add(CollectionKey(org.Name), org);
-    }
-    return Outcome::done();
+    return loadNames(database(), m_organizations, QStringLiteral("SELECT Name FROM Organization ORDER BY Name"), true);
 }
 
 Outcome ReferenceLists::LoadEventTypes()
 {
     const BusyPointer busy;
-    m_eventTypes.clear();
-    DbRows rows;
-    if (const Outcome loaded = read(QStringLiteral("SELECT Name FROM EventType ORDER BY Name"), &rows); !loaded)
-        return loaded;
-    for (const DbRow &row : std::as_const(rows)) {
-        if (row.value(0).isNull())
-            continue;
-        EventInfo type;
-        type.Name = row.value(0).toString();
-        m_eventTypes.add(CollectionKey(type.Name), type);
-    }
-    return Outcome::done();
+    return loadNames(database(), m_eventTypes, QStringLiteral("SELECT Name FROM EventType ORDER BY Name"));
 }
 
 Outcome ReferenceLists::LoadSearchProfiles()
 {
     const BusyPointer busy;
-    m_searchProfiles.clear();
-    DbRows rows;
-    if (const Outcome loaded = read(QStringLiteral("SELECT DISTINCT SearchProfile FROM SearchProfile ORDER BY SearchProfile"), &rows); !loaded)
-        return loaded;
-    for (const DbRow &row : std::as_const(rows)) {
-        if (row.value(0).isNull())
-            continue;
-        SPInfo profile;
-        profile.Name = row.value(0).toString();
-        m_searchProfiles.add(CollectionKey(profile.Name), profile);
-    }
-    return Outcome::done();
+    return loadNames(database(), m_searchProfiles,
+                     QStringLiteral("SELECT DISTINCT SearchProfile FROM SearchProfile ORDER BY SearchProfile"));
 }
 
 Outcome ReferenceLists::LoadStorage()
 {
     const BusyPointer busy;
-    m_storage.clear();
-    DbRows rows;
-    if (const Outcome loaded = read(QStringLiteral("SELECT StorageID FROM Storage ORDER BY StorageID"), &rows); !loaded)
+    if (const Outcome loaded = loadNames(database(), m_storage, QStringLiteral("SELECT StorageID FROM Storage ORDER BY StorageID"));
+        !loaded) {
         return loaded;
-    for (const DbRow &row : std::as_const(rows)) {
-        if (row.value(0).isNull())
-            continue;
-        StorageInfo storage;
-        storage.Name = row.value(0).toString();
-        m_storage.add(CollectionKey(storage.Name), storage);
     }
     // The person counts are a nicety for the icons: a failed count leaves them at 0, and a
     // person naming a storage location that does not exist is not counted.
-    DbRows counts;
-    if (!read(QStringLiteral("SELECT Storage, COUNT(*) FROM Person WHERE Storage IS NOT NULL GROUP BY Storage"),
-              &counts)) {
+    std::vector<std::pair<QString, qint64>> counts;
+    if (!readRows(database(), QStringLiteral("SELECT Storage, COUNT(*) FROM Person WHERE Storage IS NOT NULL GROUP BY Storage"),
+                  [&counts](const PreparedStatement &row) { counts.emplace_back(row.text(0), row.integer(1)); })) {
         return Outcome::done();
     }
-    for (const DbRow &row : std::as_const(counts)) {
-        StorageInfo *storage = m_storage.find(CollectionKey(row.value(0).toString()));
+    for (const auto &[name, count] : counts) {
+        StorageInfo *storage = m_storage.find(CollectionKey(name));
         if (storage)
-            storage->Count = int(qMin<qint64>(StorageInfo::MaxCount, storage->Count + row.value(1).toLongLong()));
+            storage->Count = int(qMin<qint64>(StorageInfo::MaxCount, storage->Count + count));
     }
     return Outcome::done();
 }

@@ -129,8 +129,6 @@ public:
     }
 
 private:
-    Outcome read(const QString &sql, DbRows *rows);
-
     Database *m_db = nullptr;
     PersonCache m_persons;
     AssetCache m_assets;

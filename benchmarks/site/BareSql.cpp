@@ -141,16 +141,18 @@ int BareSql::step(sqlite3_stmt *statement, const int *columns, int count, int ma
         const int cells = count == EveryCell ? sqlite3_column_count(statement) : count;
         for (int i = 0; i < cells; ++i) {
             const int c = count == EveryCell ? i : columns[i];
-            // By its storage class, as the database layer reads a cell.
-            switch (sqlite3_column_type(statement, c)) {
-            case SQLITE_INTEGER: sum += sqlite3_column_int64(statement, c); break;
-            case SQLITE_FLOAT: sum += qint64(sqlite3_column_double(statement, c)); break;
+            // By its storage class, as the database layer reads a cell: one call into the
+            // statement for the cell's value, whose class and content are then read in place.
+            sqlite3_value *cell = sqlite3_column_value(statement, c);
+            switch (sqlite3_value_type(cell)) {
+            case SQLITE_INTEGER: sum += sqlite3_value_int64(cell); break;
+            case SQLITE_FLOAT: sum += qint64(sqlite3_value_double(cell)); break;
             case SQLITE_NULL: break;
             case SQLITE_BLOB:
-                sum += reinterpret_cast<quintptr>(sqlite3_column_blob(statement, c)) + sqlite3_column_bytes(statement, c);
+                sum += reinterpret_cast<quintptr>(sqlite3_value_blob(cell)) + sqlite3_value_bytes(cell);
                 break;
             default:
-                sum += reinterpret_cast<quintptr>(sqlite3_column_text(statement, c)) + sqlite3_column_bytes(statement, c);
+                sum += reinterpret_cast<quintptr>(sqlite3_value_text(cell)) + sqlite3_value_bytes(cell);
                 break;
             }
         }

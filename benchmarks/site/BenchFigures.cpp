@@ -50,3 +50,16 @@ void BenchFigures::print(QTextStream &out) const
         out << QStringLiteral("  ") << note;
     out << Qt::endl;
 }
+
+void BenchFigures::printWait(QTextStream &out, const QString &name, const std::vector<double> &ms, double goalMs,
+                             const QString &note)
+{
+    const QString verdict = ms.empty()                       ? QStringLiteral("no data")
+                            : Percentile(ms, 0.95) <= goalMs ? QStringLiteral("meets")
+                                                             : QStringLiteral("MISSES");
+    out << QStringLiteral("%1: median %2, p95 %3 (%4); goal %5 ms: %6")
+               .arg(name, milliseconds(ms, 0.5), milliseconds(ms, 0.95), note)
+               .arg(goalMs)
+               .arg(verdict)
+        << Qt::endl;
+}

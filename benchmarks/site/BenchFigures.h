@@ -22,6 +22,10 @@ struct BenchFigures
     // Median, p95, the floor's median and the ratio of the medians, the target met or
     // missed; "no data" where a run found nothing to measure.
     void print(QTextStream &out) const;
+    // A wait a person feels, on a line of its own: "<name>: median, p95 (<note>); goal
+    // <goal> ms: meets" when the 95th percentile lies within the goal, else "MISSES".
+    static void printWait(QTextStream &out, const QString &name, const std::vector<double> &ms, double goalMs,
+                          const QString &note);
     // The time below which the share `p` of the runs lie, or "no data".
     static QString milliseconds(const std::vector<double> &ms, double p);
 };

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include <time.h>
+
 bool BenchSite::readArguments(const QStringList &args, int smallIterations, int fullIterations)
 {
     for (int i = 0; i < args.size(); ++i) {
@@ -140,6 +142,13 @@ void PrepareBenchProcess()
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+double CpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 int BenchFail(const QString &text)

@@ -73,6 +73,9 @@ int BenchFail(const QString &text);
 // The value below which the share `p` of the values lie, the nearest rank (0.5: median).
 double Percentile(std::vector<double> values, double p);
 
+// The processor time the process has spent so far (every thread of it), in milliseconds.
+double CpuMs();
+
 // Milliseconds one call takes.
 template<typename F>
 double TimedMs(F call)

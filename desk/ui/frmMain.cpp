@@ -26,6 +26,7 @@
 #include "Shutdown.h"
 #include "WaitListInTray.h"
 #include "WaitListTray.h"
+#include "WidestText.h"
 #include "frmAbout.h"
 #include "frmExProperties.h"
 #include "frmExtend.h"
@@ -51,6 +52,9 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <vector>
 
 namespace Desk {
 
@@ -488,23 +492,33 @@ void frmMain::FillMainList(int kind)
 {
     Prompt::instance().setBusy(true);
     const QList<MainListItem> items = MainListCommands::instance().fill(kind);
-    ListView1->setUpdatesEnabled(false);
-    ListView1->setSortingEnabled(false);
-    ListView1->clear();
-    // Every column of the list is as wide as its longest text, as a list view's are; one
-    // cell size for all items also spares measuring each item again when laying out.
-    const QFontMetrics metrics(ListView1->font());
-    int widest = 0;
+    std::vector<QListWidgetItem *> rows;
+    rows.reserve(size_t(items.size()));
     for (const MainListItem &item : items) {
         auto *row = new QListWidgetItem(cachedIcon(item.icon), item.text);
         row->setData(Qt::UserRole, item.key);
-        ListView1->addItem(row);
-        widest = qMax(widest, metrics.horizontalAdvance(item.text));
+        rows.push_back(row);
     }
+    // In the order of a sorted list view (its items' own comparison, which follows the
+    // system's collation), added with sorting off: a fill mostly comes in that order already
+    // (the persons by name from the database), so it is only checked; where it does not,
+    // it is sorted here, items of one text staying in the order they came.
+    const auto before = [](const QListWidgetItem *a, const QListWidgetItem *b) { return *a < *b; };
+    if (!std::is_sorted(rows.cbegin(), rows.cend(), before))
+        std::stable_sort(rows.begin(), rows.end(), before);
+    ListView1->setUpdatesEnabled(false);
+    ListView1->setSortingEnabled(false);
+    ListView1->clear();
+    for (QListWidgetItem *row : rows)
+        ListView1->addItem(row);
+    // Every column of the list is as wide as its longest text, as a list view's are; one
+    // cell size for all items also spares measuring each item again when laying out.
+    const QFontMetrics metrics(ListView1->font());
+    const int widest = WidestTextAdvance(ListView1->font(), items.size(), [&items](qsizetype i) {
+        return QStringView(items[i].text);
+    });
     const QSize icon = ListView1->iconSize();
     ListView1->setGridSize(QSize(icon.width() + widest + 24, qMax(icon.height(), metrics.height()) + 6));
-    ListView1->setSortingEnabled(true);
-    ListView1->sortItems(Qt::AscendingOrder);
     ListView1->setUpdatesEnabled(true);
     Prompt::instance().setBusy(false);
 }

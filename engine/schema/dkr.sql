@@ -55,8 +55,14 @@ CREATE INDEX ReservationAssetDays ON Reservation (Asset, "End", Start)
 CREATE INDEX ReservationAssetLong ON Reservation (Asset, "End", Start)
     WHERE "End" > IFNULL(datetime(Start, '+31 days'), '');
 CREATE INDEX ReservationAssetStart ON Reservation (Asset, Start);
-CREATE INDEX ReservationEnd ON Reservation ("End", Start, Asset);
-CREATE INDEX ReservationStart ON Reservation (Start);
+-- The task board lists a day's reservations by start or by end: these two hold every column
+-- it shows, so that a day's thousand tasks are read from a few neighbouring pages of the
+-- index instead of a page of the table each, wherever in the history each row was written
+-- (by start the rows come in the order the board lists them).
+CREATE INDEX ReservationEnd ON Reservation ("End", Start, Asset, Name, LastName, FirstName, Organization, EventType,
+    Attendees, Permanent, SLockStart, SLockEnd, TLockStart, TLockEnd);
+CREATE INDEX ReservationStart ON Reservation (Start, ID, Asset, Name, LastName, FirstName, Organization, EventType,
+    Attendees, "End", Permanent, SLockStart, SLockEnd, TLockStart, TLockEnd);
 CREATE INDEX ReservationLink ON Reservation (Link);
 CREATE INDEX ReservationPerson ON Reservation (LastName, FirstName);
 CREATE INDEX ReservationEventType ON Reservation (EventType);

@@ -12,6 +12,7 @@
 #include "TestFixture.h"
 #include "WorkingDay.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 Q_DECLARE_METATYPE(TaskView)
@@ -227,6 +228,31 @@ private slots:
     }
 
     // The list's walk: the neighbours at each end, and one row alone.
+    // A day's tasks are read from an index that holds every column the view reads: a day of a
+    // long history is a few neighbouring pages, not a page of the table for each task.
+    void eachViewReadsFromAnIndexAlone_data()
+    {
+        QTest::addColumn<TaskView>("view");
+        QTest::newRow("Move In") << TaskView::MoveIn;
+        QTest::newRow("Move Out") << TaskView::MoveOut;
+        QTest::newRow("Phone Connect") << TaskView::PhoneConnect;
+        QTest::newRow("Phone Disconnect") << TaskView::PhoneDisconnect;
+    }
+
+    void eachViewReadsFromAnIndexAlone()
+    {
+        QFETCH(TaskView, view);
+        const Result<DbRows> plan = db->query(QStringLiteral("EXPLAIN QUERY PLAN ") + TaskQuery::sql(view),
+                                              TaskQuery::parameters(view, day()));
+        QVERIFY2(plan, qPrintable(plan.reason()));
+        QStringList steps;
+        for (const DbRow &step : *plan)
+            steps << step.text(QStringLiteral("detail"));
+        const QStringList onReservation = steps.filter(QRegularExpression(QStringLiteral("^SEARCH R ")));
+        QCOMPARE(onReservation.size(), 1);
+        QVERIFY2(onReservation.first().contains(QLatin1String("USING COVERING INDEX")), qPrintable(steps.join(QLatin1Char('\n'))));
+    }
+
     void walkThroughTheList()
     {
         TaskBoard board(db.get());

@@ -660,6 +660,66 @@ private slots:
         QCOMPARE(window.findChild<QListWidget *>(QStringLiteral("ListView1"))->count(), 20000);
     }
 
+    // The list shows its items as a sorted list view does, whatever order the fill gave,
+    // each column as wide as the widest text; the persons come in the database's order,
+    // which passes over letter case.
+    void listOrderAndColumnAsASortedListView_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("sorted already") << QStringList{"Adams, Al", "Baker, Bo", "Carter, Cy"};
+        QTest::newRow("database order, letter case passed over")
+            << QStringList{"de Vries, Ann", "Dean, Bob", "dean, al", "DeVito, Cy", "Doe, Jo"};
+        QTest::newRow("a name after a longer last name") << QStringList{"Smith, John", "Smith Jr, Al", "Smith-Jones, B"};
+        QTest::newRow("beyond the basic plane") << QStringList{"\U0001D49Cbel, X", "\uFF21be, Y", "Abe, Z"};
+        QTest::newRow("wide short names and narrow long ones")
+            << QStringList{"iiiiiiiiiiiiiiiiiiii, lll", "WWWWWW, MM", "Ávila, Íñigo", "AVAVAV, To", "Zoe\u0308, \u674E"};
+    }
+
+    void listOrderAndColumnAsASortedListView()
+    {
+        QFETCH(QStringList, texts);
+        RecordingCommands *commands = installCommands();
+        QList<MainListItem> items;
+        for (const QString &text : std::as_const(texts))
+            items.append({text, text, 12});
+        commands->items[3] = items;
+        frmMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.selectTab(3);
+        auto *list = window.findChild<QListWidget *>(QStringLiteral("ListView1"));
+
+        QListWidget sorted;
+        sorted.addItems(texts);
+        sorted.sortItems(Qt::AscendingOrder);
+        QCOMPARE(listTexts(list), listTexts(&sorted));
+        for (int i = 0; i < list->count(); ++i)
+            QCOMPARE(list->item(i)->data(Qt::UserRole).toString(), list->item(i)->text());
+        const QFontMetrics metrics(list->font());
+        int widest = 0;
+        for (const QString &text : std::as_const(texts))
+            widest = qMax(widest, metrics.horizontalAdvance(text));
+        QCOMPARE(list->gridSize().width(), list->iconSize().width() + widest + 24);
+    }
+
+    // Two items of one text (two persons whose names join alike) both show, in the order
+    // they came, each with its own key.
+    void sameTextsKeepTheirOrder()
+    {
+        RecordingCommands *commands = installCommands();
+        commands->items[3] = {{QStringLiteral("Smith\\, Jr, John"), QStringLiteral("Smith, Jr, John"), 12},
+                              {QStringLiteral("Baker, Bo"), QStringLiteral("Baker, Bo"), 12},
+                              {QStringLiteral("Smith, Jr\\, John"), QStringLiteral("Smith, Jr, John"), 12}};
+        frmMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.selectTab(3);
+        auto *list = window.findChild<QListWidget *>(QStringLiteral("ListView1"));
+        QCOMPARE(list->count(), 3);
+        QCOMPARE(list->item(1)->data(Qt::UserRole).toString(), QStringLiteral("Smith\\, Jr, John"));
+        QCOMPARE(list->item(2)->data(Qt::UserRole).toString(), QStringLiteral("Smith, Jr\\, John"));
+    }
+
     void inTrayImages_data()
     {
         QTest::addColumn<int>("count");

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QFont>
+#include <QStringView>
+
+#include <functional>
+
+// The advance of the widest of `count` texts in `font`, in whole pixels, as
+// QFontMetrics::horizontalAdvance() gives each: for sizing a list's column to its longest
+// name without shaping every one of thousands of names.
+//
+// A text of Latin letters (below U+0180, without control characters) is as wide as its
+// characters' advances and the kerning of each neighbouring pair; those are measured once per
+// character and per pair that occur, each shaped as the whole text would be, and summed. Any
+// other text (combining marks, scripts that shape in context) is measured whole, as are the
+// few widest of the summed ones, so that a ligature among them cannot make the column too
+// narrow for the widest name.
+int WidestTextAdvance(const QFont &font, qsizetype count, const std::function<QStringView(qsizetype)> &text);
