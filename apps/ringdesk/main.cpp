@@ -92,15 +92,20 @@ int main(int argc, char *argv[])
         });
         if (!found) {
             bool checking = false;
+            bool noted = false;
             for (const VoiceService::LogEntry &entry : entries) {
-                if (entry.text == QLatin1String("Checking") || entry.text == QLatin1String("Waiting"))
+                if (entry.text == QLatin1String("Checking") || entry.text == QLatin1String("Waiting")) {
                     checking = entry.text == QLatin1String("Checking");
-                else if (checking)
+                } else if (checking) {
                     out << "(" << entry.text << ")\n";
+                    noted = true;
+                }
             }
+            // What the look noted is why; without a note, the folder held no answer written whole.
             out << "(no answer file is ready in " << DataDirectory()
-                << ": an answer file is taken once it has stood unchanged for two seconds; the call-back line "
-                   "calls no one)\n";
+                << (noted ? QStringLiteral("") : QStringLiteral(": an answer file is taken once it has stood unchanged "
+                                                                "for two seconds"))
+                << "; the call-back line calls no one)\n";
         }
     }
     service.StopInstance(*instance);
