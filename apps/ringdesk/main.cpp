@@ -93,18 +93,23 @@ int main(int argc, char *argv[])
         if (!found) {
             bool checking = false;
             bool noted = false;
+            bool heldBack = false;
             for (const VoiceService::LogEntry &entry : entries) {
                 if (entry.text == QLatin1String("Checking") || entry.text == QLatin1String("Waiting")) {
                     checking = entry.text == QLatin1String("Checking");
                 } else if (checking) {
                     out << "(" << entry.text << ")\n";
                     noted = true;
+                    heldBack = heldBack || entry.text.startsWith(QLatin1String("Still Being Written "))
+                               || entry.text.contains(QLatin1String(" ahead of this computer's clock"));
                 }
             }
-            // What the look noted is why; without a note, the folder held no answer written whole.
+            // The rule for a file written whole is why only when a file was held back by it, or
+            // when nothing was noted; a file set aside or incomplete was said to be why above.
             out << "(no answer file is ready in " << DataDirectory()
-                << (noted ? QStringLiteral("") : QStringLiteral(": an answer file is taken once it has stood unchanged "
-                                                                "for two seconds"))
+                << (noted && !heldBack ? QStringLiteral("")
+                                       : QStringLiteral(": an answer file is taken once it has stood unchanged for two "
+                                                        "seconds"))
                 << "; the call-back line calls no one)\n";
         }
     }
