@@ -437,7 +437,7 @@ void RequestHandler::answerBeside(const QByteArray &claimName, const QByteArray 
     const QByteArray request = claimName.chopped(int(qstrlen(ClaimSuffix)));
     logError(text(claimName) + QStringLiteral(" was replaced by what is not a plain file; it is left as it is"), 75);
     const QByteArray answerFile = answerName(request);
-    if (!answerWaits(answerFile) && AtomicFile::write(path(answerFile), answer, AtomicFile::Target::NewFile)) {
+    if (!answerNameTaken(answerFile) && AtomicFile::write(path(answerFile), answer, AtomicFile::Target::NewFile)) {
         m_log.PostMessage(QStringLiteral("Rename ") + text(request) + QStringLiteral(" as ") + text(answerFile));
         return;
     }
@@ -458,29 +458,45 @@ void RequestHandler::rename(const QByteArray &claimName)
     const QByteArray request = claimName.chopped(int(qstrlen(ClaimSuffix)));
     const QByteArray answer = answerName(request);
     m_task = QStringLiteral("Renaming ") + text(request);
-    if (answerWaits(answer)) {
-        // The switch interface has not collected the last answer of that name: this one
-        // keeps its claim name, answered, until it has.
-        m_log.PostMessage(QStringLiteral("Answer ") + text(answer) + QStringLiteral(" waits to be collected; ")
-                          + text(request) + QStringLiteral(" is answered when it is gone"));
+    if (const std::optional<TakenName> taken = answerNameTaken(answer)) {
+        waitForAnswerName(claimName, answer, *taken);
+        return;
+    }
+    QString why;
+    if (!renameNew(claimName, answer, &why)) {
+        // Taken since it was looked at: it waits all the same.
+        const std::optional<TakenName> taken = errno == EEXIST ? answerNameTaken(answer) : std::nullopt;
+        if (taken) {
+            waitForAnswerName(claimName, answer, *taken);
+            return;
+        }
+        logError(QStringLiteral("Cannot rename ") + text(claimName) + QStringLiteral(": ") + why, 75);
         m_passedOver.insert(claimName);
         return;
     }
+    m_waitSaid.remove(claimName);
     m_log.PostMessage(QStringLiteral("Rename ") + text(request) + QStringLiteral(" as ") + text(answer));
-    QString why;
-    if (!renameNew(claimName, answer, &why)) {
-        logError(QStringLiteral("Cannot rename ") + text(claimName) + QStringLiteral(": ") + why, 75);
-        m_passedOver.insert(claimName);
-    }
 }
 
-bool RequestHandler::answerWaits(const QByteArray &answer) const
+void RequestHandler::waitForAnswerName(const QByteArray &claimName, const QByteArray &answer, const TakenName &taken)
 {
-    QList<QByteArray> answers;
-    ListFiles(m_directory, ".ans", &answers);
-    for (const QByteArray &name : std::as_const(answers)) {
-        if (qstricmp(name.constData(), answer.constData()) == 0)
-            return true;
-    }
-    return false;
+    const QByteArray request = claimName.chopped(int(qstrlen(ClaimSuffix)));
+    // The switch interface has not collected the last answer of that name, or something
+    // else holds it: this one keeps its claim name, answered, until the name is free.
+    const QString line = taken.plainFile
+                             ? QStringLiteral("Answer ") + text(answer) + QStringLiteral(" waits to be collected; ")
+                                   + text(request) + QStringLiteral(" is answered when it is gone")
+                             : QStringLiteral("The answer name ") + text(answer) + QStringLiteral(" is taken by ")
+                                   + taken.kind + QStringLiteral(" (") + text(taken.name) + QStringLiteral("); ")
+                                   + text(request) + QStringLiteral(" is answered when it is gone");
+    m_passedOver.insert(claimName);
+    if (m_waitSaid.value(claimName) == line)
+        return;
+    m_waitSaid.insert(claimName, line);
+    m_log.PostMessage(line);
+}
+
+std::optional<TakenName> RequestHandler::answerNameTaken(const QByteArray &answer) const
+{
+    return FindTakenName(m_directory, answer);
 }

@@ -4,11 +4,13 @@
 #include "SharedFolderFiles.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QSet>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CallHopLog;
 class ClaimLock;
@@ -93,8 +95,12 @@ private:
     QByteArray path(const QByteArray &name) const;
     // Renames without ever replacing a file of the new name. False with *why.
     bool renameNew(const QByteArray &from, const QByteArray &to, QString *why) const;
-    // Whether an answer of that name, in any letter case, waits in the directory.
-    bool answerWaits(const QByteArray &answer) const;
+    // What holds the answer's name in the directory, in any letter case and of any kind: an
+    // answer not collected yet, or anything else put there; nothing when the name is free.
+    std::optional<TakenName> answerNameTaken(const QByteArray &answer) const;
+    // Leaves the claim answered until its answer's name is free, said once for each thing
+    // that holds the name.
+    void waitForAnswerName(const QByteArray &claimName, const QByteArray &answer, const TakenName &taken);
     // Whether the request is written whole and may be claimed now; *ahead is set when it is
     // held back for a stamp ahead of this clock.
     bool isReady(const QByteArray &request, bool *ahead);
@@ -127,6 +133,8 @@ private:
     QSet<QByteArray> m_passedOver;
     // Requests already logged as incomplete: logged once, however many passes find them so.
     QSet<QByteArray> m_incompleteLogged;
+    // The last thing each waiting claim was said to wait for.
+    QHash<QByteArray, QString> m_waitSaid;
     // The stamps seen of requests stamped ahead of this clock.
     SettleWatch m_watch;
     // Whether this pass has waited for those, and which of them it has logged.

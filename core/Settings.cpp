@@ -66,19 +66,20 @@ QString programFilePath()
 
 void logOnce(const QString &line);
 
-// Loads `file`; an unreadable file counts as a missing one, as it did for the profile
-// calls, but it does not go unnoticed: the settings log says so, once.
-void loadForReading(IniFile &file)
+// The file as it now reads, read from disk only when it changed (IniFile::current). An
+// unreadable file counts as a missing one, as it did for the profile calls, but it does not
+// go unnoticed: the settings log says so, once.
+std::shared_ptr<const IniFile> readable(const QString &path)
 {
-    if (!file.load())
-        logOnce(file.errorString());
+    std::shared_ptr<const IniFile> file = IniFile::current(path);
+    if (!file->errorString().isEmpty())
+        logOnce(file->errorString());
+    return file;
 }
 
 QString readEntry(const QString &path, const INIEntry &entry)
 {
-    IniFile file(path);
-    loadForReading(file);
-    const QString value = file.profileString(entry.ProfileSection, entry.ProfileKey, entry.DefaultValue);
+    const QString value = readable(path)->profileString(entry.ProfileSection, entry.ProfileKey, entry.DefaultValue);
     return value.isNull() ? QString(QLatin1String("")) : value;
 }
 
@@ -267,18 +268,15 @@ Outcome CheckSettingsFiles(const QString &app, SettingsSources sources)
     if (sources == SettingsSources::DkrIniAndUserStore)
         paths.prepend(IniFile::profilePath(DkrIniName));
     for (const QString &path : std::as_const(paths)) {
-        IniFile file(path);
-        if (!file.load())
-            return Outcome::failed(file.errorString(), 75);
+        if (const QString refused = IniFile::current(path)->errorString(); !refused.isEmpty())
+            return Outcome::failed(refused, 75);
     }
     return Outcome::done();
 }
 
 QString GetSetting(const QString &app, const QString &section, const QString &key, const QString &def)
 {
-    IniFile store(IniFile::userStorePath(app));
-    loadForReading(store);
-    return store.value(section, key, def);
+    return readable(IniFile::userStorePath(app))->value(section, key, def);
 }
 
 QString GetSetting(const SettingKey &setting, const QString &def)

@@ -134,6 +134,19 @@ Result<ShutdownCheck> CheckShutdown()
     return ShutdownCheck::Continue;
 }
 
+bool CheckSettingsAtStart()
+{
+    const Outcome readable = CheckSettingsFiles();
+    if (readable)
+        return true;
+    const QString message = readable.reason() + QStringLiteral(".\r\nDKR will shut down.");
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    std::fflush(stderr);
+    Prompt::instance().message(message, Prompt::Ok, Prompt::Critical);
+    endProgram(ErrorExitCode);
+    return false;
+}
+
 void ResetShutdownState()
 {
     g_logoffMinute = 0;

@@ -42,6 +42,12 @@ Result<ShutdownCheck> CheckShutdown();
 // none when it failed and the user went on.
 std::optional<ShutdownCheck> CheckShutdownOnTimer(const QString &module);
 
+// The check at a program's start, before anything reads a setting: when a settings file it
+// reads is refused (CheckSettingsFiles), every setting would read as its default, the data
+// folder among them. A box names the file and why, the same goes to standard error, and the
+// program ends with ErrorExitCode. Whether the program goes on.
+bool CheckSettingsAtStart();
+
 // Forgets the log-off minute read by the first check (tests, and a program re-started in
 // the same process).
 void ResetShutdownState();

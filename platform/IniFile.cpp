@@ -5,11 +5,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLockFile>
+#include <QMutex>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <atomic>
+#include <ctime>
+#include <sys/stat.h>
 
 namespace {
 
@@ -118,6 +123,52 @@ bool hasLineBreak(const QString &text)
     return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
 }
 
+// Whether the bytes of a line before `lead` may all decode to blanks: ASCII blanks, and any
+// byte of a character beyond ASCII, which decoding decides (a no-break space is a blank).
+bool blanksBefore(const QByteArray &data, qsizetype start, qsizetype lead)
+{
+    for (qsizetype i = start; i < lead; ++i) {
+        const char c = data.at(i);
+        if (!isAsciiBlank(c) && static_cast<unsigned char>(c) < 0x80)
+            return false;
+    }
+    return true;
+}
+
+// The files as last read by IniFile::current(), by path. Few files are read this way (the
+// settings files of one program); the bound only keeps a program that reads many from
+// keeping them all.
+struct Readings
+{
+    static constexpr qsizetype MaxFiles = 32;
+    QMutex mutex;
+    QHash<QString, std::shared_ptr<const IniFile>> files;
+};
+
+Readings &readings()
+{
+    static Readings instance;
+    return instance;
+}
+
+std::atomic<quint64> g_diskReads{0};
+
+// The coarsest stamps of a file system a settings file may lie on (FAT's two seconds): a
+// file stamped within this of its reading may change again under the same stamps.
+constexpr qint64 StampGrainNs = 2'000'000'000;
+
+qint64 nanoseconds(const timespec &t)
+{
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+qint64 wallClockNs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return nanoseconds(now);
+}
+
 } // namespace
 
 IniFile::IniFile(const QString &filePath)
@@ -160,6 +211,7 @@ bool IniFile::load()
     m_data.clear();
     m_error.clear();
     m_utf8 = false;
+    m_version.reset();
     QFile file(m_path);
     m_exists = file.exists();
     if (!m_exists)
@@ -168,18 +220,88 @@ bool IniFile::load()
         m_error = QStringLiteral("Cannot read %1: %2").arg(m_path, file.errorString());
         return false;
     }
+    const std::optional<Version> before = versionOf(file.handle());
     m_data = file.readAll();
+    ++g_diskReads;
     if (file.error() != QFileDevice::NoError) {
         m_error = QStringLiteral("Cannot read %1: %2").arg(m_path, file.errorString());
         m_data.clear();
         return false;
     }
+    // A file written while it was read is read again at its next use.
+    if (before && versionOf(file.handle()) == before)
+        m_version = before;
     if (!fromUtf16()) {
+        m_data.clear();
+        return false;
+    }
+    // Text holds no NUL: such a file is binary, and read as text every setting in it would
+    // silently be missing.
+    if (m_data.contains('\0')) {
+        m_error = QStringLiteral("Cannot read %1: it holds NUL bytes, so it is no text file").arg(m_path);
         m_data.clear();
         return false;
     }
     parse();
     return true;
+}
+
+std::optional<IniFile::Version> IniFile::versionOf(int fd)
+{
+    struct stat info;
+    if (::fstat(fd, &info) != 0)
+        return std::nullopt;
+    return Version{quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size), nanoseconds(info.st_mtim),
+                   nanoseconds(info.st_ctim)};
+}
+
+std::optional<IniFile::Version> IniFile::versionOf(const QString &path)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return Version{quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size), nanoseconds(info.st_mtim),
+                   nanoseconds(info.st_ctim)};
+}
+
+std::shared_ptr<const IniFile> IniFile::current(const QString &filePath)
+{
+    Readings &kept = readings();
+    if (const std::optional<Version> version = versionOf(filePath)) {
+        QMutexLocker lock(&kept.mutex);
+        const auto found = kept.files.constFind(filePath);
+        if (found != kept.files.cend() && (*found)->m_version == version)
+            return *found;
+    }
+    const qint64 readAt = wallClockNs();
+    auto file = std::make_shared<IniFile>(filePath);
+    file->load();
+    // Kept only when its stamps lie far enough back that a change after this reading gives
+    // it other stamps, whatever the file system's clock grain (the stamps of the status
+    // change as well: a writer may set the last change back).
+    const bool settled = file->m_version
+                         && std::max(file->m_version->modifiedNs, file->m_version->changedNs) < readAt - StampGrainNs;
+    QMutexLocker lock(&kept.mutex);
+    if (settled) {
+        if (kept.files.size() >= Readings::MaxFiles)
+            kept.files.clear();
+        kept.files.insert(filePath, file);
+    } else {
+        kept.files.remove(filePath);
+    }
+    return file;
+}
+
+quint64 IniFile::diskReads()
+{
+    return g_diskReads;
+}
+
+void IniFile::forgetReadings()
+{
+    Readings &kept = readings();
+    QMutexLocker lock(&kept.mutex);
+    kept.files.clear();
 }
 
 bool IniFile::fromUtf16()
@@ -222,8 +344,9 @@ void IniFile::setData(const QByteArray &bytes)
 
 void IniFile::parse()
 {
-    // Nothing is kept per line: each lookup walks the bytes once, so reading a key costs
-    // time in proportion to the file and no memory beyond it, whatever the file holds.
+    // Nothing is kept per line: a lookup scans the bytes for the '[' and '=' that its lines
+    // must hold, so reading a key costs one scan of the file and no memory beyond it,
+    // whatever the file holds.
     m_utf8 = m_data.startsWith(Utf8Bom);
 }
 
@@ -286,26 +409,61 @@ IniFile::Line IniFile::lineAt(qsizetype pos, Detail detail) const
     return line;
 }
 
+IniFile::Line IniFile::nextSection(qsizetype pos) const
+{
+    // Only a line holding '[' with nothing but blanks before it can be a header: the lines
+    // between are skipped at the speed of a byte search, however many they are.
+    pos = std::max(pos, bodyStart());
+    while (pos < m_data.size()) {
+        const qsizetype bracket = m_data.indexOf('[', pos);
+        if (bracket < 0)
+            break;
+        const qsizetype start = std::max(pos, m_data.lastIndexOf('\n', bracket) + 1);
+        if (blanksBefore(m_data, start, bracket)) {
+            Line line = lineAt(start, Detail::SectionsOnly);
+            if (line.kind == LineKind::Section)
+                return line;
+        }
+        const qsizetype nl = m_data.indexOf('\n', bracket);
+        pos = nl < 0 ? m_data.size() : nl + 1;
+    }
+    return Line();
+}
+
 IniFile::Line IniFile::findSection(const QString &section) const
 {
-    for (qsizetype pos = bodyStart(); pos < m_data.size();) {
-        Line line = lineAt(pos, Detail::SectionsOnly);
-        if (line.kind == LineKind::Section && sameName(line.name, section))
+    for (Line line = nextSection(bodyStart()); line.kind == LineKind::Section; line = nextSection(line.next)) {
+        if (sameName(line.name, section))
             return line;
-        pos = line.next;
     }
     return Line();
 }
 
 IniFile::Line IniFile::findKey(const Line &section, const QString &key) const
 {
-    for (qsizetype pos = section.next; section.kind == LineKind::Section && pos < m_data.size();) {
-        Line line = lineAt(pos, Detail::Names);
-        if (line.kind == LineKind::Section)
+    if (section.kind != LineKind::Section || key.isEmpty())
+        return Line();
+    const Line following = nextSection(section.next);
+    const qsizetype end = following.kind == LineKind::Section ? following.start : m_data.size();
+    // A key's line holds '=': only those lines are looked at, and of them only the ones
+    // whose first character can be the key's (an ASCII one is told from the raw byte).
+    const char16_t keyLead = key.front().unicode();
+    for (qsizetype pos = section.next; pos < end;) {
+        const qsizetype eq = m_data.indexOf('=', pos);
+        if (eq < 0 || eq >= end)
             break;
+        const qsizetype start = std::max(pos, m_data.lastIndexOf('\n', eq) + 1);
+        const qsizetype nl = m_data.indexOf('\n', eq);
+        pos = nl < 0 ? m_data.size() : nl + 1;
+        qsizetype first = start;
+        while (first < eq && isAsciiBlank(m_data.at(first)))
+            ++first;
+        const auto lead = static_cast<unsigned char>(m_data.at(first));
+        if (keyLead < 0x80 && lead < 0x80 && QChar(keyLead).toLower() != QChar(lead).toLower())
+            continue;
+        const Line line = lineAt(start, Detail::Names);
         if (line.kind == LineKind::Key && sameName(line.name, key))
-            return lineAt(pos, Detail::Full);
-        pos = line.next;
+            return lineAt(start, Detail::Full);
     }
     return Line();
 }
@@ -499,6 +657,9 @@ bool IniFile::setValue(const QString &section, const QString &key, const QString
         return false;
     if (m_exists && edited == m_data)
         return true;
+    // Whatever was read of any file before is read anew: this program's own write must
+    // show at once, also where the file's stamps could not tell it.
+    forgetReadings();
     if (!save(edited))
         return false;
     m_data = edited;

@@ -4,6 +4,9 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+#include <optional>
+
 // One INI file read and written with the rules of the Windows profile calls, which the
 // settings files shared with other installations rely on:
 //  - sections and keys are matched without regard to case; the first matching section and,
@@ -15,7 +18,8 @@
 //    with ';' are comments;
 //  - the text is Windows-1252 unless the file starts with a byte-order mark: UTF-8, or
 //    UTF-16 in either byte order (Windows' "Unicode" files), which is read and written
-//    back as UTF-16; a UTF-16 file that is not valid UTF-16 is refused, naming the file.
+//    back as UTF-16; a UTF-16 file that is not valid UTF-16 is refused, naming the file,
+//    and so is a file that holds NUL characters, which no text file does.
 // A write changes only the line of its own key (or inserts one line at the end of its
 // section, or appends the section at the end of the file) and keeps every other byte of
 // the file, line ends included. Writes go through a temporary file and a rename, under a
@@ -33,11 +37,23 @@ public:
     QString filePath() const { return m_path; }
 
     // (Re)reads the file. A missing file reads as an empty one and is no error; a file that
-    // exists but cannot be read gives false and errorString().
+    // exists but cannot be read, or is no text (invalid UTF-16, NUL bytes), gives false and
+    // errorString(), which names the file and why.
     bool load();
     // Takes `bytes` as the file's contents, as load() would have read them (text that came
     // by other means, such as a file read with a size limit).
     void setData(const QByteArray &bytes);
+    // The file as last read from disk, shared by every caller: it is read again only when it
+    // has changed since (its size, its last change and last status change to the nanosecond,
+    // its inode), or when it changed so lately that a later change of the same size could
+    // still carry the same stamps, or after a write through setValue. A settings file is read
+    // at every setting, and this is what keeps a large one from being read whole each time.
+    // The reading may have refused the file: errorString() then says why.
+    static std::shared_ptr<const IniFile> current(const QString &filePath);
+    // How many times a file was read from disk by load(), for all files together: what the
+    // readings cost, for those who count them.
+    static quint64 diskReads();
+
     bool exists() const { return m_exists; }
     bool isUtf8() const { return m_utf8; }
     QString errorString() const { return m_error; }
@@ -114,7 +130,23 @@ private:
         QString value;        // key value, trimmed and unquoted
     };
 
+    // What tells one version of the file from another (see current()).
+    struct Version
+    {
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = -1;
+        qint64 modifiedNs = 0;
+        qint64 changedNs = 0;
+        friend bool operator==(const Version &, const Version &) = default;
+    };
+
     void parse();
+    static std::optional<Version> versionOf(int fd);
+    static std::optional<Version> versionOf(const QString &path);
+    static void forgetReadings();
+    // The first section header at or after `pos`; kind Blank when there is none.
+    Line nextSection(qsizetype pos) const;
     // Turns the bytes of a UTF-16 file into UTF-8 ones, which the rest works on; false
     // (with m_error) when they are not valid UTF-16.
     bool fromUtf16();
@@ -139,4 +171,6 @@ private:
     // 0 for a file read as it stands, else the UTF-16 encoding it is written back in.
     int m_utf16 = 0;
     QString m_error;
+    // The version load() read; nothing when it cannot be told (the file changed while read).
+    std::optional<Version> m_version;
 };

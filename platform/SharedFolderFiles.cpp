@@ -46,6 +46,29 @@ bool ListFiles(const QString &directory, const QByteArray &extension, QList<QByt
     return true;
 }
 
+std::optional<TakenName> FindTakenName(const QString &directory, const QByteArray &name)
+{
+    DIR *dir = ::opendir(QFile::encodeName(directory).constData());
+    if (!dir)
+        return std::nullopt;
+    std::optional<TakenName> taken;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (qstricmp(entry->d_name, name.constData()) != 0)
+            continue;
+        struct stat info;
+        if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+            continue; // gone since it was listed
+        const QString kind = S_ISREG(info.st_mode)   ? QStringLiteral("a file")
+                             : S_ISDIR(info.st_mode) ? QStringLiteral("a folder")
+                             : S_ISLNK(info.st_mode) ? QStringLiteral("a link")
+                                                     : QStringLiteral("a special file");
+        taken = TakenName{QByteArray(entry->d_name), kind, S_ISREG(info.st_mode)};
+        break;
+    }
+    ::closedir(dir);
+    return taken;
+}
+
 BoundedRead ReadBoundedFile(const QString &path, qint64 maxBytes, LinkAtName link)
 {
     return ReadBoundedFile(QFile::encodeName(path), maxBytes, link);
@@ -111,8 +134,17 @@ BoundedRead ReadBoundedFile(int fd, qint64 maxBytes)
 
 QByteArray SetAsideTooLarge(const QByteArray &nativePath)
 {
-    const QByteArray aside = nativePath + ".too-large";
-    return AtomicFile::renameNew(nativePath, aside) ? aside : QByteArray();
+    // A name taken already, by an older file set aside or anything else, is passed over for
+    // the next: the file must leave its name, and what lies there stays as it is (the rename
+    // never replaces, so a name taken meanwhile is passed over too).
+    for (int n = 1; n <= MaxSetAsideNames; ++n) {
+        const QByteArray aside = n == 1 ? nativePath + ".too-large" : nativePath + '.' + QByteArray::number(n) + ".too-large";
+        if (AtomicFile::renameNew(nativePath, aside))
+            return aside;
+        if (errno != EEXIST)
+            return QByteArray();
+    }
+    return QByteArray();
 }
 
 namespace {

@@ -23,6 +23,19 @@ QByteArray ListedEntryPath(const QByteArray &directory, const QByteArray &name);
 // cannot be listed.
 bool ListFiles(const QString &directory, const QByteArray &extension, QList<QByteArray> *names);
 
+// What holds a name in a folder: the entry's name as listed and a word for what it is ("a
+// file", "a folder", "a link", "a special file").
+struct TakenName
+{
+    QByteArray name;
+    QString kind;
+    bool plainFile = false;
+};
+// What holds `name` in `directory` in any letter case and of any kind (a link is not
+// followed, a hidden file counts); nothing when the name is free or the folder cannot be
+// listed.
+std::optional<TakenName> FindTakenName(const QString &directory, const QByteArray &name);
+
 // A file read whole up to a size, for the files of shared folders that anyone can make
 // large: `bytes` when `status` is Read; TooLarge when the file holds more than the limit,
 // also when it grows while it is read; Unreadable with the reason in `error`, also for
@@ -53,7 +66,11 @@ BoundedRead ReadBoundedFile(int fd, qint64 maxBytes);
 
 // Moves the file at `nativePath`, too large to be what its folder holds, aside under its
 // name followed by ".too-large", which no reader looks for, so that it is met once; never in
-// the place of what lies at that name already. The new path; empty when it could not be moved.
+// the place of what lies at that name already: when the name is taken, under the first free
+// one of its name followed by ".2.too-large", ".3.too-large", … up to MaxSetAsideNames. A
+// link at `nativePath` is moved itself, never what it points to. The new path; empty when it
+// could not be moved.
+inline constexpr int MaxSetAsideNames = 1000;
 QByteArray SetAsideTooLarge(const QByteArray &nativePath);
 
 // Which file a name holds, its size and its last change: what tells whether a file that

@@ -3,7 +3,7 @@
 # In CI (CI=true) warnings are errors, the tests run under AddressSanitizer and
 # UndefinedBehaviorSanitizer (in the one build) and the sources' format is checked first.
 # DESKORA_WERROR=ON, DESKORA_SANITIZE=ON and DESKORA_CHECK_FORMAT=ON ask for each outside CI
-# (=OFF turns it off in CI).
+# (=OFF turns it off in CI). DESKORA_JOBS=N builds and tests with N jobs (see build.sh).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 if [ "${CI:-}" = true ]; then
@@ -17,4 +17,4 @@ fi
 "$top/scripts/build.sh"
 build=${DESKORA_BUILD_DIR:-$top/build}
 cd "$build"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)"
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "${DESKORA_JOBS:-$(nproc)}"

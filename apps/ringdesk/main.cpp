@@ -92,15 +92,25 @@ int main(int argc, char *argv[])
         });
         if (!found) {
             bool checking = false;
+            bool noted = false;
+            bool heldBack = false;
             for (const VoiceService::LogEntry &entry : entries) {
-                if (entry.text == QLatin1String("Checking") || entry.text == QLatin1String("Waiting"))
+                if (entry.text == QLatin1String("Checking") || entry.text == QLatin1String("Waiting")) {
                     checking = entry.text == QLatin1String("Checking");
-                else if (checking)
+                } else if (checking) {
                     out << "(" << entry.text << ")\n";
+                    noted = true;
+                    heldBack = heldBack || entry.text.startsWith(QLatin1String("Still Being Written "))
+                               || entry.text.contains(QLatin1String(" ahead of this computer's clock"));
+                }
             }
+            // The rule for a file written whole is why only when a file was held back by it, or
+            // when nothing was noted; a file set aside or incomplete was said to be why above.
             out << "(no answer file is ready in " << DataDirectory()
-                << ": an answer file is taken once it has stood unchanged for two seconds; the call-back line "
-                   "calls no one)\n";
+                << (noted && !heldBack ? QStringLiteral("")
+                                       : QStringLiteral(": an answer file is taken once it has stood unchanged for two "
+                                                        "seconds"))
+                << "; the call-back line calls no one)\n";
         }
     }
     service.StopInstance(*instance);

@@ -23,6 +23,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -268,6 +269,59 @@ private slots:
         QCOMPARE(dialler.calls.size(), 1);
         QCOMPARE(files(), (QStringList{"CALLHOP.LOG", "S0000011.ans"}));
         QCOMPARE(value("S0000011.ans", "CHECKIN", "Result"), QStringLiteral("OK"));
+    }
+
+    void answerNameTakenByAnythingMakesTheRequestWait_data()
+    {
+        QTest::addColumn<QString>("holder");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("an answer not collected") << "file"
+                                                 << "Answer S0000011.ans waits to be collected";
+        QTest::newRow("a folder") << "folder"
+                                  << "The answer name S0000011.ans is taken by a folder (s0000011.ANS)";
+        QTest::newRow("a link to nowhere") << "link"
+                                           << "The answer name S0000011.ans is taken by a link (s0000011.ANS)";
+        QTest::newRow("a pipe") << "pipe"
+                                << "The answer name S0000011.ans is taken by a special file (s0000011.ANS)";
+    }
+
+    void answerNameTakenByAnythingMakesTheRequestWait()
+    {
+        QFETCH(QString, holder);
+        QFETCH(QString, said);
+        const QString taken = path(QStringLiteral("s0000011.ANS"));
+        if (holder == QLatin1String("file"))
+            QVERIFY(write("s0000011.ANS", "[CHECKIN]\r\nResult=OK\r\nMESSAGE=\r\n"));
+        else if (holder == QLatin1String("folder"))
+            QVERIFY(QDir().mkdir(taken));
+        else if (holder == QLatin1String("link"))
+            QVERIFY(QFile::link(path(QStringLiteral("nowhere")), taken));
+        else
+            QCOMPARE(::mkfifo(QFile::encodeName(taken).constData(), 0600), 0);
+        QVERIFY(write("S0000011.REQ", Forward));
+        RecordingDialler dialler;
+        m_handler->answerRequests(dialler);
+        for (int pass = 0; pass < 3; ++pass) {
+            m_handler->answerClaims();
+            m_handler->answerRequests(dialler);
+        }
+        QCOMPARE(dialler.calls.size(), 1);
+        QVERIFY(QFile::exists(path("S0000011.REQ.dialling")));
+        // Said once, with what holds the name; no rename is logged that did not happen.
+        QString text = log();
+        QCOMPARE(text.count(said), 1);
+        QVERIFY2(!text.contains("Rename ") && !text.contains("Cannot rename"), qPrintable(text));
+
+        // Once the name is free, the answer takes it.
+        if (holder == QLatin1String("folder"))
+            QVERIFY(QDir().rmdir(taken));
+        else
+            QVERIFY(QFile::remove(taken));
+        m_handler->answerClaims();
+        QCOMPARE(value("S0000011.ans", "CHECKIN", "Result"), QStringLiteral("OK"));
+        text = log();
+        QVERIFY2(text.contains("Rename S0000011.REQ as S0000011.ans"), qPrintable(text));
+        QCOMPARE(text.count(said), 1);
     }
 
     void requestWrittenDuringThePassIsAnswered()

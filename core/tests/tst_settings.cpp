@@ -35,6 +35,7 @@ private slots:
     void boundedSettingsAreHeldToTheirRange_data();
     void boundedSettingsAreHeldToTheirRange();
     void utf16DkrIniIsRead();
+    void unchangedFilesAreReadOnce();
     void locatorNumberedKeys_data();
     void locatorNumberedKeys();
 
@@ -469,6 +470,31 @@ enum class LocatorReader {
     WeekdayHour,
     WeekendHour
 };
+
+void tst_Settings::unchangedFilesAreReadOnce()
+{
+    // A large DKR.INI, most of it blank lines, and a store: every setting read from one
+    // reading of each while they stay unchanged.
+    writeWindowsFile(QStringLiteral("DKR.INI"), "[Files]\r\nDatabase=/data\r\n" + QByteArray("\r\n").repeated(2000000)
+                                                    + "[Database]\r\nLookback=30\r\n");
+    writeStore("[Database]\r\nPartDays=4\r\n");
+    QTest::qSleep(2100); // stamps far enough back to tell a later change by (IniFile::current)
+    const quint64 reads = IniFile::diskReads();
+    for (int i = 0; i < 40; ++i) {
+        QCOMPARE(ReadSettingInt(SettingKeys::DatabaseLookback), 30);
+        QCOMPARE(ReadSetting(SettingKeys::DatabasePartDays), QStringLiteral("4"));
+        QCOMPARE(ReadSetting(SettingKeys::FilesDatabase), QStringLiteral("/data"));
+        QCOMPARE(ReadSetting(SettingKeys::ExtendedDefaultEnd), QStringLiteral("24"));
+        QVERIFY(CheckSettingsFiles());
+    }
+    QCOMPARE(IniFile::diskReads() - reads, 2u);
+
+    // A write of this program's own is read back at once.
+    QVERIFY(WriteDkrIni(SettingKeys::DatabaseLookback, QStringLiteral("31")));
+    QCOMPARE(ReadSettingInt(SettingKeys::DatabaseLookback), 31);
+    QVERIFY(SaveSetting(SettingKeys::DatabasePartDays, QStringLiteral("5")));
+    QCOMPARE(ReadSetting(SettingKeys::DatabasePartDays), QStringLiteral("5"));
+}
 
 void tst_Settings::locatorNumberedKeys_data()
 {

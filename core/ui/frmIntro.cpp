@@ -97,6 +97,10 @@ void frmIntro::setMainWindowProgress(const QString &text, int percent)
 
 QWidget *frmIntro::load()
 {
+    // Before anything reads a setting: on a refused settings file every one would read as
+    // its default.
+    if (!CheckSettingsAtStart())
+        return nullptr;
     Prompt &prompt = Prompt::instance();
     prompt.setBusy(true);
 

@@ -27,7 +27,8 @@ public:
     void setMainWindowProgress(const QString &text, int percent);
 
     // Runs the start-up. Returns the shown main window (the caller owns it), or nullptr when
-    // the program is ending: a shutdown check stopped it, or the main window did not load.
+    // the program is ending: a settings file was refused (CheckSettingsAtStart), a shutdown
+    // check stopped it, or the main window did not load.
     // The splash is closed when it returns.
     QWidget *load();
 

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
 #include <sys/resource.h>
 
 #include <new>
@@ -36,8 +37,9 @@ private slots:
     void writeFailureInReadOnlyFolderIsReported();
     void utf16FilesAreReadAndWrittenBack_data();
     void utf16FilesAreReadAndWrittenBack();
-    void brokenUtf16IsRefusedNamingTheFile_data();
-    void brokenUtf16IsRefusedNamingTheFile();
+    void fileThatIsNoTextIsRefusedNamingTheFile_data();
+    void fileThatIsNoTextIsRefusedNamingTheFile();
+    void currentFileIsReadAgainOnlyWhenChanged();
 
     void locations();
     void profilePathFindsFileWithoutRegardToCase();
@@ -160,9 +162,9 @@ void tst_IniFile::read_data()
     QTest::newRow("UTF-8 without mark is read as Windows-1252")
         << QByteArray("[A]\nk=caf\xc3\xa9\n") << "A"
         << "k" << QString::fromUtf8("cafÃ©");
-    QTest::newRow("binary junk") << QByteArray("\x00\xff[\x00=\n\r\r\n[A]\nk=1", 16) << "A"
-                                 << "k"
-                                 << "1";
+    QTest::newRow("junk") << QByteArray("\x01\xff[\x01=\n\r\r\n[A]\nk=1", 16) << "A"
+                          << "k"
+                          << "1";
 }
 
 void tst_IniFile::read()
@@ -352,24 +354,39 @@ QByteArray utf16Key(bool big, const QList<char16_t> &value)
 }
 } // namespace
 
-void tst_IniFile::brokenUtf16IsRefusedNamingTheFile_data()
+void tst_IniFile::fileThatIsNoTextIsRefusedNamingTheFile_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("odd length") << utf16Key(false, {u'1'}) + '\n';
-    QTest::newRow("lone high surrogate") << utf16Key(false, {0xD83D, u'1'});
-    QTest::newRow("lone low surrogate") << utf16Key(false, {0xDE00, u'1'});
-    QTest::newRow("high surrogate at the end") << utf16Key(false, {0xD83D});
-    QTest::newRow("big-endian, lone surrogate") << utf16Key(true, {u'1', 0xDE00});
+    QTest::addColumn<QString>("why");
+    const QString utf16 = QStringLiteral("not valid UTF-16");
+    QTest::newRow("odd length") << utf16Key(false, {u'1'}) + '\n'
+                                << utf16;
+    QTest::newRow("lone high surrogate") << utf16Key(false, {0xD83D, u'1'}) << utf16;
+    QTest::newRow("lone low surrogate") << utf16Key(false, {0xDE00, u'1'}) << utf16;
+    QTest::newRow("high surrogate at the end") << utf16Key(false, {0xD83D}) << utf16;
+    QTest::newRow("big-endian, lone surrogate") << utf16Key(true, {u'1', 0xDE00}) << utf16;
+    const QString nul = QStringLiteral("NUL bytes");
+    QTest::newRow("binary file") << QByteArray("\x7f"
+                                               "ELF\x02\x01\x00\x00[A]\nk=1\n",
+                                               18)
+                                 << nul;
+    QTest::newRow("one NUL in a value") << QByteArray("[A]\nk=1\x00\n", 10) << nul;
+    QTest::newRow("UTF-16 holding NUL") << utf16Key(false, {u'1', 0}) << nul;
 }
 
-void tst_IniFile::brokenUtf16IsRefusedNamingTheFile()
+void tst_IniFile::fileThatIsNoTextIsRefusedNamingTheFile()
 {
     QFETCH(QByteArray, bytes);
+    QFETCH(QString, why);
     const QString path = writeFile(QStringLiteral("DKR.INI"), bytes);
     IniFile ini(path);
     QVERIFY(!ini.load());
-    QVERIFY2(ini.errorString().contains(path), qPrintable(ini.errorString()));
+    QVERIFY2(ini.errorString().contains(path) && ini.errorString().contains(why), qPrintable(ini.errorString()));
     QVERIFY(!ini.containsSection(QStringLiteral("A")));
+    QCOMPARE(IniFile::current(path)->errorString(), ini.errorString());
+    // Nothing is written into it: a write would lose what it holds.
+    QVERIFY(!ini.setValue(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("2")));
+    QCOMPARE(readBytes(path), bytes);
 
     // A pair of surrogates is one character, and reads.
     IniFile good(writeFile(QStringLiteral("GOOD.INI"), utf16Key(false, {0xD83D, 0xDE00})));
@@ -614,6 +631,56 @@ void tst_IniFile::largeFileReadsInItsOwnSize()
     IniFile ini(path);
     QVERIFY(ini.setValue(QStringLiteral("PbxGateway"), QStringLiteral("StopAfter"), QStringLiteral("20")));
     QCOMPARE(QFileInfo(path).size(), size + qsizetype(sizeof("[PbxGateway]\r\nSeconds=45\r\nStopAfter=20\r\n") - 1));
+}
+
+void tst_IniFile::currentFileIsReadAgainOnlyWhenChanged()
+{
+    const QByteArray bytes = "[A]\nk=one\n" + QByteArray("\n").repeated(100000);
+    const QString path = writeFile(QStringLiteral("DKR.INI"), bytes);
+    const auto value = [&path] { return IniFile::current(path)->value(QStringLiteral("A"), QStringLiteral("k")); };
+
+    // Written just now, a file could change again under the same stamps: it is read at
+    // every use until its stamps lie far enough back.
+    quint64 reads = IniFile::diskReads();
+    QCOMPARE(value(), QStringLiteral("one"));
+    QCOMPARE(value(), QStringLiteral("one"));
+    QCOMPARE(IniFile::diskReads() - reads, 2u);
+    QTest::qSleep(2100);
+    reads = IniFile::diskReads();
+    for (int i = 0; i < 50; ++i)
+        QCOMPARE(value(), QStringLiteral("one"));
+    QCOMPARE(IniFile::diskReads() - reads, 1u);
+
+    // Another program writes it in place, of the same size, and sets its last change back
+    // to what it was: the status change tells.
+    const QDateTime modified = QFileInfo(path).lastModified();
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.write("[A]\nk=two\n") == 10);
+        file.close();
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
+    QCOMPARE(QFileInfo(path).size(), bytes.size());
+    QCOMPARE(value(), QStringLiteral("two"));
+
+    // Replaced by another file of the same size and stamps: another inode.
+    QTest::qSleep(2100);
+    QCOMPARE(value(), QStringLiteral("two"));
+    const QString other = writeFile(QStringLiteral("other.ini"), "[A]\nk=six\n" + bytes.mid(10));
+    {
+        QFile file(other);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QFileInfo(path).lastModified(), QFileDevice::FileModificationTime));
+    }
+    QVERIFY(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()) == 0);
+    QCOMPARE(value(), QStringLiteral("six"));
+
+    // This program's own write shows at once.
+    IniFile writer(path);
+    QVERIFY(writer.setValue(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("ten")));
+    QCOMPARE(value(), QStringLiteral("ten"));
 }
 
 QTEST_GUILESS_MAIN(tst_IniFile)

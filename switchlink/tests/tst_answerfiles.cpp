@@ -40,6 +40,7 @@ private slots:
     void emptyDirectoryIsSkipped();
     void undeletableFileTriedOncePerPass();
     void namesStayInTheirDirectory();
+    void hugeFileMovedAsideOnce_data();
     void hugeFileMovedAsideOnce();
     void nameThatIsNotText();
     void controlCharactersNeverReachTheLog();
@@ -240,11 +241,30 @@ void tst_AnswerFiles::namesStayInTheirDirectory()
     QCOMPARE(site.link->nErrorCount(), 1); // the sneaky name is not a number
 }
 
+void tst_AnswerFiles::hugeFileMovedAsideOnce_data()
+{
+    QTest::addColumn<QStringList>("older");
+    QTest::addColumn<QString>("asideName");
+    QTest::newRow("name free") << QStringList() << "E0000001.ANS.too-large";
+    QTest::newRow("an older one set aside") << QStringList{"E0000001.ANS.too-large"} << "E0000001.ANS.2.too-large";
+    QTest::newRow("two older ones, one a folder")
+        << QStringList{"E0000001.ANS.too-large", "E0000001.ANS.2.too-large/"} << "E0000001.ANS.3.too-large";
+}
+
 void tst_AnswerFiles::hugeFileMovedAsideOnce()
 {
+    QFETCH(QStringList, older);
+    QFETCH(QString, asideName);
     SwitchTestSite site;
     QVERIFY(site.ok);
     QVERIFY(site.addDeskReservation());
+    // What an earlier pass set aside stays as it is.
+    for (const QString &name : std::as_const(older)) {
+        if (name.endsWith(QLatin1Char('/')))
+            QVERIFY(QDir().mkdir(gatewayFile(site, name.chopped(1))));
+        else
+            QVERIFY(writeWhole(gatewayFile(site, name), "an older answer set aside"));
+    }
     // 20 MB of blank lines where an answer of a few hundred bytes belongs.
     const QString huge = gatewayFile(site, QStringLiteral("E0000001.ANS"));
     QVERIFY(writeWhole(huge, QByteArray(20 * 1024 * 1024, '\n')));
@@ -252,16 +272,22 @@ void tst_AnswerFiles::hugeFileMovedAsideOnce()
     site.link->setMirrorAnswers(true);
     QVERIFY(site.link->runPass());
 
-    const QString aside = huge + QStringLiteral(".too-large");
+    const QString aside = gatewayFile(site, asideName);
     QCOMPARE(site.link->nErrorCount(), 1);
     QCOMPARE(site.sink.shown.first(), QStringLiteral("75: Path/File access error: ") + huge
                                           + QStringLiteral(" is larger than 65536 bytes, no answer; moved aside as ")
                                           + aside + ErrorPhrase + QStringLiteral("Processing ") + huge);
     // The pass went on: the next answer was logged and the due request written.
     QCOMPARE(site.sink.shown.at(1), QStringLiteral("SW1 Check-In at <undefined>201 to  305 OK <undefined>"));
-    QCOMPARE(site.gatewayFiles(), (QStringList{QStringLiteral("E0000001.ANS.too-large"), QStringLiteral("S0005078.REQ")}));
+    QStringList files = site.gatewayFiles();
+    QVERIFY2(files.contains(asideName) && files.contains(QStringLiteral("S0005078.REQ")), qPrintable(files.join(' ')));
     QCOMPARE(QFileInfo(aside).size(), 20 * 1024 * 1024);
+    QVERIFY(!QFile::exists(huge));
     QVERIFY(!QFile::exists(QDir(site.dir.dataDir()).filePath(QStringLiteral("E0000001.ANS"))));
+    for (const QString &name : std::as_const(older)) {
+        if (!name.endsWith(QLatin1Char('/')))
+            QCOMPARE(readWhole(gatewayFile(site, name)), QByteArray("an older answer set aside"));
+    }
 
     // Met once: the next pass has nothing more to say about it.
     QVERIFY(site.link->runPass());

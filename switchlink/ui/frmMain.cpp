@@ -1,6 +1,7 @@
 #include "frmMain.h"
 
 #include "AppControl.h"
+#include "Clock.h"
 #include "ErrorBox.h"
 #include "Shutdown.h"
 #include "SwitchErrors.h"
@@ -159,6 +160,8 @@ frmMain::~frmMain()
 
 bool frmMain::load()
 {
+    if (!settingsReadable())
+        return false;
     m_link->loadSettings();
     // The controls show what was read; an hour beyond the control's range was logged.
     const QSignalBlocker blockHours(TimeRange1);
@@ -184,6 +187,28 @@ bool frmMain::load()
     showFirstPass();
     Timer1->start();
     return true;
+}
+
+bool frmMain::settingsReadable()
+{
+    // Every setting would read as its default, the data folder among them. pbxlink runs
+    // unattended, often started by a timer that loses standard error: the refusal goes to
+    // Switch.Log (in the program's folder, whatever the settings say) and stays shown in the
+    // window a little over ten seconds before the program ends.
+    const Outcome readable = CheckSettingsFiles();
+    if (readable)
+        return true;
+    m_link->countError();
+    m_link->PostMessage(SwitchErrors::errorLine(FromOutcome(readable)) + QStringLiteral(". pbxlink will shut down."));
+    show();
+    Clock &clock = Clock::instance();
+    const QDateTime noted = clock.now();
+    while (noted.secsTo(clock.now()) <= 10) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        clock.pause(250);
+    }
+    AppControl::requestQuit(ErrorExitCode);
+    return false;
 }
 
 void frmMain::showMessage(const QString &text)

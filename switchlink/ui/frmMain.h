@@ -37,7 +37,9 @@ public:
     ~frmMain() override;
 
     // The start-up: settings into the controls, the shutdown check, "Started:" and the
-    // timer. False when the program must end (the check ended it); nothing is shown then.
+    // timer. False when the program must end: the check ended it (nothing is shown then), or
+    // a settings file is refused, which is logged and shown before the program ends with
+    // ErrorExitCode.
     bool load();
 
     SwitchLink &link() { return *m_link; }
@@ -58,6 +60,8 @@ private:
     // The window is built in steps: the message and the buttons, the processing control
     // box, their places, their signals and the timer.
     void buildControls();
+    // Whether the settings files read; when not, says so and ends the program.
+    bool settingsReadable();
     void buildProcessingControl();
     void buildLayout();
     void connectControls();

@@ -406,7 +406,8 @@ void tst_CheckinCallback::ringdeskSaysWhenNoAnswerIsReady_data()
     // A call-back at its start, then megabytes of what no answer holds.
     QTest::newRow("an answer too large to read")
         << answer + QByteArray(5 * 1024 * 1024, ';') << std::optional<int>() << QByteArray() << 0
-        << QStringList{QStringLiteral("(Too Large Response S0000001.ANS, set aside as {data}/S0000001.ANS.too-large)"), none}
+        << QStringList{QStringLiteral("(Too Large Response S0000001.ANS, set aside as {data}/S0000001.ANS.too-large)\n"
+                                      "(no answer file is ready in {data}; the call-back line calls no one)")}
         << false << QStringList{"S0000001.ANS.too-large"};
     // UTF-16 by its byte-order mark, with a lone surrogate in it.
     QTest::newRow("a settings file that is refused")

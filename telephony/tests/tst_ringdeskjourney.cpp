@@ -95,6 +95,7 @@ private slots:
     void advanceBooksTomorrow();
     void checkinConfirmsAndMarks();
     void callbackCallsTheAnswerBack();
+    void callbackSetsAsideAnOversizeAnswerOnce();
     void immediateWorksTwice();
 };
 
@@ -152,6 +153,29 @@ void tst_RingdeskJourney::callbackCallsTheAnswerBack()
     QVERIFY2(heard.contains(QStringLiteral("[YourExtension]\nfour one zero one  [spelled]\n")), qPrintable(heard));
     QVERIFY2(heard.contains(QStringLiteral("[RingingAt]\nfour zero zero three  [spelled]\n")), qPrintable(heard));
     QVERIFY(!QFile::exists(answer));
+}
+
+void tst_RingdeskJourney::callbackSetsAsideAnOversizeAnswerOnce()
+{
+    // An older oversize answer set aside by an earlier look, and a new one of its name.
+    const QDir data(m_demo.dataDir());
+    const QString older = data.filePath(QStringLiteral("S0000095.ANS.too-large"));
+    QVERIFY(WriteFile(older, "the older one"));
+    QVERIFY(WriteFile(data.filePath(QStringLiteral("S0000095.ANS")), QByteArray(5 * 1024 * 1024, '\n')));
+
+    const QString heard = call(QStringLiteral("Callback"), QStringLiteral("callback.call"));
+    const QString aside = data.filePath(QStringLiteral("S0000095.ANS.2.too-large"));
+    QVERIFY2(heard.contains(QStringLiteral("(Too Large Response S0000095.ANS, set aside as ") + aside + QLatin1Char(')')),
+             qPrintable(heard));
+    QVERIFY2(!heard.contains(QStringLiteral("stood unchanged")), qPrintable(heard));
+    QVERIFY(!QFile::exists(data.filePath(QStringLiteral("S0000095.ANS"))));
+    QCOMPARE(QFileInfo(aside).size(), 5 * 1024 * 1024);
+    QCOMPARE(ReadFile(older), QByteArray("the older one"));
+
+    // Met once: the next look has nothing to say about it.
+    const QString again = call(QStringLiteral("Callback"), QStringLiteral("callback.call"));
+    QVERIFY2(!again.contains(QStringLiteral("S0000095")), qPrintable(again));
+    QVERIFY(QFile::remove(older) && QFile::remove(aside));
 }
 
 void tst_RingdeskJourney::immediateWorksTwice()

@@ -6,6 +6,7 @@
 
 #include "../../../callforward/tests/RequestFiles.h"
 
+#include "AppControl.h"
 #include "Clock.h"
 #include "Database.h"
 #include "DemoSite.h"
@@ -18,6 +19,7 @@
 #include "WindowCheck.h"
 #include "frmMain.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QPointer>
@@ -76,6 +78,8 @@ private slots:
     // event loop runs any more.
     void windowsWalked();
     void requestsAnsweredAndCollected();
+    void refusedSettingsFileIsLoggedShownAndEnds_data();
+    void refusedSettingsFileIsLoggedShownAndEnds();
 };
 
 void tst_PbxlinkJourney::requestsAnsweredAndCollected()
@@ -218,6 +222,56 @@ void tst_PbxlinkJourney::windowsWalked()
     QVERIFY2(report.faults.isEmpty(), qPrintable(report.faults.join(QLatin1Char('\n'))));
     QVERIFY2(report.opened.join(QLatin1Char('\n')).contains(QStringLiteral("frmInterfaces")), qPrintable(report.opened.join(QLatin1Char('\n'))));
     delete window.data();
+}
+
+void tst_PbxlinkJourney::refusedSettingsFileIsLoggedShownAndEnds_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("invalid UTF-16") << QByteArray("\xff\xfe[\0F\0]\0\n\0\x3d\xd8", 12) << "is not valid UTF-16";
+    QTest::newRow("NUL bytes") << QByteArray("[Files]\r\n\0\0\0\0", 13) << "holds NUL bytes";
+}
+
+// A site where only DKR.INI names the data folder, as most do, and that file is refused:
+// the refusal goes where the user of an unattended program looks, Switch.Log beside the
+// program and the window, which stays up a while; then the program ends with exit code 1.
+void tst_PbxlinkJourney::refusedSettingsFileIsLoggedShownAndEnds()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, why);
+    DemoSite demo;
+    QVERIFY2(demo.isValid(), qPrintable(demo.error()));
+    demo.use();
+    const QString dkrIni = QDir(demo.windowsDir()).filePath(QStringLiteral("DKR.INI"));
+    QVERIFY(WriteFile(dkrIni, bytes));
+    TestFixture fixture;
+    const QString switchLog = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Switch.Log"));
+    const qint64 logStart = QFileInfo(switchLog).size();
+
+    QString shown;
+    fixture.clock.setWatch([&shown] {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->objectName() == QLatin1String("frmMain") && window->isVisible())
+                shown = window->findChild<QLabel *>(QStringLiteral("lblMessage"))->text();
+        }
+    });
+    const QDateTime started = fixture.clock.now();
+    QVERIFY(!Pbxlink::StartPbxlink());
+    QVERIFY(AppControl::quitRequested());
+    QCOMPARE(AppControl::exitCode(), 1);
+    QVERIFY2(shown.contains(dkrIni + QStringLiteral(": ")) && shown.contains(why), qPrintable(shown));
+    QVERIFY(started.secsTo(fixture.clock.now()) >= 10);
+
+    QFile log(switchLog);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(log.seek(logStart));
+    const QString added = QString::fromUtf8(log.readAll());
+    QVERIFY2(added.contains(dkrIni + QStringLiteral(": ")) && added.contains(why)
+                 && added.contains(QStringLiteral("pbxlink will shut down")),
+             qPrintable(added));
+    QVERIFY2(!added.contains(QStringLiteral("Started:")), qPrintable(added));
+    AppControl::reset();
+    TestFixture::forgetProgramQuit();
 }
 
 QTEST_MAIN(tst_PbxlinkJourney)
