@@ -243,6 +243,8 @@ void tst_Grid::columnTurnsEntriesIntoStoredValues_data()
     QTest::newRow("empty text stays text") << GridColumn::text("T", "T") << QVariant("") << true << QVariant(QString(""));
     QTest::newRow("16-bit number") << GridColumn::int16("N", "N") << QVariant("32767") << true << QVariant(qint64(32767));
     QTest::newRow("16-bit overflow") << GridColumn::int16("N", "N") << QVariant("32768") << false << QVariant();
+    QTest::newRow("16-bit least") << GridColumn::int16("N", "N") << QVariant("-32768") << true << QVariant(qint64(-32768));
+    QTest::newRow("16-bit underflow") << GridColumn::int16("N", "N") << QVariant("-32769") << false << QVariant();
     QTest::newRow("not a number") << GridColumn::integer("N", "N") << QVariant("12a") << false << QVariant();
     QTest::newRow("empty number is Null") << GridColumn::integer("N", "N") << QVariant("") << true << QVariant();
     QTest::newRow("currency") << GridColumn::currency("C", "C") << QVariant("$1,234.50") << true << QVariant(qint64(12345000));
