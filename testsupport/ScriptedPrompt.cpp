@@ -1,6 +1,51 @@
 #include "ScriptedPrompt.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QEventLoop>
+#include <QLabel>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// Up a box is as a real one is to the program's windows: it takes the activation (and with
+// it the focus) from the active window, runs an event loop of its own while the user reads
+// it, and the window gets the activation back after it closed. Without an active window
+// (a test of logic alone) nothing is shown.
+void showBox(const QString &text, const QString &title, const std::function<void()> &whileShown)
+{
+    const QPointer<QWidget> before = QApplication::activeWindow();
+    if (!before) {
+        if (whileShown)
+            whileShown();
+        return;
+    }
+    QDialog box;
+    box.setObjectName(QStringLiteral("scriptedPromptBox"));
+    box.setWindowTitle(title.isEmpty() ? QGuiApplication::applicationDisplayName() : title);
+    auto *layout = new QVBoxLayout(&box);
+    layout->addWidget(new QLabel(text, &box));
+    box.show();
+    box.activateWindow();
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] {
+        (void)QTest::qWaitFor([&box] { return QApplication::activeWindow() == &box; });
+        if (whileShown)
+            whileShown();
+        loop.quit();
+    });
+    loop.exec();
+    box.hide();
+    // The window manager hands the activation back once the box is gone: it arrives with the
+    // next events, after the program has gone on from the answer.
+    if (before && before->isVisible())
+        before->activateWindow();
+}
+
+} // namespace
 
 ScriptedPrompt::ScriptedPrompt() { Prompt::setInstance(this); }
 ScriptedPrompt::~ScriptedPrompt()
@@ -40,8 +85,7 @@ Prompt::Answer ScriptedPrompt::message(const QString &text, Buttons buttons, Ico
         m_problems.append(problem);
         QTest::qFail(qPrintable(problem), __FILE__, __LINE__);
     }
-    if (step.whileShown)
-        step.whileShown();
+    showBox(text, title, step.whileShown);
     return step.answer;
 }
 
@@ -65,6 +109,7 @@ QString ScriptedPrompt::input(const QString &prompt, const QString &title, const
         return {};
     }
     const Step step = m_queue.takeFirst();
+    showBox(prompt, title, {});
     if (ok)
         *ok = !step.cancel;
     return step.cancel ? QString() : step.text;

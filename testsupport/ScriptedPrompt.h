@@ -8,6 +8,9 @@
 #include <functional>
 
 // A prompt for tests: answers from a script queued beforehand and records every prompt.
+// While an expected box is up, a small window of its own takes the activation from the
+// active window, as a real box does, and gives it back when answered: what a window does
+// when it loses the activation runs under the box as it does in the program.
 // A prompt that the script did not expect fails the running test (QFAIL-style record plus
 // the answer Cancel/Ignore), so an unexpected message box never passes unnoticed.
 class ScriptedPrompt : public Prompt

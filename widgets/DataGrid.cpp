@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QSet>
 #include <QVBoxLayout>
 
@@ -78,7 +79,8 @@ DataGrid::DataGrid(QWidget *parent)
         for (int r = first; r <= last; ++r)
             m_selectedKeys.removeAll(m_model->rowKey(r));
     });
-    connect(m_model, &GridModel::editRefused, this, &DataGrid::tellUser);
+    connect(m_model, &GridModel::editRefused, m_view, &GridView::refuse);
+    connect(m_view, &GridView::editRefused, this, &DataGrid::tellUser);
     connect(m_view->gridDelegate(), &GridDelegate::buttonClicked, this,
             [this](const QModelIndex &index) { emit buttonClicked(index.row(), index.column()); });
 }
@@ -102,7 +104,7 @@ void DataGrid::setDatabase(Database *database) { m_model->setDatabase(database);
 
 bool DataGrid::setSource(const GridSource &source, bool read)
 {
-    m_view->discardOpenEditor();
+    m_view->discardOpenEditor(GridView::RefusedText::Keep);
     m_model->setSource(source);
     applyColumns();
     return !read || refresh();
@@ -124,7 +126,7 @@ void DataGrid::applyColumns()
 
 Outcome DataGrid::reread()
 {
-    m_view->discardOpenEditor();
+    m_view->discardOpenEditor(GridView::RefusedText::Keep);
     const Outcome read = m_model->refresh();
     m_selectedKeys.clear();
     return read;
@@ -266,16 +268,23 @@ void DataGrid::setCurrentRow(int row)
 
 void DataGrid::tellUser(const QString &text)
 {
-    if (!text.isEmpty())
-        Prompt::instance().message(text, Prompt::Ok, Prompt::Exclamation);
+    if (text.isEmpty())
+        return;
+    const QScopedValueRollback telling(m_telling, true);
+    Prompt::instance().message(text, Prompt::Ok, Prompt::Exclamation);
 }
 
 bool DataGrid::commit()
 {
-    m_view->commitOpenEditor();
+    // The box that tells of a write takes the window's activation, and the window's
+    // deactivation commits: that commit is the one the box is about, not another.
+    if (m_telling)
+        return false;
+    // A refused cell leaves the row's other changes to be written all the same.
+    const bool entered = m_view->commitOpenEditor();
     const Outcome written = m_model->submitPending();
     if (written)
-        return true;
+        return entered;
     tellUser(written.reason());
     return false;
 }
@@ -298,6 +307,7 @@ bool DataGrid::submitWithErrorBox()
             tellUser(written.reason());
             return false;
         }
+        const QScopedValueRollback telling(m_telling, true);
         const Prompt::Answer answer =
             HandleError(AppError{ErrorNumber::Generic, written.reason(), QStringLiteral("Deskora")},
                         m_behaviour.moduleCaption, KeyboardTrap, *m_task);
@@ -388,8 +398,8 @@ bool DataGrid::jump(bool toLast)
     bool go = true;
     switch (m_behaviour.commitMode) {
     case CommitMode::Grid:
-        m_view->commitOpenEditor();
-        go = submitWithErrorBox();
+        // A refused cell keeps the user in it: no jump.
+        go = m_view->commitOpenEditor() && submitWithErrorBox();
         break;
     case CommitMode::RecordSet:
         if (m_model->editState() != GridModel::EditState::None)

@@ -98,7 +98,9 @@ public:
     int currentRow() const;
     void setCurrentRow(int row);
     // Writes the pending row edit (the open cell editor first). A failure is shown to the
-    // user and the edit stays pending.
+    // user and the edit stays pending. A cell text the model refuses is told, the cell opens
+    // again with it and the answer is false; the row's other changes are written. While a
+    // box about the grid's own write is up, it does nothing and answers false.
     bool commit();
     // Sets a cell of a row from code (the cell's button choosing a value, for instance),
     // dropping the text of an editor open on that cell.
@@ -137,6 +139,7 @@ private:
     Behaviour m_behaviour;
     QList<QVariant> m_selectedKeys;
     bool m_trackSelection = true;
+    bool m_telling = false; // a box about this grid's write is up
     int m_anchorRow = -1;
     QString m_ownTask;
     QString *m_task = &m_ownTask;

@@ -19,10 +19,40 @@ const GridColumn *columnOf(const QModelIndex &index)
     return &model->column(index.column());
 }
 
+// The line edit of a cell editor: the editor itself, or the one beside the cell's button.
+QLineEdit *lineEditOf(QWidget *editor)
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(editor))
+        return edit;
+    return editor ? editor->findChild<QLineEdit *>(QStringLiteral("cellEdit")) : nullptr;
+}
+
 } // namespace
+
+QString GridDelegate::editorText(QWidget *editor)
+{
+    if (auto *combo = qobject_cast<QComboBox *>(editor))
+        return combo->currentText();
+    QLineEdit *edit = lineEditOf(editor);
+    return edit ? edit->text() : QString();
+}
+
+void GridDelegate::setEditorText(QWidget *editor, const QString &text)
+{
+    if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+        if (combo->isEditable())
+            combo->setEditText(text);
+        else
+            combo->setCurrentIndex(combo->findText(text, Qt::MatchFixedString));
+        return;
+    }
+    if (QLineEdit *edit = lineEditOf(editor))
+        edit->setText(text);
+}
 
 QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
+    m_editorIndex = index;
     const GridColumn *column = columnOf(index);
     if (!column) {
         m_editor = QStyledItemDelegate::createEditor(parent, option, index);
@@ -88,10 +118,7 @@ void GridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) cons
             combo->setCurrentIndex(-1);
         return;
     }
-    auto *edit = qobject_cast<QLineEdit *>(editor);
-    if (!edit)
-        edit = editor->findChild<QLineEdit *>(QStringLiteral("cellEdit"));
-    if (edit) {
+    if (QLineEdit *edit = lineEditOf(editor)) {
         edit->setText(index.data(Qt::EditRole).toString());
         return;
     }
@@ -108,10 +135,7 @@ void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, cons
             model->setData(index, combo->currentText(), Qt::EditRole);
         return;
     }
-    auto *edit = qobject_cast<QLineEdit *>(editor);
-    if (!edit)
-        edit = editor->findChild<QLineEdit *>(QStringLiteral("cellEdit"));
-    if (edit) {
+    if (QLineEdit *edit = lineEditOf(editor)) {
         // An unchanged text writes nothing, so merely opening a cell does not start a row edit.
         if (edit->text() != index.data(Qt::EditRole).toString())
             model->setData(index, edit->text(), Qt::EditRole);

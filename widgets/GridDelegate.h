@@ -20,6 +20,12 @@ public:
     void destroyEditor(QWidget *editor, const QModelIndex &index) const override;
 
     QWidget *openEditor() const { return m_editor; }
+    // The cell of the open editor.
+    QModelIndex openIndex() const { return m_editor ? QModelIndex(m_editorIndex) : QModelIndex(); }
+
+    // The text the user sees in a cell editor, and the same text put back into one.
+    static QString editorText(QWidget *editor);
+    static void setEditorText(QWidget *editor, const QString &text);
 
 signals:
     // The button of a cell editor was pressed.
@@ -27,4 +33,5 @@ signals:
 
 private:
     mutable QPointer<QWidget> m_editor;
+    mutable QPersistentModelIndex m_editorIndex;
 };

@@ -1,26 +1,150 @@
 #include "GridView.h"
 
 #include "GridDelegate.h"
+#include "GridModel.h"
 
 #include <QKeyEvent>
+#include <QPointer>
+
+#include <utility>
 
 GridView::GridView(QWidget *parent) : QTableView(parent), m_delegate(new GridDelegate(this))
 {
     setItemDelegate(m_delegate);
 }
 
-void GridView::commitOpenEditor()
+void GridView::setModel(QAbstractItemModel *model)
 {
+    QTableView::setModel(model);
+    if (!model)
+        return;
+    // Rows read again close the editor without a word; a refused text comes back once the
+    // reading is over (the window's activation reads its pages to the end first).
+    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        if (m_refused)
+            QMetaObject::invokeMethod(this, &GridView::reopenRefused, Qt::QueuedConnection);
+    });
+}
+
+GridModel *GridView::gridModel() const { return qobject_cast<GridModel *>(model()); }
+
+bool GridView::isRefusedCell(const QModelIndex &cell) const
+{
+    if (!m_refused || !cell.isValid() || cell.column() != m_refused->column)
+        return false;
+    const GridModel *grid = gridModel();
+    return m_refused->rowKey.isNull() ? cell.row() == m_refused->row
+                                      : grid && grid->rowKey(cell.row()) == m_refused->rowKey;
+}
+
+bool GridView::commitOpenEditor()
+{
+    QWidget *editor = m_delegate->openEditor();
+    if (!editor)
+        return true;
+    if (m_committing || m_telling)
+        return false;
+    commitData(editor);
+    const bool refused = !m_untold.isEmpty();
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    if (refused)
+        tellRefusal();
+    return !refused;
+}
+
+void GridView::discardOpenEditor(RefusedText refused)
+{
+    if (refused == RefusedText::Forget)
+        m_refused.reset();
     if (QWidget *editor = m_delegate->openEditor()) {
-        commitData(editor);
-        closeEditor(editor, QAbstractItemDelegate::NoHint);
+        m_discarding = true;
+        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+        m_discarding = false;
     }
 }
 
-void GridView::discardOpenEditor()
+void GridView::refuse(const QString &why)
 {
-    if (QWidget *editor = m_delegate->openEditor())
-        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    if (m_committing)
+        m_refusal = why;
+    else
+        emit editRefused(why);
+}
+
+void GridView::commitData(QWidget *editor)
+{
+    // Only the open editor, and once: a commit queued by an editor's Return may come after
+    // the editor went, and one asked for while the editor is being written would write it
+    // (and close it) beneath the first.
+    if (!editor || editor != m_delegate->openEditor() || m_committing)
+        return;
+    const QModelIndex cell = m_delegate->openIndex();
+    const QString typed = GridDelegate::editorText(editor);
+    m_refusal.clear();
+    m_committing = true;
+    QTableView::commitData(editor);
+    m_committing = false;
+    const QString why = std::exchange(m_refusal, QString());
+    if (why.isEmpty()) {
+        if (isRefusedCell(cell))
+            m_refused.reset();
+        return;
+    }
+    const GridModel *grid = gridModel();
+    m_refused = RefusedEntry{grid ? grid->rowKey(cell.row()) : QVariant(), cell.row(), cell.column(), typed};
+    if (std::exchange(m_untold, why).isEmpty())
+        QMetaObject::invokeMethod(this, &GridView::tellRefusal, Qt::QueuedConnection);
+}
+
+void GridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (!editor || editor != m_delegate->openEditor() || m_committing)
+        return;
+    // The user's Escape ends the refused text; the grid's own discards keep it (see above).
+    if (hint == QAbstractItemDelegate::RevertModelCache && !m_discarding)
+        m_refused.reset();
+    QTableView::closeEditor(editor, hint);
+}
+
+void GridView::tellRefusal()
+{
+    const QString why = std::exchange(m_untold, QString());
+    if (why.isEmpty())
+        return;
+    // No editor is open while the box is up: the window's deactivation would write it.
+    discardOpenEditor(RefusedText::Keep);
+    const QPointer<GridView> self(this);
+    m_telling = true;
+    emit editRefused(why);
+    if (!self)
+        return;
+    m_telling = false;
+    reopenRefused();
+}
+
+void GridView::reopenRefused()
+{
+    GridModel *grid = gridModel();
+    if (!m_refused || !grid || m_telling || !m_untold.isEmpty())
+        return;
+    const RefusedEntry entry = *m_refused;
+    const int row = entry.rowKey.isNull() ? entry.row : grid->rowOfKey(entry.rowKey);
+    const QModelIndex cell = row >= 0 && entry.column >= 0 ? grid->index(row, entry.column) : QModelIndex();
+    if (!cell.isValid() || !(grid->flags(cell) & Qt::ItemIsEditable)) {
+        m_refused.reset(); // the row went, or the grid shows other rows now
+        return;
+    }
+    if (m_delegate->openEditor() && m_delegate->openIndex() == cell)
+        return;
+    discardOpenEditor(RefusedText::Keep);
+    selectionModel()->setCurrentIndex(cell, QItemSelectionModel::NoUpdate);
+    scrollTo(cell);
+    edit(cell);
+    QWidget *editor = m_delegate->openEditor();
+    if (!editor || m_delegate->openIndex() != cell)
+        return;
+    GridDelegate::setEditorText(editor, entry.text);
+    editor->setFocus();
 }
 
 void GridView::keyPressEvent(QKeyEvent *event)

@@ -3,11 +3,20 @@
 #include <QTableView>
 
 #include <functional>
+#include <optional>
 
 class GridDelegate;
+class GridModel;
 
 // The table view inside a DataGrid. It lets the grid see each key first (the grid consumes
 // the keys it handles) and commit or drop the cell editor that is open.
+//
+// A value the model refuses is never told from inside the commit of its editor: the box
+// that tells it deactivates the window, whose save commits and closes editors itself, and
+// the editor the commit works on would be gone beneath it. The refusal is told once the
+// commit is over, with no editor open; then the cell opens again with what the user typed,
+// for a correction or Escape. Until then the grid keeps the typed text, also through a
+// reading of the rows again (the record window reads its pages as it comes back).
 class GridView : public QTableView
 {
     Q_OBJECT
@@ -15,19 +24,61 @@ class GridView : public QTableView
 public:
     explicit GridView(QWidget *parent = nullptr);
 
+    void setModel(QAbstractItemModel *model) override;
     GridDelegate *gridDelegate() const { return m_delegate; }
     // Returns true when it handled the key; the view then does nothing more with it.
     void setKeyTrap(std::function<bool(QKeyEvent *)> trap) { m_keyTrap = std::move(trap); }
 
-    // Writes the open cell editor's text into the model and closes the editor.
-    void commitOpenEditor();
+    // Writes the open cell editor's text into the model and closes the editor. False when
+    // the model refused the text (the user has been told and is back in the cell with it) or
+    // when the editor is being written already; true otherwise, also with no editor open.
+    bool commitOpenEditor();
+    // What a discard does with a refused text the user has not corrected yet: forgets it
+    // (the cell is given another value, its row goes), or keeps it for the cell when the rows
+    // are read again (the refusal's box took the window's activation, and its return reads
+    // the record's pages again).
+    enum class RefusedText {
+        Forget,
+        Keep
+    };
     // Closes the open cell editor without writing its text.
-    void discardOpenEditor();
+    void discardOpenEditor(RefusedText refused = RefusedText::Forget);
+
+    // A change of a cell the model refused, with the text for the user: told at once, or
+    // when the commit of the cell's editor that met it is over.
+    void refuse(const QString &why);
+
+signals:
+    // A refusal to tell the user now; the view waits for the answer.
+    void editRefused(const QString &why);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void commitData(QWidget *editor) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
+    // A cell whose typed text was refused: its row by key (by position for a row without
+    // one), its column and the text.
+    struct RefusedEntry
+    {
+        QVariant rowKey;
+        int row = -1;
+        int column = -1;
+        QString text;
+    };
+
+    GridModel *gridModel() const;
+    bool isRefusedCell(const QModelIndex &cell) const;
+    void tellRefusal();
+    void reopenRefused();
+
     GridDelegate *m_delegate;
     std::function<bool(QKeyEvent *)> m_keyTrap;
+    bool m_committing = false;
+    bool m_telling = false;
+    bool m_discarding = false;
+    QString m_refusal; // met by the commit under way
+    QString m_untold;  // waiting to be told
+    std::optional<RefusedEntry> m_refused;
 };

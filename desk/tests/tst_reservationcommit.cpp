@@ -581,7 +581,86 @@ private slots:
         QCOMPARE(site->db->query(QStringLiteral("SELECT AssetID FROM ExWaitList"))->first().integer("AssetID"), 2);
     }
 
+    // Each way a commit's write can be refused tells the user in its own words, and leaves
+    // the bookings and the wait list as they were. The database refuses the write through a
+    // trigger, as it would refuse one for a full disk or a broken row; where the engine
+    // reports the failed statement in its error box first, Ignore goes on to the message.
+    void aRefusedWriteSaysWhichStepFailed_data()
+    {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<int>("target");
+        QTest::addColumn<QString>("refusal"); // the trigger that refuses the write; empty: none
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("engineBox");
+
+        const QString updateBooking = QStringLiteral("BEFORE UPDATE ON Reservation");
+        const QString insertBooking = QStringLiteral("BEFORE INSERT ON Reservation");
+        const QString updateEntry = QStringLiteral("BEFORE UPDATE ON ExWaitList");
+        const QString insertEntry = QStringLiteral("BEFORE INSERT ON ExWaitList");
+        QTest::newRow("changed end") << int(ChangeEnd) << int(TargetReservation) << updateBooking
+                                     << "Problem Saving New Values" << int(ReservationCommit::KeepOpen) << true;
+        QTest::newRow("new wait-list entry") << int(NewWaitList) << int(TargetWaitList) << insertEntry
+                                             << "Problem Creating Wait List Entry" << int(ReservationCommit::KeepOpen) << true;
+        QTest::newRow("changed wait-list entry") << int(ChangeEnd) << int(TargetWaitList) << updateEntry
+                                                 << "Problem Creating Wait List Entry" << int(ReservationCommit::KeepOpen) << true;
+        QTest::newRow("gap: the part after it") << int(Gap) << int(TargetReservation) << insertBooking
+                                                << "Problem Creating Reservation Following Gap"
+                                                << int(ReservationCommit::KeepOpen) << false;
+        QTest::newRow("wait-list gap: the part before it") << int(Gap) << int(TargetWaitList) << updateEntry
+                                                           << "Problem shortenting Wait List Entry"
+                                                           << int(ReservationCommit::KeepOpen) << true;
+        QTest::newRow("wait-list gap: the part after it") << int(Gap) << int(TargetWaitList) << insertEntry
+                                                          << "Problem Creating Wait List Entry Following Gap"
+                                                          << int(ReservationCommit::KeepOpen) << true;
+        QTest::newRow("unknown action") << 99 << int(TargetReservation) << QString() << "Invalid Action Type"
+                                        << int(ReservationCommit::Hide) << false;
+    }
+    void aRefusedWriteSaysWhichStepFailed()
+    {
+        QFETCH(int, action);
+        QFETCH(int, target);
+        QFETCH(QString, refusal);
+        QFETCH(QString, message);
+        QFETCH(int, answer);
+        QFETCH(bool, engineBox);
+        // A booking and a wait-list entry of the whole day, for the changes and the gaps.
+        const int booking = site->booking(1, At(2026, 3, 5, 8), At(2026, 3, 5, 18));
+        const int entry = int(addWaitListEntry(*site->db, {.asset = 3, .start = At(2026, 3, 5, 8), .end = At(2026, 3, 5, 18), .name = "Adams, Grace", .last = "Adams", .first = "Grace", .eventType = "Meeting"}));
+        const bool known = action != 99;
+        const int key = action == NewWaitList ? 0 : target == TargetWaitList ? entry
+                                                                             : booking;
+        QVERIFY(site->open(known ? action : ChangeEnd, target, key).show);
+        site->model->ActionType = action;
+        if (!refusal.isEmpty())
+            QVERIFY(site->db->execute(QStringLiteral("CREATE TRIGGER refused ") + refusal
+                                      + QStringLiteral(" BEGIN SELECT RAISE(ABORT, 'the disk is full'); END")));
+        const QString before = bookingsAndEntries();
+
+        if (engineBox)
+            site->prompt.expectMessage(Prompt::AnswerIgnore, QStringLiteral("the disk is full"));
+        site->prompt.expectMessage(Prompt::AnswerOk, message);
+        ReservationCommit commit(*site->model, site->lists);
+        QCOMPARE(int(commit.commit(request(5, 10, 5, 14), site->clock.now())), answer);
+        QCOMPARE(site->model->Result, 0);
+        // The message in these very words, on a line of its own (the database's reason may follow).
+        QCOMPARE(site->prompt.records().size(), engineBox ? 2 : 1);
+        QCOMPARE(site->prompt.records().last().text.section(QStringLiteral("\r\n"), 0, 0), message);
+        QCOMPARE(bookingsAndEntries(), before);
+    }
+
 private:
+    // Every booking and wait-list entry as text, to see that nothing of them changed.
+    QString bookingsAndEntries()
+    {
+        QStringList rows;
+        for (const char *sql : {"SELECT * FROM Reservation ORDER BY ID", "SELECT * FROM ExWaitList ORDER BY RequestID"})
+            for (const DbRow &row : *site->db->query(QString::fromLatin1(sql)))
+                for (int c = 0; c < row.record().count(); ++c)
+                    rows.append(row.value(c).toString());
+        return rows.join(QLatin1Char('|'));
+    }
+
     qint64 countRows()
     {
         return site->db->query(QStringLiteral("SELECT COUNT(*) AS n FROM Reservation"))->first().integer("n");

@@ -105,6 +105,7 @@ private slots:
     void dropDownStoresTheCodeOfTheChosenText_data();
     void dropDownStoresTheCodeOfTheChosenText();
     void valueOutsideAClosedListIsRefused();
+    void refusedCellTextComesBackAfterTheRowsAreReadAgain();
     void typingIntoNewRowLineAddsRowWhenLeft();
     void deleteWithoutSelectedRowsIsLeftToTheGrid();
     void deleteAnsweredNoKeepsRowsAndSelection();
@@ -243,6 +244,8 @@ void tst_Grid::columnTurnsEntriesIntoStoredValues_data()
     QTest::newRow("empty text stays text") << GridColumn::text("T", "T") << QVariant("") << true << QVariant(QString(""));
     QTest::newRow("16-bit number") << GridColumn::int16("N", "N") << QVariant("32767") << true << QVariant(qint64(32767));
     QTest::newRow("16-bit overflow") << GridColumn::int16("N", "N") << QVariant("32768") << false << QVariant();
+    QTest::newRow("16-bit least") << GridColumn::int16("N", "N") << QVariant("-32768") << true << QVariant(qint64(-32768));
+    QTest::newRow("16-bit underflow") << GridColumn::int16("N", "N") << QVariant("-32769") << false << QVariant();
     QTest::newRow("not a number") << GridColumn::integer("N", "N") << QVariant("12a") << false << QVariant();
     QTest::newRow("empty number is Null") << GridColumn::integer("N", "N") << QVariant("") << true << QVariant();
     QTest::newRow("currency") << GridColumn::currency("C", "C") << QVariant("$1,234.50") << true << QVariant(qint64(12345000));
@@ -669,6 +672,52 @@ void tst_Grid::valueOutsideAClosedListIsRefused()
     QCOMPARE(m_prompt->records().last().icon, Prompt::Exclamation);
     QCOMPARE(grid.model()->pendingRow(), -1);
     QCOMPARE(cell.data().toString(), QStringLiteral("Toll Denied"));
+}
+
+// A number out of a cell's range is refused once its editor's commit is over; the cell opens
+// again with the typed text, and keeps it when the rows are read again meanwhile (as a record
+// window reads its pages when it gets the activation back from the box). Escape ends it.
+void tst_Grid::refusedCellTextComesBackAfterTheRowsAreReadAgain()
+{
+    QVERIFY(m_db->execute(QStringLiteral("INSERT INTO PbxGateway (InterfaceID, SiteID) VALUES ('A', 7)")));
+    DataGrid grid;
+    grid.setDatabase(m_db.get());
+    grid.setSource(gatewaySource());
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QApplication::setActiveWindow(&grid);
+    QVERIFY(QTest::qWaitForWindowActive(&grid));
+    const QModelIndex cell = grid.model()->index(0, grid.model()->columnIndex(QStringLiteral("SiteID")));
+    grid.view()->setCurrentIndex(cell);
+    grid.view()->edit(cell);
+    auto *editor = grid.view()->findChild<QLineEdit *>(QStringLiteral("cellEdit"));
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("-32769"));
+    // Read again while the box is up, before the cell can open again.
+    m_prompt->expectMessage(Prompt::AnswerOk, QStringLiteral("The number is out of range: -32768 - 32767"),
+                            [&grid] { QVERIFY(grid.reread()); });
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(m_prompt->allAnswered());
+    auto shown = [&grid] {
+        for (QLineEdit *edit : grid.view()->findChildren<QLineEdit *>(QStringLiteral("cellEdit")))
+            if (edit->isVisible())
+                return edit;
+        return static_cast<QLineEdit *>(nullptr);
+    };
+    QTRY_VERIFY(shown());
+    QCOMPARE(shown()->text(), QStringLiteral("-32769"));
+    // Read again with the cell open: it opens again once the reading is over.
+    QVERIFY(grid.reread());
+    QTRY_VERIFY(shown());
+    QCOMPARE(shown()->text(), QStringLiteral("-32769"));
+    QCOMPARE(grid.view()->currentIndex().column(), cell.column());
+    QTest::keyClick(shown(), Qt::Key_Escape);
+    QTRY_VERIFY(!shown());
+    QVERIFY(grid.reread());
+    QTest::qWait(20);
+    QVERIFY(!shown());
+    QCOMPARE(grid.model()->index(0, cell.column()).data().toString(), QStringLiteral("7"));
+    QCOMPARE(m_db->query(QStringLiteral("SELECT SiteID FROM PbxGateway"))->first().integer("SiteID"), 7);
 }
 
 void tst_Grid::typingIntoNewRowLineAddsRowWhenLeft()

@@ -1,6 +1,6 @@
 #include "DataGrid.h"
 #include "Database.h"
-#include "DemoSite.h"
+#include "DeskOnDemo.h"
 #include "DeskStart.h"
 #include "DeskWindows.h"
 #include "ExInits.h"
@@ -38,6 +38,9 @@
 #include <QTest>
 
 using Desk::frmMain;
+using DeskOnDemo::openFromList;
+using DeskOnDemo::startOn;
+using DeskOnDemo::turnToPage;
 
 // dkmain as a user meets it: started as main() starts it, on the demo as the demo script
 // makes it, every window its menus, tool bars and buttons open checked for controls a user
@@ -52,17 +55,7 @@ private slots:
     {
         StartSplashProgram(QStringLiteral("dkmain"), QStringLiteral("DKR"));
     }
-    void cleanup()
-    {
-        // Closing one window may take others with it.
-        QList<QPointer<QWidget>> windows;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            windows.append(w);
-        for (const QPointer<QWidget> &w : std::as_const(windows))
-            if (w)
-                w->close();
-        CloseAllDatabases();
-    }
+    void cleanup() { DeskOnDemo::closeEverything(); }
 
     // The README's main job: a person opened from the main list, a field typed on each
     // record page and stored, a room booked through New Reservation and picked by its marker
@@ -465,63 +458,6 @@ private:
         QVERIFY2(button, qPrintable(name));
         QVERIFY_USABLE(button);
         QTest::mouseClick(button, Qt::LeftButton);
-    }
-    // dkmain started as main() starts it on `demo`, the demo script's site, with `prompt`
-    // answering; the shown main window, or nullptr (the failure recorded) when it did not start.
-    static frmMain *startOn(DemoSite &demo, ScriptedPrompt &prompt)
-    {
-        if (!demo.isValid()) {
-            QTest::qFail(qPrintable(demo.error()), __FILE__, __LINE__);
-            return nullptr;
-        }
-        demo.use();
-        TestFixture::forgetProgramQuit();
-        frmMain *main = Desk::StartDesk();
-        // Active before any other window opens: an activation arriving late would read a
-        // record window's pages again under the test.
-        if (!main || !QTest::qWaitForWindowExposed(main) || !QTest::qWaitForWindowActive(main)) {
-            QTest::qFail(qPrintable(QStringLiteral("dkmain did not start: ") + prompt.problems().join(QLatin1Char('\n'))),
-                         __FILE__, __LINE__);
-            return nullptr;
-        }
-        return main;
-    }
-    // Opens the record `text` of main-list tab `tab` as the user does: selected in the list,
-    // then Edit > Open. The record's window, shown.
-    static frmSelect *openFromList(frmMain *main, int tab, const QString &text)
-    {
-        main->selectTab(tab);
-        auto *list = main->findChild<QListWidget *>(QStringLiteral("ListView1"));
-        const QList<QListWidgetItem *> found = list->findItems(text, Qt::MatchExactly);
-        if (found.size() != 1)
-            return nullptr;
-        list->setCurrentItem(found.first());
-        auto *open = main->findChild<QAction *>(QStringLiteral("mnuEditOpen"));
-        if (!open || !open->isEnabled())
-            return nullptr;
-        open->trigger();
-        const QList<frmSelect *> forms = main->windows()->selectForms();
-        if (forms.size() != 1 || !QTest::qWaitForWindowExposed(forms.first()))
-            return nullptr;
-        QApplication::setActiveWindow(forms.first());
-        // Activated, the window has read its record: nothing reads it again under the test.
-        if (!QTest::qWaitForWindowActive(forms.first()))
-            return nullptr;
-        QCoreApplication::processEvents();
-        return forms.first();
-    }
-    // Clicks the record page tab whose text is `caption`.
-    static void turnToPage(frmSelect *form, const QString &caption)
-    {
-        auto *tabs = form->findChild<QTabBar *>(QStringLiteral("TabStrip1"));
-        int tab = -1;
-        for (int i = 0; i < tabs->count(); ++i)
-            if (tabs->tabText(i).remove(QLatin1Char('&')) == caption)
-                tab = i;
-        QVERIFY2(tab >= 0, qPrintable(caption));
-        QVERIFY_USABLE(tabs);
-        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
-        QCOMPARE(tabs->currentIndex(), tab);
     }
     static int countRows(const QString &table, const QString &last, const QString &first)
     {
