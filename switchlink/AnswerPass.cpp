@@ -1,7 +1,6 @@
 #include "AnswerPass.h"
 
 #include "Database.h"
-#include "ErrorBox.h"
 #include "GatewayFiles.h"
 #include "IniFile.h"
 #include "PassHost.h"
@@ -34,7 +33,7 @@ AnswerPass::AnswerPass(Database &db, PassHost &host, SettleWatch *watch)
 {
 }
 
-void AnswerPass::fail(const AppError &error)
+void AnswerPass::fail(const Outcome &error)
 {
     m_host.logError(error, Phrase, m_task);
 }
@@ -46,7 +45,7 @@ void AnswerPass::ProcessAnswerFiles()
     const Result<DbRows> gateways =
         m_db.query(QStringLiteral("SELECT InterfaceID, InterfaceDirectory FROM PbxGateway ORDER BY rowid"));
     if (!gateways) {
-        fail(FromDatabaseFailure(gateways.outcome()));
+        fail(gateways.outcome());
         return;
     }
     m_listed.clear();
@@ -118,10 +117,10 @@ void AnswerPass::handleFile(const QString &interfaceId, const QByteArray &direct
 
     if (m_host.mirrorAnswers() && read.status == BoundedRead::Read) {
         // The call-back flow reads the answers it finds in the data directory.
-        AppError error;
-        if (!WriteWholeFile(ListedEntryPath(QFile::encodeName(m_host.dataDirectory()), fileName),
-                            withoutPassword(bytes), &error))
-            fail(error);
+        if (const Outcome copied = WriteWholeFile(ListedEntryPath(QFile::encodeName(m_host.dataDirectory()), fileName),
+                                                  withoutPassword(bytes));
+            !copied)
+            fail(copied);
     }
 
     m_task = QStringLiteral("Processing ") + path;

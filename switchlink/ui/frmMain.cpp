@@ -1,7 +1,6 @@
 #include "frmMain.h"
 
 #include "AppControl.h"
-#include "ErrorBox.h"
 #include "Shutdown.h"
 #include "SwitchErrors.h"
 #include "TimeRange.h"
@@ -177,7 +176,7 @@ bool frmMain::load()
         return false;
     if (!check) {
         m_link->countError();
-        m_link->PostMessage(SwitchErrors::errorLine(FromOutcome(check.outcome()))
+        m_link->PostMessage(SwitchErrors::errorLine(check.outcome())
                             + QStringLiteral(" While Reading Setting Actions/Logoff"));
     }
     m_link->PostMessage(QStringLiteral("Started:"));
