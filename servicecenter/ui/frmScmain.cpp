@@ -5,7 +5,6 @@
 #include "Controls.h"
 #include "CrystalReportsPage.h"
 #include "DailyReportsPage.h"
-#include "ErrorBox.h"
 #include "ExInits.h"
 #include "ExceptionReportsPage.h"
 #include "GuiMiscUi.h"
@@ -166,7 +165,7 @@ frmScmain::frmScmain(Host host, const QString &commandLine, QWidget *parent)
 
 frmScmain::~frmScmain() = default;
 
-bool frmScmain::load(AppError *)
+Outcome frmScmain::load()
 {
     Prompt &prompt = Prompt::instance();
     prompt.setBusy(true);
@@ -181,14 +180,14 @@ bool frmScmain::load(AppError *)
     if (m_host == Host::Caretrack) {
         SetHelpFile(JoinPath(HelpDirectory(), QStringLiteral("dkmain.html")));
         if (!OpenMainDatabase())
-            return false;
+            return Outcome::refused(QStringLiteral("The database was not opened"));
         // caretrack needs only the locations of the reference lists.
         ReferenceLists::instance().LoadAssets();
         if (AppControl::quitRequested())
-            return false;
+            return Outcome::refused(QStringLiteral("The program is ending"));
     }
     m_daily->writeDayCaptions(today);
-    return true;
+    return Outcome::done();
 }
 
 void frmScmain::Form_Activate()
