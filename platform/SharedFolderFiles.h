@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Outcome.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
@@ -19,9 +21,9 @@ QByteArray ListedEntryPath(const QByteArray &directory, const QByteArray &name);
 
 // The names (as the file system's bytes, which need not be valid text) of the regular files
 // in `directory` whose name ends in `extension` without regard to case, in name order without
-// regard to case. Hidden files (dot-files), links and other special files are left out. False when the directory
-// cannot be listed.
-bool ListFiles(const QString &directory, const QByteArray &extension, QList<QByteArray> *names);
+// regard to case. Hidden files (dot-files), links and other special files are left out. Fails
+// when the directory cannot be listed.
+Result<QList<QByteArray>> ListFiles(const QString &directory, const QByteArray &extension);
 
 // A file read whole up to a size, for the files of shared folders that anyone can make
 // large: `bytes` when `status` is Read; TooLarge when the file holds more than the limit,

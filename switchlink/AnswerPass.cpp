@@ -9,7 +9,6 @@
 #include "SwitchErrors.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <cstdio>
 #include <unistd.h>
@@ -68,13 +67,13 @@ bool AnswerPass::handleDirectory(const QString &interfaceId, const QString &dire
     // One listing per pass: each file is tried once, so one that cannot be deleted is
     // left for the next pass instead of being met again and again. Names are kept as the
     // file system's bytes, so a name that is not valid text is still read and deleted.
-    QList<QByteArray> files;
-    if (!QFileInfo(path).isDir() || !ListFiles(path, QByteArrayLiteral(".ANS"), &files)) {
+    const Result<QList<QByteArray>> files = ListFiles(path, QByteArrayLiteral(".ANS"));
+    if (!files) {
         fail(SwitchErrors::pathNotFound(directory));
         return false;
     }
     const QByteArray nativeDir = QFile::encodeName(path);
-    for (const QByteArray &fileName : std::as_const(files)) {
+    for (const QByteArray &fileName : *files) {
         m_listed.append(ListedEntryPath(nativeDir, fileName));
         handleFile(interfaceId, nativeDir, fileName);
     }

@@ -46,11 +46,7 @@ public:
 
     Result<NewPerson> askNewPerson(const QStringList &) override { return Declined(); }
     Result<NewAsset> askNewAsset(const QStringList &) override { return Declined(); }
-    void askRenamePerson(QString *last, QString *first) override
-    {
-        last->clear();
-        first->clear();
-    }
+    PersonName askRenamePerson(const PersonName &) override { return {}; }
     void openSelectForm(const QString &, const QString &, int, int) override {}
     void editValues(int mode, const QString &keyName, int assetKey) override
     {
