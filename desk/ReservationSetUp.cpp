@@ -460,7 +460,7 @@ DialogSetUp ReservationSetUp::guestExtension(const SetUpInput &in)
     s.criterion = opener.searchProfile;
     s.name = m_reservation.strName();
     s.assetName = QString();
-    s.eventType = QStringLiteral("Guest Extension");
+    s.eventType = QString(GuestExtensionEventType);
     s.organization = opener.organization;
 
     // Any extension free in one of the areas of the reservation's location.
@@ -469,7 +469,7 @@ DialogSetUp ReservationSetUp::guestExtension(const SetUpInput &in)
                                             {{QStringLiteral("Asset"), m_reservation.nAsset()}});
     if (areas) {
         for (const DbRow &row : *areas)
-            m_searchList.AddProfile(0, QStringLiteral("Guest Extension"), row.text(QStringLiteral("AreaName")));
+            m_searchList.AddProfile(0, GuestExtensionEventType, row.text(QStringLiteral("AreaName")));
     }
     s.criteria = m_searchList.FillCombo();
     if (!areas)
