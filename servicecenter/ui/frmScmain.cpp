@@ -15,7 +15,7 @@
 #include "PrinterPage.h"
 #include "Progress.h"
 #include "Prompt.h"
-#include "PtrMisc.h"
+#include "ReportJob.h"
 #include "QuickStatusPage.h"
 #include "ReferenceLists.h"
 #include "ReportPrinter.h"
@@ -244,7 +244,7 @@ void frmScmain::TabStrip1_Click()
     // choices reach the printer when the next report starts.
     if (!m_reportRunning) {
         const PrinterChoice choice = m_printer->choice();
-        SetPreview(choice.preview);
+        ReportJob::defaultJob().SetPreview(choice.preview);
         ReportPrinter &printer = ReportPrinter::current();
         printer.choosePrinter(choice.printerName);
         printer.setFontFace(choice.fontFace);
@@ -382,7 +382,7 @@ void frmScmain::reportButton(Report report, int dailyKind)
         Prompt::instance().message(Translate(QStringLiteral("Already Printing, wait or cancel exisitng report")), Prompt::Ok);
         return;
     }
-    SetOutputMode(m_printer->destination());
+    ReportJob::defaultJob().SetOutputMode(m_printer->destination());
     const ScReportProcedures &installed = procedures();
     std::function<void(frmScmain &)> procedure;
     switch (report) {

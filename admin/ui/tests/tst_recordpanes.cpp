@@ -1,4 +1,5 @@
 #include "RecordPane.h"
+#include "RecordPaneFactory.h"
 
 #include "DataGrid.h"
 #include "Database.h"
@@ -197,7 +198,7 @@ private slots:
         for (QWidget *container : host.pages->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
             QVERIFY(container->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
         QVERIFY(!host.window.findChild<QListWidget *>(QStringLiteral("List1")));
-        QVERIFY(!RecordPane::create({ListKind::Areas, QStringLiteral("North"), {}, 0}, host.pages, nullptr));
+        QVERIFY(!RecordPaneFactory::create({ListKind::Areas, QStringLiteral("North"), {}, 0}, host.pages, nullptr));
     }
 
     void thePersonPagesShowTheRecordPainted()
