@@ -23,7 +23,6 @@
 
 #include "Clock.h"
 #include "Database.h"
-#include "ErrorBox.h"
 #include "GatewayFiles.h"
 #include "PassHost.h"
 #include "RequestPass.h"
@@ -320,8 +319,7 @@ int main(int argc, char **argv)
             Timed(filesMs, filesCpu, [&] {
                 for (const auto &[name, bytes] : files) {
                     const QString path = QDir(gatewayDir).filePath(name);
-                    AppError error;
-                    written = QFileInfo(gatewayDir).isDir() && WriteWholeFile(path, bytes, &error)
+                    written = QFileInfo(gatewayDir).isDir() && WriteWholeFile(path, bytes)
                               && QFileInfo(path).isFile() && written;
                 }
             });

@@ -22,8 +22,6 @@ struct ForwardBatch::Person
 };
 
 namespace {
-const QString GuestExtension = QStringLiteral("Guest Extension");
-
 // "Activate"/"Deactivate" and their plural forms, by pass.
 QString verb(bool forward)
 {

@@ -106,8 +106,7 @@ QList<QByteArray> RequestHandler::requestNames()
 QList<QByteArray> RequestHandler::readyRequests(bool *ahead)
 {
     QList<QByteArray> names;
-    QList<QByteArray> listed;
-    ListFiles(m_directory, ".req", &listed);
+    const QList<QByteArray> listed = ListFiles(m_directory, ".req").valueOr({});
     QList<QByteArray> paths;
     for (const QByteArray &name : std::as_const(listed)) {
         paths.append(path(name));
@@ -157,8 +156,7 @@ QList<QByteArray> RequestHandler::claimNames() const
 {
     const QByteArray suffix(ClaimSuffix);
     QList<QByteArray> names;
-    QList<QByteArray> listed;
-    ListFiles(m_directory, suffix, &listed);
+    const QList<QByteArray> listed = ListFiles(m_directory, suffix).valueOr({});
     for (const QByteArray &name : std::as_const(listed)) {
         // The suffix is ours and exact; what stands before it must be a request's name.
         if (name.endsWith(suffix) && isRequestName(name.chopped(suffix.size())) && !m_passedOver.contains(name))
@@ -241,8 +239,7 @@ void RequestHandler::removeStaleLocks()
     // Lock files that writers of claims once made beside them, left by a killed program;
     // claims are held by ClaimLock now, which leaves no file behind.
     const QByteArray suffix = QByteArray(ClaimSuffix) + LockSuffix;
-    QList<QByteArray> names;
-    ListFiles(m_directory, suffix, &names);
+    const QList<QByteArray> names = ListFiles(m_directory, suffix).valueOr({});
     for (const QByteArray &name : std::as_const(names)) {
         if (name.endsWith(suffix) && isRequestName(name.chopped(suffix.size())))
             ::unlink(path(name).constData());

@@ -126,6 +126,8 @@ endfunction()
 # deskora_add_help(name page): the program's help page and the stylesheet every help page
 # links go beside the program, where Files/Help points by default.
 function(deskora_add_help name page)
+    cmake_parse_arguments(ARG "" "" "" ${ARGN})
+    deskora_refuse_unknown_arguments("deskora_add_help(${name})")
     add_custom_command(TARGET ${name} POST_BUILD
         COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/help/${page} ${CMAKE_SOURCE_DIR}/help/help.css
                 $<TARGET_FILE_DIR:${name}>

@@ -73,9 +73,9 @@ Next offerRepair(const QString &path)
     // A failed repair belongs to the start-up window's handling of the main window's load:
     // Retry opens the file again (and so asks again), Ignore goes on without translations.
     const QString why = repaired.reason();
-    const AppError error{ErrorNumber::Damaged, why.isEmpty() ? path + QStringLiteral(" could not be repaired.") : why,
-                         QStringLiteral("Database")};
-    const Prompt::Answer answer = HandleError(error, QStringLiteral("Intro Form"), QStringLiteral("Load"),
+    const Outcome failed =
+        Outcome::failed(why.isEmpty() ? path + QStringLiteral(" could not be repaired.") : why, ErrorNumber::Damaged);
+    const Prompt::Answer answer = HandleError(FromDatabaseFailure(failed), QStringLiteral("Intro Form"), QStringLiteral("Load"),
                                               QStringLiteral("Loading Main Form"));
     if (answer == Prompt::AnswerRetry)
         return Next::Retry;
@@ -127,17 +127,16 @@ bool LoadLanguage()
         for (;;) {
             const QVariant english = row.value(QStringLiteral("English Text"));
             const QVariant translated = row.value(QStringLiteral("Translated Text"));
-            AppError error;
+            Outcome error;
             if (english.isNull() || translated.isNull()) {
-                error = AppError{94, QStringLiteral("Invalid use of Null"), QStringLiteral("Deskora")};
+                error = Outcome::failed(QStringLiteral("Invalid use of Null"), 94);
             } else if (list.contains(keyOf(english.toString()))) {
-                error = AppError{457, QStringLiteral("This key is already associated with an element of this collection"),
-                                 QStringLiteral("Deskora")};
+                error = Outcome::failed(QStringLiteral("This key is already associated with an element of this collection"), 457);
             } else {
                 list.insert(keyOf(english.toString()), MiscString{translated.toString()});
                 break;
             }
-            if (reportLoadError(error) != Next::Retry)
+            if (reportLoadError(FromOutcome(error)) != Next::Retry)
                 return false;
         }
     }

@@ -6,6 +6,7 @@
 #include "GuiMisc.h"
 #include "Prompt.h"
 #include "Settings.h"
+#include "SqlFailure.h"
 #include "SqliteConnection.h"
 #include "TableWriter.h"
 #include "UpdateMarker.h"
@@ -94,12 +95,6 @@ bool leavesNothingToGoOn(int sqliteCode)
     default:
         return false;
     }
-}
-
-QString sqlText(const QSqlError &error)
-{
-    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-    return text.trimmed();
 }
 
 // The file `name` of `dir`, found without regard to case; `dir`/`name` when there is none.
@@ -314,8 +309,7 @@ void DatabaseUpdate::stop(const QString &where, const QString &reason)
 
 void DatabaseUpdate::failSql(const QSqlError &error, const QString &what)
 {
-    const QString text = what.isEmpty() ? sqlText(error) : what + QStringLiteral(": ") + sqlText(error);
-    failCode(SqliteConnection::resultCode(error), text);
+    failDb(SqlFailure(error, what));
 }
 
 void DatabaseUpdate::failDb(const Outcome &failure)

@@ -261,7 +261,7 @@ bool DatabaseUpdate::settleKeyClash(TableWriter &target, KeyClash clash, int key
     bool ok = false;
     const bool held = target.exists(keyField, values->at(at), &ok);
     if (!ok) {
-        failSql(target.lastError(), QString());
+        failDb(target.lastError());
         return false;
     }
     if (!held)
@@ -287,7 +287,7 @@ void DatabaseUpdate::copyRows(Source &source, TableWriter &target, const QList<F
         // A row left out by its key keeps the template's row.
         const bool added = settleKeyClash(target, clash, keyField, &targets, &values);
         if (added && !target.insert(targets, values, &newId))
-            failSql(target.lastError(), QString());
+            failDb(target.lastError());
         else if (added && stored)
             stored(newId);
         m_progress.repaint();
@@ -336,7 +336,7 @@ void DatabaseUpdate::transferAssets()
                 bool ok = false;
                 found = target->exists(keyField, key, &ok);
                 if (!ok) {
-                    failSql(target->lastError(), QString());
+                    failDb(target->lastError());
                     continue;
                 }
             }
@@ -345,7 +345,7 @@ void DatabaseUpdate::transferAssets()
             const bool saved = found ? target->update(targets, values, keyField, key)
                                      : target->insert(targets, values);
             if (!saved)
-                failSql(target->lastError(), QString());
+                failDb(target->lastError());
         }
         readFailed(source.query);
     } else {

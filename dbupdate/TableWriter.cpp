@@ -1,6 +1,16 @@
 #include "TableWriter.h"
 
 #include "Database.h"
+#include "SqlFailure.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+class TableWriter::Statement : public QSqlQuery
+{
+public:
+    using QSqlQuery::QSqlQuery;
+};
 
 QStringList TableWriter::columns(QSqlDatabase db, const QString &table, bool *exists)
 {
@@ -42,7 +52,7 @@ TableWriter::TableWriter(QSqlDatabase db, const QString &table, const QStringLis
 
 TableWriter::~TableWriter()
 {
-    for (QSqlQuery *q : std::as_const(m_owned)) {
+    for (Statement *q : std::as_const(m_owned)) {
         q->finish();
         delete q;
     }
@@ -53,14 +63,14 @@ int TableWriter::indexOf(const QString &field) const
     return m_index.value(field.toLower(), -1);
 }
 
-QSqlQuery *TableWriter::prepared(char kind, const QList<int> &fields, int keyField)
+TableWriter::Statement *TableWriter::prepared(char kind, const QList<int> &fields, int keyField)
 {
     QByteArray key(1, kind);
     key.reserve(1 + 2 * (fields.size() + 1));
     for (int f : fields)
         key.append(char(f & 0xff)).append(char(f >> 8));
     key.append(char(keyField & 0xff)).append(char((keyField >> 8) & 0xff));
-    if (QSqlQuery *q = m_statements.value(key))
+    if (Statement *q = m_statements.value(key))
         return q;
 
     QString sql;
@@ -84,10 +94,10 @@ QSqlQuery *TableWriter::prepared(char kind, const QList<int> &fields, int keyFie
         sql = QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?")
                   .arg(quoted(m_table), quoted(m_columns.at(keyField)));
     }
-    auto *q = new QSqlQuery(m_db);
+    auto *q = new Statement(m_db);
     q->setForwardOnly(true);
     if (!q->prepare(sql)) {
-        m_error = q->lastError();
+        m_error = SqlFailure(q->lastError());
         delete q;
         return nullptr;
     }
@@ -98,14 +108,14 @@ QSqlQuery *TableWriter::prepared(char kind, const QList<int> &fields, int keyFie
 
 bool TableWriter::insert(const QList<int> &fields, const QVariantList &values, qint64 *newId)
 {
-    QSqlQuery *q = prepared('i', fields, -1);
+    Statement *q = prepared('i', fields, -1);
     if (!q)
         return false;
     for (int i = 0; i < values.size(); ++i)
         q->bindValue(i, values.at(i));
     const bool ok = q->exec();
     if (!ok)
-        m_error = q->lastError();
+        m_error = SqlFailure(q->lastError());
     else if (newId)
         *newId = q->lastInsertId().toLongLong();
     q->finish();
@@ -116,7 +126,7 @@ bool TableWriter::update(const QList<int> &fields, const QVariantList &values, i
 {
     if (fields.isEmpty())
         return true; // nothing to set: the found row stays as it is
-    QSqlQuery *q = prepared('u', fields, keyField);
+    Statement *q = prepared('u', fields, keyField);
     if (!q)
         return false;
     int i = 0;
@@ -125,14 +135,14 @@ bool TableWriter::update(const QList<int> &fields, const QVariantList &values, i
     q->bindValue(i, key);
     const bool ok = q->exec();
     if (!ok)
-        m_error = q->lastError();
+        m_error = SqlFailure(q->lastError());
     q->finish();
     return ok;
 }
 
 bool TableWriter::exists(int keyField, const QVariant &key, bool *ok)
 {
-    QSqlQuery *q = prepared('f', {}, keyField);
+    Statement *q = prepared('f', {}, keyField);
     if (!q) {
         *ok = false;
         return false;
@@ -141,7 +151,7 @@ bool TableWriter::exists(int keyField, const QVariant &key, bool *ok)
     bool found = false;
     *ok = q->exec();
     if (!*ok)
-        m_error = q->lastError();
+        m_error = SqlFailure(q->lastError());
     else if (q->next())
         found = q->value(0).toLongLong() > 0;
     q->finish();

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "Outcome.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -44,16 +44,19 @@ public:
     // True when a row with `keyField` equal to `key` exists.
     bool exists(int keyField, const QVariant &key, bool *ok);
 
-    QSqlError lastError() const { return m_error; }
+    // The failure of the last statement that failed.
+    const Outcome &lastError() const { return m_error; }
 
 private:
-    QSqlQuery *prepared(char kind, const QList<int> &fields, int keyField);
+    // A statement prepared on the connection.
+    class Statement;
+    Statement *prepared(char kind, const QList<int> &fields, int keyField);
 
     QSqlDatabase m_db;
     QString m_table;
     QStringList m_columns;
     QHash<QString, int> m_index; // lower-case name -> position
-    QHash<QByteArray, QSqlQuery *> m_statements;
-    QList<QSqlQuery *> m_owned;
-    QSqlError m_error;
+    QHash<QByteArray, Statement *> m_statements;
+    QList<Statement *> m_owned;
+    Outcome m_error;
 };

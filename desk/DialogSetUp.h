@@ -36,6 +36,15 @@ struct DialogSetUp
     bool refused = false;
     QString message;
 
+    // The person the reservation is for, where the set-up chooses it (a new reservation, one
+    // from a wait-list entry, a move): the dialog's names of the person from then on.
+    struct Person
+    {
+        QString lastName;
+        QString firstName;
+    };
+    std::optional<Person> person;
+
     QString caption;
     QList<Tab> tabs;
     Calendar from;

@@ -18,7 +18,7 @@ using namespace ReservationAction;
 
 namespace {
 
-const QString kGuestExtension = QStringLiteral("Guest Extension");
+const QString kGuestExtension = GuestExtensionEventType;
 const QString kOtherChanged =
     QStringLiteral("The other reservation was changed by another user. The reservations were not merged.");
 

@@ -87,7 +87,11 @@ ReservationDialogModel::Activation ReservationDialogModel::activate(const QDateT
     settings.now = now;
     settings.opener = opener;
     ReservationSetUp setUps(m_db, m_lists, *m_reservation, *m_waitList, *m_searchList);
-    DialogSetUp setUp = setUps.build(decision.setUp, settings, &strLast, &strFirst);
+    DialogSetUp setUp = setUps.build(decision.setUp, settings);
+    if (setUp.person) {
+        strLast = setUp.person->lastName;
+        strFirst = setUp.person->firstName;
+    }
     if (setUp.refused) {
         Result = 0;
         if (!setUp.message.isEmpty())

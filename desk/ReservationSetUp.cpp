@@ -90,16 +90,15 @@ ReservationSetUp::ReservationSetUp(Database &db, const ReferenceLists &lists, Re
 {
 }
 
-DialogSetUp ReservationSetUp::build(DialogDispatch::SetUpKind kind, const SetUpInput &input, QString *strLast,
-                                    QString *strFirst)
+DialogSetUp ReservationSetUp::build(DialogDispatch::SetUpKind kind, const SetUpInput &input)
 {
     switch (kind) {
     case DialogDispatch::NewReservation:
-        return newReservation(input, strLast, strFirst);
+        return newReservation(input);
     case DialogDispatch::NewWaitList:
         return newWaitList(input);
     case DialogDispatch::FromWaitList:
-        return fromWaitList(input, strLast, strFirst);
+        return fromWaitList(input);
     case DialogDispatch::ChangeReservationStart:
         return changeReservationStart(input);
     case DialogDispatch::ChangeWaitListStart:
@@ -109,7 +108,7 @@ DialogSetUp ReservationSetUp::build(DialogDispatch::SetUpKind kind, const SetUpI
     case DialogDispatch::ChangeWaitListEnd:
         return changeWaitListEnd(input);
     case DialogDispatch::MoveReservation:
-        return moveReservation(input, strLast, strFirst);
+        return moveReservation(input);
     case DialogDispatch::MoveWaitList:
         return moveWaitList(input);
     case DialogDispatch::GapReservation:
@@ -202,7 +201,7 @@ void ReservationSetUp::searchProfiles(DialogSetUp *setUp, const QString &profile
     setUp->assetName = QString();
 }
 
-DialogSetUp ReservationSetUp::newReservation(const SetUpInput &in, QString *strLast, QString *strFirst)
+DialogSetUp ReservationSetUp::newReservation(const SetUpInput &in)
 {
     DialogSetUp s = begin("Create New Reservation", in);
     s.tabs = tabs(Tabs::Reservation);
@@ -214,14 +213,13 @@ DialogSetUp ReservationSetUp::newReservation(const SetUpInput &in, QString *strL
 
     const SetUpInput::Opener opener = in.opener.value_or(SetUpInput::Opener{});
     s.criterion = opener.searchProfile;
-    *strLast = opener.last;
-    *strFirst = opener.first;
+    s.person = DialogSetUp::Person{opener.last, opener.first};
     s.name = opener.last + QStringLiteral(", ") + opener.first;
     s.assetName = QString();
     s.eventType = opener.eventType;
     s.organization = opener.organization;
     m_searchList.Clear();
-    m_searchList.ReadFromPerson(*strLast, *strFirst);
+    m_searchList.ReadFromPerson(s.person->lastName, s.person->firstName);
     s.criteria = m_searchList.FillCombo();
     searchProfiles(&s, opener.searchProfile);
     quickSearch(&s, opener.area1, opener.eventType);
@@ -252,7 +250,7 @@ DialogSetUp ReservationSetUp::newWaitList(const SetUpInput &in)
     return s;
 }
 
-DialogSetUp ReservationSetUp::fromWaitList(const SetUpInput &in, QString *strLast, QString *strFirst)
+DialogSetUp ReservationSetUp::fromWaitList(const SetUpInput &in)
 {
     DialogSetUp s = begin("Create New Reservation from Wait List", in);
     s.tabs = tabs(Tabs::Reservation);
@@ -267,12 +265,11 @@ DialogSetUp ReservationSetUp::fromWaitList(const SetUpInput &in, QString *strLas
     s.permanent = m_waitList.nPermanent();
 
     // The reservation is the entry's person's, whoever's window the dialog came from.
-    *strLast = m_waitList.strLast();
-    *strFirst = m_waitList.strFirst();
+    s.person = DialogSetUp::Person{m_waitList.strLast(), m_waitList.strFirst()};
     m_searchList.Clear();
     const QString entryAsset = assetName(m_waitList.nAsset());
     if (m_waitList.SearchProfile().isEmpty() && m_waitList.nAsset() == 0) {
-        m_searchList.ReadFromPerson(*strLast, *strFirst);
+        m_searchList.ReadFromPerson(s.person->lastName, s.person->firstName);
         s.criteria = m_searchList.FillCombo();
         searchProfiles(&s, in.opener ? in.opener->searchProfile : m_searchList.Name());
     } else {
@@ -362,7 +359,7 @@ DialogSetUp ReservationSetUp::changeWaitListEnd(const SetUpInput &in)
     return s;
 }
 
-DialogSetUp ReservationSetUp::moveReservation(const SetUpInput &in, QString *strLast, QString *strFirst)
+DialogSetUp ReservationSetUp::moveReservation(const SetUpInput &in)
 {
     DialogSetUp s = begin("Move Reservation", in);
     s.tabs = tabs(Tabs::Reservation);
@@ -380,11 +377,10 @@ DialogSetUp ReservationSetUp::moveReservation(const SetUpInput &in, QString *str
     s.permanent = m_reservation.nPermanent();
 
     // The profiles of the reservation's own person.
-    *strLast = m_reservation.strLast();
-    *strFirst = m_reservation.strFirst();
+    s.person = DialogSetUp::Person{m_reservation.strLast(), m_reservation.strFirst()};
     s.assetName = QString();
     m_searchList.Clear();
-    m_searchList.ReadFromPerson(*strLast, *strFirst);
+    m_searchList.ReadFromPerson(s.person->lastName, s.person->firstName);
     const QString profile = in.opener ? in.opener->searchProfile : m_searchList.Name();
     searchProfiles(&s, profile);
     s.criterion = profile;
@@ -464,7 +460,7 @@ DialogSetUp ReservationSetUp::guestExtension(const SetUpInput &in)
     s.criterion = opener.searchProfile;
     s.name = m_reservation.strName();
     s.assetName = QString();
-    s.eventType = QStringLiteral("Guest Extension");
+    s.eventType = QString(GuestExtensionEventType);
     s.organization = opener.organization;
 
     // Any extension free in one of the areas of the reservation's location.
@@ -473,7 +469,7 @@ DialogSetUp ReservationSetUp::guestExtension(const SetUpInput &in)
                                             {{QStringLiteral("Asset"), m_reservation.nAsset()}});
     if (areas) {
         for (const DbRow &row : *areas)
-            m_searchList.AddProfile(0, QStringLiteral("Guest Extension"), row.text(QStringLiteral("AreaName")));
+            m_searchList.AddProfile(0, GuestExtensionEventType, row.text(QStringLiteral("AreaName")));
     }
     s.criteria = m_searchList.FillCombo();
     if (!areas)

@@ -30,24 +30,22 @@ public:
     ReservationSetUp(Database &db, const ReferenceLists &lists, Reservation &reservation, WaitList &waitList,
                      SearchProfileList &searchList);
 
-    // The set-up of `kind` for `input`. `strLast` and `strFirst` are the dialog's names of
-    // the person: read by the move and the reservation from a wait-list entry, written by
-    // the new reservation.
-    DialogSetUp build(DialogDispatch::SetUpKind kind, const SetUpInput &input, QString *strLast, QString *strFirst);
+    // The set-up of `kind` for `input`.
+    DialogSetUp build(DialogDispatch::SetUpKind kind, const SetUpInput &input);
 
     // What the change of the "Search Profile" box does: loads the profile `name` into the
     // search list and gives the criteria's lines; the location choice is emptied.
     QStringList loadProfile(const QString &name);
 
 private:
-    DialogSetUp newReservation(const SetUpInput &in, QString *strLast, QString *strFirst);
+    DialogSetUp newReservation(const SetUpInput &in);
     DialogSetUp newWaitList(const SetUpInput &in);
-    DialogSetUp fromWaitList(const SetUpInput &in, QString *strLast, QString *strFirst);
+    DialogSetUp fromWaitList(const SetUpInput &in);
     DialogSetUp changeReservationStart(const SetUpInput &in);
     DialogSetUp changeReservationEnd(const SetUpInput &in);
     DialogSetUp changeWaitListStart(const SetUpInput &in);
     DialogSetUp changeWaitListEnd(const SetUpInput &in);
-    DialogSetUp moveReservation(const SetUpInput &in, QString *strLast, QString *strFirst);
+    DialogSetUp moveReservation(const SetUpInput &in);
     DialogSetUp moveWaitList(const SetUpInput &in);
     DialogSetUp gap(const SetUpInput &in, bool reservation);
     DialogSetUp guestExtension(const SetUpInput &in);

@@ -1,12 +1,9 @@
 #include "ReportSource.h"
 
 #include "Database.h"
+#include "PreparedStatement.h"
 #include "ReportFileError.h"
 #include "SqlText.h"
-
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace {
 
@@ -51,13 +48,11 @@ Result<ReportSource> ReportSource::open(Database &db, const ReportDefinition &de
     }
 
     // The columns as the database reports them; no row is read.
-    QSqlQuery query(db.connection());
-    if (!query.exec(QStringLiteral("SELECT * FROM ") + source.m_from + QStringLiteral(" LIMIT 0")))
-        return badSource(fileName, definition.source, QStringLiteral("cannot be read: ") + query.lastError().text());
-    const QSqlRecord record = query.record();
-    query.finish();
-    for (int i = 0; i < record.count(); ++i)
-        source.m_columns << record.fieldName(i);
+    PreparedStatement query = db.prepared(QStringLiteral("SELECT * FROM ") + source.m_from + QStringLiteral(" LIMIT 0"));
+    if (const Outcome read = query.exec(); !read)
+        return badSource(fileName, definition.source, QStringLiteral("cannot be read: ") + read.reason());
+    for (int i = 0; i < query.columnCount(); ++i)
+        source.m_columns << query.columnName(i);
     return source;
 }
 

@@ -9,6 +9,18 @@
 // it only in case is an ordinary one there.
 inline constexpr QLatin1StringView BlockEventType("UNAVAILABLE");
 
+// The event type of a guest extension: an extra place (an extension) taken beside another
+// reservation.
+inline constexpr QLatin1StringView GuestExtensionEventType("Guest Extension");
+
+// The start of the name of an occupant's rows linked to a reservation, in these letters:
+// "Attend " and the occupant's name.
+inline constexpr QLatin1StringView OccupantPrefix("Attend");
+inline QString OccupantRowName(const QString &occupant)
+{
+    return OccupantPrefix + QLatin1Char(' ') + occupant;
+}
+
 // The values of one row of table Reservation as the Reservation record holds them.
 // Texts never hold Null: a Null field reads as empty text.
 struct ReservationData

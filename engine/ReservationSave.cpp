@@ -155,12 +155,12 @@ Outcome Reservation::saveAttributes(const QString &storedEvent)
         const QString storedName = row.text(QStringLiteral("Name"));
         const QString storedEvent = row.text(QStringLiteral("EventType"));
         RowValues linked;
-        if (keepKind && storedName.left(6) == QLatin1String("Attend"))
-            linked.put(QStringLiteral("Name"), QStringLiteral("Attend ") + m_data.lastName + QStringLiteral(", ") + m_data.firstName);
+        if (keepKind && storedName.startsWith(OccupantPrefix))
+            linked.put(QStringLiteral("Name"), OccupantRowName(m_data.lastName + QStringLiteral(", ") + m_data.firstName));
         else
             linked.putAnyText(QStringLiteral("Name"), m_data.name);
         const bool keepsEvent = storedEvent == BlockEventType
-                                || (keepKind && storedEvent.toUpper() == QLatin1String("GUEST EXTENSION"));
+                                || (keepKind && storedEvent.compare(GuestExtensionEventType, Qt::CaseInsensitive) == 0);
         if (!keepsEvent)
             linked.putAnyText(QStringLiteral("EventType"), m_data.eventType);
         putSharedAttributes(linked);

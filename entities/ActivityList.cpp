@@ -6,6 +6,7 @@
 #include "ListKind.h"
 #include "PreparedStatement.h"
 #include "ReferenceLists.h"
+#include "ReservationData.h"
 
 namespace {
 
@@ -195,11 +196,11 @@ Outcome ActivityList::addReservations(Database &db, const ReferenceLists &lists,
 
         // The first rule that holds names the kind; a started row's icon is five further on.
         int icon;
-        if (eventType == QLatin1String("Guest Extension"))
+        if (eventType == GuestExtensionEventType)
             icon = GuestExtension;
         else if (facts.equipment)
             icon = Equipment;
-        else if (name.left(6) == QLatin1String("Attend") && q.integer(Link) > 0)
+        else if (name.startsWith(OccupantPrefix) && q.integer(Link) > 0)
             icon = LinkedAttendee;
         else if (q.flag(Permanent))
             icon = PermanentOffice;

@@ -10,11 +10,7 @@ class NoWindows : public EntityWindows
 public:
     Result<NewPerson> askNewPerson(const QStringList &) override { return Declined(); }
     Result<NewAsset> askNewAsset(const QStringList &) override { return Declined(); }
-    void askRenamePerson(QString *lastName, QString *firstName) override
-    {
-        lastName->clear();
-        firstName->clear();
-    }
+    PersonName askRenamePerson(const PersonName &) override { return {}; }
     void openSelectForm(const QString &, const QString &, int, int) override {}
     void editValues(int, const QString &, int) override {}
     void openEventType(const QString &) override {}

@@ -30,6 +30,12 @@ public:
         bool defineAreas = false;      // "Define Areas for this Asset"
         bool defineEventTypes = false; // "Define Event Types for this Asset"
     };
+    // The two names of the rename-person dialog.
+    struct PersonName
+    {
+        QString lastName;
+        QString firstName;
+    };
 
     // Link editor modes and what each ticks (see SelectValuesModel).
     enum SelectMode : int {
@@ -62,7 +68,7 @@ public:
     // "Rename Person", filled with the two names (each at most 24 characters); the texts
     // of both boxes come back. Closing the dialog any other way than its button must clear
     // them, which cancels.
-    virtual void askRenamePerson(QString *lastName, QString *firstName) = 0;
+    virtual PersonName askRenamePerson(const PersonName &names) = 0;
     // The detail window of a person (first name given), location or organization, modeless;
     // a closed one is reused. A location is found by `assetNumber`, its name only shown: the
     // list's name may be cut or stand in for a duplicate. 0 for persons and organizations.

@@ -29,7 +29,9 @@ Outcome PersonEntity::Rename(PersonInfo &person, const QString &newLastName, con
             last = person.LastName();
         if (first.isEmpty())
             first = person.FirstName();
-        EntityWindows::instance().askRenamePerson(&last, &first);
+        const EntityWindows::PersonName asked = EntityWindows::instance().askRenamePerson({last, first});
+        last = asked.lastName;
+        first = asked.firstName;
     }
     // Blanks around a name would make a second spelling of the same person.
     last = last.trimmed();

@@ -82,7 +82,7 @@ QString fold(const QString &key)
 // named "Attendance review" has blocks whose names begin with "Attend" as well. Such a
 // block is never an occupant row, whatever its name: listing it would tick the owner, and
 // unticking would delete the block and leave the linked location free to double-book.
-const QString kOccupantPrefix = QStringLiteral("Attend");
+const QString kOccupantPrefix = OccupantPrefix;
 const QString kOccupantRows =
     QStringLiteral("FROM Reservation WHERE Link = :link AND substr(Name, 1, 6) = :attend COLLATE BINARY "
                    "AND NOT (IFNULL(EventType, '') = :blocked COLLATE BINARY "
@@ -294,7 +294,7 @@ Outcome SelectValuesModel::save()
                 m_base.asset = int(row.integer(QStringLiteral("Asset")));
                 m_base.organization = row.text(QStringLiteral("Organization"));
                 m_base.eventType = row.text(QStringLiteral("EventType"));
-                m_base.occupantName = QStringLiteral("Attend ") + row.text(QStringLiteral("Name"));
+                m_base.occupantName = OccupantRowName(row.text(QStringLiteral("Name")));
             }
             for (int i = 0; i < count; ++i) {
                 ShowProgress(QStringLiteral("Saving Changes"), (i + 1) * 100 / count);

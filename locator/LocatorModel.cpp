@@ -8,6 +8,7 @@
 #include "LocatorList.h"
 #include "LocatorSettings.h"
 #include "PreparedStatement.h"
+#include "ReservationData.h"
 #include "ResultCells.h"
 #include "Progress.h"
 #include "Settings.h"
@@ -416,7 +417,7 @@ void LocatorModel::loadReservations(Database &db)
             (*person)->Asset = qint16(asset);
             (*person)->Reservation = qint32(id);
             (*person)->ListImage = LocatorItem::imageForRoom(int(asset));
-        } else if (name.startsWith(QLatin1String("Attend"))) {
+        } else if (name.startsWith(OccupantPrefix)) {
             (*person)->Asset = qint16(asset);
             (*person)->ListImage = LocatorItem::imageForRoom(int(asset));
         }

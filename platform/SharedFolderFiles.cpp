@@ -19,13 +19,13 @@ QByteArray ListedEntryPath(const QByteArray &directory, const QByteArray &name)
     return directory.endsWith('/') ? directory + name : directory + '/' + name;
 }
 
-bool ListFiles(const QString &directory, const QByteArray &extension, QList<QByteArray> *names)
+Result<QList<QByteArray>> ListFiles(const QString &directory, const QByteArray &extension)
 {
-    names->clear();
     const QByteArray dirPath = QFile::encodeName(directory);
     DIR *dir = ::opendir(dirPath.constData());
     if (!dir)
-        return false;
+        return Outcome::failed(QStringLiteral("The directory %1 cannot be listed: %2").arg(directory, qt_error_string(errno)));
+    QList<QByteArray> names;
     const QByteArray wanted = extension.toLower();
     while (const dirent *entry = ::readdir(dir)) {
         const QByteArray name(entry->d_name);
@@ -36,14 +36,14 @@ bool ListFiles(const QString &directory, const QByteArray &extension, QList<QByt
         struct stat info;
         if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
             continue;
-        names->append(name);
+        names.append(name);
     }
     ::closedir(dir);
-    std::sort(names->begin(), names->end(), [](const QByteArray &a, const QByteArray &b) {
+    std::sort(names.begin(), names.end(), [](const QByteArray &a, const QByteArray &b) {
         const int order = qstricmp(a.constData(), b.constData());
         return order != 0 ? order < 0 : a < b;
     });
-    return true;
+    return names;
 }
 
 std::optional<TakenName> FindTakenName(const QString &directory, const QByteArray &name)

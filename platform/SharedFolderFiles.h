@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Outcome.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
@@ -19,9 +21,9 @@ QByteArray ListedEntryPath(const QByteArray &directory, const QByteArray &name);
 
 // The names (as the file system's bytes, which need not be valid text) of the regular files
 // in `directory` whose name ends in `extension` without regard to case, in name order without
-// regard to case. Hidden files (dot-files), links and other special files are left out. False when the directory
-// cannot be listed.
-bool ListFiles(const QString &directory, const QByteArray &extension, QList<QByteArray> *names);
+// regard to case. Hidden files (dot-files), links and other special files are left out. Fails
+// when the directory cannot be listed.
+Result<QList<QByteArray>> ListFiles(const QString &directory, const QByteArray &extension);
 
 // What holds a name in a folder: the entry's name as listed and a word for what it is ("a
 // file", "a folder", "a link", "a special file").

@@ -19,9 +19,8 @@ class ReportPrinter;
 // being built, the columns and the styles. A report opens the job, calls the layout
 // primitives in reading order and ends it; the same calls reach one of five destinations.
 //
-// The program's reports share one job, defaultJob(), behind the free functions of
-// PtrMisc.h; a component that runs reports of its own (the report-file runner) makes its
-// own ReportJob, so it cannot disturb a job that is open. State stays from one job to the
+// The program's reports share one job, defaultJob(); a component that runs reports of its
+// own (the report-file runner) makes its own ReportJob, so it cannot disturb a job that is open. State stays from one job to the
 // next unless a step changes it (destination, preview flag, columns, styles).
 //
 // Drawing (printer and preview) is measured in twips with the printer's font metrics and

@@ -2,38 +2,32 @@
 
 #include "Database.h"
 #include "Formats.h"
+#include "PreparedStatement.h"
 
 #include <QDateTime>
 #include <QList>
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace {
 
 // A statement of this file that failed, named by the function callers know.
-Outcome statementFailed(const QSqlQuery &query)
+Outcome statementFailed(const PreparedStatement &statement)
 {
-    return Outcome::failed(QStringLiteral("ReservationTextDates::refresh: ") + query.lastError().text(), ErrorNumber::Generic);
+    return Outcome::failed(QStringLiteral("ReservationTextDates::refresh: ") + statement.outcome().reason(),
+                           ErrorNumber::Generic);
 }
 
-// The numbers of the reservations touching the range, in order. Read through a plain
-// forward query, not as rows of values: a range of half a million reservations is a few
-// megabytes of numbers. A reader never blocks another desk's write.
+// The numbers of the reservations touching the range, in order. Read cell by cell, not as
+// rows of values: a range of half a million reservations is a few megabytes of numbers.
+// A reader never blocks another desk's write.
 Result<QList<qint64>> rangeIds(Database &db, const QDate &first, const QDate &last)
 {
-    QSqlQuery query(db.connection());
-    query.setForwardOnly(true);
-    const bool prepared = query.prepare(QStringLiteral("SELECT ID FROM Reservation WHERE \"End\" >= ? AND Start < ? ORDER BY ID"));
-    if (prepared) {
-        query.addBindValue(Database::toSql(QDateTime(first, QTime(0, 0))));
-        query.addBindValue(Database::toSql(QDateTime(last.addDays(1), QTime(0, 0))));
-    }
-    if (!prepared || !query.exec())
-        return statementFailed(query);
+    PreparedStatement query =
+        db.prepared(QStringLiteral("SELECT ID FROM Reservation WHERE \"End\" >= :First AND Start < :Last ORDER BY ID"));
+    query.bind(0, QDateTime(first, QTime(0, 0))).bind(1, QDateTime(last.addDays(1), QTime(0, 0)));
     QList<qint64> ids;
     while (query.next())
-        ids.append(query.value(0).toLongLong());
-    if (query.lastError().isValid())
+        ids.append(query.integer(0));
+    if (query.outcome().isFailed())
         return statementFailed(query);
     return ids;
 }
@@ -45,39 +39,29 @@ Outcome refreshBatch(Database &db, const QList<qint64> &ids)
     Transaction transaction(db);
     if (!transaction.isActive())
         return transaction.begun();
-    QSqlQuery read(db.connection());
-    QSqlQuery write(db.connection());
-    read.setForwardOnly(true);
-    if (!read.prepare(QStringLiteral("SELECT Start, \"End\", TextStart, TextEnd FROM Reservation WHERE ID = ?")))
-        return statementFailed(read);
-    if (!write.prepare(QStringLiteral("UPDATE Reservation SET TextStart = ?, TextEnd = ? WHERE ID = ?")))
-        return statementFailed(write);
+    PreparedStatement read = db.prepared(QStringLiteral("SELECT Start, \"End\", TextStart, TextEnd FROM Reservation WHERE ID = :ID"));
+    PreparedStatement write = db.prepared(QStringLiteral("UPDATE Reservation SET TextStart = :TextStart, TextEnd = :TextEnd WHERE ID = :ID"));
     for (const qint64 id : ids) {
-        read.bindValue(0, id);
-        if (!read.exec())
-            return statementFailed(read);
+        read.bind(0, id);
         if (!read.next()) {
-            if (read.lastError().isValid())
+            if (read.outcome().isFailed())
                 return statementFailed(read);
             continue; // deleted meanwhile
         }
         const QDateTime start = Database::fromSql(read.value(0));
         const QDateTime end = Database::fromSql(read.value(1));
-        const QString oldStart = read.value(2).toString();
-        const QString oldEnd = read.value(3).toString();
-        read.finish();
+        const QString oldStart = read.text(2);
+        const QString oldEnd = read.text(3);
+        read.reset();
         if (!start.isValid() || !end.isValid())
             continue;
         const QString textStart = GeneralDate(start);
         const QString textEnd = GeneralDate(end);
         if (oldStart == textStart && oldEnd == textEnd)
             continue;
-        write.bindValue(0, textStart);
-        write.bindValue(1, textEnd);
-        write.bindValue(2, id);
+        write.bind(0, textStart).bind(1, textEnd).bind(2, id);
         if (!write.exec())
             return statementFailed(write);
-        write.finish();
     }
     return transaction.commit();
 }

@@ -1,7 +1,6 @@
 #include "AnswerPass.h"
 
 #include "Database.h"
-#include "ErrorBox.h"
 #include "GatewayFiles.h"
 #include "IniFile.h"
 #include "PassHost.h"
@@ -10,7 +9,6 @@
 #include "SwitchErrors.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <cstdio>
 #include <unistd.h>
@@ -34,7 +32,7 @@ AnswerPass::AnswerPass(Database &db, PassHost &host, SettleWatch *watch)
 {
 }
 
-void AnswerPass::fail(const AppError &error)
+void AnswerPass::fail(const Outcome &error)
 {
     m_host.logError(error, Phrase, m_task);
 }
@@ -46,7 +44,7 @@ void AnswerPass::ProcessAnswerFiles()
     const Result<DbRows> gateways =
         m_db.query(QStringLiteral("SELECT InterfaceID, InterfaceDirectory FROM PbxGateway ORDER BY rowid"));
     if (!gateways) {
-        fail(FromDatabaseFailure(gateways.outcome()));
+        fail(gateways.outcome());
         return;
     }
     m_listed.clear();
@@ -69,13 +67,13 @@ bool AnswerPass::handleDirectory(const QString &interfaceId, const QString &dire
     // One listing per pass: each file is tried once, so one that cannot be deleted is
     // left for the next pass instead of being met again and again. Names are kept as the
     // file system's bytes, so a name that is not valid text is still read and deleted.
-    QList<QByteArray> files;
-    if (!QFileInfo(path).isDir() || !ListFiles(path, QByteArrayLiteral(".ANS"), &files)) {
+    const Result<QList<QByteArray>> files = ListFiles(path, QByteArrayLiteral(".ANS"));
+    if (!files) {
         fail(SwitchErrors::pathNotFound(directory));
         return false;
     }
     const QByteArray nativeDir = QFile::encodeName(path);
-    for (const QByteArray &fileName : std::as_const(files)) {
+    for (const QByteArray &fileName : *files) {
         m_listed.append(ListedEntryPath(nativeDir, fileName));
         handleFile(interfaceId, nativeDir, fileName);
     }
@@ -118,10 +116,10 @@ void AnswerPass::handleFile(const QString &interfaceId, const QByteArray &direct
 
     if (m_host.mirrorAnswers() && read.status == BoundedRead::Read) {
         // The call-back flow reads the answers it finds in the data directory.
-        AppError error;
-        if (!WriteWholeFile(ListedEntryPath(QFile::encodeName(m_host.dataDirectory()), fileName),
-                            withoutPassword(bytes), &error))
-            fail(error);
+        if (const Outcome copied = WriteWholeFile(ListedEntryPath(QFile::encodeName(m_host.dataDirectory()), fileName),
+                                                  withoutPassword(bytes));
+            !copied)
+            fail(copied);
     }
 
     m_task = QStringLiteral("Processing ") + path;

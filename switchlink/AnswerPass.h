@@ -7,7 +7,7 @@
 
 class Database;
 class PassHost;
-struct AppError;
+class Outcome;
 
 // The answer pass: for each switch gateway, every answer file (*.ANS) the answering side
 // left in the gateway's directory is copied to the data directory when mirroring is on,
@@ -50,7 +50,7 @@ private:
     bool handleDirectory(const QString &interfaceId, const QString &directory);
     void handleFile(const QString &interfaceId, const QByteArray &directory, const QByteArray &fileName);
 
-    void fail(const AppError &error);
+    void fail(const Outcome &error);
 
     Database &m_db;
     PassHost &m_host;

@@ -1,26 +1,23 @@
 #include "GatewayFiles.h"
 
 #include "AtomicFile.h"
-#include "ErrorBox.h"
 #include "SwitchErrors.h"
 
 #include <QFile>
 
-bool WriteWholeFile(const QByteArray &nativePath, const QByteArray &bytes, AppError *error)
+Outcome WriteWholeFile(const QByteArray &nativePath, const QByteArray &bytes)
 {
     // Requests and answer copies go by the thousand; the database holds its marks to the
     // same level (its commits too wait for the system's cache), so neither outlives the other
     // by a flush of its own. A killed program still leaves each file whole or not at all.
     if (AtomicFile::write(nativePath, bytes, AtomicFile::Target::PlainFile, AtomicFile::Sync::Cached))
-        return true;
-    if (error)
-        *error = SwitchErrors::fileAccess(QFile::decodeName(nativePath));
-    return false;
+        return Outcome::done();
+    return SwitchErrors::fileAccess(QFile::decodeName(nativePath));
 }
 
-bool WriteWholeFile(const QString &path, const QByteArray &bytes, AppError *error)
+Outcome WriteWholeFile(const QString &path, const QByteArray &bytes)
 {
-    return WriteWholeFile(QFile::encodeName(path), bytes, error);
+    return WriteWholeFile(QFile::encodeName(path), bytes);
 }
 
 QString GatewayDirectory(const QString &stored)

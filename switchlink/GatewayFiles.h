@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Outcome.h"
+
 #include <QByteArray>
 #include <QString>
-
-struct AppError;
 
 // The passes' own file helpers: writing a request or an answer copy into a gateway's
 // directory, which the answering side polls, and reading a gateway's stored directory.
@@ -12,9 +12,9 @@ struct AppError;
 // same directory, then renamed over the final name, so a reader polling the directory
 // never sees half a file. A link or anything but a plain file at the final name is refused
 // and left as it is: it is neither written through nor replaced.
-// False with *error when the file could not be written.
-bool WriteWholeFile(const QString &path, const QByteArray &bytes, AppError *error);
-bool WriteWholeFile(const QByteArray &nativePath, const QByteArray &bytes, AppError *error);
+// Fails with the file access error when the file could not be written.
+Outcome WriteWholeFile(const QString &path, const QByteArray &bytes);
+Outcome WriteWholeFile(const QByteArray &nativePath, const QByteArray &bytes);
 
 // A gateway's directory as stored (possibly written with "\" separators) as a local path.
 QString GatewayDirectory(const QString &stored);

@@ -1,7 +1,6 @@
 #include "MultiSiteBlock.h"
 
 #include "Database.h"
-#include "ErrorBox.h"
 #include "GuiMisc.h"
 #include "PassHost.h"
 #include "PhantomPool.h"
@@ -39,7 +38,7 @@ QString MultiSiteBlock::phoneNumber(const RequestRow &row, const QString &type, 
     }
     if (!found) {
         // The test could not be made: it counts as passed, with nothing to write.
-        row.fail(FromDatabaseFailure(found.outcome()));
+        row.fail(found.outcome());
         *isFound = true;
         return QString();
     }
@@ -64,7 +63,7 @@ void MultiSiteBlock::poolStep(const RequestRow &row, StringBuffer &buffer, bool 
         // Every later step of the pool fails on the missing database: the selection, its
         // test, the two reads, the edit, the update and the close each log an error. The
         // test counts as passed, so the number lines stand without values.
-        row.fail(FromDatabaseFailure(opened.outcome()));
+        row.fail(opened.outcome());
         for (int step = 0; step < 7; ++step)
             row.fail(SwitchErrors::objectNotSet());
         AppendLine(buffer, QStringLiteral("CheckeePhantomTN="), QString());
@@ -78,7 +77,7 @@ void MultiSiteBlock::poolStep(const RequestRow &row, StringBuffer &buffer, bool 
     if (checkOut) {
         const Result<PhantomPool::Taken> released = pool.release(site, reservation);
         if (!released) {
-            row.fail(FromDatabaseFailure(released.outcome()));
+            row.fail(released.outcome());
         } else if (const PhantomPool::Taken &number = *released) {
             AppendLine(buffer, QStringLiteral("CheckeePhantomTN="), number->tn);
             AppendLine(buffer, QStringLiteral("CheckeePhantomDN="), number->defaultExtension);
@@ -89,7 +88,7 @@ void MultiSiteBlock::poolStep(const RequestRow &row, StringBuffer &buffer, bool 
 
     const Result<PhantomPool::Taken> taken = pool.take(site, reservation);
     if (!taken) {
-        row.fail(FromDatabaseFailure(taken.outcome()));
+        row.fail(taken.outcome());
     } else if (const PhantomPool::Taken &number = *taken) {
         AppendLine(buffer, QStringLiteral("CheckeePhantomTN="), number->tn);
         AppendLine(buffer, QStringLiteral("CheckeePhantomDN="), ReplaceLastDot(number->defaultExtension));

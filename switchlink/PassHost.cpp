@@ -3,7 +3,7 @@
 #include "Clock.h"
 #include "SwitchErrors.h"
 
-void PassHost::logError(const AppError &error, const QString &phrase, const QString &task)
+void PassHost::logError(const Outcome &error, const QString &phrase, const QString &task)
 {
     countError();
     PostMessage(SwitchErrors::errorLine(error) + phrase + task);

@@ -5,7 +5,7 @@
 #include <QDateTime>
 #include <QString>
 
-struct AppError;
+class Outcome;
 
 // The settings the passes read besides pbxlink's own (application DKR).
 namespace PassSettings {
@@ -42,5 +42,5 @@ public:
 
     // The error convention of the passes: the error's number and description, the pass's
     // fixed phrase and the task under way, posted and counted.
-    void logError(const AppError &error, const QString &phrase, const QString &task);
+    void logError(const Outcome &error, const QString &phrase, const QString &task);
 };

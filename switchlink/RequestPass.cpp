@@ -1,7 +1,6 @@
 #include "RequestPass.h"
 
 #include "Database.h"
-#include "ErrorBox.h"
 #include "GatewayFiles.h"
 #include "GuiMisc.h"
 #include "MultiSiteBlock.h"
@@ -25,7 +24,7 @@ RequestPass::RequestPass(Database &db, PassHost &host)
 {
 }
 
-void RequestPass::fail(const AppError &error)
+void RequestPass::fail(const Outcome &error)
 {
     m_host.logError(error, Phrase, m_taskSubject.isEmpty() ? m_task : m_task + m_taskSubject);
 }
@@ -59,7 +58,7 @@ bool RequestPass::runSelection(bool checkOut, MultiSiteBlock &block)
     Result<std::unique_ptr<SavedQuery>> found =
         m_db.savedQuery(checkOut ? QStringLiteral("SwitchEnd") : QStringLiteral("SwitchStart"));
     if (!found) {
-        fail(FromDatabaseFailure(found.outcome()));
+        fail(found.outcome());
         return false;
     }
     SavedQuery *query = found->get();
@@ -72,7 +71,7 @@ bool RequestPass::runSelection(bool checkOut, MultiSiteBlock &block)
         // A parameter the pass gives no value: the saved query refuses to run and says which.
         query->bind(now, Database::toSql(m_host.now()));
         if (const Result<DbRows> none = query->open(); !none)
-            fail(FromDatabaseFailure(none.outcome()));
+            fail(none.outcome());
         return false;
     }
     // "Due" is decided against the program's clock, never the database's.
@@ -81,13 +80,13 @@ bool RequestPass::runSelection(bool checkOut, MultiSiteBlock &block)
     // Read to the end first: a row's work asks the database again and shows messages.
     ResultCells rows;
     if (!rows.read(selection)) {
-        fail(FromDatabaseFailure(selection.outcome()));
+        fail(selection.outcome());
         return false;
     }
     if (rows.isEmpty())
         return true;
     const ColumnIndex columns(rows.names());
-    const RequestRow::Fail onError = [this](const AppError &error) { fail(error); };
+    const RequestRow::Fail onError = [this](const Outcome &error) { fail(error); };
     for (qsizetype i = 0; i < rows.rows(); ++i) {
         if (!handleRow(RequestRow(rows, i, columns, onError), checkOut, block))
             return false;
@@ -136,7 +135,7 @@ RequestPass::Kind RequestPass::checkRow(const RequestRow &row, bool checkOut, QS
         }
         // Without an answer no guest extension is assumed.
         if (!found)
-            fail(FromDatabaseFailure(found.outcome()));
+            fail(found.outcome());
         if (!found || found->isEmpty()) {
             m_host.PostMessage(row.text(QStringLiteral("PbxGateway")) + QStringLiteral(": Person ") + lastName
                                + QStringLiteral(", ") + firstName
@@ -253,10 +252,9 @@ bool RequestPass::writeAndMark(const RequestRow &row, bool checkOut)
         return true;
 
     const QString path = JoinPath(GatewayDirectory(directory), name);
-    AppError error;
-    const bool written = WriteWholeFile(path, RequestBytes(m_buffer.Value() + QStringLiteral("\r\n")), &error);
+    const Outcome written = WriteWholeFile(path, RequestBytes(m_buffer.Value() + QStringLiteral("\r\n")));
     if (!written)
-        fail(error);
+        fail(written);
     if (!QFileInfo(path).isFile()) {
         m_host.PostMessage(path + QStringLiteral(" Created but not Found!"));
         return true;
@@ -273,7 +271,7 @@ bool RequestPass::writeAndMark(const RequestRow &row, bool checkOut)
 
 bool RequestPass::markFailed(const Outcome &failure)
 {
-    fail(FromDatabaseFailure(failure));
+    fail(failure);
     // A database that another program keeps locked stays locked for a while: every further
     // reservation would wait out the busy time-out in turn. The rest waits for the next pass.
     return failure.number() != ErrorNumber::Busy;

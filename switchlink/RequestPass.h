@@ -10,7 +10,7 @@ class MultiSiteBlock;
 class Outcome;
 class PassHost;
 class RequestRow;
-struct AppError;
+class Outcome;
 
 // The request pass: a check-out request file for every reservation whose end has come,
 // then a check-in request file for every one whose start has come, each written into the
@@ -48,7 +48,7 @@ private:
     // The task under way for the error log: its text and what it is done to (a reservation
     // number, a file name), joined only when an error is logged, which is rare.
     void setTask(const QString &task, const QString &subject = QString());
-    void fail(const AppError &error);
+    void fail(const Outcome &error);
 
     Database &m_db;
     PassHost &m_host;

@@ -1,6 +1,5 @@
 #include "RequestRow.h"
 
-#include "ErrorBox.h"
 #include "RequestText.h"
 #include "SwitchErrors.h"
 

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-struct AppError;
+class Outcome;
 
 // The columns of one selection by name, without regard to case: the first column of a
 // name wins, so a query may add a table's remaining columns after the ones it names.
@@ -32,7 +32,7 @@ private:
 class RequestRow
 {
 public:
-    using Fail = std::function<void(const AppError &)>;
+    using Fail = std::function<void(const Outcome &)>;
 
     RequestRow(const ResultCells &rows, qsizetype row, const ColumnIndex &columns, Fail fail)
         : m_rows(rows), m_row(row), m_columns(columns), m_fail(std::move(fail))
@@ -44,7 +44,7 @@ public:
     QVariant value(const QString &column, bool *ok = nullptr) const;
     // The column as request text (Null: empty text).
     QString text(const QString &column) const;
-    void fail(const AppError &error) const { m_fail(error); }
+    void fail(const Outcome &error) const { m_fail(error); }
 
 private:
     const ResultCells &m_rows;

@@ -2,57 +2,57 @@
 
 namespace SwitchErrors {
 
-static AppError make(int number, const QString &description)
+static Outcome make(int number, const QString &description)
 {
-    return AppError{number, description, QStringLiteral("pbxlink")};
+    return Outcome::failed(description, number);
 }
 
-AppError overflow() { return make(6, QStringLiteral("Overflow")); }
-AppError divisionByZero() { return make(11, QStringLiteral("Division by zero")); }
-AppError typeMismatch() { return make(13, QStringLiteral("Type mismatch")); }
+Outcome overflow() { return make(6, QStringLiteral("Overflow")); }
+Outcome divisionByZero() { return make(11, QStringLiteral("Division by zero")); }
+Outcome typeMismatch() { return make(13, QStringLiteral("Type mismatch")); }
 
-AppError fileNotFound(const QString &path)
+Outcome fileNotFound(const QString &path)
 {
     return make(53, QStringLiteral("File not found: %1").arg(path));
 }
 
-AppError permissionDenied(const QString &path)
+Outcome permissionDenied(const QString &path)
 {
     return make(70, QStringLiteral("Permission denied: %1").arg(path));
 }
 
-AppError fileAccess(const QString &path)
+Outcome fileAccess(const QString &path)
 {
     return make(75, QStringLiteral("Path/File access error: %1").arg(path));
 }
 
-AppError answerTooLarge(const QString &path, qint64 limit, const QString &movedTo)
+Outcome answerTooLarge(const QString &path, qint64 limit, const QString &movedTo)
 {
     const QString what = QStringLiteral("Path/File access error: %1 is larger than %2 bytes, no answer").arg(path).arg(limit);
     return make(75, movedTo.isEmpty() ? what + QStringLiteral("; it could not be moved aside")
                                       : what + QStringLiteral("; moved aside as ") + movedTo);
 }
 
-AppError pathNotFound(const QString &path)
+Outcome pathNotFound(const QString &path)
 {
     return make(76, QStringLiteral("Path not found: %1").arg(path));
 }
 
-AppError objectNotSet()
+Outcome objectNotSet()
 {
     return make(91, QStringLiteral("Object variable or With block variable not set"));
 }
 
-AppError invalidUseOfNull() { return make(94, QStringLiteral("Invalid use of Null")); }
+Outcome invalidUseOfNull() { return make(94, QStringLiteral("Invalid use of Null")); }
 
-AppError itemNotFound(const QString &name)
+Outcome itemNotFound(const QString &name)
 {
     return make(3265, QStringLiteral("Item not found in this collection: %1").arg(name));
 }
 
-QString errorLine(const AppError &error)
+QString errorLine(const Outcome &error)
 {
-    return QString::number(error.number) + QStringLiteral(": ") + error.description;
+    return QString::number(error.number()) + QStringLiteral(": ") + error.reason();
 }
 
 } // namespace SwitchErrors

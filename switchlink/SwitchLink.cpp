@@ -3,7 +3,6 @@
 #include "AnswerPass.h"
 #include "Clock.h"
 #include "Database.h"
-#include "ErrorBox.h"
 #include "Formats.h"
 #include "ProgramLog.h"
 #include "RequestPass.h"
@@ -99,7 +98,7 @@ void SwitchLink::countError()
     ++m_errorCount;
 }
 
-void SwitchLink::tickError(const AppError &error)
+void SwitchLink::tickError(const Outcome &error)
 {
     countError();
     PostMessage(SwitchErrors::errorLine(error));
@@ -110,7 +109,7 @@ int SwitchLink::readHour(const SettingKey &key)
     const QString def = QString::fromLatin1(key.def);
     const QString text = setting(key, def);
     double value = 0;
-    AppError error;
+    Outcome error;
     if (!ReadsAsNumber(text, &value))
         error = SwitchErrors::typeMismatch();
     else if (RoundHalfEven(value) < 0 || RoundHalfEven(value) > 24)
@@ -152,7 +151,7 @@ namespace {
 struct PeriodTicks
 {
     qint64 ticks = 0;
-    std::optional<AppError> error;
+    std::optional<Outcome> error;
 };
 
 PeriodTicks periodTicks(const QString &seconds)
@@ -211,9 +210,8 @@ SwitchLink::TickOutcome SwitchLink::Tick()
     if (m_tickCount % ticks != 0)
         return TickOutcome::Waiting;
 
-    AppError rotateError;
-    if (!m_log.RotateLog(&rotateError))
-        tickError(rotateError);
+    if (const Outcome rotated = m_log.RotateLog(); !rotated)
+        tickError(rotated);
 
     if (m_background) {
         m_tickCount = 0;
@@ -244,14 +242,14 @@ bool SwitchLink::runPass()
     if (const Outcome readable = CheckSettingsFiles(); !readable) {
         if (readable.reason() != m_settingsRefused) {
             m_settingsRefused = readable.reason();
-            tickError(FromOutcome(readable));
+            tickError(readable);
         }
         return false;
     }
     m_settingsRefused.clear();
     Result<std::unique_ptr<Database>> opened = Database::open(m_env.databasePath);
     if (!opened) {
-        tickError(FromDatabaseFailure(opened.outcome()));
+        tickError(opened.outcome());
         return false;
     }
     const std::unique_ptr<Database> db = opened.take();

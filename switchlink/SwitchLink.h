@@ -140,7 +140,7 @@ private:
     void startPassThread();
     int readHour(const SettingKey &key);
     // The logged error of the tick itself: number and description, no task.
-    void tickError(const AppError &error);
+    void tickError(const Outcome &error);
 
     SwitchEnvironment m_env;
     MessageSink *m_sink = nullptr;

@@ -1,7 +1,6 @@
 #include "SwitchLog.h"
 
 #include "AppendFile.h"
-#include "ErrorBox.h"
 #include "Formats.h"
 #include "ProgramLog.h"
 #include "Settings.h"
@@ -25,23 +24,17 @@ QString SwitchLog::previousLogPath() const
     return JoinPath(m_directory, QStringLiteral("Switch2.log"));
 }
 
-bool SwitchLog::RotateLog(AppError *error)
+Outcome SwitchLog::RotateLog()
 {
     const QFileInfo log(logPath());
     if (!log.exists() || log.size() <= RotateAbove)
-        return true;
+        return Outcome::done();
     const QString previous = previousLogPath();
-    if (QFileInfo::exists(previous) && !QFile::remove(previous)) {
-        if (error)
-            *error = SwitchErrors::fileAccess(previous);
-        return false;
-    }
-    if (!QFile::rename(logPath(), previous)) {
-        if (error)
-            *error = SwitchErrors::fileAccess(logPath());
-        return false;
-    }
-    return true;
+    if (QFileInfo::exists(previous) && !QFile::remove(previous))
+        return SwitchErrors::fileAccess(previous);
+    if (!QFile::rename(logPath(), previous))
+        return SwitchErrors::fileAccess(logPath());
+    return Outcome::done();
 }
 
 void SwitchLog::append(const QString &message, const QDateTime &now)

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Outcome.h"
+
 #include <QDateTime>
 #include <QString>
-
-struct AppError;
 
 // pbxlink's rotating text log: Switch.Log, one line per message (the message, one blank,
 // the date and time), and the previous log Switch2.log beside it. The log is moved aside
@@ -21,8 +21,8 @@ public:
     QString previousLogPath() const;
 
     // Moves the log to the previous log's name (replacing it) when it is larger than
-    // 30000 bytes. False with *error when that fails.
-    bool RotateLog(AppError *error = nullptr);
+    // 30000 bytes. Fails with the file access error when that fails.
+    Outcome RotateLog();
     // Rotates when due, then appends the line. Failures are not reported: the caller's
     // label still shows the message.
     void append(const QString &message, const QDateTime &now);

@@ -49,16 +49,15 @@ Result<std::optional<AnswerFile>> AnswerFile::claimNext(const QString &directory
 {
     const QByteArray nativeDir = QFile::encodeName(directory);
     const QByteArray claimerName = QFile::encodeName(claimer);
-    QList<QByteArray> claims;
-    if (ListFiles(directory, QByteArrayLiteral(ClaimedSuffix), &claims)) {
-        for (const QByteArray &name : std::as_const(claims)) {
+    if (const Result<QList<QByteArray>> claims = ListFiles(directory, QByteArrayLiteral(ClaimedSuffix))) {
+        for (const QByteArray &name : *claims) {
             if (std::optional<AnswerFile> answer = takeOver(nativeDir, name, claimerName))
                 return answer;
         }
     }
 
-    QList<QByteArray> names;
-    if (!ListFiles(directory, QByteArrayLiteral(".ANS"), &names))
+    const Result<QList<QByteArray>> listed = ListFiles(directory, QByteArrayLiteral(".ANS"));
+    if (!listed)
         return Outcome::failed(QStringLiteral("The data directory ") + directory + QStringLiteral(" cannot be listed"),
                                76);
     const auto note = [notes](const QString &line) {
@@ -66,7 +65,7 @@ Result<std::optional<AnswerFile>> AnswerFile::claimNext(const QString &directory
             *notes << line;
     };
     QList<QByteArray> paths;
-    for (const QByteArray &name : std::as_const(names))
+    for (const QByteArray &name : *listed)
         paths.append(ListedEntryPath(nativeDir, name));
     watch.keepOnly(paths);
     for (const QByteArray &path : std::as_const(paths)) {

@@ -309,7 +309,7 @@ bool DataGrid::submitWithErrorBox()
         }
         const QScopedValueRollback telling(m_telling, true);
         const Prompt::Answer answer =
-            HandleError(AppError{ErrorNumber::Generic, written.reason(), QStringLiteral("Deskora")},
+            HandleError(FromOutcome(Outcome::failed(written.reason(), ErrorNumber::Generic)),
                         m_behaviour.moduleCaption, KeyboardTrap, *m_task);
         if (answer == Prompt::AnswerIgnore) {
             // Ignore goes on without the write: the row shows again what the table holds.

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Outcome.h"
-#include "SelectRecord.h"
 
 #include <QList>
 #include <QObject>
@@ -11,7 +10,8 @@ class QWidget;
 
 // The record pages of an administration window: a person's, a location's or an
 // organization's own fields, each page a tab under the activity list. The window owns the
-// pane; the pages are children of the widget the window hands over.
+// pane (RecordPaneFactory makes it); the pages are children of the widget the window hands
+// over.
 class RecordPane : public QObject
 {
     Q_OBJECT
@@ -23,10 +23,6 @@ public:
         QString toolTip; // the tab's tool tip
         QWidget *widget = nullptr;
     };
-
-    // The pane of the record `key` names, its pages made children of `pageParent`; nullptr
-    // when the record's kind has no pane.
-    static RecordPane *create(const SelectRecord::Key &key, QWidget *pageParent, QObject *parent);
 
     using QObject::QObject;
 

@@ -12,6 +12,7 @@
 #include "ListKind.h"
 #include "Prompt.h"
 #include "RecordPane.h"
+#include "RecordPaneFactory.h"
 #include "ReferenceLists.h"
 #include "ReportJob.h"
 #include "Settings.h"
@@ -365,7 +366,7 @@ bool frmSelect::loadRecord()
                    QStringLiteral("Read the record"));
     const bool fresh = !m_pane;
     if (!gone && fresh) {
-        m_pane = RecordPane::create(key(), m_pageHost, this);
+        m_pane = RecordPaneFactory::create(key(), m_pageHost, this);
         m_paneKey = key();
     }
     if (!gone && m_pane)

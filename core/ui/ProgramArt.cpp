@@ -38,8 +38,8 @@ QPixmap splashPicture(const QSize &size)
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient sky(0, 0, 0, size.height());
-    sky.setColorAt(0, QColor(0xd6, 0xe6, 0xf2));
-    sky.setColorAt(1, QColor(0x8f, 0xb3, 0xcf));
+    sky.setColorAt(0, kGlass);
+    sky.setColorAt(1, kDusk);
     p.fillRect(pixmap.rect(), sky);
 
     // An office building: rows of windows, some lit.
@@ -52,7 +52,7 @@ QPixmap splashPicture(const QSize &size)
     for (int row = 0; row < rows; ++row) {
         for (int col = 0; col < cols; ++col) {
             const bool lit = (row * 7 + col * 3) % 4 != 0;
-            p.setBrush(lit ? QColor(0xf4, 0xd0, 0x6f) : QColor(0x34, 0x55, 0x78));
+            p.setBrush(lit ? kLamp : kShade);
             p.drawRect(QRectF(building.left() + building.width() * (0.08 + col * 0.18),
                               building.top() + building.height() * (0.06 + row * 0.155),
                               building.width() * 0.12, building.height() * 0.09));

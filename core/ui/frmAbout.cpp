@@ -139,8 +139,8 @@ void frmAbout::load()
             lblVersion->setText(versionText(program));
             break;
         }
-        const AppError error{53, QStringLiteral("File not found: ") + program, QStringLiteral("Deskora")};
-        if (HandleError(error, module, procedure, task) != Prompt::AnswerRetry)
+        const Outcome missing = Outcome::failed(QStringLiteral("File not found: ") + program, 53);
+        if (HandleError(FromOutcome(missing), module, procedure, task) != Prompt::AnswerRetry)
             break;
     }
 

@@ -177,16 +177,16 @@ QWidget *frmIntro::start(const QString &title, MainWindowLoader loader, const QS
 QWidget *frmIntro::loadMainWindow()
 {
     for (;;) {
-        AppError error;
-        QWidget *main = m_loader ? m_loader(&error) : nullptr;
+        const MainWindowLoad loaded = m_loader ? m_loader() : MainWindowLoad{};
+        QWidget *main = loaded.window;
         if (AppControl::quitRequested()) {
             delete main;
             return nullptr;
         }
-        const bool failed = error.number != 0 || !error.description.isEmpty();
-        if (!failed)
+        if (!loaded.outcome.isFailed())
             return main;
-        const Prompt::Answer answer = HandleError(error, kModule, kProcedure, m_task);
+        // The steps that hand their failures back are the database's (the reference lists).
+        const Prompt::Answer answer = HandleError(FromDatabaseFailure(loaded.outcome), kModule, kProcedure, m_task);
         if (AppControl::quitRequested()) {
             delete main;
             return nullptr;

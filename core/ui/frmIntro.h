@@ -1,16 +1,25 @@
 #pragma once
 
+#include "Outcome.h"
+
 #include <QFrame>
 
 #include <functional>
 
 class QLabel;
-struct AppError;
 
-// Makes and loads a program's main window. A load step that fails without handling the
-// failure itself fills `error` (the window made so far may still be returned); a program
-// that is ending (AppControl::quitRequested()) returns nullptr.
-using MainWindowLoader = std::function<QWidget *(AppError *error)>;
+// What a main window's loader hands back: the window, nullptr when the program is ending
+// (AppControl::quitRequested()), and how its load went: Done, or the failure of a load step
+// that does not handle its failures itself. A failed load still hands back the window made
+// so far, since Ignore in the error box goes on with it.
+struct MainWindowLoad
+{
+    QWidget *window = nullptr;
+    Outcome outcome;
+};
+
+// Makes and loads a program's main window.
+using MainWindowLoader = std::function<MainWindowLoad()>;
 
 // The splash of the desk programs and their start-up: it fills its labels, runs the
 // shutdown check before it shows itself, shows the database path, then loads the

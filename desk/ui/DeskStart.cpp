@@ -1,7 +1,6 @@
 #include "DeskStart.h"
 
 #include "AppControl.h"
-#include "ErrorBox.h"
 #include "ReportWindows.h"
 #include "ServiceReports.h"
 #include "frmIntro.h"
@@ -16,17 +15,18 @@ frmMain *StartDesk(const std::function<void(frmMain &)> &prepare)
     ServiceCenter::InstallServiceReports();
 
     QWidget *shown = frmIntro::start(
-        QStringLiteral("Deskora Extended"), [&prepare](AppError *error) -> QWidget * {
+        QStringLiteral("Deskora Extended"), [&prepare]() -> MainWindowLoad {
             auto *main = new frmMain;
             main->setAttribute(Qt::WA_DeleteOnClose);
             QObject::connect(main, &frmMain::waitListRequested, main, [main] { frmWaitList::showFor(main); });
             if (prepare)
                 prepare(*main);
-            if (!main->load(error) && AppControl::quitRequested()) {
+            const Outcome loaded = main->load();
+            if (!loaded && AppControl::quitRequested()) {
                 delete main;
-                return nullptr;
+                return {};
             }
-            return main;
+            return {main, loaded.isFailed() ? loaded : Outcome::done()};
         },
         QStringLiteral("Loading Main Form"), 5);
     return qobject_cast<frmMain *>(shown);

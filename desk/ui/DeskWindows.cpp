@@ -56,14 +56,13 @@ Result<EntityWindows::NewAsset> DeskWindows::askNewAsset(const QStringList &loca
                     m_newAsset->defineEventTypes()};
 }
 
-void DeskWindows::askRenamePerson(QString *lastName, QString *firstName)
+EntityWindows::PersonName DeskWindows::askRenamePerson(const PersonName &names)
 {
     // A fresh dialog for each rename.
     frmRenamePerson dialog(parentWidget());
-    dialog.setNames(*lastName, *firstName);
+    dialog.setNames(names.lastName, names.firstName);
     dialog.exec();
-    *lastName = dialog.lastName();
-    *firstName = dialog.firstName();
+    return {dialog.lastName(), dialog.firstName()};
 }
 
 void DeskWindows::openSelectForm(const QString &name, const QString &firstName, int selectType, int assetNumber)

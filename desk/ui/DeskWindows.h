@@ -32,7 +32,7 @@ public:
 
     Result<NewPerson> askNewPerson(const QStringList &persons) override;
     Result<NewAsset> askNewAsset(const QStringList &locations) override;
-    void askRenamePerson(QString *lastName, QString *firstName) override;
+    PersonName askRenamePerson(const PersonName &names) override;
     void openSelectForm(const QString &name, const QString &firstName, int selectType, int assetNumber) override;
     void recordDeleted(const QString &name, const QString &firstName, int selectType, int assetNumber) override;
     void editValues(int mode, const QString &keyName, int assetKey) override;

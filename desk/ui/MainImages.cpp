@@ -67,7 +67,7 @@ void drawGuestExtension(QPainter &p)
 void drawArea(QPainter &p)
 {
     p.setPen(pen(kNavy));
-    p.setBrush(QColor(0xcf, 0xe3, 0xd2));
+    p.setBrush(kFloor);
     QPainterPath floor;
     floor.moveTo(1.5, 4);
     floor.lineTo(10, 2);
@@ -90,7 +90,7 @@ void drawArea(QPainter &p)
 void drawOrganization(QPainter &p)
 {
     p.setPen(pen(kNavy));
-    p.setBrush(QColor(0x46, 0x6d, 0x96));
+    p.setBrush(kSteel);
     p.drawRect(QRectF(3, 1.5, 10, 13));
     p.setPen(Qt::NoPen);
     p.setBrush(kGold);
@@ -127,7 +127,9 @@ void drawSearchProfile(QPainter &p)
     for (int i = 0; i < 4; ++i)
         p.drawLine(QPointF(1.5, 2.5 + i * 3), QPointF(9, 2.5 + i * 3));
     p.setPen(pen(kNavy, 1.4));
-    p.setBrush(QColor(0xd6, 0xe6, 0xf2, 200));
+    QColor glass = kGlass;
+    glass.setAlpha(200);
+    p.setBrush(glass);
     p.drawEllipse(QPointF(9.5, 7.5), 3.6, 3.6);
     p.setPen(pen(kWood, 2.2));
     p.drawLine(QPointF(12.2, 10.2), QPointF(15, 14.5));
@@ -233,7 +235,7 @@ void drawOpen(QPainter &p)
     back.lineTo(1, 14);
     back.closeSubpath();
     p.drawPath(back);
-    p.setBrush(QColor(0xf7, 0xd3, 0x7a));
+    p.setBrush(kStraw);
     QPainterPath front;
     front.moveTo(1, 14);
     front.lineTo(3.5, 7.5);

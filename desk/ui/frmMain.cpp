@@ -403,13 +403,13 @@ void frmMain::updateClockPanels()
     m_panelDate->setText(ShortDate(now.date()));
 }
 
-bool frmMain::load(AppError *error)
+Outcome frmMain::load()
 {
     Prompt &prompt = Prompt::instance();
     prompt.setBusy(true);
-    const auto ending = [&prompt] {
+    const auto ending = [&prompt](const QString &step) {
         prompt.setBusy(false);
-        return false;
+        return Outcome::refused(step);
     };
 
     CenterForm(this);
@@ -417,23 +417,20 @@ bool frmMain::load(AppError *error)
 
     ShowProgress(QStringLiteral("Opening Database"), 10);
     if (!OpenMainDatabase())
-        return ending();
+        return ending(QStringLiteral("The database was not opened"));
 
     ShowProgress(QStringLiteral("Loading Languages"), 15);
     if (!LoadLanguage())
-        return ending();
+        return ending(QStringLiteral("The languages were not loaded"));
     ShowProgress(QString());
 
     // The frame, title bar included, at the top left of the screen's free area.
     if (QScreen *screen = this->screen())
         PlaceWindow(this, screen->availableGeometry().topLeft());
 
-    AppError listError;
-    if (!loadAllLists(20, 60, &listError)) {
-        if (error)
-            *error = listError;
+    if (const Outcome lists = loadAllLists(20, 60); !lists) {
         prompt.setBusy(false);
-        return false;
+        return Outcome::failed(lists.reason(), lists.number());
     }
 
     ShowProgress(Translate(QStringLiteral("Loading Selection Form")), 60);
@@ -447,7 +444,7 @@ bool frmMain::load(AppError *error)
     ShowProgress(QString());
     Timer1->start();
     m_clockTimer->start();
-    return true;
+    return Outcome::done();
 }
 
 frmReservation *frmMain::reservationForm() const
@@ -455,14 +452,11 @@ frmReservation *frmMain::reservationForm() const
     return m_reservation.data();
 }
 
-bool frmMain::loadAllLists(int fromPercent, int toPercent, AppError *error)
+Outcome frmMain::loadAllLists(int fromPercent, int toPercent)
 {
     if (g_listLoader)
-        return g_listLoader(fromPercent, toPercent, error);
-    const Outcome loaded = ReferenceLists::instance().LoadAllLists(fromPercent, toPercent);
-    if (!loaded && error)
-        *error = FromDatabaseFailure(loaded);
-    return loaded.isDone();
+        return g_listLoader(fromPercent, toPercent);
+    return ReferenceLists::instance().LoadAllLists(fromPercent, toPercent);
 }
 
 int frmMain::selectedTab() const
@@ -642,9 +636,8 @@ void frmMain::reopenDatabase()
 
 void frmMain::rereadDatabase()
 {
-    AppError error;
-    if (!loadAllLists(0, 100, &error))
-        ReportError(error, kModule, QStringLiteral("Re-Read Database"), QStringLiteral("Loading Lists"));
+    if (const Outcome loaded = loadAllLists(0, 100); !loaded)
+        ReportError(FromDatabaseFailure(loaded), kModule, QStringLiteral("Re-Read Database"), QStringLiteral("Loading Lists"));
     ShowProgress(QString());
     refillSelectedTab();
 }

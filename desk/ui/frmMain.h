@@ -18,7 +18,6 @@ class QToolBar;
 class frmAbout;
 class frmLog;
 class frmQuickReport;
-struct AppError;
 
 namespace ServiceCenter {
 class frmScmain;
@@ -49,13 +48,14 @@ public:
     explicit frmMain(QWidget *parent = nullptr);
     ~frmMain() override;
 
-    // The main start-up, run while the splash loads the window. False when the program is
-    // ending, or when a step failed that handles no errors itself (`error` says what).
-    bool load(AppError *error);
+    // The main start-up, run while the splash loads the window. Refused when a step stopped
+    // it after telling the user itself (the program is then usually ending); Failed when a
+    // step failed that handles no errors itself (the reference lists).
+    Outcome load();
 
     // Loads the reference lists between two percentages of the progress bar; the reference
     // lists' own loader unless replaced (tests).
-    using ListLoader = std::function<bool(int fromPercent, int toPercent, AppError *error)>;
+    using ListLoader = std::function<Outcome(int fromPercent, int toPercent)>;
     static void setLoadAllListsHook(ListLoader loader);
 
     QTimer *timer() const { return Timer1; }
@@ -138,7 +138,7 @@ private:
     void bindTabKeys();
     void updateClockPanels();
     void refillSelectedTab() { FillMainList(selectedTab()); }
-    bool loadAllLists(int fromPercent, int toPercent, AppError *error);
+    Outcome loadAllLists(int fromPercent, int toPercent);
     // Runs a list command on the selected item; does nothing when none is selected.
     void withSelectedItem(const std::function<void(int kind, const QString &key)> &command);
 

@@ -13,7 +13,6 @@
 #include "PrinterControl.h"
 #include "Progress.h"
 #include "Prompt.h"
-#include "PtrMisc.h"
 #include "QuickReportSelection.h"
 #include "ReportPrinter.h"
 #include "TranslateForm.h"
@@ -389,7 +388,7 @@ QuickReportRun frmQuickReport::newRun() const
 
 void frmQuickReport::applyPrinterChoices()
 {
-    SetOutputMode(PrinterControl1->Destination());
+    ReportJob::defaultJob().SetOutputMode(PrinterControl1->Destination());
     // An unpaged report leaves the printer as it is.
     if (PrinterControl1->Destination() >= 2 || PrinterControl1->Unpaged())
         return;
@@ -419,7 +418,7 @@ void frmQuickReport::endRun()
 
 void frmQuickReport::cmdRun_Click()
 {
-    SetOutputMode(PrinterControl1->Destination());
+    ReportJob::defaultJob().SetOutputMode(PrinterControl1->Destination());
     if (m_running) {
         // The report ends its loop at its next row and finishes its output.
         m_stopRequested = true;

@@ -58,18 +58,14 @@ public:
             return Declined();
         return newAssets.takeFirst();
     }
-    void askRenamePerson(QString *last, QString *first) override
+    PersonName askRenamePerson(const PersonName &names) override
     {
-        renameDefaults.append(*last + QLatin1Char('|') + *first);
+        renameDefaults.append(names.lastName + QLatin1Char('|') + names.firstName);
         calls.append(QStringLiteral("renamePerson"));
-        if (renames.isEmpty()) {
-            last->clear();
-            first->clear();
-            return;
-        }
+        if (renames.isEmpty())
+            return {};
         const auto a = renames.takeFirst();
-        *last = a.first;
-        *first = a.second;
+        return {a.first, a.second};
     }
     void openSelectForm(const QString &name, const QString &first, int type, int number) override
     {

@@ -23,11 +23,11 @@ LinewatchProgram::~LinewatchProgram()
 bool LinewatchProgram::start(const QString &commandLine)
 {
     StartSplashProgram(QStringLiteral("linewatch"), QStringLiteral("DKR"));
-    auto *intro = new frmIntro(QStringLiteral("Telephony Monitor"), [this, commandLine](AppError *) -> QWidget * {
+    auto *intro = new frmIntro(QStringLiteral("Telephony Monitor"), [this, commandLine]() -> MainWindowLoad {
         auto *main = new frmMain(m_service, commandLine);
         main->setAttribute(Qt::WA_DeleteOnClose);
         main->load();
-        return main;
+        return {main, Outcome::done()};
     });
     intro->setAttribute(Qt::WA_DeleteOnClose);
     m_main = intro->load();

@@ -11,10 +11,6 @@ namespace {
 
 using namespace DrawnPicture;
 
-const QColor kPale(0xd5, 0xd9, 0xdc);
-const QColor kFloor(0xcf, 0xe3, 0xd2);
-const QColor kBeam(0xf7, 0xe3, 0x9a);
-
 // Head and shoulders of a person standing at `x`, the head's middle at `top`, `scale` its size.
 void drawFigure(QPainter &p, qreal x, qreal top, qreal scale, const QColor &skin, const QColor &clothes)
 {

@@ -9,17 +9,17 @@ namespace Locator {
 frmMain *StartLocator(const QStringList &arguments, const std::function<void(frmMain &)> &prepare)
 {
     const bool kiosk = frmMain::isKiosk(arguments);
-    QWidget *shown = frmIntro::start(QStringLiteral("Deskora Locator"), [kiosk, &prepare](AppError *error) -> QWidget * {
+    QWidget *shown = frmIntro::start(QStringLiteral("Deskora Locator"), [kiosk, &prepare]() -> MainWindowLoad {
         auto *main = new frmMain(kiosk);
         main->setAttribute(Qt::WA_DeleteOnClose);
         if (prepare)
             prepare(*main);
-        if (!main->load(error)) {
+        if (!main->load()) {
             delete main;
-            return nullptr;
+            return {};
         }
         WindowSystem::showMaximized(main);
-        return main;
+        return {main, Outcome::done()};
     });
     return qobject_cast<frmMain *>(shown);
 }

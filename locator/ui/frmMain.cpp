@@ -255,23 +255,22 @@ bool frmMain::loadStep(const std::function<Outcome()> &step)
     }
 }
 
-bool frmMain::load(AppError *)
+Outcome frmMain::load()
 {
     m_log.write(QStringLiteral("Application Started AppDate:")
                 + GeneralDate(QFileInfo(QCoreApplication::applicationFilePath()).lastModified().toUTC()));
     Timer2->stop();
     m_loading = true;
-    const auto loaded = [this](bool goOn) {
-        if (!goOn)
-            m_loading = false;
-        return goOn;
+    const auto stopped = [this] {
+        m_loading = false;
+        return Outcome::refused(QStringLiteral("The start-up was stopped"));
     };
     setTask(QStringLiteral("Setting Caption"), true);
     if (!m_kiosk)
         setWindowTitle(QStringLiteral("Deskora Extended Locator"));
     setTask(QStringLiteral("Initializing Language"), true);
     if (!LoadLanguage())
-        return loaded(false);
+        return stopped();
     setTask(QStringLiteral("Translating Main Form"), true);
     TranslateForm(this);
     setTask(QStringLiteral("Loading Pictures"), true);
@@ -284,12 +283,12 @@ bool frmMain::load(AppError *)
                                                         QString(), &ok);
         double value = 0;
         if (AppControl::quitRequested())
-            return loaded(false);
+            return stopped();
         if (ReadsAsNumber(answer, &value))
             nLevels = int(RoundHalfEven(value));
     }
     if (!loadStep([this] { return LocatorSettings::write(LocatorKeys::NumLevels, nLevels); }))
-        return loaded(false);
+        return stopped();
     nLocLevel = LocatorSettings::number(LocatorKeys::LocLevel);
     if (nLocLevel == 0)
         Prompt::instance().message(Translate(QStringLiteral("Warning: Location Level Not Defined")), Prompt::Ok, Prompt::Exclamation);
@@ -308,7 +307,7 @@ bool frmMain::load(AppError *)
     m_labelOptions = int(print) + int(help) + int(LocatorSettings::flag(LocatorKeys::EnabledReserve));
 
     if (!loadStep([] { return CheckShutdown().outcome(); }))
-        return loaded(false);
+        return stopped();
     SetLists();
     for (int i = 1; i <= nLevels; ++i) {
         auto *picture = new QLabel(m_map);
@@ -328,7 +327,7 @@ bool frmMain::load(AppError *)
     m_loading = false;
     m_task.clear();
     Timer2->start();
-    return true;
+    return Outcome::done();
 }
 
 void frmMain::loadLevelPictures()

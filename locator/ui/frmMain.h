@@ -20,7 +20,6 @@ class QPushButton;
 class QTabBar;
 class QTimer;
 class QToolBar;
-struct AppError;
 class Outcome;
 
 namespace Locator {
@@ -40,8 +39,8 @@ public:
     ~frmMain() override;
 
     // The start-up: settings, the first data load, the level pictures, the start view.
-    // False when the program is ending.
-    bool load(AppError *error = nullptr);
+    // Refused when the program is ending.
+    Outcome load();
     // Kiosk mode: an upper-case K anywhere on the command line.
     static bool isKiosk(const QStringList &arguments);
     // Whether a press on the floor picture opens the pop-up menu: the right button, and at a

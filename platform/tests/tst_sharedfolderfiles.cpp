@@ -139,11 +139,10 @@ void tst_SharedFolderFiles::listingHoldsThePlainFilesInNameOrder()
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("e.req")));
     QCOMPARE(::mkfifo(QFile::encodeName(path(QStringLiteral("f.req"))).constData(), 0600), 0);
 
-    QList<QByteArray> names{"left over"};
-    QVERIFY(ListFiles(m_dir->path(), ".Req", &names));
-    QCOMPARE(names, (QList<QByteArray>{"A.req", "b.REQ"}));
-    QVERIFY(!ListFiles(path(QStringLiteral("missing")), ".req", &names));
-    QVERIFY(names.isEmpty());
+    const Result<QList<QByteArray>> names = ListFiles(m_dir->path(), ".Req");
+    QVERIFY(names);
+    QCOMPARE(*names, (QList<QByteArray>{"A.req", "b.REQ"}));
+    QVERIFY(ListFiles(path(QStringLiteral("missing")), ".req").isFailed());
 }
 
 void tst_SharedFolderFiles::listedEntryPathStaysInItsFolder_data()

@@ -4,7 +4,6 @@
 #include "PagePainter.h"
 #include "PageRecorder.h"
 #include "PrintStyles.h"
-#include "PtrMisc.h"
 #include "ReportJob.h"
 #include "ReportPrinter.h"
 #include "ReportTestSupport.h"
@@ -195,13 +194,14 @@ void tst_ReportJob::mailTextIsTheSameTextHandedToTheSender()
 
 void tst_ReportJob::aSecondJobLeavesTheSharedOneAlone()
 {
-    // The reports' free procedures share the program's job; a job of its own (the report-file
-    // runner's) begun and ended in the middle changes nothing of it.
+    // The reports share the program's job; a job of its own (the report-file runner's) begun
+    // and ended in the middle changes nothing of it.
     ScriptedChooser chooser;
     chooser.answers << dataPath(QStringLiteral("other.htm")) << dataPath(QStringLiteral("shared.txt"));
-    SetOutputMode(ReportJob::TextFile);
-    BeginPrintJob();
-    PrintTableRow(QStringLiteral("First"), QStringLiteral("1"));
+    ReportJob &shared = ReportJob::defaultJob();
+    shared.SetOutputMode(ReportJob::TextFile);
+    shared.BeginPrintJob();
+    shared.PrintTableRow(QStringLiteral("First"), QStringLiteral("1"));
     {
         ReportJob other(&m_printer);
         other.SetOutputMode(ReportJob::HtmlFile);
@@ -209,11 +209,11 @@ void tst_ReportJob::aSecondJobLeavesTheSharedOneAlone()
         other.PrintParagraph(QStringLiteral("other"));
         QVERIFY(other.EndPrintJob().isDone());
     }
-    PrintTableRow(QStringLiteral("Second"), QStringLiteral("2"));
-    QVERIFY(EndPrintJob().isDone());
+    shared.PrintTableRow(QStringLiteral("Second"), QStringLiteral("2"));
+    QVERIFY(shared.EndPrintJob().isDone());
     QCOMPARE(readFile(dataPath(QStringLiteral("shared.txt"))), QStringLiteral("\tFirst\t1\r\n\tSecond\t2\r\n\r\n"));
     QCOMPARE(readFile(dataPath(QStringLiteral("other.htm"))), QStringLiteral("<p>other</p>\r\n"));
-    SetOutputMode(ReportJob::Printer);
+    shared.SetOutputMode(ReportJob::Printer);
 }
 
 void tst_ReportJob::htmlOutputIsExact()

@@ -17,14 +17,14 @@ frmScmain *StartCaretrack(const QStringList &arguments)
     Notes::NoteWindows::setCategoryButtonEnabled(false);
 
     const QString commandLine = LocationPrefix::commandLine(arguments);
-    QWidget *shown = frmIntro::start(QStringLiteral("Service Administration"), [commandLine](AppError *error) -> QWidget * {
+    QWidget *shown = frmIntro::start(QStringLiteral("Service Administration"), [commandLine]() -> MainWindowLoad {
         auto *window = new frmScmain(frmScmain::Host::Caretrack, commandLine);
         window->setAttribute(Qt::WA_DeleteOnClose);
-        if (!window->load(error) && AppControl::quitRequested()) {
+        if (!window->load() && AppControl::quitRequested()) {
             delete window;
-            return nullptr;
+            return {};
         }
-        return window;
+        return {window, Outcome::done()};
     });
     return qobject_cast<frmScmain *>(shown);
 }

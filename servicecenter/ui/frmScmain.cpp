@@ -5,7 +5,6 @@
 #include "Controls.h"
 #include "CrystalReportsPage.h"
 #include "DailyReportsPage.h"
-#include "ErrorBox.h"
 #include "ExInits.h"
 #include "ExceptionReportsPage.h"
 #include "GuiMiscUi.h"
@@ -16,7 +15,7 @@
 #include "PrinterPage.h"
 #include "Progress.h"
 #include "Prompt.h"
-#include "PtrMisc.h"
+#include "ReportJob.h"
 #include "QuickStatusPage.h"
 #include "ReferenceLists.h"
 #include "ReportPrinter.h"
@@ -166,7 +165,7 @@ frmScmain::frmScmain(Host host, const QString &commandLine, QWidget *parent)
 
 frmScmain::~frmScmain() = default;
 
-bool frmScmain::load(AppError *)
+Outcome frmScmain::load()
 {
     Prompt &prompt = Prompt::instance();
     prompt.setBusy(true);
@@ -181,14 +180,14 @@ bool frmScmain::load(AppError *)
     if (m_host == Host::Caretrack) {
         SetHelpFile(JoinPath(HelpDirectory(), QStringLiteral("dkmain.html")));
         if (!OpenMainDatabase())
-            return false;
+            return Outcome::refused(QStringLiteral("The database was not opened"));
         // caretrack needs only the locations of the reference lists.
         ReferenceLists::instance().LoadAssets();
         if (AppControl::quitRequested())
-            return false;
+            return Outcome::refused(QStringLiteral("The program is ending"));
     }
     m_daily->writeDayCaptions(today);
-    return true;
+    return Outcome::done();
 }
 
 void frmScmain::Form_Activate()
@@ -245,7 +244,7 @@ void frmScmain::TabStrip1_Click()
     // choices reach the printer when the next report starts.
     if (!m_reportRunning) {
         const PrinterChoice choice = m_printer->choice();
-        SetPreview(choice.preview);
+        ReportJob::defaultJob().SetPreview(choice.preview);
         ReportPrinter &printer = ReportPrinter::current();
         printer.choosePrinter(choice.printerName);
         printer.setFontFace(choice.fontFace);
@@ -383,7 +382,7 @@ void frmScmain::reportButton(Report report, int dailyKind)
         Prompt::instance().message(Translate(QStringLiteral("Already Printing, wait or cancel exisitng report")), Prompt::Ok);
         return;
     }
-    SetOutputMode(m_printer->destination());
+    ReportJob::defaultJob().SetOutputMode(m_printer->destination());
     const ScReportProcedures &installed = procedures();
     std::function<void(frmScmain &)> procedure;
     switch (report) {

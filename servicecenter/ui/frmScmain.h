@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Outcome.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -11,7 +13,6 @@ class QPushButton;
 class QStackedWidget;
 class QTabBar;
 class QTimer;
-struct AppError;
 
 namespace ServiceCenter {
 
@@ -60,8 +61,8 @@ public:
     static void setReportProcedures(ScReportProcedures procedures);
 
     // The window's start-up. caretrack also opens DKR.MDB and loads the location list;
-    // false when the program is ending.
-    bool load(AppError *error = nullptr);
+    // refused when the program is ending.
+    Outcome load();
 
     // At each activation: the captions of the day options; the progress window hidden.
     void Form_Activate();

@@ -180,7 +180,7 @@ bool frmMain::load()
         return false;
     if (!check) {
         m_link->countError();
-        m_link->PostMessage(SwitchErrors::errorLine(FromOutcome(check.outcome()))
+        m_link->PostMessage(SwitchErrors::errorLine(check.outcome())
                             + QStringLiteral(" While Reading Setting Actions/Logoff"));
     }
     m_link->PostMessage(QStringLiteral("Started:"));
@@ -199,7 +199,7 @@ bool frmMain::settingsReadable()
     if (readable)
         return true;
     m_link->countError();
-    m_link->PostMessage(SwitchErrors::errorLine(FromOutcome(readable)) + QStringLiteral(". pbxlink will shut down."));
+    m_link->PostMessage(SwitchErrors::errorLine(readable) + QStringLiteral(". pbxlink will shut down."));
     show();
     Clock &clock = Clock::instance();
     const QDateTime noted = clock.now();

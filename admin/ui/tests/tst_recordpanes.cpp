@@ -1,4 +1,5 @@
 #include "RecordPane.h"
+#include "RecordPaneFactory.h"
 
 #include "DataGrid.h"
 #include "Database.h"
@@ -46,11 +47,7 @@ public:
 
     Result<NewPerson> askNewPerson(const QStringList &) override { return Declined(); }
     Result<NewAsset> askNewAsset(const QStringList &) override { return Declined(); }
-    void askRenamePerson(QString *last, QString *first) override
-    {
-        last->clear();
-        first->clear();
-    }
+    PersonName askRenamePerson(const PersonName &) override { return {}; }
     void openSelectForm(const QString &, const QString &, int, int) override {}
     void editValues(int mode, const QString &keyName, int assetKey) override
     {
@@ -201,7 +198,7 @@ private slots:
         for (QWidget *container : host.pages->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
             QVERIFY(container->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
         QVERIFY(!host.window.findChild<QListWidget *>(QStringLiteral("List1")));
-        QVERIFY(!RecordPane::create({ListKind::Areas, QStringLiteral("North"), {}, 0}, host.pages, nullptr));
+        QVERIFY(!RecordPaneFactory::create({ListKind::Areas, QStringLiteral("North"), {}, 0}, host.pages, nullptr));
     }
 
     void thePersonPagesShowTheRecordPainted()

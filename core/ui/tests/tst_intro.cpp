@@ -2,7 +2,6 @@
 
 #include "AppControl.h"
 #include "Clock.h"
-#include "ErrorBox.h"
 #include "Language.h"
 #include "ProgramInfo.h"
 #include "ScreenImage.h"
@@ -48,16 +47,14 @@ private:
     int m_loads = 0;
     QList<QPointer<QWidget>> m_made;
 
-    MainWindowLoader countingLoader(std::function<void(int, AppError *)> fail = {})
+    MainWindowLoader countingLoader(std::function<Outcome(int)> fail = {})
     {
-        return [this, fail](AppError *error) -> QWidget * {
+        return [this, fail]() -> MainWindowLoad {
             ++m_loads;
             auto *w = new QWidget;
             w->setObjectName(QStringLiteral("mainWindow%1").arg(m_loads));
             m_made.append(w);
-            if (fail)
-                fail(m_loads, error);
-            return w;
+            return {w, fail ? fail(m_loads) : Outcome::done()};
         };
     }
 
@@ -203,9 +200,8 @@ private slots:
         ScriptedPrompt prompt;
         prompt.expectMessage(Prompt::AnswerRetry, QStringLiteral("Lists failed\r\nModule = Intro Form\r\n"
                                                                  "Procedure = Load\r\nTask = Loading Main Form"));
-        frmIntro intro(QStringLiteral("Deskora Extended"), countingLoader([](int attempt, AppError *error) {
-                           if (attempt == 1)
-                               *error = AppError{3078, QStringLiteral("Lists failed"), QStringLiteral("Database")};
+        frmIntro intro(QStringLiteral("Deskora Extended"), countingLoader([](int attempt) {
+                           return attempt == 1 ? Outcome::failed(QStringLiteral("Lists failed"), 3078) : Outcome::done();
                        }));
         QWidget *main = intro.load();
         QCOMPARE(m_loads, 2);
@@ -223,8 +219,8 @@ private slots:
         QVERIFY(site.isValid());
         ScriptedPrompt prompt;
         prompt.expectMessage(Prompt::AnswerIgnore, QStringLiteral("Task = Loading Main Form"));
-        frmIntro intro(QStringLiteral("Deskora Locator"), countingLoader([](int, AppError *error) {
-                           *error = AppError{5, QStringLiteral("Invalid procedure call"), QStringLiteral("Deskora")};
+        frmIntro intro(QStringLiteral("Deskora Locator"), countingLoader([](int) {
+                           return Outcome::failed(QStringLiteral("Invalid procedure call"), 5);
                        }));
         QWidget *main = intro.load();
         QCOMPARE(m_loads, 1);
@@ -239,10 +235,10 @@ private slots:
         TestDataDir site;
         QVERIFY(site.isValid());
         ScriptedPrompt prompt;
-        frmIntro intro(QStringLiteral("Deskora Extended"), [this](AppError *) -> QWidget * {
+        frmIntro intro(QStringLiteral("Deskora Extended"), [this]() -> MainWindowLoad {
             ++m_loads;
             AppControl::requestQuit();
-            return nullptr;
+            return {};
         });
         QCOMPARE(intro.load(), nullptr);
         QCOMPARE(m_loads, 1);

@@ -7,7 +7,6 @@
 
 #include "frmMain.h"
 
-#include "ErrorBox.h"
 #include "ExInits.h"
 #include "Schema.h"
 #include "TestDataDir.h"
@@ -40,9 +39,8 @@ public:
             return false;
         }
         window = std::make_unique<Desk::frmMain>();
-        AppError error;
-        if (!window->load(&error)) {
-            *why = error.description;
+        if (const Outcome loaded = window->load(); !loaded) {
+            *why = loaded.reason();
             return false;
         }
         return true;

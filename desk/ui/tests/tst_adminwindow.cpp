@@ -3,7 +3,6 @@
 #include "AppControl.h"
 #include "Database.h"
 #include "DeskWindows.h"
-#include "ErrorBox.h"
 #include "ExInits.h"
 #include "Language.h"
 #include "ScreenImage.h"
@@ -174,8 +173,7 @@ private slots:
         }
         m_prompt = std::make_unique<ScriptedPrompt>();
         m_window = std::make_unique<frmMain>();
-        AppError error;
-        QVERIFY(m_window->load(&error));
+        QVERIFY(m_window->load());
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         m_list = m_window->findChild<QListWidget *>(QStringLiteral("ListView1"));

@@ -11,7 +11,6 @@
 #include "AppControl.h"
 #include "Clock.h"
 #include "Database.h"
-#include "ErrorBox.h"
 #include "ExInits.h"
 #include "Help.h"
 #include "Language.h"
@@ -157,13 +156,12 @@ private slots:
         QVERIFY(site.isValid());
         ScriptedPrompt prompt;
         QList<std::pair<int, int>> listLoads;
-        frmMain::setLoadAllListsHook([&listLoads](int from, int to, AppError *) {
+        frmMain::setLoadAllListsHook([&listLoads](int from, int to) {
             listLoads.append({from, to});
-            return true;
+            return Outcome::done();
         });
         frmMain window;
-        AppError error;
-        QVERIFY(window.load(&error));
+        QVERIFY(window.load());
         QVERIFY(dbMain());
         QCOMPARE(HelpFile(), JoinPath(HelpDirectory(), QStringLiteral("dkmain.html")));
         QCOMPARE(listLoads, (QList<std::pair<int, int>>{{20, 60}}));
@@ -180,14 +178,13 @@ private slots:
         TestDataDir site;
         QVERIFY(site.isValid());
         ScriptedPrompt prompt;
-        frmMain::setLoadAllListsHook([](int, int, AppError *error) {
-            *error = AppError{3078, QStringLiteral("Table Person not found"), QStringLiteral("Database")};
-            return false;
+        frmMain::setLoadAllListsHook([](int, int) {
+            return Outcome::failed(QStringLiteral("Table Person not found"), 3078);
         });
         frmMain window;
-        AppError error;
-        QVERIFY(!window.load(&error));
-        QCOMPARE(error.number, 3078);
+        const Outcome loaded = window.load();
+        QVERIFY(loaded.isFailed());
+        QCOMPARE(loaded.number(), 3078);
         QVERIFY(!prompt.busy());
         QVERIFY(!AppControl::quitRequested());
     }
@@ -198,8 +195,7 @@ private slots:
         QVERIFY(site.isValid());
         ScriptedPrompt prompt;
         frmMain window;
-        AppError error;
-        QVERIFY(window.load(&error));
+        QVERIFY(window.load());
         Database &db = *dbMain();
         QVERIFY(addWaitListEntry(db, QStringLiteral("a ended yesterday"), At(2026, 1, 4, 18)));
         QVERIFY(addWaitListEntry(db, QStringLiteral("b ends at midnight"), At(2026, 1, 5, 0)));
@@ -225,8 +221,7 @@ private slots:
         QVERIFY(site.isValid());
         ScriptedPrompt prompt;
         frmMain window;
-        AppError error;
-        QVERIFY(window.load(&error));
+        QVERIFY(window.load());
         window.show();
         QVERIFY(addWaitListEntry(*dbMain(), QStringLiteral("expired"), At(2026, 1, 2, 9)));
         QVERIFY(site.writeDataFile(QStringLiteral("hold.txt"), "Backup"));
@@ -249,8 +244,7 @@ private slots:
         QVERIFY(site.isValid());
         ScriptedPrompt prompt;
         frmMain window;
-        AppError error;
-        QVERIFY(window.load(&error));
+        QVERIFY(window.load());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(site.writeDataFile(QStringLiteral("HOLD.TXT"), "Backup of the database"));
@@ -284,16 +278,14 @@ private slots:
         QVERIFY(site.isValid());
         ScriptedPrompt prompt;
         prompt.expectMessage(Prompt::AnswerIgnore, QStringLiteral("Table Person not found"));
-        frmMain::setLoadAllListsHook([](int, int, AppError *error) {
-            *error = AppError{3078, QStringLiteral("Table Person not found"), QStringLiteral("Database")};
-            return false;
+        frmMain::setLoadAllListsHook([](int, int) {
+            return Outcome::failed(QStringLiteral("Table Person not found"), 3078);
         });
         QPointer<frmMain> made;
-        frmIntro intro(QStringLiteral("Deskora Extended"), [&made](AppError *error) -> QWidget * {
+        frmIntro intro(QStringLiteral("Deskora Extended"), [&made]() -> MainWindowLoad {
             auto *main = new frmMain;
             made = main;
-            main->load(error);
-            return main;
+            return {main, main->load()};
         });
         std::unique_ptr<QWidget> shown(intro.load());
         QVERIFY(shown);
@@ -327,8 +319,7 @@ private slots:
         QVERIFY(site.isValid());
         ScriptedPrompt prompt;
         frmMain window;
-        AppError error;
-        QVERIFY(window.load(&error));
+        QVERIFY(window.load());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QRect area = window.screen()->availableGeometry();
@@ -352,8 +343,7 @@ private slots:
         QVERIFY(site.isValid());
         ScriptedPrompt prompt;
         frmMain window;
-        AppError error;
-        QVERIFY(window.load(&error));
+        QVERIFY(window.load());
         QVERIFY(addWaitListEntry(*dbMain(), QStringLiteral("expired"), At(2026, 1, 2, 9)));
         QVERIFY(WriteDkrIni(QStringLiteral("Actions"), QStringLiteral("Logoff"), QStringLiteral("ten o'clock")));
 
@@ -373,8 +363,7 @@ private slots:
         auto *window = new frmMain;
         window->setAttribute(Qt::WA_DeleteOnClose);
         QPointer<frmMain> guard(window);
-        AppError error;
-        QVERIFY(window->load(&error));
+        QVERIFY(window->load());
         window->show();
         QWidget other;
         other.show();
@@ -392,8 +381,7 @@ private slots:
         QVERIFY(site.isValid());
         ScriptedPrompt prompt;
         frmMain window;
-        AppError error;
-        QVERIFY(window.load(&error));
+        QVERIFY(window.load());
         window.findChild<QAction *>(QStringLiteral("mnuFileReopen"))->trigger();
         QVERIFY(dbMain());
         QVERIFY(dbMain()->query(QStringLiteral("SELECT COUNT(*) FROM ExWaitList"))->size() == 1);
@@ -431,8 +419,7 @@ private slots:
             SetHelpFile(QString());
         });
         frmMain window;
-        AppError error;
-        QVERIFY(window.load(&error));
+        QVERIFY(window.load());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.activateWindow();
@@ -596,8 +583,7 @@ private slots:
         ScriptedPrompt prompt;
         installCommands();
         frmMain window;
-        AppError error;
-        QVERIFY(window.load(&error));
+        QVERIFY(window.load());
         Database &db = *dbMain();
 
         window.Form_Activate();
@@ -629,8 +615,7 @@ private slots:
         ScriptedPrompt prompt;
         installCommands();
         frmMain window;
-        AppError error;
-        QVERIFY(window.load(&error));
+        QVERIFY(window.load());
         QVERIFY(dbMain()->execute(QStringLiteral("DROP TABLE ExWaitList")));
         // Coming back to the window says nothing.
         window.Form_Activate();
@@ -961,8 +946,7 @@ private slots:
         QVERIFY(site.isValid());
         ScriptedPrompt prompt;
         frmMain window;
-        AppError error;
-        QVERIFY(window.load(&error));
+        QVERIFY(window.load());
         window.show();
         window.findChild<QAction *>(QStringLiteral("mnuAdminProperties"))->trigger();
         auto *properties = window.findChild<Desk::frmExProperties *>(QStringLiteral("frmExProperties"));
@@ -986,13 +970,12 @@ private slots:
         QVERIFY(site.isValid());
         ScriptedPrompt prompt;
         QList<std::pair<int, int>> listLoads;
-        frmMain::setLoadAllListsHook([&listLoads](int from, int to, AppError *) {
+        frmMain::setLoadAllListsHook([&listLoads](int from, int to) {
             listLoads.append({from, to});
-            return true;
+            return Outcome::done();
         });
         frmMain window;
-        AppError error;
-        QVERIFY(window.load(&error));
+        QVERIFY(window.load());
         window.findChild<QAction *>(QStringLiteral("mnuFileReRead"))->trigger();
         QCOMPARE(listLoads, (QList<std::pair<int, int>>{{20, 60}, {0, 100}}));
         QVERIFY(!ProgressWindow()->isVisible());

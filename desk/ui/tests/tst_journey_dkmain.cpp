@@ -37,10 +37,16 @@
 #include <QTableView>
 #include <QTest>
 
+#include <optional>
+
 using Desk::frmMain;
 using DeskOnDemo::openFromList;
 using DeskOnDemo::startOn;
 using DeskOnDemo::turnToPage;
+
+// The answer a user gives to a question a step asks; none when the step asks none.
+using ExpectedAnswer = std::optional<Prompt::Answer>;
+Q_DECLARE_METATYPE(ExpectedAnswer)
 
 // dkmain as a user meets it: started as main() starts it, on the demo as the demo script
 // makes it, every window its menus, tool bars and buttons open checked for controls a user
@@ -267,26 +273,27 @@ private slots:
     {
         QTest::addColumn<int>("tab");
         QTest::addColumn<QString>("record");
-        QTest::addColumn<int>("activity");       // the icon of the activity row clicked first; 0 none selected
-        QTest::addColumn<QStringList>("select"); // page:grid, in the order the user selects rows
-        QTest::addColumn<QStringList>("focus");  // page:control, each given the focus for one Del
-        QTest::addColumn<int>("answer");         // the answer to "Delete 1 Rows?"; 0 no question
-        QTest::addColumn<QList<int>>("left");    // the person's phone rows, notes, work requests afterwards
+        QTest::addColumn<int>("activity");          // the icon of the activity row clicked first; 0 none selected
+        QTest::addColumn<QStringList>("select");    // page:grid, in the order the user selects rows
+        QTest::addColumn<QStringList>("focus");     // page:control, each given the focus for one Del
+        QTest::addColumn<ExpectedAnswer>("answer"); // the answer to "Delete 1 Rows?"; none: no question
+        QTest::addColumn<QList<int>>("left");       // the person's phone rows, notes, work requests afterwards
 
         const QString baker = QStringLiteral("Baker, Tom");
         const QString adams = QStringLiteral("Adams, Grace");
         const QString phones = QStringLiteral("Misc:tblPhones");
         const QString notes = QStringLiteral("Notes:TDBGrid1");
         constexpr int OpenWorkRequest = 21;
+        const ExpectedAnswer yes = Prompt::AnswerYes, no = Prompt::AnswerNo, noQuestion;
         QTest::newRow("a phone row, Yes") << 2 << baker << 0 << QStringList{phones} << QStringList{phones}
-                                          << int(Prompt::AnswerYes) << QList<int>{1, 0, 0};
+                                          << yes << QList<int>{1, 0, 0};
         QTest::newRow("a phone row, No") << 2 << baker << 0 << QStringList{phones} << QStringList{phones}
-                                         << int(Prompt::AnswerNo) << QList<int>{2, 0, 0};
+                                         << no << QList<int>{2, 0, 0};
         QTest::newRow("a phone row, the focus on a pick button")
             << 2 << baker << 0 << QStringList{phones} << QStringList{QStringLiteral("Profile:cmdSelelct0")}
-            << int(Prompt::AnswerYes) << QList<int>{1, 0, 0};
+            << yes << QList<int>{1, 0, 0};
         QTest::newRow("the notes before the phones") << 1 << adams << OpenWorkRequest << QStringList{notes, phones}
-                                                     << QStringList{phones} << int(Prompt::AnswerYes)
+                                                     << QStringList{phones} << yes
                                                      << QList<int>{1, 0, 2};
 
         QStringList person;
@@ -294,18 +301,18 @@ private slots:
             person << QStringLiteral("Profile:cmdSelelct%1").arg(pick);
         person << phones << notes << QStringLiteral("Storage Location:cbLevel");
         // The first Del deletes the open work request; the list then has no row selected.
-        QTest::newRow("a person's controls") << 1 << adams << OpenWorkRequest << QStringList() << person << 0
+        QTest::newRow("a person's controls") << 1 << adams << OpenWorkRequest << QStringList() << person << noQuestion
                                              << QList<int>{1, 1, 1};
         QStringList location;
         for (const char *control : {"cbLevel", "cmdAddLevel", "cmdChangeLevel", "cmdPosition"})
             location << QStringLiteral("Locator:") + QLatin1String(control);
         location << QStringLiteral("Profile:chkLocation") << QStringLiteral("Profile:cmdRestrict1");
         QTest::newRow("a location's controls") << 27 << QStringLiteral("Desk N-01") << 0 << QStringList() << location
-                                               << 0 << QList<int>();
+                                               << noQuestion << QList<int>();
         QTest::newRow("an organization's controls")
             << 29 << QStringLiteral("Finance") << 0 << QStringList()
             << QStringList{QStringLiteral("Profile:cmdOrgSelectPersons"), QStringLiteral("Profile:txtBillingCode")}
-            << 0 << QList<int>();
+            << noQuestion << QList<int>();
     }
     void deleteOnARecordPage()
     {
@@ -314,7 +321,7 @@ private slots:
         QFETCH(int, activity);
         QFETCH(QStringList, select);
         QFETCH(QStringList, focus);
-        QFETCH(int, answer);
+        QFETCH(ExpectedAnswer, answer);
         QFETCH(QList<int>, left);
 
         DemoSite demo;
@@ -368,8 +375,8 @@ private slots:
             QVERIFY_USABLE(control);
             control->setFocus(Qt::TabFocusReason);
             QCOMPARE(QApplication::focusWidget(), control);
-            if (answer != 0)
-                prompt.expectMessage(Prompt::Answer(answer), QStringLiteral("Delete 1 Rows?"));
+            if (answer)
+                prompt.expectMessage(*answer, QStringLiteral("Delete 1 Rows?"));
             QTest::keyClick(control, Qt::Key_Delete);
 
             QVERIFY2(form && form->isVisible(), qPrintable(where));

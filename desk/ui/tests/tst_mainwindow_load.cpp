@@ -3,7 +3,6 @@
 #include "AppControl.h"
 #include "Clock.h"
 #include "Database.h"
-#include "ErrorBox.h"
 #include "ExInits.h"
 #include "Language.h"
 #include "Progress.h"
@@ -86,14 +85,13 @@ private slots:
         RecordingProgress recorder(&steps);
         SetProgressDisplay(&recorder);
         ScriptedPrompt prompt;
-        frmMain::setLoadAllListsHook([&steps](int from, int to, AppError *) {
+        frmMain::setLoadAllListsHook([&steps](int from, int to) {
             steps.append(QStringLiteral("lists %1 %2").arg(from).arg(to));
-            return true;
+            return Outcome::done();
         });
 
         frmMain window;
-        AppError error;
-        QVERIFY(window.load(&error));
+        QVERIFY(window.load());
         QCOMPARE(steps, (QStringList{QStringLiteral("Opening Database 10"), QStringLiteral("Loading Languages 15"),
                                      QStringLiteral(" -1"), QStringLiteral("lists 20 60"),
                                      QStringLiteral("Auswahl laden 60"), QStringLiteral("Loading Reservation Form 80"),
@@ -116,14 +114,13 @@ private slots:
         ScriptedPrompt prompt;
         prompt.expectMessage(Prompt::AnswerIgnore);
         bool listsLoaded = false;
-        frmMain::setLoadAllListsHook([&listsLoaded](int, int, AppError *) {
+        frmMain::setLoadAllListsHook([&listsLoaded](int, int) {
             listsLoaded = true;
-            return true;
+            return Outcome::done();
         });
 
         frmMain window;
-        AppError error;
-        QVERIFY(!window.load(&error));
+        QVERIFY(!window.load());
         QVERIFY(AppControl::quitRequested());
         QVERIFY(!listsLoaded);
         QVERIFY(!steps.contains(QStringLiteral("Loading Languages 15")));

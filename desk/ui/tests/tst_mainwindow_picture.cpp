@@ -1,7 +1,6 @@
 #include "frmMain.h"
 
 #include "Database.h"
-#include "ErrorBox.h"
 #include "ExInits.h"
 #include "Schema.h"
 #include "ScriptedPrompt.h"
@@ -31,8 +30,7 @@ private slots:
         ScriptedPrompt prompt;
 
         frmMain window;
-        AppError loadError;
-        QVERIFY(window.load(&loadError));
+        QVERIFY(window.load());
         window.show();
         window.setWindowState(Qt::WindowNoState);
         window.resize(1000, 640);

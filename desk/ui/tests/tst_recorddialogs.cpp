@@ -24,7 +24,7 @@ public:
     QStringList calls;
     Result<NewPerson> askNewPerson(const QStringList &) override { return Declined(); }
     Result<NewAsset> askNewAsset(const QStringList &) override { return Declined(); }
-    void askRenamePerson(QString *, QString *) override {}
+    PersonName askRenamePerson(const PersonName &names) override { return names; }
     void openSelectForm(const QString &, const QString &, int, int) override {}
     void editValues(int mode, const QString &keyName, int assetKey) override
     {

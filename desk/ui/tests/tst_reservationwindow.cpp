@@ -9,7 +9,6 @@
 #include "Clock.h"
 #include "Database.h"
 #include "DeskWindows.h"
-#include "ErrorBox.h"
 #include "ExInits.h"
 #include "ReservationDialogModel.h"
 #include "Schema.h"
@@ -57,8 +56,7 @@ private slots:
         ScriptedPrompt prompt;
 
         frmMain window;
-        AppError loadError;
-        QVERIFY(window.load(&loadError));
+        QVERIFY(window.load());
         // Loaded at start-up, hidden until an opener needs it.
         QVERIFY(window.reservationForm());
         QVERIFY(!window.reservationForm()->isVisible());
@@ -198,8 +196,7 @@ private slots:
         QVERIFY2(loaded, qPrintable(loaded.reason()));
         ScriptedPrompt prompt;
         frmMain window;
-        AppError loadError;
-        QVERIFY(window.load(&loadError));
+        QVERIFY(window.load());
 
         window.windows()->openSelectForm(QStringLiteral("Garcia"), QStringLiteral("Luis"), 7, 0);
         frmSelect *person = window.windows()->selectForms().first();

@@ -8,7 +8,6 @@
 #include "CrystalReportsPage.h"
 #include "DailyReportsPage.h"
 #include "Database.h"
-#include "ErrorBox.h"
 #include "ExInits.h"
 #include "Formats.h"
 #include "QuickStatusPage.h"
@@ -112,8 +111,7 @@ private slots:
                                                   QDir(QStringLiteral(DESKORA_SOURCE_DIR)).filePath(QStringLiteral("data/demo.sql")));
         QVERIFY2(loaded, qPrintable(loaded.reason()));
         Desk::frmMain main;
-        AppError error;
-        QVERIFY(main.load(&error));
+        QVERIFY(main.load());
         main.show();
         auto *menu = main.findChild<QAction *>(QStringLiteral("mnuAdminReport"));
         QVERIFY(menu && menu->isEnabled());

@@ -1,11 +1,11 @@
-#include "RecordPane.h"
+#include "RecordPaneFactory.h"
 
 #include "ListKind.h"
 #include "LocationPane.h"
 #include "OrganizationPane.h"
 #include "PersonPane.h"
 
-RecordPane *RecordPane::create(const SelectRecord::Key &key, QWidget *pageParent, QObject *parent)
+RecordPane *RecordPaneFactory::create(const SelectRecord::Key &key, QWidget *pageParent, QObject *parent)
 {
     if (ListKind::isPersons(key.selectType))
         return new PersonPane(key.name, key.firstName, pageParent, parent);
