@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHash>
 #include <QHeaderView>
 #include <QLabel>
@@ -267,9 +268,9 @@ private slots:
     }
 
     // Del on a record page, wherever the focus is: rows selected in the profile notes, else
-    // in the telephone numbers, go after one question; otherwise Del is the window's Delete
-    // command, which runs when its button is enabled (on an open work request it deletes the
-    // request). The window stays, and so do the edits.
+    // in the telephone numbers, go after one question; otherwise Del deletes nothing from a
+    // control of the pages, not even the activity row selected (an open work request). The
+    // window stays, and so do the edits.
     void deleteOnARecordPage_data()
     {
         QTest::addColumn<int>("tab");
@@ -300,9 +301,8 @@ private slots:
         for (int pick = 0; pick <= 8; ++pick)
             person << QStringLiteral("Profile:cmdSelelct%1").arg(pick);
         person << phones << notes << QStringLiteral("Storage Location:cbLevel");
-        // The first Del deletes the open work request; the list then has no row selected.
         QTest::newRow("a person's controls") << 1 << adams << OpenWorkRequest << QStringList() << person << 0
-                                             << QList<int>{1, 1, 1};
+                                             << QList<int>{1, 1, 2};
         QStringList location;
         for (const char *control : {"cbLevel", "cmdAddLevel", "cmdChangeLevel", "cmdPosition"})
             location << QStringLiteral("Locator:") + QLatin1String(control);
@@ -324,20 +324,16 @@ private slots:
         QFETCH(int, answer);
         QFETCH(QList<int>, left);
 
-        DemoSite demo;
-        ScriptedPrompt prompt;
-        frmMain *main = startOn(demo, prompt);
-        QVERIFY(main);
-        QPointer<frmSelect> form = openFromList(main, tab, record);
-        QVERIFY(form);
+        RecordOnDemo on;
+        QVERIFY(on.open(tab, record));
+        frmMain *main = on.main;
+        ScriptedPrompt &prompt = on.prompt;
+        QPointer<frmSelect> form = on.form;
 
         // The activity row Del would act on: a given one, or none.
         auto *rows = form->findChild<QTreeWidget *>(QStringLiteral("ListView1"));
         QVERIFY_USABLE(rows);
-        QTreeWidgetItem *row = nullptr;
-        for (int i = 0; i < rows->topLevelItemCount(); ++i)
-            if (!row && form->shownRows().at(i).icon == (activity ? activity : -1))
-                row = rows->topLevelItem(i);
+        QTreeWidgetItem *row = activityRow(form, {activity ? activity : -1});
         if (activity) {
             QVERIFY2(row, "no such activity row");
             QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(row).center());
@@ -397,6 +393,145 @@ private slots:
         }
     }
 
+    // Del deletes what has the focus: in the activity list its selected reservation (one not
+    // yet started goes without a question); on a check box, a button, a list or a grid cell
+    // whose row is not selected, nothing, though a reservation is selected in the list.
+    void deleteGoesToWhatHasTheFocus_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QString>("focus"); // page:control; empty: the activity list
+        QTest::addColumn<bool>("deleted");
+
+        const QString harbor = QStringLiteral("Harbor");
+        const QString adams = QStringLiteral("Adams, Grace");
+        QTest::newRow("Harbor's Location check box") << 27 << harbor << QStringLiteral("Profile:chkLocation") << false;
+        QTest::newRow("Harbor's Standard Notes button") << 27 << harbor << QStringLiteral("Profile:cmdRestrict0") << false;
+        QTest::newRow("Harbor's switch interface") << 27 << harbor << QStringLiteral("Phones:cbSwitch") << false;
+        QTest::newRow("a cell of Adams's phone grid") << 1 << adams << QStringLiteral("Misc:tblPhones") << false;
+        QTest::newRow("a cell of Adams's note grid") << 1 << adams << QStringLiteral("Notes:TDBGrid1") << false;
+        QTest::newRow("Adams's storage level") << 1 << adams << QStringLiteral("Storage Location:cbLevel") << false;
+        QTest::newRow("Harbor's activity list") << 27 << harbor << QString() << true;
+        QTest::newRow("Adams's activity list") << 1 << adams << QString() << true;
+    }
+    void deleteGoesToWhatHasTheFocus()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, record);
+        QFETCH(QString, focus);
+        QFETCH(bool, deleted);
+
+        RecordOnDemo on;
+        QVERIFY(on.open(tab, record));
+        QPointer<frmSelect> form = on.form;
+
+        // A reservation not yet started, clicked in the activity list.
+        auto *rows = form->findChild<QTreeWidget *>(QStringLiteral("ListView1"));
+        QVERIFY_USABLE(rows);
+        QTreeWidgetItem *row = activityRow(form, {1, 2, 3});
+        QVERIFY2(row, "no reservation to come in the list");
+        rows->scrollToItem(row);
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(row).center());
+        const int id = form->SelectedKey();
+        QCOMPARE(form->SelectedKind(), 1);
+        const auto booked = [id] {
+            return dbMain()->query(QStringLiteral("SELECT ID FROM Reservation WHERE ID = :id"), {{"id", id}})->size();
+        };
+        QCOMPARE(booked(), 1);
+
+        QWidget *control = rows;
+        if (!focus.isEmpty()) {
+            turnToPage(form, focus.section(QLatin1Char(':'), 0, 0));
+            control = form->findChild<QWidget *>(focus.section(QLatin1Char(':'), 1));
+            QVERIFY2(control, qPrintable(focus));
+            if (auto *grid = qobject_cast<DataGrid *>(control)) {
+                // A click on a cell of the first row: the row is current, not selected.
+                QTableView *cells = grid->view();
+                QVERIFY_USABLE(cells->viewport());
+                QTest::mouseClick(cells->viewport(), Qt::LeftButton, {},
+                                  cells->visualRect(cells->model()->index(0, cells->horizontalHeader()->logicalIndexAt(5))).center());
+                QCOMPARE(grid->selectedCount(), 0);
+                control = cells;
+            }
+        }
+        QVERIFY_USABLE(control);
+        control->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), control);
+        QTest::keyClick(control, Qt::Key_Delete);
+
+        QVERIFY2(on.prompt.problems().isEmpty(), qPrintable(on.prompt.problems().join(QLatin1Char('\n'))));
+        QVERIFY(form && form->isVisible() && !form->isFree());
+        QCOMPARE(booked(), deleted ? 0 : 1);
+    }
+
+    // Esc with a list of a record page dropped down closes the list; the window stays with
+    // what was typed, until the next Esc closes it and stores that, and the list's value.
+    void escapeClosesAnOpenListFirst_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QString>("typed");  // page:text box, typed into first
+        QTest::addColumn<QString>("list");   // page:combo box, dropped down
+        QTest::addColumn<QString>("stored"); // reads the typed box's column, then the list's
+
+        QTest::newRow("Harbor's switch interface")
+            << 27 << QStringLiteral("Harbor") << QStringLiteral("Phones:txtJack") << QStringLiteral("Phones:cbSwitch")
+            << QStringLiteral("SELECT Jack AS Typed, PbxGateway AS Listed FROM Asset WHERE Name = 'Harbor'");
+        QTest::newRow("Adams's storage level")
+            << 1 << QStringLiteral("Adams, Grace") << QStringLiteral("Profile:txtPhone")
+            << QStringLiteral("Storage Location:cbLevel")
+            << QStringLiteral("SELECT Phone AS Typed, StorageLvl AS Listed FROM Person WHERE LastName = 'Adams' AND FirstName = 'Grace'");
+    }
+    void escapeClosesAnOpenListFirst()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, record);
+        QFETCH(QString, typed);
+        QFETCH(QString, list);
+        QFETCH(QString, stored);
+
+        RecordOnDemo on;
+        QVERIFY(on.open(tab, record));
+        QPointer<frmSelect> form = on.form;
+        const QString listedBefore = dbMain()->query(stored)->first().text(QStringLiteral("Listed"));
+
+        turnToPage(form, typed.section(QLatin1Char(':'), 0, 0));
+        auto *box = form->findChild<QLineEdit *>(typed.section(QLatin1Char(':'), 1));
+        QVERIFY_USABLE(box);
+        QTest::mouseClick(box, Qt::LeftButton);
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("77-01"));
+
+        turnToPage(form, list.section(QLatin1Char(':'), 0, 0));
+        auto *combo = form->findChild<QComboBox *>(list.section(QLatin1Char(':'), 1));
+        QVERIFY_USABLE(combo);
+        // A click on the arrow drops the list down.
+        QTest::mouseClick(combo, Qt::LeftButton, {}, QPoint(combo->width() - 6, combo->height() / 2));
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QVERIFY(combo->view()->isVisible());
+
+        // The key as the window system brings it: to the record window, which has the focus
+        // (a list dropped down takes none), and from there to the list.
+        QPointer<QComboBox> guardedCombo = combo;
+        QTest::keyClick(form->windowHandle(), Qt::Key_Escape);
+        QVERIFY2(guardedCombo, "Esc on the open list closed the window");
+        QTRY_VERIFY(!combo->view()->isVisible());
+        QVERIFY(!QApplication::activePopupWidget());
+        QVERIFY2(form && form->isVisible() && !form->isFree(), "Esc on the open list closed the window");
+        QCOMPARE(box->text(), QStringLiteral("77-01"));
+
+        // The offscreen platform leaves the closed list the active window; on a desktop the
+        // record window stays active.
+        QApplication::setActiveWindow(form);
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QTest::keyClick(form->windowHandle(), Qt::Key_Escape);
+        QVERIFY(form->isFree());
+        const DbRow after = dbMain()->query(stored)->first();
+        QCOMPARE(after.text(QStringLiteral("Typed")), QStringLiteral("77-01"));
+        QCOMPARE(after.text(QStringLiteral("Listed")), listedBefore);
+        QVERIFY2(on.prompt.problems().isEmpty(), qPrintable(on.prompt.problems().join(QLatin1Char('\n'))));
+    }
+
     // The main window's commands and the windows they open, and the window of a record of
     // each kind opened from the main list with the windows its commands open.
     void everyWindowHoldsItsControls_data()
@@ -453,6 +588,22 @@ private slots:
     }
 
 private:
+    // dkmain started on a demo of its own, the record `record` of main-list tab `tab` opened
+    // from the list.
+    struct RecordOnDemo
+    {
+        DemoSite demo;
+        ScriptedPrompt prompt;
+        frmMain *main = nullptr;
+        QPointer<frmSelect> form;
+
+        bool open(int tab, const QString &record)
+        {
+            main = startOn(demo, prompt);
+            form = main ? openFromList(main, tab, record) : nullptr;
+            return form;
+        }
+    };
     // Clicks the tool bar button of action `name` of `window`, checked usable first.
     static void clickAction(QWidget *window, const QString &name)
     {
@@ -509,6 +660,16 @@ private:
             return nullptr;
         QCoreApplication::processEvents();
         return forms.first();
+    }
+    // The first row of the activity list of `form` whose icon is one of `icons`; null when none.
+    static QTreeWidgetItem *activityRow(frmSelect *form, const QList<int> &icons)
+    {
+        auto *rows = form->findChild<QTreeWidget *>(QStringLiteral("ListView1"));
+        const QList<ActivityRow> shown = form->shownRows();
+        for (int i = 0; i < shown.size(); ++i)
+            if (icons.contains(shown.at(i).icon))
+                return rows->topLevelItem(i);
+        return nullptr;
     }
     // Clicks the record page tab whose text is `caption`.
     static void turnToPage(frmSelect *form, const QString &caption)
