@@ -5,6 +5,7 @@
 #include "DeskWindows.h"
 #include "ExInits.h"
 #include "ProgramStart.h"
+#include "QtPrompt.h"
 #include "ScriptedPrompt.h"
 #include "WindowCheck.h"
 #include "ModalScript.h"
@@ -20,6 +21,9 @@
 #include <QAction>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QTimer>
+#include <QScopeGuard>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -39,6 +43,29 @@
 #include <QTest>
 
 using Desk::frmMain;
+
+namespace {
+
+// The program's own message boxes, each text written down as it is shown.
+class ShownBoxes : public QtPrompt
+{
+public:
+    QStringList texts;
+
+    Answer message(const QString &text, Buttons buttons, Icon icon, const QString &title) override
+    {
+        texts << text;
+        return QtPrompt::message(text, buttons, icon, title);
+    }
+    Answer messageWithDefault(const QString &text, Buttons buttons, Icon icon, const QString &title,
+                              Answer defaultAnswer) override
+    {
+        texts << text;
+        return QtPrompt::messageWithDefault(text, buttons, icon, title, defaultAnswer);
+    }
+};
+
+} // namespace
 
 // dkmain as a user meets it: started as main() starts it, on the demo as the demo script
 // makes it, every window its menus, tool bars and buttons open checked for controls a user
@@ -532,6 +559,143 @@ private slots:
         QVERIFY2(on.prompt.problems().isEmpty(), qPrintable(on.prompt.problems().join(QLatin1Char('\n'))));
     }
 
+    // Keys typed into a reservation dialog, as a user goes on typing a note after F2 opened
+    // it: on each control of each page of each dialog the record window opens, the keys of
+    // a note go to whatever has the focus (the boxes they bring up included); leaving the
+    // dialog then by Cancel, Esc or its frame leaves the database as it was.
+    void keysTypedIntoAReservationDialogStoreNothing()
+    {
+        RecordOnDemo on;
+        QVERIFY(on.open(1, QStringLiteral("Adams, Grace")));
+        QPointer<frmSelect> form = on.form;
+        // The boxes are the program's own, answered by the keys typed into them.
+        ShownBoxes boxes;
+        Prompt::setInstance(&boxes);
+        const auto restore = qScopeGuard([&] { Prompt::setInstance(&on.prompt); });
+
+        struct Opening
+        {
+            const char *name;
+            QList<int> icons; // the activity row selected first; none for a new item
+            int key;
+        };
+        const QList<Opening> openings = {
+            {"new reservation", {}, Qt::Key_F2},
+            {"new wait-list entry", {}, Qt::Key_F3},
+            {"reservation start", {1, 2, 3}, Qt::Key_F5},
+            {"reservation move", {1, 2, 3}, Qt::Key_F6},
+            {"reservation end", {1, 2, 3}, Qt::Key_F7},
+            {"reservation gap", {1, 2, 3}, Qt::Key_F8},
+            {"wait-list start", {26}, Qt::Key_F5},
+            {"wait-list move", {26}, Qt::Key_F6},
+            {"wait-list end", {26}, Qt::Key_F7},
+            {"wait-list gap", {26}, Qt::Key_F8},
+            {"reserve a wait-list entry", {26}, 0},
+        };
+        const QList<QKeyCombination> note = {Qt::Key_D, Qt::Key_E, Qt::Key_S, Qt::Key_K, Qt::Key_Space, Qt::Key_1,
+                                             Qt::Key_Down, Qt::Key_Return, Qt::Key_Space, Qt::Key_Return, Qt::Key_Space};
+        enum Way {
+            CancelButton,
+            EscapeKey,
+            Frame,
+            WayCount
+        };
+        const char *wayNames[] = {"Cancel", "Esc", "the frame"};
+        QStringList faults;
+        int typedOn = 0;
+        for (const Opening &opening : openings) {
+            for (int control = 0;; ++control) {
+                // A fresh opening for each control, the row chosen again.
+                QApplication::setActiveWindow(form);
+                QVERIFY(QTest::qWaitForWindowActive(form));
+                auto *rows = form->findChild<QTreeWidget *>(QStringLiteral("ListView1"));
+                if (!opening.icons.isEmpty()) {
+                    QTreeWidgetItem *row = activityRow(form, opening.icons);
+                    if (!row) {
+                        faults << QStringLiteral("%1: its row has gone").arg(QLatin1String(opening.name));
+                        break;
+                    }
+                    rows->scrollToItem(row);
+                    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(row).center());
+                }
+                const QByteArray before = databaseDigest();
+                if (opening.key)
+                    QTest::keyClick(rows, Qt::Key(opening.key));
+                else
+                    form->findChild<QAction *>(QStringLiteral("mnuEdit_20"))->trigger();
+                auto *dialog = form->findChild<Desk::frmReservation *>();
+                QVERIFY2(dialog && QTest::qWaitForWindowExposed(dialog), opening.name);
+                QVERIFY(QTest::qWaitForWindowActive(dialog));
+                // The controls that take the focus, on every page, OK aside.
+                QList<QWidget *> controls;
+                auto *pages = dialog->findChild<QTabBar *>(QStringLiteral("TabStrip1"));
+                for (int page = 0; page < pages->count(); ++page) {
+                    pages->setCurrentIndex(page);
+                    for (QWidget *w : dialog->findChildren<QWidget *>())
+                        if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()
+                            && w->objectName() != QLatin1String("cmdOK") && !controls.contains(w)
+                            && !qobject_cast<QAbstractItemView *>(w->parentWidget()))
+                            controls.append(w);
+                    if (control < controls.size())
+                        break;
+                }
+                if (control >= controls.size()) {
+                    dialog->findChild<QPushButton *>(QStringLiteral("cmdCancel"))->click();
+                    break;
+                }
+                QWidget *target = controls.at(control);
+                const QString where = QStringLiteral("%1, %2").arg(QLatin1String(opening.name), target->objectName().isEmpty() ? QString::fromLatin1(target->metaObject()->className()) : target->objectName());
+                // OK pressed on the button itself (Space with the focus on it) is the user's OK;
+                // OK pressed by a key typed elsewhere is not.
+                bool okPressed = false, okByStrayKey = false;
+                auto *okButton = dialog->findChild<QPushButton *>(QStringLiteral("cmdOK"));
+                QMetaObject::Connection ok = connect(okButton, &QPushButton::pressed, this, [&] {
+                    okPressed = true;
+                    okByStrayKey = okByStrayKey || !okButton->hasFocus();
+                });
+                target->setFocus(Qt::TabFocusReason);
+                typeIntoWhatHasTheFocus(note);
+                disconnect(ok);
+                ++typedOn;
+                const Way way = Way(control % WayCount);
+                if (dialog->isVisible()) {
+                    if (way == CancelButton)
+                        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+                    else if (way == EscapeKey)
+                        QTest::keyClick(dialog, Qt::Key_Escape);
+                    else
+                        dialog->close();
+                }
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (w->isVisible() && (w->objectName() == QLatin1String("frmConfirmation")))
+                        w->close();
+                if (databaseDigest() != before && (!okPressed || okByStrayKey))
+                    faults << QStringLiteral("%1, left by %2%3").arg(where, QLatin1String(wayNames[way]), okByStrayKey ? QStringLiteral(" (OK pressed by a key typed elsewhere)") : QString());
+            }
+        }
+        QVERIFY(typedOn > 40);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+
+        // OK clicked on a new reservation no location is free for: the keys typed on go into
+        // the question that offers a wait-list entry, and answer it with No.
+        QApplication::setActiveWindow(form);
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        const QByteArray before = databaseDigest();
+        QTest::keyClick(form->findChild<QTreeWidget *>(QStringLiteral("ListView1")), Qt::Key_F2);
+        auto *dialog = form->findChild<Desk::frmReservation *>();
+        QVERIFY(dialog && QTest::qWaitForWindowActive(dialog));
+        auto *okButton = dialog->findChild<QPushButton *>(QStringLiteral("cmdOK"));
+        QVERIFY_USABLE(okButton);
+        boxes.texts.clear();
+        typeIntoWhatHasTheFocus({Qt::Key_Space, Qt::Key_S, Qt::Key_E, Qt::Key_E},
+                                [okButton] { QTest::mouseClick(okButton, Qt::LeftButton); });
+        const QString asked = boxes.texts.join(QLatin1Char('\n'));
+        QVERIFY2(asked.contains(QLatin1String("Create Wait List Item?")), qPrintable(asked));
+        if (dialog->isVisible())
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+        QVERIFY2(databaseDigest() == before, "a key typed into the question made a wait-list entry");
+    }
+
     // The main window's commands and the windows they open, and the window of a record of
     // each kind opened from the main list with the windows its commands open.
     void everyWindowHoldsItsControls_data()
@@ -670,6 +834,59 @@ private:
             if (icons.contains(shown.at(i).icon))
                 return rows->topLevelItem(i);
         return nullptr;
+    }
+    // Types `keys` one by one into whatever has the focus as each comes, a message box the
+    // keys bring up included, and returns when all were typed.
+    // `before` runs first, from the same loop (a click that brings up a message box).
+    static void typeIntoWhatHasTheFocus(const QList<QKeyCombination> &keys, const std::function<void()> &before = {})
+    {
+        // Each key is sent from an event of its own, the next one queued first: a key that
+        // brings up a message box waits in the box's loop for the keys that follow.
+        int next = 0;
+        std::function<void()> typeNext = [&] {
+            if (next >= keys.size()) {
+                // A box still open when the note is done is left with Esc, as the user would.
+                if (QWidget *box = QApplication::activeModalWidget()) {
+                    QTimer::singleShot(5, typeNext);
+                    QTest::keyClick(box, Qt::Key_Escape);
+                }
+                return;
+            }
+            const QKeyCombination key = keys.at(next++);
+            QTimer::singleShot(5, typeNext);
+            QWidget *to = QApplication::activePopupWidget();
+            if (!to)
+                to = QApplication::focusWidget();
+            if (!to)
+                to = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+            if (to)
+                QTest::keyClick(to, key.key(), key.keyboardModifiers());
+        };
+        QTimer::singleShot(0, [&] {
+            QTimer::singleShot(5, typeNext);
+            if (before)
+                before();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(next >= keys.size() && !QApplication::activeModalWidget(), 10000);
+        QCoreApplication::processEvents();
+    }
+    // A digest of every row of every table of the main database.
+    static QByteArray databaseDigest()
+    {
+        QCryptographicHash digest(QCryptographicHash::Sha1);
+        const DbRows tables = *dbMain()->query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+        for (const DbRow &table : tables) {
+            const QString name = table.text(QStringLiteral("name"));
+            digest.addData(name.toUtf8());
+            // The names come from the database's own catalogue, never from typed text.
+            const ::Result<DbRows> rows = dbMain()->query(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(name));
+            if (!rows)
+                continue;
+            for (const DbRow &row : *rows)
+                for (int c = 0; c < row.record().count(); ++c)
+                    digest.addData(row.record().value(c).toString().toUtf8() + '\x1f');
+        }
+        return digest.result();
     }
     // Clicks the record page tab whose text is `caption`.
     static void turnToPage(frmSelect *form, const QString &caption)
