@@ -33,7 +33,6 @@
 #include <QShortcut>
 #include <QStyle>
 #include <QTabBar>
-#include <QTableView>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -612,19 +611,12 @@ bool frmSelect::eventFilter(QObject *watched, QEvent *event)
 
 bool frmSelect::escapeTaken()
 {
-    // A grid's cell editor gives up what was typed in it; a row edited outside one goes
-    // back to what the table holds.
+    // A row of a grid edited outside a cell editor goes back to what the table holds (a
+    // cell editor takes Esc before the window sees it).
     QWidget *focus = QApplication::focusWidget();
-    for (DataGrid *grid : m_pageHost->findChildren<DataGrid *>()) {
-        if (!isInside(focus, grid))
-            continue;
-        // A cell editor is a child of the grid's cells.
-        if (focus != grid->view()->viewport() && isInside(focus, grid->view()->viewport())) {
-            passKey(focus, Qt::Key_Escape);
-            return true;
-        }
-        return grid->handleKey(Qt::Key_Escape, Qt::NoModifier);
-    }
+    for (DataGrid *grid : m_pageHost->findChildren<DataGrid *>())
+        if (isInside(focus, grid))
+            return grid->handleKey(Qt::Key_Escape, Qt::NoModifier);
     return false;
 }
 

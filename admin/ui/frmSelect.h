@@ -136,9 +136,9 @@ private:
     void runKey(int qtKey);
     // Hands `qtKey` (Del or Esc) to `control` as if the window had not seen it.
     void passKey(QWidget *control, int qtKey);
-    // Esc taken by what the user has open on the pages: a grid's cell editor or a grid row
-    // being edited (a dropped-down list or a pop-up menu takes it before, eventFilter).
-    // False when Esc is the window's Close.
+    // Esc taken by a grid row of the pages being edited (a dropped-down list or a pop-up
+    // menu takes it before, eventFilter; a cell editor, too). False when Esc is the
+    // window's Close.
     bool escapeTaken();
     // Del deletes what has the focus: a focused text box's text; the rows selected in a grid
     // of the pages, after a question; in the activity list, its row (command 7). Anywhere

@@ -559,6 +559,43 @@ private slots:
         QVERIFY2(on.prompt.problems().isEmpty(), qPrintable(on.prompt.problems().join(QLatin1Char('\n'))));
     }
 
+    // Esc in a cell editor of a record page's grid gives up what was typed there; the
+    // window stays until the next Esc, and the stored note is the one there was.
+    void escapeGivesUpACellEditFirst()
+    {
+        RecordOnDemo on;
+        QVERIFY(on.open(1, QStringLiteral("Adams, Grace")));
+        QPointer<frmSelect> form = on.form;
+        const auto note = [] {
+            return dbMain()->query(QStringLiteral("SELECT \"Note\" FROM ProfileNote WHERE LastName = 'Adams'"))->first().text(QStringLiteral("Note"));
+        };
+        const QString before = note();
+        turnToPage(form, QStringLiteral("Notes"));
+        auto *grid = form->findChild<DataGrid *>(QStringLiteral("TDBGrid1"));
+        QVERIFY(grid);
+        QTableView *cells = grid->view();
+        int column = -1;
+        for (int c = 0; c < cells->model()->columnCount(); ++c)
+            if (cells->model()->headerData(c, Qt::Horizontal).toString() == QLatin1String("Note"))
+                column = c;
+        QVERIFY(column >= 0);
+        const QPoint at = cells->visualRect(cells->model()->index(0, column)).center();
+        QVERIFY_USABLE(cells->viewport());
+        QTest::mouseClick(cells->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(cells->viewport(), Qt::LeftButton, {}, at);
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY2(editor && cells->viewport()->isAncestorOf(editor), "no cell editor");
+        QTest::keyClicks(editor, QStringLiteral(" and tea"));
+        QPointer<QLineEdit> guarded = editor;
+        QTest::keyClick(form->windowHandle(), Qt::Key_Escape);
+        QVERIFY2(form && form->isVisible() && !form->isFree(), "Esc in the cell editor closed the window");
+        QTRY_VERIFY(!guarded || !guarded->isVisible());
+        QTest::keyClick(form->windowHandle(), Qt::Key_Escape);
+        QVERIFY(form->isFree());
+        QCOMPARE(note(), before);
+        QVERIFY2(on.prompt.problems().isEmpty(), qPrintable(on.prompt.problems().join(QLatin1Char('\n'))));
+    }
+
     // Keys typed into a reservation dialog, as a user goes on typing a note after F2 opened
     // it: on each control of each page of each dialog the record window opens, the keys of
     // a note go to whatever has the focus (the boxes they bring up included); leaving the
