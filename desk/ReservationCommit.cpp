@@ -220,7 +220,10 @@ ReservationCommit::Answer ReservationCommit::offerWaitList(const DialogValues &v
 {
     const QString question = Translate(reason) + QStringLiteral("\r\n\r\n")
                              + Translate(QStringLiteral("Reservation could not be made, Create Wait List Item?"));
-    if (Prompt::instance().message(question, Prompt::YesNo) != Prompt::AnswerYes)
+    // No is the button Enter and Space press: only a chosen Yes writes an entry, not a key
+    // the user typed on while the box came up.
+    if (Prompt::instance().messageWithDefault(question, Prompt::YesNo, Prompt::NoIcon, QString(), Prompt::AnswerNo)
+        != Prompt::AnswerYes)
         return KeepOpen;
     // The entry asks for what the reservation asked for, as the engine took it.
     const ReservationData &r = m_model.currentReservation().values();

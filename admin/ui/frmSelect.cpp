@@ -145,8 +145,8 @@ frmSelect::frmSelect(QWidget *parent)
         connect(button, &QAction::triggered, this, [this, n] { RunCommand(n); });
         m_buttons[n] = button;
     }
-    // The keys reach the window before its controls; a text box that edits with a key takes
-    // it first (Del in a box of the record pages deletes text, not a reservation).
+    // The keys reach the window before its controls, so that F2 to F8 and Esc work wherever
+    // the focus is; what the focused control does with Del or Esc is asked first (runKey).
     for (const SelectCommands::Command &c : SelectCommands::table()) {
         if (c.key == 0)
             continue;
@@ -154,6 +154,8 @@ frmSelect::frmSelect(QWidget *parent)
         const int qtKey = c.key;
         if (qtKey == Qt::Key_Delete)
             m_deleteKey = shortcut;
+        else if (qtKey == Qt::Key_Escape)
+            m_escapeKey = shortcut;
         connect(shortcut, &QShortcut::activated, this, [this, qtKey] { runKey(qtKey); });
     }
 
@@ -215,6 +217,9 @@ frmSelect::frmSelect(QWidget *parent)
         }
     });
     applyCommandState();
+    // The pop-ups of the window are windows of their own: the key comes to them through the
+    // application.
+    qApp->installEventFilter(this);
 }
 
 frmSelect::~frmSelect()
@@ -568,32 +573,73 @@ void frmSelect::showPopup(const QPoint &pos)
 
 void frmSelect::runKey(int qtKey)
 {
-    if (qtKey == Qt::Key_Delete && deleteOnPages())
+    if (qtKey == Qt::Key_Escape && escapeTaken())
         return;
+    if (qtKey == Qt::Key_Delete) {
+        deleteKey();
+        return;
+    }
     const int command = SelectCommands::commandForKey(qtKey);
     if (command != 0 && m_commands.buttonEnabled(command))
         RunCommand(command);
 }
 
-bool frmSelect::deleteOnPages()
+void frmSelect::passKey(QWidget *control, int qtKey)
+{
+    // The control gets the key past the window's own shortcut, which would catch it again.
+    QShortcut *own = qtKey == Qt::Key_Delete ? m_deleteKey : m_escapeKey;
+    own->setEnabled(false);
+    QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier);
+    QCoreApplication::sendEvent(control, &press);
+    QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier);
+    QCoreApplication::sendEvent(control, &release);
+    own->setEnabled(true);
+}
+
+bool frmSelect::eventFilter(QObject *watched, QEvent *event)
+{
+    // Esc with a list of the window dropped down, or a menu of it popped up, is the pop-up's:
+    // the key goes on to it and closes it, and the window's Close does not run.
+    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        const QWidget *popup = QApplication::activePopupWidget();
+        if (popup && popup->parentWidget() && popup->parentWidget()->window() == this) {
+            event->accept();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool frmSelect::escapeTaken()
+{
+    // A row of a grid edited outside a cell editor goes back to what the table holds (a
+    // cell editor takes Esc before the window sees it).
+    QWidget *focus = QApplication::focusWidget();
+    for (DataGrid *grid : m_pageHost->findChildren<DataGrid *>())
+        if (isInside(focus, grid))
+            return grid->handleKey(Qt::Key_Escape, Qt::NoModifier);
+    return false;
+}
+
+void frmSelect::deleteKey()
 {
     QWidget *focus = QApplication::focusWidget();
     if (isInside(focus, m_pageHost) && isTextBox(focus)) {
-        // The box gets the key past the window's own shortcut, which would catch it again.
-        m_deleteKey->setEnabled(false);
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
-        QCoreApplication::sendEvent(focus, &press);
-        m_deleteKey->setEnabled(true);
-        return true;
+        passKey(focus, Qt::Key_Delete);
+        return;
     }
     // Rows selected in a grid of the pages go first, the profile notes before the numbers,
-    // wherever the focus is.
+    // wherever the focus is: the user picked them.
     for (const QString &name : {QStringLiteral("TDBGrid1"), QStringLiteral("tblPhones")}) {
         auto *grid = m_pageHost->findChild<DataGrid *>(name);
         if (grid && grid->selectedCount() > 0 && grid->handleKey(Qt::Key_Delete, Qt::NoModifier))
-            return true;
+            return;
     }
-    return false;
+    // Delete is the window's command only where the activity rows are what the user points
+    // at; on a check box, a button or a grid cell of the pages it deletes nothing.
+    const bool onList = !focus || focus == this || isInside(focus, ListView1);
+    if (onList && m_commands.buttonEnabled(SelectCommands::Delete))
+        RunCommand(SelectCommands::Delete);
 }
 
 void frmSelect::afterWrite(const Outcome &written, const QString &task)

@@ -100,6 +100,7 @@ public slots:
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -133,9 +134,16 @@ private:
     void showPopup(const QPoint &pos);
     // A key of the window's commands (Esc, Del, F2 to F8), pressed wherever the focus is.
     void runKey(int qtKey);
-    // Del on the record pages: a focused text box deletes its text, else the rows selected in
-    // a grid of the pages are deleted after a question. False when neither took the key.
-    bool deleteOnPages();
+    // Hands `qtKey` (Del or Esc) to `control` as if the window had not seen it.
+    void passKey(QWidget *control, int qtKey);
+    // Esc taken by a grid row of the pages being edited (a dropped-down list or a pop-up
+    // menu takes it before, eventFilter; a cell editor, too). False when Esc is the
+    // window's Close.
+    bool escapeTaken();
+    // Del deletes what has the focus: a focused text box's text; the rows selected in a grid
+    // of the pages, after a question; in the activity list, its row (command 7). Anywhere
+    // else nothing.
+    void deleteKey();
     void printList(bool noPageChecks);
     void afterWrite(const Outcome &written, const QString &task);
     int lookbackDays() const;
@@ -148,6 +156,7 @@ private:
     QTabBar *TabStrip1;
     QWidget *m_pageHost;
     QShortcut *m_deleteKey = nullptr;
+    QShortcut *m_escapeKey = nullptr;
     QList<QWidget *> picTab;
     QList<QAction *> m_buttons; // by command number; nullptr for the separators and 17 to 23
     QList<QAction *> mnuEdit;   // by command number

@@ -168,6 +168,8 @@ private slots:
         QCOMPARE(rows.first().text("SearchProfile"), profile);
         QCOMPARE(rows.first().text("LastName"), QStringLiteral("Adams"));
         QCOMPARE(rows.first().dateTime("End"), At(2026, 3, 3, 11));
+        // The offer's default button is No: Enter or Space, typed on, make no entry.
+        QCOMPARE(site->prompt.records().first().defaultAnswer, Prompt::AnswerNo);
     }
 
     // Nothing of an earlier reservation the dialog held carries into a new one.

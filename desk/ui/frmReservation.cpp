@@ -120,8 +120,11 @@ frmReservation::frmReservation(ReferenceLists &lists, QWidget *parent, Database 
     buildRoomPage(m_pages->widget(2));
 
     cmdOK = named(new QPushButton(QStringLiteral("OK"), this), "cmdOK");
-    cmdOK->setDefault(true);
     cmdCancel = named(new QPushButton(QStringLiteral("Cancel"), this), "cmdCancel");
+    // The dialog has no default button: Return typed into a box or on a control stores
+    // nothing; OK runs on its click (or Space on the button itself).
+    for (QPushButton *button : {cmdOK, cmdCancel, cmdMap, cmdShow})
+        button->setAutoDefault(false);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdOK);

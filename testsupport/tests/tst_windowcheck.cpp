@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -36,6 +37,7 @@ private slots:
     void controlFault();
     void walkOpensEveryWindow();
     void walkPressesEveryKeyOnEveryKindOfControl();
+    void walkClosesWhatAKeyDropsDown();
 };
 
 namespace {
@@ -397,6 +399,54 @@ void tst_WindowCheck::walkPressesEveryKeyOnEveryKindOfControl()
     QCOMPARE(report.faults.size(), loops.size());
     // The pages showing before are put back.
     QCOMPARE(tabs->currentIndex(), 0);
+}
+
+void tst_WindowCheck::walkClosesWhatAKeyDropsDown()
+{
+    // F9 drops down the list of a combo box and F10 pops up a menu, wherever the focus is;
+    // F5 notes where the focus is. A list or menu left open would take the keys that follow.
+    QWidget window;
+    window.setObjectName(QStringLiteral("frmDrops"));
+    auto *layout = new QVBoxLayout(&window);
+    auto *name = new QLineEdit;
+    name->setObjectName(QStringLiteral("txtName"));
+    layout->addWidget(name);
+    auto *kinds = new QComboBox;
+    kinds->setObjectName(QStringLiteral("cbKind"));
+    kinds->addItems({QStringLiteral("A"), QStringLiteral("B")});
+    layout->addWidget(kinds);
+    auto *go = new QPushButton(QStringLiteral("&Go"));
+    go->setObjectName(QStringLiteral("cmdGo"));
+    layout->addWidget(go);
+    QMenu menu(&window);
+    menu.addAction(QStringLiteral("First"));
+    menu.addAction(QStringLiteral("Second"));
+
+    QStringList focusAtF5;
+    int listsOpened = 0, menusOpened = 0;
+    QObject::connect(new QShortcut(QKeySequence(Qt::Key_F5), &window), &QShortcut::activated, &window,
+                     [&] { focusAtF5 << QApplication::focusWidget()->objectName(); });
+    QObject::connect(new QShortcut(QKeySequence(Qt::Key_F9), &window), &QShortcut::activated, &window, [&] {
+        kinds->showPopup();
+        listsOpened += QApplication::activePopupWidget() != nullptr;
+    });
+    QObject::connect(new QShortcut(QKeySequence(Qt::Key_F10), &window), &QShortcut::activated, &window, [&] {
+        menu.popup(window.mapToGlobal(QPoint(10, 10)));
+        menusOpened += QApplication::activePopupWidget() == &menu;
+    });
+    window.resize(300, 200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    const WindowCheck::WalkReport report = WindowCheck::WalkWindow(&window);
+
+    QCOMPARE(listsOpened, 3);
+    QCOMPARE(menusOpened, 3);
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+    QVERIFY(!menu.isVisible());
+    // Each key after a list or menu opened still reached the window, on every control.
+    QCOMPARE(focusAtF5, (QStringList{QStringLiteral("txtName"), QStringLiteral("cbKind"), QStringLiteral("cmdGo")}));
+    QVERIFY2(report.faults.isEmpty(), qPrintable(report.faults.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(tst_WindowCheck)

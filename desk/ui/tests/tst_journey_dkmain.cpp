@@ -5,6 +5,7 @@
 #include "DeskWindows.h"
 #include "ExInits.h"
 #include "ProgramStart.h"
+#include "QtPrompt.h"
 #include "ScriptedPrompt.h"
 #include "WindowCheck.h"
 #include "ModalScript.h"
@@ -20,8 +21,12 @@
 #include <QAction>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QTimer>
+#include <QScopeGuard>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHash>
 #include <QHeaderView>
 #include <QLabel>
@@ -47,6 +52,29 @@ using DeskOnDemo::turnToPage;
 // The answer a user gives to a question a step asks; none when the step asks none.
 using ExpectedAnswer = std::optional<Prompt::Answer>;
 Q_DECLARE_METATYPE(ExpectedAnswer)
+
+namespace {
+
+// The program's own message boxes, each text written down as it is shown.
+class ShownBoxes : public QtPrompt
+{
+public:
+    QStringList texts;
+
+    Answer message(const QString &text, Buttons buttons, Icon icon, const QString &title) override
+    {
+        texts << text;
+        return QtPrompt::message(text, buttons, icon, title);
+    }
+    Answer messageWithDefault(const QString &text, Buttons buttons, Icon icon, const QString &title,
+                              Answer defaultAnswer) override
+    {
+        texts << text;
+        return QtPrompt::messageWithDefault(text, buttons, icon, title, defaultAnswer);
+    }
+};
+
+} // namespace
 
 // dkmain as a user meets it: started as main() starts it, on the demo as the demo script
 // makes it, every window its menus, tool bars and buttons open checked for controls a user
@@ -266,9 +294,9 @@ private slots:
     }
 
     // Del on a record page, wherever the focus is: rows selected in the profile notes, else
-    // in the telephone numbers, go after one question; otherwise Del is the window's Delete
-    // command, which runs when its button is enabled (on an open work request it deletes the
-    // request). The window stays, and so do the edits.
+    // in the telephone numbers, go after one question; otherwise Del deletes nothing from a
+    // control of the pages, not even the activity row selected (an open work request). The
+    // window stays, and so do the edits.
     void deleteOnARecordPage_data()
     {
         QTest::addColumn<int>("tab");
@@ -300,9 +328,9 @@ private slots:
         for (int pick = 0; pick <= 8; ++pick)
             person << QStringLiteral("Profile:cmdSelelct%1").arg(pick);
         person << phones << notes << QStringLiteral("Storage Location:cbLevel");
-        // The first Del deletes the open work request; the list then has no row selected.
+        // The first Del deletes the open work request; Del elsewhere on the pages deletes nothing.
         QTest::newRow("a person's controls") << 1 << adams << OpenWorkRequest << QStringList() << person << noQuestion
-                                             << QList<int>{1, 1, 1};
+                                             << QList<int>{1, 1, 2};
         QStringList location;
         for (const char *control : {"cbLevel", "cmdAddLevel", "cmdChangeLevel", "cmdPosition"})
             location << QStringLiteral("Locator:") + QLatin1String(control);
@@ -324,20 +352,16 @@ private slots:
         QFETCH(ExpectedAnswer, answer);
         QFETCH(QList<int>, left);
 
-        DemoSite demo;
-        ScriptedPrompt prompt;
-        frmMain *main = startOn(demo, prompt);
-        QVERIFY(main);
-        QPointer<frmSelect> form = openFromList(main, tab, record);
-        QVERIFY(form);
+        RecordOnDemo on;
+        QVERIFY(on.open(tab, record));
+        frmMain *main = on.main;
+        ScriptedPrompt &prompt = on.prompt;
+        QPointer<frmSelect> form = on.form;
 
         // The activity row Del would act on: a given one, or none.
         auto *rows = form->findChild<QTreeWidget *>(QStringLiteral("ListView1"));
         QVERIFY_USABLE(rows);
-        QTreeWidgetItem *row = nullptr;
-        for (int i = 0; i < rows->topLevelItemCount(); ++i)
-            if (!row && form->shownRows().at(i).icon == (activity ? activity : -1))
-                row = rows->topLevelItem(i);
+        QTreeWidgetItem *row = activityRow(form, {activity ? activity : -1});
         if (activity) {
             QVERIFY2(row, "no such activity row");
             QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(row).center());
@@ -397,6 +421,319 @@ private slots:
         }
     }
 
+    // Del deletes what has the focus: in the activity list its selected reservation (one not
+    // yet started goes without a question); on a check box, a button, a list or a grid cell
+    // whose row is not selected, nothing, though a reservation is selected in the list.
+    void deleteGoesToWhatHasTheFocus_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QString>("focus"); // page:control; empty: the activity list
+        QTest::addColumn<bool>("deleted");
+
+        const QString harbor = QStringLiteral("Harbor");
+        const QString adams = QStringLiteral("Adams, Grace");
+        QTest::newRow("Harbor's Location check box") << 27 << harbor << QStringLiteral("Profile:chkLocation") << false;
+        QTest::newRow("Harbor's Standard Notes button") << 27 << harbor << QStringLiteral("Profile:cmdRestrict0") << false;
+        QTest::newRow("Harbor's switch interface") << 27 << harbor << QStringLiteral("Phones:cbSwitch") << false;
+        QTest::newRow("a cell of Adams's phone grid") << 1 << adams << QStringLiteral("Misc:tblPhones") << false;
+        QTest::newRow("a cell of Adams's note grid") << 1 << adams << QStringLiteral("Notes:TDBGrid1") << false;
+        QTest::newRow("Adams's storage level") << 1 << adams << QStringLiteral("Storage Location:cbLevel") << false;
+        QTest::newRow("Harbor's activity list") << 27 << harbor << QString() << true;
+        QTest::newRow("Adams's activity list") << 1 << adams << QString() << true;
+    }
+    void deleteGoesToWhatHasTheFocus()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, record);
+        QFETCH(QString, focus);
+        QFETCH(bool, deleted);
+
+        RecordOnDemo on;
+        QVERIFY(on.open(tab, record));
+        QPointer<frmSelect> form = on.form;
+
+        // A reservation not yet started, clicked in the activity list.
+        auto *rows = form->findChild<QTreeWidget *>(QStringLiteral("ListView1"));
+        QVERIFY_USABLE(rows);
+        QTreeWidgetItem *row = activityRow(form, {1, 2, 3});
+        QVERIFY2(row, "no reservation to come in the list");
+        rows->scrollToItem(row);
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(row).center());
+        const int id = form->SelectedKey();
+        QCOMPARE(form->SelectedKind(), 1);
+        const auto booked = [id] {
+            return dbMain()->query(QStringLiteral("SELECT ID FROM Reservation WHERE ID = :id"), {{"id", id}})->size();
+        };
+        QCOMPARE(booked(), 1);
+
+        QWidget *control = rows;
+        if (!focus.isEmpty()) {
+            turnToPage(form, focus.section(QLatin1Char(':'), 0, 0));
+            control = form->findChild<QWidget *>(focus.section(QLatin1Char(':'), 1));
+            QVERIFY2(control, qPrintable(focus));
+            if (auto *grid = qobject_cast<DataGrid *>(control)) {
+                // A click on a cell of the first row: the row is current, not selected.
+                QTableView *cells = grid->view();
+                QVERIFY_USABLE(cells->viewport());
+                QTest::mouseClick(cells->viewport(), Qt::LeftButton, {},
+                                  cells->visualRect(cells->model()->index(0, cells->horizontalHeader()->logicalIndexAt(5))).center());
+                QCOMPARE(grid->selectedCount(), 0);
+                control = cells;
+            }
+        }
+        QVERIFY_USABLE(control);
+        control->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), control);
+        QTest::keyClick(control, Qt::Key_Delete);
+
+        QVERIFY2(on.prompt.problems().isEmpty(), qPrintable(on.prompt.problems().join(QLatin1Char('\n'))));
+        QVERIFY(form && form->isVisible() && !form->isFree());
+        QCOMPARE(booked(), deleted ? 0 : 1);
+    }
+
+    // Esc with a list of a record page dropped down closes the list; the window stays with
+    // what was typed, until the next Esc closes it and stores that, and the list's value.
+    void escapeClosesAnOpenListFirst_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QString>("typed");  // page:text box, typed into first
+        QTest::addColumn<QString>("list");   // page:combo box, dropped down
+        QTest::addColumn<QString>("stored"); // reads the typed box's column, then the list's
+
+        QTest::newRow("Harbor's switch interface")
+            << 27 << QStringLiteral("Harbor") << QStringLiteral("Phones:txtJack") << QStringLiteral("Phones:cbSwitch")
+            << QStringLiteral("SELECT Jack AS Typed, PbxGateway AS Listed FROM Asset WHERE Name = 'Harbor'");
+        QTest::newRow("Adams's storage level")
+            << 1 << QStringLiteral("Adams, Grace") << QStringLiteral("Profile:txtPhone")
+            << QStringLiteral("Storage Location:cbLevel")
+            << QStringLiteral("SELECT Phone AS Typed, StorageLvl AS Listed FROM Person WHERE LastName = 'Adams' AND FirstName = 'Grace'");
+    }
+    void escapeClosesAnOpenListFirst()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, record);
+        QFETCH(QString, typed);
+        QFETCH(QString, list);
+        QFETCH(QString, stored);
+
+        RecordOnDemo on;
+        QVERIFY(on.open(tab, record));
+        QPointer<frmSelect> form = on.form;
+        const QString listedBefore = dbMain()->query(stored)->first().text(QStringLiteral("Listed"));
+
+        turnToPage(form, typed.section(QLatin1Char(':'), 0, 0));
+        auto *box = form->findChild<QLineEdit *>(typed.section(QLatin1Char(':'), 1));
+        QVERIFY_USABLE(box);
+        QTest::mouseClick(box, Qt::LeftButton);
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("77-01"));
+
+        turnToPage(form, list.section(QLatin1Char(':'), 0, 0));
+        auto *combo = form->findChild<QComboBox *>(list.section(QLatin1Char(':'), 1));
+        QVERIFY_USABLE(combo);
+        // A click on the arrow drops the list down.
+        QTest::mouseClick(combo, Qt::LeftButton, {}, QPoint(combo->width() - 6, combo->height() / 2));
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QVERIFY(combo->view()->isVisible());
+
+        // The key as the window system brings it: to the record window, which has the focus
+        // (a list dropped down takes none), and from there to the list.
+        QPointer<QComboBox> guardedCombo = combo;
+        QTest::keyClick(form->windowHandle(), Qt::Key_Escape);
+        QVERIFY2(guardedCombo, "Esc on the open list closed the window");
+        QTRY_VERIFY(!combo->view()->isVisible());
+        QVERIFY(!QApplication::activePopupWidget());
+        QVERIFY2(form && form->isVisible() && !form->isFree(), "Esc on the open list closed the window");
+        QCOMPARE(box->text(), QStringLiteral("77-01"));
+
+        // The offscreen platform leaves the closed list the active window; on a desktop the
+        // record window stays active.
+        QApplication::setActiveWindow(form);
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QTest::keyClick(form->windowHandle(), Qt::Key_Escape);
+        QVERIFY(form->isFree());
+        const DbRow after = dbMain()->query(stored)->first();
+        QCOMPARE(after.text(QStringLiteral("Typed")), QStringLiteral("77-01"));
+        QCOMPARE(after.text(QStringLiteral("Listed")), listedBefore);
+        QVERIFY2(on.prompt.problems().isEmpty(), qPrintable(on.prompt.problems().join(QLatin1Char('\n'))));
+    }
+
+    // Esc in a cell editor of a record page's grid gives up what was typed there; the
+    // window stays until the next Esc, and the stored note is the one there was.
+    void escapeGivesUpACellEditFirst()
+    {
+        RecordOnDemo on;
+        QVERIFY(on.open(1, QStringLiteral("Adams, Grace")));
+        QPointer<frmSelect> form = on.form;
+        const auto note = [] {
+            return dbMain()->query(QStringLiteral("SELECT \"Note\" FROM ProfileNote WHERE LastName = 'Adams'"))->first().text(QStringLiteral("Note"));
+        };
+        const QString before = note();
+        turnToPage(form, QStringLiteral("Notes"));
+        auto *grid = form->findChild<DataGrid *>(QStringLiteral("TDBGrid1"));
+        QVERIFY(grid);
+        QTableView *cells = grid->view();
+        int column = -1;
+        for (int c = 0; c < cells->model()->columnCount(); ++c)
+            if (cells->model()->headerData(c, Qt::Horizontal).toString() == QLatin1String("Note"))
+                column = c;
+        QVERIFY(column >= 0);
+        const QPoint at = cells->visualRect(cells->model()->index(0, column)).center();
+        QVERIFY_USABLE(cells->viewport());
+        QTest::mouseClick(cells->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(cells->viewport(), Qt::LeftButton, {}, at);
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY2(editor && cells->viewport()->isAncestorOf(editor), "no cell editor");
+        QTest::keyClicks(editor, QStringLiteral(" and tea"));
+        QPointer<QLineEdit> guarded = editor;
+        QTest::keyClick(form->windowHandle(), Qt::Key_Escape);
+        QVERIFY2(form && form->isVisible() && !form->isFree(), "Esc in the cell editor closed the window");
+        QTRY_VERIFY(!guarded || !guarded->isVisible());
+        QTest::keyClick(form->windowHandle(), Qt::Key_Escape);
+        QVERIFY(form->isFree());
+        QCOMPARE(note(), before);
+        QVERIFY2(on.prompt.problems().isEmpty(), qPrintable(on.prompt.problems().join(QLatin1Char('\n'))));
+    }
+
+    // Keys typed into a reservation dialog, as a user goes on typing a note after F2 opened
+    // it: on each control of each page of each dialog the record window opens, the keys of
+    // a note go to whatever has the focus (the boxes they bring up included); leaving the
+    // dialog then by Cancel, Esc or its frame leaves the database as it was.
+    void keysTypedIntoAReservationDialogStoreNothing()
+    {
+        RecordOnDemo on;
+        QVERIFY(on.open(1, QStringLiteral("Adams, Grace")));
+        QPointer<frmSelect> form = on.form;
+        // The boxes are the program's own, answered by the keys typed into them.
+        ShownBoxes boxes;
+        Prompt::setInstance(&boxes);
+        const auto restore = qScopeGuard([&] { Prompt::setInstance(&on.prompt); });
+
+        struct Opening
+        {
+            const char *name;
+            QList<int> icons; // the activity row selected first; none for a new item
+            int key;
+        };
+        const QList<Opening> openings = {
+            {"new reservation", {}, Qt::Key_F2},
+            {"new wait-list entry", {}, Qt::Key_F3},
+            {"reservation start", {1, 2, 3}, Qt::Key_F5},
+            {"reservation move", {1, 2, 3}, Qt::Key_F6},
+            {"reservation end", {1, 2, 3}, Qt::Key_F7},
+            {"reservation gap", {1, 2, 3}, Qt::Key_F8},
+            {"wait-list start", {26}, Qt::Key_F5},
+            {"wait-list move", {26}, Qt::Key_F6},
+            {"wait-list end", {26}, Qt::Key_F7},
+            {"wait-list gap", {26}, Qt::Key_F8},
+            {"reserve a wait-list entry", {26}, 0},
+        };
+        const QList<QKeyCombination> note = {Qt::Key_D, Qt::Key_E, Qt::Key_S, Qt::Key_K, Qt::Key_Space, Qt::Key_1,
+                                             Qt::Key_Down, Qt::Key_Return, Qt::Key_Space, Qt::Key_Return, Qt::Key_Space};
+        enum Way {
+            CancelButton,
+            EscapeKey,
+            Frame,
+            WayCount
+        };
+        const char *wayNames[] = {"Cancel", "Esc", "the frame"};
+        QStringList faults;
+        int typedOn = 0;
+        for (const Opening &opening : openings) {
+            for (int control = 0;; ++control) {
+                // A fresh opening for each control, the row chosen again.
+                QApplication::setActiveWindow(form);
+                QVERIFY(QTest::qWaitForWindowActive(form));
+                auto *rows = form->findChild<QTreeWidget *>(QStringLiteral("ListView1"));
+                if (!opening.icons.isEmpty()) {
+                    QTreeWidgetItem *row = activityRow(form, opening.icons);
+                    if (!row) {
+                        faults << QStringLiteral("%1: its row has gone").arg(QLatin1String(opening.name));
+                        break;
+                    }
+                    rows->scrollToItem(row);
+                    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(row).center());
+                }
+                const QByteArray before = databaseDigest();
+                if (opening.key)
+                    QTest::keyClick(rows, Qt::Key(opening.key));
+                else
+                    form->findChild<QAction *>(QStringLiteral("mnuEdit_20"))->trigger();
+                auto *dialog = form->findChild<Desk::frmReservation *>();
+                QVERIFY2(dialog && QTest::qWaitForWindowExposed(dialog), opening.name);
+                QVERIFY(QTest::qWaitForWindowActive(dialog));
+                // The controls that take the focus, on every page, OK aside.
+                QList<QWidget *> controls;
+                auto *pages = dialog->findChild<QTabBar *>(QStringLiteral("TabStrip1"));
+                for (int page = 0; page < pages->count(); ++page) {
+                    pages->setCurrentIndex(page);
+                    for (QWidget *w : dialog->findChildren<QWidget *>())
+                        if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()
+                            && w->objectName() != QLatin1String("cmdOK") && !controls.contains(w)
+                            && !qobject_cast<QAbstractItemView *>(w->parentWidget()))
+                            controls.append(w);
+                    if (control < controls.size())
+                        break;
+                }
+                if (control >= controls.size()) {
+                    dialog->findChild<QPushButton *>(QStringLiteral("cmdCancel"))->click();
+                    break;
+                }
+                QWidget *target = controls.at(control);
+                const QString where = QStringLiteral("%1, %2").arg(QLatin1String(opening.name), target->objectName().isEmpty() ? QString::fromLatin1(target->metaObject()->className()) : target->objectName());
+                // OK pressed on the button itself (Space with the focus on it) is the user's OK;
+                // OK pressed by a key typed elsewhere is not.
+                bool okPressed = false, okByStrayKey = false;
+                auto *okButton = dialog->findChild<QPushButton *>(QStringLiteral("cmdOK"));
+                QMetaObject::Connection ok = connect(okButton, &QPushButton::pressed, this, [&] {
+                    okPressed = true;
+                    okByStrayKey = okByStrayKey || !okButton->hasFocus();
+                });
+                target->setFocus(Qt::TabFocusReason);
+                typeIntoWhatHasTheFocus(note);
+                disconnect(ok);
+                ++typedOn;
+                const Way way = Way(control % WayCount);
+                if (dialog->isVisible()) {
+                    if (way == CancelButton)
+                        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+                    else if (way == EscapeKey)
+                        QTest::keyClick(dialog, Qt::Key_Escape);
+                    else
+                        dialog->close();
+                }
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (w->isVisible() && (w->objectName() == QLatin1String("frmConfirmation")))
+                        w->close();
+                if (databaseDigest() != before && (!okPressed || okByStrayKey))
+                    faults << QStringLiteral("%1, left by %2%3").arg(where, QLatin1String(wayNames[way]), okByStrayKey ? QStringLiteral(" (OK pressed by a key typed elsewhere)") : QString());
+            }
+        }
+        QVERIFY(typedOn > 40);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+
+        // OK clicked on a new reservation no location is free for: the keys typed on go into
+        // the question that offers a wait-list entry, and answer it with No.
+        QApplication::setActiveWindow(form);
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        const QByteArray before = databaseDigest();
+        QTest::keyClick(form->findChild<QTreeWidget *>(QStringLiteral("ListView1")), Qt::Key_F2);
+        auto *dialog = form->findChild<Desk::frmReservation *>();
+        QVERIFY(dialog && QTest::qWaitForWindowActive(dialog));
+        auto *okButton = dialog->findChild<QPushButton *>(QStringLiteral("cmdOK"));
+        QVERIFY_USABLE(okButton);
+        boxes.texts.clear();
+        typeIntoWhatHasTheFocus({Qt::Key_Space, Qt::Key_S, Qt::Key_E, Qt::Key_E},
+                                [okButton] { QTest::mouseClick(okButton, Qt::LeftButton); });
+        const QString asked = boxes.texts.join(QLatin1Char('\n'));
+        QVERIFY2(asked.contains(QLatin1String("Create Wait List Item?")), qPrintable(asked));
+        if (dialog->isVisible())
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+        QVERIFY2(databaseDigest() == before, "a key typed into the question made a wait-list entry");
+    }
+
     // The main window's commands and the windows they open, and the window of a record of
     // each kind opened from the main list with the windows its commands open.
     void everyWindowHoldsItsControls_data()
@@ -453,6 +790,22 @@ private slots:
     }
 
 private:
+    // dkmain started on a demo of its own, the record `record` of main-list tab `tab` opened
+    // from the list.
+    struct RecordOnDemo
+    {
+        DemoSite demo;
+        ScriptedPrompt prompt;
+        frmMain *main = nullptr;
+        QPointer<frmSelect> form;
+
+        bool open(int tab, const QString &record)
+        {
+            main = startOn(demo, prompt);
+            form = main ? openFromList(main, tab, record) : nullptr;
+            return form;
+        }
+    };
     // Clicks the tool bar button of action `name` of `window`, checked usable first.
     static void clickAction(QWidget *window, const QString &name)
     {
@@ -465,6 +818,69 @@ private:
         QVERIFY2(button, qPrintable(name));
         QVERIFY_USABLE(button);
         QTest::mouseClick(button, Qt::LeftButton);
+    }
+    // The first row of the activity list of `form` whose icon is one of `icons`; null when none.
+    static QTreeWidgetItem *activityRow(frmSelect *form, const QList<int> &icons)
+    {
+        auto *rows = form->findChild<QTreeWidget *>(QStringLiteral("ListView1"));
+        const QList<ActivityRow> shown = form->shownRows();
+        for (int i = 0; i < shown.size(); ++i)
+            if (icons.contains(shown.at(i).icon))
+                return rows->topLevelItem(i);
+        return nullptr;
+    }
+    // Types `keys` one by one into whatever has the focus as each comes, a message box the
+    // keys bring up included, and returns when all were typed.
+    // `before` runs first, from the same loop (a click that brings up a message box).
+    static void typeIntoWhatHasTheFocus(const QList<QKeyCombination> &keys, const std::function<void()> &before = {})
+    {
+        // Each key is sent from an event of its own, the next one queued first: a key that
+        // brings up a message box waits in the box's loop for the keys that follow.
+        int next = 0;
+        std::function<void()> typeNext = [&] {
+            if (next >= keys.size()) {
+                // A box still open when the note is done is left with Esc, as the user would.
+                if (QWidget *box = QApplication::activeModalWidget()) {
+                    QTimer::singleShot(5, typeNext);
+                    QTest::keyClick(box, Qt::Key_Escape);
+                }
+                return;
+            }
+            const QKeyCombination key = keys.at(next++);
+            QTimer::singleShot(5, typeNext);
+            QWidget *to = QApplication::activePopupWidget();
+            if (!to)
+                to = QApplication::focusWidget();
+            if (!to)
+                to = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+            if (to)
+                QTest::keyClick(to, key.key(), key.keyboardModifiers());
+        };
+        QTimer::singleShot(0, [&] {
+            QTimer::singleShot(5, typeNext);
+            if (before)
+                before();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(next >= keys.size() && !QApplication::activeModalWidget(), 10000);
+        QCoreApplication::processEvents();
+    }
+    // A digest of every row of every table of the main database.
+    static QByteArray databaseDigest()
+    {
+        QCryptographicHash digest(QCryptographicHash::Sha1);
+        const DbRows tables = *dbMain()->query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+        for (const DbRow &table : tables) {
+            const QString name = table.text(QStringLiteral("name"));
+            digest.addData(name.toUtf8());
+            // The names come from the database's own catalogue, never from typed text.
+            const ::Result<DbRows> rows = dbMain()->query(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(name));
+            if (!rows)
+                continue;
+            for (const DbRow &row : *rows)
+                for (int c = 0; c < row.record().count(); ++c)
+                    digest.addData(row.record().value(c).toString().toUtf8() + '\x1f');
+        }
+        return digest.result();
     }
     static int countRows(const QString &table, const QString &last, const QString &first)
     {
