@@ -38,6 +38,10 @@ bool keepable(const QPainter &painter, const QString &text)
 
 QHash<QString, PagePainter::Seen> *PagePainter::textsOf(const QPainter &painter, const QFont &font)
 {
+    // A line the painter draws with a text (an underline) it places by its own rounding,
+    // which a run of glyphs drawn with the same line does not follow to the pixel.
+    if (font.underline() || font.strikeOut() || font.overline())
+        return nullptr;
     // Glyphs are made for a resolution: a painter on another one starts over.
     const QPaintDevice *device = painter.device();
     const QSize dpi(device->logicalDpiX(), device->logicalDpiY());

@@ -38,7 +38,8 @@ private:
     static constexpr size_t KeptFonts = 16;
     static constexpr qsizetype KeptTexts = 4096;
 
-    // The texts of `font` on the painter's device, or nullptr when too many fonts were used.
+    // The texts of `font` on the painter's device, or nullptr when they are drawn as texts
+    // each time: in a font with lines (an underline), or when too many fonts were used.
     QHash<QString, Seen> *textsOf(const QPainter &painter, const QFont &font);
     void drawText(QPainter &painter, QHash<QString, Seen> *texts, const QPointF &baseline, const QString &text);
 
