@@ -64,6 +64,7 @@ private slots:
     void cancelledPdfLeavesNoFile();
     void aTextDrawnAgainLooksTheSame_data();
     void aTextDrawnAgainLooksTheSame();
+    void keptGlyphsAreBoundedBySize();
 
 private:
     QString dataPath(const QString &name) const { return QDir(m_dir->dataDir()).filePath(name); }
@@ -849,6 +850,29 @@ void tst_ReportJob::aTextDrawnAgainLooksTheSame()
     QCOMPARE(pages.size(), 3);
     for (const QString &onPage : pages)
         QVERIFY2(onPage.contains(QStringLiteral("M\u00fcller, Jos\u00e9")) && onPage.contains(QStringLiteral("AVAWAY To Wa")), qPrintable(onPage));
+}
+
+void tst_ReportJob::keptGlyphsAreBoundedBySize()
+{
+    // A directory of persons, each with a long address and a line of its own, printed three
+    // times: every text comes again, and the glyphs kept for them stay within the bound.
+    PageRecorder recorder(PageGeometry{}, QFont(QStringLiteral("Sans Serif"), 10));
+    for (int person = 0; person < 2000; ++person) {
+        if (person % 20 == 0)
+            recorder.print(QString::number(person) + QString(2000, QLatin1Char('a')));
+        recorder.print(QString::number(person) + QString(146, QLatin1Char('m')));
+        recorder.print(QStringLiteral("Phone"));
+    }
+    const RecordedPage page = recorder.pages().constFirst();
+    PagePainter painter;
+    QImage image(200, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int copy = 0; copy < 3; ++copy) {
+        QPainter surface(&image);
+        painter.paint(surface, page, 96 / 1440.0);
+        QVERIFY2(painter.keptGlyphs() <= PagePainter::KeptGlyphs, qPrintable(QString::number(painter.keptGlyphs())));
+    }
+    QVERIFY(painter.keptGlyphs() > 0);
 }
 
 QTEST_MAIN(tst_ReportJob)
