@@ -121,6 +121,27 @@ double PageRecorder::textWidth(const QString &text)
     return twips;
 }
 
+// The break is found by halving (the width of a prefix grows with its length), which keeps
+// long texts linear in the number of lines.
+qsizetype PageRecorder::lineBreak(const QString &text, double width)
+{
+    if (text.size() <= 1 || textWidth(text) <= width)
+        return text.size();
+    qsizetype low = 0, high = text.size();
+    while (low < high) {
+        const qsizetype mid = (low + high + 1) / 2;
+        if (textWidth(text.left(mid)) < width)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    for (qsizetype n = low; n >= 1; --n) {
+        if (text.at(n - 1) == QLatin1Char(' '))
+            return n;
+    }
+    return std::max<qsizetype>(1, low);
+}
+
 double PageRecorder::textHeight(const QString &text)
 {
     return lineSpacing() * textLines(text).size();
