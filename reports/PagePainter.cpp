@@ -57,7 +57,7 @@ PagePainter::FontTexts *PagePainter::textsOf(const QPainter &painter, const QFon
     }
     if (m_fonts.size() >= KeptFonts)
         return nullptr;
-    return &m_fonts.emplace_back(FontTexts{font, {}});
+    return &m_fonts.emplace_back(FontTexts{font, QFontMetricsF(font, device).ascent(), {}});
 }
 
 void PagePainter::forget(FontTexts &texts)
@@ -114,8 +114,8 @@ void PagePainter::paint(QPainter &painter, const RecordedPage &page, double unit
             current = op.font;
             haveFont = true;
             painter.setFont(current);
-            ascent = QFontMetricsF(current, painter.device()).ascent();
             texts = textsOf(painter, current);
+            ascent = texts ? texts->ascent : QFontMetricsF(current, painter.device()).ascent();
         }
         if (!textPen) {
             painter.setPen(Qt::black);

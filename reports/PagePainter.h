@@ -39,6 +39,7 @@ private:
     struct FontTexts
     {
         QFont font;
+        double ascent = 0; // on the painter's device
         QHash<QString, Seen> texts;
         qsizetype glyphs = 0; // in the runs of `texts`
     };

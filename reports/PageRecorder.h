@@ -76,6 +76,7 @@ private:
     const QFontMetricsF &metrics();
     double lineSpacing();
     void drawText(const QString &text);
+    void appendText(const QString &line, double y); // one line at the print position's x
 
     PageGeometry m_geometry;
     QFont m_font;
