@@ -1,12 +1,16 @@
 // dkmain's reports on a large site, each from its rows to the PDF file written: the notes by
 // category over a month, the detailed report over one day (details, notes, costs and the
 // locations' profiles), and the location and person profiles of the whole site. The
-// selection of the quick reports' rows is timed apart: it belongs to the dialog.
+// selection of the quick reports' rows is timed apart: it belongs to the dialog. The person
+// profile report's goal is its 95th percentile, printed on a line of its own with the load
+// average the runs met (a person waits for it on a busy machine too); --person-profile
+// runs that report alone, for as many runs as a percentile wants.
 //
-//   deskreports_bench [--small] [--iterations N] [DATADIR]
+//   deskreports_bench [--small] [--person-profile] [--pdf-folder DIR] [--iterations N] [DATADIR]
 //
 // DATADIR (default: a temporary folder) gets the generated site unless it holds DKR.MDB
-// already. The PDF files go into a temporary folder.
+// already. The PDF files go into a temporary folder, or are kept in DIR (to compare what
+// two builds write).
 
 #include "BenchFigures.h"
 #include "BenchSite.h"
@@ -27,11 +31,13 @@
 #include "ReservationData.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextStream>
 
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -64,6 +70,17 @@ Outcome selectRows(QList<QSqlRecord> *records, Database &db, const QString &view
     return Outcome::done();
 }
 
+// The system's load average over the last minute, or -1 where it cannot be read.
+double loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    bool ok = false;
+    const double load = file.readLine().split(' ').value(0).toDouble(&ok);
+    return ok ? load : -1;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -73,11 +90,18 @@ int main(int argc, char *argv[])
 
     BenchSite bench;
     const QDateTime now = Clock::instance().now();
+    QStringList arguments = app.arguments().mid(1);
+    const bool personsAlone = arguments.removeAll(QStringLiteral("--person-profile")) > 0;
+    QString pdfFolder;
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--pdf-folder")); at >= 0 && at + 1 < arguments.size()) {
+        pdfFolder = arguments.at(at + 1);
+        arguments.remove(at, 2);
+    }
     {
         QString error;
-        if (!bench.start(app.arguments().mid(1), 3, 3,
-                         QStringLiteral("usage: deskreports_bench [--small] [--iterations N] [DATADIR]"), now, out,
-                         &error))
+        if (!bench.start(arguments, 3, 3,
+                         QStringLiteral("usage: deskreports_bench [--small] [--person-profile] [--pdf-folder DIR] [--iterations N] [DATADIR]"),
+                         now, out, &error))
             return BenchFail(error);
     }
     QString openError;
@@ -117,7 +141,7 @@ int main(int argc, char *argv[])
     // The same report into a text file shows what reading and laying out the rows costs
     // apart from drawing the pages and Qt's PDF writer.
     const auto toFile = [&](int k, int mode, const std::function<Outcome()> &report, BenchFigures *figures) {
-        chooser.path = QDir(folder.path()).filePath(QStringLiteral("report%1.%2").arg(k).arg(mode == ReportJob::Printer ? QStringLiteral("pdf") : QStringLiteral("txt")));
+        chooser.path = QDir(pdfFolder.isEmpty() ? folder.path() : pdfFolder).filePath(QStringLiteral("report%1.%2").arg(k).arg(mode == ReportJob::Printer ? QStringLiteral("pdf") : QStringLiteral("txt")));
         job.SetOutputMode(mode);
         bool done = false;
         figures->ms.push_back(TimedMs([&] {
@@ -129,7 +153,12 @@ int main(int argc, char *argv[])
         bytes[k] = QFileInfo(chooser.path).size();
     };
 
-    for (int i = 0; i < bench.iterations(); ++i) {
+    const double loadBefore = loadAverage();
+    for (int i = 0; i < bench.iterations() && personsAlone; ++i) {
+        toFile(
+            3, ReportJob::Printer, [&] { return PersonProfileReport::print(job, db, &lists); }, &persons);
+    }
+    for (int i = 0; i < bench.iterations() && !personsAlone; ++i) {
         Outcome selected;
         QuickReportRun notesRun;
         notesRun.type = QuickReportRun::NotesByCategory;
@@ -171,13 +200,29 @@ int main(int argc, char *argv[])
         toFile(
             3, ReportJob::Printer, [&] { return PersonProfileReport::print(job, db, &lists); }, &persons);
     }
+    const double loadAfter = loadAverage();
     FileChooser::setInstance(nullptr);
 
     out << "deskreports_bench: " << noteRows << " notes in the month, " << dayRows << " reservations on the day; PDF sizes "
         << bytes[0] << ", " << bytes[1] << ", " << bytes[2] << ", " << bytes[3] << " bytes\n";
     BenchFigures::printHeading(out);
-    for (const BenchFigures *figures : {&notesSelect, &notes, &notesText, &detailedSelect, &detailed, &detailedText, &locations, &persons})
-        figures->print(out);
+    for (const BenchFigures *figures : {&notesSelect, &notes, &notesText, &detailedSelect, &detailed, &detailedText, &locations, &persons}) {
+        if (!personsAlone || figures == &persons)
+            figures->print(out);
+    }
+    constexpr double personProfileGoalMs = 3000;
+    const double p95 = Percentile(persons.ms, 0.95);
+    out << Qt::endl
+        << QStringLiteral("%1 %2 ms  %3 %4 ms  (%5 runs; load average %6 before, %7 after, %8 cores)")
+               .arg(QStringLiteral("person profile report, p95"), -38)
+               .arg(p95, 0, 'f', 1)
+               .arg(p95 <= personProfileGoalMs ? QStringLiteral("meets") : QStringLiteral("MISSES"))
+               .arg(personProfileGoalMs)
+               .arg(persons.ms.size())
+               .arg(loadBefore, 0, 'f', 2)
+               .arg(loadAfter, 0, 'f', 2)
+               .arg(std::thread::hardware_concurrency())
+        << Qt::endl;
     out.flush();
     SetMainDatabase(nullptr);
     return 0;

@@ -31,41 +31,65 @@ QGlyphRun shape(const QPainter &painter, const QString &text)
 // are always drawn as texts.
 bool keepable(const QPainter &painter, const QString &text)
 {
-    return painter.layoutDirection() != Qt::RightToLeft && !text.contains(QLatin1Char('\t'));
+    return text.size() <= PagePainter::KeptLength && painter.layoutDirection() != Qt::RightToLeft
+           && !text.contains(QLatin1Char('\t'));
 }
 
 } // namespace
 
-QHash<QString, PagePainter::Seen> *PagePainter::textsOf(const QPainter &painter, const QFont &font)
+PagePainter::FontTexts *PagePainter::textsOf(const QPainter &painter, const QFont &font)
 {
+    // A line the painter draws with a text (an underline) it places by its own rounding,
+    // which a run of glyphs drawn with the same line does not follow to the pixel.
+    if (font.underline() || font.strikeOut() || font.overline())
+        return nullptr;
     // Glyphs are made for a resolution: a painter on another one starts over.
     const QPaintDevice *device = painter.device();
     const QSize dpi(device->logicalDpiX(), device->logicalDpiY());
     if (dpi != m_dpi) {
         m_dpi = dpi;
         m_fonts.clear();
+        m_keptGlyphs = 0;
     }
     for (FontTexts &known : m_fonts) {
         if (SameFont(known.font, font))
-            return &known.texts;
+            return &known;
     }
     if (m_fonts.size() >= KeptFonts)
         return nullptr;
-    return &m_fonts.emplace_back(FontTexts{font, {}}).texts;
+    return &m_fonts.emplace_back(FontTexts{font, QFontMetricsF(font, device).ascent(), {}});
 }
 
-void PagePainter::drawText(QPainter &painter, QHash<QString, Seen> *texts, const QPointF &baseline,
-                           const QString &text)
+void PagePainter::forget(FontTexts &texts)
+{
+    m_keptGlyphs -= texts.glyphs;
+    texts.glyphs = 0;
+    texts.texts.clear();
+}
+
+void PagePainter::drawText(QPainter &painter, FontTexts *texts, const QPointF &baseline, const QString &text)
 {
     if (texts && keepable(painter, text)) {
-        const auto seen = texts->find(text);
-        if (seen == texts->end()) {
-            if (texts->size() >= KeptTexts)
-                texts->clear();
-            texts->insert(text, Seen{});
+        auto seen = texts->texts.find(text);
+        if (seen == texts->texts.end()) {
+            if (texts->texts.size() >= KeptTexts)
+                forget(*texts);
+            texts->texts.insert(text, Seen{});
         } else {
-            if (!seen->shaped)
-                *seen = Seen{true, shape(painter, text)};
+            if (!seen->shaped) {
+                QGlyphRun glyphs = shape(painter, text);
+                const qsizetype count = glyphs.glyphIndexes().size();
+                if (m_keptGlyphs + count > KeptGlyphs) {
+                    // Past the bound, what was kept of every font is let go: the texts
+                    // that come again are kept anew.
+                    for (FontTexts &font : m_fonts)
+                        forget(font);
+                    seen = texts->texts.insert(text, Seen{});
+                }
+                *seen = Seen{true, std::move(glyphs)};
+                texts->glyphs += count;
+                m_keptGlyphs += count;
+            }
             if (!seen->glyphs.isEmpty()) {
                 painter.drawGlyphRun(baseline, seen->glyphs);
                 return;
@@ -84,14 +108,14 @@ void PagePainter::paint(QPainter &painter, const RecordedPage &page, double unit
     bool haveFont = false;
     bool textPen = false; // the pen is the text's: no state change between texts
     double ascent = 0;
-    QHash<QString, Seen> *texts = nullptr;
+    FontTexts *texts = nullptr;
     const auto drawText = [&](const PageOp &op) {
         if (!haveFont || !(op.font == current)) {
             current = op.font;
             haveFont = true;
             painter.setFont(current);
-            ascent = QFontMetricsF(current, painter.device()).ascent();
             texts = textsOf(painter, current);
+            ascent = texts ? texts->ascent : QFontMetricsF(current, painter.device()).ascent();
         }
         if (!textPen) {
             painter.setPen(Qt::black);

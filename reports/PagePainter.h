@@ -22,6 +22,12 @@ class PagePainter
 public:
     void paint(QPainter &painter, const RecordedPage &page, double unitsPerTwip);
 
+    // The glyphs kept, all fonts together: never more than KeptGlyphs, and none of a text
+    // longer than KeptLength characters (a long text, such as an address, seldom comes again).
+    static constexpr qsizetype KeptGlyphs = 256 * 1024;
+    static constexpr qsizetype KeptLength = 200;
+    qsizetype keptGlyphs() const { return m_keptGlyphs; }
+
 private:
     // A text drawn before in a font. Most texts are drawn once, and laying them out apart
     // would cost more than drawing them: a text is laid out when it comes the second time.
@@ -33,15 +39,20 @@ private:
     struct FontTexts
     {
         QFont font;
+        double ascent = 0; // on the painter's device
         QHash<QString, Seen> texts;
+        qsizetype glyphs = 0; // in the runs of `texts`
     };
     static constexpr size_t KeptFonts = 16;
     static constexpr qsizetype KeptTexts = 4096;
 
-    // The texts of `font` on the painter's device, or nullptr when too many fonts were used.
-    QHash<QString, Seen> *textsOf(const QPainter &painter, const QFont &font);
-    void drawText(QPainter &painter, QHash<QString, Seen> *texts, const QPointF &baseline, const QString &text);
+    // The texts of `font` on the painter's device, or nullptr when they are drawn as texts
+    // each time: in a font with lines (an underline), or when too many fonts were used.
+    FontTexts *textsOf(const QPainter &painter, const QFont &font);
+    void drawText(QPainter &painter, FontTexts *texts, const QPointF &baseline, const QString &text);
+    void forget(FontTexts &texts);
 
     QSize m_dpi; // the resolution the glyphs are made for
     std::vector<FontTexts> m_fonts;
+    qsizetype m_keptGlyphs = 0;
 };

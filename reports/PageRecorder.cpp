@@ -7,10 +7,15 @@
 namespace {
 constexpr double TwipsPerInch = 1440.0;
 
+// Most texts are one line: no pattern search and no list for them.
+bool oneLine(const QString &text)
+{
+    return !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'));
+}
+
 QStringList textLines(const QString &text)
 {
-    // Most texts are one line: no pattern search for them.
-    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
+    if (oneLine(text))
         return {text};
     static const QRegularExpression breaks(QStringLiteral("\r\n|\n|\r"));
     return text.split(breaks);
@@ -110,8 +115,12 @@ double PageRecorder::textWidth(const QString &text)
             return known.value();
     }
     double widest = 0;
-    for (const QString &line : textLines(text))
-        widest = std::max(widest, fm.horizontalAdvance(line));
+    if (oneLine(text)) {
+        widest = fm.horizontalAdvance(text);
+    } else {
+        for (const QString &line : textLines(text))
+            widest = std::max(widest, fm.horizontalAdvance(line));
+    }
     const double twips = widest * TwipsPerInch / m_geometry.dpi;
     if (widths) {
         if (widths->size() >= KnownWidths)
@@ -121,9 +130,30 @@ double PageRecorder::textWidth(const QString &text)
     return twips;
 }
 
+// The break is found by halving (the width of a prefix grows with its length), which keeps
+// long texts linear in the number of lines.
+qsizetype PageRecorder::lineBreak(const QString &text, double width)
+{
+    if (text.size() <= 1 || textWidth(text) <= width)
+        return text.size();
+    qsizetype low = 0, high = text.size();
+    while (low < high) {
+        const qsizetype mid = (low + high + 1) / 2;
+        if (textWidth(text.left(mid)) < width)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    for (qsizetype n = low; n >= 1; --n) {
+        if (text.at(n - 1) == QLatin1Char(' '))
+            return n;
+    }
+    return std::max<qsizetype>(1, low);
+}
+
 double PageRecorder::textHeight(const QString &text)
 {
-    return lineSpacing() * textLines(text).size();
+    return lineSpacing() * (oneLine(text) ? 1 : textLines(text).size());
 }
 
 double PageRecorder::averageCharWidth()
@@ -133,16 +163,25 @@ double PageRecorder::averageCharWidth()
 
 void PageRecorder::drawText(const QString &text)
 {
+    if (oneLine(text)) {
+        appendText(text, m_y);
+        return;
+    }
     const QStringList lines = textLines(text);
     const double step = lineSpacing();
     double y = m_y;
     for (const QString &line : lines) {
-        // Made whole, with the font copied in: a default font first costs a look-up of the
-        // application's font for every text of a long report.
-        if (!line.isEmpty())
-            m_pages.last().ops.append(PageOp{.kind = PageOp::Text, .x = m_x, .y = y, .text = line, .font = m_font, .fill = QColor()});
+        appendText(line, y);
         y += step;
     }
+}
+
+void PageRecorder::appendText(const QString &line, double y)
+{
+    // Made whole, with the font copied in: a default font first costs a look-up of the
+    // application's font for every text of a long report.
+    if (!line.isEmpty())
+        m_pages.last().ops.append(PageOp{.kind = PageOp::Text, .x = m_x, .y = y, .text = line, .font = m_font, .fill = QColor()});
 }
 
 void PageRecorder::print(const QString &text)
@@ -155,7 +194,7 @@ void PageRecorder::print(const QString &text)
 void PageRecorder::printStay(const QString &text)
 {
     drawText(text);
-    m_x += textWidth(textLines(text).constLast());
+    m_x += textWidth(oneLine(text) ? text : textLines(text).constLast());
 }
 
 void PageRecorder::printToNextZone(const QString &text)

@@ -50,6 +50,11 @@ public:
     double textWidth(const QString &text);
     double textHeight(const QString &text);
     double averageCharWidth();
+    // The length of the first line of `text` broken to fit `width` twips: up to the last
+    // blank of the longest part narrower than `width`; without a blank, that part, and at
+    // least one character, so that breaking a text line by line always ends. The whole
+    // text when it fits.
+    qsizetype lineBreak(const QString &text, double width);
 
     // Writes `text` at the print position and moves to the next line.
     void print(const QString &text);
@@ -71,6 +76,7 @@ private:
     const QFontMetricsF &metrics();
     double lineSpacing();
     void drawText(const QString &text);
+    void appendText(const QString &line, double y); // one line at the print position's x
 
     PageGeometry m_geometry;
     QFont m_font;

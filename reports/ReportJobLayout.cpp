@@ -227,35 +227,15 @@ void ReportJob::PrintParagraph(const QString &text)
         printParagraphLine(line);
 }
 
-// Wraps one line of a paragraph at blanks between column 1 and the right edge. A word wider
-// than the whole line is broken where it stops fitting, so every pass prints at least one
-// character and the loop ends. The break is found by halving (the width of a prefix grows
-// with its length), which keeps long notes linear in the number of lines.
+// Wraps one line of a paragraph at blanks between column 1 and the right edge; a word wider
+// than the whole line is broken where it stops fitting.
 void ReportJob::printParagraphLine(const QString &line)
 {
     PageRecorder *target = m_recorder.get();
     const double left = m_columns[0];
     const double available = target->geometry().scaleWidth - left;
     QString rest = line;
-    while (rest.size() > 1 && target->textWidth(rest) > available) {
-        // The longest prefix narrower than the line.
-        qsizetype low = 0, high = rest.size();
-        while (low < high) {
-            const qsizetype mid = (low + high + 1) / 2;
-            if (target->textWidth(rest.left(mid)) < available)
-                low = mid;
-            else
-                high = mid - 1;
-        }
-        qsizetype cut = 0;
-        for (qsizetype n = low; n >= 1; --n) {
-            if (rest.at(n - 1) == QLatin1Char(' ')) {
-                cut = n;
-                break;
-            }
-        }
-        if (cut == 0)
-            cut = std::max<qsizetype>(1, low);
+    for (qsizetype cut = target->lineBreak(rest, available); cut < rest.size(); cut = target->lineBreak(rest, available)) {
         CheckPageBreak(2);
         target->setCurrentX(left);
         target->print(rest.left(cut));

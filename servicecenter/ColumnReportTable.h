@@ -13,8 +13,9 @@ class ReportPrinter;
 
 // The five-column listings of the service center (occupant, directory, exceptions): the rows
 // are gathered first, each column as wide as its widest text in the printer's font (the
-// captions included), then printed with the columns sharing the page in proportion, the
-// first column's repeated value shown once, under a rule.
+// captions included), then printed with the columns sharing the page's printable width in
+// proportion, the first column's repeated value shown once, under a rule. On a page no text
+// passes its column: one wider than it goes on over further lines of that column.
 class ColumnReportTable
 {
 public:

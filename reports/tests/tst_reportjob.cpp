@@ -61,7 +61,9 @@ private slots:
     void headingInTopTenthStaysOnThePage();
     void pdfHoldsPagesAndNumbers();
     void cancelledPdfLeavesNoFile();
+    void aTextDrawnAgainLooksTheSame_data();
     void aTextDrawnAgainLooksTheSame();
+    void keptGlyphsAreBoundedBySize();
 
 private:
     QString dataPath(const QString &name) const { return QDir(m_dir->dataDir()).filePath(name); }
@@ -760,7 +762,8 @@ void tst_ReportJob::cancelledPdfLeavesNoFile()
 namespace {
 
 // Each text once in each style, as a report's rows draw them: kerned pairs, accents, a
-// script another font draws, right-to-left words, a tab, a blank.
+// script another font draws, right-to-left words, a tab, a blank; and a label of a report
+// in bold italic underlined.
 RecordedPage textSample()
 {
     PageRecorder recorder(PageGeometry{}, QFont(QStringLiteral("Sans Serif"), 10));
@@ -770,11 +773,13 @@ RecordedPage textSample()
                                QStringLiteral("\u65e5\u672c\u8a9e"),
                                QStringLiteral("\u05e2\u05d1\u05e8\u05d9\u05ea and English"),
                                QStringLiteral("a\tb"),
-                               QStringLiteral(" ")};
-    for (int style = 0; style < 4; ++style) {
-        recorder.setBold(style == 1);
-        recorder.setItalic(style == 2);
-        recorder.setUnderline(style == 3);
+                               QStringLiteral(" "),
+                               QStringLiteral("Contact Person")};
+    for (int style = 0; style < 5; ++style) {
+        recorder.setBold(style == 1 || style == 4);
+        recorder.setItalic(style == 2 || style == 4);
+        recorder.setUnderline(style >= 3);
+        recorder.setCurrentY(100);
         for (const QString &text : texts) {
             recorder.setCurrentX(100 + 2000 * style);
             recorder.print(text);
@@ -783,22 +788,37 @@ RecordedPage textSample()
     return recorder.pages().constFirst();
 }
 
+// The sample's extent in twips, with a margin.
+constexpr int SampleWidth = 10400;
+constexpr int SampleHeight = 2600;
+
 } // namespace
+
+void tst_ReportJob::aTextDrawnAgainLooksTheSame_data()
+{
+    QTest::addColumn<int>("dpi");
+    QTest::newRow("screen, 96 dpi") << 96;
+    QTest::newRow("150 dpi") << 150;
+    QTest::newRow("printer, 600 dpi") << 600;
+}
 
 void tst_ReportJob::aTextDrawnAgainLooksTheSame()
 {
     // A painter draws a text the second time from the glyphs it laid out: the page must
-    // come out as it did when every text was drawn anew, in a preview and in a PDF.
+    // come out as it did when every text was drawn anew, in a preview and in a PDF,
+    // underlines included.
+    QFETCH(int, dpi);
     const RecordedPage page = textSample();
+    QVERIFY(page.ops.last().y < SampleHeight - 400);
     PagePainter painter;
     const auto preview = [&] {
-        QImage image(800, 400, QImage::Format_RGB32);
-        const int dotsPerMeter = qRound(96 / 0.0254);
+        QImage image(SampleWidth * dpi / 1440, SampleHeight * dpi / 1440, QImage::Format_RGB32);
+        const int dotsPerMeter = qRound(dpi / 0.0254);
         image.setDotsPerMeterX(dotsPerMeter);
         image.setDotsPerMeterY(dotsPerMeter);
         image.fill(Qt::white);
         QPainter surface(&image);
-        painter.paint(surface, page, 96 / 1440.0);
+        painter.paint(surface, page, dpi / 1440.0);
         return image;
     };
     const QImage first = preview();
@@ -811,9 +831,14 @@ void tst_ReportJob::aTextDrawnAgainLooksTheSame()
     const QString pdf = dataPath(QStringLiteral("again.pdf"));
     QVERIFY(m_printer.writePdf(pdf, {page, page, page}, QStringLiteral("again")).isDone());
     QProcess render;
-    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"), pdf,
-                                              dataPath(QStringLiteral("again"))});
-    QVERIFY(render.waitForFinished());
+    // The printable area starts a quarter inch in; the strip holds the sample.
+    const int margin = dpi / 4;
+    render.start(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-x"), QString::number(margin),
+                  QStringLiteral("-y"), QString::number(margin), QStringLiteral("-W"),
+                  QString::number(SampleWidth * dpi / 1440), QStringLiteral("-H"),
+                  QString::number(SampleHeight * dpi / 1440), QStringLiteral("-png"), pdf, dataPath(QStringLiteral("again"))});
+    QVERIFY(render.waitForFinished(60000));
     const QImage firstPage(dataPath(QStringLiteral("again-1.png")));
     QVERIFY(!firstPage.isNull());
     for (const char *name : {"again-2.png", "again-3.png"})
@@ -825,6 +850,29 @@ void tst_ReportJob::aTextDrawnAgainLooksTheSame()
     QCOMPARE(pages.size(), 3);
     for (const QString &onPage : pages)
         QVERIFY2(onPage.contains(QStringLiteral("M\u00fcller, Jos\u00e9")) && onPage.contains(QStringLiteral("AVAWAY To Wa")), qPrintable(onPage));
+}
+
+void tst_ReportJob::keptGlyphsAreBoundedBySize()
+{
+    // A directory of persons, each with a long address and a line of its own, printed three
+    // times: every text comes again, and the glyphs kept for them stay within the bound.
+    PageRecorder recorder(PageGeometry{}, QFont(QStringLiteral("Sans Serif"), 10));
+    for (int person = 0; person < 2000; ++person) {
+        if (person % 20 == 0)
+            recorder.print(QString::number(person) + QString(2000, QLatin1Char('a')));
+        recorder.print(QString::number(person) + QString(146, QLatin1Char('m')));
+        recorder.print(QStringLiteral("Phone"));
+    }
+    const RecordedPage page = recorder.pages().constFirst();
+    PagePainter painter;
+    QImage image(200, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int copy = 0; copy < 3; ++copy) {
+        QPainter surface(&image);
+        painter.paint(surface, page, 96 / 1440.0);
+        QVERIFY2(painter.keptGlyphs() <= PagePainter::KeptGlyphs, qPrintable(QString::number(painter.keptGlyphs())));
+    }
+    QVERIFY(painter.keptGlyphs() > 0);
 }
 
 QTEST_MAIN(tst_ReportJob)

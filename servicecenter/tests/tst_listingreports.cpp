@@ -1,7 +1,11 @@
 #include "DirectoryReport.h"
 #include "ExceptionReport.h"
 #include "OccupantReport.h"
+#include "GuiMisc.h"
+#include "PageRecorder.h"
 #include "ServiceReportSite.h"
+
+#include <map>
 
 // The five-column listings: occupant (by location), directory (by person) and exception
 // reports, on a small site with the clock on Friday 6 March 2026, so that the next working
@@ -27,6 +31,8 @@ private slots:
     void exceptionNotCheckedIn();
     void emptyListingsPrintHeadingAndCaptions();
     void previewSharesTheWidthByTheWidestTexts();
+    void directoryNeverPrintsTextOverText_data();
+    void directoryNeverPrintsTextOverText();
 
 private:
     QStringList occupant(const OccupantReport::Options &options, const QString &commandLine = {});
@@ -317,6 +323,78 @@ void tst_ListingReports::previewSharesTheWidthByTheWidestTexts()
     // The widest location name is "unused 105": the person column starts after it.
     QVERIFY(m_site->job.columnX(1) > document.geometry.scaleWidth / 20);
     QVERIFY(m_site->job.columnX(4) < document.geometry.scaleWidth);
+}
+
+void tst_ListingReports::directoryNeverPrintsTextOverText_data()
+{
+    QTest::addColumn<bool>("portrait");
+    QTest::addColumn<int>("organizationWords");
+    // From an organization that leaves the columns room to spare to one that makes the
+    // widest texts together wider than the page.
+    for (const bool portrait : {true, false}) {
+        for (const int words : {1, 3, 4, 5, 6, 8, 20}) {
+            QTest::addRow("%s, organization of %d words", portrait ? "portrait" : "landscape", words) << portrait << words;
+        }
+    }
+}
+
+void tst_ListingReports::directoryNeverPrintsTextOverText()
+{
+    QFETCH(bool, portrait);
+    QFETCH(int, organizationWords);
+    Database &db = *m_site->db;
+    QStringList words;
+    for (int i = 0; i < organizationWords; ++i)
+        words << QStringLiteral("Facilities");
+    addPerson(db, {.last = "Wainwright-Abernathy", .first = "Maximiliane", .organization = words.join(QLatin1Char(' ')), .phone = "+1 (555) 010-2030", .more = {{"Extension", "20304"}}});
+    addReservation(db, {.asset = 257, .start = At(2026, 3, 9, 7, 30), .end = At(2026, 3, 14, 17), .organization = words.join(QLatin1Char(' ')), .last = "Wainwright-Abernathy", .first = "Maximiliane", .eventType = "Desk"});
+
+    KeptPreview preview;
+    m_site->job.SetOutputMode(ReportJob::Preview);
+    PrinterChoice printer;
+    printer.printerName = ReportPrinter::pdfFileName();
+    printer.portrait = portrait;
+    printer.preview = true;
+    DirectoryReport report(*m_site->db, m_site->job, m_site->state);
+    QVERIFY(report.run({}, {false, true}, printer, QString()).isDone());
+    QCOMPARE(preview.documents.size(), 1);
+    const PreviewDocument &document = preview.documents.first();
+
+    // Each text's extent as the printer measures it; no two meet, none passes the right edge.
+    struct Extent
+    {
+        QString text;
+        QRectF rect;
+    };
+    std::vector<std::unique_ptr<PageRecorder>> measures;
+    const auto extent = [&](const PageOp &op) {
+        auto measure = std::find_if(measures.begin(), measures.end(), [&](const auto &known) { return SameFont(known->font(), op.font); });
+        if (measure == measures.end())
+            measure = measures.insert(measures.end(), std::make_unique<PageRecorder>(document.geometry, op.font));
+        return Extent{op.text, QRectF(op.x, op.y, (*measure)->textWidth(op.text), (*measure)->textHeight(op.text))};
+    };
+    QString lastColumn;
+    for (const RecordedPage &page : document.pages) {
+        std::vector<Extent> texts;
+        for (const PageOp &op : page.ops) {
+            if (op.kind == PageOp::Text)
+                texts.push_back(extent(op));
+        }
+        for (size_t i = 0; i < texts.size(); ++i) {
+            const QRectF &a = texts[i].rect;
+            QVERIFY2(a.left() >= 0 && a.right() <= document.geometry.scaleWidth + 0.5, qPrintable(texts[i].text));
+            for (size_t j = i + 1; j < texts.size(); ++j) {
+                const QRectF overlap = a.intersected(texts[j].rect);
+                QVERIFY2(overlap.width() < 0.5 || overlap.height() < 0.5,
+                         qPrintable(texts[i].text + QStringLiteral(" | ") + texts[j].text));
+            }
+            if (a.left() >= m_site->job.columnX(4))
+                lastColumn += texts[i].text;
+        }
+    }
+    // The long period is printed whole, on one line or more of its column.
+    const QString period = FormatPeriodText(At(2026, 3, 9, 7, 30), At(2026, 3, 14, 17), false);
+    QVERIFY2(lastColumn.contains(period), qPrintable(lastColumn));
 }
 
 QTEST_MAIN(tst_ListingReports)
