@@ -835,19 +835,23 @@ private:
     static void typeIntoWhatHasTheFocus(const QList<QKeyCombination> &keys, const std::function<void()> &before = {})
     {
         // Each key is sent from an event of its own, the next one queued first: a key that
-        // brings up a message box waits in the box's loop for the keys that follow.
+        // brings up a message box waits in the box's loop for the keys that follow. The timers
+        // belong to `pending`, so none outlives this function's state: one still queued when the
+        // typing ends, or when the wait gives up, goes with it.
+        QObject pending;
         int next = 0;
+        bool started = false;
         std::function<void()> typeNext = [&] {
             if (next >= keys.size()) {
                 // A box still open when the note is done is left with Esc, as the user would.
                 if (QWidget *box = QApplication::activeModalWidget()) {
-                    QTimer::singleShot(5, typeNext);
+                    QTimer::singleShot(5, &pending, typeNext);
                     QTest::keyClick(box, Qt::Key_Escape);
                 }
                 return;
             }
             const QKeyCombination key = keys.at(next++);
-            QTimer::singleShot(5, typeNext);
+            QTimer::singleShot(5, &pending, typeNext);
             QWidget *to = QApplication::activePopupWidget();
             if (!to)
                 to = QApplication::focusWidget();
@@ -856,12 +860,13 @@ private:
             if (to)
                 QTest::keyClick(to, key.key(), key.keyboardModifiers());
         };
-        QTimer::singleShot(0, [&] {
-            QTimer::singleShot(5, typeNext);
+        QTimer::singleShot(0, &pending, [&] {
+            started = true;
+            QTimer::singleShot(5, &pending, typeNext);
             if (before)
                 before();
         });
-        QTRY_VERIFY_WITH_TIMEOUT(next >= keys.size() && !QApplication::activeModalWidget(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(started && next >= keys.size() && !QApplication::activeModalWidget(), 10000);
         QCoreApplication::processEvents();
     }
     // A digest of every row of every table of the main database.
