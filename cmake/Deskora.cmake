@@ -194,16 +194,18 @@ endfunction()
 # size), where a window placed before it is framed has lost its title bar before.
 set(DESKORA_WINDOW_MANAGER_SCREENS 1280x1024 1600x1000 1920x1080 1280x1200)
 
-# deskora_add_window_manager_test(name SOURCES ... [LIBS ...]): a Qt Test program built into
-# tests/ and registered with CTest to run on an X display of its own under a window manager
-# (scripts/tests/with-openbox.sh), where windows get real frames: for how windows are placed.
-# It runs once per screen size of DESKORA_WINDOW_MANAGER_SCREENS, as <name>_<width>x<height>.
+# deskora_add_window_manager_test(name SOURCES ... [LIBS ...] [SCREENS ...]): a Qt Test program
+# built into tests/ and registered with CTest to run on an X display of its own under a window
+# manager (scripts/tests/with-openbox.sh), where windows get real frames: for how windows are
+# placed. It runs once per screen size of DESKORA_WINDOW_MANAGER_SCREENS and of SCREENS (the
+# further sizes its windows must fit, a kiosk's small screens say), as <name>_<width>x<height>.
 function(deskora_add_window_manager_test name)
-    deskora_source_tree_program(${name} tests deskora_add_window_manager_test ${ARGN} LIBS Qt6::Test deskora_testsupport)
+    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "SCREENS")
+    deskora_source_tree_program(${name} tests deskora_add_window_manager_test ${ARG_UNPARSED_ARGUMENTS} LIBS Qt6::Test deskora_testsupport)
     deskora_test_checks(${name})
     set(environment ${DESKORA_TEST_ENVIRONMENT})
     list(REMOVE_ITEM environment QT_QPA_PLATFORM=offscreen)
-    foreach(screen IN LISTS DESKORA_WINDOW_MANAGER_SCREENS)
+    foreach(screen IN LISTS DESKORA_WINDOW_MANAGER_SCREENS ARG_SCREENS)
         add_test(NAME ${name}_${screen}
             COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/tests/with-openbox.sh --screen ${screen} $<TARGET_FILE:${name}>)
         set_tests_properties(${name}_${screen} PROPERTIES TIMEOUT 300 ENVIRONMENT "${environment}")

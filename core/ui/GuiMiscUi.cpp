@@ -30,7 +30,10 @@ namespace {
 
 bool isFramed(const QWidget *window)
 {
-    return window->isVisible() && window->frameGeometry() != window->geometry();
+    // A window that asks for no frame has none, whatever Qt says of its frame before the
+    // window manager has put it in place.
+    return window->isVisible() && !(window->windowFlags() & Qt::FramelessWindowHint)
+           && window->frameGeometry() != window->geometry();
 }
 
 QMargins frameMarginsOf(const QWidget *window)
@@ -46,6 +49,9 @@ QMargins frameMarginsOf(const QWidget *window)
 // of one program alike; none when no window is framed (no window manager, or none shown yet).
 QMargins expectedFrame(const QWidget *window)
 {
+    // A window that asks for no frame gets none, whatever frame the others have.
+    if (window->windowFlags() & Qt::FramelessWindowHint)
+        return QMargins();
     if (isFramed(window))
         return frameMarginsOf(window);
     for (const QWidget *other : QApplication::topLevelWidgets()) {
@@ -186,6 +192,13 @@ void PlaceWindow(QWidget *window, const QPoint &frameTopLeft)
 {
     if (!window)
         return;
+    if ((window->windowFlags() & Qt::FramelessWindowHint) && (window->isVisible() || window->testAttribute(Qt::WA_Resized))) {
+        // Without a frame the window's own corner is the frame's. Placed as a corner that
+        // includes a frame, Qt would go by a frame it guesses from the window manager's
+        // parent window while that is still being made, and could keep that guess.
+        window->setGeometry(QRect(frameTopLeft, window->size()));
+        return;
+    }
     if (isFramed(window)) {
         // The frame is known: Qt places the frame's corner.
         if (FrameCornerKeeper *keeper = FrameCornerKeeper::of(window))

@@ -1,8 +1,11 @@
 #include "frmLineUse.h"
 
+#include "GuiMiscUi.h"
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace Linewatch {
@@ -43,6 +46,41 @@ frmLineUse::frmLineUse(QWidget *parent)
     layout->addLayout(grid);
     layout->addWidget(cmdReset, 0, Qt::AlignRight);
     connect(cmdReset, &QPushButton::clicked, this, &frmLineUse::cmdReset_Click);
+}
+
+std::optional<QPoint> frmLineUse::besidePlace(const QRect &screen, const QRect &owner, const QSize &outer)
+{
+    const int top = qBound(screen.top(), owner.top(), qMax(screen.top(), screen.bottom() + 1 - outer.height()));
+    const int left = qBound(screen.left(), owner.left(), qMax(screen.left(), screen.right() + 1 - outer.width()));
+    const QPoint sides[] = {{owner.right() + 1, top},
+                            {owner.left() - outer.width(), top},
+                            {left, owner.bottom() + 1},
+                            {left, owner.top() - outer.height()}};
+    for (const QPoint &corner : sides) {
+        if (screen.contains(QRect(corner, outer)))
+            return corner;
+    }
+    return std::nullopt;
+}
+
+void frmLineUse::showBeside(const QWidget *owner)
+{
+    // Over the monitor window it would be lost behind it as soon as that is raised.
+    const QRect ownerFrame = owner->frameGeometry();
+    const QRect shownBefore = m_placed ? frameGeometry() : QRect();
+    if (!m_placed || shownBefore.intersects(ownerFrame)) {
+        // Framed as the owner is framed.
+        const QRect inner = owner->geometry();
+        const QMargins frame(inner.left() - ownerFrame.left(), inner.top() - ownerFrame.top(),
+                             ownerFrame.right() - inner.right(), ownerFrame.bottom() - inner.bottom());
+        if (!testAttribute(Qt::WA_Resized))
+            adjustSize();
+        if (const std::optional<QPoint> place = besidePlace(owner->screen()->availableGeometry(), ownerFrame, size().grownBy(frame)))
+            PlaceWindow(this, *place);
+    }
+    m_placed = true;
+    show();
+    raise();
 }
 
 void frmLineUse::sample(int busy)

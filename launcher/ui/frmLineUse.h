@@ -3,7 +3,11 @@
 #include "LineUse.h"
 
 #include <QList>
+#include <QPoint>
+#include <QRect>
 #include <QWidget>
+
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -21,6 +25,13 @@ public:
     explicit frmLineUse(QWidget *parent = nullptr);
 
     void sample(int busy);
+    // Shows the window where it can be seen: beside `owner` (the monitor window, already
+    // shown) where the screen has room, raised over it. A window the user has put clear of
+    // the owner keeps its place.
+    void showBeside(const QWidget *owner);
+    // Where a window of `outer` size (frame included) stands beside `owner`'s frame inside
+    // `screen`: right of it, else left, else below, else above; none when no side has room.
+    static std::optional<QPoint> besidePlace(const QRect &screen, const QRect &owner, const QSize &outer);
     const LineUse &use() const { return m_use; }
 
 private:
@@ -32,6 +43,7 @@ private:
     QList<QLabel *> lblPercent;
     QList<QLabel *> lblTicks; // hidden: the counters as the window shows them
     QPushButton *cmdReset;
+    bool m_placed = false; // shown once, at a place of its own
 };
 
 } // namespace Linewatch

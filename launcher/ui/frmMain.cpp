@@ -135,7 +135,7 @@ void frmMain::load()
             showStartFailure(failure);
     }
     VMonitor1->Refresh();
-    m_lineUse->show();
+    showLineUse();
     Timer1->start();
     m_clockTimer->start();
 }
@@ -242,8 +242,42 @@ void frmMain::showProperties()
 
 void frmMain::toggleLineUse()
 {
-    m_lineUse->setVisible(!m_lineUse->isVisible());
+    if (m_lineUse->isVisible())
+        m_lineUse->hide();
+    else
+        showLineUse();
     mnuLineUse->setChecked(m_lineUse->isVisible());
+}
+
+void frmMain::showLineUse()
+{
+    // Placed by a window that is not on the screen yet, and shown before it, the line-use
+    // window would end up behind it.
+    m_lineUseWaits = !isVisible();
+    if (!m_lineUseWaits)
+        m_lineUse->showBeside(this);
+}
+
+void frmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_lineUseWaits)
+        showLineUseOnceFramed(0);
+}
+
+void frmMain::showLineUseOnceFramed(int tries)
+{
+    // Beside this window's frame, once a window manager has put one around it; where none
+    // comes (no window manager), after a short while.
+    constexpr int MaxTries = 20;
+    constexpr int TryMs = 50;
+    if (!m_lineUseWaits || !isVisible())
+        return;
+    if (frameGeometry() != geometry() || tries >= MaxTries) {
+        showLineUse();
+        return;
+    }
+    QTimer::singleShot(TryMs, this, [this, tries] { showLineUseOnceFramed(tries + 1); });
 }
 
 void frmMain::showOptions()

@@ -49,6 +49,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildMenus();
@@ -58,6 +59,9 @@ private:
     void sendCommand();
     void showProperties();
     void toggleLineUse();
+    // Shows the line-use window beside this one, once this one is shown.
+    void showLineUse();
+    void showLineUseOnceFramed(int tries);
     void showOptions();
     void showTime();
 
@@ -65,6 +69,7 @@ private:
     QString m_commandLine;
     VoiceMonitor *VMonitor1;
     frmLineUse *m_lineUse;
+    bool m_lineUseWaits = false; // to be shown once this window is
     QTimer *Timer1;
     QTimer *m_clockTimer;
     QLabel *m_timePanel;

@@ -424,6 +424,41 @@ private slots:
         QCOMPARE(adams->Reservation, refused ? qint32(id) : 0);
     }
 
+    // A return more than seven days away is asked about, for either option: seven days are
+    // not asked, eight are, and No leaves the reservation as it was.
+    void vacateAsksAboutALongDepartureFromTheEighthDay_data()
+    {
+        QTest::addColumn<QDateTime>("end");
+        QTest::addColumn<QDateTime>("returnAt"); // none: given up for the rest
+        QTest::addColumn<int>("askedDays");      // 0: not asked
+        QTest::newRow("the rest, ending in 7 days") << At(2026, 3, 11, 17) << QDateTime() << 0;
+        QTest::newRow("the rest, ending in 8 days") << At(2026, 3, 12, 17) << QDateTime() << 8;
+        QTest::newRow("back in 7 days") << At(2026, 3, 20, 17) << At(2026, 3, 11) << 0;
+        QTest::newRow("back in 8 days") << At(2026, 3, 20, 17) << At(2026, 3, 12) << 8;
+    }
+    void vacateAsksAboutALongDepartureFromTheEighthDay()
+    {
+        QFETCH(QDateTime, end);
+        QFETCH(QDateTime, returnAt);
+        QFETCH(int, askedDays);
+        const qint64 id = addReservation(*db, {.asset = 257, .start = At(2026, 3, 4, 8), .end = end, .name = "Adams, Ann", .last = "Adams", .first = "Ann"});
+        model.rebuild(*site->openMain());
+        LocatorModel::Item adams = person("Adams, Ann");
+        KioskCommands kiosk(model, *log);
+        QVERIFY(kiosk.beginVacate(*adams));
+        if (askedDays)
+            prompt->expectMessage(Prompt::AnswerNo, QStringLiteral("Will you be gone %1 Days").arg(askedDays));
+        else
+            prompt->expectMessage(Prompt::AnswerOk, "Room Vacated");
+        QCOMPARE(kiosk.finishVacate(*adams, "42", returnAt.isValid() ? returnAt : kiosk.vacateEnd()), !askedDays);
+        if (askedDays)
+            QCOMPARE(prompt->records().last().title, QStringLiteral("Long Departure Verification"));
+        const DbRow row = db->query("SELECT * FROM Reservation WHERE ID = :id", {{"id", id}})->first();
+        QCOMPARE(row.dateTime("End"), askedDays ? end : At(2026, 3, 4, 10));
+        QCOMPARE(db->query("SELECT * FROM Reservation WHERE Asset = 257")->size(), returnAt.isValid() && !askedDays ? 2 : 1);
+        QCOMPARE(adams->Reservation, askedDays ? qint32(id) : 0);
+    }
+
     // Given up for the rest of the reservation: the plain note, and no return.
     void vacateForTheRestLeavesThePlainNote()
     {

@@ -162,6 +162,39 @@ private slots:
         QCOMPARE(model.entries(2).size(), 1);  // berg, by the upper-case initial
     }
 
+    // A current reservation stands for a conference only when it has a name and lies in a
+    // shared room, numbered below 257.
+    void conferencesAreNamedReservationsOfSharedRooms_data()
+    {
+        QTest::addColumn<int>("asset");
+        QTest::addColumn<QVariant>("name");
+        QTest::addColumn<bool>("conference");
+        QTest::newRow("named, room 12") << 12 << QVariant(QStringLiteral("Review")) << true;
+        QTest::newRow("named, room 256") << 256 << QVariant(QStringLiteral("Review")) << true;
+        QTest::newRow("named, room 257") << 257 << QVariant(QStringLiteral("Review")) << false;
+        QTest::newRow("empty name, room 12") << 12 << QVariant(QString()) << false;
+        QTest::newRow("no name, room 12") << 12 << QVariant() << false;
+        QTest::newRow("empty name, room 256") << 256 << QVariant(QString()) << false;
+    }
+    void conferencesAreNamedReservationsOfSharedRooms()
+    {
+        QFETCH(int, asset);
+        QFETCH(QVariant, name);
+        QFETCH(bool, conference);
+        addAsset(*db, {.id = asset, .name = QStringLiteral("Room %1").arg(asset)});
+        const qint64 id = addReservation(*db, {.asset = asset, .start = At(2026, 3, 4, 9), .end = At(2026, 3, 4, 12)});
+        QVERIFY(db->execute("UPDATE Reservation SET Name = :name WHERE ID = :id", {{"name", name}, {"id", id}}));
+        LocatorModel model = built();
+        QCOMPARE(model.colConferences.count(), conference ? 1 : 0);
+        QCOMPARE(model.entries(27).size(), conference ? 1 : 0);
+        if (conference) {
+            const LocatorItem &item = **model.colConferences.begin();
+            QCOMPARE(item.Name, name.toString());
+            QCOMPARE(item.Asset, qint16(asset));
+            QCOMPARE(item.Reservation, qint32(id));
+        }
+    }
+
     void phonesAndOtherData()
     {
         addPerson(*db, {.last = "Adams", .first = "Ann", .phone = "555-1"});

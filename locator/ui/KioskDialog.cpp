@@ -2,7 +2,36 @@
 
 #include "GuiMiscUi.h"
 
+#include <QEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+#include <QVBoxLayout>
+
 namespace Locator {
+
+KioskDialog::KioskDialog(QWidget *parent) : QDialog(parent)
+{
+    m_caption = new QLabel(this);
+    m_caption->setObjectName(QStringLiteral("lblCaption"));
+    QFont bold = m_caption->font();
+    bold.setBold(true);
+    m_caption->setFont(bold);
+    m_caption->hide();
+    (new QVBoxLayout(this))->addWidget(m_caption);
+}
+
+void KioskDialog::setBody(QLayout *body)
+{
+    static_cast<QBoxLayout *>(layout())->addLayout(body);
+}
+
+void KioskDialog::setBare(bool bare)
+{
+    m_bare = bare;
+    setWindowFlag(Qt::FramelessWindowHint, bare);
+    m_caption->setVisible(bare);
+}
 
 bool KioskDialog::confirmed()
 {
@@ -15,17 +44,49 @@ void KioskDialog::done(int result)
     QDialog::done(result);
 }
 
+void KioskDialog::fitScreen()
+{
+    QScreen *screen = this->screen();
+    if (!screen || !layout())
+        return;
+    // The frame a window manager puts around a framed dialog is not known before it is
+    // shown; a few pixels a side and a title bar are kept free for it.
+    const int room = screen->availableGeometry().width() - (m_bare ? 0 : 2 * 8);
+    const QSize hint = sizeHint();
+    const int width = qMax(minimumSizeHint().width(), qMin(hint.width(), room));
+    resize(width, layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : hint.height());
+}
+
 void KioskDialog::showEvent(QShowEvent *event)
 {
     // Centred once; placed by hand, the dialog keeps its place when shown again instead of
     // being put over its parent anew.
     if (!m_centred) {
+        fitScreen();
         CenterForm(this);
         m_centred = true;
     }
     QDialog::showEvent(event);
     if (m_codeBox)
         m_codeBox->setFocus(Qt::OtherFocusReason);
+}
+
+void KioskDialog::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowTitleChange)
+        m_caption->setText(windowTitle());
+}
+
+void KioskDialog::paintEvent(QPaintEvent *event)
+{
+    QDialog::paintEvent(event);
+    if (!m_bare)
+        return;
+    // Without a frame the dialog is set off from the floor picture behind it by a line.
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Shadow));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 } // namespace Locator

@@ -28,6 +28,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
@@ -95,6 +96,11 @@ int toPixels(double twips)
 frmMain::frmMain(bool kiosk, QWidget *parent) : QMainWindow(parent), m_kiosk(kiosk), m_commands(m_model, m_log)
 {
     setObjectName(QStringLiteral("frmMain"));
+    // Nothing on a kiosk's screen may end or hide it: no frame and no title bar with their
+    // buttons, and the window manager is told it may not close the window (nor minimise it,
+    // which the locator does itself when asked).
+    if (m_kiosk)
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
     buildControls();
 }
 
@@ -474,9 +480,39 @@ void frmMain::showEvent(QShowEvent *event)
         WindowSystem::clearCaption(this);
 }
 
+void frmMain::minimise()
+{
+    m_minimiseAsked = true;
+    showMinimized();
+}
+
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    // A kiosk ends only through the locator's own exit (the pop-up menu's, the error box's
+    // Abort, the shutdown check), never at a request of the window system: a close box,
+    // Alt+F4 or a window manager's menu.
+    if (m_kiosk && event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
 void frmMain::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
+    // Minimised by the window manager (its keys, or a dialog's minimise box that hides the
+    // window's whole family), the kiosk's screen would stay black: it comes back at once.
+    if (event->type() == QEvent::WindowStateChange && m_kiosk && isMinimized() && !m_minimiseAsked) {
+        QTimer::singleShot(0, this, [this] {
+            if (isMinimized() && !m_minimiseAsked)
+                WindowSystem::showMaximized(this);
+        });
+    }
+    // Back in use: a later minimise is the window manager's again. (The states a window
+    // manager reports on the way to minimised are no sign of that.)
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !isMinimized())
+        m_minimiseAsked = false;
     // A kiosk's caption stays empty, whatever sets the title.
     if (event->type() == QEvent::WindowTitleChange && m_kiosk)
         WindowSystem::clearCaption(this);
@@ -514,7 +550,7 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseButtonDblClick) {
         ResetMain();
         if (LocatorSettings::flag(LocatorKeys::NotifyMinimize))
-            showMinimized();
+            minimise();
         LocatorSettings::write(LocatorKeys::NotifyIdle, QStringLiteral("1"));
         return true;
     }
@@ -542,7 +578,7 @@ void frmMain::popupCommand(int index)
         showNormal();
         break;
     case PopupItem::Minimize:
-        showMinimized();
+        minimise();
         break;
     case PopupItem::Maximize:
         WindowSystem::showMaximized(this);
@@ -909,15 +945,19 @@ void frmMain::vacate()
 
 frmSelfRes *frmMain::selfRes()
 {
-    if (!m_selfRes)
+    if (!m_selfRes) {
         m_selfRes = new frmSelfRes(this);
+        m_selfRes->setBare(m_kiosk);
+    }
     return m_selfRes;
 }
 
 frmSelfVacate *frmMain::selfVacate()
 {
-    if (!m_selfVacate)
+    if (!m_selfVacate) {
         m_selfVacate = new frmSelfVacate(this);
+        m_selfVacate->setBare(m_kiosk);
+    }
     return m_selfVacate;
 }
 
@@ -986,7 +1026,7 @@ void frmMain::timer1Tick()
     if (actions.reload)
         SetLists();
     if (actions.minimize)
-        showMinimized();
+        minimise();
     if (actions.signalIdle)
         LocatorSettings::write(LocatorKeys::NotifyIdle, QStringLiteral("1"));
 }
@@ -996,6 +1036,7 @@ void frmMain::timer2Tick()
     if (TimedMessage::isShowing() || m_loading)
         return;
     if (isMinimized() && LocatorSettings::text(LocatorKeys::NotifyExpand) != QLatin1String("0")) {
+        m_minimiseAsked = false;
         WindowSystem::showMaximized(this);
         LocatorSettings::write(LocatorKeys::NotifyExpand, QStringLiteral("0"));
         activateWindow();

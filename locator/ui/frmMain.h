@@ -78,6 +78,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -94,6 +95,9 @@ private:
     };
 
     void buildControls();
+    // Minimises the window as the locator's own commands and idle cycle do; a kiosk
+    // minimised any other way comes back at once.
+    void minimise();
     bool loadStep(const std::function<Outcome()> &step);
     void setTask(const QString &task, bool shown);
     void loadLevelPictures();
@@ -126,6 +130,7 @@ private:
     void markPlace(const std::optional<LocatorWindowModel::Place> &place);
 
     bool m_kiosk;
+    bool m_minimiseAsked = false; // the window is minimised by the locator's own way
     LocatorModel m_model;
     LocatorWindowModel m_view{m_model}; // the window's decisions, over m_model
     LocatorLog m_log;

@@ -4,6 +4,7 @@
 #include "KioskRules.h"
 #include "LocatorSettings.h"
 #include "TranslateForm.h"
+#include "WrappingRadioButton.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -57,9 +58,9 @@ frmSelfRes::frmSelfRes(QWidget *parent) : KioskDialog(parent)
     keypad = new Keypad(this);
     auto *frame2 = new QGroupBox(QStringLiteral("Room Selection"), this);
     frame2->setObjectName(QStringLiteral("Frame2"));
-    Option0 = new QRadioButton(QStringLiteral("Find an available room based on my personal profile"), frame2);
+    Option0 = new WrappingRadioButton(QStringLiteral("Find an available room based on my personal profile"), frame2);
     Option0->setObjectName(QStringLiteral("Option1_0"));
-    Option1 = new QRadioButton(QStringLiteral("Show me all appropriate available rooms on this floor"), frame2);
+    Option1 = new WrappingRadioButton(QStringLiteral("Show me all appropriate available rooms on this floor"), frame2);
     Option1->setObjectName(QStringLiteral("Option1_1"));
     Option0->setChecked(true);
     auto *options = new QVBoxLayout(frame2);
@@ -94,12 +95,13 @@ frmSelfRes::frmSelfRes(QWidget *parent) : KioskDialog(parent)
     cancel->setObjectName(QStringLiteral("Command3"));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *layout = new QGridLayout(this);
+    auto *layout = new QGridLayout;
     layout->addWidget(keypad, 0, 0, 3, 1);
     layout->addWidget(frame2, 0, 1, 1, 2);
     layout->addWidget(frame1, 1, 1, 1, 2);
     layout->addWidget(ok, 2, 1);
     layout->addWidget(cancel, 2, 2);
+    setBody(layout);
     setCodeBox(keypad->codeBox());
     TranslateForm(this);
 }

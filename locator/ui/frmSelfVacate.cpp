@@ -2,6 +2,7 @@
 
 #include "KioskRules.h"
 #include "TranslateForm.h"
+#include "WrappingRadioButton.h"
 #include "frmSelfRes.h"
 
 #include <QDateEdit>
@@ -22,13 +23,13 @@ frmSelfVacate::frmSelfVacate(QWidget *parent) : KioskDialog(parent)
     keypad = new Keypad(this);
     auto *frame2 = new QGroupBox(QStringLiteral("Room Selection"), this);
     frame2->setObjectName(QStringLiteral("Frame2"));
-    Option0 = new QRadioButton(QStringLiteral("I will not be needing the room for the rest of the reservation.  "
-                                              "Make it available for others."),
-                               frame2);
+    Option0 = new WrappingRadioButton(QStringLiteral("I will not be needing the room for the rest of the reservation.  "
+                                                     "Make it available for others."),
+                                      frame2);
     Option0->setObjectName(QStringLiteral("Option1_0"));
-    Option1 = new QRadioButton(QStringLiteral("I will still need the room for some of this time.  "
-                                              "Only make the room available to others until:"),
-                               frame2);
+    Option1 = new WrappingRadioButton(QStringLiteral("I will still need the room for some of this time.  "
+                                                     "Only make the room available to others until:"),
+                                      frame2);
     Option1->setObjectName(QStringLiteral("Option1_1"));
     dtcEnd = new QDateEdit(frame2);
     dtcEnd->setObjectName(QStringLiteral("dtcEnd"));
@@ -55,11 +56,12 @@ frmSelfVacate::frmSelfVacate(QWidget *parent) : KioskDialog(parent)
         accept();
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *layout = new QGridLayout(this);
+    auto *layout = new QGridLayout;
     layout->addWidget(keypad, 0, 0, 2, 1);
     layout->addWidget(frame2, 0, 1, 1, 2);
     layout->addWidget(ok, 1, 1);
     layout->addWidget(cancel, 1, 2);
+    setBody(layout);
     setCodeBox(keypad->codeBox());
     TranslateForm(this);
 }

@@ -102,6 +102,8 @@ private slots:
     void longHeadersAreFolded();
     void nonAsciiAddressIsRefused_data();
     void nonAsciiAddressIsRefused();
+    void addressIsHeldTo254Characters_data();
+    void addressIsHeldTo254Characters();
     void outboxReceivesTheMessageWhole();
     void withoutRecipientsTheComposeWindowAsks();
     void cancelledComposeGoesToTheErrorBox();
@@ -328,6 +330,39 @@ void tst_Mail::nonAsciiAddressIsRefused()
     QVERIFY(mail.Show().isRefused());
     QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join('\n')));
     QVERIFY(outboxFiles().isEmpty());
+}
+
+void tst_Mail::addressIsHeldTo254Characters_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("253") << 253 << true;
+    QTest::newRow("254") << 254 << true;
+    QTest::newRow("255") << 255 << false;
+    QTest::newRow("300") << 300 << false;
+}
+
+// A mail address is at most 254 characters long: a longer one is refused with the reason in
+// the error box, and nothing goes out.
+void tst_Mail::addressIsHeldTo254Characters()
+{
+    QFETCH(int, length);
+    QFETCH(bool, sent);
+    const QString domain = QStringLiteral("@example.org");
+    const QString address = QString(length - domain.size(), QLatin1Char('a')) + domain;
+    QCOMPARE(address.size(), length);
+    ScriptedPrompt prompt;
+    if (!sent)
+        prompt.expectMessage(Prompt::AnswerIgnore, QStringLiteral("The mail address \"%1\" is not valid.").arg(address));
+    MailText mail;
+    mail.MessageText = QStringLiteral("Body");
+    mail.AddRecipient(address, QStringLiteral("R"));
+    mail.SendWithoutDialog = true;
+    QCOMPARE(mail.Show().isDone(), sent);
+    QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join('\n')));
+    QCOMPARE(outboxFiles().size(), sent ? 1 : 0);
+    if (sent)
+        QCOMPARE(header(readAll(QDir(outbox()).filePath(outboxFiles().first())), "To"), QByteArray("\"R\" <") + address.toLatin1() + '>');
 }
 
 void tst_Mail::outboxReceivesTheMessageWhole()

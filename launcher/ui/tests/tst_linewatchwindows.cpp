@@ -148,6 +148,8 @@ void tst_LinewatchWindows::timerSamplesLineUse()
     QVERIFY(site.dir.isValid());
     frmMain window(site.service, QStringLiteral("IK"));
     window.load();
+    // Shown as the start-up shows it once loaded; the line-use window comes with it.
+    window.show();
     window.Timer1_Timer();
     window.Timer1_Timer();
     QCOMPARE(window.lineUse()->use().count(0), 2);

@@ -790,6 +790,8 @@ private slots:
         QTest::newRow("1600x1000") << QSize(1600, 1000);
         QTest::newRow("1920x1080") << QSize(1920, 1080);
         QTest::newRow("1280x1024") << QSize(1280, 1024);
+        QTest::newRow("1024x768") << QSize(1024, 768);
+        QTest::newRow("640x480") << QSize(640, 480);
     }
     void kioskFillsTheScreenWithoutAWindowManager()
     {
@@ -808,6 +810,10 @@ private slots:
         auto *tabs = control<QTabBar>("TabStrip1");
         QCOMPARE(tabs->width(), screen.width());
         QCOMPARE(tabs->tabText(tabs->count() - 1), QStringLiteral("Out"));
+        // The tabs have their fixed widths: on a screen of 640 pixels they do not all fit,
+        // and the strip's arrows bring the others.
+        if (screen.width() < 1024)
+            return;
         for (int i = 0; i < tabs->count(); ++i)
             QVERIFY2(tabs->rect().contains(tabs->tabRect(i)), qPrintable(tabs->tabText(i)));
         for (const QToolButton *arrow : tabs->findChildren<QToolButton *>())
@@ -816,14 +822,28 @@ private slots:
 
     // Without a window manager, too, the kiosk's reservation and vacate dialogs open centred
     // the first time and at that place every later time, and at every showing the keys typed
-    // go to the code box.
+    // go to the code box. They fit the screen, a kiosk's small one too: every part of them on
+    // it, the captions of their options wrapped, never cut.
+    void kioskDialogsKeepTheirPlaceWithoutAWindowManager_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1600x1000") << QSize(1600, 1000);
+        QTest::newRow("1024x768") << QSize(1024, 768);
+        QTest::newRow("640x480") << QSize(640, 480);
+    }
     void kioskDialogsKeepTheirPlaceWithoutAWindowManager()
     {
+        QFETCH(QSize, size);
         if (!qEnvironmentVariableIsSet("DESKORA_BARE_X")) {
-            runWithoutAWindowManager(QStringLiteral("kioskDialogsKeepTheirPlaceWithoutAWindowManager"), QSize(1600, 1000));
+            runWithoutAWindowManager(QStringLiteral("kioskDialogsKeepTheirPlaceWithoutAWindowManager:") + QTest::currentDataTag(), size);
             return;
         }
+        // Berg holds his desk for three days more: the vacate dialog offers a return day too.
+        QVERIFY(site->openMain()->execute(QStringLiteral("UPDATE Reservation SET \"End\" = :end WHERE Name = 'Berg, Bo'"),
+                                          {{QStringLiteral("end"), At(2026, 3, 7, 18)}}));
+        window->SetLists();
         const QRect screen = window->screen()->geometry();
+        QCOMPARE(screen.size(), size);
         for (const auto &[command, tab, entry] : {std::tuple{7, 1, "Adams, Ann"}, std::tuple{8, 2, "Berg, Bo"}}) {
             window->selectTab(tab);
             window->pick(entry);
@@ -839,6 +859,18 @@ private slots:
                             QTest::keyClick(dialog->windowHandle(), digit);
                         QCOMPARE(code->text(), QStringLiteral("42"));
                         frames << dialog->frameGeometry();
+                        QVERIFY2(screen.contains(dialog->frameGeometry()),
+                                 qPrintable(QStringLiteral("%1 at %2,%3 is %4x%5").arg(entry).arg(dialog->x()).arg(dialog->y()).arg(dialog->width()).arg(dialog->height())));
+                        for (const char *name : {"Command2", "Command3"}) {
+                            auto *button = dialog->findChild<QPushButton *>(name);
+                            QVERIFY2(screen.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())), name);
+                        }
+                        for (QRadioButton *option : dialog->findChildren<QRadioButton *>()) {
+                            if (option->isVisible())
+                                QVERIFY2(option->height() >= option->heightForWidth(option->width()), qPrintable(option->text()));
+                        }
+                        if (command == 8)
+                            QVERIFY(dialog->findChild<QRadioButton *>("Option1_1")->isVisible());
                         QTest::mouseClick(dialog->findChild<QPushButton *>("Command3"), Qt::LeftButton);
                     },
                     [this, command] { window->toolbarCommand(command); });

@@ -10,6 +10,7 @@
 #include "Shutdown.h"
 #include "SiteBuilder.h"
 #include "TestDataDir.h"
+#include "WindowCheck.h"
 #include "KioskDialog.h"
 #include "frmInfo.h"
 #include "frmMain.h"
@@ -17,16 +18,20 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QToolButton>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 using Locator::frmMain;
 
@@ -37,7 +42,9 @@ namespace {
 QString shownFault(QWidget *window)
 {
     const QImage painted = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QRect place(window->mapToGlobal(QPoint(0, 0)), window->size());
+    // Where the window system has put the window's area: Qt's mapping to the screen may go
+    // by a place of the window it has not yet heard is stale, for a window without a frame.
+    const QRect place = window->geometry();
     const QImage shown =
         window->screen()->grabWindow(0, place.x(), place.y(), place.width(), place.height()).toImage().convertToFormat(QImage::Format_RGB32);
     if (shown.size() != painted.size())
@@ -62,6 +69,60 @@ QString shownFault(QWidget *window)
             .arg(differing)
             .arg(shown.width() * shown.height());
     return QString();
+}
+
+// A property of X window `id` as xprop prints it, its name and type cut off; "(none)" when
+// the window has none.
+QString windowProperty(WId id, const QString &name)
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(id), name});
+    xprop.waitForFinished(10000);
+    const QString line = QString::fromUtf8(xprop.readAllStandardOutput()).trimmed();
+    const qsizetype equals = line.indexOf(QLatin1String(" = "));
+    return equals < 0 ? QStringLiteral("(none: %1)").arg(line) : line.mid(equals + 3);
+}
+
+// The sides of the frame the window manager has put around `window`: left, right, top, bottom.
+QString frameSides(QWidget *window)
+{
+    return windowProperty(window->winId(), QStringLiteral("_NET_FRAME_EXTENTS"));
+}
+
+// Where `window` stands on the screen, frame included; a window without a frame is its own
+// area (Qt may report a frame of its own making for it while the window manager places it).
+QRect outerPlace(const QWidget *window)
+{
+    return window->windowFlags() & Qt::FramelessWindowHint ? window->geometry() : window->frameGeometry();
+}
+
+// What keeps a user from reading or touching all of `dialog` on its screen: a part off the
+// screen, an option whose caption is cut, a control that cannot be reached. Empty when none.
+QString fitFault(QDialog *dialog)
+{
+    QStringList faults;
+    const QRect screen = dialog->screen()->geometry();
+    if (!screen.contains(outerPlace(dialog)))
+        faults << QStringLiteral("the dialog at %1,%2 %3x%4 is not inside the screen of %5x%6")
+                      .arg(outerPlace(dialog).x())
+                      .arg(outerPlace(dialog).y())
+                      .arg(outerPlace(dialog).width())
+                      .arg(outerPlace(dialog).height())
+                      .arg(screen.width())
+                      .arg(screen.height());
+    for (const QString &name : {QStringLiteral("Command2"), QStringLiteral("Command3")}) {
+        const auto *button = dialog->findChild<QPushButton *>(name);
+        if (!screen.contains(QRect(dialog->geometry().topLeft() + button->mapTo(dialog, QPoint(0, 0)), button->size())))
+            faults << button->text() + QStringLiteral(" is off the screen");
+    }
+    for (const QRadioButton *option : dialog->findChildren<QRadioButton *>()) {
+        if (option->isVisible() && option->hasHeightForWidth() && option->height() < option->heightForWidth(option->width()))
+            faults << QStringLiteral("the caption of %1 is cut").arg(option->objectName());
+        if (option->isVisible() && !option->hasHeightForWidth() && option->width() < option->sizeHint().width())
+            faults << QStringLiteral("the caption of %1 is cut").arg(option->objectName());
+    }
+    faults << WindowCheck::WindowFaults(dialog);
+    return faults.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -129,6 +190,10 @@ private slots:
             const QDateTime now = QDateTime::currentDateTime();
             const QDateTime hour = At(now.date().year(), now.date().month(), now.date().day(), now.time().hour());
             addReservation(*db, {.asset = 258, .start = hour.addSecs(-3600), .end = hour.addSecs(5 * 3600), .name = "Cole, Cy", .last = "Cole", .first = "Cy"});
+            // Dahl holds desk 259 for three days more, so she may also give it up until a day.
+            addAsset(*db, {.id = 259, .name = "Desk 259", .maxOccupancy = 1, .more = {{"LocationLvl", 1}, {"LocationX", 500}, {"LocationY", 250}}});
+            addPerson(*db, {.last = "Dahl", .first = "Di", .more = {{"ID", 9}}});
+            addReservation(*db, {.asset = 259, .start = hour.addSecs(-3600), .end = hour.addDays(3).addSecs(5 * 3600), .name = "Dahl, Di", .last = "Dahl", .first = "Di"});
         }
         QImage floor(800, 600, QImage::Format_RGB32);
         floor.fill(Qt::white);
@@ -175,41 +240,48 @@ private slots:
         }
     }
 
-    // Under a window manager the kiosk is maximised by it: its frame fills the screen, and
-    // every tab through "Out" is on show, none behind the strip's arrows. Its caption is
-    // empty, as the window manager shows it, also once a title has been set again; the desk's
-    // locator is named.
-    void kioskFillsTheScreenWithAnEmptyCaption_data()
+    // Under a window manager the kiosk fills the screen without a frame: no title bar, no
+    // buttons to close or minimise it; every tab through "Out" is on show where the strip's
+    // tabs fit the screen, none behind the strip's arrows. Its caption is empty, as the window
+    // manager has it, also once a title has been set again. The desk's locator is framed,
+    // maximised by the window manager, and named.
+    void kioskFillsTheScreenWithoutAFrame_data()
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("caption");
         QTest::newRow("kiosk") << QStringList{"wherabout", "K"} << "";
         QTest::newRow("desk") << QStringList{"wherabout"} << "Deskora Extended Locator";
     }
-    void kioskFillsTheScreenWithAnEmptyCaption()
+    void kioskFillsTheScreenWithoutAFrame()
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, caption);
         startLocator(arguments);
         if (QTest::currentTestFailed())
             return;
-        QTRY_COMPARE(m_window->frameGeometry(), m_window->screen()->availableGeometry());
+        const bool kiosk = caption.isEmpty();
+        if (kiosk) {
+            QTRY_COMPARE(m_window->geometry(), m_window->screen()->geometry());
+            QTRY_COMPARE(frameSides(m_window.get()), QStringLiteral("0, 0, 0, 0"));
+        } else {
+            QTRY_COMPARE(m_window->frameGeometry(), m_window->screen()->availableGeometry());
+            QVERIFY2(frameSides(m_window.get()).section(QLatin1String(", "), 2, 2).toInt() > 0, qPrintable(frameSides(m_window.get())));
+        }
         auto *tabs = m_window->findChild<QTabBar *>(QStringLiteral("TabStrip1"));
         QCOMPARE(tabs->tabText(tabs->count() - 1), QStringLiteral("Out"));
-        for (int i = 0; i < tabs->count(); ++i)
-            QVERIFY2(tabs->rect().contains(tabs->tabRect(i)), qPrintable(tabs->tabText(i)));
-        for (const QToolButton *arrow : tabs->findChildren<QToolButton *>())
-            QVERIFY(!arrow->isVisible());
+        // The tabs have their fixed widths: on a screen of 640 pixels they do not all fit,
+        // and the strip's arrows bring the others.
+        if (m_window->width() >= 1024) {
+            for (int i = 0; i < tabs->count(); ++i)
+                QVERIFY2(tabs->rect().contains(tabs->tabRect(i)), qPrintable(tabs->tabText(i)));
+            for (const QToolButton *arrow : tabs->findChildren<QToolButton *>())
+                QVERIFY(!arrow->isVisible());
+        }
 
         // What the window manager shows in the title bar.
         const auto shownCaption = [this] {
-            QProcess xprop;
-            xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(m_window->winId()),
-                                                  QStringLiteral("_NET_WM_VISIBLE_NAME")});
-            xprop.waitForFinished(10000);
-            const QString line = QString::fromUtf8(xprop.readAllStandardOutput()).trimmed();
-            const qsizetype quote = line.indexOf(QLatin1Char('"'));
-            return quote < 0 ? QStringLiteral("(none: %1)").arg(line) : line.mid(quote + 1).chopped(1).trimmed();
+            const QString value = windowProperty(m_window->winId(), QStringLiteral("_NET_WM_VISIBLE_NAME"));
+            return value.startsWith(QLatin1Char('"')) ? value.mid(1).chopped(1).trimmed() : value;
         };
         if (caption.isEmpty()) {
             QTRY_COMPARE(shownCaption(), QString());
@@ -219,6 +291,103 @@ private slots:
         } else {
             QTRY_VERIFY2(shownCaption().startsWith(caption), qPrintable(shownCaption()));
         }
+    }
+
+    // Nothing but the locator's own ways ends or hides the kiosk: a close asked by the window
+    // system (a close box, Alt+F4, a window manager's menu), Escape and Alt+F4 on the window
+    // leave it running and shown; minimised by the window manager it comes back at once. The
+    // pop-up menu's Minimize keeps it minimised until the outside program asks it back.
+    void kioskIsEndedOrHiddenOnlyByItsOwnWays()
+    {
+        startLocator();
+        if (QTest::currentTestFailed())
+            return;
+        QCloseEvent close;
+        QCoreApplication::sendEvent(m_window->windowHandle(), &close);
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_F4, Qt::AltModifier);
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_Escape);
+        QTest::qWait(200);
+        QVERIFY(m_window);
+        QVERIFY(m_window->isVisible());
+        QVERIFY(!AppControl::quitRequested());
+
+        // Asked of the window manager, as its keys or a dialog's minimise box ask it.
+        int minimised = 0;
+        connect(m_window->windowHandle(), &QWindow::windowStateChanged, this, [&minimised](Qt::WindowState state) {
+            if (state == Qt::WindowMinimized)
+                ++minimised;
+        });
+        m_window->windowHandle()->showMinimized();
+        QTRY_COMPARE(minimised, 1);
+        QTRY_VERIFY(!(m_window->windowState() & Qt::WindowMinimized));
+        QTRY_COMPARE(windowProperty(m_window->winId(), QStringLiteral("WM_STATE")).contains(QLatin1String("Normal")), true);
+        QTRY_COMPARE(m_window->geometry(), m_window->screen()->geometry());
+
+        m_window->popupCommand(1); // Minimize
+        QTRY_VERIFY(m_window->windowState() & Qt::WindowMinimized);
+        QTest::qWait(1000);
+        QVERIFY(m_window->windowState() & Qt::WindowMinimized);
+        LocatorSettings::write(LocatorKeys::NotifyExpand, QStringLiteral("1"));
+        QTRY_VERIFY(!(m_window->windowState() & Qt::WindowMinimized));
+        QTRY_COMPARE(m_window->geometry(), m_window->screen()->geometry());
+    }
+
+    // The kiosk's dialogs stand without a frame, so no title bar offers to close or minimise
+    // them, their caption at their top; they fit the screen, their long captions wrapped on
+    // a small one and on one line where there is room. At the desk's locator they are framed.
+    void kioskDialogsFitTheScreenWithoutAFrame_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("reserve") << QStringList{"wherabout", "K"} << 7 << "Adams, Ann"
+                                 << "Self-Reservation";
+        QTest::newRow("vacate, ending today") << QStringList{"wherabout", "K"} << 8 << "Cole, Cy"
+                                              << "Vacate Room";
+        QTest::newRow("vacate, with a return") << QStringList{"wherabout", "K"} << 8 << "Dahl, Di"
+                                               << "Vacate Room";
+        QTest::newRow("desk's vacate") << QStringList{"wherabout"} << 8 << "Dahl, Di"
+                                       << "Vacate Room";
+    }
+    void kioskDialogsFitTheScreenWithoutAFrame()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, command);
+        QFETCH(QString, entry);
+        QFETCH(QString, caption);
+        const bool kiosk = arguments.contains(QStringLiteral("K"));
+        startLocator(arguments);
+        if (QTest::currentTestFailed())
+            return;
+        m_window->selectTab(entry.at(0).unicode() - 'A' + 1);
+        m_window->pick(entry);
+        QCOMPARE(m_window->current()->Name, entry);
+        const bool seen = withModal<Locator::KioskDialog>(
+            [&](Locator::KioskDialog *dialog) {
+                const auto close = qScopeGuard([dialog] { dialog->reject(); });
+                QVERIFY(QTest::qWaitForWindowExposed(dialog));
+                QTest::qWait(200);
+                if (kiosk) {
+                    QTRY_COMPARE(frameSides(dialog), QStringLiteral("0, 0, 0, 0"));
+                    auto *shown = dialog->findChild<QLabel *>(QStringLiteral("lblCaption"));
+                    QCOMPARE(shown->text(), caption);
+                    QVERIFY(shown->isVisible());
+                } else {
+                    QTRY_VERIFY2(frameSides(dialog).section(QLatin1String(", "), 2, 2).toInt() > 0, qPrintable(frameSides(dialog)));
+                    QVERIFY(dialog->findChild<QLabel *>(QStringLiteral("lblCaption"))->isHidden());
+                }
+                QTRY_VERIFY2(fitFault(dialog).isEmpty(), qPrintable(fitFault(dialog)));
+                QTRY_VERIFY2(shownFault(dialog).isEmpty(), qPrintable(shownFault(dialog)));
+                // Where the screen has room, the first option's caption stands on one line.
+                auto *first = dialog->findChild<QRadioButton *>(QStringLiteral("Option1_0"));
+                if (dialog->screen()->geometry().width() >= 1024)
+                    QVERIFY2(first->width() >= first->sizeHint().width(), qPrintable(QString::number(first->width())));
+                if (entry == QLatin1String("Dahl, Di"))
+                    QVERIFY(dialog->findChild<QRadioButton *>(QStringLiteral("Option1_1"))->isVisible());
+            },
+            [this, command] { m_window->toolbarCommand(command); });
+        QVERIFY2(seen, "the dialog was not shown");
     }
 
     // The kiosk's reservation and vacate dialogs open centred on the screen the first time
@@ -259,7 +428,7 @@ private slots:
                     QCOMPARE(code->text(), QStringLiteral("42"));
                     // Where the window manager has put the frame, once it has settled.
                     QTest::qWait(200);
-                    frames << dialog->frameGeometry();
+                    frames << outerPlace(dialog);
                     // Left as a person leaves it, with a touch that takes the keyboard.
                     QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("Command3")), Qt::LeftButton);
                 },
