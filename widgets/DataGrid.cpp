@@ -68,11 +68,10 @@ DataGrid::DataGrid(QWidget *parent)
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this, &DataGrid::onSelectionChanged);
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current, const QModelIndex &previous) {
-                // A bound grid writes a row when the user leaves it.
-                if (previous.isValid() && m_model->pendingRow() == previous.row() && current.row() != previous.row()) {
-                    if (const Outcome written = m_model->submitPending(); !written)
-                        tellUser(written.reason());
-                }
+                // A bound grid writes a row when the user leaves it. A write that fails is
+                // told once the change of row is over, with the user back on the row.
+                if (previous.isValid() && m_model->pendingRow() == previous.row() && current.row() != previous.row())
+                    m_view->writeLeftRow(previous);
             });
     connect(m_model, &GridModel::modelReset, this, [this] { m_selectedKeys.clear(); });
     connect(m_model, &GridModel::rowsAboutToBeRemoved, this, [this](const QModelIndex &, int first, int last) {

@@ -44,8 +44,9 @@ bool GridView::commitOpenEditor()
         return true;
     if (m_committing || m_telling)
         return false;
+    const qsizetype untold = m_untold.size();
     commitData(editor);
-    const bool refused = !m_untold.isEmpty();
+    const bool refused = m_untold.size() > untold;
     closeEditor(editor, QAbstractItemDelegate::NoHint);
     if (refused)
         tellRefusal();
@@ -90,10 +91,41 @@ void GridView::commitData(QWidget *editor)
             m_refused.reset();
         return;
     }
-    const GridModel *grid = gridModel();
-    m_refused = RefusedEntry{grid ? grid->rowKey(cell.row()) : QVariant(), cell.row(), cell.column(), typed};
-    if (std::exchange(m_untold, why).isEmpty())
+    m_refused = entryOf(cell, typed);
+    if (m_untold.isEmpty())
         QMetaObject::invokeMethod(this, &GridView::tellRefusal, Qt::QueuedConnection);
+    m_untold.append(why);
+}
+
+void GridView::writeLeftRow(const QModelIndex &left)
+{
+    GridModel *grid = gridModel();
+    if (!grid)
+        return;
+    // Taken before the write: a row another user changed meanwhile has the rows read again.
+    const RefusedEntry entry = entryOf(left);
+    const Outcome written = grid->submitPending();
+    if (written)
+        return;
+    m_leftRow = entry;
+    if (m_untold.isEmpty())
+        QMetaObject::invokeMethod(this, &GridView::tellRefusal, Qt::QueuedConnection);
+    m_untold.append(written.reason());
+}
+
+GridView::RefusedEntry GridView::entryOf(const QModelIndex &cell, const QString &text) const
+{
+    const GridModel *grid = gridModel();
+    return RefusedEntry{grid ? grid->rowKey(cell.row()) : QVariant(), cell.row(), cell.column(), text};
+}
+
+QModelIndex GridView::cellOf(const RefusedEntry &entry) const
+{
+    const GridModel *grid = gridModel();
+    if (!grid || entry.column < 0)
+        return {};
+    const int row = entry.rowKey.isNull() ? entry.row : grid->rowOfKey(entry.rowKey);
+    return row >= 0 ? grid->index(row, entry.column) : QModelIndex();
 }
 
 void GridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
@@ -108,16 +140,27 @@ void GridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint h
 
 void GridView::tellRefusal()
 {
-    const QString why = std::exchange(m_untold, QString());
-    if (why.isEmpty())
+    QStringList untold = std::exchange(m_untold, QStringList());
+    untold.removeDuplicates();
+    if (untold.isEmpty())
         return;
     // No editor is open while the box is up: the window's deactivation would write it.
     discardOpenEditor(RefusedText::Keep);
+    // The user is back on the row the write was refused for (unless it went meanwhile).
+    if (const std::optional<RefusedEntry> left = std::exchange(m_leftRow, std::nullopt)) {
+        const QModelIndex cell = cellOf(*left);
+        if (cell.isValid()) {
+            selectionModel()->setCurrentIndex(cell, QItemSelectionModel::NoUpdate);
+            scrollTo(cell);
+        }
+    }
     const QPointer<GridView> self(this);
     m_telling = true;
-    emit editRefused(why);
-    if (!self)
-        return;
+    for (const QString &why : std::as_const(untold)) {
+        emit editRefused(why);
+        if (!self)
+            return;
+    }
     m_telling = false;
     reopenRefused();
 }
@@ -128,8 +171,7 @@ void GridView::reopenRefused()
     if (!m_refused || !grid || m_telling || !m_untold.isEmpty())
         return;
     const RefusedEntry entry = *m_refused;
-    const int row = entry.rowKey.isNull() ? entry.row : grid->rowOfKey(entry.rowKey);
-    const QModelIndex cell = row >= 0 && entry.column >= 0 ? grid->index(row, entry.column) : QModelIndex();
+    const QModelIndex cell = cellOf(entry);
     if (!cell.isValid() || !(grid->flags(cell) & Qt::ItemIsEditable)) {
         m_refused.reset(); // the row went, or the grid shows other rows now
         return;

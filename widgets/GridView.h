@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QTableView>
 
 #include <functional>
@@ -17,6 +18,11 @@ class GridModel;
 // commit is over, with no editor open; then the cell opens again with what the user typed,
 // for a correction or Escape. Until then the grid keeps the typed text, also through a
 // reading of the rows again (the record window reads its pages as it comes back).
+//
+// A row whose write fails as the user leaves it is told the same way: the change of row
+// runs inside Qt's close of the editor (a Tab that wraps, an arrow, a click on another row),
+// which goes on to open an editor on the next row once the change is over. Once it is over
+// the next row's editor goes, the user is back on the row left, and then is told.
 class GridView : public QTableView
 {
     Q_OBJECT
@@ -47,6 +53,9 @@ public:
     // A change of a cell the model refused, with the text for the user: told at once, or
     // when the commit of the cell's editor that met it is over.
     void refuse(const QString &why);
+    // Writes the model's pending row, which the user left from the cell `left` for another
+    // row. A write that fails is told once the change of row is over, the user back in `left`.
+    void writeLeftRow(const QModelIndex &left);
 
 signals:
     // A refusal to tell the user now; the view waits for the answer.
@@ -72,13 +81,18 @@ private:
     bool isRefusedCell(const QModelIndex &cell) const;
     void tellRefusal();
     void reopenRefused();
+    // A cell taken by its row's key (by position for a row without one), and found again
+    // in the rows as they are now; invalid when its row went.
+    RefusedEntry entryOf(const QModelIndex &cell, const QString &text = QString()) const;
+    QModelIndex cellOf(const RefusedEntry &entry) const;
 
     GridDelegate *m_delegate;
     std::function<bool(QKeyEvent *)> m_keyTrap;
     bool m_committing = false;
     bool m_telling = false;
     bool m_discarding = false;
-    QString m_refusal; // met by the commit under way
-    QString m_untold;  // waiting to be told
+    QString m_refusal;    // met by the commit under way
+    QStringList m_untold; // waiting to be told
     std::optional<RefusedEntry> m_refused;
+    std::optional<RefusedEntry> m_leftRow; // a row whose write failed as the user left it
 };

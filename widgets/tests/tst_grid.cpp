@@ -1043,12 +1043,14 @@ void tst_Grid::leavingARowWritesIt()
     grid.view()->setCurrentIndex(grid.model()->index(1, 0));
     QVERIFY(categories().contains(QStringLiteral("First")));
 
-    // A refused write is told to the user and the edit stays pending.
+    // A refused write is told to the user once the change of row is over, the edit stays
+    // pending and the user is back on its row.
     QVERIFY(grid.model()->setValue(1, 0, QStringLiteral("First")));
     m_prompt->expectMessage(Prompt::AnswerOk);
     grid.view()->setCurrentIndex(grid.model()->index(2, 0));
-    QCOMPARE(m_prompt->records().size(), 1);
+    QTRY_COMPARE(m_prompt->records().size(), 1);
     QCOMPARE(grid.model()->pendingRow(), 1);
+    QCOMPARE(grid.view()->currentIndex().row(), 1);
     QCOMPARE(m_prompt->records().first().icon, Prompt::Exclamation);
 }
 
@@ -1171,9 +1173,10 @@ void tst_Grid::rowChangedElsewhereIsToldAndReadAgain()
     if (how == QLatin1String("delete"))
         m_prompt->expectMessage(Prompt::AnswerYes, QStringLiteral("Delete 1 Rows?"));
     m_prompt->expectMessage(Prompt::AnswerOk, QStringLiteral("The row was changed or removed by another user."));
-    if (how == QLatin1String("leave"))
+    if (how == QLatin1String("leave")) {
         grid.view()->setCurrentIndex(grid.model()->index(0, 0));
-    else if (how == QLatin1String("commit"))
+        QTRY_VERIFY(m_prompt->allAnswered()); // told once the change of row is over
+    } else if (how == QLatin1String("commit"))
         QVERIFY(!grid.commit());
     else if (how == QLatin1String("jump"))
         QVERIFY(grid.handleKey(Qt::Key_PageUp, Qt::ShiftModifier));

@@ -5,9 +5,13 @@
 #include "ModalScript.h"
 #include "NoteWindows.h"
 #include "ProgramStart.h"
+#include "ReferenceLists.h"
+#include "frmConfirmation.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTabBar>
 #include <QTableView>
 
 using namespace DeskOnDemo;
@@ -160,6 +164,187 @@ private slots:
         QVERIFY2(script.done(), qPrintable(script.waitingFor()));
         QVERIFY(checked);
         QCOMPARE(storedText(stored), before);
+        QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join(QLatin1Char('\n'))));
+    }
+
+    // A row whose write is refused as the user leaves it: another desk changed meanwhile a
+    // field the user typed over (a reservation's notes keep the user's other changes; a
+    // profile note's grid reads its rows again), or a confirmation's note has no category.
+    // The box comes once the change of row is over, with no cell editor open and the user
+    // back on the row left, which keeps what was typed; put right and left again, it is stored.
+    void aRowRefusedAsTheUserLeavesIt_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("leave"); // how the user leaves the row
+        QTest::newRow("reservation notes, Tab past the last cell") << "frmNotes"
+                                                                   << "Tab";
+        QTest::newRow("reservation notes, a click on the next row") << "frmNotes"
+                                                                    << "click";
+        QTest::newRow("confirmation notes, Tab past the last cell") << "frmConfirmation"
+                                                                    << "Tab";
+        QTest::newRow("confirmation notes, Down") << "frmConfirmation"
+                                                  << "Down";
+        QTest::newRow("profile notes, Tab past the last cell") << "frmSelect"
+                                                               << "Tab";
+        QTest::newRow("profile notes, a click on the next row") << "frmSelect"
+                                                                << "click";
+    }
+    void aRowRefusedAsTheUserLeavesIt()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, leave);
+
+        DemoSite demo;
+        ScriptedPrompt prompt;
+        Desk::frmMain *main = startOn(demo, prompt);
+        QVERIFY(main);
+        Result<std::unique_ptr<Database>> opened = Database::open(demo.databasePath());
+        QVERIFY(opened);
+        const std::unique_ptr<Database> otherDesk = opened.take();
+
+        // Types `first` into the first row's `field`, then on with Tab into the next cell
+        // that takes text, `second` there; the other desk's change; then leaves the row.
+        // Answers true when the box came as it should.
+        const auto typeAndLeave = [&](DataGrid *grid, const QString &field, const QString &first, const QString &second,
+                                      const QString &otherChange, const QString &message) {
+            QTableView *view = grid->view();
+            const QModelIndex cell = grid->model()->index(0, grid->model()->columnIndex(field));
+            view->scrollTo(cell);
+            const QPoint at = view->visualRect(cell).center();
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+            QLineEdit *edit = nullptr;
+            if (!QTest::qWaitFor([&] { return (edit = shownEditor(view)) != nullptr; }))
+                return false;
+            edit->selectAll();
+            QTest::keyClicks(edit, first);
+            do
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            while (QApplication::focusWidget()->objectName() != QLatin1String("cellEdit"));
+            QTest::keyClicks(QApplication::focusWidget(), second);
+            int left = view->currentIndex().column();
+            const QVariant key = grid->model()->rowKey(0);
+            if (!otherChange.isEmpty() && !otherDesk->execute(otherChange))
+                return false;
+
+            bool editorUp = true;
+            QModelIndex whileUp;
+            prompt.expectMessage(Prompt::AnswerOk, message, [&] {
+                editorUp = shownEditor(view) != nullptr;
+                whileUp = view->currentIndex();
+            });
+            if (leave == QLatin1String("Tab")) {
+                while (view->currentIndex().row() == 0 && QApplication::focusWidget() != view) {
+                    left = view->currentIndex().column();
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                }
+            } else if (leave == QLatin1String("Down")) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            } else {
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                                  view->visualRect(grid->model()->index(1, cell.column())).center());
+            }
+            if (!QTest::qWaitFor([&] { return prompt.allAnswered(); }))
+                return false;
+            QCoreApplication::processEvents();
+            // Told with no editor open, the user back in the cell left, and on its row after
+            // (in that cell unless the rows were read again).
+            const auto onLeftRow = [&](const QModelIndex &at) {
+                return key.isNull() ? at.row() == 0 : grid->model()->rowKey(at.row()) == key;
+            };
+            const QModelIndex after = view->currentIndex();
+            return !editorUp && onLeftRow(whileUp) && whileUp.column() == left && onLeftRow(after)
+                   && (grid->model()->pendingRow() < 0 || after.column() == left) && !shownEditor(view);
+        };
+        const auto leaveAgain = [&](DataGrid *grid) {
+            QTest::keyClick(grid->view(), Qt::Key_Down);
+            QCoreApplication::processEvents();
+        };
+
+        if (window == QLatin1String("frmNotes")) {
+            const QString reservation = storedText(QStringLiteral("SELECT Reservation FROM Note ORDER BY Reservation"));
+            const QString note = QStringLiteral("SELECT \"Note\" || '/' || Cost FROM \"Note\" WHERE Reservation = %1 "
+                                                "ORDER BY \"Key\"")
+                                     .arg(reservation);
+            bool told = false;
+            bool kept = false;
+            ModalScript script;
+            script.when(window, [&](QDialog *dialog) {
+                auto *grid = dialog->findChild<DataGrid *>(QStringLiteral("TDBGrid1"));
+                told = typeAndLeave(grid, QStringLiteral("Note"), QStringLiteral("For twelve"), QStringLiteral("12"),
+                                    QStringLiteral("UPDATE \"Note\" SET Cost = 70000 WHERE \"Key\" = %1")
+                                        .arg(grid->model()->rowKey(0).toInt()),
+                                    QStringLiteral("Another user changed Cost of this row meanwhile"));
+                // The note typed stays, the cost shows what the other desk stored.
+                kept = QApplication::activeWindow() == dialog && grid->model()->pendingRow() == 0
+                       && !storedText(note).startsWith(QStringLiteral("For twelve/"))
+                       && grid->model()->value(0, QStringLiteral("Note")).toString() == QStringLiteral("For twelve")
+                       && grid->model()->value(0, QStringLiteral("Cost")).toInt() == 70000;
+                leaveAgain(grid);
+                dialog->reject();
+            });
+            Notes::NoteWindows::showNotes(reservation.toInt());
+            QVERIFY2(script.done(), qPrintable(script.waitingFor()));
+            QVERIFY(told);
+            QVERIFY(kept);
+            QCOMPARE(storedText(note), QStringLiteral("For twelve/70000"));
+        } else if (window == QLatin1String("frmConfirmation")) {
+            // Opened as a reservation made with a confirmation opens it, over its record window.
+            const QPointer<frmSelect> form = openFromList(main, 1, QStringLiteral("Adams, Grace"));
+            QVERIFY(form);
+            const int id = storedText(QStringLiteral("SELECT ID FROM Reservation WHERE ID NOT IN "
+                                                     "(SELECT Reservation FROM \"Note\") ORDER BY ID"))
+                               .toInt();
+            Desk::frmConfirmation *confirmation =
+                Desk::frmConfirmation::showFor(form, ReferenceLists::instance(), *dbMain(), id);
+            QVERIFY(QTest::qWaitForWindowExposed(confirmation));
+            QApplication::setActiveWindow(confirmation);
+            QVERIFY(QTest::qWaitForWindowActive(confirmation));
+            auto *tabs = confirmation->findChild<QTabBar *>(QStringLiteral("TabStrip1"));
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+            auto *grid = confirmation->findChild<DataGrid *>(QStringLiteral("Table1"));
+            QVERIFY_USABLE(grid);
+            QVERIFY(typeAndLeave(grid, QStringLiteral("Name"), QStringLiteral("Coffee"), QStringLiteral("For ten"), QString(),
+                                 QStringLiteral("Notes must be given a category from the list")));
+            const QString note = QStringLiteral("SELECT Name || '/' || NoteCategory || '/' || \"Note\" FROM \"Note\" "
+                                                "WHERE Reservation = %1")
+                                     .arg(id);
+            QCOMPARE(storedText(note), QStringLiteral("(no row)"));
+            QCOMPARE(QApplication::activeWindow(), confirmation);
+            QCOMPARE(grid->model()->value(0, QStringLiteral("Note")).toString(), QStringLiteral("For ten"));
+
+            // A category chosen in its cell, the row is stored as the user leaves it.
+            QTableView *view = grid->view();
+            const QModelIndex category = grid->model()->index(0, grid->model()->columnIndex(QStringLiteral("NoteCategory")));
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(category).center());
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(category).center());
+            QComboBox *list = nullptr;
+            QTRY_VERIFY((list = view->findChild<QComboBox *>(QStringLiteral("cellDropDown"))) && list->isVisible());
+            QTest::keyClick(list, Qt::Key_Down);
+            const QString chosen = list->currentText();
+            QVERIFY(!chosen.isEmpty());
+            QTest::keyClick(list, Qt::Key_Return);
+            leaveAgain(grid);
+            QTRY_COMPARE(storedText(note), QStringLiteral("Coffee/%1/For ten").arg(chosen));
+        } else {
+            const QPointer<frmSelect> form = openFromList(main, 1, QStringLiteral("Adams, Grace"));
+            QVERIFY(form);
+            turnToPage(form, QStringLiteral("Notes"));
+            if (QTest::currentTestFailed())
+                return;
+            auto *grid = form->findChild<DataGrid *>(QStringLiteral("TDBGrid1"));
+            QVERIFY_USABLE(grid);
+            const QString note = QStringLiteral("SELECT \"Note\" || '/' || Cost FROM ProfileNote "
+                                                "WHERE LastName = 'Adams' AND FirstName = 'Grace'");
+            QVERIFY(typeAndLeave(grid, QStringLiteral("Note"), QStringLiteral("No sugar"), QStringLiteral("3"),
+                                 QStringLiteral("UPDATE ProfileNote SET Cost = 70000 WHERE LastName = 'Adams'"),
+                                 QStringLiteral("The row was changed or removed by another user.")));
+            // Nothing written over the other desk's change; the grid shows what is stored.
+            QVERIFY(form && form->isVisible());
+            QCOMPARE(storedText(note), QStringLiteral("Decaffeinated coffee, please/70000"));
+            QCOMPARE(grid->model()->pendingRow(), -1);
+            QCOMPARE(grid->model()->value(0, QStringLiteral("Note")).toString(), QStringLiteral("Decaffeinated coffee, please"));
+        }
         QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join(QLatin1Char('\n'))));
     }
 
