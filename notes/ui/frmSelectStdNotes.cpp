@@ -40,6 +40,7 @@ frmSelectStdNotes::frmSelectStdNotes(Database *db, QWidget *parent)
     behaviour.deleteKeyDeletes = false;
     behaviour.commitMode = DataGrid::CommitMode::None;
     behaviour.focusOnSelectionChange = false;
+    behaviour.columnsMovable = false;
     behaviour.moduleCaption = kModule;
     Table1->setBehaviour(behaviour);
     Table1->setAllowAddNew(false);
