@@ -8,6 +8,7 @@
 #include "LinewatchProgram.h"
 #include "ScreenImage.h"
 #include "SimulatedLine.h"
+#include "TestFixture.h"
 #include "WindowCheck.h"
 #include "frmMain.h"
 
@@ -25,6 +26,9 @@ class tst_LinewatchJourney : public QObject
     Q_OBJECT
 
 private slots:
+    // Each run starts linewatch anew: what an earlier run's windows left behind (the quit
+    // its walk asked for) is forgotten first.
+    void init() { TestFixture::forgetProgramQuit(); }
     void fourLinesAndACallBack();
     void windowsWalked();
 };

@@ -72,8 +72,9 @@ class tst_PbxlinkJourney : public QObject
     }
 
 private slots:
-    // First: the journey ends the program through Close, after which no window's own
-    // event loop runs any more.
+    // Each run starts pbxlink anew: the quit that an earlier run's Close asked for is
+    // forgotten first, or no window's own event loop would run.
+    void init() { TestFixture::forgetProgramQuit(); }
     void windowsWalked();
     void requestsAnsweredAndCollected();
 };
