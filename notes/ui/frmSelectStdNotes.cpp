@@ -5,6 +5,7 @@
 #include "ErrorBox.h"
 #include "ExInits.h"
 #include "GridModel.h"
+#include "GuiMiscUi.h"
 #include "NoteLists.h"
 #include "OkCancelButtons.h"
 #include "Prompt.h"
@@ -109,6 +110,16 @@ bool frmSelectStdNotes::Form_Activate()
                                                              QHeaderView::Stretch);
     m_task.clear();
     return true;
+}
+
+void frmSelectStdNotes::placeOnScreen()
+{
+    const QScreen *screen = this->screen();
+    if (!screen)
+        return;
+    const QMargins frame = ExpectedFrame(this);
+    resize(screen->availableGeometry().width() - frame.left() - frame.right(), height());
+    CenterForm(this);
 }
 
 QList<int> frmSelectStdNotes::selectedRows() const
