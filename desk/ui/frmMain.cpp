@@ -409,7 +409,7 @@ bool frmMain::load(AppError *error)
     };
 
     CenterForm(this);
-    SetHelpFile(JoinPath(HelpDirectory(), QStringLiteral("dkmain.html")));
+    UseHelpPage(QStringLiteral("dkmain.html"));
 
     ShowProgress(QStringLiteral("Opening Database"), 10);
     if (!OpenMainDatabase())

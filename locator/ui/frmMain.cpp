@@ -257,6 +257,8 @@ bool frmMain::loadStep(const std::function<Outcome()> &step)
 
 bool frmMain::load(AppError *)
 {
+    // The locator's page lies with the other programs' pages in the help directory.
+    UseHelpPage(QStringLiteral("wherabout.html"));
     m_log.write(QStringLiteral("Application Started AppDate:")
                 + GeneralDate(QFileInfo(QCoreApplication::applicationFilePath()).lastModified().toUTC()));
     Timer2->stop();
@@ -784,8 +786,6 @@ void frmMain::toolbarCommand(int index)
         vacate();
         return;
     case Command::Help:
-        // The locator's page lies with the other programs' pages in the help directory.
-        SetHelpFile(JoinPath(HelpDirectory(), QStringLiteral("wherabout.html")));
         ShowHelp(HelpCommand::Contents);
         return;
     default:

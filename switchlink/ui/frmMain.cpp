@@ -2,6 +2,7 @@
 
 #include "AppControl.h"
 #include "ErrorBox.h"
+#include "Help.h"
 #include "Shutdown.h"
 #include "SwitchErrors.h"
 #include "TimeRange.h"
@@ -159,6 +160,7 @@ frmMain::~frmMain()
 
 bool frmMain::load()
 {
+    UseHelpPage(QStringLiteral("pbxlink.html"));
     m_link->loadSettings();
     // The controls show what was read; an hour beyond the control's range was logged.
     const QSignalBlocker blockHours(TimeRange1);

@@ -4,6 +4,7 @@
 #include "DeskStart.h"
 #include "DeskWindows.h"
 #include "ExInits.h"
+#include "HelpOpened.h"
 #include "ProgramStart.h"
 #include "ScriptedPrompt.h"
 #include "WindowCheck.h"
@@ -22,6 +23,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QHeaderView>
 #include <QLabel>
@@ -270,6 +272,36 @@ private slots:
     // in the telephone numbers, go after one question; otherwise Del is the window's Delete
     // command, which runs when its button is enabled (on an open work request it deletes the
     // request). The window stays, and so do the edits.
+    // F1 in a record window, on its activity list or in a text box of its page, opens
+    // dkmain's help page, as it does in the main window.
+    void f1OpensTheHelpPageInARecordWindow()
+    {
+        DemoSite demo;
+        ScriptedPrompt prompt;
+        frmMain *main = startOn(demo, prompt);
+        QVERIFY(main);
+        frmSelect *person = openFromList(main, 2, QStringLiteral("Baker, Tom"));
+        QVERIFY(person);
+        auto *activity = person->findChild<QTreeWidget *>(QStringLiteral("ListView1"));
+        QLineEdit *box = nullptr;
+        for (QLineEdit *candidate : person->findChildren<QLineEdit *>())
+            if (!box && candidate->isVisible() && candidate->isEnabled())
+                box = candidate;
+        QVERIFY(box);
+        const QString page = QStringLiteral("dkmain.html");
+        QVERIFY(QFileInfo::exists(QStringLiteral(DESKORA_SOURCE_DIR "/help/") + page));
+        for (QWidget *control : {static_cast<QWidget *>(activity), static_cast<QWidget *>(box),
+                                 static_cast<QWidget *>(main->findChild<QListWidget *>(QStringLiteral("ListView1")))}) {
+            control->window()->activateWindow();
+            control->setFocus();
+            const QList<QUrl> opened = HelpOpenedByKey(control);
+            QCOMPARE(opened.size(), 1);
+            QCOMPARE(opened.first().fileName(), page);
+            QVERIFY(!opened.first().hasFragment());
+        }
+        QCOMPARE(prompt.records().size(), 0);
+    }
+
     void deleteOnARecordPage_data()
     {
         QTest::addColumn<int>("tab");

@@ -5,6 +5,7 @@
 #include "../../../callforward/tests/RequestFiles.h"
 
 #include "DemoSite.h"
+#include "HelpOpened.h"
 #include "LinewatchProgram.h"
 #include "ScreenImage.h"
 #include "SimulatedLine.h"
@@ -13,6 +14,7 @@
 #include "frmMain.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QApplication>
 #include <QDialog>
 #include <QAction>
@@ -63,6 +65,11 @@ void tst_LinewatchJourney::fourLinesAndACallBack()
     QVERIFY(log->isVisible());
     for (const char *started : {"1: Allocating Line 1", "2: Allocating Line 2", "4: Allocating Line 4", "3: Waiting for 1st call"})
         QVERIFY2(log->toPlainText().contains(QLatin1String(started)), qPrintable(log->toPlainText()));
+    // F1 opens linewatch's own help page.
+    const QList<QUrl> help = HelpOpenedByKey(list);
+    QCOMPARE(help.size(), 1);
+    QCOMPARE(help.first().fileName(), QStringLiteral("linewatch.html"));
+    QVERIFY(QFileInfo::exists(QStringLiteral(DESKORA_SOURCE_DIR "/help/linewatch.html")));
     QCOMPARE(window->timer()->interval(), 5000);
     QVERIFY(window->timer()->isActive());
 

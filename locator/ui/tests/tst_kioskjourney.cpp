@@ -6,6 +6,7 @@
 #include "Database.h"
 #include "DemoSite.h"
 #include "Formats.h"
+#include "HelpOpened.h"
 #include "LocatorLog.h"
 #include "LocatorStart.h"
 #include "ScriptedPrompt.h"
@@ -22,6 +23,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
@@ -243,6 +245,14 @@ private slots:
         inDialog<Locator::frmInfo>(QStringLiteral("Phones"), [](Locator::frmInfo *box) { box->accept(); });
         inDialogOf<Locator::frmProperties>([this] { window->findChild<QAction *>(QStringLiteral("mnuPopup5"))->trigger(); },
                                            [](Locator::frmProperties *dialog) { dialog->reject(); });
+    }
+    // F1 opens wherabout's own help page.
+    void f1OpensTheHelpPage()
+    {
+        const QList<QUrl> help = HelpOpenedByKey(window);
+        QCOMPARE(help.size(), 1);
+        QCOMPARE(help.first().fileName(), QStringLiteral("wherabout.html"));
+        QVERIFY(QFileInfo::exists(QStringLiteral(DESKORA_SOURCE_DIR "/help/wherabout.html")));
     }
     void cleanupTestCase()
     {

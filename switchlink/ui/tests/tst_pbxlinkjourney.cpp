@@ -9,6 +9,7 @@
 #include "Clock.h"
 #include "Database.h"
 #include "DemoSite.h"
+#include "HelpOpened.h"
 #include "PbxlinkStart.h"
 #include "ScreenImage.h"
 #include "TestDataDir.h"
@@ -19,6 +20,7 @@
 #include "frmMain.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QProcess>
@@ -106,6 +108,11 @@ void tst_PbxlinkJourney::requestsAnsweredAndCollected()
     QCOMPARE(message->text(),
              QStringLiteral("Started: first pass at ") + m_clock.now().addSecs(60).toString(QStringLiteral("HH:mm:ss")));
     QCOMPARE(ShownTextFault(message), QString());
+    // F1 opens pbxlink's own help page.
+    const QList<QUrl> help = HelpOpenedByKey(m_window->findChild<QPushButton *>(QStringLiteral("cmdClose")));
+    QCOMPARE(help.size(), 1);
+    QCOMPARE(help.first().fileName(), QStringLiteral("pbxlink.html"));
+    QVERIFY(QFileInfo::exists(QStringLiteral(DESKORA_SOURCE_DIR "/help/pbxlink.html")));
 
     // The period down to its least, 15 seconds, on the up-down's arrow.
     auto *period = m_window->findChild<UpDown *>(QStringLiteral("UpDown1"));
