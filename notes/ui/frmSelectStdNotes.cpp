@@ -140,7 +140,7 @@ void frmSelectStdNotes::cmdOK_Click()
     Table1->clearSelectedRows();
     if (Database *db = database()) {
         Result<QList<NoteLists::Refusal>> added = NoteLists(*db).addToReservation(ID, picked);
-        // Adding again is harmless: a note of the same name and category is replaced.
+        // Adding again is harmless: a note of the same name and category is not added twice.
         while (added.outcome().isFailed()
                && HandleError(FromOutcome(added.outcome()), kModule, QStringLiteral("OK"), m_task) == Prompt::AnswerRetry)
             added = NoteLists(*db).addToReservation(ID, picked);
