@@ -268,10 +268,6 @@ private slots:
         QVERIFY(bytes.count("/Type /Page\n") + bytes.count("/Type /Page ") + bytes.count("/Type /Page>") >= 1);
     }
 
-    // Del on a record page, wherever the focus is: rows selected in the profile notes, else
-    // in the telephone numbers, go after one question; otherwise Del is the window's Delete
-    // command, which runs when its button is enabled (on an open work request it deletes the
-    // request). The window stays, and so do the edits.
     // F1 in a record window, on its activity list or in a text box of its page, opens
     // dkmain's help page, as it does in the main window.
     void f1OpensTheHelpPageInARecordWindow()
@@ -302,6 +298,10 @@ private slots:
         QCOMPARE(prompt.records().size(), 0);
     }
 
+    // Del on a record page, wherever the focus is: rows selected in the profile notes, else
+    // in the telephone numbers, go after one question; otherwise Del is the window's Delete
+    // command, which runs when its button is enabled (on an open work request it deletes the
+    // request). The window stays, and so do the edits.
     void deleteOnARecordPage_data()
     {
         QTest::addColumn<int>("tab");
