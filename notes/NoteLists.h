@@ -53,10 +53,12 @@ public:
         StandardNote note;
         QString reason;
     };
-    // Adds the notes to the reservation, in order (a note of the same name and category is
-    // replaced), a note without text too. A note refused is listed and the others go on; the
-    // answer is the list of those refused. Refused when the reservation cannot be read, Failed
-    // at the first failed write (the notes before it stay added).
+    // Adds the notes to the reservation, in order, a note without text too. Where the
+    // reservation has a note of the same name and category, a picked note with a text
+    // replaces its text and cost; one without a text leaves it as it is. A note refused is
+    // listed and the others go on; the answer is the list of those refused. Refused when the
+    // reservation cannot be read, Failed at the first failed write (the notes before it stay
+    // added).
     Result<QList<Refusal>> addToReservation(int reservation, const QList<StandardNote> &notes);
 
 private:

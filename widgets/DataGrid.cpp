@@ -12,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -41,8 +42,8 @@ DataGrid::DataGrid(QWidget *parent)
     m_view->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                             | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
-    m_view->horizontalHeader()->setSectionsMovable(true);
     m_view->horizontalHeader()->setHighlightSections(false);
+    setBehaviour(m_behaviour);
     // The record selectors: a narrow strip that marks the new-row line and the row being edited.
     QHeaderView *selectors = m_view->verticalHeader();
     selectors->setSectionResizeMode(QHeaderView::Fixed);
@@ -95,6 +96,15 @@ void DataGrid::setCaption(const QString &caption)
 }
 
 QString DataGrid::caption() const { return m_caption->text(); }
+
+void DataGrid::setBehaviour(const Behaviour &behaviour)
+{
+    m_behaviour = behaviour;
+    QHeaderView *captions = m_view->horizontalHeader();
+    captions->setSectionsMovable(behaviour.columnsMovable);
+    // A caption that selects nothing does not act as a button; its edges still size the column.
+    captions->setSectionsClickable(behaviour.columnsSelectable);
+}
 
 void DataGrid::setAllowAddNew(bool allow) { m_model->setAllowAddNew(allow); }
 void DataGrid::setAllowUpdate(bool allow) { m_model->setAllowUpdate(allow); }
@@ -185,9 +195,9 @@ void DataGrid::selectAllRows()
     showSelectedRows();
 }
 
-void DataGrid::showSelectedRows()
+QItemSelection DataGrid::pickedRowsSelection() const
 {
-    // The view shows the selected rows as whole rows; neighbouring rows make one range.
+    // Whole rows; neighbouring rows make one range.
     QList<int> rows = selectedRows();
     std::sort(rows.begin(), rows.end());
     QItemSelection selection;
@@ -200,10 +210,22 @@ void DataGrid::showSelectedRows()
             selection.select(m_model->index(rows.at(i), 0), m_model->index(rows.at(j), lastColumn));
         i = j + 1;
     }
+    return selection;
+}
+
+void DataGrid::showSelectedRows()
+{
     m_trackSelection = false;
-    m_view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    m_view->selectionModel()->select(pickedRowsSelection(), QItemSelectionModel::ClearAndSelect);
     m_trackSelection = true;
     onSelectionChanged();
+}
+
+void DataGrid::keepPickedRowsShown()
+{
+    m_trackSelection = false;
+    m_view->selectionModel()->select(pickedRowsSelection(), QItemSelectionModel::Select);
+    m_trackSelection = true;
 }
 
 void DataGrid::pressRecordSelector(int row, Qt::KeyboardModifiers modifiers)
@@ -236,7 +258,11 @@ void DataGrid::pressRecordSelector(int row, Qt::KeyboardModifiers modifiers)
 
 void DataGrid::onSelectionChanged()
 {
-    if (m_trackSelection) {
+    if (m_trackSelection && m_columnPress) {
+        // A press on a column's caption selects the column beside the picked rows: what the
+        // user picked row by row stays picked.
+        keepPickedRowsShown();
+    } else if (m_trackSelection) {
         // The view changed its selection by itself (a press on a cell, a key): rows that are
         // no longer wholly selected leave the selected rows. Rows join only through the
         // record selectors and the select-all.
@@ -443,6 +469,12 @@ bool DataGrid::handleMousePress(const QPoint &position, Qt::MouseButton button)
 
 bool DataGrid::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_view->horizontalHeader()->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress)
+            m_columnPress = static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
+        else if (event->type() == QEvent::MouseButtonRelease)
+            m_columnPress = false;
+    }
     if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
         return QWidget::eventFilter(watched, event);
     auto *widget = qobject_cast<QWidget *>(watched);

@@ -12,6 +12,7 @@
 class Database;
 class GridModel;
 class GridView;
+class QItemSelection;
 class QLabel;
 class QTableView;
 
@@ -51,6 +52,10 @@ public:
         CommitMode commitMode = CommitMode::Grid;
         bool focusOnSelectionChange = true;
         SelectAllArea selectAllArea = SelectAllArea::Caption;
+        // A press on a column's caption selects the column, beside the rows picked with the
+        // record selectors; a drag on it moves the column to another place.
+        bool columnsSelectable = true;
+        bool columnsMovable = true;
         QString moduleCaption; // the error box's module caption
     };
 
@@ -64,7 +69,7 @@ public:
     // The grid caption; empty text hides the caption band.
     void setCaption(const QString &caption);
     QString caption() const;
-    void setBehaviour(const Behaviour &behaviour) { m_behaviour = behaviour; }
+    void setBehaviour(const Behaviour &behaviour);
     const Behaviour &behaviour() const { return m_behaviour; }
     void setAllowAddNew(bool allow);
     void setAllowUpdate(bool allow);
@@ -127,7 +132,9 @@ private:
     bool jump(bool toLast);
     bool submitWithErrorBox();
     void onSelectionChanged();
+    QItemSelection pickedRowsSelection() const;
     void showSelectedRows();
+    void keepPickedRowsShown();
     void pressRecordSelector(int row, Qt::KeyboardModifiers modifiers);
     void applyColumns();
     void tellUser(const QString &text);
@@ -140,6 +147,7 @@ private:
     QList<QVariant> m_selectedKeys;
     bool m_trackSelection = true;
     bool m_telling = false; // a box about this grid's write is up
+    bool m_columnPress = false; // the mouse is down on a column's caption
     int m_anchorRow = -1;
     QString m_ownTask;
     QString *m_task = &m_ownTask;

@@ -5,6 +5,7 @@
 #include "ActivityWrites.h"
 #include "DataGrid.h"
 #include "Clock.h"
+#include "CutTextTips.h"
 #include "ErrorBox.h"
 #include "ExInits.h"
 #include "GuiMiscUi.h"
@@ -23,6 +24,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -170,6 +172,7 @@ frmSelect::frmSelect(QWidget *parent)
     ListView1->setHeaderLabels({QString(), QStringLiteral("Location"), QStringLiteral("Start"), QString(),
                                 QStringLiteral("End"), QStringLiteral("Space Type"), QStringLiteral("Name")});
     ListView1->header()->setStretchLastSection(false);
+    ShowCutTextAsToolTip(ListView1);
     ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ListView1, &QTreeWidget::currentItemChanged, this, [this] { EnableCommands(); });
     connect(ListView1, &QTreeWidget::itemClicked, this, [this] {
@@ -509,8 +512,30 @@ Outcome frmSelect::fillList()
         ListView1->addTopLevelItems(items);
         ListView1->setCurrentItem(nullptr);
     }
+    showWholeIds();
     // The rows read before a failure stay in the list.
     return filled;
+}
+
+void frmSelect::showWholeIds()
+{
+    // The reservation's number tells one row from the next: its column is widened to the
+    // longest, never narrowed.
+    const QFontMetrics metrics(ListView1->font());
+    int longest = -1;
+    int longestWidth = 0;
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
+        const int width = metrics.horizontalAdvance(ListView1->topLevelItem(i)->text(0));
+        if (width > longestWidth) {
+            longest = i;
+            longestWidth = width;
+        }
+    }
+    if (longest < 0)
+        return;
+    const int whole = WholeCellWidth(ListView1, ListView1->model()->index(longest, 0));
+    if (whole > ListView1->columnWidth(0))
+        ListView1->setColumnWidth(0, whole);
 }
 
 void frmSelect::FillActivityList()

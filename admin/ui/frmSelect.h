@@ -114,6 +114,8 @@ private:
     bool loadRecord();
     // FillActivityList without reporting: the caller reports a failure its own way.
     Outcome fillList();
+    // Widens the list's first column to every row's whole number.
+    void showWholeIds();
     void dropPane();
     // Saves the record pages; false when the save was refused (shown to the user) for what
     // the user typed, which then stays for a correction.

@@ -5,9 +5,11 @@
 #include "Twips.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMoveEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -44,32 +46,18 @@ QMargins frameMarginsOf(const QWidget *window)
                     frame.bottom() - inner.bottom());
 }
 
-// The frame the window manager puts around `window`: its own once it is framed; before that,
-// that of another framed window of the program, since a window manager frames the windows
-// of one program alike; none when no window is framed (no window manager, or none shown yet).
-QMargins expectedFrame(const QWidget *window)
-{
-    // A window that asks for no frame gets none, whatever frame the others have.
-    if (window->windowFlags() & Qt::FramelessWindowHint)
-        return QMargins();
-    if (isFramed(window))
-        return frameMarginsOf(window);
-    for (const QWidget *other : QApplication::topLevelWidgets()) {
-        const Qt::WindowType type = other->windowType();
-        if (other != window && (type == Qt::Window || type == Qt::Dialog) && isFramed(other))
-            return frameMarginsOf(other);
-    }
-    return QMargins();
-}
-
 // Keeps the frame corner PlaceWindow asked for a window that was not framed yet, until the
 // window system has framed the window and said where it lies. Before the frame is there, a
 // new size of the window (a minimum size set as it shows, say) would ask the window system
 // for the corner of the window's own area, and its title bar would land above the place: the
 // frame's corner is asked for again. Once framed, a frame that lies elsewhere is moved to the
-// place, a few times at most. The keeper ends when the window system reports the frame
-// there, when the window is hidden, or a short while after the frame came, so that it never
-// takes a window back from where the user has moved it.
+// place, a few times at most. However slowly the window manager frames the window, the
+// keeper looks again every little while, and tells the widget of a frame the window system
+// knows but the widget was not told of (a window shown again where it was is framed anew
+// without a move that would tell it). The keeper ends when the window system reports the
+// frame there, when the window is hidden, a short while after the frame came or was last
+// moved, so that it never takes a window back from where the user has moved it, or when no
+// frame comes at all (no window manager).
 class FrameCornerKeeper : public QObject
 {
 public:
@@ -89,12 +77,17 @@ public:
         keeper->m_corrections = 0;
         keeper->m_shown = window->isVisible();
         keeper->m_lastChance.stop();
+        keeper->m_noFrameYet.setRemainingTime(NoFrameMs);
+        keeper->m_look.start();
     }
 
     void end()
     {
+        // Gone for good: a placing of the window before it is deleted gets a keeper of its own.
+        setObjectName(QString());
         m_window->removeEventFilter(this);
         m_lastChance.stop();
+        m_look.stop();
         deleteLater();
     }
 
@@ -131,10 +124,14 @@ protected:
     }
 
 private:
-    // How long after the frame came a move the window system has not reported yet may still
-    // come, and how many times a frame in the wrong place is moved.
+    // How long after the frame came (or was last moved) a move the window system has not
+    // reported yet may still come, and how many times a frame in the wrong place is moved.
     static constexpr int SettleMs = 2000;
     static constexpr int MaxCorrections = 3;
+    // How often the keeper looks for the frame itself, and how long it waits for a frame to
+    // come before it takes the window for one that gets none.
+    static constexpr int LookMs = 100;
+    static constexpr int NoFrameMs = 60000;
 
     explicit FrameCornerKeeper(QWidget *window)
         : QObject(window), m_window(window)
@@ -143,19 +140,55 @@ private:
         m_lastChance.setSingleShot(true);
         m_lastChance.setInterval(SettleMs);
         connect(&m_lastChance, &QTimer::timeout, this, &FrameCornerKeeper::end);
+        m_look.setInterval(LookMs);
+        connect(&m_look, &QTimer::timeout, this, &FrameCornerKeeper::look);
         window->installEventFilter(this);
+    }
+
+    void look()
+    {
+        if (!m_window->isVisible())
+            return;
+        learnFrame();
+        if (!framedNow()) {
+            if (m_noFrameYet.hasExpired())
+                end();
+            return;
+        }
+        check(false);
+    }
+
+    // Qt's widget takes its frame from the moves and resizes the window system reports; the
+    // window system's own word on the frame, when it says otherwise, is passed on as such a
+    // report of where the window lies now.
+    void learnFrame()
+    {
+        QWindow *handle = m_window->windowHandle();
+        if (!handle || !handle->handle() || handle->frameMargins() == frameMarginsOf(m_window))
+            return;
+        QMoveEvent told(handle->position(), handle->position());
+        QCoreApplication::sendEvent(handle, &told);
+    }
+
+    // Framed in this showing: the window system shows the window, and the widget knows its
+    // frame. A frame the widget knew from an earlier showing does not count: the window
+    // manager frames a window anew each time it is shown.
+    bool framedNow() const
+    {
+        const QWindow *handle = m_window->windowHandle();
+        return m_window->isVisible() && handle && handle->isExposed() && isFramed(m_window);
     }
 
     void askForFrameCorner()
     {
         QWindow *handle = m_window->windowHandle();
-        if (m_window->isVisible() && !isFramed(m_window) && handle && handle->handle())
+        if (m_window->isVisible() && handle && handle->handle() && !handle->isExposed())
             handle->setFramePosition(m_corner);
     }
 
     void check(bool reported)
     {
-        if (!m_window->isVisible() || !isFramed(m_window))
+        if (!framedNow())
             return;
         if (!m_lastChance.isActive())
             m_lastChance.start();
@@ -169,11 +202,13 @@ private:
             return;
         }
         ++m_corrections;
+        // The move, once made, has its own while to be reported.
+        m_lastChance.start();
         // Not in the middle of the event that told: the window is moved once it is handled.
         QMetaObject::invokeMethod(
             this,
             [this] {
-                if (m_window->isVisible() && isFramed(m_window) && m_window->frameGeometry().topLeft() != m_corner)
+                if (framedNow() && m_window->frameGeometry().topLeft() != m_corner)
                     m_window->move(m_corner);
             },
             Qt::QueuedConnection);
@@ -184,9 +219,29 @@ private:
     int m_corrections = 0;
     bool m_shown = false;
     QTimer m_lastChance;
+    QTimer m_look;
+    QDeadlineTimer m_noFrameYet;
 };
 
 } // namespace
+
+QMargins ExpectedFrame(const QWidget *window)
+{
+    if (!window)
+        return QMargins();
+    // A window that asks for no frame gets none, whatever frame the others have.
+    if (window->windowFlags() & Qt::FramelessWindowHint)
+        return QMargins();
+    if (isFramed(window))
+        return frameMarginsOf(window);
+    // A window manager frames the windows of one program alike.
+    for (const QWidget *other : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = other->windowType();
+        if (other != window && (type == Qt::Window || type == Qt::Dialog) && isFramed(other))
+            return frameMarginsOf(other);
+    }
+    return QMargins();
+}
 
 void PlaceWindow(QWidget *window, const QPoint &frameTopLeft)
 {
@@ -218,7 +273,7 @@ void PlaceWindow(QWidget *window, const QPoint &frameTopLeft)
     // window system is asked for the frame's corner.
     // The widget is told the place too, so that showing it does not put it back where it was
     // (a dialog over its parent, say).
-    const QMargins frame = expectedFrame(window);
+    const QMargins frame = ExpectedFrame(window);
     window->setGeometry(QRect(frameTopLeft + QPoint(frame.left(), frame.top()), window->size()));
     if (frame.isNull())
         handle->setFramePosition(frameTopLeft);
@@ -236,7 +291,7 @@ void CenterForm(QWidget *form)
     if (!form->isVisible() && !form->testAttribute(Qt::WA_Resized))
         form->adjustSize();
     // The frame counts: the window's outer size is what has to fit on the screen.
-    const QSize outer = form->size().grownBy(expectedFrame(form));
+    const QSize outer = form->size().grownBy(ExpectedFrame(form));
     const CenterPlacement placement = CenterFormPlacement(Twips::fromPixels(area.width()),
                                                           Twips::fromPixels(area.height()),
                                                           Twips::fromPixels(outer.width()),

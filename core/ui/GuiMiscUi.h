@@ -5,6 +5,7 @@
 #include <functional>
 
 class QLabel;
+class QMargins;
 class QLineEdit;
 class QPoint;
 class QWidget;
@@ -22,6 +23,11 @@ struct CenterPlacement
 // A window strictly wider or higher than the screen is maximised; otherwise it is centred,
 // the free space halved by whole-number division.
 CenterPlacement CenterFormPlacement(int screenWidth, int screenHeight, int formWidth, int formHeight);
+
+// The frame the window manager puts around top-level `window`: its own once it is framed;
+// before that, that of another framed window of the program; none when no window is framed
+// (no window manager, or none shown yet).
+QMargins ExpectedFrame(const QWidget *window);
 
 // Centres `form`'s frame, title bar included, on its screen, or maximises the window when
 // its frame is larger than the screen.

@@ -7,6 +7,8 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QPointer>
 
 namespace {
 QString g_helpFile;
@@ -55,22 +57,55 @@ bool openHelp(const QString &page, const QUrl &url)
     // A help command that does nothing visible leaves the user guessing: say why, and where
     // the page is, so it can be opened by hand.
     const QString native = QDir::toNativeSeparators(page);
-    if (!QFileInfo(page).isFile())
+    if (!QFileInfo(page).isFile()) {
         Prompt::instance().message(QStringLiteral("The help page cannot be found:\r\n") + native, Prompt::Ok,
                                    Prompt::Exclamation);
-    else
+    } else {
+        // The section too: the page is long, and the section is what the user asked for.
+        const QString section = url.hasFragment() ? QLatin1Char('#') + url.fragment() : QString();
         Prompt::instance().message(QStringLiteral("No web browser could be started to show the help page. "
                                                   "Open this file in a web browser:\r\n")
-                                       + native,
+                                       + native + section,
                                    Prompt::Ok, Prompt::Information);
+    }
     return false;
 }
+
+// F1 that no shortcut of the window took (a shortcut takes its key before the key is
+// delivered) opens the program's help page.
+class HelpKey : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier)
+            return false;
+        ShowHelp(HelpCommand::Contents);
+        return true;
+    }
+};
 } // namespace
 
 bool ShowHelp(int command, int data)
 {
     const QString page = HelpFile();
     return openHelp(page, HelpUrl(page, command, data));
+}
+
+void UseHelpPage(const QString &fileName)
+{
+    SetHelpFile(JoinPath(HelpDirectory(), fileName));
+    static QPointer<HelpKey> key;
+    if (!key && QCoreApplication::instance()) {
+        key = new HelpKey(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(key);
+    }
 }
 
 bool ShowHelpSection(const QString &section)

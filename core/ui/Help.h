@@ -29,5 +29,9 @@ bool ShowHelp(int command, int data = 0);
 // Opens the program's help page at one of its sections (the id of its heading), as ShowHelp
 // opens the page: what F1 in a window with a section of its own shows.
 bool ShowHelpSection(const QString &section);
+// Makes `fileName` in the help directory the program's help page, and F1 open it in every
+// window of the program that does not give F1 a meaning of its own (a window's own shortcut
+// for F1 goes first).
+void UseHelpPage(const QString &fileName);
 // Replaces the desktop's opener of help addresses (tests); an empty one restores it.
 void SetHelpOpener(std::function<bool(const QUrl &)> opener);

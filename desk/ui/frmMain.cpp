@@ -413,7 +413,7 @@ Outcome frmMain::load()
     };
 
     CenterForm(this);
-    SetHelpFile(JoinPath(HelpDirectory(), QStringLiteral("dkmain.html")));
+    UseHelpPage(QStringLiteral("dkmain.html"));
 
     ShowProgress(QStringLiteral("Opening Database"), 10);
     if (!OpenMainDatabase())

@@ -127,6 +127,7 @@ void frmMain::buildMenus()
 
 void frmMain::load()
 {
+    UseHelpPage(QStringLiteral("linewatch.html"));
     CenterForm(this);
     for (QAction *item : std::as_const(mnuStartItems))
         item->setEnabled(true);

@@ -263,6 +263,8 @@ bool frmMain::loadStep(const std::function<Outcome()> &step)
 
 Outcome frmMain::load()
 {
+    // The locator's page lies with the other programs' pages in the help directory.
+    UseHelpPage(QStringLiteral("wherabout.html"));
     m_log.write(QStringLiteral("Application Started AppDate:")
                 + GeneralDate(QFileInfo(QCoreApplication::applicationFilePath()).lastModified().toUTC()));
     Timer2->stop();
@@ -819,8 +821,6 @@ void frmMain::toolbarCommand(int index)
         vacate();
         return;
     case Command::Help:
-        // The locator's page lies with the other programs' pages in the help directory.
-        SetHelpFile(JoinPath(HelpDirectory(), QStringLiteral("wherabout.html")));
         ShowHelp(HelpCommand::Contents);
         return;
     default:

@@ -107,8 +107,10 @@ void NoteWindows::pickStandardNotes(int tag, int id)
     frmSelectStdNotes *window = selectStdNotes();
     window->Tag = QString::number(tag);
     window->ID = id;
-    if (window->Form_Activate())
+    if (window->Form_Activate()) {
+        window->placeOnScreen();
         window->exec();
+    }
 }
 
 void NoteWindows::showAutoNotes(int asset)

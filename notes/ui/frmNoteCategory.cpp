@@ -20,6 +20,10 @@ frmNoteCategory::frmNoteCategory(Database *db, QWidget *parent)
     setWindowTitle(QStringLiteral("Note Categories"));
     resize(420, 360);
     setUpGrid(QStringLiteral("Table1"), QStringLiteral("Note Categories"));
+    DataGrid::Behaviour behaviour = grid()->behaviour();
+    behaviour.columnsSelectable = false;
+    behaviour.columnsMovable = false;
+    grid()->setBehaviour(behaviour);
     QLabel *label = explanation(QStringLiteral("Note Categories are used to classify notes by responsibility"));
     auto *close = new QPushButton(QStringLiteral("Close"), this);
     close->setObjectName(QStringLiteral("cmdClose"));

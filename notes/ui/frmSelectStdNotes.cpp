@@ -5,6 +5,7 @@
 #include "ErrorBox.h"
 #include "ExInits.h"
 #include "GridModel.h"
+#include "GuiMiscUi.h"
 #include "NoteLists.h"
 #include "OkCancelButtons.h"
 #include "Prompt.h"
@@ -40,6 +41,7 @@ frmSelectStdNotes::frmSelectStdNotes(Database *db, QWidget *parent)
     behaviour.deleteKeyDeletes = false;
     behaviour.commitMode = DataGrid::CommitMode::None;
     behaviour.focusOnSelectionChange = false;
+    behaviour.columnsMovable = false;
     behaviour.moduleCaption = kModule;
     Table1->setBehaviour(behaviour);
     Table1->setAllowAddNew(false);
@@ -110,6 +112,16 @@ bool frmSelectStdNotes::Form_Activate()
     return true;
 }
 
+void frmSelectStdNotes::placeOnScreen()
+{
+    const QScreen *screen = this->screen();
+    if (!screen)
+        return;
+    const QMargins frame = ExpectedFrame(this);
+    resize(screen->availableGeometry().width() - frame.left() - frame.right(), height());
+    CenterForm(this);
+}
+
 QList<int> frmSelectStdNotes::selectedRows() const
 {
     return Table1->selectedRows();
@@ -128,7 +140,7 @@ void frmSelectStdNotes::cmdOK_Click()
     Table1->clearSelectedRows();
     if (Database *db = database()) {
         Result<QList<NoteLists::Refusal>> added = NoteLists(*db).addToReservation(ID, picked);
-        // Adding again is harmless: a note of the same name and category is replaced.
+        // Adding again is harmless: a note of the same name and category is not added twice.
         while (added.outcome().isFailed()
                && HandleError(FromOutcome(added.outcome()), kModule, QStringLiteral("OK"), m_task) == Prompt::AnswerRetry)
             added = NoteLists(*db).addToReservation(ID, picked);

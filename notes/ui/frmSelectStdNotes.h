@@ -24,6 +24,9 @@ public:
 
     // Lists the notes for the tag; false when the list could not be read.
     bool Form_Activate();
+    // Makes the window as wide as its screen's free area, frame included, and centres it:
+    // it opens in the same place each time.
+    void placeOnScreen();
     DataGrid *grid() const { return Table1; }
     // The selected rows in the order they were selected.
     QList<int> selectedRows() const;

@@ -8,8 +8,8 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QVBoxLayout>
@@ -28,14 +28,14 @@ QuickStatusPage::QuickStatusPage(QWidget *parent) : QWidget(parent)
 
     lstStatus = new QListWidget(this);
     lstStatus->setObjectName(QStringLiteral("lstStatus"));
-    // The summary is a picture of lines: what does not fit below its edge is cut off.
-    picStatus = makeLabel(this, "picStatus", QString());
-    picStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The summary's lines: a line longer than the page is wide goes on below, and more lines
+    // than the page is high scroll, so that every line can be read to its end.
+    picStatus = new QPlainTextEdit(this);
+    picStatus->setObjectName(QStringLiteral("picStatus"));
+    picStatus->setReadOnly(true);
+    picStatus->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    picStatus->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     picStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    picStatus->setFrameShape(QFrame::Panel);
-    picStatus->setFrameShadow(QFrame::Sunken);
-    picStatus->setAutoFillBackground(true);
-    picStatus->setMargin(2);
 
     auto *layout = new QGridLayout(this);
     layout->addWidget(frame, 0, 0);
@@ -99,11 +99,11 @@ void QuickStatusPage::lstStatus_Click()
                                                      Clock::instance().now(), &lines)
                               : Outcome::failed(QStringLiteral("The database is not open"));
     if (!summed) {
-        picStatus->setText(QStringLiteral("Summary for ") + m_entries.at(row).text);
+        picStatus->setPlainText(QStringLiteral("Summary for ") + m_entries.at(row).text);
         prompt.message(summed.reason(), Prompt::Ok, Prompt::Exclamation);
         return;
     }
-    picStatus->setText(lines.join(QLatin1Char('\n')));
+    picStatus->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
 } // namespace ServiceCenter

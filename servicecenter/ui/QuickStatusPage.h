@@ -6,7 +6,7 @@
 #include <QWidget>
 
 class Database;
-class QLabel;
+class QPlainTextEdit;
 class QListWidget;
 class QRadioButton;
 
@@ -38,7 +38,7 @@ private:
     QList<QuickStatus::Entry> m_entries;
     QRadioButton *optStatusType[2];
     QListWidget *lstStatus;
-    QLabel *picStatus;
+    QPlainTextEdit *picStatus;
 };
 
 } // namespace ServiceCenter

@@ -3,6 +3,7 @@
 #include "AppControl.h"
 #include "Clock.h"
 #include "ErrorBox.h"
+#include "Help.h"
 #include "Shutdown.h"
 #include "SwitchErrors.h"
 #include "TimeRange.h"
@@ -160,6 +161,7 @@ frmMain::~frmMain()
 
 bool frmMain::load()
 {
+    UseHelpPage(QStringLiteral("pbxlink.html"));
     if (!settingsReadable())
         return false;
     m_link->loadSettings();

@@ -4,7 +4,6 @@
 // the automatic notes, the site's saved queries), and then the programs start on the result
 // without a single question or error box.
 
-#include "AppControl.h"
 #include "BoxWatch.h"
 #include "CaretrackStart.h"
 #include "Database.h"
@@ -13,6 +12,7 @@
 #include "ExInits.h"
 #include "LocatorStart.h"
 #include "LocatorLog.h"
+#include "Prompt.h"
 #include "ScriptedPrompt.h"
 #include "frmScmain.h"
 #include "DeskStart.h"
@@ -104,11 +104,14 @@ class tst_MigrateJourney : public QObject
         Result<std::unique_ptr<Database>> db = Database::open(QDir(demo->dataDir()).filePath(name));
         return db ? db.take() : nullptr;
     }
-    // A program ended: its windows gone, its connections closed, ready for the next start.
-    static void ended()
+    // A program ended: its windows gone, its connections closed, the quit it asked for
+    // forgotten and the test's prompt answering again in place of the boxes the program may
+    // have installed, ready for the next start.
+    void ended()
     {
         CloseAllDatabases();
-        AppControl::reset();
+        TestFixture::forgetProgramQuit();
+        Prompt::setInstance(prompt.get());
     }
 
 private slots:
@@ -193,7 +196,7 @@ private slots:
         delete window;
         ended();
     }
-    // Last: pbxlink asks its questions in Qt's boxes from its start on.
+    // pbxlink asks its questions in Qt's boxes from its start on: they are watched here.
     void pbxlinkStarts()
     {
         BoxWatch boxes;

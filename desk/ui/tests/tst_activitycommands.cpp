@@ -9,20 +9,25 @@
 #include "DeskWindows.h"
 #include "GridModel.h"
 #include "ModalScript.h"
+#include "frmNoteCategory.h"
 #include "frmNotes.h"
 #include "frmSelect.h"
 #include "frmConfirmation.h"
 #include "frmSelectStdNotes.h"
 #include "ReferenceLists.h"
+#include "ScreenImage.h"
 #include "WindowCheck.h"
 
 #include <QAction>
+#include <QItemSelectionModel>
 #include <QPushButton>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
+#include <QToolTip>
 #include <QTreeWidget>
 
 namespace {
@@ -75,6 +80,55 @@ class tst_ActivityCommands : public QObject
         QHeaderView *selectors = grid->view()->verticalHeader();
         const QPoint at(selectors->width() / 2, selectors->sectionViewportPosition(row) + selectors->sectionSize(row) / 2);
         QTest::mouseClick(selectors->viewport(), Qt::LeftButton, modifiers, at);
+    }
+
+    // The confirmation window of the first Meeting that has no notes, on its Notes page; its
+    // reservation's ID in `id`. Null (the failure recorded) when there is none or the page
+    // did not show.
+    Desk::frmConfirmation *notesOfAMeetingWithoutNotes(int *id)
+    {
+        const DbRows meetings = *dbMain()->query(QStringLiteral("SELECT ID FROM Reservation WHERE EventType = 'Meeting' "
+                                                                "AND ID NOT IN (SELECT Reservation FROM \"Note\") ORDER BY ID"));
+        if (meetings.isEmpty()) {
+            QTest::qFail("no Meeting without notes", __FILE__, __LINE__);
+            return nullptr;
+        }
+        *id = int(meetings.first().integer("ID"));
+        Desk::frmConfirmation *confirmation =
+            Desk::frmConfirmation::showFor(m_desk->window.get(), ReferenceLists::instance(), *dbMain(), *id);
+        auto *tabs = confirmation->findChild<QTabBar *>(QStringLiteral("TabStrip1"));
+        if (!QTest::qWaitForWindowExposed(confirmation) || !tabs) {
+            QTest::qFail("the confirmation window did not show", __FILE__, __LINE__);
+            return nullptr;
+        }
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        if (tabs->currentIndex() != 1) {
+            QTest::qFail("the Notes page did not open", __FILE__, __LINE__);
+            return nullptr;
+        }
+        return confirmation;
+    }
+    // Presses the caption of a column of the grid; with `dragTo`, drags it there and lets go.
+    static void pressColumnCaption(DataGrid *grid, int column, int dragTo = -1)
+    {
+        QHeaderView *captions = grid->view()->horizontalHeader();
+        const auto middle = [captions](int c) {
+            return QPoint(captions->sectionViewportPosition(c) + captions->sectionSize(c) / 2, captions->height() / 2);
+        };
+        QTest::mousePress(captions->viewport(), Qt::LeftButton, {}, middle(column));
+        if (dragTo >= 0)
+            QTest::mouseMove(captions->viewport(), middle(dragTo));
+        QTest::mouseRelease(captions->viewport(), Qt::LeftButton, {}, dragTo >= 0 ? middle(dragTo) : middle(column));
+    }
+    // The columns' captions in the order the grid shows them.
+    static QStringList shownColumns(DataGrid *grid)
+    {
+        QHeaderView *captions = grid->view()->horizontalHeader();
+        QStringList shown;
+        for (int v = 0; v < captions->count(); ++v)
+            if (!captions->isSectionHidden(captions->logicalIndex(v)))
+                shown << grid->model()->headerData(captions->logicalIndex(v), Qt::Horizontal).toString();
+        return shown;
     }
 
 private slots:
@@ -145,16 +199,9 @@ private slots:
                                           "VALUES ('Flowers', NULL, 'Tulips on the table', 0)")));
         QVERIFY(db.execute(QStringLiteral("INSERT INTO \"EventType/StandardNote\" (EventType, StandardNote) "
                                           "VALUES ('Meeting', 'Flowers')")));
-        const DbRows meetings = *db.query(QStringLiteral("SELECT ID FROM Reservation WHERE EventType = 'Meeting' "
-                                                         "AND ID NOT IN (SELECT Reservation FROM \"Note\") ORDER BY ID"));
-        QVERIFY(!meetings.isEmpty());
-        const int id = int(meetings.first().integer("ID"));
-        Desk::frmConfirmation *confirmation =
-            Desk::frmConfirmation::showFor(m_desk->window.get(), ReferenceLists::instance(), db, id);
-        QVERIFY(QTest::qWaitForWindowExposed(confirmation));
-        auto *tabs = confirmation->findChild<QTabBar *>(QStringLiteral("TabStrip1"));
-        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
-        QCOMPARE(tabs->currentIndex(), 1);
+        int id = 0;
+        Desk::frmConfirmation *confirmation = notesOfAMeetingWithoutNotes(&id);
+        QVERIFY(confirmation);
 
         m_desk->prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("These notes were not added to the reservation:\r\n"
                                                                       "Flowers: A note needs a category."));
@@ -242,6 +289,122 @@ private slots:
         QCOMPARE(fontChoices, 1);
         QVERIFY(!deleteAsked);
         QCOMPARE(db.query(QStringLiteral("SELECT Name FROM StandardNotes"))->size(), standardNotes);
+        confirmation->hide();
+    }
+
+    // In a window 1,000 pixels wide every reservation's number shows whole, painted; a text
+    // that its column cuts is read whole in the tooltip of its cell.
+    void reservationNumbersShownWhole()
+    {
+        m_person->resize(1000, m_person->height());
+        auto *list = m_person->findChild<QTreeWidget *>(QStringLiteral("ListView1"));
+        QVERIFY(list->topLevelItemCount() > 2);
+        QCoreApplication::processEvents();
+        QVERIFY(list->isVisible());
+        QTreeWidgetItem *first = list->topLevelItem(0);
+        QVERIFY(first->text(0).startsWith(QStringLiteral("ID:")));
+        // Qt's own measure of what the column's rows need, icon and margins included.
+        const int needed = static_cast<QAbstractItemView *>(list)->sizeHintForColumn(0);
+        QVERIFY2(needed <= list->columnWidth(0),
+                 qPrintable(QStringLiteral("%1 needs %2 pixels, the column has %3")
+                                .arg(first->text(0))
+                                .arg(needed)
+                                .arg(list->columnWidth(0))));
+        const QRect cell = list->visualItemRect(first).intersected(
+            QRect(list->header()->sectionViewportPosition(0), 0, list->columnWidth(0), list->viewport()->height()));
+        QVERIFY(list->viewport()->rect().contains(cell));
+        const QRect onWindow(list->viewport()->mapTo(m_person, cell.topLeft()), cell.size());
+        QTRY_VERIFY(DarkPixels(ShownImage(m_person->windowHandle()), onWindow) > 20);
+
+        // The location column made narrow: its cell's tooltip reads the whole name; the
+        // number's cell, shown whole, has none.
+        list->setColumnWidth(1, 12);
+        const QRect location = list->visualRect(list->model()->index(0, 1));
+        QHelpEvent cut(QEvent::ToolTip, location.center(), list->viewport()->mapToGlobal(location.center()));
+        QCoreApplication::sendEvent(list->viewport(), &cut);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), first->text(1));
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+        const QPoint number = list->visualRect(list->model()->index(0, 0)).center();
+        QHelpEvent whole(QEvent::ToolTip, number, list->viewport()->mapToGlobal(number));
+        QCoreApplication::sendEvent(list->viewport(), &whole);
+        QTest::qWait(50);
+        QVERIFY(!QToolTip::isVisible());
+    }
+
+    // The picker opened from the confirmation's Notes page: a press on a column's caption
+    // selects the column and keeps the rows picked with the record selectors, which OK then
+    // adds; a column dragged by its caption stays where it is. The note categories' columns
+    // are neither selected nor moved.
+    void pickerColumnsStayAndKeepPickedRows()
+    {
+        Database &db = *dbMain();
+        int id = 0;
+        Desk::frmConfirmation *confirmation = notesOfAMeetingWithoutNotes(&id);
+        QVERIFY(confirmation);
+
+        QStringList shownFaults;
+        QStringList columnsBefore;
+        QStringList columnsAfter;
+        QList<int> picked;
+        QList<int> afterPress;
+        bool columnSelected = false;
+        ModalScript script;
+        script.when(QStringLiteral("frmSelectStdNotes"), [&](QDialog *dialog) {
+            auto *picker = static_cast<Notes::frmSelectStdNotes *>(dialog);
+            DataGrid *grid = picker->grid();
+            shownFaults = WindowCheck::WindowFaults(picker);
+            if (QString fault = ShownTextFault(grid->captionLabel()); !fault.isEmpty())
+                shownFaults << QStringLiteral("grid caption: ") + fault;
+            const QStringList offered = shownNames(grid);
+            pressRecordSelector(grid, int(offered.indexOf(QStringLiteral("Whiteboard"))));
+            pressRecordSelector(grid, int(offered.indexOf(QStringLiteral("Coffee Service"))), Qt::ControlModifier);
+            picked = grid->selectedRows();
+            const int note = grid->model()->columnIndex(QStringLiteral("Note"));
+            pressColumnCaption(grid, note);
+            afterPress = grid->selectedRows();
+            columnSelected = grid->view()->selectionModel()->isColumnSelected(note, QModelIndex());
+            columnsBefore = shownColumns(grid);
+            pressColumnCaption(grid, grid->model()->columnIndex(QStringLiteral("Name")), note);
+            columnsAfter = shownColumns(grid);
+            QTest::mouseClick(picker->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+        });
+        QTest::mouseClick(confirmation->findChild<QPushButton *>(QStringLiteral("cmdEventStdNotes")), Qt::LeftButton);
+        QVERIFY2(script.done(), qPrintable(script.waitingFor()));
+        QVERIFY2(shownFaults.isEmpty(), qPrintable(shownFaults.join(u'\n')));
+        QCOMPARE(picked.size(), 2);
+        QCOMPARE(afterPress, picked);
+        QVERIFY(columnSelected);
+        QCOMPARE(columnsAfter, columnsBefore);
+        const DbRows notes = *db.query(QStringLiteral("SELECT Name FROM \"Note\" WHERE Reservation = :id ORDER BY \"Key\""),
+                                       {{"id", id}});
+        QCOMPARE(notes.size(), 2);
+        QCOMPARE(notes.at(0).text("Name"), QStringLiteral("Whiteboard"));
+        QCOMPARE(notes.at(1).text("Name"), QStringLiteral("Coffee Service"));
+
+        // The note categories, from the same page's button.
+        QStringList categoryFaults;
+        bool categorySelected = true;
+        QList<int> categoryRows;
+        bool categoryMovable = true;
+        script.when(QStringLiteral("frmNoteCategory"), [&](QDialog *dialog) {
+            auto *categories = static_cast<Notes::frmNoteCategory *>(dialog);
+            DataGrid *grid = categories->grid();
+            categoryFaults = WindowCheck::WindowFaults(categories);
+            pressRecordSelector(grid, 0);
+            pressColumnCaption(grid, 0);
+            categorySelected = grid->view()->selectionModel()->isColumnSelected(0, QModelIndex());
+            categoryRows = grid->selectedRows();
+            categoryMovable = grid->view()->horizontalHeader()->sectionsMovable();
+            categories->findChild<QPushButton *>(QStringLiteral("cmdClose"))->click();
+        });
+        QTest::mouseClick(confirmation->findChild<QPushButton *>(QStringLiteral("cmdNoteCategory")), Qt::LeftButton);
+        QVERIFY2(script.done(), qPrintable(script.waitingFor()));
+        QVERIFY2(categoryFaults.isEmpty(), qPrintable(categoryFaults.join(u'\n')));
+        QVERIFY(!categorySelected);
+        QCOMPARE(categoryRows, QList<int>{0});
+        QVERIFY(!categoryMovable);
         confirmation->hide();
     }
 

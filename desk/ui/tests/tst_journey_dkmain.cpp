@@ -4,6 +4,7 @@
 #include "DeskStart.h"
 #include "DeskWindows.h"
 #include "ExInits.h"
+#include "HelpOpened.h"
 #include "ProgramStart.h"
 #include "QtPrompt.h"
 #include "ScriptedPrompt.h"
@@ -26,6 +27,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
 #include <QHeaderView>
@@ -291,6 +293,36 @@ private slots:
         const QByteArray bytes = printed.readAll();
         QVERIFY(bytes.startsWith("%PDF"));
         QVERIFY(bytes.count("/Type /Page\n") + bytes.count("/Type /Page ") + bytes.count("/Type /Page>") >= 1);
+    }
+
+    // F1 in a record window, on its activity list or in a text box of its page, opens
+    // dkmain's help page, as it does in the main window.
+    void f1OpensTheHelpPageInARecordWindow()
+    {
+        DemoSite demo;
+        ScriptedPrompt prompt;
+        frmMain *main = startOn(demo, prompt);
+        QVERIFY(main);
+        frmSelect *person = openFromList(main, 2, QStringLiteral("Baker, Tom"));
+        QVERIFY(person);
+        auto *activity = person->findChild<QTreeWidget *>(QStringLiteral("ListView1"));
+        QLineEdit *box = nullptr;
+        for (QLineEdit *candidate : person->findChildren<QLineEdit *>())
+            if (!box && candidate->isVisible() && candidate->isEnabled())
+                box = candidate;
+        QVERIFY(box);
+        const QString page = QStringLiteral("dkmain.html");
+        QVERIFY(QFileInfo::exists(QStringLiteral(DESKORA_SOURCE_DIR "/help/") + page));
+        for (QWidget *control : {static_cast<QWidget *>(activity), static_cast<QWidget *>(box),
+                                 static_cast<QWidget *>(main->findChild<QListWidget *>(QStringLiteral("ListView1")))}) {
+            control->window()->activateWindow();
+            control->setFocus();
+            const QList<QUrl> opened = HelpOpenedByKey(control);
+            QCOMPARE(opened.size(), 1);
+            QCOMPARE(opened.first().fileName(), page);
+            QVERIFY(!opened.first().hasFragment());
+        }
+        QCOMPARE(prompt.records().size(), 0);
     }
 
     // Del on a record page, wherever the focus is: rows selected in the profile notes, else

@@ -32,11 +32,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTest>
 #include <QTimer>
 
@@ -334,7 +338,7 @@ private slots:
         window->selectTab(4);
         QuickStatusPage *page = window->statusPage();
         auto *list = page->findChild<QListWidget *>(QStringLiteral("lstStatus"));
-        auto *summary = page->findChild<QLabel *>(QStringLiteral("picStatus"));
+        auto *summary = page->findChild<QPlainTextEdit *>(QStringLiteral("picStatus"));
         QVERIFY(list && summary);
         QCOMPARE(window->StatusType(), 1);
         QVERIFY(page->findChild<QRadioButton *>(QStringLiteral("optStatusType1"))->isChecked());
@@ -344,7 +348,7 @@ private slots:
         list->setCurrentItem(office);
         const QRect place = list->visualItemRect(office);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place.center());
-        const QStringList lines = summary->text().split(QLatin1Char('\n'));
+        const QStringList lines = summary->toPlainText().split(QLatin1Char('\n'));
         QCOMPARE(lines.first(), QStringLiteral("Summary for Office 300"));
         QCOMPARE(lines.size(), 4);
         QCoreApplication::processEvents();
@@ -355,6 +359,57 @@ private slots:
         QCOMPARE(window->StatusType(), 0);
         window->selectTab(4);
         QCOMPARE(window->StatusType(), 1);
+    }
+
+    // A summary line longer than the page is wide is read to its end: it goes on below, and
+    // the lines below the page's edge are scrolled to.
+    void quickStatusLinesReadToTheirEnds()
+    {
+        SetMainDatabase(site->openMain());
+        addTodaysTasks();
+        const QDate today = Clock::instance().today();
+        const QString longName = QStringLiteral("Quarterly planning of the facilities team with every regional office "
+                                                "and the contractors of the east wing, ending here");
+        for (int day = 1; day <= 12; ++day)
+            addReservation(*dbMain(), {.asset = 300, .start = QDateTime(today.addDays(day), QTime(8, 0), Qt::UTC), .end = QDateTime(today.addDays(day + 3), QTime(17, 0), Qt::UTC), .name = longName, .last = "Doe", .first = "Jane"});
+        auto window = openWindow();
+        window->resize(700, 420);
+        window->selectTab(4);
+        QuickStatusPage *page = window->statusPage();
+        auto *list = page->findChild<QListWidget *>(QStringLiteral("lstStatus"));
+        auto *summary = page->findChild<QPlainTextEdit *>(QStringLiteral("picStatus"));
+        QVERIFY(list && summary);
+        QListWidgetItem *office = list->findItems(QStringLiteral("Office 300"), Qt::MatchExactly).value(0);
+        QVERIFY(office);
+        list->setCurrentItem(office);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(office).center());
+        QVERIFY(summary->isVisible());
+        QCOMPARE(summary->toPlainText().count(longName), 12);
+        QCoreApplication::processEvents();
+        // Each line's every part lies within the page's width, and what lies below its edge
+        // is reached by scrolling down.
+        const int width = summary->viewport()->width();
+        int lines = 0;
+        for (QTextBlock block = summary->document()->begin(); block.isValid(); block = block.next()) {
+            QTextLayout *layout = block.layout();
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                const QTextLine line = layout->lineAt(i);
+                QVERIFY2(line.x() + line.naturalTextWidth() <= width,
+                         qPrintable(block.text().mid(line.textStart(), line.textLength())));
+                ++lines;
+            }
+        }
+        QVERIFY(lines > 13);
+        QScrollBar *down = summary->verticalScrollBar();
+        QVERIFY(down->isVisible() && down->maximum() > 0);
+        down->setValue(down->maximum());
+        QCoreApplication::processEvents();
+        const QTextBlock last = summary->document()->lastBlock();
+        QVERIFY(last.text().endsWith(QStringLiteral("ending here")));
+        QTextCursor atEnd(last);
+        atEnd.movePosition(QTextCursor::EndOfBlock);
+        QVERIFY(summary->viewport()->rect().contains(summary->cursorRect(atEnd)));
+        QTRY_COMPARE(ShownTextFault(summary), QString());
     }
 
     void reportFilePage()

@@ -5,13 +5,16 @@
 #include "../../../callforward/tests/RequestFiles.h"
 
 #include "DemoSite.h"
+#include "HelpOpened.h"
 #include "LinewatchProgram.h"
 #include "ScreenImage.h"
 #include "SimulatedLine.h"
+#include "TestFixture.h"
 #include "WindowCheck.h"
 #include "frmMain.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QApplication>
 #include <QDialog>
 #include <QAction>
@@ -25,6 +28,9 @@ class tst_LinewatchJourney : public QObject
     Q_OBJECT
 
 private slots:
+    // Each run starts linewatch anew: what an earlier run's windows left behind (the quit
+    // its walk asked for) is forgotten first.
+    void init() { TestFixture::forgetProgramQuit(); }
     void fourLinesAndACallBack();
     void windowsWalked();
 };
@@ -59,6 +65,11 @@ void tst_LinewatchJourney::fourLinesAndACallBack()
     QVERIFY(log->isVisible());
     for (const char *started : {"1: Allocating Line 1", "2: Allocating Line 2", "4: Allocating Line 4", "3: Waiting for 1st call"})
         QVERIFY2(log->toPlainText().contains(QLatin1String(started)), qPrintable(log->toPlainText()));
+    // F1 opens linewatch's own help page.
+    const QList<QUrl> help = HelpOpenedByKey(list);
+    QCOMPARE(help.size(), 1);
+    QCOMPARE(help.first().fileName(), QStringLiteral("linewatch.html"));
+    QVERIFY(QFileInfo::exists(QStringLiteral(DESKORA_SOURCE_DIR "/help/linewatch.html")));
     QCOMPARE(window->timer()->interval(), 5000);
     QVERIFY(window->timer()->isActive());
 

@@ -6,6 +6,7 @@
 #include "Database.h"
 #include "DemoSite.h"
 #include "Formats.h"
+#include "HelpOpened.h"
 #include "LocatorLog.h"
 #include "LocatorStart.h"
 #include "ScriptedPrompt.h"
@@ -22,6 +23,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
@@ -154,6 +156,53 @@ class tst_KioskJourney : public QObject
             TOUCH(dialog->findChild<QPushButton *>(QStringLiteral("cmdKeypad") + digit));
     }
 
+    // Grace Adams books a room on the keypad: her profile's rooms are taken today, so she
+    // asks for the rooms free on this floor until tomorrow night and touches the first one.
+    // The reservation in her name runs from now to the end of tomorrow, in the room the
+    // kiosk then shows her.
+    void bookOnTheKeypad()
+    {
+        touchPerson(QStringLiteral("Adams, Grace"));
+        const QDateTime now = Clock::instance().now();
+        const QDate tomorrow = now.date().addDays(1);
+        std::unique_ptr<Database> db = openDemo();
+        QVERIFY(db);
+        const int before = db->query(QStringLiteral("SELECT MAX(ID) FROM Reservation"))->value(0).value(0).toInt();
+
+        inDialog<Locator::frmSelfRes>(QStringLiteral("Reserve"), [&tomorrow](Locator::frmSelfRes *dialog) {
+            keyIn(dialog, QStringLiteral("1001"));
+            QCOMPARE(dialog->code(), QStringLiteral("1001"));
+            TOUCH(dialog->findChild<QRadioButton *>(QStringLiteral("Option1_1"))); // all free rooms on this floor
+            auto *end = dialog->findChild<QDateEdit *>(QStringLiteral("dtcEnd"));
+            QVERIFY_USABLE(end);
+            end->setDate(tomorrow);
+            QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("lblTime"))->text(), QStringLiteral("Midnight"));
+            TOUCH(dialog->findChild<QPushButton *>(QStringLiteral("Command2")));
+        });
+        const QList<QPushButton *> rooms = window->shownRoomButtons();
+        QVERIFY(!rooms.isEmpty());
+        const QString room = rooms.first()->property("Tag").toString();
+        TOUCH(rooms.first());
+
+        const DbRows added = *db->query(QStringLiteral("SELECT R.*, A.Name AS AssetName FROM Reservation R "
+                                                       "JOIN Asset A ON A.AssetID = R.Asset WHERE R.ID > :Before"),
+                                        {{QStringLiteral("Before"), before}});
+        QCOMPARE(added.size(), 1);
+        const DbRow row = added.first();
+        QCOMPARE(row.text(QStringLiteral("Name")), QStringLiteral("Adams, Grace"));
+        QCOMPARE(row.text(QStringLiteral("LastName")), QStringLiteral("Adams"));
+        QCOMPARE(row.text(QStringLiteral("FirstName")), QStringLiteral("Grace"));
+        QCOMPARE(row.text(QStringLiteral("AssetName")), room);
+        QVERIFY2(qAbs(row.dateTime(QStringLiteral("Start")).secsTo(now)) < 120, qPrintable(row.text(QStringLiteral("Start"))));
+        QCOMPARE(row.dateTime(QStringLiteral("End")), QDateTime(tomorrow.addDays(1), QTime(0, 0), Qt::UTC));
+        // The kiosk shows her the room on the map.
+        auto *there = window->findChild<QLabel *>(QStringLiteral("lblThere"));
+        QVERIFY(there->isVisible());
+        QCOMPARE(there->text(), room);
+        QVERIFY(window->findChild<QLabel *>(QStringLiteral("cmdThere"))->isVisible());
+        QVERIFY(window->shownRoomButtons().isEmpty());
+    }
+
 private slots:
     void initTestCase()
     {
@@ -197,68 +246,41 @@ private slots:
         inDialogOf<Locator::frmProperties>([this] { window->findChild<QAction *>(QStringLiteral("mnuPopup5"))->trigger(); },
                                            [](Locator::frmProperties *dialog) { dialog->reject(); });
     }
+    // F1 opens wherabout's own help page.
+    void f1OpensTheHelpPage()
+    {
+        const QList<QUrl> help = HelpOpenedByKey(window);
+        QCOMPARE(help.size(), 1);
+        QCOMPARE(help.first().fileName(), QStringLiteral("wherabout.html"));
+        QVERIFY(QFileInfo::exists(QStringLiteral(DESKORA_SOURCE_DIR "/help/wherabout.html")));
+    }
     void cleanupTestCase()
     {
         delete window;
         fixture.reset();
     }
 
-    // Grace Adams books a room on the keypad: her profile's rooms are taken today, so she
-    // asks for the rooms free on this floor until tomorrow night and touches the first one.
-    // The reservation in her name runs from now to the end of tomorrow, in the room the
-    // kiosk then shows her.
-    void keypadBooking()
-    {
-        touchPerson(QStringLiteral("Adams, Grace"));
-        const QDateTime now = Clock::instance().now();
-        const QDate tomorrow = now.date().addDays(1);
-        std::unique_ptr<Database> db = openDemo();
-        QVERIFY(db);
-        const int before = db->query(QStringLiteral("SELECT MAX(ID) FROM Reservation"))->value(0).value(0).toInt();
-
-        inDialog<Locator::frmSelfRes>(QStringLiteral("Reserve"), [&tomorrow](Locator::frmSelfRes *dialog) {
-            keyIn(dialog, QStringLiteral("1001"));
-            QCOMPARE(dialog->code(), QStringLiteral("1001"));
-            TOUCH(dialog->findChild<QRadioButton *>(QStringLiteral("Option1_1"))); // all free rooms on this floor
-            auto *end = dialog->findChild<QDateEdit *>(QStringLiteral("dtcEnd"));
-            QVERIFY_USABLE(end);
-            end->setDate(tomorrow);
-            QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("lblTime"))->text(), QStringLiteral("Midnight"));
-            TOUCH(dialog->findChild<QPushButton *>(QStringLiteral("Command2")));
-        });
-        const QList<QPushButton *> rooms = window->shownRoomButtons();
-        QVERIFY(!rooms.isEmpty());
-        const QString room = rooms.first()->property("Tag").toString();
-        TOUCH(rooms.first());
-
-        const DbRows added = *db->query(QStringLiteral("SELECT R.*, A.Name AS AssetName FROM Reservation R "
-                                                       "JOIN Asset A ON A.AssetID = R.Asset WHERE R.ID > :Before"),
-                                        {{QStringLiteral("Before"), before}});
-        QCOMPARE(added.size(), 1);
-        const DbRow row = added.first();
-        QCOMPARE(row.text(QStringLiteral("Name")), QStringLiteral("Adams, Grace"));
-        QCOMPARE(row.text(QStringLiteral("LastName")), QStringLiteral("Adams"));
-        QCOMPARE(row.text(QStringLiteral("FirstName")), QStringLiteral("Grace"));
-        QCOMPARE(row.text(QStringLiteral("AssetName")), room);
-        QVERIFY2(qAbs(row.dateTime(QStringLiteral("Start")).secsTo(now)) < 120, qPrintable(row.text(QStringLiteral("Start"))));
-        QCOMPARE(row.dateTime(QStringLiteral("End")), QDateTime(tomorrow.addDays(1), QTime(0, 0), Qt::UTC));
-        // The kiosk shows her the room on the map.
-        auto *there = window->findChild<QLabel *>(QStringLiteral("lblThere"));
-        QVERIFY(there->isVisible());
-        QCOMPARE(there->text(), room);
-        QVERIFY(window->findChild<QLabel *>(QStringLiteral("cmdThere"))->isVisible());
-        QVERIFY(window->shownRoomButtons().isEmpty());
-    }
+    void keypadBooking() { bookOnTheKeypad(); }
 
     // Ten minutes later, on the kiosk started anew, Grace gives the room up until tomorrow: her
     // reservation ends now with its note, and a copy brings her back from tomorrow to the
     // end she had booked.
     void vacatingWithAReturn()
     {
-        clock->advance(600);
-        delete window;
-        startKiosk();
-        touchPerson(QStringLiteral("Adams, Grace"));
+        const auto tenMinutesLater = [this] {
+            clock->advance(600);
+            delete window;
+            startKiosk();
+            touchPerson(QStringLiteral("Adams, Grace"));
+        };
+        tenMinutesLater();
+        if (window->current() && window->current()->Reservation == 0) {
+            // Her room of the keypad's booking, booked here when that has not run before.
+            bookOnTheKeypad();
+            if (QTest::currentTestFailed())
+                return;
+            tenMinutesLater();
+        }
         std::unique_ptr<Database> db = openDemo();
         QVERIFY(db);
         const qint32 id = window->current()->Reservation;

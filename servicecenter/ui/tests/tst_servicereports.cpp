@@ -249,6 +249,27 @@ private slots:
         QVERIFY(page.readAll().contains("<h2 id=\"service-center\">"));
     }
 
+    // With no browser to show the page, caretrack's F1 names the page with its section.
+    void caretrackF1WithoutABrowserNamesTheSection()
+    {
+        SetHelpOpener([](const QUrl &) { return false; });
+        auto restore = qScopeGuard([] {
+            SetHelpOpener({});
+            SetHelpFile(QString());
+        });
+        frmScmain window(frmScmain::Host::Caretrack, QString());
+        QVERIFY(window.load());
+        const QString page = QStringLiteral(DESKORA_SOURCE_DIR "/help/dkmain.html");
+        SetHelpFile(page);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        prompt->expectMessage(Prompt::AnswerOk, QDir::toNativeSeparators(page) + QStringLiteral("#service-center"));
+        auto *tabs = window.findChild<QTabBar *>(QStringLiteral("TabStrip1"));
+        tabs->setFocus();
+        QTest::keyClick(tabs, Qt::Key_F1);
+        QVERIFY(prompt->allAnswered());
+    }
+
     void taskBoardPrefixIgnoresTheCaseOfEveryLetter()
     {
         Database &db = *dbMain();

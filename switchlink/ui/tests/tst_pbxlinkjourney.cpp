@@ -10,6 +10,7 @@
 #include "Clock.h"
 #include "Database.h"
 #include "DemoSite.h"
+#include "HelpOpened.h"
 #include "PbxlinkStart.h"
 #include "ScreenImage.h"
 #include "TestDataDir.h"
@@ -21,6 +22,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QProcess>
@@ -74,8 +76,9 @@ class tst_PbxlinkJourney : public QObject
     }
 
 private slots:
-    // First: the journey ends the program through Close, after which no window's own
-    // event loop runs any more.
+    // Each run starts pbxlink anew: the quit that an earlier run's Close asked for is
+    // forgotten first, or no window's own event loop would run.
+    void init() { TestFixture::forgetProgramQuit(); }
     void windowsWalked();
     void requestsAnsweredAndCollected();
     void refusedSettingsFileIsLoggedShownAndEnds_data();
@@ -109,6 +112,11 @@ void tst_PbxlinkJourney::requestsAnsweredAndCollected()
     QCOMPARE(message->text(),
              QStringLiteral("Started: first pass at ") + m_clock.now().addSecs(60).toString(QStringLiteral("HH:mm:ss")));
     QCOMPARE(ShownTextFault(message), QString());
+    // F1 opens pbxlink's own help page.
+    const QList<QUrl> help = HelpOpenedByKey(m_window->findChild<QPushButton *>(QStringLiteral("cmdClose")));
+    QCOMPARE(help.size(), 1);
+    QCOMPARE(help.first().fileName(), QStringLiteral("pbxlink.html"));
+    QVERIFY(QFileInfo::exists(QStringLiteral(DESKORA_SOURCE_DIR "/help/pbxlink.html")));
 
     // The period down to its least, 15 seconds, on the up-down's arrow.
     auto *period = m_window->findChild<UpDown *>(QStringLiteral("UpDown1"));

@@ -11,17 +11,25 @@
 #include "SiteBuilder.h"
 #include "TestDataDir.h"
 #include "TestFixture.h"
+#include "../ModalScript.h"
+#include "ReferenceLists.h"
+#include "frmConfirmation.h"
 #include "frmReservation.h"
 #include "frmSelect.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTabBar>
 #include <QTest>
+
+#include <functional>
 
 using Desk::frmMain;
 using Desk::frmReservation;
@@ -71,12 +79,23 @@ QRect serverFrame(QWidget *window)
     return QRect(x - left, y - top, width + left + right, height + top + bottom);
 }
 
-// What is wrong with where `window` lies: its frame, as the X server shows it, not wholly on
-// the screen's free area (the title bar above the top cannot be reached), or Qt not knowing
-// where the frame is. Empty when the window lies well.
 // How long the window manager may take to frame, place and tell Qt of a window on a busy
 // machine.
 constexpr int kSettleMs = 20000;
+
+// The time a test function has before Qt Test's watchdog ends the whole program
+// (QTEST_FUNCTION_TIMEOUT, 300 s unless set), less what a failing check needs to say
+// which it is.
+qint64 watchdogBudgetMs()
+{
+    bool set = false;
+    const qint64 watchdog = qEnvironmentVariableIntValue("QTEST_FUNCTION_TIMEOUT", &set);
+    return (set && watchdog > 0 ? watchdog : 300000) - 10000;
+}
+
+// What is wrong with where `window` lies: its frame, as the X server shows it, not wholly on
+// the screen's free area (the title bar above the top cannot be reached), or Qt not knowing
+// where the frame is. Empty when the window lies well.
 
 QString placementFault(QWidget *window)
 {
@@ -122,6 +141,14 @@ QString centringFault(QWidget *window)
 
 } // namespace
 
+// Fails the test function, naming the fault and `when`, unless `faultOf` (a call that tells
+// what is wrong with a window) finds nothing within the time a check may wait.
+#define VERIFY_SETTLED(faultOf, when) \
+    do { \
+        const QString fault_ = settledFault([&] { return faultOf; }); \
+        QVERIFY2(fault_.isEmpty(), qPrintable((when) + fault_)); \
+    } while (false)
+
 // dkmain's windows on a desktop whose window manager frames them (run on an X display of
 // its own under openbox): each lies with its frame, title bar included, on the screen's free
 // area, when the program starts, and when a window opens again.
@@ -132,6 +159,25 @@ class tst_WindowFrames : public QObject
 private:
     std::unique_ptr<TestDataDir> m_site;
     std::unique_ptr<ScriptedPrompt> m_prompt;
+    QDeadlineTimer m_watchdog;
+
+    // How long a check may wait for the window manager: kSettleMs, or less where the test
+    // function's time would otherwise run out first, so that a failing check names itself
+    // before the watchdog ends the program with no word of which it was.
+    int settleMs() const { return int(qBound<qint64>(0, m_watchdog.remainingTime(), qint64(kSettleMs))); }
+
+    // Asks `fault` until it finds nothing or the time a check may wait (by the clock: asking
+    // the X server takes its own time on a busy machine) has passed; what it found last.
+    QString settledFault(const std::function<QString()> &fault) const
+    {
+        const QDeadlineTimer deadline(settleMs());
+        QString found = fault();
+        while (!found.isEmpty() && !deadline.hasExpired()) {
+            QTest::qWait(50);
+            found = fault();
+        }
+        return found;
+    }
 
     // dkmain's start as its main() runs it: the splash loads the main window and shows it.
     // The window deletes itself when closed.
@@ -158,6 +204,7 @@ private slots:
 
     void init()
     {
+        m_watchdog.setRemainingTime(watchdogBudgetMs());
         TestFixture::forgetProgramQuit();
         ResetShutdownState();
         ClearTranslations();
@@ -191,7 +238,7 @@ private slots:
             QPointer<frmMain> main = start();
             QVERIFY(main);
             QVERIFY(QTest::qWaitForWindowExposed(main));
-            QTRY_VERIFY2_WITH_TIMEOUT(placementFault(main).isEmpty(), qPrintable(when + placementFault(main)), kSettleMs);
+            VERIFY_SETTLED(placementFault(main), when);
             // Where dkmain places it: at the top left of the free area.
             QCOMPARE(serverFrame(main).topLeft(), main->screen()->availableGeometry().topLeft());
             finish(main);
@@ -214,8 +261,8 @@ private slots:
             QCOMPARE(forms.size(), 1);
             frmSelect *form = forms.first();
             QVERIFY(QTest::qWaitForWindowExposed(form));
-            QTRY_VERIFY2_WITH_TIMEOUT(placementFault(form).isEmpty(), qPrintable(when + placementFault(form)), kSettleMs);
-            QTRY_VERIFY2_WITH_TIMEOUT(centringFault(form).isEmpty(), qPrintable(when + centringFault(form)), kSettleMs);
+            VERIFY_SETTLED(placementFault(form), when);
+            VERIFY_SETTLED(centringFault(form), when);
             if (opening == 1)
                 formFrame = serverFrame(form);
             QCOMPARE(serverFrame(form), formFrame);
@@ -226,8 +273,8 @@ private slots:
                 QVERIFY(dialog);
                 QVERIFY(QTest::qWaitForWindowExposed(dialog));
                 const QString which = when + QStringLiteral("dialog %1: ").arg(shown);
-                QTRY_VERIFY2_WITH_TIMEOUT(placementFault(dialog).isEmpty(), qPrintable(which + placementFault(dialog)), kSettleMs);
-                QTRY_VERIFY2_WITH_TIMEOUT(centringFault(dialog).isEmpty(), qPrintable(which + centringFault(dialog)), kSettleMs);
+                VERIFY_SETTLED(placementFault(dialog), which);
+                VERIFY_SETTLED(centringFault(dialog), which);
                 if (dialogFrame.isNull())
                     dialogFrame = serverFrame(dialog);
                 QCOMPARE(serverFrame(dialog), dialogFrame);
@@ -237,6 +284,65 @@ private slots:
             form->close();
             QTRY_VERIFY(!form->isVisible());
         }
+        finish(main);
+    }
+    // The standard-note picker, as a reservation's confirmation window opens it (Notes page,
+    // Event Standards), opens centred and in the same place each time, its frame wholly on
+    // the screen: a click where its OK was meets OK again.
+    void standardNotePickerOpenedAgain()
+    {
+        qint64 id = 0;
+        {
+            auto setup = m_site->openMain();
+            QVERIFY(setup);
+            addEventType(*setup, QStringLiteral("Meeting"));
+            const QDateTime start = QDateTime::currentDateTime().addDays(1);
+            id = addReservation(*setup, {.asset = 1, .start = start, .end = start.addSecs(3600), .name = "Planning", .last = "Adams", .first = "Grace", .eventType = "Meeting"});
+            QVERIFY(setup->execute(QStringLiteral("INSERT INTO StandardNotes (Name, NoteCategory, \"Note\", Cost) "
+                                                  "VALUES ('Coffee', 'Catering', 'Coffee for twelve', 0)")));
+            QVERIFY(setup->execute(QStringLiteral("INSERT INTO \"EventType/StandardNote\" (EventType, StandardNote) "
+                                                  "VALUES ('Meeting', 'Coffee')")));
+        }
+        QPointer<frmMain> main = start();
+        QVERIFY(main);
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        Desk::frmConfirmation *confirmation =
+            Desk::frmConfirmation::showFor(main, ReferenceLists::instance(), *dbMain(), int(id));
+        QVERIFY(confirmation);
+        QVERIFY(QTest::qWaitForWindowExposed(confirmation));
+        auto *tabs = confirmation->findChild<QTabBar *>(QStringLiteral("TabStrip1"));
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        auto *eventStandards = confirmation->findChild<QPushButton *>(QStringLiteral("cmdEventStdNotes"));
+        QVERIFY(eventStandards && eventStandards->isVisible());
+        QRect firstFrame;
+        for (int opening = 1; opening <= 2; ++opening) {
+            QString fault;
+            QRect frame;
+            ModalScript script;
+            script.when(QStringLiteral("frmSelectStdNotes"), [&](QDialog *picker) {
+                const QRect area = picker->screen()->availableGeometry();
+                fault = settledFault([picker] { return placementFault(picker); });
+                if (fault.isEmpty())
+                    fault = settledFault([picker] { return centringFault(picker); });
+                frame = serverFrame(picker);
+                if (fault.isEmpty() && !area.contains(frame))
+                    fault = QStringLiteral("the picker's frame %1,%2 %3x%4 is not wholly on the screen's free area %5x%6")
+                                .arg(frame.left())
+                                .arg(frame.top())
+                                .arg(frame.width())
+                                .arg(frame.height())
+                                .arg(area.width())
+                                .arg(area.height());
+                QTest::mouseClick(picker->findChild<QPushButton *>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+            });
+            QTest::mouseClick(eventStandards, Qt::LeftButton);
+            QVERIFY2(script.done(), qPrintable(script.waitingFor()));
+            if (opening == 1)
+                firstFrame = frame;
+            QCOMPARE(frame, firstFrame);
+            QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("opening %1: ").arg(opening) + fault));
+        }
+        confirmation->hide();
         finish(main);
     }
 };
