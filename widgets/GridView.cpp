@@ -5,6 +5,7 @@
 
 #include <QKeyEvent>
 #include <QPointer>
+#include <QScopedValueRollback>
 
 #include <utility>
 
@@ -47,6 +48,7 @@ bool GridView::commitOpenEditor()
     const qsizetype untold = m_untold.size();
     commitData(editor);
     const bool refused = m_untold.size() > untold;
+    const QScopedValueRollback closing(m_closing, true);
     closeEditor(editor, QAbstractItemDelegate::NoHint);
     if (refused)
         tellRefusal();
@@ -58,9 +60,9 @@ void GridView::discardOpenEditor(RefusedText refused)
     if (refused == RefusedText::Forget)
         m_refused.reset();
     if (QWidget *editor = m_delegate->openEditor()) {
-        m_discarding = true;
+        const QScopedValueRollback discarding(m_discarding, true);
+        const QScopedValueRollback closing(m_closing, true);
         closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
-        m_discarding = false;
     }
 }
 
@@ -136,6 +138,17 @@ void GridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint h
     if (hint == QAbstractItemDelegate::RevertModelCache && !m_discarding)
         m_refused.reset();
     QTableView::closeEditor(editor, hint);
+}
+
+bool GridView::focusNextPrevChild(bool next)
+{
+    // An editor the grid closes while its window is not active (the window's deactivation
+    // commits it) still holds the program's focus; hidden, it hands the focus on, which the
+    // view takes as a Tab and moves the current cell, onto the next row past the last column.
+    // The user stays in the cell.
+    if (m_closing)
+        return true;
+    return QTableView::focusNextPrevChild(next);
 }
 
 void GridView::tellRefusal()

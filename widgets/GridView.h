@@ -65,6 +65,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void commitData(QWidget *editor) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     // A cell whose typed text was refused: its row by key (by position for a row without
@@ -91,8 +92,9 @@ private:
     bool m_committing = false;
     bool m_telling = false;
     bool m_discarding = false;
-    QString m_refusal;    // met by the commit under way
-    QStringList m_untold; // waiting to be told
+    bool m_closing = false; // the grid closes an editor itself, not the user's Tab
+    QString m_refusal;      // met by the commit under way
+    QStringList m_untold;   // waiting to be told
     std::optional<RefusedEntry> m_refused;
     std::optional<RefusedEntry> m_leftRow; // a row whose write failed as the user left it
 };

@@ -196,7 +196,7 @@ void FieldPane::showAfterSave(const QString &storedLevel)
 void FieldPane::saveNow(const QString &procedure)
 {
     const Outcome saved = save();
-    if (saved.isRefused())
+    if (saved.isRefused() && !saved.reason().isEmpty())
         Prompt::instance().message(saved.reason(), Prompt::Ok, Prompt::Exclamation);
     else if (saved.isFailed())
         HandleError(FromOutcome(saved), QStringLiteral("Select Form"), procedure, QString());

@@ -242,16 +242,18 @@ Outcome PersonPane::save()
 {
     if (!isLoaded())
         return Outcome::done();
-    // The rows being edited in the grids are written first, each by its grid.
-    tblPhones->commit();
-    TDBGrid1->commit();
+    // The rows being edited in the grids are written first, each by its grid, which tells
+    // the user of a row it could not write and keeps it; the fields are saved all the same.
+    const bool phonesWritten = tblPhones->commit();
+    const bool notesWritten = TDBGrid1->commit();
+    const Outcome rows = phonesWritten && notesWritten ? Outcome::done() : Outcome::refused(QString());
     Database *db = beginSave();
     if (!db)
-        return Outcome::done();
+        return rows;
     QString storedLevel;
     const Outcome saved = PersonRecord(*db, ReferenceLists::instance(), m_last, m_first).save(m_fields, &storedLevel);
     showAfterSave(storedLevel);
-    return saved;
+    return saved ? rows : saved;
 }
 
 QWidget *PersonPane::pickField(int index) const

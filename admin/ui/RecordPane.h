@@ -29,7 +29,9 @@ public:
     // Reads the record into the pages (from the program's shared database). Refused when
     // the record no longer exists, for instance deleted at another desk.
     virtual Outcome load() = 0;
-    // Writes the fields changed since load; nothing when none changed.
+    // Writes the fields changed since load and the rows being edited in the pages' grids;
+    // nothing when none changed. What could not be written stays on the pages. Refused with
+    // no reason when only a grid row stayed: the grid has told the user already.
     virtual Outcome save() = 0;
     // The pages in tab order.
     virtual QList<Page> pages() const = 0;

@@ -355,9 +355,9 @@ bool frmSelect::loadRecord()
     const bool sameRecord = m_pane && m_paneKey.selectType == SelectType && m_paneKey.sameRecord(key());
     if (m_pane && !sameRecord)
         dropPane();
-    if (sameRecord && m_editsRefused) {
-        // Reading the record again would throw away what the user typed and still has to
-        // correct; the list is read as after a command.
+    if (sameRecord && (m_editsHeld || m_saving)) {
+        // Reading the record again would throw away what the user typed and the pages could
+        // not write yet (or are writing now); the list is read as after a command.
         activationStep([this] { return fillList(); }, QStringLiteral("Fill the activity list"));
         return true;
     }
@@ -770,13 +770,15 @@ bool frmSelect::savePane(const QString &procedure)
         return true;
     const QScopedValueRollback saving(m_saving, true);
     const Outcome saved = m_pane->save();
-    // Edits are kept for a correction only while their record is there to take them.
-    m_editsRefused = saved.isRefused() && recordExists();
-    if (saved.isRefused())
+    // What a save could not write, refused or failed, stays on the pages for a correction or
+    // another try, while their record is there to take it.
+    m_editsHeld = !saved.isDone() && recordExists();
+    // A refusal without a reason was told by the grid that kept its row.
+    if (saved.isRefused() && !saved.reason().isEmpty())
         Prompt::instance().message(saved.reason(), Prompt::Ok, Prompt::Exclamation);
     else if (saved.isFailed())
         ReportError(FromOutcome(saved), kModule, procedure);
-    return !m_editsRefused;
+    return !m_editsHeld;
 }
 
 bool frmSelect::recordExists() const
@@ -805,7 +807,7 @@ bool frmSelect::closeWindow(bool savePages)
     if (savePages && !savePane(QStringLiteral("Close")))
         return false;
     m_paneChanged = false;
-    m_editsRefused = false;
+    m_editsHeld = false;
     dropPane();
     ListView1->clear();
     m_selectedKey = 0;

@@ -26,8 +26,9 @@ class RecordPane;
 // (and a location's ObjectNumber) and shows it; the Close command empties and hides it, and
 // the emptied window is the one the next opening reuses.
 //
-// Until a command runs, every activation loads the record afresh; after one, activations
-// only refresh the activity list, so what the windows the commands opened changed shows when
+// Until a command runs, every activation loads the record afresh, unless the pages hold
+// what their last save could not write; after a command, activations only refresh the
+// activity list, so what the windows the commands opened changed shows when
 // the user comes back. Leaving the window saves its record pages.
 //
 // The commands that open windows of dkmain are signals, connected by the opener.
@@ -117,8 +118,9 @@ private:
     // Widens the list's first column to every row's whole number.
     void showWholeIds();
     void dropPane();
-    // Saves the record pages; false when the save was refused (shown to the user) for what
-    // the user typed, which then stays for a correction.
+    // Saves the record pages; false when the save was refused or failed (the user told
+    // once), and what it could not write stays on the pages, never read over, until a save
+    // writes it.
     bool savePane(const QString &procedure);
     // Whether the window's record is still in the database (not deleted at another desk).
     bool recordExists() const;
@@ -174,7 +176,7 @@ private:
     bool m_loaded = false;
     bool m_recordLoaded = false;
     bool m_loadedByShow = false;
-    bool m_saving = false;       // a save runs, its messages included
-    bool m_editsRefused = false; // the pages hold edits whose save was refused
+    bool m_saving = false;    // a save runs, its messages included
+    bool m_editsHeld = false; // the pages hold edits their last save could not write
     QMetaObject::Connection m_focusWatch;
 };

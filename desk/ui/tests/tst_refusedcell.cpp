@@ -348,6 +348,126 @@ private slots:
         QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join(QLatin1Char('\n'))));
     }
 
+    // A row the database does not take (here a trigger of the table refuses new rows, as a
+    // constraint or a lock held by another desk past the busy time-out would), in a grid of
+    // Adams, Grace's record pages: told once as the user leaves the row or the window, and
+    // what was typed stays in the grid, through the window's activations after the box, until
+    // a write takes it. Then it is stored.
+    void aRowTheDatabaseRefusesStays_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("leave"); // how the user leaves the row: "row" or "window"
+
+        QTest::newRow("profile note, another row") << "Notes"
+                                                   << "TDBGrid1"
+                                                   << "ProfileNote"
+                                                   << "Note"
+                                                   << "Oat milk"
+                                                   << "row";
+        QTest::newRow("profile note, the window") << "Notes"
+                                                  << "TDBGrid1"
+                                                  << "ProfileNote"
+                                                  << "Note"
+                                                  << "Oat milk"
+                                                  << "window";
+        QTest::newRow("phone, another row") << "Misc"
+                                            << "tblPhones"
+                                            << "Phones"
+                                            << "Number"
+                                            << "555-0177"
+                                            << "row";
+        QTest::newRow("phone, the window") << "Misc"
+                                           << "tblPhones"
+                                           << "Phones"
+                                           << "Number"
+                                           << "555-0177"
+                                           << "window";
+    }
+    void aRowTheDatabaseRefusesStays()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, grid);
+        QFETCH(QString, table);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, leave);
+
+        DemoSite demo;
+        ScriptedPrompt prompt;
+        Desk::frmMain *main = startOn(demo, prompt);
+        QVERIFY(main);
+        const QPointer<frmSelect> form = openFromList(main, 1, QStringLiteral("Adams, Grace"));
+        QVERIFY(form);
+        turnToPage(form, page);
+        if (QTest::currentTestFailed())
+            return;
+        auto *rows = form->findChild<DataGrid *>(grid);
+        QVERIFY_USABLE(rows);
+        QTableView *view = rows->view();
+        GridModel *model = rows->model();
+        const QString stored = QStringLiteral("SELECT count(*) FROM %1 WHERE LastName = 'Adams' AND FirstName = 'Grace' "
+                                              "AND \"%2\" = '%3'")
+                                   .arg(table, field, typed);
+        QCOMPARE(storedText(stored), QStringLiteral("0"));
+        Result<std::unique_ptr<Database>> opened = Database::open(demo.databasePath());
+        QVERIFY(opened);
+        const std::unique_ptr<Database> otherDesk = opened.take();
+        QVERIFY(otherDesk->execute(QStringLiteral("CREATE TRIGGER NoNewRows BEFORE INSERT ON %1 "
+                                                  "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END")
+                                       .arg(table)));
+
+        // Typed into the new-row line, the editor left open.
+        const int row = model->newRowLine();
+        const QModelIndex cell = model->index(row, model->columnIndex(field));
+        view->scrollTo(cell);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+        QLineEdit *edit = nullptr;
+        QTRY_VERIFY((edit = shownEditor(view)));
+        QTest::keyClicks(edit, typed);
+
+        // Leaves the row (a click on the first row's cell) or the window (the main window
+        // activated), then comes back to the window as the user does.
+        const auto leaveAndComeBack = [&] {
+            if (leave == QLatin1String("row")) {
+                const QModelIndex first = model->index(0, cell.column());
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(first).center());
+            } else {
+                QApplication::setActiveWindow(main);
+                if (!QTest::qWaitForWindowActive(main))
+                    return false;
+            }
+            if (!QTest::qWaitFor([&] { return prompt.allAnswered(); }))
+                return false;
+            QApplication::setActiveWindow(form);
+            if (!QTest::qWaitForWindowActive(form))
+                return false;
+            QCoreApplication::processEvents();
+            return true;
+        };
+        prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("the disk is full"));
+        QVERIFY(leaveAndComeBack());
+        QVERIFY(form && form->isVisible());
+        QCOMPARE(prompt.texts().filter(QStringLiteral("the disk is full")).size(), 1);
+        QCOMPARE(storedText(stored), QStringLiteral("0"));
+        // Still in the grid, waiting to be written, the user in the cell it was typed in.
+        QCOMPARE(model->pendingRow(), row);
+        QCOMPARE(model->value(row, field).toString(), typed);
+        QCOMPARE(view->currentIndex(), model->index(row, cell.column()));
+
+        // The database takes rows again: leaving once more stores it.
+        QVERIFY(otherDesk->execute(QStringLiteral("DROP TRIGGER NoNewRows")));
+        QVERIFY(leaveAndComeBack());
+        QTRY_COMPARE(storedText(stored), QStringLiteral("1"));
+        QCOMPARE(model->pendingRow(), -1);
+        QCOMPARE(prompt.texts().filter(QStringLiteral("the disk is full")).size(), 1);
+        QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join(QLatin1Char('\n'))));
+    }
+
 private:
     // Types `typed` into the first row's `field` cell as a user does (a click, a double click
     // that opens the editor, the text over what it shows) and presses Return; the refusal's
