@@ -146,7 +146,7 @@ private:
     Behaviour m_behaviour;
     QList<QVariant> m_selectedKeys;
     bool m_trackSelection = true;
-    bool m_telling = false; // a box about this grid's write is up
+    bool m_telling = false;     // a box about this grid's write is up
     bool m_columnPress = false; // the mouse is down on a column's caption
     int m_anchorRow = -1;
     QString m_ownTask;
