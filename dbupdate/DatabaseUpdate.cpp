@@ -558,10 +558,8 @@ bool DatabaseUpdate::lockOldDatabase()
         stop(where, QStringLiteral("DKR.MDB is damaged (%1); repair it before the update.").arg(detail));
         return false;
     }
-    bool hasReservation = false, hasAsset = false;
-    TableWriter::columns(m_lock->connection(), QStringLiteral("Reservation"), &hasReservation);
-    TableWriter::columns(m_lock->connection(), QStringLiteral("Asset"), &hasAsset);
-    if (!hasReservation && !hasAsset) {
+    if (TableWriter::columns(m_lock->connection(), QStringLiteral("Reservation")).isEmpty()
+        && TableWriter::columns(m_lock->connection(), QStringLiteral("Asset")).isEmpty()) {
         m_lock.reset();
         stop(where, QStringLiteral("DKR.MDB is not a reservation database (it has neither an Asset nor a Reservation table)."));
         return false;
@@ -637,10 +635,8 @@ bool DatabaseUpdate::prepareTemplateCopy()
         usable = check && !check->isEmpty() && check->first().value(0).toString() == QLatin1String("ok");
         if (!usable)
             problem = check ? QStringLiteral("it is damaged") : check.reason();
-        bool hasReservation = false;
         if (usable) {
-            TableWriter::columns(copy->connection(), QStringLiteral("Reservation"), &hasReservation);
-            usable = hasReservation;
+            usable = !TableWriter::columns(copy->connection(), QStringLiteral("Reservation")).isEmpty();
             problem = QStringLiteral("it has no Reservation table");
         }
     }

@@ -26,9 +26,7 @@ bool DatabaseUpdate::openSource(const QString &table, Source &source)
         fail(QStringLiteral("The old database is not open."));
         return false;
     }
-    bool exists = false;
-    TableWriter::columns(m_old->connection(), table, &exists);
-    if (!exists) {
+    if (TableWriter::columns(m_old->connection(), table).isEmpty()) {
         fail(QStringLiteral("The old database has no table '%1'.").arg(table));
         return false;
     }
@@ -59,9 +57,8 @@ bool DatabaseUpdate::openTarget(const QString &table, std::unique_ptr<TableWrite
         fail(QStringLiteral("The new database is not open."));
         return false;
     }
-    bool exists = false;
-    const QStringList columns = TableWriter::columns(m_new->connection(), table, &exists);
-    if (!exists) {
+    const QStringList columns = TableWriter::columns(m_new->connection(), table);
+    if (columns.isEmpty()) {
         fail(QStringLiteral("The new database has no table '%1'.").arg(table));
         return false;
     }
@@ -258,13 +255,12 @@ bool DatabaseUpdate::settleKeyClash(TableWriter &target, KeyClash clash, int key
     const qsizetype at = clash == KeyClash::Refuse ? -1 : targets->indexOf(keyField);
     if (at < 0)
         return true;
-    bool ok = false;
-    const bool held = target.exists(keyField, values->at(at), &ok);
-    if (!ok) {
-        failDb(target.lastError());
+    const Result<bool> held = target.exists(keyField, values->at(at));
+    if (!held) {
+        failDb(held.outcome());
         return false;
     }
-    if (!held)
+    if (!*held)
         return true;
     if (clash == KeyClash::KeepTemplateRow)
         return false;
@@ -283,13 +279,14 @@ void DatabaseUpdate::copyRows(Source &source, TableWriter &target, const QList<F
     while (!stopped() && source.query.next()) {
         throttledBar(position++, source.count);
         copyFields(source.query, fields, &targets, &values);
-        qint64 newId = 0;
         // A row left out by its key keeps the template's row.
-        const bool added = settleKeyClash(target, clash, keyField, &targets, &values);
-        if (added && !target.insert(targets, values, &newId))
-            failDb(target.lastError());
-        else if (added && stored)
-            stored(newId);
+        if (settleKeyClash(target, clash, keyField, &targets, &values)) {
+            const Result<qint64> added = target.insert(targets, values);
+            if (!added)
+                failDb(added.outcome());
+            else if (stored)
+                stored(*added);
+        }
         m_progress.repaint();
         if (batched && !nextBatchRow(&batch))
             return;
@@ -333,19 +330,19 @@ void DatabaseUpdate::transferAssets()
             const QVariant key = sourceKey >= 0 ? source.query.value(sourceKey) : QVariant();
             bool found = false;
             if (!key.isNull() && keyField >= 0) {
-                bool ok = false;
-                found = target->exists(keyField, key, &ok);
-                if (!ok) {
-                    failDb(target->lastError());
+                const Result<bool> held = target->exists(keyField, key);
+                if (!held) {
+                    failDb(held.outcome());
                     continue;
                 }
+                found = *held;
             }
             copyFields(source.query, fields, &targets, &values);
             // An asset the template holds already takes the old row's values in place.
-            const bool saved = found ? target->update(targets, values, keyField, key)
-                                     : target->insert(targets, values);
+            const Outcome saved = found ? target->update(targets, values, keyField, key)
+                                        : target->insert(targets, values).outcome();
             if (!saved)
-                failDb(target->lastError());
+                failDb(saved);
         }
         readFailed(source.query);
     } else {

@@ -12,7 +12,7 @@ public:
     using QSqlQuery::QSqlQuery;
 };
 
-QStringList TableWriter::columns(QSqlDatabase db, const QString &table, bool *exists)
+QStringList TableWriter::columns(QSqlDatabase db, const QString &table)
 {
     QStringList names;
     QSqlQuery q(db);
@@ -33,8 +33,6 @@ QStringList TableWriter::columns(QSqlDatabase db, const QString &table, bool *ex
         }
     }
     q.finish();
-    if (exists)
-        *exists = found && !names.isEmpty();
     return names;
 }
 
@@ -63,7 +61,7 @@ int TableWriter::indexOf(const QString &field) const
     return m_index.value(field.toLower(), -1);
 }
 
-TableWriter::Statement *TableWriter::prepared(char kind, const QList<int> &fields, int keyField)
+Result<TableWriter::Statement *> TableWriter::prepared(char kind, const QList<int> &fields, int keyField)
 {
     QByteArray key(1, kind);
     key.reserve(1 + 2 * (fields.size() + 1));
@@ -97,63 +95,63 @@ TableWriter::Statement *TableWriter::prepared(char kind, const QList<int> &field
     auto *q = new Statement(m_db);
     q->setForwardOnly(true);
     if (!q->prepare(sql)) {
-        m_error = SqlFailure(q->lastError());
+        const Outcome failure = SqlFailure(q->lastError());
         delete q;
-        return nullptr;
+        return failure;
     }
     m_owned << q;
     m_statements.insert(key, q);
     return q;
 }
 
-bool TableWriter::insert(const QList<int> &fields, const QVariantList &values, qint64 *newId)
+Result<qint64> TableWriter::insert(const QList<int> &fields, const QVariantList &values)
 {
-    Statement *q = prepared('i', fields, -1);
-    if (!q)
-        return false;
+    const Result<Statement *> statement = prepared('i', fields, -1);
+    if (!statement)
+        return statement.outcome();
+    Statement *q = *statement;
     for (int i = 0; i < values.size(); ++i)
         q->bindValue(i, values.at(i));
-    const bool ok = q->exec();
-    if (!ok)
-        m_error = SqlFailure(q->lastError());
-    else if (newId)
-        *newId = q->lastInsertId().toLongLong();
+    if (!q->exec()) {
+        const Outcome failure = SqlFailure(q->lastError());
+        q->finish();
+        return failure;
+    }
+    const qint64 newId = q->lastInsertId().toLongLong();
     q->finish();
-    return ok;
+    return newId;
 }
 
-bool TableWriter::update(const QList<int> &fields, const QVariantList &values, int keyField, const QVariant &key)
+Outcome TableWriter::update(const QList<int> &fields, const QVariantList &values, int keyField, const QVariant &key)
 {
     if (fields.isEmpty())
-        return true; // nothing to set: the found row stays as it is
-    Statement *q = prepared('u', fields, keyField);
-    if (!q)
-        return false;
+        return Outcome::done(); // nothing to set: the found row stays as it is
+    const Result<Statement *> statement = prepared('u', fields, keyField);
+    if (!statement)
+        return statement.outcome();
+    Statement *q = *statement;
     int i = 0;
     for (; i < values.size(); ++i)
         q->bindValue(i, values.at(i));
     q->bindValue(i, key);
-    const bool ok = q->exec();
-    if (!ok)
-        m_error = SqlFailure(q->lastError());
+    const Outcome outcome = q->exec() ? Outcome::done() : SqlFailure(q->lastError());
     q->finish();
-    return ok;
+    return outcome;
 }
 
-bool TableWriter::exists(int keyField, const QVariant &key, bool *ok)
+Result<bool> TableWriter::exists(int keyField, const QVariant &key)
 {
-    Statement *q = prepared('f', {}, keyField);
-    if (!q) {
-        *ok = false;
-        return false;
-    }
+    const Result<Statement *> statement = prepared('f', {}, keyField);
+    if (!statement)
+        return statement.outcome();
+    Statement *q = *statement;
     q->bindValue(0, key);
-    bool found = false;
-    *ok = q->exec();
-    if (!*ok)
-        m_error = SqlFailure(q->lastError());
-    else if (q->next())
-        found = q->value(0).toLongLong() > 0;
+    if (!q->exec()) {
+        const Outcome failure = SqlFailure(q->lastError());
+        q->finish();
+        return failure;
+    }
+    const bool found = q->next() && q->value(0).toLongLong() > 0;
     q->finish();
     return found;
 }

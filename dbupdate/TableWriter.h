@@ -22,8 +22,8 @@ class TableWriter
 {
 public:
     // The fields of `table` as the database declares them, in order; empty when the table
-    // does not exist (then `exists` is false).
-    static QStringList columns(QSqlDatabase db, const QString &table, bool *exists);
+    // does not exist.
+    static QStringList columns(QSqlDatabase db, const QString &table);
     // The name quoted as an SQL identifier.
     static QString quoted(const QString &name);
 
@@ -37,20 +37,18 @@ public:
     // The position of a field among columns(), found without regard to case; -1 when absent.
     int indexOf(const QString &field) const;
 
-    // Adds a row with the given fields (positions in columns()) and values.
-    bool insert(const QList<int> &fields, const QVariantList &values, qint64 *newId = nullptr);
+    // Adds a row with the given fields (positions in columns()) and values; answers the new
+    // row's number.
+    Result<qint64> insert(const QList<int> &fields, const QVariantList &values);
     // Sets the given fields of the rows whose field `keyField` equals `key`.
-    bool update(const QList<int> &fields, const QVariantList &values, int keyField, const QVariant &key);
-    // True when a row with `keyField` equal to `key` exists.
-    bool exists(int keyField, const QVariant &key, bool *ok);
-
-    // The failure of the last statement that failed.
-    const Outcome &lastError() const { return m_error; }
+    Outcome update(const QList<int> &fields, const QVariantList &values, int keyField, const QVariant &key);
+    // Whether a row with `keyField` equal to `key` exists.
+    Result<bool> exists(int keyField, const QVariant &key);
 
 private:
     // A statement prepared on the connection.
     class Statement;
-    Statement *prepared(char kind, const QList<int> &fields, int keyField);
+    Result<Statement *> prepared(char kind, const QList<int> &fields, int keyField);
 
     QSqlDatabase m_db;
     QString m_table;
@@ -58,5 +56,4 @@ private:
     QHash<QString, int> m_index; // lower-case name -> position
     QHash<QByteArray, Statement *> m_statements;
     QList<Statement *> m_owned;
-    Outcome m_error;
 };

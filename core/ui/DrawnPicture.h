@@ -4,6 +4,8 @@
 #include <QIcon>
 #include <QPen>
 #include <QPixmap>
+#include <QPointF>
+#include <QRectF>
 
 #include <functional>
 
@@ -42,5 +44,46 @@ using Drawing = std::function<void(QPainter &)>;
 QPixmap square(int size, const Drawing &draw);
 // The picture of `draw` at the sizes that lists, tabs and toolbars ask for.
 QIcon icon(const Drawing &draw);
+
+// The figures that more than one program's pictures show, each drawn in the painter's
+// current outline. Their proportions are the callers': a list picture of one person fills
+// its square, a room or a meeting holds smaller, broader ones.
+
+// The head and shoulders of a person, measured from the middle of the head.
+struct PersonShape
+{
+    qreal head;      // the head's radius
+    qreal shoulders; // half the width of the body at its base
+    qreal neck;      // how far below the head's middle the shoulders' curve is drawn up to
+    qreal base;      // how far below the head's middle the body ends
+};
+// A person whose head's middle is at `head`, `scale` times the size of `shape`.
+void drawPerson(QPainter &p, QPointF head, const PersonShape &shape, qreal scale, const QColor &skin,
+                const QColor &clothes);
+
+// A red map pin standing on its point, measured down from the top of its head.
+struct PinShape
+{
+    qreal length; // down to the point
+    qreal belly;  // half the width of the curve's lower pull
+    qreal pull;   // how far down the lower pull lies
+    qreal crown;  // half the width of the curve's pull at the top
+    qreal eye;    // how far down the white eye's middle lies
+    qreal eyeRadius;
+};
+void drawPin(QPainter &p, QPointF top, const PinShape &shape);
+
+// A projector seen from the side: its grey case, its lens and its small lamp.
+struct ProjectorShape
+{
+    QRectF body;
+    qreal corner; // the radius of the case's rounded corners
+    QPointF lens;
+    qreal lensRadius;
+    QPointF lamp;
+    qreal lampRadius;
+    QColor lampColor;
+};
+void drawProjector(QPainter &p, const ProjectorShape &shape);
 
 } // namespace DrawnPicture

@@ -39,12 +39,7 @@ void drawRoom(QPainter &p)
 void drawEquipment(QPainter &p)
 {
     p.setPen(pen(kNavy));
-    p.setBrush(kGrey);
-    p.drawRoundedRect(QRectF(2, 4, 12, 6), 1.5, 1.5);
-    p.setBrush(kSky);
-    p.drawEllipse(QPointF(11, 7), 2, 2);
-    p.setBrush(kGold);
-    p.drawEllipse(QPointF(4.5, 6), 0.8, 0.8);
+    drawProjector(p, {.body = QRectF(2, 4, 12, 6), .corner = 1.5, .lens = QPointF(11, 7), .lensRadius = 2, .lamp = QPointF(4.5, 6), .lampRadius = 0.8, .lampColor = kGold});
     p.drawLine(QPointF(5, 10), QPointF(3.5, 15));
     p.drawLine(QPointF(11, 10), QPointF(12.5, 15));
 }
@@ -76,14 +71,7 @@ void drawArea(QPainter &p)
     floor.lineTo(3, 14.5);
     floor.closeSubpath();
     p.drawPath(floor);
-    p.setBrush(kRed);
-    QPainterPath pin;
-    pin.moveTo(8, 12);
-    pin.cubicTo(4.5, 8, 5, 4, 8, 4);
-    pin.cubicTo(11, 4, 11.5, 8, 8, 12);
-    p.drawPath(pin);
-    p.setBrush(Qt::white);
-    p.drawEllipse(QPointF(8, 6.6), 1.1, 1.1);
+    drawPin(p, QPointF(8, 4), {.length = 8, .belly = 3.5, .pull = 4, .crown = 3, .eye = 2.6, .eyeRadius = 1.1});
 }
 
 // An office building: an organization.
@@ -152,17 +140,11 @@ void drawStorage(QPainter &p, int people)
         p.drawEllipse(QPointF(10.5, 3), 2, 2);
 }
 
-void drawPerson(QPainter &p)
+// One person filling the picture: a large head on narrow shoulders.
+void drawOnePerson(QPainter &p)
 {
     p.setPen(pen(kNavy));
-    p.setBrush(kSand);
-    p.drawEllipse(QPointF(8, 4.5), 3, 3);
-    p.setBrush(kTeal);
-    QPainterPath body;
-    body.moveTo(2, 15);
-    body.cubicTo(2, 9, 14, 9, 14, 15);
-    body.closeSubpath();
-    p.drawPath(body);
+    drawPerson(p, QPointF(8, 4.5), {.head = 3, .shoulders = 6, .neck = 4.5, .base = 10.5}, 1, kSand, kTeal);
 }
 
 // A sheet of paper with a mark in its corner: the record commands.
@@ -291,7 +273,7 @@ bool draw(QPainter &p, int index)
     case 9:
     case 10:
     case 11: drawStorage(p, index - 9); return true;
-    case 12: drawPerson(p); return true;
+    case 12: drawOnePerson(p); return true;
     case Add: drawAdd(p); return true;
     case Delete: drawDelete(p); return true;
     case Rename: drawRename(p); return true;

@@ -11,24 +11,14 @@ namespace {
 
 using namespace DrawnPicture;
 
-// Head and shoulders of a person standing at `x`, the head's middle at `top`, `scale` its size.
-void drawFigure(QPainter &p, qreal x, qreal top, qreal scale, const QColor &skin, const QColor &clothes)
-{
-    p.setBrush(clothes);
-    QPainterPath body;
-    body.moveTo(x - 3.2 * scale, top + 6.5 * scale);
-    body.cubicTo(x - 3.2 * scale, top + 2 * scale, x + 3.2 * scale, top + 2 * scale, x + 3.2 * scale, top + 6.5 * scale);
-    body.closeSubpath();
-    p.drawPath(body);
-    p.setBrush(skin);
-    p.drawEllipse(QPointF(x, top), 1.9 * scale, 1.9 * scale);
-}
+// The people of the locator's pictures: a small head on broad shoulders.
+constexpr PersonShape kFigure{.head = 1.9, .shoulders = 3.2, .neck = 2, .base = 6.5};
 
 // A person drawn in grey: nobody at the place.
 void drawPersonOut(QPainter &p)
 {
     p.setPen(pen(kGrey));
-    drawFigure(p, 8, 4.5, 1.45, kPale, kPale);
+    drawPerson(p, QPointF(8, 4.5), kFigure, 1.45, kPale, kPale);
 }
 
 // A room with a person in it and the red pin of a place.
@@ -38,24 +28,17 @@ void drawLocation(QPainter &p)
     p.setBrush(kFloor);
     p.drawRect(QRectF(1.5, 3.5, 12.5, 11));
     p.setPen(pen(kNavy));
-    drawFigure(p, 8.5, 8, 0.85, kSand, kTeal);
-    p.setBrush(kRed);
-    QPainterPath pin;
-    pin.moveTo(12.5, 7.5);
-    pin.cubicTo(10, 4.5, 10.3, 0.8, 12.5, 0.8);
-    pin.cubicTo(14.7, 0.8, 15, 4.5, 12.5, 7.5);
-    p.drawPath(pin);
-    p.setBrush(Qt::white);
-    p.drawEllipse(QPointF(12.5, 3), 0.8, 0.8);
+    drawPerson(p, QPointF(8.5, 8), kFigure, 0.85, kSand, kTeal);
+    drawPin(p, QPointF(12.5, 0.8), {.length = 6.7, .belly = 2.5, .pull = 3.7, .crown = 2.2, .eye = 2.2, .eyeRadius = 0.8});
 }
 
 // Three people at a long table: a meeting.
 void drawConference(QPainter &p)
 {
     p.setPen(pen(kNavy));
-    drawFigure(p, 3.5, 4, 0.8, kSand, kSky);
-    drawFigure(p, 12.5, 4, 0.8, kSand, kGold);
-    drawFigure(p, 8, 3, 0.9, kSand, kTeal);
+    drawPerson(p, QPointF(3.5, 4), kFigure, 0.8, kSand, kSky);
+    drawPerson(p, QPointF(12.5, 4), kFigure, 0.8, kSand, kGold);
+    drawPerson(p, QPointF(8, 3), kFigure, 0.9, kSand, kTeal);
     p.setBrush(kWood);
     p.drawRect(QRectF(0.8, 9, 14.4, 2.6));
     p.drawLine(QPointF(2.5, 11.6), QPointF(2.5, 15));
@@ -74,12 +57,7 @@ void drawEquipment(QPainter &p)
     beam.closeSubpath();
     p.drawPath(beam);
     p.setPen(pen(kNavy));
-    p.setBrush(kGrey);
-    p.drawRoundedRect(QRectF(0.8, 5, 9.5, 5.5), 1.2, 1.2);
-    p.setBrush(kSky);
-    p.drawEllipse(QPointF(8, 7.75), 1.8, 1.8);
-    p.setBrush(kRed);
-    p.drawEllipse(QPointF(3, 6.8), 0.6, 0.6);
+    drawProjector(p, {.body = QRectF(0.8, 5, 9.5, 5.5), .corner = 1.2, .lens = QPointF(8, 7.75), .lensRadius = 1.8, .lamp = QPointF(3, 6.8), .lampRadius = 0.6, .lampColor = kRed});
     p.setBrush(kNavy);
     p.drawRect(QRectF(2, 10.5, 1.2, 1.2));
     p.drawRect(QRectF(7.8, 10.5, 1.2, 1.2));
