@@ -90,6 +90,37 @@ private slots:
         QCOMPARE(site->db->query(QStringLiteral("SELECT COUNT(*) AS n FROM Reservation"))->first().integer("n"), 2);
     }
 
+    // The first entry's room is taken meanwhile: its reservation is refused after the word
+    // why, with the dialog out of sight, and the same dialog comes back, still modal, for the
+    // user to change or cancel; the next entry's dialog follows.
+    void refusedReservationShowsTheDialogAgain()
+    {
+        site->booking(1, At(2026, 3, 4, 8), At(2026, 3, 4, 12));
+        window->grid()->selectRows({0, 1});
+        site->prompt.expectMessage(Prompt::AnswerYes, QStringLiteral("Process 2 Rows?"));
+        bool hiddenUnderTheWord = false;
+        site->prompt.expectMessage(Prompt::AnswerOk, QString(), [&] {
+            const auto *dialog = window->findChild<frmReservation *>();
+            hiddenUnderTheWord = dialog && !dialog->isVisible();
+        });
+        QList<int> keys;
+        ModalScript script;
+        for (const char *button : {"cmdOK", "cmdCancel", "cmdOK"}) {
+            script.when(QStringLiteral("frmReservation"), [&keys, button](QDialog *dialog) {
+                keys.append(static_cast<frmReservation *>(dialog)->model()->Key);
+                dialog->findChild<QPushButton *>(QString::fromLatin1(button))->click();
+            });
+        }
+        trigger(*window, "Reserve");
+        QVERIFY2(script.done(), qPrintable(script.waitingFor()));
+        QVERIFY(hiddenUnderTheWord);
+        QCOMPARE(keys, QList<int>({1, 1, 2}));
+        const DbRows left = *site->db->query(QStringLiteral("SELECT RequestID FROM ExWaitList ORDER BY RequestID"));
+        QCOMPARE(left.size(), 2);
+        QCOMPARE(left.first().integer("RequestID"), 1);
+        QCOMPARE(site->db->query(QStringLiteral("SELECT COUNT(*) AS n FROM Reservation"))->first().integer("n"), 2);
+    }
+
     void reserveAnsweredNoOpensNothing()
     {
         window->grid()->selectRows({0});
