@@ -31,6 +31,18 @@ void trigger(QWidget &window, const char *action)
     window.findChild<QAction *>(QString::fromLatin1(action))->trigger();
 }
 
+// Each reservation dialog in turn left by the next of `buttons`, the key it was set up for
+// noted in `keys`.
+void answerDialogs(ModalScript &script, QList<int> &keys, std::initializer_list<const char *> buttons)
+{
+    for (const char *button : buttons) {
+        script.when(QStringLiteral("frmReservation"), [&keys, button](QDialog *dialog) {
+            keys.append(static_cast<frmReservation *>(dialog)->model()->Key);
+            dialog->findChild<QPushButton *>(QString::fromLatin1(button))->click();
+        });
+    }
+}
+
 } // namespace
 
 class tst_WaitListWindow : public QObject
@@ -74,12 +86,7 @@ private slots:
         site->prompt.expectMessage(Prompt::AnswerYes, QStringLiteral("Process 3 Rows?"));
         QList<int> keys;
         ModalScript script;
-        for (const char *button : {"cmdOK", "cmdCancel", "cmdOK"}) {
-            script.when(QStringLiteral("frmReservation"), [&keys, button](QDialog *dialog) {
-                keys.append(static_cast<frmReservation *>(dialog)->model()->Key);
-                dialog->findChild<QPushButton *>(QString::fromLatin1(button))->click();
-            });
-        }
+        answerDialogs(script, keys, {"cmdOK", "cmdCancel", "cmdOK"});
         trigger(*window, "Reserve");
         QVERIFY2(script.done(), qPrintable(script.waitingFor()));
         QCOMPARE(keys, QList<int>({3, 1, 2}));
@@ -105,12 +112,7 @@ private slots:
         });
         QList<int> keys;
         ModalScript script;
-        for (const char *button : {"cmdOK", "cmdCancel", "cmdOK"}) {
-            script.when(QStringLiteral("frmReservation"), [&keys, button](QDialog *dialog) {
-                keys.append(static_cast<frmReservation *>(dialog)->model()->Key);
-                dialog->findChild<QPushButton *>(QString::fromLatin1(button))->click();
-            });
-        }
+        answerDialogs(script, keys, {"cmdOK", "cmdCancel", "cmdOK"});
         trigger(*window, "Reserve");
         QVERIFY2(script.done(), qPrintable(script.waitingFor()));
         QVERIFY(hiddenUnderTheWord);
