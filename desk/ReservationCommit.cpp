@@ -341,7 +341,10 @@ ReservationCommit::Answer ReservationCommit::offerMerge(Reservation &r)
         + GeneralDate(next.dateTime(QStringLiteral("Start"))) + QLatin1Char(' ') + Translate(QStringLiteral("Until"))
         + QLatin1Char(' ') + GeneralDate(next.dateTime(QStringLiteral("End"))) + QStringLiteral("\r\n\r\n")
         + Translate(QStringLiteral("Merge the two reservations?"));
-    if (Prompt::instance().message(question, Prompt::YesNo) != Prompt::AnswerYes)
+    // Yes deletes the later booking: No is the button Enter and Space press, so a key the
+    // user typed on after OK keeps both bookings.
+    if (Prompt::instance().messageWithDefault(question, Prompt::YesNo, Prompt::NoIcon, QString(), Prompt::AnswerNo)
+        != Prompt::AnswerYes)
         return Stored;
 
     // Remove the later booking and extend this one in one transaction; the engine shows no

@@ -277,6 +277,9 @@ private slots:
         QCOMPARE(site->reservation(first).dateTime("End"), yes ? At(2026, 3, 5, 17) : At(2026, 3, 5, 14));
         QCOMPARE(site->reservation(first).integer("Permanent") != 0, yes);
         QCOMPARE(site->reservation(later).record().isEmpty(), yes);
+        // The question's default button is No: Enter or Space, typed on, delete nothing.
+        if (asked)
+            QCOMPARE(site->prompt.records().first().defaultAnswer, Prompt::AnswerNo);
     }
 
     // The extension of a merge refused (the room closes at 16:00 on Thursdays, and the

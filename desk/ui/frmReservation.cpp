@@ -319,6 +319,24 @@ SetUpInput frmReservation::settings() const
 
 bool frmReservation::open(bool modal)
 {
+    if (!setUp())
+        return false;
+    if (modal) {
+        // Each hide ends exec(): a commit refused with the dialog out of sight runs it again.
+        m_modal = true;
+        do {
+            m_execAgain = false;
+            exec();
+        } while (m_execAgain);
+        m_modal = false;
+    } else {
+        showAgain();
+    }
+    return true;
+}
+
+bool frmReservation::setUp()
+{
     List1->clear();
     if (!model()) {
         Prompt::instance().message(Translate(QStringLiteral("The database is not open.")), Prompt::Ok,
@@ -342,14 +360,18 @@ bool frmReservation::open(bool modal)
         cmdOK_Click();
         return false;
     }
-    if (modal) {
-        exec();
-    } else {
-        show();
-        raise();
-        activateWindow();
-    }
     return true;
+}
+
+void frmReservation::showAgain()
+{
+    if (m_modal) {
+        m_execAgain = true;
+        return;
+    }
+    show();
+    raise();
+    activateWindow();
 }
 
 void frmReservation::apply(const DialogSetUp &s)
@@ -525,28 +547,34 @@ void frmReservation::cmdOK_Click()
 {
     if (!m_model)
         return;
+    // The commit's questions and messages stand alone: the dialog is out of sight while they
+    // are up, so no key the user types on after OK reaches its controls or buttons.
+    const bool shown = isVisible();
+    hide();
     Prompt::instance().setBusy(true);
     ReservationCommit commit(*m_model, m_lists);
     const ReservationCommit::Answer answer = commit.commit(values(), Clock::instance().now());
     Prompt::instance().setBusy(false);
     switch (answer) {
     case ReservationCommit::Stored:
-        hide();
         if (commit.confirmation() > 0)
             frmConfirmation::showFor(parentWidget() ? parentWidget() : this, m_lists, m_model->database(), commit.confirmation());
         emit actionDone();
         return;
     case ReservationCommit::KeepOpen:
+        // Refused: the user changes the request in the dialog shown again as it was.
         m_model->Result = 0;
+        if (shown)
+            showAgain();
         return;
     case ReservationCommit::Reload:
         // Another desk changed the reservation: show it as it now stands.
-        open(false);
+        if (setUp() && shown)
+            showAgain();
         emit actionDone();
         return;
     case ReservationCommit::Hide:
         m_model->Result = 0;
-        hide();
         return;
     }
 }

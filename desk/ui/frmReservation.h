@@ -92,6 +92,12 @@ private:
     // is enabled only for a level other than 0.
     void EnableMapButton();
     SetUpInput settings() const;
+    // The activation of open(): false when the dialog is not to be shown (the action was
+    // carried out at once, or refused).
+    bool setUp();
+    // Shows the dialog for the user: at once when modeless; shown modally, exec() runs again
+    // once the hide that ended it is over.
+    void showAgain();
 
     ReferenceLists &m_lists;
     Database *m_fixedDb;
@@ -102,6 +108,8 @@ private:
     std::optional<SetUpInput::Opener> m_opener;
     std::unique_ptr<ReservationDialogModel> m_model;
     bool m_applying = false;
+    bool m_modal = false;     // open(true) runs exec()
+    bool m_execAgain = false; // exec() ended by a commit's hide runs again
     std::function<void(frmLocat &)> m_mapHook;
 
     QTabBar *TabStrip1;

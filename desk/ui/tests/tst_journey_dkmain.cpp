@@ -6,6 +6,7 @@
 #include "ExInits.h"
 #include "HelpOpened.h"
 #include "ProgramStart.h"
+#include "Reservation.h"
 #include "QtPrompt.h"
 #include "ScriptedPrompt.h"
 #include "WindowCheck.h"
@@ -23,7 +24,6 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QTimer>
-#include <QScopeGuard>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -58,21 +58,37 @@ Q_DECLARE_METATYPE(ExpectedAnswer)
 namespace {
 
 // The program's own message boxes, each text written down as it is shown.
+// Installed for its lifetime, `after` answering again once it goes.
 class ShownBoxes : public QtPrompt
 {
 public:
+    explicit ShownBoxes(Prompt &after) : m_after(after) { Prompt::setInstance(this); }
+    ~ShownBoxes() override { Prompt::setInstance(&m_after); }
+
     QStringList texts;
+    QStringList overADialog; // the texts shown while a reservation dialog was in sight
 
     Answer message(const QString &text, Buttons buttons, Icon icon, const QString &title) override
     {
-        texts << text;
+        note(text);
         return QtPrompt::message(text, buttons, icon, title);
     }
     Answer messageWithDefault(const QString &text, Buttons buttons, Icon icon, const QString &title,
                               Answer defaultAnswer) override
     {
-        texts << text;
+        note(text);
         return QtPrompt::messageWithDefault(text, buttons, icon, title, defaultAnswer);
+    }
+
+private:
+    Prompt &m_after;
+
+    void note(const QString &text)
+    {
+        texts << text;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<Desk::frmReservation *>(w) && w->isVisible())
+                overADialog << text;
     }
 };
 
@@ -488,10 +504,7 @@ private slots:
         // A reservation not yet started, clicked in the activity list.
         auto *rows = form->findChild<QTreeWidget *>(QStringLiteral("ListView1"));
         QVERIFY_USABLE(rows);
-        QTreeWidgetItem *row = activityRow(form, {1, 2, 3});
-        QVERIFY2(row, "no reservation to come in the list");
-        rows->scrollToItem(row);
-        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(row).center());
+        QVERIFY2(clickActivityRow(form, {1, 2, 3}), "no reservation to come in the list");
         const int id = form->SelectedKey();
         QCOMPARE(form->SelectedKind(), 1);
         const auto booked = [id] {
@@ -639,9 +652,7 @@ private slots:
         QVERIFY(on.open(1, QStringLiteral("Adams, Grace")));
         QPointer<frmSelect> form = on.form;
         // The boxes are the program's own, answered by the keys typed into them.
-        ShownBoxes boxes;
-        Prompt::setInstance(&boxes);
-        const auto restore = qScopeGuard([&] { Prompt::setInstance(&on.prompt); });
+        ShownBoxes boxes(on.prompt);
 
         struct Opening
         {
@@ -680,13 +691,10 @@ private slots:
                 QVERIFY(QTest::qWaitForWindowActive(form));
                 auto *rows = form->findChild<QTreeWidget *>(QStringLiteral("ListView1"));
                 if (!opening.icons.isEmpty()) {
-                    QTreeWidgetItem *row = activityRow(form, opening.icons);
-                    if (!row) {
+                    if (!clickActivityRow(form, opening.icons)) {
                         faults << QStringLiteral("%1: its row has gone").arg(QLatin1String(opening.name));
                         break;
                     }
-                    rows->scrollToItem(row);
-                    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(row).center());
                 }
                 const QByteArray before = databaseDigest();
                 if (opening.key)
@@ -761,9 +769,74 @@ private slots:
                                 [okButton] { QTest::mouseClick(okButton, Qt::LeftButton); });
         const QString asked = boxes.texts.join(QLatin1Char('\n'));
         QVERIFY2(asked.contains(QLatin1String("Create Wait List Item?")), qPrintable(asked));
-        if (dialog->isVisible())
-            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+        // The question stood alone, and the refused request is back in sight for the user to
+        // change.
+        QVERIFY2(boxes.overADialog.isEmpty(), qPrintable(boxes.overADialog.join(QLatin1Char('\n'))));
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QVERIFY_USABLE(okButton);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("cmdCancel")), Qt::LeftButton);
         QVERIFY2(databaseDigest() == before, "a key typed into the question made a wait-list entry");
+    }
+
+    // OK on a Change End whose new end meets the person's next booking of the same room: the
+    // key typed on after OK goes into the question that offers to merge the two, whose Yes
+    // deletes the later booking, and answers it with No. The question stands alone, the
+    // dialog out of sight, and both bookings stay.
+    void keysTypedIntoTheMergeQuestionKeepBothBookings_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+    }
+    void keysTypedIntoTheMergeQuestionKeepBothBookings()
+    {
+        QFETCH(int, key);
+        RecordOnDemo on;
+        QVERIFY(on.open(1, QStringLiteral("Adams, Grace")));
+        QPointer<frmSelect> form = on.form;
+        ShownBoxes boxes(on.prompt);
+
+        // A booking of the person's that has not started, and a later one of the same room
+        // from a day after its end.
+        auto *rows = form->findChild<QTreeWidget *>(QStringLiteral("ListView1"));
+        QVERIFY(clickActivityRow(form, {1, 2, 3}));
+        const int first = form->SelectedKey();
+        QVERIFY(first > 0);
+        Reservation booking(*dbMain());
+        QVERIFY(booking.SetCurrent(first));
+        const QDateTime end = booking.dtmEnd();
+        ReservationData next = booking.values();
+        next.start = end.addDays(1);
+        next.end = next.start.addSecs(2 * 3600);
+        next.permanent = false;
+        booking.setValues(next);
+        const ::Result<int> later = booking.Add();
+        QVERIFY2(later && *later > 0, qPrintable(later.reason()));
+
+        // Change End, the last day one later: the new end meets the later booking's start.
+        QTest::keyClick(rows, Qt::Key_F7);
+        auto *dialog = form->findChild<Desk::frmReservation *>();
+        QVERIFY(dialog && QTest::qWaitForWindowActive(dialog));
+        auto *through = dialog->findChild<QCalendarWidget *>(QStringLiteral("lblThrough"));
+        QVERIFY_USABLE(through);
+        const QDate lastDay = through->selectedDate();
+        through->setSelectedDate(lastDay.addDays(1));
+        emit through->clicked(lastDay.addDays(1));
+        auto *okButton = dialog->findChild<QPushButton *>(QStringLiteral("cmdOK"));
+        QVERIFY_USABLE(okButton);
+        typeIntoWhatHasTheFocus({Qt::Key(key)}, [okButton] { QTest::mouseClick(okButton, Qt::LeftButton); });
+
+        const QString asked = boxes.texts.join(QLatin1Char('\n'));
+        QVERIFY2(asked.contains(QLatin1String("Merge the two reservations?")), qPrintable(asked));
+        QVERIFY2(boxes.overADialog.isEmpty(), qPrintable(boxes.overADialog.join(QLatin1Char('\n'))));
+        QVERIFY(!dialog->isVisible());
+        const DbRows stored = *dbMain()->query(QStringLiteral("SELECT ID, \"End\" FROM Reservation WHERE ID IN (:first, :later) ORDER BY ID"),
+                                               {{"first", first}, {"later", *later}});
+        QCOMPARE(stored.size(), 2);
+        QCOMPARE(stored.first().dateTime(QStringLiteral("End")), end.addDays(1));
+        QCOMPARE(stored.last().dateTime(QStringLiteral("End")), next.end);
+        if (QWidget *shown = shownWindow(QStringLiteral("frmConfirmation")))
+            shown->close();
     }
 
     // The main window's commands and the windows they open, and the window of a record of
@@ -860,6 +933,18 @@ private:
             if (icons.contains(shown.at(i).icon))
                 return rows->topLevelItem(i);
         return nullptr;
+    }
+    // Scrolls to the first activity row of `form` whose icon is one of `icons` and clicks it;
+    // the row, null when there is none.
+    static QTreeWidgetItem *clickActivityRow(frmSelect *form, const QList<int> &icons)
+    {
+        auto *rows = form->findChild<QTreeWidget *>(QStringLiteral("ListView1"));
+        QTreeWidgetItem *row = activityRow(form, icons);
+        if (row) {
+            rows->scrollToItem(row);
+            QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(row).center());
+        }
+        return row;
     }
     // Types `keys` one by one into whatever has the focus as each comes, a message box the
     // keys bring up included, and returns when all were typed.

@@ -31,6 +31,18 @@ void trigger(QWidget &window, const char *action)
     window.findChild<QAction *>(QString::fromLatin1(action))->trigger();
 }
 
+// Each reservation dialog in turn left by the next of `buttons`, the key it was set up for
+// noted in `keys`.
+void answerDialogs(ModalScript &script, QList<int> &keys, std::initializer_list<const char *> buttons)
+{
+    for (const char *button : buttons) {
+        script.when(QStringLiteral("frmReservation"), [&keys, button](QDialog *dialog) {
+            keys.append(static_cast<frmReservation *>(dialog)->model()->Key);
+            dialog->findChild<QPushButton *>(QString::fromLatin1(button))->click();
+        });
+    }
+}
+
 } // namespace
 
 class tst_WaitListWindow : public QObject
@@ -74,12 +86,7 @@ private slots:
         site->prompt.expectMessage(Prompt::AnswerYes, QStringLiteral("Process 3 Rows?"));
         QList<int> keys;
         ModalScript script;
-        for (const char *button : {"cmdOK", "cmdCancel", "cmdOK"}) {
-            script.when(QStringLiteral("frmReservation"), [&keys, button](QDialog *dialog) {
-                keys.append(static_cast<frmReservation *>(dialog)->model()->Key);
-                dialog->findChild<QPushButton *>(QString::fromLatin1(button))->click();
-            });
-        }
+        answerDialogs(script, keys, {"cmdOK", "cmdCancel", "cmdOK"});
         trigger(*window, "Reserve");
         QVERIFY2(script.done(), qPrintable(script.waitingFor()));
         QCOMPARE(keys, QList<int>({3, 1, 2}));
@@ -87,6 +94,32 @@ private slots:
         QCOMPARE(left.size(), 1);
         QCOMPARE(left.first().integer("RequestID"), 1);
         QCOMPARE(window->grid()->model()->rowCount(), 1);
+        QCOMPARE(site->db->query(QStringLiteral("SELECT COUNT(*) AS n FROM Reservation"))->first().integer("n"), 2);
+    }
+
+    // The first entry's room is taken meanwhile: its reservation is refused after the word
+    // why, with the dialog out of sight, and the same dialog comes back, still modal, for the
+    // user to change or cancel; the next entry's dialog follows.
+    void refusedReservationShowsTheDialogAgain()
+    {
+        site->booking(1, At(2026, 3, 4, 8), At(2026, 3, 4, 12));
+        window->grid()->selectRows({0, 1});
+        site->prompt.expectMessage(Prompt::AnswerYes, QStringLiteral("Process 2 Rows?"));
+        bool hiddenUnderTheWord = false;
+        site->prompt.expectMessage(Prompt::AnswerOk, QString(), [&] {
+            const auto *dialog = window->findChild<frmReservation *>();
+            hiddenUnderTheWord = dialog && !dialog->isVisible();
+        });
+        QList<int> keys;
+        ModalScript script;
+        answerDialogs(script, keys, {"cmdOK", "cmdCancel", "cmdOK"});
+        trigger(*window, "Reserve");
+        QVERIFY2(script.done(), qPrintable(script.waitingFor()));
+        QVERIFY(hiddenUnderTheWord);
+        QCOMPARE(keys, QList<int>({1, 1, 2}));
+        const DbRows left = *site->db->query(QStringLiteral("SELECT RequestID FROM ExWaitList ORDER BY RequestID"));
+        QCOMPARE(left.size(), 2);
+        QCOMPARE(left.first().integer("RequestID"), 1);
         QCOMPARE(site->db->query(QStringLiteral("SELECT COUNT(*) AS n FROM Reservation"))->first().integer("n"), 2);
     }
 
