@@ -352,6 +352,13 @@ QByteArray utf16Key(bool big, const QList<char16_t> &value)
     }
     return bytes;
 }
+// Every byte of a string literal, NULs inside it included, without the terminating one.
+template<std::size_t N>
+QByteArray literalBytes(const char (&literal)[N])
+{
+    return QByteArray(literal, qsizetype(N - 1));
+}
+
 } // namespace
 
 void tst_IniFile::fileThatIsNoTextIsRefusedNamingTheFile_data()
@@ -366,11 +373,10 @@ void tst_IniFile::fileThatIsNoTextIsRefusedNamingTheFile_data()
     QTest::newRow("high surrogate at the end") << utf16Key(false, {0xD83D}) << utf16;
     QTest::newRow("big-endian, lone surrogate") << utf16Key(true, {u'1', 0xDE00}) << utf16;
     const QString nul = QStringLiteral("NUL bytes");
-    QTest::newRow("binary file") << QByteArray("\x7f"
-                                               "ELF\x02\x01\x00\x00[A]\nk=1\n",
-                                               18)
+    QTest::newRow("binary file") << literalBytes("\x7f"
+                                                 "ELF\x02\x01\x00\x00[A]\nk=1\n")
                                  << nul;
-    QTest::newRow("one NUL in a value") << QByteArray("[A]\nk=1\x00\n", 10) << nul;
+    QTest::newRow("one NUL in a value") << literalBytes("[A]\nk=1\x00\n") << nul;
     QTest::newRow("UTF-16 holding NUL") << utf16Key(false, {u'1', 0}) << nul;
 }
 
