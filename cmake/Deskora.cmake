@@ -176,6 +176,13 @@ endif()
 # in what it compiles itself, the project's templates among it, in every build type.
 function(deskora_test_checks name)
     target_compile_definitions(${name} PRIVATE QT_FORCE_ASSERTS)
+    # Under the sanitizers a test's own source compiles unoptimized, still instrumented:
+    # optimizing the instrumented code of its many checks took a quarter of its compile
+    # time, and the test programs are over a third of what CI compiles. The code under test
+    # keeps the level the sanitizers are made for.
+    if(DESKORA_SANITIZE)
+        target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O0>)
+    endif()
 endfunction()
 
 # deskora_add_test(name SOURCES ... [LIBS ...]): a Qt Test program built into tests/ and
