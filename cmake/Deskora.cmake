@@ -211,7 +211,11 @@ function(deskora_add_window_manager_test name)
     foreach(screen IN LISTS DESKORA_WINDOW_MANAGER_SCREENS)
         add_test(NAME ${name}_${screen}
             COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/tests/with-openbox.sh --screen ${screen} $<TARGET_FILE:${name}>)
-        set_tests_properties(${name}_${screen} PROPERTIES TIMEOUT 300 ENVIRONMENT "${environment}")
+        # Three programs run: the test, its X server and its window manager. Counted as three
+        # of ctest's parallel slots, it shares two cores with one other test when twice as many
+        # tests as cores run (as CI runs them), as when each test had a core of its own: how
+        # windows are placed hangs on the window manager answering in time.
+        set_tests_properties(${name}_${screen} PROPERTIES TIMEOUT 300 ENVIRONMENT "${environment}" PROCESSORS 3)
     endforeach()
 endfunction()
 
