@@ -178,6 +178,13 @@ endif()
 # in what it compiles itself, the project's templates among it, in every build type.
 function(deskora_test_checks name)
     target_compile_definitions(${name} PRIVATE QT_FORCE_ASSERTS)
+    # Under the sanitizers a test's own source compiles unoptimized, still instrumented:
+    # optimizing the instrumented code of its many checks took a quarter of its compile
+    # time, and the test programs are over a third of what CI compiles. The code under test
+    # keeps the level the sanitizers are made for.
+    if(DESKORA_SANITIZE)
+        target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O0>)
+    endif()
 endfunction()
 
 # deskora_add_test(name SOURCES ... [LIBS ...]): a Qt Test program built into tests/ and
@@ -208,7 +215,11 @@ function(deskora_add_window_manager_test name)
     foreach(screen IN LISTS DESKORA_WINDOW_MANAGER_SCREENS ARG_SCREENS)
         add_test(NAME ${name}_${screen}
             COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/tests/with-openbox.sh --screen ${screen} $<TARGET_FILE:${name}>)
-        set_tests_properties(${name}_${screen} PROPERTIES TIMEOUT 300 ENVIRONMENT "${environment}")
+        # Three programs run: the test, its X server and its window manager. Counted as three
+        # of ctest's parallel slots, it shares two cores with one other test when twice as many
+        # tests as cores run (as CI runs them), as when each test had a core of its own: how
+        # windows are placed hangs on the window manager answering in time.
+        set_tests_properties(${name}_${screen} PROPERTIES TIMEOUT 300 ENVIRONMENT "${environment}" PROCESSORS 3)
     endforeach()
 endfunction()
 

@@ -17,4 +17,8 @@ fi
 "$top/scripts/build.sh"
 build=${DESKORA_BUILD_DIR:-$top/build}
 cd "$build"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "${DESKORA_JOBS:-$(nproc)}"
+# Twice as many tests as cores: most tests spend much of their time waiting, for the disk to
+# take what they wrote (every settings file and database commit is synced) or for a program
+# they started to go through its own pauses; a core one test leaves idle runs another.
+# DESKORA_JOBS, when set, is the number of tests run at once.
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "${DESKORA_JOBS:-$((2 * $(nproc)))}"
