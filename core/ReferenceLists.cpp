@@ -49,18 +49,27 @@ bool isNumberIndex(const QVariant &index)
     }
 }
 
+// Prepares `sql` on `db` and hands the statement to `use`, whose outcome it returns; failed
+// when the database is not open.
+Outcome withStatement(Database *db, const QString &sql, const std::function<Outcome(PreparedStatement &)> &use)
+{
+    if (!db)
+        return Outcome::failed(QStringLiteral("The database is not open (%1)").arg(sql), ErrorNumber::Generic);
+    PreparedStatement q = db->prepared(sql);
+    return use(q);
+}
+
 // Runs `sql` on `db`, handing each row to `take`: kept prepared and read by column index,
 // each cell straight from SQLite, as the lists are read at every start and re-read (the
 // persons twenty thousand rows at a large site). Failed when the database is not open or
 // the statement failed; the rows before a failure were handed over.
 Outcome readRows(Database *db, const QString &sql, const std::function<void(const PreparedStatement &)> &take)
 {
-    if (!db)
-        return Outcome::failed(QStringLiteral("The database is not open (%1)").arg(sql), ErrorNumber::Generic);
-    PreparedStatement q = db->prepared(sql);
-    while (q.next())
-        take(q);
-    return q.outcome();
+    return withStatement(db, sql, [&take](PreparedStatement &q) {
+        while (q.next())
+            take(q);
+        return q.outcome();
+    });
 }
 
 // Empties `list` and fills it with the names of a one-column statement, each under its key;
@@ -156,11 +165,8 @@ Outcome ReferenceLists::LoadAssets()
     const QString sql = QStringLiteral(
         "SELECT AssetID, Name, Description, Location, LocationLvl, LocationX, LocationY FROM Asset ORDER BY AssetID");
     const auto readAll = [this, &rows, &sql] {
-        Database *db = database();
-        if (!db)
-            return Outcome::failed(QStringLiteral("The database is not open (%1)").arg(sql), ErrorNumber::Generic);
-        PreparedStatement q = db->prepared(sql);
-        return rows.read(q) ? Outcome::done() : q.outcome();
+        return withStatement(database(), sql,
+                             [&rows](PreparedStatement &q) { return rows.read(q) ? Outcome::done() : q.outcome(); });
     };
     for (Outcome loaded = readAll(); !loaded; loaded = readAll()) {
         Prompt::instance().setBusy(false);

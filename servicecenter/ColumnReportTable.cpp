@@ -1,11 +1,11 @@
 #include "ColumnReportTable.h"
 
-#include <algorithm>
-
 #include "Formats.h"
 #include "PageRecorder.h"
 #include "ReportJob.h"
 #include "ReportPrinter.h"
+
+#include <algorithm>
 
 namespace {
 
