@@ -31,11 +31,7 @@ GridModel *GridView::gridModel() const { return qobject_cast<GridModel *>(model(
 
 bool GridView::isRefusedCell(const QModelIndex &cell) const
 {
-    if (!m_refused || !cell.isValid() || cell.column() != m_refused->column)
-        return false;
-    const GridModel *grid = gridModel();
-    return m_refused->rowKey.isNull() ? cell.row() == m_refused->row
-                                      : grid && grid->rowKey(cell.row()) == m_refused->rowKey;
+    return m_refused && cell.isValid() && cellOf(*m_refused) == cell;
 }
 
 bool GridView::commitOpenEditor()
@@ -94,9 +90,7 @@ void GridView::commitData(QWidget *editor)
         return;
     }
     m_refused = entryOf(cell, typed);
-    if (m_untold.isEmpty())
-        QMetaObject::invokeMethod(this, &GridView::tellRefusal, Qt::QueuedConnection);
-    m_untold.append(why);
+    tellLater(why);
 }
 
 void GridView::writeLeftRow(const QModelIndex &left)
@@ -110,9 +104,7 @@ void GridView::writeLeftRow(const QModelIndex &left)
     if (written)
         return;
     m_leftRow = entry;
-    if (m_untold.isEmpty())
-        QMetaObject::invokeMethod(this, &GridView::tellRefusal, Qt::QueuedConnection);
-    m_untold.append(written.reason());
+    tellLater(written.reason());
 }
 
 GridView::RefusedEntry GridView::entryOf(const QModelIndex &cell, const QString &text) const
@@ -149,6 +141,14 @@ bool GridView::focusNextPrevChild(bool next)
     if (m_closing)
         return true;
     return QTableView::focusNextPrevChild(next);
+}
+
+void GridView::tellLater(const QString &why)
+{
+    // One telling for all that is met before it runs.
+    if (m_untold.isEmpty())
+        QMetaObject::invokeMethod(this, &GridView::tellRefusal, Qt::QueuedConnection);
+    m_untold.append(why);
 }
 
 void GridView::tellRefusal()

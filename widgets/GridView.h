@@ -80,6 +80,8 @@ private:
 
     GridModel *gridModel() const;
     bool isRefusedCell(const QModelIndex &cell) const;
+    // Queues `why` to be told once the commit or change of row under way is over.
+    void tellLater(const QString &why);
     void tellRefusal();
     void reopenRefused();
     // A cell taken by its row's key (by position for a row without one), and found again

@@ -429,8 +429,7 @@ private slots:
             QTest::keyClicks(phone, QStringLiteral("555-0133"));
         }
         for (const QString &where : std::as_const(select)) {
-            turnToPage(form, where.section(QLatin1Char(':'), 0, 0));
-            auto *grid = form->findChild<DataGrid *>(where.section(QLatin1Char(':'), 1));
+            auto *grid = onPage<DataGrid>(form, where);
             QVERIFY2(grid, qPrintable(where));
             QHeaderView *selectors = grid->view()->verticalHeader();
             QVERIFY_USABLE(selectors->viewport());
@@ -440,8 +439,7 @@ private slots:
         }
         QSignalSpy commands(form, &frmSelect::reservationCommand);
         for (const QString &where : std::as_const(focus)) {
-            turnToPage(form, where.section(QLatin1Char(':'), 0, 0));
-            QWidget *control = form->findChild<QWidget *>(where.section(QLatin1Char(':'), 1));
+            QWidget *control = onPage<QWidget>(form, where);
             if (auto *grid = qobject_cast<DataGrid *>(control))
                 control = grid->view();
             QVERIFY_USABLE(control);
@@ -514,8 +512,7 @@ private slots:
 
         QWidget *control = rows;
         if (!focus.isEmpty()) {
-            turnToPage(form, focus.section(QLatin1Char(':'), 0, 0));
-            control = form->findChild<QWidget *>(focus.section(QLatin1Char(':'), 1));
+            control = onPage<QWidget>(form, focus);
             QVERIFY2(control, qPrintable(focus));
             if (auto *grid = qobject_cast<DataGrid *>(control)) {
                 // A click on a cell of the first row: the row is current, not selected.
@@ -568,15 +565,13 @@ private slots:
         QPointer<frmSelect> form = on.form;
         const QString listedBefore = dbMain()->query(stored)->first().text(QStringLiteral("Listed"));
 
-        turnToPage(form, typed.section(QLatin1Char(':'), 0, 0));
-        auto *box = form->findChild<QLineEdit *>(typed.section(QLatin1Char(':'), 1));
+        auto *box = onPage<QLineEdit>(form, typed);
         QVERIFY_USABLE(box);
         QTest::mouseClick(box, Qt::LeftButton);
         box->selectAll();
         QTest::keyClicks(box, QStringLiteral("77-01"));
 
-        turnToPage(form, list.section(QLatin1Char(':'), 0, 0));
-        auto *combo = form->findChild<QComboBox *>(list.section(QLatin1Char(':'), 1));
+        auto *combo = onPage<QComboBox>(form, list);
         QVERIFY_USABLE(combo);
         // A click on the arrow drops the list down.
         QTest::mouseClick(combo, Qt::LeftButton, {}, QPoint(combo->width() - 6, combo->height() / 2));
@@ -911,6 +906,13 @@ private:
             return form;
         }
     };
+    // The control a "page:objectName" address names, its page of `form` turned to first.
+    template<typename T>
+    static T *onPage(frmSelect *form, const QString &address)
+    {
+        turnToPage(form, address.section(QLatin1Char(':'), 0, 0));
+        return form->findChild<T *>(address.section(QLatin1Char(':'), 1));
+    }
     // Clicks the tool bar button of action `name` of `window`, checked usable first.
     static void clickAction(QWidget *window, const QString &name)
     {

@@ -27,6 +27,18 @@ QLineEdit *shownEditor(QTableView *view)
     return nullptr;
 }
 
+// Opens the editor of `cell` as a user does: a click, then a double click. The editor, or
+// nullptr when none came.
+QLineEdit *openCellEditor(QTableView *view, const QModelIndex &cell)
+{
+    view->scrollTo(cell);
+    const QPoint at = view->visualRect(cell).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+    QLineEdit *edit = nullptr;
+    return QTest::qWaitFor([&] { return (edit = shownEditor(view)) != nullptr; }) ? edit : nullptr;
+}
+
 QString storedText(const QString &sql)
 {
     const Result<DbRows> rows = dbMain()->query(sql);
@@ -209,12 +221,8 @@ private slots:
                                       const QString &otherChange, const QString &message) {
             QTableView *view = grid->view();
             const QModelIndex cell = grid->model()->index(0, grid->model()->columnIndex(field));
-            view->scrollTo(cell);
-            const QPoint at = view->visualRect(cell).center();
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
-            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
-            QLineEdit *edit = nullptr;
-            if (!QTest::qWaitFor([&] { return (edit = shownEditor(view)) != nullptr; }))
+            QLineEdit *edit = openCellEditor(view, cell);
+            if (!edit)
                 return false;
             edit->selectAll();
             QTest::keyClicks(edit, first);
@@ -423,11 +431,8 @@ private slots:
         // Typed into the new-row line, the editor left open.
         const int row = model->newRowLine();
         const QModelIndex cell = model->index(row, model->columnIndex(field));
-        view->scrollTo(cell);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
-        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
-        QLineEdit *edit = nullptr;
-        QTRY_VERIFY((edit = shownEditor(view)));
+        QLineEdit *edit = openCellEditor(view, cell);
+        QVERIFY(edit);
         QTest::keyClicks(edit, typed);
 
         // Leaves the row (a click on the first row's cell) or the window (the main window
@@ -480,11 +485,8 @@ private:
         QVERIFY(cell.isValid());
         view->scrollTo(cell);
         QVERIFY_USABLE(view->viewport());
-        const QPoint at = view->visualRect(cell).center();
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
-        QLineEdit *edit = nullptr;
-        QTRY_VERIFY((edit = shownEditor(view)));
+        QLineEdit *edit = openCellEditor(view, cell);
+        QVERIFY(edit);
         edit->selectAll();
         QTest::keyClicks(edit, typed);
         prompt.expectMessage(Prompt::AnswerOk, message);
