@@ -246,13 +246,18 @@ bool IniFile::load()
     return true;
 }
 
+IniFile::Version IniFile::versionOf(const struct stat &info)
+{
+    return Version{quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size), nanoseconds(info.st_mtim),
+                   nanoseconds(info.st_ctim)};
+}
+
 std::optional<IniFile::Version> IniFile::versionOf(int fd)
 {
     struct stat info;
     if (::fstat(fd, &info) != 0)
         return std::nullopt;
-    return Version{quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size), nanoseconds(info.st_mtim),
-                   nanoseconds(info.st_ctim)};
+    return versionOf(info);
 }
 
 std::optional<IniFile::Version> IniFile::versionOf(const QString &path)
@@ -260,8 +265,7 @@ std::optional<IniFile::Version> IniFile::versionOf(const QString &path)
     struct stat info;
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return std::nullopt;
-    return Version{quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size), nanoseconds(info.st_mtim),
-                   nanoseconds(info.st_ctim)};
+    return versionOf(info);
 }
 
 std::shared_ptr<const IniFile> IniFile::current(const QString &filePath)

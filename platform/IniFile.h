@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+struct stat;
+
 // One INI file read and written with the rules of the Windows profile calls, which the
 // settings files shared with other installations rely on:
 //  - sections and keys are matched without regard to case; the first matching section and,
@@ -142,6 +144,7 @@ private:
     };
 
     void parse();
+    static Version versionOf(const struct stat &info);
     static std::optional<Version> versionOf(int fd);
     static std::optional<Version> versionOf(const QString &path);
     static void forgetReadings();

@@ -10,7 +10,6 @@ class MultiSiteBlock;
 class Outcome;
 class PassHost;
 class RequestRow;
-class Outcome;
 
 // The request pass: a check-out request file for every reservation whose end has come,
 // then a check-in request file for every one whose start has come, each written into the
