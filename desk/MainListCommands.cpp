@@ -2,8 +2,6 @@
 
 #include "ListCommands.h"
 
-#include <algorithm>
-
 namespace Desk {
 
 namespace {
@@ -54,13 +52,6 @@ MainListCommands &MainListCommands::instance()
 void MainListCommands::setInstance(std::unique_ptr<MainListCommands> commands)
 {
     current() = std::move(commands);
-}
-
-void PutInListOrder(QList<MainListItem> *items)
-{
-    const auto before = [](const MainListItem &a, const MainListItem &b) { return a.text < b.text; };
-    if (!std::is_sorted(items->cbegin(), items->cend(), before))
-        std::stable_sort(items->begin(), items->end(), before);
 }
 
 } // namespace Desk

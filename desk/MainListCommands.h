@@ -30,11 +30,4 @@ public:
     static void setInstance(std::unique_ptr<MainListCommands> commands);
 };
 
-// Puts `items` in the order a sorted list view shows them: by text, compared as UTF-16 code
-// units with letter case counting, items of the same text in the order they came. A fill
-// already in that order (the persons come by name from the database) is only checked, not
-// sorted: where the database's order differs (it passes over letter case), the items are
-// sorted here.
-void PutInListOrder(QList<MainListItem> *items);
-
 } // namespace Desk

@@ -69,13 +69,11 @@ void frmLineUse::showBeside(const QWidget *owner)
     const QRect ownerFrame = owner->frameGeometry();
     const QRect shownBefore = m_placed ? frameGeometry() : QRect();
     if (!m_placed || shownBefore.intersects(ownerFrame)) {
-        // Framed as the owner is framed.
-        const QRect inner = owner->geometry();
-        const QMargins frame(inner.left() - ownerFrame.left(), inner.top() - ownerFrame.top(),
-                             ownerFrame.right() - inner.right(), ownerFrame.bottom() - inner.bottom());
         if (!testAttribute(Qt::WA_Resized))
             adjustSize();
-        if (const std::optional<QPoint> place = besidePlace(owner->screen()->availableGeometry(), ownerFrame, size().grownBy(frame)))
+        // Framed as the owner is framed.
+        const QSize outer = size().grownBy(ExpectedFrame(owner));
+        if (const std::optional<QPoint> place = besidePlace(owner->screen()->availableGeometry(), ownerFrame, outer))
             PlaceWindow(this, *place);
     }
     m_placed = true;

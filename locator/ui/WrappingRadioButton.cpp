@@ -25,6 +25,11 @@ int WrappingRadioButton::markWidth() const
            + style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, this);
 }
 
+int WrappingRadioButton::markHeight() const
+{
+    return style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, nullptr, this);
+}
+
 QRect WrappingRadioButton::captionRect(int width) const
 {
     return QRect(markWidth(), 0, qMax(1, width - markWidth()), QWIDGETSIZE_MAX);
@@ -34,8 +39,7 @@ QSize WrappingRadioButton::sizeHint() const
 {
     // One line, as a plain option stands.
     const QSize line = fontMetrics().size(Qt::TextSingleLine, text());
-    const int markHeight = style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, nullptr, this);
-    return QSize(markWidth() + line.width() + 1, qMax(markHeight, line.height()));
+    return QSize(markWidth() + line.width() + 1, qMax(markHeight(), line.height()));
 }
 
 QSize WrappingRadioButton::minimumSizeHint() const
@@ -49,8 +53,7 @@ QSize WrappingRadioButton::minimumSizeHint() const
 
 int WrappingRadioButton::heightForWidth(int width) const
 {
-    const int markHeight = style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, nullptr, this);
-    return qMax(markHeight, fontMetrics().boundingRect(captionRect(width), CaptionFlags, text()).height());
+    return qMax(markHeight(), fontMetrics().boundingRect(captionRect(width), CaptionFlags, text()).height());
 }
 
 void WrappingRadioButton::paintEvent(QPaintEvent *)
@@ -61,7 +64,7 @@ void WrappingRadioButton::paintEvent(QPaintEvent *)
     // The mark alone, at the top of the first line; the caption is drawn wrapped beside it.
     option.text.clear();
     option.rect.setWidth(markWidth());
-    option.rect.setHeight(qMax(fontMetrics().height(), style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, nullptr, this)));
+    option.rect.setHeight(qMax(fontMetrics().height(), markHeight()));
     painter.drawControl(QStyle::CE_RadioButton, option);
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     painter.drawText(captionRect(width()), CaptionFlags, text());

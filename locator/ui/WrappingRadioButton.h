@@ -25,6 +25,8 @@ protected:
 private:
     // The width of the round mark and the space after it.
     int markWidth() const;
+    // The height of the round mark.
+    int markHeight() const;
     // Where the caption stands in an option `width` pixels wide.
     QRect captionRect(int width) const;
 };
