@@ -14,9 +14,7 @@
 
 #include <QFile>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -228,6 +226,17 @@ void RequestHandler::answerClaims()
             m_passedOver.insert(name);
             continue;
         }
+        // A claim whose rename was ended after it added the claim's name and before it
+        // removed the request's: the request is the claim itself, finished here so that it
+        // is not found and dialled again.
+        const QByteArray request = name.chopped(int(qstrlen(ClaimSuffix)));
+        if (NameOneFile(path(request), path(name))) {
+            if (const Outcome claimed = renameNew(request, name); !claimed) {
+                logError(QStringLiteral("Cannot claim ") + text(request) + QStringLiteral(": ") + claimed.reason(), 75);
+                m_passedOver.insert(name);
+                continue;
+            }
+        }
         QByteArray bytes;
         if (readClaim(name, *lock, &bytes))
             answerClaim(name, bytes, nullptr);
@@ -266,12 +275,9 @@ void RequestHandler::answerRequests(ForwardDialler &dialler)
     }
 }
 
-bool RequestHandler::renameNew(const QByteArray &from, const QByteArray &to, QString *why) const
+Outcome RequestHandler::renameNew(const QByteArray &from, const QByteArray &to) const
 {
-    if (AtomicFile::renameNew(path(from), path(to)))
-        return true;
-    *why = QString::fromLocal8Bit(std::strerror(errno));
-    return false;
+    return AtomicFile::renameNew(path(from), path(to));
 }
 
 std::unique_ptr<ClaimLock> RequestHandler::claim(const QByteArray &request, QByteArray *bytes)
@@ -285,11 +291,10 @@ std::unique_ptr<ClaimLock> RequestHandler::claim(const QByteArray &request, QByt
         || FileStamp::ofDescriptor(lock->descriptor()) != seen)
         return nullptr;
     const QByteArray claimName = request + ClaimSuffix;
-    QString why;
-    if (!renameNew(request, claimName, &why)) {
+    if (const Outcome claimed = renameNew(request, claimName); !claimed) {
         // Gone meanwhile (taken back by whoever wrote it): nothing to answer.
-        if (errno != ENOENT)
-            logError(QStringLiteral("Cannot claim ") + text(request) + QStringLiteral(": ") + why, 75);
+        if (claimed.number() != ErrorNumber::NotFound)
+            logError(QStringLiteral("Cannot claim ") + text(request) + QStringLiteral(": ") + claimed.reason(), 75);
         return nullptr;
     }
     if (!lock->isAt(path(claimName))) {
@@ -324,9 +329,8 @@ bool RequestHandler::readClaim(const QByteArray &claimName, const ClaimLock &loc
 void RequestHandler::setAside(const QByteArray &claimName)
 {
     const QByteArray aside = claimName.chopped(int(qstrlen(ClaimSuffix))) + ".refused";
-    QString why;
-    if (!renameNew(claimName, aside, &why)) {
-        logError(QStringLiteral("Cannot set ") + text(claimName) + QStringLiteral(" aside: ") + why, 75);
+    if (const Outcome moved = renameNew(claimName, aside); !moved) {
+        logError(QStringLiteral("Cannot set ") + text(claimName) + QStringLiteral(" aside: ") + moved.reason(), 75);
         m_passedOver.insert(claimName);
     }
 }
@@ -455,19 +459,23 @@ void RequestHandler::rename(const QByteArray &claimName)
     const QByteArray request = claimName.chopped(int(qstrlen(ClaimSuffix)));
     const QByteArray answer = answerName(request);
     m_task = QStringLiteral("Renaming ") + text(request);
-    if (const std::optional<TakenName> taken = answerNameTaken(answer)) {
-        waitForAnswerName(claimName, answer, *taken);
-        return;
+    // The answer's name may hold this answer itself: the rename of a pass that was ended
+    // after it added the new name and before it removed the claim's. The rename finishes
+    // then; the answer is not delivered a second time.
+    if (!NameOneFile(path(claimName), path(answer))) {
+        if (const std::optional<TakenName> taken = answerNameTaken(answer)) {
+            waitForAnswerName(claimName, answer, *taken);
+            return;
+        }
     }
-    QString why;
-    if (!renameNew(claimName, answer, &why)) {
+    if (const Outcome renamed = renameNew(claimName, answer); !renamed) {
         // Taken since it was looked at: it waits all the same.
-        const std::optional<TakenName> taken = errno == EEXIST ? answerNameTaken(answer) : std::nullopt;
+        const std::optional<TakenName> taken = renamed.isRefused() ? answerNameTaken(answer) : std::nullopt;
         if (taken) {
             waitForAnswerName(claimName, answer, *taken);
             return;
         }
-        logError(QStringLiteral("Cannot rename ") + text(claimName) + QStringLiteral(": ") + why, 75);
+        logError(QStringLiteral("Cannot rename ") + text(claimName) + QStringLiteral(": ") + renamed.reason(), 75);
         m_passedOver.insert(claimName);
         return;
     }

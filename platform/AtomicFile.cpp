@@ -181,18 +181,78 @@ Outcome AtomicFile::syncFolder(const QString &directory)
     return syncPath(directory, O_RDONLY | O_DIRECTORY);
 }
 
-bool AtomicFile::renameNew(const QByteArray &from, const QByteArray &to)
+namespace {
+
+bool sameFile(const struct stat &a, const struct stat &b)
 {
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // A file system that cannot rename without replacing: a new link fails when the name
-    // is taken, so nothing is written over either.
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Removes the name `from` of the file `linked`, which has its new name already; a file that
+// is at `from` now but is another is left. 0, or the system's error.
+int removeOldName(const QByteArray &from, const struct stat &linked)
+{
+    // The look comes last before the removal, to keep the window in which another file can
+    // take the name as short as it can be.
+    struct stat there;
+    if (::lstat(from.constData(), &there) != 0)
+        return errno == ENOENT ? 0 : errno;
+    if (!sameFile(there, linked))
+        return 0;
+    if (::unlink(from.constData()) != 0 && errno != ENOENT)
+        return errno;
+    return 0;
+}
+
+// The rename as a second name made and the first removed, for file systems that cannot
+// rename without replacing: a new link fails when the name is taken, so nothing is
+// written over either. 0, or the system's error.
+int linkThenUnlink(const QByteArray &from, const QByteArray &to)
+{
+    struct stat before;
+    if (::lstat(from.constData(), &before) != 0)
+        return errno;
     if (::link(from.constData(), to.constData()) != 0)
-        return false;
-    ::unlink(from.constData());
-    return true;
+        return errno;
+    // The new name holds what `from` named at the link; a reader may have taken it away
+    // at once (it was the file looked at before, but for a swap in that instant).
+    struct stat linked;
+    if (::lstat(to.constData(), &linked) != 0) {
+        if (errno != ENOENT)
+            return errno;
+        linked = before;
+    }
+    // Another file at the new name, moved onto it since and replacing the link, and not
+    // the one at `from`: the rename did not take place, the file keeps its old name.
+    struct stat old;
+    if (!sameFile(linked, before) && (::lstat(from.constData(), &old) != 0 || !sameFile(old, linked)))
+        return EEXIST;
+    return removeOldName(from, linked);
+}
+
+} // namespace
+
+Outcome AtomicFile::renameNew(const QByteArray &from, const QByteArray &to)
+{
+    int code = 0;
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) != 0) {
+        code = errno;
+        if (code == EINVAL || code == ENOSYS)
+            code = linkThenUnlink(from, to);
+    }
+    if (code == EEXIST) {
+        // One file under both names: a rename of this kind that was ended between its two
+        // steps. It is finished, as the rename it stands for would have left it.
+        struct stat atFrom;
+        struct stat atTo;
+        if (::lstat(from.constData(), &atFrom) == 0 && ::lstat(to.constData(), &atTo) == 0 && sameFile(atFrom, atTo))
+            code = removeOldName(from, atTo);
+    }
+    if (code == 0)
+        return Outcome::done();
+    if (code == EEXIST)
+        return Outcome::refused(systemError(code));
+    return Outcome::failed(systemError(code), code == ENOENT ? ErrorNumber::NotFound : 0);
 }
 
 Outcome AtomicFile::write(const QString &path, const QByteArray &bytes, Target target, Sync sync)
@@ -241,16 +301,17 @@ Outcome AtomicFile::write(const QByteArray &nativePath, const QByteArray &bytes,
     // rename() replaces an older file (or a link) of the target's name in one step. A link
     // put in the place of a plain file after the look above is replaced, never written
     // through: the file it names stays as it was.
-    if (code == 0) {
-        const bool renamed = target == Target::NewFile ? renameNew(temporary, finalPath)
-                                                       : ::rename(temporary.constData(), finalPath.constData()) == 0;
-        if (!renamed)
-            code = errno;
-    }
-    if (code != 0) {
+    Outcome renamed;
+    if (code == 0 && target == Target::NewFile)
+        renamed = renameNew(temporary, finalPath);
+    else if (code == 0 && ::rename(temporary.constData(), finalPath.constData()) != 0)
+        code = errno;
+    if (code != 0 || !renamed) {
         ::unlink(temporary.constData());
-        if (target == Target::NewFile && code == EEXIST)
-            return refuse(systemError(code));
+        if (renamed.isRefused())
+            return refuse(renamed.reason());
+        if (!renamed)
+            return Outcome::failed(QStringLiteral("Cannot write %1: %2").arg(path, renamed.reason()));
         return fail(code);
     }
     return Outcome::done();

@@ -52,9 +52,18 @@ public:
     static Outcome write(const QByteArray &nativePath, const QByteArray &bytes, Target target = Target::ReplaceLink,
                          Sync sync = Sync::ToDisk);
 
-    // Renames `from` to `to` unless something, of any kind, is called `to` already. False
-    // with errno set (EEXIST when the name is taken) when it did not rename.
-    static bool renameNew(const QByteArray &from, const QByteArray &to);
+    // Renames `from` to `to` unless something, of any kind, is called `to` already: Refused
+    // when the name is taken, Failed with the system's reason otherwise (numbered
+    // ErrorNumber::NotFound when nothing is called `from`).
+    //
+    // Where the file system cannot rename without replacing, the file is given the name `to`
+    // as a second name (which fails when the name is taken) and then loses the name `from`,
+    // but only while `from` still names the file that was linked: a file that another
+    // program moved onto `from` in between stays. (No system call removes a name only while
+    // it names a given file: a file moved onto `from` between the last look at it and the
+    // removal, a window of two system calls, would still go.) A rename ended between the
+    // two steps leaves one file under both names; renaming it again finishes it.
+    static Outcome renameNew(const QByteArray &from, const QByteArray &to);
 
     // Creates a new, empty file with an unpredictable name in `directory` (".<prefix>-<random>.part")
     // for a caller that fills it by its own means and renames it itself; its path, or why no

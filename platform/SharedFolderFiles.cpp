@@ -132,19 +132,57 @@ BoundedRead ReadBoundedFile(int fd, qint64 maxBytes)
     return result;
 }
 
-QByteArray SetAsideTooLarge(const QByteArray &nativePath)
+Result<QString> SetAsideTooLarge(const QByteArray &nativePath)
 {
     // A name taken already, by an older file set aside or anything else, is passed over for
     // the next: the file must leave its name, and what lies there stays as it is (the rename
     // never replaces, so a name taken meanwhile is passed over too).
     for (int n = 1; n <= MaxSetAsideNames; ++n) {
         const QByteArray aside = n == 1 ? nativePath + ".too-large" : nativePath + '.' + QByteArray::number(n) + ".too-large";
-        if (AtomicFile::renameNew(nativePath, aside))
-            return aside;
-        if (errno != EEXIST)
-            return QByteArray();
+        const Outcome moved = AtomicFile::renameNew(nativePath, aside);
+        if (moved)
+            return QFile::decodeName(aside);
+        if (!moved.isRefused())
+            return moved;
     }
-    return QByteArray();
+    return Outcome::failed(QStringLiteral("its name followed by .too-large and by .2.too-large to .%1.too-large "
+                                          "are all taken")
+                               .arg(MaxSetAsideNames));
+}
+
+bool NameOneFile(const QByteArray &first, const QByteArray &second)
+{
+    struct stat a;
+    struct stat b;
+    return ::lstat(first.constData(), &a) == 0 && ::lstat(second.constData(), &b) == 0 && a.st_dev == b.st_dev
+           && a.st_ino == b.st_ino;
+}
+
+bool HasOtherName(const QByteArray &nativePath)
+{
+    struct stat info;
+    if (::lstat(nativePath.constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink < 2)
+        return false;
+    const qsizetype slash = nativePath.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArrayLiteral(".") : slash == 0 ? QByteArrayLiteral("/")
+                                                                              : nativePath.left(slash);
+    const QByteArray own = nativePath.mid(slash + 1);
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return false;
+    bool found = false;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (entry->d_name[0] == '.' || own == entry->d_name)
+            continue;
+        struct stat other;
+        if (::fstatat(::dirfd(dir), entry->d_name, &other, AT_SYMLINK_NOFOLLOW) == 0 && other.st_dev == info.st_dev
+            && other.st_ino == info.st_ino) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
 }
 
 namespace {

@@ -70,10 +70,21 @@ BoundedRead ReadBoundedFile(int fd, qint64 maxBytes);
 // name followed by ".too-large", which no reader looks for, so that it is met once; never in
 // the place of what lies at that name already: when the name is taken, under the first free
 // one of its name followed by ".2.too-large", ".3.too-large", … up to MaxSetAsideNames. A
-// link at `nativePath` is moved itself, never what it points to. The new path; empty when it
-// could not be moved.
+// link at `nativePath` is moved itself, never what it points to. The new path, or why the
+// file stays where it is (numbered ErrorNumber::NotFound when it is gone).
 inline constexpr int MaxSetAsideNames = 1000;
-QByteArray SetAsideTooLarge(const QByteArray &nativePath);
+Result<QString> SetAsideTooLarge(const QByteArray &nativePath);
+
+// Whether the two paths name one file (a link at either is not followed).
+bool NameOneFile(const QByteArray &first, const QByteArray &second);
+
+// Whether the plain file at `nativePath` has another name in its folder that readers or
+// movers see (hidden names, a write's temporaries, are not counted): it is being given its
+// new name by a rename that adds that name and then removes the old one
+// (AtomicFile::renameNew, where the file system cannot rename without replacing), or such a
+// rename was ended in between. Its mover finishes the rename; a reader that took the file
+// now would meet it again under the other name.
+bool HasOtherName(const QByteArray &nativePath);
 
 // Which file a name holds, its size and its last change: what tells whether a file that
 // another program writes into a shared folder is still being written.

@@ -98,6 +98,12 @@ void AnswerPass::handleFile(const QString &interfaceId, const QByteArray &direct
         m_host.PostMessage(SettleWatch::aheadNote(path, judged.aheadMs));
     if (judged.state != SettleWatch::State::Settled)
         return;
+    // Still under its claim's name too (callhopc's): the rename that gave it its answer's
+    // name was ended halfway, and callhopc's next pass finishes it. Taken now, it would be
+    // met again under the answer's name: left until then. One too large is set aside below,
+    // which finishes a set-aside of its own that was ended so.
+    if (stamp->size <= MaxAnswerBytes && HasOtherName(nativePath))
+        return;
 
     m_task = QStringLiteral("Finding Ans File Name");
     if (!nameNumberReads(name))
@@ -109,8 +115,7 @@ void AnswerPass::handleFile(const QString &interfaceId, const QByteArray &direct
         // Not an answer: moved aside under a name no reader looks for, so it is met once.
         m_task = QStringLiteral("Processing ") + path;
         // Never in the place of what is there already, a link planted at that name included.
-        const QByteArray aside = SetAsideTooLarge(nativePath);
-        fail(SwitchErrors::answerTooLarge(path, MaxAnswerBytes, QFile::decodeName(aside)));
+        fail(SwitchErrors::answerTooLarge(path, MaxAnswerBytes, SetAsideTooLarge(nativePath)));
         return;
     }
 

@@ -26,11 +26,11 @@ Outcome fileAccess(const QString &path)
     return make(75, QStringLiteral("Path/File access error: %1").arg(path));
 }
 
-Outcome answerTooLarge(const QString &path, qint64 limit, const QString &movedTo)
+Outcome answerTooLarge(const QString &path, qint64 limit, const Result<QString> &movedTo)
 {
     const QString what = QStringLiteral("Path/File access error: %1 is larger than %2 bytes, no answer").arg(path).arg(limit);
-    return make(75, movedTo.isEmpty() ? what + QStringLiteral("; it could not be moved aside")
-                                      : what + QStringLiteral("; moved aside as ") + movedTo);
+    return make(75, movedTo ? what + QStringLiteral("; moved aside as ") + *movedTo
+                            : what + QStringLiteral("; it could not be moved aside: ") + movedTo.reason());
 }
 
 Outcome pathNotFound(const QString &path)

@@ -18,8 +18,8 @@ Outcome pathNotFound(const QString &path);     // 76: a directory that is not th
 Outcome objectNotSet();                        // 91: a step whose object could not be made
 Outcome invalidUseOfNull();                    // 94: a Null where a text is needed
 // 75: a file in an answer's place that is larger than `limit` bytes; `movedTo` is the name
-// it was moved aside to, empty when it could not be moved.
-Outcome answerTooLarge(const QString &path, qint64 limit, const QString &movedTo);
+// it was moved aside to, or why it could not be moved.
+Outcome answerTooLarge(const QString &path, qint64 limit, const Result<QString> &movedTo);
 Outcome itemNotFound(const QString &name); // 3265: a column the row does not have
 
 // "<number>: <description>"

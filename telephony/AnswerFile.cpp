@@ -82,16 +82,20 @@ Result<std::optional<AnswerFile>> AnswerFile::claimNext(const QString &directory
             note(QStringLiteral("Still Being Written ") + QFile::decodeName(name));
             continue;
         }
+        // Still under a line's claim name too: that line's rename was ended halfway, and
+        // taking the claim over finishes it; taken now, the answer would be met twice.
+        if (seen->size <= MaxBytes && HasOtherName(path))
+            continue;
         // One unreadable is claimed all the same, and disposed of.
         const BoundedRead read = ReadBoundedFile(path, MaxBytes, LinkAtName::Refuse);
         if (read.status == BoundedRead::TooLarge) {
-            const QByteArray aside = SetAsideTooLarge(path);
-            if (!aside.isEmpty())
+            const Result<QString> aside = SetAsideTooLarge(path);
+            if (aside)
                 note(QStringLiteral("Too Large Response ") + QFile::decodeName(name) + QStringLiteral(", set aside as ")
-                     + QFile::decodeName(aside));
-            else if (FileStamp::of(path))
+                     + *aside);
+            else if (aside.outcome().number() != ErrorNumber::NotFound)
                 note(QStringLiteral("Too Large Response ") + QFile::decodeName(name)
-                     + QStringLiteral(", which cannot be set aside"));
+                     + QStringLiteral(", which cannot be set aside: ") + aside.reason());
             continue;
         }
         if (read.status == BoundedRead::Read) {
@@ -118,6 +122,11 @@ std::optional<AnswerFile> AnswerFile::takeOver(const QByteArray &directory, cons
     std::shared_ptr<ClaimLock> lock = ClaimLock::take(from);
     if (!lock)
         return std::nullopt; // its line still handles it
+    // A claim whose rename was ended after it added the claim's name and before it removed
+    // the answer's: finished first, so that the answer is not found and handled again.
+    const QByteArray answerPath = ListedEntryPath(directory, name);
+    if (NameOneFile(answerPath, from) && !AtomicFile::renameNew(answerPath, from))
+        return std::nullopt;
     std::optional<AnswerFile> answer = hold(std::move(lock), from, name + '.' + claimer + ClaimedSuffix, name);
     if (answer)
         answer->m_takenOver = true;

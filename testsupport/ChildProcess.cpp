@@ -8,13 +8,28 @@
 
 namespace ChildProcess {
 
-std::unique_ptr<QProcess> startSelf(const QStringList &arguments)
+std::unique_ptr<QProcess> startSelf(const QStringList &arguments, const QProcessEnvironment &environment)
 {
     auto process = std::make_unique<QProcess>();
     process->setProgram(QCoreApplication::applicationFilePath());
     process->setArguments(arguments);
+    if (!environment.isEmpty())
+        process->setProcessEnvironment(environment);
     process->start();
     return process;
+}
+
+int runSelf(const QStringList &arguments, const QProcessEnvironment &environment, QByteArray *output)
+{
+    const std::unique_ptr<QProcess> process = startSelf(arguments, environment);
+    if (!process->waitForFinished(60000)) {
+        process->kill();
+        process->waitForFinished();
+        return -1;
+    }
+    if (output)
+        *output = process->readAllStandardOutput() + process->readAllStandardError();
+    return process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -2;
 }
 
 bool waitForLine(QProcess &process, const QByteArray &line)

@@ -6,8 +6,10 @@
 #include "Clock.h"
 #include "Database.h"
 #include "FakeAdaptor.h"
+#include "RenameShim.h"
 #include "RequestFiles.h"
 #include "Settings.h"
+#include "SharedFolderFiles.h"
 #include "SiteBuilder.h"
 #include "TestDataDir.h"
 
@@ -23,11 +25,12 @@ QString program(const QString &name)
     return QStringLiteral(DESKORA_BUILD_DIR "/bin/") + name;
 }
 
-// Runs a program to its end with the adaptor's device in its environment.
-int run(const QString &path, const QStringList &args, const QString &device, QByteArray *output = nullptr)
+// Runs a program to its end with the adaptor's device in its environment (the system's
+// unless another is given): its exit code, -2 when it was killed.
+int run(const QString &path, const QStringList &args, const QString &device, QByteArray *output = nullptr,
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DKR_ADAPTOR_DEVICE"), device);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process.setProcessEnvironment(env);
@@ -57,6 +60,12 @@ class tst_CallForwardPrograms : public QObject
     bool writeRequest(const QString &name, const QByteArray &bytes)
     {
         return WriteFile(m_dir->filePath(name), bytes);
+    }
+    // callhopc's pauses made short, for the tests that are not about them.
+    static bool setShortPauses()
+    {
+        return WriteDkrIni(QStringLiteral("CallForward"), QStringLiteral("KeyPause"), QStringLiteral("0.05"))
+               && WriteDkrIni(QStringLiteral("CallForward"), QStringLiteral("RecordPause"), QStringLiteral("0.05"));
     }
 
 private slots:
@@ -136,8 +145,7 @@ private slots:
     // after seeing it unchanged for two seconds, and says so in its log.
     void callhopcTakesARequestStampedAhead()
     {
-        QVERIFY(WriteDkrIni(QStringLiteral("CallForward"), QStringLiteral("KeyPause"), QStringLiteral("0.05")));
-        QVERIFY(WriteDkrIni(QStringLiteral("CallForward"), QStringLiteral("RecordPause"), QStringLiteral("0.05")));
+        QVERIFY(setShortPauses());
         QVERIFY(writeRequest("S0000011.REQ", Forward));
         QVERIFY(TestDataDir::setModifiedInstant(m_dir->filePath("S0000011.REQ"), QDateTime::currentDateTimeUtc().addSecs(3600)));
         FakeAdaptor fake;
@@ -174,8 +182,7 @@ private slots:
 
     void callhopcEndsWhenTheAdaptorIsSilent()
     {
-        QVERIFY(WriteDkrIni(QStringLiteral("CallForward"), QStringLiteral("KeyPause"), QStringLiteral("0.05")));
-        QVERIFY(WriteDkrIni(QStringLiteral("CallForward"), QStringLiteral("RecordPause"), QStringLiteral("0.05")));
+        QVERIFY(setShortPauses());
         QVERIFY(writeRequest("S0000011.REQ", Forward));
         FakeAdaptor fake(SimulatedAdaptor::Probe::Silent);
         fake.startThread();
@@ -188,6 +195,90 @@ private slots:
         const QString log = QString::fromUtf8(ReadFile(m_dir->filePath("CALLHOP.LOG")));
         QVERIFY2(log.contains("Could not Initialize MCA after 5 tries"), qPrintable(log));
         QVERIFY2(log.contains("\r\nClosed "), qPrintable(log));
+    }
+
+    void callhopcFinishesARenameKilledHalfway_data()
+    {
+        QTest::addColumn<QString>("at");
+        QTest::addColumn<int>("kill");
+        QTest::addColumn<QStringList>("dialled");
+        QTest::addColumn<QString>("result");
+        for (const auto &[step, kill] : {std::pair{"after the link", RenameShim::Kill::AfterLink},
+                                         std::pair{"before the old name's removal", RenameShim::Kill::BeforeUnlink}}) {
+            QTest::addRow("claim, killed %s", step) << "/S0000011.REQ.dialling" << int(kill) << QStringList() << "ERROR";
+            QTest::addRow("answer, killed %s", step)
+                << "/S0000011.ans" << int(kill) << QStringList{"#72806241114101#"} << "OK";
+        }
+    }
+
+    // On a file system that cannot rename without replacing, callhopc is killed between the
+    // two steps of the rename that stands in for it, when it claims a request or when it
+    // gives the answer its name: one file under both names. Its next pass finishes the
+    // rename: the request is not dialled again, and the answer is there once (in between
+    // the switch interface leaves it, as the answer files' tests show).
+    void callhopcFinishesARenameKilledHalfway()
+    {
+        QFETCH(QString, at);
+        QFETCH(int, kill);
+        QFETCH(QStringList, dialled);
+        QFETCH(QString, result);
+        QVERIFY(setShortPauses());
+        QVERIFY(writeRequest("S0000011.REQ", Forward));
+        FakeAdaptor fake;
+        fake.startThread();
+        RenameShim::Step step;
+        step.at = at;
+        step.kill = RenameShim::Kill(kill);
+        QCOMPARE(run(program("callhopc"), {m_dir->path(), "--once"}, fake.device(), nullptr, RenameShim::environment(step)), -2);
+        QVERIFY(HasOtherName(QFile::encodeName(m_dir->path() + at)));
+
+        step.kill = RenameShim::Kill::Never;
+        QByteArray output;
+        const int exitCode = run(program("callhopc"), {m_dir->path(), "--once"}, fake.device(), &output,
+                                 RenameShim::environment(step));
+        QVERIFY2(exitCode == 0, output.constData());
+        fake.stopThread();
+        QCOMPARE(fake.sequences(), dialled);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+                 (QStringList{"CALLHOP.LOG", "S0000011.ans"}));
+        QCOMPARE(IniValue(m_dir->filePath("S0000011.ans"), "CHECKIN", "Result"), result);
+        const QString log = QString::fromUtf8(ReadFile(m_dir->filePath("CALLHOP.LOG")));
+        QVERIFY2(!log.contains("waits to be collected") && !log.contains("Cannot "), qPrintable(log));
+        QCOMPARE(log.count("Rename S0000011.REQ as S0000011.ans"), 1);
+    }
+
+    void callhopcWaitsWhenTheAnswerNameIsTakenBeforeItsRename_data()
+    {
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("rename") << "";
+        QTest::newRow("link, where the file system cannot rename without replacing") << "EINVAL";
+    }
+
+    // Between callhopc's look at the answer's name and its rename, another program takes
+    // the name: the rename fails, and the request waits as when the name was taken before.
+    void callhopcWaitsWhenTheAnswerNameIsTakenBeforeItsRename()
+    {
+        QFETCH(QString, refusal);
+        QVERIFY(setShortPauses());
+        QVERIFY(writeRequest("S0000011.REQ", Forward));
+        FakeAdaptor fake;
+        fake.startThread();
+        RenameShim::Step step;
+        step.refusal = refusal;
+        step.at = QStringLiteral("/S0000011.ans");
+        step.takeName = true;
+        QByteArray output;
+        const int exitCode = run(program("callhopc"), {m_dir->path(), "--once"}, fake.device(), &output,
+                                 RenameShim::environment(step));
+        QVERIFY2(exitCode == 0, output.constData());
+        fake.stopThread();
+        QCOMPARE(fake.sequences(), QStringList{"#72806241114101#"});
+        QCOMPARE(IniValue(m_dir->filePath("S0000011.ans"), "CHECKIN", "MESSAGE"), QStringLiteral("taken meanwhile"));
+        QCOMPARE(IniValue(m_dir->filePath("S0000011.REQ.dialling"), "CHECKIN", "Result"), QStringLiteral("OK"));
+        const QString log = QString::fromUtf8(ReadFile(m_dir->filePath("CALLHOP.LOG")));
+        QVERIFY2(log.contains("Answer S0000011.ans waits to be collected; S0000011.REQ is answered when it is gone"),
+                 qPrintable(log));
+        QVERIFY2(!log.contains("Cannot rename") && !log.contains("Rename S0000011.REQ"), qPrintable(log));
     }
 
     void callhopcOnTheSimulator()

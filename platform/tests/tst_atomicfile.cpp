@@ -1,11 +1,30 @@
 #include "AtomicFile.h"
+#include "ChildProcess.h"
+#include "RenameShim.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
+#include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+// The child's mode: renames its first argument to its second without replacing and prints
+// how that went.
+constexpr char ChildRenameNew[] = "--rename-new";
+
+int renameNewMain(char **argv)
+{
+    const Outcome renamed = AtomicFile::renameNew(argv[2], argv[3]);
+    std::printf("%s\n", renamed ? "done" : renamed.isRefused() ? "refused"
+                                                               : "failed");
+    return 0;
+}
+} // namespace
 
 // Whole-file writes in folders others share: nothing is ever written through a link planted
 // at the target's name or at a temporary name, and nothing is left behind.
@@ -27,6 +46,11 @@ private slots:
     void copyToTemporaryCopiesWhole();
     void removeTemporariesTakesOnlyItsOwn();
     void createNewRefusesWhatIsThere();
+    void renameNewNeverReplaces_data();
+    void renameNewNeverReplaces();
+    void renameNewEndedHalfwayIsFinishedByTheNextRename_data();
+    void renameNewEndedHalfwayIsFinishedByTheNextRename();
+    void renameNewKeepsAFileMovedOntoTheOldName();
 
 private:
     QString path(const QString &name) const { return QDir(m_dir->path()).filePath(name); }
@@ -39,6 +63,21 @@ private:
     {
         QFile f(file);
         return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    }
+    // Renames in a child program, as on a file system without a rename that refuses to
+    // replace when `step` says so; what it printed.
+    QByteArray renameNewInChild(const QString &from, const QString &to, const RenameShim::Step &step) const
+    {
+        QByteArray said;
+        ChildProcess::runSelf({ChildRenameNew, from, to}, RenameShim::environment(step), &said);
+        return said.trimmed();
+    }
+    static bool oneFile(const QString &a, const QString &b)
+    {
+        struct stat x;
+        struct stat y;
+        return ::lstat(QFile::encodeName(a).constData(), &x) == 0 && ::lstat(QFile::encodeName(b).constData(), &y) == 0
+               && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
     }
     QStringList entries() const
     {
@@ -248,5 +287,103 @@ void tst_AtomicFile::createNewRefusesWhatIsThere()
     QVERIFY(!QFileInfo::exists(path("nowhere")));
 }
 
-QTEST_GUILESS_MAIN(tst_AtomicFile)
+void tst_AtomicFile::renameNewNeverReplaces_data()
+{
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("holder");
+    QTest::addColumn<QByteArray>("said");
+    for (const QString refusal : {"", "EINVAL", "ENOSYS"}) {
+        const QString system = refusal.isEmpty() ? QStringLiteral("rename") : QStringLiteral("link, ") + refusal;
+        QTest::addRow("%s: name free", qPrintable(system)) << refusal << "" << QByteArray("done");
+        QTest::addRow("%s: name taken by a file", qPrintable(system)) << refusal << "file" << QByteArray("refused");
+        QTest::addRow("%s: name taken by a link to nowhere", qPrintable(system)) << refusal << "link" << QByteArray("refused");
+    }
+}
+
+// On a file system with the rename that refuses to replace, and on one without, where the
+// program falls back to a link and the old name's removal.
+void tst_AtomicFile::renameNewNeverReplaces()
+{
+    QFETCH(QString, refusal);
+    QFETCH(QString, holder);
+    QFETCH(QByteArray, said);
+    QVERIFY(write(path("S0000011.REQ.dialling"), "the answer"));
+    if (holder == QLatin1String("file"))
+        QVERIFY(write(path("S0000011.ans"), "an answer not collected"));
+    else if (holder == QLatin1String("link"))
+        QVERIFY(QFile::link(path("nowhere"), path("S0000011.ans")));
+    RenameShim::Step step;
+    step.refusal = refusal;
+    QCOMPARE(renameNewInChild(path("S0000011.REQ.dialling"), path("S0000011.ans"), step), said);
+    if (holder.isEmpty()) {
+        QCOMPARE(entries(), QStringList{"S0000011.ans"});
+        QCOMPARE(read(path("S0000011.ans")), QByteArray("the answer"));
+        return;
+    }
+    QCOMPARE(read(path("S0000011.REQ.dialling")), QByteArray("the answer"));
+    if (holder == QLatin1String("file"))
+        QCOMPARE(read(path("S0000011.ans")), QByteArray("an answer not collected"));
+    else
+        QCOMPARE(QFileInfo(path("S0000011.ans")).symLinkTarget(), path("nowhere"));
+    QVERIFY(!QFileInfo::exists(path("nowhere")));
+}
+
+void tst_AtomicFile::renameNewEndedHalfwayIsFinishedByTheNextRename_data()
+{
+    QTest::addColumn<int>("kill");
+    QTest::newRow("killed after the link") << int(RenameShim::Kill::AfterLink);
+    QTest::newRow("killed before the old name's removal") << int(RenameShim::Kill::BeforeUnlink);
+}
+
+// Killed between its two steps, the rename leaves one file under both names; the next
+// rename of it finishes it, whether or not that one has to fall back.
+void tst_AtomicFile::renameNewEndedHalfwayIsFinishedByTheNextRename()
+{
+    QFETCH(int, kill);
+    QVERIFY(write(path("S0000011.REQ.dialling"), "the answer"));
+    RenameShim::Step step;
+    step.at = QStringLiteral("/S0000011.ans");
+    step.kill = RenameShim::Kill(kill);
+    QCOMPARE(renameNewInChild(path("S0000011.REQ.dialling"), path("S0000011.ans"), step), QByteArray());
+    QVERIFY(oneFile(path("S0000011.REQ.dialling"), path("S0000011.ans")));
+
+    step.kill = RenameShim::Kill::Never;
+    QCOMPARE(renameNewInChild(path("S0000011.REQ.dialling"), path("S0000011.ans"), step), QByteArray("done"));
+    QCOMPARE(entries(), QStringList{"S0000011.ans"});
+    QCOMPARE(read(path("S0000011.ans")), QByteArray("the answer"));
+
+    // The same in this program, on its own file system's rename.
+    QVERIFY(write(path("E0000015.REQ"), "a request"));
+    QCOMPARE(::link(QFile::encodeName(path("E0000015.REQ")).constData(),
+                    QFile::encodeName(path("E0000015.REQ.dialling")).constData()),
+             0);
+    QVERIFY(oneFile(path("E0000015.REQ"), path("E0000015.REQ.dialling")));
+    QVERIFY(AtomicFile::renameNew(QFile::encodeName(path("E0000015.REQ")), QFile::encodeName(path("E0000015.REQ.dialling"))));
+    QCOMPARE(entries(), (QStringList{"E0000015.REQ.dialling", "S0000011.ans"}));
+}
+
+// Another program moves a file onto the old name between the link and the removal: that
+// file stays, and the renamed one is under its new name.
+void tst_AtomicFile::renameNewKeepsAFileMovedOntoTheOldName()
+{
+    QVERIFY(write(path("S0000011.ANS"), "too large"));
+    QVERIFY(write(path(".writer-1.part"), "a new answer"));
+    RenameShim::Step step;
+    step.at = QStringLiteral("/S0000011.ANS.too-large");
+    step.moveOntoOld = path(".writer-1.part");
+    QCOMPARE(renameNewInChild(path("S0000011.ANS"), path("S0000011.ANS.too-large"), step), QByteArray("done"));
+    QCOMPARE(entries(), (QStringList{"S0000011.ANS", "S0000011.ANS.too-large"}));
+    QCOMPARE(read(path("S0000011.ANS")), QByteArray("a new answer"));
+    QCOMPARE(read(path("S0000011.ANS.too-large")), QByteArray("too large"));
+}
+
+int main(int argc, char **argv)
+{
+    if (argc > 3 && std::strcmp(argv[1], ChildRenameNew) == 0)
+        return renameNewMain(argv);
+    QCoreApplication app(argc, argv);
+    tst_AtomicFile test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_atomicfile.moc"

@@ -1,3 +1,5 @@
+#include "ChildProcess.h"
+#include "RenameShim.h"
 #include "SharedFolderFiles.h"
 
 #include <QDir>
@@ -9,7 +11,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
 #include <memory>
+
+namespace {
+// The child's mode: sets its argument aside as too large and prints where to, or why not.
+constexpr char ChildSetAside[] = "--set-aside";
+
+int setAsideMain(char **argv)
+{
+    const Result<QString> aside = SetAsideTooLarge(argv[2]);
+    std::printf("%s\n", qPrintable(aside ? QStringLiteral("aside as ") + *aside : QStringLiteral("failed: ") + aside.reason()));
+    return 0;
+}
+} // namespace
 
 // The files of shared folders, which anyone may make huge or replace with a link, a folder
 // or a pipe: a read never takes more than its limit, never waits, and follows a link only
@@ -28,6 +44,11 @@ private slots:
     void listedEntryPathStaysInItsFolder();
     void settledByTheStampOrBySeeingIt_data();
     void settledByTheStampOrBySeeingIt();
+    void setAsideEndedHalfwayIsFinishedByTheNextPass_data();
+    void setAsideEndedHalfwayIsFinishedByTheNextPass();
+    void setAsideKeepsAFileMovedOntoTheName();
+    void setAsideSaysWhyItCannot();
+    void otherNamesInTheFolder();
 
 private:
     QString path(const QString &name) const { return QDir(m_dir->path()).filePath(name); }
@@ -35,6 +56,25 @@ private:
     {
         QFile f(path(name));
         return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    }
+
+    QByteArray native(const QString &name) const { return QFile::encodeName(path(name)); }
+    QByteArray read(const QString &name) const
+    {
+        QFile f(path(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    QStringList entries() const
+    {
+        return QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    }
+    // Sets the file aside in a child program on a file system without a rename that refuses
+    // to replace; what it printed.
+    QByteArray setAsideInChild(const QString &name, const RenameShim::Step &step) const
+    {
+        QByteArray said;
+        ChildProcess::runSelf({ChildSetAside, path(name)}, RenameShim::environment(step), &said);
+        return said.trimmed();
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -229,5 +269,90 @@ void tst_SharedFolderFiles::settledByTheStampOrBySeeingIt()
         QVERIFY(!watch.isSettled(file, *stamp, first.addSecs(lookAt.last())));
 }
 
-QTEST_GUILESS_MAIN(tst_SharedFolderFiles)
+void tst_SharedFolderFiles::setAsideEndedHalfwayIsFinishedByTheNextPass_data()
+{
+    QTest::addColumn<int>("kill");
+    QTest::newRow("killed after the link") << int(RenameShim::Kill::AfterLink);
+    QTest::newRow("killed before the old name's removal") << int(RenameShim::Kill::BeforeUnlink);
+}
+
+// The reader that set a file aside was killed between the two steps of the rename's
+// fallback: its next pass finishes that rename, under the same name, and the file is not
+// met again under its old name.
+void tst_SharedFolderFiles::setAsideEndedHalfwayIsFinishedByTheNextPass()
+{
+    QFETCH(int, kill);
+    QVERIFY(write("S0000011.ANS", "too large"));
+    RenameShim::Step step;
+    step.at = QStringLiteral("/S0000011.ANS.too-large");
+    step.kill = RenameShim::Kill(kill);
+    QCOMPARE(setAsideInChild("S0000011.ANS", step), QByteArray());
+    QVERIFY(NameOneFile(native("S0000011.ANS"), native("S0000011.ANS.too-large")));
+    // Until then a reader of answers leaves it: it is still being moved.
+    QVERIFY(HasOtherName(native("S0000011.ANS")));
+
+    step.kill = RenameShim::Kill::Never;
+    QCOMPARE(setAsideInChild("S0000011.ANS", step), "aside as " + native("S0000011.ANS.too-large"));
+    QCOMPARE(entries(), QStringList{"S0000011.ANS.too-large"});
+    QCOMPARE(read("S0000011.ANS.too-large"), QByteArray("too large"));
+}
+
+// Another program moves its file onto the name between the fallback's link and its removal
+// of the old name: that file is not removed.
+void tst_SharedFolderFiles::setAsideKeepsAFileMovedOntoTheName()
+{
+    QVERIFY(write("S0000011.ANS", "too large"));
+    QVERIFY(write(".gateway-1.tmp", "the next answer"));
+    RenameShim::Step step;
+    step.at = QStringLiteral("/S0000011.ANS.too-large");
+    step.moveOntoOld = path(".gateway-1.tmp");
+    QCOMPARE(setAsideInChild("S0000011.ANS", step), "aside as " + native("S0000011.ANS.too-large"));
+    QCOMPARE(entries(), (QStringList{"S0000011.ANS", "S0000011.ANS.too-large"}));
+    QCOMPARE(read("S0000011.ANS"), QByteArray("the next answer"));
+    QCOMPARE(read("S0000011.ANS.too-large"), QByteArray("too large"));
+}
+
+void tst_SharedFolderFiles::setAsideSaysWhyItCannot()
+{
+    const Result<QString> gone = SetAsideTooLarge(native("S0000011.ANS"));
+    QVERIFY(!gone);
+    QCOMPARE(gone.outcome().number(), ErrorNumber::NotFound);
+    QVERIFY(!gone.reason().isEmpty());
+
+    QVERIFY(write("S0000011.ANS", "too large"));
+    for (int n = 1; n <= MaxSetAsideNames; ++n)
+        QVERIFY(write(n == 1 ? QStringLiteral("S0000011.ANS.too-large") : QStringLiteral("S0000011.ANS.%1.too-large").arg(n), "older"));
+    const Result<QString> full = SetAsideTooLarge(native("S0000011.ANS"));
+    QVERIFY(!full);
+    QVERIFY2(full.reason().contains(QStringLiteral(".%1.too-large").arg(MaxSetAsideNames)), qPrintable(full.reason()));
+    QCOMPARE(read("S0000011.ANS"), QByteArray("too large"));
+}
+
+void tst_SharedFolderFiles::otherNamesInTheFolder()
+{
+    QVERIFY(write("S0000011.ans", "an answer"));
+    QVERIFY(!HasOtherName(native("S0000011.ans")));
+    // A name made hidden (a write's temporary left by a killed writer) is none a reader or a
+    // mover comes back to.
+    QCOMPARE(::link(native("S0000011.ans").constData(), native(".dkr-aaaa.part").constData()), 0);
+    QVERIFY(!HasOtherName(native("S0000011.ans")));
+    QVERIFY(QDir().mkdir(path("elsewhere")));
+    QCOMPARE(::link(native("S0000011.ans").constData(), native("elsewhere/S0000011.ans").constData()), 0);
+    QVERIFY(!HasOtherName(native("S0000011.ans")));
+    QCOMPARE(::link(native("S0000011.ans").constData(), native("S0000011.REQ.dialling").constData()), 0);
+    QVERIFY(HasOtherName(native("S0000011.ans")));
+    QVERIFY(HasOtherName(native("S0000011.REQ.dialling")));
+    QVERIFY(NameOneFile(native("S0000011.ans"), native("S0000011.REQ.dialling")));
+    QVERIFY(!NameOneFile(native("S0000011.ans"), native("missing")));
+}
+
+int main(int argc, char **argv)
+{
+    if (argc > 2 && std::strcmp(argv[1], ChildSetAside) == 0)
+        return setAsideMain(argv);
+    QCoreApplication app(argc, argv);
+    tst_SharedFolderFiles test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_sharedfolderfiles.moc"

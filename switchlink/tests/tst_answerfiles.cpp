@@ -46,6 +46,7 @@ private slots:
     void controlCharactersNeverReachTheLog();
     void mirrorRefusesAPlantedLink();
     void answerStillBeingWrittenWaits();
+    void answerStillUnderItsClaimNameWaits();
     void answerIsJudgedInAbsoluteTime_data();
     void answerIsJudgedInAbsoluteTime();
     void answerStampedAheadIsTakenAtTheNextPass();
@@ -391,6 +392,34 @@ void tst_AnswerFiles::answerStillBeingWrittenWaits()
     QCOMPARE(site.sink.shown, QStringList{QStringLiteral("SW1 Check-In at <undefined>4101 to  305 OK <undefined>")});
     QVERIFY(!QFile::exists(path));
     QCOMPARE(readWhole(QDir(site.dir.dataDir()).filePath(QStringLiteral("S0000010.ANS"))), whole);
+}
+
+// callhopc, on a file system that cannot rename without replacing, was killed after it gave
+// its answer the answer's name and before it removed the claim's: the answer is one file
+// under both names until callhopc's next pass finishes the rename. Taken meanwhile, it
+// would be delivered again from the claim: it waits, and is taken once, afterwards.
+void tst_AnswerFiles::answerStillUnderItsClaimNameWaits()
+{
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    QVERIFY(site.addGateway(QStringLiteral("SW1"), site.gatewayDir));
+    site.link->setMirrorAnswers(true);
+    const QByteArray path = QFile::encodeName(gatewayFile(site, QStringLiteral("S0000010.ans")));
+    const QByteArray claim = QFile::encodeName(gatewayFile(site, QStringLiteral("S0000010.REQ.dialling")));
+    QVERIFY(writeWhole(QFile::decodeName(path), answer("CHECKIN", "Result=OK\r\nMESSAGE=\r\n")));
+    QCOMPARE(::link(path.constData(), claim.constData()), 0);
+    // A writer's temporary left behind under a hidden name holds nothing back.
+    QCOMPARE(::link(path.constData(), QFile::encodeName(gatewayFile(site, QStringLiteral(".dkr-x.part"))).constData()), 0);
+    run(site);
+    run(site);
+    QCOMPARE(site.sink.shown, QStringList());
+    QVERIFY(QFile::exists(QFile::decodeName(path)));
+    QVERIFY(!QFile::exists(QDir(site.dir.dataDir()).filePath(QStringLiteral("S0000010.ans"))));
+
+    QCOMPARE(::unlink(claim.constData()), 0);
+    run(site);
+    QCOMPARE(site.sink.shown, QStringList{QStringLiteral("SW1 Check-In at <undefined>201 to  305 OK ")});
+    QVERIFY(!QFile::exists(QFile::decodeName(path)));
 }
 
 void tst_AnswerFiles::answerIsJudgedInAbsoluteTime_data()

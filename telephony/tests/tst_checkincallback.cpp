@@ -2,6 +2,7 @@
 #include "CallSite.h"
 #include "ChildProcess.h"
 #include "LocalZone.h"
+#include "RenameShim.h"
 #include "SharedFolderFiles.h"
 
 #include <QDir>
@@ -56,6 +57,9 @@ private slots:
     void answerStampedAheadIsTakenAtTheNextCommand();
     void noOneIsCalledOnARefusedSettingsFile();
     void claimOfAKilledLineIsCalledBack();
+    void claimOfALineKilledInItsRenameIsCalledBackOnce_data();
+    void claimOfALineKilledInItsRenameIsCalledBackOnce();
+    void answerThatCannotBeSetAsideSaysWhy();
     void ringdeskSaysWhenNoAnswerIsReady_data();
     void ringdeskSaysWhenNoAnswerIsReady();
 
@@ -374,6 +378,49 @@ void tst_CheckinCallback::claimOfAKilledLineIsCalledBack()
     QCOMPARE(line->dialled(), QStringList{"4101"});
     QVERIFY(answersLeft().isEmpty());
     QVERIFY(m_site->logTexts().contains(QStringLiteral("Taken Over S0000001.ANS")));
+}
+
+void tst_CheckinCallback::claimOfALineKilledInItsRenameIsCalledBackOnce_data()
+{
+    QTest::addColumn<int>("kill");
+    QTest::newRow("killed after the link") << int(RenameShim::Kill::AfterLink);
+    QTest::newRow("killed before the old name's removal") << int(RenameShim::Kill::BeforeUnlink);
+}
+
+// On a file system that cannot rename without replacing, another line is killed between the
+// two steps of its claim: the answer is one file under its own name and the claim's. The
+// line that takes the claim over finishes the rename first: the person is called once.
+void tst_CheckinCallback::claimOfALineKilledInItsRenameIsCalledBackOnce()
+{
+    QFETCH(int, kill);
+    writeAnswer(QStringLiteral("S0000001.ANS"), "[CHECKIN]\nUser Extension=4101\nDesk Extension=2233\nResult=OK\n");
+    RenameShim::Step step;
+    step.at = QStringLiteral("/S0000001.ANS.999-line1.claimed");
+    step.kill = RenameShim::Kill(kill);
+    QCOMPARE(ChildProcess::runSelf({ChildHoldAnswer, m_site->site.dataDir()}, RenameShim::environment(step)), -2);
+    QCOMPARE(answersLeft(), (QStringList{"S0000001.ANS", "S0000001.ANS.999-line1.claimed"}));
+
+    SimulatedLine *line = m_site->start(QStringLiteral("Callback"));
+    for (int i = 0; i < 3; ++i)
+        m_site->service.SendCommand(m_site->instance, QStringLiteral("Process"));
+    QCOMPARE(line->dialled(), QStringList{"4101"});
+    QVERIFY(answersLeft().isEmpty());
+}
+
+// Every name the answer could be set aside under is taken: the log says so, and why.
+void tst_CheckinCallback::answerThatCannotBeSetAsideSaysWhy()
+{
+    writeAnswer(QStringLiteral("C.ANS"), QByteArray(200 * 1024, '\x01'));
+    for (int n = 1; n <= MaxSetAsideNames; ++n)
+        QVERIFY(m_site->site.writeDataFile(n == 1 ? QStringLiteral("C.ANS.too-large") : QStringLiteral("C.ANS.%1.too-large").arg(n),
+                                           "older"));
+    m_site->start(QStringLiteral("Callback"));
+    m_site->service.SendCommand(m_site->instance, QStringLiteral("Process"));
+    const QString said = QStringLiteral("Too Large Response C.ANS, which cannot be set aside: its name followed by "
+                                        ".too-large and by .2.too-large to .%1.too-large are all taken")
+                             .arg(MaxSetAsideNames);
+    QVERIFY2(m_site->logTexts().contains(said), qPrintable(m_site->logTexts().join('\n')));
+    QCOMPARE(QFileInfo(QDir(m_site->site.dataDir()).filePath(QStringLiteral("C.ANS"))).size(), 200 * 1024);
 }
 
 void tst_CheckinCallback::ringdeskSaysWhenNoAnswerIsReady_data()

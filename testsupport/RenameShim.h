@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+
+// The environment that starts a program as on a file system that cannot rename without
+// replacing (renameat2 refuses RENAME_NOREPLACE), through a library put before the C
+// library, so that the program takes the rename's fallback (a link, then the old name
+// removed) by its own paths; and, for one rename picked by the end of its new name, a step
+// at which the program is killed or disturbed.
+namespace RenameShim {
+
+enum class Kill {
+    Never,
+    AfterLink,    // right after the new name is linked
+    BeforeUnlink, // right before the old name is removed
+};
+
+struct Step
+{
+    // How the rename without replacing fails: "EINVAL", "ENOSYS", or empty for a file
+    // system that has it (the rename then runs, and only the steps below act).
+    QString refusal = QStringLiteral("EINVAL");
+    // The end of the new name of the rename the steps act on ("" for none).
+    QString at;
+    Kill kill = Kill::Never;
+    // A file is put at the new name just before the rename, as another program would.
+    bool takeName = false;
+    // A file moved onto the old name right after the link, as another program would.
+    QString moveOntoOld;
+};
+
+// The system's environment with the library and `step` added.
+QProcessEnvironment environment(const Step &step = {});
+
+} // namespace RenameShim

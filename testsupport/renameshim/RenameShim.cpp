@@ -1,0 +1,100 @@
+// Put before the C library (LD_PRELOAD) in a program that a test starts, to make the program
+// meet a file system that cannot rename without replacing, and to stop or disturb it at one
+// step of the rename that stands in for it (a link, then the old name removed). What it does
+// is set by the program's environment (RenameShim.h in the test support builds it):
+//   DKR_SHIM_NOREPLACE  EINVAL or ENOSYS: a rename that must not replace fails so.
+//   DKR_SHIM_AT         the end of the new name of the one rename or link the steps below act on.
+//   DKR_SHIM_TAKE       1: a file is put at that new name just before the rename or link, as
+//                       another program would between a look at the name and the rename.
+//   DKR_SHIM_KILL       after-link or before-unlink: the program is killed (SIGKILL) right
+//                       after that link, or right before the link's old name is removed.
+//   DKR_SHIM_MOVE_ONTO_OLD  a path whose file is moved onto the old name right after that
+//                       link, as another program would.
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+const char *setting(const char *name)
+{
+    const char *value = std::getenv(name);
+    return value && *value ? value : nullptr;
+}
+
+bool isTheStep(const char *newPath)
+{
+    const char *at = setting("DKR_SHIM_AT");
+    if (!at || !newPath)
+        return false;
+    const size_t length = std::strlen(newPath);
+    const size_t end = std::strlen(at);
+    return length >= end && std::strcmp(newPath + length - end, at) == 0;
+}
+
+bool killsAt(const char *step)
+{
+    const char *kill = setting("DKR_SHIM_KILL");
+    return kill && std::strcmp(kill, step) == 0;
+}
+
+void takeName(const char *newPath)
+{
+    if (!setting("DKR_SHIM_TAKE"))
+        return;
+    const int fd = ::open(newPath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return;
+    static const char Taken[] = "[CHECKIN]\r\nResult=OK\r\nMESSAGE=taken meanwhile\r\n";
+    if (::write(fd, Taken, sizeof Taken - 1) < 0)
+        std::perror("rename shim");
+    ::close(fd);
+}
+
+// The old name of the link the steps act on, once it is made.
+char linkedOldName[4096];
+
+} // namespace
+
+extern "C" int renameat2(int oldDir, const char *oldPath, int newDir, const char *newPath, unsigned int flags)
+{
+    if (isTheStep(newPath))
+        takeName(newPath);
+    if (const char *fails = setting("DKR_SHIM_NOREPLACE"); fails && (flags & RENAME_NOREPLACE)) {
+        errno = std::strcmp(fails, "ENOSYS") == 0 ? ENOSYS : EINVAL;
+        return -1;
+    }
+    return int(::syscall(SYS_renameat2, oldDir, oldPath, newDir, newPath, flags));
+}
+
+extern "C" int link(const char *oldPath, const char *newPath)
+{
+    const bool step = isTheStep(newPath);
+    if (step)
+        takeName(newPath);
+    const int made = int(::syscall(SYS_linkat, AT_FDCWD, oldPath, AT_FDCWD, newPath, 0));
+    if (made == 0 && step) {
+        if (killsAt("after-link"))
+            ::kill(::getpid(), SIGKILL);
+        if (const char *other = setting("DKR_SHIM_MOVE_ONTO_OLD"))
+            ::rename(other, oldPath);
+        std::snprintf(linkedOldName, sizeof linkedOldName, "%s", oldPath);
+    }
+    return made;
+}
+
+extern "C" int unlink(const char *path)
+{
+    if (linkedOldName[0] && std::strcmp(path, linkedOldName) == 0) {
+        linkedOldName[0] = '\0';
+        if (killsAt("before-unlink"))
+            ::kill(::getpid(), SIGKILL);
+    }
+    return int(::syscall(SYS_unlinkat, AT_FDCWD, path, 0));
+}
