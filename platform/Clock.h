@@ -29,11 +29,15 @@ public:
     // system show and paint the progress window (everything but user input).
     static void setPaintHook(void (*hook)());
 
-    // The local wall-clock time of an instant, as now() gives it.
+    // The local wall-clock time of an instant, as now() gives it. The zone's offset is asked
+    // of the system at most about once a second (and at once after a change of TZ), so that
+    // "now" costs no system call; a change of the machine's zone shows within a second.
     static QDateTime wallClockOf(const QDateTime &instant);
     // The instant of a local wall-clock time (in the hour that a clock change repeats, one
     // of the two: a wall-clock time cannot tell which).
     static QDateTime instantOf(const QDateTime &wallClock);
+    // How many times wallClockOf() has asked the system for the zone's offset so far.
+    static quint64 zoneLookups();
 };
 
 // The machine's wall clock, as a zone-less value.

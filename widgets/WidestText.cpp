@@ -76,18 +76,27 @@ private:
     std::vector<float> m_pairs; // made at the first pair
 };
 
-} // namespace
+struct Widest
+{
+    qreal advance = 0;
+    qsizetype index = -1;
+};
 
-int WidestTextAdvance(const QFont &font, qsizetype count, const std::function<QStringView(qsizetype)> &text)
+Widest FindWidest(const QFont &font, qsizetype count, const std::function<QStringView(qsizetype)> &text)
 {
     Advances advances(font);
-    qreal widest = 0;
+    Widest widest;
+    const auto measure = [&](qsizetype i) {
+        const qreal advance = advances.measured(text(i));
+        if (widest.index < 0 || advance > widest.advance)
+            widest = {advance, i};
+    };
     // The widest summed texts, widest first, as (sum, index).
     std::vector<std::pair<qreal, qsizetype>> top;
     for (qsizetype i = 0; i < count; ++i) {
         const QStringView t = text(i);
         if (!summable(t)) {
-            widest = std::max(widest, advances.measured(t));
+            measure(i);
             continue;
         }
         const qreal sum = advances.of(t);
@@ -98,7 +107,19 @@ int WidestTextAdvance(const QFont &font, qsizetype count, const std::function<QS
         if (top.size() > kMeasuredWidest)
             top.pop_back();
     }
-    for (const auto &[sum, i] : top)
-        widest = std::max(widest, advances.measured(text(i)));
-    return int(std::lround(widest));
+    for (const auto &entry : top)
+        measure(entry.second);
+    return widest;
+}
+
+} // namespace
+
+int WidestTextAdvance(const QFont &font, qsizetype count, const std::function<QStringView(qsizetype)> &text)
+{
+    return int(std::lround(FindWidest(font, count, text).advance));
+}
+
+qsizetype WidestTextIndex(const QFont &font, qsizetype count, const std::function<QStringView(qsizetype)> &text)
+{
+    return FindWidest(font, count, text).index;
 }

@@ -16,3 +16,7 @@
 // few widest of the summed ones, so that a ligature among them cannot make the column too
 // narrow for the widest name.
 int WidestTextAdvance(const QFont &font, qsizetype count, const std::function<QStringView(qsizetype)> &text);
+
+// The index of one text of that advance, or -1 when `count` is 0: for a column whose width
+// must also hold what its cells show beside the text.
+qsizetype WidestTextIndex(const QFont &font, qsizetype count, const std::function<QStringView(qsizetype)> &text);

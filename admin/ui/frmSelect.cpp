@@ -19,12 +19,12 @@
 #include "Settings.h"
 #include "TranslateForm.h"
 #include "Twips.h"
+#include "WidestText.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -520,20 +520,19 @@ Outcome frmSelect::fillList()
 void frmSelect::showWholeIds()
 {
     // The reservation's number tells one row from the next: its column is widened to the
-    // longest, never narrowed.
-    const QFontMetrics metrics(ListView1->font());
-    int longest = -1;
-    int longestWidth = 0;
-    for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
-        const int width = metrics.horizontalAdvance(ListView1->topLevelItem(i)->text(0));
-        if (width > longestWidth) {
-            longest = i;
-            longestWidth = width;
-        }
-    }
+    // longest, never narrowed. The widest is found without shaping every number of a long list.
+    const QList<QString> numbers = [this] {
+        QList<QString> texts;
+        texts.reserve(ListView1->topLevelItemCount());
+        for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
+            texts.append(ListView1->topLevelItem(i)->text(0));
+        return texts;
+    }();
+    const qsizetype longest = WidestTextIndex(ListView1->font(), numbers.size(),
+                                              [&numbers](qsizetype i) { return QStringView(numbers[i]); });
     if (longest < 0)
         return;
-    const int whole = WholeCellWidth(ListView1, ListView1->model()->index(longest, 0));
+    const int whole = WholeCellWidth(ListView1, ListView1->model()->index(int(longest), 0));
     if (whole > ListView1->columnWidth(0))
         ListView1->setColumnWidth(0, whole);
 }

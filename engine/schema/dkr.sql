@@ -57,9 +57,10 @@ CREATE INDEX ReservationAssetLong ON Reservation (Asset, "End", Start)
 CREATE INDEX ReservationAssetStart ON Reservation (Asset, Start);
 -- The task board lists a day's reservations by start or by end: these two hold every column
 -- it shows, so that a day's thousand tasks are read from a few neighbouring pages of the
--- index instead of a page of the table each, wherever in the history each row was written
--- (by start the rows come in the order the board lists them).
-CREATE INDEX ReservationEnd ON Reservation ("End", Start, Asset, Name, LastName, FirstName, Organization, EventType,
+-- index instead of a page of the table each, wherever in the history each row was written,
+-- and come in the order the board lists them (by time, then ID). Every flag the board shows
+-- is in both, so marking a task done rewrites an entry of each as well as the row.
+CREATE INDEX ReservationEnd ON Reservation ("End", ID, Start, Asset, Name, LastName, FirstName, Organization, EventType,
     Attendees, Permanent, SLockStart, SLockEnd, TLockStart, TLockEnd);
 CREATE INDEX ReservationStart ON Reservation (Start, ID, Asset, Name, LastName, FirstName, Organization, EventType,
     Attendees, "End", Permanent, SLockStart, SLockEnd, TLockStart, TLockEnd);

@@ -227,10 +227,10 @@ private slots:
         QCOMPARE(LocationPrefix::likePattern(QStringLiteral("a_%\\")), QStringLiteral("a\\_\\%\\\\%"));
     }
 
-    // The list's walk: the neighbours at each end, and one row alone.
-    // A day's tasks are read from an index that holds every column the view reads: a day of a
-    // long history is a few neighbouring pages, not a page of the table for each task.
-    void eachViewReadsFromAnIndexAlone_data()
+    // A day's tasks are read from an index that holds every column the view reads, in the
+    // order the board lists them: a day of a long history is a few neighbouring pages, not a
+    // page of the table for each task, and is not sorted again.
+    void eachViewReadsFromAnIndexAloneInItsOrder_data()
     {
         QTest::addColumn<TaskView>("view");
         QTest::newRow("Move In") << TaskView::MoveIn;
@@ -239,7 +239,7 @@ private slots:
         QTest::newRow("Phone Disconnect") << TaskView::PhoneDisconnect;
     }
 
-    void eachViewReadsFromAnIndexAlone()
+    void eachViewReadsFromAnIndexAloneInItsOrder()
     {
         QFETCH(TaskView, view);
         const Result<DbRows> plan = db->query(QStringLiteral("EXPLAIN QUERY PLAN ") + TaskQuery::sql(view),
@@ -251,8 +251,10 @@ private slots:
         const QStringList onReservation = steps.filter(QRegularExpression(QStringLiteral("^SEARCH R ")));
         QCOMPARE(onReservation.size(), 1);
         QVERIFY2(onReservation.first().contains(QLatin1String("USING COVERING INDEX")), qPrintable(steps.join(QLatin1Char('\n'))));
+        QVERIFY2(steps.filter(QLatin1String("TEMP B-TREE")).isEmpty(), qPrintable(steps.join(QLatin1Char('\n'))));
     }
 
+    // The list's walk: the neighbours at each end, and one row alone.
     void walkThroughTheList()
     {
         TaskBoard board(db.get());

@@ -74,6 +74,25 @@ private slots:
         for (const QFont &font : fonts())
             QCOMPARE(summedWidest(font, texts), measuredWidest(font, texts));
     }
+
+    // The index given is of a text that measures as wide as the widest: a column sized by its
+    // cell shows every text whole.
+    void indexOfAWidestName_data() { sameAsMeasuringEveryName_data(); }
+
+    void indexOfAWidestName()
+    {
+        QFETCH(QStringList, texts);
+        for (const QFont &font : fonts()) {
+            const qsizetype index =
+                WidestTextIndex(font, texts.size(), [&texts](qsizetype i) { return QStringView(texts[i]); });
+            if (texts.isEmpty()) {
+                QCOMPARE(index, qsizetype(-1));
+                continue;
+            }
+            QVERIFY(index >= 0 && index < texts.size());
+            QCOMPARE(QFontMetrics(font).horizontalAdvance(texts.at(index)), measuredWidest(font, texts));
+        }
+    }
 };
 
 QTEST_MAIN(tst_WidestText)
