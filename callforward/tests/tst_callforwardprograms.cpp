@@ -58,6 +58,12 @@ class tst_CallForwardPrograms : public QObject
     {
         return WriteFile(m_dir->filePath(name), bytes);
     }
+    // callhopc's pauses in DKR.INI, short: no test here is about them.
+    static bool setShortPauses()
+    {
+        return WriteDkrIni(QStringLiteral("CallForward"), QStringLiteral("KeyPause"), QStringLiteral("0.05"))
+               && WriteDkrIni(QStringLiteral("CallForward"), QStringLiteral("RecordPause"), QStringLiteral("0.05"));
+    }
 
 private slots:
     void init()
@@ -74,7 +80,7 @@ private slots:
     {
         // callhop reads the per-user store alone.
         for (const auto &[section, key, value] :
-             {std::tuple{"Files", "Database", m_site->dataDir()}, std::tuple{"CallForward", "KeyPause", QStringLiteral("0.2")},
+             {std::tuple{"Files", "Database", m_site->dataDir()}, std::tuple{"CallForward", "KeyPause", QStringLiteral("0.05")},
               std::tuple{"CallForward", "RecordPause", QStringLiteral("0.05")}})
             QVERIFY(SaveSetting(QStringLiteral("DKR"), section, key, value));
         const QDateTime now = SystemClock().now();
@@ -112,8 +118,7 @@ private slots:
 
     void callhopcAnswersRequests()
     {
-        QVERIFY(WriteDkrIni(QStringLiteral("CallForward"), QStringLiteral("KeyPause"), QStringLiteral("0.2")));
-        QVERIFY(WriteDkrIni(QStringLiteral("CallForward"), QStringLiteral("RecordPause"), QStringLiteral("0.05")));
+        QVERIFY(setShortPauses());
         QVERIFY(writeRequest("S0000011.REQ", Forward));
         QVERIFY(writeRequest("E0000015.REQ", Cancel));
         FakeAdaptor fake;
@@ -136,8 +141,7 @@ private slots:
     // after seeing it unchanged for two seconds, and says so in its log.
     void callhopcTakesARequestStampedAhead()
     {
-        QVERIFY(WriteDkrIni(QStringLiteral("CallForward"), QStringLiteral("KeyPause"), QStringLiteral("0.05")));
-        QVERIFY(WriteDkrIni(QStringLiteral("CallForward"), QStringLiteral("RecordPause"), QStringLiteral("0.05")));
+        QVERIFY(setShortPauses());
         QVERIFY(writeRequest("S0000011.REQ", Forward));
         QVERIFY(TestDataDir::setModifiedInstant(m_dir->filePath("S0000011.REQ"), QDateTime::currentDateTimeUtc().addSecs(3600)));
         FakeAdaptor fake;
@@ -174,8 +178,7 @@ private slots:
 
     void callhopcEndsWhenTheAdaptorIsSilent()
     {
-        QVERIFY(WriteDkrIni(QStringLiteral("CallForward"), QStringLiteral("KeyPause"), QStringLiteral("0.05")));
-        QVERIFY(WriteDkrIni(QStringLiteral("CallForward"), QStringLiteral("RecordPause"), QStringLiteral("0.05")));
+        QVERIFY(setShortPauses());
         QVERIFY(writeRequest("S0000011.REQ", Forward));
         FakeAdaptor fake(SimulatedAdaptor::Probe::Silent);
         fake.startThread();
@@ -192,8 +195,7 @@ private slots:
 
     void callhopcOnTheSimulator()
     {
-        QVERIFY(WriteDkrIni(QStringLiteral("CallForward"), QStringLiteral("KeyPause"), QStringLiteral("0.2")));
-        QVERIFY(WriteDkrIni(QStringLiteral("CallForward"), QStringLiteral("RecordPause"), QStringLiteral("0.05")));
+        QVERIFY(setShortPauses());
         QVERIFY(writeRequest("S0000011.REQ", Forward));
         const QString link = m_dir->filePath("mca");
         QProcess simulator;
