@@ -84,12 +84,13 @@ void CloseAllDatabases()
 {
     if (g_main)
         emit MainDatabaseWatch::instance().aboutToClose();
-    // A registered database stays a valid object with its connection closed, as a closed
-    // database object did; its owner deletes it.
+    // A registered database stays a valid object, closed for good as a closed database
+    // object was (its statements finalized, its lock on the file given up); its owner
+    // deletes it.
     const QList<Database *> registered = g_registered;
     for (Database *db : registered) {
         if (db && db != g_main.get())
-            db->connection().close();
+            db->close();
     }
     g_main.reset();
 }

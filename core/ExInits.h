@@ -30,8 +30,8 @@ bool OpenMainDatabase();
 // written.
 QString UnwritableFolderText(const QString &folder);
 
-// Closes dbMain (deleting it, so dbMain() is nullptr afterwards) and the connections of
-// every other database registered below.
+// Closes dbMain (deleting it, so dbMain() is nullptr afterwards) and every other database
+// registered below (Database::close()).
 void CloseAllDatabases();
 
 // Databases opened elsewhere that CloseAllDatabases must close too (not owned; a

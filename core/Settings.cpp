@@ -2,6 +2,7 @@
 
 #include "Formats.h"
 #include "IniFile.h"
+#include "LocatorSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -262,12 +264,18 @@ double HoldToRange(const SettingKey &setting, double value)
     return used;
 }
 
-Outcome CheckSettingsFiles(const QString &app, SettingsSources sources)
+Outcome CheckSettingsFiles(SettingsFiles files)
 {
-    QStringList paths{IniFile::userStorePath(app)};
-    if (sources == SettingsSources::DkrIniAndUserStore)
-        paths.prepend(IniFile::profilePath(DkrIniName));
-    for (const QString &path : std::as_const(paths)) {
+    // In the order a setting is looked for: DKR.INI before the per-user stores.
+    const std::pair<SettingsFile, QString> paths[] = {
+        {SettingsFile::DkrIni, IniFile::profilePath(DkrIniName)},
+        {SettingsFile::WinIni, IniFile::profilePath(WinIniName)},
+        {SettingsFile::DkrStore, IniFile::userStorePath(QStringLiteral("DKR"))},
+        {SettingsFile::LocatorStore, IniFile::userStorePath(QLatin1String(LocatorKeys::App))},
+    };
+    for (const auto &[file, path] : paths) {
+        if (!files.testFlag(file))
+            continue;
         if (const QString refused = IniFile::current(path)->errorString(); !refused.isEmpty())
             return Outcome::failed(refused, 75);
     }

@@ -2,6 +2,7 @@
 
 #include "Outcome.h"
 
+#include <QFlags>
 #include <QString>
 
 #include <functional>
@@ -104,19 +105,23 @@ double HoldToRange(const SettingKey &setting, double value);
 // null one), Qt's warning channel.
 void SetSettingsLog(std::function<void(const QString &)> log);
 
-// Whether the files the settings of `app` are read from can be read: DKR.INI in the Windows
-// directory and the per-user store of `app` (a missing file reads as empty). Failed, naming
-// the file and why, when one is refused (it cannot be opened, or is not the text it says it
-// is). A read from a refused file gives what the other file or the default says, as if the
-// file were empty, so a program that runs unattended checks first: it says so in its own
-// log and does no work until the file reads. A program that reads the per-user store alone
-// checks that alone.
-enum class SettingsSources {
-    DkrIniAndUserStore,
-    UserStoreOnly,
+// A file a program reads settings from. Each program declares once, beside its start, the
+// set it reads; its checks (CheckSettingsFiles, CheckSettingsAtStart) take that set.
+enum class SettingsFile {
+    DkrIni = 0x1,       // DKR.INI in the Windows directory
+    DkrStore = 0x2,     // the per-user store of application DKR
+    WinIni = 0x4,       // win.ini in the Windows directory: the language of the translations
+    LocatorStore = 0x8, // the per-user store of application DKRLOCAT: the locator's own
 };
-Outcome CheckSettingsFiles(const QString &app = QStringLiteral("DKR"),
-                           SettingsSources sources = SettingsSources::DkrIniAndUserStore);
+Q_DECLARE_FLAGS(SettingsFiles, SettingsFile)
+Q_DECLARE_OPERATORS_FOR_FLAGS(SettingsFiles)
+
+// Whether the settings files in `files` can be read (a missing file reads as empty). Failed,
+// naming the file and why, when one is refused (it cannot be opened, or is not the text it
+// says it is). A read from a refused file gives what the other file or the default says, as
+// if the file were empty, so a program checks the files it reads before it reads a setting:
+// a program that runs unattended says so in its own log and does no work until they read.
+Outcome CheckSettingsFiles(SettingsFiles files);
 
 // The per-user store alone: the value of (app, section, key), or `def` when it has none.
 QString GetSetting(const QString &app, const QString &section, const QString &key, const QString &def = QString());

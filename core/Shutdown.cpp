@@ -134,9 +134,9 @@ Result<ShutdownCheck> CheckShutdown()
     return ShutdownCheck::Continue;
 }
 
-bool CheckSettingsAtStart()
+bool CheckSettingsAtStart(SettingsFiles files)
 {
-    const Outcome readable = CheckSettingsFiles();
+    const Outcome readable = CheckSettingsFiles(files);
     if (readable)
         return true;
     const QString message = readable.reason() + QStringLiteral(".\r\nDKR will shut down.");

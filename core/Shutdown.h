@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Outcome.h"
+#include "Settings.h"
 
 #include <QDate>
 #include <QString>
@@ -42,11 +43,12 @@ Result<ShutdownCheck> CheckShutdown();
 // none when it failed and the user went on.
 std::optional<ShutdownCheck> CheckShutdownOnTimer(const QString &module);
 
-// The check at a program's start, before anything reads a setting: when a settings file it
-// reads is refused (CheckSettingsFiles), every setting would read as its default, the data
-// folder among them. A box names the file and why, the same goes to standard error, and the
-// program ends with ErrorExitCode. Whether the program goes on.
-bool CheckSettingsAtStart();
+// The check at a program's start, before anything reads a setting or asks a question: when
+// a settings file of `files`, the set the program reads, is refused (CheckSettingsFiles),
+// its settings would read as their defaults, the data folder among them. A box names the
+// file and why, the same goes to standard error, and the program ends with ErrorExitCode.
+// Whether the program goes on.
+bool CheckSettingsAtStart(SettingsFiles files);
 
 // Forgets the log-off minute read by the first check (tests, and a program re-started in
 // the same process).

@@ -84,7 +84,7 @@ QString fold(const QString &key)
 // unticking would delete the block and leave the linked location free to double-book.
 const QString kOccupantPrefix = OccupantPrefix;
 const QString kOccupantRows =
-    QStringLiteral("FROM Reservation WHERE Link = :link AND substr(Name, 1, 6) = :attend COLLATE BINARY "
+    QStringLiteral("FROM Reservation WHERE Link = :link AND substr(Name, 1, :attendLength) = :attend COLLATE BINARY "
                    "AND NOT (IFNULL(EventType, '') = :blocked COLLATE BINARY "
                    "AND Asset IS NOT (SELECT base.Asset FROM Reservation AS base WHERE base.ID = :link))");
 
@@ -92,6 +92,7 @@ QVariantMap occupantParams(int reservation)
 {
     return {{QStringLiteral("link"), reservation},
             {QStringLiteral("attend"), kOccupantPrefix},
+            {QStringLiteral("attendLength"), kOccupantPrefix.size()},
             {QStringLiteral("blocked"), QString(BlockEventType)}};
 }
 

@@ -7,6 +7,7 @@
 #include "ReportJob.h"
 #include "ReportRows.h"
 #include "ReportRunGuard.h"
+#include "ReservationData.h"
 #include "ReservationDetailBlocks.h"
 #include "ServiceReportState.h"
 
@@ -167,8 +168,8 @@ void DailyReport::ShowGuestExtensions(qint64 reservationId, ReservationDetailBlo
 {
     // The space type compares without regard to case, as the database compares text.
     const Result<DbRows> found = rows.select(
-        QStringLiteral("SELECT Asset FROM Reservation WHERE Link = :Id AND EventType = 'Guest Extension' ORDER BY ID"),
-        {{"Id", reservationId}});
+        QStringLiteral("SELECT Asset FROM Reservation WHERE Link = :Id AND EventType = :GuestExtension ORDER BY ID"),
+        {{"Id", reservationId}, {"GuestExtension", QString(GuestExtensionEventType)}});
     if (!found || found->isEmpty())
         return;
     m_job.PrintSubHeading(Translate(QStringLiteral("Guest Extension Reserved")));

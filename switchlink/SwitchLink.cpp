@@ -239,7 +239,7 @@ bool SwitchLink::runPass()
 {
     // A settings file that cannot be read would read as empty: no pass runs on that. It is
     // logged and counted once while it stays so; the first pass after it reads again runs.
-    if (const Outcome readable = CheckSettingsFiles(); !readable) {
+    if (const Outcome readable = CheckSettingsFiles(SwitchSettings::Files); !readable) {
         if (readable.reason() != m_settingsRefused) {
             m_settingsRefused = readable.reason();
             tickError(readable);

@@ -32,6 +32,8 @@ namespace SwitchSettings {
 inline constexpr SettingKey StopBefore{"DKR", "PbxGateway", "StopBefore", "0"};
 inline constexpr SettingKey StopAfter{"DKR", "PbxGateway", "StopAfter", "24"};
 inline constexpr SettingKey Seconds{"DKR", "PbxGateway", "Seconds", "60"};
+// The files pbxlink reads its settings from: DKR.INI first, then DKR's per-user store.
+inline constexpr SettingsFiles Files = SettingsFile::DkrIni | SettingsFile::DkrStore;
 } // namespace SwitchSettings
 
 // What pbxlink takes from its surroundings; tests give their own clock, settings and

@@ -250,7 +250,7 @@ Database &CallFlow::db()
 
 bool CallFlow::settingsRead()
 {
-    const Outcome readable = CheckSettingsFiles();
+    const Outcome readable = CheckSettingsFiles(TelephonySettings::Files);
     if (readable) {
         m_settingsRefused.clear();
         return true;

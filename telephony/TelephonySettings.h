@@ -45,6 +45,10 @@ struct ServiceHours
     Setting weekendEnd;
 };
 
+// The files the call flows read their settings from: ringdesk's, and linewatch's, which
+// hosts them.
+inline constexpr SettingsFiles Files = SettingsFile::DkrIni | SettingsFile::DkrStore;
+
 // An entry of application DKR, as every telephony setting is.
 inline constexpr Setting Tele(const char *section, const char *key, const char *def, Sense sense)
 {

@@ -1,6 +1,7 @@
 #include "ChildProcess.h"
 
 #include <QCoreApplication>
+#include <QTest>
 
 #include <chrono>
 #include <cstdio>
@@ -41,6 +42,37 @@ bool waitForLine(QProcess &process, const QByteArray &line)
         seen += process.readAllStandardOutput();
     }
     return true;
+}
+
+QString rerunWithoutOverrides()
+{
+    // Set in the program started below, which must not start another.
+    static const char Marker[] = "DESKORA_WITHOUT_OVERRIDES";
+    if (qEnvironmentVariableIsSet(Marker))
+        return QStringLiteral("the permissions do not hold even without root's overrides");
+    QString function = QString::fromLatin1(QTest::currentTestFunction());
+    if (const char *row = QTest::currentDataTag())
+        function += QLatin1Char(':') + QString::fromLatin1(row);
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(Marker), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QStringLiteral("setpriv"), {QStringLiteral("--inh-caps=-all"), QStringLiteral("--bounding-set=-all"),
+                                            QStringLiteral("--"), QCoreApplication::applicationFilePath(), function});
+    if (!child.waitForFinished(240000)) {
+        child.kill();
+        child.waitForFinished();
+        return QStringLiteral("setpriv did not start, or the check did not end: %1").arg(child.errorString());
+    }
+    const QString said = QString::fromLocal8Bit(child.readAll());
+    // The function itself must have passed, not only the program: a row that was not found
+    // runs nothing.
+    const QString passed = QStringLiteral("PASS   : ") + QString::fromLatin1(QTest::testObject()->metaObject()->className())
+                           + QStringLiteral("::") + QString::fromLatin1(QTest::currentTestFunction());
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || !said.contains(passed))
+        return QStringLiteral("without root's overrides, %1 did not pass:\n%2").arg(function, said);
+    return QString();
 }
 
 void stopUntilKilled(const char *line)

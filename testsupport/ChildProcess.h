@@ -2,7 +2,9 @@
 
 #include <QByteArray>
 #include <QProcess>
+#include <QString>
 #include <QStringList>
+#include <QTest>
 
 #include <memory>
 
@@ -28,4 +30,22 @@ bool waitForLine(QProcess &process, const QByteArray &line);
 // exactly this point.
 [[noreturn]] void stopUntilKilled(const char *line);
 
+// A check of what a file's permissions refuse (a folder that may not be written, a file that
+// may not be read) sees nothing refused when the suite runs as root, as CI runs it: root
+// passes over the permissions. Runs the current test function (its current data row alone)
+// again in this test program as the same user without root's overrides (setpriv drops every
+// capability), so the test's own files stay reachable. Empty when it passed there; else what
+// went wrong, with what it printed. In that program the permissions hold, or it fails.
+QString rerunWithoutOverrides();
+
 } // namespace ChildProcess
+
+// In a test function, once it found that the permissions it checks do not hold for this
+// process: the check passes or fails as it does without root's overrides, and the function
+// ends here.
+#define RERUN_WITHOUT_OVERRIDES() \
+    do { \
+        const QString failure_ = ChildProcess::rerunWithoutOverrides(); \
+        QVERIFY2(failure_.isEmpty(), qPrintable(failure_)); \
+        return; \
+    } while (false)

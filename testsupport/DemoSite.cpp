@@ -14,6 +14,7 @@ const char XdgVariable[] = "XDG_CONFIG_HOME";
 // The demo script builds nothing; it runs the schema and floor tools, a few seconds in all,
 // but a loaded CI machine running the sanitized tools in parallel may take much longer.
 constexpr int MakeTimeoutMs = 300000;
+const char AdaptorPauses[] = "[CallForward]\r\nKeyPause=0.05\r\nRecordPause=0\r\n";
 
 } // namespace
 
@@ -29,8 +30,16 @@ DemoSite::DemoSite()
     make.setProcessEnvironment(env);
     make.setProcessChannelMode(QProcess::MergedChannels);
     make.start(QStringLiteral("bash"), {QStringLiteral(DESKORA_SOURCE_DIR "/scripts/make-demo.sh"), m_dir.path()});
-    if (!make.waitForFinished(MakeTimeoutMs) || make.exitStatus() != QProcess::NormalExit || make.exitCode() != 0)
+    if (!make.waitForFinished(MakeTimeoutMs) || make.exitStatus() != QProcess::NormalExit || make.exitCode() != 0) {
         m_error = QStringLiteral("make-demo.sh failed: %1").arg(QString::fromLocal8Bit(make.readAll()));
+        return;
+    }
+    // The adaptor's pauses at the pace of the simulator rather than of a telephone set:
+    // callhopc keys the same, in seconds instead of half a minute. The key pause stays long
+    // enough for the simulator's answer to a probe to have come on a busy machine.
+    QFile settings(QDir(windowsDir()).filePath(QStringLiteral("DKR.INI")));
+    if (!settings.open(QIODevice::Append) || settings.write(AdaptorPauses) != qint64(sizeof AdaptorPauses - 1))
+        m_error = QStringLiteral("cannot add the adaptor's pauses to ") + settings.fileName();
 }
 
 DemoSite::~DemoSite()

@@ -5,7 +5,9 @@
 
 // The demo site as scripts/make-demo.sh makes it for a user, in a throw-away folder: the
 // demo's data, DKR.INI, the per-user store with its floor pictures and part-day setting, the
-// outbox. Journeys start the programs on it exactly as the README's start lines do.
+// outbox. Journeys start the programs on it exactly as the README's start lines do. One
+// thing differs: DKR.INI gives the MCA adaptor short pauses (CallForward/KeyPause 0.05 s,
+// RecordPause 0), where a user's demo keeps a telephone set's; no journey is about them.
 //
 // Making a demo takes a few seconds (the schema tool, the demo script and the floor
 // pictures), so a test program shares one through shared() for every journey that leaves

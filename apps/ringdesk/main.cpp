@@ -7,6 +7,7 @@
 #include "CallFlowClasses.h"
 #include "Settings.h"
 #include "SimulatedBoard.h"
+#include "TelephonySettings.h"
 #include "VoiceService.h"
 
 #include <QCoreApplication>
@@ -44,7 +45,7 @@ int main(int argc, char *argv[])
     }
     const QString scriptText = QString::fromUtf8(script.readAll());
     // Nothing runs on settings read from a file that was refused as if it were empty.
-    if (const Outcome readable = CheckSettingsFiles(); !readable) {
+    if (const Outcome readable = CheckSettingsFiles(TelephonySettings::Files); !readable) {
         out << "ringdesk: " << readable.reason() << "\n";
         return 1;
     }

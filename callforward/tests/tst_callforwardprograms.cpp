@@ -61,7 +61,7 @@ class tst_CallForwardPrograms : public QObject
     {
         return WriteFile(m_dir->filePath(name), bytes);
     }
-    // callhopc's pauses made short, for the tests that are not about them.
+    // callhopc's pauses in DKR.INI, short: no test here is about them.
     static bool setShortPauses()
     {
         return WriteDkrIni(QStringLiteral("CallForward"), QStringLiteral("KeyPause"), QStringLiteral("0.05"))
@@ -83,7 +83,7 @@ private slots:
     {
         // callhop reads the per-user store alone.
         for (const auto &[section, key, value] :
-             {std::tuple{"Files", "Database", m_site->dataDir()}, std::tuple{"CallForward", "KeyPause", QStringLiteral("0.2")},
+             {std::tuple{"Files", "Database", m_site->dataDir()}, std::tuple{"CallForward", "KeyPause", QStringLiteral("0.05")},
               std::tuple{"CallForward", "RecordPause", QStringLiteral("0.05")}})
             QVERIFY(SaveSetting(QStringLiteral("DKR"), section, key, value));
         const QDateTime now = SystemClock().now();
@@ -121,8 +121,7 @@ private slots:
 
     void callhopcAnswersRequests()
     {
-        QVERIFY(WriteDkrIni(QStringLiteral("CallForward"), QStringLiteral("KeyPause"), QStringLiteral("0.2")));
-        QVERIFY(WriteDkrIni(QStringLiteral("CallForward"), QStringLiteral("RecordPause"), QStringLiteral("0.05")));
+        QVERIFY(setShortPauses());
         QVERIFY(writeRequest("S0000011.REQ", Forward));
         QVERIFY(writeRequest("E0000015.REQ", Cancel));
         FakeAdaptor fake;
@@ -283,8 +282,7 @@ private slots:
 
     void callhopcOnTheSimulator()
     {
-        QVERIFY(WriteDkrIni(QStringLiteral("CallForward"), QStringLiteral("KeyPause"), QStringLiteral("0.2")));
-        QVERIFY(WriteDkrIni(QStringLiteral("CallForward"), QStringLiteral("RecordPause"), QStringLiteral("0.05")));
+        QVERIFY(setShortPauses());
         QVERIFY(writeRequest("S0000011.REQ", Forward));
         const QString link = m_dir->filePath("mca");
         QProcess simulator;

@@ -18,6 +18,9 @@
 #include <QWindow>
 
 namespace {
+// callhop reads the per-user store of application DKR alone, never DKR.INI.
+constexpr SettingsFiles CallhopSettingsFiles = SettingsFile::DkrStore;
+
 // The run keeps the event loop from running, so the window is brought on screen first:
 // otherwise the window system maps it only after the run and its messages are never seen.
 void bringOnScreen(QWidget &window)
@@ -58,7 +61,7 @@ int CallhopProgram::run()
     QCoreApplication::setApplicationName(QStringLiteral("callhop"));
     QCoreApplication::setOrganizationName(QStringLiteral("Deskora"));
 
-    // callhop reads the per-user store of application DKR alone, never DKR.INI.
+    // The per-user store alone, as CallhopSettingsFiles says.
     const CallForwardSettings::Reader reader = [](const QString &section, const QString &key, const QString &def) {
         return GetSetting(QStringLiteral("DKR"), section, key, def);
     };
@@ -73,7 +76,7 @@ int CallhopProgram::run()
     SetSettingsLog([&log](const QString &line) { log.PostMessage(line); });
     const auto logGone = qScopeGuard([] { SetSettingsLog({}); });
     // A store that cannot be read would read as empty: nothing is dialled on defaults.
-    if (const Outcome readable = CheckSettingsFiles(QStringLiteral("DKR"), SettingsSources::UserStoreOnly); !readable) {
+    if (const Outcome readable = CheckSettingsFiles(CallhopSettingsFiles); !readable) {
         log.PostFailure(readable.reason(), readable.number(), QStringLiteral("Reading Settings"));
         return 1;
     }

@@ -13,6 +13,9 @@
 #include <QLockFile>
 
 namespace {
+// The files callhopc reads its settings from: DKR.INI first, then DKR's per-user store.
+constexpr SettingsFiles CallhopcSettingsFiles = SettingsFile::DkrIni | SettingsFile::DkrStore;
+
 // The window: closing it ends the program.
 class ClientWindow : public QWidget
 {
@@ -75,7 +78,7 @@ std::optional<int> CallhopcProgram::start(const QStringList &arguments)
     SetSettingsLog([this](const QString &line) { m_log->PostMessage(line); });
     // A settings file that cannot be read would read as empty: nothing is dialled on the
     // built-in pauses and codes instead.
-    if (const Outcome readable = CheckSettingsFiles(); !readable) {
+    if (const Outcome readable = CheckSettingsFiles(CallhopcSettingsFiles); !readable) {
         m_log->PostFailure(readable.reason(), readable.number(), QStringLiteral("Reading Settings"));
         return 1;
     }

@@ -1,9 +1,11 @@
 #include "AppControl.h"
+#include "ChildProcess.h"
 #include "Database.h"
 #include "ErrorBox.h"
 #include "ExInits.h"
 #include "FileLock.h"
 #include "MainDatabaseWatch.h"
+#include "PreparedStatement.h"
 #include "ScriptedPromptWithSteps.h"
 #include "Settings.h"
 #include "Shutdown.h"
@@ -16,6 +18,22 @@
 #include <QtTest>
 
 #include <memory>
+
+namespace {
+// The descriptors this process holds open on `path`.
+int descriptorsOn(const QString &path)
+{
+    const QString file = QFileInfo(path).canonicalFilePath();
+    int count = 0;
+    const QFileInfoList open =
+        QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &fd : open) {
+        if (fd.symLinkTarget() == file)
+            ++count;
+    }
+    return count;
+}
+} // namespace
 
 class tst_ExInits : public QObject
 {
@@ -94,7 +112,7 @@ private slots:
             QFile probe(folder + QStringLiteral("/probe"));
             if (probe.open(QIODevice::WriteOnly)) {
                 probe.remove();
-                QSKIP("the folder stays writable (running as root)");
+                RERUN_WITHOUT_OVERRIDES(); // root writes into it
             }
         }
         ScriptedPrompt prompt;
@@ -215,8 +233,16 @@ private slots:
         const std::unique_ptr<Database> log = opened.take();
         RegisterOpenDatabase(log.get());
         QVERIFY(log->connection().isOpen());
+        // The connection, a statement it keeps prepared and its lock all hold the file.
+        PreparedStatement kept = log->prepared(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        QVERIFY(kept.exec());
+        QVERIFY(descriptorsOn(log->path()) > 0);
         CloseAllDatabases();
         QVERIFY(!log->connection().isOpen());
+        // Closed as the object closes itself: nothing of it holds the file any more, so
+        // another program may repair or replace it.
+        QCOMPARE(descriptorsOn(log->path()), 0);
+        QVERIFY(!Database::isOpenElsewhere(log->path()));
         QVERIFY(!dbMain());
         UnregisterOpenDatabase(log.get());
     }

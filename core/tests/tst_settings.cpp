@@ -52,6 +52,9 @@ private slots:
     void readWinIniSetsProfileFile();
     void writePrivateAndSetPrivate();
 
+    void checkLooksAtTheDeclaredFilesAlone_data();
+    void checkLooksAtTheDeclaredFilesAlone();
+
 private:
     void writeWindowsFile(const QString &name, const QByteArray &bytes);
     void writeStore(const QByteArray &bytes);
@@ -485,7 +488,7 @@ void tst_Settings::unchangedFilesAreReadOnce()
         QCOMPARE(ReadSetting(SettingKeys::DatabasePartDays), QStringLiteral("4"));
         QCOMPARE(ReadSetting(SettingKeys::FilesDatabase), QStringLiteral("/data"));
         QCOMPARE(ReadSetting(SettingKeys::ExtendedDefaultEnd), QStringLiteral("24"));
-        QVERIFY(CheckSettingsFiles());
+        QVERIFY(CheckSettingsFiles(SettingsFile::DkrIni | SettingsFile::DkrStore));
     }
     QCOMPARE(IniFile::diskReads() - reads, 2u);
 
@@ -589,6 +592,38 @@ void tst_Settings::locatorNumberedKeys()
     QCOMPARE(GetSetting(app, section, writtenKey), written);
     if (writtenKey != key)
         QCOMPARE(GetSetting(app, section, key), stored);
+}
+
+void tst_Settings::checkLooksAtTheDeclaredFilesAlone_data()
+{
+    QTest::addColumn<int>("refused"); // the one file that holds NUL bytes
+    QTest::addColumn<QString>("path");
+    QTest::newRow("DKR.INI") << int(SettingsFile::DkrIni) << QStringLiteral("DKR.INI");
+    QTest::newRow("win.ini") << int(SettingsFile::WinIni) << QStringLiteral("win.ini");
+    QTest::newRow("DKR's store") << int(SettingsFile::DkrStore) << QStringLiteral("DKR");
+    QTest::newRow("the locator's store") << int(SettingsFile::LocatorStore) << QStringLiteral("DKRLOCAT");
+}
+
+void tst_Settings::checkLooksAtTheDeclaredFilesAlone()
+{
+    QFETCH(int, refused);
+    QFETCH(QString, path);
+    const bool inWindows = path.endsWith(QLatin1String(".INI"), Qt::CaseInsensitive);
+    const QString file = inWindows ? IniFile::profilePath(path) : IniFile::userStorePath(path);
+    QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+    QFile bytes(file);
+    QVERIFY(bytes.open(QIODevice::WriteOnly));
+    bytes.write(QByteArray("[Files]\r\nDatabase=/data\r\n") + QByteArray(8, '\0'));
+    bytes.close();
+
+    const SettingsFiles all =
+        SettingsFile::DkrIni | SettingsFile::DkrStore | SettingsFile::WinIni | SettingsFile::LocatorStore;
+    const Outcome checked = CheckSettingsFiles(all);
+    QVERIFY(checked.isFailed());
+    QVERIFY2(checked.reason().startsWith(QStringLiteral("Cannot read ") + file + QStringLiteral(": ")),
+             qPrintable(checked.reason()));
+    // A program that does not read the file is not stopped by it.
+    QVERIFY(CheckSettingsFiles(all & ~SettingsFiles(SettingsFile(refused))).isDone());
 }
 
 QTEST_GUILESS_MAIN(tst_Settings)

@@ -1,4 +1,5 @@
 #include "AppControl.h"
+#include "ChildProcess.h"
 #include "Clock.h"
 #include "ErrorBox.h"
 #include "IniFile.h"
@@ -217,7 +218,7 @@ private slots:
         QFile::setPermissions(path, QFileDevice::Permissions());
         QFile probe(path);
         if (probe.open(QIODevice::ReadOnly))
-            QSKIP("running with rights that read any file");
+            RERUN_WITHOUT_OVERRIDES(); // root reads it
         QCOMPARE(checked(), ShutdownCheck::Ending);
         QCOMPARE(m_display.texts, QStringList{QStringLiteral("Administrative Hold Placed For:\r\n DKR will shut down.")});
     }

@@ -30,8 +30,9 @@ QLabel *makeLabel(const QString &name, QWidget *parent, Qt::Alignment alignment)
 }
 } // namespace
 
-frmIntro::frmIntro(const QString &title, MainWindowLoader loader, QWidget *parent)
-    : QFrame(parent, Qt::SplashScreen | Qt::FramelessWindowHint), m_title(title), m_loader(std::move(loader))
+frmIntro::frmIntro(const QString &title, SettingsFiles settings, MainWindowLoader loader, QWidget *parent)
+    : QFrame(parent, Qt::SplashScreen | Qt::FramelessWindowHint), m_title(title), m_settings(settings),
+      m_loader(std::move(loader))
 {
     setObjectName(QStringLiteral("frmIntro"));
     setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -97,9 +98,9 @@ void frmIntro::setMainWindowProgress(const QString &text, int percent)
 
 QWidget *frmIntro::load()
 {
-    // Before anything reads a setting: on a refused settings file every one would read as
-    // its default.
-    if (!CheckSettingsAtStart())
+    // Before anything reads a setting or asks a question: on a refused settings file every
+    // one of it would read as its default.
+    if (!CheckSettingsAtStart(m_settings))
         return nullptr;
     Prompt &prompt = Prompt::instance();
     prompt.setBusy(true);
@@ -159,10 +160,10 @@ QWidget *frmIntro::load()
     return main;
 }
 
-QWidget *frmIntro::start(const QString &title, MainWindowLoader loader, const QString &progressText,
-                         int progressPercent)
+QWidget *frmIntro::start(const QString &title, SettingsFiles settings, MainWindowLoader loader,
+                         const QString &progressText, int progressPercent)
 {
-    auto *intro = new frmIntro(title, std::move(loader));
+    auto *intro = new frmIntro(title, settings, std::move(loader));
     intro->setAttribute(Qt::WA_DeleteOnClose);
     if (!progressText.isEmpty())
         intro->setMainWindowProgress(progressText, progressPercent);

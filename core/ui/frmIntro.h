@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Outcome.h"
+#include "Settings.h"
 
 #include <QFrame>
 
@@ -28,8 +29,9 @@ class frmIntro : public QFrame
 {
     Q_OBJECT
 public:
-    // `title` is the program's title text ("Deskora Extended" for dkmain).
-    frmIntro(const QString &title, MainWindowLoader loader, QWidget *parent = nullptr);
+    // `title` is the program's title text ("Deskora Extended" for dkmain); `settings` the
+    // settings files the program reads, checked before anything else.
+    frmIntro(const QString &title, SettingsFiles settings, MainWindowLoader loader, QWidget *parent = nullptr);
 
     // The progress message shown before the main window loads (dkmain: "Loading Main Form"
     // at 5 per cent); none by default.
@@ -45,8 +47,8 @@ public:
     // start-up, and the shown main window, or nullptr when the program is ending, also when
     // the end was asked for while the main window loaded (QCoreApplication::exit() does
     // nothing before the event loop runs, so the caller must not start it).
-    static QWidget *start(const QString &title, MainWindowLoader loader, const QString &progressText = {},
-                          int progressPercent = -1);
+    static QWidget *start(const QString &title, SettingsFiles settings, MainWindowLoader loader,
+                          const QString &progressText = {}, int progressPercent = -1);
 
     QString task() const { return m_task; }
 
@@ -55,6 +57,7 @@ private:
     QWidget *loadMainWindow();
 
     QString m_title;
+    SettingsFiles m_settings;
     MainWindowLoader m_loader;
     QString m_progressText;
     int m_progressPercent = -1;

@@ -1,3 +1,4 @@
+#include "ChildProcess.h"
 #include "Clock.h"
 #include "DatabaseUpdate.h"
 #include "ScriptedPrompt.h"
@@ -599,7 +600,7 @@ void tst_DbUpdate::refusesReadOnlyDirectory()
         if (probe.open(QIODevice::WriteOnly)) {
             probe.close();
             probe.remove();
-            QSKIP("this user may write into a read-only folder (root)");
+            RERUN_WITHOUT_OVERRIDES(); // root writes into it
         }
     }
     ScriptedPrompt prompt;

@@ -3,6 +3,7 @@
 #include "AppControl.h"
 #include "CallFlowClasses.h"
 #include "ProgramStart.h"
+#include "TelephonySettings.h"
 #include "frmIntro.h"
 #include "frmMain.h"
 
@@ -23,7 +24,8 @@ LinewatchProgram::~LinewatchProgram()
 bool LinewatchProgram::start(const QString &commandLine)
 {
     StartSplashProgram(QStringLiteral("linewatch"), QStringLiteral("DKR"));
-    auto *intro = new frmIntro(QStringLiteral("Telephony Monitor"), [this, commandLine]() -> MainWindowLoad {
+    // linewatch reads the settings of the call flows it hosts, its options among them.
+    auto *intro = new frmIntro(QStringLiteral("Telephony Monitor"), TelephonySettings::Files, [this, commandLine]() -> MainWindowLoad {
         auto *main = new frmMain(m_service, commandLine);
         main->setAttribute(Qt::WA_DeleteOnClose);
         main->load();

@@ -1,3 +1,4 @@
+#include "ChildProcess.h"
 #include "IniFile.h"
 
 #include <QDir>
@@ -514,7 +515,7 @@ void tst_IniFile::writeFailureInReadOnlyFolderIsReported()
         QFile probe(folder + QStringLiteral("/probe"));
         if (probe.open(QIODevice::WriteOnly)) {
             probe.remove();
-            QSKIP("the folder stays writable (running as root)");
+            RERUN_WITHOUT_OVERRIDES(); // root writes into it
         }
     }
     IniFile ini(path);

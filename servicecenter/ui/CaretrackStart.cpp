@@ -10,6 +10,11 @@
 
 namespace ServiceCenter {
 
+namespace {
+// What caretrack reads its settings from.
+constexpr SettingsFiles CaretrackSettingsFiles = SettingsFile::DkrIni | SettingsFile::DkrStore;
+} // namespace
+
 frmScmain *StartCaretrack(const QStringList &arguments)
 {
     InstallReportWindows();
@@ -17,7 +22,7 @@ frmScmain *StartCaretrack(const QStringList &arguments)
     Notes::NoteWindows::setCategoryButtonEnabled(false);
 
     const QString commandLine = LocationPrefix::commandLine(arguments);
-    QWidget *shown = frmIntro::start(QStringLiteral("Service Administration"), [commandLine]() -> MainWindowLoad {
+    QWidget *shown = frmIntro::start(QStringLiteral("Service Administration"), CaretrackSettingsFiles, [commandLine]() -> MainWindowLoad {
         auto *window = new frmScmain(frmScmain::Host::Caretrack, commandLine);
         window->setAttribute(Qt::WA_DeleteOnClose);
         if (!window->load() && AppControl::quitRequested()) {

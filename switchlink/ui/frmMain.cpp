@@ -197,7 +197,7 @@ bool frmMain::settingsReadable()
     // unattended, often started by a timer that loses standard error: the refusal goes to
     // Switch.Log (in the program's folder, whatever the settings say) and stays shown in the
     // window a little over ten seconds before the program ends.
-    const Outcome readable = CheckSettingsFiles();
+    const Outcome readable = CheckSettingsFiles(SwitchSettings::Files);
     if (readable)
         return true;
     m_link->countError();

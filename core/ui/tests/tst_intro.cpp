@@ -21,6 +21,9 @@
 #include <QWindow>
 
 namespace {
+// What the splash checks first: the desk programs' own settings files.
+constexpr SettingsFiles DeskSettings = SettingsFile::DkrIni | SettingsFile::DkrStore;
+
 // Notes whether a widget was ever shown, however briefly.
 class ShowSpy : public QObject
 {
@@ -93,7 +96,7 @@ private slots:
         QVERIFY(site.writeDataFile(QStringLiteral("HOLD.TXT"), "Server move"));
         ScriptedPrompt prompt;
 
-        frmIntro intro(QStringLiteral("Deskora Extended"), countingLoader());
+        frmIntro intro(QStringLiteral("Deskora Extended"), DeskSettings, countingLoader());
         ShowSpy spy;
         intro.installEventFilter(&spy);
         const qint64 pausedBefore = m_clock.pausedMs();
@@ -137,7 +140,7 @@ private slots:
                 faults.append(QStringLiteral("pause %1: %2").arg(clock.pauses()).arg(fault));
         });
         Clock::setInstance(&clock);
-        frmIntro intro(QStringLiteral("Deskora Extended"), countingLoader());
+        frmIntro intro(QStringLiteral("Deskora Extended"), DeskSettings, countingLoader());
         QWidget *main = intro.load();
         Clock::setInstance(&m_clock);
 
@@ -154,7 +157,7 @@ private slots:
         TestDataDir site(TestDataDir::Empty);
         QVERIFY(site.isValid());
         ScriptedPrompt prompt;
-        frmIntro intro(QStringLiteral("Deskora Extended"), countingLoader());
+        frmIntro intro(QStringLiteral("Deskora Extended"), DeskSettings, countingLoader());
         QCOMPARE(intro.load(), nullptr);
         QCOMPARE(m_loads, 0);
         QVERIFY(AppControl::quitRequested());
@@ -165,7 +168,7 @@ private slots:
         TestDataDir site;
         QVERIFY(site.isValid());
         ScriptedPrompt prompt;
-        QPointer<frmIntro> intro = new frmIntro(QStringLiteral("Deskora Extended"), countingLoader());
+        QPointer<frmIntro> intro = new frmIntro(QStringLiteral("Deskora Extended"), DeskSettings, countingLoader());
         intro->setAttribute(Qt::WA_DeleteOnClose);
         intro->setMainWindowProgress(QStringLiteral("Loading Main Form"), 5);
         ShowSpy spy;
@@ -200,7 +203,7 @@ private slots:
         ScriptedPrompt prompt;
         prompt.expectMessage(Prompt::AnswerRetry, QStringLiteral("Lists failed\r\nModule = Intro Form\r\n"
                                                                  "Procedure = Load\r\nTask = Loading Main Form"));
-        frmIntro intro(QStringLiteral("Deskora Extended"), countingLoader([](int attempt) {
+        frmIntro intro(QStringLiteral("Deskora Extended"), DeskSettings, countingLoader([](int attempt) {
                            return attempt == 1 ? Outcome::failed(QStringLiteral("Lists failed"), 3078) : Outcome::done();
                        }));
         QWidget *main = intro.load();
@@ -219,7 +222,7 @@ private slots:
         QVERIFY(site.isValid());
         ScriptedPrompt prompt;
         prompt.expectMessage(Prompt::AnswerIgnore, QStringLiteral("Task = Loading Main Form"));
-        frmIntro intro(QStringLiteral("Deskora Locator"), countingLoader([](int) {
+        frmIntro intro(QStringLiteral("Deskora Locator"), DeskSettings, countingLoader([](int) {
                            return Outcome::failed(QStringLiteral("Invalid procedure call"), 5);
                        }));
         QWidget *main = intro.load();
@@ -235,7 +238,7 @@ private slots:
         TestDataDir site;
         QVERIFY(site.isValid());
         ScriptedPrompt prompt;
-        frmIntro intro(QStringLiteral("Deskora Extended"), [this]() -> MainWindowLoad {
+        frmIntro intro(QStringLiteral("Deskora Extended"), DeskSettings, [this]() -> MainWindowLoad {
             ++m_loads;
             AppControl::requestQuit();
             return {};
@@ -252,7 +255,7 @@ private slots:
         TestDataDir site;
         QVERIFY(site.isValid());
         ScriptedPrompt prompt;
-        frmIntro intro(QStringLiteral("Deskora Extended"), countingLoader());
+        frmIntro intro(QStringLiteral("Deskora Extended"), DeskSettings, countingLoader());
         QVERIFY(intro.load());
         const QImage shot = intro.grab().toImage();
         QCOMPARE(shot.size(), QSize(630, 366));
@@ -272,7 +275,7 @@ private slots:
         ScriptedPrompt prompt;
         prompt.expectMessage(Prompt::AnswerIgnore, QStringLiteral("Type mismatch\r\nModule = Intro Form\r\n"
                                                                   "Procedure = Load\r\nTask = Setting Labels"));
-        frmIntro intro(QStringLiteral("Deskora Extended"), countingLoader());
+        frmIntro intro(QStringLiteral("Deskora Extended"), DeskSettings, countingLoader());
         QVERIFY(intro.load());
         QCOMPARE(m_loads, 1);
         QVERIFY(prompt.problems().isEmpty());

@@ -1,6 +1,8 @@
-// The programs that read their settings from DKR.INI, each started as its main() starts it
-// on a site whose DKR.INI is no text: each says in a box which file it cannot read and why,
-// shows no other window and ends with exit code 1, never running on the settings' defaults.
+// The programs that open through the splash, each started as its main() starts it on a site
+// where one settings file it reads is no text (DKR.INI, DKR's per-user store, win.ini, the
+// locator's store): each says in a box which file it cannot read and why before anything
+// else, asks nothing, shows no other window and ends with exit code 1, never running on the
+// settings' defaults.
 
 #include "AppControl.h"
 #include "BoxWatch.h"
@@ -9,6 +11,7 @@
 #include "DemoSite.h"
 #include "DeskStart.h"
 #include "ExInits.h"
+#include "IniFile.h"
 #include "LinewatchProgram.h"
 #include "LocatorStart.h"
 #include "TestFixture.h"
@@ -21,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -32,10 +36,24 @@ QByteArray invalidUtf16()
     return QByteArray("\xff\xfe[\0F\0]\0\n\0\x3d\xd8", 12);
 }
 
-QByteArray withNulBytes(const QString &dataDir)
+// The file as a site has it, NUL bytes after its lines: what it names (the data folder, the
+// floors) is all there.
+QByteArray withNulBytes(const QByteArray &lines)
 {
-    return "[Files]\r\nDatabase=" + dataDir.toUtf8() + "\r\n" + QByteArray(64, '\0');
+    return lines + QByteArray(64, '\0');
 }
+
+// A question is the fault under test: it fails the test, and ends the program as an Abort
+// would, so that a question asked again and again (the number of levels) cannot hang it.
+class NoQuestions : public ScriptedPrompt
+{
+public:
+    QString input(const QString &prompt, const QString &title, const QString &defaultText, bool *ok) override
+    {
+        AppControl::requestQuit(0);
+        return ScriptedPrompt::input(prompt, title, defaultText, ok);
+    }
+};
 
 } // namespace
 
@@ -55,31 +73,53 @@ private slots:
     void programEndsNamingTheFile_data()
     {
         QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("file"); // a file of the Windows directory, or an application's store
         QTest::addColumn<bool>("withNul");
         QTest::addColumn<QString>("why");
         for (const char *program : {"dkmain", "caretrack", "wherabout", "wherabout K", "linewatch"}) {
-            QTest::addRow("%s, invalid UTF-16", program) << program << false << "is not valid UTF-16";
-            QTest::addRow("%s, NUL bytes", program) << program << true << "holds NUL bytes";
+            QTest::addRow("%s, DKR.INI, invalid UTF-16", program) << program << "DKR.INI" << false << "is not valid UTF-16";
+            QTest::addRow("%s, DKR.INI, NUL bytes", program) << program << "DKR.INI" << true << "holds NUL bytes";
+            QTest::addRow("%s, DKR's store, NUL bytes", program) << program << "DKR" << true << "holds NUL bytes";
         }
+        // The kiosk's own settings: their number of levels is asked for when it reads none.
+        for (const char *program : {"wherabout K", "wherabout", "dkmain"})
+            QTest::addRow("%s, the locator's store, NUL bytes", program) << program << "DKRLOCAT" << true << "holds NUL bytes";
+        for (const char *program : {"wherabout K", "dkmain"})
+            QTest::addRow("%s, win.ini, NUL bytes", program) << program << "win.ini" << true << "holds NUL bytes";
     }
 
     void programEndsNamingTheFile()
     {
         QFETCH(QString, program);
+        QFETCH(QString, file);
         QFETCH(bool, withNul);
         QFETCH(QString, why);
         TestFixture fixture;
+        NoQuestions prompt;
         demo->use();
-        const QString dkrIni = QDir(demo->windowsDir()).filePath(QStringLiteral("DKR.INI"));
-        QFile file(dkrIni);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(withNul ? withNulBytes(demo->dataDir()) : invalidUtf16());
-        file.close();
-        // The database the file names is there: what stops the program is the file alone.
+        const QString path = file.contains(QLatin1Char('.')) ? IniFile::profilePath(file) : IniFile::userStorePath(file);
+        QFile settings(path);
+        const bool existed = settings.exists();
+        QVERIFY(!existed || settings.open(QIODevice::ReadOnly));
+        const QByteArray before = existed ? settings.readAll() : QByteArray();
+        settings.close();
+        // The demo stays as it was for the next program.
+        const auto restore = qScopeGuard([&] {
+            if (!existed) {
+                QFile::remove(path);
+            } else if (settings.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                settings.write(before);
+                settings.close();
+            }
+        });
+        QVERIFY(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        settings.write(withNul ? withNulBytes(before) : invalidUtf16());
+        settings.close();
+        // The database the settings name is there: what stops the program is the file alone.
         QVERIFY(QFile::exists(demo->databasePath()));
 
         if (program != QLatin1String("linewatch"))
-            fixture.prompt.expectMessage(Prompt::AnswerOk, dkrIni);
+            prompt.expectMessage(Prompt::AnswerOk, path);
         // linewatch installs Qt's prompt itself as it starts.
         BoxWatch boxes;
         QWidget *shown = nullptr;
@@ -99,11 +139,11 @@ private slots:
         QCOMPARE(AppControl::exitCode(), 1);
 
         QStringList said = boxes.texts;
-        for (const ScriptedPrompt::Record &record : fixture.prompt.records())
+        for (const ScriptedPrompt::Record &record : prompt.records())
             said << record.text;
-        QVERIFY2(fixture.prompt.problems().isEmpty(), qPrintable(fixture.prompt.problems().join('\n')));
+        QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join('\n')));
         QCOMPARE(said.size(), 1);
-        QVERIFY2(said.first().contains(dkrIni + QStringLiteral(": ")) && said.first().contains(why)
+        QVERIFY2(said.first().contains(path + QStringLiteral(": ")) && said.first().contains(why)
                      && said.first().contains(QStringLiteral("DKR will shut down")),
                  qPrintable(said.first()));
         for (QWidget *window : QApplication::topLevelWidgets())

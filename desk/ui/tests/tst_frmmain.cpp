@@ -282,7 +282,7 @@ private slots:
             return Outcome::failed(QStringLiteral("Table Person not found"), 3078);
         });
         QPointer<frmMain> made;
-        frmIntro intro(QStringLiteral("Deskora Extended"), [&made]() -> MainWindowLoad {
+        frmIntro intro(QStringLiteral("Deskora Extended"), SettingsFile::DkrIni | SettingsFile::DkrStore, [&made]() -> MainWindowLoad {
             auto *main = new frmMain;
             made = main;
             return {main, main->load()};
