@@ -695,7 +695,8 @@ void frmMain::placeMarker(QLabel *marker, QLabel *caption, int x, int y)
     caption->adjustSize();
     const int width = Twips::fromPixels(caption->width());
     const int left = FloorGeometry::captionLeft(at.x(), width, Twips::fromPixels(m_map->width()));
-    caption->move(toPixels(left), toPixels(FloorGeometry::captionTop(at.y())));
+    const int top = FloorGeometry::captionTop(at.y(), Twips::fromPixels(caption->height()), Twips::fromPixels(m_map->height()));
+    caption->move(toPixels(left), toPixels(top));
     caption->show();
     caption->raise();
 }

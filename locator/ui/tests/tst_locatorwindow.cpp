@@ -1015,6 +1015,34 @@ private slots:
         }
     }
 
+    // The kiosk's own point set at the picture's bottom edge, as the menu sets it: "You are
+    // Here" stands over its marker, whole on the picture, not cut by the picture's edge.
+    void youAreHereStaysOnThePicture()
+    {
+        window->selectTab(2);
+        window->pick("Berg, Bo");
+        auto *picture = control<QLabel>("imgMain1");
+        QVERIFY(picture->isVisible());
+        QTest::mousePress(picture, Qt::RightButton, Qt::ControlModifier, QPoint(picture->width() / 2, picture->height() - 1));
+        control<QMenu>("mnuRoot")->hide();
+        window->popupCommand(3);
+        QVERIFY(LocatorSettings::number(LocatorKeys::LocY) > 995);
+        window->pick("Berg, Bo");
+        auto *here = control<QLabel>("lblHere");
+        QVERIFY(here->isVisible());
+        QCOMPARE(here->text(), QStringLiteral("You are Here"));
+        QVERIFY2(picture->geometry().contains(here->geometry()),
+                 qPrintable(QStringLiteral("at %1,%2 %3x%4 on a picture of %5x%6")
+                                .arg(here->x())
+                                .arg(here->y())
+                                .arg(here->width())
+                                .arg(here->height())
+                                .arg(picture->width())
+                                .arg(picture->height())));
+        QVERIFY(here->width() >= here->sizeHint().width());
+        QVERIFY(here->geometry().bottom() <= control<QLabel>("cmdHere")->geometry().top());
+    }
+
     // No refresh begins inside another: the two-second pause after a failed row lets the
     // minute timer run, and its reload is not begun while the first one builds the lists.
     void noRefreshInsideAnother()
