@@ -133,15 +133,28 @@ void putOnTop(QLayout *layout, QWidget *caption)
     grid->addWidget(caption, 0, 0, 1, grid->columnCount());
 }
 
+// The window a kiosk's box is asked over: the modal dialog on top, else the window with the
+// keyboard, else (a touch reaches a window the window manager has given no keyboard) the
+// program's main window.
+QWidget *askedOver()
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->windowType() == Qt::Window)
+            return window;
+    }
+    return nullptr;
+}
+
 // A box as the program shows it: at a kiosk the own box of the window it is asked over,
 // bare with its title inside; elsewhere on its own.
 template<typename Box>
 Box *makeBox(const QString &title)
 {
-    QWidget *over = g_kiosk ? QApplication::activeModalWidget() : nullptr;
-    if (g_kiosk && !over)
-        over = QApplication::activeWindow();
-    auto *box = new Box(over);
+    auto *box = new Box(g_kiosk ? askedOver() : nullptr);
     box->setWindowTitle(titleOrProgram(title));
     return box;
 }
