@@ -34,6 +34,12 @@ int captionLeft(int markerLeft, int width, int scaleWidth)
     return markerLeft + width > scaleWidth ? scaleWidth - width : markerLeft;
 }
 
+int captionTop(int markerTop, int height, int scaleHeight)
+{
+    const int under = markerTop + MarkerSide;
+    return under + height > scaleHeight && markerTop >= height ? markerTop - height : under;
+}
+
 std::optional<QPoint> herePoint(int level, const Kiosk &kiosk)
 {
     if (kiosk.level == level)

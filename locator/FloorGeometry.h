@@ -31,8 +31,10 @@ QPointF searchMarker(int x, int y, const Area &picture);
 // Left of a caption of `width` under a marker at `markerLeft`, moved left so that it ends at
 // the window's scale width when it would pass it.
 int captionLeft(int markerLeft, int width, int scaleWidth);
-// Top of a caption directly under a marker.
-inline int captionTop(int markerTop) { return markerTop + MarkerSide; }
+// Top of a caption `height` high directly under a marker at `markerTop`; directly over the
+// marker instead when under it the caption would pass the picture's bottom (`scaleHeight`), as
+// for a kiosk's own point near the bottom of a small screen, and there is room above it.
+int captionTop(int markerTop, int height, int scaleHeight);
 
 // The "You are Here" point for a place shown on `level`: the kiosk's own point on its own
 // level, the default point on any other level, none when the kiosk has no level.

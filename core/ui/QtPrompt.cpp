@@ -1,12 +1,19 @@
 #include "QtPrompt.h"
 
+#include "BareWindow.h"
+
 #include <QApplication>
+#include <QGridLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace {
+
+bool g_kiosk = false;
 
 QString titleOrProgram(const QString &title)
 {
@@ -98,6 +105,73 @@ QMessageBox::StandardButton buttonFor(Prompt::Answer answer)
     return QMessageBox::NoButton;
 }
 
+// Puts `caption` above everything else in `layout`: first in a box layout, on a row of its
+// own above the others in a grid.
+void putOnTop(QLayout *layout, QWidget *caption)
+{
+    if (auto *box = qobject_cast<QBoxLayout *>(layout)) {
+        box->insertWidget(0, caption);
+        return;
+    }
+    auto *grid = qobject_cast<QGridLayout *>(layout);
+    if (!grid)
+        return;
+    struct Cell
+    {
+        QLayoutItem *item;
+        int row, column, rows, columns;
+    };
+    QList<Cell> cells;
+    while (grid->count() > 0) {
+        Cell cell{};
+        grid->getItemPosition(0, &cell.row, &cell.column, &cell.rows, &cell.columns);
+        cell.item = grid->takeAt(0);
+        cells.append(cell);
+    }
+    for (const Cell &cell : std::as_const(cells))
+        grid->addItem(cell.item, cell.row + 1, cell.column, cell.rows, cell.columns, cell.item->alignment());
+    grid->addWidget(caption, 0, 0, 1, grid->columnCount());
+}
+
+// The window a kiosk's box is asked over: the modal dialog on top, else the window with the
+// keyboard, else (a touch reaches a window the window manager has given no keyboard) the
+// program's main window.
+QWidget *askedOver()
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->windowType() == Qt::Window)
+            return window;
+    }
+    return nullptr;
+}
+
+// A box as the program shows it: at a kiosk the own box of the window it is asked over,
+// bare with its title inside; elsewhere on its own.
+template<typename Box>
+Box *makeBox(const QString &title)
+{
+    auto *box = new Box(g_kiosk ? askedOver() : nullptr);
+    box->setWindowTitle(titleOrProgram(title));
+    return box;
+}
+
+// At a kiosk, once the box holds its controls: bare, its title at its top.
+void dress(QDialog *box)
+{
+    if (!g_kiosk)
+        return;
+    auto *bare = new BareWindow(box);
+    // Qt's input box lays its controls out when it is first measured.
+    if (!box->layout())
+        box->minimumSizeHint();
+    putOnTop(box->layout(), bare->caption());
+    bare->setBare(true);
+}
+
 } // namespace
 
 Prompt::Answer QtPrompt::message(const QString &text, Buttons buttons, Icon icon, const QString &title)
@@ -114,37 +188,47 @@ Prompt::Answer QtPrompt::messageWithDefault(const QString &text, Buttons buttons
 
 Prompt::Answer QtPrompt::show(const QString &text, Buttons buttons, Icon icon, const QString &title, int defaultButton)
 {
-    QMessageBox box(boxIcon(icon), titleOrProgram(title), text, standardButtons(buttons));
-    box.setDefaultButton(QMessageBox::StandardButton(defaultButton));
-    box.setTextFormat(Qt::PlainText);
+    // Held by a guard: the window a kiosk's box belongs to may be closed, and the box with it,
+    // while the box waits for its answer.
+    const QPointer<QMessageBox> box = makeBox<QMessageBox>(title);
+    box->setIcon(boxIcon(icon));
+    box->setText(text);
+    box->setStandardButtons(standardButtons(buttons));
+    box->setDefaultButton(QMessageBox::StandardButton(defaultButton));
+    box->setTextFormat(Qt::PlainText);
+    dress(box);
     // A box asked for while the hourglass is up still takes the normal pointer.
     const bool busy = m_busyDepth > 0;
     if (busy)
         QApplication::setOverrideCursor(Qt::ArrowCursor);
-    box.exec();
+    box->exec();
     if (busy)
         QApplication::restoreOverrideCursor();
-    // No clicked button (the frame closed, Escape) gives NoButton.
-    return answerFor(box.standardButton(box.clickedButton()), buttons);
+    // No clicked button (the frame closed, Escape, the box gone with its window) gives NoButton.
+    const int clicked = box ? box->standardButton(box->clickedButton()) : QMessageBox::NoButton;
+    delete box;
+    return answerFor(clicked, buttons);
 }
 
 QString QtPrompt::input(const QString &prompt, const QString &title, const QString &defaultText, bool *ok)
 {
-    QInputDialog dialog;
-    dialog.setInputMode(QInputDialog::TextInput);
-    dialog.setWindowTitle(titleOrProgram(title));
-    dialog.setLabelText(prompt);
-    dialog.setTextValue(defaultText);
+    const QPointer<QInputDialog> dialog = makeBox<QInputDialog>(title);
+    dialog->setInputMode(QInputDialog::TextInput);
+    dialog->setLabelText(prompt);
+    dialog->setTextValue(defaultText);
     // The box's layout sizes it from its contents: the text box is widened until the box
     // holds its title.
-    if (auto *edit = dialog.findChild<QLineEdit *>()) {
-        const QMargins margins = dialog.layout() ? dialog.layout()->contentsMargins() : QMargins();
-        edit->setMinimumWidth(captionWidth(dialog.windowTitle()) - margins.left() - margins.right());
+    if (auto *edit = dialog->findChild<QLineEdit *>()) {
+        const QMargins margins = dialog->layout() ? dialog->layout()->contentsMargins() : QMargins();
+        edit->setMinimumWidth(captionWidth(dialog->windowTitle()) - margins.left() - margins.right());
     }
-    const bool accepted = dialog.exec() == QDialog::Accepted;
+    dress(dialog);
+    const bool accepted = dialog->exec() == QDialog::Accepted && dialog;
     if (ok)
         *ok = accepted;
-    return accepted ? dialog.textValue() : QString();
+    const QString typed = accepted ? dialog->textValue() : QString();
+    delete dialog;
+    return typed;
 }
 
 void QtPrompt::beep()
@@ -167,4 +251,9 @@ void QtPrompt::install()
 {
     static QtPrompt prompt;
     Prompt::setInstance(&prompt);
+}
+
+void QtPrompt::setKiosk(bool kiosk)
+{
+    g_kiosk = kiosk;
 }

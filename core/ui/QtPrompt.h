@@ -24,6 +24,13 @@ public:
     // Installs one process-wide instance as the prompt.
     static void install();
 
+    // At a kiosk every box is the own box of the window it is asked over (the active one, a
+    // modal dialog first): the window manager keeps it above that window, and minimises and
+    // restores it with that window's family. And it stands bare (BareWindow), its title
+    // inside, so that no button of a frame offers to hide it. Elsewhere a box stands on its
+    // own with the window manager's frame. The kiosk's window says which at its making.
+    static void setKiosk(bool kiosk);
+
 private:
     Answer show(const QString &text, Buttons buttons, Icon icon, const QString &title, int defaultButton);
 

@@ -111,4 +111,31 @@ void clearCaption([[maybe_unused]] QWidget *window)
 #endif
 }
 
+void stopShowingDesktop([[maybe_unused]] QWidget *window)
+{
+#ifdef DESKORA_HAVE_XCB
+    xcb_connection_t *connection = x11();
+    if (!connection)
+        return;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const xcb_atom_t showing = atom(connection, "_NET_SHOWING_DESKTOP");
+    if (showing == XCB_ATOM_NONE || property(connection, root, showing, XCB_ATOM_CARDINAL).value(0, 0) == 0)
+        return;
+    // The request a pager sends to leave the desktop's showing.
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = root;
+    message.type = showing;
+    message.data.data32[0] = 0;
+    xcb_send_event(connection, false, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
+    xcb_flush(connection);
+    if (window) {
+        window->activateWindow();
+        window->raise();
+    }
+#endif
+}
+
 } // namespace WindowSystem

@@ -20,4 +20,8 @@ void showMaximized(QWidget *window);
 // every change of its title.
 void clearCaption(QWidget *window);
 
+// Where the window manager shows the desktop in place of the windows (its show-desktop key),
+// asks it to show the windows again and gives `window` the keyboard; elsewhere does nothing.
+void stopShowingDesktop(QWidget *window);
+
 } // namespace WindowSystem

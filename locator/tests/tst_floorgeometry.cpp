@@ -36,7 +36,10 @@ private slots:
         QCOMPARE(captionLeft(5850, 1000, 6000), 5000);
         QCOMPARE(captionLeft(2850, 1000, 6000), 2850);
         QCOMPARE(captionLeft(5000, 1000, 6000), 5000); // ends exactly at the edge
-        QCOMPARE(captionTop(2460), 2760);
+        QCOMPARE(captionTop(2460, 255, 4500), 2760);
+        QCOMPARE(captionTop(3945, 255, 4500), 4245); // ends exactly at the bottom
+        QCOMPARE(captionTop(3946, 255, 4500), 3691); // over the marker
+        QCOMPARE(captionTop(200, 255, 400), 500);    // no room over it either: under it
     }
 
     void herePoint_data()

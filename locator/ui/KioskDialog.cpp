@@ -1,24 +1,17 @@
 #include "KioskDialog.h"
 
+#include "BareWindow.h"
 #include "GuiMiscUi.h"
 
-#include <QEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
 
 namespace Locator {
 
-KioskDialog::KioskDialog(QWidget *parent) : QDialog(parent)
+KioskDialog::KioskDialog(QWidget *parent) : QDialog(parent), m_bare(new BareWindow(this))
 {
-    m_caption = new QLabel(this);
-    m_caption->setObjectName(QStringLiteral("lblCaption"));
-    QFont bold = m_caption->font();
-    bold.setBold(true);
-    m_caption->setFont(bold);
-    m_caption->hide();
-    (new QVBoxLayout(this))->addWidget(m_caption);
+    (new QVBoxLayout(this))->addWidget(m_bare->caption());
 }
 
 void KioskDialog::setBody(QLayout *body)
@@ -28,9 +21,7 @@ void KioskDialog::setBody(QLayout *body)
 
 void KioskDialog::setBare(bool bare)
 {
-    m_bare = bare;
-    setWindowFlag(Qt::FramelessWindowHint, bare);
-    m_caption->setVisible(bare);
+    m_bare->setBare(bare);
 }
 
 bool KioskDialog::confirmed()
@@ -51,7 +42,7 @@ void KioskDialog::fitScreen()
         return;
     // The frame a window manager puts around a framed dialog is not known before it is
     // shown; a few pixels a side and a title bar are kept free for it.
-    const int room = screen->availableGeometry().width() - (m_bare ? 0 : 2 * 8);
+    const int room = screen->availableGeometry().width() - (m_bare->isBare() ? 0 : 2 * 8);
     const QSize hint = sizeHint();
     const int width = qMax(minimumSizeHint().width(), qMin(hint.width(), room));
     resize(width, layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : hint.height());
@@ -69,24 +60,6 @@ void KioskDialog::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (m_codeBox)
         m_codeBox->setFocus(Qt::OtherFocusReason);
-}
-
-void KioskDialog::changeEvent(QEvent *event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::WindowTitleChange)
-        m_caption->setText(windowTitle());
-}
-
-void KioskDialog::paintEvent(QPaintEvent *event)
-{
-    QDialog::paintEvent(event);
-    if (!m_bare)
-        return;
-    // Without a frame the dialog is set off from the floor picture behind it by a line.
-    QPainter painter(this);
-    painter.setPen(palette().color(QPalette::Shadow));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 } // namespace Locator

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-class QLabel;
+class BareWindow;
 class QLayout;
 
 namespace Locator {
@@ -33,8 +33,6 @@ public:
 protected:
     void done(int result) override;
     void showEvent(QShowEvent *event) override;
-    void changeEvent(QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
     // The box that has the keyboard whenever the dialog is shown.
     void setCodeBox(QWidget *box) { m_codeBox = box; }
     // Puts the dialog's controls under its caption.
@@ -48,10 +46,9 @@ private:
     // wrapped when it would be wider.
     void fitScreen();
 
-    QLabel *m_caption;
+    BareWindow *m_bare;
     QWidget *m_codeBox = nullptr;
     bool m_centred = false;
-    bool m_bare = false;
 };
 
 } // namespace Locator

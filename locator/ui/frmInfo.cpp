@@ -1,16 +1,19 @@
 #include "frmInfo.h"
 
+#include "BareWindow.h"
 #include "GuiMiscUi.h"
 #include "TranslateForm.h"
 #include "Twips.h"
 
 #include <QEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 
 namespace Locator {
 
-frmInfo::frmInfo(const QString &caption, const KeyedList<NameData> &lines, QWidget *parent) : QDialog(parent)
+frmInfo::frmInfo(const QString &caption, const KeyedList<NameData> &lines, QWidget *parent)
+    : QDialog(parent), m_bare(new BareWindow(this))
 {
     setObjectName(QStringLiteral("frmInfo"));
     setWindowTitle(QStringLiteral("Personal Information"));
@@ -27,7 +30,13 @@ frmInfo::frmInfo(const QString &caption, const KeyedList<NameData> &lines, QWidg
     Command1->adjustSize();
     const int band = Twips::toPixels(FirstLineTop);
     Command1->setGeometry(width() - Command1->width() - 4, 2, Command1->width(), qMin(Command1->height(), band - 4));
+    m_bare->caption()->setGeometry(4, 2, Command1->x() - 8, Command1->height());
     CenterForm(this);
+}
+
+void frmInfo::setBare(bool bare)
+{
+    m_bare->setBare(bare);
 }
 
 int frmInfo::textHeight() const

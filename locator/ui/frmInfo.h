@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+class BareWindow;
 class QPushButton;
 
 namespace Locator {
@@ -27,6 +28,9 @@ public:
     static int fittedHeight(int lines, int textHeight) { return FirstLineTop + lines * textHeight + 2 * textHeight; }
     // Where a line's value begins, in twips: half the box's inner width.
     int valueLeft() const;
+    // At a kiosk the box stands without the window manager's frame, as the kiosk's dialogs do:
+    // its caption stands in the band beside Close instead.
+    void setBare(bool bare);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -38,6 +42,7 @@ private:
     int textHeight() const;
 
     QPushButton *Command1;
+    BareWindow *m_bare;
 
     QList<QPair<QString, QString>> m_lines;
     bool m_wasActive = false;

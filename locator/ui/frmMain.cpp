@@ -12,6 +12,7 @@
 #include "LocatorSettings.h"
 #include "Progress.h"
 #include "Prompt.h"
+#include "QtPrompt.h"
 #include "SelfService.h"
 #include "Settings.h"
 #include "Shutdown.h"
@@ -48,6 +49,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace Locator {
 
@@ -101,6 +103,8 @@ frmMain::frmMain(bool kiosk, QWidget *parent) : QMainWindow(parent), m_kiosk(kio
     // which the locator does itself when asked).
     if (m_kiosk)
         setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+    // Its boxes are its own too, and bare as it is.
+    QtPrompt::setKiosk(m_kiosk);
     buildControls();
 }
 
@@ -482,10 +486,24 @@ void frmMain::showEvent(QShowEvent *event)
         WindowSystem::clearCaption(this);
 }
 
-void frmMain::minimise()
+void frmMain::showAs(Qt::WindowState state)
 {
-    m_minimiseAsked = true;
-    showMinimized();
+    m_asked = state;
+    if (state == Qt::WindowMinimized)
+        showMinimized();
+    else if (state == Qt::WindowMaximized)
+        WindowSystem::showMaximized(this);
+    else
+        showNormal();
+}
+
+void frmMain::takeAskedState()
+{
+    if (m_asked == Qt::WindowMinimized)
+        return;
+    const bool fills = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    if (isMinimized() || (m_asked == Qt::WindowMaximized && !fills))
+        showAs(m_asked);
 }
 
 void frmMain::closeEvent(QCloseEvent *event)
@@ -503,18 +521,21 @@ void frmMain::closeEvent(QCloseEvent *event)
 void frmMain::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    // Minimised by the window manager (its keys, or a dialog's minimise box that hides the
-    // window's whole family), the kiosk's screen would stay black: it comes back at once.
-    if (event->type() == QEvent::WindowStateChange && m_kiosk && isMinimized() && !m_minimiseAsked) {
-        QTimer::singleShot(0, this, [this] {
-            if (isMinimized() && !m_minimiseAsked)
-                WindowSystem::showMaximized(this);
-        });
+    // At a kiosk what the window system does to the window is undone at once: minimised (by
+    // the window manager's keys, or by a box's minimise that takes the window's whole family)
+    // the kiosk's screen would stay black; made a smaller window by the window manager's menu
+    // it would stand in the middle of a black screen. A state the program itself sets comes
+    // unspontaneously and stands, but for a minimise the locator did not ask.
+    if (event->type() == QEvent::WindowStateChange && m_kiosk && (isMinimized() || event->spontaneous()))
+        QTimer::singleShot(0, this, &frmMain::takeAskedState);
+    // Back in use after the locator's own minimise: a later minimise is the window manager's
+    // again, and the kiosk fills the screen. (The states a window manager reports on the way
+    // to minimised are no sign of that.)
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !isMinimized() && m_asked == Qt::WindowMinimized) {
+        m_asked = Qt::WindowMaximized;
+        if (m_kiosk)
+            QTimer::singleShot(0, this, &frmMain::takeAskedState);
     }
-    // Back in use: a later minimise is the window manager's again. (The states a window
-    // manager reports on the way to minimised are no sign of that.)
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !isMinimized())
-        m_minimiseAsked = false;
     // A kiosk's caption stays empty, whatever sets the title.
     if (event->type() == QEvent::WindowTitleChange && m_kiosk)
         WindowSystem::clearCaption(this);
@@ -552,7 +573,7 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseButtonDblClick) {
         ResetMain();
         if (LocatorSettings::flag(LocatorKeys::NotifyMinimize))
-            minimise();
+            showAs(Qt::WindowMinimized);
         LocatorSettings::write(LocatorKeys::NotifyIdle, QStringLiteral("1"));
         return true;
     }
@@ -577,13 +598,13 @@ void frmMain::popupCommand(int index)
 {
     switch (index) {
     case PopupItem::Restore:
-        showNormal();
+        showAs(Qt::WindowNoState);
         break;
     case PopupItem::Minimize:
-        minimise();
+        showAs(Qt::WindowMinimized);
         break;
     case PopupItem::Maximize:
-        WindowSystem::showMaximized(this);
+        showAs(Qt::WindowMaximized);
         break;
     case PopupItem::SetSystemLocation:
         LocatorSettings::write(LocatorKeys::LocLevel, m_pickLevel);
@@ -674,7 +695,8 @@ void frmMain::placeMarker(QLabel *marker, QLabel *caption, int x, int y)
     caption->adjustSize();
     const int width = Twips::fromPixels(caption->width());
     const int left = FloorGeometry::captionLeft(at.x(), width, Twips::fromPixels(m_map->width()));
-    caption->move(toPixels(left), toPixels(FloorGeometry::captionTop(at.y())));
+    const int top = FloorGeometry::captionTop(at.y(), Twips::fromPixels(caption->height()), Twips::fromPixels(m_map->height()));
+    caption->move(toPixels(left), toPixels(top));
     caption->show();
     caption->raise();
 }
@@ -964,6 +986,7 @@ frmSelfVacate *frmMain::selfVacate()
 void frmMain::showInfo(const QString &title, const KeyedList<NameData> &list)
 {
     frmInfo box(title, list, this);
+    box.setBare(m_kiosk);
     box.exec();
 }
 
@@ -1026,7 +1049,7 @@ void frmMain::timer1Tick()
     if (actions.reload)
         SetLists();
     if (actions.minimize)
-        minimise();
+        showAs(Qt::WindowMinimized);
     if (actions.signalIdle)
         LocatorSettings::write(LocatorKeys::NotifyIdle, QStringLiteral("1"));
 }
@@ -1036,12 +1059,15 @@ void frmMain::timer2Tick()
     if (TimedMessage::isShowing() || m_loading)
         return;
     if (isMinimized() && LocatorSettings::text(LocatorKeys::NotifyExpand) != QLatin1String("0")) {
-        m_minimiseAsked = false;
-        WindowSystem::showMaximized(this);
+        showAs(Qt::WindowMaximized);
         LocatorSettings::write(LocatorKeys::NotifyExpand, QStringLiteral("0"));
         activateWindow();
         raise();
     }
+    // Hidden by the window manager without being minimised (its show-desktop key), the kiosk
+    // asks to be shown again.
+    if (m_kiosk && m_asked != Qt::WindowMinimized && isVisible() && !isMinimized() && !windowHandle()->isExposed())
+        WindowSystem::stopShowingDesktop(this);
     m_blink.tick();
     if (m_blink.isEnabled())
         cmdThere->setVisible(m_blink.isVisible());

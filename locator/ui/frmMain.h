@@ -95,9 +95,12 @@ private:
     };
 
     void buildControls();
-    // Minimises the window as the locator's own commands and idle cycle do; a kiosk
-    // minimised any other way comes back at once.
-    void minimise();
+    // Gives the window `state` (minimised, maximised or normal) as the locator's own commands,
+    // idle cycle and the outside program's Expand do.
+    void showAs(Qt::WindowState state);
+    // At a kiosk, undoes what the window system did to the window: minimised, or made smaller
+    // than the screen, it takes again the state the locator gave it last.
+    void takeAskedState();
     bool loadStep(const std::function<Outcome()> &step);
     void setTask(const QString &task, bool shown);
     void loadLevelPictures();
@@ -130,7 +133,8 @@ private:
     void markPlace(const std::optional<LocatorWindowModel::Place> &place);
 
     bool m_kiosk;
-    bool m_minimiseAsked = false; // the window is minimised by the locator's own way
+    // The state the locator itself gave the window last: maximised at its start.
+    Qt::WindowState m_asked = Qt::WindowMaximized;
     LocatorModel m_model;
     LocatorWindowModel m_view{m_model}; // the window's decisions, over m_model
     LocatorLog m_log;

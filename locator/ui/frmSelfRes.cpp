@@ -1,6 +1,7 @@
 #include "frmSelfRes.h"
 
 #include "GuiMiscUi.h"
+#include "DayRangeCalendar.h"
 #include "KioskRules.h"
 #include "LocatorSettings.h"
 #include "TranslateForm.h"
@@ -72,6 +73,7 @@ frmSelfRes::frmSelfRes(QWidget *parent) : KioskDialog(parent)
     dtcEnd = new QDateEdit(frame1);
     dtcEnd->setObjectName(QStringLiteral("dtcEnd"));
     dtcEnd->setCalendarPopup(true);
+    dtcEnd->setCalendarWidget(new DayRangeCalendar(dtcEnd));
     QFont big = dtcEnd->font();
     big.setPointSize(24);
     dtcEnd->setFont(big);

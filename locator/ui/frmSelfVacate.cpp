@@ -1,5 +1,6 @@
 #include "frmSelfVacate.h"
 
+#include "DayRangeCalendar.h"
 #include "KioskRules.h"
 #include "TranslateForm.h"
 #include "WrappingRadioButton.h"
@@ -34,6 +35,7 @@ frmSelfVacate::frmSelfVacate(QWidget *parent) : KioskDialog(parent)
     dtcEnd = new QDateEdit(frame2);
     dtcEnd->setObjectName(QStringLiteral("dtcEnd"));
     dtcEnd->setCalendarPopup(true);
+    dtcEnd->setCalendarWidget(new DayRangeCalendar(dtcEnd));
     QFont big = dtcEnd->font();
     big.setPointSize(24);
     dtcEnd->setFont(big);

@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -168,6 +170,66 @@ private slots:
         const QFontMetrics metrics(caption);
         const int needed = metrics.horizontalAdvance(title) + 4 * metrics.height();
         QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 px wide, %2 px needed").arg(width).arg(needed)));
+    }
+
+    // A kiosk's box belongs to the window it is asked over and stands bare: no frame, its title
+    // in bold at its top, above its text and inside it. Elsewhere a box stands on its own,
+    // framed, with no caption of its own. Both the message box and the input box.
+    void kioskBoxesBelongToTheirWindow_data()
+    {
+        QTest::addColumn<bool>("kiosk");
+        QTest::addColumn<bool>("input");
+        QTest::newRow("kiosk's message") << true << false;
+        QTest::newRow("kiosk's input") << true << true;
+        QTest::newRow("desk's message") << false << false;
+        QTest::newRow("desk's input") << false << true;
+    }
+    void kioskBoxesBelongToTheirWindow()
+    {
+        QFETCH(bool, kiosk);
+        QFETCH(bool, input);
+        QtPrompt::setKiosk(kiosk);
+        const auto desk = qScopeGuard([] { QtPrompt::setKiosk(false); });
+        QWidget window;
+        window.resize(640, 480);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QtPrompt prompt;
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            QWidget *box = QApplication::activeModalWidget();
+            QVERIFY(box);
+            const auto close = qScopeGuard([box] { static_cast<QDialog *>(box)->reject(); });
+            QVERIFY(QTest::qWaitForWindowExposed(box));
+            seen = true;
+            auto *caption = box->findChild<QLabel *>(QStringLiteral("lblCaption"));
+            if (!kiosk) {
+                QCOMPARE(box->parentWidget(), nullptr);
+                QVERIFY(!(box->windowFlags() & Qt::FramelessWindowHint));
+                QVERIFY(!caption);
+                return;
+            }
+            QCOMPARE(box->parentWidget(), &window);
+            QVERIFY(box->windowFlags() & Qt::FramelessWindowHint);
+            QVERIFY(caption && caption->isVisible());
+            QCOMPARE(caption->text(), QStringLiteral("Long Departure Verification"));
+            QVERIFY(caption->font().bold());
+            const QRect place(caption->mapTo(box, QPoint(0, 0)), caption->size());
+            QVERIFY(box->rect().contains(place));
+            QVERIFY(place.width() >= caption->sizeHint().width());
+            // Above the text the box asks.
+            for (QLabel *label : box->findChildren<QLabel *>()) {
+                if (label != caption && label->text().contains(QLatin1String("Will you be gone")))
+                    QVERIFY(label->mapTo(box, QPoint(0, 0)).y() >= place.bottom());
+            }
+        });
+        if (input)
+            prompt.input(QStringLiteral("Will you be gone 9 Days"), QStringLiteral("Long Departure Verification"));
+        else
+            prompt.message(QStringLiteral("Will you be gone 9 Days"), Prompt::YesNo, Prompt::Question,
+                           QStringLiteral("Long Departure Verification"));
+        QVERIFY(seen);
     }
 
     void hourglassIsCounted()

@@ -29,7 +29,9 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QCalendarWidget>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -41,6 +43,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabBar>
+#include <QTableView>
 #include <QToolButton>
 #include <QTest>
 #include <QTimer>
@@ -493,7 +496,8 @@ private slots:
     }
 
     // The phone box: lines from 450 twips down, values at the middle, as high as its lines
-    // plus two text heights; a click anywhere on it closes it.
+    // plus two text heights; a click anywhere on it closes it. At the kiosk it has no frame:
+    // its caption stands in the band above the lines, beside Close, and a line edges it.
     void informationBox()
     {
         QCOMPARE(Locator::frmInfo::fittedHeight(0, 195), 450 + 2 * 195);
@@ -519,12 +523,69 @@ private slots:
                 QVERIFY(inkIn(0, middle - 1, 0));        // "Phone"
                 QVERIFY(inkIn(middle, box->width(), 0)); // its number
                 QVERIFY(inkIn(middle, box->width(), 1)); // the extension
-                QVERIFY(!inkIn(0, box->width(), 2));     // nothing below
+                QVERIFY(!inkIn(1, box->width() - 1, 2)); // nothing below, inside the edge
                 QVERIFY(!inkIn(middle - 8, middle, 0));  // the value starts at the middle
+                QVERIFY(box->windowFlags() & Qt::FramelessWindowHint);
+                auto *caption = box->findChild<QLabel *>("lblCaption");
+                QVERIFY(caption && caption->isVisible());
+                QCOMPARE(caption->text(), QStringLiteral("Phone Information"));
+                QVERIFY(caption->width() >= caption->sizeHint().width());
+                QVERIFY(caption->geometry().bottom() < Twips::toPixels(450));
+                QVERIFY(!caption->geometry().intersects(box->findChild<QPushButton *>("Command1")->geometry()));
+                bool captionInked = false;
+                for (int y = caption->y(); y <= caption->geometry().bottom() && !captionInked; ++y)
+                    for (int x = caption->x(); x <= caption->geometry().right() && !captionInked; ++x)
+                        captionInked = shot.pixelColor(x, y).lightness() < 100;
+                QVERIFY(captionInked);
+                QVERIFY(shot.pixelColor(0, box->height() / 2).lightness() < 160); // the edge
                 QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(middle, box->height() - 4));
             },
             [this] { window->toolbarCommand(4); });
         QVERIFY(!action("Phones")->isChecked());
+    }
+
+    // The reservation's calendar offers today to MaxReserveDays (5) days on: a day before or
+    // after them is shown greyed, as a day that cannot be picked; the days between are not.
+    void calendarGreysTheDaysItCannotOffer()
+    {
+        window->selectTab(1);
+        window->pick("Adams, Ann");
+        withModal<Locator::frmSelfRes>(
+            [](Locator::frmSelfRes *dialog) {
+                const auto close = qScopeGuard([dialog] { dialog->reject(); });
+                QCalendarWidget *calendar = dialog->findChild<QDateEdit *>("dtcEnd")->calendarWidget();
+                QCOMPARE(calendar->minimumDate(), QDate(2026, 3, 4));
+                QCOMPARE(calendar->maximumDate(), QDate(2026, 3, 9));
+                calendar->resize(420, 320);
+                calendar->setCurrentPage(2026, 3);
+                const QImage shot = calendar->grab().toImage();
+                auto *view = calendar->findChild<QTableView *>();
+                // The darkest ink of the first day cell, row by row, showing `day` (the first row
+                // and column hold the names of the days and the numbers of the weeks).
+                const auto ink = [&](int day) {
+                    for (int row = 1; row < view->model()->rowCount(); ++row) {
+                        for (int column = 1; column < view->model()->columnCount(); ++column) {
+                            const QModelIndex index = view->model()->index(row, column);
+                            if (index.data().toString() != QString::number(day))
+                                continue;
+                            const QRect cell(view->viewport()->mapTo(calendar, view->visualRect(index).topLeft()),
+                                             view->visualRect(index).size());
+                            int darkest = 255;
+                            for (int y = cell.top() + 1; y < cell.bottom(); ++y)
+                                for (int x = cell.left() + 1; x < cell.right(); ++x)
+                                    darkest = qMin(darkest, shot.pixelColor(x, y).lightness());
+                            return darkest;
+                        }
+                    }
+                    return -1;
+                };
+                QVERIFY2(ink(5) >= 0 && ink(5) < 80, qPrintable(QString::number(ink(5)))); // offered
+                QVERIFY2(ink(9) >= 0 && ink(9) < 80, qPrintable(QString::number(ink(9)))); // the last offered
+                QVERIFY2(ink(3) > 120, qPrintable(QString::number(ink(3))));               // yesterday
+                QVERIFY2(ink(10) > 120, qPrintable(QString::number(ink(10))));             // past the limit
+                QVERIFY2(ink(20) > 120, qPrintable(QString::number(ink(20))));
+            },
+            [this] { window->toolbarCommand(7); });
     }
 
     void storageAndAssistant()
@@ -952,6 +1013,34 @@ private slots:
             const qint64 below = 1000LL * x / width; // the half lies between this and one more
             QCOMPARE(LocatorSettings::number(LocatorKeys::LocX), int(below % 2 ? below + 1 : below));
         }
+    }
+
+    // The kiosk's own point set at the picture's bottom edge, as the menu sets it: "You are
+    // Here" stands over its marker, whole on the picture, not cut by the picture's edge.
+    void youAreHereStaysOnThePicture()
+    {
+        window->selectTab(2);
+        window->pick("Berg, Bo");
+        auto *picture = control<QLabel>("imgMain1");
+        QVERIFY(picture->isVisible());
+        QTest::mousePress(picture, Qt::RightButton, Qt::ControlModifier, QPoint(picture->width() / 2, picture->height() - 1));
+        control<QMenu>("mnuRoot")->hide();
+        window->popupCommand(3);
+        QVERIFY(LocatorSettings::number(LocatorKeys::LocY) > 995);
+        window->pick("Berg, Bo");
+        auto *here = control<QLabel>("lblHere");
+        QVERIFY(here->isVisible());
+        QCOMPARE(here->text(), QStringLiteral("You are Here"));
+        QVERIFY2(picture->geometry().contains(here->geometry()),
+                 qPrintable(QStringLiteral("at %1,%2 %3x%4 on a picture of %5x%6")
+                                .arg(here->x())
+                                .arg(here->y())
+                                .arg(here->width())
+                                .arg(here->height())
+                                .arg(picture->width())
+                                .arg(picture->height())));
+        QVERIFY(here->width() >= here->sizeHint().width());
+        QVERIFY(here->geometry().bottom() <= control<QLabel>("cmdHere")->geometry().top());
     }
 
     // No refresh begins inside another: the two-second pause after a failed row lets the

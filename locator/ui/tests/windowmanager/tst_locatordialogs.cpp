@@ -3,8 +3,10 @@
 #include "AppControl.h"
 #include "Database.h"
 #include "ExInits.h"
+#include "Help.h"
 #include "LocatorSettings.h"
 #include "ProgramStart.h"
+#include "QtPrompt.h"
 #include "ScriptedPrompt.h"
 #include "Settings.h"
 #include "Shutdown.h"
@@ -22,6 +24,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -32,6 +35,15 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+
+#ifdef DESKORA_HAVE_XCB
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#endif
 
 using Locator::frmMain;
 
@@ -124,6 +136,129 @@ QString fitFault(QDialog *dialog)
     faults << WindowCheck::WindowFaults(dialog);
     return faults.join(QLatin1Char('\n'));
 }
+
+#ifdef DESKORA_HAVE_XCB
+xcb_connection_t *x11()
+{
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+xcb_window_t rootWindow()
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(x11())).data->root;
+}
+
+xcb_atom_t atom(const char *name)
+{
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(x11(), xcb_intern_atom(x11(), false, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return found;
+}
+
+// The 32-bit items of a property of X window `window`.
+QList<quint32> items(xcb_window_t window, const char *name)
+{
+    QList<quint32> values;
+    xcb_get_property_reply_t *reply =
+        xcb_get_property_reply(x11(), xcb_get_property(x11(), false, window, atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr);
+    if (reply && reply->format == 32) {
+        const auto *data = static_cast<const quint32 *>(xcb_get_property_value(reply));
+        for (int i = 0; i < xcb_get_property_value_length(reply) / 4; ++i)
+            values.append(data[i]);
+    }
+    std::free(reply);
+    return values;
+}
+
+// Asks the window manager what its buttons, menu and keys ask of it: the client message
+// `type` about `window` (the root window for the whole screen), sent to the root window as a
+// pager sends it.
+void askWindowManager(xcb_window_t window, const char *type, std::initializer_list<quint32> data)
+{
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = atom(type);
+    int i = 0;
+    for (const quint32 value : data)
+        message.data.data32[i++] = value;
+    xcb_send_event(x11(), false, rootWindow(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
+    xcb_flush(x11());
+}
+
+// What the X server shows of top-level window `id`: its frame's place on the screen (the
+// window manager's window around it, or the window itself when it has none) and whether the
+// window can be seen (mapped, in a mapped frame).
+struct ServerView
+{
+    QRect frame;
+    bool viewable = false;
+};
+
+ServerView serverView(WId id)
+{
+    ServerView view;
+    xcb_get_window_attributes_reply_t *attributes =
+        xcb_get_window_attributes_reply(x11(), xcb_get_window_attributes(x11(), xcb_window_t(id)), nullptr);
+    view.viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(attributes);
+    xcb_window_t outer = xcb_window_t(id);
+    for (;;) {
+        xcb_query_tree_reply_t *tree = xcb_query_tree_reply(x11(), xcb_query_tree(x11(), outer), nullptr);
+        const xcb_window_t parent = tree ? tree->parent : rootWindow();
+        std::free(tree);
+        if (parent == rootWindow() || parent == XCB_WINDOW_NONE)
+            break;
+        outer = parent;
+    }
+    if (xcb_get_geometry_reply_t *geometry = xcb_get_geometry_reply(x11(), xcb_get_geometry(x11(), outer), nullptr)) {
+        view.frame = QRect(geometry->x, geometry->y, geometry->width + 2 * geometry->border_width,
+                           geometry->height + 2 * geometry->border_width);
+        std::free(geometry);
+    }
+    return view;
+}
+
+// Where window `id` stands in the window manager's stacking order, bottom first; -1 when the
+// window manager does not list it.
+qsizetype stackingPlace(WId id)
+{
+    return items(rootWindow(), "_NET_CLIENT_LIST_STACKING").indexOf(quint32(id));
+}
+
+// Notes when a window stops being exposed: hidden by the window manager.
+class ExposureLost : public QObject
+{
+public:
+    bool lost = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && !static_cast<QWindow *>(watched)->isExposed())
+            lost = true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// What keeps the kiosk from being seen and used: not filling the screen, or not shown.
+QString kioskFault(QWidget *kiosk)
+{
+    const ServerView view = serverView(kiosk->winId());
+    if (!view.viewable)
+        return QStringLiteral("the kiosk is not shown");
+    if (view.frame != kiosk->screen()->geometry())
+        return QStringLiteral("the kiosk stands at %1,%2 %3x%4")
+            .arg(view.frame.x())
+            .arg(view.frame.y())
+            .arg(view.frame.width())
+            .arg(view.frame.height());
+    return QString();
+}
+#endif
 
 } // namespace
 
@@ -330,6 +465,15 @@ private slots:
         LocatorSettings::write(LocatorKeys::NotifyExpand, QStringLiteral("1"));
         QTRY_VERIFY(!(m_window->windowState() & Qt::WindowMinimized));
         QTRY_COMPARE(m_window->geometry(), m_window->screen()->geometry());
+
+        // The pop-up menu's Window makes it a normal window, and so it stays until its Maximize.
+        m_window->popupCommand(0);
+        QTRY_VERIFY(!(m_window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)));
+        QTest::qWait(1000);
+        QVERIFY(!(m_window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)));
+        m_window->popupCommand(2);
+        QTRY_VERIFY(m_window->windowState() & Qt::WindowMaximized);
+        QTRY_COMPARE(m_window->geometry(), m_window->screen()->geometry());
     }
 
     // The kiosk's dialogs stand without a frame, so no title bar offers to close or minimise
@@ -452,6 +596,135 @@ private slots:
                                 .arg(screen.height())));
         QVERIFY2(frames.at(1) == first && frames.at(2) == first, qPrintable(places.join(QLatin1Char(' '))));
     }
+
+    // A box the kiosk shows through the prompt (the help's, when no web browser starts) is the
+    // kiosk's own and stands bare: no frame, so no button to minimise it, its title inside.
+    // Minimised all the same, as the window manager's menu asks it, it comes back over the
+    // kiosk, which fills the screen, and a touch on its OK answers it.
+    void kioskBoxComesBackWhenMinimised()
+    {
+#ifndef DESKORA_HAVE_XCB
+        QSKIP("built without the headers of the X client library");
+#else
+        startLocator();
+        if (QTest::currentTestFailed())
+            return;
+        const bool seen = withHelpBox([this](QMessageBox *box) {
+            QCOMPARE(box->parentWidget(), m_window.get());
+            QTRY_COMPARE(frameSides(box), QStringLiteral("0, 0, 0, 0"));
+            auto *caption = box->findChild<QLabel *>(QStringLiteral("lblCaption"));
+            QVERIFY(caption && caption->isVisible());
+            QVERIFY(!caption->text().isEmpty());
+            QCOMPARE(caption->text(), box->windowTitle());
+            QVERIFY(box->rect().contains(QRect(caption->mapTo(box, QPoint(0, 0)), caption->size())));
+
+            QObject watching;
+            int minimised = 0;
+            for (QWindow *window : {m_window->windowHandle(), box->windowHandle()}) {
+                connect(window, &QWindow::windowStateChanged, &watching, [&minimised](Qt::WindowState state) {
+                    if (state == Qt::WindowMinimized)
+                        ++minimised;
+                });
+            }
+            // Asked again while the window manager has not yet done it: it may take a request
+            // that comes while it is still busy with the box's showing for none.
+            for (int asked = 0; asked < 10 && minimised == 0; ++asked) {
+                askWindowManager(xcb_window_t(box->winId()), "WM_CHANGE_STATE", {3}); // iconic
+                QTest::qWaitFor([&minimised] { return minimised > 0; }, 500);
+            }
+            QVERIFY2(minimised > 0, "the window manager did not minimise the box");
+            QTRY_VERIFY2(kioskFault(m_window.get()).isEmpty(), qPrintable(kioskFault(m_window.get())));
+        });
+        QVERIFY2(seen, "the help's box was not shown");
+#endif
+    }
+
+    // What the window manager's menu and keys do to the kiosk is undone within seconds: made a
+    // window smaller than the screen (Alt+Space's Restore, a request that removes its
+    // maximised states) it fills the screen again; with the desktop shown in place of the
+    // windows (Super+D) it is shown again, and a box of it with it.
+    void kioskComesBackFromTheWindowManagersKeys_data()
+    {
+        QTest::addColumn<bool>("showDesktop");
+        QTest::addColumn<bool>("withBox");
+        QTest::newRow("restore") << false << false;
+        QTest::newRow("restore under a box") << false << true;
+        QTest::newRow("show desktop") << true << false;
+        QTest::newRow("show desktop over a box") << true << true;
+    }
+    void kioskComesBackFromTheWindowManagersKeys()
+    {
+#ifndef DESKORA_HAVE_XCB
+        QSKIP("built without the headers of the X client library");
+#else
+        QFETCH(bool, showDesktop);
+        QFETCH(bool, withBox);
+        startLocator();
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY2(kioskFault(m_window.get()).isEmpty(), qPrintable(kioskFault(m_window.get())));
+        const auto ask = [&] {
+            // Seen done by the window manager: the kiosk made a normal window, or hidden.
+            ExposureLost watching;
+            bool done = false;
+            connect(m_window->windowHandle(), &QWindow::windowStateChanged, &watching, [&done](Qt::WindowState state) {
+                if (state == Qt::WindowNoState)
+                    done = true;
+            });
+            m_window->windowHandle()->installEventFilter(&watching);
+            if (showDesktop)
+                askWindowManager(rootWindow(), "_NET_SHOWING_DESKTOP", {1});
+            else
+                askWindowManager(xcb_window_t(m_window->winId()), "_NET_WM_STATE",
+                                 {0, atom("_NET_WM_STATE_MAXIMIZED_VERT"), atom("_NET_WM_STATE_MAXIMIZED_HORZ"), 2});
+            QTRY_VERIFY2(done || watching.lost, "the window manager did nothing");
+            QTRY_VERIFY2_WITH_TIMEOUT(kioskFault(m_window.get()).isEmpty(), qPrintable(kioskFault(m_window.get())), 5000);
+            QCOMPARE(items(rootWindow(), "_NET_SHOWING_DESKTOP").value(0), 0u);
+        };
+        if (withBox)
+            QVERIFY2(withHelpBox([&ask](QMessageBox *) { ask(); }), "the help's box was not shown");
+        else
+            ask();
+#endif
+    }
+
+private:
+#ifdef DESKORA_HAVE_XCB
+    // Shows the help's box over the kiosk as the real prompt shows it (no web browser starts)
+    // and runs `whileShown` on it; then the box must be on the screen over the kiosk, and a
+    // touch on its OK answers it. False when no box was shown.
+    bool withHelpBox(const std::function<void(QMessageBox *)> &whileShown)
+    {
+        QtPrompt boxes;
+        Prompt::setInstance(&boxes);
+        SetHelpOpener([](const QUrl &) { return false; });
+        const auto restore = qScopeGuard([this] {
+            SetHelpOpener({});
+            Prompt::setInstance(m_prompt.get());
+        });
+        return withModal<QMessageBox>(
+            [&](QMessageBox *box) {
+                const auto close = qScopeGuard([box] {
+                    if (box->isVisible())
+                        box->reject();
+                });
+                QVERIFY(QTest::qWaitForWindowExposed(box));
+                whileShown(box);
+                if (QTest::currentTestFailed())
+                    return;
+                QTRY_VERIFY(serverView(box->winId()).viewable);
+                QTRY_VERIFY(stackingPlace(box->winId()) > stackingPlace(m_window->winId()));
+                QTRY_VERIFY2(shownFault(box).isEmpty(), qPrintable(shownFault(box)));
+                QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+                QVERIFY(!box->isVisible());
+            },
+            [this] {
+                m_window->selectTab(1);
+                m_window->pick("Adams, Ann");
+                m_window->toolbarCommand(9);
+            });
+    }
+#endif
 };
 
 QTEST_MAIN(tst_LocatorDialogs)
