@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -104,11 +105,11 @@ QString CurrencyText(qint64 tenThousandths)
 {
     // Whole cents first, in integers, so no binary fraction decides a rounding; a half cent
     // goes away from zero as the currency format always did.
-    const qint64 magnitude = tenThousandths < 0 ? -tenThousandths : tenThousandths;
-    qint64 cents = (magnitude + 50) / 100;
-    if (tenThousandths < 0)
-        cents = -cents;
-    return plainBlanks(QLocale().toCurrencyString(double(cents) / 100.0, QString(), 2));
+    // The magnitude is unsigned, so the ends of the range are shown too.
+    const quint64 magnitude = tenThousandths < 0 ? 0 - quint64(tenThousandths) : quint64(tenThousandths);
+    const quint64 cents = magnitude / 100 + (magnitude % 100 >= 50 ? 1 : 0);
+    const double amount = double(cents) / 100.0;
+    return plainBlanks(QLocale().toCurrencyString(tenThousandths < 0 && cents > 0 ? -amount : amount, QString(), 2));
 }
 
 QString BoolText(bool value)
@@ -338,8 +339,40 @@ bool ReadsAsNumber(const QString &text, double *value)
     return true;
 }
 
+namespace {
+// 2^63, the first whole number a 64-bit integer cannot hold; a double holds it exactly.
+constexpr double TwoToThe63 = 9223372036854775808.0;
+} // namespace
+
 qint64 RoundHalfEven(double value)
 {
-    // nearbyint follows the current rounding mode, which is round-to-nearest-even.
-    return static_cast<qint64>(std::nearbyint(value));
+    if (std::isnan(value))
+        return 0;
+    // nearbyint follows the current rounding mode, which is round-to-nearest-even. A cast of
+    // a double outside the integer's range is undefined: the ends are given instead.
+    const double rounded = std::nearbyint(value);
+    if (rounded >= TwoToThe63)
+        return std::numeric_limits<qint64>::max();
+    if (rounded < -TwoToThe63)
+        return std::numeric_limits<qint64>::min();
+    return static_cast<qint64>(rounded);
+}
+
+std::optional<qint64> CurrencyUnits(double amount)
+{
+    constexpr qint64 Largest = std::numeric_limits<qint64>::max();
+    constexpr qint64 Least = std::numeric_limits<qint64>::min();
+    constexpr double LargestWhole = double(Largest / 10000); // 922,337,203,685,477
+    if (!std::isfinite(amount))
+        return std::nullopt;
+    // The whole amount and its fraction apart: a whole amount of any size the count holds
+    // stays exact, where the product of the amount and 10,000 in a double would round it.
+    const double whole = std::trunc(amount);
+    if (std::fabs(whole) > LargestWhole)
+        return std::nullopt;
+    const qint64 units = static_cast<qint64>(whole) * 10000;
+    const qint64 fraction = static_cast<qint64>(std::nearbyint((amount - whole) * 10000.0)); // -10000 to 10000
+    if ((fraction > 0 && units > Largest - fraction) || (fraction < 0 && units < Least - fraction))
+        return std::nullopt;
+    return units + fraction;
 }

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
+
 // The one place that turns values into text the way the programs always showed them.
 // Everything follows the default QLocale (the user's regional settings unless a program
 // or a test sets another default).
@@ -42,4 +44,13 @@ bool ReadsAsNumber(const QString &text, double *value = nullptr);
 bool ReadsAsDate(const QString &text, QDateTime *value = nullptr);
 
 // Rounds to the nearest whole number, a half going to the even one (2.5 -> 2, 3.5 -> 4).
+// A value beyond the 64-bit range gives the nearer end of it, and one that is not a number
+// gives 0: no caller ever gets a stray number from it. Where such a value must be refused
+// (an amount the user typed), CurrencyUnits says so first.
 qint64 RoundHalfEven(double value);
+
+// An amount of money as a currency value holds it: a 64-bit count of ten-thousandths, the
+// amount rounded half to even to four decimals. Nothing for an amount the count cannot hold
+// (beyond about 922,337,203,685,477.58 either way) or one that is not a number: such an
+// amount is refused, never stored as another number.
+std::optional<qint64> CurrencyUnits(double amount);

@@ -5,8 +5,6 @@
 #include "Language.h"
 #include "ReportJob.h"
 
-#include <cmath>
-
 namespace {
 
 const QString kNotFound = QStringLiteral("Could not find Work Order record, possibly deleted by another user.");
@@ -48,8 +46,8 @@ Outcome WorkRequest::save(int key, const Fields &fields)
     // An empty box stores no cost.
     QVariant cost;
     double amount = 0;
-    if (ReadsAsNumber(fields.cost, &amount))
-        cost = RoundHalfEven(amount * 10000);
+    if (const std::optional<qint64> units = ReadsAsNumber(fields.cost, &amount) ? CurrencyUnits(amount) : std::nullopt)
+        cost = *units;
     const Result<DbChange> changed = m_db.execute(QStringLiteral("UPDATE WorkOrder SET Organization = :organization, "
                                                                  "NoteCategory = :category, Cost = :cost, "
                                                                  "\"Note\" = :note WHERE \"Key\" = :key"),
@@ -68,9 +66,7 @@ Outcome WorkRequest::save(int key, const Fields &fields)
 bool WorkRequest::readsAsCost(const QString &text)
 {
     double amount = 0;
-    // Beyond this the amount would not fit the field's ten-thousandths.
-    constexpr double Largest = 9e14;
-    return text.trimmed().isEmpty() || (ReadsAsNumber(text, &amount) && std::abs(amount) < Largest);
+    return text.trimmed().isEmpty() || (ReadsAsNumber(text, &amount) && CurrencyUnits(amount));
 }
 
 Result<QStringList> WorkRequest::categories()

@@ -39,9 +39,10 @@ Result<QVariant> int16(const QString &text, const QString &caption)
 Result<QVariant> currency(const QString &text, const QString &caption)
 {
     double value = 0;
-    if (!ReadsAsNumber(text, &value) || qAbs(value) > 9.0e14)
+    const std::optional<qint64> units = ReadsAsNumber(text, &value) ? CurrencyUnits(value) : std::nullopt;
+    if (!units)
         return notANumber(text, caption);
-    return QVariant(RoundHalfEven(value * 10000.0));
+    return QVariant(*units);
 }
 
 } // namespace PaneValues

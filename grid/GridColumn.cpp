@@ -231,9 +231,10 @@ Result<QVariant> GridColumn::toStored(const QVariant &entered) const
     }
     case Type::Currency: {
         double d = 0;
-        if (!ReadsAsNumber(text, &d))
+        const std::optional<qint64> units = ReadsAsNumber(text, &d) ? CurrencyUnits(d) : std::nullopt;
+        if (!units)
             return refuse(Translate(QStringLiteral("Enter an amount.")));
-        return QVariant(RoundHalfEven(d * 10000.0));
+        return QVariant(*units);
     }
     case Type::Boolean: {
         const QString t = text.trimmed();

@@ -11,6 +11,7 @@
 #include "Prompt.h"
 #include "ReferenceLists.h"
 #include "Twips.h"
+#include "WindowEscape.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -50,6 +51,7 @@ PersonPane::PersonPane(const QString &lastName, const QString &firstName, QWidge
         button->setFixedSize(Twips::toPixels(255) + 4, Twips::toPixels(255) + 4);
         connect(button, &QPushButton::clicked, this, [this, index] { cmdSelelct_Click(index); });
         m_pickFields.append(field);
+        m_pickButtons.append(button);
         return button;
     };
     const auto checked = [&](const QString &name) {
@@ -171,6 +173,13 @@ PersonPane::PersonPane(const QString &lastName, const QString &firstName, QWidge
     List1->hide();
     List1->installEventFilter(this);
     connect(List1, &QListWidget::itemSelectionChanged, this, &PersonPane::List1_Click);
+    // Esc closes the open list alone, and the focus goes back to its button (which closes
+    // the list as any focus that leaves it does).
+    WindowEscape::dropDownList(List1, [this] {
+        if (m_pickIndex >= 0 && m_pickIndex < m_pickButtons.size())
+            m_pickButtons.at(m_pickIndex)->setFocus(Qt::OtherFocusReason);
+        closePickList();
+    });
 }
 
 PersonPane::~PersonPane()

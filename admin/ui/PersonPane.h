@@ -51,6 +51,7 @@ private:
     QString m_first;
     int m_pickIndex = -1; // the button whose list is open; -1 none
     QList<QWidget *> m_pickFields;
+    QList<QWidget *> m_pickButtons; // the "?" buttons, by the index of their field
     QList<QLineEdit *> m_checked;
     QPointer<QListWidget> List1; // a child of the window, over its activity list
 

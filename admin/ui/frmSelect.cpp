@@ -9,6 +9,7 @@
 #include "ErrorBox.h"
 #include "ExInits.h"
 #include "GuiMiscUi.h"
+#include "Help.h"
 #include "Language.h"
 #include "ListKind.h"
 #include "Prompt.h"
@@ -20,6 +21,7 @@
 #include "TranslateForm.h"
 #include "Twips.h"
 #include "WidestText.h"
+#include "WindowEscape.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -148,16 +150,21 @@ frmSelect::frmSelect(QWidget *parent)
         m_buttons[n] = button;
     }
     // The keys reach the window before its controls, so that F2 to F8 and Esc work wherever
-    // the focus is; what the focused control does with Del or Esc is asked first (runKey).
+    // the focus is; what the focused control does with Del is asked first (runKey), and
+    // whatever is open in the window takes Esc first (WindowEscape).
+    // F1 opens the help where it speaks of these windows and their commands.
+    UseHelpSection(this, QStringLiteral("reservations"));
     for (const SelectCommands::Command &c : SelectCommands::table()) {
         if (c.key == 0)
             continue;
-        auto *shortcut = new QShortcut(QKeySequence(c.key), this);
         const int qtKey = c.key;
+        if (qtKey == Qt::Key_Escape) {
+            new WindowEscape(this, [this] { runKey(Qt::Key_Escape); });
+            continue;
+        }
+        auto *shortcut = new QShortcut(QKeySequence(c.key), this);
         if (qtKey == Qt::Key_Delete)
             m_deleteKey = shortcut;
-        else if (qtKey == Qt::Key_Escape)
-            m_escapeKey = shortcut;
         connect(shortcut, &QShortcut::activated, this, [this, qtKey] { runKey(qtKey); });
     }
 
@@ -220,9 +227,6 @@ frmSelect::frmSelect(QWidget *parent)
         }
     });
     applyCommandState();
-    // The pop-ups of the window are windows of their own: the key comes to them through the
-    // application.
-    qApp->installEventFilter(this);
 }
 
 frmSelect::~frmSelect()
@@ -597,8 +601,6 @@ void frmSelect::showPopup(const QPoint &pos)
 
 void frmSelect::runKey(int qtKey)
 {
-    if (qtKey == Qt::Key_Escape && escapeTaken())
-        return;
     if (qtKey == Qt::Key_Delete) {
         deleteKey();
         return;
@@ -608,48 +610,22 @@ void frmSelect::runKey(int qtKey)
         RunCommand(command);
 }
 
-void frmSelect::passKey(QWidget *control, int qtKey)
+void frmSelect::passDelete(QWidget *control)
 {
     // The control gets the key past the window's own shortcut, which would catch it again.
-    QShortcut *own = qtKey == Qt::Key_Delete ? m_deleteKey : m_escapeKey;
-    own->setEnabled(false);
-    QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier);
+    m_deleteKey->setEnabled(false);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
     QCoreApplication::sendEvent(control, &press);
-    QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier);
     QCoreApplication::sendEvent(control, &release);
-    own->setEnabled(true);
-}
-
-bool frmSelect::eventFilter(QObject *watched, QEvent *event)
-{
-    // Esc with a list of the window dropped down, or a menu of it popped up, is the pop-up's:
-    // the key goes on to it and closes it, and the window's Close does not run.
-    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-        const QWidget *popup = QApplication::activePopupWidget();
-        if (popup && popup->parentWidget() && popup->parentWidget()->window() == this) {
-            event->accept();
-            return true;
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
-bool frmSelect::escapeTaken()
-{
-    // A row of a grid edited outside a cell editor goes back to what the table holds (a
-    // cell editor takes Esc before the window sees it).
-    QWidget *focus = QApplication::focusWidget();
-    for (DataGrid *grid : m_pageHost->findChildren<DataGrid *>())
-        if (isInside(focus, grid))
-            return grid->handleKey(Qt::Key_Escape, Qt::NoModifier);
-    return false;
+    m_deleteKey->setEnabled(true);
 }
 
 void frmSelect::deleteKey()
 {
     QWidget *focus = QApplication::focusWidget();
     if (isInside(focus, m_pageHost) && isTextBox(focus)) {
-        passKey(focus, Qt::Key_Delete);
+        passDelete(focus);
         return;
     }
     // Rows selected in a grid of the pages go first, the profile notes before the numbers,

@@ -101,7 +101,6 @@ public slots:
 
 protected:
     bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -136,14 +135,11 @@ private:
     void ShowSelectTab();
     void applyCommandState();
     void showPopup(const QPoint &pos);
-    // A key of the window's commands (Esc, Del, F2 to F8), pressed wherever the focus is.
+    // A key of the window's commands (Esc, Del, F2 to F8), pressed wherever the focus is;
+    // Esc comes here only when nothing open in the window took it (WindowEscape).
     void runKey(int qtKey);
-    // Hands `qtKey` (Del or Esc) to `control` as if the window had not seen it.
-    void passKey(QWidget *control, int qtKey);
-    // Esc taken by a grid row of the pages being edited (a dropped-down list or a pop-up
-    // menu takes it before, eventFilter; a cell editor, too). False when Esc is the
-    // window's Close.
-    bool escapeTaken();
+    // Hands Del to `control` as if the window had not seen it.
+    void passDelete(QWidget *control);
     // Del deletes what has the focus: a focused text box's text; the rows selected in a grid
     // of the pages, after a question; in the activity list, its row (command 7). Anywhere
     // else nothing.
@@ -160,7 +156,6 @@ private:
     QTabBar *TabStrip1;
     QWidget *m_pageHost;
     QShortcut *m_deleteKey = nullptr;
-    QShortcut *m_escapeKey = nullptr;
     QList<QWidget *> picTab;
     QList<QAction *> m_buttons; // by command number; nullptr for the separators and 17 to 23
     QList<QAction *> mnuEdit;   // by command number

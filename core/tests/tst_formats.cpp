@@ -51,12 +51,20 @@ private slots:
         QTest::newRow("below half cent") << qint64(49) << "$0.00";
         QTest::newRow("negative half cent") << qint64(-12350) << "($1.24)";
         QTest::newRow("large") << qint64(9876543210000) << "$987,654,321.00";
+        QTest::newRow("negative below half cent") << qint64(-49) << "$0.00";
     }
     void currency()
     {
         QFETCH(qint64, tenThousandths);
         QFETCH(QString, expected);
         QCOMPARE(CurrencyText(tenThousandths), expected);
+    }
+    // The ends of what a currency value holds show with their sign, not wrapped round (the
+    // cents of amounts this large go through a double).
+    void currencyEnds()
+    {
+        QVERIFY(CurrencyText(std::numeric_limits<qint64>::max()).startsWith(QLatin1String("$922,337,203,685,477.")));
+        QVERIFY(CurrencyText(std::numeric_limits<qint64>::min()).startsWith(QLatin1String("($922,337,203,685,477.")));
     }
 
     void boolText()
@@ -202,12 +210,52 @@ private slots:
         QTest::newRow("1.5") << 1.5 << qint64(2);
         QTest::newRow("2.6") << 2.6 << qint64(3);
         QTest::newRow("-1.4") << -1.4 << qint64(-1);
+        // Beyond the 64-bit range the nearer end, never a number of the other sign.
+        QTest::newRow("1e20") << 1e20 << std::numeric_limits<qint64>::max();
+        QTest::newRow("2^63") << 9223372036854775808.0 << std::numeric_limits<qint64>::max();
+        QTest::newRow("-1e20") << -1e20 << std::numeric_limits<qint64>::min();
+        QTest::newRow("-2^63") << -9223372036854775808.0 << std::numeric_limits<qint64>::min();
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << std::numeric_limits<qint64>::max();
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << qint64(0);
     }
     void roundHalfEven()
     {
         QFETCH(double, value);
         QFETCH(qint64, expected);
         QCOMPARE(RoundHalfEven(value), expected);
+    }
+
+    // An amount as ten-thousandths, or nothing when a currency value cannot hold it.
+    void currencyUnits_data()
+    {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<qint64>("units");
+        QTest::newRow("12.5") << 12.5 << true << qint64(125000);
+        QTest::newRow("half a ten-thousandth to even") << 2.5 / 10000 << true << qint64(2);
+        QTest::newRow("negative") << -3.25 << true << qint64(-32500);
+        QTest::newRow("largest whole amount") << 922337203685477.0 << true << Q_INT64_C(9223372036854770000);
+        QTest::newRow("least whole amount") << -922337203685477.0 << true << Q_INT64_C(-9223372036854770000);
+        QTest::newRow("largest with a half") << 922337203685477.5 << true << Q_INT64_C(9223372036854775000);
+        QTest::newRow("fraction beyond the largest") << 922337203685477.625 << false << qint64(0);
+        QTest::newRow("fraction below the least") << -922337203685477.625 << false << qint64(0);
+        QTest::newRow("just beyond") << 922337203685478.0 << false << qint64(0);
+        QTest::newRow("just below") << -922337203685478.0 << false << qint64(0);
+        QTest::newRow("1e15") << 1e15 << false << qint64(0);
+        QTest::newRow("1e20") << 1e20 << false << qint64(0);
+        QTest::newRow("-1e20") << -1e20 << false << qint64(0);
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << false << qint64(0);
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << false << qint64(0);
+    }
+    void currencyUnits()
+    {
+        QFETCH(double, amount);
+        QFETCH(bool, held);
+        QFETCH(qint64, units);
+        const std::optional<qint64> found = CurrencyUnits(amount);
+        QCOMPARE(found.has_value(), held);
+        if (held)
+            QCOMPARE(*found, units);
     }
 
     void otherLocaleFollowsItsOwnSettings()

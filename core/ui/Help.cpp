@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QShortcut>
+#include <QWidget>
 
 namespace {
 QString g_helpFile;
@@ -114,4 +116,11 @@ bool ShowHelpSection(const QString &section)
     QUrl url = QUrl::fromLocalFile(page);
     url.setFragment(section);
     return openHelp(page, url);
+}
+
+void UseHelpSection(QWidget *window, const QString &section)
+{
+    auto *key = new QShortcut(QKeySequence(Qt::Key_F1), window);
+    key->setObjectName(QStringLiteral("helpKey"));
+    QObject::connect(key, &QShortcut::activated, window, [section] { ShowHelpSection(section); });
 }

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class QWidget;
+
 // Help as HTML pages in the help directory, opened with the desktop's browser.
 
 // The help command numbers the Help menus pass.
@@ -29,6 +31,9 @@ bool ShowHelp(int command, int data = 0);
 // Opens the program's help page at one of its sections (the id of its heading), as ShowHelp
 // opens the page: what F1 in a window with a section of its own shows.
 bool ShowHelpSection(const QString &section);
+// F1 in `window`, wherever its focus is, opens the program's help page at `section`: the
+// window's own F1, which goes before the program's (UseHelpPage).
+void UseHelpSection(QWidget *window, const QString &section);
 // Makes `fileName` in the help directory the program's help page, and F1 open it in every
 // window of the program that does not give F1 a meaning of its own (a window's own shortcut
 // for F1 goes first).

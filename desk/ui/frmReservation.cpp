@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "ExInits.h"
 #include "GuiMiscUi.h"
+#include "Help.h"
 #include "HourCaption.h"
 #include "Language.h"
 #include "ListKind.h"
@@ -96,6 +97,7 @@ frmReservation::frmReservation(ReferenceLists &lists, QWidget *parent, Database 
 {
     setObjectName(QStringLiteral("frmReservation"));
     setWindowTitle(QStringLiteral("Reservation"));
+    UseHelpSection(this, QStringLiteral("reservations"));
     // What the dialog was set up on goes with the main connection: it closes as Cancel does,
     // and the next opening starts afresh on the reopened database.
     connect(&MainDatabaseWatch::instance(), &MainDatabaseWatch::aboutToClose, this, [this] {

@@ -340,6 +340,48 @@ private slots:
         QCOMPARE(value.toString(), expected.toString());
     }
 
+    // The base cost holds what a currency value holds; an amount beyond it refuses the save,
+    // which then writes nothing, rather than storing another number.
+    void aBaseCostIsAnAmountACurrencyValueHolds_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<qint64>("units");
+        QTest::newRow("largest whole amount") << "922337203685477" << true << Q_INT64_C(9223372036854770000);
+        QTest::newRow("least whole amount") << "($922,337,203,685,477.00)" << true << Q_INT64_C(-9223372036854770000);
+        QTest::newRow("beyond the largest") << "922337203685478" << false << qint64(0);
+        QTest::newRow("1e15") << "1e15" << false << qint64(0);
+        QTest::newRow("1e20") << "1e20" << false << qint64(0);
+        QTest::newRow("twenty nines") << "99999999999999999999" << false << qint64(0);
+        QTest::newRow("-1e20") << "-1e20" << false << qint64(0);
+    }
+    void aBaseCostIsAnAmountACurrencyValueHolds()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, held);
+        QFETCH(qint64, units);
+        otherDesk(QStringLiteral("UPDATE Asset SET CostBase = 125000 WHERE AssetID = 1"));
+        AssetRecord record(db(), 1);
+        ChangedFields fields;
+        QString level;
+        QVERIFY(record.load(fields, &level));
+        fields.show(QStringLiteral("txtDescription"), QStringLiteral("Big table"));
+        fields.show(QStringLiteral("txtBaseCost"), typed);
+        const Outcome saved = record.save(fields);
+        QCOMPARE(bool(saved), held);
+        const QVariant description = stored(QStringLiteral("SELECT Description FROM Asset WHERE AssetID = 1"));
+        const qint64 cost = stored(QStringLiteral("SELECT CostBase FROM Asset WHERE AssetID = 1")).toLongLong();
+        if (held) {
+            QCOMPARE(cost, units);
+            QCOMPARE(description.toString(), QStringLiteral("Big table"));
+        } else {
+            QVERIFY2(saved.reason().contains(QStringLiteral("Base Cost: \"") + typed + QStringLiteral("\" is not a valid number.")),
+                     qPrintable(saved.reason()));
+            QCOMPARE(cost, 125000);
+            QVERIFY(description.toString().isEmpty());
+        }
+    }
+
     void aLocationSaveIsWholeOrNothing()
     {
         AssetRecord record(db(), 1);

@@ -24,18 +24,17 @@
 #include "TaskBoardPage.h"
 #include "Twips.h"
 #include "UsageReportsPage.h"
+#include "WindowEscape.h"
 #include "frmPrintOptions.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
-#include <QShortcut>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QShortcut>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTimer>
@@ -126,9 +125,7 @@ frmScmain::frmScmain(Host host, const QString &commandLine, QWidget *parent)
 
     // F1 opens the help page (caretrack's is dkmain's) at its section on this window, from
     // whichever page.
-    auto *help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    help->setObjectName(QStringLiteral("helpKey"));
-    connect(help, &QShortcut::activated, this, [] { ShowHelpSection(QStringLiteral("service-center")); });
+    UseHelpSection(this, QStringLiteral("service-center"));
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -145,8 +142,8 @@ frmScmain::frmScmain(Host host, const QString &commandLine, QWidget *parent)
             TabStrip1_Click();
     });
     connect(cmdClose, &QPushButton::clicked, this, &frmScmain::cmdClose_Click);
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, cmdClose, &QPushButton::click);
+    // Esc presses Close, once nothing open in the window (a dropped-down list) took it.
+    new WindowEscape(this, [this] { cmdClose->click(); });
     connect(m_printer, &PrinterPage::optionsRequested, this, &frmScmain::cmdOptions_Click);
     connect(m_tasks, &TaskBoardPage::taskShown, this, [this](const QString &asset, const QString &id) {
         lblAsset->setText(asset);

@@ -249,6 +249,17 @@ void tst_Grid::columnTurnsEntriesIntoStoredValues_data()
     QTest::newRow("not a number") << GridColumn::integer("N", "N") << QVariant("12a") << false << QVariant();
     QTest::newRow("empty number is Null") << GridColumn::integer("N", "N") << QVariant("") << true << QVariant();
     QTest::newRow("currency") << GridColumn::currency("C", "C") << QVariant("$1,234.50") << true << QVariant(qint64(12345000));
+    // An amount a currency value cannot hold is refused, never stored as another number.
+    QTest::newRow("largest whole amount") << GridColumn::currency("C", "C") << QVariant("922337203685477") << true
+                                          << QVariant(Q_INT64_C(9223372036854770000));
+    QTest::newRow("least whole amount") << GridColumn::currency("C", "C") << QVariant("-$922,337,203,685,477.00") << true
+                                        << QVariant(Q_INT64_C(-9223372036854770000));
+    QTest::newRow("amount beyond the largest") << GridColumn::currency("C", "C") << QVariant("922337203685478") << false << QVariant();
+    QTest::newRow("amount below the least") << GridColumn::currency("C", "C") << QVariant("-922337203685478") << false << QVariant();
+    QTest::newRow("amount 1e15") << GridColumn::currency("C", "C") << QVariant("1e15") << false << QVariant();
+    QTest::newRow("amount 1e20") << GridColumn::currency("C", "C") << QVariant("1e20") << false << QVariant();
+    QTest::newRow("amount of twenty nines") << GridColumn::currency("C", "C") << QVariant("99999999999999999999") << false << QVariant();
+    QTest::newRow("amount -1e20") << GridColumn::currency("C", "C") << QVariant("-1e20") << false << QVariant();
     QTest::newRow("boolean text") << GridColumn::boolean("B", "B") << QVariant("True") << true << QVariant(1);
     QTest::newRow("boolean number") << GridColumn::boolean("B", "B") << QVariant("0") << true << QVariant(0);
     QTest::newRow("boolean nonsense") << GridColumn::boolean("B", "B") << QVariant("maybe") << false << QVariant();

@@ -4,6 +4,7 @@
 #include "DeskStart.h"
 #include "DeskWindows.h"
 #include "ExInits.h"
+#include "GridModel.h"
 #include "HelpOpened.h"
 #include "ProgramStart.h"
 #include "Reservation.h"
@@ -311,8 +312,9 @@ private slots:
         QVERIFY(bytes.count("/Type /Page\n") + bytes.count("/Type /Page ") + bytes.count("/Type /Page>") >= 1);
     }
 
-    // F1 in a record window, on its activity list or in a text box of its page, opens
-    // dkmain's help page, as it does in the main window.
+    // F1 in a record window, on its activity list or in a text box of its page, and in the
+    // reservation dialog it opens, opens dkmain's help page at its section on reservations;
+    // in the main window, at its top.
     void f1OpensTheHelpPageInARecordWindow()
     {
         DemoSite demo;
@@ -328,16 +330,31 @@ private slots:
                 box = candidate;
         QVERIFY(box);
         const QString page = QStringLiteral("dkmain.html");
-        QVERIFY(QFileInfo::exists(QStringLiteral(DESKORA_SOURCE_DIR "/help/") + page));
-        for (QWidget *control : {static_cast<QWidget *>(activity), static_cast<QWidget *>(box),
-                                 static_cast<QWidget *>(main->findChild<QListWidget *>(QStringLiteral("ListView1")))}) {
-            control->window()->activateWindow();
+        QFile help(QStringLiteral(DESKORA_SOURCE_DIR "/help/") + page);
+        QVERIFY(help.open(QIODevice::ReadOnly));
+        QVERIFY(help.readAll().contains("<h2 id=\"reservations\">Reservations</h2>"));
+        const auto opensAt = [&](QWidget *control, const QString &section) {
+            // The offscreen platform does not move the activation by itself.
+            QApplication::setActiveWindow(control->window());
+            QVERIFY(QTest::qWaitForWindowActive(control->window()));
             control->setFocus();
             const QList<QUrl> opened = HelpOpenedByKey(control);
             QCOMPARE(opened.size(), 1);
             QCOMPARE(opened.first().fileName(), page);
-            QVERIFY(!opened.first().hasFragment());
-        }
+            QCOMPARE(opened.first().fragment(), section);
+        };
+        opensAt(activity, QStringLiteral("reservations"));
+        opensAt(box, QStringLiteral("reservations"));
+        opensAt(main->findChild<QListWidget *>(QStringLiteral("ListView1")), QString());
+        if (QTest::currentTestFailed())
+            return;
+        QApplication::setActiveWindow(person);
+        QVERIFY(QTest::qWaitForWindowActive(person));
+        QTest::keyClick(activity, Qt::Key_F2);
+        auto *dialog = person->findChild<Desk::frmReservation *>();
+        QVERIFY(dialog && QTest::qWaitForWindowExposed(dialog));
+        opensAt(dialog->findChild<QTabBar *>(QStringLiteral("TabStrip1")), QStringLiteral("reservations"));
+        dialog->findChild<QPushButton *>(QStringLiteral("cmdCancel"))->click();
         QCOMPARE(prompt.records().size(), 0);
     }
 
@@ -600,15 +617,26 @@ private slots:
         QVERIFY2(on.prompt.problems().isEmpty(), qPrintable(on.prompt.problems().join(QLatin1Char('\n'))));
     }
 
-    // Esc in a cell editor of a record page's grid gives up what was typed there; the
-    // window stays until the next Esc, and the stored note is the one there was.
-    void escapeGivesUpACellEditFirst()
+    // Esc in a record page's grid gives up what was typed: in a cell editor, the cell's
+    // text; in a row edited with no cell editor open (the cell taken with Return), the
+    // row's changes. The window stays until the next Esc, and the stored note, read by
+    // another desk, is the one there was.
+    void escapeGivesUpAGridEditFirst_data()
     {
+        QTest::addColumn<bool>("cellTaken"); // Return pressed in the cell editor before Esc
+        QTest::newRow("cell editor open") << false;
+        QTest::newRow("row edited, no cell editor") << true;
+    }
+    void escapeGivesUpAGridEditFirst()
+    {
+        QFETCH(bool, cellTaken);
         RecordOnDemo on;
         QVERIFY(on.open(1, QStringLiteral("Adams, Grace")));
         QPointer<frmSelect> form = on.form;
-        const auto note = [] {
-            return dbMain()->query(QStringLiteral("SELECT \"Note\" FROM ProfileNote WHERE LastName = 'Adams'"))->first().text(QStringLiteral("Note"));
+        Result<std::unique_ptr<Database>> otherDesk = Database::open(on.demo.databasePath());
+        QVERIFY2(otherDesk, qPrintable(otherDesk.reason()));
+        const auto note = [&] {
+            return (*otherDesk)->query(QStringLiteral("SELECT \"Note\" FROM ProfileNote WHERE LastName = 'Adams'"))->first().text(QStringLiteral("Note"));
         };
         const QString before = note();
         turnToPage(form, QStringLiteral("Notes"));
@@ -620,7 +648,9 @@ private slots:
             if (cells->model()->headerData(c, Qt::Horizontal).toString() == QLatin1String("Note"))
                 column = c;
         QVERIFY(column >= 0);
-        const QPoint at = cells->visualRect(cells->model()->index(0, column)).center();
+        const QModelIndex cell = cells->model()->index(0, column);
+        const QString shown = cell.data().toString();
+        const QPoint at = cells->visualRect(cell).center();
         QVERIFY_USABLE(cells->viewport());
         QTest::mouseClick(cells->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(cells->viewport(), Qt::LeftButton, {}, at);
@@ -628,12 +658,54 @@ private slots:
         QVERIFY2(editor && cells->viewport()->isAncestorOf(editor), "no cell editor");
         QTest::keyClicks(editor, QStringLiteral(" and tea"));
         QPointer<QLineEdit> guarded = editor;
+        const QString typed = editor->text();
+        QVERIFY(typed != shown);
+        if (cellTaken) {
+            // The row holds the typed text, unwritten, and no cell editor is open.
+            QTest::keyClick(editor, Qt::Key_Return);
+            QTRY_VERIFY(!guarded || !guarded->isVisible());
+            QVERIFY(grid->model()->pendingRow() >= 0);
+            QCOMPARE(cell.data().toString(), typed);
+            QVERIFY(grid->isAncestorOf(QApplication::focusWidget()));
+        }
         QTest::keyClick(form->windowHandle(), Qt::Key_Escape);
-        QVERIFY2(form && form->isVisible() && !form->isFree(), "Esc in the cell editor closed the window");
+        QVERIFY2(form && form->isVisible() && !form->isFree(), "Esc in the grid closed the window");
         QTRY_VERIFY(!guarded || !guarded->isVisible());
+        QCOMPARE(grid->model()->pendingRow(), -1);
+        QCOMPARE(cells->model()->index(0, column).data().toString(), shown);
+        QCOMPARE(note(), before);
         QTest::keyClick(form->windowHandle(), Qt::Key_Escape);
         QVERIFY(form->isFree());
         QCOMPARE(note(), before);
+        QVERIFY2(on.prompt.problems().isEmpty(), qPrintable(on.prompt.problems().join(QLatin1Char('\n'))));
+    }
+
+    // Esc with a "?" button's pick list open closes the list alone: no name is taken, the
+    // focus goes back to the button, and only the next Esc closes the window.
+    void escapeClosesAnOpenPickListFirst()
+    {
+        RecordOnDemo on;
+        QVERIFY(on.open(1, QStringLiteral("Adams, Grace")));
+        QPointer<frmSelect> form = on.form;
+        auto *field = onPage<QLineEdit>(form, QStringLiteral("Profile:lblOrganization"));
+        auto *button = onPage<QPushButton>(form, QStringLiteral("Profile:cmdSelelct1"));
+        QVERIFY_USABLE(button);
+        const QString before = field->text();
+        QTest::mouseClick(button, Qt::LeftButton);
+        auto *list = form->findChild<QListWidget *>(QStringLiteral("List1"));
+        QVERIFY(list);
+        QVERIFY_USABLE(list);
+        QVERIFY(list->count() > 1);
+        QCOMPARE(QApplication::focusWidget(), list);
+
+        QTest::keyClick(form->windowHandle(), Qt::Key_Escape);
+        QVERIFY2(form && form->isVisible() && !form->isFree(), "Esc on the open pick list closed the window");
+        QVERIFY(!list->isVisible());
+        QCOMPARE(QApplication::focusWidget(), button);
+        QCOMPARE(field->text(), before);
+
+        QTest::keyClick(form->windowHandle(), Qt::Key_Escape);
+        QVERIFY(form->isFree());
         QVERIFY2(on.prompt.problems().isEmpty(), qPrintable(on.prompt.problems().join(QLatin1Char('\n'))));
     }
 

@@ -25,7 +25,10 @@
 #include "frmNotes.h"
 
 #include <QAction>
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QGroupBox>
@@ -91,6 +94,24 @@ class tst_ServiceWindow : public QObject
         addReservation(db, {.asset = 12, .start = QDateTime(today, QTime(11, 0), Qt::UTC), .end = QDateTime(today, QTime(12, 0), Qt::UTC), .name = "Meeting"});
     }
 
+    // dkmain's main window on the demo's data, shown, and the window its menu opens; `window`
+    // stays null when it did not open.
+    void openFromTheMenu(Desk::frmMain &main, frmScmain **window)
+    {
+        const Outcome loaded = Schema::loadScript(site->databasePath(),
+                                                  QDir(QStringLiteral(DESKORA_SOURCE_DIR)).filePath(QStringLiteral("data/demo.sql")));
+        QVERIFY2(loaded, qPrintable(loaded.reason()));
+        QVERIFY(main.load());
+        main.show();
+        auto *menu = main.findChild<QAction *>(QStringLiteral("mnuAdminReport"));
+        QVERIFY(menu && menu->isEnabled());
+        menu->trigger();
+        auto *opened = main.findChild<frmScmain *>(QStringLiteral("frmScmain"));
+        QVERIFY(opened);
+        QVERIFY(QTest::qWaitForWindowExposed(opened));
+        *window = opened;
+    }
+
 private slots:
     void init()
     {
@@ -111,18 +132,11 @@ private slots:
 
     void dkmainOpensItsOwnCopy()
     {
-        const Outcome loaded = Schema::loadScript(site->databasePath(),
-                                                  QDir(QStringLiteral(DESKORA_SOURCE_DIR)).filePath(QStringLiteral("data/demo.sql")));
-        QVERIFY2(loaded, qPrintable(loaded.reason()));
         Desk::frmMain main;
-        QVERIFY(main.load());
-        main.show();
-        auto *menu = main.findChild<QAction *>(QStringLiteral("mnuAdminReport"));
-        QVERIFY(menu && menu->isEnabled());
-        menu->trigger();
-        auto *window = main.findChild<frmScmain *>(QStringLiteral("frmScmain"));
+        frmScmain *window = nullptr;
+        openFromTheMenu(main, &window);
         QVERIFY(window);
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto *menu = main.findChild<QAction *>(QStringLiteral("mnuAdminReport"));
         QVERIFY(!window->findChild<QTimer *>(QStringLiteral("Timer1"))->isActive());
         QCOMPARE(window->windowTitle(), QStringLiteral("Service Administration"));
         QVERIFY(window->findChild<QWidget *>(QStringLiteral("picTab0"))->isVisible());
@@ -155,6 +169,32 @@ private slots:
         QCOMPARE(window->findChild<QTabBar *>(QStringLiteral("TabStrip1"))->currentIndex(), 1);
         QCOMPARE(page->board().position(), 1);
         QVERIFY(!window->findChild<QTimer *>(QStringLiteral("Timer1"))->isActive());
+        main.close();
+    }
+
+    // dkmain's copy opened from its menu: Esc with the printer page's "Destination" list
+    // open closes the list alone; the next Esc closes (hides) the window.
+    void escapeClosesAnOpenListBeforeTheWindow()
+    {
+        Desk::frmMain main;
+        frmScmain *window = nullptr;
+        openFromTheMenu(main, &window);
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        window->selectTab(7);
+        auto *destination = window->findChild<QComboBox *>(QStringLiteral("cboDestination"));
+        QVERIFY(destination && destination->isVisible());
+        QTest::mouseClick(destination, Qt::LeftButton, {}, QPoint(destination->width() - 6, destination->height() / 2));
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+        QVERIFY2(window->isVisible(), "Esc on the open list closed the window");
+        QTRY_VERIFY(!destination->view()->isVisible());
+        QVERIFY(!QApplication::activePopupWidget());
+        // The offscreen platform leaves the closed list the active window.
+        QApplication::setActiveWindow(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+        QVERIFY(!window->isVisible());
         main.close();
     }
 

@@ -13,6 +13,8 @@
 #include "WindowCheck.h"
 #include "frmScmain.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -108,6 +110,26 @@ private slots:
         const WindowCheck::WalkReport report =
             WindowCheck::WalkWindow(window, {.skip = {QStringLiteral("cmdClose"), QStringLiteral("Esc")}});
         QVERIFY2(report.faults.isEmpty(), qPrintable(report.faults.join('\n')));
+        QVERIFY(window->isVisible());
+    }
+    // Esc with the printer page's "Destination" list open closes the list alone: caretrack
+    // goes on, with the destination chosen before. (Esc with no list open would end it.)
+    void escapeClosesTheOpenDestinationListOnly()
+    {
+        clickTab(QStringLiteral("Printer"));
+        auto *destination = usable<QComboBox>(QStringLiteral("cboDestination"));
+        QVERIFY(destination);
+        const int chosen = destination->currentIndex();
+        // A click on the arrow drops the list down.
+        QTest::mouseClick(destination, Qt::LeftButton, {}, QPoint(destination->width() - 6, destination->height() / 2));
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QVERIFY(destination->view()->isVisible());
+        // The key as the window system brings it: to the window, and from there to the list.
+        QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+        QVERIFY2(window && window->isVisible(), "Esc on the open list ended caretrack");
+        QTRY_VERIFY(!destination->view()->isVisible());
+        QVERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(destination->currentIndex(), chosen);
         QVERIFY(window->isVisible());
     }
     void cleanupTestCase()
