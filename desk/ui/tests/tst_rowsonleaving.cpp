@@ -46,12 +46,16 @@ class tst_RowsOnLeaving : public QObject
     }
     QString stored(const QString &sql) { return storedText(*m_otherDesk, sql); }
 
-    // Leaves `window` the way a user does: "Close" its Close button (the record window's
-    // Close command), "frame" the close of its frame (Alt+F4, the window manager's close),
-    // "away" another window taking the activation.
-    static void leave(QWidget *window, const QString &way, QWidget *other)
+    // Leaves the row or `window` the way a user does: "Close" its Close button (the record
+    // window's Close command), "frame" the close of its frame (Alt+F4, the window manager's
+    // close), "away" another window taking the activation, "row" a click on the grid's first row.
+    static void leave(QWidget *window, const QString &way, QWidget *other, DataGrid *grid = nullptr)
     {
-        if (way == QLatin1String("Close")) {
+        if (way == QLatin1String("row")) {
+            QTableView *view = grid->view();
+            const QModelIndex first = view->model()->index(0, 2);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(first).center());
+        } else if (way == QLatin1String("Close")) {
             if (auto *command = window->findChild<QAction *>(QStringLiteral("mnuEdit_1"))) {
                 command->trigger();
                 return;
@@ -163,6 +167,9 @@ private slots:
         QTest::newRow("reservation notes, another window") << "frmNotes"
                                                            << "away"
                                                            << "12.5";
+        QTest::newRow("reservation notes, another row") << "frmNotes"
+                                                        << "row"
+                                                        << "12.5";
         QTest::newRow("standard notes, Close") << "frmStandardNotes"
                                                << "Close"
                                                << "";
@@ -175,6 +182,9 @@ private slots:
         QTest::newRow("profile note, frame") << "frmSelect"
                                              << "frame"
                                              << "12.5";
+        QTest::newRow("profile note, another row") << "frmSelect"
+                                                   << "row"
+                                                   << "12.5";
         QTest::newRow("profile note, the main window") << "frmSelect"
                                                        << "away"
                                                        << "12.5";
@@ -207,7 +217,7 @@ private slots:
             if (QTest::currentTestFailed())
                 return false;
             prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Enter an amount."));
-            leave(shown, way, main);
+            leave(shown, way, main, grid);
             if (!QTest::qWaitFor([&] { return prompt.allAnswered(); }))
                 return false;
             comeBack(shown, way);
@@ -216,6 +226,8 @@ private slots:
                               && grid->model()->pendingRow() == line
                               && QTest::qWaitFor([&] { return (edit = shownEditor(grid->view())) != nullptr; })
                               && edit->text() == QStringLiteral("abc");
+            if (!kept)
+                return false;
             // Put right, or given up: Escape leaves the cell, a second one the row.
             if (mend.isEmpty()) {
                 QTest::keyClick(edit, Qt::Key_Escape);
@@ -225,8 +237,8 @@ private slots:
                 QTest::keyClicks(edit, mend);
                 QTest::keyClick(edit, Qt::Key_Return);
             }
-            leave(shown, way, main);
-            return kept;
+            leave(shown, way, main, grid);
+            return true;
         };
 
         bool kept = false;
@@ -240,13 +252,13 @@ private slots:
             QVERIFY_USABLE(grid);
             kept = typeAndLeave(form, grid);
             QTRY_COMPARE(stored(row), expected);
-            if (way != QLatin1String("away"))
+            if (way != QLatin1String("away") && way != QLatin1String("row"))
                 QTRY_VERIFY(!form || !form->isVisible());
         } else {
             QVERIFY(inNotesWindow(main, window, [&](QWidget *shown, DataGrid *grid) {
                 kept = grid && typeAndLeave(shown, grid);
                 comeBack(shown, way);
-                if (shown->isVisible() && way != QLatin1String("away"))
+                if (shown->isVisible() && way != QLatin1String("away") && way != QLatin1String("row"))
                     QTest::qFail("The window did not close once the row was put right", __FILE__, __LINE__);
             }));
             QCOMPARE(stored(row), expected);
