@@ -3,6 +3,11 @@
 #include "Database.h"
 #include "Language.h"
 
+namespace {
+// SQLite's primary result code for a row that breaks a constraint of its table.
+constexpr int ConstraintFailed = 19;
+} // namespace
+
 GridModel::GridModel(QObject *parent) : QAbstractTableModel(parent) {}
 
 void GridModel::setSource(const GridSource &source)
@@ -162,9 +167,11 @@ GridModel::EditState GridModel::editState() const
     return m_rows.at(m_pending).added ? EditState::Adding : EditState::Editing;
 }
 
-bool GridModel::readRow(const QVariant &key, Row *row)
+bool GridModel::readRow(const QVariant &key, Row *row, bool withinFilter)
 {
-    const Result<DbRows> rows = m_db->query(m_source.selectOneSql(), {{GridSource::keyParam(), key}});
+    QVariantMap params = withinFilter ? m_source.selectParams() : QVariantMap();
+    params.insert(GridSource::keyParam(), key);
+    const Result<DbRows> rows = m_db->query(m_source.selectOneSql(withinFilter), params);
     if (!rows || rows->isEmpty())
         return false;
     const DbRow &first = rows->first();
@@ -201,12 +208,13 @@ Outcome GridModel::conflictRefresh()
 Outcome GridModel::keepOtherEdits(int r, const QStringList &fields)
 {
     // Inside the write's transaction: what the row holds now that the write found it changed.
+    // Found by its rowid alone, it must still be one of the grid's rows.
     Row stored;
-    if (!readRow(m_rows.at(r).key, &stored))
+    if (!readRow(m_rows.at(r).key, &stored, true))
         return conflictRefresh();
     Row &row = m_rows[r];
     QStringList captions;
-    for (const QString &field : fields) {
+    for (const QString &field : loadedFields(fields)) {
         const int c = columnIndex(field);
         if (sameValue(stored.values.at(c), row.original.value(c)))
             continue;
@@ -222,6 +230,26 @@ Outcome GridModel::keepOtherEdits(int r, const QStringList &fields)
         Translate(QStringLiteral("Another user changed %1 of this row meanwhile, so nothing was saved. "
                                  "It shows the stored value now; save again to store your other changes."))
             .arg(captions.join(QStringLiteral(", "))));
+}
+
+Outcome GridModel::inUsersWords(const Outcome &failure, int r, const QStringList &fields)
+{
+    // The statement's text means nothing to the user; these two failures are theirs to act on.
+    if (failure.number() == ErrorNumber::Busy)
+        return Outcome::refused(
+            Translate(QStringLiteral("The database is in use by another program. Try again in a moment.")));
+    const int keyColumn = m_source.hasKey() ? columnIndex(m_source.keyField()) : -1;
+    Row holder;
+    if (failure.number() != ConstraintFailed || keyColumn < 0
+        || !fields.contains(m_source.keyField(), Qt::CaseInsensitive)
+        || !readRow(m_rows.at(r).values.at(keyColumn), &holder))
+        return failure;
+    // Another row holds the key the user typed (names compare as the table compares them).
+    const GridColumn &key = m_source.columns().at(keyColumn);
+    const QString wording = key.type == GridColumn::Type::Text ? QStringLiteral("A %1 named \"%2\" already exists.")
+                                                               : QStringLiteral("A %1 numbered %2 already exists.");
+    return Outcome::refused(
+        Translate(wording).arg(Translate(m_source.rowNoun()), key.displayText(holder.values.at(keyColumn))));
 }
 
 Outcome GridModel::submitPending()
@@ -261,7 +289,7 @@ Outcome GridModel::submitPending()
     if (row.added) {
         const Result<DbChange> inserted = m_db->execute(m_source.insertSql(fields), params);
         if (!inserted)
-            return inserted.outcome();
+            return inUsersWords(inserted.outcome(), r, fields);
         const int keyColumn = m_source.keyField().isEmpty() ? -1 : columnIndex(m_source.keyField());
         key = keyColumn >= 0 && !row.values.at(keyColumn).isNull() ? row.values.at(keyColumn)
                                                                    : QVariant(inserted->lastId);
@@ -272,14 +300,14 @@ Outcome GridModel::submitPending()
         params.insert(GridSource::keyParam(), row.key);
         Transaction transaction(*m_db);
         if (!transaction.isActive())
-            return transaction.begun();
+            return inUsersWords(transaction.begun(), r, fields);
         const Result<DbChange> updated = m_db->execute(m_source.updateSql(fields, loaded), params);
         if (!updated)
-            return updated.outcome();
+            return inUsersWords(updated.outcome(), r, fields);
         if (updated->affected == 0)
-            return m_keepOtherEdits && m_source.hasKey() ? keepOtherEdits(r, fields) : conflictRefresh();
+            return m_keepOtherEdits ? keepOtherEdits(r, fields) : conflictRefresh();
         if (const Outcome committed = transaction.commit(); !committed)
-            return committed;
+            return inUsersWords(committed, r, fields);
         const int keyColumn = m_source.keyField().isEmpty() ? -1 : columnIndex(m_source.keyField());
         if (keyColumn >= 0)
             key = row.values.at(keyColumn);

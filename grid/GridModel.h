@@ -72,6 +72,8 @@ public:
     // read again, as when the row is gone; with this set, nothing is written either, but the
     // fields the other user changed take the stored values and the row's other changes stay
     // pending, so that the next write stores them (a grid whose rows users type at length).
+    // A source without a key field counts a change to any of the row's fields, and keeps the
+    // row only while it is still one of the source's rows.
     void setKeepOtherEditsOnConflict(bool keep) { m_keepOtherEdits = keep; }
     // Whether the last failed write or delete failed because another user had changed or
     // removed the row (the rows were then read again, or the fields named were updated).
@@ -100,7 +102,10 @@ public:
     // Writes the pending row, if any. When the refusal check refuses it, or a statement
     // fails, the changes stay pending and the answer says why. Where another user changed or
     // removed the row since it was read, nothing is written, the refusal tells the user so
-    // and the rows are read again (but see setKeepOtherEditsOnConflict()).
+    // and the rows are read again (but see setKeepOtherEditsOnConflict()). What the database
+    // refuses for a reason the user can act on is a refusal in the user's words: a key that
+    // another row holds (the source's row noun names the kind of row), a database that
+    // another program keeps locked.
     Outcome submitPending();
     // Forgets the pending changes (a new row that was never written disappears).
     void revertPending();
@@ -132,7 +137,9 @@ private:
         bool added = false;       // never written yet
     };
 
-    bool readRow(const QVariant &key, Row *row);
+    bool readRow(const QVariant &key, Row *row, bool withinFilter = false);
+    // A failed write of these fields of row `r` as the user is to be told of it.
+    Outcome inUsersWords(const Outcome &failure, int r, const QStringList &fields);
     void forgetKeyIndex() { m_keyIndex.clear(); }
     Row blankRow() const;
     static bool sameValue(const QVariant &a, const QVariant &b);

@@ -77,14 +77,15 @@ QString GridSource::selectSql() const
     return sql + QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
 }
 
-QString GridSource::selectOneSql() const
+QString GridSource::selectOneSql(bool withinFilter) const
 {
     QStringList fields{keyExpression() + QStringLiteral(" AS ") + keyAlias()};
     for (const GridColumn &c : m_columns)
         fields.append(quoteIdentifier(c.field));
+    const QString filter = withinFilter ? whereClause() : QString();
     return QStringLiteral("SELECT ") + fields.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
-           + quoteIdentifier(m_table) + QStringLiteral(" WHERE ") + keyExpression() + QStringLiteral(" = :")
-           + keyParam();
+           + quoteIdentifier(m_table) + (filter.isEmpty() ? QStringLiteral(" WHERE ") : filter + QStringLiteral(" AND "))
+           + keyExpression() + QStringLiteral(" = :") + keyParam();
 }
 
 QString GridSource::insertSql(const QStringList &fields) const

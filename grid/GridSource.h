@@ -43,6 +43,9 @@ public:
     // which also orders equal rows. A view's rows are only read.
     void setView(bool view) { m_view = view; }
     bool isView() const { return m_view; }
+    // What one row is called when the user is told about it ("standard note"); "row" unless set.
+    void setRowNoun(const QString &noun) { m_rowNoun = noun; }
+    QString rowNoun() const { return m_rowNoun.isEmpty() ? QStringLiteral("row") : m_rowNoun; }
 
     // "name" with any double quote doubled.
     static QString quoteIdentifier(const QString &name);
@@ -53,8 +56,9 @@ public:
     // Every row of the source: the key first, then the columns in order.
     QString selectSql() const;
     QVariantMap selectParams() const;
-    // The one row with the key bound as :rowkey.
-    QString selectOneSql() const;
+    // The one row with the key bound as :rowkey; with `withinFilter`, only while it is still
+    // one of the source's rows (the filter's values bound as selectParams() gives them).
+    QString selectOneSql(bool withinFilter = false) const;
     // New row with these fields, values bound as :v000, :v001, ... in the same order.
     QString insertSql(const QStringList &fields) const;
     // Changes these fields of the row whose key is bound as :rowkey, provided it still holds
@@ -78,4 +82,5 @@ private:
     QList<QPair<QString, QVariant>> m_filter;
     QStringList m_orderBy;
     bool m_view = false;
+    QString m_rowNoun;
 };

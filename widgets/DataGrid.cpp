@@ -305,13 +305,20 @@ bool DataGrid::commit()
     // deactivation commits: that commit is the one the box is about, not another.
     if (m_telling)
         return false;
-    // A refused cell leaves the row's other changes to be written all the same.
-    const bool entered = m_view->commitOpenEditor();
+    // Without the refused cell's value the row would be stored with one the user never gave.
+    if (!m_view->commitOpenEditor())
+        return false;
     const Outcome written = m_model->submitPending();
     if (written)
-        return entered;
+        return true;
     tellUser(written.reason());
     return false;
+}
+
+void DataGrid::giveUpPending()
+{
+    m_view->discardOpenEditor(GridView::RefusedText::Forget);
+    m_model->revertPending();
 }
 
 bool DataGrid::setCellValue(int row, const QString &field, const QVariant &value)
@@ -327,8 +334,10 @@ bool DataGrid::setCellValue(int row, const QString &field, const QVariant &value
 bool DataGrid::submitWithErrorBox()
 {
     for (Outcome written = m_model->submitPending(); !written; written = m_model->submitPending()) {
-        if (m_model->lastFailureWasConflict()) {
-            // Another user's change: trying again cannot help, the user looks at the rows anew.
+        if (written.isRefused()) {
+            // Another user's change, a name taken, a locked database, a note without its
+            // category: the user acts on it, and the row waits with what was typed (Ignore
+            // would give it up).
             tellUser(written.reason());
             return false;
         }
@@ -356,7 +365,7 @@ bool DataGrid::handleKey(int key, Qt::KeyboardModifiers modifiers)
         return jump(key == Qt::Key_PageDown);
     if (key == Qt::Key_Escape && !m_view->gridDelegate()->openEditor() && m_model->pendingRow() >= 0) {
         // Escape outside a cell editor cancels the row's changes, as a bound grid does.
-        m_model->revertPending();
+        giveUpPending();
         return true;
     }
     return false;
@@ -372,7 +381,14 @@ bool DataGrid::deleteSelectedRows()
     const QString question = Translate(QStringLiteral("Delete")) + QLatin1Char(' ')
                              + QString::number(m_selectedKeys.size()) + QLatin1Char(' ')
                              + Translate(QStringLiteral("Rows")) + QLatin1Char('?');
-    if (Prompt::instance().message(question, Prompt::YesNo, Prompt::Question) == Prompt::AnswerYes) {
+    Prompt::Answer asked = Prompt::AnswerNo;
+    {
+        // The question takes the window's activation, and leaving the window writes the row
+        // being edited: the answer decides what becomes of it first.
+        const QScopedValueRollback asking(m_telling, true);
+        asked = Prompt::instance().message(question, Prompt::YesNo, Prompt::Question);
+    }
+    if (asked == Prompt::AnswerYes) {
         // A row being edited that is to go loses its changes; another one is written first.
         m_view->discardOpenEditor();
         const QVariant pendingKey = m_model->rowKey(m_model->pendingRow());

@@ -103,10 +103,15 @@ public:
     int currentRow() const;
     void setCurrentRow(int row);
     // Writes the pending row edit (the open cell editor first). A failure is shown to the
-    // user and the edit stays pending. A cell text the model refuses is told, the cell opens
-    // again with it and the answer is false; the row's other changes are written. While a
-    // box about the grid's own write is up, it does nothing and answers false.
+    // user and the edit stays pending. A row is written whole or not at all: while a cell
+    // text the model refuses waits in its cell, nothing of its row is written; the refusal is
+    // told, the cell opens again with the text and the answer is false, until the user puts
+    // it right or gives it up with Escape. While a box of the grid's own is up, it does
+    // nothing and answers false.
     bool commit();
+    // Gives up the row being edited, and a refused cell text with it (the grid is to show
+    // other rows).
+    void giveUpPending();
     // Sets a cell of a row from code (the cell's button choosing a value, for instance),
     // dropping the text of an editor open on that cell.
     bool setCellValue(int row, const QString &field, const QVariant &value);
@@ -146,7 +151,7 @@ private:
     Behaviour m_behaviour;
     QList<QVariant> m_selectedKeys;
     bool m_trackSelection = true;
-    bool m_telling = false;     // a box about this grid's write is up
+    bool m_telling = false;     // a box of this grid's own is up (a write told, a question)
     bool m_columnPress = false; // the mouse is down on a column's caption
     int m_anchorRow = -1;
     QString m_ownTask;

@@ -34,11 +34,25 @@ bool GridView::isRefusedCell(const QModelIndex &cell) const
     return m_refused && cell.isValid() && cellOf(*m_refused) == cell;
 }
 
+QModelIndex GridView::refusedCell() const
+{
+    return m_refused ? cellOf(*m_refused) : QModelIndex();
+}
+
 bool GridView::commitOpenEditor()
 {
     QWidget *editor = m_delegate->openEditor();
-    if (!editor)
-        return true;
+    if (!editor) {
+        if (!refusedCell().isValid())
+            return true;
+        // Its box is on its way or up, and the cell opens again after it; otherwise the user
+        // is told again why the row cannot go yet, and is back in the cell.
+        if (!m_telling && m_untold.isEmpty()) {
+            m_untold.append(m_refused->why);
+            tellRefusal();
+        }
+        return false;
+    }
     if (m_committing || m_telling)
         return false;
     const qsizetype untold = m_untold.size();
@@ -90,6 +104,7 @@ void GridView::commitData(QWidget *editor)
         return;
     }
     m_refused = entryOf(cell, typed);
+    m_refused->why = why;
     tellLater(why);
 }
 
@@ -97,6 +112,10 @@ void GridView::writeLeftRow(const QModelIndex &left)
 {
     GridModel *grid = gridModel();
     if (!grid)
+        return;
+    // A cell of the row refused what the user typed: the row waits with it (the refusal is
+    // told, and the user taken back to the cell, once the change of row is over).
+    if (refusedCell().isValid() && refusedCell().row() == left.row())
         return;
     // Taken before the write: a row another user changed meanwhile has the rows read again.
     const RefusedEntry entry = entryOf(left);
@@ -110,7 +129,7 @@ void GridView::writeLeftRow(const QModelIndex &left)
 GridView::RefusedEntry GridView::entryOf(const QModelIndex &cell, const QString &text) const
 {
     const GridModel *grid = gridModel();
-    return RefusedEntry{grid ? grid->rowKey(cell.row()) : QVariant(), cell.row(), cell.column(), text};
+    return RefusedEntry{grid ? grid->rowKey(cell.row()) : QVariant(), cell.row(), cell.column(), text, QString()};
 }
 
 QModelIndex GridView::cellOf(const RefusedEntry &entry) const

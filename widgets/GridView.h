@@ -36,8 +36,11 @@ public:
     void setKeyTrap(std::function<bool(QKeyEvent *)> trap) { m_keyTrap = std::move(trap); }
 
     // Writes the open cell editor's text into the model and closes the editor. False when
-    // the model refused the text (the user has been told and is back in the cell with it) or
-    // when the editor is being written already; true otherwise, also with no editor open.
+    // the model refused the text (the user has been told and is back in the cell with it),
+    // when the editor is being written already, or when a refused text waits for its cell
+    // with no editor open (told now unless its telling is under way); true otherwise, also
+    // with no editor open. While it answers false, the cell's row is not to be written: the
+    // cell would go with a value the user did not give.
     bool commitOpenEditor();
     // What a discard does with a refused text the user has not corrected yet: forgets it
     // (the cell is given another value, its row goes), or keeps it for the cell when the rows
@@ -76,10 +79,13 @@ private:
         int row = -1;
         int column = -1;
         QString text;
+        QString why;
     };
 
     GridModel *gridModel() const;
     bool isRefusedCell(const QModelIndex &cell) const;
+    // The cell of a refused text that waits for the user; invalid when none does.
+    QModelIndex refusedCell() const;
     // Queues `why` to be told once the commit or change of row under way is over.
     void tellLater(const QString &why);
     void tellRefusal();

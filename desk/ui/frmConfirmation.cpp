@@ -16,6 +16,7 @@
 #include "frmPrintReservation.h"
 #include "NoteWindows.h"
 
+#include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -67,6 +68,7 @@ GridSource notesSource(int id, const QStringList &categories)
                       QStringLiteral("Key"));
     // Only this reservation's notes; a new row gets its number from the column above.
     source.addFilter(QStringLiteral("Reservation"), id);
+    source.setRowNoun(QStringLiteral("note"));
     return source;
 }
 
@@ -231,6 +233,21 @@ void frmConfirmation::showEvent(QShowEvent *event)
     Form_Activate();
 }
 
+void frmConfirmation::done(int result)
+{
+    if (!m_dbClosed && !Table1->commit())
+        return;
+    QDialog::done(result);
+}
+
+bool frmConfirmation::event(QEvent *event)
+{
+    // The window's loss of the focus writes the note being edited.
+    if (event->type() == QEvent::WindowDeactivate && isVisible() && !m_dbClosed)
+        Table1->commit();
+    return QDialog::event(event);
+}
+
 void frmConfirmation::Form_Activate()
 {
     lblID->setText(QString::number(ID));
@@ -270,7 +287,14 @@ void frmConfirmation::bindNotes()
         hide();
         return;
     }
-    Table1->commit();
+    if (m_notesOf == ID) {
+        Table1->commit();
+    } else {
+        // The note of the reservation shown before was written, or told of, as the user left
+        // the window for the dialog that made this one: this reservation's notes take its place.
+        Table1->giveUpPending();
+        m_notesOf = ID;
+    }
     Table1->setDatabase(&m_db);
     Table1->setAllowAddNew(true);
     Table1->setAllowUpdate(true);
@@ -316,6 +340,8 @@ void frmConfirmation::cmdPrint_Click()
 
 void frmConfirmation::cmdNoteCategory_Click()
 {
+    if (!Table1->commit())
+        return;
     Notes::NoteWindows::showNoteCategories(true);
 }
 

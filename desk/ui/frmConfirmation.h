@@ -18,6 +18,9 @@ namespace Desk {
 // General page shows the reservation's particulars, refilled at every showing; the Notes
 // page edits its notes. Modeless, one per owner, hidden by OK; when the main connection
 // closes it stores the note being edited and goes, since it is bound to that connection.
+// The note being edited is written when the window is left (another window takes the
+// activation) and before it goes (OK, its frame's close, Escape); one that cannot be written
+// is told and stays, and keeps the window open when it was to go.
 class frmConfirmation : public QDialog
 {
     Q_OBJECT
@@ -42,6 +45,8 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void done(int result) override;
+    bool event(QEvent *event) override;
 
 private:
     void bindNotes();
@@ -51,6 +56,7 @@ private:
     ReferenceLists &m_lists;
     Database &m_db;
     bool m_dbClosed = false; // m_db has closed: the window is on its way out
+    int m_notesOf = 0;       // the reservation whose notes the grid is bound to
     QTabBar *TabStrip1;
     QStackedWidget *m_pages;
     QLabel *lblID;

@@ -11,7 +11,7 @@
 #include "Prompt.h"
 #include "ReportJob.h"
 
-#include <QCloseEvent>
+#include <QEvent>
 #include <QLabel>
 #include <QStyle>
 #include <QToolButton>
@@ -31,8 +31,11 @@ NoteGridWindow::NoteGridWindow(const QString &objectName, const QString &module,
     connect(&MainDatabaseWatch::instance(), &MainDatabaseWatch::aboutToClose, this, [this] {
         if (m_db && m_db != dbMain())
             return;
-        if (isVisible())
-            reject();
+        // The window goes with the connection, whatever becomes of the row.
+        if (isVisible()) {
+            m_grid->commit();
+            QDialog::done(Rejected);
+        }
         m_grid->setDatabase(nullptr);
     });
 }
@@ -125,17 +128,19 @@ void NoteGridWindow::report(const Outcome &failure, const QString &procedure)
 
 void NoteGridWindow::done(int result)
 {
-    // The row being edited is written before the window goes.
-    if (database())
-        m_grid->commit();
+    // The row being edited is written before the window goes; one that cannot be keeps it.
+    if (database() && !m_grid->commit())
+        return;
     QDialog::done(result);
 }
 
-void NoteGridWindow::closeEvent(QCloseEvent *event)
+bool NoteGridWindow::event(QEvent *event)
 {
-    if (database())
+    // Another window takes the activation: the row being edited is written, or told of and
+    // kept, so that it is not left unwritten when the program ends meanwhile.
+    if (event->type() == QEvent::WindowDeactivate && isVisible() && database())
         m_grid->commit();
-    QDialog::closeEvent(event);
+    return QDialog::event(event);
 }
 
 } // namespace Notes

@@ -14,7 +14,10 @@ namespace Notes {
 // What the notes grid windows share: the grid bound to one table of DKR.MDB, an optional
 // label over it, the print picture that prints the selected rows through the grid print,
 // the database (the program's main connection at each activation unless one was handed
-// in), the pending row written when the window closes, and the "no categories" rule.
+// in), the pending row written when the window is left or closed, and the "no categories"
+// rule. A row that cannot be written keeps the window open with it (the user puts it right
+// or gives it up with Escape); one that cannot be written as another window takes the
+// activation is told and stays in the grid.
 class NoteGridWindow : public QDialog
 {
     Q_OBJECT
@@ -46,8 +49,9 @@ protected:
     // window's module caption.
     void report(const Outcome &failure, const QString &procedure);
 
+    // Every way out (Close, Escape, the frame's close) ends here.
     void done(int result) override;
-    void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
 
     QString m_task;
     QString m_module;

@@ -42,9 +42,11 @@ frmNoteCategory::frmNoteCategory(Database *db, QWidget *parent)
 bool frmNoteCategory::Form_Activate()
 {
     BusyPointer busy;
-    if (!readRows(GridSource(QStringLiteral("NoteCategory"),
-                             {GridColumn::text(QStringLiteral("Name"), QStringLiteral("Name"), 4000, 255)},
-                             QStringLiteral("Name"))))
+    GridSource source(QStringLiteral("NoteCategory"),
+                      {GridColumn::text(QStringLiteral("Name"), QStringLiteral("Name"), 4000, 255)},
+                      QStringLiteral("Name"));
+    source.setRowNoun(QStringLiteral("note category"));
+    if (!readRows(source))
         return false;
     m_task.clear();
     return true;

@@ -21,7 +21,7 @@ namespace {
 
 GridSource noteSource()
 {
-    return GridSource(QStringLiteral("Note"),
+    GridSource source(QStringLiteral("Note"),
                       {GridColumn::integer(QStringLiteral("Key"), QStringLiteral("Key")).asHidden().asReadOnly(),
                        GridColumn::integer(QStringLiteral("Reservation"), QStringLiteral("Reservation")).asHidden(),
                        GridColumn::text(QStringLiteral("Name"), QStringLiteral("Name"), 1800, 255),
@@ -33,6 +33,8 @@ GridSource noteSource()
                        GridColumn::dateTime(QStringLiteral("CompletedTime"), QStringLiteral("CompletedTime")).asHidden(),
                        GridColumn::text(QStringLiteral("CompletedBy"), QStringLiteral("CompletedBy"), 0, 255).asHidden()},
                       QStringLiteral("Key"));
+    source.setRowNoun(QStringLiteral("note"));
+    return source;
 }
 
 } // namespace
@@ -106,16 +108,17 @@ void frmNotes::cmdClose_Click()
 
 void frmNotes::Command1_Click()
 {
-    if (!m_categoryButton)
+    // The notes are read again afterwards: a row that cannot be written keeps the user here.
+    if (!m_categoryButton || !grid()->commit())
         return;
-    grid()->commit();
     NoteWindows::showNoteCategories(true);
     Form_Activate();
 }
 
 void frmNotes::pick(int tag)
 {
-    grid()->commit();
+    if (!grid()->commit())
+        return;
     NoteWindows::pickStandardNotes(tag, ID);
     // Read again also after Cancel: the rows stand as they now are.
     Form_Activate();

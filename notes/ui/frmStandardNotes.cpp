@@ -44,13 +44,14 @@ frmStandardNotes::frmStandardNotes(Database *db, QWidget *parent)
 bool frmStandardNotes::Form_Activate()
 {
     BusyPointer busy;
-    const GridSource source(
+    GridSource source(
         QStringLiteral("StandardNotes"),
         {GridColumn::text(QStringLiteral("Name"), QStringLiteral("Name"), 1800, 20),
          GridColumn::text(QStringLiteral("NoteCategory"), QStringLiteral("NoteCategory"), 1800, 20),
          GridColumn::text(QStringLiteral("Note"), QStringLiteral("Note"), 4000, 32768),
          GridColumn::currency(QStringLiteral("Cost"), QStringLiteral("Cost"), 1200).withNewRowValue(0)},
         QStringLiteral("Name"));
+    source.setRowNoun(QStringLiteral("standard note"));
     if (!readRows(source))
         return false;
     if (!loadCategories(QStringLiteral("NoteCategory"))) {
@@ -64,9 +65,11 @@ bool frmStandardNotes::Form_Activate()
 
 void frmStandardNotes::Command1_Click()
 {
+    // The rows are read again afterwards: a row that cannot be written keeps the user here.
+    if (!grid()->commit())
+        return;
     NoteWindows::showNoteCategories(true);
     // Back in front: a category added there is offered at once.
-    grid()->commit();
     Form_Activate();
 }
 

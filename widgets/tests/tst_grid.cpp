@@ -395,7 +395,7 @@ void tst_Grid::refusedWriteKeepsTheEditPending()
     // Two gateways with the same key: the table refuses, the edit stays pending with a reason.
     QVERIFY(model.setValue(1, QStringLiteral("InterfaceID"), QStringLiteral("A")));
     const Outcome written = model.submitPending();
-    QVERIFY(written.isFailed());
+    QVERIFY(written.isRefused());
     QVERIFY(!written.reason().isEmpty());
     QCOMPARE(model.pendingRow(), 1);
     QCOMPARE(model.value(1, QStringLiteral("InterfaceID")).toString(), QStringLiteral("A"));
@@ -442,18 +442,28 @@ void tst_Grid::refusalsAreToldApartFromFailures_data()
     QTest::addColumn<QString>("refusal"); // what the window's check answers before a write
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("reason"); // empty: any text for the user
+    QTest::addColumn<bool>("locked");    // another program keeps the database locked meanwhile
     const int refused = Outcome::Refused;
     QTest::newRow("an entry the column cannot hold")
         << "SiteID"
         << "40000"
-        << "" << refused << "";
+        << "" << refused << "" << false;
     QTest::newRow("the window's check") << "BuildingArea"
                                         << "North"
                                         << "Choose a building first." << refused
-                                        << "Choose a building first.";
+                                        << "Choose a building first." << false;
+    // The database's refusals the user can act on, in the user's words (no statement).
     QTest::newRow("a key the table already holds") << "InterfaceID"
-                                                   << "A"
-                                                   << "" << int(Outcome::Failed) << "";
+                                                   << "a"
+                                                   << "" << refused
+                                                   << "A row named \"A\" already exists." << false;
+    QTest::newRow("a database another program keeps locked")
+        << "BuildingArea"
+        << "North"
+        << "" << refused << "The database is in use by another program. Try again in a moment." << true;
+    QTest::newRow("a failure of the database") << "BuildingArea"
+                                               << "North"
+                                               << "" << int(Outcome::Failed) << "" << false;
 }
 
 void tst_Grid::refusalsAreToldApartFromFailures()
@@ -463,6 +473,7 @@ void tst_Grid::refusalsAreToldApartFromFailures()
     QFETCH(QString, refusal);
     QFETCH(int, kind);
     QFETCH(QString, reason);
+    QFETCH(bool, locked);
     QVERIFY(m_db->execute(QStringLiteral("INSERT INTO PbxGateway (InterfaceID) VALUES ('A'), ('B')")));
     GridModel model;
     model.setDatabase(m_db.get());
@@ -470,9 +481,18 @@ void tst_Grid::refusalsAreToldApartFromFailures()
     model.setRefusal([refusal](const GridModel &, int) { return refusal; });
     QVERIFY(model.refresh());
     const QStringList before = tableRows(*m_db, QStringLiteral("PbxGateway"));
+    std::unique_ptr<Database> other = m_data->openMain();
+    if (locked) {
+        m_db->setBusyTimeout(50);
+        QVERIFY(other->execute(QStringLiteral("BEGIN IMMEDIATE")));
+    } else if (kind == Outcome::Failed) {
+        QVERIFY(other->execute(QStringLiteral("CREATE TRIGGER Full BEFORE UPDATE ON PbxGateway "
+                                              "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END")));
+    }
 
     Outcome written = model.setValue(1, field, value);
-    if (written)
+    const bool entered = written.isDone();
+    if (entered)
         written = model.submitPending();
     QCOMPARE(int(written.kind()), kind);
     if (reason.isEmpty())
@@ -482,6 +502,13 @@ void tst_Grid::refusalsAreToldApartFromFailures()
     // Only a failure of the database carries its error number, for the error box.
     QCOMPARE(written.number() != 0, kind == Outcome::Failed);
     QVERIFY(!model.lastFailureWasConflict());
+    // An entered row waits with what was typed.
+    if (entered) {
+        QCOMPARE(model.pendingRow(), 1);
+        QCOMPARE(model.value(1, field).toString(), value);
+    }
+    if (locked)
+        QVERIFY(other->execute(QStringLiteral("ROLLBACK")));
     QCOMPARE(tableRows(*m_db, QStringLiteral("PbxGateway")), before);
 }
 

@@ -2,47 +2,26 @@
 #include "Database.h"
 #include "DeskOnDemo.h"
 #include "GridModel.h"
+#include "GridSteps.h"
 #include "ModalScript.h"
 #include "NoteWindows.h"
 #include "ProgramStart.h"
 #include "ReferenceLists.h"
 #include "frmConfirmation.h"
 
-#include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTabBar>
 #include <QTableView>
 
 using namespace DeskOnDemo;
+using namespace GridSteps;
 
 namespace {
 
-// The cell editor a user sees in `view` (one closed a moment ago may not be deleted yet).
-QLineEdit *shownEditor(QTableView *view)
-{
-    for (QLineEdit *edit : view->findChildren<QLineEdit *>(QStringLiteral("cellEdit")))
-        if (edit->isVisible())
-            return edit;
-    return nullptr;
-}
-
-// Opens the editor of `cell` as a user does: a click, then a double click. The editor, or
-// nullptr when none came.
-QLineEdit *openCellEditor(QTableView *view, const QModelIndex &cell)
-{
-    view->scrollTo(cell);
-    const QPoint at = view->visualRect(cell).center();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
-    QLineEdit *edit = nullptr;
-    return QTest::qWaitFor([&] { return (edit = shownEditor(view)) != nullptr; }) ? edit : nullptr;
-}
-
 QString storedText(const QString &sql)
 {
-    const Result<DbRows> rows = dbMain()->query(sql);
-    return rows && !rows->isEmpty() ? rows->first().value(0).toString() : QStringLiteral("(no row)");
+    return GridSteps::storedText(*dbMain(), sql);
 }
 
 } // namespace
@@ -89,7 +68,7 @@ private slots:
             return;
         auto *grid = form->findChild<DataGrid *>(QStringLiteral("TDBGrid1"));
         QVERIFY(grid);
-        typeRefused(grid, QStringLiteral("Cost"), QStringLiteral("abc"), prompt, QStringLiteral("Enter an amount."));
+        typeRefused(grid, 0, QStringLiteral("Cost"), QStringLiteral("abc"), prompt, QStringLiteral("Enter an amount."));
         if (QTest::currentTestFailed())
             return;
         QVERIFY(form && form->isVisible());
@@ -157,7 +136,7 @@ private slots:
         script.when(window, [&](QDialog *dialog) {
             auto *notes = dialog->findChild<DataGrid *>(grid);
             if (notes) {
-                typeRefused(notes, field, typed, prompt, message);
+                typeRefused(notes, 0, field, typed, prompt, message);
                 checked = !QTest::currentTestFailed() && QApplication::activeWindow() == dialog;
                 // Escape leaves the cell as it was stored.
                 if (QLineEdit *edit = shownEditor(notes->view()))
@@ -180,8 +159,8 @@ private slots:
     }
 
     // A row whose write is refused as the user leaves it: another desk changed meanwhile a
-    // field the user typed over (a reservation's notes keep the user's other changes; a
-    // profile note's grid reads its rows again), or a confirmation's note has no category.
+    // field the user typed over (a reservation's notes and a profile note keep the user's
+    // other changes), or a confirmation's note has no category.
     // The box comes once the change of row is over, with no cell editor open and the user
     // back on the row left, which keeps what was typed; put right and left again, it is stored.
     void aRowRefusedAsTheUserLeavesIt_data()
@@ -322,16 +301,8 @@ private slots:
             QCOMPARE(grid->model()->value(0, QStringLiteral("Note")).toString(), QStringLiteral("For ten"));
 
             // A category chosen in its cell, the row is stored as the user leaves it.
-            QTableView *view = grid->view();
-            const QModelIndex category = grid->model()->index(0, grid->model()->columnIndex(QStringLiteral("NoteCategory")));
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(category).center());
-            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(category).center());
-            QComboBox *list = nullptr;
-            QTRY_VERIFY((list = view->findChild<QComboBox *>(QStringLiteral("cellDropDown"))) && list->isVisible());
-            QTest::keyClick(list, Qt::Key_Down);
-            const QString chosen = list->currentText();
+            const QString chosen = chooseListed(grid, 0, QStringLiteral("NoteCategory"));
             QVERIFY(!chosen.isEmpty());
-            QTest::keyClick(list, Qt::Key_Return);
             leaveAgain(grid);
             QTRY_COMPARE(storedText(note), QStringLiteral("Coffee/%1/For ten").arg(chosen));
         } else {
@@ -346,12 +317,17 @@ private slots:
                                                 "WHERE LastName = 'Adams' AND FirstName = 'Grace'");
             QVERIFY(typeAndLeave(grid, QStringLiteral("Note"), QStringLiteral("No sugar"), QStringLiteral("3"),
                                  QStringLiteral("UPDATE ProfileNote SET Cost = 70000 WHERE LastName = 'Adams'"),
-                                 QStringLiteral("The row was changed or removed by another user.")));
-            // Nothing written over the other desk's change; the grid shows what is stored.
+                                 QStringLiteral("Another user changed Cost of this row meanwhile")));
+            // Nothing written over the other desk's change; the typed note stays, the cost
+            // shows what the other desk stored.
             QVERIFY(form && form->isVisible());
             QCOMPARE(storedText(note), QStringLiteral("Decaffeinated coffee, please/70000"));
-            QCOMPARE(grid->model()->pendingRow(), -1);
-            QCOMPARE(grid->model()->value(0, QStringLiteral("Note")).toString(), QStringLiteral("Decaffeinated coffee, please"));
+            QCOMPARE(grid->model()->pendingRow(), 0);
+            QCOMPARE(grid->model()->value(0, QStringLiteral("Note")).toString(), QStringLiteral("No sugar"));
+            QCOMPARE(grid->model()->value(0, QStringLiteral("Cost")).toInt(), 70000);
+            leaveAgain(grid);
+            QTRY_COMPARE(storedText(note), QStringLiteral("No sugar/70000"));
+            QCOMPARE(prompt.texts().filter(QStringLiteral("Another user changed")).size(), 1);
         }
         QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join(QLatin1Char('\n'))));
     }
@@ -471,35 +447,6 @@ private slots:
         QCOMPARE(model->pendingRow(), -1);
         QCOMPARE(prompt.texts().filter(QStringLiteral("the disk is full")).size(), 1);
         QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join(QLatin1Char('\n'))));
-    }
-
-private:
-    // Types `typed` into the first row's `field` cell as a user does (a click, a double click
-    // that opens the editor, the text over what it shows) and presses Return; the refusal's
-    // box is answered with OK. The user is then back in that cell with the typed text.
-    static void typeRefused(DataGrid *grid, const QString &field, const QString &typed, ScriptedPrompt &prompt,
-                            const QString &message)
-    {
-        QTableView *view = grid->view();
-        const QModelIndex cell = grid->model()->index(0, grid->model()->columnIndex(field));
-        QVERIFY(cell.isValid());
-        view->scrollTo(cell);
-        QVERIFY_USABLE(view->viewport());
-        QLineEdit *edit = openCellEditor(view, cell);
-        QVERIFY(edit);
-        edit->selectAll();
-        QTest::keyClicks(edit, typed);
-        prompt.expectMessage(Prompt::AnswerOk, message);
-        QTest::keyClick(edit, Qt::Key_Return);
-        QTRY_VERIFY(prompt.allAnswered());
-        QCOMPARE(prompt.records().last().text, message);
-        QCOMPARE(prompt.records().last().icon, Prompt::Exclamation);
-
-        // Back in the same cell, with what was typed, for a correction.
-        QTRY_VERIFY((edit = shownEditor(view)) && edit->hasFocus());
-        QCOMPARE(edit->text(), typed);
-        QCOMPARE(view->currentIndex().row(), 0);
-        QCOMPARE(view->currentIndex().column(), cell.column());
     }
 };
 
