@@ -1,5 +1,7 @@
 #include "PageRecorder.h"
 
+#include "LineBreak.h"
+
 #include <QRegularExpression>
 
 #include <cmath>
@@ -99,29 +101,27 @@ const QFontMetricsF &PageRecorder::metrics()
     return *m_metrics;
 }
 
+double PageRecorder::toTwips(double dots) const
+{
+    return dots * TwipsPerInch / m_geometry.dpi;
+}
+
 double PageRecorder::lineSpacing()
 {
-    return metrics().lineSpacing() * TwipsPerInch / m_geometry.dpi;
+    return toTwips(metrics().lineSpacing());
 }
 
 double PageRecorder::textWidth(const QString &text)
 {
-    const QFontMetricsF &fm = metrics();
     // A report measures the same labels on every line of thousands: their widths are kept,
     // in a bounded store that starts over when full.
+    metrics(); // the font in use among the known ones, with its kept widths
     QHash<QString, double> *widths = m_knownFont ? &m_known[*m_knownFont].widths : nullptr;
     if (widths) {
         if (const auto known = widths->constFind(text); known != widths->cend())
             return known.value();
     }
-    double widest = 0;
-    if (oneLine(text)) {
-        widest = fm.horizontalAdvance(text);
-    } else {
-        for (const QString &line : textLines(text))
-            widest = std::max(widest, fm.horizontalAdvance(line));
-    }
-    const double twips = widest * TwipsPerInch / m_geometry.dpi;
+    const double twips = measuredWidth(text);
     if (widths) {
         if (widths->size() >= KnownWidths)
             widths->clear();
@@ -130,25 +130,27 @@ double PageRecorder::textWidth(const QString &text)
     return twips;
 }
 
-// The break is found by halving (the width of a prefix grows with its length), which keeps
-// long texts linear in the number of lines.
-qsizetype PageRecorder::lineBreak(const QString &text, double width)
+double PageRecorder::measuredWidth(const QString &text)
 {
-    if (text.size() <= 1 || textWidth(text) <= width)
-        return text.size();
-    qsizetype low = 0, high = text.size();
-    while (low < high) {
-        const qsizetype mid = (low + high + 1) / 2;
-        if (textWidth(text.left(mid)) < width)
-            low = mid;
-        else
-            high = mid - 1;
+    const QFontMetricsF &fm = metrics();
+    double widest = 0;
+    if (oneLine(text)) {
+        widest = fm.horizontalAdvance(text);
+    } else {
+        for (const QString &line : textLines(text))
+            widest = std::max(widest, fm.horizontalAdvance(line));
     }
-    for (qsizetype n = low; n >= 1; --n) {
-        if (text.at(n - 1) == QLatin1Char(' '))
-            return n;
-    }
-    return std::max<qsizetype>(1, low);
+    return toTwips(widest);
+}
+
+qsizetype PageRecorder::lineBreak(QStringView text, double width)
+{
+    // The parts measured while breaking a line are not kept with the known widths: a long
+    // text would fill the store with parts never measured again.
+    const QFontMetricsF &fm = metrics();
+    const TextMeasure measure{[this](const QString &part) { return measuredWidth(part); },
+                              [this, &fm](QChar c) { return toTwips(fm.horizontalAdvance(c)); }};
+    return LineBreak(text, width, measure);
 }
 
 double PageRecorder::textHeight(const QString &text)
@@ -158,7 +160,7 @@ double PageRecorder::textHeight(const QString &text)
 
 double PageRecorder::averageCharWidth()
 {
-    return metrics().averageCharWidth() * TwipsPerInch / m_geometry.dpi;
+    return toTwips(metrics().averageCharWidth());
 }
 
 void PageRecorder::drawText(const QString &text)

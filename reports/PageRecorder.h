@@ -50,11 +50,9 @@ public:
     double textWidth(const QString &text);
     double textHeight(const QString &text);
     double averageCharWidth();
-    // The length of the first line of `text` broken to fit `width` twips: up to the last
-    // blank of the longest part narrower than `width`; without a blank, that part, and at
-    // least one character, so that breaking a text line by line always ends. The whole
-    // text when it fits.
-    qsizetype lineBreak(const QString &text, double width);
+    // The length of the first line of `text` broken to fit `width` twips (`LineBreak`), in
+    // the font in use: a paragraph broken line by line costs time in proportion to its length.
+    qsizetype lineBreak(QStringView text, double width);
 
     // Writes `text` at the print position and moves to the next line.
     void print(const QString &text);
@@ -74,7 +72,9 @@ public:
 private:
     void fontChanged();
     const QFontMetricsF &metrics();
+    double toTwips(double dots) const; // the printer's dots in twips
     double lineSpacing();
+    double measuredWidth(const QString &text); // textWidth without the kept widths
     void drawText(const QString &text);
     void appendText(const QString &line, double y); // one line at the print position's x
 

@@ -234,13 +234,17 @@ void ReportJob::printParagraphLine(const QString &line)
     PageRecorder *target = m_recorder.get();
     const double left = m_columns[0];
     const double available = target->geometry().scaleWidth - left;
-    QString rest = line;
-    for (qsizetype cut = target->lineBreak(rest, available); cut < rest.size(); cut = target->lineBreak(rest, available)) {
+    // The line is walked, not cut down: a copy of what is left after each printed line would
+    // cost time in proportion to the square of a long line's length.
+    qsizetype start = 0;
+    for (qsizetype cut = target->lineBreak(QStringView(line).mid(start), available); start + cut < line.size();
+         cut = target->lineBreak(QStringView(line).mid(start), available)) {
         CheckPageBreak(2);
         target->setCurrentX(left);
-        target->print(rest.left(cut));
-        rest = rest.mid(cut);
+        target->print(line.mid(start, cut));
+        start += cut;
     }
+    const QString rest = line.mid(start);
     const int lines = int(target->textHeight(rest) / lineHeight()) + 1;
     CheckPageBreak(lines);
     target->setCurrentX(left);

@@ -16,17 +16,22 @@ void printWithinColumns(ReportJob &job, PageRecorder &page, const QStringList &r
 {
     std::array<double, 6> edges{0, job.columnX(1), job.columnX(2), job.columnX(3), job.columnX(4),
                                 page.geometry().scaleWidth};
-    QStringList rest = row;
+    // How much of each text is printed: the texts are walked, not cut down line by line.
+    std::array<qsizetype, 5> printed{};
     page.setBold(false); // the weight the row is printed in
     QStringList line(5);
+    bool more = false;
     do {
+        more = false;
         for (int k = 0; k < 5; ++k) {
-            const qsizetype cut = rest.at(k).isEmpty() ? 0 : page.lineBreak(rest.at(k), edges[k + 1] - edges[k]);
-            line[k] = rest.at(k).left(cut);
-            rest[k].remove(0, cut);
+            const QStringView rest = QStringView(row.at(k)).mid(printed[k]);
+            const qsizetype cut = rest.isEmpty() ? 0 : page.lineBreak(rest, edges[k + 1] - edges[k]);
+            line[k] = rest.left(cut).toString();
+            printed[k] += cut;
+            more = more || printed[k] < row.at(k).size();
         }
         job.PrintListRow(line.at(0), line.at(1), line.at(2), line.at(3), line.at(4));
-    } while (std::any_of(rest.cbegin(), rest.cend(), [](const QString &text) { return !text.isEmpty(); }));
+    } while (more);
 }
 
 } // namespace

@@ -65,20 +65,32 @@ std::optional<QPoint> frmLineUse::besidePlace(const QRect &screen, const QRect &
 
 void frmLineUse::showBeside(const QWidget *owner)
 {
+    m_owner = owner;
+    if (!testAttribute(Qt::WA_Resized))
+        adjustSize();
+    // Rows shown while the window was hidden make it taller only as it is shown again: laid
+    // out now, its frame where it stood is as tall as it will be.
+    layout()->activate();
     // Over the monitor window it would be lost behind it as soon as that is raised.
-    const QRect ownerFrame = owner->frameGeometry();
-    const QRect shownBefore = m_placed ? frameGeometry() : QRect();
-    if (!m_placed || shownBefore.intersects(ownerFrame)) {
-        if (!testAttribute(Qt::WA_Resized))
-            adjustSize();
-        // Framed as the owner is framed.
-        const QSize outer = size().grownBy(ExpectedFrame(owner));
-        if (const std::optional<QPoint> place = besidePlace(owner->screen()->availableGeometry(), ownerFrame, outer))
-            PlaceWindow(this, *place);
-    }
+    if (!m_placed || !inSight())
+        placeBeside(owner);
     m_placed = true;
     show();
     raise();
+}
+
+void frmLineUse::placeBeside(const QWidget *owner)
+{
+    // Framed as the owner is framed.
+    const QSize outer = size().grownBy(ExpectedFrame(owner));
+    if (const std::optional<QPoint> place = besidePlace(owner->screen()->availableGeometry(), owner->frameGeometry(), outer))
+        PlaceWindow(this, *place);
+}
+
+bool frmLineUse::inSight() const
+{
+    const QRect frame = frameGeometry();
+    return m_owner->screen()->availableGeometry().contains(frame) && !frame.intersects(m_owner->frameGeometry());
 }
 
 void frmLineUse::sample(int busy)
@@ -95,14 +107,20 @@ void frmLineUse::cmdReset_Click()
 
 void frmLineUse::showShares()
 {
+    bool grown = false;
     for (int row = 0; row < LineUse::Rows; ++row) {
         lblTicks.at(row)->setText(QString::number(m_use.count(row)));
         lblPercent.at(row)->setText(m_use.share(row));
-        if (m_use.shown(row)) {
+        if (m_use.shown(row) && !lblBusy.at(row)->isVisibleTo(this)) {
             lblBusy.at(row)->show();
             lblPercent.at(row)->show();
+            grown = true;
         }
     }
+    // A shown row makes the window taller at once (its layout is done as the row is shown):
+    // reaching over the owner or past the screen's edge now, it is put beside the owner again.
+    if (grown && isVisible() && m_owner && !inSight())
+        placeBeside(m_owner);
 }
 
 } // namespace Linewatch

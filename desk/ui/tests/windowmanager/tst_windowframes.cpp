@@ -7,6 +7,7 @@
 #include "Language.h"
 #include "ProgramStart.h"
 #include "ScriptedPrompt.h"
+#include "ServerFrame.h"
 #include "Shutdown.h"
 #include "SiteBuilder.h"
 #include "TestDataDir.h"
@@ -22,9 +23,7 @@
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QTabBar>
 #include <QTest>
@@ -35,49 +34,6 @@ using Desk::frmMain;
 using Desk::frmReservation;
 
 namespace {
-
-// A number that a line of `text` gives after `label`; -1 when none does.
-int numberAfter(const QString &text, const QString &label)
-{
-    const QRegularExpression pattern(QRegularExpression::escape(label) + QStringLiteral("\\s*(-?\\d+)"));
-    const QRegularExpressionMatch match = pattern.match(text);
-    return match.hasMatch() ? match.captured(1).toInt() : -1;
-}
-
-QString run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(10000))
-        return QString();
-    return QString::fromLocal8Bit(process.readAllStandardOutput());
-}
-
-// Where the X server shows the frame of `window`, title bar included: the window's place on
-// the screen less the frame the window manager has put around it (left, right, top, bottom
-// in _NET_FRAME_EXTENTS). Asked of the server itself, not of Qt; empty while the window is
-// not framed yet.
-QRect serverFrame(QWidget *window)
-{
-    const QString id = QString::number(window->winId());
-    const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
-    const QString extents = run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")});
-    const QRegularExpressionMatch frame =
-        QRegularExpression(QStringLiteral("=\\s*(\\d+),\\s*(\\d+),\\s*(\\d+),\\s*(\\d+)")).match(extents);
-    if (!frame.hasMatch() || !info.contains(QLatin1String("Map State: IsViewable")))
-        return QRect();
-    const int left = frame.captured(1).toInt();
-    const int right = frame.captured(2).toInt();
-    const int top = frame.captured(3).toInt();
-    const int bottom = frame.captured(4).toInt();
-    const int x = numberAfter(info, QStringLiteral("Absolute upper-left X:"));
-    const int y = numberAfter(info, QStringLiteral("Absolute upper-left Y:"));
-    const int width = numberAfter(info, QStringLiteral("Width:"));
-    const int height = numberAfter(info, QStringLiteral("Height:"));
-    if (top == 0 || width <= 0 || height <= 0)
-        return QRect();
-    return QRect(x - left, y - top, width + left + right, height + top + bottom);
-}
 
 // How long the window manager may take to frame, place and tell Qt of a window on a busy
 // machine.
@@ -99,7 +55,7 @@ qint64 watchdogBudgetMs()
 
 QString placementFault(QWidget *window)
 {
-    const QRect frame = serverFrame(window);
+    const QRect frame = ServerFrame(window);
     const QRect area = window->screen()->availableGeometry();
     if (frame.isEmpty())
         return window->objectName() + QStringLiteral(" is not framed");
@@ -124,7 +80,7 @@ QString placementFault(QWidget *window)
 // more than a pixel off the middle of the screen. Empty when it is centred.
 QString centringFault(QWidget *window)
 {
-    const QRect frame = serverFrame(window);
+    const QRect frame = ServerFrame(window);
     const QRect screen = window->screen()->geometry();
     const QPoint off = frame.center() - screen.center();
     if (frame.isEmpty() || qAbs(off.x()) > 1 || qAbs(off.y()) > 1)
@@ -240,7 +196,7 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(main));
             VERIFY_SETTLED(placementFault(main), when);
             // Where dkmain places it: at the top left of the free area.
-            QCOMPARE(serverFrame(main).topLeft(), main->screen()->availableGeometry().topLeft());
+            QCOMPARE(ServerFrame(main).topLeft(), main->screen()->availableGeometry().topLeft());
             finish(main);
         }
     }
@@ -264,8 +220,8 @@ private slots:
             VERIFY_SETTLED(placementFault(form), when);
             VERIFY_SETTLED(centringFault(form), when);
             if (opening == 1)
-                formFrame = serverFrame(form);
-            QCOMPARE(serverFrame(form), formFrame);
+                formFrame = ServerFrame(form);
+            QCOMPARE(ServerFrame(form), formFrame);
 
             for (int shown = 1; shown <= 2; ++shown) {
                 form->findChild<QAction *>(QStringLiteral("mnuEdit_3"))->trigger();
@@ -276,8 +232,8 @@ private slots:
                 VERIFY_SETTLED(placementFault(dialog), which);
                 VERIFY_SETTLED(centringFault(dialog), which);
                 if (dialogFrame.isNull())
-                    dialogFrame = serverFrame(dialog);
-                QCOMPARE(serverFrame(dialog), dialogFrame);
+                    dialogFrame = ServerFrame(dialog);
+                QCOMPARE(ServerFrame(dialog), dialogFrame);
                 dialog->findChild<QPushButton *>(QStringLiteral("cmdCancel"))->click();
                 QTRY_VERIFY(!dialog->isVisible());
             }
@@ -324,7 +280,7 @@ private slots:
                 fault = settledFault([picker] { return placementFault(picker); });
                 if (fault.isEmpty())
                     fault = settledFault([picker] { return centringFault(picker); });
-                frame = serverFrame(picker);
+                frame = ServerFrame(picker);
                 if (fault.isEmpty() && !area.contains(frame))
                     fault = QStringLiteral("the picker's frame %1,%2 %3x%4 is not wholly on the screen's free area %5x%6")
                                 .arg(frame.left())

@@ -1,8 +1,10 @@
 // linewatch's line-use window on an X display with a window manager: shown at the start and
-// from the Status menu, it stands where it can be seen, beside the monitor window and above
-// it in the window manager's stacking, not behind it.
+// from the Status menu, and grown by the rows its samples show, it stands where it can be
+// seen, beside the monitor window where the screen has room for it and above it in the
+// window manager's stacking, not behind it.
 #include "AppControl.h"
 #include "LinewatchProgram.h"
+#include "ServerFrame.h"
 #include "TestDataDir.h"
 #include "TestFixture.h"
 #include "frmLineUse.h"
@@ -10,6 +12,7 @@
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
@@ -29,20 +32,34 @@ QList<WId> stacking()
     return windows;
 }
 
-// Why `lineUse` cannot be seen beside `monitor`; empty when it can.
+// Whether the screen has room for a frame of `size` on a side of the frame `owner`.
+bool roomBeside(const QRect &screen, const QRect &owner, const QSize &size)
+{
+    return screen.right() - owner.right() >= size.width() || owner.left() - screen.left() >= size.width()
+           || screen.bottom() - owner.bottom() >= size.height() || owner.top() - screen.top() >= size.height();
+}
+
+// Why `lineUse` cannot be seen beside `monitor`, judged by their frames as the X server shows
+// them; empty when it can. Over the monitor only where the screen has room on no side of it
+// for the line-use window as it is.
 QString hiddenFault(QWidget *lineUse, QWidget *monitor)
 {
-    if (!lineUse->isVisible())
-        return QStringLiteral("not shown");
-    if (lineUse->frameGeometry().intersects(monitor->frameGeometry()))
-        return QStringLiteral("at %1,%2 over the monitor window at %3,%4 %5x%6")
-            .arg(lineUse->frameGeometry().x())
-            .arg(lineUse->frameGeometry().y())
-            .arg(monitor->frameGeometry().x())
-            .arg(monitor->frameGeometry().y())
-            .arg(monitor->frameGeometry().width())
-            .arg(monitor->frameGeometry().height());
-    if (!lineUse->screen()->availableGeometry().contains(lineUse->frameGeometry()))
+    const QRect frame = ServerFrame(lineUse);
+    const QRect monitorFrame = ServerFrame(monitor);
+    if (frame.isEmpty() || monitorFrame.isEmpty())
+        return QStringLiteral("not shown and framed");
+    const QRect screen = lineUse->screen()->availableGeometry();
+    if (frame.intersects(monitorFrame) && roomBeside(screen, monitorFrame, frame.size()))
+        return QStringLiteral("at %1,%2 %3x%4 over the monitor window at %5,%6 %7x%8")
+            .arg(frame.x())
+            .arg(frame.y())
+            .arg(frame.width())
+            .arg(frame.height())
+            .arg(monitorFrame.x())
+            .arg(monitorFrame.y())
+            .arg(monitorFrame.width())
+            .arg(monitorFrame.height());
+    if (!screen.contains(frame))
         return QStringLiteral("not wholly on the screen");
     const QList<WId> order = stacking();
     if (order.indexOf(lineUse->winId()) < order.indexOf(monitor->winId()))
@@ -73,7 +90,18 @@ private slots:
         Linewatch::frmMain *monitor = program.window();
         QVERIFY(monitor);
         QVERIFY(QTest::qWaitForWindowExposed(monitor));
-        QWidget *lineUse = monitor->lineUse();
+        Linewatch::frmLineUse *lineUse = monitor->lineUse();
+        QTRY_VERIFY2(hiddenFault(lineUse, monitor).isEmpty(), qPrintable(hiddenFault(lineUse, monitor)));
+
+        // The timer's first sample shows its row: the window grows, and stands beside the
+        // monitor as tall as it is now, not over it. The sample comes seconds after the start,
+        // when Qt knows the frames the window manager has put around the windows.
+        QTRY_COMPARE(monitor->frameGeometry(), ServerFrame(monitor));
+        QTRY_COMPARE(lineUse->frameGeometry(), ServerFrame(lineUse));
+        const int height = ServerFrame(lineUse).height();
+        monitor->Timer1_Timer();
+        QVERIFY(lineUse->findChild<QLabel *>(QStringLiteral("lblBusy0"))->isVisible());
+        QTRY_VERIFY(ServerFrame(lineUse).height() > height);
         QTRY_VERIFY2(hiddenFault(lineUse, monitor).isEmpty(), qPrintable(hiddenFault(lineUse, monitor)));
 
         // Hidden and ticked again in the Status menu, after the monitor was raised.
