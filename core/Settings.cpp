@@ -72,8 +72,8 @@ void logOnce(const QString &line);
 std::shared_ptr<const IniFile> readable(const QString &path)
 {
     std::shared_ptr<const IniFile> file = IniFile::current(path);
-    if (!file->errorString().isEmpty())
-        logOnce(file->errorString());
+    if (!file->status())
+        logOnce(file->status().reason());
     return file;
 }
 
@@ -87,9 +87,8 @@ Outcome writeEntry(const QString &path, const QString &section, const QString &k
 {
     IniFile file(path);
     // An unset value stores an empty one: only a deliberate removal should lose a key.
-    if (file.setValue(section, key, value.isNull() ? QString(QLatin1String("")) : value))
-        return Outcome::done();
-    return Outcome::failed(file.errorString());
+    const Outcome written = file.setValue(section, key, value.isNull() ? QString(QLatin1String("")) : value);
+    return written ? written : Outcome::failed(written.reason());
 }
 
 // Text as a whole number, the way the runtime converted text to a Long: anything that reads
@@ -134,7 +133,7 @@ void INIEntry::defaultProfileFile()
 
 QString INIEntry::ReadWinIni()
 {
-    const QString value = readEntry(IniFile::profilePath(WinIniName), *this);
+    const QString value = readEntry(IniFile::profileLocation(WinIniName), *this);
     ProfileFile = WinIniName;
     return value;
 }
@@ -142,7 +141,7 @@ QString INIEntry::ReadWinIni()
 QString INIEntry::ReadPrivate()
 {
     defaultProfileFile();
-    return readEntry(IniFile::profilePath(ProfileFile), *this);
+    return readEntry(IniFile::profileLocation(ProfileFile), *this);
 }
 
 Outcome INIEntry::WriteWinIni()
@@ -264,19 +263,19 @@ double HoldToRange(const SettingKey &setting, double value)
 
 Outcome CheckSettingsFiles(const QString &app, SettingsSources sources)
 {
-    QStringList paths{IniFile::userStorePath(app)};
+    QStringList paths{IniFile::userStoreLocation(app)};
     if (sources == SettingsSources::DkrIniAndUserStore)
-        paths.prepend(IniFile::profilePath(DkrIniName));
+        paths.prepend(IniFile::profileLocation(DkrIniName));
     for (const QString &path : std::as_const(paths)) {
-        if (const QString refused = IniFile::current(path)->errorString(); !refused.isEmpty())
-            return Outcome::failed(refused, 75);
+        if (const Outcome &refused = IniFile::current(path)->status(); !refused)
+            return Outcome::failed(refused.reason(), 75);
     }
     return Outcome::done();
 }
 
 QString GetSetting(const QString &app, const QString &section, const QString &key, const QString &def)
 {
-    return readable(IniFile::userStorePath(app))->value(section, key, def);
+    return readable(IniFile::userStoreLocation(app))->value(section, key, def);
 }
 
 QString GetSetting(const SettingKey &setting, const QString &def)

@@ -1,6 +1,7 @@
 // The programs that read their settings from DKR.INI, each started as its main() starts it
-// on a site whose DKR.INI is no text: each says in a box which file it cannot read and why,
-// shows no other window and ends with exit code 1, never running on the settings' defaults.
+// on a site whose DKR.INI is no text, or no plain file (a pipe, which would hold a program
+// that waited on it for good): each says in a box which file it cannot read and why, shows
+// no other window and ends with exit code 1, never running on the settings' defaults.
 
 #include "AppControl.h"
 #include "BoxWatch.h"
@@ -24,12 +25,20 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray invalidUtf16()
 {
     // A byte-order mark, then a surrogate without its partner.
     return QByteArray("\xff\xfe[\0F\0]\0\n\0\x3d\xd8", 12);
+}
+
+QByteArray readWhole(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QByteArray withNulBytes(const QString &dataDir)
@@ -55,26 +64,40 @@ private slots:
     void programEndsNamingTheFile_data()
     {
         QTest::addColumn<QString>("program");
-        QTest::addColumn<bool>("withNul");
+        QTest::addColumn<QString>("content");
         QTest::addColumn<QString>("why");
         for (const char *program : {"dkmain", "caretrack", "wherabout", "wherabout K", "linewatch"}) {
-            QTest::addRow("%s, invalid UTF-16", program) << program << false << "is not valid UTF-16";
-            QTest::addRow("%s, NUL bytes", program) << program << true << "holds NUL bytes";
+            QTest::addRow("%s, invalid UTF-16", program) << program << "UTF-16"
+                                                         << "is not valid UTF-16";
+            QTest::addRow("%s, NUL bytes", program) << program << "NUL"
+                                                    << "holds NUL bytes";
+            QTest::addRow("%s, a pipe", program) << program << "pipe"
+                                                 << "not a plain file";
         }
     }
 
     void programEndsNamingTheFile()
     {
         QFETCH(QString, program);
-        QFETCH(bool, withNul);
+        QFETCH(QString, content);
         QFETCH(QString, why);
         TestFixture fixture;
         demo->use();
         const QString dkrIni = QDir(demo->windowsDir()).filePath(QStringLiteral("DKR.INI"));
-        QFile file(dkrIni);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(withNul ? withNulBytes(demo->dataDir()) : invalidUtf16());
-        file.close();
+        const QByteArray original = readWhole(dkrIni);
+        auto restore = qScopeGuard([&] {
+            QFile::remove(dkrIni);
+            QFile file(dkrIni);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(original) == original.size());
+        });
+        if (content == QLatin1String("pipe")) {
+            QVERIFY(QFile::remove(dkrIni));
+            QCOMPARE(::mkfifo(QFile::encodeName(dkrIni).constData(), 0600), 0);
+        } else {
+            QFile file(dkrIni);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(content == QLatin1String("NUL") ? withNulBytes(demo->dataDir()) : invalidUtf16());
+        }
         // The database the file names is there: what stops the program is the file alone.
         QVERIFY(QFile::exists(demo->databasePath()));
 
