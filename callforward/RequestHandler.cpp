@@ -414,9 +414,11 @@ void RequestHandler::writeAnswer(const QByteArray &claimName, const QByteArray &
     IniFile file{QString()};
     file.setData(requestBytes);
     const QString storedMessage = message.isNull() ? QStringLiteral("") : message;
-    if (!file.edit(section, ResultKey, result == AdaptorResult::Done ? QStringLiteral("OK") : QStringLiteral("ERROR"))
-        || !file.edit(section, MessageKey, storedMessage)) {
-        logError(file.errorString(), 75);
+    Outcome edited = file.edit(section, ResultKey, result == AdaptorResult::Done ? QStringLiteral("OK") : QStringLiteral("ERROR"));
+    if (edited)
+        edited = file.edit(section, MessageKey, storedMessage);
+    if (!edited) {
+        logError(edited.reason(), 75);
         m_passedOver.insert(claimName);
         return;
     }

@@ -74,8 +74,8 @@ void logOnce(const QString &line);
 std::shared_ptr<const IniFile> readable(const QString &path)
 {
     std::shared_ptr<const IniFile> file = IniFile::current(path);
-    if (!file->errorString().isEmpty())
-        logOnce(file->errorString());
+    if (!file->status())
+        logOnce(file->status().reason());
     return file;
 }
 
@@ -89,9 +89,8 @@ Outcome writeEntry(const QString &path, const QString &section, const QString &k
 {
     IniFile file(path);
     // An unset value stores an empty one: only a deliberate removal should lose a key.
-    if (file.setValue(section, key, value.isNull() ? QString(QLatin1String("")) : value))
-        return Outcome::done();
-    return Outcome::failed(file.errorString());
+    const Outcome written = file.setValue(section, key, value.isNull() ? QString(QLatin1String("")) : value);
+    return written ? written : Outcome::failed(written.reason());
 }
 
 // Text as a whole number, the way the runtime converted text to a Long: anything that reads
@@ -136,7 +135,7 @@ void INIEntry::defaultProfileFile()
 
 QString INIEntry::ReadWinIni()
 {
-    const QString value = readEntry(IniFile::profilePath(WinIniName), *this);
+    const QString value = readEntry(IniFile::profileLocation(WinIniName), *this);
     ProfileFile = WinIniName;
     return value;
 }
@@ -144,7 +143,7 @@ QString INIEntry::ReadWinIni()
 QString INIEntry::ReadPrivate()
 {
     defaultProfileFile();
-    return readEntry(IniFile::profilePath(ProfileFile), *this);
+    return readEntry(IniFile::profileLocation(ProfileFile), *this);
 }
 
 Outcome INIEntry::WriteWinIni()
@@ -268,23 +267,23 @@ Outcome CheckSettingsFiles(SettingsFiles files)
 {
     // In the order a setting is looked for: DKR.INI before the per-user stores.
     const std::pair<SettingsFile, QString> paths[] = {
-        {SettingsFile::DkrIni, IniFile::profilePath(DkrIniName)},
-        {SettingsFile::WinIni, IniFile::profilePath(WinIniName)},
-        {SettingsFile::DkrStore, IniFile::userStorePath(QStringLiteral("DKR"))},
-        {SettingsFile::LocatorStore, IniFile::userStorePath(QLatin1String(LocatorKeys::App))},
+        {SettingsFile::DkrIni, IniFile::profileLocation(DkrIniName)},
+        {SettingsFile::WinIni, IniFile::profileLocation(WinIniName)},
+        {SettingsFile::DkrStore, IniFile::userStoreLocation(QStringLiteral("DKR"))},
+        {SettingsFile::LocatorStore, IniFile::userStoreLocation(QLatin1String(LocatorKeys::App))},
     };
     for (const auto &[file, path] : paths) {
         if (!files.testFlag(file))
             continue;
-        if (const QString refused = IniFile::current(path)->errorString(); !refused.isEmpty())
-            return Outcome::failed(refused, 75);
+        if (const Outcome &refused = IniFile::current(path)->status(); !refused)
+            return Outcome::failed(refused.reason(), 75);
     }
     return Outcome::done();
 }
 
 QString GetSetting(const QString &app, const QString &section, const QString &key, const QString &def)
 {
-    return readable(IniFile::userStorePath(app))->value(section, key, def);
+    return readable(IniFile::userStoreLocation(app))->value(section, key, def);
 }
 
 QString GetSetting(const SettingKey &setting, const QString &def)

@@ -5,9 +5,11 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,15 +68,26 @@ QByteArray folderOf(const QByteArray &path)
     return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
 }
 
+// The letters of a temporary's random part, and how many of them it has.
+const char TemporaryLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr int TemporaryRandomLength = 16;
+
+// The prefix of write()'s temporaries of the file `path`: its name, cut so that the whole
+// temporary name stays within the 255 bytes a name may have.
+QByteArray writePrefix(const QByteArray &path)
+{
+    constexpr qsizetype MaxNameBytes = 200;
+    return "dkr-" + path.mid(path.lastIndexOf('/') + 1).left(MaxNameBytes);
+}
+
 } // namespace
 
 int AtomicFile::openTemporary(const QByteArray &directory, const QByteArray &prefix, QByteArray *path)
 {
-    static const char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
         QByteArray name = "." + prefix + "-";
-        for (int i = 0; i < 16; ++i)
-            name += Letters[QRandomGenerator::system()->bounded(int(sizeof(Letters) - 1))];
+        for (int i = 0; i < TemporaryRandomLength; ++i)
+            name += TemporaryLetters[QRandomGenerator::system()->bounded(int(sizeof(TemporaryLetters) - 1))];
         name += ".part";
         *path = directory.endsWith('/') ? directory + name : directory + '/' + name;
         // O_EXCL: never an existing file, and never a link, dangling or not.
@@ -147,6 +160,35 @@ void AtomicFile::removeTemporaries(const QString &directory, const QString &pref
     const QString pattern = QLatin1Char('.') + prefix + QStringLiteral("-*.part*");
     for (const QString &name : dir.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System))
         QFile::remove(dir.filePath(name));
+}
+
+void AtomicFile::removeLeftoverTemporaries(const QString &path, qint64 unchangedForMs)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const QByteArray folder = folderOf(native);
+    const QByteArray lead = "." + writePrefix(native) + "-";
+    const qsizetype nameLength = lead.size() + TemporaryRandomLength + qsizetype(qstrlen(".part"));
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const qint64 nowMs = qint64(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+    const QDir dir(QFile::decodeName(folder));
+    for (const QString &entry : dir.entryList({QFile::decodeName(lead) + QStringLiteral("*.part")},
+                                              QDir::Files | QDir::Hidden | QDir::System)) {
+        const QByteArray name = QFile::encodeName(entry);
+        // Exactly this file's: another file whose name begins with this one's has a longer
+        // name before its random part.
+        if (name.size() != nameLength
+            || !std::all_of(name.begin() + lead.size(), name.end() - qsizetype(qstrlen(".part")),
+                            [](char c) { return std::strchr(TemporaryLetters, c) != nullptr && c != 0; }))
+            continue;
+        const QByteArray leftover = folder + '/' + name;
+        struct stat info;
+        if (::lstat(leftover.constData(), &info) != 0)
+            continue;
+        const qint64 changedMs = qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1'000'000;
+        if (nowMs - changedMs > unchangedForMs)
+            ::unlink(leftover.constData());
+    }
 }
 
 Outcome AtomicFile::createNew(const QString &path, const QByteArray &bytes)
@@ -285,7 +327,7 @@ Outcome AtomicFile::write(const QByteArray &nativePath, const QByteArray &bytes,
         return refuse(systemError(EEXIST));
 
     QByteArray temporary;
-    const int fd = openTemporary(folderOf(finalPath), QByteArrayLiteral("dkr"), &temporary);
+    const int fd = openTemporary(folderOf(finalPath), writePrefix(finalPath), &temporary);
     if (fd < 0)
         return fail(errno);
 

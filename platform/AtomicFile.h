@@ -12,7 +12,9 @@
 // and a kill at any moment leaves the old file or the new one. The temporary name is created
 // exclusively (never an existing file, never through a link someone planted), is not
 // predictable, starts with a dot and ends in ".part", so no reader's pattern ("*.req",
-// "*.ANS", any case) ever picks it up.
+// "*.ANS", any case) ever picks it up; it names the file it is for
+// (".dkr-<name>-<random>.part"), so that what a writer ended halfway left can be told apart
+// from the temporaries of other files.
 class AtomicFile
 {
 public:
@@ -51,6 +53,12 @@ public:
     // that need not be valid text).
     static Outcome write(const QByteArray &nativePath, const QByteArray &bytes, Target target = Target::ReplaceLink,
                          Sync sync = Sync::ToDisk);
+
+    // Removes the temporaries that write() made for the file `path` and that have not changed
+    // for `unchangedForMs`: what writers that were ended halfway left. Only for a caller that
+    // knows that no writer of the file fills its temporary for that long (one that holds the
+    // lock every writer of the file takes).
+    static void removeLeftoverTemporaries(const QString &path, qint64 unchangedForMs);
 
     // Renames `from` to `to` unless something, of any kind, is called `to` already: Refused
     // when the name is taken, Failed with the system's reason otherwise (numbered

@@ -1,6 +1,8 @@
 #include "IniFile.h"
 
 #include "AtomicFile.h"
+#include "FolderWatch.h"
+#include "SharedFolderFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,8 +15,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -141,8 +146,15 @@ bool blanksBefore(const QByteArray &data, qsizetype start, qsizetype lead)
 struct Readings
 {
     static constexpr qsizetype MaxFiles = 32;
+    struct Reading
+    {
+        std::shared_ptr<const IniFile> file;
+        // The count of changes it was read under, where the system tells of its changes
+        // (FolderWatch); nothing where its status must be asked.
+        std::optional<quint64> watchCount;
+    };
     QMutex mutex;
-    QHash<QString, std::shared_ptr<const IniFile>> files;
+    QHash<QString, Reading> files;
 };
 
 Readings &readings()
@@ -152,10 +164,15 @@ Readings &readings()
 }
 
 std::atomic<quint64> g_diskReads{0};
+std::atomic<quint64> g_statusChecks{0};
 
 // The coarsest stamps of a file system a settings file may lie on (FAT's two seconds): a
 // file stamped within this of its reading may change again under the same stamps.
 constexpr qint64 StampGrainNs = 2'000'000'000;
+
+// A write takes milliseconds; a write lock older than a few seconds was left by a writer
+// that was ended (or is stuck), and is taken from it.
+constexpr int WriteLockStaleMs = 5000;
 
 qint64 nanoseconds(const timespec &t)
 {
@@ -206,44 +223,64 @@ bool IniFile::encodeCp1252(const QString &text, QByteArray *out)
     return true;
 }
 
-bool IniFile::load()
+Outcome IniFile::load()
 {
     m_data.clear();
-    m_error.clear();
+    m_status = Outcome::done();
     m_utf8 = false;
+    m_utf16 = 0;
     m_version.reset();
-    QFile file(m_path);
-    m_exists = file.exists();
-    if (!m_exists)
-        return true;
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_error = QStringLiteral("Cannot read %1: %2").arg(m_path, file.errorString());
-        return false;
-    }
-    const std::optional<Version> before = versionOf(file.handle());
-    m_data = file.readAll();
+    // Opened and read in one step: a file another program is replacing has a name at every
+    // moment, while asking first whether it exists may meet the old file as it goes and take
+    // it for none. Without waiting, so that a pipe put at its name cannot hold the program.
+    const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ++g_diskReads;
-    if (file.error() != QFileDevice::NoError) {
-        m_error = QStringLiteral("Cannot read %1: %2").arg(m_path, file.errorString());
-        m_data.clear();
-        return false;
+    if (fd < 0) {
+        m_exists = false;
+        if (errno == ENOENT)
+            return m_status;
+        m_status = Outcome::failed(QStringLiteral("Cannot read %1: %2").arg(m_path, qt_error_string(errno)));
+        return m_status;
     }
+    m_exists = true;
+    const std::optional<Version> before = versionOf(fd);
+    BoundedRead read = ReadBoundedFile(fd, MaxFileBytes);
     // A file written while it was read is read again at its next use.
-    if (before && versionOf(file.handle()) == before)
+    if (before && versionOf(fd) == before)
         m_version = before;
-    if (!fromUtf16()) {
+    ::close(fd);
+    if (read.status == BoundedRead::TooLarge) {
+        m_status = Outcome::failed(QStringLiteral("Cannot read %1: it holds more than %2 bytes, more than any "
+                                                  "settings file")
+                                       .arg(m_path)
+                                       .arg(MaxFileBytes));
+        return m_status;
+    }
+    if (read.status != BoundedRead::Read) {
+        m_status = Outcome::failed(QStringLiteral("Cannot read %1: %2").arg(m_path, read.error));
+        return m_status;
+    }
+    take(std::move(read.bytes));
+    return m_status;
+}
+
+void IniFile::take(QByteArray bytes)
+{
+    m_data = std::move(bytes);
+    if (const Outcome text = fromUtf16(); !text) {
+        m_status = text;
         m_data.clear();
-        return false;
+        return;
     }
     // Text holds no NUL: such a file is binary, and read as text every setting in it would
     // silently be missing.
     if (m_data.contains('\0')) {
-        m_error = QStringLiteral("Cannot read %1: it holds NUL bytes, so it is no text file").arg(m_path);
+        m_status = Outcome::failed(
+            QStringLiteral("Cannot read %1: it holds NUL bytes, so it is no text file").arg(m_path));
         m_data.clear();
-        return false;
+        return;
     }
     parse();
-    return true;
 }
 
 IniFile::Version IniFile::versionOf(const struct stat &info)
@@ -271,25 +308,51 @@ std::optional<IniFile::Version> IniFile::versionOf(const QString &path)
 std::shared_ptr<const IniFile> IniFile::current(const QString &filePath)
 {
     Readings &kept = readings();
-    if (const std::optional<Version> version = versionOf(filePath)) {
+    std::shared_ptr<const IniFile> asked;
+    {
         QMutexLocker lock(&kept.mutex);
         const auto found = kept.files.constFind(filePath);
-        if (found != kept.files.cend() && (*found)->m_version == version)
-            return *found;
+        if (found != kept.files.cend()) {
+            if (!found->watchCount)
+                asked = found->file;
+            else if (FolderWatch::unchangedSince(*found->watchCount))
+                return found->file;
+        }
     }
+    if (asked) {
+        ++g_statusChecks;
+        const QString path = findFile(QString(), filePath);
+        if (path == asked->m_path && asked->m_version && versionOf(path) == asked->m_version)
+            return asked;
+    }
+
+    // Watched before it is read, so that a change while it is read is told.
+    std::optional<quint64> watchCount = FolderWatch::watch(filePath);
+    const QString path = findFile(QString(), filePath);
+    // The changes of a file reached through a link may come through any folder on its way:
+    // only its status tells them.
+    struct stat link;
+    if (watchCount && ::lstat(QFile::encodeName(path).constData(), &link) == 0 && S_ISLNK(link.st_mode))
+        watchCount.reset();
     const qint64 readAt = wallClockNs();
-    auto file = std::make_shared<IniFile>(filePath);
+    auto file = std::make_shared<IniFile>(path);
     file->load();
     // Kept only when its stamps lie far enough back that a change after this reading gives
     // it other stamps, whatever the file system's clock grain (the stamps of the status
-    // change as well: a writer may set the last change back).
-    const bool settled = file->m_version
-                         && std::max(file->m_version->modifiedNs, file->m_version->changedNs) < readAt - StampGrainNs;
+    // change as well: a writer may set the last change back). A missing file has none: its
+    // folder's tell when an entry was last made there, and where the system watches the
+    // folder, the file's creation is told.
+    const auto settled = [readAt](const std::optional<Version> &version) {
+        return version && std::max(version->modifiedNs, version->changedNs) < readAt - StampGrainNs;
+    };
+    const bool keep = settled(file->m_version)
+                      || (watchCount && !file->exists() && file->status()
+                          && settled(versionOf(QFileInfo(path).absolutePath())));
     QMutexLocker lock(&kept.mutex);
-    if (settled) {
+    if (keep) {
         if (kept.files.size() >= Readings::MaxFiles)
             kept.files.clear();
-        kept.files.insert(filePath, file);
+        kept.files.insert(filePath, Readings::Reading{file, watchCount});
     } else {
         kept.files.remove(filePath);
     }
@@ -301,6 +364,11 @@ quint64 IniFile::diskReads()
     return g_diskReads;
 }
 
+quint64 IniFile::statusChecks()
+{
+    return g_statusChecks;
+}
+
 void IniFile::forgetReadings()
 {
     Readings &kept = readings();
@@ -308,7 +376,7 @@ void IniFile::forgetReadings()
     kept.files.clear();
 }
 
-bool IniFile::fromUtf16()
+Outcome IniFile::fromUtf16()
 {
     m_utf16 = 0;
     QStringDecoder::Encoding encoding;
@@ -317,18 +385,18 @@ bool IniFile::fromUtf16()
     else if (m_data.startsWith(Utf16BeBom))
         encoding = QStringDecoder::Utf16BE;
     else
-        return true;
+        return Outcome::done();
     QStringDecoder decode(encoding, QStringDecoder::Flag::Stateless);
     const QString text = decode(QByteArrayView(m_data).sliced(2));
     // The decoder passes a surrogate without its partner through as it stands: looked for
     // here, since such text cannot be written back as UTF-8 nor read as what was meant.
     if (decode.hasError() || m_data.size() % 2 != 0 || !pairsItsSurrogates(text)) {
-        m_error = QStringLiteral("Cannot read %1: it begins as UTF-16 text but is not valid UTF-16").arg(m_path);
-        return false;
+        return Outcome::failed(
+            QStringLiteral("Cannot read %1: it begins as UTF-16 text but is not valid UTF-16").arg(m_path));
     }
     m_utf16 = int(encoding);
     m_data = Utf8Bom + text.toUtf8();
-    return true;
+    return Outcome::done();
 }
 
 QString IniFile::decode(QByteArrayView bytes) const
@@ -338,10 +406,10 @@ QString IniFile::decode(QByteArrayView bytes) const
 
 void IniFile::setData(const QByteArray &bytes)
 {
-    m_error.clear();
     m_data = bytes;
     m_exists = true;
-    if (!fromUtf16())
+    m_status = fromUtf16();
+    if (!m_status)
         m_data.clear();
     parse();
 }
@@ -504,48 +572,43 @@ QByteArray IniFile::lineEnd() const
     return (nl > 0 && m_data.at(nl - 1) == '\r') ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
 }
 
-bool IniFile::encodeText(const QString &text, QByteArray *out)
+Result<QByteArray> IniFile::encodeText(const QString &text) const
 {
-    if (m_utf8) {
-        *out = text.toUtf8();
-        return true;
-    }
-    if (encodeCp1252(text, out))
-        return true;
-    m_error = QStringLiteral("Cannot store \"%1\" in %2: the file's code page (Windows-1252) "
-                             "has no such character")
-                  .arg(text, m_path);
-    return false;
+    if (m_utf8)
+        return text.toUtf8();
+    QByteArray bytes;
+    if (encodeCp1252(text, &bytes))
+        return bytes;
+    return Outcome::refused(QStringLiteral("Cannot store \"%1\" in %2: the file's code page (Windows-1252) "
+                                           "has no such character")
+                                .arg(text, m_path));
 }
 
-bool IniFile::applyEdit(const QString &section, const QString &key, const QString &value, QByteArray *result)
+Result<QByteArray> IniFile::applyEdit(const QString &section, const QString &key, const QString &value)
 {
     const QString sectionName = section.trimmed();
     const QString keyName = key.trimmed();
     if (sectionName.isEmpty() || sectionName.contains(QLatin1Char(']')) || hasLineBreak(sectionName)) {
-        m_error = QStringLiteral("Cannot write to %1: invalid section name \"%2\"").arg(m_path, section);
-        return false;
+        return Outcome::refused(QStringLiteral("Cannot write to %1: invalid section name \"%2\"").arg(m_path, section));
     }
     if (keyName.isEmpty() || keyName.contains(QLatin1Char('=')) || hasLineBreak(keyName)
         || keyName.startsWith(QLatin1Char('[')) || keyName.startsWith(QLatin1Char(';'))) {
-        m_error = QStringLiteral("Cannot write to %1: invalid key name \"%2\"").arg(m_path, key);
-        return false;
+        return Outcome::refused(QStringLiteral("Cannot write to %1: invalid key name \"%2\"").arg(m_path, key));
     }
     if (hasLineBreak(value)) {
-        m_error = QStringLiteral("Cannot write %1/%2 to %3: a value cannot hold a line break")
-                      .arg(sectionName, keyName, m_path);
-        return false;
+        return Outcome::refused(QStringLiteral("Cannot write %1/%2 to %3: a value cannot hold a line break")
+                                    .arg(sectionName, keyName, m_path));
     }
 
-    *result = m_data;
+    QByteArray result = m_data;
     const Line s = findSection(sectionName);
     const Line k = findKey(s, keyName);
 
     if (value.isNull()) {
         // Removing a key that is not there changes nothing.
         if (k.kind == LineKind::Key)
-            result->remove(k.start, k.next - k.start);
-        return true;
+            result.remove(k.start, k.next - k.start);
+        return result;
     }
 
     const QString stored = storedForm(value);
@@ -554,7 +617,7 @@ bool IniFile::applyEdit(const QString &section, const QString &key, const QStrin
         QByteArray probe;
         if (!m_utf8 && !encodeCp1252(sectionName + keyName + stored, &probe)) {
             m_utf8 = true;
-            result->prepend(Utf8Bom);
+            result.prepend(Utf8Bom);
         }
     }
 
@@ -563,18 +626,18 @@ bool IniFile::applyEdit(const QString &section, const QString &key, const QStrin
         qsizetype valueStart = m_data.indexOf('=', k.start) + 1;
         while (valueStart < k.end && (m_data.at(valueStart) == ' ' || m_data.at(valueStart) == '\t'))
             ++valueStart;
-        QByteArray bytes;
-        if (!encodeText(stored, &bytes))
-            return false;
-        result->replace(valueStart, k.end - valueStart, bytes);
-        return true;
+        const Result<QByteArray> bytes = encodeText(stored);
+        if (!bytes)
+            return bytes;
+        result.replace(valueStart, k.end - valueStart, *bytes);
+        return result;
     }
 
     const QByteArray eol = lineEnd();
-    QByteArray entry;
-    if (!encodeText(keyName + QLatin1Char('=') + stored, &entry))
-        return false;
-    entry += eol;
+    Result<QByteArray> encodedEntry = encodeText(keyName + QLatin1Char('=') + stored);
+    if (!encodedEntry)
+        return encodedEntry;
+    QByteArray entry = encodedEntry.take() + eol;
 
     if (s.kind == LineKind::Section) {
         // After the last non-blank line of the section, so blank lines that part it from
@@ -590,22 +653,22 @@ bool IniFile::applyEdit(const QString &section, const QString &key, const QStrin
         }
         if (last.next == last.end) // the file ends on this line without a line end
             entry.prepend(eol);
-        result->insert(last.next, entry);
-        return true;
+        result.insert(last.next, entry);
+        return result;
     }
 
-    QByteArray header;
-    if (!encodeText(QLatin1Char('[') + sectionName + QLatin1Char(']'), &header))
-        return false;
-    const qsizetype resultBody = result->startsWith(Utf8Bom) ? 3 : 0;
-    if (result->size() > resultBody) {
-        if (!result->endsWith('\n'))
-            result->append(eol);
+    const Result<QByteArray> header = encodeText(QLatin1Char('[') + sectionName + QLatin1Char(']'));
+    if (!header)
+        return header;
+    const qsizetype resultBody = result.startsWith(Utf8Bom) ? 3 : 0;
+    if (result.size() > resultBody) {
+        if (!result.endsWith('\n'))
+            result.append(eol);
         if (!lastLineIsBlank())
-            result->append(eol);
+            result.append(eol);
     }
-    result->append(header + eol + entry);
-    return true;
+    result.append(*header + eol + entry);
+    return result;
 }
 
 bool IniFile::lastLineIsBlank() const
@@ -619,7 +682,7 @@ bool IniFile::lastLineIsBlank() const
     return lineAt(std::max(start, bodyStart()), Detail::Names).kind == LineKind::Blank;
 }
 
-bool IniFile::save(const QByteArray &data)
+Outcome IniFile::save(const QByteArray &data)
 {
     // A settings file shared through a link stays shared: the file the link names is replaced.
     QByteArray bytes = data;
@@ -628,60 +691,64 @@ bool IniFile::save(const QByteArray &data)
         QStringEncoder encode(QStringEncoder::Encoding(m_utf16), QStringEncoder::Flag::WriteBom);
         bytes = encode(QString::fromUtf8(QByteArrayView(data).sliced(qstrlen(Utf8Bom))));
     }
-    if (const Outcome written = AtomicFile::write(m_path, bytes, AtomicFile::Target::FollowLink); !written) {
-        m_error = written.reason();
-        return false;
-    }
-    return true;
+    return AtomicFile::write(m_path, bytes, AtomicFile::Target::FollowLink);
 }
 
-bool IniFile::setValue(const QString &section, const QString &key, const QString &value)
+Outcome IniFile::setValue(const QString &section, const QString &key, const QString &value)
 {
-    m_error.clear();
+    m_status = Outcome::done();
     const QFileInfo info(m_path);
-    if (!QDir().mkpath(info.absolutePath())) {
-        m_error = QStringLiteral("Cannot write %1: cannot create the folder %2").arg(m_path, info.absolutePath());
-        return false;
-    }
+    if (!QDir().mkpath(info.absolutePath()))
+        return Outcome::failed(
+            QStringLiteral("Cannot write %1: cannot create the folder %2").arg(m_path, info.absolutePath()));
     // Named after the real file, so that writers reaching it through a link share the lock.
     const QString target = info.exists() ? info.canonicalFilePath() : m_path;
     QLockFile lock(target + QLatin1String(".lock"));
-    // A write takes milliseconds; a lock older than a few seconds was left by a crash.
-    lock.setStaleLockTime(5000);
+    lock.setStaleLockTime(WriteLockStaleMs);
     if (!lock.tryLock(10000)) {
-        m_error = lock.error() == QLockFile::LockFailedError
-                      ? QStringLiteral("Cannot write %1: another program keeps it locked").arg(m_path)
-                      : QStringLiteral("Cannot write %1: the folder is not writable").arg(m_path);
-        return false;
+        return Outcome::failed(lock.error() == QLockFile::LockFailedError
+                                   ? QStringLiteral("Cannot write %1: another program keeps it locked").arg(m_path)
+                                   : QStringLiteral("Cannot write %1: the folder is not writable").arg(m_path));
     }
-    if (!load())
-        return false;
-    QByteArray edited;
-    if (!applyEdit(section, key, value, &edited))
-        return false;
-    if (m_exists && edited == m_data)
-        return true;
+    removeLeftovers(target);
+    if (const Outcome read = load(); !read)
+        return read;
+    const Result<QByteArray> edited = applyEdit(section, key, value);
+    if (!edited)
+        return edited.outcome();
+    if (m_exists && *edited == m_data)
+        return Outcome::done();
     // Whatever was read of any file before is read anew: this program's own write must
     // show at once, also where the file's stamps could not tell it.
     forgetReadings();
-    if (!save(edited))
-        return false;
-    m_data = edited;
+    if (const Outcome saved = save(*edited); !saved)
+        return saved;
+    m_data = *edited;
     m_exists = true;
     parse();
-    return true;
+    return Outcome::done();
 }
 
-bool IniFile::edit(const QString &section, const QString &key, const QString &value)
+void IniFile::removeLeftovers(const QString &target)
 {
-    m_error.clear();
-    QByteArray edited;
-    if (!applyEdit(section, key, value, &edited))
-        return false;
-    m_data = edited;
+    // Every writer of the file fills its temporary while it holds the file's lock, which is
+    // held here: a temporary of the file is a writer's that ended halfway, or of one whose
+    // lock was taken from it as stale. That one is spared while it still writes: only a
+    // temporary unchanged for longer than the lock may stand unchanged is removed, judged
+    // as the lock itself is judged.
+    AtomicFile::removeLeftoverTemporaries(target, WriteLockStaleMs);
+}
+
+Outcome IniFile::edit(const QString &section, const QString &key, const QString &value)
+{
+    const Result<QByteArray> edited = applyEdit(section, key, value);
+    if (!edited)
+        return edited.outcome();
+    m_status = Outcome::done();
+    m_data = *edited;
     m_exists = true;
     parse();
-    return true;
+    return Outcome::done();
 }
 
 QString IniFile::windowsDirectory()
@@ -699,17 +766,25 @@ QString IniFile::userStoreDirectory()
 
 QString IniFile::userStorePath(const QString &appName)
 {
-    return findFile(userStoreDirectory(), appName + QLatin1String(".ini"));
+    return findFile(QString(), userStoreLocation(appName));
+}
+
+QString IniFile::userStoreLocation(const QString &appName)
+{
+    return joinPath(userStoreDirectory(), appName + QLatin1String(".ini"));
 }
 
 QString IniFile::profilePath(const QString &fileName)
 {
+    return findFile(QString(), profileLocation(fileName));
+}
+
+QString IniFile::profileLocation(const QString &fileName)
+{
     const QString name = withSlashes(fileName);
-    if (QDir::isAbsolutePath(name)) {
-        const QFileInfo info(name);
-        return findFile(info.path(), info.fileName());
-    }
-    return findFile(windowsDirectory(), name);
+    if (QDir::isAbsolutePath(name))
+        return name;
+    return joinPath(windowsDirectory(), name);
 }
 
 QString IniFile::joinPath(const QString &dir, const QString &name)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Outcome.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -33,32 +35,51 @@ public:
     // The profile calls read into a buffer of 255 characters including the terminating NUL.
     static constexpr int ProfileBufferChars = 255;
     static constexpr int MaxProfileValueLength = ProfileBufferChars - 1;
+    // The most a settings file may hold. The programs write a few dozen keys (a few
+    // kilobytes) and the profile calls of old read no more than 64 KB; a file larger than
+    // 1 MiB is no settings file but something else put at its name (a log, a database, a
+    // disk image), and reading it at every setting would cost seconds and gigabytes.
+    static constexpr qint64 MaxFileBytes = 1024 * 1024;
 
     explicit IniFile(const QString &filePath);
 
     QString filePath() const { return m_path; }
 
-    // (Re)reads the file. A missing file reads as an empty one and is no error; a file that
-    // exists but cannot be read, or is no text (invalid UTF-16, NUL bytes), gives false and
-    // errorString(), which names the file and why.
-    bool load();
+    // (Re)reads the file. A missing file reads as an empty one and is no error; only an open
+    // that finds no such file means missing, so a file being replaced by another program
+    // reads as the old or the new file, never as none. Failed, naming the file and why, when
+    // it exists but cannot be read, is no plain file (a folder, a pipe, a device: never
+    // waited on), holds more than MaxFileBytes, or is no text (invalid UTF-16, NUL bytes);
+    // it then reads as empty.
+    Outcome load();
     // Takes `bytes` as the file's contents, as load() would have read them (text that came
     // by other means, such as a file read with a size limit).
     void setData(const QByteArray &bytes);
-    // The file as last read from disk, shared by every caller: it is read again only when it
-    // has changed since (its size, its last change and last status change to the nanosecond,
-    // its inode), or when it changed so lately that a later change of the same size could
-    // still carry the same stamps, or after a write through setValue. A settings file is read
-    // at every setting, and this is what keeps a large one from being read whole each time.
-    // The reading may have refused the file: errorString() then says why.
+    // How the last load() (or setData) went: Failed, naming the file and why, when it was
+    // refused.
+    const Outcome &status() const { return m_status; }
+    // The file `filePath` as last read from disk, shared by every caller; the last part of
+    // the path is found without regard to case (findFile) whenever it is read. A settings
+    // file is read at every setting, and this is what keeps that from costing a reading, or
+    // even a question to the system, each time.
+    // A reading is kept once the file's stamps lie far enough back that a later change of the
+    // same size cannot carry the same ones; until then it is read at every use. A kept
+    // reading is read again after a write through setValue, and when the file has changed
+    // since: where the system tells of changes in the file's folder (a local folder, the file
+    // itself no link), it is taken as it stands until the system tells of a change of that
+    // name, which it does at the moment of the write; elsewhere (a network folder, a link)
+    // the file's status is asked at every use (its size, its last change and last status
+    // change to the nanosecond, its inode).
+    // The reading may have refused the file: status() then says why.
     static std::shared_ptr<const IniFile> current(const QString &filePath);
-    // How many times a file was read from disk by load(), for all files together: what the
-    // readings cost, for those who count them.
+    // How many times load() went to the disk for a file, and how many times current() asked
+    // the system for a file's status, for all files together: what the readings cost, for
+    // those who count them.
     static quint64 diskReads();
+    static quint64 statusChecks();
 
     bool exists() const { return m_exists; }
     bool isUtf8() const { return m_utf8; }
-    QString errorString() const { return m_error; }
 
     bool containsSection(const QString &section) const;
     bool contains(const QString &section, const QString &key) const;
@@ -76,13 +97,15 @@ public:
     // (an empty, non-null value stores an empty value). Missing directories are created.
     // A value that would not read back as written (blanks at its ends, surrounding quotes)
     // is written inside one pair of double quotes, which a read removes again.
-    // Returns false with errorString() when the file cannot be written or the text cannot
-    // be stored in it (a line break, a character outside the file's code page).
-    bool setValue(const QString &section, const QString &key, const QString &value);
-    bool removeKey(const QString &section, const QString &key) { return setValue(section, key, QString()); }
+    // The temporary file a write fills is named after the file it replaces; a write also
+    // removes the temporaries of that file that a writer ended halfway left behind.
+    // Failed, with why, when the file cannot be read or written, or the text cannot be
+    // stored in it (a line break, a character outside the file's code page).
+    Outcome setValue(const QString &section, const QString &key, const QString &value);
+    Outcome removeKey(const QString &section, const QString &key) { return setValue(section, key, QString()); }
     // Sets one key as setValue does, in the text held alone: nothing is read or saved. For
     // a file composed here and written by other means; data() gives its bytes.
-    bool edit(const QString &section, const QString &key, const QString &value);
+    Outcome edit(const QString &section, const QString &key, const QString &value);
     QByteArray data() const { return m_data; }
 
     // The folder that stands in for the Windows directory (DKR.INI, win.ini): the
@@ -95,6 +118,10 @@ public:
     // Windows directory; '\' counts as a separator. An existing file is found by name
     // without regard to case (DKR.INI finds dkr.ini).
     static QString profilePath(const QString &fileName);
+    // The same before the name is looked up, as current() takes it (which looks it up only
+    // when it reads the file).
+    static QString profileLocation(const QString &fileName);
+    static QString userStoreLocation(const QString &appName);
     // The path of the file `name` in `dir`, found without regard to case; dir/name as given
     // when no such file exists. '\' in either part counts as a separator.
     static QString findFile(const QString &dir, const QString &name);
@@ -150,9 +177,11 @@ private:
     static void forgetReadings();
     // The first section header at or after `pos`; kind Blank when there is none.
     Line nextSection(qsizetype pos) const;
-    // Turns the bytes of a UTF-16 file into UTF-8 ones, which the rest works on; false
-    // (with m_error) when they are not valid UTF-16.
-    bool fromUtf16();
+    // Turns the bytes of a UTF-16 file into UTF-8 ones, which the rest works on; Failed
+    // when they are not valid UTF-16.
+    Outcome fromUtf16();
+    // Takes the bytes read (or given) as the file's text, or refuses them (m_status).
+    void take(QByteArray bytes);
     qsizetype bodyStart() const;
     Line lineAt(qsizetype pos, Detail detail) const;
     QString decode(QByteArrayView bytes) const;
@@ -163,9 +192,14 @@ private:
     Line findKey(const Line &section, const QString &key) const;
     bool lastLineIsBlank() const;
     QByteArray lineEnd() const;
-    bool encodeText(const QString &text, QByteArray *out);
-    bool applyEdit(const QString &section, const QString &key, const QString &value, QByteArray *result);
-    bool save(const QByteArray &data);
+    Result<QByteArray> encodeText(const QString &text) const;
+    // The file's bytes with the key set (the file's encoding may become UTF-8 when it was
+    // empty and the text needs it: m_utf8).
+    Result<QByteArray> applyEdit(const QString &section, const QString &key, const QString &value);
+    Outcome save(const QByteArray &data);
+    // Under the write lock of the file `target`: removes the temporaries of its writes that
+    // no writer is filling any more.
+    static void removeLeftovers(const QString &target);
 
     QString m_path;
     QByteArray m_data;
@@ -173,7 +207,7 @@ private:
     bool m_utf8 = false;
     // 0 for a file read as it stands, else the UTF-16 encoding it is written back in.
     int m_utf16 = 0;
-    QString m_error;
+    Outcome m_status;
     // The version load() read; nothing when it cannot be told (the file changed while read).
     std::optional<Version> m_version;
 };

@@ -476,9 +476,9 @@ enum class LocatorReader {
 
 void tst_Settings::unchangedFilesAreReadOnce()
 {
-    // A large DKR.INI, most of it blank lines, and a store: every setting read from one
-    // reading of each while they stay unchanged.
-    writeWindowsFile(QStringLiteral("DKR.INI"), "[Files]\r\nDatabase=/data\r\n" + QByteArray("\r\n").repeated(2000000)
+    // A large DKR.INI (near the most a settings file may hold), most of it blank lines, and a
+    // store: every setting read from one reading of each while they stay unchanged.
+    writeWindowsFile(QStringLiteral("DKR.INI"), "[Files]\r\nDatabase=/data\r\n" + QByteArray("\r\n").repeated(500000)
                                                     + "[Database]\r\nLookback=30\r\n");
     writeStore("[Database]\r\nPartDays=4\r\n");
     QTest::qSleep(2100); // stamps far enough back to tell a later change by (IniFile::current)

@@ -109,7 +109,7 @@ void tst_AtomicFile::plantedLinksAreNotWrittenThrough_data()
     QTest::addColumn<QString>("linkName");
     QTest::newRow("at the target's name") << "S0005078.REQ";
     QTest::newRow("at the old temporary name") << ".S0005078.REQ.tmp";
-    QTest::newRow("at a guessed temporary name") << ".dkr-aaaaaaaaaaaaaaaa.part";
+    QTest::newRow("at a guessed temporary name") << ".dkr-S0005078.REQ-aaaaaaaaaaaaaaaa.part";
 }
 
 void tst_AtomicFile::plantedLinksAreNotWrittenThrough()
@@ -119,7 +119,7 @@ void tst_AtomicFile::plantedLinksAreNotWrittenThrough()
     QVERIFY(write(victim, "the database"));
     QVERIFY(QFile::link(victim, path(linkName)));
     // A dangling link too: it must not create the file it names.
-    QVERIFY(QFile::link(path("nowhere"), path(".dkr-zzzzzzzzzzzzzzzz.part")));
+    QVERIFY(QFile::link(path("nowhere"), path(".dkr-S0005078.REQ-zzzzzzzzzzzzzzzz.part")));
 
     const Outcome written = AtomicFile::write(path("S0005078.REQ"), "[CHECKIN]\r\n");
     QVERIFY2(written, qPrintable(written.reason()));

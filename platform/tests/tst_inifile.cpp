@@ -2,15 +2,33 @@
 #include "IniFile.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
+#include <atomic>
+#include <csignal>
+#include <fcntl.h>
 #include <cstdio>
+#include <functional>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 #include <new>
+
+// Verifies that an operation was done, showing why when it was not.
+#define QVERIFY_DONE(operation) \
+    do { \
+        const Outcome outcome_ = (operation); \
+        QVERIFY2(outcome_, qPrintable(outcome_.reason())); \
+    } while (false)
 
 // The INI rules that settings files shared with other installations rely on.
 class tst_IniFile : public QObject
@@ -40,7 +58,15 @@ private slots:
     void utf16FilesAreReadAndWrittenBack();
     void fileThatIsNoTextIsRefusedNamingTheFile_data();
     void fileThatIsNoTextIsRefusedNamingTheFile();
+    void currentFileIsReadAgainOnlyWhenChanged_data();
     void currentFileIsReadAgainOnlyWhenChanged();
+    void freshFileIsReadAtEveryUse_data();
+    void freshFileIsReadAtEveryUse();
+    void missingFileIsSeenOnceCreated();
+    void fileBeingReplacedNeverReadsAsMissing();
+    void fileThatIsNoPlainFileOrTooLargeIsRefusedAtOnce_data();
+    void fileThatIsNoPlainFileOrTooLargeIsRefusedAtOnce();
+    void writeRemovesLeftoversOfWritersEndedHalfway();
 
     void locations();
     void profilePathFindsFileWithoutRegardToCase();
@@ -301,7 +327,7 @@ void tst_IniFile::write()
 
     const QString path = exists ? writeFile(QStringLiteral("test.ini"), before) : m_dir->filePath(QStringLiteral("test.ini"));
     IniFile ini(path);
-    QVERIFY2(ini.setValue(section, key, value), qPrintable(ini.errorString()));
+    QVERIFY_DONE(ini.setValue(section, key, value));
     QCOMPARE(readBytes(path), after);
 
     IniFile reread(path);
@@ -328,13 +354,12 @@ void tst_IniFile::utf16FilesAreReadAndWrittenBack()
     };
     const QString path = writeFile(QStringLiteral("DKR.INI"), utf16(QStringLiteral("[TeleCallback]\r\nWeekday=1\r\nName=Zoë\r\n")));
     IniFile ini(path);
-    QVERIFY2(ini.load(), qPrintable(ini.errorString()));
+    QVERIFY_DONE(ini.load());
     QCOMPARE(ini.value(QStringLiteral("TeleCallback"), QStringLiteral("Weekday")), QStringLiteral("1"));
     QCOMPARE(ini.value(QStringLiteral("telecallback"), QStringLiteral("name")), QStringLiteral("Zoë"));
 
     // A write keeps the file's encoding and every other line.
-    QVERIFY2(ini.setValue(QStringLiteral("TeleCallback"), QStringLiteral("Weekend"), QStringLiteral("0")),
-             qPrintable(ini.errorString()));
+    QVERIFY_DONE(ini.setValue(QStringLiteral("TeleCallback"), QStringLiteral("Weekend"), QStringLiteral("0")));
     QCOMPARE(readBytes(path), utf16(QStringLiteral("[TeleCallback]\r\nWeekday=1\r\nName=Zoë\r\nWeekend=0\r\n")));
 }
 
@@ -387,17 +412,17 @@ void tst_IniFile::fileThatIsNoTextIsRefusedNamingTheFile()
     QFETCH(QString, why);
     const QString path = writeFile(QStringLiteral("DKR.INI"), bytes);
     IniFile ini(path);
-    QVERIFY(!ini.load());
-    QVERIFY2(ini.errorString().contains(path) && ini.errorString().contains(why), qPrintable(ini.errorString()));
+    const Outcome refused = ini.load();
+    QVERIFY2(!refused && refused.reason().contains(path) && refused.reason().contains(why), qPrintable(refused.reason()));
     QVERIFY(!ini.containsSection(QStringLiteral("A")));
-    QCOMPARE(IniFile::current(path)->errorString(), ini.errorString());
+    QCOMPARE(IniFile::current(path)->status().reason(), refused.reason());
     // Nothing is written into it: a write would lose what it holds.
     QVERIFY(!ini.setValue(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("2")));
     QCOMPARE(readBytes(path), bytes);
 
     // A pair of surrogates is one character, and reads.
     IniFile good(writeFile(QStringLiteral("GOOD.INI"), utf16Key(false, {0xD83D, 0xDE00})));
-    QVERIFY2(good.load(), qPrintable(good.errorString()));
+    QVERIFY_DONE(good.load());
     QCOMPARE(good.value(QStringLiteral("A"), QStringLiteral("k")), QString::fromUcs4(U"\U0001F600"));
 }
 
@@ -419,8 +444,8 @@ void tst_IniFile::writtenValuesReadBack()
     QFETCH(QString, value);
     const QString path = writeFile(QStringLiteral("test.ini"), "[A]\nk=old\n");
     IniFile ini(path);
-    QVERIFY2(ini.setValue(QStringLiteral("A"), QStringLiteral("k"), value), qPrintable(ini.errorString()));
-    QVERIFY2(ini.setValue(QStringLiteral("B"), QStringLiteral("k"), value), qPrintable(ini.errorString()));
+    QVERIFY_DONE(ini.setValue(QStringLiteral("A"), QStringLiteral("k"), value));
+    QVERIFY_DONE(ini.setValue(QStringLiteral("B"), QStringLiteral("k"), value));
     IniFile reread(path);
     QVERIFY(reread.load());
     QCOMPARE(reread.value(QStringLiteral("A"), QStringLiteral("k")), value);
@@ -462,8 +487,9 @@ void tst_IniFile::writeRejectsWhatCannotBeStored()
     const QByteArray before = "[A]\r\nk=\xe9\r\n";
     const QString path = writeFile(QStringLiteral("test.ini"), before);
     IniFile ini(path);
-    QVERIFY(!ini.setValue(section, key, value));
-    QVERIFY(!ini.errorString().isEmpty());
+    const Outcome refused = ini.setValue(section, key, value);
+    QVERIFY(!refused);
+    QVERIFY(!refused.reason().isEmpty());
     QCOMPARE(readBytes(path), before);
 }
 
@@ -471,7 +497,7 @@ void tst_IniFile::writeCreatesMissingFolders()
 {
     const QString path = m_dir->filePath(QStringLiteral("a/b/c.ini"));
     IniFile ini(path);
-    QVERIFY2(ini.setValue(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v")), qPrintable(ini.errorString()));
+    QVERIFY_DONE(ini.setValue(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v")));
     QCOMPARE(readBytes(path), QByteArray("[S]\r\nk=v\r\n"));
 }
 
@@ -519,13 +545,15 @@ void tst_IniFile::writeFailureInReadOnlyFolderIsReported()
         }
     }
     IniFile ini(path);
-    QVERIFY(!ini.setValue(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("2")));
-    QVERIFY(ini.errorString().contains(path));
+    const Outcome refused = ini.setValue(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("2"));
+    QVERIFY(!refused);
+    QVERIFY(refused.reason().contains(path));
     QCOMPARE(readBytes(path), QByteArray("[A]\nk=1\n"));
 
     IniFile missingFolder(folder + QStringLiteral("/sub/new.ini"));
-    QVERIFY(!missingFolder.setValue(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("2")));
-    QVERIFY(!missingFolder.errorString().isEmpty());
+    const Outcome notMade = missingFolder.setValue(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("2"));
+    QVERIFY(!notMade);
+    QVERIFY(!notMade.reason().isEmpty());
 }
 
 void tst_IniFile::locations()
@@ -591,60 +619,112 @@ void tst_IniFile::joinPath()
     QCOMPARE(IniFile::joinPath(dir, name), expected);
 }
 
-// A settings file of 40 MB of blank lines (20 million of them) with a key at its end, read
-// while the process may take no more memory than a few times the file: reading must cost
-// memory (and time) in proportion to the file, not a record per line.
-void tst_IniFile::largeFileReadsInItsOwnSize()
-{
-    const qsizetype size = 40 * 1024 * 1024;
-    QByteArray bytes = QByteArray("\r\n").repeated(size / 2);
-    bytes.append("[PbxGateway]\r\nSeconds=45\r\n");
-    const QString path = writeFile(QStringLiteral("DKR.INI"), bytes);
-    bytes.clear();
-    bytes.squeeze();
+namespace {
 
-    // What the process has mapped already, plus room for the file a few times over.
+// Runs `work` while the process may map no more than it has mapped already and `room` bytes
+// besides; whether it ran out of memory.
+bool runsOutOfMemory(qint64 room, const std::function<void()> &work)
+{
     qint64 mappedKb = 0;
-    {
-        QFile status(QStringLiteral("/proc/self/status"));
-        QVERIFY(status.open(QIODevice::ReadOnly));
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith("VmSize:"))
-                mappedKb = line.mid(7).trimmed().split(' ').first().toLongLong();
-        }
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        qFatal("cannot read /proc/self/status");
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmSize:"))
+            mappedKb = line.mid(7).trimmed().split(' ').first().toLongLong();
     }
-    QVERIFY(mappedKb > 0);
+    if (mappedKb <= 0)
+        qFatal("no VmSize in /proc/self/status");
     rlimit before;
-    QCOMPARE(getrlimit(RLIMIT_AS, &before), 0);
+    getrlimit(RLIMIT_AS, &before);
     rlimit tight = before;
-    tight.rlim_cur = rlim_t(mappedKb * 1024 + 4 * size);
-    QCOMPARE(setrlimit(RLIMIT_AS, &tight), 0);
-    bool found = false;
+    tight.rlim_cur = rlim_t(mappedKb * 1024 + room);
+    setrlimit(RLIMIT_AS, &tight);
     bool outOfMemory = false;
     try {
-        IniFile ini(path);
-        found = ini.load();
-        for (int i = 0; found && i < 20; ++i)
-            found = ini.value(QStringLiteral("pbxgateway"), QStringLiteral("SECONDS")) == QLatin1String("45");
-        found = found && ini.value(QStringLiteral("PbxGateway"), QStringLiteral("Missing"), QStringLiteral("d")) == "d";
+        work();
     } catch (const std::bad_alloc &) {
         outOfMemory = true;
     }
     setrlimit(RLIMIT_AS, &before);
-    QVERIFY2(!outOfMemory, "the reader ran out of memory");
+    return outOfMemory;
+}
+
+} // namespace
+
+// A settings file as large as one may be, of blank lines (half a million of them) with a key
+// at its end, read while the process may take no more memory than a few times the file:
+// reading must cost memory (and time) in proportion to the file, not a record per line.
+void tst_IniFile::largeFileReadsInItsOwnSize()
+{
+    const QByteArray tail = "[PbxGateway]\r\nSeconds=45\r\n";
+    const QByteArray added = "StopAfter=20\r\n";
+    const qsizetype size = (IniFile::MaxFileBytes - tail.size() - added.size()) / 2 * 2;
+    QByteArray bytes = QByteArray("\r\n").repeated(size / 2);
+    bytes.append(tail);
+    const QString path = writeFile(QStringLiteral("DKR.INI"), bytes);
+    bytes.clear();
+    bytes.squeeze();
+
+    bool found = false;
+    QVERIFY2(!runsOutOfMemory(8 * IniFile::MaxFileBytes,
+                              [&] {
+                                  IniFile ini(path);
+                                  found = bool(ini.load());
+                                  for (int i = 0; found && i < 20; ++i)
+                                      found = ini.value(QStringLiteral("pbxgateway"), QStringLiteral("SECONDS")) == "45";
+                                  found = found
+                                          && ini.value(QStringLiteral("PbxGateway"), QStringLiteral("Missing"),
+                                                       QStringLiteral("d"))
+                                                 == "d";
+                              }),
+             "the reader ran out of memory");
     QVERIFY(found);
 
     // A write to it keeps every line.
     IniFile ini(path);
-    QVERIFY(ini.setValue(QStringLiteral("PbxGateway"), QStringLiteral("StopAfter"), QStringLiteral("20")));
-    QCOMPARE(QFileInfo(path).size(), size + qsizetype(sizeof("[PbxGateway]\r\nSeconds=45\r\nStopAfter=20\r\n") - 1));
+    QVERIFY_DONE(ini.setValue(QStringLiteral("PbxGateway"), QStringLiteral("StopAfter"), QStringLiteral("20")));
+    QCOMPARE(QFileInfo(path).size(), size + tail.size() + added.size());
+}
+
+void tst_IniFile::currentFileIsReadAgainOnlyWhenChanged_data()
+{
+    QTest::addColumn<bool>("throughLink");
+    QTest::newRow("in a local folder, which tells of changes") << false;
+    QTest::newRow("through a link, whose status is asked") << true;
 }
 
 void tst_IniFile::currentFileIsReadAgainOnlyWhenChanged()
 {
+    QFETCH(bool, throughLink);
     const QByteArray bytes = "[A]\nk=one\n" + QByteArray("\n").repeated(100000);
-    const QString path = writeFile(QStringLiteral("DKR.INI"), bytes);
+    QString path = writeFile(QStringLiteral("DKR.INI"), bytes);
+    if (throughLink) {
+        QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("windows"))));
+        const QString link = m_dir->filePath(QStringLiteral("windows/DKR.INI"));
+        QVERIFY(QFile::link(path, link));
+        path = link;
+    }
     const auto value = [&path] { return IniFile::current(path)->value(QStringLiteral("A"), QStringLiteral("k")); };
+    // Where the folder tells of changes, the change is known once the system has told this
+    // program's watch, at the moment of the write: a reader that asks just then may still
+    // meet the old reading, never a default.
+    const auto seen = [&](const QString &expected) {
+        if (throughLink)
+            return value() == expected;
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            const QString now = value();
+            if (now == expected)
+                return true;
+            if (now != QLatin1String("one") && now != QLatin1String("two") && now != QLatin1String("six"))
+                return false;
+            if (waited.elapsed() > 5000)
+                return false;
+            QThread::usleep(100);
+        }
+    };
 
     // Written just now, a file could change again under the same stamps: it is read at
     // every use until its stamps lie far enough back.
@@ -654,12 +734,15 @@ void tst_IniFile::currentFileIsReadAgainOnlyWhenChanged()
     QCOMPARE(IniFile::diskReads() - reads, 2u);
     QTest::qSleep(2100);
     reads = IniFile::diskReads();
+    const quint64 checks = IniFile::statusChecks();
     for (int i = 0; i < 50; ++i)
         QCOMPARE(value(), QStringLiteral("one"));
     QCOMPARE(IniFile::diskReads() - reads, 1u);
+    // Where the system tells of changes, a kept reading is taken without asking it anything.
+    QCOMPARE(IniFile::statusChecks() - checks, throughLink ? 49u : 0u);
 
     // Another program writes it in place, of the same size, and sets its last change back
-    // to what it was: the status change tells.
+    // to what it was: the status change tells, and so does the folder.
     const QDateTime modified = QFileInfo(path).lastModified();
     {
         QFile file(path);
@@ -670,24 +753,270 @@ void tst_IniFile::currentFileIsReadAgainOnlyWhenChanged()
         QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
     }
     QCOMPARE(QFileInfo(path).size(), bytes.size());
-    QCOMPARE(value(), QStringLiteral("two"));
+    QVERIFY(seen(QStringLiteral("two")));
 
     // Replaced by another file of the same size and stamps: another inode.
     QTest::qSleep(2100);
     QCOMPARE(value(), QStringLiteral("two"));
+    const QString target = QFileInfo(path).canonicalFilePath();
     const QString other = writeFile(QStringLiteral("other.ini"), "[A]\nk=six\n" + bytes.mid(10));
     {
         QFile file(other);
         QVERIFY(file.open(QIODevice::ReadWrite));
         QVERIFY(file.setFileTime(QFileInfo(path).lastModified(), QFileDevice::FileModificationTime));
     }
-    QVERIFY(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()) == 0);
-    QCOMPARE(value(), QStringLiteral("six"));
+    QVERIFY(::rename(QFile::encodeName(other).constData(), QFile::encodeName(target).constData()) == 0);
+    QVERIFY(seen(QStringLiteral("six")));
 
     // This program's own write shows at once.
     IniFile writer(path);
-    QVERIFY(writer.setValue(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("ten")));
+    QVERIFY_DONE(writer.setValue(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("ten")));
     QCOMPARE(value(), QStringLiteral("ten"));
+}
+
+void tst_IniFile::freshFileIsReadAtEveryUse_data()
+{
+    QTest::addColumn<int>("waitMs");
+    QTest::addColumn<bool>("lastChangeSetBack");
+    QTest::newRow("written half a second ago") << 500 << false;
+    QTest::newRow("written now, its last change set an hour back") << 0 << true;
+}
+
+// A file system's stamps may be as coarse as two seconds: a file changed within that of its
+// reading could change again, of the same size, under the same stamps, so it is read anew at
+// every use until its stamps lie that far back. Its status change counts as well as its last
+// change, which any writer may set back.
+void tst_IniFile::freshFileIsReadAtEveryUse()
+{
+    QFETCH(int, waitMs);
+    QFETCH(bool, lastChangeSetBack);
+    const QString path = writeFile(QStringLiteral("DKR.INI"), "[A]\nk=1\n");
+    if (lastChangeSetBack) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    QTest::qSleep(waitMs);
+    const quint64 reads = IniFile::diskReads();
+    QCOMPARE(IniFile::current(path)->value(QStringLiteral("A"), QStringLiteral("k")), QStringLiteral("1"));
+    QCOMPARE(IniFile::current(path)->value(QStringLiteral("A"), QStringLiteral("k")), QStringLiteral("1"));
+    QCOMPARE(IniFile::diskReads() - reads, 2u);
+}
+
+// A settings file that is not there (a per-user store never written) is looked for once
+// while its folder tells of no change, and read once it is made.
+void tst_IniFile::missingFileIsSeenOnceCreated()
+{
+    const QString folder = m_dir->filePath(QStringLiteral("deskora/user"));
+    const QString path = folder + QStringLiteral("/DKR.ini");
+    QVERIFY(QDir().mkpath(folder));
+    const auto value = [&] {
+        return IniFile::current(path)->value(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("none"));
+    };
+    // A folder changed just now could change again unseen by its stamps.
+    quint64 reads = IniFile::diskReads();
+    QCOMPARE(value(), QStringLiteral("none"));
+    QCOMPARE(value(), QStringLiteral("none"));
+    QCOMPARE(IniFile::diskReads() - reads, 2u);
+    QTest::qSleep(2100);
+    reads = IniFile::diskReads();
+    const quint64 checks = IniFile::statusChecks();
+    for (int i = 0; i < 20; ++i)
+        QCOMPARE(value(), QStringLiteral("none"));
+    QCOMPARE(IniFile::diskReads() - reads, 1u);
+    QCOMPARE(IniFile::statusChecks() - checks, 0u);
+
+    writeFile(QStringLiteral("deskora/user/dkr.INI"), "[A]\nk=made\n");
+    QTRY_COMPARE(value(), QStringLiteral("made"));
+}
+
+// Three writers rewrite other keys of one file, as fast as they can, each write a new file
+// renamed into its place as every writer of settings files does, while a reader reads a key
+// that is always there: the reader never meets the file as missing and never gets the
+// default, at any moment of a replacement.
+void tst_IniFile::fileBeingReplacedNeverReadsAsMissing()
+{
+    const QByteArray kept = "[TeleImmediate]\r\nWeekday=1\r\n";
+    // In memory where the system offers it: the faster the writes, the more replacements
+    // the reads meet.
+    QTemporaryDir memory(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/tst_inifile-XXXXXX")
+                                                                   : QDir::tempPath() + QStringLiteral("/tst_inifile-XXXXXX"));
+    QVERIFY(memory.isValid());
+    const QString path = memory.filePath(QStringLiteral("DKR.INI"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(kept) == kept.size());
+    }
+    std::atomic<bool> stop{false};
+    std::atomic<int> writes{0};
+    std::vector<std::thread> writers;
+    for (int w = 0; w < 3; ++w) {
+        writers.emplace_back([&, w] {
+            const QByteArray temporary = QFile::encodeName(memory.filePath(QStringLiteral(".writer%1.part").arg(w)));
+            const QByteArray target = QFile::encodeName(path);
+            for (int n = 0; !stop; ++n) {
+                const QByteArray bytes = kept + "[Writer" + QByteArray::number(w) + "]\r\nCount=" + QByteArray::number(n) + "\r\n";
+                const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+                const bool whole = fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+                if (fd >= 0)
+                    ::close(fd);
+                if (whole && ::rename(temporary.constData(), target.constData()) == 0)
+                    ++writes;
+            }
+        });
+    }
+    qint64 reads = 0;
+    qint64 missed = 0;
+    QString missedWhy;
+    QElapsedTimer running;
+    running.start();
+    while (reads < 1'000'000 && running.elapsed() < 5000) {
+        // Alternately read alone and through the readings every setting goes through.
+        IniFile alone(path);
+        (void)alone.load();
+        const std::shared_ptr<const IniFile> current = IniFile::current(path);
+        for (const IniFile *file : {static_cast<const IniFile *>(&alone), current.get()}) {
+            const QString value = file->value(QStringLiteral("TeleImmediate"), QStringLiteral("Weekday"), QStringLiteral("default"));
+            if (value != QLatin1String("1") || !file->status()) {
+                ++missed;
+                missedWhy = file->status() ? value : file->status().reason();
+            }
+        }
+        reads += 2;
+    }
+    stop = true;
+    for (std::thread &writer : writers)
+        writer.join();
+    qInfo("%lld reads while %d writes replaced the file", reads, int(writes));
+    QVERIFY(writes > 1000);
+    QVERIFY2(missed == 0, qPrintable(QStringLiteral("%1 of %2 reads missed the key: %3").arg(missed).arg(reads).arg(missedWhy)));
+}
+
+void tst_IniFile::fileThatIsNoPlainFileOrTooLargeIsRefusedAtOnce_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("why"); // empty: the file reads
+    const QString notPlain = QStringLiteral("not a plain file");
+    const QString tooLarge = QStringLiteral("more than %1 bytes").arg(IniFile::MaxFileBytes);
+    QTest::newRow("pipe") << "pipe" << notPlain;
+    QTest::newRow("folder") << "folder" << notPlain;
+    QTest::newRow("device, through a link") << "device" << notPlain;
+    QTest::newRow("sparse, 1 GB") << "sparse" << tooLarge;
+    QTest::newRow("UTF-16, sparse, 1 GB") << "sparse UTF-16" << tooLarge;
+    QTest::newRow("one byte over the bound") << "over" << tooLarge;
+    QTest::newRow("as large as the bound") << "bound" << QString();
+}
+
+// A pipe, a folder or a device at a settings file's name, or a file larger than any settings
+// file, is refused before anything is read or waited for, naming the file and why; nothing is
+// written into it either.
+void tst_IniFile::fileThatIsNoPlainFileOrTooLargeIsRefusedAtOnce()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, why);
+    const QString path = m_dir->filePath(QStringLiteral("DKR.INI"));
+    const QByteArray text = "[A]\nk=1\n";
+    const auto sized = [&](const QByteArray &start, qint64 size) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(start) == start.size() && file.resize(size);
+    };
+    if (kind == QLatin1String("pipe"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(path));
+    else if (kind == QLatin1String("device"))
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    else if (kind == QLatin1String("sparse"))
+        QVERIFY(sized(text, qint64(1) << 30));
+    else if (kind == QLatin1String("sparse UTF-16"))
+        QVERIFY(sized(QByteArray("\xFF\xFE[\0A\0]\0\n\0", 10), qint64(1) << 30));
+    else if (kind == QLatin1String("over"))
+        writeFile(QStringLiteral("DKR.INI"), text + QByteArray(IniFile::MaxFileBytes + 1 - text.size(), '\n'));
+    else
+        writeFile(QStringLiteral("DKR.INI"), text + QByteArray(IniFile::MaxFileBytes - text.size(), '\n'));
+
+    IniFile ini(path);
+    Outcome read;
+    // Room for a few readings of a file as large as the bound, none of a gigabyte.
+    QVERIFY2(!runsOutOfMemory(16 * IniFile::MaxFileBytes, [&] { read = ini.load(); }), "the file was read whole");
+    if (why.isEmpty()) {
+        QVERIFY_DONE(read);
+        QCOMPARE(ini.value(QStringLiteral("A"), QStringLiteral("k")), QStringLiteral("1"));
+        return;
+    }
+    QVERIFY2(!read && read.reason().contains(path) && read.reason().contains(why), qPrintable(read.reason()));
+    QCOMPARE(ini.value(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("none")), QStringLiteral("none"));
+    QCOMPARE(IniFile::current(path)->status().reason(), read.reason());
+
+    if (kind == QLatin1String("device"))
+        return; // a write would lock beside the device
+    const QFileInfo before(path);
+    QVERIFY(!ini.setValue(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("2")));
+    const QFileInfo after(path);
+    QCOMPARE(after.isSymLink(), before.isSymLink());
+    QCOMPARE(after.isDir(), before.isDir());
+    QCOMPARE(after.size(), before.size());
+}
+
+// A writer ended halfway leaves its temporary, named after the file it was for. The next
+// write of that file removes it, once it has stood unchanged for longer than a writer may
+// hold the file's lock; never one that may still be filled, nor another file's.
+void tst_IniFile::writeRemovesLeftoversOfWritersEndedHalfway()
+{
+    const QByteArray before = "[A]\nk=1\n";
+    const QString path = writeFile(QStringLiteral("test.ini"), before);
+    // The child may write no file larger than this: the system ends it (SIGXFSZ) in the
+    // middle of writing the new file, after its lock is made.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const rlimit small{512, 512};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        IniFile ini(path);
+        (void)ini.setValue(QStringLiteral("A"), QStringLiteral("k"), QString(2000, QLatin1Char('x')));
+        ::_exit(0);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
+    QCOMPARE(readBytes(path), before);
+    const QDir dir(m_dir->path());
+    const auto temporaries = [&] {
+        return dir.entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden | QDir::System);
+    };
+    const QStringList left = temporaries();
+    QCOMPARE(left.size(), 1);
+    const QString leftover = left.first();
+    QVERIFY2(leftover.startsWith(QLatin1String(".dkr-test.ini-")), qPrintable(leftover));
+
+    // Beside it: a temporary of another file, one of a file whose name begins with this one's,
+    // both long left, and one of this file's that a writer may still be filling.
+    const auto stage = [&](const QString &name, qint64 ageSeconds) {
+        writeFile(name, "half");
+        QFile file(m_dir->filePath(name));
+        return file.open(QIODevice::ReadWrite)
+               && file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-ageSeconds), QFileDevice::FileModificationTime);
+    };
+    QVERIFY(stage(QStringLiteral(".dkr-other.ini-aaaaaaaaaaaaaaaa.part"), 3600));
+    QVERIFY(stage(QStringLiteral(".dkr-test.ini-x-bbbbbbbbbbbbbbbb.part"), 3600));
+    QVERIFY(stage(QStringLiteral(".dkr-test.ini-cccccccccccccccc.part"), 0));
+
+    // Just left, it could be a writer's that still fills it (its lock taken from it as stale):
+    // it stays.
+    IniFile ini(path);
+    QVERIFY_DONE(ini.setValue(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("2")));
+    QCOMPARE(temporaries().size(), 4);
+
+    // Unchanged for longer than a writer may hold the lock, it is removed; the others stay.
+    {
+        QFile file(m_dir->filePath(leftover));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-60), QFileDevice::FileModificationTime));
+    }
+    QVERIFY_DONE(ini.setValue(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("3")));
+    QCOMPARE(temporaries(), (QStringList{QStringLiteral(".dkr-other.ini-aaaaaaaaaaaaaaaa.part"),
+                                         QStringLiteral(".dkr-test.ini-cccccccccccccccc.part"),
+                                         QStringLiteral(".dkr-test.ini-x-bbbbbbbbbbbbbbbb.part")}));
+    QCOMPARE(readBytes(path), QByteArray("[A]\nk=3\n"));
 }
 
 QTEST_GUILESS_MAIN(tst_IniFile)

@@ -455,7 +455,7 @@ void tst_RequestPass::plantedLinksAreNotWrittenThrough()
     // touch: at the request's name, at the temporary name of old, at a guessed new one.
     const QString victim = QDir(site.dir.root()).filePath(QStringLiteral("victim"));
     QVERIFY(writeWhole(victim, "not a request"));
-    for (const char *name : {"E0005078.REQ", ".S0005078.REQ.tmp", ".dkr-aaaaaaaaaaaaaaaa.part"})
+    for (const char *name : {"E0005078.REQ", ".S0005078.REQ.tmp", ".dkr-S0005078.REQ-aaaaaaaaaaaaaaaa.part"})
         QVERIFY(QFile::link(victim, QDir(site.gatewayDir).filePath(QLatin1String(name))));
     run(site, During);
     run(site, After);

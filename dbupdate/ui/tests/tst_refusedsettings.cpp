@@ -1,8 +1,9 @@
 // The programs that open through the splash, each started as its main() starts it on a site
-// where one settings file it reads is no text (DKR.INI, DKR's per-user store, win.ini, the
-// locator's store): each says in a box which file it cannot read and why before anything
-// else, asks nothing, shows no other window and ends with exit code 1, never running on the
-// settings' defaults.
+// where one settings file it reads is no text, or no plain file (DKR.INI, DKR's per-user
+// store, win.ini, the locator's store; a pipe would hold a program that waited on it for
+// good): each says in a box which file it cannot read and why before anything else, asks
+// nothing, shows no other window and ends with exit code 1, never running on the settings'
+// defaults.
 
 #include "AppControl.h"
 #include "BoxWatch.h"
@@ -27,6 +28,8 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -74,25 +77,26 @@ private slots:
     {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("file"); // a file of the Windows directory, or an application's store
-        QTest::addColumn<bool>("withNul");
+        QTest::addColumn<QString>("content"); // "UTF-16", "NUL" or "pipe"
         QTest::addColumn<QString>("why");
         for (const char *program : {"dkmain", "caretrack", "wherabout", "wherabout K", "linewatch"}) {
-            QTest::addRow("%s, DKR.INI, invalid UTF-16", program) << program << "DKR.INI" << false << "is not valid UTF-16";
-            QTest::addRow("%s, DKR.INI, NUL bytes", program) << program << "DKR.INI" << true << "holds NUL bytes";
-            QTest::addRow("%s, DKR's store, NUL bytes", program) << program << "DKR" << true << "holds NUL bytes";
+            QTest::addRow("%s, DKR.INI, invalid UTF-16", program) << program << "DKR.INI" << "UTF-16" << "is not valid UTF-16";
+            QTest::addRow("%s, DKR.INI, NUL bytes", program) << program << "DKR.INI" << "NUL" << "holds NUL bytes";
+            QTest::addRow("%s, DKR.INI, a pipe", program) << program << "DKR.INI" << "pipe" << "not a plain file";
+            QTest::addRow("%s, DKR's store, NUL bytes", program) << program << "DKR" << "NUL" << "holds NUL bytes";
         }
         // The kiosk's own settings: their number of levels is asked for when it reads none.
         for (const char *program : {"wherabout K", "wherabout", "dkmain"})
-            QTest::addRow("%s, the locator's store, NUL bytes", program) << program << "DKRLOCAT" << true << "holds NUL bytes";
+            QTest::addRow("%s, the locator's store, NUL bytes", program) << program << "DKRLOCAT" << "NUL" << "holds NUL bytes";
         for (const char *program : {"wherabout K", "dkmain"})
-            QTest::addRow("%s, win.ini, NUL bytes", program) << program << "win.ini" << true << "holds NUL bytes";
+            QTest::addRow("%s, win.ini, NUL bytes", program) << program << "win.ini" << "NUL" << "holds NUL bytes";
     }
 
     void programEndsNamingTheFile()
     {
         QFETCH(QString, program);
         QFETCH(QString, file);
-        QFETCH(bool, withNul);
+        QFETCH(QString, content);
         QFETCH(QString, why);
         TestFixture fixture;
         NoQuestions prompt;
@@ -105,16 +109,20 @@ private slots:
         settings.close();
         // The demo stays as it was for the next program.
         const auto restore = qScopeGuard([&] {
-            if (!existed) {
-                QFile::remove(path);
-            } else if (settings.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            QFile::remove(path); // a pipe is no file to write into
+            if (existed && settings.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
                 settings.write(before);
                 settings.close();
             }
         });
-        QVERIFY(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        settings.write(withNul ? withNulBytes(before) : invalidUtf16());
-        settings.close();
+        if (content == QLatin1String("pipe")) {
+            QVERIFY(QFile::remove(path));
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else {
+            QVERIFY(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            settings.write(content == QLatin1String("NUL") ? withNulBytes(before) : invalidUtf16());
+            settings.close();
+        }
         // The database the settings name is there: what stops the program is the file alone.
         QVERIFY(QFile::exists(demo->databasePath()));
 
