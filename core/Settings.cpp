@@ -275,7 +275,7 @@ Outcome CheckSettingsFiles(SettingsFiles files)
     for (const auto &[file, path] : paths) {
         if (!files.testFlag(file))
             continue;
-        if (const Outcome &refused = IniFile::current(path)->status(); !refused)
+        if (const Outcome refused = IniFile::current(path)->status(); !refused)
             return Outcome::failed(refused.reason(), 75);
     }
     return Outcome::done();

@@ -57,7 +57,7 @@ public:
     void setData(const QByteArray &bytes);
     // How the last load() (or setData) went: Failed, naming the file and why, when it was
     // refused.
-    const Outcome &status() const { return m_status; }
+    Outcome status() const { return m_status; }
     // The file `filePath` as last read from disk, shared by every caller; the last part of
     // the path is found without regard to case (findFile) whenever it is read. A settings
     // file is read at every setting, and this is what keeps that from costing a reading, or
