@@ -76,20 +76,32 @@ private slots:
     void programEndsNamingTheFile_data()
     {
         QTest::addColumn<QString>("program");
-        QTest::addColumn<QString>("file"); // a file of the Windows directory, or an application's store
+        QTest::addColumn<QString>("file");    // a file of the Windows directory, or an application's store
         QTest::addColumn<QString>("content"); // "UTF-16", "NUL" or "pipe"
         QTest::addColumn<QString>("why");
         for (const char *program : {"dkmain", "caretrack", "wherabout", "wherabout K", "linewatch"}) {
-            QTest::addRow("%s, DKR.INI, invalid UTF-16", program) << program << "DKR.INI" << "UTF-16" << "is not valid UTF-16";
-            QTest::addRow("%s, DKR.INI, NUL bytes", program) << program << "DKR.INI" << "NUL" << "holds NUL bytes";
-            QTest::addRow("%s, DKR.INI, a pipe", program) << program << "DKR.INI" << "pipe" << "not a plain file";
-            QTest::addRow("%s, DKR's store, NUL bytes", program) << program << "DKR" << "NUL" << "holds NUL bytes";
+            QTest::addRow("%s, DKR.INI, invalid UTF-16", program) << program << "DKR.INI"
+                                                                  << "UTF-16"
+                                                                  << "is not valid UTF-16";
+            QTest::addRow("%s, DKR.INI, NUL bytes", program) << program << "DKR.INI"
+                                                             << "NUL"
+                                                             << "holds NUL bytes";
+            QTest::addRow("%s, DKR.INI, a pipe", program) << program << "DKR.INI"
+                                                          << "pipe"
+                                                          << "not a plain file";
+            QTest::addRow("%s, DKR's store, NUL bytes", program) << program << "DKR"
+                                                                 << "NUL"
+                                                                 << "holds NUL bytes";
         }
         // The kiosk's own settings: their number of levels is asked for when it reads none.
         for (const char *program : {"wherabout K", "wherabout", "dkmain"})
-            QTest::addRow("%s, the locator's store, NUL bytes", program) << program << "DKRLOCAT" << "NUL" << "holds NUL bytes";
+            QTest::addRow("%s, the locator's store, NUL bytes", program) << program << "DKRLOCAT"
+                                                                         << "NUL"
+                                                                         << "holds NUL bytes";
         for (const char *program : {"wherabout K", "dkmain"})
-            QTest::addRow("%s, win.ini, NUL bytes", program) << program << "win.ini" << "NUL" << "holds NUL bytes";
+            QTest::addRow("%s, win.ini, NUL bytes", program) << program << "win.ini"
+                                                             << "NUL"
+                                                             << "holds NUL bytes";
     }
 
     void programEndsNamingTheFile()
