@@ -628,9 +628,10 @@ private slots:
             }
             // Asked again while the window manager has not yet done it: it may take a request
             // that comes while it is still busy with the box's showing for none.
-            for (int asked = 0; asked < 10 && minimised == 0; ++asked) {
+            for (int asked = 0; asked < 10; ++asked) {
                 askWindowManager(xcb_window_t(box->winId()), "WM_CHANGE_STATE", {3}); // iconic
-                QTest::qWaitFor([&minimised] { return minimised > 0; }, 500);
+                if (QTest::qWaitFor([&minimised] { return minimised > 0; }, 500))
+                    break;
             }
             QVERIFY2(minimised > 0, "the window manager did not minimise the box");
             QTRY_VERIFY2(kioskFault(m_window.get()).isEmpty(), qPrintable(kioskFault(m_window.get())));
