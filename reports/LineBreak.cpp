@@ -1,5 +1,7 @@
 #include "LineBreak.h"
 
+#include <QTextBoundaryFinder>
+
 #include <algorithm>
 
 namespace {
@@ -21,6 +23,22 @@ qsizetype guessedLength(QStringView text, double width, const TextMeasure &measu
             break;
     }
     return length;
+}
+
+// The length of the first character as the reader sees it (a grapheme cluster: a letter with
+// its accents, an emoji with its two UTF-16 halves). Only the text about it is looked at, in
+// windows that double, so that a line of one character costs what that character is long. A
+// boundary is trusted once the whole character after it lies inside the window, as the rules
+// of where characters end look no further ahead.
+qsizetype firstCharacterLength(QStringView text)
+{
+    for (qsizetype window = 8;; window *= 2) {
+        const qsizetype end = std::min(text.size(), window);
+        QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text.left(end));
+        const qsizetype next = characters.toNextBoundary();
+        if (end == text.size() || next + 2 <= end)
+            return next;
+    }
 }
 
 } // namespace
@@ -79,9 +97,18 @@ qsizetype LineBreak(QStringView text, double width, const TextMeasure &measure)
         else
             last = middle - 1;
     }
+    // A line ends between two characters as the reader sees them, never inside one: not
+    // between the halves of a surrogate pair, nor before an accent put over a letter. The
+    // text up to the part found, and the whole character after it, tells where they are.
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text.left(std::min(size, low + 2)));
+    const auto between = [&characters](qsizetype n) {
+        characters.setPosition(n);
+        return characters.isAtBoundary();
+    };
     for (qsizetype n = low; n >= 1; --n) {
-        if (text.at(n - 1) == QLatin1Char(' '))
+        if (text.at(n - 1) == QLatin1Char(' ') && between(n))
             return n;
     }
-    return std::max<qsizetype>(1, low);
+    const qsizetype whole = between(low) ? low : characters.toPreviousBoundary();
+    return whole > 0 ? whole : firstCharacterLength(text);
 }

@@ -14,10 +14,12 @@ struct TextMeasure
     std::function<double(QChar)> advance;
 };
 
-// The length of the first line of `text` broken to fit `width`: up to the last blank of the
-// longest part narrower than `width`; without a blank, that part, and at least one
-// character, so that breaking a text line by line always ends. The whole text when it is
-// no wider than `width`.
+// The length of the first line of `text` broken to fit `width`, in UTF-16 units: up to the
+// last blank of the longest part narrower than `width`; without a blank, that part, and at
+// least one character, so that breaking a text line by line always ends. The whole text when
+// it is no wider than `width`. A line ends only between characters as the reader sees them
+// (grapheme clusters), so a character of several units (an emoji, a letter and its accents)
+// is never split: the part is the longest that ends between two of them.
 //
 // Only parts about a line long are measured, however long the text: the break is guessed
 // from the characters' own widths and then found among the drawn widths of a few parts

@@ -3,13 +3,15 @@
 #include "ReportPrinter.h"
 
 #include <QTest>
+#include <QTextBoundaryFinder>
 
 #include <functional>
 
 // Breaking the lines of a report to fit a width: every break stands where the rule puts it
-// (the longest part narrower than the width, back to its last blank), in a font of known
-// widths and in the printer's fonts, however well the break was guessed; and breaking a
-// paragraph line by line measures in proportion to its length.
+// (the longest part narrower than the width, back to its last blank, between whole
+// characters and at least one of them), in a font of known widths and in the printer's
+// fonts, however well the break was guessed; and breaking a paragraph line by line
+// measures in proportion to its length.
 class tst_LineBreak : public QObject
 {
     Q_OBJECT
@@ -19,6 +21,7 @@ private slots:
     void breaksWhereTheRuleSays();
     void printerFontBreaksWhereTheRuleSays_data();
     void printerFontBreaksWhereTheRuleSays();
+    void wrappingMeasuresInProportionToTheText_data();
     void wrappingMeasuresInProportionToTheText();
 };
 
@@ -26,19 +29,27 @@ namespace {
 
 using WidthOf = std::function<double(QStringView)>;
 
-// The rule, measuring every part from the shortest up: the length of the first line.
+// The rule, measuring every part that ends between two characters (grapheme clusters) from
+// the shortest up: the length of the first line.
 qsizetype ruleBreak(QStringView text, double width, const WidthOf &widthOf)
 {
     if (text.size() <= 1 || widthOf(text) <= width)
         return text.size();
+    QList<qsizetype> ends; // where each character of the text ends
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype end = characters.toNextBoundary(); end > 0; end = characters.toNextBoundary())
+        ends << end;
     qsizetype longest = 0;
-    while (longest + 1 < text.size() && widthOf(text.left(longest + 1)) < width)
-        ++longest;
+    for (const qsizetype end : std::as_const(ends)) {
+        if (end == text.size() || !(widthOf(text.left(end)) < width))
+            break;
+        longest = end;
+    }
     for (qsizetype n = longest; n >= 1; --n) {
-        if (text.at(n - 1) == QLatin1Char(' '))
+        if (text.at(n - 1) == QLatin1Char(' ') && ends.contains(n))
             return n;
     }
-    return std::max<qsizetype>(1, longest);
+    return longest > 0 ? longest : ends.first();
 }
 
 // The lengths of the lines `text` is broken into, line after line.
@@ -101,6 +112,9 @@ void tst_LineBreak::breaksWhereTheRuleSays_data()
     QTest::addColumn<double>("width");
     QTest::addColumn<double>("guessed"); // the characters' own widths, as a share of their true ones
     const QString accent(QChar(0x0301));
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    const QString flags = QString::fromUcs4(U"\U0001F1E9\U0001F1EA\U0001F1EB\U0001F1F7"); // two flags
+    const QString family = QString::fromUcs4(U"\U0001F468\u200D\U0001F469\u200D\U0001F467");
     const struct
     {
         const char *name;
@@ -123,6 +137,17 @@ void tst_LineBreak::breaksWhereTheRuleSays_data()
         {"narrow and wide letters", QStringLiteral("iiii WWW iiiiiiii WW iii W"), 8},
         {"line breaks inside", QStringLiteral("ab\ncdef gh\nij"), 7},
         {"a paragraph", prose(700), 37},
+        // A line holds at least one whole character, however narrow: an emoji is two UTF-16
+        // units, an accented letter a letter and its accent.
+        {"emoji in a column narrower than one", emoji.repeated(200), 1},
+        {"accented letters in a column narrower than one", (QStringLiteral("e") + accent).repeated(200), 1},
+        {"a letter with many accents", (QStringLiteral("e") + accent.repeated(20)).repeated(5), 1},
+        {"flags in a column narrower than one", flags.repeated(20), 3},
+        {"a family of joined emoji", family.repeated(10), 3},
+        {"emoji between words", QStringLiteral("ab ") + emoji + emoji + QStringLiteral(" cd ") + emoji, 5},
+        {"emoji where the line ends", QStringLiteral("abc") + emoji.repeated(4), 7},
+        {"accent where the line ends", QStringLiteral("abc") + (QStringLiteral("d") + accent).repeated(3), 7},
+        {"a blank carrying an accent", QStringLiteral("ab ") + accent + QStringLiteral("cdef ghi"), 7},
     };
     // Where the break is does not hang on how well it was guessed from the characters' own
     // widths: right, too short, too long, or not at all.
@@ -160,6 +185,10 @@ void tst_LineBreak::printerFontBreaksWhereTheRuleSays_data()
     QTest::newRow("bold italic in a narrow column") << prose(1000) << QStringLiteral("bold italic") << 900.0;
     QTest::newRow("large serif") << prose(1500) << QStringLiteral("serif 18") << 5000.0;
     QTest::newRow("a long word") << word << QString() << 2304.0;
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    const QString accented = QStringLiteral("e") + QChar(0x0301);
+    QTest::newRow("emoji in a column narrower than one") << emoji.repeated(200) << QString() << 1.0;
+    QTest::newRow("accented letters in a column narrower than one") << accented.repeated(200) << QString() << 1.0;
     QTest::newRow("kerned pairs") << QStringLiteral("AVAVAVAV WAWAWA To Ty Yo LT AV ").repeated(30) << QStringLiteral("serif 18")
                                   << 3000.0;
 }
@@ -186,10 +215,21 @@ void tst_LineBreak::printerFontBreaksWhereTheRuleSays()
     QCOMPARE(broken, expected);
 }
 
+void tst_LineBreak::wrappingMeasuresInProportionToTheText_data()
+{
+    QTest::addColumn<QString>("repeated"); // what the paragraph repeats; empty for words
+    QTest::addColumn<bool>("narrow");      // a column narrower than one character, else the page
+    QTest::newRow("words on a page") << QString() << false;
+    QTest::newRow("emoji in a column narrower than one") << QString::fromUcs4(U"\U0001F600") << true;
+    QTest::newRow("accented letters in a column narrower than one") << QStringLiteral("e\u0301") << true;
+}
+
 void tst_LineBreak::wrappingMeasuresInProportionToTheText()
 {
-    // The characters measured to break a paragraph of 6,000 characters into the lines of a
-    // page, and ten times as long a paragraph: ten times as many, not a hundred times.
+    // The characters measured to break a paragraph of 6,000 characters into its lines, and
+    // ten times as long a paragraph: ten times as many, not a hundred times.
+    QFETCH(QString, repeated);
+    QFETCH(bool, narrow);
     const ReportPrinter printer;
     PageRecorder page(printer.geometry(), printer.font());
     qint64 measured = 0;
@@ -198,10 +238,10 @@ void tst_LineBreak::wrappingMeasuresInProportionToTheText()
                                   return page.textWidth(part);
                               },
                               [&](QChar c) { return page.textWidth(QString(c)); }};
-    const double width = printer.geometry().scaleWidth * 0.8;
+    const double width = narrow ? 1.0 : printer.geometry().scaleWidth * 0.8;
     QList<qint64> perLength;
     for (const qsizetype length : {6000, 60000}) {
-        const QString text = prose(length);
+        const QString text = repeated.isEmpty() ? prose(length) : repeated.repeated(length / repeated.size());
         measured = 0;
         const QList<qsizetype> lines = lineLengths(text, [&](QStringView rest) { return LineBreak(rest, width, measure); });
         QVERIFY(lines.size() > length / 200);
