@@ -1,6 +1,7 @@
 #include "Formats.h"
 
 #include "Database.h"
+#include "Language.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -101,15 +102,51 @@ QString LongDate(const QDate &value)
     return locale.toString(value, format);
 }
 
+namespace {
+
+// The size of an amount in ten-thousandths, unsigned so that the least amount has one too.
+quint64 magnitudeOf(qint64 tenThousandths)
+{
+    return tenThousandths < 0 ? 0 - quint64(tenThousandths) : quint64(tenThousandths);
+}
+
+constexpr quint64 UnitsPerWhole = 10000;
+
+} // namespace
+
 QString CurrencyText(qint64 tenThousandths)
 {
-    // Whole cents first, in integers, so no binary fraction decides a rounding; a half cent
-    // goes away from zero as the currency format always did.
-    // The magnitude is unsigned, so the ends of the range are shown too.
-    const quint64 magnitude = tenThousandths < 0 ? 0 - quint64(tenThousandths) : quint64(tenThousandths);
+    // Whole cents in integers, a half cent away from zero as the currency format always did.
+    const quint64 magnitude = magnitudeOf(tenThousandths);
     const quint64 cents = magnitude / 100 + (magnitude % 100 >= 50 ? 1 : 0);
-    const double amount = double(cents) / 100.0;
-    return plainBlanks(QLocale().toCurrencyString(tenThousandths < 0 && cents > 0 ? -amount : amount, QString(), 2));
+    const bool negative = tenThousandths < 0 && cents > 0;
+    const QLocale locale;
+    QString centsText = locale.toString(cents % 100);
+    if (cents % 100 < 10)
+        centsText.prepend(locale.zeroDigit());
+    const QString number = locale.toString(cents / 100) + locale.decimalPoint() + centsText;
+    // Qt lays out a currency amount only from a double, which holds no more than about 15
+    // digits, or from a whole number: the locale's layout (symbol, sign or parentheses) is
+    // taken from that of a whole 1, whose digit the amount's own digits then replace.
+    const QString one = locale.toString(1);
+    QString text = locale.toCurrencyString(qlonglong(negative ? -1 : 1), QString());
+    const qsizetype at = text.indexOf(one);
+    if (at >= 0)
+        text.replace(at, one.size(), number);
+    return plainBlanks(text);
+}
+
+QString AmountText(qint64 tenThousandths)
+{
+    const quint64 magnitude = magnitudeOf(tenThousandths);
+    QString text = QString::number(magnitude / UnitsPerWhole);
+    if (const quint64 fraction = magnitude % UnitsPerWhole) {
+        QString digits = QStringLiteral("%1").arg(fraction, 4, 10, QLatin1Char('0'));
+        while (digits.endsWith(QLatin1Char('0')))
+            digits.chop(1);
+        text += QLocale().decimalPoint() + digits;
+    }
+    return tenThousandths < 0 ? QLatin1Char('-') + text : text;
 }
 
 QString BoolText(bool value)
@@ -225,14 +262,12 @@ bool readsAsPlainInteger(QStringView text, double *value)
 
 } // namespace
 
-bool ReadsAsNumber(const QString &text, double *value)
+std::optional<TypedNumber> ReadTypedNumber(const QString &text)
 {
-    if (readsAsPlainInteger(text, value))
-        return true;
     // A number has an ASCII digit: text without one (a name, a caption) is no number, found
     // without the locale's symbols or any copy.
     if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
-        return false;
+        return std::nullopt;
 
     const NumberSymbols &symbols = numberSymbols();
     const QString &decimal = symbols.decimal;
@@ -243,9 +278,9 @@ bool ReadsAsNumber(const QString &text, double *value)
 
     QString s = text.trimmed();
     if (s.isEmpty())
-        return false;
+        return std::nullopt;
 
-    bool negative = false;
+    TypedNumber number;
     bool signSeen = false;
     bool currencySeen = false;
     auto takeCurrency = [&](bool atStart) {
@@ -266,7 +301,7 @@ bool ReadsAsNumber(const QString &text, double *value)
                 continue;
             if (atStart ? s.startsWith(sign) : s.endsWith(sign)) {
                 s = atStart ? s.mid(sign.size()).trimmed() : s.chopped(sign.size()).trimmed();
-                negative = (sign == minus || sign == QLatin1String("-"));
+                number.negative = (sign == minus || sign == QLatin1String("-"));
                 signSeen = true;
                 return true;
             }
@@ -277,7 +312,7 @@ bool ReadsAsNumber(const QString &text, double *value)
     // "(1.00)" is a negative amount.
     if (s.startsWith(QLatin1Char('(')) && s.endsWith(QLatin1Char(')'))) {
         s = s.mid(1, s.size() - 2).trimmed();
-        negative = true;
+        number.negative = true;
         signSeen = true;
     }
     // Leading sign and currency symbol, in either order; then trailing ones.
@@ -290,52 +325,64 @@ bool ReadsAsNumber(const QString &text, double *value)
 
     // Mantissa: digits with thousands separators after a digit, one decimal separator,
     // then an optional exponent (E or D: both mark one in stored numbers).
-    QString plain;
     qsizetype i = 0;
-    bool digits = false;
     bool decimalSeen = false;
     while (i < s.size()) {
         const QChar c = s.at(i);
         if (c.isDigit() && c.unicode() < 128) {
-            plain += c;
-            digits = true;
+            number.digits += c;
+            if (decimalSeen)
+                ++number.decimals;
             ++i;
         } else if (!decimalSeen && !decimal.isEmpty() && QStringView(s).mid(i).startsWith(decimal)) {
-            plain += QLatin1Char('.');
             decimalSeen = true;
             i += decimal.size();
-        } else if (!decimalSeen && digits && !group.isEmpty() && QStringView(s).mid(i).startsWith(group)) {
+        } else if (!decimalSeen && !number.digits.isEmpty() && !group.isEmpty()
+                   && QStringView(s).mid(i).startsWith(group)) {
             i += group.size();
         } else {
             break;
         }
     }
-    if (!digits)
-        return false;
+    if (number.digits.isEmpty())
+        return std::nullopt;
     if (i < s.size()) {
         const QChar e = s.at(i).toUpper();
         if (e != QLatin1Char('E') && e != QLatin1Char('D'))
-            return false;
+            return std::nullopt;
         ++i;
-        QString exponent = QStringLiteral("e");
         if (i < s.size() && (s.at(i) == QLatin1Char('+') || s.at(i) == QLatin1Char('-')))
-            exponent += s.at(i++);
+            number.exponent += s.at(i++);
         bool expDigits = false;
         while (i < s.size() && s.at(i).isDigit() && s.at(i).unicode() < 128) {
-            exponent += s.at(i++);
+            number.exponent += s.at(i++);
             expDigits = true;
         }
         if (!expDigits || i < s.size())
-            return false;
-        plain += exponent;
+            return std::nullopt;
     }
+    return number;
+}
 
+bool ReadsAsNumber(const QString &text, double *value)
+{
+    if (readsAsPlainInteger(text, value))
+        return true;
+    const std::optional<TypedNumber> typed = ReadTypedNumber(text);
+    if (!typed)
+        return false;
+    // The typed digits in the C locale's form, for the conversion to the nearest double.
+    QString plain = typed->digits;
+    if (typed->decimals > 0)
+        plain.insert(plain.size() - typed->decimals, QLatin1Char('.'));
+    if (!typed->exponent.isEmpty())
+        plain += QLatin1Char('e') + typed->exponent;
     bool ok = false;
-    double number = plain.toDouble(&ok);
+    const double number = plain.toDouble(&ok);
     if (!ok || !std::isfinite(number))
         return false;
     if (value)
-        *value = negative ? -number : number;
+        *value = typed->negative ? -number : number;
     return true;
 }
 
@@ -358,21 +405,77 @@ qint64 RoundHalfEven(double value)
     return static_cast<qint64>(rounded);
 }
 
-std::optional<qint64> CurrencyUnits(double amount)
+namespace {
+
+// The typed exponent as a whole number. Its size is capped far beyond any that leaves an
+// amount in range, so that a long row of exponent digits never overflows.
+qint64 exponentOf(const QString &typed)
 {
-    constexpr qint64 Largest = std::numeric_limits<qint64>::max();
-    constexpr qint64 Least = std::numeric_limits<qint64>::min();
-    constexpr double LargestWhole = double(Largest / 10000); // 922,337,203,685,477
-    if (!std::isfinite(amount))
-        return std::nullopt;
-    // The whole amount and its fraction apart: a whole amount of any size the count holds
-    // stays exact, where the product of the amount and 10,000 in a double would round it.
-    const double whole = std::trunc(amount);
-    if (std::fabs(whole) > LargestWhole)
-        return std::nullopt;
-    const qint64 units = static_cast<qint64>(whole) * 10000;
-    const qint64 fraction = static_cast<qint64>(std::nearbyint((amount - whole) * 10000.0)); // -10000 to 10000
-    if ((fraction > 0 && units > Largest - fraction) || (fraction < 0 && units < Least - fraction))
-        return std::nullopt;
-    return units + fraction;
+    constexpr qint64 Cap = 1000000;
+    qint64 exponent = 0;
+    for (const QChar c : typed) {
+        if (c.isDigit())
+            exponent = std::min(Cap, exponent * 10 + (c.unicode() - u'0'));
+    }
+    return typed.startsWith(QLatin1Char('-')) ? -exponent : exponent;
+}
+
+} // namespace
+
+Result<qint64> AmountUnits(const TypedNumber &number)
+{
+    // The count's size may reach 2^63 for a negative amount, 2^63 - 1 for a positive one.
+    constexpr quint64 Largest = quint64(std::numeric_limits<qint64>::max());
+    const quint64 limit = number.negative ? Largest + 1 : Largest;
+    const auto beyond = [&] {
+        return number.negative
+                   ? Outcome::refused(Translate(QStringLiteral("The amount is too small. The least is")) + QLatin1Char(' ')
+                                      + AmountText(std::numeric_limits<qint64>::min()) + QLatin1Char('.'))
+                   : Outcome::refused(Translate(QStringLiteral("The amount is too large. The largest is")) + QLatin1Char(' ')
+                                      + AmountText(std::numeric_limits<qint64>::max()) + QLatin1Char('.'));
+    };
+
+    // The digits stand for digits x 10^shift ten-thousandths.
+    const QStringView digits = QStringView(number.digits);
+    qsizetype first = 0;
+    while (first < digits.size() && digits.at(first) == u'0')
+        ++first;
+    const QStringView significant = digits.mid(first);
+    if (significant.isEmpty())
+        return qint64(0);
+    const qint64 shift = exponentOf(number.exponent) - qint64(number.decimals) + 4;
+    // How many digits the count has before its point: more than it can hold (19) are beyond
+    // it, found before any huge shift is worked through.
+    const qint64 position = qint64(significant.size()) + shift;
+    if (position > 19)
+        return beyond();
+    const qsizetype kept = qsizetype(std::clamp<qint64>(position, 0, significant.size()));
+
+    quint64 magnitude = 0;
+    const auto append = [&](quint64 digit) {
+        if (magnitude > (limit - digit) / 10)
+            return false;
+        magnitude = magnitude * 10 + digit;
+        return true;
+    };
+    for (qsizetype i = 0; i < kept; ++i) {
+        if (!append(significant.at(i).unicode() - u'0'))
+            return beyond();
+    }
+    for (qint64 zeros = shift; zeros > 0; --zeros) {
+        if (!append(0))
+            return beyond();
+    }
+    // A fifth decimal and beyond: to the nearest ten-thousandth, a half to the even one.
+    // Digits that start further down than the first dropped place are less than a half.
+    if (position >= 0 && kept < significant.size()) {
+        const char16_t dropped = significant.at(kept).unicode();
+        const bool restAboveZero = std::any_of(significant.begin() + kept + 1, significant.end(), [](QChar c) { return c != u'0'; });
+        if (dropped > u'5' || (dropped == u'5' && (restAboveZero || magnitude % 2 == 1))) {
+            if (magnitude == limit)
+                return beyond();
+            ++magnitude;
+        }
+    }
+    return number.negative ? qint64(0 - magnitude) : qint64(magnitude);
 }

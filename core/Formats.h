@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Outcome.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -24,12 +26,32 @@ QString MediumTime(const QTime &value);
 QString LongTime(const QTime &value);
 // "Monday, January 05, 2026".
 QString LongDate(const QDate &value);
-// An amount in ten-thousandths: "$1,234.50", negative "($1.00)".
+// An amount in ten-thousandths in the currency format: "$1,234.50", negative "($1.00)", to
+// whole cents (a half cent away from zero), worked out from the count itself so that every
+// amount a currency value holds shows its own cents.
 QString CurrencyText(qint64 tenThousandths);
+// An amount in ten-thousandths as plain text that reads back as the same amount: ASCII
+// digits, the locale's decimal point and up to four decimals, no thousands separators and
+// no currency symbol ("1234.5", "-0.0001", "922337203685477.5807"). What an amount's editor
+// offers, so that editing one digit leaves the others as stored.
+QString AmountText(qint64 tenThousandths);
 // "True" or "False".
 QString BoolText(bool value);
 // The shortest text of a number: 3 not "3.0", 2.5, 1E+20 style for very large values.
 QString NumberText(double value);
+
+// A number as it was typed, digit for digit, before anything rounds it: what the rule of
+// ReadsAsNumber reads from the text.
+struct TypedNumber
+{
+    bool negative = false;
+    QString digits;         // the mantissa's ASCII digits, without separators or point
+    qsizetype decimals = 0; // how many of them come after the decimal point
+    QString exponent;       // what follows the E or D, sign and digits ("-2"); empty for none
+};
+// The number `text` reads as (the rule of ReadsAsNumber, whatever its size); nothing for a
+// text that is no number.
+std::optional<TypedNumber> ReadTypedNumber(const QString &text);
 
 // The locale's rule for text that reads as a number: blanks around it, a sign (leading,
 // trailing or parentheses), decimal and thousands separators, the currency symbol and an
@@ -45,12 +67,12 @@ bool ReadsAsDate(const QString &text, QDateTime *value = nullptr);
 
 // Rounds to the nearest whole number, a half going to the even one (2.5 -> 2, 3.5 -> 4).
 // A value beyond the 64-bit range gives the nearer end of it, and one that is not a number
-// gives 0: no caller ever gets a stray number from it. Where such a value must be refused
-// (an amount the user typed), CurrencyUnits says so first.
+// gives 0: no caller ever gets a stray number from it.
 qint64 RoundHalfEven(double value);
 
-// An amount of money as a currency value holds it: a 64-bit count of ten-thousandths, the
-// amount rounded half to even to four decimals. Nothing for an amount the count cannot hold
-// (beyond about 922,337,203,685,477.58 either way) or one that is not a number: such an
-// amount is refused, never stored as another number.
-std::optional<qint64> CurrencyUnits(double amount);
+// A typed number as a currency value holds it: a 64-bit count of ten-thousandths, worked out
+// in decimal from the typed digits (no binary fraction on the way), a fifth decimal and
+// beyond rounded to the nearest ten-thousandth, a half to the even one. A number beyond the
+// count (-922337203685477.5808 to 922337203685477.5807) is refused with words that say the
+// amount is too large or too small and name the end, never stored as another number.
+Result<qint64> AmountUnits(const TypedNumber &number);

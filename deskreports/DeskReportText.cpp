@@ -8,13 +8,7 @@
 #include "QuickReportRun.h"
 #include "ReportJob.h"
 
-#include <QLocale>
-
 #include <algorithm>
-
-namespace {
-constexpr qint64 Unit = 10000;
-}
 
 std::optional<qint64> StoredAmount(const QVariant &stored)
 {
@@ -36,18 +30,7 @@ QString AmountFieldText(const QVariant &stored)
     const std::optional<qint64> amount = StoredAmount(stored);
     if (!amount)
         return stored.toString();
-    const qint64 value = *amount;
-    // Unsigned arithmetic, so the most negative amount keeps its digits.
-    const quint64 magnitude = value < 0 ? quint64(0) - quint64(value) : quint64(value);
-    QString text = QString::number(magnitude / Unit);
-    quint64 fraction = magnitude % Unit;
-    if (fraction != 0) {
-        QString digits = QStringLiteral("%1").arg(fraction, 4, 10, QLatin1Char('0'));
-        while (digits.endsWith(QLatin1Char('0')))
-            digits.chop(1);
-        text += QLocale().decimalPoint() + digits;
-    }
-    return value < 0 ? QLatin1Char('-') + text : text;
+    return AmountText(*amount);
 }
 
 QString ReservationPeriodText(const QDateTime &start, const QDateTime &end, bool startAsTime)

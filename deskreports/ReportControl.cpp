@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "Database.h"
+#include "DeskReportText.h"
 #include "ExInits.h"
 #include "Formats.h"
 #include "IniFile.h"
@@ -31,6 +32,9 @@ QString cellText(const QString &value, ReportDefinition::Format format)
     case ReportDefinition::DateTime:
         return ReadsAsDate(value, &when) ? GeneralDate(when) : value;
     case ReportDefinition::Currency:
+        // A count in ten-thousandths as stored, exact; any other number to the nearest one.
+        if (const std::optional<qint64> amount = StoredAmount(value))
+            return CurrencyText(*amount);
         return ReadsAsNumber(value, &number) ? CurrencyText(RoundHalfEven(number)) : value;
     }
     return value;

@@ -40,20 +40,15 @@ Result<WorkRequest::Fields> WorkRequest::load(int key)
 
 Outcome WorkRequest::save(int key, const Fields &fields)
 {
-    if (!readsAsCost(fields.cost))
-        return Outcome::refused(Translate(QStringLiteral("The cost is not an amount:")) + QLatin1Char(' ')
-                                + fields.cost.trimmed());
-    // An empty box stores no cost.
-    QVariant cost;
-    double amount = 0;
-    if (const std::optional<qint64> units = ReadsAsNumber(fields.cost, &amount) ? CurrencyUnits(amount) : std::nullopt)
-        cost = *units;
+    const Result<QVariant> cost = storedCost(fields.cost);
+    if (!cost)
+        return cost.outcome();
     const Result<DbChange> changed = m_db.execute(QStringLiteral("UPDATE WorkOrder SET Organization = :organization, "
                                                                  "NoteCategory = :category, Cost = :cost, "
                                                                  "\"Note\" = :note WHERE \"Key\" = :key"),
                                                   {{QStringLiteral("organization"), fields.organization},
                                                    {QStringLiteral("category"), fields.category},
-                                                   {QStringLiteral("cost"), cost},
+                                                   {QStringLiteral("cost"), *cost},
                                                    {QStringLiteral("note"), fields.note},
                                                    {QStringLiteral("key"), key}});
     if (!changed)
@@ -63,10 +58,18 @@ Outcome WorkRequest::save(int key, const Fields &fields)
     return Outcome::done();
 }
 
-bool WorkRequest::readsAsCost(const QString &text)
+Result<QVariant> WorkRequest::storedCost(const QString &text)
 {
-    double amount = 0;
-    return text.trimmed().isEmpty() || (ReadsAsNumber(text, &amount) && CurrencyUnits(amount));
+    // An empty box stores no cost.
+    if (text.trimmed().isEmpty())
+        return QVariant();
+    const std::optional<TypedNumber> number = ReadTypedNumber(text);
+    if (!number)
+        return Outcome::refused(Translate(QStringLiteral("The cost is not an amount:")) + QLatin1Char(' ') + text.trimmed());
+    const Result<qint64> units = AmountUnits(*number);
+    if (!units)
+        return units.outcome();
+    return QVariant(*units);
 }
 
 Result<QStringList> WorkRequest::categories()
@@ -84,7 +87,7 @@ QString WorkRequest::costText(const QVariant &tenThousandths)
 {
     if (tenThousandths.isNull() || tenThousandths.toString().isEmpty())
         return QString();
-    return NumberText(double(tenThousandths.toLongLong()) / 10000);
+    return AmountText(tenThousandths.toLongLong());
 }
 
 Outcome WorkRequest::print(ReportJob &job, int key)

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 class Database;
 class ReportJob;
@@ -45,8 +46,10 @@ public:
     // the description. A request that no longer exists prints one line saying so.
     Outcome print(ReportJob &job, int key);
 
-    // Whether the cost box's text can be stored: empty, or an amount ("12.50", "$1,200").
-    static bool readsAsCost(const QString &text);
+    // The cost box's text as the Cost column stores it: Null for an empty box, an amount
+    // ("12.50", "$1,200") in ten-thousandths. Refused with the message to show for a text
+    // that is no amount or one beyond what a currency value holds.
+    static Result<QVariant> storedCost(const QString &text);
     // The cost in ten-thousandths as the window and the report show it: "12.5", "0";
     // empty when none.
     static QString costText(const QVariant &tenThousandths);

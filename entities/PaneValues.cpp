@@ -38,10 +38,13 @@ Result<QVariant> int16(const QString &text, const QString &caption)
 
 Result<QVariant> currency(const QString &text, const QString &caption)
 {
-    double value = 0;
-    const std::optional<qint64> units = ReadsAsNumber(text, &value) ? CurrencyUnits(value) : std::nullopt;
-    if (!units)
+    const std::optional<TypedNumber> number = ReadTypedNumber(text);
+    if (!number)
         return notANumber(text, caption);
+    const Result<qint64> units = AmountUnits(*number);
+    if (!units)
+        return Outcome::refused(caption + QStringLiteral(": ") + units.reason() + QLatin1Char(' ')
+                                + Translate(QStringLiteral("Nothing was saved.")));
     return QVariant(*units);
 }
 

@@ -126,12 +126,7 @@ QString GridColumn::editText(const QVariant &stored) const
         return QString();
     if (type == Type::Currency && itemOfValue(stored) < 0) {
         // Plain digits with the locale's decimal point, so the text reads back unchanged.
-        const qint64 v = stored.toLongLong();
-        QString s = QLocale().toString(double(v) / 10000.0, 'f', 4);
-        const QChar point = QLocale().decimalPoint().at(0);
-        while (s.contains(point) && (s.endsWith(QLatin1Char('0')) || s.endsWith(point)))
-            s.chop(1);
-        return s;
+        return AmountText(stored.toLongLong());
     }
     return displayText(stored);
 }
@@ -230,10 +225,12 @@ Result<QVariant> GridColumn::toStored(const QVariant &entered) const
         return QVariant(n);
     }
     case Type::Currency: {
-        double d = 0;
-        const std::optional<qint64> units = ReadsAsNumber(text, &d) ? CurrencyUnits(d) : std::nullopt;
-        if (!units)
+        const std::optional<TypedNumber> number = ReadTypedNumber(text);
+        if (!number)
             return refuse(Translate(QStringLiteral("Enter an amount.")));
+        const Result<qint64> units = AmountUnits(*number);
+        if (!units)
+            return units.outcome();
         return QVariant(*units);
     }
     case Type::Boolean: {

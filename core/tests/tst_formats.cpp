@@ -59,12 +59,133 @@ private slots:
         QFETCH(QString, expected);
         QCOMPARE(CurrencyText(tenThousandths), expected);
     }
-    // The ends of what a currency value holds show with their sign, not wrapped round (the
-    // cents of amounts this large go through a double).
-    void currencyEnds()
+    // An amount typed with up to 19 significant digits, to both ends of what a currency value
+    // holds: stored exactly, shown to its own cents and offered back digit for digit.
+    void amountTypedShownAndOfferedBack_data()
     {
-        QVERIFY(CurrencyText(std::numeric_limits<qint64>::max()).startsWith(QLatin1String("$922,337,203,685,477.")));
-        QVERIFY(CurrencyText(std::numeric_limits<qint64>::min()).startsWith(QLatin1String("($922,337,203,685,477.")));
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<qint64>("units");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("offered");
+        const qint64 largest = std::numeric_limits<qint64>::max();
+        const qint64 least = std::numeric_limits<qint64>::min();
+        QTest::newRow("largest") << "922337203685477.5807" << largest << "$922,337,203,685,477.58"
+                                 << "922337203685477.5807";
+        QTest::newRow("largest as shown with its decimals") << "$922,337,203,685,477.5807" << largest
+                                                            << "$922,337,203,685,477.58"
+                                                            << "922337203685477.5807";
+        QTest::newRow("largest with an exponent") << "9.223372036854775807E14" << largest << "$922,337,203,685,477.58"
+                                                  << "922337203685477.5807";
+        QTest::newRow("least") << "-922337203685477.5808" << least << "($922,337,203,685,477.58)"
+                               << "-922337203685477.5808";
+        QTest::newRow("least in parentheses") << "($922,337,203,685,477.5808)" << least << "($922,337,203,685,477.58)"
+                                              << "-922337203685477.5808";
+        QTest::newRow("least with a trailing minus") << "922337203685477.5808-" << least << "($922,337,203,685,477.58)"
+                                                     << "-922337203685477.5808";
+        QTest::newRow("16 digits") << "123456789012.3456" << Q_INT64_C(1234567890123456) << "$123,456,789,012.35"
+                                   << "123456789012.3456";
+        QTest::newRow("17 digits") << "1234567890123.4567" << Q_INT64_C(12345678901234567) << "$1,234,567,890,123.46"
+                                   << "1234567890123.4567";
+        QTest::newRow("18 digits") << "12345678901234.5678" << Q_INT64_C(123456789012345678)
+                                   << "$12,345,678,901,234.57"
+                                   << "12345678901234.5678";
+        QTest::newRow("19 digits") << "123456789012345.6789" << Q_INT64_C(1234567890123456789)
+                                   << "$123,456,789,012,345.68"
+                                   << "123456789012345.6789";
+        QTest::newRow("19 digits negative") << "-876543210987654.3219" << Q_INT64_C(-8765432109876543219)
+                                            << "($876,543,210,987,654.32)"
+                                            << "-876543210987654.3219";
+        QTest::newRow("19 digits by an exponent") << "12345678901234567890e-5" << Q_INT64_C(1234567890123456789)
+                                                  << "$123,456,789,012,345.68"
+                                                  << "123456789012345.6789";
+        QTest::newRow("a ten-thousandth below the largest") << "922337203685477.5806" << largest - 1
+                                                            << "$922,337,203,685,477.58"
+                                                            << "922337203685477.5806";
+        QTest::newRow("whole with groups") << "$1,234,567,890,123" << Q_INT64_C(12345678901230000)
+                                           << "$1,234,567,890,123.00"
+                                           << "1234567890123";
+        QTest::newRow("exponent") << "1e3" << qint64(10000000) << "$1,000.00"
+                                  << "1000";
+        QTest::newRow("leading zeros") << "000000000000000000000012.5" << qint64(125000) << "$12.50"
+                                       << "12.5";
+        QTest::newRow("zero") << "0" << qint64(0) << "$0.00"
+                              << "0";
+        QTest::newRow("minus zero") << "-0.0000" << qint64(0) << "$0.00"
+                                    << "0";
+        QTest::newRow("zero with a huge exponent") << "0e99999999999999999999" << qint64(0) << "$0.00"
+                                                   << "0";
+        QTest::newRow("a ten-thousandth") << "0.0001" << qint64(1) << "$0.00"
+                                          << "0.0001";
+        QTest::newRow("minus a ten-thousandth") << "-.0001" << qint64(-1) << "$0.00"
+                                                << "-0.0001";
+        // A fifth decimal to the nearest ten-thousandth, a half to the even one.
+        QTest::newRow("0.00015") << "0.00015" << qint64(2) << "$0.00"
+                                 << "0.0002";
+        QTest::newRow("0.00025") << "0.00025" << qint64(2) << "$0.00"
+                                 << "0.0002";
+        QTest::newRow("-0.00015") << "-0.00015" << qint64(-2) << "$0.00"
+                                  << "-0.0002";
+        QTest::newRow("just above a half") << "0.000250000000000000000001" << qint64(3) << "$0.00"
+                                           << "0.0003";
+        QTest::newRow("just below a half") << "0.00014999999999999999" << qint64(1) << "$0.00"
+                                           << "0.0001";
+        QTest::newRow("half of the least step") << "0.00005" << qint64(0) << "$0.00"
+                                                << "0";
+        QTest::newRow("a half by an exponent") << "1.5E-4" << qint64(2) << "$0.00"
+                                               << "0.0002";
+        QTest::newRow("far below a ten-thousandth") << "1e-99999999999999999999" << qint64(0) << "$0.00"
+                                                    << "0";
+        QTest::newRow("a half below the largest") << "922337203685477.58065" << largest - 1 << "$922,337,203,685,477.58"
+                                                  << "922337203685477.5806";
+        QTest::newRow("a half above the least") << "-922337203685477.58075" << least << "($922,337,203,685,477.58)"
+                                                << "-922337203685477.5808";
+    }
+    void amountTypedShownAndOfferedBack()
+    {
+        QFETCH(QString, typed);
+        QFETCH(qint64, units);
+        QFETCH(QString, shown);
+        QFETCH(QString, offered);
+        const std::optional<TypedNumber> number = ReadTypedNumber(typed);
+        QVERIFY(number);
+        const Result<qint64> read = AmountUnits(*number);
+        QVERIFY2(read, qPrintable(read.reason()));
+        QCOMPARE(*read, units);
+        QCOMPARE(CurrencyText(units), shown);
+        QCOMPARE(AmountText(units), offered);
+        // What is offered reads back as the amount stored.
+        QCOMPARE(*AmountUnits(*ReadTypedNumber(offered)), units);
+    }
+
+    // One past either end, and far beyond, is refused with words that say which end.
+    void amountBeyondItsRangeIsRefused_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        const QString tooLarge = QStringLiteral("The amount is too large. The largest is 922337203685477.5807.");
+        const QString tooSmall = QStringLiteral("The amount is too small. The least is -922337203685477.5808.");
+        QTest::newRow("a ten-thousandth above the largest") << "922337203685477.5808" << tooLarge;
+        QTest::newRow("a ten-thousandth below the least") << "-922337203685477.5809" << tooSmall;
+        QTest::newRow("below the least in parentheses") << "($922,337,203,685,477.5809)" << tooSmall;
+        QTest::newRow("a half past the largest") << "922337203685477.58075" << tooLarge;
+        QTest::newRow("past the least by a fifth decimal") << "-922337203685477.58086" << tooSmall;
+        QTest::newRow("one whole past") << "922337203685478" << tooLarge;
+        QTest::newRow("1e15") << "1e15" << tooLarge;
+        QTest::newRow("-1e15") << "-1e15" << tooSmall;
+        QTest::newRow("twenty nines") << "99999999999999999999" << tooLarge;
+        QTest::newRow("twenty digits after leading zeros") << "0000012345678901234567890" << tooLarge;
+        QTest::newRow("a huge exponent") << "1e99999999999999999999" << tooLarge;
+        QTest::newRow("beyond what a double holds") << "-1e400" << tooSmall;
+    }
+    void amountBeyondItsRangeIsRefused()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        const std::optional<TypedNumber> number = ReadTypedNumber(typed);
+        QVERIFY(number);
+        const Result<qint64> read = AmountUnits(*number);
+        QVERIFY(read.isRefused());
+        QCOMPARE(read.reason(), message);
     }
 
     void boolText()
@@ -225,39 +346,6 @@ private slots:
         QCOMPARE(RoundHalfEven(value), expected);
     }
 
-    // An amount as ten-thousandths, or nothing when a currency value cannot hold it.
-    void currencyUnits_data()
-    {
-        QTest::addColumn<double>("amount");
-        QTest::addColumn<bool>("held");
-        QTest::addColumn<qint64>("units");
-        QTest::newRow("12.5") << 12.5 << true << qint64(125000);
-        QTest::newRow("half a ten-thousandth to even") << 2.5 / 10000 << true << qint64(2);
-        QTest::newRow("negative") << -3.25 << true << qint64(-32500);
-        QTest::newRow("largest whole amount") << 922337203685477.0 << true << Q_INT64_C(9223372036854770000);
-        QTest::newRow("least whole amount") << -922337203685477.0 << true << Q_INT64_C(-9223372036854770000);
-        QTest::newRow("largest with a half") << 922337203685477.5 << true << Q_INT64_C(9223372036854775000);
-        QTest::newRow("fraction beyond the largest") << 922337203685477.625 << false << qint64(0);
-        QTest::newRow("fraction below the least") << -922337203685477.625 << false << qint64(0);
-        QTest::newRow("just beyond") << 922337203685478.0 << false << qint64(0);
-        QTest::newRow("just below") << -922337203685478.0 << false << qint64(0);
-        QTest::newRow("1e15") << 1e15 << false << qint64(0);
-        QTest::newRow("1e20") << 1e20 << false << qint64(0);
-        QTest::newRow("-1e20") << -1e20 << false << qint64(0);
-        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << false << qint64(0);
-        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << false << qint64(0);
-    }
-    void currencyUnits()
-    {
-        QFETCH(double, amount);
-        QFETCH(bool, held);
-        QFETCH(qint64, units);
-        const std::optional<qint64> found = CurrencyUnits(amount);
-        QCOMPARE(found.has_value(), held);
-        if (held)
-            QCOMPARE(*found, units);
-    }
-
     void otherLocaleFollowsItsOwnSettings()
     {
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
@@ -265,6 +353,13 @@ private slots:
         QVERIFY(ReadsAsNumber(QStringLiteral("1.234,5"), &v));
         QCOMPARE(v, 1234.5);
         QCOMPARE(NumberText(2.5), QStringLiteral("2,5"));
+        // An amount with the locale's own separators and currency layout, to its last digit.
+        const qint64 largest = std::numeric_limits<qint64>::max();
+        QCOMPARE(CurrencyText(largest), QStringLiteral("922.337.203.685.477,58 €"));
+        QCOMPARE(CurrencyText(-12345678), QStringLiteral("-1.234,57 €"));
+        QCOMPARE(AmountText(largest), QStringLiteral("922337203685477,5807"));
+        QCOMPARE(*AmountUnits(*ReadTypedNumber(QStringLiteral("922.337.203.685.477,5807 €"))), largest);
+        QCOMPARE(*AmountUnits(*ReadTypedNumber(AmountText(-12345678))), qint64(-12345678));
         QCOMPARE(ShortDate(QDate(2026, 1, 5)), QStringLiteral("05.01.2026"));
         // Hours and minutes on the locale's own 24-hour clock, as its long time is.
         QCOMPARE(MediumTime(QTime(17, 45, 59)), QStringLiteral("17:45"));

@@ -4,7 +4,6 @@
 #include "Database.h"
 #include "ExInits.h"
 #include "GuiMiscUi.h"
-#include "Language.h"
 #include "BeginJobFromPrinterControl.h"
 #include "PrinterControl.h"
 #include "Prompt.h"
@@ -207,10 +206,8 @@ bool frmWorkRequest::SaveWorkRequest()
     Database *db = dbMain();
     if (!db)
         return true;
-    if (!WorkRequest::readsAsCost(txtCost->text())) {
-        Prompt::instance().message(Translate(QStringLiteral("The cost is not an amount:")) + QLatin1Char(' ')
-                                       + txtCost->text().trimmed(),
-                                   Prompt::Ok, Prompt::Exclamation);
+    if (const Result<QVariant> cost = WorkRequest::storedCost(txtCost->text()); !cost) {
+        Prompt::instance().message(cost.reason(), Prompt::Ok, Prompt::Exclamation);
         TabStrip1->setCurrentIndex(0);
         txtCost->setFocus();
         return false;

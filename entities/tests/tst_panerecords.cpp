@@ -12,6 +12,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 // The record panes' rows: a save writes only what the user changed, so a field nobody
 // touched keeps what another desk stored in the meantime, and every save is whole.
 class tst_PaneRecords : public QObject
@@ -340,26 +342,48 @@ private slots:
         QCOMPARE(value.toString(), expected.toString());
     }
 
-    // The base cost holds what a currency value holds; an amount beyond it refuses the save,
-    // which then writes nothing, rather than storing another number.
+    // The base cost holds what a currency value holds, to its last digit; an amount beyond it
+    // refuses the save, which then writes nothing, with words that say which end, rather than
+    // storing another number.
     void aBaseCostIsAnAmountACurrencyValueHolds_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<bool>("held");
         QTest::addColumn<qint64>("units");
-        QTest::newRow("largest whole amount") << "922337203685477" << true << Q_INT64_C(9223372036854770000);
-        QTest::newRow("least whole amount") << "($922,337,203,685,477.00)" << true << Q_INT64_C(-9223372036854770000);
-        QTest::newRow("beyond the largest") << "922337203685478" << false << qint64(0);
-        QTest::newRow("1e15") << "1e15" << false << qint64(0);
-        QTest::newRow("1e20") << "1e20" << false << qint64(0);
-        QTest::newRow("twenty nines") << "99999999999999999999" << false << qint64(0);
-        QTest::newRow("-1e20") << "-1e20" << false << qint64(0);
+        QTest::addColumn<QString>("shown");   // the pane's text when the location is loaded again
+        QTest::addColumn<QString>("refusal"); // empty when the save is done
+        const qint64 largest = std::numeric_limits<qint64>::max();
+        const qint64 least = std::numeric_limits<qint64>::min();
+        const QString tooLarge = QStringLiteral("Base Cost: The amount is too large. The largest is 922337203685477.5807. "
+                                                "Nothing was saved.");
+        const QString tooSmall = QStringLiteral("Base Cost: The amount is too small. The least is -922337203685477.5808. "
+                                                "Nothing was saved.");
+        QTest::newRow("the largest") << "922337203685477.5807" << largest << "$922,337,203,685,477.58" << QString();
+        QTest::newRow("the least") << "-922337203685477.5808" << least << "($922,337,203,685,477.58)" << QString();
+        QTest::newRow("the least as currency") << "($922,337,203,685,477.5808)" << least << "($922,337,203,685,477.58)"
+                                               << QString();
+        QTest::newRow("largest whole amount") << "922337203685477" << Q_INT64_C(9223372036854770000)
+                                              << "$922,337,203,685,477.00" << QString();
+        QTest::newRow("least whole amount") << "($922,337,203,685,477.00)" << Q_INT64_C(-9223372036854770000)
+                                            << "($922,337,203,685,477.00)" << QString();
+        QTest::newRow("17 digits") << "$1,234,567,890,123.4567" << Q_INT64_C(12345678901234567) << "$1,234,567,890,123.46"
+                                   << QString();
+        QTest::newRow("a fifth decimal, half to even") << "-0.00015" << qint64(-2) << "$0.00" << QString();
+        QTest::newRow("a ten-thousandth beyond the largest") << "922337203685477.5808" << qint64(0) << QString() << tooLarge;
+        QTest::newRow("a ten-thousandth below the least") << "-922337203685477.5809" << qint64(0) << QString() << tooSmall;
+        QTest::newRow("beyond the largest") << "922337203685478" << qint64(0) << QString() << tooLarge;
+        QTest::newRow("1e15") << "1e15" << qint64(0) << QString() << tooLarge;
+        QTest::newRow("1e20") << "1e20" << qint64(0) << QString() << tooLarge;
+        QTest::newRow("twenty nines") << "99999999999999999999" << qint64(0) << QString() << tooLarge;
+        QTest::newRow("-1e20") << "-1e20" << qint64(0) << QString() << tooSmall;
+        QTest::newRow("no number") << "12,50 x" << qint64(0) << QString()
+                                   << "Base Cost: \"12,50 x\" is not a valid number. Nothing was saved.";
     }
     void aBaseCostIsAnAmountACurrencyValueHolds()
     {
         QFETCH(QString, typed);
-        QFETCH(bool, held);
         QFETCH(qint64, units);
+        QFETCH(QString, shown);
+        QFETCH(QString, refusal);
         otherDesk(QStringLiteral("UPDATE Asset SET CostBase = 125000 WHERE AssetID = 1"));
         AssetRecord record(db(), 1);
         ChangedFields fields;
@@ -368,15 +392,19 @@ private slots:
         fields.show(QStringLiteral("txtDescription"), QStringLiteral("Big table"));
         fields.show(QStringLiteral("txtBaseCost"), typed);
         const Outcome saved = record.save(fields);
-        QCOMPARE(bool(saved), held);
+        QCOMPARE(saved.reason(), refusal);
+        QCOMPARE(saved.isDone(), refusal.isEmpty());
         const QVariant description = stored(QStringLiteral("SELECT Description FROM Asset WHERE AssetID = 1"));
         const qint64 cost = stored(QStringLiteral("SELECT CostBase FROM Asset WHERE AssetID = 1")).toLongLong();
-        if (held) {
+        if (refusal.isEmpty()) {
             QCOMPARE(cost, units);
             QCOMPARE(description.toString(), QStringLiteral("Big table"));
+            // Loaded again, the pane shows the amount stored to its own cents.
+            AssetRecord again(db(), 1);
+            ChangedFields loaded;
+            QVERIFY(again.load(loaded, &level));
+            QCOMPARE(loaded.shown(QStringLiteral("txtBaseCost")), shown);
         } else {
-            QVERIFY2(saved.reason().contains(QStringLiteral("Base Cost: \"") + typed + QStringLiteral("\" is not a valid number.")),
-                     qPrintable(saved.reason()));
             QCOMPARE(cost, 125000);
             QVERIFY(description.toString().isEmpty());
         }

@@ -15,6 +15,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include <limits>
 #include <memory>
 
 Q_DECLARE_METATYPE(GridColumn)
@@ -254,6 +255,16 @@ void tst_Grid::columnTurnsEntriesIntoStoredValues_data()
                                           << QVariant(Q_INT64_C(9223372036854770000));
     QTest::newRow("least whole amount") << GridColumn::currency("C", "C") << QVariant("-$922,337,203,685,477.00") << true
                                         << QVariant(Q_INT64_C(-9223372036854770000));
+    QTest::newRow("largest amount") << GridColumn::currency("C", "C") << QVariant("922337203685477.5807") << true
+                                    << QVariant(std::numeric_limits<qint64>::max());
+    QTest::newRow("least amount") << GridColumn::currency("C", "C") << QVariant("($922,337,203,685,477.5808)") << true
+                                  << QVariant(std::numeric_limits<qint64>::min());
+    QTest::newRow("amount of 17 digits") << GridColumn::currency("C", "C") << QVariant("1234567890123.4567") << true
+                                         << QVariant(Q_INT64_C(12345678901234567));
+    QTest::newRow("amount a ten-thousandth beyond the largest") << GridColumn::currency("C", "C")
+                                                                << QVariant("922337203685477.5808") << false << QVariant();
+    QTest::newRow("amount a ten-thousandth below the least") << GridColumn::currency("C", "C")
+                                                             << QVariant("-922337203685477.5809") << false << QVariant();
     QTest::newRow("amount beyond the largest") << GridColumn::currency("C", "C") << QVariant("922337203685478") << false << QVariant();
     QTest::newRow("amount below the least") << GridColumn::currency("C", "C") << QVariant("-922337203685478") << false << QVariant();
     QTest::newRow("amount 1e15") << GridColumn::currency("C", "C") << QVariant("1e15") << false << QVariant();

@@ -7,6 +7,7 @@
 #include "NoteWindows.h"
 #include "ProgramStart.h"
 #include "ReferenceLists.h"
+#include "ScreenImage.h"
 #include "frmConfirmation.h"
 
 #include <QLineEdit>
@@ -155,6 +156,146 @@ private slots:
         QVERIFY2(script.done(), qPrintable(script.waitingFor()));
         QVERIFY(checked);
         QCOMPARE(storedText(stored), before);
+        QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join(QLatin1Char('\n'))));
+    }
+
+    // An amount in the Cost cell of a standard note (Administration, Standard Notes), typed
+    // with 16 to 19 significant digits and to both ends of what a currency value holds: stored
+    // to its last digit as the row is left, as a second desk reads it; shown to its own cents;
+    // offered back digit for digit when the cell is opened again. One past either end is
+    // refused with a box that says which end, and nothing is stored.
+    void anAmountToItsLastDigitInACostCell_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");  // as the second desk reads it; empty when refused
+        QTest::addColumn<QString>("shown");   // the cell's text
+        QTest::addColumn<QString>("offered"); // the editor's text when the cell is opened again
+        QTest::addColumn<QString>("message"); // the refusal's box
+        QTest::newRow("the largest") << "922337203685477.5807"
+                                     << "9223372036854775807"
+                                     << "$922,337,203,685,477.58"
+                                     << "922337203685477.5807" << QString();
+        QTest::newRow("the least") << "-922337203685477.5808"
+                                   << "-9223372036854775808"
+                                   << "($922,337,203,685,477.58)"
+                                   << "-922337203685477.5808" << QString();
+        QTest::newRow("the least as shown, to its last digit") << "($922,337,203,685,477.5808)"
+                                                               << "-9223372036854775808"
+                                                               << "($922,337,203,685,477.58)"
+                                                               << "-922337203685477.5808" << QString();
+        QTest::newRow("16 digits") << "123456789012.3456"
+                                   << "1234567890123456"
+                                   << "$123,456,789,012.35"
+                                   << "123456789012.3456" << QString();
+        QTest::newRow("17 digits") << "1234567890123.4567"
+                                   << "12345678901234567"
+                                   << "$1,234,567,890,123.46"
+                                   << "1234567890123.4567" << QString();
+        QTest::newRow("18 digits") << "-12345678901234.5678"
+                                   << "-123456789012345678"
+                                   << "($12,345,678,901,234.57)"
+                                   << "-12345678901234.5678" << QString();
+        QTest::newRow("19 digits") << "123456789012345.6789"
+                                   << "1234567890123456789"
+                                   << "$123,456,789,012,345.68"
+                                   << "123456789012345.6789" << QString();
+        QTest::newRow("a fifth decimal, half to even") << "0.00025"
+                                                       << "2"
+                                                       << "$0.00"
+                                                       << "0.0002" << QString();
+        QTest::newRow("one past the largest") << "922337203685477.5808" << QString() << QString() << QString()
+                                              << "The amount is too large. The largest is 922337203685477.5807.";
+        QTest::newRow("one past the least") << "-922337203685477.5809" << QString() << QString() << QString()
+                                            << "The amount is too small. The least is -922337203685477.5808.";
+        QTest::newRow("1e15") << "1e15" << QString() << QString() << QString()
+                              << "The amount is too large. The largest is 922337203685477.5807.";
+    }
+    void anAmountToItsLastDigitInACostCell()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QFETCH(QString, offered);
+        QFETCH(QString, message);
+
+        DemoSite demo;
+        ScriptedPrompt prompt;
+        Desk::frmMain *main = startOn(demo, prompt);
+        QVERIFY(main);
+        Result<std::unique_ptr<Database>> opened = Database::open(demo.databasePath());
+        QVERIFY(opened);
+        const std::unique_ptr<Database> otherDesk = opened.take();
+        const QString costs = QStringLiteral("SELECT group_concat(Cost, '/') FROM (SELECT Cost FROM StandardNotes ORDER BY Name)");
+        const QString before = GridSteps::storedText(*otherDesk, costs);
+
+        bool checked = false;
+        QString cost; // the first row's cost as the second desk reads it, once the row is left
+        QString shownText;
+        QString offeredText;
+        QString offeredFault;
+        ModalScript script;
+        script.when(QStringLiteral("frmStandardNotes"), [&](QDialog *dialog) {
+            auto *grid = dialog->findChild<DataGrid *>(QStringLiteral("Table1"));
+            if (!grid) {
+                dialog->reject();
+                return;
+            }
+            QTableView *view = grid->view();
+            GridModel *model = grid->model();
+            const QModelIndex cell = model->index(0, model->columnIndex(QStringLiteral("Cost")));
+            if (!message.isEmpty()) {
+                typeRefused(grid, 0, QStringLiteral("Cost"), typed, prompt, message);
+                checked = !QTest::currentTestFailed() && QApplication::activeWindow() == dialog;
+                if (QLineEdit *edit = shownEditor(view))
+                    QTest::keyClick(edit, Qt::Key_Escape);
+                dialog->reject();
+                return;
+            }
+            const QString name = model->value(0, QStringLiteral("Name")).toString();
+            const QVariant key = model->rowKey(0);
+            QLineEdit *edit = openCellEditor(view, cell);
+            if (!edit) {
+                dialog->reject();
+                return;
+            }
+            edit->selectAll();
+            QTest::keyClicks(edit, typed);
+            QTest::keyClick(edit, Qt::Key_Return);
+            // Down to the next row: the row left is written.
+            if (QTest::qWaitFor([&] { return !shownEditor(view); }))
+                QTest::keyClick(view, Qt::Key_Down);
+            const auto readCost = [&] {
+                const Result<DbRows> rows = otherDesk->query(QStringLiteral("SELECT Cost FROM StandardNotes WHERE Name = :name"),
+                                                             {{QStringLiteral("name"), name}});
+                return rows && !rows->isEmpty() ? rows->first().value(0).toString() : QString();
+            };
+            const bool written = QTest::qWaitFor([&] { return (cost = readCost()) == stored; });
+            const QModelIndex left = model->index(model->rowOfKey(key), cell.column());
+            shownText = left.data(Qt::DisplayRole).toString();
+            // Opened again, the editor offers the amount as stored, painted.
+            bool painted = false;
+            if ((edit = openCellEditor(view, left))) {
+                offeredText = edit->text();
+                painted = QTest::qWaitFor([&] { return (offeredFault = ShownTextFault(edit)).isEmpty(); });
+                QTest::keyClick(edit, Qt::Key_Escape);
+            }
+            checked = written && painted && QApplication::activeWindow() == dialog;
+            dialog->reject();
+        });
+        auto *open = main->findChild<QAction *>(QStringLiteral("mnuAdminStdNotes"));
+        QVERIFY(open);
+        open->trigger();
+        QVERIFY2(script.done(), qPrintable(script.waitingFor()));
+        QVERIFY(checked);
+        if (message.isEmpty()) {
+            QCOMPARE(cost, stored);
+            QCOMPARE(shownText, shown);
+            QCOMPARE(offeredText, offered);
+            QVERIFY2(offeredFault.isEmpty(), qPrintable(offeredFault));
+        } else {
+            QCOMPARE(GridSteps::storedText(*otherDesk, costs), before);
+            QCOMPARE(prompt.texts().filter(message).size(), 1);
+        }
         QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join(QLatin1Char('\n'))));
     }
 
