@@ -104,8 +104,7 @@ void draw(QPainter &p, const Look &look)
         drawPerson(p, QPointF(5.5, 6), kAttendee, 1, fill.lighter(130), fill);
         break;
     case Shape::Equipment: // a projector on its stand, as the main list draws equipment
-        drawProjector(p, {.body = QRectF(1.5, 5, 13, 6), .corner = 1.5, .lens = QPointF(11, 8), .lensRadius = 2,
-                          .lamp = QPointF(4.5, 7), .lampRadius = 0.9, .lampColor = fill});
+        drawProjector(p, {.body = QRectF(1.5, 5, 13, 6), .corner = 1.5, .lens = QPointF(11, 8), .lensRadius = 2, .lamp = QPointF(4.5, 7), .lampRadius = 0.9, .lampColor = fill});
         p.drawLine(QPointF(4, 11), QPointF(3, 14.5));
         p.drawLine(QPointF(8, 11), QPointF(9, 14.5));
         break;
