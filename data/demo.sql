@@ -4,7 +4,7 @@
 -- Loaded into a fresh DKR.MDB by scripts/make-demo.sh (dkschema --load).
 -- Dates are counted from the moment of the load, the one row of the table LoadTime that the
 -- loader makes (the local clock, or dkschema's --now), so the demo always looks current.
--- The README's first bookings find their rooms free whatever the hour: Lighthouse and Pier,
+-- The README's first bookings find their rooms free whatever the hour: Beacon and Pier,
 -- two of the North Wing's meeting rooms, hold no reservation, so that dkmain's new
 -- reservation for the whole of today (for a person of the North Wing: its quick search is
 -- Meeting in North Wing) and the kiosk's booking for Grace Adams from now to midnight each
@@ -61,7 +61,7 @@ INSERT INTO Asset (AssetID, Name, Description, MaxOccupancy, Location, DefaultEx
     (8, 'Annex Hall', 'The whole hall: both huddle rooms opened into one, seats 40', 40, 1, '4008', 'Conference', NULL, 1500000, 750000, 4500000, 60, 1, 600, 850, 8),
     (9, 'Projector Cart', 'Portable projector with screen', 0, 0, NULL, NULL, NULL, 0, 50000, 300000, 60, 0, 0, 0, 9),
     (10, 'Video Kit', 'Camera, microphone and speaker for video calls', 0, 0, NULL, NULL, NULL, 0, 100000, 600000, 60, 0, 0, 0, 10),
-    (11, 'Lighthouse', 'Meeting room at the end of the North Wing, seats 6', 6, 1, '4011', 'Conference', NULL, 0, 150000, 900000, 30, 2, 480, 200, 11),
+    (11, 'Beacon', 'Meeting room at the end of the North Wing, seats 6', 6, 1, '4011', 'Conference', NULL, 0, 150000, 900000, 30, 2, 480, 200, 11),
     (12, 'Pier', 'Small meeting room by the stairs, seats 4', 4, 1, '4012', 'Conference', NULL, 0, 100000, 600000, 30, 2, 620, 200, 12),
     (257, 'Desk N-01', 'North Wing desk by the window', 1, 1, '4101', 'Digital', 'GW1', 0, 0, 150000, 0, 1, 100, 100, 257),
     (258, 'Desk N-02', 'North Wing desk by the window', 1, 1, '4102', 'Digital', 'GW1', 0, 0, 150000, 0, 1, 150, 100, 258),
