@@ -1,13 +1,15 @@
 // The README's first booking at the kiosk, on a demo made at four hours of the day: Grace
 // Adams touched in the list, Reserve, her code 1001 on the keypad and OK with the dialog's
 // own choices (a room from her profile, until midnight) store a reservation from now to
-// midnight. The demo is made with the clock the kiosk reads standing at that hour, so the
-// test reads the same whatever the hour it runs.
+// midnight, also after dkmain's first booking (the README's, above it) took a room of her
+// wing for the whole day. The demo is made with the clock the kiosk reads standing at that
+// hour, so the test reads the same whatever the hour it runs.
 
 #include "Database.h"
 #include "DemoSite.h"
 #include "LocatorLog.h"
 #include "LocatorStart.h"
+#include "SiteBuilder.h"
 #include "TestFixture.h"
 #include "WindowCheck.h"
 #include "frmMain.h"
@@ -36,19 +38,44 @@ private slots:
     void reserveFromTheProfile_data()
     {
         QTest::addColumn<QTime>("hour");
-        QTest::newRow("00:30, just after midnight") << QTime(0, 30);
-        QTest::newRow("09:00, the morning") << QTime(9, 0);
-        QTest::newRow("17:59, the end of the working day") << QTime(17, 59);
-        QTest::newRow("23:30, before midnight") << QTime(23, 30);
+        QTest::addColumn<QString>("takenBefore"); // the room dkmain's first booking took, if any
+        const QList<std::pair<const char *, QTime>> hours = {{"00:30, just after midnight", QTime(0, 30)},
+                                                             {"09:00, the morning", QTime(9, 0)},
+                                                             {"17:59, the end of the working day", QTime(17, 59)},
+                                                             {"23:30, before midnight", QTime(23, 30)}};
+        for (const auto &[name, hour] : hours) {
+            QTest::newRow(name) << hour << QString();
+            QTest::addRow("%s, after dkmain's booking", name) << hour << QStringLiteral("Beacon");
+        }
     }
     void reserveFromTheProfile()
     {
         QFETCH(QTime, hour);
+        QFETCH(QString, takenBefore);
         // A Wednesday: the demo's weekly plan books the weekdays from the day after tomorrow.
         const QDateTime now(QDate(2026, 1, 7), hour, Qt::UTC);
         DemoSite demo(now);
         QVERIFY2(demo.isValid(), qPrintable(demo.error()));
         demo.use();
+        if (!takenBefore.isEmpty()) {
+            // As dkmain's first booking leaves it: Tom Baker holds the room all day.
+            Result<std::unique_ptr<Database>> db = Database::open(demo.databasePath());
+            QVERIFY(db);
+            const int room = (*db)->query(QStringLiteral("SELECT AssetID FROM Asset WHERE Name = :name"),
+                                          {{QStringLiteral("name"), takenBefore}})
+                                 ->value(0)
+                                 .value(0)
+                                 .toInt();
+            QVERIFY(room > 0);
+            addReservation(**db, {.asset = room,
+                                  .start = QDateTime(now.date(), QTime(0, 0), Qt::UTC),
+                                  .end = QDateTime(now.date().addDays(1), QTime(0, 0), Qt::UTC),
+                                  .name = QStringLiteral("Baker, Tom"),
+                                  .organization = QStringLiteral("Engineering"),
+                                  .last = QStringLiteral("Baker"),
+                                  .first = QStringLiteral("Tom"),
+                                  .eventType = QStringLiteral("Meeting")});
+        }
         TestFixture fixture(now);
 
         // As the README starts it at a kiosk; nothing is asked on the way.
@@ -112,6 +139,7 @@ private slots:
         QCOMPARE(booked.size(), 1);
         // Now by the kiosk's clock, which its waits on the way moved on by seconds at the most.
         QVERIFY2(now.secsTo(booked.first().dateTime(QStringLiteral("Start"))) < 60, qPrintable(booked.first().text(QStringLiteral("Start"))));
+        QVERIFY(booked.first().text(QStringLiteral("Room")) != takenBefore);
         QCOMPARE(window->findChild<QLabel *>(QStringLiteral("lblThere"))->text(), booked.first().text(QStringLiteral("Room")));
     }
 };
