@@ -64,6 +64,7 @@ void draw(QPainter &p, const Look &look)
 {
     const QColor line = look.started ? kGrey.darker(140) : kNavy;
     const QColor fill = look.started ? look.fill.lighter(150) : look.fill;
+    const QColor skin = look.started ? kSand.lighter(110) : kSand;
     p.setPen(pen(line));
     p.setBrush(fill);
     switch (look.shape) {
@@ -100,8 +101,8 @@ void draw(QPainter &p, const Look &look)
         break;
     }
     case Shape::Attendee: // two people, one behind the other, as the other programs draw a person
-        drawPerson(p, QPointF(10.5, 4.5), kAttendee, 1, fill.lighter(130), fill);
-        drawPerson(p, QPointF(5.5, 6), kAttendee, 1, fill.lighter(130), fill);
+        drawPerson(p, QPointF(10.5, 4.5), kAttendee, 1, skin, fill);
+        drawPerson(p, QPointF(5.5, 6), kAttendee, 1, skin, fill);
         break;
     case Shape::Equipment: // a projector on its stand, as the main list draws equipment
         drawProjector(p, {.body = QRectF(1.5, 5, 13, 6), .corner = 1.5, .lens = QPointF(11, 8), .lensRadius = 2, .lamp = QPointF(4.5, 7), .lampRadius = 0.9, .lampColor = fill});
