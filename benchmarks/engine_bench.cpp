@@ -145,7 +145,7 @@ int main(int argc, char **argv)
     if (!floor.ready())
         return BenchFail(QStringLiteral("the floor's statements: ") + bare.error());
 
-    BenchFigures conflict{QStringLiteral("CheckScheduleConflict"), 0.1, {}, 0, true, {}};
+    BenchFigures conflict{QStringLiteral("CheckScheduleConflict"), 0.1, {}, 0, true, {}, {}, 1.15};
     for (int i = 0; i < iterations; ++i) {
         const QDateTime start(today.addDays(qint64(rng.bounded(61)) - 30), QTime(7 + int(rng.bounded(12)), 0), Qt::UTC);
         r.SetCurrent(-3);
@@ -161,7 +161,7 @@ int main(int argc, char **argv)
         conflict.floorMs.push_back(ms);
     }
 
-    BenchFigures add{QStringLiteral("Add (log off)"), 2.0, {}, 0, true, {}};
+    BenchFigures add{QStringLiteral("Add (log off)"), 2.0, {}, 0, true, {}, {}, 1.3};
     for (int i = 0; i < iterations; ++i) {
         // From tomorrow on, so that no row starts in the past (which adds lock flags to it).
         QDateTime start;

@@ -150,7 +150,7 @@ int main(int argc, char **argv)
         if (floorQuery < 0)
             return BenchFail(QStringLiteral("the floor of %1: %2").arg(QString::fromLatin1(search.query), bare.error()));
         for (const auto &[dayName, ahead] : days) {
-            BenchFigures f{QStringLiteral("%1, %2").arg(QString::fromLatin1(search.query), dayName), search.targetMs, {}, 0, true, {}};
+            BenchFigures f{QStringLiteral("%1, %2").arg(QString::fromLatin1(search.query), dayName), search.targetMs, {}, 0, true, {}, {}, 1.15};
             qint64 listed = 0;
             SearchProfile profile(*db);
             for (int i = 0; i < iterations; ++i) {

@@ -134,19 +134,6 @@ Result<ShutdownCheck> CheckShutdown()
     return ShutdownCheck::Continue;
 }
 
-bool CheckSettingsAtStart(SettingsFiles files)
-{
-    const Outcome readable = CheckSettingsFiles(files);
-    if (readable)
-        return true;
-    const QString message = readable.reason() + QStringLiteral(".\r\nDKR will shut down.");
-    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-    std::fflush(stderr);
-    Prompt::instance().message(message, Prompt::Ok, Prompt::Critical);
-    endProgram(ErrorExitCode);
-    return false;
-}
-
 void ResetShutdownState()
 {
     g_logoffMinute = 0;

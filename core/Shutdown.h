@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Outcome.h"
-#include "Settings.h"
 
 #include <QDate>
 #include <QString>
@@ -42,13 +41,6 @@ Result<ShutdownCheck> CheckShutdown();
 // `module` and "Timer" and run again while the user answers Retry. The check's answer, or
 // none when it failed and the user went on.
 std::optional<ShutdownCheck> CheckShutdownOnTimer(const QString &module);
-
-// The check at a program's start, before anything reads a setting or asks a question: when
-// a settings file of `files`, the set the program reads, is refused (CheckSettingsFiles),
-// its settings would read as their defaults, the data folder among them. A box names the
-// file and why, the same goes to standard error, and the program ends with ErrorExitCode.
-// Whether the program goes on.
-bool CheckSettingsAtStart(SettingsFiles files);
 
 // Forgets the log-off minute read by the first check (tests, and a program re-started in
 // the same process).

@@ -1,8 +1,14 @@
--- Demo site: a small office with three areas, ten shared rooms and pieces of equipment
+-- Demo site: a small office with three areas, twelve shared rooms and pieces of equipment
 -- (numbers below 256) and twenty desks and offices (257 and up), twenty people, and
 -- reservations around today: some past, some running now, some to come.
 -- Loaded into a fresh DKR.MDB by scripts/make-demo.sh (dkschema --load).
--- Dates are computed from the local clock at load time, so the demo always looks current.
+-- Dates are counted from the moment of the load, the one row of the table LoadTime that the
+-- loader makes (the local clock, or dkschema's --now), so the demo always looks current.
+-- The README's first bookings find their rooms free whatever the hour: Beacon and Pier,
+-- two of the North Wing's meeting rooms, hold no reservation, so that dkmain's new
+-- reservation for the whole of today (for a person of the North Wing: its quick search is
+-- Meeting in North Wing) and the kiosk's booking for Grace Adams from now to midnight each
+-- find one, in either order.
 -- Money is in ten-thousandths: 250000 is 25.00.
 
 -- Reference lists
@@ -55,6 +61,8 @@ INSERT INTO Asset (AssetID, Name, Description, MaxOccupancy, Location, DefaultEx
     (8, 'Annex Hall', 'The whole hall: both huddle rooms opened into one, seats 40', 40, 1, '4008', 'Conference', NULL, 1500000, 750000, 4500000, 60, 1, 600, 850, 8),
     (9, 'Projector Cart', 'Portable projector with screen', 0, 0, NULL, NULL, NULL, 0, 50000, 300000, 60, 0, 0, 0, 9),
     (10, 'Video Kit', 'Camera, microphone and speaker for video calls', 0, 0, NULL, NULL, NULL, 0, 100000, 600000, 60, 0, 0, 0, 10),
+    (11, 'Beacon', 'Meeting room at the end of the North Wing, seats 6', 6, 1, '4011', 'Conference', NULL, 0, 150000, 900000, 30, 2, 480, 200, 11),
+    (12, 'Pier', 'Small meeting room by the stairs, seats 4', 4, 1, '4012', 'Conference', NULL, 0, 100000, 600000, 30, 2, 620, 200, 12),
     (257, 'Desk N-01', 'North Wing desk by the window', 1, 1, '4101', 'Digital', 'GW1', 0, 0, 150000, 0, 1, 100, 100, 257),
     (258, 'Desk N-02', 'North Wing desk by the window', 1, 1, '4102', 'Digital', 'GW1', 0, 0, 150000, 0, 1, 150, 100, 258),
     (259, 'Desk N-03', 'North Wing desk', 1, 1, '4103', 'Digital', 'GW1', 0, 0, 150000, 0, 1, 200, 100, 259),
@@ -88,6 +96,7 @@ UPDATE Asset SET LimitPerson = 1 WHERE AssetID = 273;
 INSERT INTO "Asset/Area" (AssetID, AreaName) VALUES
     (1, 'North Wing'), (2, 'North Wing'), (3, 'South Wing'), (4, 'South Wing'), (5, 'Annex'),
     (6, 'Annex'), (7, 'Annex'), (8, 'Annex'), (9, 'North Wing'), (9, 'South Wing'), (10, 'North Wing'),
+    (11, 'North Wing'), (12, 'North Wing'),
     (257, 'North Wing'), (258, 'North Wing'), (259, 'North Wing'), (260, 'North Wing'), (261, 'North Wing'),
     (262, 'North Wing'), (263, 'North Wing'), (264, 'North Wing'), (265, 'North Wing'), (266, 'North Wing'),
     (267, 'South Wing'), (268, 'South Wing'), (269, 'South Wing'), (270, 'South Wing'), (271, 'South Wing'),
@@ -98,6 +107,7 @@ INSERT INTO "Asset/Event" (AssetID, EventType) VALUES
     (3, 'Meeting'), (3, 'Training'), (4, 'Meeting'), (4, 'Interview'), (5, 'Training'),
     (6, 'Meeting'), (6, 'Interview'), (7, 'Meeting'), (7, 'Interview'), (8, 'Meeting'), (8, 'Training'),
     (9, 'Meeting'), (9, 'Training'), (10, 'Meeting'), (10, 'Video Conference'),
+    (11, 'Meeting'), (11, 'Interview'), (12, 'Meeting'),
     (257, 'Hoteling'), (258, 'Hoteling'), (259, 'Hoteling'), (260, 'Hoteling'), (261, 'Hoteling'),
     (262, 'Hoteling'), (263, 'Hoteling'), (264, 'Hoteling'), (265, 'Hoteling'), (266, 'Hoteling'),
     (267, 'Hoteling'), (268, 'Hoteling'), (269, 'Hoteling'), (270, 'Hoteling'), (271, 'Hoteling'),
@@ -182,75 +192,75 @@ INSERT INTO SearchProfile (SearchProfile, Priority, AssetID, EventType, Area) VA
 INSERT INTO Reservation (ID, Asset, Start, "End", Name, Organization, LastName, FirstName, EventType, Area,
                          Link, Attendees, Locked, Private, Permanent, BillHours, BillDays, SLockStart, SLockEnd, Code1) VALUES
     -- The budget review of yesterday in the board room, done and checked out.
-    (1, 1, datetime('now', 'localtime', 'start of day', '-1 day', '+9 hours'),
-        datetime('now', 'localtime', 'start of day', '-1 day', '+11 hours'),
+    (1, 1, datetime((SELECT Now FROM LoadTime), 'start of day', '-1 day', '+9 hours'),
+        datetime((SELECT Now FROM LoadTime), 'start of day', '-1 day', '+11 hours'),
         'Budget Review', 'Finance', 'Adams', 'Grace', 'Meeting', 'North Wing', 0, 8, 0, 0, 0, 2, 0, 1, 1, 'FY-Q3'),
     -- The orientation of last week in the training lab.
-    (2, 5, datetime('now', 'localtime', 'start of day', '-7 days', '+9 hours'),
-        datetime('now', 'localtime', 'start of day', '-7 days', '+16 hours'),
+    (2, 5, datetime((SELECT Now FROM LoadTime), 'start of day', '-7 days', '+9 hours'),
+        datetime((SELECT Now FROM LoadTime), 'start of day', '-7 days', '+16 hours'),
         'New Hire Orientation', 'Human Resources', 'Fischer', 'Anna', 'Training', 'Annex', 0, 15, 0, 0, 0, 7, 0, 1, 1, NULL),
     -- Running now: the planning meeting with one occupant row of its own. It takes today and
     -- tomorrow whole, so it runs whatever the hour the demo is made or used (the check-in
     -- sample call checks in to it).
-    (3, 1, datetime('now', 'localtime', 'start of day'),
-        datetime('now', 'localtime', 'start of day', '+2 days'),
+    (3, 1, datetime((SELECT Now FROM LoadTime), 'start of day'),
+        datetime((SELECT Now FROM LoadTime), 'start of day', '+2 days'),
         'Quarterly Planning', 'Engineering', 'Baker', 'Tom', 'Meeting', 'North Wing', 0, 10, 0, 0, 0, 0, 2, 1, 0, NULL),
-    (4, 1, datetime('now', 'localtime', 'start of day'),
-        datetime('now', 'localtime', 'start of day', '+2 days'),
+    (4, 1, datetime((SELECT Now FROM LoadTime), 'start of day'),
+        datetime((SELECT Now FROM LoadTime), 'start of day', '+2 days'),
         'Attend Quarterly Planning', 'Engineering', 'Chen', 'Li', 'Meeting', 'North Wing', 3, 0, 0, 0, 0, 0, 0, 0, 0, NULL),
     -- This afternoon: a private interview.
-    (5, 2, datetime('now', 'localtime', 'start of day', '+14 hours'),
-        datetime('now', 'localtime', 'start of day', '+15 hours'),
+    (5, 2, datetime((SELECT Now FROM LoadTime), 'start of day', '+14 hours'),
+        datetime((SELECT Now FROM LoadTime), 'start of day', '+15 hours'),
         'Candidate Interview', 'Human Resources', 'Hughes', 'Emma', 'Interview', 'North Wing', 0, 3, 0, 1, 0, 1, 0, 0, 0, NULL),
     -- Tomorrow: the whole Annex Hall, with its two huddle rooms blocked.
-    (6, 8, datetime('now', 'localtime', 'start of day', '+1 day', '+13 hours'),
-        datetime('now', 'localtime', 'start of day', '+1 day', '+17 hours'),
+    (6, 8, datetime((SELECT Now FROM LoadTime), 'start of day', '+1 day', '+13 hours'),
+        datetime((SELECT Now FROM LoadTime), 'start of day', '+1 day', '+17 hours'),
         'Sales Kickoff', 'Sales', 'Garcia', 'Luis', 'Training', 'Annex', 0, 35, 0, 0, 0, 4, 0, 0, 0, 'KICK'),
-    (7, 6, datetime('now', 'localtime', 'start of day', '+1 day', '+13 hours'),
-        datetime('now', 'localtime', 'start of day', '+1 day', '+17 hours'),
+    (7, 6, datetime((SELECT Now FROM LoadTime), 'start of day', '+1 day', '+13 hours'),
+        datetime((SELECT Now FROM LoadTime), 'start of day', '+1 day', '+17 hours'),
         'Sales Kickoff', 'Sales', 'Garcia', 'Luis', 'UNAVAILABLE', 'Annex', 6, 0, 0, 0, 0, 0, 0, 0, 0, NULL),
-    (8, 7, datetime('now', 'localtime', 'start of day', '+1 day', '+13 hours'),
-        datetime('now', 'localtime', 'start of day', '+1 day', '+17 hours'),
+    (8, 7, datetime((SELECT Now FROM LoadTime), 'start of day', '+1 day', '+13 hours'),
+        datetime((SELECT Now FROM LoadTime), 'start of day', '+1 day', '+17 hours'),
         'Sales Kickoff', 'Sales', 'Garcia', 'Luis', 'UNAVAILABLE', 'Annex', 6, 0, 0, 0, 0, 0, 0, 0, 0, NULL),
     -- Next week: a locked design review.
-    (9, 3, datetime('now', 'localtime', 'start of day', '+7 days', '+10 hours'),
-        datetime('now', 'localtime', 'start of day', '+7 days', '+12 hours'),
+    (9, 3, datetime((SELECT Now FROM LoadTime), 'start of day', '+7 days', '+10 hours'),
+        datetime((SELECT Now FROM LoadTime), 'start of day', '+7 days', '+12 hours'),
         'Design Review', 'Engineering', 'Ito', 'Kenji', 'Meeting', 'South Wing', 0, 6, 1, 0, 0, 2, 0, 0, 0, NULL),
-    (10, 4, datetime('now', 'localtime', 'start of day', '+2 days', '+9 hours'),
-        datetime('now', 'localtime', 'start of day', '+2 days', '+10 hours'),
+    (10, 4, datetime((SELECT Now FROM LoadTime), 'start of day', '+2 days', '+9 hours'),
+        datetime((SELECT Now FROM LoadTime), 'start of day', '+2 days', '+10 hours'),
         'Contract Review', 'Legal', 'Larsen', 'Ingrid', 'Meeting', 'South Wing', 0, 4, 0, 0, 0, 1, 0, 0, 0, NULL),
     -- Desks taken since the last hour, whatever the time the demo is made; one person has
     -- checked in. A desk reservation carries its person's name: pbxlink forwards their
     -- telephones to the desks at its first pass.
-    (11, 257, strftime('%Y-%m-%d %H:00:00', 'now', 'localtime', '-1 hour'),
-        strftime('%Y-%m-%d %H:00:00', 'now', 'localtime', '+8 hours'),
+    (11, 257, strftime('%Y-%m-%d %H:00:00', (SELECT Now FROM LoadTime), '-1 hour'),
+        strftime('%Y-%m-%d %H:00:00', (SELECT Now FROM LoadTime), '+8 hours'),
         'Kowalski, Piotr', 'Engineering', 'Kowalski', 'Piotr', 'Hoteling', 'North Wing', 0, 1, 0, 0, 0, 0, 1, 1, 0, NULL),
-    (12, 258, strftime('%Y-%m-%d %H:00:00', 'now', 'localtime', '-1 hour'),
-        strftime('%Y-%m-%d %H:00:00', 'now', 'localtime', '+8 hours'),
+    (12, 258, strftime('%Y-%m-%d %H:00:00', (SELECT Now FROM LoadTime), '-1 hour'),
+        strftime('%Y-%m-%d %H:00:00', (SELECT Now FROM LoadTime), '+8 hours'),
         'Moore, James', 'Finance', 'Moore', 'James', 'Hoteling', 'North Wing', 0, 1, 0, 0, 0, 0, 1, 0, 0, NULL),
-    (13, 267, datetime('now', 'localtime', 'start of day', '+1 day', '+8 hours'),
-        datetime('now', 'localtime', 'start of day', '+1 day', '+17 hours'),
+    (13, 267, datetime((SELECT Now FROM LoadTime), 'start of day', '+1 day', '+8 hours'),
+        datetime((SELECT Now FROM LoadTime), 'start of day', '+1 day', '+17 hours'),
         'Hoteling', 'Engineering', 'Nguyen', 'Thi', 'Hoteling', 'South Wing', 0, 1, 0, 0, 0, 0, 1, 0, 0, NULL),
     -- An office held for a long time: the extension dialog moves its end.
-    (14, 273, datetime('now', 'localtime', 'start of day', '-30 days', '+8 hours'),
-        datetime('now', 'localtime', 'start of year', '+1 year', '+17 hours'),
+    (14, 273, datetime((SELECT Now FROM LoadTime), 'start of day', '-30 days', '+8 hours'),
+        datetime((SELECT Now FROM LoadTime), 'start of year', '+1 year', '+17 hours'),
         'Office', 'Legal', 'Patel', 'Ravi', 'Hoteling', 'Annex', 0, 1, 0, 0, 1, 0, 0, 1, 0, NULL),
     -- Yesterday's desk: it has ended, so pbxlink's first pass writes its check-out.
-    (15, 259, datetime('now', 'localtime', 'start of day', '-1 day', '+8 hours'),
-        datetime('now', 'localtime', 'start of day', '-1 day', '+17 hours'),
+    (15, 259, datetime((SELECT Now FROM LoadTime), 'start of day', '-1 day', '+8 hours'),
+        datetime((SELECT Now FROM LoadTime), 'start of day', '-1 day', '+17 hours'),
         'Quinn, Olivia', 'Finance', 'Quinn', 'Olivia', 'Hoteling', 'North Wing', 0, 1, 0, 0, 0, 0, 1, 1, 1, NULL),
     -- Equipment goes with the planning meeting.
-    (16, 10, datetime('now', 'localtime', 'start of day'),
-        datetime('now', 'localtime', 'start of day', '+2 days'),
+    (16, 10, datetime((SELECT Now FROM LoadTime), 'start of day'),
+        datetime((SELECT Now FROM LoadTime), 'start of day', '+2 days'),
         'Quarterly Planning', 'Engineering', 'Baker', 'Tom', 'Meeting', 'North Wing', 0, 0, 0, 0, 0, 0, 2, 0, 0, NULL),
-    (17, 5, datetime('now', 'localtime', 'start of day', '+3 days', '+9 hours'),
-        datetime('now', 'localtime', 'start of day', '+3 days', '+16 hours'),
+    (17, 5, datetime((SELECT Now FROM LoadTime), 'start of day', '+3 days', '+9 hours'),
+        datetime((SELECT Now FROM LoadTime), 'start of day', '+3 days', '+16 hours'),
         'Spreadsheet Workshop', 'Finance', 'Evans', 'Paul', 'Training', 'Annex', 0, 18, 0, 0, 0, 7, 0, 0, 0, NULL),
-    (18, 268, datetime('now', 'localtime', 'start of day', '+1 day', '+8 hours'),
-        datetime('now', 'localtime', 'start of day', '+5 days', '+17 hours'),
+    (18, 268, datetime((SELECT Now FROM LoadTime), 'start of day', '+1 day', '+8 hours'),
+        datetime((SELECT Now FROM LoadTime), 'start of day', '+5 days', '+17 hours'),
         'Visiting Sales Team', 'Sales', 'Rossi', 'Marco', 'Hoteling', 'South Wing', 0, 1, 0, 0, 0, 0, 5, 0, 0, NULL),
-    (19, 2, datetime('now', 'localtime', 'start of day', '+1 day', '+10 hours'),
-        datetime('now', 'localtime', 'start of day', '+1 day', '+11 hours'),
+    (19, 2, datetime((SELECT Now FROM LoadTime), 'start of day', '+1 day', '+10 hours'),
+        datetime((SELECT Now FROM LoadTime), 'start of day', '+1 day', '+11 hours'),
         'Customer Call', 'Sales', 'O''Brien', 'Sean', 'Video Conference', 'North Wing', 0, 4, 0, 0, 0, 1, 0, 0, 0, NULL);
 
 -- The coming four weeks, so the site is booked wherever one looks: every weekday a stand-up
@@ -260,8 +270,8 @@ INSERT INTO Reservation (ID, Asset, Start, "End", Name, Organization, LastName, 
 -- load time, weekends left out.
 WITH RECURSIVE days(d) AS (SELECT 2 UNION ALL SELECT d + 1 FROM days WHERE d < 28),
 weekdays(d, day, weekday) AS (
-    SELECT d, date('now', 'localtime', 'start of day', '+' || d || ' days'),
-           CAST(strftime('%w', 'now', 'localtime', 'start of day', '+' || d || ' days') AS INTEGER)
+    SELECT d, date((SELECT Now FROM LoadTime), 'start of day', '+' || d || ' days'),
+           CAST(strftime('%w', (SELECT Now FROM LoadTime), 'start of day', '+' || d || ' days') AS INTEGER)
     FROM days),
 plan(asset, fromHour, toHour, weekday, minDay, name, organization, lastName, firstName, eventType, area, attendees,
      billHours, billDays) AS (VALUES
@@ -292,11 +302,11 @@ ORDER BY w.d, p.asset;
 -- Held for good: an office and a standing desk, each from the day after tomorrow on.
 INSERT INTO Reservation (Asset, Start, "End", Name, Organization, LastName, FirstName, EventType, Area, Link, Attendees,
                          Locked, Private, Permanent, BillHours, BillDays, SLockStart, SLockEnd, Code1) VALUES
-    (274, datetime('now', 'localtime', 'start of day', '+2 days', '+8 hours'),
-        datetime('now', 'localtime', 'start of day', '+30 days'),
+    (274, datetime((SELECT Now FROM LoadTime), 'start of day', '+2 days', '+8 hours'),
+        datetime((SELECT Now FROM LoadTime), 'start of day', '+30 days'),
         'Office', 'Sales', 'Diaz', 'Maria', 'Hoteling', 'Annex', 0, 1, 0, 0, 1, 0, 28, 0, 0, NULL),
-    (265, datetime('now', 'localtime', 'start of day', '+2 days', '+8 hours'),
-        datetime('now', 'localtime', 'start of day', '+30 days'),
+    (265, datetime((SELECT Now FROM LoadTime), 'start of day', '+2 days', '+8 hours'),
+        datetime((SELECT Now FROM LoadTime), 'start of day', '+30 days'),
         'Ito, Kenji', 'Engineering', 'Ito', 'Kenji', 'Hoteling', 'North Wing', 0, 1, 0, 0, 1, 0, 28, 0, 0, NULL);
 
 -- The team days take the whole hall: both huddle rooms are blocked with them.
@@ -337,11 +347,11 @@ UPDATE Reservation SET
 
 INSERT INTO "Note" (Reservation, Name, NoteCategory, "Note", Cost, Confirm, Completed, CompletedTime, CompletedBy) VALUES
     (1, 'Coffee Service', 'Catering', 'Coffee, tea and water for all attendees', 250000, 1, 1,
-        datetime('now', 'localtime', 'start of day', '-1 day', '+8 hours', '+45 minutes'), 'Facilities'),
+        datetime((SELECT Now FROM LoadTime), 'start of day', '-1 day', '+8 hours', '+45 minutes'), 'Facilities'),
     (1, 'Profile Note', 'Catering', 'Decaffeinated coffee, please', 0, 0, 1,
-        datetime('now', 'localtime', 'start of day', '-1 day', '+8 hours', '+45 minutes'), 'Facilities'),
+        datetime((SELECT Now FROM LoadTime), 'start of day', '-1 day', '+8 hours', '+45 minutes'), 'Facilities'),
     (3, 'Coffee Service', 'Catering', 'Coffee, tea and water for all attendees', 250000, 1, 1,
-        datetime('now', 'localtime', 'start of day'), 'Facilities'),
+        datetime((SELECT Now FROM LoadTime), 'start of day'), 'Facilities'),
     (3, 'Whiteboard', 'Facilities', 'Clean the whiteboard and bring markers', 0, 0, 0, NULL, NULL),
     (6, 'Lunch', 'Catering', 'Boxed lunches for 35, two vegetarian', 1500000, 1, 0, NULL, NULL),
     (6, 'Projector', 'AV', 'Projector and screen set up before the start', 0, 0, 0, NULL, NULL),
@@ -360,20 +370,20 @@ INSERT INTO Attendees (ReservationID, LastName, FirstName, "e-mail") VALUES
 -- Waiting for a room or desk that was taken.
 INSERT INTO ExWaitList (AssetID, Start, "End", Name, Organization, LastName, FirstName, EventType, SearchProfile,
                         Attendees, Priority, MoveID) VALUES
-    (8, datetime('now', 'localtime', 'start of day', '+1 day', '+14 hours'),
-        datetime('now', 'localtime', 'start of day', '+1 day', '+16 hours'),
+    (8, datetime((SELECT Now FROM LoadTime), 'start of day', '+1 day', '+14 hours'),
+        datetime((SELECT Now FROM LoadTime), 'start of day', '+1 day', '+16 hours'),
         'All Hands', 'Human Resources', 'Taylor', 'David', 'Meeting', NULL, 30, 1, 0),
-    (0, datetime('now', 'localtime', 'start of day', '+7 days', '+8 hours'),
-        datetime('now', 'localtime', 'start of day', '+7 days', '+17 hours'),
+    (0, datetime((SELECT Now FROM LoadTime), 'start of day', '+7 days', '+8 hours'),
+        datetime((SELECT Now FROM LoadTime), 'start of day', '+7 days', '+17 hours'),
         'Hoteling', 'Engineering', 'Schmidt', 'Julia', 'Hoteling', 'Quiet Desks', 1, 2, 0),
-    (6, datetime('now', 'localtime', 'start of day', '+1 day', '+15 hours'),
-        datetime('now', 'localtime', 'start of day', '+1 day', '+16 hours'),
+    (6, datetime((SELECT Now FROM LoadTime), 'start of day', '+1 day', '+15 hours'),
+        datetime((SELECT Now FROM LoadTime), 'start of day', '+1 day', '+16 hours'),
         'Follow-up Interview', 'Human Resources', 'Hughes', 'Emma', 'Interview', NULL, 2, 1, 5),
-    (0, datetime('now', 'localtime', 'start of day', '+9 days', '+9 hours'),
-        datetime('now', 'localtime', 'start of day', '+9 days', '+12 hours'),
+    (0, datetime((SELECT Now FROM LoadTime), 'start of day', '+9 days', '+9 hours'),
+        datetime((SELECT Now FROM LoadTime), 'start of day', '+9 days', '+12 hours'),
         'Board Prep', 'Finance', 'Adams', 'Grace', 'Meeting', 'Any Meeting Room', 6, 1, 0),
-    (1, datetime('now', 'localtime', 'start of day', '+14 days', '+14 hours'),
-        datetime('now', 'localtime', 'start of day', '+14 days', '+16 hours'),
+    (1, datetime((SELECT Now FROM LoadTime), 'start of day', '+14 days', '+14 hours'),
+        datetime((SELECT Now FROM LoadTime), 'start of day', '+14 days', '+16 hours'),
         'Strategy Session', 'Engineering', 'Baker', 'Tom', 'Meeting', NULL, 12, 1, 0);
 
 INSERT INTO RequestNote (RequestID, Name, Cost, "Note", NoteCategory) VALUES
@@ -383,9 +393,9 @@ INSERT INTO RequestAttendees (RequestID, LastName, FirstName, "e-mail") VALUES
     (1, 'Whitfield', 'Ann', 'ann.whitfield@customer.example.org');
 
 INSERT INTO WorkOrder (LastName, FirstName, Requested, Organization, NoteCategory, Cost, "Note", Completed, CompletedTime) VALUES
-    ('Ito', 'Kenji', datetime('now', 'localtime', 'start of day', '-2 days', '+10 hours'), 'Engineering', 'AV', 450000,
-        'Replace the projector lamp in Summit', 1, datetime('now', 'localtime', 'start of day', '-1 day', '+15 hours')),
-    ('Adams', 'Grace', datetime('now', 'localtime', 'start of day', '+9 hours'), 'Finance', 'Facilities', 0,
+    ('Ito', 'Kenji', datetime((SELECT Now FROM LoadTime), 'start of day', '-2 days', '+10 hours'), 'Engineering', 'AV', 450000,
+        'Replace the projector lamp in Summit', 1, datetime((SELECT Now FROM LoadTime), 'start of day', '-1 day', '+15 hours')),
+    ('Adams', 'Grace', datetime((SELECT Now FROM LoadTime), 'start of day', '+9 hours'), 'Finance', 'Facilities', 0,
         'Chair in the Board Room is broken', 0, NULL);
 
 -- Telephone bookings: the immediate line books rooms linked to the event type TSH. The demo's
@@ -406,30 +416,30 @@ INSERT INTO GraphProperties (GraphName, TextValue, Attribute, BooleanValue) VALU
 -- Administration window: a work request for Grace Adams done this morning, so her activity
 -- list shows a completed request beside her open one.
 INSERT INTO WorkOrder (LastName, FirstName, Requested, Organization, NoteCategory, Cost, "Note", Completed, CompletedTime) VALUES
-    ('Adams', 'Grace', datetime('now', 'localtime', 'start of day', '+7 hours'), 'Finance', 'Facilities', 0,
-        'Desk lamp flickers', 1, datetime('now', 'localtime', 'start of day', '+8 hours'));
+    ('Adams', 'Grace', datetime((SELECT Now FROM LoadTime), 'start of day', '+7 hours'), 'Finance', 'Facilities', 0,
+        'Desk lamp flickers', 1, datetime((SELECT Now FROM LoadTime), 'start of day', '+8 hours'));
 
 -- The service center's day: people moving into and out of offices and desks today, with their
 -- telephones to connect and disconnect, some of it already done, and a move tomorrow.
 INSERT INTO Reservation (Asset, Start, "End", Name, Organization, LastName, FirstName, EventType, Area, Link, Attendees,
                          Locked, Private, Permanent, BillHours, BillDays, SLockStart, SLockEnd, TLockStart, TLockEnd, Code1) VALUES
-    (275, datetime('now', 'localtime', 'start of day', '+8 hours'),
-        datetime('now', 'localtime', 'start of day', '+14 days', '+17 hours'),
+    (275, datetime((SELECT Now FROM LoadTime), 'start of day', '+8 hours'),
+        datetime((SELECT Now FROM LoadTime), 'start of day', '+14 days', '+17 hours'),
         'Office move-in', 'Sales', 'Garcia', 'Luis', 'Hoteling', 'Annex', 0, 1, 0, 0, 0, 0, 11, 0, 0, 1, 0, NULL),
-    (276, datetime('now', 'localtime', 'start of day', '-10 days', '+8 hours'),
-        datetime('now', 'localtime', 'start of day', '+17 hours'),
+    (276, datetime((SELECT Now FROM LoadTime), 'start of day', '-10 days', '+8 hours'),
+        datetime((SELECT Now FROM LoadTime), 'start of day', '+17 hours'),
         'Project office', 'Human Resources', 'Fischer', 'Anna', 'Hoteling', 'Annex', 0, 1, 0, 0, 0, 0, 9, 1, 0, 1, 0, NULL),
-    (272, datetime('now', 'localtime', 'start of day', '+7 hours', '+30 minutes'),
-        datetime('now', 'localtime', 'start of day', '+5 days', '+17 hours'),
+    (272, datetime((SELECT Now FROM LoadTime), 'start of day', '+7 hours', '+30 minutes'),
+        datetime((SELECT Now FROM LoadTime), 'start of day', '+5 days', '+17 hours'),
         'Visiting auditor', 'Finance', 'Hughes', 'Emma', 'Hoteling', 'South Wing', 0, 1, 0, 0, 0, 0, 6, 0, 0, 0, 0, NULL),
-    (270, datetime('now', 'localtime', 'start of day', '-3 days', '+8 hours'),
-        datetime('now', 'localtime', 'start of day', '+12 hours'),
+    (270, datetime((SELECT Now FROM LoadTime), 'start of day', '-3 days', '+8 hours'),
+        datetime((SELECT Now FROM LoadTime), 'start of day', '+12 hours'),
         'Short project', 'Engineering', 'Kowalski', 'Piotr', 'Hoteling', 'South Wing', 0, 1, 0, 0, 0, 0, 4, 1, 1, 1, 0, NULL),
-    (269, datetime('now', 'localtime', 'start of day', '+9 hours'),
-        datetime('now', 'localtime', 'start of day', '+16 hours'),
+    (269, datetime((SELECT Now FROM LoadTime), 'start of day', '+9 hours'),
+        datetime((SELECT Now FROM LoadTime), 'start of day', '+16 hours'),
         'Day visitor', 'Sales', 'Rossi', 'Marco', 'Hoteling', 'South Wing', 0, 1, 0, 0, 0, 8, 0, 0, 0, 0, 0, NULL),
-    (271, datetime('now', 'localtime', 'start of day', '+1 day', '+8 hours'),
-        datetime('now', 'localtime', 'start of day', '+1 day', '+17 hours'),
+    (271, datetime((SELECT Now FROM LoadTime), 'start of day', '+1 day', '+8 hours'),
+        datetime((SELECT Now FROM LoadTime), 'start of day', '+1 day', '+17 hours'),
         'Day visitor', 'Engineering', 'Schmidt', 'Julia', 'Hoteling', 'South Wing', 0, 1, 0, 0, 0, 8, 0, 0, 0, 0, 0, NULL);
 
 INSERT INTO "Note" (Reservation, Name, NoteCategory, "Note", Cost)

@@ -1,5 +1,6 @@
 #include "Schema.h"
 
+#include "Clock.h"
 #include "Database.h"
 
 #include <QDir>
@@ -98,7 +99,7 @@ Outcome createDatabase(const QString &path, Kind kind)
     return ran;
 }
 
-Outcome loadScript(const QString &databasePath, const QString &scriptPath)
+Outcome loadScript(const QString &databasePath, const QString &scriptPath, const QDateTime &now)
 {
     QFile file(scriptPath);
     if (!file.open(QIODevice::ReadOnly))
@@ -108,7 +109,26 @@ Outcome loadScript(const QString &databasePath, const QString &scriptPath)
     Result<std::unique_ptr<Database>> opened = Database::open(databasePath);
     if (!opened)
         return opened.outcome();
-    return runScript(**opened, sql);
+    Database &db = **opened;
+    Transaction transaction(db);
+    if (!transaction.isActive())
+        return transaction.begun();
+    // A temporary table: it goes with the connection and is never part of the file.
+    if (const Result<DbChange> made = db.execute(QStringLiteral("CREATE TEMP TABLE LoadTime (Now TEXT NOT NULL)")); !made)
+        return made.outcome();
+    if (const Result<DbChange> set = db.execute(QStringLiteral("INSERT INTO temp.LoadTime (Now) VALUES (:now)"), {{QStringLiteral("now"), now}});
+        !set)
+        return set.outcome();
+    if (const Outcome ran = db.execScript(sql); !ran)
+        return ran;
+    if (const Result<DbChange> dropped = db.execute(QStringLiteral("DROP TABLE temp.LoadTime")); !dropped)
+        return dropped.outcome();
+    return transaction.commit();
+}
+
+Outcome loadScript(const QString &databasePath, const QString &scriptPath)
+{
+    return loadScript(databasePath, scriptPath, SystemClock().now());
 }
 
 } // namespace Schema

@@ -2,6 +2,7 @@
 
 #include "Outcome.h"
 
+#include <QDateTime>
 #include <QString>
 
 // The design of the system's databases: the SQL that makes each of them empty, and the
@@ -33,7 +34,11 @@ QString script(Kind kind);
 Outcome createDatabase(const QString &path, Kind kind);
 
 // Runs the SQL script file `scriptPath` (statements ending with ";" at a line end) in the
-// existing database at `databasePath`, all or nothing.
+// existing database at `databasePath`, all or nothing. The script counts its dates from the
+// moment of the load, which it reads from the one-row table LoadTime (column Now, a local
+// wall-clock time in the stored form) that lasts as long as the script runs: `now`, or
+// without it the machine's clock.
+Outcome loadScript(const QString &databasePath, const QString &scriptPath, const QDateTime &now);
 Outcome loadScript(const QString &databasePath, const QString &scriptPath);
 
 } // namespace Schema

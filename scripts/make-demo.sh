@@ -5,7 +5,8 @@
 # data directory). Run a program against it with both settings folders:
 #   DKR_WINDIR=<dir>/windows XDG_CONFIG_HOME=<dir>/config build/bin/dkmain
 # Builds dkschema first when it is not built yet. An existing DKR.MDB and DKR.INI are kept
-# as they are.
+# as they are. The demo's dates are counted from now; DESKORA_DEMO_NOW='YYYY-MM-DD HH:MM' (a
+# local time) makes the demo as it would be made at that moment.
 set -euo pipefail
 if [ $# -ne 1 ]; then
     echo "usage: $0 <demo directory>" >&2
@@ -29,7 +30,9 @@ if [ -e "$dir/data/DKR.MDB" ]; then
     "$tool" "$dir/data"
     echo "kept the data of $dir/data/DKR.MDB (remove it to load the demo data again)"
 else
-    if ! "$tool" "$dir/data" --load "$top/data/demo.sql"; then
+    load=(--load "$top/data/demo.sql")
+    [ -z "${DESKORA_DEMO_NOW:-}" ] || load+=(--now "$DESKORA_DEMO_NOW")
+    if ! "$tool" "$dir/data" "${load[@]}"; then
         # An empty DKR.MDB left behind would be kept by the next run.
         rm -f "$dir/data/DKR.MDB" "$dir/data/DKR.MDB-wal" "$dir/data/DKR.MDB-shm"
         exit 1

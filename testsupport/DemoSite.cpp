@@ -20,6 +20,16 @@ const char AdaptorPauses[] = "[CallForward]\r\nKeyPause=0.05\r\nRecordPause=0\r\
 
 DemoSite::DemoSite()
 {
+    make({});
+}
+
+DemoSite::DemoSite(const QDateTime &madeAt)
+{
+    make(madeAt);
+}
+
+void DemoSite::make(const QDateTime &madeAt)
+{
     if (!m_dir.isValid()) {
         m_error = QStringLiteral("no temporary folder for the demo");
         return;
@@ -27,6 +37,10 @@ DemoSite::DemoSite()
     QProcess make;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DESKORA_BUILD_DIR"), QStringLiteral(DESKORA_BUILD_DIR));
+    if (madeAt.isValid())
+        env.insert(QStringLiteral("DESKORA_DEMO_NOW"), madeAt.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+    else
+        env.remove(QStringLiteral("DESKORA_DEMO_NOW"));
     make.setProcessEnvironment(env);
     make.setProcessChannelMode(QProcess::MergedChannels);
     make.start(QStringLiteral("bash"), {QStringLiteral(DESKORA_SOURCE_DIR "/scripts/make-demo.sh"), m_dir.path()});

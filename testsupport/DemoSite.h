@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -15,7 +16,11 @@
 class DemoSite
 {
 public:
+    // The demo as made now.
     DemoSite();
+    // The demo as it would be made at the local wall-clock time `madeAt` (to the minute): its
+    // dates counted from then, as a test's manual clock standing at that time reads them.
+    explicit DemoSite(const QDateTime &madeAt);
     ~DemoSite();
     DemoSite(const DemoSite &) = delete;
     DemoSite &operator=(const DemoSite &) = delete;
@@ -40,6 +45,8 @@ public:
     void use();
 
 private:
+    void make(const QDateTime &madeAt);
+
     QTemporaryDir m_dir;
     QString m_error;
     QByteArray m_oldWinDir, m_oldXdg;

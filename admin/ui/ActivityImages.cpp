@@ -24,6 +24,10 @@ enum class Shape {
     Cancelled
 };
 
+// The attendees' figure: two of them share the square, so each is narrower than the one
+// person of a list picture.
+const PersonShape kAttendee{.head = 2.5, .shoulders = 3.8, .neck = 3.5, .base = 9.5};
+
 struct Look
 {
     Shape shape = Shape::None;
@@ -60,6 +64,7 @@ void draw(QPainter &p, const Look &look)
 {
     const QColor line = look.started ? kGrey.darker(140) : kNavy;
     const QColor fill = look.started ? look.fill.lighter(150) : look.fill;
+    const QColor skin = look.started ? kSand.lighter(110) : kSand;
     p.setPen(pen(line));
     p.setBrush(fill);
     switch (look.shape) {
@@ -95,16 +100,12 @@ void draw(QPainter &p, const Look &look)
         p.drawPath(path);
         break;
     }
-    case Shape::Attendee: // two heads, one behind the other
-        p.drawEllipse(QPointF(10.5, 4.5), 2.5, 2.5);
-        p.drawRoundedRect(QRectF(7, 8, 7.5, 6.5), 2.5, 2.5);
-        p.drawEllipse(QPointF(5.5, 6), 2.5, 2.5);
-        p.drawRoundedRect(QRectF(2, 9.5, 7.5, 5.5), 2.5, 2.5);
+    case Shape::Attendee: // two people, one behind the other, as the other programs draw a person
+        drawPerson(p, QPointF(10.5, 4.5), kAttendee, 1, skin, fill);
+        drawPerson(p, QPointF(5.5, 6), kAttendee, 1, skin, fill);
         break;
-    case Shape::Equipment: // a projector
-        p.drawRoundedRect(QRectF(1.5, 5, 13, 6), 1.5, 1.5);
-        p.setBrush(Qt::white);
-        p.drawEllipse(QPointF(11, 8), 2, 2);
+    case Shape::Equipment: // a projector on its stand, as the main list draws equipment
+        drawProjector(p, {.body = QRectF(1.5, 5, 13, 6), .corner = 1.5, .lens = QPointF(11, 8), .lensRadius = 2, .lamp = QPointF(4.5, 7), .lampRadius = 0.9, .lampColor = fill});
         p.drawLine(QPointF(4, 11), QPointF(3, 14.5));
         p.drawLine(QPointF(8, 11), QPointF(9, 14.5));
         break;

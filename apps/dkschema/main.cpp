@@ -1,10 +1,13 @@
-// dkschema <data directory> [--pool] [--load <sql file>]
+// dkschema <data directory> [--pool] [--load <sql file> [--now <yyyy-MM-dd HH:mm>]]
 //
 // Writes the databases of the current design that the data directory lacks (DKRBASE.MDB,
 // DKR.MDB, DKRLOG.MDB, language.mdb); an existing file is never touched. With --load, then
-// runs the SQL file into DKR.MDB as one transaction (demo and test data). With --pool, also
-// writes pbxlink's empty TNPool.MDB (sites with a multi-site switch fill it with numbers).
+// runs the SQL file into DKR.MDB as one transaction (demo and test data), its dates counted
+// from now, or from the local time --now gives (the demo as it would be made at that
+// moment). With --pool, also writes pbxlink's empty TNPool.MDB (sites with a multi-site
+// switch fill it with numbers).
 
+#include "Clock.h"
 #include "IniFile.h"
 #include "Schema.h"
 
@@ -30,7 +33,7 @@ void complain(const QString &text)
 
 int usage()
 {
-    complain(QStringLiteral("usage: dkschema <data directory> [--pool] [--load <sql file>]"));
+    complain(QStringLiteral("usage: dkschema <data directory> [--pool] [--load <sql file> [--now <yyyy-MM-dd HH:mm>]]"));
     return 2;
 }
 
@@ -48,6 +51,23 @@ int main(int argc, char *argv[])
             return usage();
         loadFile = args.at(loadAt + 1);
         args.remove(loadAt, 2);
+    }
+    QDateTime loadTime = Clock::instance().now();
+    const qsizetype nowAt = args.indexOf(QStringLiteral("--now"));
+    if (nowAt >= 0) {
+        if (nowAt + 1 >= args.size() || loadFile.isEmpty())
+            return usage();
+        const QString given = args.at(nowAt + 1);
+        // Read as date and time apart: a wall-clock value, as the clock gives it, which no
+        // zone's change of clocks may move.
+        const QDate date = QDate::fromString(given.left(10), QStringLiteral("yyyy-MM-dd"));
+        const QTime time = QTime::fromString(given.mid(11), QStringLiteral("HH:mm"));
+        if (given.size() != 16 || given.at(10) != QLatin1Char(' ') || !date.isValid() || !time.isValid()) {
+            complain(QStringLiteral("--now takes a local time as yyyy-MM-dd HH:mm, not %1").arg(given));
+            return 2;
+        }
+        loadTime = QDateTime(date, time, Qt::UTC);
+        args.remove(nowAt, 2);
     }
     const bool withPool = args.removeAll(QStringLiteral("--pool")) > 0;
     if (args.size() != 1 || args.first().startsWith(QLatin1Char('-')))
@@ -80,7 +100,7 @@ int main(int argc, char *argv[])
 
     if (!loadFile.isEmpty() && failures == 0) {
         const QString path = IniFile::findFile(dir.path(), Schema::fileName(Schema::Kind::Main));
-        const Outcome loaded = Schema::loadScript(path, loadFile);
+        const Outcome loaded = Schema::loadScript(path, loadFile, loadTime);
         if (loaded) {
             say(QStringLiteral("loaded %1 into %2").arg(loadFile, QDir::toNativeSeparators(path)));
         } else {

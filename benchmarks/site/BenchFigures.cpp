@@ -2,6 +2,8 @@
 
 #include "BenchSite.h"
 
+#include <QStringList>
+
 namespace {
 constexpr int kNameWidth = 38;
 }
@@ -28,22 +30,33 @@ void BenchFigures::print(QTextStream &out) const
     const double median = Percentile(ms, 0.5);
     // Floor and ratio only for the operations measured beside their floor.
     QString floor(21, QLatin1Char(' '));
-    if (withFloor) {
-        const double floorMedian = Percentile(floorMs, 0.5);
+    const double floorMedian = withFloor && !floorMs.empty() ? Percentile(floorMs, 0.5) : 0;
+    const bool hasRatio = !ms.empty() && floorMedian > 0;
+    const double ratio = hasRatio ? median / floorMedian : 0;
+    if (withFloor)
         floor = QStringLiteral("%1  %2")
                     .arg(milliseconds(floorMs, 0.5), 12)
-                    .arg(ms.empty() || floorMs.empty() || floorMedian <= 0 ? QStringLiteral("no data")
-                                                                           : QString::number(median / floorMedian, 'f', 2),
-                         7);
+                    .arg(hasRatio ? QString::number(ratio, 'f', 2) : QStringLiteral("no data"), 7);
+    // The verdict judges every goal the operation has: its time, and its ratio to the floor.
+    QStringList goals;
+    bool met = true;
+    if (targetMs > 0) {
+        goals << QStringLiteral("%1 ms").arg(targetMs);
+        met = met && median <= targetMs;
+    }
+    if (targetRatio > 0) {
+        goals << QStringLiteral("%1 x floor").arg(targetRatio);
+        met = met && hasRatio && ratio <= targetRatio;
     }
     out << QStringLiteral("%1 %2  %3  %4  %5")
                .arg(name, -kNameWidth)
                .arg(milliseconds(ms, 0.5), 11)
                .arg(milliseconds(ms, 0.95), 11)
                .arg(floor)
-               .arg(targetMs > 0 && !ms.empty()
-                        ? QStringLiteral("%1 %2 ms").arg(median <= targetMs ? QStringLiteral("meets") : QStringLiteral("MISSES")).arg(targetMs)
-                        : QString());
+               .arg(goals.isEmpty() || ms.empty()
+                        ? QString()
+                        : QStringLiteral("%1 %2").arg(met ? QStringLiteral("meets") : QStringLiteral("MISSES"),
+                                                      goals.join(QStringLiteral(", "))));
     if (refused)
         out << QStringLiteral("  (%1 of %2 refused)").arg(refused).arg(ms.size() + refused);
     if (!note.isEmpty())

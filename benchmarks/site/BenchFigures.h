@@ -16,11 +16,14 @@ struct BenchFigures
     bool withFloor = false;
     std::vector<double> floorMs = {};
     QString note = {};
+    // The most the median may be over the floor's median; 0: no such goal.
+    double targetRatio = 0;
 
     // The heading of the table.
     static void printHeading(QTextStream &out);
-    // Median, p95, the floor's median and the ratio of the medians, the target met or
-    // missed; "no data" where a run found nothing to measure.
+    // Median, p95, the floor's median and the ratio of the medians, the goals met or missed:
+    // "meets" only when the median is within the time and the ratio within its goal; "no
+    // data" where a run found nothing to measure.
     void print(QTextStream &out) const;
     // A wait a person feels, on a line of its own: "<name>: median, p95 (<note>); goal
     // <goal> ms: meets" when the 95th percentile lies within the goal, else "MISSES".

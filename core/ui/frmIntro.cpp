@@ -8,6 +8,7 @@
 #include "Progress.h"
 #include "Prompt.h"
 #include "Settings.h"
+#include "SettingsAtStart.h"
 #include "Shutdown.h"
 #include "Twips.h"
 

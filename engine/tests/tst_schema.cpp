@@ -75,6 +75,7 @@ private slots:
     void removeNamedNote();
     void areaRenameThroughView();
     void demoDataLoads();
+    void demoDatesCountFromTheLoadTime();
     void testDataDirIsASiteOfItsOwn();
 
 private:
@@ -857,6 +858,29 @@ void tst_Schema::demoDataLoads()
              0);
     // Rooms below 256 as the programs expect: a room is reservable by many, a desk by one.
     QCOMPARE(count("SELECT count(*) FROM Asset WHERE AssetID < 1 OR AssetID = 256"), 0);
+}
+
+// The demo's dates follow the moment handed to the load, not the machine's clock: loaded as
+// at 23:30, the desks taken since the last hour start at 22:00 and end at 07:00 the next
+// morning, and the planning meeting takes that day and the next.
+void tst_Schema::demoDatesCountFromTheLoadTime()
+{
+    const QString demo = QDir(QStringLiteral(DESKORA_SOURCE_DIR)).filePath(QStringLiteral("data/demo.sql"));
+    m_db.reset();
+    const QDateTime loadTime(QDate(2026, 1, 7), QTime(23, 30), Qt::UTC);
+    const Outcome loaded = Schema::loadScript(m_site->databasePath(), demo, loadTime);
+    QVERIFY2(loaded, qPrintable(loaded.reason()));
+    m_db = m_site->openMain();
+    QVERIFY(m_db);
+    const auto period = [this](const char *name) {
+        const DbRows rows = *m_db->query(QStringLiteral("SELECT Start, \"End\" FROM Reservation WHERE Name = :name ORDER BY ID"),
+                                         {{QStringLiteral("name"), QString::fromLatin1(name)}});
+        return rows.isEmpty() ? QString() : rows.first().text(QStringLiteral("Start")) + QLatin1String(" - ") + rows.first().text(QStringLiteral("End"));
+    };
+    QCOMPARE(period("Kowalski, Piotr"), QStringLiteral("2026-01-07 22:00:00 - 2026-01-08 07:00:00"));
+    QCOMPARE(period("Quarterly Planning"), QStringLiteral("2026-01-07 00:00:00 - 2026-01-09 00:00:00"));
+    // The moment's table lived on the load's connection alone.
+    QVERIFY(m_db->query(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'LoadTime'"))->isEmpty());
 }
 
 void tst_Schema::testDataDirIsASiteOfItsOwn()

@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "ErrorBox.h"
 #include "Help.h"
+#include "Settings.h"
 #include "Shutdown.h"
 #include "SwitchErrors.h"
 #include "TimeRange.h"

@@ -156,8 +156,8 @@ class tst_KioskJourney : public QObject
             TOUCH(dialog->findChild<QPushButton *>(QStringLiteral("cmdKeypad") + digit));
     }
 
-    // Grace Adams books a room on the keypad: her profile's rooms are taken today, so she
-    // asks for the rooms free on this floor until tomorrow night and touches the first one.
+    // Grace Adams books a room on the keypad: she asks for the rooms free on this floor until
+    // tomorrow night and touches the first one.
     // The reservation in her name runs from now to the end of tomorrow, in the room the
     // kiosk then shows her.
     void bookOnTheKeypad()

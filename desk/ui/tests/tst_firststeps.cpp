@@ -1,0 +1,89 @@
+// The README's first booking in dkmain, on a demo made at four hours of the day: the person
+// the README names opened from the main list, F2, the quick search as the dialog opens it
+// (the person's space type and area) lists a free room, and OK stores the reservation.
+// The demo is made with the clock the program reads standing at that hour, so the test
+// reads the same whatever the hour it runs.
+
+#include "Database.h"
+#include "DeskOnDemo.h"
+#include "ProgramStart.h"
+#include "frmReservation.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTreeWidget>
+
+using Desk::frmMain;
+
+class tst_FirstSteps : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { StartSplashProgram(QStringLiteral("dkmain"), QStringLiteral("DKR")); }
+    void cleanup() { DeskOnDemo::closeEverything(); }
+
+    void newReservationFromTheQuickSearch_data()
+    {
+        QTest::addColumn<QTime>("hour");
+        QTest::newRow("00:30, just after midnight") << QTime(0, 30);
+        QTest::newRow("09:00, the morning") << QTime(9, 0);
+        QTest::newRow("17:59, the end of the working day") << QTime(17, 59);
+        QTest::newRow("23:30, before midnight") << QTime(23, 30);
+    }
+    void newReservationFromTheQuickSearch()
+    {
+        QFETCH(QTime, hour);
+        // A Wednesday: the demo's weekly plan books the weekdays from the day after tomorrow.
+        const QDateTime now(QDate(2026, 1, 7), hour, Qt::UTC);
+        TestFixture fixture(now);
+        DemoSite demo(now);
+        frmMain *main = DeskOnDemo::startOn(demo, fixture.prompt);
+        QVERIFY(main);
+
+        frmSelect *person = DeskOnDemo::openFromList(main, 2, QStringLiteral("Baker, Tom"));
+        QVERIFY(person);
+        auto *activity = person->findChild<QTreeWidget *>(QStringLiteral("ListView1"));
+        QTest::keyClick(activity, Qt::Key_F2);
+        auto *dialog = person->findChild<Desk::frmReservation *>();
+        QVERIFY(dialog && QTest::qWaitForWindowExposed(dialog));
+
+        auto *pages = dialog->findChild<QTabBar *>(QStringLiteral("TabStrip1"));
+        QVERIFY_USABLE(pages);
+        QCOMPARE(pages->tabText(2).remove(QLatin1Char('&')), QStringLiteral("Pick Room"));
+        QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(2).center());
+        // The quick search as the dialog opens it: the person's space type and area.
+        QCOMPARE(dialog->findChild<QComboBox *>(QStringLiteral("cbEventSearch"))->currentText(), QStringLiteral("Meeting"));
+        QCOMPARE(dialog->findChild<QComboBox *>(QStringLiteral("cbAreaSearch"))->currentText(), QStringLiteral("North Wing"));
+        auto *show = dialog->findChild<QPushButton *>(QStringLiteral("cmdShow"));
+        QVERIFY_USABLE(show);
+        QTest::mouseClick(show, Qt::LeftButton);
+        auto *rooms = dialog->findChild<QListWidget *>(QStringLiteral("List1"));
+        QVERIFY2(rooms->count() >= 1, "the quick search lists no free room");
+        QVERIFY_USABLE(rooms);
+        QListWidgetItem *first = rooms->item(0);
+        const QString room = first->text();
+        QTest::mouseClick(rooms->viewport(), Qt::LeftButton, {}, rooms->visualItemRect(first).center());
+        QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("txtAssetName"))->text(), room);
+
+        auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("cmdOK"));
+        QVERIFY_USABLE(ok);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QVERIFY2(fixture.prompt.problems().isEmpty(), qPrintable(fixture.prompt.problems().join(QLatin1Char('\n'))));
+
+        // Stored for the whole of today, the hours the dialog opens with.
+        const DbRows booked = *dbMain()->query(
+            QStringLiteral("SELECT R.Start, R.\"End\" FROM Reservation R JOIN Asset A ON A.AssetID = R.Asset "
+                           "WHERE R.LastName = :last AND R.FirstName = :first AND A.Name = :room"),
+            {{"last", QStringLiteral("Baker")}, {"first", QStringLiteral("Tom")}, {"room", room}});
+        QCOMPARE(booked.size(), 1);
+        QCOMPARE(booked.first().dateTime(QStringLiteral("Start")), QDateTime(now.date(), QTime(0, 0), Qt::UTC));
+        QCOMPARE(booked.first().dateTime(QStringLiteral("End")), QDateTime(now.date().addDays(1), QTime(0, 0), Qt::UTC));
+    }
+};
+
+QTEST_MAIN(tst_FirstSteps)
+#include "tst_firststeps.moc"

@@ -1,0 +1,148 @@
+// The README's first booking at the kiosk, on a demo made at four hours of the day: Grace
+// Adams touched in the list, Reserve, her code 1001 on the keypad and OK with the dialog's
+// own choices (a room from her profile, until midnight) store a reservation from now to
+// midnight, also after dkmain's first booking (the README's, above it) took a room of her
+// wing for the whole day. The demo is made with the clock the kiosk reads standing at that
+// hour, so the test reads the same whatever the hour it runs.
+
+#include "Database.h"
+#include "DemoSite.h"
+#include "LocatorLog.h"
+#include "LocatorStart.h"
+#include "SiteBuilder.h"
+#include "TestFixture.h"
+#include "WindowCheck.h"
+#include "frmMain.h"
+#include "frmSelfRes.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateEdit>
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+using Locator::frmMain;
+
+class tst_KioskFirstSteps : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void reserveFromTheProfile_data()
+    {
+        QTest::addColumn<QTime>("hour");
+        QTest::addColumn<QString>("takenBefore"); // the room dkmain's first booking took, if any
+        const QList<std::pair<const char *, QTime>> hours = {{"00:30, just after midnight", QTime(0, 30)},
+                                                             {"09:00, the morning", QTime(9, 0)},
+                                                             {"17:59, the end of the working day", QTime(17, 59)},
+                                                             {"23:30, before midnight", QTime(23, 30)}};
+        for (const auto &[name, hour] : hours) {
+            QTest::newRow(name) << hour << QString();
+            QTest::addRow("%s, after dkmain's booking", name) << hour << QStringLiteral("Beacon");
+        }
+    }
+    void reserveFromTheProfile()
+    {
+        QFETCH(QTime, hour);
+        QFETCH(QString, takenBefore);
+        // A Wednesday: the demo's weekly plan books the weekdays from the day after tomorrow.
+        const QDateTime now(QDate(2026, 1, 7), hour, Qt::UTC);
+        DemoSite demo(now);
+        QVERIFY2(demo.isValid(), qPrintable(demo.error()));
+        demo.use();
+        if (!takenBefore.isEmpty()) {
+            // As dkmain's first booking leaves it: Tom Baker holds the room all day.
+            Result<std::unique_ptr<Database>> db = Database::open(demo.databasePath());
+            QVERIFY(db);
+            const int room = (*db)->query(QStringLiteral("SELECT AssetID FROM Asset WHERE Name = :name"),
+                                          {{QStringLiteral("name"), takenBefore}})
+                                 ->value(0)
+                                 .value(0)
+                                 .toInt();
+            QVERIFY(room > 0);
+            addReservation(**db, {.asset = room,
+                                  .start = QDateTime(now.date(), QTime(0, 0), Qt::UTC),
+                                  .end = QDateTime(now.date().addDays(1), QTime(0, 0), Qt::UTC),
+                                  .name = QStringLiteral("Baker, Tom"),
+                                  .organization = QStringLiteral("Engineering"),
+                                  .last = QStringLiteral("Baker"),
+                                  .first = QStringLiteral("Tom"),
+                                  .eventType = QStringLiteral("Meeting")});
+        }
+        TestFixture fixture(now);
+
+        // As the README starts it at a kiosk; nothing is asked on the way.
+        std::unique_ptr<frmMain> window(Locator::StartLocator({"wherabout", "K"}, [&demo](frmMain &main) {
+            main.setLog(LocatorLog(QDir(demo.root()).filePath("w.Log"), QDir(demo.root()).filePath("w2.Log")));
+        }));
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+
+        // Her letter's tab, then her name in the list.
+        auto *tabs = window->findChild<QTabBar *>(QStringLiteral("TabStrip1"));
+        int letter = -1;
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == QLatin1String("A"))
+                letter = i;
+        QVERIFY(letter >= 0);
+        QVERIFY_USABLE(tabs);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(letter).center());
+        auto *list = window->findChild<QListWidget *>(QStringLiteral("ListView1"));
+        const QList<QListWidgetItem *> found = list->findItems(QStringLiteral("Adams, Grace"), Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        QVERIFY_USABLE(list);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+
+        // Reserve, the code on the keypad, and OK with the dialog's own choices.
+        auto *bar = window->findChild<QToolBar *>(QStringLiteral("Toolbar1"));
+        QWidget *reserve = bar->widgetForAction(window->findChild<QAction *>(QStringLiteral("Reserve")));
+        QVERIFY_USABLE(reserve);
+        bool answered = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *dialog = qobject_cast<Locator::frmSelfRes *>(QApplication::activeModalWidget());
+            if (!dialog) {
+                if (QWidget *other = QApplication::activeModalWidget())
+                    other->close();
+                return;
+            }
+            QVERIFY(dialog->findChild<QRadioButton *>(QStringLiteral("Option1_0"))->isChecked()); // from the profile
+            QCOMPARE(dialog->findChild<QDateEdit *>(QStringLiteral("dtcEnd"))->date(), now.date());
+            QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("lblTime"))->text(), QStringLiteral("Midnight"));
+            for (const QChar digit : QStringLiteral("1001")) {
+                auto *key = dialog->findChild<QPushButton *>(QStringLiteral("cmdKeypad") + digit);
+                QVERIFY_USABLE(key);
+                QTest::mouseClick(key, Qt::LeftButton);
+            }
+            auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("Command2"));
+            QVERIFY_USABLE(ok);
+            QTest::mouseClick(ok, Qt::LeftButton);
+            answered = true;
+        });
+        QTest::mouseClick(reserve, Qt::LeftButton, {}, reserve->rect().center());
+        QVERIFY2(answered, "no Self-Reservation dialog");
+        QVERIFY2(fixture.prompt.problems().isEmpty(), qPrintable(fixture.prompt.problems().join('\n')));
+
+        // Stored from now to midnight, in the room the kiosk shows her.
+        Result<std::unique_ptr<Database>> opened = Database::open(demo.databasePath());
+        QVERIFY(opened);
+        const DbRows booked = *(*opened)->query(
+            QStringLiteral("SELECT R.Start, R.\"End\", A.Name AS Room FROM Reservation R JOIN Asset A ON A.AssetID = R.Asset "
+                           "WHERE R.LastName = 'Adams' AND R.FirstName = 'Grace' AND R.Start >= :now AND R.\"End\" = :midnight"),
+            {{QStringLiteral("now"), now}, {QStringLiteral("midnight"), QDateTime(now.date().addDays(1), QTime(0, 0), Qt::UTC)}});
+        QCOMPARE(booked.size(), 1);
+        // Now by the kiosk's clock, which its waits on the way moved on by seconds at the most.
+        QVERIFY2(now.secsTo(booked.first().dateTime(QStringLiteral("Start"))) < 60, qPrintable(booked.first().text(QStringLiteral("Start"))));
+        QVERIFY(booked.first().text(QStringLiteral("Room")) != takenBefore);
+        QCOMPARE(window->findChild<QLabel *>(QStringLiteral("lblThere"))->text(), booked.first().text(QStringLiteral("Room")));
+    }
+};
+
+QTEST_MAIN(tst_KioskFirstSteps)
+#include "tst_kioskfirststeps.moc"
