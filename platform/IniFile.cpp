@@ -680,16 +680,22 @@ bool IniFile::lastLineIsBlank() const
     return lineAt(std::max(start, bodyStart()), Detail::Names).kind == LineKind::Blank;
 }
 
-Outcome IniFile::save(const QByteArray &data)
+Result<QByteArray> IniFile::fileBytes(const QByteArray &data, const QString &section, const QString &key) const
 {
-    // A settings file shared through a link stays shared: the file the link names is replaced.
     QByteArray bytes = data;
     if (m_utf16 != 0) {
         // Written back in the file's own encoding, byte-order mark first.
         QStringEncoder encode(QStringEncoder::Encoding(m_utf16), QStringEncoder::Flag::WriteBom);
         bytes = encode(QString::fromUtf8(QByteArrayView(data).sliced(qstrlen(Utf8Bom))));
     }
-    return AtomicFile::write(m_path, bytes, AtomicFile::Target::FollowLink);
+    // Every reader refuses a file larger than this: written, it would stop every program.
+    if (bytes.size() > MaxFileBytes) {
+        return Outcome::refused(QStringLiteral("Cannot write %1/%2 to %3: the file would hold more than %4 bytes, "
+                                               "more than any settings file")
+                                    .arg(section.trimmed(), key.trimmed(), m_path)
+                                    .arg(MaxFileBytes));
+    }
+    return bytes;
 }
 
 Outcome IniFile::setValue(const QString &section, const QString &key, const QString &value)
@@ -716,10 +722,14 @@ Outcome IniFile::setValue(const QString &section, const QString &key, const QStr
         return edited.outcome();
     if (m_exists && *edited == m_data)
         return Outcome::done();
+    const Result<QByteArray> bytes = fileBytes(*edited, section, key);
+    if (!bytes)
+        return bytes.outcome();
     // Whatever was read of any file before is read anew: this program's own write must
     // show at once, also where the file's stamps could not tell it.
     forgetReadings();
-    if (const Outcome saved = save(*edited); !saved)
+    // A settings file shared through a link stays shared: the file the link names is replaced.
+    if (const Outcome saved = AtomicFile::write(m_path, *bytes, AtomicFile::Target::FollowLink); !saved)
         return saved;
     m_data = *edited;
     m_exists = true;
@@ -742,6 +752,8 @@ Outcome IniFile::edit(const QString &section, const QString &key, const QString 
     const Result<QByteArray> edited = applyEdit(section, key, value);
     if (!edited)
         return edited.outcome();
+    if (const Result<QByteArray> bytes = fileBytes(*edited, section, key); !bytes)
+        return bytes.outcome();
     m_status = Outcome::done();
     m_data = *edited;
     m_exists = true;

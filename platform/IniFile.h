@@ -102,7 +102,9 @@ public:
     // The temporary file a write fills is named after the file it replaces; a write also
     // removes the temporaries of that file that a writer ended halfway left behind.
     // Failed, with why, when the file cannot be read or written, or the text cannot be
-    // stored in it (a line break, a character outside the file's code page).
+    // stored in it (a line break, a character outside the file's code page); refused, the
+    // file left as it was, when the file would grow past MaxFileBytes, which every reader
+    // refuses.
     Outcome setValue(const QString &section, const QString &key, const QString &value);
     Outcome removeKey(const QString &section, const QString &key) { return setValue(section, key, QString()); }
     // Sets one key as setValue does, in the text held alone: nothing is read or saved. For
@@ -209,7 +211,9 @@ private:
     // The file's bytes with the key set (the file's encoding may become UTF-8 when it was
     // empty and the text needs it: m_utf8).
     Result<QByteArray> applyEdit(const QString &section, const QString &key, const QString &value);
-    Outcome save(const QByteArray &data);
+    // The bytes the file holds for the text `data` (the file's own encoding); refused, naming
+    // the key written, when they are more than a reader takes (MaxFileBytes).
+    Result<QByteArray> fileBytes(const QByteArray &data, const QString &section, const QString &key) const;
     // Under the write lock of the file `target`: removes the temporaries of its writes that
     // no writer is filling any more.
     static void removeLeftovers(const QString &target);

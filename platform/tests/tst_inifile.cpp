@@ -460,26 +460,46 @@ void tst_IniFile::writeRejectsWhatCannotBeStored_data()
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("before"); // empty: a small file
+    QTest::addColumn<QString>("why");       // empty: any reason
+    const QByteArray small = "[A]\r\nk=\xe9\r\n";
+    const QString tooLarge = QStringLiteral("more than %1 bytes").arg(IniFile::MaxFileBytes);
+    // Every reader refuses a file past the bound: a write that would take it there is refused.
+    QTest::newRow("file one byte short of the bound, a key added")
+        << "A"
+        << "added"
+        << "v" << small + QByteArray(IniFile::MaxFileBytes - 1 - small.size(), '\n') << tooLarge;
+    QTest::newRow("file one byte short of the bound, a value made longer")
+        << "A"
+        << "k"
+        << "xyz" << small + QByteArray(IniFile::MaxFileBytes - 1 - small.size(), '\n') << tooLarge;
+    // Written back as UTF-16, two bytes a character: the bound holds for the bytes written.
+    QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    const QByteArray wide = utf16(QStringLiteral("[A]\r\nk=1\r\n"));
+    QTest::newRow("UTF-16 file four bytes short of the bound, a key added")
+        << "A"
+        << "b"
+        << "1" << wide + QByteArray("\n\0", 2).repeated((IniFile::MaxFileBytes - 4 - wide.size()) / 2) << tooLarge;
     QTest::newRow("line break in value") << "A"
                                          << "k"
-                                         << "one\r\n[Evil]\r\nk=two";
+                                         << "one\r\n[Evil]\r\nk=two" << QByteArray() << QString();
     QTest::newRow("bare CR in value") << "A"
                                       << "k"
-                                      << "one\rtwo";
+                                      << "one\rtwo" << QByteArray() << QString();
     QTest::newRow("character outside Windows-1252") << "A"
-                                                    << "k" << QString::fromUtf8("Ω");
+                                                    << "k" << QString::fromUtf8("Ω") << QByteArray() << QString();
     QTest::newRow("'=' in key") << "A"
                                 << "k=x"
-                                << "v";
+                                << "v" << QByteArray() << QString();
     QTest::newRow("empty key") << "A"
                                << " "
-                               << "v";
+                               << "v" << QByteArray() << QString();
     QTest::newRow("']' in section") << "A]x"
                                     << "k"
-                                    << "v";
+                                    << "v" << QByteArray() << QString();
     QTest::newRow("line break in section") << "A\n[B"
                                            << "k"
-                                           << "v";
+                                           << "v" << QByteArray() << QString();
 }
 
 void tst_IniFile::writeRejectsWhatCannotBeStored()
@@ -487,13 +507,21 @@ void tst_IniFile::writeRejectsWhatCannotBeStored()
     QFETCH(QString, section);
     QFETCH(QString, key);
     QFETCH(QString, value);
-    const QByteArray before = "[A]\r\nk=\xe9\r\n";
+    QFETCH(QByteArray, before);
+    QFETCH(QString, why);
+    if (before.isEmpty())
+        before = "[A]\r\nk=\xe9\r\n";
     const QString path = writeFile(QStringLiteral("test.ini"), before);
     IniFile ini(path);
+    QVERIFY_DONE(ini.load());
     const Outcome refused = ini.setValue(section, key, value);
-    QVERIFY(!refused);
+    QVERIFY(refused.isRefused());
     QVERIFY(!refused.reason().isEmpty());
+    QVERIFY2(refused.reason().contains(path) && refused.reason().contains(why), qPrintable(refused.reason()));
     QCOMPARE(readBytes(path), before);
+    // Composed alone, the text is held to the same rules.
+    QVERIFY(ini.edit(section, key, value).isRefused());
+    QVERIFY_DONE(IniFile::current(path)->status());
 }
 
 void tst_IniFile::writeCreatesMissingFolders()
