@@ -1,7 +1,6 @@
 #include "IniFile.h"
 
 #include "AtomicFile.h"
-#include "FolderWatch.h"
 #include "SharedFolderFiles.h"
 
 #include <QDir>
@@ -146,15 +145,8 @@ bool blanksBefore(const QByteArray &data, qsizetype start, qsizetype lead)
 struct Readings
 {
     static constexpr qsizetype MaxFiles = 32;
-    struct Reading
-    {
-        std::shared_ptr<const IniFile> file;
-        // The count of changes it was read under, where the system tells of its changes
-        // (FolderWatch); nothing where its status must be asked.
-        std::optional<quint64> watchCount;
-    };
     QMutex mutex;
-    QHash<QString, Reading> files;
+    QHash<QString, std::shared_ptr<const IniFile>> files;
 };
 
 Readings &readings()
@@ -308,55 +300,61 @@ std::optional<IniFile::Version> IniFile::versionOf(const QString &path)
 std::shared_ptr<const IniFile> IniFile::current(const QString &filePath)
 {
     Readings &kept = readings();
-    std::shared_ptr<const IniFile> asked;
+    std::shared_ptr<const IniFile> last;
     {
         QMutexLocker lock(&kept.mutex);
-        const auto found = kept.files.constFind(filePath);
-        if (found != kept.files.cend()) {
-            if (!found->watchCount)
-                asked = found->file;
-            else if (FolderWatch::unchangedSince(*found->watchCount))
-                return found->file;
-        }
+        last = kept.files.value(filePath);
     }
-    if (asked) {
-        ++g_statusChecks;
-        const QString path = findFile(QString(), filePath);
-        if (path == asked->m_path && asked->m_version && versionOf(path) == asked->m_version)
-            return asked;
-    }
+    if (last && last->stillStands())
+        return last;
 
-    // Watched before it is read, so that a change while it is read is told.
-    std::optional<quint64> watchCount = FolderWatch::watch(filePath);
-    const QString path = findFile(QString(), filePath);
-    // The changes of a file reached through a link may come through any folder on its way:
-    // only its status tells them.
-    struct stat link;
-    if (watchCount && ::lstat(QFile::encodeName(path).constData(), &link) == 0 && S_ISLNK(link.st_mode))
-        watchCount.reset();
+    const QString asked = joinPath(QString(), filePath);
+    const QString folder = QFileInfo(asked).absolutePath();
+    // Asked before the file is looked for in it: an entry made there afterwards, under any
+    // letter case, gives the folder another version.
+    const std::optional<Version> folderVersion = versionOf(folder);
     const qint64 readAt = wallClockNs();
-    auto file = std::make_shared<IniFile>(path);
+    auto file = std::make_shared<IniFile>(findFile(QString(), filePath));
     file->load();
+    file->m_lookup.native = QFile::encodeName(file->m_path);
+    file->m_lookup.underItsName = file->m_exists && file->m_path == asked;
+    file->m_lookup.folder = QFile::encodeName(folder);
+    file->m_lookup.folderVersion = folderVersion;
     // Kept only when its stamps lie far enough back that a change after this reading gives
     // it other stamps, whatever the file system's clock grain (the stamps of the status
-    // change as well: a writer may set the last change back). A missing file has none: its
-    // folder's tell when an entry was last made there, and where the system watches the
-    // folder, the file's creation is told.
+    // change as well: a writer may set the last change back). A file not found under the
+    // name asked for (missing, or found in another letter case) is found the same way while
+    // its folder's entries stay as they were, which the folder's own stamps tell.
     const auto settled = [readAt](const std::optional<Version> &version) {
         return version && std::max(version->modifiedNs, version->changedNs) < readAt - StampGrainNs;
     };
-    const bool keep = settled(file->m_version)
-                      || (watchCount && !file->exists() && file->status()
-                          && settled(versionOf(QFileInfo(path).absolutePath())));
+    const bool keep = file->m_lookup.underItsName
+                          ? settled(file->m_version)
+                          : settled(folderVersion) && (file->m_exists ? settled(file->m_version) : bool(file->status()));
     QMutexLocker lock(&kept.mutex);
     if (keep) {
         if (kept.files.size() >= Readings::MaxFiles)
             kept.files.clear();
-        kept.files.insert(filePath, Readings::Reading{file, watchCount});
+        kept.files.insert(filePath, file);
     } else {
         kept.files.remove(filePath);
     }
     return file;
+}
+
+bool IniFile::stillStands() const
+{
+    // Asked of the path as it is now, through whatever links and folders lie on it at this
+    // moment: a link re-pointed, a folder on the way replaced, the file replaced or written
+    // in place (through any of its names) all give another version.
+    const auto unchanged = [](const QByteArray &path, const std::optional<Version> &version) {
+        ++g_statusChecks;
+        struct stat info;
+        return version && ::stat(path.constData(), &info) == 0 && versionOf(info) == *version;
+    };
+    if (m_lookup.underItsName)
+        return unchanged(m_lookup.native, m_version);
+    return unchanged(m_lookup.folder, m_lookup.folderVersion) && (!m_exists || unchanged(m_lookup.native, m_version));
 }
 
 quint64 IniFile::diskReads()
@@ -682,16 +680,22 @@ bool IniFile::lastLineIsBlank() const
     return lineAt(std::max(start, bodyStart()), Detail::Names).kind == LineKind::Blank;
 }
 
-Outcome IniFile::save(const QByteArray &data)
+Result<QByteArray> IniFile::fileBytes(const QByteArray &data, const QString &section, const QString &key) const
 {
-    // A settings file shared through a link stays shared: the file the link names is replaced.
     QByteArray bytes = data;
     if (m_utf16 != 0) {
         // Written back in the file's own encoding, byte-order mark first.
         QStringEncoder encode(QStringEncoder::Encoding(m_utf16), QStringEncoder::Flag::WriteBom);
         bytes = encode(QString::fromUtf8(QByteArrayView(data).sliced(qstrlen(Utf8Bom))));
     }
-    return AtomicFile::write(m_path, bytes, AtomicFile::Target::FollowLink);
+    // Every reader refuses a file larger than this: written, it would stop every program.
+    if (bytes.size() > MaxFileBytes) {
+        return Outcome::refused(QStringLiteral("Cannot write %1/%2 to %3: the file would hold more than %4 bytes, "
+                                               "more than any settings file")
+                                    .arg(section.trimmed(), key.trimmed(), m_path)
+                                    .arg(MaxFileBytes));
+    }
+    return bytes;
 }
 
 Outcome IniFile::setValue(const QString &section, const QString &key, const QString &value)
@@ -718,10 +722,14 @@ Outcome IniFile::setValue(const QString &section, const QString &key, const QStr
         return edited.outcome();
     if (m_exists && *edited == m_data)
         return Outcome::done();
+    const Result<QByteArray> bytes = fileBytes(*edited, section, key);
+    if (!bytes)
+        return bytes.outcome();
     // Whatever was read of any file before is read anew: this program's own write must
     // show at once, also where the file's stamps could not tell it.
     forgetReadings();
-    if (const Outcome saved = save(*edited); !saved)
+    // A settings file shared through a link stays shared: the file the link names is replaced.
+    if (const Outcome saved = AtomicFile::write(m_path, *bytes, AtomicFile::Target::FollowLink); !saved)
         return saved;
     m_data = *edited;
     m_exists = true;
@@ -744,6 +752,8 @@ Outcome IniFile::edit(const QString &section, const QString &key, const QString 
     const Result<QByteArray> edited = applyEdit(section, key, value);
     if (!edited)
         return edited.outcome();
+    if (const Result<QByteArray> bytes = fileBytes(*edited, section, key); !bytes)
+        return bytes.outcome();
     m_status = Outcome::done();
     m_data = *edited;
     m_exists = true;

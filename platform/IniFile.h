@@ -60,16 +60,18 @@ public:
     Outcome status() const { return m_status; }
     // The file `filePath` as last read from disk, shared by every caller; the last part of
     // the path is found without regard to case (findFile) whenever it is read. A settings
-    // file is read at every setting, and this is what keeps that from costing a reading, or
-    // even a question to the system, each time.
+    // file is read at every setting, and this is what keeps that from costing a reading each
+    // time.
     // A reading is kept once the file's stamps lie far enough back that a later change of the
     // same size cannot carry the same ones; until then it is read at every use. A kept
-    // reading is read again after a write through setValue, and when the file has changed
-    // since: where the system tells of changes in the file's folder (a local folder, the file
-    // itself no link), it is taken as it stands until the system tells of a change of that
-    // name, which it does at the moment of the write; elsewhere (a network folder, a link)
-    // the file's status is asked at every use (its size, its last change and last status
-    // change to the nanosecond, its inode).
+    // reading is taken again only while the file at `filePath` is the one read, unchanged:
+    // each use asks the system for the status of the path as it stands at that moment (its
+    // device and inode, its size, its last change and last status change to the nanosecond),
+    // so a read sees every write that ended before it began, in this process or any other,
+    // whatever lies on the path (a link re-pointed, a folder replaced, the file written in
+    // place through another name). A file not found under the name asked for (missing, or
+    // found in another letter case) is taken as found while its folder's status stays the
+    // same as well. A kept reading is read again at once after a write through setValue.
     // The reading may have refused the file: status() then says why.
     static std::shared_ptr<const IniFile> current(const QString &filePath);
     // How many times load() went to the disk for a file, and how many times current() asked
@@ -100,7 +102,9 @@ public:
     // The temporary file a write fills is named after the file it replaces; a write also
     // removes the temporaries of that file that a writer ended halfway left behind.
     // Failed, with why, when the file cannot be read or written, or the text cannot be
-    // stored in it (a line break, a character outside the file's code page).
+    // stored in it (a line break, a character outside the file's code page); refused, the
+    // file left as it was, when the file would grow past MaxFileBytes, which every reader
+    // refuses.
     Outcome setValue(const QString &section, const QString &key, const QString &value);
     Outcome removeKey(const QString &section, const QString &key) { return setValue(section, key, QString()); }
     // Sets one key as setValue does, in the text held alone: nothing is read or saved. For
@@ -170,7 +174,18 @@ private:
         friend bool operator==(const Version &, const Version &) = default;
     };
 
+    // How current() found the file, for telling at a later use whether its reading stands.
+    struct Lookup
+    {
+        QByteArray native;                    // the file's path as the system takes it
+        bool underItsName = false;            // found under the very name asked for
+        QByteArray folder;                    // the folder it was looked for in
+        std::optional<Version> folderVersion; // the folder's, before the file was looked for
+    };
+
     void parse();
+    // Whether the file current() read is still the one at its path, unchanged (see current()).
+    bool stillStands() const;
     static Version versionOf(const struct stat &info);
     static std::optional<Version> versionOf(int fd);
     static std::optional<Version> versionOf(const QString &path);
@@ -196,7 +211,9 @@ private:
     // The file's bytes with the key set (the file's encoding may become UTF-8 when it was
     // empty and the text needs it: m_utf8).
     Result<QByteArray> applyEdit(const QString &section, const QString &key, const QString &value);
-    Outcome save(const QByteArray &data);
+    // The bytes the file holds for the text `data` (the file's own encoding); refused, naming
+    // the key written, when they are more than a reader takes (MaxFileBytes).
+    Result<QByteArray> fileBytes(const QByteArray &data, const QString &section, const QString &key) const;
     // Under the write lock of the file `target`: removes the temporaries of its writes that
     // no writer is filling any more.
     static void removeLeftovers(const QString &target);
@@ -210,4 +227,5 @@ private:
     Outcome m_status;
     // The version load() read; nothing when it cannot be told (the file changed while read).
     std::optional<Version> m_version;
+    Lookup m_lookup;
 };

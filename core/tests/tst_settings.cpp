@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
+#include <unistd.h>
+
 // Where settings come from and how the data locations derive from them.
 class tst_Settings : public QObject
 {
@@ -26,6 +29,7 @@ private slots:
     void dkrIniFoundWithoutRegardToCase();
     void saveSettingWritesTheStore();
     void writeDkrIniOnlyTouchesItsLine();
+    void settingWriteFailureIsReported_data();
     void settingWriteFailureIsReported();
 
     void readSettingInt_data();
@@ -36,6 +40,8 @@ private slots:
     void boundedSettingsAreHeldToTheirRange();
     void utf16DkrIniIsRead();
     void unchangedFilesAreReadOnce();
+    void settingChangedOnItsPathIsReadAtOnce_data();
+    void settingChangedOnItsPathIsReadAtOnce();
     void locatorNumberedKeys_data();
     void locatorNumberedKeys();
 
@@ -172,25 +178,63 @@ void tst_Settings::writeDkrIniOnlyTouchesItsLine()
     QCOMPARE(QDir(winDir()).entryList(QDir::Files), QStringList{QStringLiteral("Dkr.Ini")});
 }
 
+void tst_Settings::settingWriteFailureIsReported_data()
+{
+    QTest::addColumn<bool>("atTheBound");
+    QTest::newRow("a file where the folder should be") << false;
+    QTest::newRow("the files one byte short of the most a settings file may hold") << true;
+}
+
 void tst_Settings::settingWriteFailureIsReported()
 {
-    // A regular file where the folder should be makes every write fail, also for root.
-    writeWindowsFile(QStringLiteral("dummy"), "x");
-    qputenv("XDG_CONFIG_HOME", (winDir() + QStringLiteral("/dummy")).toUtf8());
-    const Outcome saved = SaveSetting(QStringLiteral("DKR"), QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v"));
-    QVERIFY(saved.isFailed());
+    QFETCH(bool, atTheBound);
+    QByteArray full;
+    if (atTheBound) {
+        // Written, the files would be refused by every program from then on: they stay as they are.
+        full = "[S]\r\nk=1\r\n" + QByteArray(IniFile::MaxFileBytes - 1 - 10, '\n');
+        writeWindowsFile(QStringLiteral("DKR.INI"), full);
+        writeWindowsFile(QStringLiteral("app.ini"), full);
+        writeStore(full);
+    } else {
+        // A regular file where the folder should be makes every write fail, also for root.
+        writeWindowsFile(QStringLiteral("dummy"), "x");
+        qputenv("XDG_CONFIG_HOME", (winDir() + QStringLiteral("/dummy")).toUtf8());
+    }
+    const Outcome saved = SaveSetting(QStringLiteral("DKR"), QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("two"));
+    QVERIFY(!saved);
     QVERIFY(!saved.reason().isEmpty());
 
-    qputenv("DKR_WINDIR", (winDir() + QStringLiteral("/dummy/sub")).toUtf8());
-    const Outcome written = WriteDkrIni(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v"));
-    QVERIFY(written.isFailed());
+    if (!atTheBound)
+        qputenv("DKR_WINDIR", (winDir() + QStringLiteral("/dummy/sub")).toUtf8());
+    const Outcome written = WriteDkrIni(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("two"));
+    QVERIFY(!written);
     QVERIFY(!written.reason().isEmpty());
 
     INIEntry entry;
+    entry.ProfileFile = QStringLiteral("app.ini");
     entry.ProfileSection = QStringLiteral("S");
-    const Outcome set = entry.SetPrivate(QStringLiteral("k"), QStringLiteral("v"));
-    QVERIFY(set.isFailed());
+    const Outcome set = entry.SetPrivate(QStringLiteral("k"), QStringLiteral("two"));
+    QVERIFY(!set);
     QVERIFY(!set.reason().isEmpty());
+
+    if (atTheBound) {
+        // Told as the failure of the call, as every failure of a settings write is.
+        for (const Outcome &refused : {saved, written, set})
+            QVERIFY2(refused.isFailed() && refused.reason().contains(QString::number(IniFile::MaxFileBytes)),
+                     qPrintable(refused.reason()));
+        for (const QString &path : {IniFile::profilePath(QStringLiteral("DKR.INI")), IniFile::profilePath(QStringLiteral("app.ini")),
+                                    IniFile::userStorePath(QStringLiteral("DKR"))}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY2(file.readAll() == full, qPrintable(path));
+        }
+        QCOMPARE(ReadSetting(QStringLiteral("DKR"), QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("none")),
+                 QStringLiteral("1"));
+    } else {
+        QVERIFY(saved.isFailed());
+        QVERIFY(written.isFailed());
+        QVERIFY(set.isFailed());
+    }
 }
 
 void tst_Settings::readSettingInt_data()
@@ -497,6 +541,87 @@ void tst_Settings::unchangedFilesAreReadOnce()
     QCOMPARE(ReadSettingInt(SettingKeys::DatabaseLookback), 31);
     QVERIFY(SaveSetting(SettingKeys::DatabasePartDays, QStringLiteral("5")));
     QCOMPARE(ReadSetting(SettingKeys::DatabasePartDays), QStringLiteral("5"));
+}
+
+void tst_Settings::settingChangedOnItsPathIsReadAtOnce_data()
+{
+    QTest::addColumn<QString>("shape");
+    QTest::newRow("the Windows directory a link, pointed at another site") << "windows link";
+    QTest::newRow("a folder above the store replaced") << "store folder replaced";
+    QTest::newRow("DKR.INI written in place through a hard link elsewhere") << "hard link";
+}
+
+// An administrator changes the settings while the programs run, the ways sites do: the next
+// read of a setting, through each of the calls that read one, gives the new value, though
+// every file changed keeps its size and its last change.
+void tst_Settings::settingChangedOnItsPathIsReadAtOnce()
+{
+    QFETCH(QString, shape);
+    QDir root(m_dir->path());
+    const QByteArray before = "[Database]\r\nLookback=30\r\n[S]\r\nk=a\r\n";
+    const QByteArray after = "[Database]\r\nLookback=45\r\n[S]\r\nk=b\r\n";
+    const auto write = [&](const QString &name, const QByteArray &bytes) {
+        QVERIFY(root.mkpath(QFileInfo(root.filePath(name)).path()));
+        QFile file(root.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+    };
+    const auto sameStamp = [&](const QString &name, const QString &like) {
+        QFile file(root.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QFileInfo(like).lastModified(), QFileDevice::FileModificationTime));
+    };
+    const bool inStore = shape == QLatin1String("store folder replaced");
+    if (shape == QLatin1String("windows link")) {
+        write(QStringLiteral("siteA/DKR.INI"), before);
+        QVERIFY(QFile::link(QStringLiteral("siteA"), root.filePath(QStringLiteral("windows"))));
+        qputenv("DKR_WINDIR", root.filePath(QStringLiteral("windows")).toUtf8());
+    } else if (inStore) {
+        write(QStringLiteral("xdg/deskora/user/DKR.ini"), before);
+    } else {
+        write(QStringLiteral("win/DKR.INI"), before);
+        QVERIFY(root.mkpath(QStringLiteral("backup")));
+        QCOMPARE(::link(QFile::encodeName(root.filePath(QStringLiteral("win/DKR.INI"))).constData(),
+                        QFile::encodeName(root.filePath(QStringLiteral("backup/DKR.INI"))).constData()),
+                 0);
+    }
+    const QString path = inStore ? IniFile::userStorePath(QStringLiteral("DKR")) : IniFile::profilePath(QStringLiteral("DKR.INI"));
+    INIEntry entry;
+    entry.ProfileFile = QStringLiteral("DKR.INI");
+    entry.ProfileSection = QStringLiteral("S");
+    entry.ProfileKey = QStringLiteral("k");
+    entry.DefaultValue = QStringLiteral("none");
+    const auto readsAs = [&](int lookback, const QString &k) {
+        QCOMPARE(ReadSettingInt(SettingKeys::DatabaseLookback), lookback);
+        QCOMPARE(ReadSetting(QStringLiteral("DKR"), QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("none")), k);
+        QCOMPARE(entry.ReadPrivate(), inStore ? QStringLiteral("none") : k);
+    };
+    QTest::qSleep(2100); // stamps far enough back for the readings to be kept
+    readsAs(30, QStringLiteral("a"));
+    const quint64 reads = IniFile::diskReads();
+    readsAs(30, QStringLiteral("a"));
+    QCOMPARE(IniFile::diskReads(), reads);
+
+    if (shape == QLatin1String("windows link")) {
+        write(QStringLiteral("siteB/DKR.INI"), after);
+        sameStamp(QStringLiteral("siteB/DKR.INI"), path);
+        QVERIFY(QFile::link(QStringLiteral("siteB"), root.filePath(QStringLiteral("windows.new"))));
+        QCOMPARE(::rename(QFile::encodeName(root.filePath(QStringLiteral("windows.new"))).constData(),
+                          QFile::encodeName(root.filePath(QStringLiteral("windows"))).constData()),
+                 0);
+    } else if (inStore) {
+        write(QStringLiteral("xdg/next/user/DKR.ini"), after);
+        sameStamp(QStringLiteral("xdg/next/user/DKR.ini"), path);
+        QVERIFY(root.rename(QStringLiteral("xdg/deskora"), QStringLiteral("xdg/old")));
+        QVERIFY(root.rename(QStringLiteral("xdg/next"), QStringLiteral("xdg/deskora")));
+    } else {
+        const QDateTime modified = QFileInfo(path).lastModified();
+        QFile file(root.filePath(QStringLiteral("backup/DKR.INI")));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QCOMPARE(file.write(after), after.size());
+        QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
+    readsAs(45, QStringLiteral("b"));
 }
 
 void tst_Settings::locatorNumberedKeys_data()

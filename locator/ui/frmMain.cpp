@@ -607,16 +607,17 @@ void frmMain::popupCommand(int index)
         showAs(Qt::WindowMaximized);
         break;
     case PopupItem::SetSystemLocation:
-        LocatorSettings::write(LocatorKeys::LocLevel, m_pickLevel);
-        LocatorSettings::write(LocatorKeys::LocX, m_pickX);
-        LocatorSettings::write(LocatorKeys::LocY, m_pickY);
+        if (!storePoint(QStringLiteral("Set System Location"), {{LocatorKeys::LocLevel, m_pickLevel},
+                                                                {LocatorKeys::LocX, m_pickX},
+                                                                {LocatorKeys::LocY, m_pickY}}))
+            break;
         nLocLevel = LocatorSettings::number(LocatorKeys::LocLevel);
         nLocX = LocatorSettings::number(LocatorKeys::LocX);
         nLocY = LocatorSettings::number(LocatorKeys::LocY);
         break;
     case PopupItem::SetDefaultLocation:
-        LocatorSettings::write(LocatorKeys::DefX, m_pickX);
-        LocatorSettings::write(LocatorKeys::DefY, m_pickY);
+        if (!storePoint(QStringLiteral("Set Default Location"), {{LocatorKeys::DefX, m_pickX}, {LocatorKeys::DefY, m_pickY}}))
+            break;
         nDefX = LocatorSettings::number(LocatorKeys::DefX);
         nDefY = LocatorSettings::number(LocatorKeys::DefY);
         break;
@@ -630,6 +631,22 @@ void frmMain::popupCommand(int index)
     default:
         break;
     }
+}
+
+bool frmMain::storePoint(const QString &task, std::initializer_list<std::pair<SettingKey, int>> values)
+{
+    // A write that fails stops the step, unless the error box is answered with Retry.
+    for (const auto &[key, value] : values) {
+        for (;;) {
+            const Outcome stored = LocatorSettings::write(key, value);
+            if (stored.isDone())
+                break;
+            if (HandleError(FromOutcome(stored), QStringLiteral("Main Locator Form"), QStringLiteral("mnuPopup"), task)
+                != Prompt::AnswerRetry)
+                return false;
+        }
+    }
+    return true;
 }
 
 void frmMain::showProperties()

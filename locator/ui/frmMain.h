@@ -10,6 +10,10 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <initializer_list>
+#include <utility>
+
+struct SettingKey;
 
 class QAction;
 class QLabel;
@@ -62,6 +66,9 @@ public:
     void pressOnPicture(QPoint pixels, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
     void popupCommand(int index);
     // The settings dialog, opened modally; OK stores what it shows.
+    // Writes the press's point into the settings, key by key; false when a write failed and
+    // the error box was not answered with Retry.
+    bool storePoint(const QString &task, std::initializer_list<std::pair<SettingKey, int>> values);
     void showProperties();
     void timer1Tick();
     void timer2Tick();

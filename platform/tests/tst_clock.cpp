@@ -1,8 +1,11 @@
 #include "Clock.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
 #include <ctime>
 
 namespace {
@@ -100,6 +103,37 @@ private slots:
         QVERIFY2(qAbs(inUtc.secsTo(inTokyo) - 9 * 3600) <= 1, qPrintable(inTokyo.toString(Qt::ISODate)));
         ZoneForTest::set("UTC");
         QVERIFY(qAbs(inUtc.secsTo(clock.now())) <= 1);
+    }
+
+    // The machine's zone file replaced while the program runs (a zone set anew by the
+    // administrator): the wall clock follows within a second, not later. The C library reads
+    // /etc/localtime again at every conversion once the file changed, but a file that TZ names
+    // only when TZ changes: TZ here names a file of the test's own, is pointed away and back
+    // after the file is replaced, and is then the same as the program last saw it, as TZ is
+    // when only /etc/localtime changed.
+    void aReplacedZoneFileShowsWithinASecond()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString zoneFile = dir.filePath(QStringLiteral("localtime"));
+        const QString tokyo = QStringLiteral("/usr/share/zoneinfo/Asia/Tokyo");
+        const QString newYork = QStringLiteral("/usr/share/zoneinfo/America/New_York");
+        QVERIFY(QFile::copy(tokyo, zoneFile));
+        const ZoneForTest local(QFile::encodeName(zoneFile));
+        const QDateTime instant = QDateTime::currentDateTimeUtc();
+        QCOMPARE(Clock::wallClockOf(instant), QDateTime(instant.date(), instant.time(), Qt::UTC).addSecs(9 * 3600));
+
+        const QString replacement = dir.filePath(QStringLiteral("localtime.new"));
+        QVERIFY(QFile::copy(newYork, replacement));
+        QVERIFY(::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(zoneFile).constData()) == 0);
+        ZoneForTest::set("UTC");
+        qputenv("TZ", QFile::encodeName(zoneFile));
+        // A second of the program's own time since the offset was learned.
+        QTest::qSleep(1100);
+        const QDateTime wallClock = Clock::wallClockOf(instant);
+        QCOMPARE(wallClock, systemWallClock(instant));
+        const qint64 offset = QDateTime(instant.date(), instant.time(), Qt::UTC).secsTo(wallClock);
+        QVERIFY2(offset == -5 * 3600 || offset == -4 * 3600, qPrintable(wallClock.toString(Qt::ISODate)));
     }
 
     // Reading the clock over and over asks the system for the zone about once a second, not

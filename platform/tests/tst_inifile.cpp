@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QThread>
@@ -60,6 +61,8 @@ private slots:
     void fileThatIsNoTextIsRefusedNamingTheFile();
     void currentFileIsReadAgainOnlyWhenChanged_data();
     void currentFileIsReadAgainOnlyWhenChanged();
+    void writeOfAnotherProcessIsSeenOnceItReturns_data();
+    void writeOfAnotherProcessIsSeenOnceItReturns();
     void freshFileIsReadAtEveryUse_data();
     void freshFileIsReadAtEveryUse();
     void missingFileIsSeenOnceCreated();
@@ -457,26 +460,46 @@ void tst_IniFile::writeRejectsWhatCannotBeStored_data()
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("before"); // empty: a small file
+    QTest::addColumn<QString>("why");       // empty: any reason
+    const QByteArray small = "[A]\r\nk=\xe9\r\n";
+    const QString tooLarge = QStringLiteral("more than %1 bytes").arg(IniFile::MaxFileBytes);
+    // Every reader refuses a file past the bound: a write that would take it there is refused.
+    QTest::newRow("file one byte short of the bound, a key added")
+        << "A"
+        << "added"
+        << "v" << small + QByteArray(IniFile::MaxFileBytes - 1 - small.size(), '\n') << tooLarge;
+    QTest::newRow("file one byte short of the bound, a value made longer")
+        << "A"
+        << "k"
+        << "xyz" << small + QByteArray(IniFile::MaxFileBytes - 1 - small.size(), '\n') << tooLarge;
+    // Written back as UTF-16, two bytes a character: the bound holds for the bytes written.
+    QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    const QByteArray wide = utf16(QStringLiteral("[A]\r\nk=1\r\n"));
+    QTest::newRow("UTF-16 file four bytes short of the bound, a key added")
+        << "A"
+        << "b"
+        << "1" << wide + QByteArray("\n\0", 2).repeated((IniFile::MaxFileBytes - 4 - wide.size()) / 2) << tooLarge;
     QTest::newRow("line break in value") << "A"
                                          << "k"
-                                         << "one\r\n[Evil]\r\nk=two";
+                                         << "one\r\n[Evil]\r\nk=two" << QByteArray() << QString();
     QTest::newRow("bare CR in value") << "A"
                                       << "k"
-                                      << "one\rtwo";
+                                      << "one\rtwo" << QByteArray() << QString();
     QTest::newRow("character outside Windows-1252") << "A"
-                                                    << "k" << QString::fromUtf8("Ω");
+                                                    << "k" << QString::fromUtf8("Ω") << QByteArray() << QString();
     QTest::newRow("'=' in key") << "A"
                                 << "k=x"
-                                << "v";
+                                << "v" << QByteArray() << QString();
     QTest::newRow("empty key") << "A"
                                << " "
-                               << "v";
+                               << "v" << QByteArray() << QString();
     QTest::newRow("']' in section") << "A]x"
                                     << "k"
-                                    << "v";
+                                    << "v" << QByteArray() << QString();
     QTest::newRow("line break in section") << "A\n[B"
                                            << "k"
-                                           << "v";
+                                           << "v" << QByteArray() << QString();
 }
 
 void tst_IniFile::writeRejectsWhatCannotBeStored()
@@ -484,13 +507,21 @@ void tst_IniFile::writeRejectsWhatCannotBeStored()
     QFETCH(QString, section);
     QFETCH(QString, key);
     QFETCH(QString, value);
-    const QByteArray before = "[A]\r\nk=\xe9\r\n";
+    QFETCH(QByteArray, before);
+    QFETCH(QString, why);
+    if (before.isEmpty())
+        before = "[A]\r\nk=\xe9\r\n";
     const QString path = writeFile(QStringLiteral("test.ini"), before);
     IniFile ini(path);
+    QVERIFY_DONE(ini.load());
     const Outcome refused = ini.setValue(section, key, value);
-    QVERIFY(!refused);
+    QVERIFY(refused.isRefused());
     QVERIFY(!refused.reason().isEmpty());
+    QVERIFY2(refused.reason().contains(path) && refused.reason().contains(why), qPrintable(refused.reason()));
     QCOMPARE(readBytes(path), before);
+    // Composed alone, the text is held to the same rules.
+    QVERIFY(ini.edit(section, key, value).isRefused());
+    QVERIFY_DONE(IniFile::current(path)->status());
 }
 
 void tst_IniFile::writeCreatesMissingFolders()
@@ -689,42 +720,55 @@ void tst_IniFile::largeFileReadsInItsOwnSize()
 
 void tst_IniFile::currentFileIsReadAgainOnlyWhenChanged_data()
 {
-    QTest::addColumn<bool>("throughLink");
-    QTest::newRow("in a local folder, which tells of changes") << false;
-    QTest::newRow("through a link, whose status is asked") << true;
+    QTest::addColumn<QString>("shape");
+    QTest::newRow("in a folder of its own") << "plain";
+    QTest::newRow("through a link at the file") << "file link";
+    QTest::newRow("through a link at its folder, re-pointed") << "folder link";
+    QTest::newRow("a folder on its way replaced") << "folder replaced";
+    QTest::newRow("its own folder replaced") << "own folder replaced";
+    QTest::newRow("written in place through a hard link in another folder") << "hard link";
 }
 
+// A kept reading is taken again while the file at its path stays as read, and a read that
+// begins after a change has ended sees it, whatever changed on the path: every change below
+// keeps the file's size and last change, so only the file the path leads to now tells it.
 void tst_IniFile::currentFileIsReadAgainOnlyWhenChanged()
 {
-    QFETCH(bool, throughLink);
+    QFETCH(QString, shape);
     const QByteArray bytes = "[A]\nk=one\n" + QByteArray("\n").repeated(100000);
-    QString path = writeFile(QStringLiteral("DKR.INI"), bytes);
-    if (throughLink) {
-        QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("windows"))));
-        const QString link = m_dir->filePath(QStringLiteral("windows/DKR.INI"));
-        QVERIFY(QFile::link(path, link));
-        path = link;
+    QDir root(m_dir->path());
+    // Another file of the same size and last change as the one at `path`, holding k=`value`.
+    const auto twin = [&](const QString &name, const QByteArray &value, const QString &like) {
+        QVERIFY(QDir().mkpath(QFileInfo(root.filePath(name)).path()));
+        writeFile(name, "[A]\nk=" + value + "\n" + bytes.mid(10));
+        QFile file(root.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QFileInfo(like).lastModified(), QFileDevice::FileModificationTime));
+    };
+    QString path;
+    if (shape == QLatin1String("plain") || shape == QLatin1String("hard link")) {
+        QVERIFY(root.mkpath(QStringLiteral("windows")));
+        path = writeFile(QStringLiteral("windows/DKR.INI"), bytes);
+        if (shape == QLatin1String("hard link")) {
+            QVERIFY(root.mkpath(QStringLiteral("backup")));
+            QCOMPARE(::link(QFile::encodeName(path).constData(),
+                            QFile::encodeName(root.filePath(QStringLiteral("backup/DKR.INI"))).constData()),
+                     0);
+        }
+    } else if (shape == QLatin1String("file link")) {
+        QVERIFY(root.mkpath(QStringLiteral("windows")));
+        path = root.filePath(QStringLiteral("windows/DKR.INI"));
+        QVERIFY(QFile::link(writeFile(QStringLiteral("DKR.INI"), bytes), path));
+    } else if (shape == QLatin1String("folder link")) {
+        QVERIFY(root.mkpath(QStringLiteral("siteA")));
+        writeFile(QStringLiteral("siteA/DKR.INI"), bytes);
+        QVERIFY(QFile::link(QStringLiteral("siteA"), root.filePath(QStringLiteral("windows"))));
+        path = root.filePath(QStringLiteral("windows/DKR.INI"));
+    } else {
+        QVERIFY(root.mkpath(QStringLiteral("site/windows")));
+        path = writeFile(QStringLiteral("site/windows/DKR.INI"), bytes);
     }
     const auto value = [&path] { return IniFile::current(path)->value(QStringLiteral("A"), QStringLiteral("k")); };
-    // Where the folder tells of changes, the change is known once the system has told this
-    // program's watch, at the moment of the write: a reader that asks just then may still
-    // meet the old reading, never a default.
-    const auto seen = [&](const QString &expected) {
-        if (throughLink)
-            return value() == expected;
-        QElapsedTimer waited;
-        waited.start();
-        for (;;) {
-            const QString now = value();
-            if (now == expected)
-                return true;
-            if (now != QLatin1String("one") && now != QLatin1String("two") && now != QLatin1String("six"))
-                return false;
-            if (waited.elapsed() > 5000)
-                return false;
-            QThread::usleep(100);
-        }
-    };
 
     // Written just now, a file could change again under the same stamps: it is read at
     // every use until its stamps lie far enough back.
@@ -738,14 +782,27 @@ void tst_IniFile::currentFileIsReadAgainOnlyWhenChanged()
     for (int i = 0; i < 50; ++i)
         QCOMPARE(value(), QStringLiteral("one"));
     QCOMPARE(IniFile::diskReads() - reads, 1u);
-    // Where the system tells of changes, a kept reading is taken without asking it anything.
-    QCOMPARE(IniFile::statusChecks() - checks, throughLink ? 49u : 0u);
+    // A kept reading costs one question to the system, of the file's status.
+    QCOMPARE(IniFile::statusChecks() - checks, 49u);
 
-    // Another program writes it in place, of the same size, and sets its last change back
-    // to what it was: the status change tells, and so does the folder.
-    const QDateTime modified = QFileInfo(path).lastModified();
-    {
-        QFile file(path);
+    if (shape == QLatin1String("folder link")) {
+        // A site switched as administrators do: a new link renamed over the old one.
+        twin(QStringLiteral("siteB/DKR.INI"), "two", path);
+        const QString next = root.filePath(QStringLiteral("windows.new"));
+        QVERIFY(QFile::link(QStringLiteral("siteB"), next));
+        QCOMPARE(::rename(QFile::encodeName(next).constData(), QFile::encodeName(root.filePath(QStringLiteral("windows"))).constData()), 0);
+    } else if (shape.endsWith(QLatin1String("folder replaced"))) {
+        // Moved away and another put in its place.
+        const QString folder = shape == QLatin1String("folder replaced") ? QStringLiteral("site") : QStringLiteral("site/windows");
+        twin(QStringLiteral("new/") + QFileInfo(path).absoluteFilePath().mid(root.filePath(folder).size() + 1), "two", path);
+        QVERIFY(root.rename(folder, QStringLiteral("old")));
+        QVERIFY(root.rename(QStringLiteral("new"), folder));
+    } else {
+        // Written in place, of the same size, its last change set back to what it was: the
+        // status change tells. Through the other name where the file has one.
+        const QString writtenThrough = shape == QLatin1String("hard link") ? root.filePath(QStringLiteral("backup/DKR.INI")) : path;
+        const QDateTime modified = QFileInfo(path).lastModified();
+        QFile file(writtenThrough);
         QVERIFY(file.open(QIODevice::ReadWrite));
         QVERIFY(file.write("[A]\nk=two\n") == 10);
         file.close();
@@ -753,25 +810,114 @@ void tst_IniFile::currentFileIsReadAgainOnlyWhenChanged()
         QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
     }
     QCOMPARE(QFileInfo(path).size(), bytes.size());
-    QVERIFY(seen(QStringLiteral("two")));
+    QCOMPARE(value(), QStringLiteral("two"));
 
     // Replaced by another file of the same size and stamps: another inode.
     QTest::qSleep(2100);
     QCOMPARE(value(), QStringLiteral("two"));
     const QString target = QFileInfo(path).canonicalFilePath();
-    const QString other = writeFile(QStringLiteral("other.ini"), "[A]\nk=six\n" + bytes.mid(10));
-    {
-        QFile file(other);
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.setFileTime(QFileInfo(path).lastModified(), QFileDevice::FileModificationTime));
-    }
-    QVERIFY(::rename(QFile::encodeName(other).constData(), QFile::encodeName(target).constData()) == 0);
-    QVERIFY(seen(QStringLiteral("six")));
+    twin(QStringLiteral("other.ini"), "six", path);
+    QVERIFY(::rename(QFile::encodeName(root.filePath(QStringLiteral("other.ini"))).constData(), QFile::encodeName(target).constData()) == 0);
+    QCOMPARE(value(), QStringLiteral("six"));
 
     // This program's own write shows at once.
     IniFile writer(path);
     QVERIFY_DONE(writer.setValue(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("ten")));
     QCOMPARE(value(), QStringLiteral("ten"));
+}
+
+void tst_IniFile::writeOfAnotherProcessIsSeenOnceItReturns_data()
+{
+    QTest::addColumn<bool>("readerForked");
+    QTest::newRow("read in a child forked after the reading was kept") << true;
+    QTest::newRow("written by another program, which tells this one when done") << false;
+}
+
+// Another process writes a settings file and tells the reader once its write has returned: the
+// reader's next read sees the write, though its reading of the file was kept. Many files, each
+// kept before it is written, each written and read in turn, as quickly as the two can.
+void tst_IniFile::writeOfAnotherProcessIsSeenOnceItReturns()
+{
+    QFETCH(bool, readerForked);
+    constexpr int Files = 20;
+    const auto pathOf = [&](int n) { return m_dir->filePath(QStringLiteral("user%1/DKR.INI").arg(n)); };
+    for (int n = 0; n < Files; ++n) {
+        QVERIFY(QDir().mkpath(QFileInfo(pathOf(n)).path()));
+        writeFile(QStringLiteral("user%1/DKR.INI").arg(n), "[A]\nk=old\n");
+    }
+    QTest::qSleep(2100); // stamps far enough back for the readings to be kept
+    const auto value = [&](int n) { return IniFile::current(pathOf(n))->value(QStringLiteral("A"), QStringLiteral("k")); };
+    const quint64 reads = IniFile::diskReads();
+    for (int n = 0; n < Files; ++n) {
+        QCOMPARE(value(n), QStringLiteral("old"));
+        QCOMPARE(value(n), QStringLiteral("old"));
+    }
+    QCOMPARE(IniFile::diskReads() - reads, quint64(Files));
+
+    // The writer tells the reader the file it wrote once the write has returned, and writes
+    // the next once the reader has read: false when anything failed.
+    const auto writer = [&](int tell, int heard) {
+        for (int n = 0; n < Files; ++n) {
+            IniFile ini(pathOf(n));
+            if (!ini.setValue(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("new")))
+                return false;
+            const char byte = char(n);
+            char done = 0;
+            if (::write(tell, &byte, 1) != 1 || ::read(heard, &done, 1) != 1)
+                return false;
+        }
+        return true;
+    };
+    // How many of the files the reader read as they were before the write it was told of
+    // (-1: something failed).
+    const auto reader = [&](int told, int answer) {
+        int stale = 0;
+        // Waiting without sleeping, so that it reads the moment it is told.
+        if (::fcntl(told, F_SETFL, O_NONBLOCK) != 0)
+            return -1;
+        for (int n = 0; n < Files; ++n) {
+            char byte = 0;
+            ssize_t got = 0;
+            while ((got = ::read(told, &byte, 1)) < 0 && errno == EAGAIN) {
+            }
+            if (got != 1 || byte != char(n))
+                return -1;
+            const QString now = value(n);
+            if (now != QLatin1String("new") && now != QLatin1String("old"))
+                return -1;
+            stale += now == QLatin1String("old");
+            if (::write(answer, "r", 1) != 1)
+                return -1;
+        }
+        return stale;
+    };
+    int toReader[2];
+    int toWriter[2];
+    QCOMPARE(::pipe(toReader), 0);
+    QCOMPARE(::pipe(toWriter), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // The child holds this process's kept readings as they were at the fork.
+        const int stale = readerForked ? reader(toReader[0], toWriter[1]) : (writer(toReader[1], toWriter[0]) ? 0 : -1);
+        ::_exit(stale < 0 ? 100 : stale);
+    }
+    // Closed on every way out, so that a child waiting for this process sees it gone.
+    const auto closePipes = qScopeGuard([&] {
+        for (const int fd : {toReader[0], toReader[1], toWriter[0], toWriter[1]})
+            ::close(fd);
+    });
+    int stale = 0;
+    if (readerForked)
+        QVERIFY(writer(toReader[1], toWriter[0]));
+    else
+        stale = reader(toReader[0], toWriter[1]);
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    if (readerForked)
+        stale = WEXITSTATUS(status);
+    QVERIFY2(stale >= 0 && stale != 100, "the reader or the writer failed");
+    QCOMPARE(stale, 0);
 }
 
 void tst_IniFile::freshFileIsReadAtEveryUse_data()
@@ -804,7 +950,8 @@ void tst_IniFile::freshFileIsReadAtEveryUse()
 }
 
 // A settings file that is not there (a per-user store never written) is looked for once
-// while its folder tells of no change, and read once it is made.
+// while its folder stays unchanged, which costs a question of the folder's status at each
+// use, and read at the first use after it is made, under any letter case.
 void tst_IniFile::missingFileIsSeenOnceCreated()
 {
     const QString folder = m_dir->filePath(QStringLiteral("deskora/user"));
@@ -824,10 +971,10 @@ void tst_IniFile::missingFileIsSeenOnceCreated()
     for (int i = 0; i < 20; ++i)
         QCOMPARE(value(), QStringLiteral("none"));
     QCOMPARE(IniFile::diskReads() - reads, 1u);
-    QCOMPARE(IniFile::statusChecks() - checks, 0u);
+    QCOMPARE(IniFile::statusChecks() - checks, 19u);
 
     writeFile(QStringLiteral("deskora/user/dkr.INI"), "[A]\nk=made\n");
-    QTRY_COMPARE(value(), QStringLiteral("made"));
+    QCOMPARE(value(), QStringLiteral("made"));
 }
 
 // Three writers rewrite other keys of one file, as fast as they can, each write a new file

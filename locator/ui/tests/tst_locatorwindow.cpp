@@ -12,6 +12,7 @@
 #include "frmProperties.h"
 #include "KioskDialog.h"
 #include "frmSelfVacate.h"
+#include "IniFile.h"
 #include "LocatorSettings.h"
 #include "ScriptedPrompt.h"
 #include "Settings.h"
@@ -1013,6 +1014,34 @@ private slots:
             const qint64 below = 1000LL * x / width; // the half lies between this and one more
             QCOMPARE(LocatorSettings::number(LocatorKeys::LocX), int(below % 2 ? below + 1 : below));
         }
+    }
+
+    // "Set System Location Here" whose settings write is refused (the store would grow past
+    // what a settings file may hold): the error box names the step and why; the writes before
+    // it stand, the refused one and those after it are not made, and the store never grows
+    // past what every program reads.
+    void refusedLocationWriteGoesToTheErrorBox()
+    {
+        QVERIFY(LocatorSettings::write(LocatorKeys::LocX, 5).isDone());
+        const QString store = IniFile::userStorePath(QStringLiteral("DKRLOCAT"));
+        {
+            QFile file(store);
+            QVERIFY(file.open(QIODevice::Append));
+            QVERIFY(file.write(QByteArray(IniFile::MaxFileBytes - 1 - file.size(), '\n')) > 0);
+        }
+        QCOMPARE(QFileInfo(store).size(), IniFile::MaxFileBytes - 1);
+        auto *picture = control<QLabel>("imgMain0");
+        QTest::mousePress(picture, Qt::RightButton, Qt::ControlModifier, QPoint(picture->width() / 3, picture->height() / 3));
+        control<QMenu>("mnuRoot")->hide();
+        prompt->expectMessage(Prompt::AnswerIgnore,
+                              QStringLiteral("more than %1 bytes, more than any settings file\r\nModule = Main Locator Form\r\n"
+                                             "Procedure = mnuPopup\r\nTask = Set System Location")
+                                  .arg(IniFile::MaxFileBytes));
+        control<QMenu>("mnuRoot")->findChild<QAction *>("mnuPopup3")->trigger();
+        QVERIFY(!AppControl::quitRequested());
+        QCOMPARE(LocatorSettings::number(LocatorKeys::LocX), 5);
+        QCOMPARE(LocatorSettings::number(LocatorKeys::LocY), 900);
+        QVERIFY(QFileInfo(store).size() <= IniFile::MaxFileBytes);
     }
 
     // The kiosk's own point set at the picture's bottom edge, as the menu sets it: "You are
