@@ -6,7 +6,7 @@
 #include "Clock.h"
 #include "Database.h"
 #include "FakeAdaptor.h"
-#include "RenameShim.h"
+#include "RenameShimEnvironment.h"
 #include "RequestFiles.h"
 #include "Settings.h"
 #include "SharedFolderFiles.h"

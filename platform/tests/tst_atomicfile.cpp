@@ -1,6 +1,6 @@
 #include "AtomicFile.h"
 #include "ChildProcess.h"
-#include "RenameShim.h"
+#include "RenameShimEnvironment.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // Put before the C library (LD_PRELOAD) in a program that a test starts, to make the program
 // meet a file system that cannot rename without replacing, and to stop or disturb it at one
 // step of the rename that stands in for it (a link, then the old name removed). What it does
-// is set by the program's environment (RenameShim.h in the test support builds it):
+// is set by the program's environment (RenameShimEnvironment.h in the test support builds it):
 //   DKR_SHIM_NOREPLACE  EINVAL or ENOSYS: a rename that must not replace fails so.
 //   DKR_SHIM_AT         the end of the new name of the one rename or link the steps below act on.
 //   DKR_SHIM_TAKE       1: a file is put at that new name just before the rename or link, as

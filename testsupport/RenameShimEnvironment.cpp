@@ -1,4 +1,4 @@
-#include "RenameShim.h"
+#include "RenameShimEnvironment.h"
 
 namespace RenameShim {
 
