@@ -128,17 +128,15 @@ extern "C" int rename(const char *oldPath, const char *newPath)
 }
 
 namespace {
-int openAndStep(const char *path, int flags, mode_t mode)
+// Opens as open() does, the mode taken from `args` when the flags call for one; kills at a
+// creation the steps name.
+int openStepping(const char *path, int flags, va_list args)
 {
+    const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? mode_t(va_arg(args, int)) : 0;
     const int fd = int(::syscall(SYS_openat, AT_FDCWD, path, flags, mode));
     if (fd >= 0 && (flags & O_CREAT) && killsAt("after-create") && holdsTheStep(path))
         ::kill(::getpid(), SIGKILL);
     return fd;
-}
-
-mode_t modeOf(int flags, va_list args)
-{
-    return (flags & (O_CREAT | O_TMPFILE)) ? mode_t(va_arg(args, int)) : 0;
 }
 } // namespace
 
@@ -146,16 +144,17 @@ extern "C" int open(const char *path, int flags, ...)
 {
     va_list args;
     va_start(args, flags);
-    const mode_t mode = modeOf(flags, args);
+    const int fd = openStepping(path, flags, args);
     va_end(args);
-    return openAndStep(path, flags, mode);
+    return fd;
 }
 
+// The name a program built for large files calls.
 extern "C" int open64(const char *path, int flags, ...)
 {
     va_list args;
     va_start(args, flags);
-    const mode_t mode = modeOf(flags, args);
+    const int fd = openStepping(path, flags, args);
     va_end(args);
-    return openAndStep(path, flags, mode);
+    return fd;
 }
