@@ -195,6 +195,7 @@ RequestHandler::PassOutcome RequestHandler::runPass(McaAdaptor &adaptor)
 
     const QString at = QStringLiteral(" at ") + GeneralDate(m_clock.now());
     show(QStringLiteral("Checking ") + m_directory + at);
+    removeLeftoverTemporaries();
     if (!hasClaims() && !hasRequests()) {
         show(QStringLiteral("Nothing Found ") + m_directory + at);
         return PassOutcome::NothingFound;
@@ -241,6 +242,20 @@ void RequestHandler::answerClaims()
         if (readClaim(name, *lock, &bytes))
             answerClaim(name, bytes, nullptr);
     }
+}
+
+void RequestHandler::removeLeftoverTemporaries()
+{
+    // The temporaries of the files this program writes here: answers written over their
+    // claims, beside them, or set aside. Those of requests are the switch interface's.
+    AtomicFile::removeLeftoverTemporaries(m_directory, [](QByteArrayView written) {
+        const QByteArray name = written.toByteArray();
+        for (const QByteArray &suffix : {QByteArray(ClaimSuffix), QByteArrayLiteral(".refused")}) {
+            if (name.endsWith(suffix) && isRequestName(name.chopped(suffix.size())))
+                return true;
+        }
+        return name.endsWith(".ans") && isRequestName(name.chopped(3) + "req");
+    });
 }
 
 void RequestHandler::removeStaleLocks()

@@ -113,6 +113,9 @@ private:
     bool readClaim(const QByteArray &claimName, const ClaimLock &lock, QByteArray *bytes);
     void answerClaim(const QByteArray &claimName, const QByteArray &bytes, ForwardDialler *dialler);
     void removeStaleLocks();
+    // Removes what a write of this program ended halfway left, once no writer holds it
+    // (AtomicFile's rule): at every pass, whether or not it finds work.
+    void removeLeftoverTemporaries();
     int dial(const QByteArray &requestName, const IniFile &request, ForwardDialler &dialler, QString *parts);
     void writeAnswer(const QByteArray &claimName, const QByteArray &requestBytes, const QString &section, int result,
                      const QString &message);

@@ -4,13 +4,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,7 +85,7 @@ QByteArray writePrefix(const QByteArray &path)
 
 } // namespace
 
-int AtomicFile::openTemporary(const QByteArray &directory, const QByteArray &prefix, QByteArray *path)
+int AtomicFile::openTemporary(const QByteArray &directory, const QByteArray &prefix, QByteArray *path, unsigned mode)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         QByteArray name = "." + prefix + "-";
@@ -91,7 +94,7 @@ int AtomicFile::openTemporary(const QByteArray &directory, const QByteArray &pre
         name += ".part";
         *path = directory.endsWith('/') ? directory + name : directory + '/' + name;
         // O_EXCL: never an existing file, and never a link, dangling or not.
-        const int fd = ::open(path->constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const int fd = ::open(path->constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode_t(mode));
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -162,33 +165,121 @@ void AtomicFile::removeTemporaries(const QString &directory, const QString &pref
         QFile::remove(dir.filePath(name));
 }
 
-void AtomicFile::removeLeftoverTemporaries(const QString &path, qint64 unchangedForMs)
+namespace {
+
+bool isTemporaryLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+// The name of the file that `name` is a temporary of write() for (".dkr-<file>-<random>.part"),
+// as its prefix gives it; empty when `name` is no such temporary.
+QByteArrayView writtenFileOf(QByteArrayView name)
+{
+    constexpr QByteArrayView Lead(".dkr-");
+    constexpr QByteArrayView Tail(".part");
+    constexpr qsizetype Fixed = Lead.size() + 1 + TemporaryRandomLength + Tail.size();
+    if (name.size() <= Fixed || !name.startsWith(Lead) || !name.endsWith(Tail))
+        return {};
+    const qsizetype random = name.size() - Tail.size() - TemporaryRandomLength;
+    if (name.at(random - 1) != '-')
+        return {};
+    const QByteArrayView letters = name.sliced(random, TemporaryRandomLength);
+    if (!std::all_of(letters.begin(), letters.end(), isTemporaryLetter))
+        return {};
+    return name.sliced(Lead.size(), name.size() - Fixed);
+}
+
+qint64 nowMs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
+// Removes the temporary `name` of the folder `dirFd` when it was left: no living writer holds
+// its lock, and it has not changed for `unchangedForMs`. Whether it is gone.
+bool removeIfLeft(int dirFd, const char *name, qint64 unchangedForMs, qint64 now)
+{
+    const auto unchangedLongEnough = [&](const struct stat &info) {
+        return now - (qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1'000'000) > unchangedForMs;
+    };
+    struct stat seen;
+    if (::fstatat(dirFd, name, &seen, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT;
+    if (!unchangedLongEnough(seen))
+        return false;
+    // A link planted at such a name, or a temporary this user may not open, is judged by its
+    // age alone.
+    const int fd = ::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        // Held: its writer lives (paused, or on a slow disk) and renames it yet.
+        const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        struct stat locked;
+        const bool same = ::fstat(fd, &locked) == 0 && locked.st_dev == seen.st_dev && locked.st_ino == seen.st_ino
+                          && unchangedLongEnough(locked);
+        if (held || !same) {
+            ::close(fd);
+            return false;
+        }
+    }
+    const bool removed = ::unlinkat(dirFd, name, 0) == 0 || errno == ENOENT;
+    if (fd >= 0)
+        ::close(fd);
+    return removed;
+}
+
+// Removes the left temporaries of `folder` that are for a file `isOwn` accepts. Whether every
+// such temporary is gone (false too when the folder cannot be read).
+template<typename Own>
+bool removeLeftoversIn(const QByteArray &folder, const Own &isOwn, qint64 unchangedForMs)
+{
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return false;
+    const qint64 now = nowMs();
+    bool allGone = true;
+    // No pattern to compile and nothing made of a name that is not a temporary: a folder of
+    // many files costs its listing and a look at the first letter of each name.
+    while (const dirent *entry = ::readdir(dir)) {
+        if (entry->d_name[0] != '.')
+            continue;
+        const QByteArrayView file = writtenFileOf(QByteArrayView(entry->d_name));
+        if (!file.isEmpty() && isOwn(file) && !removeIfLeft(::dirfd(dir), entry->d_name, unchangedForMs, now))
+            allGone = false;
+    }
+    ::closedir(dir);
+    return allGone;
+}
+
+} // namespace
+
+void AtomicFile::removeLeftoverTemporaries(const QString &path, qint64 unchangedForMs, bool writerMayHaveEnded)
 {
     const QByteArray native = QFile::encodeName(path);
     const QByteArray folder = folderOf(native);
-    const QByteArray lead = "." + writePrefix(native) + "-";
-    const qsizetype nameLength = lead.size() + TemporaryRandomLength + qsizetype(qstrlen(".part"));
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    const qint64 nowMs = qint64(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
-    const QDir dir(QFile::decodeName(folder));
-    for (const QString &entry : dir.entryList({QFile::decodeName(lead) + QStringLiteral("*.part")},
-                                              QDir::Files | QDir::Hidden | QDir::System)) {
-        const QByteArray name = QFile::encodeName(entry);
-        // Exactly this file's: another file whose name begins with this one's has a longer
-        // name before its random part.
-        if (name.size() != nameLength
-            || !std::all_of(name.begin() + lead.size(), name.end() - qsizetype(qstrlen(".part")),
-                            [](char c) { return std::strchr(TemporaryLetters, c) != nullptr && c != 0; }))
-            continue;
-        const QByteArray leftover = folder + '/' + name;
-        struct stat info;
-        if (::lstat(leftover.constData(), &info) != 0)
-            continue;
-        const qint64 changedMs = qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1'000'000;
-        if (nowMs - changedMs > unchangedForMs)
-            ::unlink(leftover.constData());
+    const QByteArray prefix = writePrefix(native);
+    const QByteArrayView file = QByteArrayView(prefix).sliced(qstrlen("dkr-"));
+    // The mark that a writer left temporaries that were too new to be removed: a later write
+    // looks again.
+    const QByteArray mark = folder + "/." + prefix + ".leftover";
+    struct stat info;
+    if (!writerMayHaveEnded && ::lstat(mark.constData(), &info) != 0)
+        return;
+    if (removeLeftoversIn(
+            folder, [file](QByteArrayView name) { return name == file; }, unchangedForMs)) {
+        ::unlink(mark.constData());
+        return;
     }
+    const int fd = ::open(mark.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd >= 0)
+        ::close(fd);
+}
+
+void AtomicFile::removeLeftoverTemporaries(const QString &directory, const std::function<bool(QByteArrayView name)> &isOwn,
+                                           qint64 unchangedForMs)
+{
+    removeLeftoversIn(QFile::encodeName(directory), isOwn, unchangedForMs);
 }
 
 Outcome AtomicFile::createNew(const QString &path, const QByteArray &bytes)
@@ -326,18 +417,32 @@ Outcome AtomicFile::write(const QByteArray &nativePath, const QByteArray &bytes,
     if (target == Target::NewFile && taken)
         return refuse(systemError(EEXIST));
 
+    // A file that is replaced keeps who may read and write it; its temporary, which holds
+    // the same bytes, is never readable by more: it is made with that file's permissions (the
+    // umask may take some away, which the chmod gives back). A new file and its temporary get
+    // the permissions the umask leaves.
+    const bool replacesFile = taken && S_ISREG(there.st_mode);
     QByteArray temporary;
-    const int fd = openTemporary(folderOf(finalPath), writePrefix(finalPath), &temporary);
+    const int fd = openTemporary(folderOf(finalPath), writePrefix(finalPath), &temporary,
+                                 replacesFile ? unsigned(there.st_mode & 0777) : 0666);
     if (fd < 0)
         return fail(errno);
-
-    // A file that is replaced keeps who may read and write it.
-    if (taken && S_ISREG(there.st_mode))
+    // Held until the temporary has its final name, so that nobody takes it for a leftover
+    // however long the writer pauses; a file system without locks leaves only the age rule.
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    if (replacesFile)
         ::fchmod(fd, there.st_mode & 07777);
 
     int code = 0;
     if (!writeAll(fd, bytes) || (sync == Sync::ToDisk && !syncDescriptor(fd)))
         code = errno;
+    // The lock belongs to the open file, which a second descriptor keeps open past the
+    // close, whose failure still tells a write the system could not finish.
+    const int lockHolder = ::dup(fd);
+    const auto release = qScopeGuard([lockHolder] {
+        if (lockHolder >= 0)
+            ::close(lockHolder);
+    });
     if (::close(fd) != 0 && code == 0)
         code = errno;
     // rename() replaces an older file (or a link) of the target's name in one step. A link

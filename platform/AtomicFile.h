@@ -3,7 +3,10 @@
 #include "Outcome.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+
+#include <functional>
 
 // Files written whole or not at all, in folders that other programs and other people share.
 //
@@ -15,6 +18,14 @@
 // "*.ANS", any case) ever picks it up; it names the file it is for
 // (".dkr-<name>-<random>.part"), so that what a writer ended halfway left can be told apart
 // from the temporaries of other files.
+//
+// A temporary holds what the finished file will hold, so it is made readable by nobody the
+// finished file is not: with the mode of the file it replaces, or the mode a new file gets.
+// Its writer holds a lock on it (flock) from just after its creation until it has its final
+// name; the lock goes away with the writer, however it ends. So a temporary that nobody holds
+// and that has stood unchanged for longer than a writer pauses is what a writer ended halfway
+// left, and its writer's kind removes it (removeLeftoverTemporaries) without ever taking a
+// living writer's.
 class AtomicFile
 {
 public:
@@ -54,11 +65,24 @@ public:
     static Outcome write(const QByteArray &nativePath, const QByteArray &bytes, Target target = Target::ReplaceLink,
                          Sync sync = Sync::ToDisk);
 
-    // Removes the temporaries that write() made for the file `path` and that have not changed
-    // for `unchangedForMs`: what writers that were ended halfway left. Only for a caller that
-    // knows that no writer of the file fills its temporary for that long (one that holds the
-    // lock every writer of the file takes).
-    static void removeLeftoverTemporaries(const QString &path, qint64 unchangedForMs);
+    // The longest a writer leaves its temporary unchanged while it fills and renames it: a
+    // temporary unchanged for longer, that no writer holds, was left by one ended halfway.
+    static constexpr qint64 WriterPauseMs = 5000;
+
+    // Removes the temporaries that write() made for the file `path`, that no living writer
+    // holds and that have not changed for `unchangedForMs`: what writers that were ended
+    // halfway left. For the writers of one file that take a lock of their own around each
+    // write, and call this while they hold it: the folder is looked through only when
+    // `writerMayHaveEnded` (the caller found that lock left by a writer) or an earlier call
+    // left a mark that temporaries were still to be removed. So a write costs one status
+    // call here, whatever the folder holds; a temporary too new to be removed yet is removed
+    // by a later write.
+    static void removeLeftoverTemporaries(const QString &path, qint64 unchangedForMs, bool writerMayHaveEnded);
+    // The same for every file of `directory` whose name `isOwn` accepts (the names the
+    // caller alone writes there; a name cut to fit a temporary's name is given cut), looking
+    // through the folder at each call: for a writer that goes through its folder anyway.
+    static void removeLeftoverTemporaries(const QString &directory, const std::function<bool(QByteArrayView name)> &isOwn,
+                                          qint64 unchangedForMs = WriterPauseMs);
 
     // Renames `from` to `to` unless something, of any kind, is called `to` already: Refused
     // when the name is taken, Failed with the system's reason otherwise (numbered
@@ -97,7 +121,9 @@ public:
     static Outcome syncFolder(const QString &directory);
 
 private:
-    // Opens a new temporary file in `directory` exclusively; its path goes to *path. -1 with
-    // errno set when it cannot be made.
-    static int openTemporary(const QByteArray &directory, const QByteArray &prefix, QByteArray *path);
+    // Opens a new temporary file in `directory` exclusively, with the permissions `mode` (less
+    // what the umask takes away); its path goes to *path. -1 with errno set when it cannot be
+    // made.
+    static int openTemporary(const QByteArray &directory, const QByteArray &prefix, QByteArray *path,
+                             unsigned mode = 0666);
 };

@@ -707,14 +707,19 @@ Outcome IniFile::setValue(const QString &section, const QString &key, const QStr
             QStringLiteral("Cannot write %1: cannot create the folder %2").arg(m_path, info.absolutePath()));
     // Named after the real file, so that writers reaching it through a link share the lock.
     const QString target = info.exists() ? info.canonicalFilePath() : m_path;
-    QLockFile lock(target + QLatin1String(".lock"));
+    const QString lockPath = target + QLatin1String(".lock");
+    // A lock file there before this writer takes the lock is a writer's that is at work or
+    // that ended, perhaps halfway through its write.
+    struct stat lockSeen;
+    const bool lockFound = ::lstat(QFile::encodeName(lockPath).constData(), &lockSeen) == 0;
+    QLockFile lock(lockPath);
     lock.setStaleLockTime(WriteLockStaleMs);
     if (!lock.tryLock(10000)) {
         return Outcome::failed(lock.error() == QLockFile::LockFailedError
                                    ? QStringLiteral("Cannot write %1: another program keeps it locked").arg(m_path)
                                    : QStringLiteral("Cannot write %1: the folder is not writable").arg(m_path));
     }
-    removeLeftovers(target);
+    removeLeftovers(target, lockFound);
     if (const Outcome read = load(); !read)
         return read;
     const Result<QByteArray> edited = applyEdit(section, key, value);
@@ -737,14 +742,15 @@ Outcome IniFile::setValue(const QString &section, const QString &key, const QStr
     return Outcome::done();
 }
 
-void IniFile::removeLeftovers(const QString &target)
+void IniFile::removeLeftovers(const QString &target, bool lockFound)
 {
     // Every writer of the file fills its temporary while it holds the file's lock, which is
     // held here: a temporary of the file is a writer's that ended halfway, or of one whose
-    // lock was taken from it as stale. That one is spared while it still writes: only a
-    // temporary unchanged for longer than the lock may stand unchanged is removed, judged
-    // as the lock itself is judged.
-    AtomicFile::removeLeftoverTemporaries(target, WriteLockStaleMs);
+    // lock was taken from it as stale. That one is spared while it still writes: it holds
+    // its temporary's lock, and only a temporary unchanged for longer than the file's lock
+    // may stand unchanged is removed, judged as that lock itself is judged. A writer ended
+    // halfway leaves the file's lock behind too: only then is the folder looked through.
+    AtomicFile::removeLeftoverTemporaries(target, WriteLockStaleMs, lockFound);
 }
 
 Outcome IniFile::edit(const QString &section, const QString &key, const QString &value)

@@ -216,7 +216,7 @@ private:
     Result<QByteArray> fileBytes(const QByteArray &data, const QString &section, const QString &key) const;
     // Under the write lock of the file `target`: removes the temporaries of its writes that
     // no writer is filling any more.
-    static void removeLeftovers(const QString &target);
+    static void removeLeftovers(const QString &target, bool lockFound);
 
     QString m_path;
     QByteArray m_data;

@@ -160,24 +160,29 @@ bool NameOneFile(const QByteArray &first, const QByteArray &second)
 
 bool HasOtherName(const QByteArray &nativePath)
 {
+    return OtherName(nativePath).has_value();
+}
+
+std::optional<QByteArray> OtherName(const QByteArray &nativePath)
+{
     struct stat info;
     if (::lstat(nativePath.constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink < 2)
-        return false;
+        return std::nullopt;
     const qsizetype slash = nativePath.lastIndexOf('/');
     const QByteArray folder = slash < 0 ? QByteArrayLiteral(".") : slash == 0 ? QByteArrayLiteral("/")
                                                                               : nativePath.left(slash);
     const QByteArray own = nativePath.mid(slash + 1);
     DIR *dir = ::opendir(folder.constData());
     if (!dir)
-        return false;
-    bool found = false;
+        return std::nullopt;
+    std::optional<QByteArray> found;
     while (const dirent *entry = ::readdir(dir)) {
         if (entry->d_name[0] == '.' || own == entry->d_name)
             continue;
         struct stat other;
         if (::fstatat(::dirfd(dir), entry->d_name, &other, AT_SYMLINK_NOFOLLOW) == 0 && other.st_dev == info.st_dev
             && other.st_ino == info.st_ino) {
-            found = true;
+            found = QByteArray(entry->d_name);
             break;
         }
     }

@@ -78,12 +78,15 @@ Result<QString> SetAsideTooLarge(const QByteArray &nativePath);
 // Whether the two paths name one file (a link at either is not followed).
 bool NameOneFile(const QByteArray &first, const QByteArray &second);
 
-// Whether the plain file at `nativePath` has another name in its folder that readers or
-// movers see (hidden names, a write's temporaries, are not counted): it is being given its
-// new name by a rename that adds that name and then removes the old one
+// Another name in its folder of the plain file at `nativePath` that readers or movers see
+// (hidden names, a write's temporaries, are not counted); nothing when it has none. It is
+// being given its new name by a rename that adds that name and then removes the old one
 // (AtomicFile::renameNew, where the file system cannot rename without replacing), or such a
-// rename was ended in between. Its mover finishes the rename; a reader that took the file
-// now would meet it again under the other name.
+// rename was ended in between, or someone made a second name for it (a hard link). A mover
+// finishes its rename; a reader that took the file now would meet it again under the other
+// name.
+std::optional<QByteArray> OtherName(const QByteArray &nativePath);
+// Whether it has one.
 bool HasOtherName(const QByteArray &nativePath);
 
 // Which file a name holds, its size and its last change: what tells whether a file that

@@ -10,6 +10,22 @@
 #include <QSysInfo>
 
 namespace {
+// Whether `name` is one this writer gives a message: "yyyyMMdd-HHmmss-<12 hex digits>.eml".
+bool isOutboxName(QByteArrayView name)
+{
+    static constexpr char Shape[] = "dddddddd-dddddd-xxxxxxxxxxxx.eml";
+    if (name.size() != qsizetype(sizeof Shape - 1))
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char c = name.at(i);
+        const bool fits = Shape[i] == 'd'   ? (c >= '0' && c <= '9')
+                          : Shape[i] == 'x' ? ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))
+                                            : c == Shape[i];
+        if (!fits)
+            return false;
+    }
+    return true;
+}
 constexpr int SendmailTimeoutMs = 60000;
 }
 
@@ -53,6 +69,9 @@ Outcome MailTransport::writeToOutbox(const QString &folder, const QByteArray &me
     const QFileInfo info(folder);
     if (!info.isDir())
         return Outcome::failed(QStringLiteral("The mail outbox %1 is not a folder.").arg(folder));
+    // What a desk ended halfway through writing a message left (AtomicFile's rule: once no
+    // writer holds it and it has stood long enough): the temporaries of the names given here.
+    AtomicFile::removeLeftoverTemporaries(folder, isOutboxName);
     const QString stamp = Clock::instance().now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     // 48 random bits keep two desks sending in the same second apart; the file appears
     // whole under its name (a mail program collecting the folder never reads half a message).

@@ -9,6 +9,7 @@
 #include "SwitchErrors.h"
 
 #include <QFile>
+#include <QSet>
 
 #include <cstdio>
 #include <unistd.h>
@@ -27,8 +28,8 @@ bool nameNumberReads(const QString &fileName)
 }
 } // namespace
 
-AnswerPass::AnswerPass(Database &db, PassHost &host, SettleWatch *watch)
-    : m_db(db), m_host(host), m_watch(watch ? *watch : m_ownWatch)
+AnswerPass::AnswerPass(Database &db, PassHost &host, Memory *memory)
+    : m_db(db), m_host(host), m_memory(memory ? *memory : m_ownMemory), m_watch(m_memory.stamps)
 {
 }
 
@@ -48,12 +49,15 @@ void AnswerPass::ProcessAnswerFiles()
         return;
     }
     m_listed.clear();
+    RemoveLeftoverAnswerCopies(m_host.dataDirectory());
     for (const DbRow &gateway : *gateways) {
         if (!handleDirectory(ColumnText(gateway.value(QStringLiteral("InterfaceID"))),
                              ColumnText(gateway.value(QStringLiteral("InterfaceDirectory")))))
             break;
     }
     m_watch.keepOnly(m_listed);
+    const QSet<QByteArray> listed(m_listed.cbegin(), m_listed.cend());
+    m_memory.otherNames.removeIf([&listed](const auto it) { return !listed.contains(it.key()); });
 }
 
 bool AnswerPass::handleDirectory(const QString &interfaceId, const QString &directory)
@@ -72,6 +76,9 @@ bool AnswerPass::handleDirectory(const QString &interfaceId, const QString &dire
         fail(SwitchErrors::pathNotFound(directory));
         return false;
     }
+    // The one place a pass visits every gateway's directory: the request pass's leftovers
+    // there are removed here too.
+    RemoveLeftoverRequests(path);
     const QByteArray nativeDir = QFile::encodeName(path);
     for (const QByteArray &fileName : *files) {
         m_listed.append(ListedEntryPath(nativeDir, fileName));
@@ -102,8 +109,13 @@ void AnswerPass::handleFile(const QString &interfaceId, const QByteArray &direct
     // name was ended halfway, and callhopc's next pass finishes it. Taken now, it would be
     // met again under the answer's name: left until then. One too large is set aside below,
     // which finishes a set-aside of its own that was ended so.
-    if (stamp->size <= MaxAnswerBytes && HasOtherName(nativePath))
-        return;
+    if (stamp->size <= MaxAnswerBytes) {
+        if (const std::optional<QByteArray> other = OtherName(nativePath)) {
+            waitForOtherName(nativePath, *other);
+            return;
+        }
+    }
+    m_memory.otherNames.remove(nativePath);
 
     m_task = QStringLiteral("Finding Ans File Name");
     if (!nameNumberReads(name))
@@ -147,6 +159,23 @@ void AnswerPass::handleFile(const QString &interfaceId, const QByteArray &direct
 
     if (::unlink(nativePath.constData()) != 0)
         fail(SwitchErrors::fileAccess(path));
+}
+
+void AnswerPass::waitForOtherName(const QByteArray &nativePath, const QByteArray &otherName)
+{
+    // A mover that lives finishes its rename at once, one that was killed at its next pass;
+    // an answer that keeps another name for longer than a settled file takes to be taken
+    // has a name someone else gave it (a backup, an administrator), and waits for good
+    // unless someone is told.
+    const QDateTime now = m_host.instant();
+    OtherNameWait &wait = m_memory.otherNames[nativePath];
+    if (!wait.since.isValid())
+        wait.since = now;
+    if (wait.logged || wait.since.msecsTo(now) < qint64(FileStamp::SettleSeconds) * 1000)
+        return;
+    wait.logged = true;
+    m_host.PostMessage(QFile::decodeName(nativePath) + QStringLiteral(" has another name, ") + QFile::decodeName(otherName)
+                       + QStringLiteral("; it is taken once that name is gone"));
 }
 
 AnswerPass::Answer AnswerPass::readAnswer(const QString &interfaceId, QChar kind, const IniFile &contents)

@@ -3,6 +3,8 @@
 #include "SharedFolderFiles.h"
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QHash>
 #include <QString>
 
 class Database;
@@ -16,16 +18,35 @@ class Outcome;
 // answer is logged once and moved aside. A file that has changed within the last
 // FileStamp::SettleSeconds is still being written: it is left untouched until a later pass.
 // One stamped ahead of this computer's clock is logged and left until it has been seen
-// unchanged for that long (SettleWatch), at the pass after, when the watch is kept.
+// unchanged for that long (SettleWatch), at the pass after, when the watch is kept. One that
+// still has another name is left until that name is gone (a mover finishes its rename); a
+// wait that outlasts any mover's (a second name someone else made) is logged once, with
+// that name.
 class AnswerPass
 {
 public:
+    // An answer left for another name it has: since when, by this program's clock, and
+    // whether its wait was logged.
+    struct OtherNameWait
+    {
+        QDateTime since;
+        bool logged = false;
+    };
+    // What the pass keeps from one pass to the next.
+    struct Memory
+    {
+        // The stamps seen of answers stamped ahead of the clock.
+        SettleWatch stamps;
+        // The answers left for another name, by path.
+        QHash<QByteArray, OtherNameWait> otherNames;
+    };
+
     // An answer is a few hundred bytes; a file beyond this is not one and is never read.
     static constexpr qint64 MaxAnswerBytes = 64 * 1024;
 
-    // `watch` keeps what was seen of stamps ahead of the clock from one pass to the next;
-    // without one, the pass keeps its own.
-    AnswerPass(Database &db, PassHost &host, SettleWatch *watch = nullptr);
+    // `memory` keeps what was seen from one pass to the next; without one, the pass keeps its
+    // own.
+    AnswerPass(Database &db, PassHost &host, Memory *memory = nullptr);
 
     void ProcessAnswerFiles();
 
@@ -50,11 +71,16 @@ private:
     bool handleDirectory(const QString &interfaceId, const QString &directory);
     void handleFile(const QString &interfaceId, const QByteArray &directory, const QByteArray &fileName);
 
+    // Leaves the answer at `nativePath`, which is also named `otherName`; logs it once
+    // the wait has outlasted a mover's.
+    void waitForOtherName(const QByteArray &nativePath, const QByteArray &otherName);
+
     void fail(const Outcome &error);
 
     Database &m_db;
     PassHost &m_host;
-    SettleWatch m_ownWatch;
+    Memory m_ownMemory;
+    Memory &m_memory;
     SettleWatch &m_watch;
     // The files listed by this pass, which the watch keeps.
     QList<QByteArray> m_listed;

@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 Outcome WriteWholeFile(const QByteArray &nativePath, const QByteArray &bytes)
 {
     // Requests and answer copies go by the thousand; the database holds its marks to the
@@ -18,6 +20,27 @@ Outcome WriteWholeFile(const QByteArray &nativePath, const QByteArray &bytes)
 Outcome WriteWholeFile(const QString &path, const QByteArray &bytes)
 {
     return WriteWholeFile(QFile::encodeName(path), bytes);
+}
+
+void RemoveLeftoverRequests(const QString &gatewayDirectory)
+{
+    // "S0000057.REQ", "E0000057.REQ": the names RequestFileName gives.
+    AtomicFile::removeLeftoverTemporaries(gatewayDirectory, [](QByteArrayView name) {
+        constexpr QByteArrayView Extension(".REQ");
+        if (name.size() <= 1 + Extension.size() || (name.front() != 'S' && name.front() != 'E')
+            || !name.endsWith(Extension))
+            return false;
+        const QByteArrayView number = name.sliced(1, name.size() - 1 - Extension.size());
+        return std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+    });
+}
+
+void RemoveLeftoverAnswerCopies(const QString &dataDirectory)
+{
+    // A copy keeps the name of the answer it was copied from, in its letter case.
+    AtomicFile::removeLeftoverTemporaries(dataDirectory, [](QByteArrayView name) {
+        return name.size() > 4 && name.last(4).compare(".ANS", Qt::CaseInsensitive) == 0;
+    });
 }
 
 QString GatewayDirectory(const QString &stored)

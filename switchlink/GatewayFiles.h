@@ -16,5 +16,12 @@
 Outcome WriteWholeFile(const QString &path, const QByteArray &bytes);
 Outcome WriteWholeFile(const QByteArray &nativePath, const QByteArray &bytes);
 
+// Remove what pbxlink's writes ended halfway left (AtomicFile's rule: once no writer holds
+// it and it has stood long enough): the temporaries of its request files in a gateway's
+// directory, and of its answer copies in the data directory. Nothing else is touched: the
+// answering side's temporaries in a gateway's directory are its own to remove.
+void RemoveLeftoverRequests(const QString &gatewayDirectory);
+void RemoveLeftoverAnswerCopies(const QString &dataDirectory);
+
 // A gateway's directory as stored (possibly written with "\" separators) as a local path.
 QString GatewayDirectory(const QString &stored);

@@ -255,7 +255,7 @@ bool SwitchLink::runPass()
     const std::unique_ptr<Database> db = opened.take();
     if (m_env.busyTimeoutMs >= 0)
         db->setBusyTimeout(m_env.busyTimeoutMs);
-    AnswerPass(*db, *this, &m_answerStamps).ProcessAnswerFiles();
+    AnswerPass(*db, *this, &m_answerMemory).ProcessAnswerFiles();
     RequestPass(*db, *this).BuildRequestFiles();
     return true; // the database closes here, until the next pass
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "AnswerPass.h"
 #include "Outcome.h"
 #include "PassHost.h"
-#include "SharedFolderFiles.h"
 #include "Settings.h"
 #include "SwitchLog.h"
 
@@ -158,8 +158,9 @@ private:
     std::unique_ptr<QThread> m_passThread;
     // Why the settings files were last refused; empty while they read.
     QString m_settingsRefused;
-    // The stamps of answer files seen ahead of this clock, kept from one pass to the next.
-    SettleWatch m_answerStamps;
+    // What the answer pass keeps from one pass to the next: the stamps of answer files seen
+    // ahead of this clock, the answers left for another name.
+    AnswerPass::Memory m_answerMemory;
     int m_tickCount = 0;
     int m_startHour = 0;
     int m_endHour = 24;

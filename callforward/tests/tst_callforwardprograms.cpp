@@ -6,7 +6,7 @@
 #include "Clock.h"
 #include "Database.h"
 #include "FakeAdaptor.h"
-#include "RenameShim.h"
+#include "RenameShimEnvironment.h"
 #include "RequestFiles.h"
 #include "Settings.h"
 #include "SharedFolderFiles.h"
@@ -18,6 +18,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 QString program(const QString &name)
@@ -244,6 +246,58 @@ private slots:
         const QString log = QString::fromUtf8(ReadFile(m_dir->filePath("CALLHOP.LOG")));
         QVERIFY2(!log.contains("waits to be collected") && !log.contains("Cannot "), qPrintable(log));
         QCOMPARE(log.count("Rename S0000011.REQ as S0000011.ans"), 1);
+    }
+
+    void callhopcRemovesWhatAWriteKilledHalfwayLeft_data()
+    {
+        QTest::addColumn<int>("ageSeconds");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("left long ago") << 60 << true;
+        QTest::newRow("left just now: a writer could still be at it") << 0 << false;
+    }
+
+    // callhopc is killed while it writes the answer of a cancel over its claim: the answer's
+    // temporary, which holds the request with its password, is left, readable by nobody the
+    // request is not. The next pass answers the claim and removes the temporary once it has
+    // stood long enough.
+    void callhopcRemovesWhatAWriteKilledHalfwayLeft()
+    {
+        QFETCH(int, ageSeconds);
+        QFETCH(bool, removed);
+        QVERIFY(setShortPauses());
+        QVERIFY(writeRequest("E0000015.REQ", Cancel));
+        QVERIFY(QFile::setPermissions(m_dir->filePath("E0000015.REQ"), QFile::ReadOwner | QFile::WriteOwner));
+        FakeAdaptor fake;
+        fake.startThread();
+        RenameShim::Step step;
+        step.refusal.clear();
+        step.at = QStringLiteral("/E0000015.REQ.dialling");
+        step.kill = RenameShim::Kill::BeforeRename;
+        QCOMPARE(run(program("callhopc"), {m_dir->path(), "--once"}, fake.device(), nullptr, RenameShim::environment(step)), -2);
+        const QDir dir(m_dir->path());
+        const QStringList left = dir.entryList({QStringLiteral(".dkr-*.part")}, QDir::Files | QDir::Hidden | QDir::System);
+        QCOMPARE(left.size(), 1);
+        QVERIFY2(left.first().startsWith(".dkr-E0000015.REQ.dialling-"), qPrintable(left.first()));
+        struct stat info;
+        QCOMPARE(::lstat(QFile::encodeName(dir.filePath(left.first())).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 0777, mode_t(0600));
+        QVERIFY(IniValue(dir.filePath(left.first()), "CHECKOUT", "SCPW") == QStringLiteral("5150"));
+        {
+            QFile file(dir.filePath(left.first()));
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
+        }
+
+        QByteArray output;
+        const int exitCode = run(program("callhopc"), {m_dir->path(), "--once"}, fake.device(), &output);
+        QVERIFY2(exitCode == 0, output.constData());
+        fake.stopThread();
+        QCOMPARE(fake.sequences(), QStringList{"#7351504117"});
+        QStringList expected{"CALLHOP.LOG", "E0000015.ans"};
+        if (!removed)
+            expected.prepend(left.first());
+        QCOMPARE(dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name), expected);
+        QCOMPARE(IniValue(dir.filePath("E0000015.ans"), "CHECKOUT", "Result"), QStringLiteral("ERROR"));
     }
 
     void callhopcWaitsWhenTheAnswerNameIsTakenBeforeItsRename_data()

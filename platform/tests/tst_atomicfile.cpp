@@ -1,9 +1,10 @@
 #include "AtomicFile.h"
 #include "ChildProcess.h"
-#include "RenameShim.h"
+#include "RenameShimEnvironment.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -16,12 +17,21 @@ namespace {
 // The child's mode: renames its first argument to its second without replacing and prints
 // how that went.
 constexpr char ChildRenameNew[] = "--rename-new";
+// The child's mode: writes its second argument as the whole plain file at its first.
+constexpr char ChildWrite[] = "--write";
 
 int renameNewMain(char **argv)
 {
     const Outcome renamed = AtomicFile::renameNew(argv[2], argv[3]);
     std::printf("%s\n", renamed ? "done" : renamed.isRefused() ? "refused"
                                                                : "failed");
+    return 0;
+}
+
+int writeMain(char **argv)
+{
+    const Outcome written = AtomicFile::write(QFile::decodeName(argv[2]), argv[3], AtomicFile::Target::PlainFile);
+    std::printf("%s\n", written ? "done" : "failed");
     return 0;
 }
 } // namespace
@@ -40,7 +50,11 @@ private slots:
     void followLinkReplacesTheLinkedFile();
     void plainFileAndNewFileRefuseWhatTheyMustNotReplace_data();
     void plainFileAndNewFileRefuseWhatTheyMustNotReplace();
+    void keepsPermissionsOfTheReplacedFile_data();
     void keepsPermissionsOfTheReplacedFile();
+    void leftTemporariesAreRemovedOnceNoWriterHoldsThem_data();
+    void leftTemporariesAreRemovedOnceNoWriterHoldsThem();
+    void oneFilesLeftoversAreLookedForOnlyAfterAWriterEnded();
     void failureLeavesNothingBehind();
     void temporaryNamesAreFreshAndHidden();
     void copyToTemporaryCopiesWhole();
@@ -82,6 +96,18 @@ private:
     QStringList entries() const
     {
         return QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    // The temporaries in the folder, by name.
+    QStringList temporaries() const
+    {
+        return QDir(m_dir->path()).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    }
+    bool setAge(const QString &name, qint64 seconds) const
+    {
+        QFile file(path(name));
+        return file.open(QIODevice::ReadWrite)
+               && file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-seconds), QFileDevice::FileModificationTime);
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -197,14 +223,149 @@ void tst_AtomicFile::plainFileAndNewFileRefuseWhatTheyMustNotReplace()
              2);
 }
 
+void tst_AtomicFile::keepsPermissionsOfTheReplacedFile_data()
+{
+    QTest::addColumn<int>("before"); // -1: no file yet
+    QTest::addColumn<int>("after");
+    QTest::newRow("owner alone") << 0600 << 0600;
+    QTest::newRow("group may read") << 0640 << 0640;
+    QTest::newRow("group may write, beyond the umask") << 0664 << 0664;
+    QTest::newRow("a new file: what the umask leaves") << -1 << 0644;
+}
+
+// The finished file keeps the replaced file's permissions; its temporary, which holds the same
+// bytes, is readable by nobody the finished file is not, from its first instant: a writer
+// killed right after it made the temporary shows its permissions as made.
 void tst_AtomicFile::keepsPermissionsOfTheReplacedFile()
 {
-    QVERIFY(write(path("private.ini"), "old"));
-    QVERIFY(QFile::setPermissions(path("private.ini"), QFile::ReadOwner | QFile::WriteOwner));
-    QVERIFY(AtomicFile::write(path("private.ini"), "new"));
-    struct stat info;
-    QCOMPARE(::stat(QFile::encodeName(path("private.ini")).constData(), &info), 0);
-    QCOMPARE(info.st_mode & 0777, mode_t(0600));
+    QFETCH(int, before);
+    QFETCH(int, after);
+    const mode_t umaskBefore = ::umask(022);
+    const auto restore = qScopeGuard([umaskBefore] { ::umask(umaskBefore); });
+    const QString file = path("S0000011.REQ.dialling");
+    if (before >= 0) {
+        QVERIFY(write(file, "[CHECKOUT]\r\nSCPW=5150\r\n"));
+        QCOMPARE(::chmod(QFile::encodeName(file).constData(), mode_t(before)), 0);
+    }
+    const auto modeOf = [](const QString &name) {
+        struct stat info;
+        return ::lstat(QFile::encodeName(name).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+    };
+
+    RenameShim::Step step;
+    step.refusal.clear();
+    step.at = QStringLiteral("/.dkr-S0000011.REQ.dialling-");
+    step.kill = RenameShim::Kill::AfterCreate;
+    QCOMPARE(ChildProcess::runSelf({ChildWrite, file, "[CHECKOUT]\r\nSCPW=5150\r\nResult=OK\r\n"},
+                                   RenameShim::environment(step)),
+             -2);
+    const QStringList left = temporaries();
+    QCOMPARE(left.size(), 1);
+    const int made = modeOf(path(left.first()));
+    QVERIFY2((made & ~after) == 0, qPrintable(QStringLiteral("made %1, finished %2").arg(made, 0, 8).arg(after, 0, 8)));
+
+    QVERIFY(AtomicFile::write(file, "[CHECKOUT]\r\nSCPW=5150\r\nResult=OK\r\n", AtomicFile::Target::PlainFile));
+    QCOMPARE(modeOf(file), after);
+}
+
+void tst_AtomicFile::leftTemporariesAreRemovedOnceNoWriterHoldsThem_data()
+{
+    QTest::addColumn<int>("writer"); // how the writer is found: ended or paused before its rename
+    QTest::addColumn<int>("ageSeconds");
+    QTest::addColumn<bool>("oneFile"); // removed by the file's own writer, else by the folder's
+    QTest::addColumn<bool>("removed");
+    const int killed = int(RenameShim::Kill::BeforeRename);
+    const int paused = int(RenameShim::Kill::StopBeforeRename);
+    for (const bool oneFile : {false, true}) {
+        const char *by = oneFile ? "the file's writer" : "the folder's writer";
+        QTest::addRow("killed, left long ago; %s", by) << killed << 60 << oneFile << true;
+        QTest::addRow("killed just now; %s", by) << killed << 0 << oneFile << false;
+        QTest::addRow("alive, paused for long; %s", by) << paused << 60 << oneFile << false;
+    }
+}
+
+// A writer ended halfway leaves its temporary. Its kind of writer removes it once it has stood
+// unchanged for longer than a writer pauses and no living writer holds it: never a living
+// writer's, however long it has paused; never another file's.
+void tst_AtomicFile::leftTemporariesAreRemovedOnceNoWriterHoldsThem()
+{
+    QFETCH(int, writer);
+    QFETCH(int, ageSeconds);
+    QFETCH(bool, oneFile);
+    QFETCH(bool, removed);
+    const QString file = path("S0000011.ans");
+    QVERIFY(write(path(".dkr-S0000012.ans-aaaaaaaaaaaaaaaa.part"), "another file's"));
+    QVERIFY(setAge(".dkr-S0000012.ans-aaaaaaaaaaaaaaaa.part", 3600));
+
+    RenameShim::Step step;
+    step.refusal.clear();
+    step.at = QStringLiteral("/S0000011.ans");
+    step.kill = RenameShim::Kill(writer);
+    std::unique_ptr<QProcess> child;
+    if (step.kill == RenameShim::Kill::StopBeforeRename) {
+        child = ChildProcess::startSelf({ChildWrite, file, "[CHECKIN]\r\nResult=OK\r\n"}, RenameShim::environment(step));
+        QVERIFY(ChildProcess::waitForLine(*child, "stopped"));
+    } else {
+        QCOMPARE(ChildProcess::runSelf({ChildWrite, file, "[CHECKIN]\r\nResult=OK\r\n"}, RenameShim::environment(step)), -2);
+    }
+    const auto stopChild = qScopeGuard([&child] {
+        if (child) {
+            child->kill();
+            child->waitForFinished();
+        }
+    });
+    QStringList left = temporaries();
+    QCOMPARE(left.size(), 2);
+    left.removeOne(".dkr-S0000012.ans-aaaaaaaaaaaaaaaa.part");
+    const QString temporary = left.first();
+    QVERIFY2(temporary.startsWith(".dkr-S0000011.ans-"), qPrintable(temporary));
+    QVERIFY(setAge(temporary, ageSeconds));
+
+    const auto removeLeftovers = [&] {
+        if (oneFile)
+            AtomicFile::removeLeftoverTemporaries(file, AtomicFile::WriterPauseMs, true);
+        else
+            AtomicFile::removeLeftoverTemporaries(m_dir->path(), [](QByteArrayView name) { return name == "S0000011.ans"; });
+    };
+    removeLeftovers();
+    QCOMPARE(temporaries().contains(temporary), !removed);
+    QVERIFY(temporaries().contains(".dkr-S0000012.ans-aaaaaaaaaaaaaaaa.part"));
+    QVERIFY(!QFile::exists(file));
+    if (!child)
+        return;
+    // Once its writer is gone, nothing holds it.
+    child->kill();
+    QVERIFY(child->waitForFinished());
+    removeLeftovers();
+    QVERIFY(!temporaries().contains(temporary));
+}
+
+// The writers of one file (settings) look through the folder only when a writer may have
+// ended halfway (their lock was found left), or when an earlier look left a temporary too new
+// to be removed: a write costs no listing of the folder, however many files it holds.
+void tst_AtomicFile::oneFilesLeftoversAreLookedForOnlyAfterAWriterEnded()
+{
+    const QString file = path("DKR.INI");
+    const QString left = QStringLiteral(".dkr-DKR.INI-aaaaaaaaaaaaaaaa.part");
+    const QString newer = QStringLiteral(".dkr-DKR.INI-bbbbbbbbbbbbbbbb.part");
+    QVERIFY(write(path(left), "half"));
+    QVERIFY(setAge(left, 60));
+    AtomicFile::removeLeftoverTemporaries(file, AtomicFile::WriterPauseMs, false);
+    QCOMPARE(temporaries(), QStringList{left});
+    AtomicFile::removeLeftoverTemporaries(file, AtomicFile::WriterPauseMs, true);
+    QCOMPARE(temporaries(), QStringList());
+
+    // One too new to be removed: a later write looks again, without a sign of its own.
+    QVERIFY(write(path(newer), "half"));
+    AtomicFile::removeLeftoverTemporaries(file, AtomicFile::WriterPauseMs, true);
+    QCOMPARE(temporaries(), QStringList{newer});
+    AtomicFile::removeLeftoverTemporaries(file, AtomicFile::WriterPauseMs, false);
+    QCOMPARE(temporaries(), QStringList{newer});
+    QVERIFY(setAge(newer, 60));
+    AtomicFile::removeLeftoverTemporaries(file, AtomicFile::WriterPauseMs, false);
+    QCOMPARE(temporaries(), QStringList());
+    // Nothing is left to say so: the folder is as it was.
+    QCOMPARE(entries(), QStringList());
 }
 
 void tst_AtomicFile::failureLeavesNothingBehind()
@@ -381,6 +542,8 @@ int main(int argc, char **argv)
 {
     if (argc > 3 && std::strcmp(argv[1], ChildRenameNew) == 0)
         return renameNewMain(argv);
+    if (argc > 3 && std::strcmp(argv[1], ChildWrite) == 0)
+        return writeMain(argv);
     QCoreApplication app(argc, argv);
     tst_AtomicFile test;
     QTEST_SET_MAIN_SOURCE_PATH

@@ -1,5 +1,5 @@
 #include "ChildProcess.h"
-#include "RenameShim.h"
+#include "RenameShimEnvironment.h"
 #include "SharedFolderFiles.h"
 
 #include <QDir>

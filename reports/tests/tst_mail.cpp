@@ -105,6 +105,7 @@ private slots:
     void addressIsHeldTo254Characters_data();
     void addressIsHeldTo254Characters();
     void outboxReceivesTheMessageWhole();
+    void outboxLosesWhatAWriterEndedHalfwayLeft();
     void withoutRecipientsTheComposeWindowAsks();
     void cancelledComposeGoesToTheErrorBox();
     void sendmailGetsRecipientsOnlyInTheMessage();
@@ -385,6 +386,29 @@ void tst_Mail::outboxReceivesTheMessageWhole()
     QVERIFY(mail.MessageText.isEmpty());
     QCOMPARE(QDir(outbox()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     QVERIFY(prompt.records().isEmpty());
+}
+
+// A desk ended while it wrote a message left its temporary in the outbox; the next message
+// sent removes it once it has stood long enough. Another program's temporaries, and one just
+// made, stay.
+void tst_Mail::outboxLosesWhatAWriterEndedHalfwayLeft()
+{
+    const QDir dir(outbox());
+    const auto stage = [&](const QString &name, qint64 ageSeconds) {
+        QFile file(dir.filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write("To: a@example.org\r\n") > 0 && file.flush()
+               && file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-ageSeconds), QFileDevice::FileModificationTime);
+    };
+    const QString left = QStringLiteral(".dkr-20260105-090000-0123456789ab.eml-aaaaaaaaaaaaaaaa.part");
+    const QString recent = QStringLiteral(".dkr-20260105-090001-0123456789ab.eml-bbbbbbbbbbbbbbbb.part");
+    const QString others = QStringLiteral(".dkr-collected.eml-cccccccccccccccc.part");
+    QVERIFY(stage(left, 60));
+    QVERIFY(stage(recent, 0));
+    QVERIFY(stage(others, 60));
+    QVERIFY(MailTransport::writeToOutbox(outbox(), "To: b@example.org\r\n\r\nBody\r\n"));
+    const QStringList hidden = dir.entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden, QDir::Name);
+    QCOMPARE(hidden, (QStringList{recent, others}));
+    QCOMPARE(outboxFiles().size(), 1);
 }
 
 void tst_Mail::withoutRecipientsTheComposeWindowAsks()

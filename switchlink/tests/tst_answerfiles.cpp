@@ -47,6 +47,9 @@ private slots:
     void mirrorRefusesAPlantedLink();
     void answerStillBeingWrittenWaits();
     void answerStillUnderItsClaimNameWaits();
+    void answerWaitingForAnotherNameIsLoggedOnce_data();
+    void answerWaitingForAnotherNameIsLoggedOnce();
+    void leftTemporariesOfItsOwnWritesAreRemoved();
     void answerIsJudgedInAbsoluteTime_data();
     void answerIsJudgedInAbsoluteTime();
     void answerStampedAheadIsTakenAtTheNextPass();
@@ -420,6 +423,80 @@ void tst_AnswerFiles::answerStillUnderItsClaimNameWaits()
     run(site);
     QCOMPARE(site.sink.shown, QStringList{QStringLiteral("SW1 Check-In at <undefined>201 to  305 OK ")});
     QVERIFY(!QFile::exists(QFile::decodeName(path)));
+}
+
+void tst_AnswerFiles::answerWaitingForAnotherNameIsLoggedOnce_data()
+{
+    QTest::addColumn<QString>("otherName");
+    QTest::newRow("its claim's name: callhopc killed halfway and not started again") << "S0000010.REQ.dialling";
+    QTest::newRow("a second name someone made") << "S0000010.ans.bak";
+}
+
+// An answer that keeps another name for longer than a mover takes to finish waits for good
+// unless someone removes that name: the wait is logged once, with the name, however many
+// passes find it so; the answer is taken once the name is gone.
+void tst_AnswerFiles::answerWaitingForAnotherNameIsLoggedOnce()
+{
+    QFETCH(QString, otherName);
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    QVERIFY(site.addGateway(QStringLiteral("SW1"), site.gatewayDir));
+    const QString path = gatewayFile(site, QStringLiteral("S0000010.ans"));
+    const QString other = gatewayFile(site, otherName);
+    QVERIFY(writeWhole(path, answer("CHECKIN", "Result=OK\r\nMESSAGE=\r\n")));
+    QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+
+    // Within a mover's time: nothing said.
+    QVERIFY(site.link->runPass());
+    site.clock.advance(1);
+    QVERIFY(site.link->runPass());
+    QCOMPARE(site.sink.shown, QStringList());
+    const QString line = path + QStringLiteral(" has another name, ") + otherName
+                         + QStringLiteral("; it is taken once that name is gone");
+    for (int pass = 0; pass < 3; ++pass) {
+        site.clock.advance(FileStamp::SettleSeconds);
+        QVERIFY(site.link->runPass());
+    }
+    QCOMPARE(site.sink.shown, QStringList{line});
+    QVERIFY(readWhole(site.link->log().logPath()).startsWith(line.toUtf8()));
+    QVERIFY(QFile::exists(path));
+
+    QVERIFY(QFile::remove(other));
+    QVERIFY(site.link->runPass());
+    QCOMPARE(site.sink.shown, (QStringList{line, QStringLiteral("SW1 Check-In at <undefined>201 to  305 OK ")}));
+    QVERIFY(!QFile::exists(path));
+}
+
+// A pass removes the temporaries that pbxlink's own writes ended halfway left (its requests'
+// in every gateway's directory, its answer copies' in the data directory) once they have
+// stood long enough; the answering side's, and what is newer, stay.
+void tst_AnswerFiles::leftTemporariesOfItsOwnWritesAreRemoved()
+{
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    QVERIFY(site.addGateway(QStringLiteral("SW1"), site.gatewayDir));
+    const QString dataDir = site.dir.dataDir();
+    const QDateTime longAgo = QDateTime::currentDateTimeUtc().addSecs(-60);
+    const auto stage = [](const QString &path, const QDateTime &changed) {
+        return writeWhole(path, "[CHECKIN]\r\n") && TestDataDir::setModifiedInstant(path, changed);
+    };
+    const QStringList removed{gatewayFile(site, QStringLiteral(".dkr-S0000011.REQ-aaaaaaaaaaaaaaaa.part")),
+                              gatewayFile(site, QStringLiteral(".dkr-E0001234.REQ-bbbbbbbbbbbbbbbb.part")),
+                              QDir(dataDir).filePath(QStringLiteral(".dkr-S0000010.ans-cccccccccccccccc.part"))};
+    const QStringList kept{gatewayFile(site, QStringLiteral(".dkr-S0000011.REQ.dialling-dddddddddddddddd.part")),
+                           gatewayFile(site, QStringLiteral(".dkr-S0000011.ans-eeeeeeeeeeeeeeee.part")),
+                           gatewayFile(site, QStringLiteral(".dkr-X0000011.REQ-ffffffffffffffff.part")),
+                           QDir(dataDir).filePath(QStringLiteral(".dkr-DKR.MDB-gggggggggggggggg.part"))};
+    const QString recent = gatewayFile(site, QStringLiteral(".dkr-S0000012.REQ-hhhhhhhhhhhhhhhh.part"));
+    for (const QString &path : removed + kept)
+        QVERIFY(stage(path, longAgo));
+    QVERIFY(stage(recent, QDateTime::currentDateTimeUtc()));
+
+    QVERIFY(site.link->runPass());
+    for (const QString &path : removed)
+        QVERIFY2(!QFile::exists(path), qPrintable(path));
+    for (const QString &path : kept + QStringList{recent})
+        QVERIFY2(QFile::exists(path), qPrintable(path));
 }
 
 void tst_AnswerFiles::answerIsJudgedInAbsoluteTime_data()

@@ -2,7 +2,7 @@
 #include "CallSite.h"
 #include "ChildProcess.h"
 #include "LocalZone.h"
-#include "RenameShim.h"
+#include "RenameShimEnvironment.h"
 #include "SharedFolderFiles.h"
 
 #include <QDir>

@@ -1,18 +1,24 @@
 // Put before the C library (LD_PRELOAD) in a program that a test starts, to make the program
 // meet a file system that cannot rename without replacing, and to stop or disturb it at one
 // step of the rename that stands in for it (a link, then the old name removed). What it does
-// is set by the program's environment (RenameShim.h in the test support builds it):
+// is set by the program's environment (RenameShimEnvironment.h in the test support builds it):
 //   DKR_SHIM_NOREPLACE  EINVAL or ENOSYS: a rename that must not replace fails so.
 //   DKR_SHIM_AT         the end of the new name of the one rename or link the steps below act on.
 //   DKR_SHIM_TAKE       1: a file is put at that new name just before the rename or link, as
 //                       another program would between a look at the name and the rename.
 //   DKR_SHIM_KILL       after-link or before-unlink: the program is killed (SIGKILL) right
-//                       after that link, or right before the link's old name is removed.
+//                       after that link, or right before the link's old name is removed;
+//                       before-rename: right before a rename that may replace, to that new
+//                       name; after-create: right after it created a file whose path holds
+//                       DKR_SHIM_AT anywhere (a temporary, whose name ends in random letters).
+//                       stop-before-rename: as before-rename, but the program prints
+//                       "stopped" and waits there until it is killed, as a writer that pauses.
 //   DKR_SHIM_MOVE_ONTO_OLD  a path whose file is moved onto the old name right after that
 //                       link, as another program would.
 
 #include <cerrno>
 #include <csignal>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -57,6 +63,12 @@ void takeName(const char *newPath)
     ::close(fd);
 }
 
+bool holdsTheStep(const char *path)
+{
+    const char *at = setting("DKR_SHIM_AT");
+    return at && path && std::strstr(path, at) != nullptr;
+}
+
 // The old name of the link the steps act on, once it is made.
 char linkedOldName[4096];
 
@@ -97,4 +109,52 @@ extern "C" int unlink(const char *path)
             ::kill(::getpid(), SIGKILL);
     }
     return int(::syscall(SYS_unlinkat, AT_FDCWD, path, 0));
+}
+
+extern "C" int rename(const char *oldPath, const char *newPath)
+{
+    if (isTheStep(newPath)) {
+        if (killsAt("before-rename"))
+            ::kill(::getpid(), SIGKILL);
+        if (killsAt("stop-before-rename")) {
+            static const char Stopped[] = "stopped\n";
+            if (::write(STDOUT_FILENO, Stopped, sizeof Stopped - 1) < 0)
+                std::perror("rename shim");
+            for (;;)
+                ::pause();
+        }
+    }
+    return int(::syscall(SYS_renameat2, AT_FDCWD, oldPath, AT_FDCWD, newPath, 0));
+}
+
+namespace {
+// Opens as open() does, the mode taken from `args` when the flags call for one; kills at a
+// creation the steps name.
+int openStepping(const char *path, int flags, va_list args)
+{
+    const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? mode_t(va_arg(args, int)) : 0;
+    const int fd = int(::syscall(SYS_openat, AT_FDCWD, path, flags, mode));
+    if (fd >= 0 && (flags & O_CREAT) && killsAt("after-create") && holdsTheStep(path))
+        ::kill(::getpid(), SIGKILL);
+    return fd;
+}
+} // namespace
+
+extern "C" int open(const char *path, int flags, ...)
+{
+    va_list args;
+    va_start(args, flags);
+    const int fd = openStepping(path, flags, args);
+    va_end(args);
+    return fd;
+}
+
+// The name a program built for large files calls.
+extern "C" int open64(const char *path, int flags, ...)
+{
+    va_list args;
+    va_start(args, flags);
+    const int fd = openStepping(path, flags, args);
+    va_end(args);
+    return fd;
 }

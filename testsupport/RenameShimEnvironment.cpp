@@ -1,4 +1,4 @@
-#include "RenameShim.h"
+#include "RenameShimEnvironment.h"
 
 namespace RenameShim {
 
@@ -18,9 +18,24 @@ QProcessEnvironment environment(const Step &step)
     };
     set("DKR_SHIM_NOREPLACE", step.refusal);
     set("DKR_SHIM_AT", step.at);
-    set("DKR_SHIM_KILL", step.kill == Kill::AfterLink      ? QStringLiteral("after-link")
-                         : step.kill == Kill::BeforeUnlink ? QStringLiteral("before-unlink")
-                                                           : QString());
+    const auto killAt = [](Kill kill) {
+        switch (kill) {
+        case Kill::Never:
+            break;
+        case Kill::AfterLink:
+            return QStringLiteral("after-link");
+        case Kill::BeforeUnlink:
+            return QStringLiteral("before-unlink");
+        case Kill::BeforeRename:
+            return QStringLiteral("before-rename");
+        case Kill::AfterCreate:
+            return QStringLiteral("after-create");
+        case Kill::StopBeforeRename:
+            return QStringLiteral("stop-before-rename");
+        }
+        return QString();
+    };
+    set("DKR_SHIM_KILL", killAt(step.kill));
     set("DKR_SHIM_TAKE", step.takeName ? QStringLiteral("1") : QString());
     set("DKR_SHIM_MOVE_ONTO_OLD", step.moveOntoOld);
     return env;

@@ -6,14 +6,19 @@
 // The environment that starts a program as on a file system that cannot rename without
 // replacing (renameat2 refuses RENAME_NOREPLACE), through a library put before the C
 // library, so that the program takes the rename's fallback (a link, then the old name
-// removed) by its own paths; and, for one rename picked by the end of its new name, a step
-// at which the program is killed or disturbed.
+// removed) by its own paths; and, for one rename picked by the end of its new name (or one
+// file created, by a part of its path), a step at which the program is killed, stopped or
+// disturbed.
 namespace RenameShim {
 
 enum class Kill {
     Never,
     AfterLink,    // right after the new name is linked
     BeforeUnlink, // right before the old name is removed
+    BeforeRename, // right before a rename that may replace, to the name `at` ends
+    AfterCreate,  // right after a file whose path holds `at` is created
+    // Stopped right before that rename: it prints "stopped" and waits until it is killed.
+    StopBeforeRename,
 };
 
 struct Step
