@@ -1,9 +1,13 @@
 #include "ErrorBox.h"
 
 #include "AppControl.h"
+#include "Database.h"
+#include "Language.h"
 #include "Progress.h"
 #include "Prompt.h"
 #include "Shutdown.h"
+
+#include <QDebug>
 
 QString ErrorBoxText(const AppError &error, const std::optional<QString> &module,
                      const std::optional<QString> &procedure, const std::optional<QString> &task)
@@ -19,10 +23,22 @@ QString ErrorBoxText(const AppError &error, const std::optional<QString> &module
     return text;
 }
 
+void LogErrorDetail(const AppError &error, const std::optional<QString> &module,
+                    const std::optional<QString> &procedure, const std::optional<QString> &task)
+{
+    if (error.detail.isEmpty() || error.detail == error.description)
+        return;
+    // The box speaks to the user; the statement behind it is for whoever mends the program.
+    const QString captions = ErrorBoxText(AppError{}, module, procedure, task).replace(QStringLiteral("\r\n"), QStringLiteral("; "));
+    qWarning().noquote() << error.source + QStringLiteral(" Error ") + QString::number(error.number)
+                                + QStringLiteral(": ") + error.detail + captions;
+}
+
 Prompt::Answer ReportError(const AppError &error, std::optional<QString> module,
                            std::optional<QString> procedure, std::optional<QString> task)
 {
     const QString text = ErrorBoxText(error, module, procedure, task);
+    LogErrorDetail(error, module, procedure, task);
     const Prompt::Answer answer = Prompt::instance().message(
         text, Prompt::AbortRetryIgnore, Prompt::Exclamation, error.source + QStringLiteral(" Error"));
     if (answer == Prompt::AnswerAbort) {
@@ -42,12 +58,32 @@ Prompt::Answer HandleError(const AppError &error, const QString &module, const Q
     return ReportError(error, module, procedure, task.isEmpty() ? QStringLiteral("undefined") : task);
 }
 
+QString DatabaseFailureInWords(const Outcome &failure)
+{
+    switch (failure.number()) {
+    case ErrorNumber::Busy:
+        return Translate(QStringLiteral("The database is in use by another program. Try again in a moment."));
+    case ErrorNumber::DiskFull:
+        return Translate(QStringLiteral("The disk that holds the database is full. Make room on it, then try again."));
+    case ErrorNumber::ReadOnly:
+        return Translate(QStringLiteral("The database file is read-only, so nothing can be stored in it."));
+    case ErrorNumber::Permission:
+        return Translate(QStringLiteral("This program is not permitted to write to the database file."));
+    case ErrorNumber::IoError:
+        return Translate(QStringLiteral("The disk that holds the database could not be read or written."));
+    case ErrorNumber::CantOpen:
+        return Translate(QStringLiteral("The database file, or the journal kept beside it, could not be opened."));
+    default:
+        return WithoutStatement(failure.reason());
+    }
+}
+
 AppError FromDatabaseFailure(const Outcome &failure)
 {
-    return AppError{failure.number(), failure.reason(), QStringLiteral("Database")};
+    return AppError{failure.number(), DatabaseFailureInWords(failure), QStringLiteral("Database"), failure.reason()};
 }
 
 AppError FromOutcome(const Outcome &failure)
 {
-    return AppError{failure.number(), failure.reason(), QStringLiteral("Deskora")};
+    return AppError{failure.number(), failure.reason(), QStringLiteral("Deskora"), {}};
 }

@@ -19,6 +19,9 @@ struct AppError
     int number = 0;
     QString description;
     QString source;
+    // What failed in the program's terms (the statement and the database's own message), for
+    // whoever mends it: written to standard error when the box is shown, never into the box.
+    QString detail;
 };
 
 // The text of the error box: the description, then for each caption given, in the order
@@ -33,14 +36,25 @@ QString ErrorBoxText(const AppError &error, const std::optional<QString> &module
 Prompt::Answer ReportError(const AppError &error, std::optional<QString> module = {},
                            std::optional<QString> procedure = {}, std::optional<QString> task = {});
 
+// Writes the detail of `error` (when it says more than the box) to standard error, with the
+// captions of the procedure it failed in: what the box shows, and every box that tells of a
+// database failure, leaves the statement out.
+void LogErrorDetail(const AppError &error, const std::optional<QString> &module = {},
+                    const std::optional<QString> &procedure = {}, const std::optional<QString> &task = {});
+
 // The error convention of every procedure that handles errors: an empty task becomes
 // "undefined", the box shows all three captions, and the answer comes back so callers write
 //   while (!step()) if (HandleError(e, "Module", "Proc", task) != Prompt::AnswerRetry) break;
 Prompt::Answer HandleError(const AppError &error, const QString &module, const QString &procedure,
                            const QString &task);
 
-// The Failed outcome of a database call as an error in hand (its number and reason; source
-// "Database").
+// A failed database call in the user's words, by its number: another program keeps the
+// database locked, the disk is full, the file is read-only ... A number without words of its
+// own gives the failure's text without the statement it names.
+QString DatabaseFailureInWords(const Outcome &failure);
+
+// The Failed outcome of a database call as an error in hand: its number, its description in the
+// user's words, source "Database", and its own text as the detail.
 AppError FromDatabaseFailure(const Outcome &failure);
 
 // A failure of the programs' own checks (a setting that is no number, a file missing) as an

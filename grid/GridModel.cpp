@@ -1,6 +1,7 @@
 #include "GridModel.h"
 
 #include "Database.h"
+#include "ErrorBox.h"
 #include "Language.h"
 
 namespace {
@@ -236,8 +237,7 @@ Outcome GridModel::inUsersWords(const Outcome &failure, int r, const QStringList
 {
     // The statement's text means nothing to the user; these two failures are theirs to act on.
     if (failure.number() == ErrorNumber::Busy)
-        return Outcome::refused(
-            Translate(QStringLiteral("The database is in use by another program. Try again in a moment.")));
+        return Outcome::refused(DatabaseFailureInWords(failure));
     const int keyColumn = m_source.hasKey() ? columnIndex(m_source.keyField()) : -1;
     Row holder;
     if (failure.number() != ConstraintFailed || keyColumn < 0

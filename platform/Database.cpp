@@ -19,6 +19,7 @@
 #include <sqlite3.h>
 
 #include <sys/vfs.h>
+#include <unistd.h>
 
 namespace {
 
@@ -338,6 +339,7 @@ bool Database::openConnection(const QString &path, Journal journal, DbError *err
     };
 
     m_path = path;
+    m_journal = journal;
     m_lock = std::make_unique<FileLock>(path);
     m_connection = std::make_unique<SqliteConnection>(path, QStringLiteral("rw"), BusyTimeoutMs);
     m_connectionName = m_connection->name();
@@ -373,6 +375,25 @@ bool Database::openConnection(const QString &path, Journal journal, DbError *err
     if (!exec(QStringLiteral("PRAGMA cache_size = -65536")))
         return failed(m_lastError.code, m_lastError.text);
     return true;
+}
+
+void Database::reopenIfNowWritable()
+{
+    // SQLite opens a file it may not write read-only and keeps it so. Once the file may be
+    // written (its permissions mended, the user chose Retry), the write about to run gets a
+    // connection opened afresh, which can write; only between transactions, where nothing is
+    // open to lose. (A connection that is still read-only afterwards fails the write as before.)
+    sqlite3 *handle = m_depth == 0 ? sqliteHandle() : nullptr;
+    if (!handle || sqlite3_db_readonly(handle, "main") != 1)
+        return;
+    if (::access(QFile::encodeName(m_path).constData(), W_OK) != 0)
+        return;
+    close();
+    m_db = QSqlDatabase(); // the last handle goes before the connection's name
+    m_connection.reset();
+    DbError error;
+    if (!openConnection(m_path, m_journal, &error))
+        m_lastError = error; // the write that follows fails on the closed database, and says so
 }
 
 bool Database::switchJournal(const QString &pragma, DbRows *rows)
@@ -643,6 +664,7 @@ Result<DbRows> Database::query(const QString &sql, const QVariantMap &params)
 
 Result<DbChange> Database::execute(const QString &sql, const QVariantMap &params)
 {
+    reopenIfNowWritable();
     DbChange change;
     if (!run(sql, params, nullptr, &change.affected, &change.lastId))
         return DbFailure(m_lastError);
@@ -839,6 +861,7 @@ Outcome Database::begin()
     // IMMEDIATE takes the write lock at once (waiting up to the busy time-out), so two
     // writers queue up instead of failing halfway when a read lock cannot be upgraded.
     static const QString beginImmediate = QStringLiteral("BEGIN IMMEDIATE");
+    reopenIfNowWritable();
     if (!runPlain(m_depth == 0 ? beginImmediate : QStringLiteral("SAVEPOINT sp%1").arg(m_depth)))
         return DbFailure(m_lastError);
     ++m_depth;
@@ -998,6 +1021,17 @@ Outcome DbFailure(const DbError &error)
     if (!error)
         return Outcome::failed(QStringLiteral("A statement failed"), DbError::Generic);
     return Outcome::failed(error.text, error.code);
+}
+
+QString WithoutStatement(const QString &failureText)
+{
+    // The two ways the failures of this layer name their statement, always at their end.
+    for (const QLatin1StringView marker : {QLatin1StringView(". Statement: "), QLatin1StringView(" in statement: ")}) {
+        const qsizetype at = failureText.indexOf(marker);
+        if (at >= 0)
+            return failureText.left(at);
+    }
+    return failureText;
 }
 
 QString QuotedIdentifier(const QString &name)

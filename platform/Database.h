@@ -210,6 +210,9 @@ private:
     DbError lastError() const { return m_lastError; }
     bool openConnection(const QString &path, Journal journal, DbError *error);
     bool switchJournal(const QString &pragma, DbRows *rows);
+    // Opens the connection again when SQLite opened the file read-only and it may be written
+    // now; nothing inside a transaction.
+    void reopenIfNowWritable();
     bool run(const QString &sql, const QVariantMap &params, DbRows *rows, int *affected, qint64 *lastId);
     // A statement without values on the kept statements (a transaction's); false with the
     // failure in m_lastError.
@@ -231,6 +234,7 @@ private:
     void finalizePrepared();
 
     QString m_path;
+    Journal m_journal = Journal::Auto;
     QString m_connectionName;
     QSqlDatabase m_db;
     DbError m_lastError;
@@ -317,3 +321,7 @@ private:
 // A failed database call as the Failed outcome of the operation that made it (its text and
 // code); an error without a code becomes "A statement failed".
 Outcome DbFailure(const DbError &error);
+
+// A failure's text without the statement the database layer names in it ("... Statement: ..."
+// or "... in statement: ..."): the statement is for whoever mends the program, not for the user.
+QString WithoutStatement(const QString &failureText);

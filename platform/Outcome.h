@@ -16,6 +16,12 @@ inline constexpr int Damaged = 3049; // the file is not a database or is corrupt
 inline constexpr int Busy = 3260;    // locked by another program past the busy time-out
 inline constexpr int MissingParameter = 3061;
 inline constexpr int NoSuchQuery = 3265; // a saved query or parameter that does not exist
+// SQLite's primary result codes of the failures a user can do something about.
+inline constexpr int Permission = 3; // SQLITE_PERM: the system refused the access
+inline constexpr int ReadOnly = 8;   // SQLITE_READONLY: the file may not be written
+inline constexpr int IoError = 10;   // SQLITE_IOERR: the disk failed to read or write
+inline constexpr int DiskFull = 13;  // SQLITE_FULL
+inline constexpr int CantOpen = 14;  // SQLITE_CANTOPEN: the file, or its journal beside it
 } // namespace ErrorNumber
 
 // What an operation that can be refused or fail answers: it was done; it was refused for a

@@ -301,18 +301,30 @@ void DataGrid::tellUser(const QString &text)
 
 bool DataGrid::commit()
 {
+    const Outcome written = writePending();
+    if (written.isFailed()) {
+        const AppError error = FromDatabaseFailure(written);
+        LogErrorDetail(error, m_behaviour.moduleCaption, KeyboardTrap, *m_task);
+        tellUser(error.description);
+    }
+    return written.isDone();
+}
+
+Outcome DataGrid::writePending()
+{
     // The box that tells of a write takes the window's activation, and the window's
     // deactivation commits: that commit is the one the box is about, not another.
     if (m_telling)
-        return false;
+        return Outcome::refused(QString());
     // Without the refused cell's value the row would be stored with one the user never gave.
     if (!m_view->commitOpenEditor())
-        return false;
+        return Outcome::refused(QString());
     const Outcome written = m_model->submitPending();
-    if (written)
-        return true;
-    tellUser(written.reason());
-    return false;
+    if (written.isRefused()) {
+        tellUser(written.reason());
+        return Outcome::refused(QString());
+    }
+    return written;
 }
 
 void DataGrid::giveUpPending()
@@ -343,8 +355,7 @@ bool DataGrid::submitWithErrorBox()
         }
         const QScopedValueRollback telling(m_telling, true);
         const Prompt::Answer answer =
-            HandleError(FromOutcome(Outcome::failed(written.reason(), ErrorNumber::Generic)),
-                        m_behaviour.moduleCaption, KeyboardTrap, *m_task);
+            HandleError(FromDatabaseFailure(written.asFailure()), m_behaviour.moduleCaption, KeyboardTrap, *m_task);
         if (answer == Prompt::AnswerIgnore) {
             // Ignore goes on without the write: the row shows again what the table holds.
             m_model->revertPending();

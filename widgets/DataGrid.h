@@ -109,6 +109,11 @@ public:
     // it right or gives it up with Escape. While a box of the grid's own is up, it does
     // nothing and answers false.
     bool commit();
+    // The same for a window that answers a failed write itself (its error box offers Retry
+    // and Ignore): Done when written or nothing was pending; Refused, with no reason, when
+    // the grid kept the row and told the user why; a failure of the database comes back
+    // untold, the row still pending.
+    Outcome writePending();
     // Gives up the row being edited, and a refused cell text with it (the grid is to show
     // other rows).
     void giveUpPending();

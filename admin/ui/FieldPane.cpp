@@ -195,11 +195,14 @@ void FieldPane::showAfterSave(const QString &storedLevel)
 
 void FieldPane::saveNow(const QString &procedure)
 {
-    const Outcome saved = save();
+    Outcome saved = save();
+    // Retry writes again; Ignore leaves what was not written on the pages for the next save.
+    while (saved.isFailed()
+           && HandleError(FromDatabaseFailure(saved), QStringLiteral("Select Form"), procedure, QString())
+                  == Prompt::AnswerRetry)
+        saved = save();
     if (saved.isRefused() && !saved.reason().isEmpty())
         Prompt::instance().message(saved.reason(), Prompt::Ok, Prompt::Exclamation);
-    else if (saved.isFailed())
-        HandleError(FromOutcome(saved), QStringLiteral("Select Form"), procedure, QString());
 }
 
 void FieldPane::showRemembered()

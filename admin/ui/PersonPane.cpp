@@ -255,10 +255,16 @@ Outcome PersonPane::save()
     if (!isLoaded())
         return Outcome::done();
     // The rows being edited in the grids are written first, each by its grid, which tells
-    // the user of a row it could not write and keeps it; the fields are saved all the same.
-    const bool phonesWritten = tblPhones->commit();
-    const bool notesWritten = TDBGrid1->commit();
-    const Outcome rows = phonesWritten && notesWritten ? Outcome::done() : Outcome::refused(QString());
+    // the user of a row it refused and keeps it; the fields are saved all the same. A row the
+    // database did not take is the window's failure to report, as the fields' would be.
+    Outcome rows;
+    for (DataGrid *grid : {tblPhones, TDBGrid1}) {
+        const Outcome written = grid->writePending();
+        if (written.isFailed())
+            return written;
+        if (!written)
+            rows = written;
+    }
     Database *db = beginSave();
     if (!db)
         return rows;

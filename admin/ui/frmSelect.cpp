@@ -744,16 +744,39 @@ bool frmSelect::savePane(const QString &procedure)
     if (!m_pane || SelectType == 0 || m_saving)
         return true;
     const QScopedValueRollback saving(m_saving, true);
-    const Outcome saved = m_pane->save();
-    // What a save could not write, refused or failed, stays on the pages for a correction or
-    // another try, while their record is there to take it.
-    m_editsHeld = !saved.isDone() && recordExists();
-    // A refusal without a reason was told by the grid that kept its row.
-    if (saved.isRefused() && !saved.reason().isEmpty())
-        Prompt::instance().message(saved.reason(), Prompt::Ok, Prompt::Exclamation);
-    else if (saved.isFailed())
-        ReportError(FromOutcome(saved), kModule, procedure);
-    return !m_editsHeld;
+    for (;;) {
+        const Outcome saved = m_pane->save();
+        if (saved.isFailed()) {
+            // The database did not take the write (a full disk, a read-only file ...), and the
+            // record is as it was: the user chooses between another try and going on without
+            // the changes; a window being closed then closes.
+            const Prompt::Answer answer = reportFailedSave(saved, procedure);
+            if (answer == Prompt::AnswerRetry)
+                continue;
+            const bool closing = procedure == QLatin1String("Close");
+            m_editsHeld = !closing && answer == Prompt::AnswerIgnore && recordExists();
+            return answer == Prompt::AnswerIgnore;
+        }
+        // What a save refused stays on the pages for a correction, while their record is
+        // there to take it.
+        m_editsHeld = saved.isRefused() && recordExists();
+        // A refusal without a reason was told by the grid that kept its row.
+        if (saved.isRefused() && !saved.reason().isEmpty())
+            Prompt::instance().message(saved.reason(), Prompt::Ok, Prompt::Exclamation);
+        return !m_editsHeld;
+    }
+}
+
+Prompt::Answer frmSelect::reportFailedSave(const Outcome &failure, const QString &procedure)
+{
+    AppError error = FromDatabaseFailure(failure);
+    const QString ignored = procedure == QLatin1String("Close")
+                                ? Translate(QStringLiteral("Ignore closes the window without them."))
+                                : Translate(QStringLiteral("Ignore leaves them unsaved in the window."));
+    error.description += QStringLiteral("\r\n")
+                         + Translate(QStringLiteral("The changes to this record are not saved. Retry saves them again;"))
+                         + QLatin1Char(' ') + ignored;
+    return HandleError(error, kModule, procedure, QStringLiteral("Save the record"));
 }
 
 bool frmSelect::recordExists() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ActivityList.h"
+#include "Prompt.h"
 #include "SelectCommands.h"
 #include "SelectRecord.h"
 
@@ -117,10 +118,15 @@ private:
     // Widens the list's first column to every row's whole number.
     void showWholeIds();
     void dropPane();
-    // Saves the record pages; false when the save was refused or failed (the user told
-    // once), and what it could not write stays on the pages, never read over, until a save
-    // writes it.
+    // Saves the record pages; false when the save was refused (the user told once): what it
+    // refused stays on the pages, never read over, until a save writes it. A write the
+    // database did not take goes to the error box: Retry saves again; Ignore goes on without
+    // the edits (true; on Close the window closes without them, never with half of them
+    // written; on leaving they stay unsaved on the pages); Abort ends the program.
     bool savePane(const QString &procedure);
+    // The error box of a failed save: what failed in the user's words, and what each answer
+    // does with the changes.
+    Prompt::Answer reportFailedSave(const Outcome &failure, const QString &procedure);
     // Whether the window's record is still in the database (not deleted at another desk).
     bool recordExists() const;
     // Shows a site's code fields (person and organization codes) only when the site has named

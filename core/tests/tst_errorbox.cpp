@@ -75,7 +75,7 @@ private slots:
 
         ScriptedPrompt prompt;
         prompt.expectMessage(Prompt::AnswerIgnore);
-        ReportError(AppError{61, QStringLiteral("Disk full"), QStringLiteral("Deskora")}, module, procedure, task);
+        ReportError(AppError{61, QStringLiteral("Disk full"), QStringLiteral("Deskora"), {}}, module, procedure, task);
         QCOMPARE(prompt.records().size(), 1);
         QCOMPARE(prompt.records().first().text, expected);
     }
@@ -85,7 +85,7 @@ private slots:
         ScriptedPrompt prompt;
         prompt.expectMessage(Prompt::AnswerIgnore);
         const Prompt::Answer answer =
-            ReportError(AppError{3024, QStringLiteral("Could not find file"), QStringLiteral("Database")}, QStringLiteral("X"));
+            ReportError(AppError{3024, QStringLiteral("Could not find file"), QStringLiteral("Database"), {}}, QStringLiteral("X"));
         const auto &r = prompt.records().first();
         QCOMPARE(r.title, QStringLiteral("Database Error"));
         QCOMPARE(r.buttons, Prompt::AbortRetryIgnore);
@@ -102,7 +102,7 @@ private slots:
     {
         ScriptedPrompt prompt;
         prompt.expectMessage(Prompt::AnswerAbort);
-        QCOMPARE(ReportError(AppError{5, QStringLiteral("Invalid procedure call"), QStringLiteral("Deskora")}),
+        QCOMPARE(ReportError(AppError{5, QStringLiteral("Invalid procedure call"), QStringLiteral("Deskora"), {}}),
                  Prompt::AnswerAbort);
         QVERIFY(AppControl::quitRequested());
         QCOMPARE(m_unloads, 1);
@@ -116,7 +116,7 @@ private slots:
         prompt.expectMessage(Prompt::AnswerRetry);
         int attempts = 0;
         const auto step = [&attempts] { return ++attempts == 3; };
-        const AppError error{3260, QStringLiteral("Locked"), QStringLiteral("Database")};
+        const AppError error{3260, QStringLiteral("Locked"), QStringLiteral("Database"), {}};
         Prompt::Answer answer = Prompt::AnswerIgnore;
         while (!step()) {
             answer = HandleError(error, QStringLiteral("Reservation Class"), QStringLiteral("Save"), QString());
@@ -137,7 +137,7 @@ private slots:
         prompt.expectMessage(Prompt::AnswerIgnore);
         int attempts = 0;
         while (++attempts < 10)
-            if (HandleError(AppError{1, QStringLiteral("x"), QStringLiteral("Database")}, QStringLiteral("M"),
+            if (HandleError(AppError{1, QStringLiteral("x"), QStringLiteral("Database"), {}}, QStringLiteral("M"),
                             QStringLiteral("P"), QStringLiteral("T"))
                 != Prompt::AnswerRetry)
                 break;
@@ -145,18 +145,60 @@ private slots:
         QVERIFY(!AppControl::quitRequested());
     }
 
+    // A failed database call reaches the box with the database layer's number, and with what
+    // failed in the user's words; the statement and SQLite's message stay out of the box.
+    void fromDatabaseFailure_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("words");
+        const QString statement = QStringLiteral("The statement failed: %1. Statement: UPDATE \"Person\" SET \"Phone\" = :v0 WHERE x");
+        QTest::newRow("locked") << int(DbError::Busy) << QStringLiteral("DKR.MDB is locked")
+                                << "The database is in use by another program. Try again in a moment.";
+        QTest::newRow("disk full") << 13 << statement.arg(QStringLiteral("database or disk is full"))
+                                   << "The disk that holds the database is full. Make room on it, then try again.";
+        QTest::newRow("read-only") << 8 << statement.arg(QStringLiteral("attempt to write a readonly database"))
+                                   << "The database file is read-only, so nothing can be stored in it.";
+        QTest::newRow("no permission") << 3 << statement.arg(QStringLiteral("access permission denied"))
+                                       << "This program is not permitted to write to the database file.";
+        QTest::newRow("disk fault") << 10 << statement.arg(QStringLiteral("disk I/O error"))
+                                    << "The disk that holds the database could not be read or written.";
+        QTest::newRow("journal cannot be made") << 14 << statement.arg(QStringLiteral("unable to open database file"))
+                                                << "The database file, or the journal kept beside it, could not be opened.";
+        // A trigger's text says what its writer wanted: only the number tells the cause.
+        QTest::newRow("other, with its statement") << 19 << statement.arg(QStringLiteral("disk I/O error"))
+                                                   << "The statement failed: disk I/O error";
+        QTest::newRow("parameter missing") << int(DbError::MissingParameter)
+                                           << "Too few parameters: no value for :Name. Statement: SELECT :Name"
+                                           << "Too few parameters: no value for :Name";
+        QTest::newRow("parse error") << int(DbError::Generic) << "Unclosed quote in statement: SELECT 'x"
+                                     << "Unclosed quote";
+        QTest::newRow("no statement") << int(DbError::NotFound) << "Could not find file '/data/DKR.MDB'."
+                                      << "Could not find file '/data/DKR.MDB'.";
+    }
     void fromDatabaseFailure()
     {
-        // A failed database call reaches the box with the database layer's number and text.
-        const AppError e = FromDatabaseFailure(DbFailure(DbError{DbError::Busy, QStringLiteral("DKR.MDB is locked")}));
-        QCOMPARE(e.number, 3260);
-        QCOMPARE(e.description, QStringLiteral("DKR.MDB is locked"));
+        QFETCH(int, number);
+        QFETCH(QString, text);
+        QFETCH(QString, words);
+        const AppError e = FromDatabaseFailure(DbFailure(DbError{number, text}));
+        QCOMPARE(e.number, number);
+        QCOMPARE(e.description, words);
         QCOMPARE(e.source, QStringLiteral("Database"));
+        QCOMPARE(e.detail, text);
         // An outcome made outside the database layer with the same number makes the same error.
-        const AppError fromOutcome = FromDatabaseFailure(Outcome::failed(QStringLiteral("DKR.MDB is locked"), ErrorNumber::Busy));
-        QCOMPARE(fromOutcome.number, e.number);
+        const AppError fromOutcome = FromDatabaseFailure(Outcome::failed(text, number));
         QCOMPARE(fromOutcome.description, e.description);
-        QCOMPARE(fromOutcome.source, e.source);
+
+        // The box shows the words; the whole text goes to standard error with the captions.
+        ScriptedPrompt prompt;
+        prompt.expectMessage(Prompt::AnswerIgnore);
+        if (text != words)
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("Database Error %1: %2; Module = Select Form; Procedure = Close")
+                                                              .arg(number)
+                                                              .arg(text)));
+        ReportError(e, QStringLiteral("Select Form"), QStringLiteral("Close"));
+        QCOMPARE(prompt.records().first().text, words + QStringLiteral("\r\nModule = Select Form\r\nProcedure = Close"));
     }
 
     void showProgressWithoutDisplay()

@@ -2,6 +2,7 @@
 #include "ScriptedPrompt.h"
 #include "WholeWrite.h"
 
+#include <QRegularExpression>
 #include <QtTest>
 
 // What a whole write and a reported read show when they cannot finish: the error box with
@@ -61,6 +62,7 @@ private slots:
         QVERIFY2(result.reason().contains(shown), qPrintable(result.reason()));
         QCOMPARE(result.number(), number);
         QCOMPARE(box(prompt).title, QStringLiteral("Database Error"));
+        QVERIFY2(!box(prompt).text.contains(QLatin1String("Statement")), qPrintable(box(prompt).text));
         for (const char *caption : {"Module = Internal Data", "Procedure = Save Test", "Task = Person"})
             QVERIFY2(box(prompt).text.contains(QLatin1String(caption)), qPrintable(box(prompt).text));
         QCOMPARE(depthInBox, 0); // nothing is held while the user reads the box
@@ -132,7 +134,12 @@ private slots:
         QVERIFY(failure.isFailed());
         const QString shown = described ? failure.reason() : QStringLiteral("The database could not be read");
         QVERIFY(shown.contains(QLatin1String(described ? "NoSuchTable" : "could not be read")));
-        prompt.expectMessage(Prompt::AnswerIgnore, shown);
+        // The box names what failed; the statement goes to standard error, not to the user.
+        const QString told = WithoutStatement(shown);
+        QVERIFY(told.contains(QLatin1String(described ? "NoSuchTable" : "could not be read")));
+        if (described)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Database Error .*Statement: SELECT")));
+        prompt.expectMessage(Prompt::AnswerIgnore, told);
 
         const Outcome reported = ReportDbFailure(failure, QStringLiteral("Load Test"), QStringLiteral("Lists"));
 

@@ -1,3 +1,4 @@
+#include "ChildProcess.h"
 #include "Database.h"
 #include "SqlText.h"
 
@@ -11,6 +12,7 @@
 
 #include <memory>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,6 +60,7 @@ private slots:
     void outerRollbackUndoesCommittedInnerWork();
     void secondWriterWaitsForTheFirst();
     void failedCommitReportsAndGuardRollsBack();
+    void readOnlyFileIsWrittenOnceItMayBe();
 
     void splitScript_data();
     void splitScript();
@@ -663,6 +666,49 @@ void tst_Database::secondWriterWaitsForTheFirst()
     QVERIFY(second->execute(QStringLiteral("INSERT INTO Items (Name) VALUES ('second')")));
     QVERIFY(second->commit());
     QCOMPARE(count(*first), 2);
+}
+
+// A file that may not be written opens for reading, and every write fails as read-only; once
+// its permissions are mended, the same connection writes, so that the user's Retry does.
+void tst_Database::readOnlyFileIsWrittenOnceItMayBe()
+{
+    const QString file = path(QStringLiteral("DKR.MDB"));
+    QVERIFY(makeItems(QStringLiteral("DKR.MDB")));
+    QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    if (const int fd = ::open(QFile::encodeName(file).constData(), O_RDWR); fd >= 0) {
+        ::close(fd);
+        RERUN_WITHOUT_OVERRIDES(); // root writes into it
+    }
+    Result<std::unique_ptr<Database>> opened = Database::open(file);
+    QVERIFY2(opened, qPrintable(opened.reason()));
+    Database &db = **opened;
+    QCOMPARE(count(db), 3);
+    const QString insert = QStringLiteral("INSERT INTO Items (Name) VALUES (:Name)");
+    const Result<DbChange> alone = db.execute(insert, {{QStringLiteral("Name"), QStringLiteral("a")}});
+    QVERIFY(!alone);
+    QCOMPARE(alone.outcome().number(), ErrorNumber::ReadOnly);
+    {
+        Transaction refused(db);
+        const Result<DbChange> inside = db.execute(insert, {{QStringLiteral("Name"), QStringLiteral("a")}});
+        QVERIFY(!refused.isActive() || !inside);
+        QCOMPARE((refused.isActive() ? inside.outcome() : refused.begun()).number(), ErrorNumber::ReadOnly);
+    }
+
+    // The write-ahead log and its shared memory, made by the read-only connection, took the
+    // file's permissions of then: the user mends them all, as "chmod u+w DKR.MDB*" does.
+    for (const QString &mended : QDir(m_dir->path()).entryList({QStringLiteral("DKR.MDB*")}, QDir::Files))
+        QVERIFY(QFile::setPermissions(path(mended), QFile::permissions(path(mended)) | QFile::WriteOwner));
+    {
+        Transaction written(db);
+        QVERIFY2(written.isActive(), qPrintable(written.begun().reason()));
+        const Result<DbChange> inside = db.execute(insert, {{QStringLiteral("Name"), QStringLiteral("b")}});
+        QVERIFY2(inside, qPrintable(inside.reason()));
+        QVERIFY(written.commit());
+    }
+    QVERIFY(db.execute(insert, {{QStringLiteral("Name"), QStringLiteral("c")}}));
+    Result<std::unique_ptr<Database>> other = Database::open(file);
+    QVERIFY(other);
+    QCOMPARE(count(**other), 5);
 }
 
 void tst_Database::failedCommitReportsAndGuardRollsBack()

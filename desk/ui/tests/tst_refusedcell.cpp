@@ -571,7 +571,10 @@ private slots:
             QCoreApplication::processEvents();
             return true;
         };
-        prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("the disk is full"));
+        // Left in the row, the grid tells it; left with the window, the window's save does, in
+        // its error box, where Ignore goes on and keeps the row for the next save.
+        prompt.expectMessage(leave == QLatin1String("row") ? Prompt::AnswerOk : Prompt::AnswerIgnore,
+                             QStringLiteral("the disk is full"));
         QVERIFY(leaveAndComeBack());
         QVERIFY(form && form->isVisible());
         QCOMPARE(prompt.texts().filter(QStringLiteral("the disk is full")).size(), 1);
