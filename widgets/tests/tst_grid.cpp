@@ -933,9 +933,10 @@ void tst_Grid::commitWritesNothingOfARowWithARefusedCell()
 
     const QString stored = QStringLiteral("SELECT BuildingArea || '/' || SiteID FROM PbxGateway");
     m_prompt->expectMessage(Prompt::AnswerOk, QStringLiteral("The number is out of range: -32768 - 32767"));
-    QVERIFY(!grid.commit());
+    const bool committed = grid.commit();
     QVERIFY2(firstValue(*m_db, stored) == QStringLiteral("North/7"),
              qPrintable(QStringLiteral("The row was written with its refused cell: ") + firstValue(*m_db, stored)));
+    QVERIFY(!committed);
     QCOMPARE(grid.model()->pendingRow(), 0);
     QCOMPARE(grid.model()->value(0, QStringLiteral("BuildingArea")).toString(), QStringLiteral("East"));
 }
