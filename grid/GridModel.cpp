@@ -4,6 +4,8 @@
 #include "ErrorBox.h"
 #include "Language.h"
 
+#include <optional>
+
 namespace {
 // SQLite's primary result code for a row that breaks a constraint of its table.
 constexpr int ConstraintFailed = 19;
@@ -11,12 +13,26 @@ constexpr int ConstraintFailed = 19;
 
 GridModel::GridModel(QObject *parent) : QAbstractTableModel(parent) {}
 
+void GridModel::setDatabase(Database *database)
+{
+    if (database != m_db)
+        revertPending();
+    m_db = database;
+}
+
 void GridModel::setSource(const GridSource &source)
 {
     beginResetModel();
+    if (m_pending >= 0 && source.namesSameRows(m_source)) {
+        // The same rows again: the row being edited waits for refresh(), the others go.
+        const Row kept = m_rows.at(m_pending);
+        m_rows = {kept};
+        m_pending = 0;
+    } else {
+        m_rows.clear();
+        m_pending = -1;
+    }
     m_source = source;
-    m_rows.clear();
-    m_pending = -1;
     forgetKeyIndex();
     endResetModel();
 }
@@ -49,6 +65,14 @@ void GridModel::setAllowAddNew(bool allow)
 
 Outcome GridModel::refresh()
 {
+    return readAll(KeptRow::AsTyped);
+}
+
+Outcome GridModel::readAll(KeptRow keep, Merge *merge)
+{
+    std::optional<Row> kept;
+    if (m_pending >= 0)
+        kept = m_rows.at(m_pending);
     beginResetModel();
     m_rows.clear();
     forgetKeyIndex();
@@ -61,7 +85,7 @@ Outcome GridModel::refresh()
         if (!rows) {
             outcome = rows.outcome();
         } else {
-            m_rows.reserve(rows->size());
+            m_rows.reserve(rows->size() + 1);
             const int columns = int(m_source.columns().size());
             for (const DbRow &r : *rows) {
                 Row row;
@@ -72,6 +96,38 @@ Outcome GridModel::refresh()
                 m_rows.append(row);
             }
         }
+    }
+    if (kept) {
+        // What the user typed is never read over. A row the rows read no longer hold (found
+        // by its rowid alone, it must still be one of the source's rows) stays after them.
+        int at = kept->added ? -1 : rowOfKey(kept->key);
+        if (keep == KeptRow::MergedWithStored && at >= 0) {
+            const Row &stored = m_rows.at(at);
+            for (int c = 0; c < kept->values.size(); ++c) {
+                const bool typed = !sameValue(kept->values.at(c), kept->original.value(c));
+                if (!typed)
+                    kept->values[c] = stored.values.at(c);
+                else if (merge && !sameValue(stored.values.at(c), kept->original.value(c)))
+                    merge->clashes.append(m_source.columns().at(c).caption);
+            }
+            // The next write checks the row against what it holds now.
+            kept->original = stored.values;
+        } else if (keep == KeptRow::MergedWithStored && !kept->added) {
+            // Removed by another user: what the row showed is stored anew by the next write.
+            kept->added = true;
+            kept->key = QVariant();
+            kept->original.clear();
+            if (merge)
+                merge->gone = true;
+        }
+        if (at >= 0) {
+            m_rows[at] = *kept;
+        } else {
+            m_rows.append(*kept);
+            at = int(m_rows.size()) - 1;
+        }
+        m_pending = at;
+        forgetKeyIndex();
     }
     endResetModel();
     return outcome;
@@ -199,38 +255,26 @@ void GridModel::bindLoaded(const QStringList &fields, const QList<QVariant> &loa
         params->insert(GridSource::loadedParam(i), Database::toSql(loaded.value(columnIndex(fields.at(i)))));
 }
 
-Outcome GridModel::conflictRefresh()
+Outcome GridModel::conflictRefresh(KeptRow keep)
 {
+    Merge merge;
+    readAll(keep, &merge);
     m_conflict = true;
-    refresh();
-    return Outcome::refused(Translate(QStringLiteral("The row was changed or removed by another user.")));
-}
-
-Outcome GridModel::keepOtherEdits(int r, const QStringList &fields)
-{
-    // Inside the write's transaction: what the row holds now that the write found it changed.
-    // Found by its rowid alone, it must still be one of the grid's rows.
-    Row stored;
-    if (!readRow(m_rows.at(r).key, &stored, true))
-        return conflictRefresh();
-    Row &row = m_rows[r];
-    QStringList captions;
-    for (const QString &field : loadedFields(fields)) {
-        const int c = columnIndex(field);
-        if (sameValue(stored.values.at(c), row.original.value(c)))
-            continue;
-        captions.append(m_source.columns().at(c).caption);
-        row.values[c] = stored.values.at(c);
-        row.original[c] = stored.values.at(c);
-    }
-    if (captions.isEmpty())
-        return conflictRefresh();
-    m_conflict = true;
-    emit dataChanged(index(r, 0), index(r, columnCount() - 1));
-    return Outcome::refused(
-        Translate(QStringLiteral("Another user changed %1 of this row meanwhile, so nothing was saved. "
-                                 "It shows the stored value now; save again to store your other changes."))
-            .arg(captions.join(QStringLiteral(", "))));
+    QString told = Translate(QStringLiteral("The row was changed or removed by another user."));
+    if (keep == KeptRow::AsTyped)
+        return Outcome::refused(told);
+    told += QLatin1Char(' ');
+    if (merge.gone)
+        told += Translate(QStringLiteral("Nothing was saved. The row keeps what it showed and is stored anew when you "
+                                         "leave it; Escape gives it up."));
+    else if (!merge.clashes.isEmpty())
+        told += Translate(QStringLiteral("Nothing was saved. %1 was also changed there: the row shows what you typed, "
+                                         "and stores it when you leave it; Escape gives it up."))
+                    .arg(merge.clashes.join(QStringLiteral(", ")));
+    else
+        told += Translate(QStringLiteral("Nothing was saved. The row shows that user's changes beside yours, and stores "
+                                         "yours when you leave it; Escape gives them up."));
+    return Outcome::refused(told);
 }
 
 Outcome GridModel::inUsersWords(const Outcome &failure, int r, const QStringList &fields)
@@ -304,8 +348,10 @@ Outcome GridModel::submitPending()
         const Result<DbChange> updated = m_db->execute(m_source.updateSql(fields, loaded), params);
         if (!updated)
             return inUsersWords(updated.outcome(), r, fields);
-        if (updated->affected == 0)
-            return m_keepOtherEdits ? keepOtherEdits(r, fields) : conflictRefresh();
+        if (updated->affected == 0) {
+            transaction.rollback();
+            return conflictRefresh(KeptRow::MergedWithStored);
+        }
         if (const Outcome committed = transaction.commit(); !committed)
             return inUsersWords(committed, r, fields);
         const int keyColumn = m_source.keyField().isEmpty() ? -1 : columnIndex(m_source.keyField());
@@ -369,7 +415,7 @@ Outcome GridModel::deleteKey(const QVariant &key)
             affected = deleted->affected;
         }
         if (affected == 0)
-            return conflictRefresh();
+            return conflictRefresh(KeptRow::AsTyped);
     }
     if (r >= 0) {
         beginRemoveRows(QModelIndex(), r, r);

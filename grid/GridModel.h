@@ -38,10 +38,15 @@ public:
 
     explicit GridModel(QObject *parent = nullptr);
 
-    void setDatabase(Database *database) { m_db = database; } // not owned
+    // Not owned. A row being edited belongs to the database it was typed for: another one
+    // (the connection closed, or another data location) gives it up.
+    void setDatabase(Database *database);
     Database *database() const { return m_db; }
-    // Takes a new source, dropping the rows and any pending changes; refresh() reads them.
-    // To change only which rows are shown, change source().filter and refresh().
+    // Takes a new source; refresh() reads its rows. A source of other rows (another
+    // reservation's notes, another table) drops the rows and any pending changes; one of the
+    // same rows (a window shown again for them, its lists filled anew) keeps the row being
+    // edited, which refresh() keeps as typed. To change only which rows are shown, change
+    // source().filter and refresh().
     void setSource(const GridSource &source);
     const GridSource &source() const { return m_source; }
     GridSource &source() { return m_source; }
@@ -67,19 +72,14 @@ public:
     // the user to complete or cancel; an empty text lets the write go on.
     void setRefusal(std::function<QString(const GridModel &, int row)> check) { m_refusal = std::move(check); }
 
-    // What a write does when another user changed a field it changes since the grid read
-    // the row (the row itself still there): by default nothing is written and the rows are
-    // read again, as when the row is gone; with this set, nothing is written either, but the
-    // fields the other user changed take the stored values and the row's other changes stay
-    // pending, so that the next write stores them (a grid whose rows users type at length).
-    // A source without a key field counts a change to any of the row's fields, and keeps the
-    // row only while it is still one of the source's rows.
-    void setKeepOtherEditsOnConflict(bool keep) { m_keepOtherEdits = keep; }
     // Whether the last failed write or delete failed because another user had changed or
-    // removed the row (the rows were then read again, or the fields named were updated).
+    // removed the row (the rows were then read again; see submitPending()).
     bool lastFailureWasConflict() const { return m_conflict; }
 
-    // Reads every row of the source again. Pending changes are dropped.
+    // Reads every row of the source again. A row being edited stays as the user typed it:
+    // found again by its key it takes its place among the rows read; a new row, or one no
+    // longer among them, comes after them (its write finds out what became of it). When the
+    // rows cannot be read, that row alone remains.
     Outcome refresh();
 
     // Rows of the table (the new-row line not counted).
@@ -100,12 +100,17 @@ public:
     EditState editState() const;
     int pendingRow() const { return m_pending; }
     // Writes the pending row, if any. When the refusal check refuses it, or a statement
-    // fails, the changes stay pending and the answer says why. Where another user changed or
-    // removed the row since it was read, nothing is written, the refusal tells the user so
-    // and the rows are read again (but see setKeepOtherEditsOnConflict()). What the database
-    // refuses for a reason the user can act on is a refusal in the user's words: a key that
-    // another row holds (the source's row noun names the kind of row), a database that
-    // another program keeps locked.
+    // fails, the changes stay pending and the answer says why. What the database refuses for
+    // a reason the user can act on is a refusal in the user's words: a key that another row
+    // holds (the source's row noun names the kind of row), a database that another program
+    // keeps locked.
+    //
+    // Where another user changed or removed the row since it was read, nothing is written and
+    // nothing the user typed is lost: the rows are read again and the row stays pending. Its
+    // cells the user did not change take the other user's values; a cell both changed keeps
+    // what the user typed, and the refusal names it; a row another user removed becomes a
+    // new row with what it showed. The next write stores it (against the row as it now is),
+    // unless the user gives it up.
     Outcome submitPending();
     // Forgets the pending changes (a new row that was never written disappears).
     void revertPending();
@@ -147,12 +152,23 @@ private:
     // table has a key, every column where the row is known by its rowid alone.
     QStringList loadedFields(const QStringList &fields) const;
     void bindLoaded(const QStringList &fields, const QList<QVariant> &loaded, QVariantMap *params) const;
-    // A write that found the row changed by another user: the fields that user changed take
-    // the stored values and the refusal names them; when none of them changed, as
-    // conflictRefresh().
-    Outcome keepOtherEdits(int row, const QStringList &fields);
-    // Reads the rows again after another user changed or removed one; the refusal says so.
-    Outcome conflictRefresh();
+    // What becomes of the row being edited when the rows are read again: kept as typed, or
+    // (after a write that found the row changed or removed) merged with the row as stored.
+    enum class KeptRow {
+        AsTyped,
+        MergedWithStored
+    };
+    // What the merge met: the captions of the cells both users changed, and whether the
+    // row was gone.
+    struct Merge
+    {
+        QStringList clashes;
+        bool gone = false;
+    };
+    Outcome readAll(KeptRow keep, Merge *merge = nullptr);
+    // Reads the rows again after another user changed or removed a row; the refusal says so
+    // (and, after a write, what became of the row being edited).
+    Outcome conflictRefresh(KeptRow keep);
 
     Database *m_db = nullptr;
     GridSource m_source;
@@ -161,7 +177,6 @@ private:
     int m_pending = -1;
     bool m_allowAddNew = false;
     bool m_allowUpdate = true;
-    bool m_keepOtherEdits = false;
     bool m_conflict = false;
     std::function<void(GridModel &, int)> m_beforeUpdate;
     std::function<bool(const GridModel &, int)> m_validate;

@@ -15,6 +15,17 @@ int GridSource::columnIndex(const QString &field) const
     return -1;
 }
 
+bool GridSource::namesSameRows(const GridSource &other) const
+{
+    if (m_table != other.m_table || m_keyField != other.m_keyField || m_view != other.m_view
+        || m_filter != other.m_filter || m_columns.size() != other.m_columns.size())
+        return false;
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns.at(i).field != other.m_columns.at(i).field)
+            return false;
+    return true;
+}
+
 void GridSource::addFilter(const QString &field, const QVariant &value)
 {
     m_filter.append({field, value});

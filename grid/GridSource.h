@@ -47,6 +47,10 @@ public:
     void setRowNoun(const QString &noun) { m_rowNoun = noun; }
     QString rowNoun() const { return m_rowNoun.isEmpty() ? QStringLiteral("row") : m_rowNoun; }
 
+    // Whether `other` reads the same rows into the same fields (the table, key, filter and
+    // the columns' fields); captions, widths and value lists may differ.
+    bool namesSameRows(const GridSource &other) const;
+
     // "name" with any double quote doubled.
     static QString quoteIdentifier(const QString &name);
 

@@ -133,17 +133,23 @@ void DataGrid::applyColumns()
     }
 }
 
-Outcome DataGrid::reread()
+Outcome DataGrid::reread(KeptRow kept)
 {
     m_view->discardOpenEditor(GridView::RefusedText::Keep);
+    // Never with a refused text waiting in its cell: the row would go without it.
+    if (kept == KeptRow::WrittenWhenItCan && m_model->pendingRow() >= 0 && !m_telling
+        && !m_view->refusedTextWaits()) {
+        if (const Outcome written = m_model->submitPending(); !written && m_model->lastFailureWasConflict())
+            tellUser(written.reason());
+    }
     const Outcome read = m_model->refresh();
     m_selectedKeys.clear();
     return read;
 }
 
-bool DataGrid::refresh()
+bool DataGrid::refresh(KeptRow kept)
 {
-    const Outcome read = reread();
+    const Outcome read = reread(kept);
     if (!read)
         tellUser(read.reason());
     return read.isDone();

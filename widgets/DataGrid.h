@@ -74,15 +74,25 @@ public:
     void setAllowAddNew(bool allow);
     void setAllowUpdate(bool allow);
 
+    // What a reading of the rows does first with a row being edited (see GridModel::refresh()
+    // for how it stays): nothing, or (its window shown again for the same rows) writes it when
+    // it can be written now. A write that fails again is not told (the user was told as the row
+    // was left, and is told when it is next left), except another user's change, which is news.
+    enum class KeptRow {
+        AsTyped,
+        WrittenWhenItCan
+    };
+
     // The data control: its database (not owned) and what it shows. setSource sets the
-    // columns' widths and visibility and, unless `read` is false, reads the rows.
+    // columns' widths and visibility and, unless `read` is false, reads the rows; a source of
+    // the same rows keeps the row being edited (GridModel::setSource()).
     void setDatabase(Database *database);
     bool setSource(const GridSource &source, bool read = true);
-    // Reads the rows again (the data control's refresh); the selected rows are emptied.
-    // A failure is handed to the caller.
-    Outcome reread();
+    // Reads the rows again (the data control's refresh); the selected rows are emptied, the
+    // row being edited stays. A failure is handed to the caller.
+    Outcome reread(KeptRow kept = KeptRow::AsTyped);
     // The same, with a failure shown to the user.
-    bool refresh();
+    bool refresh(KeptRow kept = KeptRow::AsTyped);
     // Rebuilds a column's drop-down list.
     void setValueItems(const QString &field, const QList<GridValueItem> &items);
 

@@ -117,12 +117,13 @@ void GridView::writeLeftRow(const QModelIndex &left)
     // told, and the user taken back to the cell, once the change of row is over).
     if (refusedCell().isValid() && refusedCell().row() == left.row())
         return;
-    // Taken before the write: a row another user changed meanwhile has the rows read again.
-    const RefusedEntry entry = entryOf(left);
     const Outcome written = grid->submitPending();
     if (written)
         return;
-    m_leftRow = entry;
+    // The row stays pending, also where another user's change had the rows read again
+    // (a row that user removed is a new one now, without its key).
+    const int pending = grid->pendingRow();
+    m_leftRow = entryOf(pending >= 0 ? grid->index(pending, left.column()) : left);
     tellLater(written.reason());
 }
 

@@ -52,6 +52,8 @@ public:
     };
     // Closes the open cell editor without writing its text.
     void discardOpenEditor(RefusedText refused = RefusedText::Forget);
+    // Whether a refused text waits for its cell (its row is not to be written yet).
+    bool refusedTextWaits() const { return refusedCell().isValid(); }
 
     // A change of a cell the model refused, with the text for the user: told at once, or
     // when the commit of the cell's editor that met it is over.

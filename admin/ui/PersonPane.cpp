@@ -147,9 +147,6 @@ PersonPane::PersonPane(const QString &lastName, const QString &firstName, QWidge
     auto *notesLayout = new QVBoxLayout(notes);
     notesLayout->setContentsMargins(0, 0, 0, 0);
     notesLayout->addWidget(TDBGrid1);
-    // A standing note is typed at length: another desk's change to one of its fields must not
-    // cost the user the others.
-    TDBGrid1->model()->setKeepOtherEditsOnConflict(true);
 
     for (DataGrid *g : {tblPhones, TDBGrid1}) {
         DataGrid::Behaviour behaviour = g->behaviour();

@@ -287,9 +287,7 @@ void frmConfirmation::bindNotes()
         hide();
         return;
     }
-    if (m_notesOf == ID) {
-        Table1->commit();
-    } else {
+    if (m_notesOf != ID) {
         // The note of the reservation shown before was written, or told of, as the user left
         // the window for the dialog that made this one: this reservation's notes take its place.
         Table1->giveUpPending();
@@ -298,8 +296,10 @@ void frmConfirmation::bindNotes()
     Table1->setDatabase(&m_db);
     Table1->setAllowAddNew(true);
     Table1->setAllowUpdate(true);
-    // An unreadable category table leaves the grid without categories to offer.
-    Table1->setSource(notesSource(ID, categories.valueOr({})));
+    // An unreadable category table leaves the grid without categories to offer. The same
+    // reservation's notes keep the note that could not be written when the window was left.
+    Table1->setSource(notesSource(ID, categories.valueOr({})), false);
+    Table1->refresh(DataGrid::KeptRow::WrittenWhenItCan);
 }
 
 void frmConfirmation::TabStrip1_Click()

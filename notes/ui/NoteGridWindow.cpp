@@ -67,8 +67,9 @@ bool NoteGridWindow::readRows(const GridSource &source)
     if (!db)
         return false;
     m_grid->setDatabase(db);
+    // Shown again for the same rows, the window keeps the row it could not write before.
     m_grid->setSource(source, false);
-    if (const Outcome read = m_grid->reread(); !read) {
+    if (const Outcome read = m_grid->reread(DataGrid::KeptRow::WrittenWhenItCan); !read) {
         report(read, QStringLiteral("Activate"));
         return false;
     }

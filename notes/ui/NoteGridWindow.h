@@ -38,7 +38,8 @@ protected:
     // Builds the print picture (objectName "Image1").
     QToolButton *printPicture();
     // Binds the grid to `source` on the window's database and reads its rows; false (after
-    // the error box) when they could not be read, or when there is no database.
+    // the error box) when they could not be read, or when there is no database. A row the
+    // window could not write when it was last left stays (written now when it can be).
     bool readRows(const GridSource &source);
     // The Close button: hides the window when it is visible.
     void closeWindow();

@@ -46,9 +46,6 @@ frmNotes::frmNotes(Database *db, QWidget *parent)
     resize(760, 420);
     setUpGrid(QStringLiteral("TDBGrid1"), QStringLiteral("Notes"));
     DataGrid *TDBGrid1 = grid();
-    // A note's text is typed at length: another desk's change to one of its fields must not
-    // cost the user the others.
-    TDBGrid1->model()->setKeepOtherEditsOnConflict(true);
     // Every row written belongs to the reservation shown.
     TDBGrid1->model()->setBeforeUpdate([this](GridModel &model, int row) {
         model.setValue(row, QStringLiteral("Reservation"), ID);

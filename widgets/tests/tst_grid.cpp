@@ -101,12 +101,15 @@ private slots:
     void writeFindsTheRowItRead_data();
     void writeFindsTheRowItRead();
     void keptEditsAfterAnotherUsersChangeAreWrittenNextTime();
+    void readingAgainKeepsTheRowBeingEdited_data();
+    void readingAgainKeepsTheRowBeingEdited();
 
     // The grid window behaviour.
     void dropDownStoresTheCodeOfTheChosenText_data();
     void dropDownStoresTheCodeOfTheChosenText();
     void valueOutsideAClosedListIsRefused();
     void refusedCellTextComesBackAfterTheRowsAreReadAgain();
+    void commitWritesNothingOfARowWithARefusedCell();
     void typingIntoNewRowLineAddsRowWhenLeft();
     void deleteWithoutSelectedRowsIsLeftToTheGrid();
     void deleteAnsweredNoKeepsRowsAndSelection();
@@ -430,6 +433,13 @@ GridSource sourceOfKind(const QString &kind)
     return noteSource();
 }
 
+// The first value `sql` reads, as `db` reads it.
+QString firstValue(Database &db, const QString &sql, const QVariantMap &params = {})
+{
+    const Result<DbRows> rows = db.query(sql, params);
+    return rows && !rows->isEmpty() ? rows->first().value(0).toString() : QStringLiteral("(no row)");
+}
+
 // Every row of a table with its row number, for comparing what a desk left.
 QStringList tableRows(Database &db, const QString &table)
 {
@@ -530,6 +540,10 @@ void tst_Grid::writeFindsTheRowItRead_data()
     QTest::addColumn<QString>("otherDesk"); // what a second desk does meanwhile
     QTest::addColumn<QString>("field");     // the field desk 1 changes; empty: desk 1 deletes the row
     QTest::addColumn<QString>("value");
+    // What becomes of the row desk 1 typed: "merged" with the row as the second desk left it,
+    // or "new" (the row is gone); and the caption of a cell both desks changed.
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<QString>("clash");
 
     const QString category = QStringLiteral("INSERT INTO NoteCategory (Name) VALUES ('General')");
     const QString autoNote = QStringLiteral("INSERT INTO AutoNotes VALUES (2, 'Meeting', 'Projector')");
@@ -541,41 +555,55 @@ void tst_Grid::writeFindsTheRowItRead_data()
         QStringLiteral("DELETE FROM PbxGateway; INSERT INTO PbxGateway (InterfaceID, BuildingArea) VALUES ('B', 'South')");
     const QString n;
     QTest::newRow("category renamed, its number taken") << "category" << category << newCategory << "Name"
-                                                        << "Catering";
-    QTest::newRow("category deleted, its number taken") << "category" << category << newCategory << n << n;
+                                                        << "Catering"
+                                                        << "new" << n;
+    QTest::newRow("category deleted, its number taken") << "category" << category << newCategory << n << n << n << n;
     QTest::newRow("category renamed by both") << "category" << category
                                               << "UPDATE NoteCategory SET Name = 'Security'"
                                               << "Name"
-                                              << "Catering";
+                                              << "Catering"
+                                              << "new" << n;
     QTest::newRow("category renamed, then deleted") << "category" << category
-                                                    << "UPDATE NoteCategory SET Name = 'Security'" << n << n;
+                                                    << "UPDATE NoteCategory SET Name = 'Security'" << n << n << n << n;
+    // Known by its rowid alone, a row the second desk added under that number is the row.
     QTest::newRow("automatic note changed, its number taken") << "autonote" << autoNote << newAutoNote
                                                               << "StandardNote"
-                                                              << "Lunch";
-    QTest::newRow("automatic note deleted, its number taken") << "autonote" << autoNote << newAutoNote << n << n;
+                                                              << "Lunch"
+                                                              << "merged"
+                                                              << "StandardNote";
+    QTest::newRow("automatic note deleted, its number taken") << "autonote" << autoNote << newAutoNote << n << n << n << n;
     QTest::newRow("automatic note changed by both") << "autonote" << autoNote
                                                     << "UPDATE AutoNotes SET StandardNote = 'Coffee'"
                                                     << "EventType"
-                                                    << "Training";
+                                                    << "Training"
+                                                    << "merged" << n;
     QTest::newRow("automatic note changed, then deleted") << "autonote" << autoNote
-                                                          << "UPDATE AutoNotes SET StandardNote = 'Coffee'" << n << n;
+                                                          << "UPDATE AutoNotes SET StandardNote = 'Coffee'" << n << n
+                                                          << n << n;
     QTest::newRow("gateway changed, its number taken") << "gateway" << gateway << newGateway << "BuildingArea"
-                                                       << "East";
-    QTest::newRow("gateway deleted, its number taken") << "gateway" << gateway << newGateway << n << n;
+                                                       << "East"
+                                                       << "new" << n;
+    QTest::newRow("gateway deleted, its number taken") << "gateway" << gateway << newGateway << n << n << n << n;
     QTest::newRow("gateway area changed by both") << "gateway" << gateway
                                                   << "UPDATE PbxGateway SET BuildingArea = 'West'"
                                                   << "BuildingArea"
-                                                  << "East";
+                                                  << "East"
+                                                  << "merged"
+                                                  << "Building Area";
     QTest::newRow("gateway area changed in case only") << "gateway" << gateway
                                                        << "UPDATE PbxGateway SET BuildingArea = 'NORTH'"
                                                        << "BuildingArea"
-                                                       << "East";
+                                                       << "East"
+                                                       << "merged"
+                                                       << "Building Area";
     QTest::newRow("gateway changed, then deleted") << "gateway" << gateway
-                                                   << "UPDATE PbxGateway SET SiteID = 4" << n << n;
+                                                   << "UPDATE PbxGateway SET SiteID = 4" << n << n << n << n;
     QTest::newRow("note text changed by both") << "note" << note << "UPDATE \"Note\" SET \"Note\" = 'For 20'"
                                                << "Note"
-                                               << "For 12";
-    QTest::newRow("note changed, then deleted") << "note" << note << "UPDATE \"Note\" SET Name = 'Tea'" << n << n;
+                                               << "For 12"
+                                               << "merged"
+                                               << "Note";
+    QTest::newRow("note changed, then deleted") << "note" << note << "UPDATE \"Note\" SET Name = 'Tea'" << n << n << n << n;
 }
 
 void tst_Grid::writeFindsTheRowItRead()
@@ -585,6 +613,8 @@ void tst_Grid::writeFindsTheRowItRead()
     QFETCH(QString, otherDesk);
     QFETCH(QString, field);
     QFETCH(QString, value);
+    QFETCH(QString, kept);
+    QFETCH(QString, clash);
     QVERIFY(m_db->execScript(rows));
     GridModel model;
     model.setDatabase(m_db.get());
@@ -612,23 +642,54 @@ void tst_Grid::writeFindsTheRowItRead()
     }
     QVERIFY(written.isRefused());
     QVERIFY(model.lastFailureWasConflict());
-    QCOMPARE(written.reason(), QStringLiteral("The row was changed or removed by another user."));
+    QVERIFY2(written.reason().startsWith(QStringLiteral("The row was changed or removed by another user.")),
+             qPrintable(written.reason()));
+    if (!clash.isEmpty())
+        QVERIFY2(written.reason().contains(clash + QStringLiteral(" was also changed there")), qPrintable(written.reason()));
     // Nothing written: the table holds what the second desk left, and the grid shows it.
     QCOMPARE(tableRows(*m_db, table), left);
-    QCOMPARE(model.pendingRow(), -1);
-    QCOMPARE(model.storedRowCount(), 1);
     const DbRow stored = other->query(QStringLiteral("SELECT * FROM ") + GridSource::quoteIdentifier(table))->first();
-    for (int c = 0; c < model.columnCount(); ++c)
+    if (field.isEmpty()) {
+        QCOMPARE(model.pendingRow(), -1);
+        QCOMPARE(model.storedRowCount(), 1);
+    } else {
+        // What desk 1 typed stays, to be written next time; the cells it did not type show
+        // what the second desk left where the row is still there.
+        const int p = model.pendingRow();
+        QCOMPARE(p, kept == QLatin1String("new") ? 1 : 0);
+        QCOMPARE(model.editState(), kept == QLatin1String("new") ? GridModel::EditState::Adding : GridModel::EditState::Editing);
+        QCOMPARE(model.storedRowCount(), p + 1);
+        QCOMPARE(model.value(p, field).toString(), value);
+        if (kept == QLatin1String("merged"))
+            for (int c = 0; c < model.columnCount(); ++c)
+                if (model.column(c).field != field)
+                    QCOMPARE(model.value(p, c).toString(), stored.text(model.column(c).field));
+    }
+    for (int c = 0; c < model.columnCount() && model.pendingRow() != 0; ++c)
         QCOMPARE(model.value(0, c).toString(), stored.text(model.column(c).field));
+    if (field.isEmpty())
+        return;
+
+    // Written again, what desk 1 typed is stored.
+    QVERIFY(model.submitPending());
+    QCOMPARE(model.pendingRow(), -1);
+    QCOMPARE(tableRows(*m_db, table).size(), kept == QLatin1String("new") ? 2 : 1);
+    QCOMPARE(firstValue(*other,
+                        QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = :v")
+                            .arg(GridSource::quoteIdentifier(table), GridSource::quoteIdentifier(field)),
+                        {{QStringLiteral("v"), value}}),
+             QStringLiteral("1"));
 }
 
+// Two desks type into the same note: the note's cells both changed keep what this desk typed
+// and are named; the cells only the other desk changed show what it stored; the next write
+// stores this desk's changes over the row as it now is.
 void tst_Grid::keptEditsAfterAnotherUsersChangeAreWrittenNextTime()
 {
     QVERIFY(m_db->execute(QStringLiteral("INSERT INTO \"Note\" (Name, \"Note\") VALUES ('Coffee', 'For 10')")));
     GridModel model;
     model.setDatabase(m_db.get());
     model.setSource(noteSource());
-    model.setKeepOtherEditsOnConflict(true);
     QVERIFY(model.refresh());
     QVERIFY(model.setValue(0, QStringLiteral("Name"), QStringLiteral("Coffee and tea")));
     QVERIFY(model.setValue(0, QStringLiteral("Note"), QStringLiteral("For 12")));
@@ -638,25 +699,114 @@ void tst_Grid::keptEditsAfterAnotherUsersChangeAreWrittenNextTime()
     const Outcome written = model.submitPending();
     QVERIFY(written.isRefused());
     QVERIFY(model.lastFailureWasConflict());
-    QCOMPARE(written.reason(), QStringLiteral("Another user changed Note of this row meanwhile, so nothing was saved. It shows the "
-                                              "stored value now; save again to store your other changes."));
+    QCOMPARE(written.reason(), QStringLiteral("The row was changed or removed by another user. Nothing was saved. Note was "
+                                              "also changed there: the row shows what you typed, and stores it when you "
+                                              "leave it; Escape gives it up."));
     const auto stored = [this] {
         const DbRow row = m_db->query(QStringLiteral("SELECT Name, \"Note\" FROM \"Note\""))->first();
         return row.text(QStringLiteral("Name")) + QLatin1Char('/') + row.text(QStringLiteral("Note"));
     };
     QCOMPARE(stored(), QStringLiteral("Coffee/For 20"));
     QCOMPARE(model.pendingRow(), 0);
-    QCOMPARE(model.value(0, QStringLiteral("Note")).toString(), QStringLiteral("For 20"));
+    QCOMPARE(model.value(0, QStringLiteral("Note")).toString(), QStringLiteral("For 12"));
     QCOMPARE(model.value(0, QStringLiteral("Name")).toString(), QStringLiteral("Coffee and tea"));
 
     QVERIFY(model.submitPending());
-    QCOMPARE(stored(), QStringLiteral("Coffee and tea/For 20"));
+    QCOMPARE(stored(), QStringLiteral("Coffee and tea/For 12"));
 
-    // A change of another field by the other desk merges as before.
+    // A change of another field by the other desk merges without a word.
     QVERIFY(model.setValue(0, QStringLiteral("Note"), QStringLiteral("For 30")));
     QVERIFY(other->execute(QStringLiteral("UPDATE \"Note\" SET Name = 'Tea'")));
     QVERIFY(model.submitPending());
     QCOMPARE(stored(), QStringLiteral("Tea/For 30"));
+}
+
+// Reading the rows again keeps the row being edited as it was typed: a new row after the rows
+// read, a changed one in its place (what the other cells hold now is for its write to find);
+// so does the same source set again. Another source's rows, or another database, give it up.
+void tst_Grid::readingAgainKeepsTheRowBeingEdited_data()
+{
+    QTest::addColumn<QString>("row"); // "new" or "changed"
+    QTest::addColumn<QString>("how"); // refresh, the same source, another reservation's, another database, unreadable
+    QTest::addColumn<bool>("kept");
+    for (const char *row : {"new", "changed"}) {
+        const QString r = QString::fromLatin1(row);
+        QTest::newRow(qPrintable(r + QStringLiteral(", read again"))) << r << "refresh" << true;
+        QTest::newRow(qPrintable(r + QStringLiteral(", the same source"))) << r << "same" << true;
+        QTest::newRow(qPrintable(r + QStringLiteral(", the rows unreadable"))) << r << "unreadable" << true;
+        QTest::newRow(qPrintable(r + QStringLiteral(", other rows"))) << r << "other" << false;
+        QTest::newRow(qPrintable(r + QStringLiteral(", another database"))) << r << "database" << false;
+    }
+}
+
+void tst_Grid::readingAgainKeepsTheRowBeingEdited()
+{
+    QFETCH(QString, row);
+    QFETCH(QString, how);
+    QFETCH(bool, kept);
+    QVERIFY(m_db->execScript(QStringLiteral("INSERT INTO \"Note\" (Reservation, Name) VALUES (1, 'Coffee'), (1, 'Tea'), "
+                                            "(2, 'Cake');")));
+    const auto source = [](int reservation) {
+        GridSource notes = noteSource();
+        notes.addFilter(QStringLiteral("Reservation"), reservation);
+        return notes;
+    };
+    GridModel model;
+    model.setDatabase(m_db.get());
+    model.setAllowAddNew(true);
+    model.setSource(source(1));
+    QVERIFY(model.refresh());
+    const int typedRow = row == QLatin1String("new") ? model.newRowLine() : 0;
+    QVERIFY(model.setValue(typedRow, QStringLiteral("Name"), QStringLiteral("Scones")));
+    // Another desk adds a note and changes the one typed over.
+    std::unique_ptr<Database> other = m_data->openMain();
+    QVERIFY(other->execScript(QStringLiteral("INSERT INTO \"Note\" (Reservation, Name) VALUES (1, 'Water'); "
+                                             "UPDATE \"Note\" SET \"Note\" = 'Hot' WHERE Name = 'Coffee';")));
+    Outcome read;
+    if (how == QLatin1String("refresh")) {
+        read = model.refresh();
+    } else if (how == QLatin1String("same") || how == QLatin1String("other")) {
+        model.setSource(source(how == QLatin1String("same") ? 1 : 2));
+        read = model.refresh();
+    } else if (how == QLatin1String("unreadable")) {
+        QVERIFY(other->execute(QStringLiteral("ALTER TABLE \"Note\" RENAME TO Notes2")));
+        read = model.refresh();
+    } else {
+        TestDataDir another;
+        const std::unique_ptr<Database> elsewhere = another.openMain();
+        model.setDatabase(elsewhere.get());
+        model.setDatabase(m_db.get());
+        read = model.refresh();
+    }
+    QCOMPARE(read.isDone(), how != QLatin1String("unreadable"));
+    const int rows = how == QLatin1String("unreadable") ? 0 : how == QLatin1String("other") ? 1
+                                                                                            : 3;
+    if (!kept) {
+        QCOMPARE(model.pendingRow(), -1);
+        QCOMPARE(model.storedRowCount(), rows);
+        for (int r = 0; r < model.storedRowCount(); ++r)
+            QVERIFY(model.value(r, QStringLiteral("Name")).toString() != QStringLiteral("Scones"));
+        return;
+    }
+    const int p = model.pendingRow();
+    QVERIFY(p >= 0);
+    QCOMPARE(model.value(p, QStringLiteral("Name")).toString(), QStringLiteral("Scones"));
+    QCOMPARE(model.editState(), row == QLatin1String("new") ? GridModel::EditState::Adding : GridModel::EditState::Editing);
+    QCOMPARE(model.storedRowCount(), rows + (how == QLatin1String("unreadable") || row == QLatin1String("new") ? 1 : 0));
+    if (row == QLatin1String("new"))
+        QCOMPARE(p, model.storedRowCount() - 1);
+    if (how == QLatin1String("unreadable"))
+        return;
+    // Written: a new row is added; the changed one is written over the other desk's change
+    // only where this desk typed.
+    QVERIFY(model.submitPending());
+    QCOMPARE(firstValue(*other, QStringLiteral("SELECT count(*) FROM \"Note\" WHERE Name = 'Scones'")),
+             QStringLiteral("1"));
+    QCOMPARE(firstValue(*other, QStringLiteral("SELECT count(*) FROM \"Note\"")),
+             row == QLatin1String("new") ? QStringLiteral("5") : QStringLiteral("4"));
+    if (row == QLatin1String("changed"))
+        QCOMPARE(firstValue(*other, QStringLiteral("SELECT \"Note\" FROM \"Note\" WHERE Name = 'Scones'")),
+                 QStringLiteral("Hot"));
 }
 
 void tst_Grid::dropDownStoresTheCodeOfTheChosenText_data()
@@ -767,6 +917,39 @@ void tst_Grid::refusedCellTextComesBackAfterTheRowsAreReadAgain()
     QVERIFY(!shown());
     QCOMPARE(grid.model()->index(0, cell.column()).data().toString(), QStringLiteral("7"));
     QCOMPARE(m_db->query(QStringLiteral("SELECT SiteID FROM PbxGateway"))->first().integer("SiteID"), 7);
+}
+
+// A row whose cell holds a text the grid refused is not written by a commit, neither its
+// other changes: the refusal is told again and the row waits with both.
+void tst_Grid::commitWritesNothingOfARowWithARefusedCell()
+{
+    QVERIFY(m_db->execute(QStringLiteral("INSERT INTO PbxGateway (InterfaceID, BuildingArea, SiteID) VALUES ('A', 'North', 7)")));
+    DataGrid grid;
+    grid.setDatabase(m_db.get());
+    grid.setSource(gatewaySource());
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QApplication::setActiveWindow(&grid);
+    QVERIFY(QTest::qWaitForWindowActive(&grid));
+    QVERIFY(grid.model()->setValue(0, QStringLiteral("BuildingArea"), QStringLiteral("East")));
+    const QModelIndex cell = grid.model()->index(0, grid.model()->columnIndex(QStringLiteral("SiteID")));
+    grid.view()->setCurrentIndex(cell);
+    grid.view()->edit(cell);
+    auto *editor = grid.view()->findChild<QLineEdit *>(QStringLiteral("cellEdit"));
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("-32769"));
+    m_prompt->expectMessage(Prompt::AnswerOk, QStringLiteral("The number is out of range: -32768 - 32767"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(m_prompt->allAnswered());
+
+    const QString stored = QStringLiteral("SELECT BuildingArea || '/' || SiteID FROM PbxGateway");
+    m_prompt->expectMessage(Prompt::AnswerOk, QStringLiteral("The number is out of range: -32768 - 32767"));
+    const bool committed = grid.commit();
+    QVERIFY2(firstValue(*m_db, stored) == QStringLiteral("North/7"),
+             qPrintable(QStringLiteral("The row was written with its refused cell: ") + firstValue(*m_db, stored)));
+    QVERIFY(!committed);
+    QCOMPARE(grid.model()->pendingRow(), 0);
+    QCOMPARE(grid.model()->value(0, QStringLiteral("BuildingArea")).toString(), QStringLiteral("East"));
 }
 
 void tst_Grid::typingIntoNewRowLineAddsRowWhenLeft()
@@ -1235,13 +1418,24 @@ void tst_Grid::rowChangedElsewhereIsToldAndReadAgain()
         QVERIFY(grid.handleKey(Qt::Key_Delete, Qt::NoModifier));
     QCOMPARE(m_prompt->records().last().icon, Prompt::Exclamation);
     QCOMPARE(categories(), (QStringList{QStringLiteral("Cat01"), QStringLiteral("Cat02"), QStringLiteral("Security")}));
-    // The grid shows the table as it is now, nothing pending.
-    QCOMPARE(grid.model()->pendingRow(), -1);
+    // The grid shows the table as it is now; a row typed over stays, after them, as a new row
+    // (the one it was is gone), for the user to store or give up.
     QStringList shown;
     for (int r = 0; r < grid.model()->storedRowCount(); ++r)
-        shown.append(grid.model()->index(r, 0).data().toString());
+        if (r != grid.model()->pendingRow())
+            shown.append(grid.model()->index(r, 0).data().toString());
     shown.sort();
     QCOMPARE(shown, categories());
+    if (how == QLatin1String("delete")) {
+        QCOMPARE(grid.model()->pendingRow(), -1);
+        return;
+    }
+    QCOMPARE(grid.model()->pendingRow(), 3);
+    QCOMPARE(grid.model()->editState(), GridModel::EditState::Adding);
+    QCOMPARE(grid.model()->index(3, 0).data().toString(), QStringLiteral("Catering"));
+    QVERIFY(grid.commit());
+    QCOMPARE(categories(), (QStringList{QStringLiteral("Cat01"), QStringLiteral("Cat02"), QStringLiteral("Catering"),
+                                        QStringLiteral("Security")}));
 }
 
 QTEST_MAIN(tst_Grid)

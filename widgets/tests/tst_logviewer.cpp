@@ -328,9 +328,15 @@ void tst_LogViewer::rowChangedAtAnotherDeskIsNotWrittenOver()
         m_prompt->expectMessage(Prompt::AnswerOk, QStringLiteral("The row was changed or removed by another user."));
     QCOMPARE(viewer.grid()->commit(), written);
     QCOMPARE(comments(), left);
-    // The viewer shows the rows as they are now.
-    QCOMPARE(viewer.grid()->model()->editState(), GridModel::EditState::None);
-    QCOMPARE(viewer.grid()->model()->value(0, QStringLiteral("Comment")).toString(), left.first());
+    // The comment typed stays where it was not stored: in its row, or after the rows as a new
+    // one where its row is gone; the other rows show the table as it is now.
+    GridModel *model = viewer.grid()->model();
+    const int pending = model->pendingRow();
+    QCOMPARE(pending >= 0, !written);
+    if (pending >= 0)
+        QCOMPARE(model->value(pending, QStringLiteral("Comment")).toString(), QStringLiteral("mine"));
+    if (pending != 0)
+        QCOMPARE(model->value(0, QStringLiteral("Comment")).toString(), left.first());
 }
 
 void tst_LogViewer::printsTheRowsUnderItsHeading()

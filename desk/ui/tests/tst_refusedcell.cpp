@@ -40,9 +40,10 @@ private slots:
     void initTestCase() { StartSplashProgram(QStringLiteral("dkmain"), QStringLiteral("DKR")); }
     void cleanup() { closeEverything(); }
 
-    // Adams, Grace from the main list; "abc" in the Cost of her profile note, then Return.
-    // The phone number typed on another page before is stored as the box takes the window's
-    // activation, and a corrected amount is stored as the user leaves the window.
+    // Adams, Grace from the main list; "Oat milk" in her profile note, "abc" in its Cost, then
+    // Return. The phone number typed on another page before is stored as the box takes the
+    // window's activation, nothing of the note's row is (it would go without the amount the
+    // user gave), and the row with the corrected amount is stored as the user leaves the window.
     void aProfileNoteCostThatIsNoAmount()
     {
         DemoSite demo;
@@ -52,6 +53,7 @@ private slots:
         const QPointer<frmSelect> form = openFromList(main, 1, QStringLiteral("Adams, Grace"));
         QVERIFY(form);
         const QString cost = QStringLiteral("SELECT Cost FROM ProfileNote WHERE LastName = 'Adams' AND FirstName = 'Grace'");
+        const QString note = QStringLiteral("SELECT \"Note\" FROM ProfileNote WHERE LastName = 'Adams' AND FirstName = 'Grace'");
         const QString phone = QStringLiteral("SELECT Phone FROM Person WHERE LastName = 'Adams' AND FirstName = 'Grace'");
         QCOMPARE(storedText(cost), QStringLiteral("0"));
 
@@ -69,11 +71,14 @@ private slots:
             return;
         auto *grid = form->findChild<DataGrid *>(QStringLiteral("TDBGrid1"));
         QVERIFY(grid);
+        QVERIFY(typeInto(grid, 0, QStringLiteral("Note"), QStringLiteral("Oat milk")));
         typeRefused(grid, 0, QStringLiteral("Cost"), QStringLiteral("abc"), prompt, QStringLiteral("Enter an amount."));
         if (QTest::currentTestFailed())
             return;
         QVERIFY(form && form->isVisible());
         QCOMPARE(QApplication::activeWindow(), form.data());
+        QVERIFY2(storedText(note) == QStringLiteral("Decaffeinated coffee, please"),
+                 qPrintable(QStringLiteral("The row was written with its refused cell: ") + storedText(note)));
         QCOMPARE(storedText(cost), QStringLiteral("0"));
         QCOMPARE(storedText(phone), QStringLiteral("555-0133"));
 
@@ -85,6 +90,7 @@ private slots:
         QTRY_VERIFY(!shownEditor(grid->view()));
         QApplication::setActiveWindow(main);
         QTRY_COMPARE(storedText(cost), QStringLiteral("125000"));
+        QCOMPARE(storedText(note), QStringLiteral("Oat milk"));
         QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join(QLatin1Char('\n'))));
     }
 
@@ -300,8 +306,8 @@ private slots:
     }
 
     // A row whose write is refused as the user leaves it: another desk changed meanwhile a
-    // field the user typed over (a reservation's notes and a profile note keep the user's
-    // other changes), or a confirmation's note has no category.
+    // field the user typed over (the row keeps what the user typed, and the box names the
+    // field), or a confirmation's note has no category.
     // The box comes once the change of row is over, with no cell editor open and the user
     // back on the row left, which keeps what was typed; put right and left again, it is stored.
     void aRowRefusedAsTheUserLeavesIt_data()
@@ -402,12 +408,12 @@ private slots:
                 told = typeAndLeave(grid, QStringLiteral("Note"), QStringLiteral("For twelve"), QStringLiteral("12"),
                                     QStringLiteral("UPDATE \"Note\" SET Cost = 70000 WHERE \"Key\" = %1")
                                         .arg(grid->model()->rowKey(0).toInt()),
-                                    QStringLiteral("Another user changed Cost of this row meanwhile"));
-                // The note typed stays, the cost shows what the other desk stored.
+                                    QStringLiteral("Cost was also changed there"));
+                // What was typed stays, the cost too; nothing is written over the other desk's.
                 kept = QApplication::activeWindow() == dialog && grid->model()->pendingRow() == 0
-                       && !storedText(note).startsWith(QStringLiteral("For twelve/"))
+                       && storedText(note).endsWith(QStringLiteral("/70000"))
                        && grid->model()->value(0, QStringLiteral("Note")).toString() == QStringLiteral("For twelve")
-                       && grid->model()->value(0, QStringLiteral("Cost")).toInt() == 70000;
+                       && grid->model()->value(0, QStringLiteral("Cost")).toInt() == 120000;
                 leaveAgain(grid);
                 dialog->reject();
             });
@@ -415,7 +421,7 @@ private slots:
             QVERIFY2(script.done(), qPrintable(script.waitingFor()));
             QVERIFY(told);
             QVERIFY(kept);
-            QCOMPARE(storedText(note), QStringLiteral("For twelve/70000"));
+            QCOMPARE(storedText(note), QStringLiteral("For twelve/120000"));
         } else if (window == QLatin1String("frmConfirmation")) {
             // Opened as a reservation made with a confirmation opens it, over its record window.
             const QPointer<frmSelect> form = openFromList(main, 1, QStringLiteral("Adams, Grace"));
@@ -458,17 +464,16 @@ private slots:
                                                 "WHERE LastName = 'Adams' AND FirstName = 'Grace'");
             QVERIFY(typeAndLeave(grid, QStringLiteral("Note"), QStringLiteral("No sugar"), QStringLiteral("3"),
                                  QStringLiteral("UPDATE ProfileNote SET Cost = 70000 WHERE LastName = 'Adams'"),
-                                 QStringLiteral("Another user changed Cost of this row meanwhile")));
-            // Nothing written over the other desk's change; the typed note stays, the cost
-            // shows what the other desk stored.
+                                 QStringLiteral("Cost was also changed there")));
+            // Nothing written over the other desk's change; what was typed stays.
             QVERIFY(form && form->isVisible());
             QCOMPARE(storedText(note), QStringLiteral("Decaffeinated coffee, please/70000"));
             QCOMPARE(grid->model()->pendingRow(), 0);
             QCOMPARE(grid->model()->value(0, QStringLiteral("Note")).toString(), QStringLiteral("No sugar"));
-            QCOMPARE(grid->model()->value(0, QStringLiteral("Cost")).toInt(), 70000);
+            QCOMPARE(grid->model()->value(0, QStringLiteral("Cost")).toInt(), 30000);
             leaveAgain(grid);
-            QTRY_COMPARE(storedText(note), QStringLiteral("No sugar/70000"));
-            QCOMPARE(prompt.texts().filter(QStringLiteral("Another user changed")).size(), 1);
+            QTRY_COMPARE(storedText(note), QStringLiteral("No sugar/30000"));
+            QCOMPARE(prompt.texts().filter(QStringLiteral("changed or removed by another user")).size(), 1);
         }
         QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join(QLatin1Char('\n'))));
     }

@@ -2,6 +2,7 @@
 #include "Database.h"
 #include "DeskOnDemo.h"
 #include "GridModel.h"
+#include "GridSource.h"
 #include "GridSteps.h"
 #include "ModalScript.h"
 #include "NoteWindows.h"
@@ -128,7 +129,11 @@ class tst_RowsOnLeaving : public QObject
         }
         ModalScript script;
         script.when(window, [&](QDialog *dialog) {
-            step(dialog, dialog->findChild<DataGrid *>(grid));
+            auto *rows = dialog->findChild<DataGrid *>(grid);
+            step(dialog, rows);
+            // A row a failed step left waiting would keep the window open, and the test with it.
+            if (dialog->isVisible() && rows)
+                rows->giveUpPending();
             if (dialog->isVisible())
                 dialog->reject();
         });
@@ -218,6 +223,12 @@ private slots:
                 return false;
             prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Enter an amount."));
             leave(shown, way, main, grid);
+            // Read by the other desk at once: a row written without its refused cell is the fault.
+            if (const QString now = stored(row); now != QStringLiteral("(no row)")) {
+                QTest::qFail(qPrintable(QStringLiteral("The row was written with its refused cell on leaving: ") + now),
+                             __FILE__, __LINE__);
+                return false;
+            }
             if (!QTest::qWaitFor([&] { return prompt.allAnswered(); }))
                 return false;
             comeBack(shown, way);
@@ -251,6 +262,8 @@ private slots:
             auto *grid = form->findChild<DataGrid *>(QStringLiteral("TDBGrid1"));
             QVERIFY_USABLE(grid);
             kept = typeAndLeave(form, grid);
+            if (QTest::currentTestFailed())
+                return;
             QTRY_COMPARE(stored(row), expected);
             if (way != QLatin1String("away") && way != QLatin1String("row"))
                 QTRY_VERIFY(!form || !form->isVisible());
@@ -258,9 +271,11 @@ private slots:
             QVERIFY(inNotesWindow(main, window, [&](QWidget *shown, DataGrid *grid) {
                 kept = grid && typeAndLeave(shown, grid);
                 comeBack(shown, way);
-                if (shown->isVisible() && way != QLatin1String("away") && way != QLatin1String("row"))
+                if (kept && shown->isVisible() && way != QLatin1String("away") && way != QLatin1String("row"))
                     QTest::qFail("The window did not close once the row was put right", __FILE__, __LINE__);
             }));
+            if (QTest::currentTestFailed())
+                return;
             QCOMPARE(stored(row), expected);
         }
         QVERIFY(kept);
@@ -502,6 +517,258 @@ private slots:
         QCOMPARE(stored(QStringLiteral("SELECT count(*) FROM \"Note\" WHERE Reservation IN (%1, %2)").arg(first).arg(second)),
                  QStringLiteral("0"));
         QVERIFY(confirmation->isVisible());
+        QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join(QLatin1Char('\n'))));
+    }
+
+    // A row that could not be written when its window was left stays through the window's
+    // next showing for the same rows: written then when it can be (the other program's lock
+    // gone), otherwise shown as typed and written when the window is next left; never told
+    // again by the showing. Note Categories from the Administration menu (the buttons of the
+    // notes windows open it the same way), and the confirmation shown again for the same
+    // reservation, as Change End does.
+    void aRowKeptIsKeptWhenItsWindowIsShownAgain_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("writable"); // the row can be written when the window shows again
+
+        QTest::newRow("note categories, the lock gone") << "frmNoteCategory" << true;
+        QTest::newRow("note categories, still locked") << "frmNoteCategory" << false;
+        QTest::newRow("confirmation, the same reservation") << "frmConfirmation" << false;
+    }
+    void aRowKeptIsKeptWhenItsWindowIsShownAgain()
+    {
+        QFETCH(QString, window);
+        QFETCH(bool, writable);
+
+        DemoSite demo;
+        ScriptedPrompt prompt;
+        Desk::frmMain *main = start(demo, prompt);
+        QVERIFY(main);
+        const bool categories = window == QLatin1String("frmNoteCategory");
+        const QString table = categories ? QStringLiteral("NoteCategory") : QStringLiteral("\"Note\"");
+        const QString count = QStringLiteral("SELECT count(*) FROM %1 WHERE Name = 'Probe lunch'").arg(table);
+        const QString message = categories ? QStringLiteral("The database is in use by another program. Try again in a moment.")
+                                           : QStringLiteral("Notes must be given a category from the list");
+
+        // The window as the program opens it, its grid, and what takes the activation from it.
+        QPointer<QWidget> shown;
+        QPointer<QWidget> other = main;
+        QPointer<frmSelect> form;
+        QPointer<Desk::frmConfirmation> confirmation;
+        int id = 0;
+        DataGrid *grid = nullptr;
+        const auto showAgain = [&] {
+            if (categories) {
+                main->findChild<QAction *>(QStringLiteral("mnuAdminNote"))->trigger();
+            } else {
+                QCOMPARE(Desk::frmConfirmation::showFor(form, ReferenceLists::instance(), *dbMain(), id), confirmation.data());
+            }
+            QVERIFY(shown && shown->isVisible());
+            QApplication::setActiveWindow(shown);
+            QVERIFY(QTest::qWaitForWindowActive(shown));
+        };
+        if (categories) {
+            main->findChild<QAction *>(QStringLiteral("mnuAdminNote"))->trigger();
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->objectName() == window && w->isVisible())
+                    shown = w;
+            QVERIFY(shown);
+            QApplication::setActiveWindow(shown);
+            QVERIFY(QTest::qWaitForWindowActive(shown));
+            grid = shown->findChild<DataGrid *>(QStringLiteral("Table1"));
+        } else {
+            grid = openConfirmation(main, &form, &confirmation, &id);
+            shown = confirmation.data();
+            other = form.data();
+        }
+        QVERIFY_USABLE(grid);
+
+        // Typed, then the window left: told once, the row kept.
+        const int line = grid->model()->newRowLine();
+        QVERIFY(typeInto(grid, line, QStringLiteral("Name"), QStringLiteral("Probe lunch")));
+        if (categories) {
+            dbMain()->setBusyTimeout(100);
+            QVERIFY(m_otherDesk->execute(QStringLiteral("BEGIN IMMEDIATE")));
+        }
+        prompt.expectMessage(Prompt::AnswerOk, message);
+        QApplication::setActiveWindow(other);
+        QTRY_VERIFY(prompt.allAnswered());
+        QCoreApplication::processEvents();
+        QCOMPARE(grid->model()->pendingRow(), line);
+        QCOMPARE(stored(count), QStringLiteral("0"));
+        if (categories && writable)
+            QVERIFY(m_otherDesk->execute(QStringLiteral("ROLLBACK")));
+
+        // Shown again for the same rows: no box, the row written or still there as typed.
+        showAgain();
+        if (QTest::currentTestFailed())
+            return;
+        QCoreApplication::processEvents();
+        QCOMPARE(prompt.records().size(), 1);
+        if (writable) {
+            QCOMPARE(stored(count), QStringLiteral("1"));
+            QCOMPARE(grid->model()->pendingRow(), -1);
+        } else {
+            QCOMPARE(stored(count), QStringLiteral("0"));
+            const int pending = grid->model()->pendingRow();
+            QVERIFY(pending >= 0);
+            QCOMPARE(grid->model()->editState(), GridModel::EditState::Adding);
+            QCOMPARE(grid->model()->value(pending, QStringLiteral("Name")).toString(), QStringLiteral("Probe lunch"));
+            QVERIFY(grid->view()->visualRect(grid->model()->index(pending, grid->model()->columnIndex(QStringLiteral("Name")))).intersects(grid->view()->viewport()->rect()));
+            // Put right (the lock gone, a category chosen), it is stored as the window is left.
+            if (categories)
+                QVERIFY(m_otherDesk->execute(QStringLiteral("ROLLBACK")));
+            else
+                QVERIFY(!chooseListed(grid, pending, QStringLiteral("NoteCategory")).isEmpty());
+            QApplication::setActiveWindow(other);
+            QTRY_COMPARE(stored(count), QStringLiteral("1"));
+        }
+        if (!categories)
+            QCOMPARE(stored(QStringLiteral("SELECT Reservation FROM \"Note\" WHERE Name = 'Probe lunch'")), QString::number(id));
+        QCOMPARE(prompt.records().size(), 1);
+        QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join(QLatin1Char('\n'))));
+    }
+
+    // Another desk changes the row the user is typing, in every grid of dkmain that writes
+    // rows: when the row is left, nothing is written over the other desk's change, the user is
+    // told once, and the box names the cell both changed; the row keeps what the user typed
+    // and shows the other desk's value where the user typed nothing. Left again, it is stored.
+    void aRivalChangeKeepsWhatWasTyped_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("typedOnly"); // a cell only the user changes; empty: none
+        QTest::addColumn<QString>("both");      // a cell both change
+        QTest::addColumn<QString>("otherOnly"); // a cell only the other desk changes (an amount); empty: none
+
+        QTest::newRow("reservation notes") << "frmNotes"
+                                           << "Name"
+                                           << "Note"
+                                           << "Cost";
+        QTest::newRow("confirmation notes") << "frmConfirmation"
+                                            << "Name"
+                                            << "Note"
+                                            << "Cost";
+        QTest::newRow("standard notes") << "frmStandardNotes"
+                                        << ""
+                                        << "Note"
+                                        << "Cost";
+        QTest::newRow("profile notes") << "TDBGrid1"
+                                       << ""
+                                       << "Note"
+                                       << "Cost";
+        QTest::newRow("phone numbers") << "tblPhones"
+                                       << "Type"
+                                       << "Number"
+                                       << "";
+    }
+    void aRivalChangeKeepsWhatWasTyped()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, typedOnly);
+        QFETCH(QString, both);
+        QFETCH(QString, otherOnly);
+
+        DemoSite demo;
+        ScriptedPrompt prompt;
+        Desk::frmMain *main = start(demo, prompt);
+        QVERIFY(main);
+        const QString typedText = QStringLiteral("Typed here");
+        const QString bothText = QStringLiteral("for 12, decaf");
+        const QString theirs = QStringLiteral("Two jugs, cold");
+
+        // Typed into the grid's first row, the other desk's change, the window left and come
+        // back to; whether all went as it should (a failed check says what it found).
+        const auto typeAndLeave = [&](QWidget *shown, DataGrid *grid, QWidget *other) {
+            const GridSource &source = grid->model()->source();
+            const QString table = GridSource::quoteIdentifier(source.table());
+            const QString key = source.hasKey() ? GridSource::quoteIdentifier(source.keyField()) : QStringLiteral("rowid");
+            const QVariant rowKey = grid->model()->rowKey(0);
+            const auto cell = [&](const QString &field) {
+                const Result<DbRows> rows = m_otherDesk->query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :k")
+                                                                   .arg(GridSource::quoteIdentifier(field), table, key),
+                                                               {{QStringLiteral("k"), rowKey}});
+                return rows && !rows->isEmpty() ? rows->first().value(0).toString() : QStringLiteral("(no row)");
+            };
+            if (rowKey.isNull() || (!typedOnly.isEmpty() && !typeInto(grid, 0, typedOnly, typedText))
+                || !typeInto(grid, 0, both, bothText)) {
+                QTest::qFail("The row could not be typed into", __FILE__, __LINE__);
+                return false;
+            }
+            QString change = QStringLiteral("UPDATE %1 SET %2 = :theirs").arg(table, GridSource::quoteIdentifier(both));
+            if (!otherOnly.isEmpty())
+                change += QStringLiteral(", %1 = 70000").arg(GridSource::quoteIdentifier(otherOnly));
+            if (!m_otherDesk->execute(change + QStringLiteral(" WHERE %1 = :k").arg(key),
+                                      {{QStringLiteral("theirs"), theirs}, {QStringLiteral("k"), rowKey}}))
+                return false;
+
+            prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("The row was changed or removed by another user."));
+            QApplication::setActiveWindow(other);
+            if (!QTest::qWaitFor([&] { return prompt.allAnswered(); }))
+                return false;
+            QCoreApplication::processEvents();
+            if (cell(both) != theirs || (!typedOnly.isEmpty() && cell(typedOnly) == typedText)) {
+                QTest::qFail(qPrintable(QStringLiteral("Written over the other desk's change: ") + cell(both)), __FILE__,
+                             __LINE__);
+                return false;
+            }
+            const QString told = prompt.records().last().text;
+            if (!told.contains(both + QStringLiteral(" was also changed there"))) {
+                QTest::qFail(qPrintable(QStringLiteral("The box does not name the cell: ") + told), __FILE__, __LINE__);
+                return false;
+            }
+            const int row = grid->model()->pendingRow();
+            const auto shows = [&](const QString &field) { return grid->model()->value(row, field).toString(); };
+            if (row < 0 || shows(both) != bothText || (!typedOnly.isEmpty() && shows(typedOnly) != typedText)
+                || (!otherOnly.isEmpty() && shows(otherOnly) != QStringLiteral("70000"))) {
+                QTest::qFail(qPrintable(QStringLiteral("What was typed is not kept: row %1, %2").arg(row).arg(shows(both))),
+                             __FILE__, __LINE__);
+                return false;
+            }
+            // Left again, the row is stored: what was typed, beside the other desk's amount.
+            QApplication::setActiveWindow(shown);
+            if (!QTest::qWaitForWindowActive(shown))
+                return false;
+            QApplication::setActiveWindow(other);
+            return QTest::qWaitFor([&] {
+                return cell(both) == bothText && (typedOnly.isEmpty() || cell(typedOnly) == typedText)
+                       && (otherOnly.isEmpty() || cell(otherOnly) == QStringLiteral("70000"));
+            });
+        };
+
+        bool written = false;
+        if (window == QLatin1String("frmNotes") || window == QLatin1String("frmStandardNotes")) {
+            QVERIFY(inNotesWindow(main, window, [&](QWidget *shown, DataGrid *grid) {
+                written = grid && typeAndLeave(shown, grid, main);
+            }));
+        } else if (window == QLatin1String("frmConfirmation")) {
+            QPointer<frmSelect> form;
+            QPointer<Desk::frmConfirmation> confirmation;
+            int id = 0;
+            DataGrid *grid = openConfirmation(main, &form, &confirmation, &id);
+            QVERIFY(grid);
+            // A note of the reservation, read as the Notes page comes up again.
+            QVERIFY(m_otherDesk->execute(QStringLiteral("INSERT INTO \"Note\" (Reservation, Name, NoteCategory, \"Note\", Cost) "
+                                                        "VALUES (:id, 'Coffee', 'Catering', 'For 10', 0)"),
+                                         {{QStringLiteral("id"), id}}));
+            auto *tabs = confirmation->findChild<QTabBar *>(QStringLiteral("TabStrip1"));
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+            QCOMPARE(grid->model()->storedRowCount(), 1);
+            written = typeAndLeave(confirmation, grid, form);
+        } else {
+            const QPointer<frmSelect> form = openFromList(main, 1, QStringLiteral("Adams, Grace"));
+            QVERIFY(form);
+            turnToPage(form, window == QLatin1String("tblPhones") ? QStringLiteral("Misc") : QStringLiteral("Notes"));
+            if (QTest::currentTestFailed())
+                return;
+            auto *grid = form->findChild<DataGrid *>(window);
+            QVERIFY_USABLE(grid);
+            written = typeAndLeave(form, grid, main);
+        }
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(written);
+        QCOMPARE(prompt.texts().filter(QStringLiteral("changed or removed by another user")).size(), 1);
         QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join(QLatin1Char('\n'))));
     }
 };

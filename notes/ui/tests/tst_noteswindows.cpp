@@ -195,6 +195,8 @@ private slots:
         QVERIFY(!window->Form_Activate());
     }
 
+    // Another desk changes or replaces the row being edited: nothing is written over it, the
+    // user is told once, and what was typed stays on screen.
     void gridsWriteOnlyTheRowTheyRead_data()
     {
         QTest::addColumn<QString>("window");
@@ -202,34 +204,35 @@ private slots:
         QTest::addColumn<int>("row");           // the row edited, the table's last one
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("gridKeepsTheRow"); // the row is still there: what was typed stays in it
         // Deleting the table's last row and adding one gives the new row its number.
         QTest::newRow("automatic note, its number taken")
             << "autonotes"
             << "DELETE FROM AutoNotes WHERE StandardNote = 'Chairs'; INSERT INTO AutoNotes VALUES (1, 'Training', 'Coffee')"
             << 1 << "StandardNote"
-            << "Projector";
+            << "Projector" << false;
         QTest::newRow("automatic note changed") << "autonotes"
                                                 << "UPDATE AutoNotes SET StandardNote = 'Coffee' WHERE StandardNote = 'Chairs'"
                                                 << 1 << "StandardNote"
-                                                << "Projector";
+                                                << "Projector" << true;
         QTest::newRow("category, its number taken")
             << "categories"
             << "DELETE FROM NoteCategory WHERE Name = 'Catering'; INSERT INTO NoteCategory VALUES ('Security')"
             << 1 << "Name"
-            << "Food";
+            << "Food" << false;
         QTest::newRow("category renamed") << "categories"
                                           << "UPDATE NoteCategory SET Name = 'Security' WHERE Name = 'Catering'"
                                           << 1 << "Name"
-                                          << "Food";
+                                          << "Food" << false;
         QTest::newRow("standard note, its number taken")
             << "standards"
             << "DELETE FROM StandardNotes WHERE Name = 'Chairs'; INSERT INTO StandardNotes (Name, NoteCategory, \"Note\") VALUES ('Flowers', 'Facilities', 'Roses')"
             << 3 << "Note"
-            << "Twenty chairs";
+            << "Twenty chairs" << false;
         QTest::newRow("standard note changed") << "standards"
                                                << "UPDATE StandardNotes SET \"Note\" = 'Ten chairs' WHERE Name = 'Chairs'"
                                                << 3 << "Note"
-                                               << "Twenty chairs";
+                                               << "Twenty chairs" << true;
     }
 
     void gridsWriteOnlyTheRowTheyRead()
@@ -239,6 +242,7 @@ private slots:
         QFETCH(int, row);
         QFETCH(QString, field);
         QFETCH(QString, value);
+        QFETCH(bool, gridKeepsTheRow);
         NoteGridWindow *shown = nullptr;
         QString table;
         if (window == QLatin1String("autonotes")) {
@@ -269,15 +273,29 @@ private slots:
         site->prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("The row was changed or removed by another user."));
         QVERIFY(!grid->commit());
         QCOMPARE(tableRows(*site->db, table), left);
-        // The window shows the rows as they are now.
-        QCOMPARE(grid->model()->pendingRow(), -1);
+        // The window shows the rows as they are now, and what the user typed with them: in
+        // its row where the row is still there, after them as a new row where it is gone.
+        const int pending = grid->model()->pendingRow();
+        QVERIFY(pending >= 0);
+        QCOMPARE(grid->model()->value(pending, field).toString(), value);
+        const bool gone = grid->model()->editState() == GridModel::EditState::Adding;
+        QCOMPARE(gone, !gridKeepsTheRow);
         const QString shownRows = window == QLatin1String("autonotes") ? QStringLiteral("SELECT * FROM AutoNotes WHERE AssetID = 2")
                                                                        : QStringLiteral("SELECT * FROM \"%1\"").arg(table);
-        QCOMPARE(grid->model()->storedRowCount(), other->query(shownRows)->size());
+        QCOMPARE(grid->model()->storedRowCount(), other->query(shownRows)->size() + (gone ? 1 : 0));
+        if (gone)
+            QCOMPARE(pending, grid->model()->storedRowCount() - 1);
+        else
+            QVERIFY2(site->prompt.records().last().text.contains(field + QStringLiteral(" was also changed there")),
+                     qPrintable(site->prompt.records().last().text));
+        // Given up, it is gone and the table is as the other desk left it.
+        grid->giveUpPending();
+        QCOMPARE(tableRows(*site->db, table), left);
     }
 
-    // Two desks type into the same note: a field the other desk changed is not written over,
-    // it shows what the other desk stored, and the user's other changes are stored next time.
+    // Two desks type into the same note: a field both changed shows what this desk typed and
+    // is named, a field only the other desk changed shows what it stored, and the next write
+    // stores this desk's changes.
     void notesGridKeepsTheOtherEditsOfANoteAnotherDeskChanged()
     {
         addNote(*site->db, {.reservation = site->first, .name = "Coffee", .category = "Catering", .text = "For 10"});
@@ -290,31 +308,33 @@ private slots:
         QVERIFY(grid->setCellValue(0, QStringLiteral("Name"), QStringLiteral("Coffee and tea")));
         QVERIFY(grid->setCellValue(0, QStringLiteral("Note"), QStringLiteral("For 12")));
         std::unique_ptr<Database> other = site->dir.openMain();
-        QVERIFY(other->execute(QStringLiteral("UPDATE \"Note\" SET \"Note\" = 'For 20'")));
+        QVERIFY(other->execute(QStringLiteral("UPDATE \"Note\" SET \"Note\" = 'For 20', Cost = 70000")));
 
-        site->prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Another user changed Note of this row meanwhile, so "
-                                                                    "nothing was saved."));
+        site->prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("The row was changed or removed by another user. "
+                                                                    "Nothing was saved. Note was also changed there"));
         QVERIFY(!grid->commit());
         const auto stored = [this] {
             const DbRow note = site->notesOf(site->first).first();
-            return note.text(QStringLiteral("Name")) + QLatin1Char('/') + note.text(QStringLiteral("Note"));
+            return note.text(QStringLiteral("Name")) + QLatin1Char('/') + note.text(QStringLiteral("Note")) + QLatin1Char('/')
+                   + note.text(QStringLiteral("Cost"));
         };
-        QCOMPARE(stored(), QStringLiteral("Coffee/For 20"));
+        QCOMPARE(stored(), QStringLiteral("Coffee/For 20/70000"));
         const int noteColumn = grid->model()->columnIndex(QStringLiteral("Note"));
         const int nameColumn = grid->model()->columnIndex(QStringLiteral("Name"));
-        QCOMPARE(grid->model()->index(0, noteColumn).data().toString(), QStringLiteral("For 20"));
+        QCOMPARE(grid->model()->index(0, noteColumn).data().toString(), QStringLiteral("For 12"));
         QCOMPARE(grid->model()->index(0, nameColumn).data().toString(), QStringLiteral("Coffee and tea"));
+        QCOMPARE(grid->model()->value(0, QStringLiteral("Cost")).toLongLong(), 70000);
         QVERIFY(grid->view()->visualRect(grid->model()->index(0, noteColumn)).isValid());
 
-        // Saved again: the user's other change is stored beside the other desk's.
+        // Saved again: the user's changes are stored beside the other desk's cost.
         QVERIFY(grid->commit());
-        QCOMPARE(stored(), QStringLiteral("Coffee and tea/For 20"));
+        QCOMPARE(stored(), QStringLiteral("Coffee and tea/For 12/70000"));
 
         // Changes to different fields merge.
         QVERIFY(grid->setCellValue(0, QStringLiteral("Note"), QStringLiteral("For 30")));
         QVERIFY(other->execute(QStringLiteral("UPDATE \"Note\" SET Name = 'Tea'")));
         QVERIFY(grid->commit());
-        QCOMPARE(stored(), QStringLiteral("Tea/For 30"));
+        QCOMPARE(stored(), QStringLiteral("Tea/For 30/70000"));
         window->hide();
     }
 

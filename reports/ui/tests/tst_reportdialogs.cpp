@@ -174,11 +174,17 @@ void tst_ReportDialogs::stylesGridWritesOnlyTheRowItRead()
         return rows.join(QLatin1Char(' '));
     };
     QCOMPARE(styles(*other), left);
-    // The grid shows the table as it is now.
-    QCOMPARE(grid->model()->storedRowCount(), 1);
-    QCOMPARE(grid->model()->value(0, QStringLiteral("Caption")).toString() + QLatin1Char('=')
-                 + grid->model()->value(0, QStringLiteral("PrintAttributes")).toString(),
-             left);
+    // The style typed stays: in its row where the row is still there, after the table's rows
+    // as a new one where it is gone.
+    const int pending = grid->model()->pendingRow();
+    QVERIFY(pending >= 0);
+    QCOMPARE(grid->model()->value(pending, QStringLiteral("PrintAttributes")).toInt(), 6);
+    const bool gone = grid->model()->editState() == GridModel::EditState::Adding;
+    QCOMPARE(grid->model()->storedRowCount(), gone ? 2 : 1);
+    if (gone)
+        QCOMPARE(grid->model()->value(0, QStringLiteral("Caption")).toString() + QLatin1Char('=')
+                     + grid->model()->value(0, QStringLiteral("PrintAttributes")).toString(),
+                 left);
     QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join(QLatin1Char('\n'))));
 }
 

@@ -406,9 +406,16 @@ void tst_PbxlinkWindow::gatewayEditWritesOnlyTheRowItRead()
         rows.append(row.text(QStringLiteral("InterfaceID")) + QLatin1Char('=') + row.text(QStringLiteral("BuildingArea")));
     QCOMPARE(rows.join(QLatin1Char(' ')), left);
     GridModel *model = editor.grid()->model();
-    QCOMPARE(model->value(0, QStringLiteral("InterfaceID")).toString() + QLatin1Char('=')
-                 + model->value(0, QStringLiteral("BuildingArea")).toString(),
-             left);
+    // The area typed stays where it was not stored: in its row, or after the table's rows as a
+    // new one where the row is gone; the other rows show the table as it is now.
+    const int pending = model->pendingRow();
+    QCOMPARE(pending >= 0, !written);
+    if (pending >= 0)
+        QCOMPARE(model->value(pending, QStringLiteral("BuildingArea")).toString(), QStringLiteral("East"));
+    if (pending != 0)
+        QCOMPARE(model->value(0, QStringLiteral("InterfaceID")).toString() + QLatin1Char('=')
+                     + model->value(0, QStringLiteral("BuildingArea")).toString(),
+                 left);
     QCOMPARE(prompt.problems(), QStringList());
 }
 
