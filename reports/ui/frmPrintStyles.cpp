@@ -45,6 +45,6 @@ frmPrintStyles::frmPrintStyles(Database *db, QWidget *parent) : QDialog(parent),
 
 void frmPrintStyles::done(int result)
 {
-    m_grid->commit();
-    QDialog::done(result);
+    if (m_leaving->mayGo())
+        QDialog::done(result);
 }
