@@ -107,7 +107,8 @@ public:
     // text the model refuses waits in its cell, nothing of its row is written; the refusal is
     // told, the cell opens again with the text and the answer is false, until the user puts
     // it right or gives it up with Escape. While a box of the grid's own is up, it does
-    // nothing and answers false.
+    // nothing and answers false. While the program ends (its windows unloaded), a row that
+    // cannot be written is told as not stored and given up, and the answer is true.
     bool commit();
     // Gives up the row being edited, and a refused cell text with it (the grid is to show
     // other rows).
@@ -135,6 +136,7 @@ protected:
 private:
     bool deleteSelectedRows();
     bool jump(bool toLast);
+    bool writePending();
     bool submitWithErrorBox();
     void onSelectionChanged();
     QItemSelection pickedRowsSelection() const;
@@ -152,6 +154,7 @@ private:
     QList<QVariant> m_selectedKeys;
     bool m_trackSelection = true;
     bool m_telling = false;     // a box of this grid's own is up (a write told, a question)
+    bool m_ending = false;      // the row is given up when it cannot be written: the program ends
     bool m_columnPress = false; // the mouse is down on a column's caption
     int m_anchorRow = -1;
     QString m_ownTask;
