@@ -13,6 +13,8 @@
 #include "Prompt.h"
 #include "Settings.h"
 
+#include <QScopedValueRollback>
+
 #include <cstdio>
 #include <limits>
 
@@ -22,6 +24,7 @@ namespace {
 // midnight is read again at every check).
 qint16 g_logoffMinute = 0;
 std::function<void()> g_windowUnloader;
+bool g_unloading = false;
 
 // Keeps the message up for a little over ten seconds before the program goes away.
 // The wait goes through the clock, so tests pass it without sleeping.
@@ -146,10 +149,16 @@ void SetWindowUnloader(std::function<void()> unloader)
 
 void UnloadAll()
 {
+    const QScopedValueRollback unloading(g_unloading, true);
     if (g_windowUnloader)
         g_windowUnloader();
     if (dbMain())
         CloseAllDatabases();
+}
+
+bool Unloading()
+{
+    return g_unloading;
 }
 
 QDate CurrentDate()

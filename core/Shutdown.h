@@ -50,6 +50,9 @@ void ResetShutdownState();
 // database and clears dbMain. Errors are ignored. Does not end the program by itself.
 void UnloadAll();
 void SetWindowUnloader(std::function<void()> unloader);
+// True while UnloadAll runs: the program is ending, and its windows go whatever they hold
+// (a row that cannot be written is told as not stored and given up).
+bool Unloading();
 
 // Today by the Clock.
 QDate CurrentDate();

@@ -8,6 +8,7 @@
 #include "GridView.h"
 #include "Language.h"
 #include "Prompt.h"
+#include "Shutdown.h"
 #include "Twips.h"
 
 #include <QAbstractButton>
@@ -302,12 +303,28 @@ void DataGrid::tellUser(const QString &text)
     if (text.isEmpty())
         return;
     const QScopedValueRollback telling(m_telling, true);
-    Prompt::instance().message(text, Prompt::Ok, Prompt::Exclamation);
+    const QString told = m_ending ? text + QStringLiteral("\n\nThe row is not stored.") : text;
+    Prompt::instance().message(told, Prompt::Ok, Prompt::Exclamation);
 }
 
 bool DataGrid::commit()
 {
-    const Outcome written = writePending();
+    // The box that tells of a write takes the window's activation, and the window's
+    // deactivation commits: that commit is the one the box is about, not another.
+    if (m_telling)
+        return false;
+    if (!Unloading())
+        return toldUnlessWritten(writePending());
+    // The program is ending and nothing keeps a window open for its row: one that cannot be
+    // written is told once, with the word that it is not stored, and given up.
+    const QScopedValueRollback ending(m_ending, true);
+    if (!toldUnlessWritten(writePending()))
+        giveUpPending();
+    return true;
+}
+
+bool DataGrid::toldUnlessWritten(const Outcome &written)
+{
     if (written.isFailed()) {
         const AppError error = FromDatabaseFailure(written);
         LogErrorDetail(error, m_behaviour.moduleCaption, KeyboardTrap, *m_task);
@@ -318,8 +335,6 @@ bool DataGrid::commit()
 
 Outcome DataGrid::writePending()
 {
-    // The box that tells of a write takes the window's activation, and the window's
-    // deactivation commits: that commit is the one the box is about, not another.
     if (m_telling)
         return Outcome::refused(QString());
     // Without the refused cell's value the row would be stored with one the user never gave.

@@ -117,7 +117,8 @@ public:
     // text the model refuses waits in its cell, nothing of its row is written; the refusal is
     // told, the cell opens again with the text and the answer is false, until the user puts
     // it right or gives it up with Escape. While a box of the grid's own is up, it does
-    // nothing and answers false.
+    // nothing and answers false. While the program ends (its windows unloaded), a row that
+    // cannot be written is told as not stored and given up, and the answer is true.
     bool commit();
     // The same for a window that answers a failed write itself (its error box offers Retry
     // and Ignore): Done when written or nothing was pending; Refused, with no reason, when
@@ -150,6 +151,8 @@ protected:
 private:
     bool deleteSelectedRows();
     bool jump(bool toLast);
+    // Tells a failure of the database in the grid's box; answers whether the row was written.
+    bool toldUnlessWritten(const Outcome &written);
     bool submitWithErrorBox();
     void onSelectionChanged();
     QItemSelection pickedRowsSelection() const;
@@ -167,6 +170,7 @@ private:
     QList<QVariant> m_selectedKeys;
     bool m_trackSelection = true;
     bool m_telling = false;     // a box of this grid's own is up (a write told, a question)
+    bool m_ending = false;      // the row is given up when it cannot be written: the program ends
     bool m_columnPress = false; // the mouse is down on a column's caption
     int m_anchorRow = -1;
     QString m_ownTask;

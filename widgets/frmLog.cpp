@@ -7,6 +7,7 @@
 #include "GuiMiscUi.h"
 #include "Language.h"
 #include "Prompt.h"
+#include "RowsOnLeaving.h"
 #include "Settings.h"
 
 #include <QEvent>
@@ -26,7 +27,8 @@ const QString Module = QStringLiteral("Log Viewer");
 } // namespace
 
 frmLog::frmLog(QWidget *parent)
-    : QDialog(parent), m_grid(new DataGrid(this)), m_close(new QPushButton(QStringLiteral("Close"), this)),
+    : QDialog(parent), m_grid(new DataGrid(this)),
+      m_leaving(new RowsOnLeaving(this, m_grid, [this] { return m_data1 != nullptr; })), m_close(new QPushButton(QStringLiteral("Close"), this)),
       m_image(new QToolButton(this))
 {
     setObjectName(QStringLiteral("frmLog"));
@@ -60,10 +62,7 @@ frmLog::frmLog(QWidget *parent)
     layout->addLayout(top);
     layout->addWidget(m_grid, 1); // the grid takes the inner width and the height below its top
 
-    connect(m_close, &QPushButton::clicked, this, [this] {
-        m_grid->commit(); // the window is about to lose the focus: a row being edited is saved
-        hide();
-    });
+    connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_image, &QToolButton::clicked, this, &frmLog::image1Click);
     m_choosePrinter = [this](QPrinter &printer) {
         QPrintDialog dialog(&printer, this);
@@ -156,12 +155,14 @@ void frmLog::showEvent(QShowEvent *event)
 void frmLog::changeEvent(QEvent *event)
 {
     QDialog::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange || !isVisible())
-        return;
-    if (isActiveWindow())
+    if (event->type() == QEvent::ActivationChange && isVisible() && isActiveWindow())
         formActivate();
-    else
-        m_grid->commit(); // a row being edited is saved when the window loses the focus
+}
+
+void frmLog::done(int result)
+{
+    if (m_leaving->mayGo())
+        QDialog::done(result);
 }
 
 void frmLog::image1Click()

@@ -11,11 +11,14 @@ class GridSource;
 class QPrinter;
 class QPushButton;
 class QToolButton;
+class RowsOnLeaving;
 
 // "Log Viewer": the action-log rows of one reservation (or of all) in DKRLOG.MDB's table
 // Log, in a grid where the user edits rows, deletes selected rows after one question,
 // jumps to the first or last row, selects all rows from the row selectors, chooses the
-// font, and prints the rows. The opener sets LogReservationID and shows it modally.
+// font, and prints the rows. The opener sets LogReservationID and shows it modally. A row
+// being edited is written when the window is left and before it closes; one that cannot be
+// written keeps the window open with it.
 class frmLog : public QDialog
 {
     Q_OBJECT
@@ -40,6 +43,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void done(int result) override;
 
 private:
     void formLoad();
@@ -48,6 +52,7 @@ private:
 
     std::unique_ptr<Database> m_data1; // the viewer's own connection to DKRLOG.MDB
     DataGrid *m_grid;
+    RowsOnLeaving *m_leaving;
     QPushButton *m_close;
     QToolButton *m_image;
     QString m_task;

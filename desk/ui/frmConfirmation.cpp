@@ -11,6 +11,7 @@
 #include "ProgramProperties.h"
 #include "Prompt.h"
 #include "ReferenceLists.h"
+#include "RowsOnLeaving.h"
 #include "TranslateForm.h"
 #include "frmLog.h"
 #include "frmPrintReservation.h"
@@ -164,6 +165,7 @@ frmConfirmation::frmConfirmation(ReferenceLists &lists, Database &db, QWidget *p
                    ? Translate(QStringLiteral("Notes must be given a category from the list"))
                    : QString();
     });
+    m_leaving = new RowsOnLeaving(this, Table1, [this] { return !m_dbClosed; });
     auto *notesTop = new QHBoxLayout;
     notesTop->addWidget(frame);
     notesTop->addWidget(cmdNoteCategory, 0, Qt::AlignBottom);
@@ -235,17 +237,8 @@ void frmConfirmation::showEvent(QShowEvent *event)
 
 void frmConfirmation::done(int result)
 {
-    if (!m_dbClosed && !Table1->commit())
-        return;
-    QDialog::done(result);
-}
-
-bool frmConfirmation::event(QEvent *event)
-{
-    // The window's loss of the focus writes the note being edited.
-    if (event->type() == QEvent::WindowDeactivate && isVisible() && !m_dbClosed)
-        Table1->commit();
-    return QDialog::event(event);
+    if (m_leaving->mayGo())
+        QDialog::done(result);
 }
 
 void frmConfirmation::Form_Activate()

@@ -11,6 +11,7 @@ class QPushButton;
 class QStackedWidget;
 class QTabBar;
 class ReferenceLists;
+class RowsOnLeaving;
 
 namespace Desk {
 
@@ -46,7 +47,6 @@ public slots:
 protected:
     void showEvent(QShowEvent *event) override;
     void done(int result) override;
-    bool event(QEvent *event) override;
 
 private:
     void bindNotes();
@@ -78,6 +78,7 @@ private:
     QPushButton *cmdEventStdNotes;
     QPushButton *cmdNoteCategory;
     DataGrid *Table1;
+    RowsOnLeaving *m_leaving = nullptr;
 };
 
 } // namespace Desk

@@ -10,8 +10,8 @@
 #include "NoteLists.h"
 #include "Prompt.h"
 #include "ReportJob.h"
+#include "RowsOnLeaving.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QStyle>
 #include <QToolButton>
@@ -19,7 +19,8 @@
 namespace Notes {
 
 NoteGridWindow::NoteGridWindow(const QString &objectName, const QString &module, Database *db, QWidget *parent)
-    : QDialog(parent), m_module(module), m_db(db), m_grid(new DataGrid(this))
+    : QDialog(parent), m_module(module), m_db(db), m_grid(new DataGrid(this)),
+      m_leaving(new RowsOnLeaving(this, m_grid, [this] { return database() != nullptr; }))
 {
     setObjectName(objectName);
     m_grid->setTaskText(&m_task);
@@ -129,19 +130,8 @@ void NoteGridWindow::report(const Outcome &failure, const QString &procedure)
 
 void NoteGridWindow::done(int result)
 {
-    // The row being edited is written before the window goes; one that cannot be keeps it.
-    if (database() && !m_grid->commit())
-        return;
-    QDialog::done(result);
-}
-
-bool NoteGridWindow::event(QEvent *event)
-{
-    // Another window takes the activation: the row being edited is written, or told of and
-    // kept, so that it is not left unwritten when the program ends meanwhile.
-    if (event->type() == QEvent::WindowDeactivate && isVisible() && database())
-        m_grid->commit();
-    return QDialog::event(event);
+    if (m_leaving->mayGo())
+        QDialog::done(result);
 }
 
 } // namespace Notes

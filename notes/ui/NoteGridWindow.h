@@ -8,6 +8,7 @@ class Outcome;
 class Database;
 class QLabel;
 class QToolButton;
+class RowsOnLeaving;
 
 namespace Notes {
 
@@ -52,7 +53,6 @@ protected:
 
     // Every way out (Close, Escape, the frame's close) ends here.
     void done(int result) override;
-    bool event(QEvent *event) override;
 
     QString m_task;
     QString m_module;
@@ -60,6 +60,7 @@ protected:
 private:
     Database *m_db;
     DataGrid *m_grid;
+    RowsOnLeaving *m_leaving;
 };
 
 } // namespace Notes

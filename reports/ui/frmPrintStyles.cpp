@@ -4,9 +4,9 @@
 #include "GridSource.h"
 #include "GuiMiscUi.h"
 #include "PrintStyles.h"
+#include "RowsOnLeaving.h"
 #include "TranslateForm.h"
 
-#include <QEvent>
 #include <QVBoxLayout>
 
 frmPrintStyles::frmPrintStyles(Database *db, QWidget *parent) : QDialog(parent), m_grid(new DataGrid(this))
@@ -31,6 +31,9 @@ frmPrintStyles::frmPrintStyles(Database *db, QWidget *parent) : QDialog(parent),
     };
     m_grid->setDatabase(db);
     m_grid->setSource(GridSource(QStringLiteral("PrintAttributes"), columns, QStringLiteral("Caption")));
+    // Leaving the window saves the row being edited. The window stays open: the font dialog
+    // of a right click and the grid's own questions take the activation from it too.
+    m_leaving = new RowsOnLeaving(this, m_grid);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -40,17 +43,8 @@ frmPrintStyles::frmPrintStyles(Database *db, QWidget *parent) : QDialog(parent),
     CenterForm(this);
 }
 
-// Leaving the window saves the row being edited. The window stays open: the font dialog of
-// a right click and the grid's own questions take the focus from it too.
-void frmPrintStyles::changeEvent(QEvent *event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow())
-        m_grid->commit();
-}
-
 void frmPrintStyles::done(int result)
 {
-    m_grid->commit();
-    QDialog::done(result);
+    if (m_leaving->mayGo())
+        QDialog::done(result);
 }

@@ -4,6 +4,7 @@
 
 class Database;
 class DataGrid;
+class RowsOnLeaving;
 
 // "Print Styles by Caption": the grid over table PrintAttributes, one row per row caption
 // with the style of the value printed beside it, shown by its name. Edits reach the table at
@@ -19,9 +20,7 @@ public:
     DataGrid *grid() const { return m_grid; }
     void done(int result) override;
 
-protected:
-    void changeEvent(QEvent *event) override;
-
 private:
     DataGrid *m_grid;
+    RowsOnLeaving *m_leaving;
 };

@@ -5,8 +5,8 @@
 #include "GatewayCodes.h"
 #include "GridModel.h"
 #include "Prompt.h"
+#include "RowsOnLeaving.h"
 
-#include <QCloseEvent>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QTableView>
@@ -61,7 +61,9 @@ GridSource frmInterfaces::gatewaySource()
 }
 
 frmInterfaces::frmInterfaces(const QString &databasePath, QWidget *parent)
-    : QDialog(parent), Grid1(new DataGrid(this)), m_chooseDirectory(platformDirectoryChooser)
+    : QDialog(parent), Grid1(new DataGrid(this)),
+      m_leaving(new RowsOnLeaving(this, Grid1, [this] { return m_db != nullptr; })),
+      m_chooseDirectory(platformDirectoryChooser)
 {
     setObjectName(QStringLiteral("frmInterfaces"));
     setWindowTitle(QStringLiteral("Switch Interfaces"));
@@ -127,17 +129,8 @@ void frmInterfaces::Grid1_ButtonClick(int row, int column)
 
 void frmInterfaces::done(int result)
 {
-    // The grid writes the row being edited before the window goes.
-    if (m_db)
-        Grid1->commit();
-    QDialog::done(result);
-}
-
-void frmInterfaces::closeEvent(QCloseEvent *event)
-{
-    if (m_db)
-        Grid1->commit();
-    event->accept();
+    if (m_leaving->mayGo())
+        QDialog::done(result);
 }
 
 } // namespace Pbxlink

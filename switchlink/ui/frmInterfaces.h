@@ -8,11 +8,13 @@
 class Database;
 class DataGrid;
 class GridSource;
+class RowsOnLeaving;
 
 namespace Pbxlink {
 
 // The editor of the switch gateways (table PbxGateway): one grid with a row per gateway.
-// Rows are written when the current row changes and when the window closes. It has its own
+// Rows are written when the current row changes, when the window is left and before it
+// closes; a row that cannot be written keeps the window open with it. It has its own
 // connection, so the next pass reads what was changed here.
 class frmInterfaces : public QDialog
 {
@@ -38,7 +40,6 @@ public:
     static GridSource gatewaySource();
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
     void done(int result) override;
 
 private:
@@ -46,6 +47,7 @@ private:
 
     std::unique_ptr<Database> m_db;
     DataGrid *Grid1;
+    RowsOnLeaving *m_leaving;
     std::function<QString(QWidget *, const QString &)> m_chooseDirectory;
 };
 

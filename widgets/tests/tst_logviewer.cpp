@@ -6,8 +6,10 @@
 #include "TestDataDir.h"
 #include "TestFixture.h"
 #include "frmLog.h"
+#include "../../desk/ui/tests/GridSteps.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFile>
 #include <QHeaderView>
 #include <QPrinter>
@@ -39,6 +41,8 @@ private slots:
     void rightPressOnRowSelectorsSelectsAllThenChoosesFont();
     void refusedSaveBeforeAJumpGoesToTheErrorBox();
     void closeSavesTheRowBeingEditedAndHides();
+    void aTypedRowIsWrittenOrKeptOnLeaving_data();
+    void aTypedRowIsWrittenOrKeptOnLeaving();
     void rowChangedAtAnotherDeskIsNotWrittenOver_data();
     void rowChangedAtAnotherDeskIsNotWrittenOver();
     void printsTheRowsUnderItsHeading();
@@ -295,6 +299,76 @@ void tst_LogViewer::closeSavesTheRowBeingEditedAndHides()
     viewer.findChild<QPushButton *>(QStringLiteral("cmdClose"))->click();
     QCOMPARE(comments(), QStringList{"after"});
     QVERIFY(!viewer.isVisible());
+}
+
+void tst_LogViewer::aTypedRowIsWrittenOrKeptOnLeaving_data()
+{
+    QTest::addColumn<QString>("field"); // the cell typed into
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("way"); // "Close" its button, "frame" its frame's close, "away" a box taking the activation
+
+    for (const char *way : {"Close", "frame", "away"}) {
+        QTest::addRow("a comment, %s", way) << "Comment"
+                                            << "mine" << way;
+        QTest::addRow("a refused number, %s", way) << "ID"
+                                                   << "abc" << way;
+    }
+}
+
+// A row typed in the viewer opened as the main window opens it: written as the window is left
+// or closed; one with a cell the grid refuses is told once and kept with what was typed, the
+// window open, until the user gives it up with Escape.
+void tst_LogViewer::aTypedRowIsWrittenOrKeptOnLeaving()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, way);
+    const bool whole = field == QLatin1String("Comment");
+    addLogRow(12, QStringLiteral("before"));
+    frmLog viewer;
+    viewer.LogReservationID = 12;
+    viewer.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    QApplication::setActiveWindow(&viewer);
+    QVERIFY(QTest::qWaitForWindowActive(&viewer));
+    DataGrid *grid = viewer.grid();
+    const QString refusal = QStringLiteral("Enter a whole number.");
+    if (whole)
+        QVERIFY(GridSteps::typeInto(grid, 0, field, typed));
+    else
+        GridSteps::typeRefused(grid, 0, field, typed, *m_prompt, refusal);
+    if (QTest::currentTestFailed())
+        return;
+
+    // A box taking the activation is asked first; the refusal comes under it.
+    if (way == QLatin1String("away"))
+        m_prompt->expectMessage(Prompt::AnswerOk, QStringLiteral("Elsewhere"));
+    if (!whole)
+        m_prompt->expectMessage(Prompt::AnswerOk, refusal);
+    if (way == QLatin1String("away")) {
+        Prompt::instance().message(QStringLiteral("Elsewhere"), Prompt::Ok);
+    } else if (way == QLatin1String("Close")) {
+        QTest::mouseClick(viewer.findChild<QPushButton *>(QStringLiteral("cmdClose")), Qt::LeftButton);
+    } else {
+        viewer.close();
+    }
+    QTRY_VERIFY(m_prompt->allAnswered());
+    QCoreApplication::processEvents();
+    QCOMPARE(viewer.isVisible(), !whole || way == QLatin1String("away"));
+    QCOMPARE(comments(), QStringList{whole ? typed : QStringLiteral("before")});
+    QCOMPARE(m_prompt->texts().filter(refusal).size(), whole ? 0 : 2);
+    if (whole)
+        return;
+    // Kept with what was typed, in its cell; given up, the window goes.
+    QLineEdit *edit = nullptr;
+    QTRY_VERIFY((edit = GridSteps::shownEditor(grid->view())) != nullptr);
+    QCOMPARE(edit->text(), typed);
+    QTest::keyClick(edit, Qt::Key_Escape);
+    QTest::keyClick(grid->view(), Qt::Key_Escape);
+    viewer.close();
+    QVERIFY(!viewer.isVisible());
+    QCOMPARE(comments(), QStringList{QStringLiteral("before")});
+    QCOMPARE(m_prompt->texts().filter(refusal).size(), 2);
 }
 
 void tst_LogViewer::rowChangedAtAnotherDeskIsNotWrittenOver_data()

@@ -1,3 +1,4 @@
+#include "AppControl.h"
 #include "DataGrid.h"
 #include "Database.h"
 #include "DeskOnDemo.h"
@@ -5,6 +6,7 @@
 #include "DeskWindows.h"
 #include "ExInits.h"
 #include "GridModel.h"
+#include "GridSteps.h"
 #include "HelpOpened.h"
 #include "ProgramStart.h"
 #include "Reservation.h"
@@ -904,6 +906,47 @@ private slots:
         QCOMPARE(stored.last().dateTime(QStringLiteral("End")), next.end);
         if (QWidget *shown = shownWindow(QStringLiteral("frmConfirmation")))
             shown->close();
+    }
+
+    // dkmain ended by File > Exit while the note categories hold a row whose name is taken,
+    // a record window open beside them, the boxes the program's own answered with Return: the
+    // row is told as the user leaves it for the main window and once more as dkmain ends,
+    // saying that it is not stored; dkmain ends, and nothing of the row is stored.
+    void exitTellsARowThatCannotBeWrittenOnce()
+    {
+        RecordOnDemo on;
+        QVERIFY(on.open(1, QStringLiteral("Adams, Grace")));
+        frmMain *main = on.main;
+        Result<std::unique_ptr<Database>> opened = Database::open(on.demo.databasePath());
+        QVERIFY2(opened, qPrintable(opened.reason()));
+        const std::unique_ptr<Database> otherDesk = opened.take();
+        const QString categories = QStringLiteral("SELECT group_concat(Name, '|') FROM NoteCategory ORDER BY Name");
+        const QString before = GridSteps::storedText(*otherDesk, categories);
+        ShownBoxes boxes(on.prompt);
+
+        QApplication::setActiveWindow(main);
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        main->findChild<QAction *>(QStringLiteral("mnuAdminNote"))->trigger();
+        QWidget *window = shownWindow(QStringLiteral("frmNoteCategory"));
+        QVERIFY(window);
+        QApplication::setActiveWindow(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        auto *grid = window->findChild<DataGrid *>(QStringLiteral("Table1"));
+        QVERIFY_USABLE(grid);
+        QVERIFY(GridSteps::typeInto(grid, grid->model()->newRowLine(), QStringLiteral("Name"), QStringLiteral("catering")));
+
+        typeIntoWhatHasTheFocus({Qt::Key_Return}, [main] { QApplication::setActiveWindow(main); });
+        const QString taken = QStringLiteral("A note category named \"Catering\" already exists.");
+        QCOMPARE(boxes.texts, QStringList{taken});
+        QVERIFY(window->isVisible());
+
+        typeIntoWhatHasTheFocus({Qt::Key_Return},
+                                [main] { main->findChild<QAction *>(QStringLiteral("mnuFileExit"))->trigger(); });
+        QCOMPARE(boxes.texts, (QStringList{taken, taken + QStringLiteral("\n\nThe row is not stored.")}));
+        QVERIFY(AppControl::quitRequested());
+        QVERIFY(!dbMain());
+        QCOMPARE(GridSteps::storedText(*otherDesk, categories), before);
+        QVERIFY2(on.prompt.problems().isEmpty(), qPrintable(on.prompt.problems().join(QLatin1Char('\n'))));
     }
 
     // The main window's commands and the windows they open, and the window of a record of

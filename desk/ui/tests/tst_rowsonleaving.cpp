@@ -1,3 +1,4 @@
+#include "AppControl.h"
 #include "DataGrid.h"
 #include "Database.h"
 #include "DeskOnDemo.h"
@@ -464,6 +465,104 @@ private slots:
         QVERIFY(kept);
         QCOMPARE(stored(count), QStringLiteral("1"));
         QCOMPARE(prompt.records().size(), 1);
+        QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join(QLatin1Char('\n'))));
+    }
+
+    // dkmain ended by File > Exit or by its main window's close while a window holds a row
+    // that cannot be written (told as the user left the window for the main one): the row
+    // is told once more, the box saying that it is not stored, and dkmain ends without it.
+    void endingTellsARowThatCannotBeWrittenOnce_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("way"); // "Exit" File > Exit, "close" the main window's close
+        QTest::addColumn<QString>("message");
+
+        for (const char *way : {"Exit", "close"}) {
+            QTest::addRow("note categories, a name taken, %s", way)
+                << "frmNoteCategory" << way << "A note category named \"Catering\" already exists.";
+            QTest::addRow("confirmation, no category, %s", way)
+                << "frmConfirmation" << way << "Notes must be given a category from the list";
+            QTest::addRow("profile note, a refused cost, %s", way) << "frmSelect" << way << "Enter an amount.";
+        }
+    }
+    void endingTellsARowThatCannotBeWrittenOnce()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, way);
+        QFETCH(QString, message);
+
+        DemoSite demo;
+        ScriptedPrompt prompt;
+        Desk::frmMain *main = start(demo, prompt);
+        QVERIFY(main);
+        const QString count = window == QLatin1String("frmNoteCategory")
+                                  ? QStringLiteral("SELECT count(*) FROM NoteCategory WHERE Name = 'catering' COLLATE BINARY")
+                              : window == QLatin1String("frmConfirmation")
+                                  ? QStringLiteral("SELECT count(*) FROM \"Note\" WHERE Name = 'Probe lunch'")
+                                  : QStringLiteral("SELECT count(*) FROM ProfileNote WHERE Note = 'Probe lunch'");
+
+        // The row typed in its window as the program opens it.
+        QPointer<QWidget> shown;
+        DataGrid *grid = nullptr;
+        QPointer<frmSelect> form;
+        if (window == QLatin1String("frmNoteCategory")) {
+            QVERIFY(inNotesWindow(main, window, [&](QWidget *categories, DataGrid *table) {
+                shown = categories;
+                grid = table;
+            }));
+            QVERIFY(grid);
+            QVERIFY(typeInto(grid, grid->model()->newRowLine(), QStringLiteral("Name"), QStringLiteral("catering")));
+        } else if (window == QLatin1String("frmConfirmation")) {
+            QPointer<Desk::frmConfirmation> confirmation;
+            int id = 0;
+            grid = openConfirmation(main, &form, &confirmation, &id);
+            QVERIFY(grid);
+            shown = confirmation.data();
+            QVERIFY(typeInto(grid, grid->model()->newRowLine(), QStringLiteral("Name"), QStringLiteral("Probe lunch")));
+        } else {
+            form = openFromList(main, 1, QStringLiteral("Adams, Grace"));
+            QVERIFY(form);
+            turnToPage(form, QStringLiteral("Notes"));
+            if (QTest::currentTestFailed())
+                return;
+            grid = form->findChild<DataGrid *>(QStringLiteral("TDBGrid1"));
+            QVERIFY_USABLE(grid);
+            shown = form.data();
+            const int line = grid->model()->newRowLine();
+            QVERIFY(typeInto(grid, line, QStringLiteral("Note"), QStringLiteral("Probe lunch")));
+            typeRefused(grid, line, QStringLiteral("Cost"), QStringLiteral("abc"), prompt, message);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        const int line = grid->model()->pendingRow();
+        QVERIFY(line >= 0);
+
+        // Left for the main window: told, and kept.
+        prompt.expectMessage(Prompt::AnswerOk, message);
+        QApplication::setActiveWindow(main);
+        QTRY_VERIFY(prompt.allAnswered());
+        QCoreApplication::processEvents();
+        QVERIFY(shown && shown->isVisible());
+        QCOMPARE(grid->model()->pendingRow(), line);
+        QCOMPARE(stored(count), QStringLiteral("0"));
+        const qsizetype before = prompt.records().size();
+
+        // dkmain ended: one box, which says the row is not stored.
+        prompt.expectMessage(Prompt::AnswerOk, message);
+        if (way == QLatin1String("Exit"))
+            main->findChild<QAction *>(QStringLiteral("mnuFileExit"))->trigger();
+        else
+            main->close();
+        QVERIFY(AppControl::quitRequested());
+        QCoreApplication::processEvents();
+        const QList<ScriptedPrompt::Record> told = prompt.records().mid(before);
+        QStringList texts;
+        for (const ScriptedPrompt::Record &record : told)
+            texts << record.text;
+        QCOMPARE(texts, QStringList{message + QStringLiteral("\n\nThe row is not stored.")});
+        QVERIFY(!shown || !shown->isVisible());
+        QVERIFY(!dbMain());
+        QCOMPARE(stored(count), QStringLiteral("0"));
         QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join(QLatin1Char('\n'))));
     }
 

@@ -18,7 +18,9 @@
 #include "frmMailCompose.h"
 #include "frmPrintOptions.h"
 #include "frmPrintStyles.h"
+#include "../../../desk/ui/tests/GridSteps.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,6 +48,8 @@ private slots:
     void stylesGridShowsNamesAndStoresNumbers();
     void stylesGridWritesOnlyTheRowItRead_data();
     void stylesGridWritesOnlyTheRowItRead();
+    void stylesRowIsKeptOnLeaving_data();
+    void stylesRowIsKeptOnLeaving();
     void gridPrintReadsTheSelectedRows();
     void printerControlBeginsTheJob_data();
     void printerControlBeginsTheJob();
@@ -185,6 +189,81 @@ void tst_ReportDialogs::stylesGridWritesOnlyTheRowItRead()
         QCOMPARE(grid->model()->value(0, QStringLiteral("Caption")).toString() + QLatin1Char('=')
                      + grid->model()->value(0, QStringLiteral("PrintAttributes")).toString(),
                  left);
+    QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join(QLatin1Char('\n'))));
+}
+
+void tst_ReportDialogs::stylesRowIsKeptOnLeaving_data()
+{
+    QTest::addColumn<QString>("caption"); // typed in the new row
+    QTest::addColumn<QString>("way");     // "frame" its frame's close, "away" a box taking the activation
+    QTest::addColumn<bool>("whole");      // the row can be written
+
+    for (const char *way : {"frame", "away"}) {
+        QTest::addRow("a new caption, %s", way) << "Fax" << way << true;
+        QTest::addRow("a caption taken, %s", way) << "phone" << way << false;
+    }
+}
+
+// A row typed in the styles window opened from the print options: written as the window is
+// left or closed; one that cannot be written is told once and kept with what was typed, the
+// window open, until the user gives it up with Escape.
+void tst_ReportDialogs::stylesRowIsKeptOnLeaving()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, way);
+    QFETCH(bool, whole);
+    QVERIFY(dbMain()->execute(QStringLiteral("INSERT INTO PrintAttributes (Caption, PrintAttributes) VALUES ('Phone', 9)")));
+    std::unique_ptr<Database> other = m_dir->openMain();
+    const auto stored = [&] {
+        QStringList rows;
+        for (const DbRow &row : *other->query(QStringLiteral("SELECT * FROM PrintAttributes ORDER BY Caption")))
+            rows.append(row.text(QStringLiteral("Caption")));
+        return rows.join(QLatin1Char(' '));
+    };
+    const QString refusal = QStringLiteral("A row named \"Phone\" already exists.");
+    ScriptedPrompt prompt;
+    frmPrintOptions options;
+    options.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&options));
+
+    QString after; // "open" or "closed", "kept" when the typed row waits, and what is stored
+    bool closed = false;
+    QTimer::singleShot(0, [&] {
+        auto *styles = qobject_cast<frmPrintStyles *>(QApplication::activeModalWidget());
+        if (!styles || !QTest::qWaitForWindowActive(styles))
+            return;
+        DataGrid *grid = styles->grid();
+        const int line = grid->model()->newRowLine();
+        if (!GridSteps::typeInto(grid, line, QStringLiteral("Caption"), caption))
+            return;
+        // A box taking the activation is asked first; the refusal comes under it.
+        if (way == QLatin1String("away"))
+            prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Elsewhere"));
+        if (!whole)
+            prompt.expectMessage(Prompt::AnswerOk, refusal);
+        if (way == QLatin1String("away")) {
+            Prompt::instance().message(QStringLiteral("Elsewhere"), Prompt::Ok);
+        } else {
+            styles->close();
+        }
+        QCoreApplication::processEvents();
+        const bool kept = grid->model()->pendingRow() == line
+                          && grid->model()->value(line, QStringLiteral("Caption")).toString() == caption;
+        after = QStringLiteral("%1%2 %3").arg(styles->isVisible() ? "open" : "closed", kept ? ", kept" : "", stored());
+        // Given up, the window goes.
+        if (kept)
+            QTest::keyClick(grid->view(), Qt::Key_Escape);
+        styles->close();
+        closed = !styles->isVisible();
+    });
+    options.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+    QVERIFY(closed);
+    const QString expected = !whole                         ? QStringLiteral("open, kept Phone")
+                             : way == QLatin1String("away") ? QStringLiteral("open Fax Phone")
+                                                            : QStringLiteral("closed Fax Phone");
+    QCOMPARE(after, expected);
+    QCOMPARE(stored(), whole ? QStringLiteral("Fax Phone") : QStringLiteral("Phone"));
+    QCOMPARE(prompt.texts().filter(refusal).size(), whole ? 0 : 1);
     QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join(QLatin1Char('\n'))));
 }
 

@@ -2,6 +2,7 @@
 // settings saved on Close, the start-up refusal, and the gateway editor's rows.
 
 #include "../../tests/SwitchTestSite.h"
+#include "../../../desk/ui/tests/GridSteps.h"
 
 #include "DataGrid.h"
 #include "GridModel.h"
@@ -13,6 +14,7 @@
 #include "frmInterfaces.h"
 #include "frmMain.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -20,6 +22,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -87,6 +90,8 @@ private slots:
     void gatewayColumns();
     void gatewayEditWritesOnlyTheRowItRead_data();
     void gatewayEditWritesOnlyTheRowItRead();
+    void gatewayRowIsWrittenOrKeptOnLeaving_data();
+    void gatewayRowIsWrittenOrKeptOnLeaving();
     void classCodes();
     void directoryButton();
     void editorWithoutDatabase();
@@ -315,6 +320,8 @@ void tst_PbxlinkWindow::newGatewayRow()
     {
         frmInterfaces editor(site.dir.databasePath());
         QVERIFY(editor.isOpen());
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
         QCOMPARE(editor.windowTitle(), QStringLiteral("Switch Interfaces"));
         QCOMPARE(editor.grid()->caption(), QStringLiteral("Switch Interfaces"));
         GridModel *model = editor.grid()->model();
@@ -417,6 +424,82 @@ void tst_PbxlinkWindow::gatewayEditWritesOnlyTheRowItRead()
                      + model->value(0, QStringLiteral("BuildingArea")).toString(),
                  left);
     QCOMPARE(prompt.problems(), QStringList());
+}
+
+void tst_PbxlinkWindow::gatewayRowIsWrittenOrKeptOnLeaving_data()
+{
+    QTest::addColumn<QString>("typed"); // the new row's InterfaceID
+    QTest::addColumn<QString>("way");   // "frame" its frame's close, "away" a box taking the activation
+
+    for (const char *way : {"frame", "away"}) {
+        QTest::addRow("a new gateway, %s", way) << "SW2" << way;
+        QTest::addRow("a gateway taken, %s", way) << "sw1" << way;
+    }
+}
+
+// A gateway typed in the editor opened from pbxlink's window: written as the editor is left
+// or closed; one that cannot be written is told once and kept with what was typed, the editor
+// open, until the user gives it up with Escape.
+void tst_PbxlinkWindow::gatewayRowIsWrittenOrKeptOnLeaving()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, way);
+    const bool whole = typed == QLatin1String("SW2");
+    LoadedWindow loaded;
+    QVERIFY(loaded.loaded);
+    SwitchTestSite &site = loaded.site;
+    QVERIFY(site.db->execute(QStringLiteral("INSERT INTO PbxGateway (InterfaceID, BuildingArea) VALUES ('SW1', 'North')")));
+    const auto stored = [&] {
+        QStringList ids;
+        for (const DbRow &row : *site.db->query(QStringLiteral("SELECT InterfaceID FROM PbxGateway ORDER BY InterfaceID")))
+            ids.append(row.text(QStringLiteral("InterfaceID")));
+        return ids.join(QLatin1Char(' '));
+    };
+    const QString refusal = QStringLiteral("A row named \"SW1\" already exists.");
+    ScriptedPrompt prompt;
+    frmMain &window = *loaded.window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QString after; // "open" or "closed", "kept" when the typed row waits, and what is stored
+    bool closed = false;
+    QTimer::singleShot(0, [&] {
+        auto *editor = qobject_cast<frmInterfaces *>(QApplication::activeModalWidget());
+        if (!editor || !QTest::qWaitForWindowActive(editor))
+            return;
+        DataGrid *grid = editor->grid();
+        const int line = grid->model()->newRowLine();
+        if (!GridSteps::typeInto(grid, line, QStringLiteral("InterfaceID"), typed))
+            return;
+        // A box taking the activation is asked first; the refusal comes under it.
+        if (way == QLatin1String("away"))
+            prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Elsewhere"));
+        if (!whole)
+            prompt.expectMessage(Prompt::AnswerOk, refusal);
+        if (way == QLatin1String("away")) {
+            Prompt::instance().message(QStringLiteral("Elsewhere"), Prompt::Ok);
+        } else {
+            editor->close();
+        }
+        QCoreApplication::processEvents();
+        const bool kept = grid->model()->pendingRow() == line
+                          && grid->model()->value(line, QStringLiteral("InterfaceID")).toString() == typed;
+        after = QStringLiteral("%1%2 %3").arg(editor->isVisible() ? "open" : "closed", kept ? ", kept" : "", stored());
+        // Given up, the editor goes.
+        if (kept)
+            QTest::keyClick(grid->view(), Qt::Key_Escape);
+        editor->close();
+        closed = !editor->isVisible();
+    });
+    QTest::mouseClick(control<QPushButton>(window, "cmdEdit"), Qt::LeftButton);
+    QVERIFY(closed);
+    const QString expected = !whole                         ? QStringLiteral("open, kept SW1")
+                             : way == QLatin1String("away") ? QStringLiteral("open SW1 SW2")
+                                                            : QStringLiteral("closed SW1 SW2");
+    QCOMPARE(after, expected);
+    QCOMPARE(stored(), whole ? QStringLiteral("SW1 SW2") : QStringLiteral("SW1"));
+    QCOMPARE(prompt.texts().filter(refusal).size(), whole ? 0 : 1);
+    QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join(QLatin1Char('\n'))));
 }
 
 void tst_PbxlinkWindow::classCodes()
