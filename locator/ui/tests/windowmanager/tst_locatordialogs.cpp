@@ -996,7 +996,9 @@ private:
     // it.
     void startWindowManager()
     {
-        const QList<quint32> before = items(rootWindow(), "_NET_SUPPORTING_WM_CHECK");
+        // One that runs names another window of its own once replaced; one that ended may
+        // have left its name behind, which the next one may take again.
+        const QList<quint32> before = WindowSystem::maximisesWindows() ? items(rootWindow(), "_NET_SUPPORTING_WM_CHECK") : QList<quint32>();
         auto next = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         // Its settings as installed, none of a user's.
