@@ -54,9 +54,15 @@ void BareWindow::keep()
         return;
     WindowSystem::showOnEveryDesktop(m_window);
     const bool settled = !m_sinceMove.isValid() || m_sinceMove.elapsed() >= MoveSettlesMs;
-    if (m_place && settled && WindowSystem::shownCorner(m_window) != *m_place) {
+    if (!m_place || !settled)
+        return;
+    if (WindowSystem::shownCorner(m_window) != *m_place) {
         WindowSystem::moveTo(m_window, *m_place);
         m_sinceMove.start();
+    } else if (m_window->pos() != *m_place) {
+        // Where it belongs, but Qt has taken a stale place from the window system: told the
+        // place again, it opens the window's pop-ups (a date's calendar) beside it again.
+        PlaceWindow(m_window, *m_place);
     }
 }
 

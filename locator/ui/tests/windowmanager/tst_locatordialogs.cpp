@@ -874,11 +874,11 @@ private slots:
                          "the window manager did not move the window");
         };
         // Where the program put `window`, once the X server shows it there.
-        // Where the program put `window`, once the X server shows it (Qt's idea of the place
-        // of a window without a frame may lag behind).
+        // Where the program put `window`, once the X server shows it there and Qt knows it,
+        // by which the window opens its pop-ups.
         const auto placeOf = [](QWidget *window, QRect *place) {
             QTRY_VERIFY(serverView(window->winId()).viewable);
-            QTRY_COMPARE(shownArea(window).size(), window->size());
+            QTRY_COMPARE(shownArea(window), window->geometry());
             *place = shownArea(window);
         };
         QRect place;
@@ -892,6 +892,7 @@ private slots:
                 return;
             QTRY_COMPARE_WITH_TIMEOUT(shownArea(window), place, BackWithinMs);
             QVERIFY(serverView(window->winId()).viewable);
+            QTRY_COMPARE(window->geometry(), place);
         };
         if (!dialog) {
             QVERIFY2(withHelpBox([&goesBack](QMessageBox *box) {
