@@ -1,5 +1,7 @@
 // wherabout's boxes over its maximised window on an X display with a window manager: what the
-// screen shows where a box lies is the box as it paints itself, not an empty frame.
+// screen shows where a box lies is the box as it paints itself, not an empty frame; and what
+// the window manager does to the kiosk and its boxes (minimise, move, another desktop, its own
+// end) is undone, as the X server shows it.
 #include "AppControl.h"
 #include "Database.h"
 #include "ExInits.h"
