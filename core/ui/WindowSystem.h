@@ -1,5 +1,6 @@
 #pragma once
 
+class QPoint;
 class QWidget;
 
 // What the programs ask of the desktop's window system beyond Qt's reach. On an X display a
@@ -12,8 +13,27 @@ namespace WindowSystem {
 bool maximisesWindows();
 
 // Shows top-level `window` maximised. Where nothing maximises it, the window takes its
-// screen's available area itself and still counts as maximised.
+// screen's available area itself and still counts as maximised. A window that counts as
+// maximised already is asked for again: a window manager that ended gives it back its normal
+// size, and one that starts may take it on as it finds it.
 void showMaximized(QWidget *window);
+
+// Keeps top-level `window` on every desktop (the window manager's "all desktops", where a
+// desktop switch leaves it in place): before the window is first shown as the window's own
+// wish, which the window manager reads when it takes the window on; afterwards, whenever the
+// window manager has put it on one desktop alone (Send to desktop, a pager), through the
+// request a pager sends. Does nothing where no window manager keeps desktops; to be called
+// again while the window is shown.
+void showOnEveryDesktop(QWidget *window);
+
+// Where the window system shows the top-left corner of top-level `window`'s own area on the
+// screen. Qt's idea of it counts a place it asked for as taken before the window manager has
+// granted it; on an X display the server is asked.
+QPoint shownCorner(QWidget *window);
+
+// Asks for top-level `window` without a frame to stand with its corner at `corner`, also
+// where Qt counts it there already (a request the window manager has not granted).
+void moveTo(QWidget *window, const QPoint &corner);
 
 // Leaves the caption of `window` (a top-level window whose native window exists) empty as the
 // window manager shows it, where Qt would show the program's name; to be called again after

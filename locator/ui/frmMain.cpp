@@ -482,8 +482,11 @@ void frmMain::resizeEvent(QResizeEvent *event)
 void frmMain::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    if (m_kiosk)
+    if (m_kiosk) {
         WindowSystem::clearCaption(this);
+        // A passer-by finds the kiosk whichever desktop the window manager shows.
+        WindowSystem::showOnEveryDesktop(this);
+    }
 }
 
 void frmMain::showAs(Qt::WindowState state)
@@ -497,13 +500,36 @@ void frmMain::showAs(Qt::WindowState state)
         showNormal();
 }
 
+bool frmMain::fillsScreen() const
+{
+    return (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) && screen() && geometry().contains(screen()->availableGeometry());
+}
+
 void frmMain::takeAskedState()
 {
     if (m_asked == Qt::WindowMinimized)
         return;
-    const bool fills = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
-    if (isMinimized() || (m_asked == Qt::WindowMaximized && !fills))
+    if (isMinimized() || (m_asked == Qt::WindowMaximized && !fillsScreen()))
         showAs(m_asked);
+}
+
+void frmMain::keepOnScreen()
+{
+    WindowSystem::showOnEveryDesktop(this);
+    // Still counted maximised, the kiosk may stand smaller than the screen: a window manager
+    // that ends gives it back its normal size, and one that starts may take it on so. A
+    // shortfall seen at one tick may be the window manager still at work; seen at the next
+    // too, it is the kiosk's to mend.
+    const bool fallsShort = m_asked == Qt::WindowMaximized && isVisible() && !isMinimized() && !fillsScreen();
+    m_shortTicks = fallsShort ? m_shortTicks + 1 : 0;
+    if (m_shortTicks >= 2) {
+        m_shortTicks = 0;
+        takeAskedState();
+    }
+    // Hidden by the window manager without being minimised (its show-desktop key), the kiosk
+    // asks to be shown again.
+    if (m_asked != Qt::WindowMinimized && isVisible() && !isMinimized() && !windowHandle()->isExposed())
+        WindowSystem::stopShowingDesktop(this);
 }
 
 void frmMain::closeEvent(QCloseEvent *event)
@@ -1081,10 +1107,8 @@ void frmMain::timer2Tick()
         activateWindow();
         raise();
     }
-    // Hidden by the window manager without being minimised (its show-desktop key), the kiosk
-    // asks to be shown again.
-    if (m_kiosk && m_asked != Qt::WindowMinimized && isVisible() && !isMinimized() && !windowHandle()->isExposed())
-        WindowSystem::stopShowingDesktop(this);
+    if (m_kiosk)
+        keepOnScreen();
     m_blink.tick();
     if (m_blink.isEnabled())
         cmdThere->setVisible(m_blink.isVisible());

@@ -108,6 +108,12 @@ private:
     // At a kiosk, undoes what the window system did to the window: minimised, or made smaller
     // than the screen, it takes again the state the locator gave it last.
     void takeAskedState();
+    // Whether the window is maximised and covers its screen's available area.
+    bool fillsScreen() const;
+    // At a kiosk, on every tick of the half-second timer: what the window system did to the
+    // window that no event told, undone (moved to one desktop alone, left smaller than the
+    // screen, hidden under the desktop's showing).
+    void keepOnScreen();
     bool loadStep(const std::function<Outcome()> &step);
     void setTask(const QString &task, bool shown);
     void loadLevelPictures();
@@ -142,6 +148,7 @@ private:
     bool m_kiosk;
     // The state the locator itself gave the window last: maximised at its start.
     Qt::WindowState m_asked = Qt::WindowMaximized;
+    int m_shortTicks = 0; // ticks in a row at which the kiosk fell short of the screen
     LocatorModel m_model;
     LocatorWindowModel m_view{m_model}; // the window's decisions, over m_model
     LocatorLog m_log;

@@ -1,5 +1,7 @@
 // wherabout's boxes over its maximised window on an X display with a window manager: what the
-// screen shows where a box lies is the box as it paints itself, not an empty frame.
+// screen shows where a box lies is the box as it paints itself, not an empty frame; and what
+// the window manager does to the kiosk and its boxes (minimise, move, another desktop, its own
+// end) is undone, as the X server shows it.
 #include "AppControl.h"
 #include "Database.h"
 #include "ExInits.h"
@@ -13,6 +15,7 @@
 #include "SiteBuilder.h"
 #include "TestDataDir.h"
 #include "WindowCheck.h"
+#include "WindowSystem.h"
 #include "KioskDialog.h"
 #include "frmInfo.h"
 #include "frmMain.h"
@@ -32,9 +35,12 @@
 #include <QToolButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+
+#include <algorithm>
 
 #ifdef DESKORA_HAVE_XCB
 #include <QtGui/qguiapplication_platform.h>
@@ -49,14 +55,24 @@ using Locator::frmMain;
 
 namespace {
 
-// What is wrong with what the screen shows in the place of `window`: how many of its pixels
-// differ from what the window paints. Empty when the screen shows the window's own picture.
+// Where the X server shows the area of top-level `window` itself (its frame left out);
+// Qt's idea of it without the X client library. Qt's idea may go by a place of the window
+// it has not yet heard is stale, for a window without a frame.
+QRect shownArea(QWidget *window);
+
+// What is wrong with what the screen shows in the place of `window`: the window not where
+// the X server has it yet, or how many of its pixels differ from what the window paints.
+// Empty when the screen shows the window's own picture.
 QString shownFault(QWidget *window)
 {
+    const QRect place = shownArea(window);
+    if (place.size() != window->size())
+        return QStringLiteral("the X server has the window at %1x%2, Qt at %3x%4")
+            .arg(place.width())
+            .arg(place.height())
+            .arg(window->width())
+            .arg(window->height());
     const QImage painted = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    // Where the window system has put the window's area: Qt's mapping to the screen may go
-    // by a place of the window it has not yet heard is stale, for a window without a frame.
-    const QRect place = window->geometry();
     const QImage shown =
         window->screen()->grabWindow(0, place.x(), place.y(), place.width(), place.height()).toImage().convertToFormat(QImage::Format_RGB32);
     if (shown.size() != painted.size())
@@ -77,9 +93,11 @@ QString shownFault(QWidget *window)
     // A caret or a focus frame may blink between the two pictures; a box not shown differs
     // nearly everywhere.
     if (differing * 20 > shown.width() * shown.height())
-        return QStringLiteral("%1 of %2 pixels on the screen are not what the window paints")
+        return QStringLiteral("%1 of %2 pixels on the screen at %3,%4 are not what the window paints")
             .arg(differing)
-            .arg(shown.width() * shown.height());
+            .arg(shown.width() * shown.height())
+            .arg(place.x())
+            .arg(place.y());
     return QString();
 }
 
@@ -222,6 +240,16 @@ ServerView serverView(WId id)
     return view;
 }
 
+// Whether top-level window `id` stands directly on the root window: no window manager's
+// frame holds it.
+bool parentIsRoot(WId id)
+{
+    xcb_query_tree_reply_t *tree = xcb_query_tree_reply(x11(), xcb_query_tree(x11(), xcb_window_t(id)), nullptr);
+    const bool onRoot = tree && tree->parent == rootWindow();
+    std::free(tree);
+    return onRoot;
+}
+
 // Where window `id` stands in the window manager's stacking order, bottom first; -1 when the
 // window manager does not list it.
 qsizetype stackingPlace(WId id)
@@ -258,7 +286,71 @@ QString kioskFault(QWidget *kiosk)
             .arg(view.frame.height());
     return QString();
 }
+
+QRect shownArea(QWidget *window)
+{
+    const auto id = xcb_window_t(window->winId());
+    QRect area;
+    if (xcb_get_geometry_reply_t *geometry = xcb_get_geometry_reply(x11(), xcb_get_geometry(x11(), id), nullptr)) {
+        area.setSize(QSize(geometry->width, geometry->height));
+        std::free(geometry);
+    }
+    if (xcb_translate_coordinates_reply_t *corner =
+            xcb_translate_coordinates_reply(x11(), xcb_translate_coordinates(x11(), id, rootWindow(), 0, 0), nullptr)) {
+        area.moveTopLeft(QPoint(corner->dst_x, corner->dst_y));
+        std::free(corner);
+    }
+    return area;
+}
+
+// The number that stands for "every desktop" in a window's desktop.
+constexpr quint32 EveryDesktop = 0xFFFFFFFF;
+
+// The desktop the window manager has put top-level window `id` on.
+quint32 desktopOf(WId id)
+{
+    return items(xcb_window_t(id), "_NET_WM_DESKTOP").value(0, 0);
+}
+
+// Asks the window manager to move `window`'s frame to `corner`, as a pager or wmctrl -e
+// asks it for a user.
+void moveByWindowManager(QWidget *window, QPoint corner)
+{
+    // The window's own gravity, x and y given, asked for a user (by a pager).
+    const quint32 how = (1u << 8) | (1u << 9) | (2u << 12);
+    askWindowManager(xcb_window_t(window->winId()), "_NET_MOVERESIZE_WINDOW", {how, quint32(corner.x()), quint32(corner.y()), 0, 0});
+}
+
+// Notes every place the window system gives a window, as the window hears it.
+class MoveWitness : public QObject
+{
+public:
+    explicit MoveWitness(QWidget *window) : m_window(window) { window->installEventFilter(this); }
+    ~MoveWitness() override { m_window->removeEventFilter(this); }
+    QList<QPoint> places;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Move)
+            places.append(static_cast<QMoveEvent *>(event)->pos());
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget *m_window;
+};
+
+#else
+QRect shownArea(QWidget *window)
+{
+    return window->geometry();
+}
 #endif
+
+// How long a window of the kiosk that the window manager has taken away may take to come
+// back: seconds, also on a machine busy with other tests.
+constexpr int BackWithinMs = 10000;
 
 } // namespace
 
@@ -269,6 +361,9 @@ private:
     std::unique_ptr<TestDataDir> m_site;
     std::unique_ptr<ScriptedPrompt> m_prompt;
     std::unique_ptr<frmMain> m_window;
+    // A window manager a test started in place of the one the test program found.
+    std::unique_ptr<QProcess> m_windowManager;
+    QTemporaryDir m_windowManagerHome;
 
     // wherabout started as its main() starts it, its window maximised.
     void startLocator(const QStringList &arguments = {"wherabout", "K"})
@@ -304,6 +399,14 @@ private slots:
         QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"),
                  "run on an X display under a window manager: scripts/tests/with-openbox.sh");
         NameProgram(QStringLiteral("wherabout"), QStringLiteral("DKR Locator"));
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_windowManager) {
+            m_windowManager->terminate();
+            m_windowManager->waitForFinished(30000);
+        }
     }
 
     void init()
@@ -689,8 +792,232 @@ private slots:
 #endif
     }
 
+    // The kiosk is on every desktop, and so are its boxes: a desktop switch (Ctrl+Alt+Right)
+    // leaves them on the screen, and sent to one desktop alone (Send to desktop, a pager)
+    // they are back within seconds, the kiosk filling the screen and the box over it.
+    void kioskStaysOnEveryDesktop_data()
+    {
+        QTest::addColumn<bool>("switchDesktop");
+        QTest::addColumn<bool>("withBox");
+        QTest::newRow("desktop switch") << true << false;
+        QTest::newRow("desktop switch over a box") << true << true;
+        QTest::newRow("kiosk sent to another desktop") << false << false;
+        QTest::newRow("box sent to another desktop") << false << true;
+    }
+    void kioskStaysOnEveryDesktop()
+    {
+#ifndef DESKORA_HAVE_XCB
+        QSKIP("built without the headers of the X client library");
+#else
+        QFETCH(bool, switchDesktop);
+        QFETCH(bool, withBox);
+        startLocator();
+        if (QTest::currentTestFailed())
+            return;
+        if (items(rootWindow(), "_NET_NUMBER_OF_DESKTOPS").value(0) < 2)
+            askWindowManager(rootWindow(), "_NET_NUMBER_OF_DESKTOPS", {2});
+        QTRY_VERIFY(items(rootWindow(), "_NET_NUMBER_OF_DESKTOPS").value(0) >= 2);
+        const quint32 first = items(rootWindow(), "_NET_CURRENT_DESKTOP").value(0);
+        const quint32 other = first == 0 ? 1 : 0;
+        const auto back = qScopeGuard([first] { askWindowManager(rootWindow(), "_NET_CURRENT_DESKTOP", {first, XCB_CURRENT_TIME}); });
+        QTRY_COMPARE(desktopOf(m_window->winId()), EveryDesktop);
+        QTRY_VERIFY2(kioskFault(m_window.get()).isEmpty(), qPrintable(kioskFault(m_window.get())));
+        const auto ask = [&](QWidget *target) {
+            QTRY_COMPARE(desktopOf(target->winId()), EveryDesktop);
+            if (switchDesktop) {
+                askWindowManager(rootWindow(), "_NET_CURRENT_DESKTOP", {other, XCB_CURRENT_TIME});
+                QTRY_COMPARE(items(rootWindow(), "_NET_CURRENT_DESKTOP").value(0), other);
+            } else {
+                // Seen done by the window manager: the window hidden with its desktop.
+                ExposureLost watching;
+                target->windowHandle()->installEventFilter(&watching);
+                askWindowManager(xcb_window_t(target->winId()), "_NET_WM_DESKTOP", {other, 2});
+                QTRY_VERIFY2(watching.lost, "the window manager did not move the window");
+            }
+            QTRY_VERIFY2_WITH_TIMEOUT(kioskFault(m_window.get()).isEmpty(), qPrintable(kioskFault(m_window.get())), BackWithinMs);
+            QTRY_COMPARE_WITH_TIMEOUT(desktopOf(m_window->winId()), EveryDesktop, BackWithinMs);
+            QTRY_COMPARE_WITH_TIMEOUT(desktopOf(target->winId()), EveryDesktop, BackWithinMs);
+        };
+        if (withBox)
+            QVERIFY2(withHelpBox([&ask](QMessageBox *box) { ask(box); }), "the help's box was not shown");
+        else
+            ask(m_window.get());
+#endif
+    }
+
+    // A box or dialog of the kiosk moved by the window manager (a drag into a corner, which
+    // leaves its OK off the screen and every touch of the kiosk refused, as it is modal) goes
+    // back to its place within seconds, wholly on the screen; left at once where the window
+    // manager put it, the dialog opens at its place again at the next Reserve.
+    void kioskWindowGoesBackWhenMoved_data()
+    {
+        QTest::addColumn<bool>("dialog");
+        QTest::newRow("help box") << false;
+        QTest::newRow("reservation dialog") << true;
+    }
+    void kioskWindowGoesBackWhenMoved()
+    {
+#ifndef DESKORA_HAVE_XCB
+        QSKIP("built without the headers of the X client library");
+#else
+        QFETCH(bool, dialog);
+        startLocator();
+        if (QTest::currentTestFailed())
+            return;
+        const QRect screen = m_window->screen()->geometry();
+        // Moves `window` by the window manager into the screen's far corner and waits until
+        // the window has heard of it.
+        const auto moveAway = [&screen](QWidget *window) {
+            const QPoint corner(screen.right() - 40, screen.bottom() - 30);
+            MoveWitness witness(window);
+            moveByWindowManager(window, corner);
+            QTRY_VERIFY2(std::any_of(witness.places.cbegin(), witness.places.cend(),
+                                     [&screen](QPoint place) { return place.x() > screen.center().x() && place.y() > screen.center().y(); }),
+                         "the window manager did not move the window");
+        };
+        // Where the program put `window`, once the X server shows it there.
+        // Where the program put `window`, once the X server shows it there and Qt knows it,
+        // by which the window opens its pop-ups.
+        const auto placeOf = [](QWidget *window, QRect *place) {
+            QTRY_VERIFY(serverView(window->winId()).viewable);
+            QTRY_COMPARE(shownArea(window), window->geometry());
+            *place = shownArea(window);
+        };
+        QRect place;
+        const auto goesBack = [&](QWidget *window) {
+            placeOf(window, &place);
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY2(screen.contains(place), qPrintable(QStringLiteral("%1,%2").arg(place.x()).arg(place.y())));
+            moveAway(window);
+            if (QTest::currentTestFailed())
+                return;
+            QTRY_COMPARE_WITH_TIMEOUT(shownArea(window), place, BackWithinMs);
+            QVERIFY(serverView(window->winId()).viewable);
+            QTRY_COMPARE(window->geometry(), place);
+        };
+        if (!dialog) {
+            QVERIFY2(withHelpBox([&goesBack](QMessageBox *box) {
+                         goesBack(box);
+                         const QAbstractButton *ok = box->button(QMessageBox::Ok);
+                         QVERIFY(shownArea(box).contains(QRect(ok->mapTo(box, QPoint(0, 0)) + shownArea(box).topLeft(), ok->size())));
+                     }),
+                     "the help's box was not shown");
+            return;
+        }
+        m_window->selectTab(1);
+        m_window->pick("Adams, Ann");
+        const auto reserve = [this](const std::function<void(Locator::KioskDialog *)> &answer) {
+            m_window->pick("Adams, Ann");
+            return withModal<Locator::KioskDialog>(
+                [&answer](Locator::KioskDialog *shown) {
+                    const auto close = qScopeGuard([shown] { shown->reject(); });
+                    QVERIFY(QTest::qWaitForWindowExposed(shown));
+                    answer(shown);
+                },
+                [this] { m_window->toolbarCommand(7); });
+        };
+        QVERIFY2(reserve([&](Locator::KioskDialog *shown) {
+                     goesBack(shown);
+                     if (QTest::currentTestFailed())
+                         return;
+                     QVERIFY2(qAbs(place.center().x() - screen.center().x()) <= 4 && qAbs(place.center().y() - screen.center().y()) <= 4,
+                              qPrintable(QStringLiteral("at %1,%2").arg(place.x()).arg(place.y())));
+                     QTRY_VERIFY2(shownFault(shown).isEmpty(), qPrintable(shownFault(shown)));
+                     // Moved again and left at once, where the window manager put it.
+                     moveAway(shown);
+                 }),
+                 "the dialog was not shown");
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(reserve([&](Locator::KioskDialog *shown) {
+                     QRect again;
+                     placeOf(shown, &again);
+                     QCOMPARE(again, place);
+                     QTRY_VERIFY2(shownFault(shown).isEmpty(), qPrintable(shownFault(shown)));
+                 }),
+                 "the dialog was not shown again");
+#endif
+    }
+
+    // When the window manager ends, it gives the kiosk back its normal size, and one that
+    // starts takes it on as it finds it: the kiosk fills the screen again, with no window
+    // manager too, and stays on every desktop under the next one.
+    void kioskFillsTheScreenAfterTheWindowManager_data()
+    {
+        QTest::addColumn<bool>("ended");
+        QTest::newRow("replaced") << false;
+        QTest::newRow("ended, then started again") << true;
+    }
+    void kioskFillsTheScreenAfterTheWindowManager()
+    {
+#ifndef DESKORA_HAVE_XCB
+        QSKIP("built without the headers of the X client library");
+#else
+        QFETCH(bool, ended);
+        startLocator();
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY2(kioskFault(m_window.get()).isEmpty(), qPrintable(kioskFault(m_window.get())));
+        // The tests after this one have a window manager, whatever becomes of this one.
+        const auto keepOne = qScopeGuard([this] {
+            if (!WindowSystem::maximisesWindows())
+                startWindowManager();
+        });
+        if (ended) {
+            // The window manager this test started, which it may end.
+            if (!m_windowManager)
+                startWindowManager();
+            if (QTest::currentTestFailed())
+                return;
+            m_windowManager->terminate();
+            QVERIFY(m_windowManager->waitForFinished(30000));
+            m_windowManager.reset();
+            QTRY_VERIFY(!WindowSystem::maximisesWindows());
+            // Let go of by the window manager, which gave it back its normal size.
+            QTRY_VERIFY(parentIsRoot(m_window->winId()));
+            QTRY_VERIFY2_WITH_TIMEOUT(kioskFault(m_window.get()).isEmpty(), qPrintable(kioskFault(m_window.get())), BackWithinMs);
+        }
+        startWindowManager();
+        if (QTest::currentTestFailed())
+            return;
+        // Taken on by the new window manager, which lists it.
+        QTRY_VERIFY(stackingPlace(m_window->winId()) >= 0);
+        QTRY_VERIFY2_WITH_TIMEOUT(kioskFault(m_window.get()).isEmpty(), qPrintable(kioskFault(m_window.get())), BackWithinMs);
+        QTRY_COMPARE_WITH_TIMEOUT(desktopOf(m_window->winId()), EveryDesktop, BackWithinMs);
+        // And so it stays, once the kiosk has looked at it again.
+        QTest::qWait(1500);
+        QVERIFY2(kioskFault(m_window.get()).isEmpty(), qPrintable(kioskFault(m_window.get())));
+        QVERIFY(m_window->windowState() & Qt::WindowMaximized);
+#endif
+    }
+
 private:
 #ifdef DESKORA_HAVE_XCB
+    // Starts a window manager of this test's own in place of the one running, if any, and
+    // waits until it has taken over. It runs until the test program ends, unless a test ends
+    // it.
+    void startWindowManager()
+    {
+        // One that runs names another window of its own once replaced; one that ended may
+        // have left its name behind, which the next one may take again.
+        const QList<quint32> before = WindowSystem::maximisesWindows() ? items(rootWindow(), "_NET_SUPPORTING_WM_CHECK") : QList<quint32>();
+        auto next = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // Its settings as installed, none of a user's.
+        environment.insert(QStringLiteral("HOME"), m_windowManagerHome.path());
+        environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
+        next->setProcessEnvironment(environment);
+        next->setStandardOutputFile(QProcess::nullDevice());
+        next->setStandardErrorFile(QProcess::nullDevice());
+        next->start(QStringLiteral("openbox"), {QStringLiteral("--replace"), QStringLiteral("--sm-disable")});
+        QVERIFY2(next->waitForStarted(30000), "openbox did not start");
+        QTRY_VERIFY2_WITH_TIMEOUT(WindowSystem::maximisesWindows() && items(rootWindow(), "_NET_SUPPORTING_WM_CHECK") != before,
+                                  "openbox did not take over", 30000);
+        // The one replaced has ended by now.
+        m_windowManager = std::move(next);
+    }
+
     // Shows the help's box over the kiosk as the real prompt shows it (no web browser starts)
     // and runs `whileShown` on it; then the box must be on the screen over the kiosk, and a
     // touch on its OK answers it. False when no box was shown.
@@ -713,9 +1040,12 @@ private:
                 whileShown(box);
                 if (QTest::currentTestFailed())
                     return;
+                // Judged once the X server shows the box, over the kiosk, at its size; its
+                // painting may lag behind on a busy machine.
                 QTRY_VERIFY(serverView(box->winId()).viewable);
                 QTRY_VERIFY(stackingPlace(box->winId()) > stackingPlace(m_window->winId()));
-                QTRY_VERIFY2(shownFault(box).isEmpty(), qPrintable(shownFault(box)));
+                QTRY_COMPARE(shownArea(box).size(), box->size());
+                QTRY_VERIFY2_WITH_TIMEOUT(shownFault(box).isEmpty(), qPrintable(shownFault(box)), BackWithinMs);
                 QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
                 QVERIFY(!box->isVisible());
             },
