@@ -313,14 +313,21 @@ bool DataGrid::commit()
     // deactivation commits: that commit is the one the box is about, not another.
     if (m_telling)
         return false;
+    return toldUnlessWritten(writePending());
+}
+
+Outcome DataGrid::writePending()
+{
+    if (m_telling)
+        return Outcome::refused(QString());
     if (!Unloading())
-        return toldUnlessWritten(writePending());
+        return writeRow();
     // The program is ending and nothing keeps a window open for its row: one that cannot be
     // written is told once, with the word that it is not stored, and given up.
     const QScopedValueRollback ending(m_ending, true);
-    if (!toldUnlessWritten(writePending()))
+    if (!toldUnlessWritten(writeRow()))
         giveUpPending();
-    return true;
+    return Outcome::done();
 }
 
 bool DataGrid::toldUnlessWritten(const Outcome &written)
@@ -333,10 +340,8 @@ bool DataGrid::toldUnlessWritten(const Outcome &written)
     return written.isDone();
 }
 
-Outcome DataGrid::writePending()
+Outcome DataGrid::writeRow()
 {
-    if (m_telling)
-        return Outcome::refused(QString());
     // Without the refused cell's value the row would be stored with one the user never gave.
     if (!m_view->commitOpenEditor())
         return Outcome::refused(QString());

@@ -123,7 +123,8 @@ public:
     // The same for a window that answers a failed write itself (its error box offers Retry
     // and Ignore): Done when written or nothing was pending; Refused, with no reason, when
     // the grid kept the row and told the user why; a failure of the database comes back
-    // untold, the row still pending.
+    // untold, the row still pending. While the program ends, the row is written or told as
+    // not stored and given up, and the answer is Done.
     Outcome writePending();
     // Gives up the row being edited, and a refused cell text with it (the grid is to show
     // other rows).
@@ -151,6 +152,7 @@ protected:
 private:
     bool deleteSelectedRows();
     bool jump(bool toLast);
+    Outcome writeRow();
     // Tells a failure of the database in the grid's box; answers whether the row was written.
     bool toldUnlessWritten(const Outcome &written);
     bool submitWithErrorBox();
