@@ -36,6 +36,7 @@ private:
     bool writable() const { return !m_writable || m_writable(); }
 
     QWidget *m_window;
+    const QMetaObject *m_owner; // the class that made this watch, whose members `writable` reads
     DataGrid *m_grid;
     std::function<bool()> m_writable;
 };
