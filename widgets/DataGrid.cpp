@@ -309,15 +309,13 @@ void DataGrid::tellUser(const QString &text)
 
 bool DataGrid::commit()
 {
-    // The box that tells of a write takes the window's activation, and the window's
-    // deactivation commits: that commit is the one the box is about, not another.
-    if (m_telling)
-        return false;
     return toldUnlessWritten(writePending());
 }
 
 Outcome DataGrid::writePending()
 {
+    // The box that tells of a write takes the window's activation, and the window's
+    // deactivation commits: that commit is the one the box is about, not another.
     if (m_telling)
         return Outcome::refused(QString());
     if (!Unloading())
