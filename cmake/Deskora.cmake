@@ -200,7 +200,9 @@ function(deskora_add_test name)
     deskora_source_tree_program(${name} tests deskora_add_test ${ARGN} LIBS Qt6::Test deskora_testsupport)
     deskora_test_checks(${name})
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "${DESKORA_TEST_ENVIRONMENT}")
+    # A whole program gets ten minutes before it counts as hung: dkmain's journey took close
+    # to four under the sanitizers on CI's two cores.
+    set_tests_properties(${name} PROPERTIES TIMEOUT 600 ENVIRONMENT "${DESKORA_TEST_ENVIRONMENT}")
 endfunction()
 
 # The screen sizes the window-manager tests run at: the one they were first written for, and
@@ -226,7 +228,7 @@ function(deskora_add_window_manager_test name)
         # of ctest's parallel slots, it shares two cores with one other test when twice as many
         # tests as cores run (as CI runs them), as when each test had a core of its own: how
         # windows are placed hangs on the window manager answering in time.
-        set_tests_properties(${name}_${screen} PROPERTIES TIMEOUT 300 ENVIRONMENT "${environment}" PROCESSORS 3)
+        set_tests_properties(${name}_${screen} PROPERTIES TIMEOUT 600 ENVIRONMENT "${environment}" PROCESSORS 3)
     endforeach()
 endfunction()
 

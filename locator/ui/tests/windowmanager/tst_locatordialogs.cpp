@@ -352,6 +352,12 @@ QRect shownArea(QWidget *window)
 // back: seconds, also on a machine busy with other tests.
 constexpr int BackWithinMs = 10000;
 
+// How long the window manager may take to act on a window (to frame, list, place, activate or
+// show it), and so how long the kiosk's answer to it may take to be seen: a window manager
+// taking over the screen from another took over five seconds on a machine busy with other
+// tests. A wait ends as soon as what it waits for holds.
+constexpr int WindowManagerWithinMs = 30000;
+
 } // namespace
 
 class tst_LocatorDialogs : public QObject
@@ -371,7 +377,7 @@ private:
         m_window.reset(Locator::StartLocator(arguments, {}));
         QVERIFY(m_window);
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        QTRY_VERIFY(m_window->windowState() & Qt::WindowMaximized);
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->windowState() & Qt::WindowMaximized, WindowManagerWithinMs);
     }
     // Runs `answer` on the modal box of class Dialog that `open` shows; false when none was
     // shown. Another modal window is closed.
@@ -471,7 +477,7 @@ private slots:
                     const auto close = qScopeGuard([box] { box->accept(); });
                     QVERIFY(QTest::qWaitForWindowExposed(box));
                     QVERIFY(m_window->geometry().intersects(box->geometry()));
-                    QTRY_VERIFY2(shownFault(box).isEmpty(), qPrintable(QStringLiteral("opening %1: ").arg(opening) + shownFault(box)));
+                    QTRY_VERIFY2_WITH_TIMEOUT(shownFault(box).isEmpty(), qPrintable(QStringLiteral("opening %1: ").arg(opening) + shownFault(box)), WindowManagerWithinMs);
                 },
                 [this] { m_window->findChild<QAction *>(QStringLiteral("Phones"))->trigger(); });
             QVERIFY2(seen, "the phone box was not shown");
@@ -499,10 +505,10 @@ private slots:
             return;
         const bool kiosk = caption.isEmpty();
         if (kiosk) {
-            QTRY_COMPARE(m_window->geometry(), m_window->screen()->geometry());
-            QTRY_COMPARE(frameSides(m_window.get()), QStringLiteral("0, 0, 0, 0"));
+            QTRY_COMPARE_WITH_TIMEOUT(m_window->geometry(), m_window->screen()->geometry(), WindowManagerWithinMs);
+            QTRY_COMPARE_WITH_TIMEOUT(frameSides(m_window.get()), QStringLiteral("0, 0, 0, 0"), WindowManagerWithinMs);
         } else {
-            QTRY_COMPARE(m_window->frameGeometry(), m_window->screen()->availableGeometry());
+            QTRY_COMPARE_WITH_TIMEOUT(m_window->frameGeometry(), m_window->screen()->availableGeometry(), WindowManagerWithinMs);
             QVERIFY2(frameSides(m_window.get()).section(QLatin1String(", "), 2, 2).toInt() > 0, qPrintable(frameSides(m_window.get())));
         }
         auto *tabs = m_window->findChild<QTabBar *>(QStringLiteral("TabStrip1"));
@@ -522,12 +528,12 @@ private slots:
             return value.startsWith(QLatin1Char('"')) ? value.mid(1).chopped(1).trimmed() : value;
         };
         if (caption.isEmpty()) {
-            QTRY_COMPARE(shownCaption(), QString());
+            QTRY_COMPARE_WITH_TIMEOUT(shownCaption(), QString(), WindowManagerWithinMs);
             m_window->setWindowTitle(QString());
             QTest::qWait(200);
-            QTRY_COMPARE(shownCaption(), QString());
+            QTRY_COMPARE_WITH_TIMEOUT(shownCaption(), QString(), WindowManagerWithinMs);
         } else {
-            QTRY_VERIFY2(shownCaption().startsWith(caption), qPrintable(shownCaption()));
+            QTRY_VERIFY2_WITH_TIMEOUT(shownCaption().startsWith(caption), qPrintable(shownCaption()), WindowManagerWithinMs);
         }
     }
 
@@ -556,27 +562,27 @@ private slots:
                 ++minimised;
         });
         m_window->windowHandle()->showMinimized();
-        QTRY_COMPARE(minimised, 1);
-        QTRY_VERIFY(!(m_window->windowState() & Qt::WindowMinimized));
-        QTRY_COMPARE(windowProperty(m_window->winId(), QStringLiteral("WM_STATE")).contains(QLatin1String("Normal")), true);
-        QTRY_COMPARE(m_window->geometry(), m_window->screen()->geometry());
+        QTRY_COMPARE_WITH_TIMEOUT(minimised, 1, WindowManagerWithinMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!(m_window->windowState() & Qt::WindowMinimized), WindowManagerWithinMs);
+        QTRY_COMPARE_WITH_TIMEOUT(windowProperty(m_window->winId(), QStringLiteral("WM_STATE")).contains(QLatin1String("Normal")), true, WindowManagerWithinMs);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->geometry(), m_window->screen()->geometry(), WindowManagerWithinMs);
 
         m_window->popupCommand(1); // Minimize
-        QTRY_VERIFY(m_window->windowState() & Qt::WindowMinimized);
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->windowState() & Qt::WindowMinimized, WindowManagerWithinMs);
         QTest::qWait(1000);
         QVERIFY(m_window->windowState() & Qt::WindowMinimized);
         LocatorSettings::write(LocatorKeys::NotifyExpand, QStringLiteral("1"));
-        QTRY_VERIFY(!(m_window->windowState() & Qt::WindowMinimized));
-        QTRY_COMPARE(m_window->geometry(), m_window->screen()->geometry());
+        QTRY_VERIFY_WITH_TIMEOUT(!(m_window->windowState() & Qt::WindowMinimized), WindowManagerWithinMs);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->geometry(), m_window->screen()->geometry(), WindowManagerWithinMs);
 
         // The pop-up menu's Window makes it a normal window, and so it stays until its Maximize.
         m_window->popupCommand(0);
-        QTRY_VERIFY(!(m_window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)));
+        QTRY_VERIFY_WITH_TIMEOUT(!(m_window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)), WindowManagerWithinMs);
         QTest::qWait(1000);
         QVERIFY(!(m_window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)));
         m_window->popupCommand(2);
-        QTRY_VERIFY(m_window->windowState() & Qt::WindowMaximized);
-        QTRY_COMPARE(m_window->geometry(), m_window->screen()->geometry());
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->windowState() & Qt::WindowMaximized, WindowManagerWithinMs);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->geometry(), m_window->screen()->geometry(), WindowManagerWithinMs);
     }
 
     // The kiosk's dialogs stand without a frame, so no title bar offers to close or minimise
@@ -616,16 +622,16 @@ private slots:
                 QVERIFY(QTest::qWaitForWindowExposed(dialog));
                 QTest::qWait(200);
                 if (kiosk) {
-                    QTRY_COMPARE(frameSides(dialog), QStringLiteral("0, 0, 0, 0"));
+                    QTRY_COMPARE_WITH_TIMEOUT(frameSides(dialog), QStringLiteral("0, 0, 0, 0"), WindowManagerWithinMs);
                     auto *shown = dialog->findChild<QLabel *>(QStringLiteral("lblCaption"));
                     QCOMPARE(shown->text(), caption);
                     QVERIFY(shown->isVisible());
                 } else {
-                    QTRY_VERIFY2(frameSides(dialog).section(QLatin1String(", "), 2, 2).toInt() > 0, qPrintable(frameSides(dialog)));
+                    QTRY_VERIFY2_WITH_TIMEOUT(frameSides(dialog).section(QLatin1String(", "), 2, 2).toInt() > 0, qPrintable(frameSides(dialog)), WindowManagerWithinMs);
                     QVERIFY(dialog->findChild<QLabel *>(QStringLiteral("lblCaption"))->isHidden());
                 }
-                QTRY_VERIFY2(fitFault(dialog).isEmpty(), qPrintable(fitFault(dialog)));
-                QTRY_VERIFY2(shownFault(dialog).isEmpty(), qPrintable(shownFault(dialog)));
+                QTRY_VERIFY2_WITH_TIMEOUT(fitFault(dialog).isEmpty(), qPrintable(fitFault(dialog)), WindowManagerWithinMs);
+                QTRY_VERIFY2_WITH_TIMEOUT(shownFault(dialog).isEmpty(), qPrintable(shownFault(dialog)), WindowManagerWithinMs);
                 // Where the screen has room, the first option's caption stands on one line.
                 auto *first = dialog->findChild<QRadioButton *>(QStringLiteral("Option1_0"));
                 if (dialog->screen()->geometry().width() >= 1024)
@@ -666,9 +672,9 @@ private slots:
                     // A failed check below still ends the dialog's loop, leaving nothing booked.
                     const auto close = qScopeGuard([dialog] { dialog->reject(); });
                     QVERIFY(QTest::qWaitForWindowExposed(dialog));
-                    QTRY_VERIFY(dialog->isActiveWindow());
+                    QTRY_VERIFY_WITH_TIMEOUT(dialog->isActiveWindow(), WindowManagerWithinMs);
                     auto *code = dialog->findChild<QLineEdit *>(QStringLiteral("txtID"));
-                    QTRY_COMPARE(QApplication::focusWidget(), code);
+                    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), code, WindowManagerWithinMs);
                     // Typed on the keyboard, as the window system delivers keys.
                     for (const char digit : {'4', '2'})
                         QTest::keyClick(dialog->windowHandle(), digit);
@@ -714,7 +720,7 @@ private slots:
             return;
         const bool seen = withHelpBox([this](QMessageBox *box) {
             QCOMPARE(box->parentWidget(), m_window.get());
-            QTRY_COMPARE(frameSides(box), QStringLiteral("0, 0, 0, 0"));
+            QTRY_COMPARE_WITH_TIMEOUT(frameSides(box), QStringLiteral("0, 0, 0, 0"), WindowManagerWithinMs);
             auto *caption = box->findChild<QLabel *>(QStringLiteral("lblCaption"));
             QVERIFY(caption && caption->isVisible());
             QVERIFY(!caption->text().isEmpty());
@@ -737,7 +743,7 @@ private slots:
                     break;
             }
             QVERIFY2(minimised > 0, "the window manager did not minimise the box");
-            QTRY_VERIFY2(kioskFault(m_window.get()).isEmpty(), qPrintable(kioskFault(m_window.get())));
+            QTRY_VERIFY2_WITH_TIMEOUT(kioskFault(m_window.get()).isEmpty(), qPrintable(kioskFault(m_window.get())), WindowManagerWithinMs);
         });
         QVERIFY2(seen, "the help's box was not shown");
 #endif
@@ -766,7 +772,7 @@ private slots:
         startLocator();
         if (QTest::currentTestFailed())
             return;
-        QTRY_VERIFY2(kioskFault(m_window.get()).isEmpty(), qPrintable(kioskFault(m_window.get())));
+        QTRY_VERIFY2_WITH_TIMEOUT(kioskFault(m_window.get()).isEmpty(), qPrintable(kioskFault(m_window.get())), WindowManagerWithinMs);
         const auto ask = [&] {
             // Seen done by the window manager: the kiosk made a normal window, or hidden.
             ExposureLost watching;
@@ -781,8 +787,8 @@ private slots:
             else
                 askWindowManager(xcb_window_t(m_window->winId()), "_NET_WM_STATE",
                                  {0, atom("_NET_WM_STATE_MAXIMIZED_VERT"), atom("_NET_WM_STATE_MAXIMIZED_HORZ"), 2});
-            QTRY_VERIFY2(done || watching.lost, "the window manager did nothing");
-            QTRY_VERIFY2_WITH_TIMEOUT(kioskFault(m_window.get()).isEmpty(), qPrintable(kioskFault(m_window.get())), 5000);
+            QTRY_VERIFY2_WITH_TIMEOUT(done || watching.lost, "the window manager did nothing", WindowManagerWithinMs);
+            QTRY_VERIFY2_WITH_TIMEOUT(kioskFault(m_window.get()).isEmpty(), qPrintable(kioskFault(m_window.get())), BackWithinMs);
             QCOMPARE(items(rootWindow(), "_NET_SHOWING_DESKTOP").value(0), 0u);
         };
         if (withBox)
@@ -816,23 +822,23 @@ private slots:
             return;
         if (items(rootWindow(), "_NET_NUMBER_OF_DESKTOPS").value(0) < 2)
             askWindowManager(rootWindow(), "_NET_NUMBER_OF_DESKTOPS", {2});
-        QTRY_VERIFY(items(rootWindow(), "_NET_NUMBER_OF_DESKTOPS").value(0) >= 2);
+        QTRY_VERIFY_WITH_TIMEOUT(items(rootWindow(), "_NET_NUMBER_OF_DESKTOPS").value(0) >= 2, WindowManagerWithinMs);
         const quint32 first = items(rootWindow(), "_NET_CURRENT_DESKTOP").value(0);
         const quint32 other = first == 0 ? 1 : 0;
         const auto back = qScopeGuard([first] { askWindowManager(rootWindow(), "_NET_CURRENT_DESKTOP", {first, XCB_CURRENT_TIME}); });
-        QTRY_COMPARE(desktopOf(m_window->winId()), EveryDesktop);
-        QTRY_VERIFY2(kioskFault(m_window.get()).isEmpty(), qPrintable(kioskFault(m_window.get())));
+        QTRY_COMPARE_WITH_TIMEOUT(desktopOf(m_window->winId()), EveryDesktop, WindowManagerWithinMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(kioskFault(m_window.get()).isEmpty(), qPrintable(kioskFault(m_window.get())), WindowManagerWithinMs);
         const auto ask = [&](QWidget *target) {
-            QTRY_COMPARE(desktopOf(target->winId()), EveryDesktop);
+            QTRY_COMPARE_WITH_TIMEOUT(desktopOf(target->winId()), EveryDesktop, WindowManagerWithinMs);
             if (switchDesktop) {
                 askWindowManager(rootWindow(), "_NET_CURRENT_DESKTOP", {other, XCB_CURRENT_TIME});
-                QTRY_COMPARE(items(rootWindow(), "_NET_CURRENT_DESKTOP").value(0), other);
+                QTRY_COMPARE_WITH_TIMEOUT(items(rootWindow(), "_NET_CURRENT_DESKTOP").value(0), other, WindowManagerWithinMs);
             } else {
                 // Seen done by the window manager: the window hidden with its desktop.
                 ExposureLost watching;
                 target->windowHandle()->installEventFilter(&watching);
                 askWindowManager(xcb_window_t(target->winId()), "_NET_WM_DESKTOP", {other, 2});
-                QTRY_VERIFY2(watching.lost, "the window manager did not move the window");
+                QTRY_VERIFY2_WITH_TIMEOUT(watching.lost, "the window manager did not move the window", WindowManagerWithinMs);
             }
             QTRY_VERIFY2_WITH_TIMEOUT(kioskFault(m_window.get()).isEmpty(), qPrintable(kioskFault(m_window.get())), BackWithinMs);
             QTRY_COMPARE_WITH_TIMEOUT(desktopOf(m_window->winId()), EveryDesktop, BackWithinMs);
@@ -871,16 +877,16 @@ private slots:
             const QPoint corner(screen.right() - 40, screen.bottom() - 30);
             MoveWitness witness(window);
             moveByWindowManager(window, corner);
-            QTRY_VERIFY2(std::any_of(witness.places.cbegin(), witness.places.cend(),
-                                     [&screen](QPoint place) { return place.x() > screen.center().x() && place.y() > screen.center().y(); }),
-                         "the window manager did not move the window");
+            QTRY_VERIFY2_WITH_TIMEOUT(std::any_of(witness.places.cbegin(), witness.places.cend(),
+                                                  [&screen](QPoint place) { return place.x() > screen.center().x() && place.y() > screen.center().y(); }),
+                                      "the window manager did not move the window", WindowManagerWithinMs);
         };
         // Where the program put `window`, once the X server shows it there.
         // Where the program put `window`, once the X server shows it there and Qt knows it,
         // by which the window opens its pop-ups.
         const auto placeOf = [](QWidget *window, QRect *place) {
-            QTRY_VERIFY(serverView(window->winId()).viewable);
-            QTRY_COMPARE(shownArea(window), window->geometry());
+            QTRY_VERIFY_WITH_TIMEOUT(serverView(window->winId()).viewable, WindowManagerWithinMs);
+            QTRY_COMPARE_WITH_TIMEOUT(shownArea(window), window->geometry(), WindowManagerWithinMs);
             *place = shownArea(window);
         };
         QRect place;
@@ -894,7 +900,7 @@ private slots:
                 return;
             QTRY_COMPARE_WITH_TIMEOUT(shownArea(window), place, BackWithinMs);
             QVERIFY(serverView(window->winId()).viewable);
-            QTRY_COMPARE(window->geometry(), place);
+            QTRY_COMPARE_WITH_TIMEOUT(window->geometry(), place, WindowManagerWithinMs);
         };
         if (!dialog) {
             QVERIFY2(withHelpBox([&goesBack](QMessageBox *box) {
@@ -923,7 +929,7 @@ private slots:
                          return;
                      QVERIFY2(qAbs(place.center().x() - screen.center().x()) <= 4 && qAbs(place.center().y() - screen.center().y()) <= 4,
                               qPrintable(QStringLiteral("at %1,%2").arg(place.x()).arg(place.y())));
-                     QTRY_VERIFY2(shownFault(shown).isEmpty(), qPrintable(shownFault(shown)));
+                     QTRY_VERIFY2_WITH_TIMEOUT(shownFault(shown).isEmpty(), qPrintable(shownFault(shown)), WindowManagerWithinMs);
                      // Moved again and left at once, where the window manager put it.
                      moveAway(shown);
                  }),
@@ -934,7 +940,7 @@ private slots:
                      QRect again;
                      placeOf(shown, &again);
                      QCOMPARE(again, place);
-                     QTRY_VERIFY2(shownFault(shown).isEmpty(), qPrintable(shownFault(shown)));
+                     QTRY_VERIFY2_WITH_TIMEOUT(shownFault(shown).isEmpty(), qPrintable(shownFault(shown)), WindowManagerWithinMs);
                  }),
                  "the dialog was not shown again");
 #endif
@@ -958,7 +964,7 @@ private slots:
         startLocator();
         if (QTest::currentTestFailed())
             return;
-        QTRY_VERIFY2(kioskFault(m_window.get()).isEmpty(), qPrintable(kioskFault(m_window.get())));
+        QTRY_VERIFY2_WITH_TIMEOUT(kioskFault(m_window.get()).isEmpty(), qPrintable(kioskFault(m_window.get())), WindowManagerWithinMs);
         // The tests after this one have a window manager, whatever becomes of this one.
         const auto keepOne = qScopeGuard([this] {
             if (!WindowSystem::maximisesWindows())
@@ -973,16 +979,16 @@ private slots:
             m_windowManager->terminate();
             QVERIFY(m_windowManager->waitForFinished(30000));
             m_windowManager.reset();
-            QTRY_VERIFY(!WindowSystem::maximisesWindows());
+            QTRY_VERIFY_WITH_TIMEOUT(!WindowSystem::maximisesWindows(), WindowManagerWithinMs);
             // Let go of by the window manager, which gave it back its normal size.
-            QTRY_VERIFY(parentIsRoot(m_window->winId()));
+            QTRY_VERIFY_WITH_TIMEOUT(parentIsRoot(m_window->winId()), WindowManagerWithinMs);
             QTRY_VERIFY2_WITH_TIMEOUT(kioskFault(m_window.get()).isEmpty(), qPrintable(kioskFault(m_window.get())), BackWithinMs);
         }
         startWindowManager();
         if (QTest::currentTestFailed())
             return;
         // Taken on by the new window manager, which lists it.
-        QTRY_VERIFY(stackingPlace(m_window->winId()) >= 0);
+        QTRY_VERIFY_WITH_TIMEOUT(stackingPlace(m_window->winId()) >= 0, WindowManagerWithinMs);
         QTRY_VERIFY2_WITH_TIMEOUT(kioskFault(m_window.get()).isEmpty(), qPrintable(kioskFault(m_window.get())), BackWithinMs);
         QTRY_COMPARE_WITH_TIMEOUT(desktopOf(m_window->winId()), EveryDesktop, BackWithinMs);
         // And so it stays, once the kiosk has looked at it again.
@@ -1042,9 +1048,9 @@ private:
                     return;
                 // Judged once the X server shows the box, over the kiosk, at its size; its
                 // painting may lag behind on a busy machine.
-                QTRY_VERIFY(serverView(box->winId()).viewable);
-                QTRY_VERIFY(stackingPlace(box->winId()) > stackingPlace(m_window->winId()));
-                QTRY_COMPARE(shownArea(box).size(), box->size());
+                QTRY_VERIFY_WITH_TIMEOUT(serverView(box->winId()).viewable, WindowManagerWithinMs);
+                QTRY_VERIFY_WITH_TIMEOUT(stackingPlace(box->winId()) > stackingPlace(m_window->winId()), WindowManagerWithinMs);
+                QTRY_COMPARE_WITH_TIMEOUT(shownArea(box).size(), box->size(), WindowManagerWithinMs);
                 QTRY_VERIFY2_WITH_TIMEOUT(shownFault(box).isEmpty(), qPrintable(shownFault(box)), BackWithinMs);
                 QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
                 QVERIFY(!box->isVisible());
