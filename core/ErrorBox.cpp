@@ -8,6 +8,7 @@
 #include "Shutdown.h"
 
 #include <QDebug>
+#include <QScopedValueRollback>
 
 QString ErrorBoxText(const AppError &error, const std::optional<QString> &module,
                      const std::optional<QString> &procedure, const std::optional<QString> &task)
@@ -34,16 +35,29 @@ void LogErrorDetail(const AppError &error, const std::optional<QString> &module,
                                 + QStringLiteral(": ") + error.detail + captions;
 }
 
+namespace {
+// True while an Abort unloads the program's windows.
+bool g_aborting = false;
+} // namespace
+
 Prompt::Answer ReportError(const AppError &error, std::optional<QString> module,
                            std::optional<QString> procedure, std::optional<QString> task)
 {
     const QString text = ErrorBoxText(error, module, procedure, task);
     LogErrorDetail(error, module, procedure, task);
+    if (g_aborting) {
+        // The user has already chosen to end: a failure of a window going meanwhile (its
+        // save, say) is logged and passed over, never asked again.
+        qWarning().noquote() << error.source + QStringLiteral(" Error ") + QString::number(error.number) + QStringLiteral(": ")
+                                    + QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("; "));
+        return Prompt::AnswerIgnore;
+    }
     const Prompt::Answer answer = Prompt::instance().message(
         text, Prompt::AbortRetryIgnore, Prompt::Exclamation, error.source + QStringLiteral(" Error"));
     if (answer == Prompt::AnswerAbort) {
         // Abort ends the program at once, without a further question, and the exit code
         // tells a script that it ended on an error.
+        const QScopedValueRollback aborting(g_aborting, true);
         UnloadAll();
         AppControl::requestQuit(ErrorExitCode);
         return answer;
@@ -85,5 +99,9 @@ AppError FromDatabaseFailure(const Outcome &failure)
 
 AppError FromOutcome(const Outcome &failure)
 {
+    // A failure of the database layer names its statement: the box words it as any other
+    // database failure, and the statement goes to the log.
+    if (WithoutStatement(failure.reason()) != failure.reason())
+        return FromDatabaseFailure(failure);
     return AppError{failure.number(), failure.reason(), QStringLiteral("Deskora"), {}};
 }

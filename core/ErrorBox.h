@@ -58,5 +58,5 @@ QString DatabaseFailureInWords(const Outcome &failure);
 AppError FromDatabaseFailure(const Outcome &failure);
 
 // A failure of the programs' own checks (a setting that is no number, a file missing) as an
-// error in hand (source "Deskora").
+// error in hand (source "Deskora"); one that came from the database, as FromDatabaseFailure.
 AppError FromOutcome(const Outcome &failure);

@@ -109,6 +109,33 @@ private slots:
         QVERIFY(prompt.problems().isEmpty());
     }
 
+    // Abort is the last question: a window that fails as it goes meanwhile (its save, say)
+    // is logged and goes on, never asking again.
+    void abortAsksNothingFurther()
+    {
+        ScriptedPrompt prompt;
+        prompt.expectMessage(Prompt::AnswerAbort);
+        std::optional<Prompt::Answer> meanwhile;
+        SetWindowUnloader([&] {
+            ++m_unloads;
+            meanwhile = ReportError(AppError{10, QStringLiteral("The disk could not be written."), QStringLiteral("Database"), {}},
+                                    QStringLiteral("Select Form"), QStringLiteral("Close"));
+        });
+        QTest::ignoreMessage(QtWarningMsg,
+                             "Database Error 10: The disk could not be written.; Module = Select Form; Procedure = Close");
+        QCOMPARE(ReportError(AppError{10, QStringLiteral("The disk could not be written."), QStringLiteral("Database"), {}}),
+                 Prompt::AnswerAbort);
+        QCOMPARE(m_unloads, 1);
+        QCOMPARE(meanwhile, std::optional(Prompt::AnswerIgnore));
+        QCOMPARE(prompt.records().size(), 1);
+        QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join(QLatin1Char('\n'))));
+
+        // The next failure, once the program has gone on, is asked again.
+        prompt.expectMessage(Prompt::AnswerIgnore);
+        QCOMPARE(ReportError(AppError{1, QStringLiteral("x"), QStringLiteral("Deskora"), {}}), Prompt::AnswerIgnore);
+        QCOMPARE(prompt.records().size(), 2);
+    }
+
     void retryLoopRunsTheStepAgain()
     {
         ScriptedPrompt prompt;
@@ -199,6 +226,43 @@ private slots:
                                                               .arg(text)));
         ReportError(e, QStringLiteral("Select Form"), QStringLiteral("Close"));
         QCOMPARE(prompt.records().first().text, words + QStringLiteral("\r\nModule = Select Form\r\nProcedure = Close"));
+    }
+
+    // A failure the program hands on as its own is worded as a database failure only when it
+    // came from the database layer, which names its statement: the same number from another
+    // check keeps its text.
+    void fromOutcome_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<QString>("source");
+        QTest::newRow("the database, disk full")
+            << 13 << "The statement failed: database or disk is full. Statement: UPDATE \"Person\" SET \"Phone\" = :v0"
+            << "The disk that holds the database is full. Make room on it, then try again."
+            << "Database";
+        QTest::newRow("the database, a constraint")
+            << 19 << "The statement failed: UNIQUE constraint failed: Area.Name. Statement: INSERT INTO Area"
+            << "The statement failed: UNIQUE constraint failed: Area.Name"
+            << "Database";
+        QTest::newRow("a setting, the same number") << 13 << "Type mismatch"
+                                                    << "Type mismatch"
+                                                    << "Deskora";
+        QTest::newRow("a file") << 53 << "File not found: caretrack"
+                                << "File not found: caretrack"
+                                << "Deskora";
+    }
+    void fromOutcome()
+    {
+        QFETCH(int, number);
+        QFETCH(QString, text);
+        QFETCH(QString, words);
+        QFETCH(QString, source);
+        const AppError e = FromOutcome(Outcome::failed(text, number));
+        QCOMPARE(e.number, number);
+        QCOMPARE(e.description, words);
+        QCOMPARE(e.source, source);
+        QCOMPARE(e.detail.isEmpty() ? e.description : e.detail, text);
     }
 
     void showProgressWithoutDisplay()
