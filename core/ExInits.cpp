@@ -82,8 +82,11 @@ QString UnwritableFolderText(const QString &folder)
 
 void CloseAllDatabases()
 {
-    if (g_main)
+    if (g_main) {
+        // The windows on it close with it, whatever they hold.
+        const UnloadingSpan going;
         emit MainDatabaseWatch::instance().aboutToClose();
+    }
     // A registered database stays a valid object, closed for good as a closed database
     // object was (its statements finalized, its lock on the file given up); its owner
     // deletes it.

@@ -147,9 +147,20 @@ void SetWindowUnloader(std::function<void()> unloader)
     g_windowUnloader = std::move(unloader);
 }
 
+UnloadingSpan::UnloadingSpan()
+    : m_was(g_unloading)
+{
+    g_unloading = true;
+}
+
+UnloadingSpan::~UnloadingSpan()
+{
+    g_unloading = m_was;
+}
+
 void UnloadAll()
 {
-    const QScopedValueRollback unloading(g_unloading, true);
+    const UnloadingSpan unloading;
     if (g_windowUnloader)
         g_windowUnloader();
     if (dbMain())

@@ -50,9 +50,22 @@ void ResetShutdownState();
 // database and clears dbMain. Errors are ignored. Does not end the program by itself.
 void UnloadAll();
 void SetWindowUnloader(std::function<void()> unloader);
-// True while UnloadAll runs: the program is ending, and its windows go whatever they hold
-// (a row that cannot be written is told as not stored and given up).
+// True while UnloadAll runs, or while the main database closes under its windows (File >
+// Close and Reopen Database): windows go whatever they hold (a row that cannot be written is
+// told as not stored and given up).
 bool Unloading();
+// Marks, while it lives, a span in which windows go whatever they hold.
+class UnloadingSpan
+{
+public:
+    UnloadingSpan();
+    ~UnloadingSpan();
+    UnloadingSpan(const UnloadingSpan &) = delete;
+    UnloadingSpan &operator=(const UnloadingSpan &) = delete;
+
+private:
+    bool m_was;
+};
 
 // Today by the Clock.
 QDate CurrentDate();

@@ -83,8 +83,8 @@ frmConfirmation::frmConfirmation(ReferenceLists &lists, Database &db, QWidget *p
     connect(&MainDatabaseWatch::instance(), &MainDatabaseWatch::aboutToClose, this, [this] {
         if (&m_db != dbMain() || m_dbClosed)
             return;
-        if (isVisible())
-            Table1->commit();
+        // Hidden with the record window it belongs to, it may still hold a row.
+        Table1->commit();
         hide();
         Table1->setDatabase(nullptr);
         m_dbClosed = true;

@@ -32,11 +32,11 @@ NoteGridWindow::NoteGridWindow(const QString &objectName, const QString &module,
     connect(&MainDatabaseWatch::instance(), &MainDatabaseWatch::aboutToClose, this, [this] {
         if (m_db && m_db != dbMain())
             return;
-        // The window goes with the connection, whatever becomes of the row.
-        if (isVisible()) {
-            m_grid->commit();
+        // The window goes with the connection, whatever becomes of the row; one hidden with
+        // the record window it belongs to may still hold a row.
+        m_grid->commit();
+        if (isVisible())
             QDialog::done(Rejected);
-        }
         m_grid->setDatabase(nullptr);
     });
 }

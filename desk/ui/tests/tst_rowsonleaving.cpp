@@ -471,18 +471,22 @@ private slots:
     // dkmain ended by File > Exit or by its main window's close while a window holds a row
     // that cannot be written (told as the user left the window for the main one): the row
     // is told once more, the box saying that it is not stored, and dkmain ends without it.
+    // So too when the database closes under the window (File > Close and Reopen Database),
+    // and dkmain goes on with the database opened again.
     void endingTellsARowThatCannotBeWrittenOnce_data()
     {
         QTest::addColumn<QString>("window");
-        QTest::addColumn<QString>("way"); // "Exit" File > Exit, "close" the main window's close
+        QTest::addColumn<QString>("way"); // "Exit" File > Exit, "close" the main window's close, "reopen"
         QTest::addColumn<QString>("message");
 
-        for (const char *way : {"Exit", "close"}) {
+        for (const char *way : {"Exit", "close", "reopen"}) {
             QTest::addRow("note categories, a name taken, %s", way)
                 << "frmNoteCategory" << way << "A note category named \"Catering\" already exists.";
             QTest::addRow("confirmation, no category, %s", way)
                 << "frmConfirmation" << way << "Notes must be given a category from the list";
-            QTest::addRow("profile note, a refused cost, %s", way) << "frmSelect" << way << "Enter an amount.";
+            // A record window that cannot store its rows keeps the database open instead.
+            if (qstrcmp(way, "reopen") != 0)
+                QTest::addRow("profile note, a refused cost, %s", way) << "frmSelect" << way << "Enter an amount.";
         }
     }
     void endingTellsARowThatCannotBeWrittenOnce()
@@ -549,11 +553,14 @@ private slots:
 
         // dkmain ended: one box, which says the row is not stored.
         prompt.expectMessage(Prompt::AnswerOk, message);
+        const bool reopened = way == QLatin1String("reopen");
         if (way == QLatin1String("Exit"))
             main->findChild<QAction *>(QStringLiteral("mnuFileExit"))->trigger();
+        else if (reopened)
+            main->findChild<QAction *>(QStringLiteral("mnuFileReopen"))->trigger();
         else
             main->close();
-        QVERIFY(AppControl::quitRequested());
+        QCOMPARE(AppControl::quitRequested(), !reopened);
         QCoreApplication::processEvents();
         const QList<ScriptedPrompt::Record> told = prompt.records().mid(before);
         QStringList texts;
@@ -561,7 +568,7 @@ private slots:
             texts << record.text;
         QCOMPARE(texts, QStringList{message + QStringLiteral("\n\nThe row is not stored.")});
         QVERIFY(!shown || !shown->isVisible());
-        QVERIFY(!dbMain());
+        QCOMPARE(dbMain() != nullptr, reopened);
         QCOMPARE(stored(count), QStringLiteral("0"));
         QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join(QLatin1Char('\n'))));
     }
