@@ -258,10 +258,24 @@ bool SettleWatch::isSettled(const QByteArray &key, const FileStamp &stamp, const
 
 void SettleWatch::keepOnly(const QList<QByteArray> &keys)
 {
-    if (m_seen.isEmpty())
+    if (m_seen.isEmpty() && m_otherNames.isEmpty())
         return;
     const QSet<QByteArray> kept(keys.cbegin(), keys.cend());
     m_seen.removeIf([&kept](const QHash<QByteArray, Seen>::iterator it) { return !kept.contains(it.key()); });
+    m_otherNames.removeIf([&kept](const QHash<QByteArray, OtherNameWait>::iterator it) { return !kept.contains(it.key()); });
+}
+
+std::optional<QString> SettleWatch::waitForOtherName(const QByteArray &key, const QString &shownPath,
+                                                     const QByteArray &otherName, const QDateTime &now)
+{
+    OtherNameWait &wait = m_otherNames[key];
+    if (!wait.since.isValid())
+        wait.since = now;
+    if (wait.told || wait.since.msecsTo(now) < SettleMs)
+        return std::nullopt;
+    wait.told = true;
+    return shownPath + QStringLiteral(" has another name, ") + QFile::decodeName(otherName)
+           + QStringLiteral("; it is taken once that name is gone");
 }
 
 QString SettleWatch::aheadNote(const QString &name, qint64 aheadMs)

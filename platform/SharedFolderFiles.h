@@ -146,6 +146,16 @@ public:
     // The line a reader logs for a file it holds back for its stamp.
     static QString aheadNote(const QString &name, qint64 aheadMs);
 
+    // A file that still has another name is left until that name is gone: a mover that lives
+    // finishes its rename at once, one that was killed at its next pass. A wait that outlasts
+    // a settled file's time has a name someone else gave it (a backup, an administrator) and
+    // lasts for good unless someone is told: the line to log then, once, for the file `key`
+    // shown as `shownPath`; none before and after. `now` is the reader's instant.
+    std::optional<QString> waitForOtherName(const QByteArray &key, const QString &shownPath, const QByteArray &otherName,
+                                            const QDateTime &now);
+    // The file `key` has no other name now (any later wait is told again).
+    void otherNameGone(const QByteArray &key) { m_otherNames.remove(key); }
+
 private:
     struct Seen
     {
@@ -153,4 +163,10 @@ private:
         QDateTime since; // when the reader first saw this stamp
     };
     QHash<QByteArray, Seen> m_seen;
+    struct OtherNameWait
+    {
+        QDateTime since; // by the reader's clock
+        bool told = false;
+    };
+    QHash<QByteArray, OtherNameWait> m_otherNames;
 };

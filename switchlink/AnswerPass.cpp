@@ -9,7 +9,6 @@
 #include "SwitchErrors.h"
 
 #include <QFile>
-#include <QSet>
 
 #include <cstdio>
 #include <unistd.h>
@@ -56,8 +55,6 @@ void AnswerPass::ProcessAnswerFiles()
             break;
     }
     m_watch.keepOnly(m_listed);
-    const QSet<QByteArray> listed(m_listed.cbegin(), m_listed.cend());
-    m_memory.otherNames.removeIf([&listed](const auto it) { return !listed.contains(it.key()); });
 }
 
 bool AnswerPass::handleDirectory(const QString &interfaceId, const QString &directory)
@@ -111,11 +108,12 @@ void AnswerPass::handleFile(const QString &interfaceId, const QByteArray &direct
     // which finishes a set-aside of its own that was ended so.
     if (stamp->size <= MaxAnswerBytes) {
         if (const std::optional<QByteArray> other = OtherName(nativePath)) {
-            waitForOtherName(nativePath, *other);
+            if (const std::optional<QString> told = m_watch.waitForOtherName(nativePath, path, *other, m_host.instant()))
+                m_host.PostMessage(*told);
             return;
         }
     }
-    m_memory.otherNames.remove(nativePath);
+    m_watch.otherNameGone(nativePath);
 
     m_task = QStringLiteral("Finding Ans File Name");
     if (!nameNumberReads(name))
@@ -159,23 +157,6 @@ void AnswerPass::handleFile(const QString &interfaceId, const QByteArray &direct
 
     if (::unlink(nativePath.constData()) != 0)
         fail(SwitchErrors::fileAccess(path));
-}
-
-void AnswerPass::waitForOtherName(const QByteArray &nativePath, const QByteArray &otherName)
-{
-    // A mover that lives finishes its rename at once, one that was killed at its next pass;
-    // an answer that keeps another name for longer than a settled file takes to be taken
-    // has a name someone else gave it (a backup, an administrator), and waits for good
-    // unless someone is told.
-    const QDateTime now = m_host.instant();
-    OtherNameWait &wait = m_memory.otherNames[nativePath];
-    if (!wait.since.isValid())
-        wait.since = now;
-    if (wait.logged || wait.since.msecsTo(now) < qint64(FileStamp::SettleSeconds) * 1000)
-        return;
-    wait.logged = true;
-    m_host.PostMessage(QFile::decodeName(nativePath) + QStringLiteral(" has another name, ") + QFile::decodeName(otherName)
-                       + QStringLiteral("; it is taken once that name is gone"));
 }
 
 AnswerPass::Answer AnswerPass::readAnswer(const QString &interfaceId, QChar kind, const IniFile &contents)

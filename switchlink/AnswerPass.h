@@ -3,8 +3,6 @@
 #include "SharedFolderFiles.h"
 
 #include <QByteArray>
-#include <QDateTime>
-#include <QHash>
 #include <QString>
 
 class Database;
@@ -25,20 +23,12 @@ class Outcome;
 class AnswerPass
 {
 public:
-    // An answer left for another name it has: since when, by this program's clock, and
-    // whether its wait was logged.
-    struct OtherNameWait
-    {
-        QDateTime since;
-        bool logged = false;
-    };
     // What the pass keeps from one pass to the next.
     struct Memory
     {
-        // The stamps seen of answers stamped ahead of the clock.
+        // The stamps seen of answers stamped ahead of the clock, and the answers left for
+        // another name.
         SettleWatch stamps;
-        // The answers left for another name, by path.
-        QHash<QByteArray, OtherNameWait> otherNames;
     };
 
     // An answer is a few hundred bytes; a file beyond this is not one and is never read.
@@ -70,10 +60,6 @@ public:
 private:
     bool handleDirectory(const QString &interfaceId, const QString &directory);
     void handleFile(const QString &interfaceId, const QByteArray &directory, const QByteArray &fileName);
-
-    // Leaves the answer at `nativePath`, which is also named `otherName`; logs it once
-    // the wait has outlasted a mover's.
-    void waitForOtherName(const QByteArray &nativePath, const QByteArray &otherName);
 
     void fail(const Outcome &error);
 

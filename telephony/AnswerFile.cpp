@@ -83,9 +83,16 @@ Result<std::optional<AnswerFile>> AnswerFile::claimNext(const QString &directory
             continue;
         }
         // Still under a line's claim name too: that line's rename was ended halfway, and
-        // taking the claim over finishes it; taken now, the answer would be met twice.
-        if (seen->size <= MaxBytes && HasOtherName(path))
-            continue;
+        // taking the claim over finishes it; taken now, the answer would be met twice. A
+        // name someone else gave it keeps it waiting, which is told once.
+        if (seen->size <= MaxBytes) {
+            if (const std::optional<QByteArray> other = OtherName(path)) {
+                if (const std::optional<QString> told = watch.waitForOtherName(path, QFile::decodeName(path), *other, now))
+                    note(*told);
+                continue;
+            }
+            watch.otherNameGone(path);
+        }
         // One unreadable is claimed all the same, and disposed of.
         const BoundedRead read = ReadBoundedFile(path, MaxBytes, LinkAtName::Refuse);
         if (read.status == BoundedRead::TooLarge) {

@@ -45,7 +45,8 @@ public:
 
     // Claims a claim left by a line that is gone, else the first answer of `directory`
     // written whole by `now` (the clock's instant), judged by `watch`, which keeps what it
-    // saw of stamps ahead of the clock for the next look; in name order (letter case aside):
+    // saw of stamps ahead of the clock, and of answers waiting for another name of theirs to
+    // go, for the next look; in name order (letter case aside):
     // regular files only, no links and no hidden files. Nothing when there is none; when
     // another line takes a file first, the next one is tried. A file too large to be an
     // answer is set aside under its name followed by ".too-large", never read. What is left

@@ -60,6 +60,7 @@ private slots:
     void claimOfALineKilledInItsRenameIsCalledBackOnce_data();
     void claimOfALineKilledInItsRenameIsCalledBackOnce();
     void answerThatCannotBeSetAsideSaysWhy();
+    void answerWithANameSomeoneElseGaveItIsToldOnce();
     void ringdeskSaysWhenNoAnswerIsReady_data();
     void ringdeskSaysWhenNoAnswerIsReady();
 
@@ -403,6 +404,34 @@ void tst_CheckinCallback::claimOfALineKilledInItsRenameIsCalledBackOnce()
     SimulatedLine *line = m_site->start(QStringLiteral("Callback"));
     for (int i = 0; i < 3; ++i)
         m_site->service.SendCommand(m_site->instance, QStringLiteral("Process"));
+    QCOMPARE(line->dialled(), QStringList{"4101"});
+    QVERIFY(answersLeft().isEmpty());
+}
+
+// An answer also named by someone else (a backup's hard link) waits until that name is gone,
+// as a line's claim name halfway through its rename does; once the wait outlasts a rename's,
+// the log says so once, with the name, however many commands find it so.
+void tst_CheckinCallback::answerWithANameSomeoneElseGaveItIsToldOnce()
+{
+    const QString path =
+        writeAnswer(QStringLiteral("S0000001.ANS"), "[CHECKIN]\nUser Extension=4101\nDesk Extension=2233\nResult=OK\n");
+    const QString other = path + QStringLiteral(".bak");
+    QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+    const QString told = path + QStringLiteral(" has another name, S0000001.ANS.bak; it is taken once that name is gone");
+    SimulatedLine *line = m_site->start(QStringLiteral("Callback"));
+    m_site->service.SendCommand(m_site->instance, QStringLiteral("Process"));
+    m_site->clock.advance(1);
+    m_site->service.SendCommand(m_site->instance, QStringLiteral("Process"));
+    QVERIFY(!m_site->logTexts().contains(told));
+    for (int i = 0; i < 3; ++i) {
+        m_site->clock.advance(FileStamp::SettleSeconds);
+        m_site->service.SendCommand(m_site->instance, QStringLiteral("Process"));
+    }
+    QVERIFY(line->dialled().isEmpty());
+    QVERIFY2(m_site->logTexts().count(told) == 1, qPrintable(m_site->logTexts().join(QLatin1Char('\n'))));
+
+    QVERIFY(QFile::remove(other));
+    m_site->service.SendCommand(m_site->instance, QStringLiteral("Process"));
     QCOMPARE(line->dialled(), QStringList{"4101"});
     QVERIFY(answersLeft().isEmpty());
 }
