@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QThread>
 #include <QToolButton>
 #include <QScopeGuard>
 #include <QScreen>
@@ -875,8 +876,18 @@ private slots:
         // the window has heard of it.
         const auto moveAway = [&screen](QWidget *window) {
             const QPoint corner(screen.right() - 40, screen.bottom() - 30);
+            const auto inTheCorner = [&screen](QPoint place) {
+                return place.x() > screen.center().x() && place.y() > screen.center().y();
+            };
             MoveWitness witness(window);
             moveByWindowManager(window, corner);
+            // Seen moved by the X server first, without running the program meanwhile: the
+            // program would move it back at once, and Qt, finding both changes waiting at
+            // once on a busy machine, hands the window only the last.
+            QDeadlineTimer moving(WindowManagerWithinMs);
+            while (!inTheCorner(shownArea(window).topLeft()) && !moving.hasExpired())
+                QThread::msleep(5);
+            QVERIFY2(inTheCorner(shownArea(window).topLeft()), "the window manager did not move the window");
             QTRY_VERIFY2_WITH_TIMEOUT(std::any_of(witness.places.cbegin(), witness.places.cend(),
                                                   [&screen](QPoint place) { return place.x() > screen.center().x() && place.y() > screen.center().y(); }),
                                       "the window manager did not move the window", WindowManagerWithinMs);
