@@ -164,13 +164,14 @@ endfunction()
 # nobody answers fails instead of hanging, the language of the expected texts; under the
 # sanitizers, every finding stops the test, and leaks inside Qt's and fontconfig's own
 # libraries are ignored. A test pins its locale through the test fixture (testsupport), so it
-# reads the same on a machine of another language. Instrumented code runs two to three times
-# slower, so under the sanitizers a function gets three times as long before it counts as hung
-# (the key sweeps of dkmain's journey take half a minute alone, and CI runs two tests a core).
+# reads the same on a machine of another language. A function gets two minutes before it
+# counts as hung: the key sweeps of dkmain's journey, half a minute alone, took over a minute
+# beside a full parallel run on a busy machine. Instrumented code runs two to three times
+# slower, so under the sanitizers a function gets three minutes (CI runs two tests a core).
 if(DESKORA_SANITIZE)
     set(DESKORA_FUNCTION_TIMEOUT 180000)
 else()
-    set(DESKORA_FUNCTION_TIMEOUT 60000)
+    set(DESKORA_FUNCTION_TIMEOUT 120000)
 endif()
 set(DESKORA_TEST_ENVIRONMENT
     QT_QPA_PLATFORM=offscreen QTEST_FUNCTION_TIMEOUT=${DESKORA_FUNCTION_TIMEOUT} LANG=en_US.UTF-8)
