@@ -680,8 +680,16 @@ private slots:
                     for (const char digit : {'4', '2'})
                         QTest::keyClick(dialog->windowHandle(), digit);
                     QCOMPARE(code->text(), QStringLiteral("42"));
-                    // Where the window manager has put the frame, once it has settled.
+                    // Where the window manager has put the frame, once it has settled and the
+                    // dialog has heard of it (a bare one is placed by the program itself).
                     QTest::qWait(200);
+                    if (dialog->windowFlags() & Qt::FramelessWindowHint)
+                        QVERIFY2(QTest::qWaitFor([dialog] { return dialog->geometry() == shownArea(dialog); }, WindowManagerWithinMs),
+                                 qPrintable(QStringLiteral("the X server has the dialog at %1,%2, Qt at %3,%4")
+                                                .arg(shownArea(dialog).x())
+                                                .arg(shownArea(dialog).y())
+                                                .arg(dialog->geometry().x())
+                                                .arg(dialog->geometry().y())));
                     frames << outerPlace(dialog);
                     // Left as a person leaves it, with a touch that takes the keyboard.
                     QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("Command3")), Qt::LeftButton);
@@ -998,10 +1006,15 @@ private slots:
         startWindowManager();
         if (QTest::currentTestFailed())
             return;
-        // Taken on by the new window manager, which lists it.
-        QTRY_VERIFY_WITH_TIMEOUT(stackingPlace(m_window->winId()) >= 0, WindowManagerWithinMs);
-        QTRY_VERIFY2_WITH_TIMEOUT(kioskFault(m_window.get()).isEmpty(), qPrintable(kioskFault(m_window.get())), BackWithinMs);
-        QTRY_COMPARE_WITH_TIMEOUT(desktopOf(m_window->winId()), EveryDesktop, BackWithinMs);
+        // Taken on by the new window manager, which lists it. While it takes over, it lists
+        // and re-lists its windows: each wait ends at the first look that holds (a second look
+        // at once may not), and the state is judged once it has settled.
+        QVERIFY2(QTest::qWaitFor([this] { return stackingPlace(m_window->winId()) >= 0; }, WindowManagerWithinMs),
+                 "the new window manager did not list the kiosk");
+        QVERIFY2(QTest::qWaitFor([this] { return kioskFault(m_window.get()).isEmpty(); }, BackWithinMs),
+                 qPrintable(kioskFault(m_window.get())));
+        QVERIFY2(QTest::qWaitFor([this] { return desktopOf(m_window->winId()) == EveryDesktop; }, BackWithinMs),
+                 "the kiosk is not on every desktop");
         // And so it stays, once the kiosk has looked at it again.
         QTest::qWait(1500);
         QVERIFY2(kioskFault(m_window.get()).isEmpty(), qPrintable(kioskFault(m_window.get())));
