@@ -42,6 +42,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <functional>
 
 #ifdef DESKORA_HAVE_XCB
 #include <QtGui/qguiapplication_platform.h>
@@ -358,6 +359,23 @@ constexpr int BackWithinMs = 10000;
 // taking over the screen from another took over five seconds on a machine busy with other
 // tests. A wait ends as soon as what it waits for holds.
 constexpr int WindowManagerWithinMs = 30000;
+
+// Whether `holds` comes to hold within `withinMs` and still holds a moment later. What the
+// window manager and the kiosk do to a window may pass through states that are not it (a
+// window manager lists and re-lists, a window is unmapped on its way back): QtTest's own
+// waits fail when a look right after their success sees such a state, this one waits on.
+bool settles(const std::function<bool()> &holds, int withinMs)
+{
+    QDeadlineTimer deadline(withinMs);
+    while (QTest::qWaitFor(holds, int(qMax<qint64>(0, deadline.remainingTime())))) {
+        QTest::qWait(300);
+        if (holds())
+            return true;
+        if (deadline.hasExpired())
+            break;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -752,7 +770,7 @@ private slots:
                     break;
             }
             QVERIFY2(minimised > 0, "the window manager did not minimise the box");
-            QTRY_VERIFY2_WITH_TIMEOUT(kioskFault(m_window.get()).isEmpty(), qPrintable(kioskFault(m_window.get())), WindowManagerWithinMs);
+            QVERIFY2(settles([&] { return kioskFault(m_window.get()).isEmpty(); }, WindowManagerWithinMs), qPrintable(kioskFault(m_window.get())));
         });
         QVERIFY2(seen, "the help's box was not shown");
 #endif
@@ -781,7 +799,7 @@ private slots:
         startLocator();
         if (QTest::currentTestFailed())
             return;
-        QTRY_VERIFY2_WITH_TIMEOUT(kioskFault(m_window.get()).isEmpty(), qPrintable(kioskFault(m_window.get())), WindowManagerWithinMs);
+        QVERIFY2(settles([&] { return kioskFault(m_window.get()).isEmpty(); }, WindowManagerWithinMs), qPrintable(kioskFault(m_window.get())));
         const auto ask = [&] {
             // Seen done by the window manager: the kiosk made a normal window, or hidden.
             ExposureLost watching;
@@ -797,7 +815,7 @@ private slots:
                 askWindowManager(xcb_window_t(m_window->winId()), "_NET_WM_STATE",
                                  {0, atom("_NET_WM_STATE_MAXIMIZED_VERT"), atom("_NET_WM_STATE_MAXIMIZED_HORZ"), 2});
             QTRY_VERIFY2_WITH_TIMEOUT(done || watching.lost, "the window manager did nothing", WindowManagerWithinMs);
-            QTRY_VERIFY2_WITH_TIMEOUT(kioskFault(m_window.get()).isEmpty(), qPrintable(kioskFault(m_window.get())), BackWithinMs);
+            QVERIFY2(settles([&] { return kioskFault(m_window.get()).isEmpty(); }, BackWithinMs), qPrintable(kioskFault(m_window.get())));
             QCOMPARE(items(rootWindow(), "_NET_SHOWING_DESKTOP").value(0), 0u);
         };
         if (withBox)
@@ -835,10 +853,10 @@ private slots:
         const quint32 first = items(rootWindow(), "_NET_CURRENT_DESKTOP").value(0);
         const quint32 other = first == 0 ? 1 : 0;
         const auto back = qScopeGuard([first] { askWindowManager(rootWindow(), "_NET_CURRENT_DESKTOP", {first, XCB_CURRENT_TIME}); });
-        QTRY_COMPARE_WITH_TIMEOUT(desktopOf(m_window->winId()), EveryDesktop, WindowManagerWithinMs);
-        QTRY_VERIFY2_WITH_TIMEOUT(kioskFault(m_window.get()).isEmpty(), qPrintable(kioskFault(m_window.get())), WindowManagerWithinMs);
+        QVERIFY2(settles([&] { return desktopOf(m_window->winId()) == EveryDesktop; }, WindowManagerWithinMs), "not on every desktop");
+        QVERIFY2(settles([&] { return kioskFault(m_window.get()).isEmpty(); }, WindowManagerWithinMs), qPrintable(kioskFault(m_window.get())));
         const auto ask = [&](QWidget *target) {
-            QTRY_COMPARE_WITH_TIMEOUT(desktopOf(target->winId()), EveryDesktop, WindowManagerWithinMs);
+            QVERIFY2(settles([&] { return desktopOf(target->winId()) == EveryDesktop; }, WindowManagerWithinMs), "not on every desktop");
             if (switchDesktop) {
                 askWindowManager(rootWindow(), "_NET_CURRENT_DESKTOP", {other, XCB_CURRENT_TIME});
                 QTRY_COMPARE_WITH_TIMEOUT(items(rootWindow(), "_NET_CURRENT_DESKTOP").value(0), other, WindowManagerWithinMs);
@@ -849,9 +867,9 @@ private slots:
                 askWindowManager(xcb_window_t(target->winId()), "_NET_WM_DESKTOP", {other, 2});
                 QTRY_VERIFY2_WITH_TIMEOUT(watching.lost, "the window manager did not move the window", WindowManagerWithinMs);
             }
-            QTRY_VERIFY2_WITH_TIMEOUT(kioskFault(m_window.get()).isEmpty(), qPrintable(kioskFault(m_window.get())), BackWithinMs);
-            QTRY_COMPARE_WITH_TIMEOUT(desktopOf(m_window->winId()), EveryDesktop, BackWithinMs);
-            QTRY_COMPARE_WITH_TIMEOUT(desktopOf(target->winId()), EveryDesktop, BackWithinMs);
+            QVERIFY2(settles([&] { return kioskFault(m_window.get()).isEmpty(); }, BackWithinMs), qPrintable(kioskFault(m_window.get())));
+            QVERIFY2(settles([&] { return desktopOf(m_window->winId()) == EveryDesktop; }, BackWithinMs), "not on every desktop");
+            QVERIFY2(settles([&] { return desktopOf(target->winId()) == EveryDesktop; }, BackWithinMs), "not on every desktop");
         };
         if (withBox)
             QVERIFY2(withHelpBox([&ask](QMessageBox *box) { ask(box); }), "the help's box was not shown");
@@ -983,7 +1001,7 @@ private slots:
         startLocator();
         if (QTest::currentTestFailed())
             return;
-        QTRY_VERIFY2_WITH_TIMEOUT(kioskFault(m_window.get()).isEmpty(), qPrintable(kioskFault(m_window.get())), WindowManagerWithinMs);
+        QVERIFY2(settles([&] { return kioskFault(m_window.get()).isEmpty(); }, WindowManagerWithinMs), qPrintable(kioskFault(m_window.get())));
         // The tests after this one have a window manager, whatever becomes of this one.
         const auto keepOne = qScopeGuard([this] {
             if (!WindowSystem::maximisesWindows())
@@ -1001,19 +1019,18 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(!WindowSystem::maximisesWindows(), WindowManagerWithinMs);
             // Let go of by the window manager, which gave it back its normal size.
             QTRY_VERIFY_WITH_TIMEOUT(parentIsRoot(m_window->winId()), WindowManagerWithinMs);
-            QTRY_VERIFY2_WITH_TIMEOUT(kioskFault(m_window.get()).isEmpty(), qPrintable(kioskFault(m_window.get())), BackWithinMs);
+            QVERIFY2(settles([&] { return kioskFault(m_window.get()).isEmpty(); }, BackWithinMs), qPrintable(kioskFault(m_window.get())));
         }
         startWindowManager();
         if (QTest::currentTestFailed())
             return;
-        // Taken on by the new window manager, which lists it. While it takes over, it lists
-        // and re-lists its windows: each wait ends at the first look that holds (a second look
-        // at once may not), and the state is judged once it has settled.
+        // Taken on by the new window manager, which lists it (and while it takes over, lists
+        // and re-lists its windows).
         QVERIFY2(QTest::qWaitFor([this] { return stackingPlace(m_window->winId()) >= 0; }, WindowManagerWithinMs),
                  "the new window manager did not list the kiosk");
-        QVERIFY2(QTest::qWaitFor([this] { return kioskFault(m_window.get()).isEmpty(); }, BackWithinMs),
+        QVERIFY2(settles([this] { return kioskFault(m_window.get()).isEmpty(); }, BackWithinMs),
                  qPrintable(kioskFault(m_window.get())));
-        QVERIFY2(QTest::qWaitFor([this] { return desktopOf(m_window->winId()) == EveryDesktop; }, BackWithinMs),
+        QVERIFY2(settles([this] { return desktopOf(m_window->winId()) == EveryDesktop; }, BackWithinMs),
                  "the kiosk is not on every desktop");
         // And so it stays, once the kiosk has looked at it again.
         QTest::qWait(1500);
