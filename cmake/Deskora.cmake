@@ -160,19 +160,16 @@ function(deskora_add_benchmark name)
     deskora_source_tree_program(${name} bin deskora_add_benchmark ${ARGN})
 endfunction()
 
-# Run-time settings of every test: headless, a per-function time-out so that a modal window
-# nobody answers fails instead of hanging, the language of the expected texts; under the
+# Run-time settings of every test: headless, a time-out that ends a test hung on a modal window
+# nobody answers with QtTest's stack trace, the language of the expected texts; under the
 # sanitizers, every finding stops the test, and leaks inside Qt's and fontconfig's own
 # libraries are ignored. A test pins its locale through the test fixture (testsupport), so it
-# reads the same on a machine of another language. A function gets two minutes before it
-# counts as hung: the key sweeps of dkmain's journey, half a minute alone, took over a minute
-# beside a full parallel run on a busy machine. Instrumented code runs two to three times
-# slower, so under the sanitizers a function gets three minutes (CI runs two tests a core).
-if(DESKORA_SANITIZE)
-    set(DESKORA_FUNCTION_TIMEOUT 180000)
-else()
-    set(DESKORA_FUNCTION_TIMEOUT 120000)
-endif()
+# reads the same on a machine of another language. QtTest's watchdog is meant to time each
+# function, but Qt 6.4's misses the next function's start when its thread is not scheduled
+# between two functions, as on a busy machine, and then times several functions at once (in
+# CI, dkmain's journey timed out at 180 s on a function 3 s into its run): its bound is set
+# for a whole program, just under ctest's own (deskora_add_test).
+set(DESKORA_FUNCTION_TIMEOUT 540000)
 set(DESKORA_TEST_ENVIRONMENT
     QT_QPA_PLATFORM=offscreen QTEST_FUNCTION_TIMEOUT=${DESKORA_FUNCTION_TIMEOUT} LANG=en_US.UTF-8)
 if(DESKORA_SANITIZE)
