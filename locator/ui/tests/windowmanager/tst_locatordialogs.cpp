@@ -899,7 +899,8 @@ private slots:
             return;
         const QRect screen = m_window->screen()->geometry();
         // Moves `window` by the window manager into the screen's far corner and waits until
-        // the window has heard of it.
+        // the program has heard of it: the window was told, or the program has already moved
+        // it back.
         const auto moveAway = [&screen](QWidget *window) {
             const QPoint corner(screen.right() - 40, screen.bottom() - 30);
             const auto inTheCorner = [&screen](QPoint place) {
@@ -908,17 +909,20 @@ private slots:
             MoveWitness witness(window);
             moveByWindowManager(window, corner);
             // Seen moved by the X server first, without running the program meanwhile: the
-            // program would move it back at once, and Qt, finding both changes waiting at
-            // once on a busy machine, hands the window only the last.
+            // program moves it back at once, and Qt, finding both changes waiting at once on a
+            // busy machine, may hand the window only the last.
             QDeadlineTimer moving(WindowManagerWithinMs);
             while (!inTheCorner(shownArea(window).topLeft()) && !moving.hasExpired())
                 QThread::msleep(5);
             QVERIFY2(inTheCorner(shownArea(window).topLeft()), "the window manager did not move the window");
-            QTRY_VERIFY2_WITH_TIMEOUT(std::any_of(witness.places.cbegin(), witness.places.cend(),
-                                                  [&screen](QPoint place) { return place.x() > screen.center().x() && place.y() > screen.center().y(); }),
-                                      "the window manager did not move the window", WindowManagerWithinMs);
+            QVERIFY2(QTest::qWaitFor(
+                         [&] {
+                             return std::any_of(witness.places.cbegin(), witness.places.cend(), inTheCorner)
+                                    || !inTheCorner(shownArea(window).topLeft());
+                         },
+                         WindowManagerWithinMs),
+                     "the program did not hear of the move");
         };
-        // Where the program put `window`, once the X server shows it there.
         // Where the program put `window`, once the X server shows it there and Qt knows it,
         // by which the window opens its pop-ups.
         const auto placeOf = [](QWidget *window, QRect *place) {
