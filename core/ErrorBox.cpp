@@ -24,34 +24,40 @@ QString ErrorBoxText(const AppError &error, const std::optional<QString> &module
     return text;
 }
 
+namespace {
+// True while an Abort unloads the program's windows.
+bool g_aborting = false;
+
+// One line on standard error for `error`, telling `what` with the box's captions.
+void logError(const AppError &error, const QString &what, const std::optional<QString> &module,
+              const std::optional<QString> &procedure, const std::optional<QString> &task)
+{
+    const QString captions = ErrorBoxText(AppError{}, module, procedure, task).replace(QStringLiteral("\r\n"), QStringLiteral("; "));
+    qWarning().noquote() << error.source + QStringLiteral(" Error ") + QString::number(error.number) + QStringLiteral(": ") + what
+                                + captions;
+}
+} // namespace
+
 void LogErrorDetail(const AppError &error, const std::optional<QString> &module,
                     const std::optional<QString> &procedure, const std::optional<QString> &task)
 {
     if (error.detail.isEmpty() || error.detail == error.description)
         return;
     // The box speaks to the user; the statement behind it is for whoever mends the program.
-    const QString captions = ErrorBoxText(AppError{}, module, procedure, task).replace(QStringLiteral("\r\n"), QStringLiteral("; "));
-    qWarning().noquote() << error.source + QStringLiteral(" Error ") + QString::number(error.number)
-                                + QStringLiteral(": ") + error.detail + captions;
+    logError(error, error.detail, module, procedure, task);
 }
-
-namespace {
-// True while an Abort unloads the program's windows.
-bool g_aborting = false;
-} // namespace
 
 Prompt::Answer ReportError(const AppError &error, std::optional<QString> module,
                            std::optional<QString> procedure, std::optional<QString> task)
 {
-    const QString text = ErrorBoxText(error, module, procedure, task);
     LogErrorDetail(error, module, procedure, task);
     if (g_aborting) {
         // The user has already chosen to end: a failure of a window going meanwhile (its
         // save, say) is logged and passed over, never asked again.
-        qWarning().noquote() << error.source + QStringLiteral(" Error ") + QString::number(error.number) + QStringLiteral(": ")
-                                    + QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("; "));
+        logError(error, error.description, module, procedure, task);
         return Prompt::AnswerIgnore;
     }
+    const QString text = ErrorBoxText(error, module, procedure, task);
     const Prompt::Answer answer = Prompt::instance().message(
         text, Prompt::AbortRetryIgnore, Prompt::Exclamation, error.source + QStringLiteral(" Error"));
     if (answer == Prompt::AnswerAbort) {
