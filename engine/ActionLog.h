@@ -11,9 +11,19 @@
 #include <memory>
 
 // The action log: one row of table Log in DKRLOG.MDB for each addition, change, move and
-// deletion of a reservation, while Database/Logging is on. The log's database is opened at
-// the first entry and kept for the writer's life; the user's name is asked once, the last
-// comment is offered again with the next question.
+// deletion of a reservation, while Database/Logging is on.
+//
+// A change and its entry are stored together: the entry is first written into table
+// LogPending of the change's own database, inside the change's transaction (stage), so a
+// kill or a rollback, of the change or of a transaction around it, keeps both or neither.
+// After the commit the entries waiting there are moved into table Log (move), in the order
+// their changes were stored, by the writer or, should it fail or be killed, by whoever
+// writes the log next: table LogMoved of DKRLOG.MDB names the last entry moved, in the same
+// transaction as the rows, so an entry is never written twice or lost.
+//
+// Nobody is asked anything while a change holds the database's write lock: the user's name
+// (once per log object) and the comment of a change are asked before its transaction (ask).
+// The log's database is opened at the first move and kept for the object's life.
 class ActionLog
 {
 public:
@@ -23,8 +33,6 @@ public:
         QString action; // the translated action word, cut to 10 when written
         QDateTime when;
         ReservationData values;
-        QString comment; // asked once, kept for a retry of the write
-        bool asked = false;
     };
 
     // `translate` turns the texts of the questions and messages into the user's language.
@@ -35,25 +43,41 @@ public:
 
     // Path of the log's database; empty means DKRLOG.MDB of the data directory.
     void setPath(const QString &path) { m_path = path; }
+    QString path() const { return m_path; }
     // The user name written with each entry; set by programs without a user, so nobody is asked.
     void setUserName(const QString &name) { m_userName = name; }
 
     // Database/Logging: whether entries are written. Failed when the setting is no number.
     static Result<bool> isOn();
 
-    // Writes `entry`. With `mayAsk` the user is asked for a name (once) and, while
-    // Database/Comments is on, for a comment (once per entry); without it the comment is
-    // "<none>". Failed, with the database's error, when the log cannot be opened without
-    // asking anyone, cannot be written, or Database/Comments is no number; Refused when the
+    // Before a change's transaction: with `mayAsk` the user is asked for a name (once) and,
+    // while Database/Comments is on, for the comment of the change's entries, titled
+    // `action`; without it the comment is "<none>". Failed when Database/Comments is no number.
+    Outcome ask(const QString &action, bool mayAsk);
+    // Inside the change's transaction on `main`: writes `entry`, with the name and the comment
+    // asked last, into LogPending; the entry's number there.
+    Result<qint64> stage(Database &main, const Entry &entry);
+    // After the change's transaction: moves every entry waiting in `main` into table Log, in the
+    // order their changes were stored. Failed, with the database's error, when the log cannot be
+    // opened without asking anyone or cannot be written (the entries then wait); Refused when the
     // log could not be opened and the user was told (the program is then ending).
-    Outcome write(Entry &entry, bool mayAsk);
+    Outcome move(Database &main, bool mayAsk);
+    // The same from a connection of its own to the log at `logPath` (empty: DKRLOG.MDB of the data
+    // directory), asking nobody: once a transaction around a change has committed.
+    static Outcome moveWaiting(Database &main, const QString &logPath);
+    // Gives the entries `pending` of `main` up: their changes stay stored without them.
+    static Outcome drop(Database &main, const QList<qint64> &pending);
 
 private:
     Outcome open(bool mayAsk);
+    static Outcome moveInto(Database &log, Database &main);
 
     std::function<QString(const QString &)> m_translate;
     QString m_path;
     std::unique_ptr<Database> m_db;
+    // The connection LogPending was last made sure of (made when missing).
+    const Database *m_stagingOn = nullptr;
     QString m_userName;
+    QString m_comment; // of the change asked for last
     QString m_lastComment;
 };

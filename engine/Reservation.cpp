@@ -536,39 +536,67 @@ bool Reservation::execSaved(const QString &name, const QVariantMap &params)
 
 // --- The action log -----------------------------------------------------------------------
 
-void Reservation::logAction(const QString &action, const QString &caller)
+void Reservation::prepareLog(const QString &action, const QString &caller)
 {
-    PendingLog pending{{action, Clock::instance().now(), m_data, QString(), false}, caller};
-    if (m_deferLog) {
-        // A copy writes its entries after its transaction: the log may ask the user.
-        m_pendingLogs.append(pending);
+    m_logging = false;
+    m_logStaged.clear();
+    // Asked here, before the operation's transaction takes the database's write lock.
+    const ScopedText task(m_task, QStringLiteral("Log File"));
+    // The setting belongs to the operation that logs, not to the log: Ignore logs nothing.
+    bool on = false;
+    const Outcome read = runReported(caller, [&]() -> Outcome {
+        const Result<bool> logging = ActionLog::isOn();
+        if (!logging) {
+            fail(logging.reason());
+            return failed();
+        }
+        on = *logging;
+        return Outcome::done();
+    });
+    if (!read || !on)
+        return;
+    if (!interactive()) {
+        // Nobody to ask, or a caller's transaction already holds the lock: "<none>".
+        m_logging = m_log.ask(action, false).isDone();
         return;
     }
-    runReported(QStringLiteral("Log Write"), [&] { return writeLog(pending); });
+    const Outcome asked = runReported(QStringLiteral("Log Write"), [&]() -> Outcome {
+        const Outcome answered = m_log.ask(action, true);
+        return answered.isFailed() ? dbFailed(answered) : answered;
+    });
+    m_logging = asked.isDone();
 }
 
-void Reservation::flushLogs()
+bool Reservation::logAction(const QString &action)
 {
-    QList<PendingLog> entries;
-    entries.swap(m_pendingLogs);
+    if (!m_logging)
+        return true;
     setTask(QStringLiteral("Log File"));
-    for (PendingLog &pending : entries)
-        runReported(QStringLiteral("Log Write"), [&] { return writeLog(pending); });
+    const Result<qint64> staged = m_log.stage(*m_db, {action, Clock::instance().now(), m_data});
+    if (!staged)
+        return fail(staged.outcome());
+    m_logStaged.append(*staged);
+    return true;
 }
 
-Outcome Reservation::writeLog(PendingLog &pending)
+void Reservation::finishLog()
 {
-    const Result<bool> on = ActionLog::isOn();
-    if (!on) {
-        // The setting belongs to the operation that logs, not to the log.
-        const ScopedText scope(m_procedure, pending.caller);
-        fail(on.reason());
-        return failed();
+    setTask(QStringLiteral("Log File"));
+    const QList<qint64> staged = std::exchange(m_logStaged, {});
+    if (staged.isEmpty())
+        return;
+    if (m_db->transactionDepth() > 0) {
+        // The entries are stored only with the caller's transaction: they are moved once it
+        // commits (or, should that fail, by whoever writes the log next), asking nobody.
+        m_db->afterCommit([db = m_db, path = m_log.path()] { (void)ActionLog::moveWaiting(*db, path); });
+        return;
     }
-    if (!*on)
-        return Outcome::done();
-    const Outcome written = m_log.write(pending.entry, interactive());
-    if (written.isFailed())
-        fail(written);
-    return written;
+    const Outcome moved = runReported(QStringLiteral("Log Write"), [&]() -> Outcome {
+        const Outcome done = m_log.move(*m_db, interactive());
+        return done.isFailed() ? dbFailed(done) : done;
+    });
+    // Ignore: the change stays stored without its entries; those of others wait for the
+    // next writer of the log.
+    if (moved.isFailed())
+        (void)ActionLog::drop(*m_db, staged);
 }

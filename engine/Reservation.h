@@ -208,13 +208,6 @@ public:
     Outcome RemoveAutoNotes();
 
 private:
-    // One entry of the action log, and the procedure that logs it (the caption of a failure
-    // before the log is reached).
-    struct PendingLog
-    {
-        ActionLog::Entry entry;
-        QString caller;
-    };
     // A linked row that moves with the reservation: it began and ended with it.
     struct Follower
     {
@@ -274,10 +267,13 @@ private:
     void putSharedAttributes(class RowValues &values) const;
     QDateTime neighbour(const QString &sql, const QDateTime &from, int yearsWithout);
 
-    // The action log.
-    void logAction(const QString &action, const QString &caller);
-    Outcome writeLog(PendingLog &pending);
-    void flushLogs();
+    // The action log of an operation: before its transaction, whether it logs and what the
+    // user adds (`caller` is the procedure a setting that is no number is reported under);
+    // in it, each entry (false, with the failure recorded, when it cannot be written); after
+    // its commit, the entries moved into the log.
+    void prepareLog(const QString &action, const QString &caller);
+    bool logAction(const QString &action);
+    void finishLog();
 
     // Runs `attempt` until it succeeds, is refused, or the user stops retrying; a failure
     // is reported (unless a caller's transaction is open) and given back.
@@ -330,7 +326,7 @@ private:
     std::function<void(int)> m_clearDisplay;
 
     ActionLog m_log;
-    // A copy writes its entries after its transaction: the log may ask the user.
-    bool m_deferLog = false;
-    QList<PendingLog> m_pendingLogs;
+    // Whether the running operation logs, and the entries it wrote in its transaction.
+    bool m_logging = false;
+    QList<qint64> m_logStaged;
 };

@@ -13,10 +13,12 @@ Result<int> Reservation::Add()
 {
     const int oldId = m_data.id;
     int id = 0;
+    prepareLog(tr(QStringLiteral("Add")), QStringLiteral("Add"));
     const Outcome added = runReported(QStringLiteral("Add"), [&]() -> Outcome {
         // A retry starts from the record as the caller left it.
         m_data.id = oldId;
         m_operationRows.clear();
+        m_logStaged.clear();
         Transaction tx(*m_db);
         if (!tx.isActive())
             return dbFailed(tx.begun());
@@ -24,7 +26,7 @@ Result<int> Reservation::Add()
         m_operationRows.clear();
         if (!result)
             return result.outcome();
-        if (!committed(tx))
+        if (!logAction(tr(QStringLiteral("Add"))) || !committed(tx))
             return failed();
         id = *result;
         return Outcome::done();
@@ -37,8 +39,7 @@ Result<int> Reservation::Add()
     }
     m_placement = placement(m_data.start, m_data.end, m_data.asset, m_data.link);
     m_written.clear();
-    setTask(QStringLiteral("Log File"));
-    logAction(tr(QStringLiteral("Add")), QStringLiteral("Add"));
+    finishLog();
     return id;
 }
 

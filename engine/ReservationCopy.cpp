@@ -9,6 +9,7 @@ Outcome Reservation::Delete()
     // A number of 0 or below is no stored reservation; rows whose Link is 0 belong to none.
     if (m_data.id <= 0)
         return Outcome::refused(kNotStored);
+    prepareLog(tr(QStringLiteral("Delete")), QStringLiteral("Delete"));
     m_failure = {};
     bool removed = false;
     {
@@ -17,13 +18,12 @@ Outcome Reservation::Delete()
         if (!tx.isActive())
             fail(tx.begun());
         else
-            removed = removeReservation(m_data.id) && committed(tx);
+            removed = removeReservation(m_data.id) && logAction(tr(QStringLiteral("Delete"))) && committed(tx);
     }
     // No handler of its own: the caller reports.
     if (!removed)
         return failed();
-    setTask(QStringLiteral("Log File"));
-    logAction(tr(QStringLiteral("Delete")), QStringLiteral("Delete"));
+    finishLog();
     return Outcome::done();
 }
 
@@ -76,11 +76,13 @@ Result<int> Reservation::Copy()
     const ReservationData before = m_data;
     const QString assetName = m_assetName;
     int newId = 0;
+    // One comment for every row the copy adds.
+    prepareLog(tr(QStringLiteral("Add")), QStringLiteral("Add"));
     const Outcome copied = runReported(QStringLiteral("Copy"), [&]() -> Outcome {
         // Each attempt starts from the record as the caller left it.
         m_data = before;
         m_assetName = assetName;
-        m_pendingLogs.clear();
+        m_logStaged.clear();
         m_operationRows.clear();
         Transaction tx(*m_db);
         if (!tx.isActive())
@@ -98,7 +100,6 @@ Result<int> Reservation::Copy()
     if (!copied) {
         // Nothing was stored: the record goes back to what the caller had, and above all
         // keeps no number of a row that was rolled back.
-        m_pendingLogs.clear();
         m_data = before;
         m_assetName = assetName;
         return copied;
@@ -109,27 +110,19 @@ Result<int> Reservation::Copy()
     m_written.clear();
     SetCurrent(newId);
     m_data.id = newId;
-    flushLogs();
+    finishLog();
     return newId;
 }
 
 Result<int> Reservation::copyInTransaction(int sourceId)
 {
-    const bool deferring = m_deferLog;
-    m_deferLog = true;
-    struct Restore
-    {
-        bool &flag;
-        bool value;
-        ~Restore() { flag = value; }
-    } restore{m_deferLog, deferring};
-
     setTask(QStringLiteral("Adding Reservation"));
     const Result<int> added = addInTransaction();
     if (!added)
         return added;
     const int newId = *added;
-    logAction(tr(QStringLiteral("Add")), QStringLiteral("Add"));
+    if (!logAction(tr(QStringLiteral("Add"))))
+        return failed();
 
     // A blank record has no stored rows to copy from (and Link 0 is no reservation).
     if (sourceId <= 0)
@@ -153,7 +146,8 @@ Result<int> Reservation::copyInTransaction(int sourceId)
         const Result<int> copyId = addInTransaction();
         if (!copyId)
             return copyId; // the rollback takes the new reservation and its copies back
-        logAction(tr(QStringLiteral("Add")), QStringLiteral("Add"));
+        if (!logAction(tr(QStringLiteral("Add"))))
+            return failed();
         if (!copyReservationNotes(int(row.integer(QStringLiteral("ID"))), *copyId))
             return failed();
         updateDisplay(*copyId);

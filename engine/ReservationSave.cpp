@@ -16,10 +16,17 @@ Outcome Reservation::Save()
     if (!m_data.start.isValid() || !m_data.end.isValid() || m_data.end < m_data.start)
         return Outcome::refused(kInvalidPeriod);
 
+    // The comment is asked before the transaction, under the word the entry will most likely
+    // carry: the row moves unless another desk moved it meanwhile (the save is then refused).
+    const bool moving =
+        m_placement.known
+        && placement(m_data.start, m_data.end, m_data.asset, m_placement.link) != m_placement;
+    prepareLog(tr(moving ? QStringLiteral("Moved") : QStringLiteral("Changed")), QStringLiteral("Save"));
     bool moved = false;
     const Outcome saved = runReported(QStringLiteral("Save"), [&]() -> Outcome {
         m_refusalToShow.clear();
         m_operationRows.clear();
+        m_logStaged.clear();
         const Outcome result = saveInTransaction(&moved);
         m_operationRows.clear();
         return result;
@@ -30,8 +37,7 @@ Outcome Reservation::Save()
         return saved;
     }
 
-    setTask(QStringLiteral("Log File"));
-    logAction(tr(moved ? QStringLiteral("Moved") : QStringLiteral("Changed")), QStringLiteral("Save"));
+    finishLog();
     setTask(QStringLiteral("Display List"));
     updateDisplay(0);
     return saved;
@@ -98,6 +104,8 @@ Outcome Reservation::saveInTransaction(bool *moved)
     QVariantList written;
     if (const Outcome read = readWrittenValues(&written); !read)
         return read;
+    if (!logAction(tr(*moved ? QStringLiteral("Moved") : QStringLiteral("Changed"))))
+        return failed();
     setTask(QStringLiteral("Closing Transaction"));
     if (!committed(tx))
         return failed();

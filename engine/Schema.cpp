@@ -55,8 +55,8 @@ QString script(Kind kind)
     switch (kind) {
     case Kind::Main:
     case Kind::Base: {
-        // The reservation design first, then the saved queries of the other programs,
-        // each in a file of its own under main/ (in name order).
+        // The reservation design first, then the action log's queue and the saved queries
+        // of the other programs, each in a file of its own under main/ (in name order).
         QString sql = readResource(QStringLiteral(":/schema/dkr.sql"));
         if (sql.isEmpty())
             return sql;
@@ -70,11 +70,27 @@ QString script(Kind kind)
         }
         return sql;
     }
-    case Kind::Log: return readResource(QStringLiteral(":/schema/dkrlog.sql"));
+    case Kind::Log: {
+        const QString log = readResource(QStringLiteral(":/schema/dkrlog.sql"));
+        const QString moved = logMovedScript();
+        return log.isEmpty() || moved.isEmpty() ? QString() : log + QLatin1Char('\n') + moved;
+    }
     case Kind::Language: return readResource(QStringLiteral(":/schema/language.sql"));
     case Kind::TNPool: return readResource(QStringLiteral(":/schema/tnpool.sql"));
     }
     return QString();
+}
+
+QString logPendingScript()
+{
+    initSchemaResource();
+    return readResource(QStringLiteral(":/schema/main/logpending.sql"));
+}
+
+QString logMovedScript()
+{
+    initSchemaResource();
+    return readResource(QStringLiteral(":/schema/logmoved.sql"));
 }
 
 Outcome createDatabase(const QString &path, Kind kind)

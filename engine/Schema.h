@@ -26,8 +26,14 @@ QString fileName(Kind kind);
 
 // The SQL script that makes an empty database of this kind. For Main and Base that is
 // schema/dkr.sql followed by every script that schema.qrc lists under the alias
-// "main/<name>.sql" (the saved queries of other programs), in name order.
+// "main/<name>.sql" (the action log's queue, the saved queries of other programs), in name
+// order; for Log, schema/dkrlog.sql followed by logMovedScript().
 QString script(Kind kind);
+
+// The action log's queue: table LogPending of DKR.MDB and table LogMoved of DKRLOG.MDB, each
+// made only when missing, so that the engine can run them on a database made before them.
+QString logPendingScript();
+QString logMovedScript();
 
 // Creates the database file at `path` and runs the script. Refused when the file exists
 // already; Failed, leaving no file behind, when it cannot be made or the script fails.

@@ -13,6 +13,7 @@
 #include <QVariantMap>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -164,6 +165,10 @@ public:
     Outcome commit();
     Outcome rollback();
     int transactionDepth() const { return m_depth; }
+    // Runs `action` once the outermost transaction open now has committed (at once when none
+    // is open); it is dropped when that transaction rolls back or the connection closes. For
+    // work that must follow a write only once it is stored, and may not run inside it.
+    void afterCommit(std::function<void()> action);
 
     // True when another connection or program holds the file open: an open Database of
     // this process or of another one, or any SQLite lock on it (an idle foreign connection
@@ -239,6 +244,7 @@ private:
     QSqlDatabase m_db;
     DbError m_lastError;
     int m_depth = 0;
+    std::vector<std::function<void()>> m_afterCommit;
     QHash<QString, QString> m_savedSql;   // lower-case name -> SQL
     QHash<QString, QString> m_savedNames; // lower-case name -> name as stored
     // Parsed and prepared statements by SQL text; each is finished after every use.
