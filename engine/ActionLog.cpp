@@ -129,7 +129,7 @@ Outcome ActionLog::move(Database &main, bool mayAsk)
         return waiting.outcome();
     if (waiting->isEmpty())
         return Outcome::done();
-    if (const Outcome opened = open(mayAsk); !opened)
+    if (const Outcome opened = open(mayAsk, main.journal()); !opened)
         return opened;
     return moveInto(*m_db, main);
 }
@@ -223,13 +223,13 @@ Outcome ActionLog::drop(Database &main, const QList<qint64> &pending)
     return tx.commit();
 }
 
-Outcome ActionLog::open(bool mayAsk)
+Outcome ActionLog::open(bool mayAsk, Database::Journal journal)
 {
     if (m_db)
         return Outcome::done();
     const QString path = m_path.isEmpty() ? DataFile(kLogFile) : m_path;
     for (;;) {
-        Result<std::unique_ptr<Database>> opened = Database::open(path);
+        Result<std::unique_ptr<Database>> opened = Database::open(path, journal);
         if (opened) {
             m_db = opened.take();
             return Outcome::done();

@@ -69,7 +69,8 @@ public:
     static Outcome drop(Database &main, const QList<qint64> &pending);
 
 private:
-    Outcome open(bool mayAsk);
+    // Opens the log with the journal `journal` of the database whose changes it logs.
+    Outcome open(bool mayAsk, Database::Journal journal);
     static Outcome moveInto(Database &log, Database &main);
 
     std::function<QString(const QString &)> m_translate;

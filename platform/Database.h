@@ -128,6 +128,8 @@ public:
     // Creates a new, empty file (the schema tool's job only). Fails if it exists.
     static Result<std::unique_ptr<Database>> create(const QString &path);
     QString path() const { return m_path; }
+    // The journal it was opened with (Auto: WAL but on a network filesystem).
+    Journal journal() const { return m_journal; }
     QSqlDatabase &connection() { return m_db; }
     // Closes the connection for good (a later statement fails) and stops counting it as
     // open for isOpenElsewhere(); the object stays valid. Prefer this to connection().close().

@@ -1,6 +1,7 @@
 // The action log: one row in DKRLOG.MDB for each add, change, move and delete, while
 // Database/Logging is on.
 
+#include "ActionLog.h"
 #include "AppControl.h"
 #include "Reservation.h"
 #include "ReservationSite.h"
@@ -19,6 +20,30 @@ private:
     {
         const Result<std::unique_ptr<Database>> log = Database::open(logPath());
         return log ? (*log)->query(QStringLiteral("SELECT * FROM Log ORDER BY ChangeID")).valueOr({}) : DbRows();
+    }
+    QStringList logChanges()
+    {
+        QStringList changes;
+        for (const DbRow &row : logRows())
+            changes.append(row.text("Change") + QLatin1Char(' ') + row.text("ID"));
+        return changes;
+    }
+    void runOnLog(const QString &sql)
+    {
+        const Result<std::unique_ptr<Database>> log = Database::open(logPath());
+        QVERIFY(log);
+        QVERIFY2((*log)->execute(sql), qPrintable(sql));
+    }
+    qint64 waiting() { return site->count({}, {}, QStringLiteral("LogPending")); }
+    // Whether another desk could take DKR.MDB's write lock at once.
+    bool writeLockIsFree()
+    {
+        const Result<std::unique_ptr<Database>> other = Database::open(site->dir().databasePath());
+        if (!other)
+            return false;
+        (*other)->setBusyTimeout(0);
+        Transaction tx(**other);
+        return tx.isActive();
     }
 
 private slots:
@@ -129,6 +154,140 @@ private slots:
         const DbRows rows = logRows();
         QCOMPARE(rows[0].text("Comment"), QStringLiteral("booked by phone"));
         QCOMPARE(rows[1].text("Comment"), QStringLiteral("<none>"));
+    }
+
+    // The name and the comment are asked before the change takes the write lock: other desks
+    // book meanwhile.
+    void questionsAreAskedBeforeTheWriteLock()
+    {
+        site->setting("[Database]\r\nLogging=1\r\nComments=1\r\n");
+        bool free = true;
+        const auto check = [&] { free = free && writeLockIsFree(); };
+        prompt->expectInput(QStringLiteral("Di"), false, QString(), check);
+        prompt->expectInput(QStringLiteral("first"), false, QString(), check);
+        prompt->expectInput(QStringLiteral("later"), false, QString(), check);
+        Reservation r(*site->db);
+        const int id = site->addMeeting(r);
+        QVERIFY(id > 0);
+        r.setDtmEnd(At(2026, 3, 3, 12, 0));
+        QVERIFY(r.Save());
+        QVERIFY(free);
+        QCOMPARE(prompt->records().at(2).title, QStringLiteral("Moved"));
+        const DbRows rows = logRows();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[1].text("Comment"), QStringLiteral("later"));
+        QCOMPARE(rows[1].dateTime("End"), At(2026, 3, 3, 12, 0));
+        QCOMPARE(waiting(), 0);
+    }
+
+    // Changes made inside a caller's transaction are logged only when it commits: a location's
+    // deletion that fails halfway, or a merge given up, leaves no entry of what it undid.
+    void changesOfATransactionRolledBackLeaveNoEntry_data()
+    {
+        QTest::addColumn<bool>("commit");
+        QTest::newRow("committed") << true;
+        QTest::newRow("rolled back") << false;
+    }
+    void changesOfATransactionRolledBackLeaveNoEntry()
+    {
+        QFETCH(bool, commit);
+        site->setting("[Database]\r\nLogging=1\r\n");
+        Reservation r(*site->db);
+        r.setLogName(QStringLiteral("Hal"));
+        const int id = site->addMeeting(r);
+        QVERIFY(id > 0);
+        {
+            Transaction outer(*site->db);
+            QVERIFY(outer.isActive());
+            r.setStrCode1(QStringLiteral("x"));
+            QVERIFY(r.Save());
+            r.setDtmStart(At(2026, 3, 10, 9, 0));
+            r.setDtmEnd(At(2026, 3, 10, 10, 0));
+            const int copy = r.Copy().valueOr(-1);
+            QVERIFY(copy > 0);
+            QVERIFY(r.Delete());
+            // Nothing reaches the log before the transaction is stored.
+            QCOMPARE(logRows().size(), 1);
+            if (commit)
+                QVERIFY(outer.commit());
+        }
+        const QString add = QStringLiteral("Add %1").arg(id);
+        const QStringList expected =
+            commit ? QStringList{add, QStringLiteral("Changed %1").arg(id), QStringLiteral("Add %1").arg(id + 1),
+                                 QStringLiteral("Delete %1").arg(id + 1)}
+                   : QStringList{add};
+        QCOMPARE(logChanges(), expected);
+        QCOMPARE(waiting(), 0);
+        QCOMPARE(site->count(), 1);
+    }
+
+    // The "Log Write" box decides when the entry cannot be written: Retry writes it once the
+    // log is mended, Ignore keeps the change without it. No box is open under the write lock.
+    void logThatCannotBeWrittenAsksRetryOrIgnore_data()
+    {
+        QTest::addColumn<bool>("retry");
+        QTest::newRow("Retry") << true;
+        QTest::newRow("Ignore") << false;
+    }
+    void logThatCannotBeWrittenAsksRetryOrIgnore()
+    {
+        QFETCH(bool, retry);
+        site->setting("[Database]\r\nLogging=1\r\n");
+        runOnLog(QStringLiteral("ALTER TABLE Log RENAME TO Elsewhere"));
+        bool free = false;
+        prompt->expectMessage(retry ? Prompt::AnswerRetry : Prompt::AnswerIgnore, QStringLiteral("Procedure = Log Write"),
+                              [&] {
+                                  free = writeLockIsFree();
+                                  if (retry)
+                                      runOnLog(QStringLiteral("ALTER TABLE Elsewhere RENAME TO Log"));
+                              });
+        Reservation r(*site->db);
+        r.setLogName(QStringLiteral("Ida"));
+        const int id = site->addMeeting(r);
+        QVERIFY(id > 0);
+        QVERIFY(free);
+        QCOMPARE(site->count(), 1);
+        QCOMPARE(waiting(), 0);
+        if (!retry)
+            runOnLog(QStringLiteral("ALTER TABLE Elsewhere RENAME TO Log"));
+        QCOMPARE(logChanges(), retry ? QStringList{QStringLiteral("Add %1").arg(id)} : QStringList());
+        // The next change is logged again.
+        r.setStrCode1(QStringLiteral("y"));
+        QVERIFY(r.Save());
+        QCOMPARE(logChanges().last(), QStringLiteral("Changed %1").arg(id));
+    }
+
+    // Entries a writer left in DKR.MDB (killed after its commit, or after moving them but
+    // before removing them) are moved by the next writer, in their order, and never twice.
+    void entriesLeftBehindAreMovedOnceInTheirOrder_data()
+    {
+        QTest::addColumn<QString>("marker"); // what LogMoved holds of the entry left behind
+        QTest::addColumn<bool>("inLog");     // whether it was moved already
+        QTest::newRow("killed before moving") << QString() << false;
+        QTest::newRow("killed before removing") << QStringLiteral("same") << true;
+        QTest::newRow("same number of another database") << QStringLiteral("other") << false;
+    }
+    void entriesLeftBehindAreMovedOnceInTheirOrder()
+    {
+        QFETCH(QString, marker);
+        QFETCH(bool, inLog);
+        site->setting("[Database]\r\nLogging=1\r\n");
+        site->run(QStringLiteral("INSERT INTO LogPending (PendingID, Nonce, \"Date\", \"User\", Change, Comment, ID, Asset, "
+                                 "Permanent) VALUES (7, 4242, '2026-03-02 11:00:00', 'Kim', 'Moved', '<none>', 900, 1, 0)"));
+        if (inLog)
+            runOnLog(QStringLiteral("INSERT INTO Log (\"Date\", \"User\", Change, Comment, ID, Asset) "
+                                    "VALUES ('2026-03-02 11:00:00', 'Kim', 'Moved', '<none>', 900, 1)"));
+        if (!marker.isEmpty())
+            runOnLog(QStringLiteral("INSERT INTO LogMoved (Slot, PendingID, Nonce) VALUES (1, 7, %1)")
+                         .arg(marker == QLatin1String("same") ? 4242 : 99));
+        Reservation r(*site->db);
+        r.setLogName(QStringLiteral("Lu"));
+        const int id = site->addMeeting(r);
+        QVERIFY(id > 0);
+        QCOMPARE(logChanges(), (QStringList{QStringLiteral("Moved 900"), QStringLiteral("Add %1").arg(id)}));
+        QCOMPARE(waiting(), 0);
+        QCOMPARE(logRows().first().text("User"), QStringLiteral("Kim"));
+        QVERIFY(logRows().first().isNull("Name")); // unset fields stay unset
     }
 
     void actionWordIsCutToTenCharacters()

@@ -1,0 +1,346 @@
+// The action log of several desks booking at once: every stored change has its entry, a
+// booking's last entry shows where and when it is, and a desk killed at any moment leaves
+// its change and its entry both or neither. The test program starts copies of itself as the
+// desks (see main).
+
+#include "ActionLog.h"
+#include "ChildProcess.h"
+#include "Reservation.h"
+#include "ReservationSite.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char ChildDesk[] = "--desk"; // <db> <w|r> <name> <seed> <rounds>: adds and moves bookings
+const char ChildMove[] = "--move"; // <db> <w|r> <name> <id> <asset> <start> <stop>: moves one booking
+
+Database::Journal journalOf(const char *letter)
+{
+    return letter[0] == 'r' ? Database::Journal::Rollback : Database::Journal::Wal;
+}
+
+// A desk: at each round adds a booking in one of five rooms, or moves one of the stored
+// bookings to another room or time; a negative count of rounds goes on until it is killed.
+// It ends saying how many adds and moves it stored.
+int deskMain(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 7)
+        return 2;
+    Result<std::unique_ptr<Database>> opened = Database::open(QString::fromLocal8Bit(argv[2]), journalOf(argv[3]));
+    if (!opened)
+        return 3;
+    std::unique_ptr<Database> db = opened.take();
+    const QString name = QString::fromLocal8Bit(argv[4]);
+    QRandomGenerator random(QByteArray(argv[5]).toUInt());
+    const int rounds = QByteArray(argv[6]).toInt();
+    int adds = 0, moves = 0;
+    for (int round = 0; rounds < 0 || round < rounds; ++round) {
+        const QDateTime start(QDate(2026, 4, 1 + random.bounded(20)), QTime(8 + random.bounded(10), 0), Qt::UTC);
+        const int asset = 1 + random.bounded(5);
+        const DbRows ids = db->query(QStringLiteral("SELECT ID FROM Reservation")).valueOr({});
+        Reservation r(*db, UnattendedReservationRules);
+        r.setLogName(name);
+        if (ids.isEmpty() || random.bounded(3) == 0) {
+            r.SetCurrent(-3);
+            r.setNAsset(asset);
+            r.setDtmStart(start);
+            r.setDtmEnd(start.addSecs(3600));
+            r.setStrEvent(QStringLiteral("Meeting"));
+            r.setStrName(name);
+            if (r.Add())
+                ++adds;
+            continue;
+        }
+        if (!r.SetCurrent(int(ids.at(random.bounded(int(ids.size()))).integer(QStringLiteral("ID")))))
+            continue;
+        r.setNAsset(asset);
+        r.setDtmStart(start);
+        r.setDtmEnd(start.addSecs(3600));
+        if (r.Save())
+            ++moves;
+    }
+    std::printf("adds:%d moves:%d\n", adds, moves);
+    std::fflush(stdout);
+    return 0;
+}
+
+// A desk moving one booking. With <stop> 1 it says "stored" once its change is stored and
+// before its entry reaches the log, and waits there for a line.
+int moveMain(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 9)
+        return 2;
+    Result<std::unique_ptr<Database>> opened = Database::open(QString::fromLocal8Bit(argv[2]), journalOf(argv[3]));
+    if (!opened)
+        return 3;
+    std::unique_ptr<Database> db = opened.take();
+    Reservation r(*db, UnattendedReservationRules);
+    r.setLogName(QString::fromLocal8Bit(argv[4]));
+    if (!r.SetCurrent(QByteArray(argv[5]).toInt()))
+        return 4;
+    if (std::strcmp(argv[8], "1") == 0) {
+        r.setTaskHook([&](const QString &task) {
+            if (task != QLatin1String("Log File") || db->transactionDepth() != 0)
+                return;
+            std::puts("stored");
+            std::fflush(stdout);
+            char line[16];
+            if (!std::fgets(line, sizeof line, stdin))
+                std::exit(5);
+        });
+    }
+    const QDateTime start = Database::fromSql(QString::fromLatin1(argv[7]));
+    r.setNAsset(QByteArray(argv[6]).toInt());
+    r.setDtmStart(start);
+    r.setDtmEnd(start.addSecs(3600));
+    std::printf("saved:%d\n", r.Save().isDone() ? 1 : 0);
+    std::fflush(stdout);
+    return 0;
+}
+
+} // namespace
+
+class tst_ActionLogDesks : public QObject, protected ReservationFixture
+{
+    Q_OBJECT
+
+private:
+    // DKR.MDB opened again with `journal`, as every desk of the run opens it.
+    void useJournal(const QString &journal)
+    {
+        m_journal = journal;
+        site->db.reset();
+        site->db = Database::open(site->dir().databasePath(), journalOf(qPrintable(journal))).take();
+        QVERIFY(site->db);
+    }
+    std::unique_ptr<Database> openLog()
+    {
+        return Database::open(QDir(site->dir().dataDir()).filePath(QStringLiteral("DKRLOG.MDB")),
+                              journalOf(qPrintable(m_journal)))
+            .take();
+    }
+    std::unique_ptr<QProcess> startDesk(int number, int seed, int rounds)
+    {
+        return ChildProcess::startSelf({QLatin1String(ChildDesk), site->dir().databasePath(), m_journal,
+                                        QStringLiteral("desk%1").arg(number), QString::number(seed),
+                                        QString::number(rounds)});
+    }
+    std::unique_ptr<QProcess> startMove(const QString &name, int id, int asset, const QDateTime &start, bool stop)
+    {
+        return ChildProcess::startSelf({QLatin1String(ChildMove), site->dir().databasePath(), m_journal, name,
+                                        QString::number(id), QString::number(asset),
+                                        Database::toSql(start).toString(), stop ? QStringLiteral("1") : QStringLiteral("0")});
+    }
+    static void killNow(QProcess &process)
+    {
+        ::kill(pid_t(process.processId()), SIGKILL);
+        process.waitForFinished(20000);
+    }
+
+    // What the bookings and the log disagree on; empty when every booking's last entry shows
+    // its room and time, every booking has exactly one "Add" entry and no entry names a booking
+    // that was never stored.
+    QString disagreements(std::unique_ptr<Database> &log)
+    {
+        QStringList found;
+        QHash<qint64, DbRow> last;
+        QHash<qint64, int> addEntries;
+        for (const DbRow &entry : log->query(QStringLiteral("SELECT * FROM Log ORDER BY ChangeID")).valueOr({})) {
+            last.insert(entry.integer("ID"), entry);
+            if (entry.text("Change") == QLatin1String("Add"))
+                ++addEntries[entry.integer("ID")];
+        }
+        const DbRows bookings = site->rows(QStringLiteral("SELECT * FROM Reservation ORDER BY ID"));
+        QSet<qint64> stored;
+        for (const DbRow &booking : bookings) {
+            const qint64 id = booking.integer("ID");
+            stored.insert(id);
+            if (addEntries.value(id) != 1)
+                found.append(QStringLiteral("booking %1 has %2 Add entries").arg(id).arg(addEntries.value(id)));
+            const auto entry = last.constFind(id);
+            if (entry == last.cend()) {
+                found.append(QStringLiteral("booking %1 has no entry").arg(id));
+                continue;
+            }
+            if (entry->integer("Asset") != booking.integer("Asset") || entry->text("Start") != booking.text("Start")
+                || entry->text("End") != booking.text("End")) {
+                found.append(QStringLiteral("booking %1 in room %2 at %3; its last entry (%4 by %5) room %6 at %7")
+                                 .arg(id)
+                                 .arg(booking.integer("Asset"))
+                                 .arg(booking.text("Start"), entry->text("Change"), entry->text("User"))
+                                 .arg(entry->integer("Asset"))
+                                 .arg(entry->text("Start")));
+            }
+        }
+        for (auto it = last.cbegin(); it != last.cend(); ++it) {
+            if (!stored.contains(it.key()))
+                found.append(QStringLiteral("entry for booking %1, never stored").arg(it.key()));
+        }
+        if (bookings.size() < 20)
+            found.append(QStringLiteral("only %1 bookings stored").arg(bookings.size()));
+        return found.mid(0, 10).join(QLatin1Char('\n'));
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(startSite({QStringLiteral("Room 1"), QStringLiteral("Room 2"), QStringLiteral("Room 3"),
+                           QStringLiteral("Room 4"), QStringLiteral("Room 5")}));
+        site->setting("[Database]\r\nLogging=1\r\n");
+    }
+    void cleanup()
+    {
+        const QString problems = finishSite();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+    }
+
+    void sixDesksKeepEachBookingAndItsLastEntryTogether_data()
+    {
+        QTest::addColumn<QString>("journal");
+        QTest::addColumn<bool>("kills");
+        QTest::newRow("WAL") << QStringLiteral("w") << false;
+        QTest::newRow("rollback journal") << QStringLiteral("r") << false;
+        QTest::newRow("WAL, desks killed") << QStringLiteral("w") << true;
+        QTest::newRow("rollback journal, desks killed") << QStringLiteral("r") << true;
+    }
+    void sixDesksKeepEachBookingAndItsLastEntryTogether()
+    {
+        QFETCH(QString, journal);
+        QFETCH(bool, kills);
+        useJournal(journal);
+        constexpr int Desks = 6;
+        std::unique_ptr<QProcess> desks[Desks];
+        int seed = int(QRandomGenerator::global()->bounded(100000));
+        qInfo("seed %d", seed);
+        for (int i = 0; i < Desks; ++i)
+            desks[i] = startDesk(i + 1, seed++, kills ? -1 : 40);
+        int adds = 0, moves = 0;
+        if (kills) {
+            // A desk killed every 0.1 to 0.9 s, wherever it is, and another one started.
+            QElapsedTimer running;
+            running.start();
+            int killed = 0;
+            while (running.elapsed() < 8000) {
+                QTest::qWait(100 + int(QRandomGenerator::global()->bounded(800)));
+                const int i = int(QRandomGenerator::global()->bounded(Desks));
+                killNow(*desks[i]);
+                ++killed;
+                desks[i] = startDesk(i + 1, seed++, -1);
+            }
+            for (auto &desk : desks)
+                killNow(*desk);
+            qInfo("%d desks killed", killed + Desks);
+        } else {
+            for (auto &desk : desks) {
+                QVERIFY(desk->waitForFinished(120000));
+                QCOMPARE(desk->exitCode(), 0);
+                const QByteArray out = desk->readAllStandardOutput();
+                int a = 0, m = 0;
+                QCOMPARE(std::sscanf(out.constData(), "adds:%d moves:%d", &a, &m), 2);
+                adds += a;
+                moves += m;
+            }
+            // Each writer moved its entry, or found it moved by another.
+            QCOMPARE(site->count({}, {}, QStringLiteral("LogPending")), 0);
+        }
+        // What a desk killed after its commit left waiting goes with the next writer's entry.
+        QVERIFY(ActionLog::moveWaiting(*site->db, QString()));
+        QCOMPARE(site->count({}, {}, QStringLiteral("LogPending")), 0);
+
+        std::unique_ptr<Database> log = openLog();
+        QVERIFY(log);
+        const QString wrong = disagreements(log);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        if (!kills) {
+            const auto count = [&](const char *where) {
+                const DbRows rows =
+                    log->query(QStringLiteral("SELECT COUNT(*) AS n FROM Log WHERE ") + QLatin1String(where)).valueOr({});
+                return rows.isEmpty() ? -1 : int(rows.first().integer("n"));
+            };
+            QCOMPARE(count("Change = 'Add'"), adds);
+            QCOMPARE(count("Change IN ('Moved', 'Changed')"), moves);
+        }
+    }
+
+    // One desk stops once its move is stored and before its entry reaches the log; another
+    // desk moves the same booking meanwhile. The entries stand in the order of the moves,
+    // whether the first desk goes on or is killed there.
+    void entriesStandInTheOrderTheChangesWereStored_data()
+    {
+        QTest::addColumn<QString>("journal");
+        QTest::addColumn<bool>("killed");
+        QTest::newRow("WAL, goes on") << QStringLiteral("w") << false;
+        QTest::newRow("WAL, killed") << QStringLiteral("w") << true;
+        QTest::newRow("rollback journal, goes on") << QStringLiteral("r") << false;
+        QTest::newRow("rollback journal, killed") << QStringLiteral("r") << true;
+    }
+    void entriesStandInTheOrderTheChangesWereStored()
+    {
+        QFETCH(QString, journal);
+        QFETCH(bool, killed);
+        useJournal(journal);
+        Reservation r(*site->db);
+        r.setLogName(QStringLiteral("lead"));
+        const int id = site->addMeeting(r, 1, At(2026, 4, 1, 9, 0), At(2026, 4, 1, 10, 0));
+        QVERIFY(id > 0);
+
+        auto first = startMove(QStringLiteral("desk-a"), id, 2, At(2026, 4, 5, 10, 0), true);
+        QVERIFY(ChildProcess::waitForLine(*first, "stored"));
+        QCOMPARE(site->row(id).integer("Asset"), 2);
+        auto second = startMove(QStringLiteral("desk-b"), id, 3, At(2026, 4, 6, 11, 0), false);
+        QVERIFY(second->waitForFinished(60000));
+        QVERIFY(second->readAllStandardOutput().contains("saved:1"));
+        if (killed) {
+            killNow(*first);
+        } else {
+            first->write("go\n");
+            QVERIFY(first->waitForFinished(60000));
+            QVERIFY(first->readAllStandardOutput().contains("saved:1"));
+        }
+
+        QCOMPARE(site->count({}, {}, QStringLiteral("LogPending")), 0);
+        std::unique_ptr<Database> log = openLog();
+        QVERIFY(log);
+        QStringList entries;
+        for (const DbRow &entry : log->query(QStringLiteral("SELECT * FROM Log WHERE ID = :id ORDER BY ChangeID"),
+                                             {{QStringLiteral("id"), id}})
+                                      .valueOr({})) {
+            entries.append(QStringLiteral("%1 %2 %3 %4")
+                               .arg(entry.text("Change"), entry.text("User"))
+                               .arg(entry.integer("Asset"))
+                               .arg(entry.text("Start")));
+        }
+        QCOMPARE(entries, (QStringList{QStringLiteral("Add lead 1 2026-04-01 09:00:00"),
+                                       QStringLiteral("Moved desk-a 2 2026-04-05 10:00:00"),
+                                       QStringLiteral("Moved desk-b 3 2026-04-06 11:00:00")}));
+    }
+
+private:
+    QString m_journal = QStringLiteral("w");
+};
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], ChildDesk) == 0)
+        return deskMain(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], ChildMove) == 0)
+        return moveMain(argc, argv);
+    QCoreApplication app(argc, argv);
+    tst_ActionLogDesks test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_actionlog_desks.moc"
