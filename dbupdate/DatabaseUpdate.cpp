@@ -1,5 +1,6 @@
 #include "DatabaseUpdate.h"
 
+#include "ActionLog.h"
 #include "AtomicFile.h"
 #include "Database.h"
 #include "Formats.h"
@@ -398,6 +399,7 @@ void DatabaseUpdate::runUpdate()
     // which must not happen for an update that a bad template stops anyway.
     if (!prepareTemplateCopy() || !lockOldDatabase())
         return;
+    moveWaitingLogEntries();
 
     if (hadBackup) {
         m_log.event(QStringLiteral("Old DKR.BAK file Removal Started"));
@@ -579,6 +581,23 @@ bool DatabaseUpdate::lockOldDatabase()
         return false;
     }
     return true;
+}
+
+void DatabaseUpdate::moveWaitingLogEntries()
+{
+    // A database made before the action log's queue has nothing waiting.
+    if (TableWriter::columns(m_lock->connection(), QStringLiteral("LogPending")).isEmpty())
+        return;
+    const Result<DbRows> waiting = m_lock->query(QStringLiteral("SELECT COUNT(*) FROM LogPending"));
+    const qint64 entries = waiting && !waiting->isEmpty() ? waiting->first().value(0).toLongLong() : 0;
+    if (entries == 0)
+        return;
+    m_log.event(QStringLiteral("Moving Waiting Log Entries Started"));
+    if (const Outcome moved = ActionLog::moveWaiting(*m_lock, dataFile(m_fsDir, QStringLiteral("DKRLOG.MDB"))); !moved)
+        fail(QStringLiteral("%1 action-log entries waiting in DKR.MDB were not moved to DKRLOG.MDB: %2")
+                 .arg(entries)
+                 .arg(moved.reason()));
+    m_log.event(QStringLiteral("Moving Waiting Log Entries Finished"));
 }
 
 Outcome DatabaseUpdate::settleSideFiles(const QString &path)

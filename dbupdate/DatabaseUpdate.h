@@ -28,7 +28,9 @@ class UpdateProgress;
 // Reservation, Reservation of Note, ReservationID of Attendees, MemorizedRepeat and PCode)
 // are translated. The site's wait list (with the notes and attendees of its requests, and
 // the reservation a request would move), its automatic notes and the saved queries of its
-// own are carried over too: an update must not lose a site's data or configuration.
+// own are carried over too: an update must not lose a site's data or configuration. The
+// action-log entries waiting in the old DKR.MDB (table LogPending) are moved into DKRLOG.MDB
+// before anything else changes; the new database has the table, empty.
 // Without a DKR.MDB (a first installation) DKRBASE.MDB simply becomes DKR.MDB.
 //
 // Every failure of a row or field is counted, written to dbmigrate.LOG and the run goes on.
@@ -164,6 +166,10 @@ private:
     bool checkFiles();
     bool askAboutOldBackup();
     bool lockOldDatabase();
+    // Moves the action-log entries still waiting in the old DKR.MDB into DKRLOG.MDB: they name
+    // the reservations by their old numbers, as the rest of the log does, and the new database
+    // starts with none waiting. One that cannot be moved is a failure of the run, which goes on.
+    void moveWaitingLogEntries();
     bool prepareTemplateCopy();
     void removeTemplateCopy();
     // Folds a write-ahead log with content into the file; Failed with why it could not.

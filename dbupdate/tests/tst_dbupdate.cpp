@@ -69,6 +69,7 @@ private slots:
     void stripQuotes();
 
     void updateRenumbersAndTranslates();
+    void waitingLogEntriesGoToTheLogFirst();
     void updateKeepsTemplateRowsAndMergesAssets();
     void updateSkipsDroppedFieldAndMissingTable();
     void updateLogAndProgress();
@@ -205,6 +206,35 @@ void tst_DbUpdate::stripQuotes()
     QFETCH(QString, text);
     QFETCH(QString, stripped);
     QCOMPARE(DatabaseUpdate::StripQuotes(text), stripped);
+}
+
+// Entries of the action log still waiting in the old DKR.MDB (a desk killed after a change)
+// reach DKRLOG.MDB under the numbers the rest of the log uses; the new database waits for none.
+void tst_DbUpdate::waitingLogEntriesGoToTheLogFirst()
+{
+    QVERIFY(makeTemplate(dir()));
+    QVERIFY(makeOldDatabase(dir()));
+    QVERIFY(Schema::createDatabase(file(QStringLiteral("DKRLOG.MDB")), Schema::Kind::Log));
+    {
+        auto old = open(file(QStringLiteral("DKR.MDB")));
+        QVERIFY(old);
+        QVERIFY(run(*old, {QStringLiteral("INSERT INTO LogPending (Nonce, \"Date\", \"User\", Change, Comment, ID, Asset) "
+                                          "VALUES (5, '2026-02-01 10:00:00', 'Ann', 'Moved', '<none>', 57, 5)")}));
+    }
+    ScriptedPrompt prompt;
+    prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Data Update Complete, "));
+    QCOMPARE(update(prompt).end, DatabaseUpdate::UpdateEnd::Complete);
+
+    auto log = open(file(QStringLiteral("DKRLOG.MDB")));
+    QVERIFY(log);
+    QCOMPARE(col(*log, QStringLiteral("SELECT group_concat(Change || ' ' || ID || ' ' || \"User\", ',') FROM Log")),
+             QStringLiteral("Moved 57 Ann"));
+    auto db = open(file(QStringLiteral("DKR.MDB")));
+    QVERIFY(db);
+    QCOMPARE(col(*db, QStringLiteral("SELECT COUNT(*) FROM LogPending")), QStringLiteral("0"));
+    auto kept = open(file(QStringLiteral("DKR.BAK")));
+    QVERIFY(kept);
+    QCOMPARE(col(*kept, QStringLiteral("SELECT COUNT(*) FROM LogPending")), QStringLiteral("0"));
 }
 
 void tst_DbUpdate::updateRenumbersAndTranslates()
