@@ -207,6 +207,8 @@ ReservationCommit::Answer ReservationCommit::addFromWaitList(Reservation &r)
         }
     }
     m_model.Result = added ? *added : 0;
+    if (added)
+        r.moveWaitingLog();
     if (!added) {
         // A reservation from a wait-list entry that cannot be made leaves the entry waiting.
         return refused(added.reason());
@@ -384,6 +386,7 @@ ReservationCommit::Answer ReservationCommit::offerMerge(Reservation &r)
             merged = tx.commit();
     }
     if (merged) {
+        r.moveWaitingLog();
         m_model.Result = id;
         return Stored;
     }
@@ -470,6 +473,7 @@ ReservationCommit::Answer ReservationCommit::gapReservation(const DialogValues &
         refused(Translate(QString::fromLatin1(problem)) + QStringLiteral("\r\n\r\n") + cut.reason());
         return stale ? Reload : KeepOpen;
     }
+    r.moveWaitingLog();
     m_model.Result = *copied;
     return Stored;
 }

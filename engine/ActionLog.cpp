@@ -27,6 +27,16 @@ const QStringList kLogColumns{
     QStringLiteral("Organization"), QStringLiteral("Area"), QStringLiteral("Code1"), QStringLiteral("Link"),
     QStringLiteral("Attendees"), QStringLiteral("Permanent")};
 
+// The log is kept the way the database whose changes it holds is: a site whose DKR.MDB keeps
+// the rollback journal (a network share) keeps it for the log too.
+Database::Journal journalOf(Database &main)
+{
+    const Result<DbRows> mode = main.query(QStringLiteral("PRAGMA journal_mode"));
+    const bool wal = mode && !mode->isEmpty()
+                     && mode->first().value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+    return wal ? Database::Journal::Wal : Database::Journal::Rollback;
+}
+
 QVariant dateOrNull(const QDateTime &value)
 {
     return value.isValid() ? QVariant(value) : QVariant();
@@ -129,7 +139,7 @@ Outcome ActionLog::move(Database &main, bool mayAsk)
         return waiting.outcome();
     if (waiting->isEmpty())
         return Outcome::done();
-    if (const Outcome opened = open(mayAsk, main.journal()); !opened)
+    if (const Outcome opened = open(mayAsk, journalOf(main)); !opened)
         return opened;
     return moveInto(*m_db, main);
 }
@@ -175,7 +185,7 @@ Outcome ActionLog::moveInto(Database &log, Database &main)
             }
         }
         for (const DbRow &entry : *entries) {
-            if (entry.integer(QStringLiteral("PendingID")) <= moved)
+            if (entry.integer(QStringLiteral("PendingID")) <= moved || entry.flag(QStringLiteral("GivenUp")))
                 continue;
             RowValues row;
             // Unset fields stay unset, keeping the table's defaults.
@@ -209,16 +219,18 @@ Outcome ActionLog::moveInto(Database &log, Database &main)
     return Outcome::done();
 }
 
-Outcome ActionLog::drop(Database &main, const QList<qint64> &pending)
+Outcome ActionLog::giveUp(Database &main, const QList<qint64> &pending)
 {
+    // Marked, not removed: the entry may be the last one a mover killed before removing its
+    // rows has moved, which tells the next mover what not to write again.
     Transaction tx(main);
     if (!tx.isActive())
         return tx.begun();
     for (const qint64 id : pending) {
-        if (const Result<DbChange> dropped =
-                main.execute(QStringLiteral("DELETE FROM LogPending WHERE PendingID = :id"), {{QStringLiteral("id"), id}});
-            !dropped)
-            return dropped.outcome();
+        if (const Result<DbChange> marked = main.execute(
+                QStringLiteral("UPDATE LogPending SET GivenUp = 1 WHERE PendingID = :id"), {{QStringLiteral("id"), id}});
+            !marked)
+            return marked.outcome();
     }
     return tx.commit();
 }

@@ -65,8 +65,9 @@ public:
     // The same from a connection of its own to the log at `logPath` (empty: DKRLOG.MDB of the data
     // directory), asking nobody: once a transaction around a change has committed.
     static Outcome moveWaiting(Database &main, const QString &logPath);
-    // Gives the entries `pending` of `main` up: their changes stay stored without them.
-    static Outcome drop(Database &main, const QList<qint64> &pending);
+    // Gives the entries `pending` of `main` up: their changes stay stored without them, and the
+    // next move removes them unwritten.
+    static Outcome giveUp(Database &main, const QList<qint64> &pending);
 
 private:
     // Opens the log with the journal `journal` of the database whose changes it logs.

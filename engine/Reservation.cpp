@@ -585,18 +585,27 @@ void Reservation::finishLog()
     const QList<qint64> staged = std::exchange(m_logStaged, {});
     if (staged.isEmpty())
         return;
-    if (m_db->transactionDepth() > 0) {
-        // The entries are stored only with the caller's transaction: they are moved once it
-        // commits (or, should that fail, by whoever writes the log next), asking nobody.
-        m_db->afterCommit([db = m_db, path = m_log.path()] { (void)ActionLog::moveWaiting(*db, path); });
+    // The entries are stored only with the caller's transaction: the caller moves them once
+    // it commits (moveWaitingLog), or the next writer of the log does.
+    if (m_db->transactionDepth() > 0)
         return;
-    }
-    const Outcome moved = runReported(QStringLiteral("Log Write"), [&]() -> Outcome {
+    // Ignore: the change stays stored without its entries; those of others wait for the
+    // next writer of the log.
+    if (moveLog().isFailed())
+        (void)ActionLog::giveUp(*m_db, staged);
+}
+
+void Reservation::moveWaitingLog()
+{
+    if (m_db->transactionDepth() == 0)
+        (void)moveLog();
+}
+
+Outcome Reservation::moveLog()
+{
+    const ScopedText task(m_task, QStringLiteral("Log File"));
+    return runReported(QStringLiteral("Log Write"), [&]() -> Outcome {
         const Outcome done = m_log.move(*m_db, interactive());
         return done.isFailed() ? dbFailed(done) : done;
     });
-    // Ignore: the change stays stored without its entries; those of others wait for the
-    // next writer of the log.
-    if (moved.isFailed())
-        (void)ActionLog::drop(*m_db, staged);
 }

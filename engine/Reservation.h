@@ -181,6 +181,11 @@ public:
     // event type and the event name "Last, First". Failed only when the lookup failed.
     Outcome SetFromPerson(const QString &lastName, const QString &firstName);
 
+    // After a transaction of the caller's own around operations of this record has committed:
+    // moves the action-log entries they left waiting in it (with any others waiting) into the
+    // log, reporting a failure as the operations do; Ignore leaves them for the next writer.
+    void moveWaitingLog();
+
     // --- Reasons of the refusals (untranslated; Save's own refusals are shown translated)
     static const QString kInvalidPeriod; // no start or end, or the end before the start
     static const QString kConflict;      // another reservation holds the asset then
@@ -274,6 +279,8 @@ private:
     void prepareLog(const QString &action, const QString &caller);
     bool logAction(const QString &action);
     void finishLog();
+    // Moves the entries waiting in the database into the log, with the "Log Write" box.
+    Outcome moveLog();
 
     // Runs `attempt` until it succeeds, is refused, or the user stops retrying; a failure
     // is reported (unless a caller's transaction is open) and given back.

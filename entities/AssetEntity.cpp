@@ -1,5 +1,6 @@
 #include "AssetEntity.h"
 
+#include "ActionLog.h"
 #include "AssetInfo.h"
 #include "AssetReferences.h"
 #include "Database.h"
@@ -102,6 +103,9 @@ Outcome AssetEntity::Delete(const AssetInfo &asset)
         // behind and a later location with this number inherits nothing.
         return AssetReferences::release(m_db, number, task);
     });
+    // The deletions' log entries were stored with the transaction: now they go to the log.
+    if (result)
+        (void)ActionLog::moveWaiting(m_db, QString());
     if (result)
         EntityWindows::instance().recordDeleted(asset.Name(), QString(), EntityWindows::SelectLocation, number);
     return result;

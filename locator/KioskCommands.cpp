@@ -471,6 +471,8 @@ bool KioskCommands::finishVacate(LocatorItem &person, const QString &code, const
             shortened = tx.commit().isDone();
         }
     }
+    if (shortened)
+        reservation.moveWaitingLog();
     endVacate();
     if (!shortened) {
         Prompt::instance().message(QStringLiteral("Problem While Shortening Reservation"), Prompt::Ok, Prompt::Information);

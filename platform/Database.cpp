@@ -21,8 +21,6 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
-#include <utility>
-
 namespace {
 
 constexpr int BusyTimeoutMs = 10000;
@@ -254,7 +252,6 @@ void Database::close()
     m_savedNames.clear();
     m_savedAsAsked.clear();
     m_depth = 0; // closing rolls back what was open
-    m_afterCommit.clear();
     m_db.close();
     // Only now, with SQLite's descriptors closed, may the lock's descriptor close.
     m_lock.reset();
@@ -882,21 +879,7 @@ Outcome Database::commit()
     if (!runPlain(m_depth == 1 ? commitSql : QStringLiteral("RELEASE sp%1").arg(m_depth - 1)))
         return DbFailure(m_lastError);
     --m_depth;
-    if (m_depth == 0 && !m_afterCommit.empty()) {
-        // Taken first: an action may write again, and register more.
-        const std::vector<std::function<void()>> actions = std::exchange(m_afterCommit, {});
-        for (const std::function<void()> &action : actions)
-            action();
-    }
     return Outcome::done();
-}
-
-void Database::afterCommit(std::function<void()> action)
-{
-    if (m_depth == 0)
-        action();
-    else
-        m_afterCommit.push_back(std::move(action));
 }
 
 Outcome Database::rollback()
@@ -911,7 +894,6 @@ Outcome Database::rollback()
         static const QString rollbackSql = QStringLiteral("ROLLBACK");
         const bool ok = runPlain(rollbackSql);
         m_depth = 0;
-        m_afterCommit.clear();
         return ok ? Outcome::done() : DbFailure(m_lastError);
     }
     const QString name = QStringLiteral("sp%1").arg(m_depth - 1);

@@ -13,7 +13,6 @@
 #include <QVariantMap>
 
 #include <array>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -128,8 +127,6 @@ public:
     // Creates a new, empty file (the schema tool's job only). Fails if it exists.
     static Result<std::unique_ptr<Database>> create(const QString &path);
     QString path() const { return m_path; }
-    // The journal it was opened with (Auto: WAL but on a network filesystem).
-    Journal journal() const { return m_journal; }
     QSqlDatabase &connection() { return m_db; }
     // Closes the connection for good (a later statement fails) and stops counting it as
     // open for isOpenElsewhere(); the object stays valid. Prefer this to connection().close().
@@ -167,10 +164,6 @@ public:
     Outcome commit();
     Outcome rollback();
     int transactionDepth() const { return m_depth; }
-    // Runs `action` once the outermost transaction open now has committed (at once when none
-    // is open); it is dropped when that transaction rolls back or the connection closes. For
-    // work that must follow a write only once it is stored, and may not run inside it.
-    void afterCommit(std::function<void()> action);
 
     // True when another connection or program holds the file open: an open Database of
     // this process or of another one, or any SQLite lock on it (an idle foreign connection
@@ -246,7 +239,6 @@ private:
     QSqlDatabase m_db;
     DbError m_lastError;
     int m_depth = 0;
-    std::vector<std::function<void()>> m_afterCommit;
     QHash<QString, QString> m_savedSql;   // lower-case name -> SQL
     QHash<QString, QString> m_savedNames; // lower-case name -> name as stored
     // Parsed and prepared statements by SQL text; each is finished after every use.

@@ -4,11 +4,14 @@
 -- PendingID, given under the database's write lock, is the order the changes were stored in.
 -- Whoever writes the log next moves the entries, in that order, and removes them here; Nonce
 -- tells an entry already moved (LogMoved in DKRLOG.MDB) from one with the same number in a
--- database restored or replaced since. The columns are those of table Log.
+-- database restored or replaced since. GivenUp marks an entry the user chose to go on without
+-- (Ignore on the "Log Write" box): it is removed with the others but never written. The other
+-- columns are those of table Log.
 -- IF NOT EXISTS: the engine runs this on a database made before the table, too.
 CREATE TABLE IF NOT EXISTS LogPending (
     PendingID INTEGER PRIMARY KEY AUTOINCREMENT,
     Nonce INTEGER NOT NULL,
+    GivenUp INTEGER NOT NULL DEFAULT 0,
     "Date" TEXT,
     "User" TEXT,
     Change TEXT,

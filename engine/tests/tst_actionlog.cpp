@@ -181,7 +181,8 @@ private slots:
     }
 
     // Changes made inside a caller's transaction are logged only when it commits: a location's
-    // deletion that fails halfway, or a merge given up, leaves no entry of what it undid.
+    // deletion that fails halfway, or a merge given up, leaves no entry of what it undid. The
+    // entries wait in DKR.MDB until the caller moves them after its commit.
     void changesOfATransactionRolledBackLeaveNoEntry_data()
     {
         QTest::addColumn<bool>("commit");
@@ -211,6 +212,8 @@ private slots:
             if (commit)
                 QVERIFY(outer.commit());
         }
+        // What the caller does once its transaction is over.
+        r.moveWaitingLog();
         const QString add = QStringLiteral("Add %1").arg(id);
         const QStringList expected =
             commit ? QStringList{add, QStringLiteral("Changed %1").arg(id), QStringLiteral("Add %1").arg(id + 1),
@@ -247,14 +250,15 @@ private slots:
         QVERIFY(id > 0);
         QVERIFY(free);
         QCOMPARE(site->count(), 1);
-        QCOMPARE(waiting(), 0);
         if (!retry)
             runOnLog(QStringLiteral("ALTER TABLE Elsewhere RENAME TO Log"));
         QCOMPARE(logChanges(), retry ? QStringList{QStringLiteral("Add %1").arg(id)} : QStringList());
-        // The next change is logged again.
+        // The next change is logged again; an entry given up is never written.
         r.setStrCode1(QStringLiteral("y"));
         QVERIFY(r.Save());
-        QCOMPARE(logChanges().last(), QStringLiteral("Changed %1").arg(id));
+        const QString changed = QStringLiteral("Changed %1").arg(id);
+        QCOMPARE(logChanges(), (retry ? QStringList{QStringLiteral("Add %1").arg(id), changed} : QStringList{changed}));
+        QCOMPARE(waiting(), 0);
     }
 
     // Entries a writer left in DKR.MDB (killed after its commit, or after moving them but
@@ -263,17 +267,22 @@ private slots:
     {
         QTest::addColumn<QString>("marker"); // what LogMoved holds of the entry left behind
         QTest::addColumn<bool>("inLog");     // whether it was moved already
-        QTest::newRow("killed before moving") << QString() << false;
-        QTest::newRow("killed before removing") << QStringLiteral("same") << true;
-        QTest::newRow("same number of another database") << QStringLiteral("other") << false;
+        QTest::addColumn<bool>("givenUp");   // Ignore on the "Log Write" box
+        QTest::newRow("killed before moving") << QString() << false << false;
+        QTest::newRow("killed before removing") << QStringLiteral("same") << true << false;
+        QTest::newRow("same number of another database") << QStringLiteral("other") << false << false;
+        QTest::newRow("given up") << QString() << false << true;
     }
     void entriesLeftBehindAreMovedOnceInTheirOrder()
     {
         QFETCH(QString, marker);
         QFETCH(bool, inLog);
+        QFETCH(bool, givenUp);
         site->setting("[Database]\r\nLogging=1\r\n");
-        site->run(QStringLiteral("INSERT INTO LogPending (PendingID, Nonce, \"Date\", \"User\", Change, Comment, ID, Asset, "
-                                 "Permanent) VALUES (7, 4242, '2026-03-02 11:00:00', 'Kim', 'Moved', '<none>', 900, 1, 0)"));
+        site->run(QStringLiteral("INSERT INTO LogPending (PendingID, Nonce, GivenUp, \"Date\", \"User\", Change, Comment, "
+                                 "ID, Asset, Permanent) VALUES (7, 4242, :givenUp, '2026-03-02 11:00:00', 'Kim', 'Moved', "
+                                 "'<none>', 900, 1, 0)"),
+                  {{QStringLiteral("givenUp"), givenUp ? 1 : 0}});
         if (inLog)
             runOnLog(QStringLiteral("INSERT INTO Log (\"Date\", \"User\", Change, Comment, ID, Asset) "
                                     "VALUES ('2026-03-02 11:00:00', 'Kim', 'Moved', '<none>', 900, 1)"));
@@ -284,8 +293,12 @@ private slots:
         r.setLogName(QStringLiteral("Lu"));
         const int id = site->addMeeting(r);
         QVERIFY(id > 0);
-        QCOMPARE(logChanges(), (QStringList{QStringLiteral("Moved 900"), QStringLiteral("Add %1").arg(id)}));
         QCOMPARE(waiting(), 0);
+        if (givenUp) {
+            QCOMPARE(logChanges(), QStringList{QStringLiteral("Add %1").arg(id)});
+            return;
+        }
+        QCOMPARE(logChanges(), (QStringList{QStringLiteral("Moved 900"), QStringLiteral("Add %1").arg(id)}));
         QCOMPARE(logRows().first().text("User"), QStringLiteral("Kim"));
         QVERIFY(logRows().first().isNull("Name")); // unset fields stay unset
     }

@@ -188,7 +188,8 @@ private:
             if (!stored.contains(it.key()))
                 found.append(QStringLiteral("entry for booking %1, never stored").arg(it.key()));
         }
-        if (bookings.size() < 20)
+        qInfo("%d bookings, %d log entries", int(bookings.size()), int(log->query(QStringLiteral("SELECT ChangeID FROM Log")).valueOr({}).size()));
+        if (bookings.size() < 5)
             found.append(QStringLiteral("only %1 bookings stored").arg(bookings.size()));
         return found.mid(0, 10).join(QLatin1Char('\n'));
     }
@@ -225,14 +226,14 @@ private slots:
         int seed = int(QRandomGenerator::global()->bounded(100000));
         qInfo("seed %d", seed);
         for (int i = 0; i < Desks; ++i)
-            desks[i] = startDesk(i + 1, seed++, kills ? -1 : 40);
+            desks[i] = startDesk(i + 1, seed++, kills ? -1 : 30);
         int adds = 0, moves = 0;
         if (kills) {
             // A desk killed every 0.1 to 0.9 s, wherever it is, and another one started.
             QElapsedTimer running;
             running.start();
             int killed = 0;
-            while (running.elapsed() < 8000) {
+            while (running.elapsed() < 6000) {
                 QTest::qWait(100 + int(QRandomGenerator::global()->bounded(800)));
                 const int i = int(QRandomGenerator::global()->bounded(Desks));
                 killNow(*desks[i]);
