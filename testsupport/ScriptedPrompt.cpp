@@ -70,12 +70,6 @@ void ScriptedPrompt::expectInput(const QString &text, bool cancel, const QString
     m_queue.append({Record::Input, AnswerOk, text, cancel, expectContains});
 }
 
-void ScriptedPrompt::expectInput(const QString &text, bool cancel, const QString &expectContains,
-                                 std::function<void()> whileShown)
-{
-    m_queue.append({Record::Input, AnswerOk, text, cancel, expectContains, std::move(whileShown)});
-}
-
 Prompt::Answer ScriptedPrompt::message(const QString &text, Buttons buttons, Icon icon, const QString &title)
 {
     m_records.append({Record::Message, text, title, buttons, icon});
@@ -115,7 +109,7 @@ QString ScriptedPrompt::input(const QString &prompt, const QString &title, const
         return {};
     }
     const Step step = m_queue.takeFirst();
-    showBox(prompt, title, step.whileShown);
+    showBox(prompt, title, {});
     if (ok)
         *ok = !step.cancel;
     return step.cancel ? QString() : step.text;

@@ -39,8 +39,6 @@ public:
     void expectMessage(Answer answer, const QString &expectContains, std::function<void()> whileShown);
     // Queue the text typed into the next input box (`cancel` true presses Cancel).
     void expectInput(const QString &text, bool cancel = false, const QString &expectContains = QString());
-    // The same, running `whileShown` before the text is given.
-    void expectInput(const QString &text, bool cancel, const QString &expectContains, std::function<void()> whileShown);
 
     Answer message(const QString &text, Buttons buttons, Icon icon, const QString &title) override;
     Answer messageWithDefault(const QString &text, Buttons buttons, Icon icon, const QString &title,

@@ -5,9 +5,11 @@
 #include "AppControl.h"
 #include "Reservation.h"
 #include "ReservationSite.h"
+#include "ScriptedPrompt.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
 
 class tst_ActionLog : public QObject, protected ReservationFixture
@@ -161,18 +163,31 @@ private slots:
     void questionsAreAskedBeforeTheWriteLock()
     {
         site->setting("[Database]\r\nLogging=1\r\nComments=1\r\n");
+        // The script's answers, given once another desk was seen to take the lock meanwhile.
+        struct WatchingPrompt : ScriptedPrompt
+        {
+            std::function<void()> whileAsked;
+            QString input(const QString &text, const QString &title, const QString &defaultText, bool *ok) override
+            {
+                whileAsked();
+                return ScriptedPrompt::input(text, title, defaultText, ok);
+            }
+        } watching;
         bool free = true;
-        const auto check = [&] { free = free && writeLockIsFree(); };
-        prompt->expectInput(QStringLiteral("Di"), false, QString(), check);
-        prompt->expectInput(QStringLiteral("first"), false, QString(), check);
-        prompt->expectInput(QStringLiteral("later"), false, QString(), check);
+        watching.whileAsked = [&] { free = free && writeLockIsFree(); };
+        watching.expectInput(QStringLiteral("Di"));
+        watching.expectInput(QStringLiteral("first"));
+        watching.expectInput(QStringLiteral("later"));
+        const auto restore = qScopeGuard([&] { Prompt::setInstance(prompt); });
         Reservation r(*site->db);
         const int id = site->addMeeting(r);
         QVERIFY(id > 0);
         r.setDtmEnd(At(2026, 3, 3, 12, 0));
         QVERIFY(r.Save());
         QVERIFY(free);
-        QCOMPARE(prompt->records().at(2).title, QStringLiteral("Moved"));
+        QVERIFY(watching.problems().isEmpty());
+        QCOMPARE(watching.records().size(), 3);
+        QCOMPARE(watching.records().at(2).title, QStringLiteral("Moved"));
         const DbRows rows = logRows();
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows[1].text("Comment"), QStringLiteral("later"));

@@ -109,6 +109,7 @@ public:
     }
 
     bool isValid() const { return m_dir.isValid() && db; }
+    const TestDataDir &dir() const { return m_dir; }
     ManualClock &clock() { return m_fixture.clock; }
 
     void run(const QString &sql, const QVariantMap &params = {})

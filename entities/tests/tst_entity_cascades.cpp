@@ -317,6 +317,43 @@ private slots:
         QCOMPARE(site.count("Asset/Area"), 1);
     }
 
+    // With the action log on, each reservation the deletion removes has its "Delete" entry once
+    // the deletion is stored, and none when it failed and was rolled back.
+    void assetDeleteLogsOnlyWhatItStored_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("stored") << false;
+        QTest::newRow("failed") << true;
+    }
+    void assetDeleteLogsOnlyWhatItStored()
+    {
+        QFETCH(bool, fails);
+        EntitySite site;
+        ScriptedPrompt prompt;
+        site.dir().writeWindowsFile(QStringLiteral("DKR.INI"),
+                                    "[Files]\r\nDatabase=" + site.dir().dataDir().toUtf8() + "\r\n[Database]\r\nLogging=1\r\n");
+        site.asset(300, "Desk 300");
+        const int first = site.reservation(300, "2026-03-03 08:00:00", "2026-03-03 09:00:00");
+        const int second = site.reservation(300, "2026-03-04 08:00:00", "2026-03-04 09:00:00");
+        if (fails)
+            site.breakWritesTo("Asset");
+        prompt.expectMessage(Prompt::AnswerYes);
+        prompt.expectMessage(Prompt::AnswerYes, "2 reservations exist");
+        if (fails)
+            prompt.expectMessage(Prompt::AnswerIgnore, "disk says no");
+        QCOMPARE(AssetEntity(*site.db).Delete(assetInfo(300, "Desk 300")).isDone(), !fails);
+        QVERIFY(prompt.problems().isEmpty());
+        QCOMPARE(site.count("Reservation"), fails ? 2 : 0);
+        QCOMPARE(site.count("LogPending"), 0);
+        const Result<std::unique_ptr<Database>> log =
+            Database::open(QDir(site.dir().dataDir()).filePath(QStringLiteral("DKRLOG.MDB")));
+        QVERIFY(log);
+        QStringList entries;
+        for (const DbRow &row : (*log)->query(QStringLiteral("SELECT Change, ID FROM Log ORDER BY ChangeID")).valueOr({}))
+            entries.append(row.text("Change") + QLatin1Char(' ') + row.text("ID"));
+        QCOMPARE(entries, fails ? QStringList() : QStringList({QStringLiteral("Delete %1").arg(first), QStringLiteral("Delete %1").arg(second)}));
+    }
+
     void assetDeleteWithoutReservationsOneQuestion()
     {
         EntitySite site;
