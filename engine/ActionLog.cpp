@@ -135,8 +135,12 @@ Outcome ActionLog::move(Database &main, bool mayAsk)
     // Nothing waiting (the usual case of a writer whose entry another mover took): the log is
     // neither opened nor locked.
     const Result<DbRows> waiting = main.query(QStringLiteral("SELECT 1 FROM LogPending LIMIT 1"));
-    if (!waiting)
-        return waiting.outcome();
+    if (!waiting) {
+        // A database made before the queue, where no entry was ever written: nothing waits.
+        const Result<DbRows> table = main.query(
+            QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'LogPending'"));
+        return table && table->isEmpty() ? Outcome::done() : waiting.outcome();
+    }
     if (waiting->isEmpty())
         return Outcome::done();
     if (const Outcome opened = open(mayAsk, journalOf(main)); !opened)

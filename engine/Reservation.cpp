@@ -587,8 +587,10 @@ void Reservation::finishLog()
         return;
     // The entries are stored only with the caller's transaction: the caller moves them once
     // it commits (moveWaitingLog), or the next writer of the log does.
-    if (m_db->transactionDepth() > 0)
+    if (m_db->transactionDepth() > 0) {
+        m_logWaiting = true;
         return;
+    }
     // Ignore: the change stays stored without its entries; those of others wait for the
     // next writer of the log.
     if (moveLog().isFailed())
@@ -597,8 +599,10 @@ void Reservation::finishLog()
 
 void Reservation::moveWaitingLog()
 {
-    if (m_db->transactionDepth() == 0)
-        (void)moveLog();
+    if (!m_logWaiting || m_db->transactionDepth() > 0)
+        return;
+    m_logWaiting = false;
+    (void)moveLog();
 }
 
 Outcome Reservation::moveLog()

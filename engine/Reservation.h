@@ -182,8 +182,9 @@ public:
     Outcome SetFromPerson(const QString &lastName, const QString &firstName);
 
     // After a transaction of the caller's own around operations of this record has committed:
-    // moves the action-log entries they left waiting in it (with any others waiting) into the
-    // log, reporting a failure as the operations do; Ignore leaves them for the next writer.
+    // moves the action-log entries they wrote in it (with any others waiting) into the log,
+    // reporting a failure as the operations do; Ignore leaves them for the next writer. Nothing
+    // when they wrote none (the log is off).
     void moveWaitingLog();
 
     // --- Reasons of the refusals (untranslated; Save's own refusals are shown translated)
@@ -336,4 +337,6 @@ private:
     // Whether the running operation logs, and the entries it wrote in its transaction.
     bool m_logging = false;
     QList<qint64> m_logStaged;
+    // Entries were written inside a caller's transaction: moveWaitingLog moves them.
+    bool m_logWaiting = false;
 };

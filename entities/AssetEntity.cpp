@@ -104,7 +104,7 @@ Outcome AssetEntity::Delete(const AssetInfo &asset)
         return AssetReferences::release(m_db, number, task);
     });
     // The deletions' log entries were stored with the transaction: now they go to the log.
-    if (result)
+    if (result && ActionLog::isOn().valueOr(false))
         (void)ActionLog::moveWaiting(m_db, QString());
     if (result)
         EntityWindows::instance().recordDeleted(asset.Name(), QString(), EntityWindows::SelectLocation, number);

@@ -318,6 +318,20 @@ private slots:
         QVERIFY(logRows().first().isNull("Name")); // unset fields stay unset
     }
 
+    // A site whose databases were made before the log's queue: the tables are made as needed.
+    void databasesMadeBeforeTheQueueGetItsTables()
+    {
+        site->run(QStringLiteral("DROP TABLE LogPending"));
+        runOnLog(QStringLiteral("DROP TABLE LogMoved"));
+        site->setting("[Database]\r\nLogging=1\r\n");
+        Reservation r(*site->db);
+        r.setLogName(QStringLiteral("Mo"));
+        const int id = site->addMeeting(r);
+        QVERIFY(id > 0);
+        QCOMPARE(logChanges(), QStringList{QStringLiteral("Add %1").arg(id)});
+        QCOMPARE(waiting(), 0);
+    }
+
     void actionWordIsCutToTenCharacters()
     {
         site->setting("[Database]\r\nLogging=1\r\n");
