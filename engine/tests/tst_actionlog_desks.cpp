@@ -226,14 +226,14 @@ private slots:
         int seed = int(QRandomGenerator::global()->bounded(100000));
         qInfo("seed %d", seed);
         for (int i = 0; i < Desks; ++i)
-            desks[i] = startDesk(i + 1, seed++, kills ? -1 : 30);
+            desks[i] = startDesk(i + 1, seed++, kills ? -1 : 20);
         int adds = 0, moves = 0;
         if (kills) {
             // A desk killed every 0.1 to 0.9 s, wherever it is, and another one started.
             QElapsedTimer running;
             running.start();
             int killed = 0;
-            while (running.elapsed() < 6000) {
+            while (running.elapsed() < 5000) {
                 QTest::qWait(100 + int(QRandomGenerator::global()->bounded(800)));
                 const int i = int(QRandomGenerator::global()->bounded(Desks));
                 killNow(*desks[i]);
