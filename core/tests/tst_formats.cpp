@@ -10,6 +10,9 @@ class tst_Formats : public QObject
     TestFixture m_fixture;
 
 private slots:
+    // A test that fails with another locale set leaves the next ones en_US all the same.
+    void cleanup() { TestFixture::pinLocale(); }
+
     void generalDate_data()
     {
         QTest::addColumn<QDateTime>("value");
@@ -154,7 +157,11 @@ private slots:
         QCOMPARE(CurrencyText(units), shown);
         QCOMPARE(AmountText(units), offered);
         // What is offered reads back as the amount stored.
-        QCOMPARE(*AmountUnits(*ReadTypedNumber(offered)), units);
+        const std::optional<TypedNumber> offeredNumber = ReadTypedNumber(offered);
+        QVERIFY2(offeredNumber, qPrintable(offered));
+        const Result<qint64> readBack = AmountUnits(*offeredNumber);
+        QVERIFY2(readBack, qPrintable(readBack.reason()));
+        QCOMPARE(*readBack, units);
     }
 
     // One past either end, and far beyond, is refused with words that say which end.
@@ -358,8 +365,14 @@ private slots:
         QCOMPARE(CurrencyText(largest), QStringLiteral("922.337.203.685.477,58 €"));
         QCOMPARE(CurrencyText(-12345678), QStringLiteral("-1.234,57 €"));
         QCOMPARE(AmountText(largest), QStringLiteral("922337203685477,5807"));
-        QCOMPARE(*AmountUnits(*ReadTypedNumber(QStringLiteral("922.337.203.685.477,5807 €"))), largest);
-        QCOMPARE(*AmountUnits(*ReadTypedNumber(AmountText(-12345678))), qint64(-12345678));
+        for (const auto &[typed, units] : {std::pair{QStringLiteral("922.337.203.685.477,5807 €"), largest},
+                                           std::pair{AmountText(-12345678), qint64(-12345678)}}) {
+            const std::optional<TypedNumber> number = ReadTypedNumber(typed);
+            QVERIFY2(number, qPrintable(typed));
+            const Result<qint64> read = AmountUnits(*number);
+            QVERIFY2(read, qPrintable(read.reason()));
+            QCOMPARE(*read, units);
+        }
         QCOMPARE(ShortDate(QDate(2026, 1, 5)), QStringLiteral("05.01.2026"));
         // Hours and minutes on the locale's own 24-hour clock, as its long time is.
         QCOMPARE(MediumTime(QTime(17, 45, 59)), QStringLiteral("17:45"));
