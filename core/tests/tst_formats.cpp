@@ -195,6 +195,22 @@ private slots:
         QCOMPARE(read.reason(), message);
     }
 
+    // The one reading of a typed amount: text that reads as no number is refused with the
+    // words of the box or cell it came from, an amount past the range with the range's words.
+    void typedAmount()
+    {
+        const QString notAnAmount = QStringLiteral("Enter an amount.");
+        const Result<qint64> read = TypedAmount(QStringLiteral("$1,234.5678"), notAnAmount);
+        QVERIFY2(read, qPrintable(read.reason()));
+        QCOMPARE(*read, qint64(12345678));
+        const Result<qint64> none = TypedAmount(QStringLiteral("12,50 x"), notAnAmount);
+        QVERIFY(none.isRefused());
+        QCOMPARE(none.reason(), notAnAmount);
+        const Result<qint64> beyond = TypedAmount(QStringLiteral("922337203685477.5808"), notAnAmount);
+        QVERIFY(beyond.isRefused());
+        QCOMPARE(beyond.reason(), QStringLiteral("The amount is too large. The largest is 922337203685477.5807."));
+    }
+
     void boolText()
     {
         QCOMPARE(BoolText(true), QStringLiteral("True"));
