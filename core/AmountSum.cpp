@@ -10,14 +10,6 @@ AmountSum AmountSum::beyond(bool above)
     return sum;
 }
 
-AmountSum AmountSum::times(qint64 amount, qint64 count)
-{
-    qint64 product = 0;
-    if (__builtin_mul_overflow(amount, count, &product))
-        return beyond((amount < 0) == (count < 0));
-    return AmountSum(product);
-}
-
 AmountSum &AmountSum::operator+=(const AmountSum &other)
 {
     // Once beyond the range a sum stays there: what was lost cannot be added back exactly.

@@ -5,11 +5,10 @@
 
 #include <optional>
 
-// An amount worked out from others, a sum of amounts or an amount times a count (hours,
-// days), in ten-thousandths as a currency value holds it: exact while it stays within what a
-// currency value holds, and known to be beyond it, on its side, once a step leaves that range.
-// Every step is checked, so no sum wraps round or is clamped to the nearer end: a sum past the
-// range shows as too large (or too small), never as another number.
+// A sum of amounts in ten-thousandths, as a currency value holds them: exact while it stays
+// within what a currency value holds, and known to be beyond it, on its side, once a step
+// leaves that range. Every step is checked, so no sum wraps round or is clamped to the nearer
+// end: a sum past the range shows as too large (or too small), never as another number.
 class AmountSum
 {
 public:
@@ -17,8 +16,6 @@ public:
     AmountSum(qint64 tenThousandths) : m_units(tenThousandths) {}
     // An amount known only to lie beyond the range: above it when `above`, else below it.
     static AmountSum beyond(bool above);
-    // `amount` times `count`, checked.
-    static AmountSum times(qint64 amount, qint64 count);
 
     AmountSum &operator+=(const AmountSum &other);
     friend AmountSum operator+(AmountSum a, const AmountSum &b) { return a += b; }
