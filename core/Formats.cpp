@@ -479,3 +479,11 @@ Result<qint64> AmountUnits(const TypedNumber &number)
     }
     return number.negative ? qint64(0 - magnitude) : qint64(magnitude);
 }
+
+Result<qint64> TypedAmount(const QString &text, const QString &notAnAmount)
+{
+    const std::optional<TypedNumber> number = ReadTypedNumber(text);
+    if (!number)
+        return Outcome::refused(notAnAmount);
+    return AmountUnits(*number);
+}

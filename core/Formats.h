@@ -76,3 +76,9 @@ qint64 RoundHalfEven(double value);
 // count (-922337203685477.5808 to 922337203685477.5807) is refused with words that say the
 // amount is too large or too small and name the end, never stored as another number.
 Result<qint64> AmountUnits(const TypedNumber &number);
+
+// The amount a user typed in `text`, as AmountUnits holds it: the one reading of a typed
+// amount that every box and cell uses. Text that reads as no number is refused with
+// `notAnAmount`, the words of the box or cell it was typed in; an amount beyond the range
+// with AmountUnits' words.
+Result<qint64> TypedAmount(const QString &text, const QString &notAnAmount);

@@ -1,6 +1,7 @@
 #include "ConfirmationReport.h"
 
 #include "Database.h"
+#include "DeskReportText.h"
 #include "Formats.h"
 #include "GuiMisc.h"
 #include "Language.h"
@@ -16,17 +17,6 @@ const QString kAttendees = QStringLiteral(
     "SELECT T.LastName, T.FirstName, T.\"e-mail\" AS Mail, P.Organization, P.Phone FROM Attendees AS T "
     "LEFT JOIN Person AS P ON P.LastName = T.LastName AND P.FirstName = T.FirstName "
     "WHERE T.ReservationID = :id ORDER BY T.LastName, T.FirstName");
-
-// A note's cost, when it holds a number.
-bool costOf(const DbRow &row, qint64 *amount)
-{
-    const QVariant cost = row.value(QStringLiteral("Cost"));
-    if (cost.isNull())
-        return false;
-    bool ok = false;
-    *amount = cost.toLongLong(&ok);
-    return ok;
-}
 
 void printFooter(ReportJob &job, const QString &name)
 {
@@ -126,25 +116,22 @@ Outcome ConfirmationReport::writeBody(ReportJob &job, int reservationId, QString
         job.PrintListRow(QString(), a.text(QStringLiteral("FirstName")) + QLatin1Char(' ') + a.text(QStringLiteral("LastName")),
                          a.text(QStringLiteral("Organization")), a.text(QStringLiteral("Phone")));
 
-    qint64 notesCost = 0;
+    AmountSum notesCost;
     for (const DbRow &n : notes.value()) {
         job.PrintSubHeading(n.text(QStringLiteral("NoteCategory")) + QStringLiteral(": ") + n.text(QStringLiteral("Name")));
         job.PrintParagraph(n.text(QStringLiteral("Note")));
-        qint64 cost = 0;
-        if (costOf(n, &cost)) {
-            job.PrintTableRow(Translate(QStringLiteral("Cost")), CurrencyText(cost));
-            notesCost += cost;
+        if (const std::optional<AmountSum> cost = StoredSum(n.value(QStringLiteral("Cost")))) {
+            job.PrintTableRow(Translate(QStringLiteral("Cost")), cost->currencyText());
+            notesCost += *cost;
         }
     }
 
     // A reservation whose room has no costs shows empty room and total rows, not a made-up zero.
-    const QVariant fullCost = r.value(QStringLiteral("FullCost"));
+    const std::optional<AmountSum> fullCost = StoredSum(r.value(QStringLiteral("FullCost")));
     job.PrintSubHeading(QStringLiteral("Costs"));
-    job.PrintTableRow(Translate(QStringLiteral("Room Cost")),
-                      fullCost.isNull() ? QString() : CurrencyText(fullCost.toLongLong()));
-    job.PrintTableRow(Translate(QStringLiteral("NoteCost")), CurrencyText(notesCost));
-    job.PrintTableRow(Translate(QStringLiteral("Total Cost")),
-                      fullCost.isNull() ? QString() : CurrencyText(fullCost.toLongLong() + notesCost));
+    job.PrintTableRow(Translate(QStringLiteral("Room Cost")), fullCost ? fullCost->currencyText() : QString());
+    job.PrintTableRow(Translate(QStringLiteral("NoteCost")), notesCost.currencyText());
+    job.PrintTableRow(Translate(QStringLiteral("Total Cost")), fullCost ? (*fullCost + notesCost).currencyText() : QString());
 
     printFooter(job, QStringLiteral("ConfirmFoot.txt"));
     printFooter(job, footerName(r.text(QStringLiteral("EventType")), QStringLiteral("EventConfirmFoot.txt")));

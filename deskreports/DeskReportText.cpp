@@ -9,18 +9,31 @@
 #include "ReportJob.h"
 
 #include <algorithm>
+#include <cmath>
 
-std::optional<qint64> StoredAmount(const QVariant &stored)
+std::optional<AmountSum> StoredSum(const QVariant &stored)
 {
     if (stored.isNull())
         return std::nullopt;
     bool ok = false;
     if (stored.typeId() == QMetaType::Double) {
+        // 2^63, the first amount a count of ten-thousandths cannot hold; a double holds it exactly.
+        constexpr double TwoToThe63 = 9223372036854775808.0;
         const double value = stored.toDouble(&ok);
-        return ok ? std::optional<qint64>(RoundHalfEven(value)) : std::nullopt;
+        if (!ok || std::isnan(value))
+            return std::nullopt;
+        if (value >= TwoToThe63 || value <= -TwoToThe63)
+            return AmountSum::beyond(value > 0);
+        return AmountSum(RoundHalfEven(value));
     }
     const qint64 value = stored.toString().trimmed().toLongLong(&ok);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
+    return ok ? std::optional<AmountSum>(value) : std::nullopt;
+}
+
+std::optional<qint64> StoredAmount(const QVariant &stored)
+{
+    const std::optional<AmountSum> sum = StoredSum(stored);
+    return sum ? sum->units() : std::nullopt;
 }
 
 QString AmountFieldText(const QVariant &stored)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AmountSum.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -17,8 +19,14 @@ class ReportJob;
 // whole number is printed as it is stored.
 QString AmountFieldText(const QVariant &stored);
 
-// The amount an amount column holds, in ten-thousandths; nothing when it is Null or not a
-// number.
+// The amount an amount column or an amount the database worked out (a room's cost: its
+// base cost plus its hourly and daily costs times the hours and days billed) holds, in
+// ten-thousandths; nothing when it is Null or not a number. The database works such an
+// amount out exactly in whole numbers and goes on in floating point only where a step
+// leaves their range: a floating-point value past the range is an amount beyond it, never
+// clamped to its end.
+std::optional<AmountSum> StoredSum(const QVariant &stored);
+// The same within the range; nothing when it lies beyond it too.
 std::optional<qint64> StoredAmount(const QVariant &stored);
 
 // The period of a reservation as the reports print it: within one day the start, "Until"

@@ -19,19 +19,19 @@ QString translated(const char *english)
     return Translate(QLatin1String(english));
 }
 
-// The totals of one group, in ten-thousandths.
+// The totals of one group.
 struct GroupTotals
 {
-    qint64 room = 0;
-    qint64 notes = 0;
+    AmountSum room;
+    AmountSum notes;
 };
 
 void printGroupTotals(ReportJob &job, const GroupTotals &totals)
 {
     job.PrintSubHeading(translated("Total Costs"));
-    job.PrintTableRow(translated("Total Room Cost"), CurrencyText(totals.room));
-    job.PrintTableRow(translated("Total Note Cost"), CurrencyText(totals.notes));
-    job.PrintTableRow(translated("Total Cost"), CurrencyText(totals.room + totals.notes));
+    job.PrintTableRow(translated("Total Room Cost"), totals.room.currencyText());
+    job.PrintTableRow(translated("Total Note Cost"), totals.notes.currencyText());
+    job.PrintTableRow(translated("Total Cost"), (totals.room + totals.notes).currencyText());
 }
 
 // The profile under a group's heading; grouping by name, type or start has none.
@@ -76,22 +76,22 @@ void printDetails(ReportJob &job, const DbRow &row)
     rowWhenFilled(translated("ReservationCode3"), "Code3");
 }
 
-void printCosts(ReportJob &job, std::optional<qint64> roomCost, qint64 noteCost)
+void printCosts(ReportJob &job, const std::optional<AmountSum> &roomCost, const AmountSum &noteCost)
 {
     job.PrintSubHeading(translated("Costs"), job.printer().geometry().scaleWidth / 5);
     if (roomCost)
-        job.PrintTableRow(translated("RoomCost"), CurrencyText(*roomCost));
-    job.PrintTableRow(translated("Note Cost"), CurrencyText(noteCost));
+        job.PrintTableRow(translated("RoomCost"), roomCost->currencyText());
+    job.PrintTableRow(translated("Note Cost"), noteCost.currencyText());
     if (roomCost)
-        job.PrintTableRow(translated("Total Cost"), CurrencyText(noteCost + *roomCost));
+        job.PrintTableRow(translated("Total Cost"), (noteCost + *roomCost).currencyText());
 }
 
 } // namespace
 
 Outcome DetailedReport::printNotesOfReservation(ReportJob &job, Database &db, qint64 reservationId, bool printNotes,
-                                                qint64 *sum)
+                                                AmountSum *sum)
 {
-    *sum = 0;
+    *sum = AmountSum();
     const Result<DbRows> notes = db.query(QStringLiteral("SELECT NoteCategory, Name, \"Note\", Cost FROM \"Note\" "
                                                          "WHERE Reservation = :id ORDER BY \"Key\""),
                                           {{QStringLiteral("id"), reservationId}});
@@ -103,9 +103,9 @@ Outcome DetailedReport::printNotesOfReservation(ReportJob &job, Database &db, qi
                                 job.printer().geometry().scaleWidth / 5);
             job.PrintParagraph(note.text(QStringLiteral("Note")));
         }
-        if (const std::optional<qint64> cost = StoredAmount(note.value(QStringLiteral("Cost")))) {
+        if (const std::optional<AmountSum> cost = StoredSum(note.value(QStringLiteral("Cost")))) {
             if (printNotes)
-                job.PrintTableRow(translated("Cost"), CurrencyText(*cost));
+                job.PrintTableRow(translated("Cost"), cost->currencyText());
             *sum += *cost;
         }
     }
@@ -162,7 +162,7 @@ Outcome DetailedReport::print(ReportJob &job, QuickReportRun &run, Database *db)
         if (run.includeDetails)
             printDetails(job, row);
 
-        qint64 noteCost = 0;
+        AmountSum noteCost;
         if (run.includeNotes || run.includeCost) {
             const Outcome notes = printNotesOfReservation(job, *db, row.integer(QStringLiteral("ID")), run.includeNotes, &noteCost);
             if (!notes) {
@@ -170,7 +170,7 @@ Outcome DetailedReport::print(ReportJob &job, QuickReportRun &run, Database *db)
                 break;
             }
         }
-        const std::optional<qint64> roomCost = StoredAmount(row.value(QStringLiteral("FullCost")));
+        const std::optional<AmountSum> roomCost = StoredSum(row.value(QStringLiteral("FullCost")));
         totals.notes += noteCost;
         if (roomCost)
             totals.room += *roomCost;

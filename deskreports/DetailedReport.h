@@ -2,6 +2,7 @@
 
 #include "Outcome.h"
 
+class AmountSum;
 class Database;
 class QuickReportRun;
 class ReportJob;
@@ -28,7 +29,7 @@ public:
 
     // The notes of reservation `reservationId`, in the order they were written: with
     // `printNotes` each one's category and name, its text and, for a numeric cost, a
-    // "Cost" row. The sum of the numeric costs (ten-thousandths) comes back in `sum`.
+    // "Cost" row. The sum of the numeric costs comes back in `sum`, exact or beyond the range.
     static Outcome printNotesOfReservation(ReportJob &job, Database &db, qint64 reservationId, bool printNotes,
-                                           qint64 *sum);
+                                           AmountSum *sum);
 };

@@ -32,10 +32,13 @@ QString cellText(const QString &value, ReportDefinition::Format format)
     case ReportDefinition::DateTime:
         return ReadsAsDate(value, &when) ? GeneralDate(when) : value;
     case ReportDefinition::Currency:
-        // A count in ten-thousandths as stored, exact; any other number to the nearest one.
+        // A count in ten-thousandths as stored, exact; any other number to the nearest one,
+        // and one past what an amount holds told as such rather than clamped to its end.
         if (const std::optional<qint64> amount = StoredAmount(value))
             return CurrencyText(*amount);
-        return ReadsAsNumber(value, &number) ? CurrencyText(RoundHalfEven(number)) : value;
+        if (!ReadsAsNumber(value, &number))
+            return value;
+        return StoredSum(QVariant(number)).value_or(AmountSum()).currencyText();
     }
     return value;
 }

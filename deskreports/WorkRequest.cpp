@@ -63,10 +63,8 @@ Result<QVariant> WorkRequest::storedCost(const QString &text)
     // An empty box stores no cost.
     if (text.trimmed().isEmpty())
         return QVariant();
-    const std::optional<TypedNumber> number = ReadTypedNumber(text);
-    if (!number)
-        return Outcome::refused(Translate(QStringLiteral("The cost is not an amount:")) + QLatin1Char(' ') + text.trimmed());
-    const Result<qint64> units = AmountUnits(*number);
+    const Result<qint64> units =
+        TypedAmount(text, Translate(QStringLiteral("The cost is not an amount:")) + QLatin1Char(' ') + text.trimmed());
     if (!units)
         return units.outcome();
     return QVariant(*units);

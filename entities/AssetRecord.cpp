@@ -17,7 +17,7 @@ enum class Kind {
     Flag,             // the check box value: 0 false, any other true
     Extension,        // a number as typed, Null when empty, anything else not written
     CheckedExtension, // the same, warning of other locations with the same number
-    Currency,         // an amount in the currency form
+    Currency,         // an amount, offered digit for digit as stored
     Whole,            // a whole number, Null when empty
 };
 
@@ -64,7 +64,9 @@ QString shownText(const Column &c, const DbRow &row)
     case Kind::Flag:
         return row.flag(field) ? QStringLiteral("2") : QStringLiteral("0");
     case Kind::Currency:
-        return row.isNull(field) ? QString() : CurrencyText(row.integer(field));
+        // Not the currency form, which shows whole cents: an edit of one digit would store
+        // the others rounded.
+        return row.isNull(field) ? QString() : AmountText(row.integer(field));
     default:
         return row.text(field);
     }

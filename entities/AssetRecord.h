@@ -9,8 +9,9 @@ class ChangedFields;
 class Database;
 
 // A location's row of table Asset as the location pane of the administration window shows
-// it: every field as the text of its control (fields named by the controls; amounts in the
-// currency form, the Location flag as "2" when set and "0" when not), and the save that
+// it: every field as the text of its control (fields named by the controls; amounts as
+// AmountText gives them, to their last stored digit, the Location flag as "2" when set and
+// "0" when not), and the save that
 // writes back only the changed ones. The row is found by its asset number.
 class AssetRecord
 {

@@ -5,10 +5,21 @@
 
 namespace {
 
+// What a field's box says of text that reads as no number.
+QString notValid(const QString &text)
+{
+    return QLatin1Char('"') + text + QStringLiteral("\" ") + Translate(QStringLiteral("is not a valid number."));
+}
+
+// A refusal of the field `caption` for `reason`; the save writes nothing then.
+Outcome refusedField(const QString &caption, const QString &reason)
+{
+    return Outcome::refused(caption + QStringLiteral(": ") + reason + QLatin1Char(' ') + Translate(QStringLiteral("Nothing was saved.")));
+}
+
 Outcome notANumber(const QString &text, const QString &caption)
 {
-    return Outcome::refused(caption + QStringLiteral(": \"") + text + QStringLiteral("\" ")
-                            + Translate(QStringLiteral("is not a valid number. Nothing was saved.")));
+    return refusedField(caption, notValid(text));
 }
 
 } // namespace
@@ -38,13 +49,9 @@ Result<QVariant> int16(const QString &text, const QString &caption)
 
 Result<QVariant> currency(const QString &text, const QString &caption)
 {
-    const std::optional<TypedNumber> number = ReadTypedNumber(text);
-    if (!number)
-        return notANumber(text, caption);
-    const Result<qint64> units = AmountUnits(*number);
+    const Result<qint64> units = TypedAmount(text, notValid(text));
     if (!units)
-        return Outcome::refused(caption + QStringLiteral(": ") + units.reason() + QLatin1Char(' ')
-                                + Translate(QStringLiteral("Nothing was saved.")));
+        return refusedField(caption, units.reason());
     return QVariant(*units);
 }
 

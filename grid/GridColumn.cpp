@@ -225,10 +225,7 @@ Result<QVariant> GridColumn::toStored(const QVariant &entered) const
         return QVariant(n);
     }
     case Type::Currency: {
-        const std::optional<TypedNumber> number = ReadTypedNumber(text);
-        if (!number)
-            return refuse(Translate(QStringLiteral("Enter an amount.")));
-        const Result<qint64> units = AmountUnits(*number);
+        const Result<qint64> units = TypedAmount(text, Translate(QStringLiteral("Enter an amount.")));
         if (!units)
             return units.outcome();
         return QVariant(*units);

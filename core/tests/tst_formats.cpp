@@ -10,6 +10,9 @@ class tst_Formats : public QObject
     TestFixture m_fixture;
 
 private slots:
+    // A test that fails with another locale set leaves the next ones en_US all the same.
+    void cleanup() { TestFixture::pinLocale(); }
+
     void generalDate_data()
     {
         QTest::addColumn<QDateTime>("value");
@@ -154,7 +157,11 @@ private slots:
         QCOMPARE(CurrencyText(units), shown);
         QCOMPARE(AmountText(units), offered);
         // What is offered reads back as the amount stored.
-        QCOMPARE(*AmountUnits(*ReadTypedNumber(offered)), units);
+        const std::optional<TypedNumber> offeredNumber = ReadTypedNumber(offered);
+        QVERIFY2(offeredNumber, qPrintable(offered));
+        const Result<qint64> readBack = AmountUnits(*offeredNumber);
+        QVERIFY2(readBack, qPrintable(readBack.reason()));
+        QCOMPARE(*readBack, units);
     }
 
     // One past either end, and far beyond, is refused with words that say which end.
@@ -186,6 +193,22 @@ private slots:
         const Result<qint64> read = AmountUnits(*number);
         QVERIFY(read.isRefused());
         QCOMPARE(read.reason(), message);
+    }
+
+    // The one reading of a typed amount: text that reads as no number is refused with the
+    // words of the box or cell it came from, an amount past the range with the range's words.
+    void typedAmount()
+    {
+        const QString notAnAmount = QStringLiteral("Enter an amount.");
+        const Result<qint64> read = TypedAmount(QStringLiteral("$1,234.5678"), notAnAmount);
+        QVERIFY2(read, qPrintable(read.reason()));
+        QCOMPARE(*read, qint64(12345678));
+        const Result<qint64> none = TypedAmount(QStringLiteral("12,50 x"), notAnAmount);
+        QVERIFY(none.isRefused());
+        QCOMPARE(none.reason(), notAnAmount);
+        const Result<qint64> beyond = TypedAmount(QStringLiteral("922337203685477.5808"), notAnAmount);
+        QVERIFY(beyond.isRefused());
+        QCOMPARE(beyond.reason(), QStringLiteral("The amount is too large. The largest is 922337203685477.5807."));
     }
 
     void boolText()
@@ -358,8 +381,14 @@ private slots:
         QCOMPARE(CurrencyText(largest), QStringLiteral("922.337.203.685.477,58 €"));
         QCOMPARE(CurrencyText(-12345678), QStringLiteral("-1.234,57 €"));
         QCOMPARE(AmountText(largest), QStringLiteral("922337203685477,5807"));
-        QCOMPARE(*AmountUnits(*ReadTypedNumber(QStringLiteral("922.337.203.685.477,5807 €"))), largest);
-        QCOMPARE(*AmountUnits(*ReadTypedNumber(AmountText(-12345678))), qint64(-12345678));
+        for (const auto &[typed, units] : {std::pair{QStringLiteral("922.337.203.685.477,5807 €"), largest},
+                                           std::pair{AmountText(-12345678), qint64(-12345678)}}) {
+            const std::optional<TypedNumber> number = ReadTypedNumber(typed);
+            QVERIFY2(number, qPrintable(typed));
+            const Result<qint64> read = AmountUnits(*number);
+            QVERIFY2(read, qPrintable(read.reason()));
+            QCOMPARE(*read, units);
+        }
         QCOMPARE(ShortDate(QDate(2026, 1, 5)), QStringLiteral("05.01.2026"));
         // Hours and minutes on the locale's own 24-hour clock, as its long time is.
         QCOMPARE(MediumTime(QTime(17, 45, 59)), QStringLiteral("17:45"));

@@ -130,6 +130,56 @@ private slots:
         QVERIFY(!all.contains(QStringLiteral("ReservationCode")));
     }
 
+    // The costs at the ends of what an amount holds: a sum and a room's cost are exact up to
+    // them and told as too large or too small past them, never wrapped round or clamped.
+    void costsAtTheRangesEnd_data()
+    {
+        QTest::addColumn<QVariantList>("notes"); // the costs of the reservation's notes
+        QTest::addColumn<qint64>("hourly");      // the room's hourly cost; the room's base cost is $50.00
+        QTest::addColumn<QString>("room");
+        QTest::addColumn<QString>("noteCost");
+        QTest::addColumn<QString>("total");
+        const QString large = QStringLiteral("The amount is too large to be shown.");
+        const QString small = QStringLiteral("The amount is too small to be shown.");
+        QTest::newRow("two notes of 600000000000000") << QVariantList{Q_INT64_C(6000000000000000000), Q_INT64_C(6000000000000000000)}
+                                                      << qint64(0) << "$50.00" << large << large;
+        QTest::newRow("notes to the largest") << QVariantList{Q_INT64_C(9223372036854275807), 0} << qint64(0) << "$50.00"
+                                              << "$922,337,203,685,427.58"
+                                              << "$922,337,203,685,477.58";
+        QTest::newRow("notes to the least") << QVariantList{Q_INT64_C(-9223372036854775000), -808} << qint64(0) << "$50.00"
+                                            << "($922,337,203,685,477.58)"
+                                            << "($922,337,203,685,427.58)";
+        QTest::newRow("notes one past the least") << QVariantList{Q_INT64_C(-9223372036854775000), -809} << qint64(0)
+                                                  << "$50.00" << small << small;
+        QTest::newRow("the room's cost past the range") << QVariantList{0} << Q_INT64_C(5000000000000000000) << large
+                                                        << "$0.00" << large;
+        QTest::newRow("the room's cost below the range") << QVariantList{0} << Q_INT64_C(-5000000000000000000) << small
+                                                         << "$0.00" << small;
+        QTest::newRow("the total past the range") << QVariantList{Q_INT64_C(9223372036854275808)} << qint64(0) << "$50.00"
+                                                  << "$922,337,203,685,427.58" << large;
+    }
+    void costsAtTheRangesEnd()
+    {
+        QFETCH(QVariantList, notes);
+        QFETCH(qint64, hourly);
+        QFETCH(QString, room);
+        QFETCH(QString, noteCost);
+        QFETCH(QString, total);
+        // The meeting bills 39 hours and 3 days.
+        QVERIFY(db->execute(QStringLiteral("UPDATE Reservation SET BillHours = 39, BillDays = 3 WHERE ID = :id"),
+                            {{QStringLiteral("id"), meeting}}));
+        QVERIFY(db->execute(QStringLiteral("UPDATE Asset SET CostHour = :hourly WHERE AssetID = 3"),
+                            {{QStringLiteral("hourly"), hourly}}));
+        QVERIFY(db->execute(QStringLiteral("DELETE FROM \"Note\"")));
+        for (const QVariant &cost : notes)
+            addNote(*db, {.reservation = meeting, .name = "Item", .category = "Catering", .text = "Item", .more = {{"Cost", cost}}});
+        const QStringList lines = text(int(meeting));
+        const QString all = lines.join(u'\n');
+        for (const QString &line : {QStringLiteral("\tRoom Cost\t") + room, QStringLiteral("\tNoteCost\t") + noteCost,
+                                    QStringLiteral("\tTotal Cost\t") + total})
+            QVERIFY2(lines.contains(line), qPrintable(line + QStringLiteral(" not in:\n") + all));
+    }
+
     // The attendees stand under their own subheading, after the particulars and before the notes.
     void attendeesUnderTheirSubheading()
     {

@@ -36,6 +36,8 @@ private slots:
     void detailedWithDetailsNotesAndCosts();
     void detailedLinesStandWhereTheyBelongOnThePage();
     void detailedCostsWithoutNotesStillSumTheNotes();
+    void detailedCostsAtTheRangesEnd_data();
+    void detailedCostsAtTheRangesEnd();
     void detailedNotesWithoutCostsPrintNoTotals();
     void detailedProfiles_data();
     void detailedProfiles();
@@ -251,6 +253,71 @@ void tst_QuickReports::detailedCostsWithoutNotesStillSumTheNotes()
     QVERIFY(text.contains(S::row({QStringLiteral("Note Cost"), QStringLiteral("$2.50")})));
     QVERIFY(text.contains(S::row({QStringLiteral("Total Note Cost"), QStringLiteral("$2.50")})));
     QVERIFY(!text.contains(QStringLiteral("EventType")));
+}
+
+// The costs of Room A's group at the ends of what an amount holds: each sum, a room's cost
+// (its base cost plus its hourly cost times the hours billed) and the group's totals are
+// exact up to them and told as too large or too small past them, never wrapped round,
+// clamped to the end or left out.
+void tst_QuickReports::detailedCostsAtTheRangesEnd_data()
+{
+    QTest::addColumn<qint64>("base");        // Room A's base cost
+    QTest::addColumn<qint64>("hourly");      // and its hourly cost; Budget bills 2 hours, Offsite none
+    QTest::addColumn<QVariantList>("notes"); // the costs of Budget's two notes
+    QTest::addColumn<QStringList>("budget"); // Budget's room, note and total cost
+    QTest::addColumn<QStringList>("group");  // the group's total room, note and total cost
+    const QString large = QStringLiteral("The amount is too large to be shown.");
+    const QString small = QStringLiteral("The amount is too small to be shown.");
+    const QString largest = QStringLiteral("$922,337,203,685,477.58");
+    QTest::newRow("two notes of 600000000000000")
+        << qint64(100000) << qint64(50000) << QVariantList{Q_INT64_C(6000000000000000000), Q_INT64_C(6000000000000000000)}
+        << QStringList{"$20.00", large, large} << QStringList{"$30.00", large, large};
+    QTest::newRow("two notes below the range")
+        << qint64(100000) << qint64(50000) << QVariantList{Q_INT64_C(-6000000000000000000), Q_INT64_C(-6000000000000000000)}
+        << QStringList{"$20.00", small, small} << QStringList{"$30.00", small, small};
+    QTest::newRow("notes to the largest") << qint64(100000) << qint64(50000)
+                                          << QVariantList{Q_INT64_C(9223372036854275807), 500000}
+                                          << QStringList{"$20.00", largest, large} << QStringList{"$30.00", largest, large};
+    QTest::newRow("a room's cost to the largest")
+        << qint64(0) << Q_INT64_C(4611686018427387903) << QVariantList{1, QVariant()} << QStringList{largest, "$0.00", largest}
+        << QStringList{largest, "$0.00", largest};
+    QTest::newRow("a room's cost past the range") << qint64(100000) << Q_INT64_C(5000000000000000000)
+                                                  << QVariantList{25000, QVariant()} << QStringList{large, "$2.50", large}
+                                                  << QStringList{large, "$2.50", large};
+    QTest::newRow("a room's cost below the range") << qint64(100000) << Q_INT64_C(-5000000000000000000)
+                                                   << QVariantList{25000, QVariant()} << QStringList{small, "$2.50", small}
+                                                   << QStringList{small, "$2.50", small};
+    QTest::newRow("the group's room total past the range")
+        << Q_INT64_C(5000000000000000000) << qint64(0) << QVariantList{25000, QVariant()}
+        << QStringList{"$500,000,000,000,000.00", "$2.50", "$500,000,000,000,002.50"} << QStringList{large, "$2.50", large};
+}
+
+void tst_QuickReports::detailedCostsAtTheRangesEnd()
+{
+    QFETCH(qint64, base);
+    QFETCH(qint64, hourly);
+    QFETCH(QVariantList, notes);
+    QFETCH(QStringList, budget);
+    QFETCH(QStringList, group);
+    Database &db = m_site->db();
+    QVERIFY(db.execute(QStringLiteral("UPDATE Asset SET CostBase = :base, CostHour = :hourly WHERE AssetID = 1"),
+                       {{QStringLiteral("base"), base}, {QStringLiteral("hourly"), hourly}}));
+    for (const auto &[name, cost] : {std::pair{"Coffee", notes.at(0)}, std::pair{"Projector", notes.at(1)}})
+        QVERIFY(db.execute(QStringLiteral("UPDATE \"Note\" SET Cost = :cost WHERE Name = :name"),
+                           {{QStringLiteral("cost"), cost}, {QStringLiteral("name"), QString::fromLatin1(name)}}));
+    QuickReportRun detailed = run(QuickReportRun::Detailed, QStringLiteral("ReservationReport"), QStringLiteral("\"Asset.Name\", Start"));
+    detailed.includeCost = true;
+    const QString text = detailedOf(detailed);
+    const QString costs = S::sub(QStringLiteral("Costs")) + S::row({QStringLiteral("RoomCost"), budget.at(0)})
+                          + S::row({QStringLiteral("Note Cost"), budget.at(1)}) + S::row({QStringLiteral("Total Cost"), budget.at(2)});
+    const QString totals = S::sub(QStringLiteral("Total Costs")) + S::row({QStringLiteral("Total Room Cost"), group.at(0)})
+                           + S::row({QStringLiteral("Total Note Cost"), group.at(1)}) + S::row({QStringLiteral("Total Cost"), group.at(2)});
+    const qsizetype budgetAt = text.indexOf(QStringLiteral("Budget: "));
+    const qsizetype offsiteAt = text.indexOf(QStringLiteral("Offsite: "));
+    QVERIFY2(budgetAt >= 0 && text.indexOf(costs, budgetAt) > budgetAt && text.indexOf(costs, budgetAt) < offsiteAt,
+             qPrintable(text));
+    const qsizetype totalsAt = text.indexOf(totals, offsiteAt);
+    QVERIFY2(totalsAt > offsiteAt && totalsAt < text.indexOf(QStringLiteral("Room B")), qPrintable(text));
 }
 
 void tst_QuickReports::detailedNotesWithoutCostsPrintNoTotals()

@@ -498,6 +498,8 @@ SELECT R.ID AS ID, R.Start AS Start, R."End" AS "End", R.Asset AS Asset, R.Link 
        R.Attendees AS Attendees, P.Address1 AS Address1, P.Address2 AS Address2,
        P.Address3 AS Address3, P.Phone AS Phone, P."Extension" AS "Extension",
        R.Code1 AS Code1, R.Code2 AS Code2, R.Code3 AS Code3,
+       -- Exact in whole numbers: where a step leaves their range SQLite goes on in floating
+       -- point, and the reports show such a cost as beyond the range.
        A.CostBase + A.CostHour * R.BillHours + A.CostDay * R.BillDays AS FullCost
 FROM Reservation AS R
 LEFT JOIN Asset AS A ON A.AssetID = R.Asset

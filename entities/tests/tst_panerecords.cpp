@@ -342,9 +342,9 @@ private slots:
         QCOMPARE(value.toString(), expected.toString());
     }
 
-    // The base cost holds what a currency value holds, to its last digit; an amount beyond it
-    // refuses the save, which then writes nothing, with words that say which end, rather than
-    // storing another number.
+    // The base cost holds what a currency value holds, to its last digit, and offers it back so
+    // when loaded again; an amount beyond it refuses the save, which then writes nothing, with
+    // words that say which end, rather than storing another number.
     void aBaseCostIsAnAmountACurrencyValueHolds_data()
     {
         QTest::addColumn<QString>("typed");
@@ -357,17 +357,17 @@ private slots:
                                                 "Nothing was saved.");
         const QString tooSmall = QStringLiteral("Base Cost: The amount is too small. The least is -922337203685477.5808. "
                                                 "Nothing was saved.");
-        QTest::newRow("the largest") << "922337203685477.5807" << largest << "$922,337,203,685,477.58" << QString();
-        QTest::newRow("the least") << "-922337203685477.5808" << least << "($922,337,203,685,477.58)" << QString();
-        QTest::newRow("the least as currency") << "($922,337,203,685,477.5808)" << least << "($922,337,203,685,477.58)"
+        QTest::newRow("the largest") << "922337203685477.5807" << largest << "922337203685477.5807" << QString();
+        QTest::newRow("the least") << "-922337203685477.5808" << least << "-922337203685477.5808" << QString();
+        QTest::newRow("the least as currency") << "($922,337,203,685,477.5808)" << least << "-922337203685477.5808"
                                                << QString();
-        QTest::newRow("largest whole amount") << "922337203685477" << Q_INT64_C(9223372036854770000)
-                                              << "$922,337,203,685,477.00" << QString();
+        QTest::newRow("largest whole amount") << "922337203685477" << Q_INT64_C(9223372036854770000) << "922337203685477"
+                                              << QString();
         QTest::newRow("least whole amount") << "($922,337,203,685,477.00)" << Q_INT64_C(-9223372036854770000)
-                                            << "($922,337,203,685,477.00)" << QString();
-        QTest::newRow("17 digits") << "$1,234,567,890,123.4567" << Q_INT64_C(12345678901234567) << "$1,234,567,890,123.46"
+                                            << "-922337203685477" << QString();
+        QTest::newRow("17 digits") << "$1,234,567,890,123.4567" << Q_INT64_C(12345678901234567) << "1234567890123.4567"
                                    << QString();
-        QTest::newRow("a fifth decimal, half to even") << "-0.00015" << qint64(-2) << "$0.00" << QString();
+        QTest::newRow("a fifth decimal, half to even") << "-0.00015" << qint64(-2) << "-0.0002" << QString();
         QTest::newRow("a ten-thousandth beyond the largest") << "922337203685477.5808" << qint64(0) << QString() << tooLarge;
         QTest::newRow("a ten-thousandth below the least") << "-922337203685477.5809" << qint64(0) << QString() << tooSmall;
         QTest::newRow("beyond the largest") << "922337203685478" << qint64(0) << QString() << tooLarge;
@@ -399,7 +399,7 @@ private slots:
         if (refusal.isEmpty()) {
             QCOMPARE(cost, units);
             QCOMPARE(description.toString(), QStringLiteral("Big table"));
-            // Loaded again, the pane shows the amount stored to its own cents.
+            // Loaded again, the pane offers the amount stored, digit for digit.
             AssetRecord again(db(), 1);
             ChangedFields loaded;
             QVERIFY(again.load(loaded, &level));
@@ -408,6 +408,45 @@ private slots:
             QCOMPARE(cost, 125000);
             QVERIFY(description.toString().isEmpty());
         }
+    }
+
+    // Each cost of a location is offered as stored, to its fourth decimal: left as it is, it
+    // is not written (another desk's change since the load stays); one digit changed, the
+    // others are stored as they were.
+    void aLocationsCostIsOfferedAsStored_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("base cost") << "txtBaseCost"
+                                   << "CostBase";
+        QTest::newRow("unit cost") << "txtUnitCost"
+                                   << "CostHour";
+        QTest::newRow("daily cost") << "txtDayCost"
+                                    << "CostDay";
+    }
+    void aLocationsCostIsOfferedAsStored()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, field);
+        const QString cost = QStringLiteral("SELECT %1 FROM Asset WHERE AssetID = 1").arg(field);
+        otherDesk(QStringLiteral("UPDATE Asset SET %1 = 12345678 WHERE AssetID = 1").arg(field));
+        AssetRecord record(db(), 1);
+        ChangedFields fields;
+        QString level;
+        QVERIFY(record.load(fields, &level));
+        QCOMPARE(fields.shown(control), QStringLiteral("1234.5678"));
+
+        otherDesk(QStringLiteral("UPDATE Asset SET %1 = 99990000 WHERE AssetID = 1").arg(field));
+        QVERIFY(record.save(fields));
+        QCOMPARE(stored(cost).toLongLong(), 99990000);
+
+        QVERIFY(record.load(fields, &level));
+        QCOMPARE(fields.shown(control), QStringLiteral("9999"));
+        otherDesk(QStringLiteral("UPDATE Asset SET %1 = 12345678 WHERE AssetID = 1").arg(field));
+        QVERIFY(record.load(fields, &level));
+        fields.show(control, QStringLiteral("2234.5678"));
+        QVERIFY(record.save(fields));
+        QCOMPARE(stored(cost).toLongLong(), 22345678);
     }
 
     void aLocationSaveIsWholeOrNothing()

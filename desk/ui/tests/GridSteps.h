@@ -11,13 +11,16 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTableView>
 #include <QTest>
 
 namespace GridSteps {
 
 // The cell editor a user sees in `view` (one closed a moment ago may not be deleted yet).
-inline QLineEdit *shownEditor(QTableView *view)
+// Guarded: a box the grid did not mean to show may take the editor away while a test holds
+// it, and the test then fails its row rather than using a deleted editor.
+inline QPointer<QLineEdit> shownEditor(QTableView *view)
 {
     for (QLineEdit *edit : view->findChildren<QLineEdit *>(QStringLiteral("cellEdit")))
         if (edit->isVisible())
@@ -27,14 +30,25 @@ inline QLineEdit *shownEditor(QTableView *view)
 
 // Opens the editor of `cell` as a user does: a click, then a double click. The editor, or
 // nullptr when none came.
-inline QLineEdit *openCellEditor(QTableView *view, const QModelIndex &cell)
+inline QPointer<QLineEdit> openCellEditor(QTableView *view, const QModelIndex &cell)
 {
     view->scrollTo(cell);
     const QPoint at = view->visualRect(cell).center();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
-    QLineEdit *edit = nullptr;
-    return QTest::qWaitFor([&] { return (edit = shownEditor(view)) != nullptr; }) ? edit : nullptr;
+    QPointer<QLineEdit> edit;
+    return QTest::qWaitFor([&] { return (edit = shownEditor(view)) != nullptr; }) ? edit : QPointer<QLineEdit>();
+}
+
+// Types `text` into `edit` key by key as a user does; false when the editor went meanwhile.
+inline bool typeKeys(const QPointer<QLineEdit> &edit, const QString &text)
+{
+    for (const QChar c : text) {
+        if (!edit)
+            return false;
+        QTest::keyClicks(edit.data(), QString(c));
+    }
+    return !edit.isNull();
 }
 
 // Types `typed` into the cell of `row` and `field` as a user does (a click, a double click
@@ -48,18 +62,19 @@ inline void typeRefused(DataGrid *grid, int row, const QString &field, const QSt
     QVERIFY(cell.isValid());
     view->scrollTo(cell);
     QVERIFY_USABLE(view->viewport());
-    QLineEdit *edit = openCellEditor(view, cell);
+    QPointer<QLineEdit> edit = openCellEditor(view, cell);
     QVERIFY(edit);
     edit->selectAll();
-    QTest::keyClicks(edit, typed);
+    QVERIFY(typeKeys(edit, typed));
     prompt.expectMessage(Prompt::AnswerOk, message);
-    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClick(edit.data(), Qt::Key_Return);
     QTRY_VERIFY(prompt.allAnswered());
     QCOMPARE(prompt.records().last().text, message);
     QCOMPARE(prompt.records().last().icon, Prompt::Exclamation);
 
     // Back in the same cell, with what was typed, for a correction.
     QTRY_VERIFY((edit = shownEditor(view)) && edit->hasFocus());
+    QVERIFY(edit);
     QCOMPARE(edit->text(), typed);
     QCOMPARE(view->currentIndex().row(), row);
     QCOMPARE(view->currentIndex().column(), cell.column());
@@ -68,12 +83,13 @@ inline void typeRefused(DataGrid *grid, int row, const QString &field, const QSt
 // Types `text` into the cell of `row` and `field` and presses Return; true when the grid took it.
 inline bool typeInto(DataGrid *grid, int row, const QString &field, const QString &text)
 {
-    QLineEdit *edit = openCellEditor(grid->view(), grid->model()->index(row, grid->model()->columnIndex(field)));
+    const QPointer<QLineEdit> edit = openCellEditor(grid->view(), grid->model()->index(row, grid->model()->columnIndex(field)));
     if (!edit)
         return false;
     edit->selectAll();
-    QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Return);
+    if (!typeKeys(edit, text))
+        return false;
+    QTest::keyClick(edit.data(), Qt::Key_Return);
     return QTest::qWaitFor([&] { return !shownEditor(grid->view()); })
            && grid->model()->value(row, field).toString() == text;
 }

@@ -344,6 +344,7 @@ private slots:
             {"a fraction", 12.5},
             {"a negative number", -3},
             {"a large number", Q_INT64_C(123456789012345)},
+            {"an amount of four decimals", Q_INT64_C(12345678)},
             {"a long text", QString(300, QLatin1Char('w')) + QStringLiteral(" end")},
             {"two lines", QStringLiteral("first\nsecond")},
             {"blanks around", QStringLiteral("  padded  ")},
@@ -466,6 +467,44 @@ private slots:
         m_window->activateWindow();
         QTRY_COMPARE(QApplication::activeWindow(), m_window.get());
         QCOMPARE(stored(query), expected);
+    }
+
+    // A location's cost is offered in its box as stored, to its last digit, with the focus in
+    // it; one digit changed, the others are stored as they were when the user leaves the window.
+    void aCostIsOfferedAsStored_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("base cost") << "txtBaseCost"
+                                   << "CostBase";
+        QTest::newRow("unit cost") << "txtUnitCost"
+                                   << "CostHour";
+        QTest::newRow("daily cost") << "txtDayCost"
+                                    << "CostDay";
+    }
+    void aCostIsOfferedAsStored()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, field);
+        const QString cost = QStringLiteral("SELECT %1 FROM Asset WHERE AssetID = 1").arg(field);
+        QVERIFY(db().execute(QStringLiteral("UPDATE Asset SET %1 = 12345678 WHERE AssetID = 1").arg(field)));
+        frmSelect *form = open(27, QStringLiteral("Board Room"), false);
+        QVERIFY(form);
+        QVERIFY(activate(form));
+        QVERIFY(choose(form, QStringLiteral("Location Costs")));
+        auto *box = form->findChild<QLineEdit *>(control);
+        QCOMPARE(placementFault(box), QString());
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTRY_VERIFY(box->hasFocus());
+        QCOMPARE(box->text(), QStringLiteral("1234.5678"));
+        QTRY_COMPARE(ShownTextFault(box), QString());
+        QTest::keyClick(box, Qt::Key_Home);
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, QStringLiteral("2"));
+        QCOMPARE(box->text(), QStringLiteral("2234.5678"));
+        m_window->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), m_window.get());
+        QCOMPARE(stored(cost), QStringLiteral("22345678"));
     }
 
     // An employee number that is not a number is refused, naming the field; nothing is

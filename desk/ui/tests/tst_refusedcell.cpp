@@ -25,6 +25,35 @@ QString storedText(const QString &sql)
     return GridSteps::storedText(*dbMain(), sql);
 }
 
+// Closes `dialog` as a user who gives up what its grid holds: Escape in a cell editor still
+// open (a value the grid refused stays in it), then the dialog's own close. A row that went
+// wrong thus fails alone, and the next finds no window of it left open.
+void giveUpAndClose(QDialog *dialog, DataGrid *grid)
+{
+    for (int tries = 0; tries < 3 && dialog->isVisible(); ++tries) {
+        if (const QPointer<QLineEdit> edit = grid ? shownEditor(grid->view()) : nullptr)
+            QTest::keyClick(edit.data(), Qt::Key_Escape);
+        dialog->reject();
+        QCoreApplication::processEvents();
+    }
+}
+
+// The notes grid of reservation `id`'s confirmation, opened over its record window `form` as a
+// reservation made with a confirmation opens it, on its Notes page; nullptr when the window
+// did not come up.
+DataGrid *confirmationNotes(frmSelect *form, int id)
+{
+    Desk::frmConfirmation *confirmation = Desk::frmConfirmation::showFor(form, ReferenceLists::instance(), *dbMain(), id);
+    if (!QTest::qWaitForWindowExposed(confirmation))
+        return nullptr;
+    QApplication::setActiveWindow(confirmation);
+    if (!QTest::qWaitForWindowActive(confirmation))
+        return nullptr;
+    auto *tabs = confirmation->findChild<QTabBar *>(QStringLiteral("TabStrip1"));
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    return confirmation->findChild<DataGrid *>(QStringLiteral("Table1"));
+}
+
 } // namespace
 
 // A grid cell whose typed value the grid refuses, in dkmain's windows on the demo: the box
@@ -83,10 +112,11 @@ private slots:
         QCOMPARE(storedText(phone), QStringLiteral("555-0133"));
 
         // Corrected, the amount is stored as the window is left.
-        QLineEdit *edit = shownEditor(grid->view());
+        const QPointer<QLineEdit> edit = shownEditor(grid->view());
+        QVERIFY(edit);
         edit->selectAll();
-        QTest::keyClicks(edit, QStringLiteral("12.5"));
-        QTest::keyClick(edit, Qt::Key_Return);
+        QVERIFY(typeKeys(edit, QStringLiteral("12.5")));
+        QTest::keyClick(edit.data(), Qt::Key_Return);
         QTRY_VERIFY(!shownEditor(grid->view()));
         QApplication::setActiveWindow(main);
         QTRY_COMPARE(storedText(cost), QStringLiteral("125000"));
@@ -252,21 +282,23 @@ private slots:
             if (!message.isEmpty()) {
                 typeRefused(grid, 0, QStringLiteral("Cost"), typed, prompt, message);
                 checked = !QTest::currentTestFailed() && QApplication::activeWindow() == dialog;
-                if (QLineEdit *edit = shownEditor(view))
-                    QTest::keyClick(edit, Qt::Key_Escape);
-                dialog->reject();
+                giveUpAndClose(dialog, grid);
                 return;
             }
             const QString name = model->value(0, QStringLiteral("Name")).toString();
             const QVariant key = model->rowKey(0);
-            QLineEdit *edit = openCellEditor(view, cell);
+            QPointer<QLineEdit> edit = openCellEditor(view, cell);
             if (!edit) {
                 dialog->reject();
                 return;
             }
             edit->selectAll();
-            QTest::keyClicks(edit, typed);
-            QTest::keyClick(edit, Qt::Key_Return);
+            // An editor a box took away fails this row alone.
+            if (!typeKeys(edit, typed)) {
+                giveUpAndClose(dialog, grid);
+                return;
+            }
+            QTest::keyClick(edit.data(), Qt::Key_Return);
             // Down to the next row: the row left is written.
             if (QTest::qWaitFor([&] { return !shownEditor(view); }))
                 QTest::keyClick(view, Qt::Key_Down);
@@ -276,17 +308,22 @@ private slots:
                 return rows && !rows->isEmpty() ? rows->first().value(0).toString() : QString();
             };
             const bool written = QTest::qWaitFor([&] { return (cost = readCost()) == stored; });
+            if (!written) {
+                giveUpAndClose(dialog, grid);
+                return;
+            }
             const QModelIndex left = model->index(model->rowOfKey(key), cell.column());
             shownText = left.data(Qt::DisplayRole).toString();
             // Opened again, the editor offers the amount as stored, painted.
             bool painted = false;
             if ((edit = openCellEditor(view, left))) {
                 offeredText = edit->text();
-                painted = QTest::qWaitFor([&] { return (offeredFault = ShownTextFault(edit)).isEmpty(); });
-                QTest::keyClick(edit, Qt::Key_Escape);
+                painted = QTest::qWaitFor([&] { return edit && (offeredFault = ShownTextFault(edit)).isEmpty(); });
+                if (edit)
+                    QTest::keyClick(edit.data(), Qt::Key_Escape);
             }
             checked = written && painted && QApplication::activeWindow() == dialog;
-            dialog->reject();
+            giveUpAndClose(dialog, grid);
         });
         auto *open = main->findChild<QAction *>(QStringLiteral("mnuAdminStdNotes"));
         QVERIFY(open);
@@ -302,6 +339,103 @@ private slots:
             QCOMPARE(GridSteps::storedText(*otherDesk, costs), before);
             QCOMPARE(prompt.texts().filter(message).size(), 1);
         }
+        QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join(QLatin1Char('\n'))));
+    }
+
+    // A stored amount of four decimals in the Cost cell of each grid that edits one, its
+    // window opened as dkmain opens it: the editor offers it digit for digit, and one digit
+    // changed (the first, over Home and Delete) stores the others as they were once the row
+    // is left.
+    void oneDigitOfAStoredAmountChanged_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("table"); // the table of the grid's rows
+        QTest::newRow("standard notes") << "frmStandardNotes"
+                                        << "StandardNotes";
+        QTest::newRow("reservation notes") << "frmNotes"
+                                           << "Note";
+        QTest::newRow("confirmation notes") << "frmConfirmation"
+                                            << "Note";
+        QTest::newRow("profile notes") << "frmSelect"
+                                       << "ProfileNote";
+    }
+    void oneDigitOfAStoredAmountChanged()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, table);
+
+        DemoSite demo;
+        ScriptedPrompt prompt;
+        Desk::frmMain *main = startOn(demo, prompt);
+        QVERIFY(main);
+        const int reservation = storedText(QStringLiteral("SELECT Reservation FROM Note ORDER BY Reservation")).toInt();
+        QVERIFY(reservation > 0);
+        // Every row of the grid holds the amount, so whichever row comes first holds it.
+        const QString where = table == QLatin1String("Note")          ? QStringLiteral(" WHERE Reservation = %1").arg(reservation)
+                              : table == QLatin1String("ProfileNote") ? QStringLiteral(" WHERE LastName = 'Adams' AND FirstName = 'Grace'")
+                                                                      : QString();
+        QVERIFY(dbMain()->execute(QStringLiteral("UPDATE \"%1\" SET Cost = 12345678").arg(table) + where));
+
+        QString offered;
+        QString stored;
+        const auto changeOneDigit = [&](DataGrid *grid) {
+            if (!grid)
+                return false;
+            QTableView *view = grid->view();
+            GridModel *model = grid->model();
+            const QPointer<QLineEdit> edit = openCellEditor(view, model->index(0, model->columnIndex(QStringLiteral("Cost"))));
+            if (!edit)
+                return false;
+            offered = edit->text();
+            QTest::keyClick(edit.data(), Qt::Key_Home);
+            QTest::keyClick(edit.data(), Qt::Key_Delete);
+            if (!typeKeys(edit, QStringLiteral("2")))
+                return false;
+            QTest::keyClick(edit.data(), Qt::Key_Return);
+            if (!QTest::qWaitFor([&] { return !shownEditor(view); }))
+                return false;
+            // Down to the next row: the row left is written.
+            QTest::keyClick(view, Qt::Key_Down);
+            const QString costs = QStringLiteral("SELECT group_concat(Cost, '/') FROM \"%1\"").arg(table) + where;
+            return QTest::qWaitFor([&] { return (stored = storedText(costs)).split(QLatin1Char('/')).contains(QStringLiteral("22345678")); })
+                   && stored.count(QStringLiteral("22345678")) == 1;
+        };
+
+        bool changed = false;
+        if (window == QLatin1String("frmStandardNotes") || window == QLatin1String("frmNotes")) {
+            ModalScript script;
+            script.when(window, [&](QDialog *dialog) {
+                auto *grid = dialog->findChild<DataGrid *>(window == QLatin1String("frmNotes") ? QStringLiteral("TDBGrid1")
+                                                                                               : QStringLiteral("Table1"));
+                changed = changeOneDigit(grid);
+                giveUpAndClose(dialog, grid);
+            });
+            if (window == QLatin1String("frmStandardNotes")) {
+                auto *open = main->findChild<QAction *>(QStringLiteral("mnuAdminStdNotes"));
+                QVERIFY(open);
+                open->trigger();
+            } else {
+                Notes::NoteWindows::showNotes(reservation);
+            }
+            QVERIFY2(script.done(), qPrintable(script.waitingFor()));
+        } else {
+            const QPointer<frmSelect> form = openFromList(main, 1, QStringLiteral("Adams, Grace"));
+            QVERIFY(form);
+            if (window == QLatin1String("frmConfirmation")) {
+                DataGrid *grid = confirmationNotes(form, reservation);
+                QVERIFY_USABLE(grid);
+                changed = changeOneDigit(grid);
+            } else {
+                turnToPage(form, QStringLiteral("Notes"));
+                if (QTest::currentTestFailed())
+                    return;
+                auto *grid = form->findChild<DataGrid *>(QStringLiteral("TDBGrid1"));
+                QVERIFY_USABLE(grid);
+                changed = changeOneDigit(grid);
+            }
+        }
+        QCOMPARE(offered, QStringLiteral("1234.5678"));
+        QVERIFY2(changed, qPrintable(QStringLiteral("stored: ") + stored));
         QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join(QLatin1Char('\n'))));
     }
 
@@ -347,11 +481,12 @@ private slots:
                                       const QString &otherChange, const QString &message) {
             QTableView *view = grid->view();
             const QModelIndex cell = grid->model()->index(0, grid->model()->columnIndex(field));
-            QLineEdit *edit = openCellEditor(view, cell);
+            const QPointer<QLineEdit> edit = openCellEditor(view, cell);
             if (!edit)
                 return false;
             edit->selectAll();
-            QTest::keyClicks(edit, first);
+            if (!typeKeys(edit, first))
+                return false;
             do
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             while (QApplication::focusWidget()->objectName() != QLatin1String("cellEdit"));
@@ -423,21 +558,14 @@ private slots:
             QVERIFY(kept);
             QCOMPARE(storedText(note), QStringLiteral("For twelve/120000"));
         } else if (window == QLatin1String("frmConfirmation")) {
-            // Opened as a reservation made with a confirmation opens it, over its record window.
             const QPointer<frmSelect> form = openFromList(main, 1, QStringLiteral("Adams, Grace"));
             QVERIFY(form);
             const int id = storedText(QStringLiteral("SELECT ID FROM Reservation WHERE ID NOT IN "
                                                      "(SELECT Reservation FROM \"Note\") ORDER BY ID"))
                                .toInt();
-            Desk::frmConfirmation *confirmation =
-                Desk::frmConfirmation::showFor(form, ReferenceLists::instance(), *dbMain(), id);
-            QVERIFY(QTest::qWaitForWindowExposed(confirmation));
-            QApplication::setActiveWindow(confirmation);
-            QVERIFY(QTest::qWaitForWindowActive(confirmation));
-            auto *tabs = confirmation->findChild<QTabBar *>(QStringLiteral("TabStrip1"));
-            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
-            auto *grid = confirmation->findChild<DataGrid *>(QStringLiteral("Table1"));
+            DataGrid *grid = confirmationNotes(form, id);
             QVERIFY_USABLE(grid);
+            QWidget *confirmation = grid->window();
             QVERIFY(typeAndLeave(grid, QStringLiteral("Name"), QStringLiteral("Coffee"), QStringLiteral("For ten"), QString(),
                                  QStringLiteral("Notes must be given a category from the list")));
             const QString note = QStringLiteral("SELECT Name || '/' || NoteCategory || '/' || \"Note\" FROM \"Note\" "
@@ -553,9 +681,9 @@ private slots:
         // Typed into the new-row line, the editor left open.
         const int row = model->newRowLine();
         const QModelIndex cell = model->index(row, model->columnIndex(field));
-        QLineEdit *edit = openCellEditor(view, cell);
+        const QPointer<QLineEdit> edit = openCellEditor(view, cell);
         QVERIFY(edit);
-        QTest::keyClicks(edit, typed);
+        QVERIFY(typeKeys(edit, typed));
 
         // Leaves the row (a click on the first row's cell) or the window (the main window
         // activated), then comes back to the window as the user does.

@@ -111,6 +111,34 @@ private slots:
         QVERIFY(prompt.problems().isEmpty());
     }
 
+    // A stored cost of four decimals is offered digit for digit in its box, the focus in it;
+    // one digit changed, OK stores the others as they were.
+    void aStoredCostIsOfferedAsStored()
+    {
+        ScriptedPrompt prompt;
+        const int key = frmWorkRequest::NewWorkRequest("Adams", "Grace");
+        QVERIFY(key > 0);
+        click("cmdCancel");
+        QVERIFY(dbMain()->execute(QStringLiteral("UPDATE WorkOrder SET Cost = 12345678")));
+        QString offered;
+        QTimer::singleShot(0, this, [&] {
+            auto *cost = control<QLineEdit>("txtCost");
+            QVERIFY(QTest::qWaitForWindowExposed(&frmWorkRequest::instance()));
+            QTest::mouseClick(cost, Qt::LeftButton);
+            QTRY_VERIFY(cost->hasFocus());
+            offered = cost->text();
+            QTRY_COMPARE(ShownTextFault(cost), QString());
+            QTest::keyClick(cost, Qt::Key_Home);
+            QTest::keyClick(cost, Qt::Key_Delete);
+            QTest::keyClicks(cost, QStringLiteral("2"));
+            click("Command2");
+        });
+        frmWorkRequest::OpenWorkRequest(key);
+        QCOMPARE(offered, QStringLiteral("1234.5678"));
+        QCOMPARE(stored("Cost"), QStringLiteral("22345678"));
+        QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join(QLatin1Char('\n'))));
+    }
+
     void printsToThePreview()
     {
         ScriptedPrompt prompt;
