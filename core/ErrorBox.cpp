@@ -2,7 +2,7 @@
 
 #include "AppControl.h"
 #include "Database.h"
-#include "Language.h"
+#include "Translate.h"
 #include "Progress.h"
 #include "Prompt.h"
 #include "Shutdown.h"

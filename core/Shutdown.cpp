@@ -8,7 +8,7 @@
 #include "Formats.h"
 #include "GuiMisc.h"
 #include "IniFile.h"
-#include "Language.h"
+#include "Translate.h"
 #include "Progress.h"
 #include "Prompt.h"
 #include "Settings.h"

@@ -3,7 +3,7 @@
 #include "Database.h"
 #include "Formats.h"
 #include "GuiMisc.h"
-#include "Language.h"
+#include "Translate.h"
 #include "MailText.h"
 #include "Prompt.h"
 #include "ReferenceLists.h"

@@ -2,7 +2,7 @@
 
 #include "Database.h"
 #include "ErrorBox.h"
-#include "Language.h"
+#include "Translate.h"
 
 #include <optional>
 

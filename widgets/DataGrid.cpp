@@ -6,7 +6,7 @@
 #include "GridModel.h"
 #include "GuiMiscUi.h"
 #include "GridView.h"
-#include "Language.h"
+#include "Translate.h"
 #include "Prompt.h"
 #include "Shutdown.h"
 #include "Twips.h"

@@ -2,6 +2,7 @@
 #include "Database.h"
 #include "FileLock.h"
 #include "Language.h"
+#include "Translate.h"
 #include "ScriptedPrompt.h"
 #include "Shutdown.h"
 #include "TestDataDir.h"

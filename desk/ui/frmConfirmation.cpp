@@ -6,7 +6,7 @@
 #include "GridModel.h"
 #include "GridSource.h"
 #include "GuiMiscUi.h"
-#include "Language.h"
+#include "Translate.h"
 #include "MainDatabaseWatch.h"
 #include "ProgramProperties.h"
 #include "Prompt.h"

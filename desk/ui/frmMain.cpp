@@ -12,6 +12,7 @@
 #include "GuiMiscUi.h"
 #include "Help.h"
 #include "Language.h"
+#include "Translate.h"
 #include "LocationPrefix.h"
 #include "MainImages.h"
 #include "MainListCommands.h"

@@ -9,6 +9,7 @@
 #include "GuiMiscUi.h"
 #include "Help.h"
 #include "Language.h"
+#include "Translate.h"
 #include "LocatorSettings.h"
 #include "Progress.h"
 #include "Prompt.h"

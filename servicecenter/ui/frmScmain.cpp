@@ -9,7 +9,7 @@
 #include "ExceptionReportsPage.h"
 #include "GuiMiscUi.h"
 #include "Help.h"
-#include "Language.h"
+#include "Translate.h"
 #include "LocationPrefix.h"
 #include "PrinterChoice.h"
 #include "PrinterPage.h"

@@ -7,7 +7,7 @@
 #include "DeskWindows.h"
 #include "ErrorBox.h"
 #include "ExInits.h"
-#include "Language.h"
+#include "Translate.h"
 #include "ScriptedPrompt.h"
 #include "Settings.h"
 #include "Shutdown.h"
