@@ -65,10 +65,10 @@ void GridModel::setAllowAddNew(bool allow)
 
 Outcome GridModel::refresh()
 {
-    return readAll(KeptRow::AsTyped);
+    return readAll();
 }
 
-Outcome GridModel::readAll(KeptRow keep, Merge *merge)
+Outcome GridModel::readAll(Merge *merge)
 {
     std::optional<Row> kept;
     if (m_pending >= 0)
@@ -101,24 +101,24 @@ Outcome GridModel::readAll(KeptRow keep, Merge *merge)
         // What the user typed is never read over. A row the rows read no longer hold (found
         // by its rowid alone, it must still be one of the source's rows) stays after them.
         int at = kept->added ? -1 : rowOfKey(kept->key);
-        if (keep == KeptRow::MergedWithStored && at >= 0) {
+        const bool merging = merge != nullptr;
+        if (merging && at >= 0) {
             const Row &stored = m_rows.at(at);
             for (int c = 0; c < kept->values.size(); ++c) {
                 const bool typed = !sameValue(kept->values.at(c), kept->original.value(c));
                 if (!typed)
                     kept->values[c] = stored.values.at(c);
-                else if (merge && !sameValue(stored.values.at(c), kept->original.value(c)))
+                else if (!sameValue(stored.values.at(c), kept->original.value(c)))
                     merge->clashes.append(m_source.columns().at(c).caption);
             }
             // The next write checks the row against what it holds now.
             kept->original = stored.values;
-        } else if (keep == KeptRow::MergedWithStored && !kept->added) {
+        } else if (merging && !kept->added) {
             // Removed by another user: what the row showed is stored anew by the next write.
             kept->added = true;
             kept->key = QVariant();
             kept->original.clear();
-            if (merge)
-                merge->gone = true;
+            merge->gone = true;
         }
         if (at >= 0) {
             m_rows[at] = *kept;
@@ -255,22 +255,21 @@ void GridModel::bindLoaded(const QStringList &fields, const QList<QVariant> &loa
         params->insert(GridSource::loadedParam(i), Database::toSql(loaded.value(columnIndex(fields.at(i)))));
 }
 
-Outcome GridModel::conflictRefresh(KeptRow keep)
+Outcome GridModel::conflictRefresh(Merge *merge)
 {
-    Merge merge;
-    readAll(keep, &merge);
+    readAll(merge);
     m_conflict = true;
     QString told = Translate(QStringLiteral("The row was changed or removed by another user."));
-    if (keep == KeptRow::AsTyped)
+    if (!merge)
         return Outcome::refused(told);
     told += QLatin1Char(' ');
-    if (merge.gone)
+    if (merge->gone)
         told += Translate(QStringLiteral("Nothing was saved. The row keeps what it showed and is stored anew when you "
                                          "leave it; Escape gives it up."));
-    else if (!merge.clashes.isEmpty())
+    else if (!merge->clashes.isEmpty())
         told += Translate(QStringLiteral("Nothing was saved. %1 was also changed there: the row shows what you typed, "
                                          "and stores it when you leave it; Escape gives it up."))
-                    .arg(merge.clashes.join(QStringLiteral(", ")));
+                    .arg(merge->clashes.join(QStringLiteral(", ")));
     else
         told += Translate(QStringLiteral("Nothing was saved. The row shows that user's changes beside yours, and stores "
                                          "yours when you leave it; Escape gives them up."));
@@ -350,7 +349,8 @@ Outcome GridModel::submitPending()
             return inUsersWords(updated.outcome(), r, fields);
         if (updated->affected == 0) {
             transaction.rollback();
-            return conflictRefresh(KeptRow::MergedWithStored);
+            Merge merge;
+            return conflictRefresh(&merge);
         }
         if (const Outcome committed = transaction.commit(); !committed)
             return inUsersWords(committed, r, fields);
@@ -415,7 +415,7 @@ Outcome GridModel::deleteKey(const QVariant &key)
             affected = deleted->affected;
         }
         if (affected == 0)
-            return conflictRefresh(KeptRow::AsTyped);
+            return conflictRefresh();
     }
     if (r >= 0) {
         beginRemoveRows(QModelIndex(), r, r);
