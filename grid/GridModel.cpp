@@ -101,7 +101,8 @@ Outcome GridModel::readAll(Merge *merge)
         // What the user typed is never read over. A row the rows read no longer hold (found
         // by its rowid alone, it must still be one of the source's rows) stays after them.
         int at = kept->added ? -1 : rowOfKey(kept->key);
-        const bool merging = merge != nullptr;
+        // Rows that could not be read say nothing of the row as stored: it is not merged.
+        const bool merging = merge && outcome.isDone();
         if (merging && at >= 0) {
             const Row &stored = m_rows.at(at);
             for (int c = 0; c < kept->values.size(); ++c) {
@@ -257,7 +258,10 @@ void GridModel::bindLoaded(const QStringList &fields, const QList<QVariant> &loa
 
 Outcome GridModel::conflictRefresh(Merge *merge)
 {
-    readAll(merge);
+    // Unread, the rows say nothing of what became of the row: a failure of the reading is no
+    // removal, and the row stays pending as it was for the user to store or give up.
+    if (const Outcome read = readAll(merge); !read)
+        return read;
     m_conflict = true;
     QString told = Translate(QStringLiteral("The row was changed or removed by another user."));
     if (!merge)

@@ -444,8 +444,12 @@ QString firstValue(Database &db, const QString &sql, const QVariantMap &params =
 QStringList tableRows(Database &db, const QString &table)
 {
     QStringList rows;
-    for (const DbRow &row : *db.query(QStringLiteral("SELECT rowid AS n, * FROM ") + GridSource::quoteIdentifier(table)
-                                      + QStringLiteral(" ORDER BY rowid"))) {
+    const QString from = QStringLiteral(" FROM ") + GridSource::quoteIdentifier(table);
+    Result<DbRows> read = db.query(QStringLiteral("SELECT rowid AS n, *") + from + QStringLiteral(" ORDER BY rowid"));
+    // A table rebuilt without rowids (by a second desk) lists its columns alone.
+    if (!read)
+        read = db.query(QStringLiteral("SELECT *") + from + QStringLiteral(" ORDER BY 1"));
+    for (const DbRow &row : *read) {
         QStringList values;
         for (int i = 0; i < row.record().count(); ++i)
             values.append(row.value(i).isNull() ? QStringLiteral("<null>") : row.value(i).toString());
@@ -541,7 +545,8 @@ void tst_Grid::writeFindsTheRowItRead_data()
     QTest::addColumn<QString>("field");     // the field desk 1 changes; empty: desk 1 deletes the row
     QTest::addColumn<QString>("value");
     // What becomes of the row desk 1 typed: "merged" with the row as the second desk left it,
-    // or "new" (the row is gone); and the caption of a cell both desks changed.
+    // "new" (the row is gone), or "unread" (the rows cannot be read again: nothing tells what
+    // became of the row, which stays as typed); and the caption of a cell both desks changed.
     QTest::addColumn<QString>("kept");
     QTest::addColumn<QString>("clash");
 
@@ -604,6 +609,17 @@ void tst_Grid::writeFindsTheRowItRead_data()
                                                << "merged"
                                                << "Note";
     QTest::newRow("note changed, then deleted") << "note" << note << "UPDATE \"Note\" SET Name = 'Tea'" << n << n << n << n;
+    // The rows read again after the conflict cannot be read (the table, rebuilt with the row
+    // changed, has no row numbers to order them by): that is no removal, and the row is not
+    // stored anew beside the one that still exists.
+    QTest::newRow("note changed, rows unreadable")
+        << "note" << note
+        << "PRAGMA legacy_alter_table = ON; CREATE TABLE Rebuilt (\"Key\" INTEGER PRIMARY KEY, Name TEXT, \"Note\" TEXT) WITHOUT ROWID; "
+           "INSERT INTO Rebuilt SELECT \"Key\", Name, 'For 20' FROM \"Note\"; DROP TABLE \"Note\"; "
+           "ALTER TABLE Rebuilt RENAME TO \"Note\""
+        << "Note"
+        << "For 12"
+        << "unread" << n;
 }
 
 void tst_Grid::writeFindsTheRowItRead()
@@ -639,6 +655,20 @@ void tst_Grid::writeFindsTheRowItRead()
     } else {
         QVERIFY(model.setValue(0, field, value));
         written = model.submitPending();
+    }
+    if (kept == QLatin1String("unread")) {
+        // The failure is told as it stands, the row stays pending as typed, and no write
+        // (this one, nor the next) adds it anew.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            QVERIFY2(written.isFailed(), qPrintable(written.reason()));
+            QVERIFY(!model.lastFailureWasConflict());
+            QCOMPARE(model.pendingRow(), 0);
+            QCOMPARE(model.editState(), GridModel::EditState::Editing);
+            QCOMPARE(model.value(0, field).toString(), value);
+            QCOMPARE(tableRows(*m_db, table), left);
+            written = model.submitPending();
+        }
+        return;
     }
     QVERIFY(written.isRefused());
     QVERIFY(model.lastFailureWasConflict());
