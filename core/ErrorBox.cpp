@@ -1,6 +1,5 @@
 #include "ErrorBox.h"
 
-#include "AppControl.h"
 #include "Database.h"
 #include "Translate.h"
 #include "Progress.h"
@@ -64,8 +63,7 @@ Prompt::Answer ReportError(const AppError &error, std::optional<QString> module,
         // Abort ends the program at once, without a further question, and the exit code
         // tells a script that it ended on an error.
         const QScopedValueRollback aborting(g_aborting, true);
-        UnloadAll();
-        AppControl::requestQuit(ErrorExitCode);
+        EndProgram(ErrorExitCode);
         return answer;
     }
     ShowProgress(QString());

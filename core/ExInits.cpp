@@ -46,8 +46,7 @@ bool OpenMainDatabase()
             if (repaired)
                 continue;
             if (repaired.isRefused()) {
-                UnloadAll();
-                AppControl::requestQuit(ErrorExitCode);
+                EndProgram(ErrorExitCode);
                 return false;
             }
             // Nothing is open yet, so the program ends right after the message.
@@ -67,8 +66,7 @@ bool OpenMainDatabase()
         if (answer == Prompt::AnswerRetry)
             continue;
         if (answer == Prompt::AnswerIgnore) {
-            UnloadAll();
-            AppControl::requestQuit(ErrorExitCode);
+            EndProgram(ErrorExitCode);
         }
         return false;
     }

@@ -1,6 +1,5 @@
 #include "Language.h"
 
-#include "AppControl.h"
 #include "Database.h"
 #include "ErrorBox.h"
 #include "ExInits.h"
@@ -23,13 +22,6 @@ enum class Next {
     GoOn
 };
 
-// Ignore and No end the program: everything is unloaded and the program asked to quit.
-void endProgram()
-{
-    UnloadAll();
-    AppControl::requestQuit();
-}
-
 // The error box of the loader; Ignore ends the program as Abort does.
 Next reportLoadError(const AppError &error)
 {
@@ -37,7 +29,7 @@ Next reportLoadError(const AppError &error)
     if (answer == Prompt::AnswerRetry)
         return Next::Retry;
     if (answer == Prompt::AnswerIgnore)
-        endProgram();
+        EndProgram(ErrorExitCode);
     return Next::Ending;
 }
 
@@ -53,7 +45,7 @@ Next offerRepair(const QString &path)
         return Next::Retry;
     }
     if (repaired.isRefused()) {
-        endProgram();
+        EndProgram(ErrorExitCode);
         return Next::Ending;
     }
     // A failed repair belongs to the start-up window's handling of the main window's load:

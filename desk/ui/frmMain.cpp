@@ -787,8 +787,7 @@ void frmMain::closeEvent(QCloseEvent *event)
     Timer1->stop();
     m_clockTimer->stop();
     EntityWindows::instance().clearSelectForms();
-    UnloadAll();
-    AppControl::requestQuit();
+    EndProgram();
 }
 
 } // namespace Desk

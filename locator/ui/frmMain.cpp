@@ -652,8 +652,7 @@ void frmMain::popupCommand(int index)
         showProperties();
         break;
     case PopupItem::ExitProgram:
-        UnloadAll();
-        AppControl::requestQuit(0);
+        EndProgram();
         break;
     default:
         break;

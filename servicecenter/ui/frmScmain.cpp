@@ -343,8 +343,7 @@ void frmScmain::endProgram()
     Timer1->stop();
     if (isVisible())
         hide();
-    UnloadAll();
-    AppControl::requestQuit();
+    EndProgram();
 }
 
 void frmScmain::closeEvent(QCloseEvent *event)
