@@ -36,6 +36,17 @@ QString ErrorBoxText(const AppError &error, const std::optional<QString> &module
 Prompt::Answer ReportError(const AppError &error, std::optional<QString> module = {},
                            std::optional<QString> procedure = {}, std::optional<QString> task = {});
 
+// True while an error box is up: a check that runs on a timer waits for its next turn rather
+// than open a box of its own over it.
+bool ErrorBoxUp();
+
+// True while Abort in the error box ends the program: nothing more is asked of the user, and
+// what a window would tell on its way goes to standard error instead (LogPassedOver).
+bool Aborting();
+
+// Writes `text`, which is not told because Abort ends the program, to standard error.
+void LogPassedOver(const QString &text);
+
 // Writes the detail of `error` (when it says more than the box) to standard error, with the
 // captions of the procedure it failed in: what the box shows, and every box that tells of a
 // database failure, leaves the statement out.

@@ -282,9 +282,9 @@ Outcome GridModel::conflictRefresh(Merge *merge)
 
 Outcome GridModel::inUsersWords(const Outcome &failure, int r, const QStringList &fields)
 {
-    // The statement's text means nothing to the user; these two failures are theirs to act on.
-    if (failure.number() == ErrorNumber::Busy)
-        return Outcome::refused(DatabaseFailureInWords(failure));
+    // A key another row holds is the user's to act on. A database that another program keeps
+    // locked stays a failure: the window that writes the row answers it in its error box, once
+    // for the attempt, with Retry for when the other program is done.
     const int keyColumn = m_source.hasKey() ? columnIndex(m_source.keyField()) : -1;
     Row holder;
     if (failure.number() != ConstraintFailed || keyColumn < 0

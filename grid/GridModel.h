@@ -102,8 +102,7 @@ public:
     // Writes the pending row, if any. When the refusal check refuses it, or a statement
     // fails, the changes stay pending and the answer says why. What the database refuses for
     // a reason the user can act on is a refusal in the user's words: a key that another row
-    // holds (the source's row noun names the kind of row), a database that another program
-    // keeps locked.
+    // holds (the source's row noun names the kind of row).
     //
     // Where another user changed or removed the row since it was read, nothing is written and
     // nothing the user typed is lost: the rows are read again and the row stays pending. Its

@@ -302,8 +302,13 @@ void DataGrid::tellUser(const QString &text)
 {
     if (text.isEmpty())
         return;
-    const QScopedValueRollback telling(m_telling, true);
     const QString told = m_ending ? text + QStringLiteral("\n\nThe row is not stored.") : text;
+    // The user chose Abort: the program ends without a further question.
+    if (Aborting()) {
+        LogPassedOver(told);
+        return;
+    }
+    const QScopedValueRollback telling(m_telling, true);
     Prompt::instance().message(told, Prompt::Ok, Prompt::Exclamation);
 }
 

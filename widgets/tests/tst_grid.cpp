@@ -482,10 +482,11 @@ void tst_Grid::refusalsAreToldApartFromFailures_data()
                                                    << "a"
                                                    << "" << refused
                                                    << "A row named \"A\" already exists." << false;
+    // A lock is the failure of the attempt, for the window that writes the row to answer once.
     QTest::newRow("a database another program keeps locked")
         << "BuildingArea"
         << "North"
-        << "" << refused << "The database is in use by another program. Try again in a moment." << true;
+        << "" << int(Outcome::Failed) << "" << true;
     QTest::newRow("a failure of the database") << "BuildingArea"
                                                << "North"
                                                << "" << int(Outcome::Failed) << "" << false;
