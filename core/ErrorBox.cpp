@@ -120,6 +120,15 @@ AppError FromDatabaseFailure(const Outcome &failure)
     return AppError{failure.number(), DatabaseFailureInWords(failure), QStringLiteral("Database"), failure.reason()};
 }
 
+QString InUsersWords(const Outcome &outcome)
+{
+    if (!outcome.isFailed())
+        return outcome.reason();
+    const AppError error = FromOutcome(outcome);
+    LogErrorDetail(error);
+    return error.description;
+}
+
 AppError FromOutcome(const Outcome &failure)
 {
     // A failure of the database layer names its statement: the box words it as any other

@@ -68,6 +68,11 @@ QString DatabaseFailureInWords(const Outcome &failure);
 // user's words, source "Database", and its own text as the detail.
 AppError FromDatabaseFailure(const Outcome &failure);
 
+// What a plain box (a grid's own, with OK alone) tells of an outcome that was not done: a
+// refusal's reason as it stands, a failure in the words the error box gives it (FromOutcome),
+// its statement written to standard error. Every face words a failure so, never by its text.
+QString InUsersWords(const Outcome &outcome);
+
 // A failure of the programs' own checks (a setting that is no number, a file missing) as an
 // error in hand (source "Deskora"); one that came from the database, as FromDatabaseFailure.
 AppError FromOutcome(const Outcome &failure);

@@ -75,7 +75,7 @@ bool LoadLanguage()
         }
         const Next outcome = opened.outcome().number() == ErrorNumber::Damaged
                                  ? offerRepair(path)
-                                 : reportLoadError(FromDatabaseFailure(opened.outcome()));
+                                 : reportLoadError(FromOpenFailure(opened.outcome(), path));
         if (outcome == Next::Retry)
             continue;
         return outcome == Next::GoOn;

@@ -502,7 +502,7 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
     if (!(flags(index) & Qt::ItemIsEditable))
         return false;
     if (const Outcome set = setValue(index.row(), index.column(), value); !set) {
-        emit editRefused(set.reason());
+        emit editRefused(InUsersWords(set));
         return false;
     }
     return true;

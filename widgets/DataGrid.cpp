@@ -152,7 +152,7 @@ bool DataGrid::refresh(KeptRow kept)
 {
     const Outcome read = reread(kept);
     if (!read)
-        tellUser(read.reason());
+        tellUser(InUsersWords(read));
     return read.isDone();
 }
 
@@ -368,7 +368,7 @@ bool DataGrid::setCellValue(int row, const QString &field, const QVariant &value
     const Outcome set = m_model->setValue(row, field, value);
     if (set)
         return true;
-    tellUser(set.reason());
+    tellUser(InUsersWords(set));
     return false;
 }
 

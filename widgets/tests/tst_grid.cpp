@@ -1,3 +1,4 @@
+#include "ChildProcess.h"
 #include "DataGrid.h"
 #include "Database.h"
 #include "GridModel.h"
@@ -8,15 +9,20 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 
 #include <limits>
 #include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(GridColumn)
 
@@ -125,6 +131,7 @@ private slots:
     void pressesOnAnEmptyGridDoNothing();
     void rightPressChoosesFontAfterSelectAll();
     void leavingARowWritesIt();
+    void aRowAReadOnlyFileDoesNotTakeIsToldInWords();
     void selectionChangeFocusesTheGrid();
     void cellButtonIsReportedAndItsValueStored();
     void escapeOutsideAnEditorCancelsTheRowEdit();
@@ -1315,6 +1322,39 @@ void tst_Grid::leavingARowWritesIt()
     QCOMPARE(grid.model()->pendingRow(), 1);
     QCOMPARE(grid.view()->currentIndex().row(), 1);
     QCOMPARE(m_prompt->records().first().icon, Prompt::Exclamation);
+}
+
+// A row a read-only database file does not take, told as the user moves to another row: in the
+// words every box gives that failure, its statement to standard error only; the row waits.
+void tst_Grid::aRowAReadOnlyFileDoesNotTakeIsToldInWords()
+{
+    addCategories(3);
+    m_db.reset();
+    const QString path = m_data->databasePath();
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    if (const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR); fd >= 0) {
+        ::close(fd);
+        RERUN_WITHOUT_OVERRIDES(); // root writes into it all the same
+    }
+    m_db = m_data->openMain();
+    QVERIFY(m_db);
+    DataGrid grid;
+    grid.setDatabase(m_db.get());
+    grid.setSource(categorySource());
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    grid.view()->setCurrentIndex(grid.model()->index(0, 0));
+    QVERIFY(grid.model()->setValue(0, 0, QStringLiteral("First")));
+
+    const QString words = QStringLiteral("The database file is read-only, so nothing can be stored in it.");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Database Error 8: .*Statement: UPDATE")));
+    m_prompt->expectMessage(Prompt::AnswerOk, words);
+    grid.view()->setCurrentIndex(grid.model()->index(1, 0));
+    QTRY_COMPARE(m_prompt->records().size(), 1);
+    QCOMPARE(m_prompt->records().first().text, words);
+    QCOMPARE(grid.model()->pendingRow(), 0);
+    QCOMPARE(grid.view()->currentIndex().row(), 0);
+    QVERIFY(!categories().contains(QStringLiteral("First")));
 }
 
 void tst_Grid::selectionChangeFocusesTheGrid()
