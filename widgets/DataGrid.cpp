@@ -356,6 +356,17 @@ Outcome DataGrid::writeRow()
     return written;
 }
 
+void DataGrid::writeOrGiveUp()
+{
+    // A refused cell text without a row of its own holds nothing to store.
+    if (m_model->pendingRow() >= 0 || m_view->gridDelegate()->openEditor()) {
+        const QScopedValueRollback ending(m_ending, true);
+        if (toldUnlessWritten(writeRow()))
+            return;
+    }
+    giveUpPending();
+}
+
 void DataGrid::giveUpPending()
 {
     m_view->discardOpenEditor(GridView::RefusedText::Forget);
