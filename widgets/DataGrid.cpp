@@ -358,8 +358,9 @@ Outcome DataGrid::writeRow()
 
 void DataGrid::writeOrGiveUp()
 {
-    // A refused cell text without a row of its own holds nothing to store.
-    if (m_model->pendingRow() >= 0 || m_view->gridDelegate()->openEditor()) {
+    // A refused cell text without a row of its own holds nothing to store (it was told as
+    // the window was left).
+    if (m_model->pendingRow() >= 0) {
         const QScopedValueRollback ending(m_ending, true);
         if (toldUnlessWritten(writeRow()))
             return;

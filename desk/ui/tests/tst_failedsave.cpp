@@ -314,23 +314,25 @@ private:
     void abortWithARowKept()
     {
         if (!startDesk())
-            return report(QStringLiteral("dkmain did not start"));
+            return report(QStringLiteral("step missing: dkmain did not start"));
         m_window->findChild<QAction *>(QStringLiteral("mnuAdminNote"))->trigger();
         DataGrid *categories = nullptr;
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w->objectName() == QLatin1String("frmNoteCategory") && w->isVisible())
                 categories = w->findChild<DataGrid *>(QStringLiteral("Table1"));
         if (!categories)
-            return report(QStringLiteral("no Note Categories"));
+            return report(QStringLiteral("step missing: Note Categories"));
         GridModel *model = categories->model();
         QLineEdit *edit = GridSteps::openCellEditor(categories->view(), model->index(model->newRowLine(), 0));
         if (!edit)
-            return report(QStringLiteral("no cell editor in Note Categories"));
+            return report(QStringLiteral("step missing: a cell editor in Note Categories"));
         QTest::keyClicks(edit, QStringLiteral("Security"));
 
+        // Left for the person window, Note Categories tells of its row and keeps it.
+        m_prompt->expectMessage(Prompt::AnswerOk, wordsOf(Cause::ReadOnly));
         frmSelect *form = open(1, QStringLiteral("Adams, Grace"));
         if (!form || !choose(form, QStringLiteral("Personal Profile")))
-            return report(QStringLiteral("no person window"));
+            return report(QStringLiteral("step missing: the person window"));
         auto *phone = form->findChild<QLineEdit *>(QStringLiteral("txtPhone"));
         phone->selectAll();
         QTest::keyClicks(phone, QStringLiteral("555-0199"));
@@ -545,17 +547,22 @@ private slots:
     }
 
     // dkmain itself, as a process: after Abort in a record window's failed-save box, no
-    // further box comes (Note Categories' row, which the read-only file does not take either,
-    // goes untold), and the process ends with the exit code of an error.
+    // further box comes (Note Categories' row, which the read-only file does not take either
+    // and which was told as the user left it, goes untold), and the process ends with the
+    // exit code of an error.
     void abortEndsTheProgramWithItsCodeAndNothingMore()
     {
         QVERIFY(makeSite());
         PREPARE_CAUSE(Cause::ReadOnly);
         QByteArray output;
         const int code = ChildProcess::runSelf({QLatin1String(AbortingDesk)}, QProcessEnvironment(), &output);
-        const QList<QByteArray> boxes = output.split('\n').filter("box: ");
-        QVERIFY2(!output.contains("problem: ") && !output.contains("no ") && boxes.size() == 1, output.constData());
-        QVERIFY2(boxes.first().contains("Module = Select Form / Procedure = Close"), output.constData());
+        QList<QByteArray> boxes;
+        for (const QByteArray &line : output.split('\n'))
+            if (line.startsWith("box: "))
+                boxes.append(line);
+        QVERIFY2(!output.contains("problem: ") && !output.contains("step missing: ") && boxes.size() == 2, output.constData());
+        QVERIFY2(!boxes.first().contains("Module = "), output.constData());
+        QVERIFY2(boxes.last().contains("Module = Select Form / Procedure = Close"), output.constData());
         QCOMPARE(code, ErrorExitCode);
         QCOMPARE(stored(QStringLiteral("SELECT count(*) FROM NoteCategory WHERE Name = 'Security'")), QStringLiteral("0"));
         QCOMPARE(stored(QStringLiteral("SELECT Phone FROM Person WHERE LastName = 'Adams'")), QStringLiteral("555-0100"));
