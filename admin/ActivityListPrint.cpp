@@ -1,7 +1,7 @@
 #include "ActivityListPrint.h"
 
 #include "Formats.h"
-#include "Language.h"
+#include "Translate.h"
 #include "ReportJob.h"
 #include "ReportPrinter.h"
 

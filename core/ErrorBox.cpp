@@ -1,8 +1,7 @@
 #include "ErrorBox.h"
 
-#include "AppControl.h"
 #include "Database.h"
-#include "Language.h"
+#include "Translate.h"
 #include "Progress.h"
 #include "Prompt.h"
 #include "Shutdown.h"
@@ -27,6 +26,8 @@ QString ErrorBoxText(const AppError &error, const std::optional<QString> &module
 namespace {
 // True while an Abort unloads the program's windows.
 bool g_aborting = false;
+// Error boxes up, one over another.
+int g_boxesUp = 0;
 
 // One line on standard error for `error`, telling `what` with the box's captions.
 void logError(const AppError &error, const QString &what, const std::optional<QString> &module,
@@ -37,6 +38,21 @@ void logError(const AppError &error, const QString &what, const std::optional<QS
                                 + captions;
 }
 } // namespace
+
+bool ErrorBoxUp()
+{
+    return g_boxesUp > 0;
+}
+
+bool Aborting()
+{
+    return g_aborting;
+}
+
+void LogPassedOver(const QString &text)
+{
+    qWarning().noquote() << QStringLiteral("Not told, as Abort ends the program: ") + text;
+}
 
 void LogErrorDetail(const AppError &error, const std::optional<QString> &module,
                     const std::optional<QString> &procedure, const std::optional<QString> &task)
@@ -58,14 +74,15 @@ Prompt::Answer ReportError(const AppError &error, std::optional<QString> module,
         return Prompt::AnswerIgnore;
     }
     const QString text = ErrorBoxText(error, module, procedure, task);
+    ++g_boxesUp;
     const Prompt::Answer answer = Prompt::instance().message(
         text, Prompt::AbortRetryIgnore, Prompt::Exclamation, error.source + QStringLiteral(" Error"));
+    --g_boxesUp;
     if (answer == Prompt::AnswerAbort) {
         // Abort ends the program at once, without a further question, and the exit code
         // tells a script that it ended on an error.
         const QScopedValueRollback aborting(g_aborting, true);
-        UnloadAll();
-        AppControl::requestQuit(ErrorExitCode);
+        EndProgram(ErrorExitCode);
         return answer;
     }
     ShowProgress(QString());
@@ -101,6 +118,15 @@ QString DatabaseFailureInWords(const Outcome &failure)
 AppError FromDatabaseFailure(const Outcome &failure)
 {
     return AppError{failure.number(), DatabaseFailureInWords(failure), QStringLiteral("Database"), failure.reason()};
+}
+
+QString InUsersWords(const Outcome &outcome)
+{
+    if (!outcome.isFailed())
+        return outcome.reason();
+    const AppError error = FromOutcome(outcome);
+    LogErrorDetail(error);
+    return error.description;
 }
 
 AppError FromOutcome(const Outcome &failure)

@@ -36,6 +36,17 @@ QString ErrorBoxText(const AppError &error, const std::optional<QString> &module
 Prompt::Answer ReportError(const AppError &error, std::optional<QString> module = {},
                            std::optional<QString> procedure = {}, std::optional<QString> task = {});
 
+// True while an error box is up: a check that runs on a timer waits for its next turn rather
+// than open a box of its own over it.
+bool ErrorBoxUp();
+
+// True while Abort in the error box ends the program: nothing more is asked of the user, and
+// what a window would tell on its way goes to standard error instead (LogPassedOver).
+bool Aborting();
+
+// Writes `text`, which is not told because Abort ends the program, to standard error.
+void LogPassedOver(const QString &text);
+
 // Writes the detail of `error` (when it says more than the box) to standard error, with the
 // captions of the procedure it failed in: what the box shows, and every box that tells of a
 // database failure, leaves the statement out.
@@ -56,6 +67,11 @@ QString DatabaseFailureInWords(const Outcome &failure);
 // The Failed outcome of a database call as an error in hand: its number, its description in the
 // user's words, source "Database", and its own text as the detail.
 AppError FromDatabaseFailure(const Outcome &failure);
+
+// What a plain box (a grid's own, with OK alone) tells of an outcome that was not done: a
+// refusal's reason as it stands, a failure in the words the error box gives it (FromOutcome),
+// its statement written to standard error. Every face words a failure so, never by its text.
+QString InUsersWords(const Outcome &outcome);
 
 // A failure of the programs' own checks (a setting that is no number, a file missing) as an
 // error in hand (source "Deskora"); one that came from the database, as FromDatabaseFailure.

@@ -46,8 +46,7 @@ bool OpenMainDatabase()
             if (repaired)
                 continue;
             if (repaired.isRefused()) {
-                UnloadAll();
-                AppControl::requestQuit(ErrorExitCode);
+                EndProgram(ErrorExitCode);
                 return false;
             }
             // Nothing is open yet, so the program ends right after the message.
@@ -56,19 +55,13 @@ bool OpenMainDatabase()
             return false;
         }
 
-        AppError failure = FromDatabaseFailure(error);
-        // The engine only says it is "unable to open database file" when it may not make its
-        // journal beside the database: the user must learn which folder to mend.
-        const QFileInfo file(path);
-        if (file.exists() && !QFileInfo(file.absolutePath()).isWritable())
-            failure.description = UnwritableFolderText(file.absolutePath());
+        const AppError failure = FromOpenFailure(error, path);
         // The error number stands in the place of the module caption.
         const Prompt::Answer answer = ReportError(failure, QString::number(error.number()));
         if (answer == Prompt::AnswerRetry)
             continue;
         if (answer == Prompt::AnswerIgnore) {
-            UnloadAll();
-            AppControl::requestQuit(ErrorExitCode);
+            EndProgram(ErrorExitCode);
         }
         return false;
     }
@@ -78,6 +71,17 @@ QString UnwritableFolderText(const QString &folder)
 {
     return QStringLiteral("The data folder ") + folder
            + QStringLiteral(" cannot be written, so the database in it cannot be opened.");
+}
+
+AppError FromOpenFailure(const Outcome &failure, const QString &path)
+{
+    AppError error = FromDatabaseFailure(failure);
+    // The engine says only that it is "unable to open database file", or that the database
+    // is read-only, when it may not make its journal beside the database.
+    const QFileInfo file(path);
+    if (file.exists() && !QFileInfo(file.absolutePath()).isWritable())
+        error.description = UnwritableFolderText(file.absolutePath());
+    return error;
 }
 
 void CloseAllDatabases()

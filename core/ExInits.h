@@ -8,6 +8,7 @@
 #include <memory>
 
 class Database;
+struct AppError;
 
 // The shared database connection of dkmain and the registry of open databases.
 
@@ -29,6 +30,12 @@ bool OpenMainDatabase();
 // The error box's text for a database that cannot be opened because its folder cannot be
 // written.
 QString UnwritableFolderText(const QString &folder);
+
+// The failure to open the database at `path` as the error in hand: worded as any database
+// failure (FromDatabaseFailure), or, where the folder that holds the file cannot be written,
+// naming that folder: the database engine cannot open a file there (it makes its journal
+// beside it), and the user must learn which folder to mend.
+AppError FromOpenFailure(const Outcome &failure, const QString &path);
 
 // Closes dbMain (deleting it, so dbMain() is nullptr afterwards) and every other database
 // registered below (Database::close()).

@@ -1,7 +1,7 @@
 #include "Formats.h"
 
 #include "Database.h"
-#include "Language.h"
+#include "Translate.h"
 
 #include <QLocale>
 #include <QRegularExpression>

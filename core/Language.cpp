@@ -1,31 +1,16 @@
 #include "Language.h"
 
-#include "AppControl.h"
 #include "Database.h"
 #include "ErrorBox.h"
 #include "ExInits.h"
-#include "MiscString.h"
 #include "Prompt.h"
 #include "Settings.h"
 #include "Shutdown.h"
-
-#include <QHash>
+#include "Translate.h"
 
 #include <memory>
 
 namespace {
-
-// English text (case-folded) -> translation. Keys compare without regard to letter case.
-QHash<QString, MiscString> &translationList()
-{
-    static QHash<QString, MiscString> list;
-    return list;
-}
-
-QString keyOf(const QString &english)
-{
-    return english.toCaseFolded();
-}
 
 const QString kModule = QStringLiteral("Languages");
 const QString kProcedure = QStringLiteral("Init");
@@ -37,13 +22,6 @@ enum class Next {
     GoOn
 };
 
-// Ignore and No end the program: everything is unloaded and the program asked to quit.
-void endProgram()
-{
-    UnloadAll();
-    AppControl::requestQuit();
-}
-
 // The error box of the loader; Ignore ends the program as Abort does.
 Next reportLoadError(const AppError &error)
 {
@@ -51,7 +29,7 @@ Next reportLoadError(const AppError &error)
     if (answer == Prompt::AnswerRetry)
         return Next::Retry;
     if (answer == Prompt::AnswerIgnore)
-        endProgram();
+        EndProgram(ErrorExitCode);
     return Next::Ending;
 }
 
@@ -67,7 +45,7 @@ Next offerRepair(const QString &path)
         return Next::Retry;
     }
     if (repaired.isRefused()) {
-        endProgram();
+        EndProgram(ErrorExitCode);
         return Next::Ending;
     }
     // A failed repair belongs to the start-up window's handling of the main window's load:
@@ -97,7 +75,7 @@ bool LoadLanguage()
         }
         const Next outcome = opened.outcome().number() == ErrorNumber::Damaged
                                  ? offerRepair(path)
-                                 : reportLoadError(FromDatabaseFailure(opened.outcome()));
+                                 : reportLoadError(FromOpenFailure(opened.outcome(), path));
         if (outcome == Next::Retry)
             continue;
         return outcome == Next::GoOn;
@@ -121,8 +99,7 @@ bool LoadLanguage()
             return false;
     }
 
-    QHash<QString, MiscString> &list = translationList();
-    list.clear();
+    ClearTranslations();
     for (const DbRow &row : std::as_const(rows)) {
         for (;;) {
             const QVariant english = row.value(QStringLiteral("English Text"));
@@ -130,32 +107,14 @@ bool LoadLanguage()
             Outcome error;
             if (english.isNull() || translated.isNull()) {
                 error = Outcome::failed(QStringLiteral("Invalid use of Null"), 94);
-            } else if (list.contains(keyOf(english.toString()))) {
-                error = Outcome::failed(QStringLiteral("This key is already associated with an element of this collection"), 457);
-            } else {
-                list.insert(keyOf(english.toString()), MiscString{translated.toString()});
+            } else if (AddTranslation(english.toString(), translated.toString())) {
                 break;
+            } else {
+                error = Outcome::failed(QStringLiteral("This key is already associated with an element of this collection"), 457);
             }
             if (reportLoadError(FromOutcome(error)) != Next::Retry)
                 return false;
         }
     }
     return true;
-}
-
-QString Translate(const QString &english)
-{
-    const QHash<QString, MiscString> &list = translationList();
-    const auto it = list.constFind(keyOf(english));
-    return it == list.constEnd() ? english : it->Data;
-}
-
-void ClearTranslations()
-{
-    translationList().clear();
-}
-
-int TranslationCount()
-{
-    return int(translationList().size());
 }

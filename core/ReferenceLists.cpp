@@ -4,7 +4,7 @@
 #include "ErrorBox.h"
 #include "ExInits.h"
 #include "GuiMisc.h"
-#include "Language.h"
+#include "Translate.h"
 #include "PreparedStatement.h"
 #include "Progress.h"
 #include "Prompt.h"

@@ -1,6 +1,5 @@
 #include "SettingsAtStart.h"
 
-#include "AppControl.h"
 #include "ErrorBox.h"
 #include "Prompt.h"
 #include "Shutdown.h"
@@ -16,7 +15,6 @@ bool CheckSettingsAtStart(SettingsFiles files)
     std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
     std::fflush(stderr);
     Prompt::instance().message(message, Prompt::Ok, Prompt::Critical);
-    UnloadAll();
-    AppControl::requestQuit(ErrorExitCode);
+    EndProgram(ErrorExitCode);
     return false;
 }

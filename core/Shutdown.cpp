@@ -8,7 +8,7 @@
 #include "Formats.h"
 #include "GuiMisc.h"
 #include "IniFile.h"
-#include "Language.h"
+#include "Translate.h"
 #include "Progress.h"
 #include "Prompt.h"
 #include "Settings.h"
@@ -37,8 +37,7 @@ void waitBeforeEnding(const QDateTime &noted)
 
 ShutdownCheck endProgram(int exitCode = 0)
 {
-    UnloadAll();
-    AppControl::requestQuit(exitCode);
+    EndProgram(exitCode);
     return ShutdownCheck::Ending;
 }
 
@@ -156,6 +155,12 @@ UnloadingSpan::UnloadingSpan()
 UnloadingSpan::~UnloadingSpan()
 {
     g_unloading = m_was;
+}
+
+void EndProgram(int exitCode)
+{
+    UnloadAll();
+    AppControl::requestQuit(exitCode);
 }
 
 void UnloadAll()

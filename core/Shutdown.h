@@ -46,6 +46,11 @@ std::optional<ShutdownCheck> CheckShutdownOnTimer(const QString &module);
 // the same process).
 void ResetShutdownState();
 
+// The one orderly exit: unloads every window and closes every database (UnloadAll), then asks
+// the program to quit with `exitCode` (AppControl, where an error's code outlasts the plain
+// requests of the windows closed on the way).
+void EndProgram(int exitCode = 0);
+
 // Unloads every window (through the unloader the window layer installs), then closes every
 // database and clears dbMain. Errors are ignored. Does not end the program by itself.
 void UnloadAll();

@@ -2,7 +2,7 @@
 
 #include "Database.h"
 #include "Formats.h"
-#include "Language.h"
+#include "Translate.h"
 #include "ReferenceLists.h"
 
 ConfirmationParticulars ConfirmationParticulars::read(Database &db, const ReferenceLists &lists, int id)

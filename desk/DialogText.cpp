@@ -1,6 +1,6 @@
 #include "DialogText.h"
 
-#include "Language.h"
+#include "Translate.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #include "HourCaption.h"
 
 #include "Formats.h"
-#include "Language.h"
+#include "Translate.h"
 
 QString HourCaption::hourText(int hour)
 {

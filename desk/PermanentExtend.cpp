@@ -3,7 +3,7 @@
 #include "Clock.h"
 #include "Database.h"
 #include "Formats.h"
-#include "Language.h"
+#include "Translate.h"
 #include "Prompt.h"
 #include "Reservation.h"
 

@@ -1,7 +1,7 @@
 #include "RepeatPlanner.h"
 
 #include "Formats.h"
-#include "Language.h"
+#include "Translate.h"
 
 #include <QLocale>
 

@@ -1,7 +1,7 @@
 #include "RepeatRun.h"
 
 #include "Formats.h"
-#include "Language.h"
+#include "Translate.h"
 #include "Reservation.h"
 #include "SearchProfileList.h"
 

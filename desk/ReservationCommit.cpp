@@ -3,7 +3,7 @@
 #include "Database.h"
 #include "DialogText.h"
 #include "Formats.h"
-#include "Language.h"
+#include "Translate.h"
 #include "Prompt.h"
 #include "ReferenceLists.h"
 #include "Reservation.h"

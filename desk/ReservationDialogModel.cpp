@@ -1,7 +1,7 @@
 #include "ReservationDialogModel.h"
 
 #include "DialogDispatch.h"
-#include "Language.h"
+#include "Translate.h"
 #include "LocationSearch.h"
 #include "Prompt.h"
 #include "ReferenceLists.h"

@@ -4,7 +4,7 @@
 #include "DialogText.h"
 #include "ErrorBox.h"
 #include "Formats.h"
-#include "Language.h"
+#include "Translate.h"
 #include "Prompt.h"
 #include "Reservation.h"
 #include "WaitList.h"

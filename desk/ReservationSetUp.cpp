@@ -4,7 +4,7 @@
 #include "DialogText.h"
 #include "DialogMoment.h"
 #include "Formats.h"
-#include "Language.h"
+#include "Translate.h"
 #include "ListKind.h"
 #include "ReservationAction.h"
 #include "ReferenceLists.h"

@@ -4,7 +4,7 @@
 #include "ExInits.h"
 #include "Formats.h"
 #include "GuiMisc.h"
-#include "Language.h"
+#include "Translate.h"
 #include "PageRecorder.h"
 #include "QuickReportRun.h"
 #include "ReportJob.h"

@@ -4,7 +4,7 @@
 #include "DeskReportText.h"
 #include "Formats.h"
 #include "GuiMisc.h"
-#include "Language.h"
+#include "Translate.h"
 #include "MailText.h"
 #include "Prompt.h"
 #include "ReferenceLists.h"

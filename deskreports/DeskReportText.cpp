@@ -3,7 +3,7 @@
 #include "Database.h"
 #include "ErrorBox.h"
 #include "Formats.h"
-#include "Language.h"
+#include "Translate.h"
 #include "Progress.h"
 #include "QuickReportRun.h"
 #include "ReportJob.h"

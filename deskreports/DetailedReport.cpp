@@ -4,7 +4,7 @@
 #include "DeskReportText.h"
 #include "ExInits.h"
 #include "Formats.h"
-#include "Language.h"
+#include "Translate.h"
 #include "QuickReportRun.h"
 #include "RecordProfile.h"
 #include "ReportJob.h"

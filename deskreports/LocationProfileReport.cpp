@@ -4,7 +4,7 @@
 #include "Database.h"
 #include "DeskReportText.h"
 #include "Formats.h"
-#include "Language.h"
+#include "Translate.h"
 #include "Progress.h"
 #include "ReportJob.h"
 

@@ -1,7 +1,7 @@
 #include "NameBadgeReport.h"
 
 #include "AttendLabels.h"
-#include "Language.h"
+#include "Translate.h"
 #include "PageRecorder.h"
 #include "QuickReportRun.h"
 #include "ReportPrinter.h"

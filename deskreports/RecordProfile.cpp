@@ -2,7 +2,7 @@
 
 #include "Database.h"
 #include "DeskReportText.h"
-#include "Language.h"
+#include "Translate.h"
 #include "ReportJob.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "DateValue.h"
 #include "ErrorBox.h"
 #include "FieldText.h"
-#include "Language.h"
+#include "Translate.h"
 #include "PreparedStatement.h"
 #include "Prompt.h"
 #include "ReservationPassword.h"

@@ -5,7 +5,7 @@
 #include "ErrorBox.h"
 #include "ExInits.h"
 #include "FieldText.h"
-#include "Language.h"
+#include "Translate.h"
 #include "Prompt.h"
 #include "RowValues.h"
 #include "Settings.h"

@@ -2,7 +2,7 @@
 
 #include "Database.h"
 #include "Formats.h"
-#include "Language.h"
+#include "Translate.h"
 #include "ListKind.h"
 #include "PreparedStatement.h"
 #include "ReferenceLists.h"

@@ -6,7 +6,7 @@
 #include "Database.h"
 #include "EntitySql.h"
 #include "EntityWindows.h"
-#include "Language.h"
+#include "Translate.h"
 #include "Prompt.h"
 #include "Reservation.h"
 #include "WholeWrite.h"

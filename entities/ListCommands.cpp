@@ -7,7 +7,7 @@
 #include "EntityWindows.h"
 #include "FieldText.h"
 #include "GuiMisc.h"
-#include "Language.h"
+#include "Translate.h"
 #include "NameEntity.h"
 #include "PersonEntity.h"
 #include "Prompt.h"

@@ -4,7 +4,7 @@
 #include "EntitySql.h"
 #include "EntityWindows.h"
 #include "FieldText.h"
-#include "Language.h"
+#include "Translate.h"
 #include "Prompt.h"
 #include "ReservationData.h"
 #include "WholeWrite.h"

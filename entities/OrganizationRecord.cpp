@@ -1,7 +1,7 @@
 #include "OrganizationRecord.h"
 
 #include "ChangedFields.h"
-#include "Language.h"
+#include "Translate.h"
 #include "ListKind.h"
 #include "PaneRecord.h"
 #include "SelectRecord.h"

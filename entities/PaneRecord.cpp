@@ -2,7 +2,7 @@
 
 #include "ChangedFields.h"
 #include "EntitySql.h"
-#include "Language.h"
+#include "Translate.h"
 
 #include <QSqlRecord>
 

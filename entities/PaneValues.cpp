@@ -1,7 +1,7 @@
 #include "PaneValues.h"
 
 #include "Formats.h"
-#include "Language.h"
+#include "Translate.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "Database.h"
 #include "EntitySql.h"
 #include "EntityWindows.h"
-#include "Language.h"
+#include "Translate.h"
 #include "PersonInfo.h"
 #include "Prompt.h"
 #include "WholeWrite.h"

@@ -2,7 +2,7 @@
 
 #include "ChangedFields.h"
 #include "Formats.h"
-#include "Language.h"
+#include "Translate.h"
 #include "ListKind.h"
 #include "PaneRecord.h"
 #include "PaneValues.h"

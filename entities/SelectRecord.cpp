@@ -1,7 +1,7 @@
 #include "SelectRecord.h"
 
 #include "Database.h"
-#include "Language.h"
+#include "Translate.h"
 #include "ListKind.h"
 #include "ReferenceLists.h"
 #include "WholeWrite.h"

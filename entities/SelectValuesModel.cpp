@@ -5,7 +5,7 @@
 #include "EntityWindows.h"
 #include "Formats.h"
 #include "GuiMisc.h"
-#include "Language.h"
+#include "Translate.h"
 #include "Progress.h"
 #include "ReferenceLists.h"
 #include "ReservationData.h"

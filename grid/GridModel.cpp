@@ -2,7 +2,7 @@
 
 #include "Database.h"
 #include "ErrorBox.h"
-#include "Language.h"
+#include "Translate.h"
 
 #include <optional>
 
@@ -65,10 +65,10 @@ void GridModel::setAllowAddNew(bool allow)
 
 Outcome GridModel::refresh()
 {
-    return readAll(KeptRow::AsTyped);
+    return readAll();
 }
 
-Outcome GridModel::readAll(KeptRow keep, Merge *merge)
+Outcome GridModel::readAll(Merge *merge)
 {
     std::optional<Row> kept;
     if (m_pending >= 0)
@@ -101,24 +101,25 @@ Outcome GridModel::readAll(KeptRow keep, Merge *merge)
         // What the user typed is never read over. A row the rows read no longer hold (found
         // by its rowid alone, it must still be one of the source's rows) stays after them.
         int at = kept->added ? -1 : rowOfKey(kept->key);
-        if (keep == KeptRow::MergedWithStored && at >= 0) {
+        // Rows that could not be read say nothing of the row as stored: it is not merged.
+        const bool merging = merge && outcome.isDone();
+        if (merging && at >= 0) {
             const Row &stored = m_rows.at(at);
             for (int c = 0; c < kept->values.size(); ++c) {
                 const bool typed = !sameValue(kept->values.at(c), kept->original.value(c));
                 if (!typed)
                     kept->values[c] = stored.values.at(c);
-                else if (merge && !sameValue(stored.values.at(c), kept->original.value(c)))
+                else if (!sameValue(stored.values.at(c), kept->original.value(c)))
                     merge->clashes.append(m_source.columns().at(c).caption);
             }
             // The next write checks the row against what it holds now.
             kept->original = stored.values;
-        } else if (keep == KeptRow::MergedWithStored && !kept->added) {
+        } else if (merging && !kept->added) {
             // Removed by another user: what the row showed is stored anew by the next write.
             kept->added = true;
             kept->key = QVariant();
             kept->original.clear();
-            if (merge)
-                merge->gone = true;
+            merge->gone = true;
         }
         if (at >= 0) {
             m_rows[at] = *kept;
@@ -255,22 +256,24 @@ void GridModel::bindLoaded(const QStringList &fields, const QList<QVariant> &loa
         params->insert(GridSource::loadedParam(i), Database::toSql(loaded.value(columnIndex(fields.at(i)))));
 }
 
-Outcome GridModel::conflictRefresh(KeptRow keep)
+Outcome GridModel::conflictRefresh(Merge *merge)
 {
-    Merge merge;
-    readAll(keep, &merge);
+    // Unread, the rows say nothing of what became of the row: a failure of the reading is no
+    // removal, and the row stays pending as it was for the user to store or give up.
+    if (const Outcome read = readAll(merge); !read)
+        return read;
     m_conflict = true;
     QString told = Translate(QStringLiteral("The row was changed or removed by another user."));
-    if (keep == KeptRow::AsTyped)
+    if (!merge)
         return Outcome::refused(told);
     told += QLatin1Char(' ');
-    if (merge.gone)
+    if (merge->gone)
         told += Translate(QStringLiteral("Nothing was saved. The row keeps what it showed and is stored anew when you "
                                          "leave it; Escape gives it up."));
-    else if (!merge.clashes.isEmpty())
+    else if (!merge->clashes.isEmpty())
         told += Translate(QStringLiteral("Nothing was saved. %1 was also changed there: the row shows what you typed, "
                                          "and stores it when you leave it; Escape gives it up."))
-                    .arg(merge.clashes.join(QStringLiteral(", ")));
+                    .arg(merge->clashes.join(QStringLiteral(", ")));
     else
         told += Translate(QStringLiteral("Nothing was saved. The row shows that user's changes beside yours, and stores "
                                          "yours when you leave it; Escape gives them up."));
@@ -279,9 +282,9 @@ Outcome GridModel::conflictRefresh(KeptRow keep)
 
 Outcome GridModel::inUsersWords(const Outcome &failure, int r, const QStringList &fields)
 {
-    // The statement's text means nothing to the user; these two failures are theirs to act on.
-    if (failure.number() == ErrorNumber::Busy)
-        return Outcome::refused(DatabaseFailureInWords(failure));
+    // A key another row holds is the user's to act on. A database that another program keeps
+    // locked stays a failure: the window that writes the row answers it in its error box, once
+    // for the attempt, with Retry for when the other program is done.
     const int keyColumn = m_source.hasKey() ? columnIndex(m_source.keyField()) : -1;
     Row holder;
     if (failure.number() != ConstraintFailed || keyColumn < 0
@@ -350,7 +353,8 @@ Outcome GridModel::submitPending()
             return inUsersWords(updated.outcome(), r, fields);
         if (updated->affected == 0) {
             transaction.rollback();
-            return conflictRefresh(KeptRow::MergedWithStored);
+            Merge merge;
+            return conflictRefresh(&merge);
         }
         if (const Outcome committed = transaction.commit(); !committed)
             return inUsersWords(committed, r, fields);
@@ -415,7 +419,7 @@ Outcome GridModel::deleteKey(const QVariant &key)
             affected = deleted->affected;
         }
         if (affected == 0)
-            return conflictRefresh(KeptRow::AsTyped);
+            return conflictRefresh();
     }
     if (r >= 0) {
         beginRemoveRows(QModelIndex(), r, r);
@@ -498,7 +502,7 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
     if (!(flags(index) & Qt::ItemIsEditable))
         return false;
     if (const Outcome set = setValue(index.row(), index.column(), value); !set) {
-        emit editRefused(set.reason());
+        emit editRefused(InUsersWords(set));
         return false;
     }
     return true;

@@ -102,8 +102,7 @@ public:
     // Writes the pending row, if any. When the refusal check refuses it, or a statement
     // fails, the changes stay pending and the answer says why. What the database refuses for
     // a reason the user can act on is a refusal in the user's words: a key that another row
-    // holds (the source's row noun names the kind of row), a database that another program
-    // keeps locked.
+    // holds (the source's row noun names the kind of row).
     //
     // Where another user changed or removed the row since it was read, nothing is written and
     // nothing the user typed is lost: the rows are read again and the row stays pending. Its
@@ -152,23 +151,21 @@ private:
     // table has a key, every column where the row is known by its rowid alone.
     QStringList loadedFields(const QStringList &fields) const;
     void bindLoaded(const QStringList &fields, const QList<QVariant> &loaded, QVariantMap *params) const;
-    // What becomes of the row being edited when the rows are read again: kept as typed, or
-    // (after a write that found the row changed or removed) merged with the row as stored.
-    enum class KeptRow {
-        AsTyped,
-        MergedWithStored
-    };
-    // What the merge met: the captions of the cells both users changed, and whether the
-    // row was gone.
+    // What the merge of the row being edited with the row as stored met: the captions of the
+    // cells both users changed, and whether the row was gone.
     struct Merge
     {
         QStringList clashes;
         bool gone = false;
     };
-    Outcome readAll(KeptRow keep, Merge *merge = nullptr);
+    // Reads every row again. The row being edited is kept as typed; with `merge` (a write
+    // found the row changed or removed) it is merged with the row as stored, which `merge`
+    // tells of. Rows that cannot be read merge nothing: the row stays as it was.
+    Outcome readAll(Merge *merge = nullptr);
     // Reads the rows again after another user changed or removed a row; the refusal says so
-    // (and, after a write, what became of the row being edited).
-    Outcome conflictRefresh(KeptRow keep);
+    // (and, after a write, with `merge`, what became of the row being edited). When the rows
+    // cannot be read, the failure comes back and the row stays pending as it was.
+    Outcome conflictRefresh(Merge *merge = nullptr);
 
     Database *m_db = nullptr;
     GridSource m_source;

@@ -5,7 +5,7 @@
 #include "Database.h"
 #include "Formats.h"
 #include "KioskRules.h"
-#include "Language.h"
+#include "Translate.h"
 #include "LocatorLog.h"
 #include "Prompt.h"
 #include "Reservation.h"

@@ -9,9 +9,13 @@ std::function<void(int)> g_handler;
 void AppControl::requestQuit(int code)
 {
     const bool first = !g_requested;
+    if (!first && (code == 0 || g_code != 0))
+        return;
     g_requested = true;
     g_code = code;
-    if (first && g_handler)
+    // The handler leaves the event loop with the code; asked again before the loop has
+    // returned, the loop returns the later code.
+    if (g_handler)
         g_handler(code);
 }
 

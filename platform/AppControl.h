@@ -4,9 +4,14 @@
 
 // The one request to end the program. Library code never calls exit(): it asks here,
 // and the program decides how to stop (leave the event loop, or end before it starts).
+// An error's code is never lowered by a plain request: ending on an error unloads the
+// windows first, and a main window that asks to quit with 0 as it closes must not make the
+// program end with 0.
 class AppControl
 {
 public:
+    // The first request asks the program to quit; a later one with an error code while the
+    // code is still 0 asks again with it.
     static void requestQuit(int code = 0);
     static bool quitRequested();
     static int exitCode();

@@ -1,7 +1,7 @@
 #include "MailAddressBook.h"
 
 #include "Database.h"
-#include "Language.h"
+#include "Translate.h"
 #include "MailMessage.h"
 #include "PersonInfo.h"
 

@@ -2,7 +2,7 @@
 
 #include "Clock.h"
 #include "Formats.h"
-#include "Language.h"
+#include "Translate.h"
 #include "LocationPrefix.h"
 #include "ReportJob.h"
 #include "ReportRows.h"

@@ -2,7 +2,7 @@
 
 #include "ColumnReportTable.h"
 #include "GuiMisc.h"
-#include "Language.h"
+#include "Translate.h"
 #include "LocationPrefix.h"
 #include "OccupancyListing.h"
 #include "ReservationData.h"

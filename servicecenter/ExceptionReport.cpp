@@ -4,7 +4,7 @@
 #include "ColumnReportTable.h"
 #include "Formats.h"
 #include "GuiMisc.h"
-#include "Language.h"
+#include "Translate.h"
 #include "LocationPrefix.h"
 #include "ReportJob.h"
 #include "ReportRows.h"

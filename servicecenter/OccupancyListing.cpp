@@ -3,7 +3,7 @@
 #include "Clock.h"
 #include "ColumnReportTable.h"
 #include "Formats.h"
-#include "Language.h"
+#include "Translate.h"
 #include "LocationPrefix.h"
 #include "PrinterChoice.h"
 #include "ReportJob.h"

@@ -2,7 +2,7 @@
 
 #include "AppControl.h"
 #include "ColumnReportTable.h"
-#include "Language.h"
+#include "Translate.h"
 #include "Prompt.h"
 #include "ReportJob.h"
 #include "ServiceReportState.h"

@@ -1,7 +1,7 @@
 #include "ReportWindow.h"
 
 #include "Formats.h"
-#include "Language.h"
+#include "Translate.h"
 
 namespace {
 QDateTime midnight(const QDate &date)

@@ -1,6 +1,6 @@
 #include "ReservationDetailBlocks.h"
 
-#include "Language.h"
+#include "Translate.h"
 #include "ReportJob.h"
 #include "ReportRows.h"
 

@@ -1,7 +1,7 @@
 #include "TestFixture.h"
 
 #include "AppControl.h"
-#include "Language.h"
+#include "Translate.h"
 #include "Settings.h"
 
 #include <QCoreApplication>

@@ -6,7 +6,7 @@
 #include "GridModel.h"
 #include "GuiMiscUi.h"
 #include "GridView.h"
-#include "Language.h"
+#include "Translate.h"
 #include "Prompt.h"
 #include "Shutdown.h"
 #include "Twips.h"
@@ -152,7 +152,7 @@ bool DataGrid::refresh(KeptRow kept)
 {
     const Outcome read = reread(kept);
     if (!read)
-        tellUser(read.reason());
+        tellUser(InUsersWords(read));
     return read.isDone();
 }
 
@@ -302,8 +302,13 @@ void DataGrid::tellUser(const QString &text)
 {
     if (text.isEmpty())
         return;
-    const QScopedValueRollback telling(m_telling, true);
     const QString told = m_ending ? text + QStringLiteral("\n\nThe row is not stored.") : text;
+    // The user chose Abort: the program ends without a further question.
+    if (Aborting()) {
+        LogPassedOver(told);
+        return;
+    }
+    const QScopedValueRollback telling(m_telling, true);
     Prompt::instance().message(told, Prompt::Ok, Prompt::Exclamation);
 }
 
@@ -351,6 +356,18 @@ Outcome DataGrid::writeRow()
     return written;
 }
 
+void DataGrid::writeOrGiveUp()
+{
+    // A refused cell text without a row of its own holds nothing to store (it was told as
+    // the window was left).
+    if (m_model->pendingRow() >= 0) {
+        const QScopedValueRollback ending(m_ending, true);
+        if (toldUnlessWritten(writeRow()))
+            return;
+    }
+    giveUpPending();
+}
+
 void DataGrid::giveUpPending()
 {
     m_view->discardOpenEditor(GridView::RefusedText::Forget);
@@ -363,7 +380,7 @@ bool DataGrid::setCellValue(int row, const QString &field, const QVariant &value
     const Outcome set = m_model->setValue(row, field, value);
     if (set)
         return true;
-    tellUser(set.reason());
+    tellUser(InUsersWords(set));
     return false;
 }
 

@@ -129,6 +129,9 @@ public:
     // Gives up the row being edited, and a refused cell text with it (the grid is to show
     // other rows).
     void giveUpPending();
+    // The rows go (the grid is to show others): the row being edited is written if it can be
+    // now, otherwise told once as not stored and given up, as when the program ends.
+    void writeOrGiveUp();
     // Sets a cell of a row from code (the cell's button choosing a value, for instance),
     // dropping the text of an editor open on that cell.
     bool setCellValue(int row, const QString &field, const QVariant &value);

@@ -1,5 +1,6 @@
 #include "GridView.h"
 
+#include "ErrorBox.h"
 #include "GridDelegate.h"
 #include "GridModel.h"
 
@@ -124,7 +125,7 @@ void GridView::writeLeftRow(const QModelIndex &left)
     // (a row that user removed is a new one now, without its key).
     const int pending = grid->pendingRow();
     m_leftRow = entryOf(pending >= 0 ? grid->index(pending, left.column()) : left);
-    tellLater(written.reason());
+    tellLater(InUsersWords(written));
 }
 
 GridView::RefusedEntry GridView::entryOf(const QModelIndex &cell, const QString &text) const

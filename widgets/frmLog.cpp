@@ -5,7 +5,7 @@
 #include "ErrorBox.h"
 #include "GridModel.h"
 #include "GuiMiscUi.h"
-#include "Language.h"
+#include "Translate.h"
 #include "Prompt.h"
 #include "RowsOnLeaving.h"
 #include "Settings.h"

@@ -4,7 +4,7 @@
 #include "ExInits.h"
 #include "GuiMiscUi.h"
 #include "LevelPage.h"
-#include "Language.h"
+#include "Translate.h"
 #include "Prompt.h"
 
 #include <QCheckBox>

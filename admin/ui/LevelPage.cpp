@@ -4,7 +4,7 @@
 #include "ErrorBox.h"
 #include "FloorLevels.h"
 #include "GuiMiscUi.h"
-#include "Language.h"
+#include "Translate.h"
 #include "Prompt.h"
 #include "Settings.h"
 

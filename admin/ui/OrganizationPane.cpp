@@ -2,7 +2,6 @@
 
 #include "EntityWindows.h"
 #include "ExInits.h"
-#include "Language.h"
 #include "OrganizationRecord.h"
 #include "frmSelectValues.h"
 

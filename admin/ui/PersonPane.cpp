@@ -3,7 +3,7 @@
 #include "DataGrid.h"
 #include "ExInits.h"
 #include "GridModel.h"
-#include "Language.h"
+#include "Translate.h"
 #include "ListCommands.h"
 #include "ListKind.h"
 #include "NoteLists.h"

@@ -10,7 +10,7 @@
 #include "ExInits.h"
 #include "GuiMiscUi.h"
 #include "Help.h"
-#include "Language.h"
+#include "Translate.h"
 #include "ListKind.h"
 #include "Prompt.h"
 #include "RecordPane.h"

@@ -1,15 +1,23 @@
 #include "AppControl.h"
+#include "ChildProcess.h"
+#include "ErrorBox.h"
+#include "ExInits.h"
 #include "Database.h"
 #include "FileLock.h"
 #include "Language.h"
+#include "Translate.h"
 #include "ScriptedPrompt.h"
 #include "Shutdown.h"
 #include "TestDataDir.h"
 
 #include <QDir>
+#include <QFile>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <memory>
+
+#include <unistd.h>
 
 class tst_Language : public QObject
 {
@@ -205,6 +213,35 @@ private slots:
         QVERIFY(!prompt.busy());
         QVERIFY(!AppControl::quitRequested());
         QCOMPARE(Translate(QStringLiteral("Open")), QStringLiteral("Open"));
+    }
+
+    // dkmain's start on a data folder it may not write, its files writable: the first database
+    // it opens is language.mdb, whose box names the folder (no statement, no bare engine
+    // message); Ignore ends the program with the code of an error.
+    void anUnwritableDataFolderIsNamed()
+    {
+        TestDataDir site;
+        QVERIFY(site.isValid());
+        fill(site, {{"ENU", "Open", "Open it"}});
+        const QString folder = site.dataDir();
+        const QFileDevice::Permissions was = QFile::permissions(folder);
+        const auto restore = qScopeGuard([&] { QFile::setPermissions(folder, was); });
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                                                  | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther));
+        if (::access(QFile::encodeName(folder).constData(), W_OK) == 0)
+            RERUN_WITHOUT_OVERRIDES(); // root writes into it all the same
+
+        ScriptedPrompt prompt;
+        prompt.expectMessage(Prompt::AnswerIgnore, UnwritableFolderText(folder));
+        QVERIFY(!LoadLanguage());
+        QVERIFY(prompt.allAnswered());
+        const QString box = prompt.records().constFirst().text;
+        QVERIFY2(box.endsWith(QStringLiteral("Module = Languages\r\nProcedure = Init\r\nTask = Undefined")), qPrintable(box));
+        for (const char *engine : {"statement", "Statement", "attempt to write", "unable to open"})
+            QVERIFY2(!box.contains(QLatin1String(engine)), qPrintable(box));
+        QVERIFY(AppControl::quitRequested());
+        QCOMPARE(AppControl::exitCode(), ErrorExitCode);
+        QCOMPARE(m_unloads, 1);
     }
 
 private:

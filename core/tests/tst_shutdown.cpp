@@ -3,7 +3,6 @@
 #include "Clock.h"
 #include "ErrorBox.h"
 #include "IniFile.h"
-#include "Language.h"
 #include "Progress.h"
 #include "ScriptedPrompt.h"
 #include "Settings.h"

@@ -1,6 +1,6 @@
 #include "TranslateForm.h"
 
-#include "Language.h"
+#include "Translate.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -200,8 +200,7 @@ QWidget *frmIntro::loadMainWindow()
         // Ignore: go on with the window as far as it loaded. Without a window there is
         // nothing to run, so the program ends in order.
         if (!main) {
-            UnloadAll();
-            AppControl::requestQuit();
+            EndProgram();
         }
         return main;
     }

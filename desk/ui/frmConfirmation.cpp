@@ -6,7 +6,7 @@
 #include "GridModel.h"
 #include "GridSource.h"
 #include "GuiMiscUi.h"
-#include "Language.h"
+#include "Translate.h"
 #include "MainDatabaseWatch.h"
 #include "ProgramProperties.h"
 #include "Prompt.h"
@@ -281,9 +281,10 @@ void frmConfirmation::bindNotes()
         return;
     }
     if (m_notesOf != ID) {
-        // The note of the reservation shown before was written, or told of, as the user left
-        // the window for the dialog that made this one: this reservation's notes take its place.
-        Table1->giveUpPending();
+        // The note of the reservation shown before was told of as the user left the window for
+        // the dialog that made this one: it is stored now if it can be (it names its own
+        // reservation), otherwise told once as not stored; this reservation's notes take its place.
+        Table1->writeOrGiveUp();
         m_notesOf = ID;
     }
     Table1->setDatabase(&m_db);

@@ -2,7 +2,7 @@
 
 #include "Formats.h"
 #include "GuiMiscUi.h"
-#include "Language.h"
+#include "Translate.h"
 #include "MainImages.h"
 #include "ProgramProperties.h"
 #include "Prompt.h"

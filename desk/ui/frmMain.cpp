@@ -12,6 +12,7 @@
 #include "GuiMiscUi.h"
 #include "Help.h"
 #include "Language.h"
+#include "Translate.h"
 #include "LocationPrefix.h"
 #include "MainImages.h"
 #include "MainListCommands.h"
@@ -585,8 +586,10 @@ void frmMain::StatusBar1_PanelClick(int panel)
 void frmMain::Timer1_Timer()
 {
     // The check's wait lets events through so its reason is painted; a tick that comes due
-    // meanwhile must not start a second check inside the first.
-    if (m_checking)
+    // meanwhile must not start a second check inside the first. An error box up (a record
+    // window's failed save, say) is answered first: the check, and a box it may need, wait for
+    // the next tick, so that a click meant for that box never lands on this one.
+    if (m_checking || ErrorBoxUp())
         return;
     m_checking = true;
     const auto done = qScopeGuard([this] { m_checking = false; });
@@ -786,8 +789,7 @@ void frmMain::closeEvent(QCloseEvent *event)
     Timer1->stop();
     m_clockTimer->stop();
     EntityWindows::instance().clearSelectForms();
-    UnloadAll();
-    AppControl::requestQuit();
+    EndProgram();
 }
 
 } // namespace Desk

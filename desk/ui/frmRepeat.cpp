@@ -3,7 +3,6 @@
 #include "ExInits.h"
 #include "ErrorBox.h"
 #include "GuiMiscUi.h"
-#include "Language.h"
 #include "Progress.h"
 #include "Prompt.h"
 #include "RepeatRun.h"

@@ -7,7 +7,7 @@
 #include "GuiMiscUi.h"
 #include "Help.h"
 #include "HourCaption.h"
-#include "Language.h"
+#include "Translate.h"
 #include "ListKind.h"
 #include "MainDatabaseWatch.h"
 #include "ProgramProperties.h"

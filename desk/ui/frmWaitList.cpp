@@ -7,7 +7,7 @@
 #include "GridModel.h"
 #include "GridSource.h"
 #include "GuiMiscUi.h"
-#include "Language.h"
+#include "Translate.h"
 #include "Prompt.h"
 #include "ReferenceLists.h"
 #include "ReportJob.h"

@@ -8,6 +8,7 @@
 #include "../../reports/tests/ReportTestSupport.h"
 #include "Formats.h"
 #include "Language.h"
+#include "Translate.h"
 #include "MailComposer.h"
 #include "MailText.h"
 #include "ReferenceLists.h"

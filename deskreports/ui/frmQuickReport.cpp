@@ -6,7 +6,7 @@
 #include "DetailedReport.h"
 #include "ExInits.h"
 #include "GuiMiscUi.h"
-#include "Language.h"
+#include "Translate.h"
 #include "NameBadgeReport.h"
 #include "NotesByCategoryReport.h"
 #include "ReportJob.h"

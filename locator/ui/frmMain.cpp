@@ -9,6 +9,7 @@
 #include "GuiMiscUi.h"
 #include "Help.h"
 #include "Language.h"
+#include "Translate.h"
 #include "LocatorSettings.h"
 #include "Progress.h"
 #include "Prompt.h"
@@ -651,8 +652,7 @@ void frmMain::popupCommand(int index)
         showProperties();
         break;
     case PopupItem::ExitProgram:
-        UnloadAll();
-        AppControl::requestQuit(0);
+        EndProgram();
         break;
     default:
         break;

@@ -4,7 +4,7 @@
 #include "Database.h"
 #include "GridModel.h"
 #include "GuiMiscUi.h"
-#include "Language.h"
+#include "Translate.h"
 #include "NoteLists.h"
 #include "Prompt.h"
 #include "TranslateForm.h"

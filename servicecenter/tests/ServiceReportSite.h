@@ -8,7 +8,6 @@
 #include "../../reports/tests/ReportTestSupport.h"
 #include "Database.h"
 #include "ExInits.h"
-#include "Language.h"
 #include "Outcome.h"
 #include "Progress.h"
 #include "ReportJob.h"

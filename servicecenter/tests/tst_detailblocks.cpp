@@ -1,6 +1,8 @@
+#include "Language.h"
 #include "ReportRows.h"
 #include "ReservationDetailBlocks.h"
 #include "ServiceReportSite.h"
+#include "Translate.h"
 
 #include <QDir>
 #include <QRegularExpression>

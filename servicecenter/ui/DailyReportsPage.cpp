@@ -2,7 +2,7 @@
 
 #include "Controls.h"
 #include "Formats.h"
-#include "Language.h"
+#include "Translate.h"
 #include "UpDown.h"
 #include "WorkingDay.h"
 

@@ -9,7 +9,7 @@
 #include "ExceptionReportsPage.h"
 #include "GuiMiscUi.h"
 #include "Help.h"
-#include "Language.h"
+#include "Translate.h"
 #include "LocationPrefix.h"
 #include "PrinterChoice.h"
 #include "PrinterPage.h"
@@ -343,8 +343,7 @@ void frmScmain::endProgram()
     Timer1->stop();
     if (isVisible())
         hide();
-    UnloadAll();
-    AppControl::requestQuit();
+    EndProgram();
 }
 
 void frmScmain::closeEvent(QCloseEvent *event)

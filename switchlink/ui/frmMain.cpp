@@ -299,8 +299,7 @@ void frmMain::closeEvent(QCloseEvent *event)
     Timer1->stop();
     if (!m_closing) {
         m_closing = true;
-        UnloadAll();
-        AppControl::requestQuit(0);
+        EndProgram();
     }
     event->accept();
 }

@@ -1,3 +1,4 @@
+#include "ChildProcess.h"
 #include "DataGrid.h"
 #include "Database.h"
 #include "GridModel.h"
@@ -8,15 +9,20 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 
 #include <limits>
 #include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(GridColumn)
 
@@ -125,6 +131,7 @@ private slots:
     void pressesOnAnEmptyGridDoNothing();
     void rightPressChoosesFontAfterSelectAll();
     void leavingARowWritesIt();
+    void aRowAReadOnlyFileDoesNotTakeIsToldInWords();
     void selectionChangeFocusesTheGrid();
     void cellButtonIsReportedAndItsValueStored();
     void escapeOutsideAnEditorCancelsTheRowEdit();
@@ -444,8 +451,12 @@ QString firstValue(Database &db, const QString &sql, const QVariantMap &params =
 QStringList tableRows(Database &db, const QString &table)
 {
     QStringList rows;
-    for (const DbRow &row : *db.query(QStringLiteral("SELECT rowid AS n, * FROM ") + GridSource::quoteIdentifier(table)
-                                      + QStringLiteral(" ORDER BY rowid"))) {
+    const QString from = QStringLiteral(" FROM ") + GridSource::quoteIdentifier(table);
+    Result<DbRows> read = db.query(QStringLiteral("SELECT rowid AS n, *") + from + QStringLiteral(" ORDER BY rowid"));
+    // A table rebuilt without rowids (by a second desk) lists its columns alone.
+    if (!read)
+        read = db.query(QStringLiteral("SELECT *") + from + QStringLiteral(" ORDER BY 1"));
+    for (const DbRow &row : *read) {
         QStringList values;
         for (int i = 0; i < row.record().count(); ++i)
             values.append(row.value(i).isNull() ? QStringLiteral("<null>") : row.value(i).toString());
@@ -478,10 +489,11 @@ void tst_Grid::refusalsAreToldApartFromFailures_data()
                                                    << "a"
                                                    << "" << refused
                                                    << "A row named \"A\" already exists." << false;
+    // A lock is the failure of the attempt, for the window that writes the row to answer once.
     QTest::newRow("a database another program keeps locked")
         << "BuildingArea"
         << "North"
-        << "" << refused << "The database is in use by another program. Try again in a moment." << true;
+        << "" << int(Outcome::Failed) << "" << true;
     QTest::newRow("a failure of the database") << "BuildingArea"
                                                << "North"
                                                << "" << int(Outcome::Failed) << "" << false;
@@ -541,7 +553,8 @@ void tst_Grid::writeFindsTheRowItRead_data()
     QTest::addColumn<QString>("field");     // the field desk 1 changes; empty: desk 1 deletes the row
     QTest::addColumn<QString>("value");
     // What becomes of the row desk 1 typed: "merged" with the row as the second desk left it,
-    // or "new" (the row is gone); and the caption of a cell both desks changed.
+    // "new" (the row is gone), or "unread" (the rows cannot be read again: nothing tells what
+    // became of the row, which stays as typed); and the caption of a cell both desks changed.
     QTest::addColumn<QString>("kept");
     QTest::addColumn<QString>("clash");
 
@@ -604,6 +617,17 @@ void tst_Grid::writeFindsTheRowItRead_data()
                                                << "merged"
                                                << "Note";
     QTest::newRow("note changed, then deleted") << "note" << note << "UPDATE \"Note\" SET Name = 'Tea'" << n << n << n << n;
+    // The rows read again after the conflict cannot be read (the table, rebuilt with the row
+    // changed, has no row numbers to order them by): that is no removal, and the row is not
+    // stored anew beside the one that still exists.
+    QTest::newRow("note changed, rows unreadable")
+        << "note" << note
+        << "PRAGMA legacy_alter_table = ON; CREATE TABLE Rebuilt (\"Key\" INTEGER PRIMARY KEY, Name TEXT, \"Note\" TEXT) WITHOUT ROWID; "
+           "INSERT INTO Rebuilt SELECT \"Key\", Name, 'For 20' FROM \"Note\"; DROP TABLE \"Note\"; "
+           "ALTER TABLE Rebuilt RENAME TO \"Note\""
+        << "Note"
+        << "For 12"
+        << "unread" << n;
 }
 
 void tst_Grid::writeFindsTheRowItRead()
@@ -639,6 +663,20 @@ void tst_Grid::writeFindsTheRowItRead()
     } else {
         QVERIFY(model.setValue(0, field, value));
         written = model.submitPending();
+    }
+    if (kept == QLatin1String("unread")) {
+        // The failure is told as it stands, the row stays pending as typed, and no write
+        // (this one, nor the next) adds it anew.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            QVERIFY2(written.isFailed(), qPrintable(written.reason()));
+            QVERIFY(!model.lastFailureWasConflict());
+            QCOMPARE(model.pendingRow(), 0);
+            QCOMPARE(model.editState(), GridModel::EditState::Editing);
+            QCOMPARE(model.value(0, field).toString(), value);
+            QCOMPARE(tableRows(*m_db, table), left);
+            written = model.submitPending();
+        }
+        return;
     }
     QVERIFY(written.isRefused());
     QVERIFY(model.lastFailureWasConflict());
@@ -1284,6 +1322,39 @@ void tst_Grid::leavingARowWritesIt()
     QCOMPARE(grid.model()->pendingRow(), 1);
     QCOMPARE(grid.view()->currentIndex().row(), 1);
     QCOMPARE(m_prompt->records().first().icon, Prompt::Exclamation);
+}
+
+// A row a read-only database file does not take, told as the user moves to another row: in the
+// words every box gives that failure, its statement to standard error only; the row waits.
+void tst_Grid::aRowAReadOnlyFileDoesNotTakeIsToldInWords()
+{
+    addCategories(3);
+    m_db.reset();
+    const QString path = m_data->databasePath();
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    if (const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR); fd >= 0) {
+        ::close(fd);
+        RERUN_WITHOUT_OVERRIDES(); // root writes into it all the same
+    }
+    m_db = m_data->openMain();
+    QVERIFY(m_db);
+    DataGrid grid;
+    grid.setDatabase(m_db.get());
+    grid.setSource(categorySource());
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    grid.view()->setCurrentIndex(grid.model()->index(0, 0));
+    QVERIFY(grid.model()->setValue(0, 0, QStringLiteral("First")));
+
+    const QString words = QStringLiteral("The database file is read-only, so nothing can be stored in it.");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Database Error 8: .*Statement: UPDATE")));
+    m_prompt->expectMessage(Prompt::AnswerOk, words);
+    grid.view()->setCurrentIndex(grid.model()->index(1, 0));
+    QTRY_COMPARE(m_prompt->records().size(), 1);
+    QCOMPARE(m_prompt->records().first().text, words);
+    QCOMPARE(grid.model()->pendingRow(), 0);
+    QCOMPARE(grid.view()->currentIndex().row(), 0);
+    QVERIFY(!categories().contains(QStringLiteral("First")));
 }
 
 void tst_Grid::selectionChangeFocusesTheGrid()

@@ -2,7 +2,7 @@
 
 #include "AppControl.h"
 #include "Clock.h"
-#include "Language.h"
+#include "Translate.h"
 #include "ProgramInfo.h"
 #include "ScreenImage.h"
 #include "ScriptedPrompt.h"

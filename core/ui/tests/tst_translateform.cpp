@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "Language.h"
+#include "Translate.h"
 #include "ScriptedPrompt.h"
 #include "TestDataDir.h"
 

@@ -4,7 +4,7 @@
 #include "Database.h"
 #include "DeskWindows.h"
 #include "ExInits.h"
-#include "Language.h"
+#include "Translate.h"
 #include "ScreenImage.h"
 #include "ScriptedPrompt.h"
 #include "Shutdown.h"

@@ -7,7 +7,7 @@
 #include "DeskWindows.h"
 #include "ErrorBox.h"
 #include "ExInits.h"
-#include "Language.h"
+#include "Translate.h"
 #include "ScriptedPrompt.h"
 #include "Settings.h"
 #include "Shutdown.h"
@@ -15,6 +15,7 @@
 #include "TestDataDir.h"
 #include "GridModel.h"
 #include "GridSteps.h"
+#include "ProgramStart.h"
 #include "frmSelect.h"
 
 #include <QAction>
@@ -25,8 +26,13 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstring>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -35,11 +41,15 @@ using Desk::frmMain;
 
 namespace {
 
-// What stands in the way of every write: the database file may not be written, or the disk
-// that holds it is full.
+// The argument that makes this program dkmain ending on Abort (see main).
+constexpr char AbortingDesk[] = "--aborting-desk";
+
+// What stands in the way of every write: the database file may not be written, the disk
+// that holds it is full, or another program holds it locked (from just before the save).
 enum class Cause {
     ReadOnly,
-    DiskFull
+    DiskFull,
+    Locked
 };
 
 // A field typed into a record window: on which page, and where the database keeps it.
@@ -60,7 +70,8 @@ Q_DECLARE_METATYPE(Cause)
 // Puts the cause in place before the program starts: the database file made read-only (the
 // test runs again without root's overrides, which would write it all the same), or the
 // databases moved onto a small file system, which is filled just before the save (the test is
-// skipped, saying why, where this machine does not let it mount one).
+// skipped, saying why, where this machine does not let it mount one). Another program's lock
+// is taken just before the save.
 #define PREPARE_CAUSE(cause) \
     do { \
         if ((cause) == Cause::ReadOnly) { \
@@ -69,7 +80,7 @@ Q_DECLARE_METATYPE(Cause)
                 ::close(fd_); \
                 RERUN_WITHOUT_OVERRIDES(); /* root writes into it */ \
             } \
-        } else if (QString why_; !moveOntoSmallDisk(&why_)) { \
+        } else if (QString why_; (cause) == Cause::DiskFull && !moveOntoSmallDisk(&why_)) { \
             QSKIP(qPrintable(why_)); \
         } \
     } while (false)
@@ -88,8 +99,9 @@ private:
     std::unique_ptr<TestDataDir> m_site;
     std::unique_ptr<ScriptedPrompt> m_prompt;
     std::unique_ptr<frmMain> m_window;
-    QString m_mount;  // the size-limited file system holding the databases, while mounted
-    QString m_filler; // the file that fills it
+    QString m_mount;                    // the size-limited file system holding the databases, while mounted
+    QString m_filler;                   // the file that fills it
+    std::unique_ptr<Database> m_locker; // another program's connection, holding the database
 
     QString databasePath() const
     {
@@ -184,6 +196,8 @@ private:
             const QDir data(m_site->dataDir());
             for (const QString &name : data.entryList({QStringLiteral("DKR.MDB*")}, QDir::Files))
                 QFile::setPermissions(data.filePath(name), QFile::permissions(data.filePath(name)) | QFile::WriteOwner);
+        } else if (cause == Cause::Locked) {
+            m_locker.reset();
         } else {
             QFile::remove(m_filler);
         }
@@ -233,9 +247,15 @@ private:
 
     static QString wordsOf(Cause cause)
     {
-        return cause == Cause::ReadOnly
-                   ? QStringLiteral("The database file is read-only, so nothing can be stored in it.")
-                   : QStringLiteral("The disk that holds the database is full. Make room on it, then try again.");
+        switch (cause) {
+        case Cause::ReadOnly:
+            return QStringLiteral("The database file is read-only, so nothing can be stored in it.");
+        case Cause::DiskFull:
+            return QStringLiteral("The disk that holds the database is full. Make room on it, then try again.");
+        case Cause::Locked:
+            break;
+        }
+        return QStringLiteral("The database is in use by another program. Try again in a moment.");
     }
 
     // The window's close box with the cause in place (a full disk filled now), the error box
@@ -246,6 +266,13 @@ private:
     {
         if (cause == Cause::DiskFull)
             QVERIFY(fillDisk());
+        if (cause == Cause::Locked) {
+            Result<std::unique_ptr<Database>> other = Database::open(databasePath());
+            QVERIFY(other);
+            m_locker = other.take();
+            QVERIFY(m_locker->execute(QStringLiteral("BEGIN IMMEDIATE")));
+            dbMain()->setBusyTimeout(300); // the program's own wait, shortened for the test
+        }
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Database Error .*Statement: ")));
         const QString words = wordsOf(cause);
         if (answer == Prompt::AnswerRetry)
@@ -267,6 +294,61 @@ private:
             QVERIFY2(!box.text.contains(QLatin1String(sql)), qPrintable(box.text));
     }
 
+public:
+    // In the child this program starts as dkmain (its start, its windows, its event loop and
+    // its exit code, on the site the test made read-only): Note Categories holds a typed row,
+    // then a person window's save fails as it closes and the user answers Abort. Prints each
+    // box it was shown and what the scripted prompt did not expect, then ends as dkmain does.
+    static int abortingDesk(int argc, char **argv)
+    {
+        QApplication app(argc, argv);
+        StartSplashProgram(QStringLiteral("dkmain"), QStringLiteral("DKR"));
+        tst_FailedSave desk;
+        QTimer::singleShot(0, &app, [&desk] { desk.abortWithARowKept(); });
+        const int code = QApplication::exec();
+        std::fflush(stdout);
+        return code;
+    }
+
+private:
+    void abortWithARowKept()
+    {
+        if (!startDesk())
+            return report(QStringLiteral("step missing: dkmain did not start"));
+        m_window->findChild<QAction *>(QStringLiteral("mnuAdminNote"))->trigger();
+        DataGrid *categories = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("frmNoteCategory") && w->isVisible())
+                categories = w->findChild<DataGrid *>(QStringLiteral("Table1"));
+        if (!categories)
+            return report(QStringLiteral("step missing: Note Categories"));
+        GridModel *model = categories->model();
+        QLineEdit *edit = GridSteps::openCellEditor(categories->view(), model->index(model->newRowLine(), 0));
+        if (!edit)
+            return report(QStringLiteral("step missing: a cell editor in Note Categories"));
+        QTest::keyClicks(edit, QStringLiteral("Security"));
+
+        // Left for the person window, Note Categories tells of its row and keeps it.
+        m_prompt->expectMessage(Prompt::AnswerOk, wordsOf(Cause::ReadOnly));
+        frmSelect *form = open(1, QStringLiteral("Adams, Grace"));
+        if (!form || !choose(form, QStringLiteral("Personal Profile")))
+            return report(QStringLiteral("step missing: the person window"));
+        auto *phone = form->findChild<QLineEdit *>(QStringLiteral("txtPhone"));
+        phone->selectAll();
+        QTest::keyClicks(phone, QStringLiteral("555-0199"));
+        m_prompt->expectMessage(Prompt::AnswerAbort, wordsOf(Cause::ReadOnly));
+        form->close();
+        for (const ScriptedPrompt::Record &box : m_prompt->records())
+            report(QStringLiteral("box: ") + QString(box.text).replace(QStringLiteral("\r\n"), QStringLiteral(" / ")));
+        for (const QString &problem : m_prompt->problems())
+            report(QStringLiteral("problem: ") + problem);
+    }
+
+    static void report(const QString &line)
+    {
+        std::printf("%s\n", line.toLocal8Bit().constData());
+    }
+
 private slots:
     void init()
     {
@@ -278,6 +360,7 @@ private slots:
     void cleanup()
     {
         const QStringList problems = m_prompt ? m_prompt->problems() : QStringList();
+        m_locker.reset();
         m_window.reset();
         m_prompt.reset();
         CloseAllDatabases();
@@ -395,7 +478,10 @@ private slots:
     {
         QTest::addColumn<Cause>("cause");
         QTest::addColumn<int>("answer");
-        for (const auto &[causeName, cause] : {std::pair{"read-only file", Cause::ReadOnly}, std::pair{"full disk", Cause::DiskFull}}) {
+        // Held by another program, the row and the fields are one attempt told once: the grid
+        // does not tell the lock in a box of its own before the window's error box.
+        for (const auto &[causeName, cause] : {std::pair{"read-only file", Cause::ReadOnly}, std::pair{"full disk", Cause::DiskFull},
+                                               std::pair{"locked by another program", Cause::Locked}}) {
             for (const auto &[answerName, answer] : {std::pair{"Retry", Prompt::AnswerRetry},
                                                      std::pair{"Ignore", Prompt::AnswerIgnore},
                                                      std::pair{"Abort", Prompt::AnswerAbort}})
@@ -429,7 +515,67 @@ private slots:
         QCOMPARE(form->isFree(), answered != Prompt::AnswerAbort);
         QCOMPARE(AppControl::quitRequested(), answered == Prompt::AnswerAbort);
     }
+
+    // The main window's wait-list check comes due while a record window's failed-save box is
+    // up: it opens no box of its own over it (a click meant for Retry would land on it), and
+    // runs at its next turn.
+    void aTimerWaitsForTheBoxUp()
+    {
+        QVERIFY(makeSite());
+        PREPARE_CAUSE(Cause::ReadOnly);
+        QVERIFY(startDesk());
+        frmSelect *form = open(1, QStringLiteral("Adams, Grace"));
+        QVERIFY(form);
+        QVERIFY(choose(form, QStringLiteral("Personal Profile")));
+        auto *phone = form->findChild<QLineEdit *>(QStringLiteral("txtPhone"));
+        phone->selectAll();
+        QTest::keyClicks(phone, QStringLiteral("555-0199"));
+        auto *timer = m_window->findChild<QTimer *>(QStringLiteral("Timer1"));
+        QVERIFY(timer);
+        bool ticked = false;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Database Error .*Statement: ")));
+        m_prompt->expectMessage(Prompt::AnswerIgnore, wordsOf(Cause::ReadOnly), [timer, &ticked] {
+            QSignalSpy due(timer, &QTimer::timeout);
+            timer->start(0);
+            ticked = due.wait();
+            timer->start(30000);
+        });
+        form->close();
+        QVERIFY(ticked);
+        QVERIFY(form->isFree());
+        QCOMPARE(m_prompt->records().size(), 1);
+    }
+
+    // dkmain itself, as a process: after Abort in a record window's failed-save box, no
+    // further box comes (Note Categories' row, which the read-only file does not take either
+    // and which was told as the user left it, goes untold), and the process ends with the
+    // exit code of an error.
+    void abortEndsTheProgramWithItsCodeAndNothingMore()
+    {
+        QVERIFY(makeSite());
+        PREPARE_CAUSE(Cause::ReadOnly);
+        QByteArray output;
+        const int code = ChildProcess::runSelf({QLatin1String(AbortingDesk)}, QProcessEnvironment(), &output);
+        QList<QByteArray> boxes;
+        for (const QByteArray &line : output.split('\n'))
+            if (line.startsWith("box: "))
+                boxes.append(line);
+        QVERIFY2(!output.contains("problem: ") && !output.contains("step missing: ") && boxes.size() == 2, output.constData());
+        QVERIFY2(!boxes.first().contains("Module = "), output.constData());
+        QVERIFY2(boxes.last().contains("Module = Select Form / Procedure = Close"), output.constData());
+        QCOMPARE(code, ErrorExitCode);
+        QCOMPARE(stored(QStringLiteral("SELECT count(*) FROM NoteCategory WHERE Name = 'Security'")), QStringLiteral("0"));
+        QCOMPARE(stored(QStringLiteral("SELECT Phone FROM Person WHERE LastName = 'Adams'")), QStringLiteral("555-0100"));
+    }
 };
 
-QTEST_MAIN(tst_FailedSave)
+int main(int argc, char **argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], AbortingDesk) == 0)
+        return tst_FailedSave::abortingDesk(argc, argv);
+    QApplication app(argc, argv);
+    tst_FailedSave test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_failedsave.moc"

@@ -13,7 +13,7 @@
 #include "Database.h"
 #include "ExInits.h"
 #include "Help.h"
-#include "Language.h"
+#include "Translate.h"
 #include "ScreenImage.h"
 #include "ScriptedPrompt.h"
 #include "Settings.h"

@@ -4,7 +4,7 @@
 #include "Database.h"
 #include "DeskWindows.h"
 #include "ExInits.h"
-#include "Language.h"
+#include "Translate.h"
 #include "PersonInfo.h"
 #include "ModalScript.h"
 #include "ReferenceLists.h"

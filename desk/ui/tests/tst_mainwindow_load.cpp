@@ -4,7 +4,7 @@
 #include "Clock.h"
 #include "Database.h"
 #include "ExInits.h"
-#include "Language.h"
+#include "Translate.h"
 #include "Progress.h"
 #include "ScriptedPrompt.h"
 #include "Shutdown.h"

@@ -11,7 +11,6 @@
 #include "Database.h"
 #include "DateRange.h"
 #include "ExInits.h"
-#include "Language.h"
 #include "ModalScript.h"
 #include "PrinterControl.h"
 #include "ReferenceLists.h"

@@ -476,7 +476,9 @@ private slots:
     void endingTellsARowThatCannotBeWrittenOnce_data()
     {
         QTest::addColumn<QString>("window");
-        QTest::addColumn<QString>("way"); // "Exit" File > Exit, "close" the main window's close, "reopen"
+        // "Exit" File > Exit, "close" the main window's close, "reopen" File > Close and Reopen
+        // Database, "another" the confirmation opened for another reservation
+        QTest::addColumn<QString>("way");
         QTest::addColumn<QString>("message");
 
         for (const char *way : {"Exit", "close", "reopen"}) {
@@ -488,6 +490,10 @@ private slots:
             if (qstrcmp(way, "reopen") != 0)
                 QTest::addRow("profile note, a refused cost, %s", way) << "frmSelect" << way << "Enter an amount.";
         }
+        QTest::newRow("confirmation, no category, another reservation")
+            << "frmConfirmation"
+            << "another"
+            << "Notes must be given a category from the list";
     }
     void endingTellsARowThatCannotBeWrittenOnce()
     {
@@ -509,6 +515,7 @@ private slots:
         QPointer<QWidget> shown;
         DataGrid *grid = nullptr;
         QPointer<frmSelect> form;
+        int id = 0;
         if (window == QLatin1String("frmNoteCategory")) {
             QVERIFY(inNotesWindow(main, window, [&](QWidget *categories, DataGrid *table) {
                 shown = categories;
@@ -518,7 +525,6 @@ private slots:
             QVERIFY(typeInto(grid, grid->model()->newRowLine(), QStringLiteral("Name"), QStringLiteral("catering")));
         } else if (window == QLatin1String("frmConfirmation")) {
             QPointer<Desk::frmConfirmation> confirmation;
-            int id = 0;
             grid = openConfirmation(main, &form, &confirmation, &id);
             QVERIFY(grid);
             shown = confirmation.data();
@@ -554,21 +560,30 @@ private slots:
         // dkmain ended: one box, which says the row is not stored.
         prompt.expectMessage(Prompt::AnswerOk, message);
         const bool reopened = way == QLatin1String("reopen");
-        if (way == QLatin1String("Exit"))
+        const bool another = way == QLatin1String("another");
+        if (way == QLatin1String("Exit")) {
             main->findChild<QAction *>(QStringLiteral("mnuFileExit"))->trigger();
-        else if (reopened)
+        } else if (reopened) {
             main->findChild<QAction *>(QStringLiteral("mnuFileReopen"))->trigger();
-        else
+        } else if (another) {
+            const int next = stored(QStringLiteral("SELECT ID FROM Reservation WHERE ID NOT IN (SELECT Reservation FROM "
+                                                   "\"Note\") AND ID <> %1 ORDER BY ID")
+                                        .arg(id))
+                                 .toInt();
+            QCOMPARE(Desk::frmConfirmation::showFor(form, ReferenceLists::instance(), *dbMain(), next), shown.data());
+            QCOMPARE(grid->model()->pendingRow(), -1);
+        } else {
             main->close();
-        QCOMPARE(AppControl::quitRequested(), !reopened);
+        }
+        QCOMPARE(AppControl::quitRequested(), !reopened && !another);
         QCoreApplication::processEvents();
         const QList<ScriptedPrompt::Record> told = prompt.records().mid(before);
         QStringList texts;
         for (const ScriptedPrompt::Record &record : told)
             texts << record.text;
         QCOMPARE(texts, QStringList{message + QStringLiteral("\n\nThe row is not stored.")});
-        QVERIFY(!shown || !shown->isVisible());
-        QCOMPARE(dbMain() != nullptr, reopened);
+        QCOMPARE(shown && shown->isVisible(), another);
+        QCOMPARE(dbMain() != nullptr, reopened || another);
         QCOMPARE(stored(count), QStringLiteral("0"));
         QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join(QLatin1Char('\n'))));
     }

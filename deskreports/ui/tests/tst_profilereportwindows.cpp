@@ -1,7 +1,6 @@
 #include "Clock.h"
 #include "Database.h"
 #include "ExInits.h"
-#include "Language.h"
 #include "PrinterControl.h"
 #include "ProfileReportWindows.h"
 #include "ReferenceLists.h"

@@ -4,7 +4,7 @@
 #include "DeskStart.h"
 #include "DeskWindows.h"
 #include "ExInits.h"
-#include "Language.h"
+#include "Translate.h"
 #include "ProgramStart.h"
 #include "ScriptedPrompt.h"
 #include "ServerFrame.h"
