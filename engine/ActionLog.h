@@ -37,6 +37,7 @@ public:
     void setPath(const QString &path) { m_path = path; }
     // The user name written with each entry; set by programs without a user, so nobody is asked.
     void setUserName(const QString &name) { m_userName = name; }
+    QString userName() const { return m_userName; }
 
     // Database/Logging: whether entries are written. Failed when the setting is no number.
     static Result<bool> isOn();
