@@ -65,8 +65,11 @@ int main(int argc, char **argv)
         values.push_back(bare.values(statement, times));
     }
 
-    BenchFigures f{QStringLiteral("SetLists (whole model)"), 300, {}, 0, true, {}};
-    BenchFigures fresh{QStringLiteral("SetLists, fresh floor"), 300, {}, 0, true, {}};
+    // The rebuild's goals: 100 ms (the tighter of its two time goals, 300 ms and 100 ms) and
+    // three times the statements' own time beside either floor; a row says "meets" only when
+    // both hold.
+    BenchFigures f{QStringLiteral("SetLists (whole model)"), 100, {}, 0, true, {}, {}, 3};
+    BenchFigures fresh{QStringLiteral("SetLists, fresh floor"), 100, {}, 0, true, {}, {}, 3};
     LocatorModel model;
     int progressCalls = 0;
     model.setProgress([&](const QString &, int) { ++progressCalls; });

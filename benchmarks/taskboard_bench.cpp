@@ -67,9 +67,11 @@ int main(int argc, char *argv[])
                             QStringLiteral("Phone Disconnect")};
     std::vector<BenchFigures> figures;
     std::vector<BenchFigures> again;
+    // Each view's goals: 100 ms and 1.3 times its statement's own time; a row says "meets"
+    // only when both hold.
     for (const QString &name : names) {
-        figures.push_back({QStringLiteral("board, a day's first showing: ") + name, 100, {}, 0, true, {}});
-        again.push_back({QStringLiteral("  shown again: ") + name, 100, {}, 0, true, {}});
+        figures.push_back({QStringLiteral("board, a day's first showing: ") + name, 100, {}, 0, true, {}, {}, 1.3});
+        again.push_back({QStringLiteral("  shown again: ") + name, 100, {}, 0, true, {}, {}, 1.3});
     }
     BenchFigures page{QStringLiteral("View Tasks page: list made, first task shown"), 100, {}, 0, false, {}};
     std::vector<double> pageCpu;

@@ -28,8 +28,13 @@ ReservationDialogModel::~ReservationDialogModel() = default;
 
 Reservation &ReservationDialogModel::freshReservation()
 {
+    // The dialog's reservation is one record for the user: the name its action log was
+    // given goes on, so the user is asked for it once, not at every new reservation.
+    const QString logName = m_reservation ? m_reservation->logName() : QString();
     m_reservation = std::make_unique<Reservation>(m_db);
     m_reservation->setTranslator([](const QString &text) { return Translate(text); });
+    if (!logName.isEmpty())
+        m_reservation->setLogName(logName);
     return *m_reservation;
 }
 

@@ -46,6 +46,7 @@ public:
     QString path() const { return m_path; }
     // The user name written with each entry; set by programs without a user, so nobody is asked.
     void setUserName(const QString &name) { m_userName = name; }
+    QString userName() const { return m_userName; }
 
     // Database/Logging: whether entries are written. Failed when the setting is no number.
     static Result<bool> isOn();

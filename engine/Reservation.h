@@ -111,6 +111,8 @@ public:
     void setDtmStart(const QVariant &value);
     // The user name of the action log; set by programs without a user, so nobody is asked.
     void setLogName(const QString &name) { m_log.setUserName(name); }
+    // The name given so far (asked at the first entry): empty until then.
+    QString logName() const { return m_log.userName(); }
     void setStrCode1(const QString &value);
     QString strCode1() const { return m_data.code1; }
     void setStrCode2(const QString &value);

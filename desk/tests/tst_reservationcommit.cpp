@@ -94,6 +94,28 @@ private slots:
         QCOMPARE(row.integer("Attendees"), 2);
     }
 
+    // With the action log on, the name it is written under is asked once for the dialog:
+    // the next new reservation of the same dialog is logged under the same name.
+    void theLogNameIsAskedOnceForTheDialog()
+    {
+        QVERIFY(site->dir.writeWindowsFile(QStringLiteral("DKR.INI"), "[Files]\r\nDatabase=" + QFile::encodeName(site->dir.dataDir())
+                                                                          + "\r\n[Database]\r\nLogging=1\r\n"));
+        site->prompt.expectInput(QStringLiteral("Ann"), false, QStringLiteral("Enter your name for the log file"));
+        for (const char *room : {"Summit", "Lakeview"}) {
+            QVERIFY(site->open(NewReservation, TargetReservation, 0).show);
+            ReservationCommit commit(*site->model, site->lists);
+            QCOMPARE(commit.commit(request(3, 9, 3, 11, QString::fromLatin1(room)), site->clock.now()),
+                     ReservationCommit::Stored);
+        }
+        QVERIFY(site->prompt.allAnswered());
+        Result<std::unique_ptr<Database>> log = Database::open(QDir(site->dir.dataDir()).filePath(QStringLiteral("DKRLOG.MDB")));
+        QVERIFY2(log, qPrintable(log.reason()));
+        QCOMPARE((*log)->query(QStringLiteral("SELECT User FROM Log"))->size(), 2);
+        const DbRows users = *(*log)->query(QStringLiteral("SELECT DISTINCT User FROM Log"));
+        QCOMPARE(users.size(), 1);
+        QCOMPARE(users.first().text(QStringLiteral("User")), QStringLiteral("Ann"));
+    }
+
     void newWaitListEntryKeepsTheRequest()
     {
         QVERIFY(site->open(NewWaitList, TargetWaitList, 0).show);

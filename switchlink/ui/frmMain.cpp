@@ -186,7 +186,7 @@ bool frmMain::load()
         m_link->PostMessage(SwitchErrors::errorLine(check.outcome())
                             + QStringLiteral(" While Reading Setting Actions/Logoff"));
     }
-    m_link->PostMessage(QStringLiteral("Started:"));
+    m_link->PostMessage(StartedText);
     showFirstPass();
     Timer1->start();
     return true;
@@ -229,6 +229,8 @@ void frmMain::showErrorCount(int count)
 
 void frmMain::Timer1_Timer()
 {
+    // The moment a pass of this tick starts.
+    const QDateTime at = m_link->now();
     switch (m_link->Tick()) {
     case SwitchLink::TickOutcome::Waiting:
         showFirstPass();
@@ -236,11 +238,8 @@ void frmMain::Timer1_Timer()
     case SwitchLink::TickOutcome::PassDone:
     case SwitchLink::TickOutcome::PassFailed:
     case SwitchLink::TickOutcome::PassStarted:
-        // The time is past: the label shows what was last posted (a pass that posts
-        // nothing leaves "Started:"), and what the pass posts follows.
-        if (!m_passSeen)
-            lblMessage->setText(m_link->message());
         m_passSeen = true;
+        showLastPass(at);
         break;
     default:
         break;
@@ -255,7 +254,17 @@ void frmMain::showFirstPass()
     // the next tick.
     const QDateTime at = m_link->nextPassAt();
     if (at.isValid())
-        lblMessage->setText(QStringLiteral("Started: first pass at ") + at.toString(QStringLiteral("HH:mm:ss")));
+        lblMessage->setText(StartedText + QStringLiteral(" first pass at ") + at.toString(QStringLiteral("HH:mm:ss")));
+}
+
+void frmMain::showLastPass(const QDateTime &at)
+{
+    // The label shows what was last posted, and what the pass posts follows. While nothing
+    // has been posted since the start, a bare "Started:" would read as if no pass had run:
+    // the label says when the last one ran (the log keeps "Started:" alone).
+    const QString posted = m_link->message();
+    lblMessage->setText(posted == StartedText ? StartedText + QStringLiteral(" last pass at ") + at.toString(QStringLiteral("HH:mm:ss"))
+                                              : posted);
 }
 
 void frmMain::cmdStart_Click()

@@ -72,6 +72,11 @@ private:
     void takeControls();
     // Until the first pass, the label says when it will run.
     void showFirstPass();
+    // Once a pass has started at `at`: what was last posted, or when the last pass ran.
+    void showLastPass(const QDateTime &at);
+
+    // What the start-up posts.
+    static inline const QString StartedText = QStringLiteral("Started:");
 
     std::unique_ptr<SwitchLink> m_link;
     std::function<void(QWidget *)> m_openEditor;

@@ -1,8 +1,9 @@
 // The README's first booking in dkmain, on a demo made at four hours of the day: the person
 // the README names opened from the main list, F2, the quick search as the dialog opens it
-// (the person's space type and area) lists a free room, and OK stores the reservation.
-// The demo is made with the clock the program reads standing at that hour, so the test
-// reads the same whatever the hour it runs.
+// (the person's space type and area) lists the two rooms the README names, and OK stores
+// the reservation. The demo is made with the clock the program reads standing at that hour,
+// so the test reads the same whatever the hour it runs; that the demo's bookings are dated
+// from that hour is checked on their own.
 
 #include "Database.h"
 #include "DeskOnDemo.h"
@@ -25,6 +26,42 @@ class tst_FirstSteps : public QObject
 private slots:
     void initTestCase() { StartSplashProgram(QStringLiteral("dkmain"), QStringLiteral("DKR")); }
     void cleanup() { DeskOnDemo::closeEverything(); }
+
+    // The demo made as the README makes one at another hour (DESKORA_DEMO_NOW through
+    // scripts/make-demo.sh): its bookings are dated from that moment, this afternoon's
+    // interview in Harbor on that day and the desk taken since the last hour from the hour
+    // before, the evening before just after midnight.
+    void theDemoIsDatedFromTheHourItIsMadeAt_data()
+    {
+        QTest::addColumn<QDateTime>("madeAt");
+        QTest::addColumn<QDateTime>("deskFrom");
+        const QDate day(2026, 1, 7);
+        QTest::newRow("00:30") << QDateTime(day, QTime(0, 30), Qt::UTC) << QDateTime(day.addDays(-1), QTime(23, 0), Qt::UTC);
+        QTest::newRow("17:59") << QDateTime(day, QTime(17, 59), Qt::UTC) << QDateTime(day, QTime(16, 0), Qt::UTC);
+    }
+    void theDemoIsDatedFromTheHourItIsMadeAt()
+    {
+        QFETCH(QDateTime, madeAt);
+        QFETCH(QDateTime, deskFrom);
+        DemoSite demo(madeAt);
+        QVERIFY2(demo.isValid(), qPrintable(demo.error()));
+        Result<std::unique_ptr<Database>> opened = Database::open(demo.databasePath());
+        QVERIFY2(opened, qPrintable(opened.reason()));
+        const auto booked = [&opened](const QString &room, const QString &name) {
+            return (*opened)->query(QStringLiteral("SELECT R.Start, R.\"End\" FROM Reservation R JOIN Asset A ON A.AssetID = R.Asset "
+                                                   "WHERE A.Name = :room AND R.Name = :name"),
+                                    {{"room", room}, {"name", name}})
+                .valueOr({});
+        };
+        const DbRows interview = booked(QStringLiteral("Harbor"), QStringLiteral("Candidate Interview"));
+        QCOMPARE(interview.size(), 1);
+        QCOMPARE(interview.first().dateTime(QStringLiteral("Start")), QDateTime(madeAt.date(), QTime(14, 0), Qt::UTC));
+        QCOMPARE(interview.first().dateTime(QStringLiteral("End")), QDateTime(madeAt.date(), QTime(15, 0), Qt::UTC));
+        const DbRows desk = booked(QStringLiteral("Desk N-01"), QStringLiteral("Kowalski, Piotr"));
+        QCOMPARE(desk.size(), 1);
+        QCOMPARE(desk.first().dateTime(QStringLiteral("Start")), deskFrom);
+        QCOMPARE(desk.first().dateTime(QStringLiteral("End")), deskFrom.addSecs(9 * 3600));
+    }
 
     void newReservationFromTheQuickSearch_data()
     {
@@ -62,7 +99,11 @@ private slots:
         QVERIFY_USABLE(show);
         QTest::mouseClick(show, Qt::LeftButton);
         auto *rooms = dialog->findChild<QListWidget *>(QStringLiteral("List1"));
-        QVERIFY2(rooms->count() >= 1, "the quick search lists no free room");
+        // The README's two rooms: the wing's other meeting rooms are taken for part of the day.
+        QStringList listed;
+        for (int i = 0; i < rooms->count(); ++i)
+            listed << rooms->item(i)->text();
+        QCOMPARE(listed, (QStringList{QStringLiteral("Beacon"), QStringLiteral("Pier")}));
         QVERIFY_USABLE(rooms);
         QListWidgetItem *first = rooms->item(0);
         const QString room = first->text();

@@ -1,9 +1,10 @@
 // The README's first booking at the kiosk, on a demo made at four hours of the day: Grace
 // Adams touched in the list, Reserve, her code 1001 on the keypad and OK with the dialog's
 // own choices (a room from her profile, until midnight) store a reservation from now to
-// midnight, also after dkmain's first booking (the README's, above it) took a room of her
-// wing for the whole day. The demo is made with the clock the kiosk reads standing at that
-// hour, so the test reads the same whatever the hour it runs.
+// midnight in the room the README names for that hour, also after dkmain's first booking
+// (the README's, above it) took a room of her wing for the whole day. The demo is made with
+// the clock the kiosk reads standing at that hour, so the test reads the same whatever the
+// hour it runs.
 
 #include "Database.h"
 #include "DemoSite.h"
@@ -39,19 +40,31 @@ private slots:
     {
         QTest::addColumn<QTime>("hour");
         QTest::addColumn<QString>("takenBefore"); // the room dkmain's first booking took, if any
-        const QList<std::pair<const char *, QTime>> hours = {{"00:30, just after midnight", QTime(0, 30)},
-                                                             {"09:00, the morning", QTime(9, 0)},
-                                                             {"17:59, the end of the working day", QTime(17, 59)},
-                                                             {"23:30, before midnight", QTime(23, 30)}};
-        for (const auto &[name, hour] : hours) {
-            QTest::newRow(name) << hour << QString();
-            QTest::addRow("%s, after dkmain's booking", name) << hour << QStringLiteral("Beacon");
+        QTest::addColumn<QString>("room");        // the room the kiosk books
+        // Her wing's meeting rooms in the order of their numbers: the Board Room is taken all
+        // day, Harbor by an interview from 14:00 to 15:00, Beacon and Pier never; the first
+        // one free from now to midnight is hers.
+        struct Hour
+        {
+            const char *name;
+            QTime hour;
+            const char *room, *roomAfterDkmain;
+        };
+        const QList<Hour> hours = {{"00:30, just after midnight", QTime(0, 30), "Beacon", "Pier"},
+                                   {"09:00, the morning", QTime(9, 0), "Beacon", "Pier"},
+                                   {"17:59, the end of the working day", QTime(17, 59), "Harbor", "Harbor"},
+                                   {"23:30, before midnight", QTime(23, 30), "Harbor", "Harbor"}};
+        for (const Hour &h : hours) {
+            QTest::newRow(h.name) << h.hour << QString() << QString::fromLatin1(h.room);
+            QTest::addRow("%s, after dkmain's booking", h.name)
+                << h.hour << QStringLiteral("Beacon") << QString::fromLatin1(h.roomAfterDkmain);
         }
     }
     void reserveFromTheProfile()
     {
         QFETCH(QTime, hour);
         QFETCH(QString, takenBefore);
+        QFETCH(QString, room);
         // A Wednesday: the demo's weekly plan books the weekdays from the day after tomorrow.
         const QDateTime now(QDate(2026, 1, 7), hour, Qt::UTC);
         DemoSite demo(now);
@@ -139,8 +152,8 @@ private slots:
         QCOMPARE(booked.size(), 1);
         // Now by the kiosk's clock, which its waits on the way moved on by seconds at the most.
         QVERIFY2(now.secsTo(booked.first().dateTime(QStringLiteral("Start"))) < 60, qPrintable(booked.first().text(QStringLiteral("Start"))));
-        QVERIFY(booked.first().text(QStringLiteral("Room")) != takenBefore);
-        QCOMPARE(window->findChild<QLabel *>(QStringLiteral("lblThere"))->text(), booked.first().text(QStringLiteral("Room")));
+        QCOMPARE(booked.first().text(QStringLiteral("Room")), room);
+        QCOMPARE(window->findChild<QLabel *>(QStringLiteral("lblThere"))->text(), room);
     }
 };
 

@@ -133,8 +133,9 @@ void tst_PbxlinkJourney::requestsAnsweredAndCollected()
     // The first pass: yesterday's desk checks out, the two desks taken since the last hour
     // check in, each request marked in the database.
     QVERIFY(tickToPass(15));
-    // Its time is past: the window no longer announces it.
-    QCOMPARE(message->text(), QStringLiteral("Started:"));
+    // Its time is past: the window says when it ran, the pass having posted nothing.
+    QCOMPARE(message->text(),
+             QStringLiteral("Started: last pass at ") + m_clock.now().toString(QStringLiteral("HH:mm:ss")));
     QCOMPARE(requestFiles(gateway, QStringLiteral("*.REQ")),
              (QStringList{"E0000015.REQ", "S0000011.REQ", "S0000012.REQ"}));
     QCOMPARE(m_window->link().nErrorCount(), 0);

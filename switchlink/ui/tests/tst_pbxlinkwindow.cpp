@@ -80,6 +80,7 @@ private slots:
     void stopAndStart();
     void firstPassShown_data();
     void firstPassShown();
+    void lastPassShown();
     void periodFromTheUpDown();
     void closeSavesTheSettings_data();
     void closeSavesTheSettings();
@@ -231,6 +232,47 @@ void tst_PbxlinkWindow::firstPassShown()
     QCOMPARE(control<QLabel>(window, "lblMessage")->text(), shown);
     // The log keeps the start alone.
     QVERIFY(readWhole(window.link().log().logPath()).startsWith("Started: 1/5/2026 9:00:00 AM\r\n"));
+}
+
+void tst_PbxlinkWindow::lastPassShown()
+{
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    TestFixture fixture(site.clock);
+    QVERIFY(site.dir.writeWindowsFile(QStringLiteral("DKR.INI"), "[Files]\r\nDatabase=" + QFile::encodeName(site.dir.dataDir())
+                                                                     + "\r\n[PbxGateway]\r\nSeconds=15\r\n"));
+    frmMain window(environmentOf(site));
+    QVERIFY(window.load());
+    window.show();
+    auto *message = control<QLabel>(window, "lblMessage");
+    // The window's ticks, a second apart, until a pass has run on its thread and ended.
+    const auto tickToPass = [&] {
+        for (int i = 0; i < 15 && !window.link().isPassRunning(); ++i) {
+            site.clock.advance(1);
+            window.Timer1_Timer();
+        }
+        return QTest::qWaitFor([&] { return !window.link().isPassRunning(); }, 60000);
+    };
+
+    // Passes that post nothing: the label says when the last one ran.
+    QVERIFY(tickToPass());
+    QCOMPARE(message->text(), QStringLiteral("Started: last pass at 09:00:15"));
+    QVERIFY(tickToPass());
+    QCOMPARE(message->text(), QStringLiteral("Started: last pass at 09:00:30"));
+    QCOMPARE(window.link().nErrorCount(), 0);
+    QVERIFY(message->isVisible() && !message->grab().isNull());
+    // The log keeps the start alone.
+    const QByteArray logged = readWhole(window.link().log().logPath());
+    QVERIFY(logged.startsWith("Started: 1/5/2026 9:00:00 AM\r\n"));
+    QVERIFY2(!logged.contains("last pass"), logged.constData());
+
+    // Once something is posted, the label shows it, also after a later pass that posts nothing.
+    auto *toggle = control<QPushButton>(window, "cmdStart");
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    QCOMPARE(message->text(), QStringLiteral("Processing Started "));
+    QVERIFY(tickToPass());
+    QCOMPARE(message->text(), QStringLiteral("Processing Started "));
 }
 
 void tst_PbxlinkWindow::periodFromTheUpDown()
