@@ -762,11 +762,16 @@ void frmMain::toolbarCommand(int index)
 {
     using Command = LocatorWindowModel::Command;
     m_idle.userActed();
+    const auto command = Command(index);
+    // The help is the locator's, not an entry's: it opens also before anyone is picked.
+    if (command == Command::Help) {
+        ShowHelp(HelpCommand::Contents);
+        return;
+    }
     const LocatorModel::Item current = m_view.current();
     if (!current)
         return;
     const LocatorItem &item = *current;
-    const auto command = Command(index);
     switch (command) {
     case Command::Office:
     case Command::Assistant:
@@ -792,9 +797,6 @@ void frmMain::toolbarCommand(int index)
         return;
     case Command::Vacate:
         vacate();
-        return;
-    case Command::Help:
-        ShowHelp(HelpCommand::Contents);
         return;
     default:
         break;
