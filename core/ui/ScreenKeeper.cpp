@@ -3,11 +3,37 @@
 #include "GuiMiscUi.h"
 #include "WindowSystem.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+
+namespace {
+
+// Gives every top-level window shown a keeper of its own, once keepEveryWindow asked it.
+class EveryWindow : public QObject
+{
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto *window = static_cast<QWidget *>(watched);
+            // Pop-ups and tool tips stand over their window only while it is used; the window
+            // manager leaves them alone.
+            const Qt::WindowType type = window->windowType();
+            const bool managed = type == Qt::Window || type == Qt::Dialog || type == Qt::Tool;
+            if (window->isWindow() && managed && !ScreenKeeper::of(window))
+                new ScreenKeeper(window, ScreenKeeper::Hold::Place);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+EveryWindow *g_everyWindow = nullptr;
+
+} // namespace
 
 ScreenKeeper::ScreenKeeper(QWidget *window, Hold hold) : QObject(window), m_window(window), m_hold(hold), m_timer(new QTimer(this))
 {
@@ -22,6 +48,17 @@ ScreenKeeper::ScreenKeeper(QWidget *window, Hold hold) : QObject(window), m_wind
 ScreenKeeper *ScreenKeeper::of(const QWidget *window)
 {
     return window ? window->findChild<ScreenKeeper *>(QStringLiteral("ScreenKeeper"), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void ScreenKeeper::keepEveryWindow(bool keep)
+{
+    if (keep && !g_everyWindow) {
+        g_everyWindow = new EveryWindow;
+        qApp->installEventFilter(g_everyWindow);
+    } else if (!keep && g_everyWindow) {
+        delete g_everyWindow;
+        g_everyWindow = nullptr;
+    }
 }
 
 void ScreenKeeper::showAs(Qt::WindowState state)

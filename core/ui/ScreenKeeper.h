@@ -38,6 +38,10 @@ public:
     // The keeper of `window`; none when it has none.
     static ScreenKeeper *of(const QWidget *window);
 
+    // From now on every top-level window the program shows (a dialog, a box, a tool window)
+    // is kept at its place when it has no keeper of its own; off again with false.
+    static void keepEveryWindow(bool keep);
+
     // Screen: shows the window minimised, maximised or normal as the program asks it, the
     // state the window then keeps.
     void showAs(Qt::WindowState state);

@@ -1,5 +1,7 @@
 #include "LevelPictures.h"
 
+#include "BareWindow.h"
+#include "GuiMiscUi.h"
 #include "LocatorSettings.h"
 #include "Prompt.h"
 
@@ -7,7 +9,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 
-QList<QPixmap> LevelPictures::load(int levels, QWidget *parent)
+QList<QPixmap> LevelPictures::load(int levels, QWidget *parent, bool kiosk)
 {
     QList<QPixmap> pictures;
     for (int level = 0; level <= levels; ++level) {
@@ -15,7 +17,7 @@ QList<QPixmap> LevelPictures::load(int levels, QWidget *parent)
         QString path = LocatorSettings::levelPicture(level);
         while (path.isEmpty()) {
             Prompt::instance().message(QStringLiteral("Level %1 not defined ").arg(level), Prompt::Ok, Prompt::Exclamation);
-            const QString chosen = choose(parent);
+            const QString chosen = choose(parent, kiosk);
             // A kiosk nobody answers is not held at start-up: a cancelled choice leaves the level bare.
             if (chosen.isEmpty())
                 break;
@@ -33,7 +35,7 @@ QList<QPixmap> LevelPictures::load(int levels, QWidget *parent)
             if (!pictures[level].isNull())
                 break;
             Prompt::instance().message(QStringLiteral("Could not find level %1 picture %2").arg(level).arg(path));
-            path = choose(parent);
+            path = choose(parent, kiosk);
             if (!path.isEmpty())
                 LocatorSettings::setLevelPicture(level, path);
         }
@@ -41,9 +43,24 @@ QList<QPixmap> LevelPictures::load(int levels, QWidget *parent)
     return pictures;
 }
 
-QString LevelPictures::choose(QWidget *parent)
+QString LevelPictures::choose(QWidget *parent, bool kiosk)
 {
-    return QFileDialog::getOpenFileName(parent, QString(), QString(), QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.gif)"));
+    QFileDialog dialog(parent, QString(), QString(), QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.gif)"));
+    dialog.setObjectName(QStringLiteral("dlgLevelPicture"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    // At a kiosk the dialog is one of its own windows: Qt's own, which the kiosk can strip of
+    // its frame and keep on the screen, not the desktop's.
+    // Centred on the screen as the kiosk's dialogs are: at the kiosk's start its window is not
+    // shown yet to be centred over.
+    if (kiosk) {
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        BareWindow::dress(&dialog);
+        dialog.adjustSize();
+        CenterForm(&dialog);
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
 }
 
 QPixmap LevelPictures::read(const QString &path)

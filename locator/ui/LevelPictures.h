@@ -13,11 +13,12 @@ class LevelPictures
 {
 public:
     // The pictures of levels 0 to `levels`; a null picture for a level left without one (no
-    // file chosen, a missing file reported and passed over). The dialogs stand over `parent`.
-    static QList<QPixmap> load(int levels, QWidget *parent);
+    // file chosen, a missing file reported and passed over). The dialogs stand over
+    // `parent`, bare at a kiosk as its other windows.
+    static QList<QPixmap> load(int levels, QWidget *parent, bool kiosk);
 
     // The file dialog for a level picture; empty text when it was cancelled.
-    static QString choose(QWidget *parent);
+    static QString choose(QWidget *parent, bool kiosk);
 
 private:
     // The picture of `path`; null when it does not read as one.

@@ -1,6 +1,7 @@
 #include "frmMain.h"
 
 #include "AppControl.h"
+#include "BareWindow.h"
 #include "Clock.h"
 #include "ErrorBox.h"
 #include "FloorGeometry.h"
@@ -106,8 +107,10 @@ frmMain::frmMain(bool kiosk, QWidget *parent) : QMainWindow(parent), m_kiosk(kio
     // every desktop.
     if (m_kiosk)
         m_keeper = new ScreenKeeper(this, ScreenKeeper::Hold::Screen);
-    // Its boxes are its own too, and bare as it is.
+    // Its boxes are its own too, and bare as it is; every window it opens stays on the screen
+    // as it does.
     QtPrompt::setKiosk(m_kiosk);
+    ScreenKeeper::keepEveryWindow(m_kiosk);
     buildControls();
 }
 
@@ -334,7 +337,7 @@ Outcome frmMain::load()
         imgMain.append(picture);
         m_pictures.append(QPixmap());
     }
-    const QList<QPixmap> pictures = LevelPictures::load(nLevels, this);
+    const QList<QPixmap> pictures = LevelPictures::load(nLevels, this, m_kiosk);
     for (int level = 0; level < pictures.size(); ++level) {
         // Level 0 keeps its start picture when none of its own loads.
         if (pictures[level].isNull())
@@ -586,6 +589,8 @@ bool frmMain::storePoint(const QString &task, std::initializer_list<std::pair<Se
 void frmMain::showProperties()
 {
     frmProperties dialog(this);
+    if (m_kiosk)
+        BareWindow::dress(&dialog);
     dialog.setProperties(LocatorProperties::load());
     if (dialog.exec() != QDialog::Accepted)
         return;
