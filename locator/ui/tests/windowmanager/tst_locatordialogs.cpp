@@ -429,6 +429,16 @@ private:
         return seen;
     }
 
+    // Lets the keeper of the kiosk's `window` look at it `looks` more times: what stands then
+    // is what the kiosk leaves, however busy the machine.
+    void letKeeperLook(QWidget *window, int looks = 3)
+    {
+        const ScreenKeeper *keeper = ScreenKeeper::of(window);
+        QVERIFY2(keeper, "the window has no keeper");
+        const int until = keeper->looks() + looks;
+        QTRY_VERIFY_WITH_TIMEOUT(keeper->looks() >= until, BackWithinMs);
+    }
+
     // The Properties dialog opened as an administrator opens it at the kiosk: Ctrl and a right
     // press on the floor picture, then the pop-up menu's Properties.
     void openProperties()
@@ -671,22 +681,23 @@ private slots:
         });
         m_window->windowHandle()->showMinimized();
         QTRY_COMPARE_WITH_TIMEOUT(minimised, 1, WindowManagerWithinMs);
-        QTRY_VERIFY_WITH_TIMEOUT(!(m_window->windowState() & Qt::WindowMinimized), WindowManagerWithinMs);
-        QTRY_COMPARE_WITH_TIMEOUT(windowProperty(m_window->winId(), QStringLiteral("WM_STATE")).contains(QLatin1String("Normal")), true, WindowManagerWithinMs);
-        QTRY_COMPARE_WITH_TIMEOUT(m_window->geometry(), m_window->screen()->geometry(), WindowManagerWithinMs);
+        // Back by the kiosk's own doing.
+        QTRY_VERIFY_WITH_TIMEOUT(!(m_window->windowState() & Qt::WindowMinimized), BackWithinMs);
+        QTRY_COMPARE_WITH_TIMEOUT(windowProperty(m_window->winId(), QStringLiteral("WM_STATE")).contains(QLatin1String("Normal")), true, BackWithinMs);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->geometry(), m_window->screen()->geometry(), BackWithinMs);
 
         m_window->popupCommand(1); // Minimize
         QTRY_VERIFY_WITH_TIMEOUT(m_window->windowState() & Qt::WindowMinimized, WindowManagerWithinMs);
-        QTest::qWait(1000);
+        letKeeperLook(m_window.get());
         QVERIFY(m_window->windowState() & Qt::WindowMinimized);
         LocatorSettings::write(LocatorKeys::NotifyExpand, QStringLiteral("1"));
-        QTRY_VERIFY_WITH_TIMEOUT(!(m_window->windowState() & Qt::WindowMinimized), WindowManagerWithinMs);
-        QTRY_COMPARE_WITH_TIMEOUT(m_window->geometry(), m_window->screen()->geometry(), WindowManagerWithinMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!(m_window->windowState() & Qt::WindowMinimized), BackWithinMs);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->geometry(), m_window->screen()->geometry(), BackWithinMs);
 
         // The pop-up menu's Window makes it a normal window, and so it stays until its Maximize.
         m_window->popupCommand(0);
         QTRY_VERIFY_WITH_TIMEOUT(!(m_window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)), WindowManagerWithinMs);
-        QTest::qWait(1000);
+        letKeeperLook(m_window.get());
         QVERIFY(!(m_window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)));
         m_window->popupCommand(2);
         QTRY_VERIFY_WITH_TIMEOUT(m_window->windowState() & Qt::WindowMaximized, WindowManagerWithinMs);
@@ -859,7 +870,7 @@ private slots:
                     break;
             }
             QVERIFY2(minimised > 0, "the window manager did not minimise the box");
-            QVERIFY2(settles([&] { return kioskFault(m_window.get()).isEmpty(); }, WindowManagerWithinMs), qPrintable(kioskFault(m_window.get())));
+            QVERIFY2(settles([&] { return kioskFault(m_window.get()).isEmpty(); }, BackWithinMs), qPrintable(kioskFault(m_window.get())));
         });
         QVERIFY2(seen, "the help's box was not shown");
 #endif
@@ -1132,7 +1143,7 @@ private slots:
         QVERIFY2(settles([this] { return desktopOf(m_window->winId()) == EveryDesktop; }, BackWithinMs),
                  "the kiosk is not on every desktop");
         // And so it stays, once the kiosk has looked at it again.
-        QTest::qWait(1500);
+        letKeeperLook(m_window.get());
         QVERIFY2(kioskFault(m_window.get()).isEmpty(), qPrintable(kioskFault(m_window.get())));
         QVERIFY(m_window->windowState() & Qt::WindowMaximized);
 #endif
