@@ -589,8 +589,12 @@ bool frmMain::storePoint(const QString &task, std::initializer_list<std::pair<Se
 void frmMain::showProperties()
 {
     frmProperties dialog(this);
-    if (m_kiosk)
+    // Centred on the screen, wholly on it also on a kiosk's small screen.
+    if (m_kiosk) {
         BareWindow::dress(&dialog);
+        dialog.adjustSize();
+        CenterForm(&dialog);
+    }
     dialog.setProperties(LocatorProperties::load());
     if (dialog.exec() != QDialog::Accepted)
         return;
