@@ -1,18 +1,42 @@
 #include "BareWindow.h"
 
-#include "GuiMiscUi.h"
-#include "WindowSystem.h"
+#include "ScreenKeeper.h"
 
 #include <QEvent>
 #include <QFrame>
+#include <QGridLayout>
 #include <QLabel>
-#include <QTimer>
 #include <QWidget>
 
 namespace {
 
-// How often a shown bare window looks whether it is still where it belongs.
-constexpr int KeepingIntervalMs = 500;
+// Puts `caption` above everything else in `layout`: first in a box layout, on a row of its
+// own above the others in a grid.
+void putOnTop(QLayout *layout, QWidget *caption)
+{
+    if (auto *box = qobject_cast<QBoxLayout *>(layout)) {
+        box->insertWidget(0, caption);
+        return;
+    }
+    auto *grid = qobject_cast<QGridLayout *>(layout);
+    if (!grid)
+        return;
+    struct Cell
+    {
+        QLayoutItem *item;
+        int row, column, rows, columns;
+    };
+    QList<Cell> cells;
+    while (grid->count() > 0) {
+        Cell cell{};
+        grid->getItemPosition(0, &cell.row, &cell.column, &cell.rows, &cell.columns);
+        cell.item = grid->takeAt(0);
+        cells.append(cell);
+    }
+    for (const Cell &cell : std::as_const(cells))
+        grid->addItem(cell.item, cell.row + 1, cell.column, cell.rows, cell.columns, cell.item->alignment());
+    grid->addWidget(caption, 0, 0, 1, grid->columnCount());
+}
 
 } // namespace
 
@@ -34,9 +58,6 @@ BareWindow::BareWindow(QWidget *window) : QObject(window), m_window(window)
     m_edge->setPalette(shadow);
     m_edge->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_edge->hide();
-    m_keeper = new QTimer(this);
-    m_keeper->setInterval(KeepingIntervalMs);
-    connect(m_keeper, &QTimer::timeout, this, &BareWindow::keep);
     window->installEventFilter(this);
 }
 
@@ -46,24 +67,18 @@ void BareWindow::setBare(bool bare)
     m_window->setWindowFlag(Qt::FramelessWindowHint, bare);
     m_caption->setVisible(bare);
     m_edge->setVisible(bare);
+    if (bare && !ScreenKeeper::of(m_window))
+        new ScreenKeeper(m_window, ScreenKeeper::Hold::Place);
 }
 
-void BareWindow::keep()
+void BareWindow::dress(QWidget *window)
 {
-    if (!m_window->isVisible())
-        return;
-    WindowSystem::showOnEveryDesktop(m_window);
-    const bool settled = !m_sinceMove.isValid() || m_sinceMove.elapsed() >= MoveSettlesMs;
-    if (!m_place || !settled)
-        return;
-    if (WindowSystem::shownCorner(m_window) != *m_place) {
-        WindowSystem::moveTo(m_window, *m_place);
-        m_sinceMove.start();
-    } else if (m_window->pos() != *m_place) {
-        // Where it belongs, but Qt has taken a stale place from the window system: told the
-        // place again, it opens the window's pop-ups (a date's calendar) beside it again.
-        PlaceWindow(m_window, *m_place);
-    }
+    auto *bare = new BareWindow(window);
+    // Qt's input box lays its controls out when it is first measured.
+    if (!window->layout())
+        window->minimumSizeHint();
+    putOnTop(window->layout(), bare->caption());
+    bare->setBare(true);
 }
 
 bool BareWindow::eventFilter(QObject *watched, QEvent *event)
@@ -75,19 +90,6 @@ bool BareWindow::eventFilter(QObject *watched, QEvent *event)
         m_caption->setText(m_window->windowTitle());
         break;
     case QEvent::Show:
-        if (m_bare) {
-            // Shown again: where it was first put, whatever the window manager did to it since.
-            if (m_place)
-                PlaceWindow(m_window, *m_place);
-            WindowSystem::showOnEveryDesktop(m_window);
-            m_keeper->start();
-            // The window places itself as it is shown; its place is known once that is done.
-            QTimer::singleShot(0, this, [this] {
-                if (!m_place && m_window->isVisible())
-                    m_place = m_window->pos();
-            });
-        }
-        [[fallthrough]];
     case QEvent::Resize:
     case QEvent::ChildAdded:
         // Over every control, also one added after it, and as large as the window.
@@ -95,12 +97,6 @@ bool BareWindow::eventFilter(QObject *watched, QEvent *event)
             m_edge->setGeometry(m_window->rect());
             m_edge->raise();
         }
-        break;
-    case QEvent::Move:
-        m_sinceMove.start();
-        break;
-    case QEvent::Hide:
-        m_keeper->stop();
         break;
     default:
         break;

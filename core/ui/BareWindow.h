@@ -1,14 +1,9 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QObject>
-#include <QPoint>
-
-#include <optional>
 
 class QFrame;
 class QLabel;
-class QTimer;
 class QWidget;
 
 // How a kiosk shows each of its windows: without the window manager's frame, so that no title
@@ -17,11 +12,8 @@ class QWidget;
 // the window's layout places), and a line along its edge sets it off from the window behind.
 // Framed, the window shows neither: the window manager's title bar has its caption.
 //
-// Nor can the window manager take a bare window away from the screen: it shows on every
-// desktop, and moved (an Alt+drag, a pager's move) it goes back within seconds, once the move
-// has ended, to the place the program gave it when it was first shown; every later showing
-// finds it there too. A modal box dragged into a corner would leave its OK off the screen
-// and every touch of the kiosk refused.
+// Nor can the window manager take a bare window away from the screen (ScreenKeeper): it shows
+// on every desktop, and moved it goes back to the place the program gave it.
 class BareWindow : public QObject
 {
 public:
@@ -33,22 +25,15 @@ public:
     bool isBare() const { return m_bare; }
     QLabel *caption() const { return m_caption; }
 
-    // How long a window stands still after being moved before it is put back: a drag still
-    // under way is not fought.
-    static constexpr int MoveSettlesMs = 1000;
+    // Makes `window`, whose controls are laid out, bare with its caption above them all.
+    static void dress(QWidget *window);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // Keeps the shown window where it belongs: on every desktop, at its place.
-    void keep();
-
     QWidget *m_window;
     QLabel *m_caption = nullptr;
     QFrame *m_edge = nullptr;
-    QTimer *m_keeper = nullptr;
-    std::optional<QPoint> m_place; // the corner the program gave the window at its first showing
-    QElapsedTimer m_sinceMove;
     bool m_bare = false;
 };

@@ -3,7 +3,6 @@
 #include "BareWindow.h"
 
 #include <QApplication>
-#include <QGridLayout>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLayout>
@@ -105,34 +104,6 @@ QMessageBox::StandardButton buttonFor(Prompt::Answer answer)
     return QMessageBox::NoButton;
 }
 
-// Puts `caption` above everything else in `layout`: first in a box layout, on a row of its
-// own above the others in a grid.
-void putOnTop(QLayout *layout, QWidget *caption)
-{
-    if (auto *box = qobject_cast<QBoxLayout *>(layout)) {
-        box->insertWidget(0, caption);
-        return;
-    }
-    auto *grid = qobject_cast<QGridLayout *>(layout);
-    if (!grid)
-        return;
-    struct Cell
-    {
-        QLayoutItem *item;
-        int row, column, rows, columns;
-    };
-    QList<Cell> cells;
-    while (grid->count() > 0) {
-        Cell cell{};
-        grid->getItemPosition(0, &cell.row, &cell.column, &cell.rows, &cell.columns);
-        cell.item = grid->takeAt(0);
-        cells.append(cell);
-    }
-    for (const Cell &cell : std::as_const(cells))
-        grid->addItem(cell.item, cell.row + 1, cell.column, cell.rows, cell.columns, cell.item->alignment());
-    grid->addWidget(caption, 0, 0, 1, grid->columnCount());
-}
-
 // The window a kiosk's box is asked over: the modal dialog on top, else the window with the
 // keyboard, else (a touch reaches a window the window manager has given no keyboard) the
 // program's main window.
@@ -162,14 +133,8 @@ Box *makeBox(const QString &title)
 // At a kiosk, once the box holds its controls: bare, its title at its top.
 void dress(QDialog *box)
 {
-    if (!g_kiosk)
-        return;
-    auto *bare = new BareWindow(box);
-    // Qt's input box lays its controls out when it is first measured.
-    if (!box->layout())
-        box->minimumSizeHint();
-    putOnTop(box->layout(), bare->caption());
-    bare->setBare(true);
+    if (g_kiosk)
+        BareWindow::dress(box);
 }
 
 } // namespace

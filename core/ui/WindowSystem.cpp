@@ -142,6 +142,18 @@ void showMaximized(QWidget *window)
         handle->setGeometry(window->screen()->availableGeometry());
 }
 
+void showInState(QWidget *window, Qt::WindowState state)
+{
+    if (!window)
+        return;
+    if (state == Qt::WindowMinimized)
+        window->showMinimized();
+    else if (state == Qt::WindowMaximized)
+        showMaximized(window);
+    else
+        window->showNormal();
+}
+
 void showOnEveryDesktop([[maybe_unused]] QWidget *window)
 {
 #ifdef DESKORA_HAVE_XCB

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <qnamespace.h>
+
 class QPoint;
 class QWidget;
 
@@ -17,6 +19,9 @@ bool maximisesWindows();
 // maximised already is asked for again: a window manager that ended gives it back its normal
 // size, and one that starts may take it on as it finds it.
 void showMaximized(QWidget *window);
+
+// Shows top-level `window` in `state`: minimised, maximised (as showMaximized) or normal.
+void showInState(QWidget *window, Qt::WindowState state);
 
 // Keeps top-level `window` on every desktop (the window manager's "all desktops", where a
 // desktop switch leaves it in place): before the window is first shown as the window's own

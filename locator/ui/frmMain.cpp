@@ -1,9 +1,11 @@
 #include "frmMain.h"
 
 #include "AppControl.h"
+#include "BareWindow.h"
 #include "Clock.h"
 #include "ErrorBox.h"
 #include "FloorGeometry.h"
+#include "FloorPlanPrint.h"
 #include "Formats.h"
 #include "GuiMisc.h"
 #include "GuiMiscUi.h"
@@ -12,6 +14,7 @@
 #include "Translate.h"
 #include "LocatorSettings.h"
 #include "Progress.h"
+#include "ScreenKeeper.h"
 #include "Prompt.h"
 #include "QtPrompt.h"
 #include "SelfService.h"
@@ -21,6 +24,7 @@
 #include "TranslateForm.h"
 #include "Twips.h"
 #include "WindowSystem.h"
+#include "LevelPictures.h"
 #include "LocatorImages.h"
 #include "LocatorProperties.h"
 #include "frmInfo.h"
@@ -31,11 +35,9 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDialog>
-#include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -43,8 +45,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTimer>
@@ -104,8 +104,14 @@ frmMain::frmMain(bool kiosk, QWidget *parent) : QMainWindow(parent), m_kiosk(kio
     // which the locator does itself when asked).
     if (m_kiosk)
         setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
-    // Its boxes are its own too, and bare as it is.
+    // And nothing the window manager does takes it off the screen: it fills the screen on
+    // every desktop.
+    if (m_kiosk)
+        m_keeper = new ScreenKeeper(this, ScreenKeeper::Hold::Screen);
+    // Its boxes are its own too, and bare as it is; every window it opens stays on the screen
+    // as it does.
     QtPrompt::setKiosk(m_kiosk);
+    ScreenKeeper::keepEveryWindow(m_kiosk);
     buildControls();
 }
 
@@ -332,7 +338,14 @@ Outcome frmMain::load()
         imgMain.append(picture);
         m_pictures.append(QPixmap());
     }
-    loadLevelPictures();
+    const QList<QPixmap> pictures = LevelPictures::load(nLevels, this, m_kiosk);
+    for (int level = 0; level < pictures.size(); ++level) {
+        // Level 0 keeps its start picture when none of its own loads.
+        if (pictures[level].isNull())
+            continue;
+        m_pictures[level] = pictures[level];
+        imgMain[level]->setPixmap(m_pictures[level]);
+    }
     layoutMap();
     ResetMain();
     ShowProgress(QString());
@@ -341,55 +354,6 @@ Outcome frmMain::load()
     m_task.clear();
     Timer2->start();
     return Outcome::done();
-}
-
-void frmMain::loadLevelPictures()
-{
-    for (int level = 0; level <= nLevels; ++level) {
-        QString path = LocatorSettings::levelPicture(level);
-        while (path.isEmpty()) {
-            Prompt::instance().message(QStringLiteral("Level %1 not defined ").arg(level), Prompt::Ok, Prompt::Exclamation);
-            const QString chosen = choosePicture();
-            // A kiosk nobody answers is not held at start-up: a cancelled choice leaves the level bare.
-            if (chosen.isEmpty())
-                break;
-            LocatorSettings::setLevelPicture(level, chosen);
-            path = LocatorSettings::levelPicture(level);
-        }
-        // Until a picture loads: a missing file is reported and passed over, an unreadable
-        // one is asked for again.
-        while (!path.isEmpty()) {
-            if (!QFileInfo(path).isFile()) {
-                Prompt::instance().message(path + QStringLiteral(" Cannot be Loaded"));
-                break;
-            }
-            if (loadPicture(level, path))
-                break;
-            Prompt::instance().message(QStringLiteral("Could not find level %1 picture %2").arg(level).arg(path));
-            path = choosePicture();
-            if (!path.isEmpty())
-                LocatorSettings::setLevelPicture(level, path);
-        }
-    }
-}
-
-QString frmMain::choosePicture()
-{
-    return QFileDialog::getOpenFileName(this, QString(), QString(),
-                                        QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.gif)"));
-}
-
-bool frmMain::loadPicture(int level, const QString &path)
-{
-    // Only formats Qt reads are shown; a huge or damaged file is refused, never half drawn.
-    QImageReader reader(path);
-    reader.setAllocationLimit(256);
-    const QImage image = reader.read();
-    if (image.isNull())
-        return false;
-    m_pictures[level] = QPixmap::fromImage(image);
-    imgMain[level]->setPixmap(m_pictures[level]);
-    return true;
 }
 
 void frmMain::SetLists()
@@ -483,54 +447,16 @@ void frmMain::resizeEvent(QResizeEvent *event)
 void frmMain::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    if (m_kiosk) {
+    if (m_kiosk)
         WindowSystem::clearCaption(this);
-        // A passer-by finds the kiosk whichever desktop the window manager shows.
-        WindowSystem::showOnEveryDesktop(this);
-    }
 }
 
 void frmMain::showAs(Qt::WindowState state)
 {
-    m_asked = state;
-    if (state == Qt::WindowMinimized)
-        showMinimized();
-    else if (state == Qt::WindowMaximized)
-        WindowSystem::showMaximized(this);
+    if (m_keeper)
+        m_keeper->showAs(state);
     else
-        showNormal();
-}
-
-bool frmMain::fillsScreen() const
-{
-    return (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) && screen() && geometry().contains(screen()->availableGeometry());
-}
-
-void frmMain::takeAskedState()
-{
-    if (m_asked == Qt::WindowMinimized)
-        return;
-    if (isMinimized() || (m_asked == Qt::WindowMaximized && !fillsScreen()))
-        showAs(m_asked);
-}
-
-void frmMain::keepOnScreen()
-{
-    WindowSystem::showOnEveryDesktop(this);
-    // Still counted maximised, the kiosk may stand smaller than the screen: a window manager
-    // that ends gives it back its normal size, and one that starts may take it on so. A
-    // shortfall seen at one tick may be the window manager still at work; seen at the next
-    // too, it is the kiosk's to mend.
-    const bool fallsShort = m_asked == Qt::WindowMaximized && isVisible() && !isMinimized() && !fillsScreen();
-    m_shortTicks = fallsShort ? m_shortTicks + 1 : 0;
-    if (m_shortTicks >= 2) {
-        m_shortTicks = 0;
-        takeAskedState();
-    }
-    // Hidden by the window manager without being minimised (its show-desktop key), the kiosk
-    // asks to be shown again.
-    if (m_asked != Qt::WindowMinimized && isVisible() && !isMinimized() && !windowHandle()->isExposed())
-        WindowSystem::stopShowingDesktop(this);
+        WindowSystem::showInState(this, state);
 }
 
 void frmMain::closeEvent(QCloseEvent *event)
@@ -548,21 +474,6 @@ void frmMain::closeEvent(QCloseEvent *event)
 void frmMain::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    // At a kiosk what the window system does to the window is undone at once: minimised (by
-    // the window manager's keys, or by a box's minimise that takes the window's whole family)
-    // the kiosk's screen would stay black; made a smaller window by the window manager's menu
-    // it would stand in the middle of a black screen. A state the program itself sets comes
-    // unspontaneously and stands, but for a minimise the locator did not ask.
-    if (event->type() == QEvent::WindowStateChange && m_kiosk && (isMinimized() || event->spontaneous()))
-        QTimer::singleShot(0, this, &frmMain::takeAskedState);
-    // Back in use after the locator's own minimise: a later minimise is the window manager's
-    // again, and the kiosk fills the screen. (The states a window manager reports on the way
-    // to minimised are no sign of that.)
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !isMinimized() && m_asked == Qt::WindowMinimized) {
-        m_asked = Qt::WindowMaximized;
-        if (m_kiosk)
-            QTimer::singleShot(0, this, &frmMain::takeAskedState);
-    }
     // A kiosk's caption stays empty, whatever sets the title.
     if (event->type() == QEvent::WindowTitleChange && m_kiosk)
         WindowSystem::clearCaption(this);
@@ -678,6 +589,12 @@ bool frmMain::storePoint(const QString &task, std::initializer_list<std::pair<Se
 void frmMain::showProperties()
 {
     frmProperties dialog(this);
+    // Centred on the screen, wholly on it also on a kiosk's small screen.
+    if (m_kiosk) {
+        BareWindow::dress(&dialog);
+        dialog.adjustSize();
+        CenterForm(&dialog);
+    }
     dialog.setProperties(LocatorProperties::load());
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -854,11 +771,16 @@ void frmMain::toolbarCommand(int index)
 {
     using Command = LocatorWindowModel::Command;
     m_idle.userActed();
+    const auto command = Command(index);
+    // The help is the locator's, not an entry's: it opens also before anyone is picked.
+    if (command == Command::Help) {
+        ShowHelp(HelpCommand::Contents);
+        return;
+    }
     const LocatorModel::Item current = m_view.current();
     if (!current)
         return;
     const LocatorItem &item = *current;
-    const auto command = Command(index);
     switch (command) {
     case Command::Office:
     case Command::Assistant:
@@ -884,9 +806,6 @@ void frmMain::toolbarCommand(int index)
         return;
     case Command::Vacate:
         vacate();
-        return;
-    case Command::Help:
-        ShowHelp(HelpCommand::Contents);
         return;
     default:
         break;
@@ -1037,32 +956,10 @@ void frmMain::printPosition(const Position &position)
 {
     if (!position.isPlaced() || position.Level >= m_pictures.size())
         return;
-    QPrinter printer;
-    if (QPrinterInfo::availablePrinters().isEmpty()) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(m_pdfPath.isEmpty() ? JoinPath(QDir::homePath(), QStringLiteral("wherabout-map.pdf")) : m_pdfPath);
-    }
-    printer.setPageOrientation(QPageLayout::Landscape);
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return;
-    // The page in twips, as the marker arithmetic counts.
-    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-    const double scale = printer.resolution() / 1440.0;
-    const QSize twips(int(page.width() / scale), int(page.height() / scale));
-    painter.scale(scale, scale);
-    painter.drawPixmap(QRect(QPoint(0, 0), twips), m_pictures[position.Level]);
-    const auto mark = [&](const QPixmap &picture, int x, int y, const QString &caption) {
-        const QPoint at = FloorGeometry::printedMarker(x, y, twips);
-        painter.drawPixmap(QRect(at, QSize(FloorGeometry::MarkerSide, FloorGeometry::MarkerSide)), picture);
-        painter.drawText(QPoint(at.x(), at.y() + FloorGeometry::MarkerSide + painter.fontMetrics().ascent()), caption);
-    };
-    QFont font = painter.font();
-    font.setPointSizeF(font.pointSizeF() / scale * printer.resolution() / 72.0);
-    mark(cmdThere->pixmap(), position.X, position.Y, lblThere->text());
+    QList<FloorPlanPrint::Mark> marks{{cmdThere->pixmap(), QPoint(position.X, position.Y), lblThere->text()}};
     if (const auto here = FloorGeometry::herePoint(position.Level, {.level = nLocLevel, .x = nLocX, .y = nLocY, .defX = nDefX, .defY = nDefY}))
-        mark(cmdHere->pixmap(), here->x(), here->y(), lblHere->text());
-    painter.end();
+        marks.append({cmdHere->pixmap(), *here, lblHere->text()});
+    FloorPlanPrint::print(m_pictures[position.Level], marks, m_pdfPath);
 }
 
 void frmMain::hint(int left, int top, const QString &text)
@@ -1107,8 +1004,6 @@ void frmMain::timer2Tick()
         activateWindow();
         raise();
     }
-    if (m_kiosk)
-        keepOnScreen();
     m_blink.tick();
     if (m_blink.isEnabled())
         cmdThere->setVisible(m_blink.isVisible());

@@ -25,6 +25,7 @@ class QTabBar;
 class QTimer;
 class QToolBar;
 class Outcome;
+class ScreenKeeper;
 
 namespace Locator {
 
@@ -105,21 +106,8 @@ private:
     // Gives the window `state` (minimised, maximised or normal) as the locator's own commands,
     // idle cycle and the outside program's Expand do.
     void showAs(Qt::WindowState state);
-    // At a kiosk, undoes what the window system did to the window: minimised, or made smaller
-    // than the screen, it takes again the state the locator gave it last.
-    void takeAskedState();
-    // Whether the window is maximised and covers its screen's available area.
-    bool fillsScreen() const;
-    // At a kiosk, on every tick of the half-second timer: what the window system did to the
-    // window that no event told, undone (moved to one desktop alone, left smaller than the
-    // screen, hidden under the desktop's showing).
-    void keepOnScreen();
     bool loadStep(const std::function<Outcome()> &step);
     void setTask(const QString &task, bool shown);
-    void loadLevelPictures();
-    // The file dialog for a level picture; empty text when it was cancelled.
-    QString choosePicture();
-    bool loadPicture(int level, const QString &path);
     void layoutMap();
     void mapResized();
     void applyTabSizes();
@@ -146,9 +134,9 @@ private:
     void markPlace(const std::optional<LocatorWindowModel::Place> &place);
 
     bool m_kiosk;
-    // The state the locator itself gave the window last: maximised at its start.
-    Qt::WindowState m_asked = Qt::WindowMaximized;
-    int m_shortTicks = 0; // ticks in a row at which the kiosk fell short of the screen
+    // At a kiosk: keeps the window filling the screen on every desktop, in the state the
+    // locator itself gave it last.
+    ScreenKeeper *m_keeper = nullptr;
     LocatorModel m_model;
     LocatorWindowModel m_view{m_model}; // the window's decisions, over m_model
     LocatorLog m_log;

@@ -6,6 +6,7 @@
 #include "Database.h"
 #include "DemoSite.h"
 #include "Formats.h"
+#include "Help.h"
 #include "HelpOpened.h"
 #include "LocatorLog.h"
 #include "LocatorStart.h"
@@ -29,6 +30,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSqlRecord>
 #include <QTabBar>
 #include <QTest>
@@ -221,6 +223,34 @@ private slots:
         startKiosk();
     }
     void cleanup() { QVERIFY2(prompt->problems().isEmpty(), qPrintable(prompt->problems().join('\n'))); }
+    // Help is the locator's, not an entry's: touched right after the kiosk's start, with nobody
+    // picked, it opens wherabout's help page, or says where the page lies when no web browser
+    // starts.
+    void helpOpensBeforeAnyoneIsPicked_data()
+    {
+        QTest::addColumn<bool>("browser");
+        QTest::newRow("a web browser starts") << true;
+        QTest::newRow("no web browser") << false;
+    }
+    void helpOpensBeforeAnyoneIsPicked()
+    {
+        QFETCH(bool, browser);
+        delete window;
+        startKiosk();
+        QVERIFY(!window->current());
+        QList<QUrl> opened;
+        SetHelpOpener([&opened, browser](const QUrl &url) {
+            opened << url;
+            return browser;
+        });
+        const auto restore = qScopeGuard([] { SetHelpOpener({}); });
+        if (!browser)
+            prompt->expectMessage(Prompt::AnswerOk, QStringLiteral("No web browser could be started to show the help page"));
+        TOUCH(toolButton(QStringLiteral("Help")));
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.first().fileName(), QStringLiteral("wherabout.html"));
+        QVERIFY2(prompt->allAnswered(), "the box saying where the help page lies was not shown");
+    }
     // The kiosk and the desk's locator, and every window their commands open, hold their
     // controls where a user can reach them, at the size the program gives them and at their
     // least. Help would start the desktop's browser and Exit end the program: not given.

@@ -17,16 +17,20 @@
 #include "WindowCheck.h"
 #include "WindowSystem.h"
 #include "KioskDialog.h"
+#include "ScreenKeeper.h"
 #include "frmInfo.h"
 #include "frmMain.h"
+#include "frmProperties.h"
 #include "LocatorStart.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -398,24 +402,119 @@ private:
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         QTRY_VERIFY_WITH_TIMEOUT(m_window->windowState() & Qt::WindowMaximized, WindowManagerWithinMs);
     }
-    // Runs `answer` on the modal box of class Dialog that `open` shows; false when none was
-    // shown. Another modal window is closed.
+    // Runs `answer` on the modal box of class Dialog that `open` shows, once it is shown
+    // (`open` may wait for the window system on its way); false when none was shown. Another
+    // modal window is closed.
     template<typename Dialog>
     bool withModal(const std::function<void(Dialog *)> &answer, const std::function<void()> &open)
     {
         bool seen = false;
-        QTimer::singleShot(0, this, [&] {
-            auto *box = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+        QTimer looking;
+        looking.setInterval(20);
+        connect(&looking, &QTimer::timeout, this, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            looking.stop();
+            auto *box = qobject_cast<Dialog *>(modal);
             if (!box) {
-                if (QWidget *other = QApplication::activeModalWidget())
-                    other->close();
+                modal->close();
                 return;
             }
             seen = true;
             answer(box);
         });
+        looking.start();
         open();
         return seen;
+    }
+
+    // Lets the keeper of the kiosk's `window` look at it `looks` more times: what stands then
+    // is what the kiosk leaves, however busy the machine.
+    void letKeeperLook(QWidget *window, int looks = 3)
+    {
+        const ScreenKeeper *keeper = ScreenKeeper::of(window);
+        QVERIFY2(keeper, "the window has no keeper");
+        const int until = keeper->looks() + looks;
+        QTRY_VERIFY_WITH_TIMEOUT(keeper->looks() >= until, BackWithinMs);
+    }
+
+    // The Properties dialog opened as an administrator opens it at the kiosk: Ctrl and a right
+    // press on the floor picture, then the pop-up menu's Properties.
+    void openProperties()
+    {
+        auto *picture = m_window->findChild<QLabel *>(QStringLiteral("imgMain0"));
+        QVERIFY(picture && picture->isVisible());
+        QTest::mousePress(picture, Qt::RightButton, Qt::ControlModifier, picture->rect().center());
+        auto *menu = m_window->findChild<QMenu *>(QStringLiteral("mnuRoot"));
+        QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), WindowManagerWithinMs);
+        QAction *properties = m_window->findChild<QAction *>(QStringLiteral("mnuPopup5"));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(properties).center());
+    }
+
+    // Starts the kiosk and shows `which` of its top-level windows the way the kiosk opens it:
+    // the kiosk itself, a box of it (the help's), the reservation dialog, the phone box, the
+    // Properties dialog or the file dialog of a level picture that is not set (at the
+    // kiosk's start, before the kiosk is shown). Runs `whileShown` on it and closes it; false
+    // when it was not shown.
+    bool withKioskWindow(const QString &which, const std::function<void(QWidget *)> &whileShown)
+    {
+        if (which == QLatin1String("level-picture dialog")) {
+            LocatorSettings::setLevelPicture(1, QString());
+            m_prompt->expectMessage(Prompt::AnswerOk, QStringLiteral("Level 1 not defined"));
+            return withModal<QFileDialog>(
+                [&](QFileDialog *dialog) {
+                    const auto close = qScopeGuard([dialog] { dialog->reject(); });
+                    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+                    whileShown(dialog);
+                },
+                [this] { startLocator(); });
+        }
+        startLocator();
+        if (QTest::currentTestFailed())
+            return true;
+        if (which == QLatin1String("kiosk")) {
+            whileShown(m_window.get());
+            return true;
+        }
+        if (which == QLatin1String("help box"))
+            return withHelpBox([&](QMessageBox *box) { whileShown(box); });
+        if (which == QLatin1String("properties dialog")) {
+            return withModal<Locator::frmProperties>(
+                [&](Locator::frmProperties *dialog) {
+                    const auto close = qScopeGuard([dialog] {
+                        if (dialog->isVisible())
+                            dialog->reject();
+                    });
+                    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+                    whileShown(dialog);
+                    if (QTest::currentTestFailed())
+                        return;
+                    // Still the kiosk's modal window, which Escape closes.
+                    QCOMPARE(QApplication::activeModalWidget(), dialog);
+                    QTest::keyClick(dialog, Qt::Key_Escape);
+                    QVERIFY(!dialog->isVisible());
+                },
+                [this] { openProperties(); });
+        }
+        m_window->selectTab(1);
+        m_window->pick("Adams, Ann");
+        if (which == QLatin1String("phone box")) {
+            return withModal<Locator::frmInfo>(
+                [&](Locator::frmInfo *box) {
+                    const auto close = qScopeGuard([box] { box->accept(); });
+                    QVERIFY(QTest::qWaitForWindowExposed(box));
+                    whileShown(box);
+                },
+                [this] { m_window->findChild<QAction *>(QStringLiteral("Phones"))->trigger(); });
+        }
+        return withModal<Locator::KioskDialog>(
+            [&](Locator::KioskDialog *dialog) {
+                const auto close = qScopeGuard([dialog] { dialog->reject(); });
+                QVERIFY(QTest::qWaitForWindowExposed(dialog));
+                whileShown(dialog);
+            },
+            [this] { m_window->toolbarCommand(7); });
     }
 
 private slots:
@@ -582,22 +681,23 @@ private slots:
         });
         m_window->windowHandle()->showMinimized();
         QTRY_COMPARE_WITH_TIMEOUT(minimised, 1, WindowManagerWithinMs);
-        QTRY_VERIFY_WITH_TIMEOUT(!(m_window->windowState() & Qt::WindowMinimized), WindowManagerWithinMs);
-        QTRY_COMPARE_WITH_TIMEOUT(windowProperty(m_window->winId(), QStringLiteral("WM_STATE")).contains(QLatin1String("Normal")), true, WindowManagerWithinMs);
-        QTRY_COMPARE_WITH_TIMEOUT(m_window->geometry(), m_window->screen()->geometry(), WindowManagerWithinMs);
+        // Back by the kiosk's own doing.
+        QTRY_VERIFY_WITH_TIMEOUT(!(m_window->windowState() & Qt::WindowMinimized), BackWithinMs);
+        QTRY_COMPARE_WITH_TIMEOUT(windowProperty(m_window->winId(), QStringLiteral("WM_STATE")).contains(QLatin1String("Normal")), true, BackWithinMs);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->geometry(), m_window->screen()->geometry(), BackWithinMs);
 
         m_window->popupCommand(1); // Minimize
         QTRY_VERIFY_WITH_TIMEOUT(m_window->windowState() & Qt::WindowMinimized, WindowManagerWithinMs);
-        QTest::qWait(1000);
+        letKeeperLook(m_window.get());
         QVERIFY(m_window->windowState() & Qt::WindowMinimized);
         LocatorSettings::write(LocatorKeys::NotifyExpand, QStringLiteral("1"));
-        QTRY_VERIFY_WITH_TIMEOUT(!(m_window->windowState() & Qt::WindowMinimized), WindowManagerWithinMs);
-        QTRY_COMPARE_WITH_TIMEOUT(m_window->geometry(), m_window->screen()->geometry(), WindowManagerWithinMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!(m_window->windowState() & Qt::WindowMinimized), BackWithinMs);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->geometry(), m_window->screen()->geometry(), BackWithinMs);
 
         // The pop-up menu's Window makes it a normal window, and so it stays until its Maximize.
         m_window->popupCommand(0);
         QTRY_VERIFY_WITH_TIMEOUT(!(m_window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)), WindowManagerWithinMs);
-        QTest::qWait(1000);
+        letKeeperLook(m_window.get());
         QVERIFY(!(m_window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)));
         m_window->popupCommand(2);
         QTRY_VERIFY_WITH_TIMEOUT(m_window->windowState() & Qt::WindowMaximized, WindowManagerWithinMs);
@@ -770,7 +870,7 @@ private slots:
                     break;
             }
             QVERIFY2(minimised > 0, "the window manager did not minimise the box");
-            QVERIFY2(settles([&] { return kioskFault(m_window.get()).isEmpty(); }, WindowManagerWithinMs), qPrintable(kioskFault(m_window.get())));
+            QVERIFY2(settles([&] { return kioskFault(m_window.get()).isEmpty(); }, BackWithinMs), qPrintable(kioskFault(m_window.get())));
         });
         QVERIFY2(seen, "the help's box was not shown");
 #endif
@@ -825,17 +925,18 @@ private slots:
 #endif
     }
 
-    // The kiosk is on every desktop, and so are its boxes: a desktop switch (Ctrl+Alt+Right)
-    // leaves them on the screen, and sent to one desktop alone (Send to desktop, a pager)
-    // they are back within seconds, the kiosk filling the screen and the box over it.
+    // The kiosk is on every desktop, and so is every window it opens: a desktop switch
+    // (Ctrl+Alt+Right) leaves them on the screen, and sent to one desktop alone (Send to
+    // desktop, a pager) they are back within seconds, the kiosk filling the screen and the
+    // window over it.
     void kioskStaysOnEveryDesktop_data()
     {
         QTest::addColumn<bool>("switchDesktop");
-        QTest::addColumn<bool>("withBox");
-        QTest::newRow("desktop switch") << true << false;
-        QTest::newRow("desktop switch over a box") << true << true;
-        QTest::newRow("kiosk sent to another desktop") << false << false;
-        QTest::newRow("box sent to another desktop") << false << true;
+        QTest::addColumn<QString>("window");
+        for (const char *window : {"kiosk", "help box", "reservation dialog", "phone box", "properties dialog", "level-picture dialog"}) {
+            QTest::addRow("desktop switch, %s", window) << true << QString::fromLatin1(window);
+            QTest::addRow("%s sent to another desktop", window) << false << QString::fromLatin1(window);
+        }
     }
     void kioskStaysOnEveryDesktop()
     {
@@ -843,19 +944,24 @@ private slots:
         QSKIP("built without the headers of the X client library");
 #else
         QFETCH(bool, switchDesktop);
-        QFETCH(bool, withBox);
-        startLocator();
-        if (QTest::currentTestFailed())
-            return;
+        QFETCH(QString, window);
         if (items(rootWindow(), "_NET_NUMBER_OF_DESKTOPS").value(0) < 2)
             askWindowManager(rootWindow(), "_NET_NUMBER_OF_DESKTOPS", {2});
         QTRY_VERIFY_WITH_TIMEOUT(items(rootWindow(), "_NET_NUMBER_OF_DESKTOPS").value(0) >= 2, WindowManagerWithinMs);
         const quint32 first = items(rootWindow(), "_NET_CURRENT_DESKTOP").value(0);
         const quint32 other = first == 0 ? 1 : 0;
         const auto back = qScopeGuard([first] { askWindowManager(rootWindow(), "_NET_CURRENT_DESKTOP", {first, XCB_CURRENT_TIME}); });
-        QVERIFY2(settles([&] { return desktopOf(m_window->winId()) == EveryDesktop; }, WindowManagerWithinMs), "not on every desktop");
-        QVERIFY2(settles([&] { return kioskFault(m_window.get()).isEmpty(); }, WindowManagerWithinMs), qPrintable(kioskFault(m_window.get())));
+        // The kiosk, once it is shown: a level picture is asked for before.
+        const auto kioskHolds = [this](int withinMs) {
+            if (!m_window)
+                return;
+            QVERIFY2(settles([&] { return kioskFault(m_window.get()).isEmpty(); }, withinMs), qPrintable(kioskFault(m_window.get())));
+            QVERIFY2(settles([&] { return desktopOf(m_window->winId()) == EveryDesktop; }, withinMs), "the kiosk is not on every desktop");
+        };
         const auto ask = [&](QWidget *target) {
+            kioskHolds(WindowManagerWithinMs);
+            if (QTest::currentTestFailed())
+                return;
             QVERIFY2(settles([&] { return desktopOf(target->winId()) == EveryDesktop; }, WindowManagerWithinMs), "not on every desktop");
             if (switchDesktop) {
                 askWindowManager(rootWindow(), "_NET_CURRENT_DESKTOP", {other, XCB_CURRENT_TIME});
@@ -867,37 +973,39 @@ private slots:
                 askWindowManager(xcb_window_t(target->winId()), "_NET_WM_DESKTOP", {other, 2});
                 QTRY_VERIFY2_WITH_TIMEOUT(watching.lost, "the window manager did not move the window", WindowManagerWithinMs);
             }
-            QVERIFY2(settles([&] { return kioskFault(m_window.get()).isEmpty(); }, BackWithinMs), qPrintable(kioskFault(m_window.get())));
-            QVERIFY2(settles([&] { return desktopOf(m_window->winId()) == EveryDesktop; }, BackWithinMs), "not on every desktop");
+            kioskHolds(BackWithinMs);
+            if (QTest::currentTestFailed())
+                return;
+            // The phone box closes as it loses the keyboard, also to another desktop.
+            if (window == QLatin1String("phone box") && !switchDesktop) {
+                QTRY_VERIFY2_WITH_TIMEOUT(!target->isVisible(), "the phone box was left on another desktop", BackWithinMs);
+                return;
+            }
             QVERIFY2(settles([&] { return desktopOf(target->winId()) == EveryDesktop; }, BackWithinMs), "not on every desktop");
+            QVERIFY2(settles([&] { return serverView(target->winId()).viewable; }, BackWithinMs), "not shown");
         };
-        if (withBox)
-            QVERIFY2(withHelpBox([&ask](QMessageBox *box) { ask(box); }), "the help's box was not shown");
-        else
-            ask(m_window.get());
+        QVERIFY2(withKioskWindow(window, ask), "the window was not shown");
 #endif
     }
 
-    // A box or dialog of the kiosk moved by the window manager (a drag into a corner, which
-    // leaves its OK off the screen and every touch of the kiosk refused, as it is modal) goes
-    // back to its place within seconds, wholly on the screen; left at once where the window
-    // manager put it, the dialog opens at its place again at the next Reserve.
+    // Every box and dialog of the kiosk moved by the window manager (a drag into a corner,
+    // which leaves its OK off the screen and every touch of the kiosk refused, as it is
+    // modal) goes back to its place within seconds, wholly on the screen; left at once where
+    // the window manager put it, the reservation dialog opens at its place again at the next
+    // Reserve.
     void kioskWindowGoesBackWhenMoved_data()
     {
-        QTest::addColumn<bool>("dialog");
-        QTest::newRow("help box") << false;
-        QTest::newRow("reservation dialog") << true;
+        QTest::addColumn<QString>("which");
+        for (const char *window : {"help box", "reservation dialog", "phone box", "properties dialog", "level-picture dialog"})
+            QTest::newRow(window) << QString::fromLatin1(window);
     }
     void kioskWindowGoesBackWhenMoved()
     {
 #ifndef DESKORA_HAVE_XCB
         QSKIP("built without the headers of the X client library");
 #else
-        QFETCH(bool, dialog);
-        startLocator();
-        if (QTest::currentTestFailed())
-            return;
-        const QRect screen = m_window->screen()->geometry();
+        QFETCH(QString, which);
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
         // Moves `window` by the window manager into the screen's far corner and waits until
         // the program has heard of it: the window was told, or the program has already moved
         // it back.
@@ -943,15 +1051,13 @@ private slots:
             QVERIFY(serverView(window->winId()).viewable);
             QTRY_COMPARE_WITH_TIMEOUT(window->geometry(), place, WindowManagerWithinMs);
         };
-        if (!dialog) {
-            QVERIFY2(withHelpBox([&goesBack](QMessageBox *box) {
-                         goesBack(box);
-                         const QAbstractButton *ok = box->button(QMessageBox::Ok);
-                         QVERIFY(shownArea(box).contains(QRect(ok->mapTo(box, QPoint(0, 0)) + shownArea(box).topLeft(), ok->size())));
-                     }),
-                     "the help's box was not shown");
+        if (which != QLatin1String("reservation dialog")) {
+            QVERIFY2(withKioskWindow(which, goesBack), "the window was not shown");
             return;
         }
+        startLocator();
+        if (QTest::currentTestFailed())
+            return;
         m_window->selectTab(1);
         m_window->pick("Adams, Ann");
         const auto reserve = [this](const std::function<void(Locator::KioskDialog *)> &answer) {
@@ -1037,7 +1143,7 @@ private slots:
         QVERIFY2(settles([this] { return desktopOf(m_window->winId()) == EveryDesktop; }, BackWithinMs),
                  "the kiosk is not on every desktop");
         // And so it stays, once the kiosk has looked at it again.
-        QTest::qWait(1500);
+        letKeeperLook(m_window.get());
         QVERIFY2(kioskFault(m_window.get()).isEmpty(), qPrintable(kioskFault(m_window.get())));
         QVERIFY(m_window->windowState() & Qt::WindowMaximized);
 #endif

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QList>
+#include <QPixmap>
+#include <QPoint>
+#include <QString>
+
+// A level's floor picture printed on a landscape page with its markers, each with its caption
+// under it, placed as on the screen: the map the locator's Print gives a visitor.
+class FloorPlanPrint
+{
+public:
+    struct Mark
+    {
+        QPixmap picture;
+        QPoint point; // thousandths of the picture's width and height
+        QString caption;
+    };
+
+    // Prints `plan` with `marks` on the installed printer, or into a PDF file at `pdfPath`
+    // where no printer is installed; false when the page could not be begun.
+    static bool print(const QPixmap &plan, const QList<Mark> &marks, const QString &pdfPath);
+};
