@@ -22,6 +22,22 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/DeskoraVersion.h.in ${CMAKE_BINARY_DIR}
 add_library(deskora_version INTERFACE)
 target_include_directories(deskora_version INTERFACE ${CMAKE_BINARY_DIR}/generated/version)
 
+# The headers nearly every source includes are compiled once for each kind of target and
+# taken from there, instead of parsed again in each of its sources: most of a source's compile
+# time went to Qt's headers. A target takes the set that its links let it include: a test's (its
+# own checks and QtTest), one with Qt Widgets for a target that reaches Qt Widgets through its
+# links, and one of Qt Core alone for the rest, so that no source of a library without windows
+# sees a declaration of the widgets it does not link. A source still includes what it uses: the
+# precompiled set only spares the parsing (and where the compiler cannot take it, it parses the
+# same headers as text). DESKORA_PRECOMPILE=OFF turns it off.
+set(DESKORA_PRECOMPILED_CORE <QByteArray> <QDate> <QDateTime> <QDir> <QFile> <QFileInfo> <QHash>
+    <QList> <QMap> <QObject> <QPointer> <QSet> <QString> <QStringList> <QTimer> <QVariant>
+    <algorithm> <functional> <memory> <optional> <utility> <vector>)
+set(DESKORA_PRECOMPILED_WIDGETS ${DESKORA_PRECOMPILED_CORE} <QApplication> <QCheckBox>
+    <QComboBox> <QDialog> <QGridLayout> <QGroupBox> <QHBoxLayout> <QLabel> <QLineEdit> <QPainter>
+    <QPushButton> <QTableView> <QVBoxLayout> <QWidget>)
+set(DESKORA_PRECOMPILED_TEST ${DESKORA_PRECOMPILED_WIDGETS} <QTest> <QSignalSpy>)
+
 # Stops the configuration when the calling helper was given arguments it does not know.
 macro(deskora_refuse_unknown_arguments helper)
     if(ARG_UNPARSED_ARGUMENTS)
@@ -31,6 +47,8 @@ macro(deskora_refuse_unknown_arguments helper)
         message(FATAL_ERROR "${helper}: no value after ${ARG_KEYWORDS_MISSING_VALUES}")
     endif()
 endmacro()
+
+option(DESKORA_PRECOMPILE "Compile the Qt and standard headers most sources include once per kind of target" ON)
 
 function(deskora_flags target)
     target_compile_options(${target} PRIVATE -Wall -Wextra)
@@ -92,6 +110,46 @@ function(deskora_write_target_map)
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL deskora_write_target_map)
 
+# deskora_precompiled(target [PUBLIC libs...] [PRIVATE libs...] | TEST): the target takes the
+# precompiled headers of its kind (above). A library records whether its users reach Qt
+# Widgets through it (a public link), so that the kind of every later target follows from its
+# own links.
+function(deskora_precompiled target)
+    # An empty PUBLIC or PRIVATE is fine here: a library may link nothing of its own kind.
+    cmake_parse_arguments(ARG "TEST" "" "PUBLIC;PRIVATE" ${ARGN})
+    if(ARG_UNPARSED_ARGUMENTS)
+        message(FATAL_ERROR "deskora_precompiled(${target}): unknown arguments: ${ARG_UNPARSED_ARGUMENTS}")
+    endif()
+    set(reaches OFF)
+    set(own OFF)
+    foreach(lib IN LISTS ARG_PUBLIC ARG_PRIVATE)
+        set(widgets OFF)
+        if(lib STREQUAL "Qt6::Widgets")
+            set(widgets ON)
+        elseif(TARGET ${lib})
+            get_target_property(widgets ${lib} DESKORA_REACHES_WIDGETS)
+        endif()
+        if(widgets)
+            set(own ON)
+            if(lib IN_LIST ARG_PUBLIC)
+                set(reaches ON)
+            endif()
+        endif()
+    endforeach()
+    set_target_properties(${target} PROPERTIES DESKORA_REACHES_WIDGETS ${reaches})
+    if(NOT DESKORA_PRECOMPILE)
+        return()
+    endif()
+    if(ARG_TEST)
+        set(kind test)
+    elseif(own)
+        set(kind widgets)
+    else()
+        set(kind core)
+    endif()
+    target_precompile_headers(${target} REUSE_FROM deskora_precompiled_${kind})
+endfunction()
+
 # deskora_add_library(name [SOURCES extra...] [LIBS ...] [PRIVATE_LIBS ...]): a shared library
 # of this folder's .cpp/.h/.ui/.qrc files plus any extra sources. LIBS are linked publicly:
 # the libraries whose headers this library's own headers include, which every user of it
@@ -107,6 +165,7 @@ function(deskora_add_library name)
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
     deskora_flags(${name})
+    deskora_precompiled(${name} PUBLIC ${ARG_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
     deskora_record(${name} library ${CMAKE_CURRENT_SOURCE_DIR} "${own};${ARG_SOURCES}" "${ARG_LIBS}" "${ARG_PRIVATE_LIBS}")
 endfunction()
 
@@ -119,6 +178,7 @@ function(deskora_add_app name)
     add_executable(${name} ${own} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
     deskora_flags(${name})
+    deskora_precompiled(${name} PRIVATE ${ARG_LIBS})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
     deskora_record(${name} program ${CMAKE_CURRENT_SOURCE_DIR} "${own};${ARG_SOURCES}" "" "${ARG_LIBS}")
 endfunction()
@@ -149,6 +209,11 @@ function(deskora_source_tree_program name folder helper)
     target_compile_definitions(${name} PRIVATE DESKORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
         DESKORA_BUILD_DIR="${CMAKE_BINARY_DIR}")
     deskora_flags(${name})
+    if(helper STREQUAL "deskora_add_benchmark")
+        deskora_precompiled(${name} PRIVATE ${ARG_LIBS})
+    else()
+        deskora_precompiled(${name} TEST)
+    endif()
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${folder})
     deskora_record(${name} program ${CMAKE_CURRENT_SOURCE_DIR} "${ARG_SOURCES}" "" "${ARG_LIBS}")
 endfunction()
@@ -243,3 +308,20 @@ function(deskora_add_tests)
         deskora_add_test(${base} SOURCES ${src} LIBS ${ARG_LIBS})
     endforeach()
 endfunction()
+
+# The three sets of precompiled headers, each compiled once by a target of no code of its own,
+# with the flags of the targets that take it: the compiler takes a precompiled header only
+# where the flags and definitions it depends on are the same.
+if(DESKORA_PRECOMPILE)
+    file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/precompiled/Empty.cpp CONTENT "")
+    foreach(kind core widgets test)
+        add_library(deskora_precompiled_${kind} OBJECT ${CMAKE_BINARY_DIR}/generated/precompiled/Empty.cpp)
+        deskora_flags(deskora_precompiled_${kind})
+        string(TOUPPER ${kind} set)
+        target_precompile_headers(deskora_precompiled_${kind} PRIVATE ${DESKORA_PRECOMPILED_${set}})
+    endforeach()
+    target_link_libraries(deskora_precompiled_core PRIVATE Qt6::Core)
+    target_link_libraries(deskora_precompiled_widgets PRIVATE Qt6::Widgets)
+    target_link_libraries(deskora_precompiled_test PRIVATE Qt6::Test Qt6::Widgets)
+    deskora_test_checks(deskora_precompiled_test)
+endif()
