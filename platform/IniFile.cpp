@@ -865,7 +865,7 @@ Outcome IniFile::setValue(const QString &section, const QString &key, const QStr
     struct stat there;
     const bool replaced = ::stat(native.constData(), &there) == 0 && S_ISREG(there.st_mode);
     if (replaced && !AtomicFile::replacementKeeps(there))
-        return setInPlace(native, section, key, value);
+        return setInPlace(native, section, key, value, lockFound);
     if (const Outcome read = load(); !read)
         return read;
     const Result<QByteArray> edited = applyEdit(section, key, value);
@@ -891,7 +891,8 @@ Outcome IniFile::setValue(const QString &section, const QString &key, const QStr
     return Outcome::done();
 }
 
-Outcome IniFile::setInPlace(const QByteArray &native, const QString &section, const QString &key, const QString &value)
+Outcome IniFile::setInPlace(const QByteArray &native, const QString &section, const QString &key, const QString &value,
+                            bool lockFound)
 {
     const auto fail = [this](int code) {
         return Outcome::failed(QStringLiteral("Cannot write %1: %2").arg(m_path, qt_error_string(code)));
@@ -927,7 +928,7 @@ Outcome IniFile::setInPlace(const QByteArray &native, const QString &section, co
     forgetReadings();
     // The new text whole in the journal first, flushed, readable by whom the file is: from
     // then on the write has happened, whatever becomes of this writer.
-    AtomicFile::removeLeftoverTemporaries(QFile::decodeName(journal), WriteLockStaleMs, false);
+    AtomicFile::removeLeftoverTemporaries(QFile::decodeName(journal), WriteLockStaleMs, lockFound);
     if (const Outcome kept = AtomicFile::writeLike(journal, journalHead(*bytes, info) + *bytes, info); !kept)
         return Outcome::failed(QStringLiteral("Cannot write %1: %2").arg(m_path, kept.reason()));
     if (const int code = overwrite(fd, *bytes))

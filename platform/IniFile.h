@@ -214,8 +214,10 @@ private:
     // Reads the file open at `fd` (see load()); `waitForWriters` unless this program holds it
     // locked for its own write.
     Outcome readOpen(int fd, bool waitForWriters);
-    // setValue() for a file written in place, at the path `native` (links followed).
-    Outcome setInPlace(const QByteArray &native, const QString &section, const QString &key, const QString &value);
+    // setValue() for a file written in place, at the path `native` (links followed);
+    // `lockFound` as removeLeftovers() takes it.
+    Outcome setInPlace(const QByteArray &native, const QString &section, const QString &key, const QString &value,
+                       bool lockFound);
     // Takes the bytes read (or given) as the file's text, or refuses them (m_status).
     void take(QByteArray bytes);
     qsizetype bodyStart() const;

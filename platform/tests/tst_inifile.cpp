@@ -25,6 +25,7 @@
 #include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -159,24 +160,54 @@ int childMain(int argc, char **argv)
     return 2;
 }
 
-// What a child started with `arguments` printed, run as the user `uid` with the primary group
-// `gid` and the other groups `groups` (setpriv); with its exit code.
-QByteArray runAs(uid_t uid, gid_t gid, const QString &groups, const QStringList &arguments, int *exitCode)
+// What the child's mode `arguments` printed, run as the user `uid` with the primary group
+// `gid` and one other group, `group`, as setpriv --reuid --regid --groups starts a program; with
+// its exit code. Run in a forked child that gives up root as setpriv does, since the test
+// program itself may lie in a folder that only root may enter (a build in a private folder).
+QByteArray runAs(uid_t uid, gid_t gid, gid_t group, const QList<QByteArray> &arguments, int *exitCode)
 {
-    QProcess child;
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QStringLiteral("setpriv"), QStringList{QStringLiteral("--reuid=%1").arg(uid), QStringLiteral("--regid=%1").arg(gid),
-                                                       QStringLiteral("--groups=%1").arg(groups), QStringLiteral("--"),
-                                                       QCoreApplication::applicationFilePath()}
-                                               + arguments);
-    if (!child.waitForFinished(60000)) {
-        child.kill();
-        child.waitForFinished();
+    int out[2];
+    if (::pipe(out) != 0) {
         *exitCode = -1;
-        return child.errorString().toUtf8();
+        return "no pipe";
     }
-    *exitCode = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -2;
-    return child.readAll().trimmed();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(out[1], STDOUT_FILENO);
+        ::dup2(out[1], STDERR_FILENO);
+        ::close(out[0]);
+        const gid_t groups[] = {group};
+        if (::setgroups(1, groups) != 0 || ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0) {
+            std::puts("cannot become the user");
+            std::fflush(stdout);
+            ::_exit(3);
+        }
+        QList<QByteArray> all = arguments;
+        all.prepend("tst_inifile");
+        std::vector<char *> argv;
+        for (QByteArray &argument : all)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        const int code = childMain(int(all.size()), argv.data());
+        std::fflush(stdout);
+        std::fflush(stderr);
+        ::_exit(code);
+    }
+    ::close(out[1]);
+    QByteArray said;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
+        said.append(buffer, n);
+    }
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+    return said.trimmed();
 }
 } // namespace
 
@@ -1386,8 +1417,8 @@ void tst_IniFile::changeThatOnlyTheStatusChangeOrTheDeviceTellsIsSeen()
 
 // A site's shared settings: DKR.INI belongs to one user and the site's group, which may read
 // and write it. Another user of the group writes a key: the file keeps its owner, group and
-// mode, and a third user of the group reads it and writes it in turn. Run as those users
-// (setpriv), which only root may start.
+// mode, and a third user of the group reads it and writes it in turn. Run as those users,
+// which only root may become.
 void tst_IniFile::siteUsersKeepTheirSettingsFileAfterOneOfThemWrites()
 {
     if (::geteuid() != 0)
@@ -1411,16 +1442,17 @@ void tst_IniFile::siteUsersKeepTheirSettingsFileAfterOneOfThemWrites()
     };
 
     int exitCode = 0;
-    QByteArray said = runAs(53102, 53102, QStringLiteral("53100"), {ChildSet, path, "Telephony", "SaveToIni", "1"}, &exitCode);
+    const QByteArray file = QFile::encodeName(path);
+    QByteArray said = runAs(53102, 53102, Site, {ChildSet, file, "Telephony", "SaveToIni", "1"}, &exitCode);
     QVERIFY2(exitCode == 0 && said == "done", said.constData());
     QVERIFY(keptAsItWas());
 
-    said = runAs(53103, 53103, QStringLiteral("53100"), {ChildGet, path, "Telephony", "SaveToIni"}, &exitCode);
+    said = runAs(53103, 53103, Site, {ChildGet, file, "Telephony", "SaveToIni"}, &exitCode);
     QVERIFY2(exitCode == 0 && said == "1", said.constData());
-    said = runAs(53103, 53103, QStringLiteral("53100"), {ChildSet, path, "Telephony", "Line", "2"}, &exitCode);
+    said = runAs(53103, 53103, Site, {ChildSet, file, "Telephony", "Line", "2"}, &exitCode);
     QVERIFY2(exitCode == 0 && said == "done", said.constData());
     QVERIFY(keptAsItWas());
-    said = runAs(53102, 53102, QStringLiteral("53100"), {ChildGet, path, "Telephony", "Line"}, &exitCode);
+    said = runAs(53102, 53102, Site, {ChildGet, file, "Telephony", "Line"}, &exitCode);
     QVERIFY2(exitCode == 0 && said == "2", said.constData());
     QCOMPARE(readBytes(path), QByteArray("[Telephony]\r\nLine=2\r\nSaveToIni=1\r\n"));
 
