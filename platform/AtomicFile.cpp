@@ -7,6 +7,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <vector>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -100,6 +101,59 @@ int AtomicFile::openTemporary(const QByteArray &directory, const QByteArray &pre
     }
     errno = EEXIST;
     return -1;
+}
+
+int AtomicFile::openLockedTemporary(const QByteArray &directory, const QByteArray &prefix, QByteArray *path,
+                                    unsigned mode)
+{
+    // A temporary's lock is what keeps it from being taken for a leftover, and it can only be
+    // taken once the file has its name: a writer paused in between (a busy machine, a
+    // debugger, a suspended laptop) may find it removed as a leftover once it stood unlocked
+    // long enough. So the name is looked at again once the lock is held, and a temporary that
+    // lost it is made anew; from then on, nobody removes it while this writer lives.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const int fd = openTemporary(directory, prefix, path, mode);
+        if (fd < 0)
+            return fd;
+        // Waits out a pass that looks at it this very moment; a file system without locks
+        // leaves only the age rule.
+        int locked;
+        while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        struct stat opened;
+        struct stat named;
+        if (locked != 0 || (::fstat(fd, &opened) == 0 && ::lstat(path->constData(), &named) == 0 && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino))
+            return fd;
+        ::close(fd);
+    }
+    errno = EAGAIN;
+    return -1;
+}
+
+bool AtomicFile::replacementKeeps(const struct stat &file)
+{
+    if (file.st_nlink > 1)
+        return false;
+    if (::geteuid() == 0)
+        return true;
+    if (::geteuid() != file.st_uid)
+        return false;
+    if (::getegid() == file.st_gid)
+        return true;
+    const int count = ::getgroups(0, nullptr);
+    if (count <= 0)
+        return false;
+    std::vector<gid_t> groups(size_t(count), 0);
+    const int got = ::getgroups(count, groups.data());
+    return got > 0 && std::find(groups.begin(), groups.begin() + got, file.st_gid) != groups.begin() + got;
+}
+
+void AtomicFile::giveOwnerOf(int fd, const struct stat &file)
+{
+    // Only root gives a file away; anyone gives one of their own groups. What cannot be given
+    // stays this writer's: a caller that must keep it asks replacementKeeps() first.
+    if (::fchown(fd, ::geteuid() == 0 ? file.st_uid : uid_t(-1), file.st_gid) != 0)
+        (void)::fchown(fd, uid_t(-1), file.st_gid);
 }
 
 Result<QString> AtomicFile::createTemporary(const QString &directory, const QString &prefix)
@@ -395,6 +449,17 @@ Outcome AtomicFile::write(const QString &path, const QByteArray &bytes, Target t
 
 Outcome AtomicFile::write(const QByteArray &nativePath, const QByteArray &bytes, Target target, Sync sync)
 {
+    return write(nativePath, bytes, target, sync, nullptr);
+}
+
+Outcome AtomicFile::writeLike(const QByteArray &nativePath, const QByteArray &bytes, const struct stat &like)
+{
+    return write(nativePath, bytes, Target::ReplaceLink, Sync::ToDisk, &like);
+}
+
+Outcome AtomicFile::write(const QByteArray &nativePath, const QByteArray &bytes, Target target, Sync sync,
+                          const struct stat *like)
+{
     const QString path = QFile::decodeName(nativePath);
     QByteArray finalPath = nativePath;
     if (target == Target::FollowLink) {
@@ -422,16 +487,18 @@ Outcome AtomicFile::write(const QByteArray &nativePath, const QByteArray &bytes,
     // umask may take some away, which the chmod gives back). A new file and its temporary get
     // the permissions the umask leaves.
     const bool replacesFile = taken && S_ISREG(there.st_mode);
+    const struct stat *keep = like ? like : replacesFile ? &there
+                                                         : nullptr;
     QByteArray temporary;
-    const int fd = openTemporary(folderOf(finalPath), writePrefix(finalPath), &temporary,
-                                 replacesFile ? unsigned(there.st_mode & 0777) : 0666);
+    const int fd = openLockedTemporary(folderOf(finalPath), writePrefix(finalPath), &temporary,
+                                       keep ? unsigned(keep->st_mode & 0777) : 0666);
     if (fd < 0)
         return fail(errno);
-    // Held until the temporary has its final name, so that nobody takes it for a leftover
-    // however long the writer pauses; a file system without locks leaves only the age rule.
-    ::flock(fd, LOCK_EX | LOCK_NB);
-    if (replacesFile)
-        ::fchmod(fd, there.st_mode & 07777);
+    if (keep) {
+        // The owner first: a change of owner or group may take the set-id bits away.
+        giveOwnerOf(fd, *keep);
+        ::fchmod(fd, keep->st_mode & 07777);
+    }
 
     int code = 0;
     if (!writeAll(fd, bytes) || (sync == Sync::ToDisk && !syncDescriptor(fd)))

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+struct stat;
+
 // Files written whole or not at all, in folders that other programs and other people share.
 //
 // A file is first written under a fresh temporary name in the target's own folder and then
@@ -21,11 +23,13 @@
 //
 // A temporary holds what the finished file will hold, so it is made readable by nobody the
 // finished file is not: with the mode of the file it replaces, or the mode a new file gets.
-// Its writer holds a lock on it (flock) from just after its creation until it has its final
-// name; the lock goes away with the writer, however it ends. So a temporary that nobody holds
-// and that has stood unchanged for longer than a writer pauses is what a writer ended halfway
-// left, and its writer's kind removes it (removeLeftoverTemporaries) without ever taking a
-// living writer's.
+// Its writer locks it (flock) as soon as it is made and holds the lock until it has its final
+// name; the lock goes away with the writer, however it ends. A temporary removed as a
+// leftover while its writer paused between making and locking it is seen gone once the lock
+// is held, and made anew. So a temporary that nobody holds and that has stood unchanged for
+// longer than a writer pauses is what a writer ended halfway left, and its writer's kind
+// removes it (removeLeftoverTemporaries) without ever taking a living writer's work: a locked
+// temporary that still has its name is never removed.
 class AtomicFile
 {
 public:
@@ -54,8 +58,10 @@ public:
         Cached,
     };
 
-    // Writes `bytes` as the whole file at `path`. Keeps the permissions of a file it
-    // replaces. When nothing was changed the reason names the path and why: Refused (with
+    // Writes `bytes` as the whole file at `path`. A file it replaces keeps its mode, and its
+    // group where this process may give it (a group it belongs to), and its owner where this
+    // process may give that (root): replacementKeeps() tells beforehand whether all of it is
+    // kept. When nothing was changed the reason names the path and why: Refused (with
     // PlainFile and NewFile) when the name was taken by what the target does not replace,
     // Failed otherwise.
     static Outcome write(const QString &path, const QByteArray &bytes, Target target = Target::ReplaceLink,
@@ -83,6 +89,16 @@ public:
     // through the folder at each call: for a writer that goes through its folder anyway.
     static void removeLeftoverTemporaries(const QString &directory, const std::function<bool(QByteArrayView name)> &isOwn,
                                           qint64 unchangedForMs = WriterPauseMs);
+
+    // The same, the file made with the mode of `like`, and its group and owner where this
+    // process may give them (a side file that holds what `like` holds), a link at `nativePath`
+    // replaced, flushed to the disk.
+    static Outcome writeLike(const QByteArray &nativePath, const QByteArray &bytes, const struct stat &like);
+
+    // Whether a file that write() puts in the place of `file` keeps who may read and write it
+    // (owner, group and mode) and every name it has: false when `file` has other names (they
+    // would keep the old file), another owner, or a group this process cannot give.
+    static bool replacementKeeps(const struct stat &file);
 
     // Renames `from` to `to` unless something, of any kind, is called `to` already: Refused
     // when the name is taken, Failed with the system's reason otherwise (numbered
@@ -121,9 +137,16 @@ public:
     static Outcome syncFolder(const QString &directory);
 
 private:
+    static Outcome write(const QByteArray &nativePath, const QByteArray &bytes, Target target, Sync sync,
+                         const struct stat *like);
     // Opens a new temporary file in `directory` exclusively, with the permissions `mode` (less
     // what the umask takes away); its path goes to *path. -1 with errno set when it cannot be
     // made.
     static int openTemporary(const QByteArray &directory, const QByteArray &prefix, QByteArray *path,
                              unsigned mode = 0666);
+    // The same, locked (flock) and with its name still its own once the lock is held.
+    static int openLockedTemporary(const QByteArray &directory, const QByteArray &prefix, QByteArray *path,
+                                   unsigned mode);
+    // Gives the file open at `fd` the group of `file`, and its owner where this process may.
+    static void giveOwnerOf(int fd, const struct stat &file);
 };

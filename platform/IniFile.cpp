@@ -2,21 +2,27 @@
 
 #include "AtomicFile.h"
 #include "SharedFolderFiles.h"
+#include "WriterLock.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QLockFile>
+#include <QScopeGuard>
+#include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QThread>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <ctime>
+#include <functional>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -166,6 +172,108 @@ constexpr qint64 StampGrainNs = 2'000'000'000;
 // that was ended (or is stuck), and is taken from it.
 constexpr int WriteLockStaleMs = 5000;
 
+// How long a writer waits for the file's writers' lock, and a reader or writer for the file
+// itself while another writes it in place, before it gives up and says who holds it.
+constexpr int WaitForWritersMs = 10000;
+// How often a waiting reader or writer looks again: short beside a write of a few
+// milliseconds, long enough not to keep a processor busy.
+constexpr int LookEveryMs = 1;
+
+// A settings file that is written in place (see IniFile::setValue) gets its new text first
+// in a journal beside it, named after the file's device and inode so that it is found
+// through every name the file has in that folder: ".dkr-<device>-<inode>.journal". Its
+// first line names the file and the text's size and checksum; the text follows. A journal
+// stands for a write that has happened once it is there whole: a reader takes its text in
+// place of the file's (which its writer may have left half written), and the next writer
+// finishes the file from it.
+QByteArray journalPath(const QByteArray &folder, const struct stat &file)
+{
+    return folder + "/.dkr-" + QByteArray::number(quint64(file.st_dev), 16) + '-'
+           + QByteArray::number(quint64(file.st_ino), 16) + ".journal";
+}
+
+QByteArray journalHead(const QByteArray &text, const struct stat &file)
+{
+    return "dkr-journal " + QByteArray::number(quint64(file.st_dev)) + ' ' + QByteArray::number(quint64(file.st_ino))
+           + ' ' + QByteArray::number(text.size()) + ' '
+           + QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex() + '\n';
+}
+
+// The folder the file open at `fd` lies in, as the system found it (links followed), or
+// that of `path` where the system does not tell.
+QByteArray folderOfOpenFile(int fd, const QByteArray &path)
+{
+    char link[4096];
+    const QByteArray proc = "/proc/self/fd/" + QByteArray::number(fd);
+    const ssize_t n = ::readlink(proc.constData(), link, sizeof link);
+    QByteArray found = n > 0 && size_t(n) < sizeof link ? QByteArray(link, n) : QByteArray();
+    if (!found.startsWith('/'))
+        found = path;
+    const qsizetype slash = found.lastIndexOf('/');
+    return slash < 0 ? QByteArrayLiteral(".") : slash == 0 ? QByteArrayLiteral("/")
+                                                           : found.left(slash);
+}
+
+// The text the whole journal `path` holds for `file`; nothing when there is no journal, or
+// none for this file, or none whole.
+std::optional<QByteArray> journalText(const QByteArray &path, const struct stat &file)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    BoundedRead read = ReadBoundedFile(fd, IniFile::MaxFileBytes + 256);
+    ::close(fd);
+    if (read.status != BoundedRead::Read)
+        return std::nullopt;
+    const qsizetype end = read.bytes.indexOf('\n');
+    if (end < 0)
+        return std::nullopt;
+    QByteArray text = read.bytes.mid(end + 1);
+    if (read.bytes.left(end + 1) != journalHead(text, file))
+        return std::nullopt;
+    return text;
+}
+
+// Writes `text` as the whole of the file open at `fd`, in place, and flushes it to the disk.
+// 0, or the system's error.
+int overwrite(int fd, const QByteArray &text)
+{
+    qsizetype done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::pwrite(fd, text.constData() + done, size_t(text.size() - done), off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        done += n;
+    }
+    if (::ftruncate(fd, off_t(text.size())) != 0 || ::fsync(fd) != 0)
+        return errno;
+    return 0;
+}
+
+// Takes the lock `how` (flock) on the file open at `fd`, looking again until `waitMs` passed;
+// while it waits, `instead` may end the wait (true). Done once held, or where the file
+// system has no such locks; Refused when it could not be had.
+Outcome lockOpenFile(int fd, int how, const std::function<bool()> &instead = {})
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        if (::flock(fd, how | LOCK_NB) == 0)
+            return Outcome::done();
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK)
+            return Outcome::done();
+        if (instead && instead())
+            return Outcome::done();
+        if (waited.elapsed() >= WaitForWritersMs)
+            return Outcome::refused(QStringLiteral("another program has been writing it for %1 s").arg(WaitForWritersMs / 1000));
+        QThread::msleep(LookEveryMs);
+    }
+}
+
 qint64 nanoseconds(const timespec &t)
 {
     return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
@@ -215,13 +323,18 @@ bool IniFile::encodeCp1252(const QString &text, QByteArray *out)
     return true;
 }
 
-Outcome IniFile::load()
+void IniFile::clearText()
 {
     m_data.clear();
     m_status = Outcome::done();
     m_utf8 = false;
     m_utf16 = 0;
     m_version.reset();
+}
+
+Outcome IniFile::load()
+{
+    clearText();
     // Opened and read in one step: a file another program is replacing has a name at every
     // moment, while asking first whether it exists may meet the old file as it goes and take
     // it for none. Without waiting, so that a pipe put at its name cannot hold the program.
@@ -234,13 +347,41 @@ Outcome IniFile::load()
         m_status = Outcome::failed(QStringLiteral("Cannot read %1: %2").arg(m_path, qt_error_string(errno)));
         return m_status;
     }
+    const Outcome read = readOpen(fd, true);
+    ::close(fd);
+    return read;
+}
+
+Outcome IniFile::readOpen(int fd, bool waitForWriters)
+{
     m_exists = true;
-    const std::optional<Version> before = versionOf(fd);
-    BoundedRead read = ReadBoundedFile(fd, MaxFileBytes);
+    struct stat info;
+    const bool known = ::fstat(fd, &info) == 0;
+    const std::optional<Version> before = known ? std::optional(versionOf(info)) : std::nullopt;
+    // A writer that writes the file in place holds it locked (flock) meanwhile: the text is
+    // read under a shared lock, or taken whole from the writer's journal (the file may be half
+    // written: by this writer now, or by one that was ended halfway).
+    std::optional<QByteArray> committed;
+    if (known && S_ISREG(info.st_mode) && waitForWriters) {
+        const QByteArray journal = journalPath(folderOfOpenFile(fd, QFile::encodeName(m_path)), info);
+        const Outcome locked = lockOpenFile(fd, LOCK_SH, [&] { return bool(committed = journalText(journal, info)); });
+        if (!locked) {
+            m_status = Outcome::failed(QStringLiteral("Cannot read %1: %2").arg(m_path, locked.reason()));
+            return m_status;
+        }
+        if (!committed)
+            committed = journalText(journal, info);
+    }
+    BoundedRead read;
+    if (committed) {
+        read.status = BoundedRead::Read;
+        read.bytes = std::move(*committed);
+    } else {
+        read = ReadBoundedFile(fd, MaxFileBytes);
+    }
     // A file written while it was read is read again at its next use.
     if (before && versionOf(fd) == before)
         m_version = before;
-    ::close(fd);
     if (read.status == BoundedRead::TooLarge) {
         m_status = Outcome::failed(QStringLiteral("Cannot read %1: it holds more than %2 bytes, more than any "
                                                   "settings file")
@@ -712,14 +853,19 @@ Outcome IniFile::setValue(const QString &section, const QString &key, const QStr
     // that ended, perhaps halfway through its write.
     struct stat lockSeen;
     const bool lockFound = ::lstat(QFile::encodeName(lockPath).constData(), &lockSeen) == 0;
-    QLockFile lock(lockPath);
-    lock.setStaleLockTime(WriteLockStaleMs);
-    if (!lock.tryLock(10000)) {
-        return Outcome::failed(lock.error() == QLockFile::LockFailedError
-                                   ? QStringLiteral("Cannot write %1: another program keeps it locked").arg(m_path)
-                                   : QStringLiteral("Cannot write %1: the folder is not writable").arg(m_path));
+    WriterLock lock(lockPath, WriteLockStaleMs);
+    if (const Outcome locked = lock.take(WaitForWritersMs); !locked) {
+        const QString why = QStringLiteral("Cannot write %1: %2").arg(m_path, locked.reason());
+        return locked.isRefused() ? Outcome::refused(why) : Outcome::failed(why);
     }
     removeLeftovers(target, lockFound);
+    // A file that a new one put in its place would not keep who may read and write it, or
+    // all of its names, is written in place.
+    const QByteArray native = QFile::encodeName(target);
+    struct stat there;
+    const bool replaced = ::stat(native.constData(), &there) == 0 && S_ISREG(there.st_mode);
+    if (replaced && !AtomicFile::replacementKeeps(there))
+        return setInPlace(native, section, key, value, lockFound);
     if (const Outcome read = load(); !read)
         return read;
     const Result<QByteArray> edited = applyEdit(section, key, value);
@@ -736,6 +882,58 @@ Outcome IniFile::setValue(const QString &section, const QString &key, const QStr
     // A settings file shared through a link stays shared: the file the link names is replaced.
     if (const Outcome saved = AtomicFile::write(m_path, *bytes, AtomicFile::Target::FollowLink); !saved)
         return saved;
+    // A journal of the file replaced (its text was read above) stands for nothing now.
+    if (replaced)
+        ::unlink(journalPath(QFile::encodeName(QFileInfo(target).absolutePath()), there).constData());
+    m_data = *edited;
+    m_exists = true;
+    parse();
+    return Outcome::done();
+}
+
+Outcome IniFile::setInPlace(const QByteArray &native, const QString &section, const QString &key, const QString &value,
+                            bool lockFound)
+{
+    const auto fail = [this](int code) {
+        return Outcome::failed(QStringLiteral("Cannot write %1: %2").arg(m_path, qt_error_string(code)));
+    };
+    const int fd = ::open(native.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return fail(errno);
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    // The writers through every name of the file, and its readers, wait on the file itself.
+    if (const Outcome locked = lockOpenFile(fd, LOCK_EX); !locked)
+        return Outcome::refused(QStringLiteral("Cannot write %1: %2").arg(m_path, locked.reason()));
+    struct stat info;
+    if (::fstat(fd, &info) != 0)
+        return fail(errno);
+    const QByteArray journal = journalPath(folderOfOpenFile(fd, native), info);
+    // A writer ended halfway, after its journal was whole: its write is finished first.
+    if (const std::optional<QByteArray> left = journalText(journal, info)) {
+        if (const int code = overwrite(fd, *left))
+            return fail(code);
+        ::unlink(journal.constData());
+    }
+    clearText();
+    if (const Outcome read = readOpen(fd, false); !read)
+        return read;
+    const Result<QByteArray> edited = applyEdit(section, key, value);
+    if (!edited)
+        return edited.outcome();
+    if (*edited == m_data)
+        return Outcome::done();
+    const Result<QByteArray> bytes = fileBytes(*edited, section, key);
+    if (!bytes)
+        return bytes.outcome();
+    forgetReadings();
+    // The new text whole in the journal first, flushed, readable by whom the file is: from
+    // then on the write has happened, whatever becomes of this writer.
+    AtomicFile::removeLeftoverTemporaries(QFile::decodeName(journal), WriteLockStaleMs, lockFound);
+    if (const Outcome kept = AtomicFile::writeLike(journal, journalHead(*bytes, info) + *bytes, info); !kept)
+        return Outcome::failed(QStringLiteral("Cannot write %1: %2").arg(m_path, kept.reason()));
+    if (const int code = overwrite(fd, *bytes))
+        return fail(code);
+    ::unlink(journal.constData());
     m_data = *edited;
     m_exists = true;
     parse();

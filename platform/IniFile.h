@@ -26,9 +26,15 @@ struct stat;
 //    and so is a file that holds NUL characters, which no text file does.
 // A write changes only the line of its own key (or inserts one line at the end of its
 // section, or appends the section at the end of the file) and keeps every other byte of
-// the file, line ends included. Writes go through a temporary file and a rename, under a
-// lock file, so that a program that reads at the same moment sees the old or the new file
-// and two programs writing at once do not lose each other's change.
+// the file, line ends included. Writers take turns under a lock file, so that two programs
+// writing at once do not lose each other's change, and a program that reads at the same moment
+// sees the old or the new text, never half of one. A write keeps who may read and write the
+// file (owner, group, mode) and every name it has: it goes through a temporary file renamed
+// over the old one where the new file keeps all of that (this program may give it the old
+// one's owner and group, and the file has one name); else the file is written in place,
+// locked (flock) against its readers, which read under a shared lock, and against its writers
+// through any name, with the new text first whole in a journal beside it, so that a writer
+// ended halfway leaves the old text or the new one to every reader (see setValue).
 class IniFile
 {
 public:
@@ -101,6 +107,14 @@ public:
     // is written inside one pair of double quotes, which a read removes again.
     // The temporary file a write fills is named after the file it replaces; a write also
     // removes the temporaries of that file that a writer ended halfway left behind.
+    // A file another user owns, whose group this program cannot give, or that has other
+    // (hard) names is written in place: the new text goes first into a journal beside the
+    // file (".dkr-<device>-<inode>.journal", as readable as the file), then into the file,
+    // and the journal is removed. While the journal stands whole, readers take its text, and
+    // the next writer finishes the file from it. A writer that another holds off for 10 s
+    // (the lock file, or the file itself) is refused, naming who holds the lock where the lock
+    // file tells it. A reader of a file that is written in place finds the journal in the
+    // folder it reached the file in: a name in another folder reads the file as it stands.
     // Failed, with why, when the file cannot be read or written, or the text cannot be
     // stored in it (a line break, a character outside the file's code page); refused, the
     // file left as it was, when the file would grow past MaxFileBytes, which every reader
@@ -195,6 +209,15 @@ private:
     // Turns the bytes of a UTF-16 file into UTF-8 ones, which the rest works on; Failed
     // when they are not valid UTF-16.
     Outcome fromUtf16();
+    // Forgets the text held, as before a reading.
+    void clearText();
+    // Reads the file open at `fd` (see load()); `waitForWriters` unless this program holds it
+    // locked for its own write.
+    Outcome readOpen(int fd, bool waitForWriters);
+    // setValue() for a file written in place, at the path `native` (links followed);
+    // `lockFound` as removeLeftovers() takes it.
+    Outcome setInPlace(const QByteArray &native, const QString &section, const QString &key, const QString &value,
+                       bool lockFound);
     // Takes the bytes read (or given) as the file's text, or refuses them (m_status).
     void take(QByteArray bytes);
     qsizetype bodyStart() const;

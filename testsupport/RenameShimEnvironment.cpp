@@ -32,6 +32,10 @@ QProcessEnvironment environment(const Step &step)
             return QStringLiteral("after-create");
         case Kill::StopBeforeRename:
             return QStringLiteral("stop-before-rename");
+        case Kill::StopAfterCreate:
+            return QStringLiteral("stop-after-create");
+        case Kill::BeforeTruncate:
+            return QStringLiteral("before-truncate");
         }
         return QString();
     };

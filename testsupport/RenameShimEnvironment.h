@@ -19,6 +19,11 @@ enum class Kill {
     AfterCreate,  // right after a file whose path holds `at` is created
     // Stopped right before that rename: it prints "stopped" and waits until it is killed.
     StopBeforeRename,
+    // Stopped (SIGSTOP) right after that creation, once: it prints "stopped" and goes on when
+    // it is continued (SIGCONT).
+    StopAfterCreate,
+    // Killed right before the program's first ftruncate (a file written in place).
+    BeforeTruncate,
 };
 
 struct Step

@@ -3,6 +3,7 @@
 // database's flags, the answer files and the logs. The pauses are set short; the waits for
 // the programs are limits, not measurements.
 
+#include "ChildProcess.h"
 #include "Clock.h"
 #include "Database.h"
 #include "FakeAdaptor.h"
@@ -11,15 +12,20 @@
 #include "Settings.h"
 #include "SharedFolderFiles.h"
 #include "SiteBuilder.h"
+#include "SmallDisk.h"
 #include "TestDataDir.h"
 
 #include <QDir>
+#include <QLockFile>
+#include <QScopeGuard>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 QString program(const QString &name)
@@ -248,12 +254,81 @@ private slots:
         QCOMPARE(log.count("Rename S0000011.REQ as S0000011.ans"), 1);
     }
 
+    void callhopcTellsWhyItCannotTakeItsFolder_data()
+    {
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("told"); // %1: the folder
+        QTest::newRow("another callhopc answers there") << "held"
+                                                        << "Another callhopc answers the requests of %1";
+        QTest::newRow("a folder this user may not write")
+            << "read-only"
+            << "Cannot answer the requests of %1: Permission denied";
+        QTest::newRow("a full disk") << "full"
+                                     << "Cannot answer the requests of %1: No space left on device";
+    }
+
+    // callhopc answers the requests of a folder alone, under a lock file there. Only a lock
+    // another program holds is told as another callhopc; a lock file that cannot be made is
+    // told as what keeps it from being made. Nothing is answered either way.
+    void callhopcTellsWhyItCannotTakeItsFolder()
+    {
+        QFETCH(QString, cause);
+        QFETCH(QString, told);
+        QVERIFY(setShortPauses());
+        QString folder = m_dir->path();
+        std::unique_ptr<QLockFile> other;
+        QString mounted;
+        const auto restore = qScopeGuard([&] {
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            if (!mounted.isEmpty())
+                SmallDisk::unmount(mounted);
+        });
+        if (cause == QLatin1String("full")) {
+            QString why;
+            folder = m_dir->filePath(QStringLiteral("small"));
+            if (!SmallDisk::mount(folder, 1, &why))
+                QSKIP(qPrintable(why));
+            mounted = folder;
+        }
+        QVERIFY(WriteFile(QDir(folder).filePath("S0000011.REQ"), Forward));
+        // The log keeps room for its lines, as a log written before the disk filled does.
+        {
+            QFile log(QDir(folder).filePath("CALLHOP.LOG"));
+            QVERIFY(log.open(QIODevice::WriteOnly));
+            QCOMPARE(::fallocate(log.handle(), FALLOC_FL_KEEP_SIZE, 0, 65536), 0);
+        }
+        if (cause == QLatin1String("held")) {
+            other = std::make_unique<QLockFile>(QDir(folder).filePath(QStringLiteral(".callhopc.lock")));
+            QVERIFY(other->tryLock(0));
+        } else if (cause == QLatin1String("read-only")) {
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+            if (::access(QFile::encodeName(folder).constData(), W_OK) == 0)
+                RERUN_WITHOUT_OVERRIDES(); // root writes into it
+        } else {
+            QVERIFY(SmallDisk::fill(QDir(folder).filePath(QStringLiteral("filler"))));
+        }
+        FakeAdaptor fake;
+        fake.startThread();
+        QByteArray output;
+        const int exitCode = run(program("callhopc"), {folder, "--once"}, fake.device(), &output);
+        fake.stopThread();
+        QVERIFY2(exitCode == 1, output.constData());
+        QVERIFY(fake.sequences().isEmpty());
+        QCOMPARE(ReadFile(QDir(folder).filePath("S0000011.REQ")), Forward);
+        const QString log = QString::fromUtf8(ReadFile(QDir(folder).filePath("CALLHOP.LOG")));
+        QVERIFY2(log.contains(told.arg(folder)), qPrintable(log));
+        if (cause != QLatin1String("held"))
+            QVERIFY2(!log.contains(QStringLiteral("Another callhopc")), qPrintable(log));
+    }
+
     void callhopcRemovesWhatAWriteKilledHalfwayLeft_data()
     {
         QTest::addColumn<int>("ageSeconds");
         QTest::addColumn<bool>("removed");
         QTest::newRow("left long ago") << 60 << true;
         QTest::newRow("left just now: a writer could still be at it") << 0 << false;
+        // Around the longest a writer pauses (5 s), as the pass looks at it: started since.
+        QTest::newRow("killed 6 s ago: removed") << 6 << true;
     }
 
     // callhopc is killed while it writes the answer of a cancel over its claim: the answer's

@@ -6,11 +6,11 @@
 #include "McaAdaptor.h"
 #include "RequestHandler.h"
 #include "Settings.h"
+#include "WriterLock.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QLockFile>
 
 namespace {
 // The files callhopc reads its settings from: DKR.INI first, then DKR's per-user store.
@@ -93,9 +93,14 @@ std::optional<int> CallhopcProgram::start(const QStringList &arguments)
     m_settings = *settings;
     // One answerer per directory: a second would take the first one's claims for
     // interrupted ones. A lock left by a killed callhopc is taken over.
-    m_lock = std::make_unique<QLockFile>(QDir(directory).filePath(QStringLiteral(".callhopc.lock")));
-    if (!m_lock->tryLock(0)) {
+    // Only a lock that another program holds is another callhopc's; a lock file that cannot
+    // be made (a full disk, a folder this user may not write) is told as what it is.
+    m_lock = std::make_unique<WriterLock>(QDir(directory).filePath(QStringLiteral(".callhopc.lock")), WriterLock::DefaultStaleMs);
+    if (const Outcome locked = m_lock->take(0); locked.isRefused()) {
         m_log->PostMessage(QStringLiteral("Another callhopc answers the requests of ") + directory);
+        return 1;
+    } else if (!locked) {
+        m_log->PostMessage(QStringLiteral("Cannot answer the requests of %1: %2").arg(directory, locked.reason()));
         return 1;
     }
 

@@ -12,7 +12,7 @@
 
 class CallHopLog;
 class McaAdaptor;
-class QLockFile;
+class WriterLock;
 class RequestHandler;
 
 // callhopc as its main() runs it, the QApplication aside: the resident answerer of the
@@ -42,7 +42,7 @@ public:
 private:
     std::unique_ptr<QWidget> m_window;
     std::unique_ptr<CallHopLog> m_log;
-    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<WriterLock> m_lock;
     std::optional<CallForwardSettings> m_settings;
     std::unique_ptr<McaAdaptor> m_adaptor;
     std::unique_ptr<RequestHandler> m_handler;

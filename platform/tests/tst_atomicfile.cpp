@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
@@ -55,6 +56,7 @@ private slots:
     void leftTemporariesAreRemovedOnceNoWriterHoldsThem_data();
     void leftTemporariesAreRemovedOnceNoWriterHoldsThem();
     void oneFilesLeftoversAreLookedForOnlyAfterAWriterEnded();
+    void writerPausedBeforeLockingItsTemporaryKeepsItsWork();
     void failureLeavesNothingBehind();
     void temporaryNamesAreFreshAndHidden();
     void copyToTemporaryCopiesWhole();
@@ -280,6 +282,9 @@ void tst_AtomicFile::leftTemporariesAreRemovedOnceNoWriterHoldsThem_data()
         const char *by = oneFile ? "the file's writer" : "the folder's writer";
         QTest::addRow("killed, left long ago; %s", by) << killed << 60 << oneFile << true;
         QTest::addRow("killed just now; %s", by) << killed << 0 << oneFile << false;
+        // Around the longest a writer pauses (WriterPauseMs, 5 s).
+        QTest::addRow("killed 4 s ago: kept; %s", by) << killed << 4 << oneFile << false;
+        QTest::addRow("killed 6 s ago: removed; %s", by) << killed << 6 << oneFile << true;
         QTest::addRow("alive, paused for long; %s", by) << paused << 60 << oneFile << false;
     }
 }
@@ -338,6 +343,37 @@ void tst_AtomicFile::leftTemporariesAreRemovedOnceNoWriterHoldsThem()
     QVERIFY(child->waitForFinished());
     removeLeftovers();
     QVERIFY(!temporaries().contains(temporary));
+}
+
+// A writer that pauses right after it made its temporary, before it could lock it, finds it
+// taken by a pass that removes leftovers (unlocked and stood long enough, it is no living
+// writer's by what the pass can tell): it makes another and ends its write as asked.
+void tst_AtomicFile::writerPausedBeforeLockingItsTemporaryKeepsItsWork()
+{
+    const QString file = path("S0000011.ans");
+    const QByteArray answer = "[CHECKIN]\r\nResult=OK\r\n";
+    RenameShim::Step step;
+    step.refusal.clear();
+    step.at = QStringLiteral("/.dkr-S0000011.ans-");
+    step.kill = RenameShim::Kill::StopAfterCreate;
+    const std::unique_ptr<QProcess> child =
+        ChildProcess::startSelf({ChildWrite, file, QString::fromLatin1(answer)}, RenameShim::environment(step));
+    const auto stopChild = qScopeGuard([&child] {
+        child->kill();
+        child->waitForFinished();
+    });
+    QVERIFY(ChildProcess::waitForLine(*child, "stopped"));
+    const QStringList left = temporaries();
+    QCOMPARE(left.size(), 1);
+    QVERIFY(setAge(left.first(), 60));
+    AtomicFile::removeLeftoverTemporaries(m_dir->path(), [](QByteArrayView name) { return name == "S0000011.ans"; });
+    QVERIFY(temporaries().isEmpty());
+
+    QCOMPARE(::kill(pid_t(child->processId()), SIGCONT), 0);
+    QVERIFY(child->waitForFinished(60000));
+    QCOMPARE(child->readAllStandardOutput().trimmed(), QByteArray("done"));
+    QCOMPARE(read(file), answer);
+    QVERIFY(temporaries().isEmpty());
 }
 
 // The writers of one file (settings) look through the folder only when a writer may have

@@ -1,12 +1,17 @@
 #include "ChildProcess.h"
 #include "IniFile.h"
+#include "RenameShimEnvironment.h"
+#include "SmallDisk.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QFile>
 #include <QScopeGuard>
+#include <QSet>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <QRandomGenerator>
 #include <QThread>
 #include <QtTest>
 
@@ -14,9 +19,13 @@
 #include <csignal>
 #include <fcntl.h>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <sys/file.h>
 #include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -38,6 +47,7 @@ class tst_IniFile : public QObject
 
 private slots:
     void init();
+    void cleanup();
 
     void read_data();
     void read();
@@ -69,7 +79,16 @@ private slots:
     void fileBeingReplacedNeverReadsAsMissing();
     void fileThatIsNoPlainFileOrTooLargeIsRefusedAtOnce_data();
     void fileThatIsNoPlainFileOrTooLargeIsRefusedAtOnce();
+    void writeRemovesLeftoversOfWritersEndedHalfway_data();
     void writeRemovesLeftoversOfWritersEndedHalfway();
+    void changeThatOnlyTheStatusChangeOrTheDeviceTellsIsSeen_data();
+    void changeThatOnlyTheStatusChangeOrTheDeviceTellsIsSeen();
+    void siteUsersKeepTheirSettingsFileAfterOneOfThemWrites();
+    void writeThroughOneNameIsReadThroughTheOthers_data();
+    void writeThroughOneNameIsReadThroughTheOthers();
+    void writerKilledWritingInPlaceLeavesTheOldOrTheNewText();
+    void busyWritersWaitTheirTurn();
+    void lockHeldPastTheWaitIsRefusedNamingItsHolder();
 
     void locations();
     void profilePathFindsFileWithoutRegardToCase();
@@ -77,11 +96,135 @@ private slots:
     void joinPath();
 
 private:
+    // Mounts a small file system of its own (tmpfs) at `folder`, unmounted when the test
+    // ends; false, with why, when this machine does not let the test mount one.
+    bool mountSmallDisk(const QString &folder, QString *why);
     QString writeFile(const QString &name, const QByteArray &bytes);
     QByteArray readBytes(const QString &path);
 
     std::unique_ptr<QTemporaryDir> m_dir;
+    QStringList m_mounts;
 };
+
+namespace {
+// The child's modes: sets one key (prints "done" or why not), reads one key (prints its
+// value), or writes one key of its own section as fast as it can, `count` times (prints
+// how many writes were refused, and the last reason).
+constexpr char ChildSet[] = "--set";
+constexpr char ChildGet[] = "--get";
+constexpr char ChildSetMany[] = "--set-many";
+// Writes one of two texts in turn, in place (the file has a second name), until it is
+// killed.
+constexpr char ChildAlternate[] = "--alternate";
+
+int childMain(int argc, char **argv)
+{
+    const QString path = QFile::decodeName(argv[2]);
+    if (std::strcmp(argv[1], ChildSet) == 0 && argc == 6) {
+        IniFile ini(path);
+        const Outcome set = ini.setValue(QString::fromUtf8(argv[3]), QString::fromUtf8(argv[4]), QString::fromUtf8(argv[5]));
+        std::printf("%s\n", set ? "done" : qPrintable(set.reason()));
+        return set ? 0 : 1;
+    }
+    if (std::strcmp(argv[1], ChildGet) == 0 && argc == 5) {
+        const std::shared_ptr<const IniFile> ini = IniFile::current(path);
+        std::printf("%s\n", ini->status() ? qPrintable(ini->value(QString::fromUtf8(argv[3]), QString::fromUtf8(argv[4]))) : qPrintable(ini->status().reason()));
+        return ini->status() ? 0 : 1;
+    }
+    if (std::strcmp(argv[1], ChildSetMany) == 0 && argc == 5) {
+        const QString section = QStringLiteral("Writer") + QString::fromUtf8(argv[3]);
+        const int count = std::atoi(argv[4]);
+        int refused = 0;
+        QString why;
+        for (int n = 0; n < count; ++n) {
+            IniFile ini(path);
+            if (const Outcome set = ini.setValue(section, QStringLiteral("Count"), QString::number(n)); !set) {
+                ++refused;
+                why = set.reason();
+            }
+        }
+        std::printf("%d refused %s\n", refused, qPrintable(why));
+        return 0;
+    }
+    if (std::strcmp(argv[1], ChildAlternate) == 0 && argc == 4) {
+        const int size = std::atoi(argv[3]);
+        std::puts("writing");
+        std::fflush(stdout);
+        for (int n = 0;; ++n) {
+            IniFile ini(path);
+            const QString value(n % 2 == 0 ? size : size / 2, QLatin1Char(n % 2 == 0 ? 'y' : 'x'));
+            if (!ini.setValue(QStringLiteral("A"), QStringLiteral("k"), value))
+                return 1;
+        }
+    }
+    return 2;
+}
+
+// What the child's mode `arguments` printed, run as the user `uid` with the primary group
+// `gid` and one other group, `group`, as setpriv --reuid --regid --groups starts a program; with
+// its exit code. Run in a forked child that gives up root as setpriv does, since the test
+// program itself may lie in a folder that only root may enter (a build in a private folder).
+QByteArray runAs(uid_t uid, gid_t gid, gid_t group, const QList<QByteArray> &arguments, int *exitCode)
+{
+    int out[2];
+    if (::pipe(out) != 0) {
+        *exitCode = -1;
+        return "no pipe";
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(out[1], STDOUT_FILENO);
+        ::dup2(out[1], STDERR_FILENO);
+        ::close(out[0]);
+        const gid_t groups[] = {group};
+        if (::setgroups(1, groups) != 0 || ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0) {
+            std::puts("cannot become the user");
+            std::fflush(stdout);
+            ::_exit(3);
+        }
+        QList<QByteArray> all = arguments;
+        all.prepend("tst_inifile");
+        std::vector<char *> argv;
+        for (QByteArray &argument : all)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        const int code = childMain(int(all.size()), argv.data());
+        std::fflush(stdout);
+        std::fflush(stderr);
+        ::_exit(code);
+    }
+    ::close(out[1]);
+    QByteArray said;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
+        said.append(buffer, n);
+    }
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+    return said.trimmed();
+}
+} // namespace
+
+bool tst_IniFile::mountSmallDisk(const QString &folder, QString *why)
+{
+    if (!SmallDisk::mount(folder, 1, why))
+        return false;
+    m_mounts.append(folder);
+    return true;
+}
+
+void tst_IniFile::cleanup()
+{
+    for (const QString &mount : std::as_const(m_mounts))
+        SmallDisk::unmount(mount);
+    m_mounts.clear();
+}
 
 void tst_IniFile::init()
 {
@@ -1105,11 +1248,24 @@ void tst_IniFile::fileThatIsNoPlainFileOrTooLargeIsRefusedAtOnce()
     QCOMPARE(after.size(), before.size());
 }
 
+void tst_IniFile::writeRemovesLeftoversOfWritersEndedHalfway_data()
+{
+    // How long the leftover has stood when it is looked at again; whether it goes then.
+    QTest::addColumn<int>("ageSeconds");
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("killed long ago: removed") << 60 << true;
+    // Around the longest a writer may hold the file's lock (5 s).
+    QTest::newRow("killed 4 s ago: kept") << 4 << false;
+    QTest::newRow("killed 6 s ago: removed") << 6 << true;
+}
+
 // A writer ended halfway leaves its temporary, named after the file it was for. The next
 // write of that file removes it, once it has stood unchanged for longer than a writer may
 // hold the file's lock; never one that may still be filled, nor another file's.
 void tst_IniFile::writeRemovesLeftoversOfWritersEndedHalfway()
 {
+    QFETCH(int, ageSeconds);
+    QFETCH(bool, removed);
     const QByteArray before = "[A]\nk=1\n";
     const QString path = writeFile(QStringLiteral("test.ini"), before);
     // The child may write no file larger than this: the system ends it (SIGXFSZ) in the
@@ -1157,14 +1313,321 @@ void tst_IniFile::writeRemovesLeftoversOfWritersEndedHalfway()
     {
         QFile file(m_dir->filePath(leftover));
         QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-60), QFileDevice::FileModificationTime));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
     }
     QVERIFY_DONE(ini.setValue(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("3")));
-    QCOMPARE(temporaries(), (QStringList{QStringLiteral(".dkr-other.ini-aaaaaaaaaaaaaaaa.part"),
-                                         QStringLiteral(".dkr-test.ini-cccccccccccccccc.part"),
-                                         QStringLiteral(".dkr-test.ini-x-bbbbbbbbbbbbbbbb.part")}));
+    QStringList expected{QStringLiteral(".dkr-other.ini-aaaaaaaaaaaaaaaa.part"),
+                         QStringLiteral(".dkr-test.ini-cccccccccccccccc.part"),
+                         QStringLiteral(".dkr-test.ini-x-bbbbbbbbbbbbbbbb.part")};
+    if (!removed)
+        expected.append(leftover);
+    expected.sort();
+    QStringList after = temporaries();
+    after.sort();
+    QCOMPARE(after, expected);
     QCOMPARE(readBytes(path), QByteArray("[A]\nk=3\n"));
 }
 
-QTEST_GUILESS_MAIN(tst_IniFile)
+void tst_IniFile::changeThatOnlyTheStatusChangeOrTheDeviceTellsIsSeen_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("written in place, whole-second times put back (touch -d)") << "status change";
+    QTest::newRow("a twin of the same inode, size and times on another file system") << "device";
+}
+
+// A kept reading is taken again only while the file is the one read: a change that keeps the
+// inode, the size and the last change (set back to whole seconds, as "touch -d" sets it) is
+// told by the status change alone; a file of the same inode, size and stamps on another file
+// system (a folder link re-pointed to another disk) by the device alone.
+void tst_IniFile::changeThatOnlyTheStatusChangeOrTheDeviceTellsIsSeen()
+{
+    QFETCH(QString, change);
+    const QByteArray text = "[A]\nk=one\n";
+    const QByteArray changed = "[A]\nk=two\n";
+    const QDir root(m_dir->path());
+    // A whole second well before now, as "touch -d" gives.
+    const timespec wholeSecond{::time(nullptr) - 60, 0};
+    const auto setModified = [&](const QString &file) {
+        const timespec times[2] = {{0, UTIME_OMIT}, wholeSecond};
+        return ::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0) == 0;
+    };
+    const auto statOf = [](const QString &file) {
+        struct stat info
+        {};
+        ::stat(QFile::encodeName(file).constData(), &info);
+        return info;
+    };
+    QString path;
+    QString other;
+    if (change == QLatin1String("status change")) {
+        path = writeFile(QStringLiteral("DKR.INI"), text);
+        QVERIFY(setModified(path));
+    } else {
+        // Two fresh file systems given the same steps number their files alike; the status
+        // change takes the clock's coarse grain, so a few tries give both the same one.
+        QString why;
+        const QString a = root.filePath(QStringLiteral("diskA"));
+        const QString b = root.filePath(QStringLiteral("diskB"));
+        if (!mountSmallDisk(a, &why) || !mountSmallDisk(b, &why))
+            QSKIP(qPrintable(why));
+        bool twins = false;
+        for (int attempt = 0; attempt < 200 && !twins; ++attempt) {
+            for (const QString &disk : {a, b})
+                QFile::remove(disk + QStringLiteral("/DKR.INI"));
+            const QString first = writeFile(QStringLiteral("diskA/DKR.INI"), text);
+            const QString second = writeFile(QStringLiteral("diskB/DKR.INI"), changed);
+            QVERIFY(setModified(first) && setModified(second));
+            const struct stat x = statOf(first);
+            const struct stat y = statOf(second);
+            twins = x.st_dev != y.st_dev && x.st_ino == y.st_ino && x.st_size == y.st_size
+                    && x.st_mtim.tv_sec == y.st_mtim.tv_sec && x.st_mtim.tv_nsec == y.st_mtim.tv_nsec
+                    && x.st_ctim.tv_sec == y.st_ctim.tv_sec && x.st_ctim.tv_nsec == y.st_ctim.tv_nsec;
+        }
+        QVERIFY2(twins, "no two files of the same inode and stamps could be made");
+        QVERIFY(QFile::link(QStringLiteral("diskA"), root.filePath(QStringLiteral("windows"))));
+        path = root.filePath(QStringLiteral("windows/DKR.INI"));
+        other = QStringLiteral("diskB");
+    }
+    const auto value = [&path] { return IniFile::current(path)->value(QStringLiteral("A"), QStringLiteral("k")); };
+    QTest::qSleep(2100); // the status change far enough back for the reading to be kept
+    QCOMPARE(value(), QStringLiteral("one"));
+    const quint64 reads = IniFile::diskReads();
+    QCOMPARE(value(), QStringLiteral("one"));
+    QCOMPARE(IniFile::diskReads(), reads);
+
+    const struct stat before = statOf(path);
+    if (change == QLatin1String("status change")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.write(changed) == changed.size());
+        file.close();
+        QVERIFY(setModified(path));
+    } else {
+        const QString next = root.filePath(QStringLiteral("windows.new"));
+        QVERIFY(QFile::link(other, next));
+        QCOMPARE(::rename(QFile::encodeName(next).constData(), QFile::encodeName(root.filePath(QStringLiteral("windows"))).constData()), 0);
+    }
+    const struct stat after = statOf(path);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_size, before.st_size);
+    QCOMPARE(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    QCOMPARE(after.st_dev == before.st_dev, change == QLatin1String("status change"));
+    QCOMPARE(value(), QStringLiteral("two"));
+}
+
+// A site's shared settings: DKR.INI belongs to one user and the site's group, which may read
+// and write it. Another user of the group writes a key: the file keeps its owner, group and
+// mode, and a third user of the group reads it and writes it in turn. Run as those users,
+// which only root may become.
+void tst_IniFile::siteUsersKeepTheirSettingsFileAfterOneOfThemWrites()
+{
+    if (::geteuid() != 0)
+        QSKIP("only root can act as the site's users");
+    constexpr uid_t Owner = 53101;
+    constexpr gid_t Site = 53100;
+    // The site's folder, which its group may write (the lock and any side file go there); the
+    // folders on its way are open to all.
+    QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755), 0);
+    const QString folder = m_dir->filePath(QStringLiteral("site"));
+    QVERIFY(QDir().mkpath(folder));
+    QCOMPARE(::chown(QFile::encodeName(folder).constData(), Owner, Site), 0);
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 02770), 0);
+    const QString path = writeFile(QStringLiteral("site/DKR.INI"), "[Telephony]\r\nLine=1\r\n");
+    QCOMPARE(::chown(QFile::encodeName(path).constData(), Owner, Site), 0);
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0660), 0);
+    const auto keptAsItWas = [&] {
+        struct stat info;
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 && info.st_uid == Owner && info.st_gid == Site
+               && (info.st_mode & 07777) == 0660 && info.st_nlink == 1;
+    };
+
+    int exitCode = 0;
+    const QByteArray file = QFile::encodeName(path);
+    QByteArray said = runAs(53102, 53102, Site, {ChildSet, file, "Telephony", "SaveToIni", "1"}, &exitCode);
+    QVERIFY2(exitCode == 0 && said == "done", said.constData());
+    QVERIFY(keptAsItWas());
+
+    said = runAs(53103, 53103, Site, {ChildGet, file, "Telephony", "SaveToIni"}, &exitCode);
+    QVERIFY2(exitCode == 0 && said == "1", said.constData());
+    said = runAs(53103, 53103, Site, {ChildSet, file, "Telephony", "Line", "2"}, &exitCode);
+    QVERIFY2(exitCode == 0 && said == "done", said.constData());
+    QVERIFY(keptAsItWas());
+    said = runAs(53102, 53102, Site, {ChildGet, file, "Telephony", "Line"}, &exitCode);
+    QVERIFY2(exitCode == 0 && said == "2", said.constData());
+    QCOMPARE(readBytes(path), QByteArray("[Telephony]\r\nLine=2\r\nSaveToIni=1\r\n"));
+
+    // Nothing left beside it but the file and its writers' lock, if that.
+    QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    left.removeAll(QStringLiteral("DKR.INI.lock"));
+    QCOMPARE(left, QStringList{QStringLiteral("DKR.INI")});
+}
+
+void tst_IniFile::writeThroughOneNameIsReadThroughTheOthers_data()
+{
+    QTest::addColumn<QString>("otherName");
+    QTest::newRow("in the same folder") << "windows/DKR.BAK";
+    QTest::newRow("in another folder") << "backup/DKR.INI";
+}
+
+// A settings file with a second (hard) name: a write through either name is read through
+// both, and the file keeps both names.
+void tst_IniFile::writeThroughOneNameIsReadThroughTheOthers()
+{
+    QFETCH(QString, otherName);
+    QDir root(m_dir->path());
+    QVERIFY(root.mkpath(QStringLiteral("windows")) && root.mkpath(QStringLiteral("backup")));
+    const QString path = writeFile(QStringLiteral("windows/DKR.INI"), "[A]\nk=one\n");
+    const QString other = root.filePath(otherName);
+    QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+    const auto value = [](const QString &name) { return IniFile::current(name)->value(QStringLiteral("A"), QStringLiteral("k")); };
+    QCOMPARE(value(other), QStringLiteral("one"));
+
+    IniFile one(path);
+    QVERIFY_DONE(one.setValue(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("two")));
+    QCOMPARE(value(other), QStringLiteral("two"));
+    QCOMPARE(value(path), QStringLiteral("two"));
+    IniFile two(other);
+    QVERIFY_DONE(two.setValue(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("three")));
+    QCOMPARE(value(path), QStringLiteral("three"));
+    QCOMPARE(readBytes(path), QByteArray("[A]\nk=three\n"));
+    QCOMPARE(QFileInfo(path).canonicalFilePath(), QFileInfo(path).canonicalFilePath());
+    struct stat a;
+    struct stat b;
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &a), 0);
+    QCOMPARE(::stat(QFile::encodeName(other).constData(), &b), 0);
+    QVERIFY(a.st_ino == b.st_ino && a.st_nlink == 2);
+    QCOMPARE(QDir(root.filePath(QStringLiteral("windows"))).entryList({QStringLiteral(".dkr-*")}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+// A file with two names is written in place: a writer killed at any moment of its writes
+// leaves, through both names, the old text or the new one whole, and the next writer leaves
+// the file itself whole.
+void tst_IniFile::writerKilledWritingInPlaceLeavesTheOldOrTheNewText()
+{
+    constexpr int Size = 400000;
+    const QByteArray first = "[A]\nk=" + QByteArray(Size, 'y') + "\n";
+    const QByteArray second = "[A]\nk=" + QByteArray(Size / 2, 'x') + "\n";
+    const QString path = writeFile(QStringLiteral("DKR.INI"), first);
+    const QString other = m_dir->filePath(QStringLiteral("DKR.BAK"));
+    QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+    // While it writes, readers through both names take whole texts only.
+    {
+        const std::unique_ptr<QProcess> child = ChildProcess::startSelf({ChildAlternate, path, QString::number(Size)});
+        QVERIFY(ChildProcess::waitForLine(*child, "writing"));
+        int reads = 0;
+        QSet<QByteArray> seen;
+        for (QElapsedTimer reading; !reading.isValid() || reading.elapsed() < 1500 || seen.size() < 2; ++reads) {
+            if (!reading.isValid())
+                reading.start();
+            IniFile ini(reads % 2 ? path : other);
+            QVERIFY_DONE(ini.load());
+            QVERIFY2(ini.data() == first || ini.data() == second, qPrintable(QStringLiteral("read %1 bytes").arg(ini.data().size())));
+            seen.insert(ini.data());
+            QVERIFY(reading.elapsed() < 60000);
+        }
+        child->kill();
+        QVERIFY(child->waitForFinished());
+    }
+    QRandomGenerator random(20261216);
+    int halves = 0;
+    for (int kill = 0; kill < 40; ++kill) {
+        const std::unique_ptr<QProcess> child = ChildProcess::startSelf({ChildAlternate, path, QString::number(Size)});
+        QVERIFY(ChildProcess::waitForLine(*child, "writing"));
+        QThread::msleep(random.bounded(5, 60));
+        child->kill();
+        QVERIFY(child->waitForFinished());
+        for (const QString &name : {path, other}) {
+            IniFile ini(name);
+            QVERIFY_DONE(ini.load());
+            const QByteArray text = ini.data();
+            QVERIFY2(text == first || text == second,
+                     qPrintable(QStringLiteral("%1 read %2 bytes after kill %3").arg(name).arg(text.size()).arg(kill)));
+        }
+        const QByteArray raw = readBytes(path);
+        halves += raw != first && raw != second;
+    }
+    qInfo("%d of 40 kills left the file itself half written", halves);
+
+    // Killed with the new, shorter text written over the old one and the file not yet cut to
+    // its length: the file itself is half written.
+    RenameShim::Step step;
+    step.refusal.clear();
+    step.kill = RenameShim::Kill::BeforeTruncate;
+    // From the first text, whatever the last kill left (finished by this write).
+    IniFile parent(path);
+    QVERIFY_DONE(parent.setValue(QStringLiteral("A"), QStringLiteral("k"), QString(Size, QLatin1Char('y'))));
+    const QByteArray before = readBytes(path);
+    QCOMPARE(before, first);
+    const QByteArray shorter = "[A]\nk=short\n";
+    QByteArray said;
+    const int code = ChildProcess::runSelf({ChildSet, path, "A", "k", "short"}, RenameShim::environment(step), &said);
+    QVERIFY2(code == -2, said.constData());
+    QVERIFY(readBytes(path).startsWith(shorter) && readBytes(path).size() == before.size());
+    for (const QString &name : {path, other}) {
+        IniFile ini(name);
+        QVERIFY_DONE(ini.load());
+        QCOMPARE(ini.data(), shorter);
+        QCOMPARE(IniFile::current(name)->value(QStringLiteral("A"), QStringLiteral("k")), QStringLiteral("short"));
+    }
+    IniFile next(other);
+    QVERIFY_DONE(next.setValue(QStringLiteral("B"), QStringLiteral("end"), QStringLiteral("1")));
+    const QByteArray whole = readBytes(path);
+    QCOMPARE(whole, shorter + "\n[B]\nend=1\n");
+    QCOMPARE(readBytes(other), whole);
+}
+
+// Three programs write settings of one file as fast as they can, each write flushed to the
+// disk: each waits its turn and none is refused.
+void tst_IniFile::busyWritersWaitTheirTurn()
+{
+    const QString path = m_dir->filePath(QStringLiteral("DKR.INI"));
+    constexpr int Writes = 1000;
+    std::vector<std::unique_ptr<QProcess>> writers;
+    for (int w = 0; w < 3; ++w)
+        writers.push_back(ChildProcess::startSelf({ChildSetMany, path, QString::number(w), QString::number(Writes)}));
+    for (const std::unique_ptr<QProcess> &writer : writers) {
+        QVERIFY(writer->waitForFinished(300000));
+        const QByteArray said = writer->readAllStandardOutput().trimmed();
+        QVERIFY2(said.startsWith("0 refused"), said.constData());
+    }
+    for (int w = 0; w < 3; ++w)
+        QCOMPARE(IniFile::current(path)->value(QStringLiteral("Writer%1").arg(w), QStringLiteral("Count")), QString::number(Writes - 1));
+}
+
+// A writer stopped while it holds the file's lock keeps it past the time a writer waits: the
+// waiting writer is refused, naming the holder.
+void tst_IniFile::lockHeldPastTheWaitIsRefusedNamingItsHolder()
+{
+    const QString path = writeFile(QStringLiteral("DKR.INI"), "[A]\nk=1\n");
+    RenameShim::Step step;
+    step.refusal.clear();
+    step.at = QStringLiteral("/DKR.INI");
+    step.kill = RenameShim::Kill::StopBeforeRename;
+    const std::unique_ptr<QProcess> holder = ChildProcess::startSelf({ChildSet, path, "A", "k", "2"}, RenameShim::environment(step));
+    const auto stopHolder = qScopeGuard([&holder] {
+        holder->kill();
+        holder->waitForFinished();
+    });
+    QVERIFY(ChildProcess::waitForLine(*holder, "stopped"));
+    QCOMPARE(::kill(pid_t(holder->processId()), SIGSTOP), 0);
+    IniFile ini(path);
+    const Outcome refused = ini.setValue(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("3"));
+    QVERIFY(refused.isRefused());
+    QVERIFY2(refused.reason().contains(path) && refused.reason().contains(QStringLiteral("process %1").arg(holder->processId()))
+                 && refused.reason().contains(QStringLiteral("tst_inifile")),
+             qPrintable(refused.reason()));
+    QCOMPARE(readBytes(path), QByteArray("[A]\nk=1\n"));
+}
+
+int main(int argc, char **argv)
+{
+    for (const char *mode : {ChildSet, ChildGet, ChildSetMany, ChildAlternate}) {
+        if (argc > 2 && std::strcmp(argv[1], mode) == 0)
+            return childMain(argc, argv);
+    }
+    QCoreApplication app(argc, argv);
+    tst_IniFile test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_inifile.moc"

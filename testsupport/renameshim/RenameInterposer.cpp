@@ -13,6 +13,12 @@
 //                       DKR_SHIM_AT anywhere (a temporary, whose name ends in random letters).
 //                       stop-before-rename: as before-rename, but the program prints
 //                       "stopped" and waits there until it is killed, as a writer that pauses.
+//                       stop-after-create: as after-create, but the program prints "stopped"
+//                       and stops (SIGSTOP) there until it is continued (SIGCONT), once: a
+//                       writer that pauses between making its temporary and locking it.
+//                       before-truncate: right before the program's first ftruncate (a file
+//                       written in place, its new text written over the old, not yet cut to
+//                       its length).
 //   DKR_SHIM_MOVE_ONTO_OLD  a path whose file is moved onto the old name right after that
 //                       link, as another program would.
 
@@ -136,6 +142,14 @@ int openStepping(const char *path, int flags, va_list args)
     const int fd = int(::syscall(SYS_openat, AT_FDCWD, path, flags, mode));
     if (fd >= 0 && (flags & O_CREAT) && killsAt("after-create") && holdsTheStep(path))
         ::kill(::getpid(), SIGKILL);
+    static bool stoppedOnce = false;
+    if (fd >= 0 && (flags & O_CREAT) && killsAt("stop-after-create") && holdsTheStep(path) && !stoppedOnce) {
+        stoppedOnce = true;
+        static const char Stopped[] = "stopped\n";
+        if (::write(STDOUT_FILENO, Stopped, sizeof Stopped - 1) < 0)
+            std::perror("rename shim");
+        ::kill(::getpid(), SIGSTOP);
+    }
     return fd;
 }
 } // namespace
@@ -157,4 +171,17 @@ extern "C" int open64(const char *path, int flags, ...)
     const int fd = openStepping(path, flags, args);
     va_end(args);
     return fd;
+}
+
+extern "C" int ftruncate(int fd, off_t length)
+{
+    if (killsAt("before-truncate"))
+        ::kill(::getpid(), SIGKILL);
+    return int(::syscall(SYS_ftruncate, fd, length));
+}
+
+// The name a program built for large files calls.
+extern "C" int ftruncate64(int fd, off_t length)
+{
+    return ftruncate(fd, length);
 }

@@ -9,6 +9,7 @@
 #include "ExInits.h"
 #include "Translate.h"
 #include "ScriptedPrompt.h"
+#include "SmallDisk.h"
 #include "Settings.h"
 #include "Shutdown.h"
 #include "SiteBuilder.h"
@@ -142,16 +143,8 @@ private:
     bool moveOntoSmallDisk(QString *why)
     {
         const QString mount = QDir(m_site->root()).filePath(QStringLiteral("small"));
-        QDir().mkpath(mount);
-        QProcess mounting;
-        mounting.setProcessChannelMode(QProcess::MergedChannels);
-        mounting.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                                 QStringLiteral("size=8m"), QStringLiteral("tmpfs"), mount});
-        if (!mounting.waitForFinished(30000) || mounting.exitStatus() != QProcess::NormalExit || mounting.exitCode() != 0) {
-            *why = QStringLiteral("a size-limited file system cannot be mounted here: ")
-                   + QString::fromLocal8Bit(mounting.readAll()).trimmed() + mounting.errorString();
+        if (!SmallDisk::mount(mount, 8, why))
             return false;
-        }
         m_mount = mount;
         for (const QString &name : QDir(m_site->dataDir()).entryList({QStringLiteral("*.MDB"), QStringLiteral("*.mdb")})) {
             if (!QFile::copy(QDir(m_site->dataDir()).filePath(name), QDir(mount).filePath(name))) {
@@ -177,14 +170,7 @@ private:
                 return false;
         }
         m_filler = QDir(m_mount).filePath(QStringLiteral("filler"));
-        const int fd = ::open(QFile::encodeName(m_filler).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0)
-            return false;
-        const QByteArray block(4096, 'x');
-        while (::write(fd, block.constData(), size_t(block.size())) > 0) {
-        }
-        ::close(fd);
-        return true;
+        return SmallDisk::fill(m_filler);
     }
 
     // Takes the cause away, as the user who mends it does.
@@ -366,7 +352,7 @@ private slots:
         CloseAllDatabases();
         ClearTranslations();
         if (!m_mount.isEmpty()) {
-            QProcess::execute(QStringLiteral("umount"), {m_mount});
+            SmallDisk::unmount(m_mount);
             m_mount.clear();
         }
         m_site.reset();
