@@ -1,7 +1,7 @@
 #include "AmountSum.h"
 
 #include "Formats.h"
-#include "Language.h"
+#include "Translate.h"
 
 AmountSum AmountSum::beyond(bool above)
 {
