@@ -36,7 +36,8 @@ set(DESKORA_PRECOMPILED_CORE <QByteArray> <QDate> <QDateTime> <QDir> <QFile> <QF
 set(DESKORA_PRECOMPILED_WIDGETS ${DESKORA_PRECOMPILED_CORE} <QApplication> <QCheckBox>
     <QComboBox> <QDialog> <QGridLayout> <QGroupBox> <QHBoxLayout> <QLabel> <QLineEdit> <QPainter>
     <QPushButton> <QTableView> <QVBoxLayout> <QWidget>)
-set(DESKORA_PRECOMPILED_TEST ${DESKORA_PRECOMPILED_WIDGETS} <QTest> <QSignalSpy>)
+# A test's set holds no header of QtTest: those depend on where each test program is built.
+set(DESKORA_PRECOMPILED_TEST ${DESKORA_PRECOMPILED_WIDGETS})
 
 # Stops the configuration when the calling helper was given arguments it does not know.
 macro(deskora_refuse_unknown_arguments helper)
@@ -322,6 +323,6 @@ if(DESKORA_PRECOMPILE)
     endforeach()
     target_link_libraries(deskora_precompiled_core PRIVATE Qt6::Core)
     target_link_libraries(deskora_precompiled_widgets PRIVATE Qt6::Widgets)
-    target_link_libraries(deskora_precompiled_test PRIVATE Qt6::Test Qt6::Widgets)
+    target_link_libraries(deskora_precompiled_test PRIVATE Qt6::Widgets)
     deskora_test_checks(deskora_precompiled_test)
 endif()
