@@ -345,6 +345,18 @@ void tst_AtomicFile::leftTemporariesAreRemovedOnceNoWriterHoldsThem()
     QVERIFY(!temporaries().contains(temporary));
 }
 
+// Whether the process is stopped by a signal: the state letter of /proc/<pid>/stat, which
+// follows the program's name in parentheses.
+static bool stoppedBySignal(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype end = text.lastIndexOf(')');
+    return end >= 0 && text.size() > end + 2 && text.at(end + 2) == 'T';
+}
+
 // A writer that pauses right after it made its temporary, before it could lock it, finds it
 // taken by a pass that removes leftovers (unlocked and stood long enough, it is no living
 // writer's by what the pass can tell): it makes another and ends its write as asked.
@@ -363,6 +375,9 @@ void tst_AtomicFile::writerPausedBeforeLockingItsTemporaryKeepsItsWork()
         child->waitForFinished();
     });
     QVERIFY(ChildProcess::waitForLine(*child, "stopped"));
+    // It says so just before it stops itself: a continue sent before the stop is lost, and the
+    // writer would then stay stopped.
+    QTRY_VERIFY_WITH_TIMEOUT(stoppedBySignal(child->processId()), 30000);
     const QStringList left = temporaries();
     QCOMPARE(left.size(), 1);
     QVERIFY(setAge(left.first(), 60));
