@@ -111,13 +111,13 @@ QString DatabaseFailureInWords(const Outcome &failure)
     case ErrorNumber::CantOpen:
         return Translate(QStringLiteral("The database file, or the journal kept beside it, could not be opened."));
     default:
-        return WithoutStatement(failure.reason());
+        return failure.reason();
     }
 }
 
 AppError FromDatabaseFailure(const Outcome &failure)
 {
-    return AppError{failure.number(), DatabaseFailureInWords(failure), QStringLiteral("Database"), failure.reason()};
+    return AppError{failure.number(), DatabaseFailureInWords(failure), QStringLiteral("Database"), failure.diagnostic()};
 }
 
 QString InUsersWords(const Outcome &outcome)
@@ -133,7 +133,7 @@ AppError FromOutcome(const Outcome &failure)
 {
     // A failure of the database layer names its statement: the box words it as any other
     // database failure, and the statement goes to the log.
-    if (WithoutStatement(failure.reason()) != failure.reason())
+    if (!failure.statement().isEmpty())
         return FromDatabaseFailure(failure);
     return AppError{failure.number(), failure.reason(), QStringLiteral("Deskora"), {}};
 }

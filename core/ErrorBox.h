@@ -61,11 +61,11 @@ Prompt::Answer HandleError(const AppError &error, const QString &module, const Q
 
 // A failed database call in the user's words, by its number: another program keeps the
 // database locked, the disk is full, the file is read-only ... A number without words of its
-// own gives the failure's text without the statement it names.
+// own gives the failure's reason (its statement is never part of it).
 QString DatabaseFailureInWords(const Outcome &failure);
 
 // The Failed outcome of a database call as an error in hand: its number, its description in the
-// user's words, source "Database", and its own text as the detail.
+// user's words, source "Database", and its reason and statement as the detail.
 AppError FromDatabaseFailure(const Outcome &failure);
 
 // What a plain box (a grid's own, with OK alone) tells of an outcome that was not done: a
@@ -74,5 +74,6 @@ AppError FromDatabaseFailure(const Outcome &failure);
 QString InUsersWords(const Outcome &outcome);
 
 // A failure of the programs' own checks (a setting that is no number, a file missing) as an
-// error in hand (source "Deskora"); one that came from the database, as FromDatabaseFailure.
+// error in hand (source "Deskora"); one that came from the database (it names its statement),
+// as FromDatabaseFailure.
 AppError FromOutcome(const Outcome &failure);

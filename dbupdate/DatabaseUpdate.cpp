@@ -299,9 +299,9 @@ void DatabaseUpdate::fail(const QString &description)
     m_log.failure(m_exceptions, description, m_table, m_field);
 }
 
-void DatabaseUpdate::stop(const QString &where, const QString &reason)
+void DatabaseUpdate::stop(const QString &where, const QString &reason, const QString &logged)
 {
-    fail(reason);
+    fail(logged.isEmpty() ? reason : logged);
     if (!stopped()) {
         m_stopWhere = where;
         m_stopReason = reason;
@@ -315,7 +315,8 @@ void DatabaseUpdate::failSql(const QSqlError &error, const QString &what)
 
 void DatabaseUpdate::failDb(const Outcome &failure)
 {
-    failCode(failure.number(), failure.reason());
+    // The log names the statement for whoever mends the database; the summary tells what failed.
+    failCode(failure.number(), failure.reason(), failure.diagnostic());
 }
 
 bool DatabaseUpdate::isFatal(const QSqlError &error)
@@ -332,12 +333,12 @@ Outcome DatabaseUpdate::executeAll(Database &db, const QStringList &statements)
     return Outcome::done();
 }
 
-void DatabaseUpdate::failCode(int code, const QString &text)
+void DatabaseUpdate::failCode(int code, const QString &text, const QString &logged)
 {
     if (leavesNothingToGoOn(code))
-        stop(m_table.isEmpty() ? QStringLiteral("Opening") : m_table, text);
+        stop(m_table.isEmpty() ? QStringLiteral("Opening") : m_table, text, logged);
     else
-        fail(text);
+        fail(logged.isEmpty() ? text : logged);
 }
 
 // ---------------------------------------------------------------------------------------

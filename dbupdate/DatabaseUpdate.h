@@ -150,13 +150,14 @@ private:
 
     // The failure handler of the run: count, log, go on.
     void fail(const QString &description);
-    // A failure that ends the run.
-    void stop(const QString &where, const QString &reason);
+    // A failure that ends the run; `logged`, when given, is what the log says of it (the
+    // reason with the statement that failed).
+    void stop(const QString &where, const QString &reason, const QString &logged = {});
     bool stopped() const { return !m_stopWhere.isEmpty(); }
     // Fails on `error`, and stops the run when the error leaves nothing to go on with.
     void failSql(const QSqlError &error, const QString &what);
     void failDb(const Outcome &failure);
-    void failCode(int code, const QString &text);
+    void failCode(int code, const QString &text, const QString &logged = {});
     // True for an error after which nothing more can be written or read.
     static bool isFatal(const QSqlError &error);
     // Runs the statements in turn up to the first that fails: its failure, or Done.

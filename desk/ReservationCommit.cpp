@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "DialogText.h"
+#include "ErrorBox.h"
 #include "Formats.h"
 #include "Translate.h"
 #include "Prompt.h"
@@ -155,7 +156,7 @@ ReservationCommit::Answer ReservationCommit::addReservation(const DialogValues &
         list.setSearchEnd(end);
         const ::Result<int> found = list.exSearch();
         if (!found)
-            return refused(found.reason());
+            return refused(InUsersWords(found.outcome()));
         asset = *found;
         if (asset == 0)
             reason = QStringLiteral("No free location was found for this period.");
@@ -171,7 +172,7 @@ ReservationCommit::Answer ReservationCommit::addReservation(const DialogValues &
             return Stored;
         }
         if (added.isFailed())
-            return refused(added.reason());
+            return refused(InUsersWords(added.outcome()));
         reason = added.reason();
     }
     m_model.Result = 0;
@@ -211,7 +212,7 @@ ReservationCommit::Answer ReservationCommit::addFromWaitList(Reservation &r)
         r.moveWaitingLog();
     if (!added) {
         // A reservation from a wait-list entry that cannot be made leaves the entry waiting.
-        return refused(added.reason());
+        return refused(InUsersWords(added.outcome()));
     }
     m_confirm = *added;
     return Stored;
@@ -293,7 +294,7 @@ ReservationCommit::Answer ReservationCommit::changeReservation(const DialogValue
             list.setSearchEnd(r.dtmEnd());
             const ::Result<int> found = list.exSearch(r.nReservation());
             if (!found)
-                return refused(found.reason());
+                return refused(InUsersWords(found.outcome()));
             if (*found == 0)
                 return refused(QStringLiteral("No free location was found for this period."));
             asset = *found;
@@ -470,7 +471,7 @@ ReservationCommit::Answer ReservationCommit::gapReservation(const DialogValues &
         r.SetCurrent(id);
         m_model.Result = 0;
         const bool stale = cut.reason() == Translate(Reservation::kStaleRow) || cut.reason() == Translate(Reservation::kGoneRow);
-        refused(Translate(QString::fromLatin1(problem)) + QStringLiteral("\r\n\r\n") + cut.reason());
+        refused(Translate(QString::fromLatin1(problem)) + QStringLiteral("\r\n\r\n") + InUsersWords(cut));
         return stale ? Reload : KeepOpen;
     }
     r.moveWaitingLog();
@@ -526,7 +527,7 @@ ReservationCommit::Answer ReservationCommit::guestExtension(const DialogValues &
     r.setStrEvent(kGuestExtension);
     const ::Result<int> found = list.EquipSearch();
     if (!found)
-        return refused(found.reason(), Hide);
+        return refused(InUsersWords(found.outcome()), Hide);
     m_model.Result = 0;
     if (*found == 0)
         return Hide;
@@ -536,7 +537,7 @@ ReservationCommit::Answer ReservationCommit::guestExtension(const DialogValues &
     r.setValues(extension);
     const ::Result<int> added = r.Add();
     if (!added)
-        return refused(added.reason(), Hide);
+        return refused(InUsersWords(added.outcome()), Hide);
     m_model.Result = *added;
     return Stored;
 }

@@ -54,7 +54,7 @@ Result<DbRows> ConfirmationReport::read(const QString &sql, const QVariantMap &p
     Result<DbRows> rows = m_db.query(sql, params);
     if (!rows)
         // Shown as the report's own failure, without the database's number.
-        return Outcome::failed(rows.reason());
+        return Outcome::failed(rows.reason(), 0, rows.outcome().statement());
     return rows;
 }
 

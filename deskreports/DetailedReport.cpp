@@ -123,7 +123,7 @@ Outcome DetailedReport::print(ReportJob &job, QuickReportRun &run, Database *db)
 
     // Whatever stopped the run (a refusal too) is reported as the run's failure.
     Outcome failure;
-    const auto fail = [&](const Outcome &outcome) { failure = Outcome::failed(outcome.reason(), outcome.number()); };
+    const auto fail = [&](const Outcome &outcome) { failure = Outcome::failed(outcome.reason(), outcome.number(), outcome.statement()); };
     if (!db && (run.includeNotes || run.includeCost || run.includeProfile))
         fail(Outcome::failed(QStringLiteral("The database is not open")));
 

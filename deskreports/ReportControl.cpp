@@ -121,7 +121,7 @@ Outcome ReportControl::runReport()
     const Result<DbRows> rows = db->query(sql, selection->parameters);
     if (!rows)
         return Outcome::failed(QStringLiteral("The report %1 could not read its rows: %2").arg(fileName, rows.reason()),
-                               ReportFileError::DatabaseFailed);
+                               ReportFileError::DatabaseFailed, rows.outcome().statement());
 
     ReportJob job(m_printer);
     job.setDatabase(db);

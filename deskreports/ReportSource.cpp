@@ -27,7 +27,7 @@ Result<ReportSource> ReportSource::open(Database &db, const ReportDefinition &de
                                                            "COLLATE NOCASE AND type IN ('table', 'view')"),
                                             {{QStringLiteral("Name"), definition.source}});
     if (!objects)
-        return Outcome::failed(objects.reason(), ReportFileError::DatabaseFailed);
+        return Outcome::failed(objects.reason(), ReportFileError::DatabaseFailed, objects.outcome().statement());
     if (!objects->isEmpty()) {
         source.m_from = QuotedIdentifier(objects->first().text(QStringLiteral("name")));
     } else {

@@ -264,11 +264,11 @@ std::unique_ptr<Database> Database::open(const QString &path, DbError *error, Jo
     err = {};
     const QFileInfo info(path);
     if (!info.exists()) {
-        err = {DbError::NotFound, QStringLiteral("Could not find file '%1'.").arg(path)};
+        err = {DbError::NotFound, QStringLiteral("Could not find file '%1'.").arg(path), {}};
         return nullptr;
     }
     if (info.isDir()) {
-        err = {DbError::Generic, QStringLiteral("'%1' is a folder, not a database file.").arg(path)};
+        err = {DbError::Generic, QStringLiteral("'%1' is a folder, not a database file.").arg(path), {}};
         return nullptr;
     }
     std::unique_ptr<Database> db(new Database);
@@ -302,13 +302,14 @@ std::unique_ptr<Database> Database::create(const QString &path, DbError *error)
     err = {};
     QFile file(path);
     if (file.exists()) {
-        err = {DbError::Generic, QStringLiteral("The file '%1' already exists.").arg(path)};
+        err = {DbError::Generic, QStringLiteral("The file '%1' already exists.").arg(path), {}};
         return nullptr;
     }
     // NewOnly: of two programs creating the same file at once, one fails here.
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         err = {DbError::Generic,
-               QStringLiteral("Could not create '%1': %2").arg(path, file.errorString())};
+               QStringLiteral("Could not create '%1': %2").arg(path, file.errorString()),
+               {}};
         return nullptr;
     }
     file.close();
@@ -332,7 +333,7 @@ bool Database::openConnection(const QString &path, Journal journal, DbError *err
     // An open reports only these kinds; the text keeps SQLite's own words.
     auto failed = [&](int code, const QString &text) {
         const bool kept = code == DbError::NotFound || code == DbError::Damaged || code == DbError::Busy;
-        *error = {kept ? code : int(DbError::Generic), text};
+        *error = {kept ? code : int(DbError::Generic), text, {}};
         if (code == DbError::Damaged)
             error->text = QStringLiteral("'%1' is not a database or is damaged: %2").arg(path, text);
         return false;
@@ -421,9 +422,9 @@ void Database::setBusyTimeout(int ms)
 // ---------------------------------------------------------------------------------------
 // Statements
 
-void Database::setError(int code, const QString &text)
+void Database::setError(int code, const QString &text, const QString &sql)
 {
-    m_lastError = {code, text};
+    m_lastError = {code, text, sql.isEmpty() ? QString() : SqlText::excerpt(sql)};
 }
 
 Database::Statement *Database::statement(const QString &sql)
@@ -507,7 +508,7 @@ PreparedStatement Database::prepared(const QString &sql)
     }
     if (!connection) {
         return PreparedStatement(this, PreparedStatement::unprepared(
-                                           sql, {DbError::Generic, QStringLiteral("The database is closed: %1").arg(SqlText::excerpt(sql))}));
+                                           sql, {DbError::Generic, QStringLiteral("The database is closed"), SqlText::excerpt(sql)}));
     }
     if (const std::shared_ptr<KeptStatement> *recent = recentlyKept(sql);
         recent && !PreparedStatement::isInUse(**recent)) {
@@ -563,13 +564,13 @@ bool Database::run(const QString &sql, const QVariantMap &params, DbRows *rows, 
 {
     m_lastError = {};
     if (!m_db.isOpen()) {
-        setError(DbError::Generic, QStringLiteral("The database is closed: %1").arg(SqlText::excerpt(sql)));
+        setError(DbError::Generic, QStringLiteral("The database is closed"), sql);
         return false;
     }
     Statement *st = statement(sql);
     const SqlText::Parameters &p = st->parameters;
     if (!p.error.isEmpty()) {
-        setError(DbError::Generic, QStringLiteral("%1 in statement: %2").arg(p.error, SqlText::excerpt(sql)));
+        setError(DbError::Generic, p.error, sql);
         return false;
     }
 
@@ -581,9 +582,8 @@ bool Database::run(const QString &sql, const QVariantMap &params, DbRows *rows, 
         const int index = p.indexOf(key.startsWith(u':') ? key.mid(1) : key);
         if (index < 0) {
             setError(DbError::NoSuchQuery,
-                     QStringLiteral("Item not found in this collection: the statement has no parameter '%1'. "
-                                    "Statement: %2")
-                         .arg(key, SqlText::excerpt(sql)));
+                     QStringLiteral("Item not found in this collection: the statement has no parameter '%1'").arg(key),
+                     sql);
             return false;
         }
         values[index] = toSql(it.value());
@@ -591,9 +591,8 @@ bool Database::run(const QString &sql, const QVariantMap &params, DbRows *rows, 
     }
     for (int i = 0; i < p.names.size(); ++i) {
         if (!given[i]) {
-            setError(DbError::MissingParameter,
-                     QStringLiteral("Too few parameters: no value for :%1. Statement: %2")
-                         .arg(p.names.at(i), SqlText::excerpt(sql)));
+            setError(DbError::MissingParameter, QStringLiteral("Too few parameters: no value for :%1").arg(p.names.at(i)),
+                     sql);
             return false;
         }
     }
@@ -602,7 +601,7 @@ bool Database::run(const QString &sql, const QVariantMap &params, DbRows *rows, 
     auto fail = [&](const char *what) {
         const QSqlError e = q.lastError();
         setError(dbCode(SqliteConnection::resultCode(e)),
-                 QStringLiteral("%1: %2. Statement: %3").arg(QLatin1StringView(what), SqliteConnection::message(e), SqlText::excerpt(sql)));
+                 QStringLiteral("%1: %2").arg(QLatin1StringView(what), SqliteConnection::message(e)), sql);
         q.finish();
         // Prepare afresh next time: the failure may have come from a schema that changed.
         st->prepared = false;
@@ -681,9 +680,8 @@ Outcome Database::execScript(const QString &script)
         if (!q.exec(statements.at(i))) {
             const QSqlError e = q.lastError();
             setError(dbCode(SqliteConnection::resultCode(e)),
-                     QStringLiteral("Statement %1 of the script failed: %2. Statement: %3")
-                         .arg(i + 1)
-                         .arg(SqliteConnection::message(e), SqlText::excerpt(statements.at(i))));
+                     QStringLiteral("Statement %1 of the script failed: %2").arg(i + 1).arg(SqliteConnection::message(e)),
+                     statements.at(i));
             return DbFailure(m_lastError);
         }
         q.finish();
@@ -760,9 +758,10 @@ Result<Database::StoredQuery> Database::lookupSavedQuery(const QString &name)
     // The Name column compares without regard to case (COLLATE NOCASE).
     if (!select(QStringLiteral("SELECT Name, SQL FROM SavedQueries WHERE Name = :Name"),
                 {{QStringLiteral("Name"), name}}, &rows)) {
-        setError(DbError::NoSuchQuery,
-                 QStringLiteral("Item not found in this collection: the saved query '%1' could not be read (%2)")
-                     .arg(name, m_lastError.text));
+        m_lastError = {DbError::NoSuchQuery,
+                       QStringLiteral("Item not found in this collection: the saved query '%1' could not be read (%2)")
+                           .arg(name, m_lastError.text),
+                       m_lastError.statement};
         return DbFailure(m_lastError);
     }
     if (rows.isEmpty()) {
@@ -838,7 +837,7 @@ Result<int> SavedQuery::execute()
 Outcome SavedQuery::failure() const
 {
     const DbError error = m_db.lastError();
-    return Outcome::failed(QStringLiteral("Query '%1': %2").arg(m_name, error.text), error.code);
+    return Outcome::failed(QStringLiteral("Query '%1': %2").arg(m_name, error.text), error.code, error.statement);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1020,18 +1019,7 @@ Outcome DbFailure(const DbError &error)
 {
     if (!error)
         return Outcome::failed(QStringLiteral("A statement failed"), DbError::Generic);
-    return Outcome::failed(error.text, error.code);
-}
-
-QString WithoutStatement(const QString &failureText)
-{
-    // The two ways the failures of this layer name their statement, always at their end.
-    for (const QLatin1StringView marker : {QLatin1StringView(". Statement: "), QLatin1StringView(" in statement: ")}) {
-        const qsizetype at = failureText.indexOf(marker);
-        if (at >= 0)
-            return failureText.left(at);
-    }
-    return failureText;
+    return Outcome::failed(error.text, error.code, error.statement);
 }
 
 QString QuotedIdentifier(const QString &name)

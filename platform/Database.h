@@ -42,6 +42,9 @@ struct DbError
     // collide with the above.
     int code = None;
     QString text;
+    // The statement that failed (an excerpt), apart from the text: for whoever mends the
+    // program, never for the user.
+    QString statement;
     explicit operator bool() const { return code != None; }
 };
 
@@ -227,7 +230,8 @@ private:
     };
     QHash<QString, StoredQuery> m_savedAsAsked; // name as a caller spelt it -> the query
     Result<StoredQuery> lookupSavedQuery(const QString &name);
-    void setError(int code, const QString &text);
+    // The statement given goes into the error as an excerpt, apart from the text.
+    void setError(int code, const QString &text, const QString &sql = {});
     // Our code for a failure SQLite reported with its primary result code.
     static int errorCode(int sqliteCode);
     sqlite3 *sqliteHandle() const;
@@ -318,10 +322,6 @@ private:
     Outcome m_begun;
 };
 
-// A failed database call as the Failed outcome of the operation that made it (its text and
-// code); an error without a code becomes "A statement failed".
+// A failed database call as the Failed outcome of the operation that made it (its text, code
+// and statement); an error without a code becomes "A statement failed".
 Outcome DbFailure(const DbError &error);
-
-// A failure's text without the statement the database layer names in it ("... Statement: ..."
-// or "... in statement: ..."): the statement is for whoever mends the program, not for the user.
-QString WithoutStatement(const QString &failureText);

@@ -26,7 +26,10 @@ inline constexpr int CantOpen = 14;  // SQLITE_CANTOPEN: the file, or its journa
 
 // What an operation that can be refused or fail answers: it was done; it was refused for a
 // reason the user can act on (a conflict, a closed location, a name already taken); or it
-// failed (the database, the disk) with a number and a description for the error box.
+// failed (the database, the disk) with a number and a description for the error box. A failure of
+// the database layer also names the statement it ran, kept apart from the description: the
+// statement is for whoever mends the program (standard error, a diagnostic file), never for
+// the user's eyes.
 // Refused and Failed are kept apart because callers treat them apart: a refusal is shown as
 // it stands and the user changes the request, a failure goes to the error box and may be retried.
 class Outcome
@@ -41,9 +44,9 @@ public:
     Outcome() = default; // Done
     static Outcome done() { return {}; }
     static Outcome refused(QString reason) { return Outcome(Refused, std::move(reason), 0); }
-    static Outcome failed(QString description, int number = 0)
+    static Outcome failed(QString description, int number = 0, QString statement = {})
     {
-        return Outcome(Failed, std::move(description), number);
+        return Outcome(Failed, std::move(description), number, std::move(statement));
     }
 
     Kind kind() const { return m_kind; }
@@ -52,22 +55,36 @@ public:
     bool isFailed() const { return m_kind == Failed; }
     explicit operator bool() const { return isDone(); }
 
-    // Why it was refused, or what failed; empty when done.
+    // Why it was refused, or what failed; empty when done. Never holds a statement.
     const QString &reason() const { return m_reason; }
+    // The statement a failure of the database layer ran (an excerpt), empty for any other
+    // outcome: what tells a database failure from the others.
+    const QString &statement() const { return m_statement; }
+    // The reason with the statement behind it: the whole story, for standard error and logs.
+    QString diagnostic() const
+    {
+        return m_statement.isEmpty() ? m_reason : m_reason + QStringLiteral(". Statement: ") + m_statement;
+    }
     // The error number of a failure (ErrorNumber, SQLite's result code or the program's own),
     // 0 otherwise.
     int number() const { return m_number; }
     // This outcome as the failure the error box and the logs show: Failed with its reason, and
     // with the general number where it has none of its own.
-    Outcome asFailure() const { return failed(m_reason, m_number ? m_number : ErrorNumber::Generic); }
+    Outcome asFailure() const
+    {
+        return failed(m_reason, m_number ? m_number : ErrorNumber::Generic, m_statement);
+    }
 
 private:
-    Outcome(Kind kind, QString reason, int number)
-        : m_kind(kind), m_reason(std::move(reason)), m_number(number) {}
+    Outcome(Kind kind, QString reason, int number, QString statement = {})
+        : m_kind(kind), m_reason(std::move(reason)), m_number(number), m_statement(std::move(statement))
+    {
+    }
 
     Kind m_kind = Done;
     QString m_reason;
     int m_number = 0;
+    QString m_statement;
 };
 
 // A value, or the Outcome (Refused or Failed) that kept it from being made: the answer of

@@ -69,7 +69,7 @@ std::shared_ptr<KeptStatement> PreparedStatement::prepare(sqlite3 *connection, c
     kept->sql = sql;
     const SqlText::Parameters parsed = SqlText::parseParameters(sql);
     if (!parsed.error.isEmpty()) {
-        kept->error = {DbError::Generic, QStringLiteral("%1 in statement: %2").arg(parsed.error, SqlText::excerpt(sql))};
+        kept->error = {DbError::Generic, parsed.error, SqlText::excerpt(sql)};
         return kept;
     }
     const QByteArray text = sql.toUtf8();
@@ -79,17 +79,16 @@ std::shared_ptr<KeptStatement> PreparedStatement::prepare(sqlite3 *connection, c
                                       SQLITE_PREPARE_PERSISTENT, &kept->statement, &tail);
     if (rc != SQLITE_OK) {
         kept->error = {Database::errorCode(rc & 0xff),
-                       QStringLiteral("The statement could not be prepared: %1. Statement: %2")
-                           .arg(QString::fromUtf8(sqlite3_errmsg(connection)), SqlText::excerpt(sql))};
+                       QStringLiteral("The statement could not be prepared: %1").arg(QString::fromUtf8(sqlite3_errmsg(connection))),
+                       SqlText::excerpt(sql)};
         kept->statement = nullptr;
         return kept;
     }
     const bool rest = tail && !QByteArray(tail).trimmed().isEmpty();
     if (!kept->statement || rest) {
         kept->error = {DbError::Generic,
-                       QStringLiteral("%1: %2")
-                           .arg(rest ? QStringLiteral("The text holds more than one statement") : QStringLiteral("The text holds no statement"),
-                                SqlText::excerpt(sql))};
+                       rest ? QStringLiteral("The text holds more than one statement") : QStringLiteral("The text holds no statement"),
+                       SqlText::excerpt(sql)};
         if (kept->statement)
             sqlite3_finalize(kept->statement);
         kept->statement = nullptr;
@@ -109,8 +108,8 @@ std::shared_ptr<KeptStatement> PreparedStatement::prepare(sqlite3 *connection, c
         if (position < 0) {
             // A "?", "@x" or "$x": the database's statements name every value ":Name".
             kept->error = {DbError::Generic,
-                           QStringLiteral("Parameter %1 is not written :Name in statement: %2")
-                               .arg(name ? QString::fromUtf8(name) : QStringLiteral("?"), SqlText::excerpt(sql))};
+                           QStringLiteral("Parameter %1 is not written :Name").arg(name ? QString::fromUtf8(name) : QStringLiteral("?")),
+                           SqlText::excerpt(sql)};
             sqlite3_finalize(kept->statement);
             kept->statement = nullptr;
             return kept;
@@ -144,7 +143,7 @@ void PreparedStatement::finalize(KeptStatement &kept)
         return;
     sqlite3_finalize(kept.statement);
     kept.statement = nullptr;
-    kept.error = {DbError::Generic, QStringLiteral("The database is closed: %1").arg(SqlText::excerpt(kept.sql))};
+    kept.error = {DbError::Generic, QStringLiteral("The database is closed"), SqlText::excerpt(kept.sql)};
 }
 
 // ---------------------------------------------------------------------------------------
@@ -266,9 +265,8 @@ bool PreparedStatement::check(int position)
     if (position < 0 || size_t(position) >= m_kept->numbers.size()) {
         m_pending = true;
         m_error = {DbError::NoSuchQuery,
-                   QStringLiteral("Item not found in this collection: the statement has no parameter %1. Statement: %2")
-                       .arg(position + 1)
-                       .arg(SqlText::excerpt(m_kept->sql))};
+                   QStringLiteral("Item not found in this collection: the statement has no parameter %1").arg(position + 1),
+                   SqlText::excerpt(m_kept->sql)};
         return false;
     }
     return true;
@@ -279,8 +277,8 @@ PreparedStatement &PreparedStatement::unknownParameter(const QString &name)
     if (!m_pending && m_kept) {
         m_pending = true;
         m_error = {DbError::NoSuchQuery,
-                   QStringLiteral("Item not found in this collection: the statement has no parameter '%1'. Statement: %2")
-                       .arg(name, SqlText::excerpt(m_kept->sql))};
+                   QStringLiteral("Item not found in this collection: the statement has no parameter '%1'").arg(name),
+                   SqlText::excerpt(m_kept->sql)};
     }
     return *this;
 }
@@ -377,8 +375,8 @@ PreparedStatement &PreparedStatement::bindAll(const QVariantMap &values)
     for (int i = 0; i < m_kept->names.size() && !m_pending; ++i) {
         if (!given[i]) {
             m_pending = true;
-            m_error = {DbError::MissingParameter, QStringLiteral("Too few parameters: no value for :%1. Statement: %2")
-                                                      .arg(m_kept->names.at(i), SqlText::excerpt(m_kept->sql))};
+            m_error = {DbError::MissingParameter, QStringLiteral("Too few parameters: no value for :%1").arg(m_kept->names.at(i)),
+                       SqlText::excerpt(m_kept->sql)};
         }
     }
     return *this;
@@ -430,8 +428,8 @@ bool PreparedStatement::fail(int sqliteCode, const char *what)
     // The words go with the next call on the connection: take them before the reset.
     const QString message = sqliteMessage(handle());
     sqlite3_reset(handle());
-    report({Database::errorCode(sqliteCode & 0xff),
-            QStringLiteral("%1: %2. Statement: %3").arg(QLatin1StringView(what), message, SqlText::excerpt(m_kept->sql))});
+    report({Database::errorCode(sqliteCode & 0xff), QStringLiteral("%1: %2").arg(QLatin1StringView(what), message),
+            SqlText::excerpt(m_kept->sql)});
     return false;
 }
 

@@ -12,8 +12,9 @@ namespace {
 // A statement of this file that failed, named by the function callers know.
 Outcome statementFailed(const PreparedStatement &statement)
 {
-    return Outcome::failed(QStringLiteral("ReservationTextDates::refresh: ") + statement.outcome().reason(),
-                           ErrorNumber::Generic);
+    const Outcome &failed = statement.outcome();
+    return Outcome::failed(QStringLiteral("ReservationTextDates::refresh: ") + failed.reason(), ErrorNumber::Generic,
+                           failed.statement());
 }
 
 // The numbers of the reservations touching the range, in order. Read cell by cell, not as

@@ -29,7 +29,7 @@ int main(int argc, char *argv[])
     const Result<DbRows> rows = db->query(QStringLiteral("SELECT Name, LocationLvl, LocationX, LocationY FROM Asset "
                                                          "WHERE Location <> 0 AND LocationLvl > 0 ORDER BY LocationLvl, Name"));
     if (!rows) {
-        err << rows.reason() << "\n";
+        err << rows.outcome().diagnostic() << "\n";
         return 1;
     }
     QMap<int, QList<FloorPlanDrawing::Room>> levels;

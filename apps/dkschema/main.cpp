@@ -93,7 +93,7 @@ int main(int argc, char *argv[])
         if (made) {
             say(QStringLiteral("made %1").arg(QDir::toNativeSeparators(path)));
         } else {
-            complain(QStringLiteral("cannot make %1: %2").arg(path, made.reason()));
+            complain(QStringLiteral("cannot make %1: %2").arg(path, made.diagnostic()));
             ++failures;
         }
     }
@@ -104,7 +104,7 @@ int main(int argc, char *argv[])
         if (loaded) {
             say(QStringLiteral("loaded %1 into %2").arg(loadFile, QDir::toNativeSeparators(path)));
         } else {
-            complain(QStringLiteral("cannot load %1 into %2: %3").arg(loadFile, path, loaded.reason()));
+            complain(QStringLiteral("cannot load %1 into %2: %3").arg(loadFile, path, loaded.diagnostic()));
             ++failures;
         }
     }

@@ -29,6 +29,7 @@ using OptText = std::optional<QString>;
 } // namespace
 
 Q_DECLARE_METATYPE(OptText)
+Q_DECLARE_METATYPE(Outcome)
 
 class tst_ErrorBox : public QObject
 {
@@ -178,41 +179,43 @@ private slots:
     {
         QTest::addColumn<int>("number");
         QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("statement");
         QTest::addColumn<QString>("words");
-        const QString statement = QStringLiteral("The statement failed: %1. Statement: UPDATE \"Person\" SET \"Phone\" = :v0 WHERE x");
-        QTest::newRow("locked") << int(DbError::Busy) << QStringLiteral("DKR.MDB is locked")
+        const QString failed = QStringLiteral("The statement failed: %1");
+        const QString update = QStringLiteral("UPDATE \"Person\" SET \"Phone\" = :v0 WHERE x");
+        QTest::newRow("locked") << int(DbError::Busy) << QStringLiteral("DKR.MDB is locked") << QString()
                                 << "The database is in use by another program. Try again in a moment.";
-        QTest::newRow("disk full") << 13 << statement.arg(QStringLiteral("database or disk is full"))
+        QTest::newRow("disk full") << 13 << failed.arg(QStringLiteral("database or disk is full")) << update
                                    << "The disk that holds the database is full. Make room on it, then try again.";
-        QTest::newRow("read-only") << 8 << statement.arg(QStringLiteral("attempt to write a readonly database"))
+        QTest::newRow("read-only") << 8 << failed.arg(QStringLiteral("attempt to write a readonly database")) << update
                                    << "The database file is read-only, so nothing can be stored in it.";
-        QTest::newRow("no permission") << 3 << statement.arg(QStringLiteral("access permission denied"))
+        QTest::newRow("no permission") << 3 << failed.arg(QStringLiteral("access permission denied")) << update
                                        << "This program is not permitted to write to the database file.";
-        QTest::newRow("disk fault") << 10 << statement.arg(QStringLiteral("disk I/O error"))
+        QTest::newRow("disk fault") << 10 << failed.arg(QStringLiteral("disk I/O error")) << update
                                     << "The disk that holds the database could not be read or written.";
-        QTest::newRow("journal cannot be made") << 14 << statement.arg(QStringLiteral("unable to open database file"))
+        QTest::newRow("journal cannot be made") << 14 << failed.arg(QStringLiteral("unable to open database file")) << update
                                                 << "The database file, or the journal kept beside it, could not be opened.";
         // A trigger's text says what its writer wanted: only the number tells the cause.
-        QTest::newRow("other, with its statement") << 19 << statement.arg(QStringLiteral("disk I/O error"))
+        QTest::newRow("other, with its statement") << 19 << failed.arg(QStringLiteral("disk I/O error")) << update
                                                    << "The statement failed: disk I/O error";
-        QTest::newRow("parameter missing") << int(DbError::MissingParameter)
-                                           << "Too few parameters: no value for :Name. Statement: SELECT :Name"
+        QTest::newRow("parameter missing") << int(DbError::MissingParameter) << "Too few parameters: no value for :Name"
+                                           << "SELECT :Name"
                                            << "Too few parameters: no value for :Name";
-        QTest::newRow("parse error") << int(DbError::Generic) << "Unclosed quote in statement: SELECT 'x"
-                                     << "Unclosed quote";
-        QTest::newRow("no statement") << int(DbError::NotFound) << "Could not find file '/data/DKR.MDB'."
+        QTest::newRow("no statement") << int(DbError::NotFound) << "Could not find file '/data/DKR.MDB'." << QString()
                                       << "Could not find file '/data/DKR.MDB'.";
     }
     void fromDatabaseFailure()
     {
         QFETCH(int, number);
         QFETCH(QString, text);
+        QFETCH(QString, statement);
         QFETCH(QString, words);
-        const AppError e = FromDatabaseFailure(DbFailure(DbError{number, text}));
+        const AppError e = FromDatabaseFailure(DbFailure(DbError{number, text, statement}));
+        const QString detail = statement.isEmpty() ? text : text + QStringLiteral(". Statement: ") + statement;
         QCOMPARE(e.number, number);
         QCOMPARE(e.description, words);
         QCOMPARE(e.source, QStringLiteral("Database"));
-        QCOMPARE(e.detail, text);
+        QCOMPARE(e.detail, detail);
         // An outcome made outside the database layer with the same number makes the same error.
         const AppError fromOutcome = FromDatabaseFailure(Outcome::failed(text, number));
         QCOMPARE(fromOutcome.description, e.description);
@@ -220,49 +223,54 @@ private slots:
         // The box shows the words; the whole text goes to standard error with the captions.
         ScriptedPrompt prompt;
         prompt.expectMessage(Prompt::AnswerIgnore);
-        if (text != words)
+        if (detail != words)
             QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("Database Error %1: %2; Module = Select Form; Procedure = Close")
                                                               .arg(number)
-                                                              .arg(text)));
+                                                              .arg(detail)));
         ReportError(e, QStringLiteral("Select Form"), QStringLiteral("Close"));
         QCOMPARE(prompt.records().first().text, words + QStringLiteral("\r\nModule = Select Form\r\nProcedure = Close"));
     }
 
     // A failure the program hands on as its own is worded as a database failure only when it
     // came from the database layer, which names its statement: the same number from another
-    // check keeps its text.
+    // check keeps its text. Told in other words (a context before it), it stays a database
+    // failure.
     void fromOutcome_data()
     {
-        QTest::addColumn<int>("number");
-        QTest::addColumn<QString>("text");
+        QTest::addColumn<Outcome>("failure");
         QTest::addColumn<QString>("words");
         QTest::addColumn<QString>("source");
+        const Outcome full =
+            Outcome::failed(QStringLiteral("The statement failed: database or disk is full"), 13, QStringLiteral("UPDATE \"Person\""));
+        const Outcome constraint = Outcome::failed(QStringLiteral("The statement failed: UNIQUE constraint failed: Area.Name"), 19,
+                                                   QStringLiteral("INSERT INTO Area"));
         QTest::newRow("the database, disk full")
-            << 13 << "The statement failed: database or disk is full. Statement: UPDATE \"Person\" SET \"Phone\" = :v0"
-            << "The disk that holds the database is full. Make room on it, then try again."
+            << full << "The disk that holds the database is full. Make room on it, then try again."
             << "Database";
         QTest::newRow("the database, a constraint")
-            << 19 << "The statement failed: UNIQUE constraint failed: Area.Name. Statement: INSERT INTO Area"
-            << "The statement failed: UNIQUE constraint failed: Area.Name"
+            << constraint << "The statement failed: UNIQUE constraint failed: Area.Name"
             << "Database";
-        QTest::newRow("a setting, the same number") << 13 << "Type mismatch"
-                                                    << "Type mismatch"
+        QTest::newRow("the database, reworded") << Outcome::failed(QStringLiteral("The report could not read its rows: ") + full.reason(),
+                                                                   full.number(), full.statement())
+                                                << "The disk that holds the database is full. Make room on it, then try again."
+                                                << "Database";
+        QTest::newRow("a setting, the same number") << Outcome::failed(QStringLiteral("Type mismatch"), 13) << "Type mismatch"
                                                     << "Deskora";
-        QTest::newRow("a file") << 53 << "File not found: caretrack"
+        QTest::newRow("a file") << Outcome::failed(QStringLiteral("File not found: caretrack"), 53)
                                 << "File not found: caretrack"
                                 << "Deskora";
     }
     void fromOutcome()
     {
-        QFETCH(int, number);
-        QFETCH(QString, text);
+        QFETCH(Outcome, failure);
         QFETCH(QString, words);
         QFETCH(QString, source);
-        const AppError e = FromOutcome(Outcome::failed(text, number));
-        QCOMPARE(e.number, number);
+        const AppError e = FromOutcome(failure);
+        QCOMPARE(e.number, failure.number());
         QCOMPARE(e.description, words);
         QCOMPARE(e.source, source);
-        QCOMPARE(e.detail.isEmpty() ? e.description : e.detail, text);
+        QCOMPARE(e.detail.isEmpty() ? e.description : e.detail, failure.diagnostic());
+        QVERIFY(!e.description.contains(QLatin1String("Statement")));
     }
 
     void showProgressWithoutDisplay()

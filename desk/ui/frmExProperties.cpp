@@ -1,5 +1,6 @@
 #include "frmExProperties.h"
 
+#include "ErrorBox.h"
 #include "Formats.h"
 #include "GuiMiscUi.h"
 #include "Translate.h"
@@ -228,7 +229,7 @@ void frmExProperties::Command1_Click()
     if (const Outcome written = p.write(); !written) {
         // The dialog stays open so nothing the user set is lost.
         Prompt::instance().message(Translate(QStringLiteral("The settings could not be saved.")) + QStringLiteral("\r\n")
-                                       + written.reason(),
+                                       + InUsersWords(written),
                                    Prompt::Ok, Prompt::Exclamation);
         return;
     }

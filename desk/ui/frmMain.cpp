@@ -431,7 +431,7 @@ Outcome frmMain::load()
 
     if (const Outcome lists = loadAllLists(20, 60); !lists) {
         prompt.setBusy(false);
-        return Outcome::failed(lists.reason(), lists.number());
+        return Outcome::failed(lists.reason(), lists.number(), lists.statement());
     }
 
     ShowProgress(Translate(QStringLiteral("Loading Selection Form")), 60);

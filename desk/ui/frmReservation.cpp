@@ -3,6 +3,7 @@
 #include "frmLocat.h"
 
 #include "Clock.h"
+#include "ErrorBox.h"
 #include "ExInits.h"
 #include "GuiMiscUi.h"
 #include "Help.h"
@@ -489,7 +490,7 @@ void frmReservation::criterionChosen()
     if (found)
         listed(*found);
     else if (found.isFailed())
-        Prompt::instance().message(found.reason(), Prompt::Ok, Prompt::Exclamation);
+        Prompt::instance().message(InUsersWords(found.outcome()), Prompt::Ok, Prompt::Exclamation);
     EnableMapButton();
 }
 
@@ -542,7 +543,7 @@ void frmReservation::cmdShow_Click()
     if (found)
         listed(*found);
     else if (found.isFailed())
-        Prompt::instance().message(found.reason(), Prompt::Ok, Prompt::Exclamation);
+        Prompt::instance().message(InUsersWords(found.outcome()), Prompt::Ok, Prompt::Exclamation);
 }
 
 void frmReservation::cmdOK_Click()

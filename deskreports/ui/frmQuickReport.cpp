@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "DateRange.h"
 #include "DetailedReport.h"
+#include "ErrorBox.h"
 #include "ExInits.h"
 #include "GuiMiscUi.h"
 #include "Translate.h"
@@ -445,7 +446,7 @@ void frmQuickReport::cmdRun_Click()
     const Result<QList<QSqlRecord>> rows = db ? chosen.select(*db) : Result<QList<QSqlRecord>>(Outcome::failed(QStringLiteral("No database is open")));
     if (!rows) {
         endRun();
-        message(Translate(QStringLiteral("The records could not be selected:")) + QLatin1Char(' ') + rows.reason(),
+        message(Translate(QStringLiteral("The records could not be selected:")) + QLatin1Char(' ') + InUsersWords(rows.outcome()),
                 Prompt::Critical, QStringLiteral("Quick Reports"));
         return;
     }
@@ -488,6 +489,6 @@ void frmQuickReport::cmdRun_Click()
     if (outcome.isRefused())
         message(outcome.reason(), Prompt::Exclamation, QStringLiteral("Quick Reports"));
     else if (outcome.isFailed())
-        message(Translate(QStringLiteral("The report could not be made:")) + QLatin1Char(' ') + outcome.reason(),
+        message(Translate(QStringLiteral("The report could not be made:")) + QLatin1Char(' ') + InUsersWords(outcome),
                 Prompt::Critical, QStringLiteral("Quick Reports"));
 }

@@ -135,8 +135,8 @@ private slots:
         const QString shown = described ? failure.reason() : QStringLiteral("The database could not be read");
         QVERIFY(shown.contains(QLatin1String(described ? "NoSuchTable" : "could not be read")));
         // The box names what failed; the statement goes to standard error, not to the user.
-        const QString told = WithoutStatement(shown);
-        QVERIFY(told.contains(QLatin1String(described ? "NoSuchTable" : "could not be read")));
+        const QString told = shown;
+        QVERIFY(!told.contains(QLatin1String("SELECT")));
         if (described)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Database Error .*Statement: SELECT")));
         prompt.expectMessage(Prompt::AnswerIgnore, told);

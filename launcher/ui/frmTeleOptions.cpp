@@ -1,5 +1,6 @@
 #include "frmTeleOptions.h"
 
+#include "ErrorBox.h"
 #include "GuiMiscUi.h"
 #include "Prompt.h"
 #include "TelephonySettings.h"
@@ -224,7 +225,7 @@ void frmTeleOptions::cmdOK_Click()
         binding.take(m_options);
     const Outcome saved = m_options.save(chkSaveINI->isChecked());
     if (!saved) {
-        Prompt::instance().message(QStringLiteral("The telephony options could not be saved.  ") + saved.reason(),
+        Prompt::instance().message(QStringLiteral("The telephony options could not be saved.  ") + InUsersWords(saved),
                                    Prompt::Ok, Prompt::Exclamation);
         return;
     }

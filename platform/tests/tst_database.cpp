@@ -347,9 +347,12 @@ void tst_Database::failedStatementNamesItselfAndTheCause()
     const Result<DbRows> rows =
         db->query(QStringLiteral("SELECT Name FROM NoSuchTable WHERE ID = :ID"), {{QStringLiteral("id"), 1}});
     QVERIFY(!rows);
+    // The cause is the reason; the statement is kept apart from it, for standard error alone.
     const QString text = rows.reason();
-    QVERIFY2(text.contains(QStringLiteral("SELECT Name FROM NoSuchTable")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("no such table")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("SELECT")), qPrintable(text));
+    QCOMPARE(rows.outcome().statement(), QStringLiteral("SELECT Name FROM NoSuchTable WHERE ID = :ID"));
+    QVERIFY(rows.outcome().diagnostic().endsWith(QStringLiteral(". Statement: SELECT Name FROM NoSuchTable WHERE ID = :ID")));
     // The connection goes on: a later statement runs.
     QCOMPARE(count(*db), 3);
 }

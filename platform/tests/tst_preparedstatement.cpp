@@ -145,7 +145,8 @@ void tst_PreparedStatement::badParametersFailTheRun()
         const Outcome outcome = q.exec();
         QVERIFY(outcome.isFailed());
         QCOMPARE(outcome.number(), int(DbError::NoSuchQuery));
-        QVERIFY2(outcome.reason().contains(QStringLiteral("UPDATE Items")), qPrintable(outcome.reason()));
+        QVERIFY2(!outcome.reason().contains(QStringLiteral("UPDATE")), qPrintable(outcome.reason()));
+        QCOMPARE(outcome.statement(), sql);
     }
     // Nothing was written, and the next use binds afresh.
     QCOMPARE(db->query(QStringLiteral("SELECT count(*) AS N FROM Items WHERE Amount = 0"))->first().integer(QStringLiteral("N")), 0);
@@ -160,7 +161,7 @@ void tst_PreparedStatement::badStatementsFailWhenRun_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("words");
     QTest::newRow("no such table") << "SELECT * FROM Missing" << int(DbError::Generic) << "no such table";
-    QTest::newRow("positional") << "SELECT ID FROM Items WHERE ID = ?" << int(DbError::Generic) << "SELECT ID";
+    QTest::newRow("positional") << "SELECT ID FROM Items WHERE ID = ?" << int(DbError::Generic) << "Only :Name parameters";
     QTest::newRow("two statements") << "SELECT 1; SELECT 2" << int(DbError::Generic) << "more than one statement";
     QTest::newRow("empty") << "  -- nothing" << int(DbError::Generic) << "no statement";
 }
@@ -177,6 +178,7 @@ void tst_PreparedStatement::badStatementsFailWhenRun()
         QVERIFY(!q.next());
         QCOMPARE(q.error().code, code);
         QVERIFY2(q.error().text.contains(words), qPrintable(q.error().text));
+        QCOMPARE(q.error().statement, sql.simplified());
         QVERIFY(q.exec().isFailed());
         QCOMPARE(q.columnCount(), 0);
         QVERIFY(q.isNull(0));

@@ -1,5 +1,6 @@
 #include "frmMailCompose.h"
 
+#include "ErrorBox.h"
 #include "ExInits.h"
 #include "GuiMiscUi.h"
 #include "MailAddressBook.h"
@@ -80,7 +81,7 @@ void frmMailCompose::cmdSendClick()
 {
     const Result<QList<email>> recipients = MailAddressBook(dbMain()).recipients(m_to->text());
     if (!recipients) {
-        Prompt::instance().message(recipients.reason(), Prompt::Ok, Prompt::Exclamation);
+        Prompt::instance().message(InUsersWords(recipients.outcome()), Prompt::Ok, Prompt::Exclamation);
         return;
     }
     m_recipients = recipients.value();

@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "Controls.h"
 #include "Database.h"
+#include "ErrorBox.h"
 #include "ExInits.h"
 #include "Prompt.h"
 
@@ -76,7 +77,7 @@ void QuickStatusPage::FillStatusList()
     if (!filled) {
         m_entries.clear();
         lstStatus->show();
-        prompt.message(QStringLiteral("Error occured filling select list: ") + filled.reason(), Prompt::Ok);
+        prompt.message(QStringLiteral("Error occured filling select list: ") + InUsersWords(filled), Prompt::Ok);
         return;
     }
     for (const QuickStatus::Entry &entry : std::as_const(m_entries))
@@ -100,7 +101,7 @@ void QuickStatusPage::lstStatus_Click()
                               : Outcome::failed(QStringLiteral("The database is not open"));
     if (!summed) {
         picStatus->setPlainText(QStringLiteral("Summary for ") + m_entries.at(row).text);
-        prompt.message(summed.reason(), Prompt::Ok, Prompt::Exclamation);
+        prompt.message(InUsersWords(summed), Prompt::Ok, Prompt::Exclamation);
         return;
     }
     picStatus->setPlainText(lines.join(QLatin1Char('\n')));

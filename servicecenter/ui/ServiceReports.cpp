@@ -5,6 +5,7 @@
 #include "DailyReport.h"
 #include "DailyReportsPage.h"
 #include "DirectoryReport.h"
+#include "ErrorBox.h"
 #include "ExInits.h"
 #include "ExceptionReport.h"
 #include "ExceptionReportsPage.h"
@@ -74,7 +75,7 @@ void runReport(frmScmain &window, Run run)
     Report report(*dbMain(), ReportJob::defaultJob(), state);
     const Outcome outcome = run(report);
     if (outcome.isFailed() && !AppControl::quitRequested())
-        Prompt::instance().message(outcome.reason(), Prompt::Ok, Prompt::Critical);
+        Prompt::instance().message(InUsersWords(outcome), Prompt::Ok, Prompt::Critical);
 }
 
 void printDailyReport(frmScmain &window)
@@ -142,7 +143,7 @@ void runCrystalReport(frmScmain &window)
     report.Destination = ReportControl::ToWindow;
     const Outcome refreshed = ReservationTextDates::refresh(*dbMain(), start, end);
     if (!refreshed) {
-        prompt.message(refreshed.reason(), Prompt::Ok, Prompt::Critical);
+        prompt.message(InUsersWords(refreshed), Prompt::Ok, Prompt::Critical);
         return;
     }
     if (report.run() != 0)

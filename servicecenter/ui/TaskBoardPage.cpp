@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "Controls.h"
 #include "DateRange.h"
+#include "ErrorBox.h"
 #include "GuiMisc.h"
 #include "NoteWindows.h"
 #include "Prompt.h"
@@ -182,7 +183,7 @@ void TaskBoardPage::ShowTasks()
     const Outcome shown = m_board.show(m_view, filter);
     if (!shown) {
         frEvent->hide();
-        prompt.message(QStringLiteral("Error Occured Selecting and Displaying Reservations: ") + shown.reason(), Prompt::Ok);
+        prompt.message(QStringLiteral("Error Occured Selecting and Displaying Reservations: ") + InUsersWords(shown), Prompt::Ok);
         return;
     }
     completionBox(m_view)->setEnabled(true);
@@ -226,7 +227,7 @@ void TaskBoardPage::completionBox_Click(TaskView view, bool ticked)
     // The box shows what the database holds: a mark that was not stored is taken back.
     const ServiceTask *task = m_board.current();
     completionBox(view)->setChecked(task && task->isDone(view));
-    Prompt::instance().message(QStringLiteral("The task could not be marked: ") + stored.reason(), Prompt::Ok,
+    Prompt::instance().message(QStringLiteral("The task could not be marked: ") + InUsersWords(stored), Prompt::Ok,
                                Prompt::Exclamation);
 }
 

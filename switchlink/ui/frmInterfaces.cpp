@@ -2,6 +2,7 @@
 
 #include "DataGrid.h"
 #include "Database.h"
+#include "ErrorBox.h"
 #include "GatewayCodes.h"
 #include "GridModel.h"
 #include "Prompt.h"
@@ -88,14 +89,14 @@ frmInterfaces::frmInterfaces(const QString &databasePath, QWidget *parent)
         const bool shown = Grid1->setSource(gatewaySource(), false);
         const Outcome read = shown ? Grid1->reread() : Outcome::failed(QString());
         if (!read) {
-            why = read.reason();
+            why = InUsersWords(read);
             // The grid lets go of the connection before it closes: a later refresh or sort
             // finds no database instead of a closed one.
             Grid1->setDatabase(nullptr);
             m_db.reset();
         }
     } else {
-        why = opened.reason();
+        why = InUsersWords(opened.outcome());
     }
     // The widths are the grid's own; a header whose caption needs more in today's fonts
     // gets what it needs, so no caption is cut.
