@@ -7,6 +7,7 @@
 #include "DailyReportsPage.h"
 #include "Database.h"
 #include "DemoSite.h"
+#include "ExInits.h"
 #include "ScreenImage.h"
 #include "ScriptedPrompt.h"
 #include "TestFixture.h"
@@ -25,6 +26,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTest>
 
@@ -199,6 +202,33 @@ private slots:
         while (!shownTask().startsWith(QStringLiteral("Candidate Interview|")))
             click(QStringLiteral("cmdNext"));
         QVERIFY(window->findChild<QCheckBox *>(QStringLiteral("chkSLockStart"))->isChecked());
+    }
+
+    // A tick the database does not take (another program holds it) is taken back, and the
+    // box words the failure as the error box does: no statement reaches the user.
+    void aTickTheDatabaseDoesNotTakeIsToldInWords()
+    {
+        clickTab(QStringLiteral("View Tasks"));
+        click(QStringLiteral("cmdShowTasks"));
+        auto *box = usable<QCheckBox>(QStringLiteral("chkSLockStart"));
+        QVERIFY(box);
+        const bool was = box->isChecked();
+        std::unique_ptr<Database> locker = openDemo();
+        QVERIFY(locker);
+        QVERIFY(locker->execute(QStringLiteral("BEGIN IMMEDIATE")));
+        dbMain()->setBusyTimeout(300); // the program's own wait, shortened for the test
+        const auto restore = qScopeGuard([&locker] {
+            locker->execute(QStringLiteral("ROLLBACK"));
+            dbMain()->setBusyTimeout(10000);
+        });
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Database Error .*Statement: UPDATE")));
+        prompt->expectMessage(Prompt::AnswerOk, QStringLiteral("The task could not be marked: The database is in use by "
+                                                               "another program. Try again in a moment."));
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+        QVERIFY(prompt->allAnswered());
+        QCOMPARE(box->isChecked(), was);
+        const QString shown = prompt->records().constLast().text;
+        QVERIFY2(!shown.contains(QLatin1String("UPDATE")) && !shown.contains(QLatin1String("Statement")), qPrintable(shown));
     }
 
     void reportsToTextFiles_data()
