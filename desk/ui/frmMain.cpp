@@ -46,6 +46,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
@@ -587,9 +588,10 @@ void frmMain::Timer1_Timer()
 {
     // The check's wait lets events through so its reason is painted; a tick that comes due
     // meanwhile must not start a second check inside the first. An error box up (a record
-    // window's failed save, say) is answered first: the check, and a box it may need, wait for
-    // the next tick, so that a click meant for that box never lands on this one.
-    if (m_checking || ErrorBoxUp())
+    // window's failed save, say), or any other box of the program (a grid's own, say), is
+    // answered first: the check, and a box it may need, wait for the next tick, so that a
+    // click or a key meant for that box never lands on this one.
+    if (m_checking || ErrorBoxUp() || qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
         return;
     m_checking = true;
     const auto done = qScopeGuard([this] { m_checking = false; });

@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QListWidget>
 #include <QProcess>
 #include <QRegularExpression>
@@ -530,6 +531,31 @@ private slots:
         QVERIFY(ticked);
         QVERIFY(form->isFree());
         QCOMPARE(m_prompt->records().size(), 1);
+    }
+
+    // The same for a plain box of the program (a grid's own box with OK alone, on a row the
+    // read-only file did not take): the timer's check, which fails on that file too, waits,
+    // so that the Enter meant for the plain box never answers the check's error box.
+    void aTimerWaitsForAPlainBoxUp()
+    {
+        QVERIFY(makeSite());
+        PREPARE_CAUSE(Cause::ReadOnly);
+        QVERIFY(startDesk());
+        auto *timer = m_window->findChild<QTimer *>(QStringLiteral("Timer1"));
+        QVERIFY(timer);
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("DKR"),
+                        wordsOf(Cause::ReadOnly), QMessageBox::Ok, m_window.get());
+        bool ticked = false;
+        QTimer::singleShot(0, &box, [&box, timer, &ticked] {
+            QSignalSpy due(timer, &QTimer::timeout);
+            timer->start(0);
+            ticked = due.wait();
+            timer->start(30000);
+            box.accept();
+        });
+        box.exec();
+        QVERIFY(ticked);
+        QCOMPARE(m_prompt->records().size(), 0);
     }
 
     // dkmain itself, as a process: after Abort in a record window's failed-save box, no
