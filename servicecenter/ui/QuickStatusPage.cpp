@@ -48,7 +48,8 @@ QuickStatusPage::QuickStatusPage(QWidget *parent) : QWidget(parent)
 
     for (int i = 0; i < 2; ++i)
         connect(optStatusType[i], &QRadioButton::clicked, this, [this, i] { optStatusType_Click(i); });
-    connect(lstStatus, &QListWidget::itemClicked, this, &QuickStatusPage::lstStatus_Click);
+    // A place is summed up as it is selected, by a click or by the arrow keys.
+    connect(lstStatus, &QListWidget::itemSelectionChanged, this, &QuickStatusPage::lstStatus_Click);
 }
 
 Database *QuickStatusPage::database() const

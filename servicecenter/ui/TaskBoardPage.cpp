@@ -192,16 +192,30 @@ void TaskBoardPage::ShowTasks()
 
 void TaskBoardPage::ShowCurrentTask()
 {
-    for (QPushButton *button : {cmdNext, cmdLast, cmdFirst, cmdPrev})
-        button->setEnabled(true);
-    frEvent->hide();
+    // The frame stays shown from one task to the next: hiding it would take the focus from the
+    // button just pressed to the window's next control (Close), and the next Space would end
+    // the program instead of stepping again.
     const ServiceTask *task = m_board.current();
-    if (!task)
+    if (!task) {
+        frEvent->hide();
         return;
+    }
+    const QList<QPushButton *> steps{cmdNext, cmdLast, cmdFirst, cmdPrev};
+    QWidget *pressed = focusWidget();
+    const bool stepping = steps.contains(pressed);
     cmdNext->setEnabled(m_board.hasNext());
     cmdLast->setEnabled(m_board.hasNext());
     cmdFirst->setEnabled(m_board.hasPrevious());
     cmdPrev->setEnabled(m_board.hasPrevious());
+    // At either end the button pressed is off: the focus goes to the way back.
+    if (stepping && !pressed->isEnabled()) {
+        for (QPushButton *button : {cmdPrev, cmdNext}) {
+            if (button->isEnabled()) {
+                button->setFocus();
+                break;
+            }
+        }
+    }
 
     frEvent->setTitle(task->name());
     lblLastName->setText(task->lastName());

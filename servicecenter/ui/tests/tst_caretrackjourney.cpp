@@ -23,6 +23,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -171,6 +173,47 @@ private slots:
         window->repaint();
         QCOMPARE(ShownTextFault(window->findChild<QLabel *>(QStringLiteral("lblAssetName"))), QString());
         QCOMPARE(ShownTextFault(window->findChild<QLabel *>(QStringLiteral("lblLastName"))), QString());
+    }
+
+    // Stepping through the tasks by keyboard keeps the focus on the steps: Space on Next
+    // steps again (it once handed the focus to Close, and the next Space ended caretrack), and
+    // at the last task the focus goes to Prev.
+    void steppingKeepsTheFocusOnTheSteps()
+    {
+        clickTab(QStringLiteral("View Tasks"));
+        click(QStringLiteral("cmdShowTasks"));
+        auto *next = usable<QPushButton>(QStringLiteral("cmdNext"));
+        QVERIFY(next);
+        next->setFocus();
+        // The window's focus is where the keys go while it is active.
+        const auto focused = [this] { return window->focusWidget() ? window->focusWidget()->objectName() : QString(); };
+        QCOMPARE(focused(), QStringLiteral("cmdNext"));
+        const auto shownId = [this] { return window->findChild<QLineEdit *>(QStringLiteral("lblID"))->text(); };
+        QString before = shownId();
+        for (int steps = 0; next->isEnabled() && steps < 200; ++steps) {
+            QTest::keyClick(window->focusWidget(), Qt::Key_Space);
+            QVERIFY(window->isVisible());
+            QVERIFY2(shownId() != before, qPrintable(before));
+            before = shownId();
+            QCOMPARE(focused(), QLatin1String(next->isEnabled() ? "cmdNext" : "cmdPrev"));
+        }
+        QVERIFY(!next->isEnabled());
+    }
+
+    // Quick Status sums up the place selected, by a click or by the arrow keys.
+    void quickStatusFollowsTheArrowKeys()
+    {
+        clickTab(QStringLiteral("Quick Status"));
+        auto *list = usable<QListWidget>(QStringLiteral("lstStatus"));
+        QVERIFY(list);
+        QVERIFY(list->count() >= 2);
+        auto *summary = window->findChild<QPlainTextEdit *>(QStringLiteral("picStatus"));
+        QVERIFY(summary);
+        const auto summedUp = [summary] { return summary->toPlainText().section(QLatin1Char('\n'), 0, 0); };
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        QCOMPARE(summedUp(), QStringLiteral("Summary for ") + list->item(0)->text());
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(summedUp(), QStringLiteral("Summary for ") + list->item(1)->text());
     }
 
     // The interview's move-in ticked off: its row holds the mark, and nothing else changed.
