@@ -265,9 +265,17 @@ void frmReservation::buildRoomPage(QWidget *page)
 
     connect(cbSearchProfile, &QComboBox::activated, this, [this] { criterionChosen(); });
     connect(cmdShow, &QPushButton::clicked, this, &frmReservation::cmdShow_Click);
-    connect(List1, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
-        if (item)
+    // A room is chosen as it is selected, by a click or by the arrow keys; a click on the
+    // room selected already chooses it again (after the map chose another, say).
+    const auto choose = [this](QListWidgetItem *item) {
+        if (item && item->isSelected())
             txtAssetName->setText(item->text());
+    };
+    connect(List1, &QListWidget::itemClicked, this, choose);
+    connect(List1, &QListWidget::itemSelectionChanged, this, [this, choose] {
+        const QList<QListWidgetItem *> selected = List1->selectedItems();
+        if (!selected.isEmpty())
+            choose(selected.first());
     });
     for (QComboBox *box : {cbEventSearch, cbAreaSearch}) {
         connect(box, &QComboBox::currentTextChanged, this, [this] {

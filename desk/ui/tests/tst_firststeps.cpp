@@ -108,7 +108,13 @@ private slots:
         QListWidgetItem *first = rooms->item(0);
         const QString room = first->text();
         QTest::mouseClick(rooms->viewport(), Qt::LeftButton, {}, rooms->visualItemRect(first).center());
-        QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("txtAssetName"))->text(), room);
+        auto *choice = dialog->findChild<QLabel *>(QStringLiteral("txtAssetName"));
+        QCOMPARE(choice->text(), room);
+        // The arrow keys choose as the click does: the room booked is the one shown selected.
+        QTest::keyClick(rooms, Qt::Key_Down);
+        QCOMPARE(choice->text(), rooms->item(1)->text());
+        QTest::keyClick(rooms, Qt::Key_Up);
+        QCOMPARE(choice->text(), room);
 
         auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("cmdOK"));
         QVERIFY_USABLE(ok);
