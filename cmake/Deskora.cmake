@@ -151,6 +151,15 @@ function(deskora_precompiled target)
     target_precompile_headers(${target} REUSE_FROM deskora_precompiled_${kind})
 endfunction()
 
+# A program's AUTOMOC compilation unit (<target>_autogen/mocs_compilation.cpp) holds no code:
+# a test includes the moc output of its own source ("tst_x.moc") and no program's header
+# declares a class for moc. Compiled with the precompiled headers, that empty file still loads
+# them (170 MB), 2 s of processor time for nothing, over a hundred times in a full build.
+function(deskora_no_moc_precompile target)
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
 # deskora_add_library(name [SOURCES extra...] [LIBS ...] [PRIVATE_LIBS ...]): a shared library
 # of this folder's .cpp/.h/.ui/.qrc files plus any extra sources. LIBS are linked publicly:
 # the libraries whose headers this library's own headers include, which every user of it
@@ -181,6 +190,7 @@ function(deskora_add_app name)
     deskora_flags(${name})
     deskora_precompiled(${name} PRIVATE ${ARG_LIBS})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+    deskora_no_moc_precompile(${name})
     deskora_record(${name} program ${CMAKE_CURRENT_SOURCE_DIR} "${own};${ARG_SOURCES}" "" "${ARG_LIBS}")
 endfunction()
 
@@ -216,6 +226,7 @@ function(deskora_source_tree_program name folder helper)
         deskora_precompiled(${name} TEST)
     endif()
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${folder})
+    deskora_no_moc_precompile(${name})
     deskora_record(${name} program ${CMAKE_CURRENT_SOURCE_DIR} "${ARG_SOURCES}" "" "${ARG_LIBS}")
 endfunction()
 
