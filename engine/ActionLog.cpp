@@ -4,11 +4,14 @@
 #include "ErrorBox.h"
 #include "ExInits.h"
 #include "Prompt.h"
-#include "RowValues.h"
+#include "PreparedStatement.h"
 #include "Schema.h"
 #include "Settings.h"
 
 #include <QRandomGenerator>
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -19,13 +22,92 @@ const QString kNoComment = QStringLiteral("<none>");
 // An input box that keeps coming back empty belongs to a program without a user (its
 // prompt answers by itself); past this many answers the entry is written without a name.
 constexpr int kMaxNameQuestions = 50;
-// The fields of table Log an entry carries, the same in LogPending.
+// The fields of table Log an entry carries, the same in LogPending, in the order the
+// statements below name them.
 const QStringList kLogColumns{
     QStringLiteral("Date"), QStringLiteral("User"), QStringLiteral("Change"), QStringLiteral("Comment"),
     QStringLiteral("ID"), QStringLiteral("Start"), QStringLiteral("End"), QStringLiteral("Name"),
     QStringLiteral("Asset"), QStringLiteral("EventType"), QStringLiteral("LastName"), QStringLiteral("FirstName"),
     QStringLiteral("Organization"), QStringLiteral("Area"), QStringLiteral("Code1"), QStringLiteral("Link"),
     QStringLiteral("Attendees"), QStringLiteral("Permanent")};
+constexpr int kLogColumnCount = 18;
+
+enum class Listed {
+    Columns,   // "Date", "User" ...
+    Parameters // :Date, :User ...
+};
+// The log's columns that `present` holds (a bit each, in the order of kLogColumns), listed for
+// a statement.
+QString logColumnList(Listed listed, quint32 present = ~0u)
+{
+    QStringList names;
+    for (int i = 0; i < kLogColumnCount; ++i) {
+        if (present & (1u << i))
+            names.append(listed == Listed::Columns ? QuotedIdentifier(kLogColumns.at(i))
+                                                   : QLatin1Char(':') + kLogColumns.at(i));
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+// The statements of the queue, each kept prepared by its connection and bound by position. The
+// columns are named, never "*": a statement that reads "*" is prepared afresh on every run.
+// Staging runs while the change holds the database's write lock, so it is one statement.
+const QString kStageSql = QStringLiteral("INSERT INTO LogPending (Nonce, %1) VALUES (:Nonce, %2)")
+                              .arg(logColumnList(Listed::Columns), logColumnList(Listed::Parameters));
+const QString kAnyWaitingSql = QStringLiteral("SELECT 1 FROM LogPending LIMIT 1");
+const QString kMarkerSql = QStringLiteral("SELECT PendingID, Nonce FROM LogMoved WHERE Slot = 1");
+const QString kMarkedWaitingSql = QStringLiteral("SELECT 1 FROM LogPending WHERE PendingID = :id AND Nonce = :nonce");
+// The entries after the last one moved; the log's fields follow the first three columns.
+const QString kWaitingSql =
+    QStringLiteral("SELECT PendingID, Nonce, GivenUp, %1 FROM LogPending WHERE PendingID > :moved ORDER BY PendingID")
+        .arg(logColumnList(Listed::Columns));
+constexpr int kWaitingLogColumn = 3;
+const QString kMarkSql =
+    QStringLiteral("INSERT OR REPLACE INTO LogMoved (Slot, PendingID, Nonce) VALUES (1, :id, :nonce)");
+const QString kRemoveMovedSql = QStringLiteral("DELETE FROM LogPending WHERE PendingID <= :id");
+
+// The row of table Log for an entry whose fields `present` (a bit per column of kLogColumns)
+// hold a value: a field the entry left unset stays unset, keeping the table's default. An
+// entry has one of a few shapes; the text of each is made once per thread and handed out
+// again, so that the log's connection finds its kept statement by the text's address.
+QString logInsertSql(quint32 present)
+{
+    constexpr size_t MaxShapes = 32; // beyond, a shape's text is made each time
+    static thread_local std::vector<std::pair<quint32, QString>> shapes;
+    for (const auto &shape : shapes) {
+        if (shape.first == present)
+            return shape.second;
+    }
+    const QString sql = QStringLiteral("INSERT INTO Log (%1) VALUES (%2)")
+                            .arg(logColumnList(Listed::Columns, present), logColumnList(Listed::Parameters, present));
+    if (shapes.size() < MaxShapes)
+        shapes.emplace_back(present, sql);
+    return sql;
+}
+
+// A cell of an entry as it was staged, bound unchanged into the log's statement.
+void bindCell(PreparedStatement &to, int position, const PreparedStatement::Cell &cell)
+{
+    using Storage = PreparedStatement::Storage;
+    switch (cell.type) {
+    case Storage::Integer: to.bind(position, cell.integer); break;
+    case Storage::Real: to.bind(position, cell.real); break;
+    case Storage::Text: {
+        // An empty text stays empty text, never Null.
+        const QString text = QString::fromUtf8(cell.bytes());
+        to.bind(position, text.isNull() ? QStringLiteral("") : text);
+        break;
+    }
+    case Storage::Blob: to.bindBlob(position, cell.bytes().toByteArray()); break;
+    case Storage::Null: to.bindNull(position); break;
+    }
+}
+
+// Text that is written only when not empty: Null, keeping the column unset.
+QString textOrNull(const QString &text)
+{
+    return text.isEmpty() ? QString() : text;
+}
 
 // The log is kept the way the database whose changes it holds is: a site whose DKR.MDB keeps
 // the rollback journal (a network share) keeps it for the log too.
@@ -35,11 +117,6 @@ Database::Journal journalOf(Database &main)
     const bool wal = mode && !mode->isEmpty()
                      && mode->first().value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
     return wal ? Database::Journal::Wal : Database::Journal::Rollback;
-}
-
-QVariant dateOrNull(const QDateTime &value)
-{
-    return value.isValid() ? QVariant(value) : QVariant();
 }
 
 } // namespace
@@ -102,49 +179,61 @@ Result<qint64> ActionLog::stage(Database &main, const Entry &entry)
         m_stagingOn = &main;
     }
     const ReservationData &v = entry.values;
-    RowValues row;
-    // Tells this entry from one given the same number by a database restored or replaced
-    // after the log moved it.
-    row.put(QStringLiteral("Nonce"), qint64(QRandomGenerator::system()->generate64() >> 1));
-    row.put(QStringLiteral("Date"), entry.when);
-    row.put(QStringLiteral("User"), m_userName);
-    row.putText(QStringLiteral("Change"), entry.action.left(10));
-    row.put(QStringLiteral("Comment"), m_comment.isEmpty() ? kNoComment : m_comment);
-    row.put(QStringLiteral("ID"), v.id);
-    row.put(QStringLiteral("Start"), dateOrNull(v.start));
-    row.put(QStringLiteral("End"), dateOrNull(v.end));
-    row.putText(QStringLiteral("Name"), v.name);
-    row.put(QStringLiteral("Asset"), v.asset);
-    row.putText(QStringLiteral("EventType"), v.eventType);
-    row.putText(QStringLiteral("LastName"), v.lastName);
-    row.putText(QStringLiteral("FirstName"), v.firstName);
-    row.putText(QStringLiteral("Organization"), v.organization);
-    row.putText(QStringLiteral("Area"), v.area);
-    row.putText(QStringLiteral("Code1"), v.code1);
-    row.put(QStringLiteral("Link"), v.link);
-    row.put(QStringLiteral("Attendees"), v.attendees);
-    row.putFlag(QStringLiteral("Permanent"), v.permanent);
-    const Result<DbChange> inserted = main.execute(row.insertSql(QStringLiteral("LogPending")), row.params());
-    if (!inserted)
-        return inserted.outcome();
-    return inserted->lastId;
+    PreparedStatement q = main.prepared(kStageSql);
+    // Bound by position, in the statement's order. The nonce tells this entry from one given the
+    // same number by a database restored or replaced after the log moved it; an empty text stays
+    // unset.
+    q.bind(0, qint64(QRandomGenerator::global()->generate64() >> 1))
+        .bind(1, entry.when)
+        .bind(2, m_userName)
+        .bind(3, textOrNull(entry.action.left(10)))
+        .bind(4, m_comment.isEmpty() ? kNoComment : m_comment)
+        .bind(5, v.id)
+        .bind(6, v.start)
+        .bind(7, v.end)
+        .bind(8, textOrNull(v.name))
+        .bind(9, v.asset)
+        .bind(10, textOrNull(v.eventType))
+        .bind(11, textOrNull(v.lastName))
+        .bind(12, textOrNull(v.firstName))
+        .bind(13, textOrNull(v.organization))
+        .bind(14, textOrNull(v.area))
+        .bind(15, textOrNull(v.code1))
+        .bind(16, v.link)
+        .bind(17, v.attendees)
+        .bind(18, v.permanent);
+    if (const Outcome staged = q.exec(); !staged)
+        return staged;
+    return q.lastId();
 }
 
 Outcome ActionLog::move(Database &main, bool mayAsk)
 {
     // Nothing waiting (the usual case of a writer whose entry another mover took): the log is
     // neither opened nor locked.
-    const Result<DbRows> waiting = main.query(QStringLiteral("SELECT 1 FROM LogPending LIMIT 1"));
-    if (!waiting) {
-        // A database made before the queue, where no entry was ever written: nothing waits.
-        const Result<DbRows> table = main.query(
-            QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'LogPending'"));
-        return table && table->isEmpty() ? Outcome::done() : waiting.outcome();
+    {
+        PreparedStatement waiting = main.prepared(kAnyWaitingSql);
+        const bool any = waiting.next();
+        if (waiting.outcome().isFailed()) {
+            // A database made before the queue, where no entry was ever written: nothing waits.
+            const Result<DbRows> table = main.query(
+                QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'LogPending'"));
+            return table && table->isEmpty() ? Outcome::done() : waiting.outcome();
+        }
+        if (!any)
+            return Outcome::done();
     }
-    if (waiting->isEmpty())
-        return Outcome::done();
-    if (const Outcome opened = open(mayAsk, journalOf(main)); !opened)
+    const bool opening = !m_db;
+    if (const Outcome opened = opening ? open(mayAsk, journalOf(main)) : Outcome::done(); !opened)
         return opened;
+    // A log made before LogMoved gets it once, when its connection is opened; should that
+    // fail, the next move opens the log again and tries once more.
+    if (opening) {
+        if (const Outcome made = m_db->execScript(Schema::logMovedScript()); !made) {
+            m_db.reset();
+            return made;
+        }
+    }
     return moveInto(*m_db, main);
 }
 
@@ -157,8 +246,6 @@ Outcome ActionLog::moveWaiting(Database &main, const QString &logPath)
 
 Outcome ActionLog::moveInto(Database &log, Database &main)
 {
-    if (const Outcome made = log.execScript(Schema::logMovedScript()); !made)
-        return made;
     qint64 last = 0;
     {
         // The log's write lock, held from reading which entry was moved last to the commit of
@@ -166,50 +253,65 @@ Outcome ActionLog::moveInto(Database &log, Database &main)
         Transaction tx(log);
         if (!tx.isActive())
             return tx.begun();
-        const Result<DbRows> marker = log.query(QStringLiteral("SELECT PendingID, Nonce FROM LogMoved WHERE Slot = 1"));
-        if (!marker)
-            return marker.outcome();
-        // Every entry stored so far: numbers are given under the main database's write lock, so
-        // no entry numbered below one read here can still be on its way.
-        const Result<DbRows> entries = main.query(QStringLiteral("SELECT * FROM LogPending ORDER BY PendingID"));
-        if (!entries)
-            return entries.outcome();
-        if (entries->isEmpty())
-            return tx.commit();
+        qint64 markId = 0;
+        qint64 markNonce = 0;
+        bool marked = false;
+        {
+            PreparedStatement marker = log.prepared(kMarkerSql);
+            marked = marker.next();
+            if (marker.outcome().isFailed())
+                return marker.outcome();
+            if (marked) {
+                markId = marker.integer(0);
+                markNonce = marker.integer(1);
+            }
+        }
         // The last entry moved, still here: a mover before ended between its commit on the log
         // and removing what it moved. It and every entry before it are in the log already.
         qint64 moved = 0;
-        if (!marker->isEmpty()) {
-            const qint64 markId = marker->first().integer(QStringLiteral("PendingID"));
-            const qint64 markNonce = marker->first().integer(QStringLiteral("Nonce"));
-            for (const DbRow &entry : *entries) {
-                if (entry.integer(QStringLiteral("PendingID")) == markId
-                    && entry.integer(QStringLiteral("Nonce")) == markNonce)
-                    moved = markId;
-            }
+        if (marked) {
+            PreparedStatement still = main.prepared(kMarkedWaitingSql);
+            if (still.bind(0, markId).bind(1, markNonce).next())
+                moved = markId;
+            else if (still.outcome().isFailed())
+                return still.outcome();
         }
-        for (const DbRow &entry : *entries) {
-            if (entry.integer(QStringLiteral("PendingID")) <= moved || entry.flag(QStringLiteral("GivenUp")))
+        // Every entry stored since: numbers are given under the main database's write lock, so
+        // no entry numbered below one read here can still be on its way. Each is written as
+        // it is read, its cells straight from one statement into the other.
+        last = moved;
+        qint64 lastNonce = 0;
+        PreparedStatement entries = main.prepared(kWaitingSql);
+        entries.bind(0, moved);
+        while (entries.next()) {
+            PreparedStatement::Cell cells[kWaitingLogColumn + kLogColumnCount];
+            entries.row(cells, kWaitingLogColumn + kLogColumnCount);
+            last = cells[0].integer;
+            lastNonce = cells[1].integer;
+            if (cells[2].integer != 0) // given up
                 continue;
-            RowValues row;
-            // Unset fields stay unset, keeping the table's defaults.
-            for (const QString &column : kLogColumns) {
-                const QVariant value = entry.value(column);
-                if (!value.isNull())
-                    row.put(column, value);
+            const PreparedStatement::Cell *fields = cells + kWaitingLogColumn;
+            quint32 present = 0;
+            for (int i = 0; i < kLogColumnCount; ++i) {
+                if (fields[i].type != PreparedStatement::Storage::Null)
+                    present |= 1u << i;
             }
-            if (const Result<DbChange> inserted = log.execute(row.insertSql(QStringLiteral("Log")), row.params());
-                !inserted)
-                return inserted.outcome();
+            PreparedStatement insert = log.prepared(logInsertSql(present));
+            for (int i = 0, position = 0; i < kLogColumnCount; ++i) {
+                if (present & (1u << i))
+                    bindCell(insert, position++, fields[i]);
+            }
+            if (const Outcome inserted = insert.exec(); !inserted)
+                return inserted;
         }
-        const DbRow &newest = entries->last();
-        last = newest.integer(QStringLiteral("PendingID"));
+        if (entries.outcome().isFailed())
+            return entries.outcome();
+        if (last == 0)
+            return tx.commit();
         if (last > moved) {
-            const Result<DbChange> marked = log.execute(
-                QStringLiteral("INSERT OR REPLACE INTO LogMoved (Slot, PendingID, Nonce) VALUES (1, :id, :nonce)"),
-                {{QStringLiteral("id"), last}, {QStringLiteral("nonce"), newest.integer(QStringLiteral("Nonce"))}});
-            if (!marked)
-                return marked.outcome();
+            PreparedStatement mark = log.prepared(kMarkSql);
+            if (const Outcome written = mark.bind(0, last).bind(1, lastNonce).exec(); !written)
+                return written;
         }
         if (const Outcome committed = tx.commit(); !committed)
             return committed;
@@ -218,7 +320,7 @@ Outcome ActionLog::moveInto(Database &log, Database &main)
     Transaction tx(main);
     if (!tx.isActive())
         return Outcome::done();
-    if (main.execute(QStringLiteral("DELETE FROM LogPending WHERE PendingID <= :id"), {{QStringLiteral("id"), last}}))
+    if (main.prepared(kRemoveMovedSql).bind(0, last).exec())
         tx.commit();
     return Outcome::done();
 }

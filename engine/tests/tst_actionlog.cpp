@@ -318,6 +318,65 @@ private slots:
         QVERIFY(logRows().first().isNull("Name")); // unset fields stay unset
     }
 
+    // An entry's fields reach table Log as they were when the change was stored; a field the
+    // entry leaves unset (an empty text) keeps the table's default, whatever the log's maker
+    // chose for it.
+    void entryCarriesItsFieldsAndLeavesUnsetOnesToTheTable_data()
+    {
+        QTest::addColumn<bool>("texts");
+        QTest::newRow("every field given") << true;
+        QTest::newRow("texts left empty") << false;
+    }
+    void entryCarriesItsFieldsAndLeavesUnsetOnesToTheTable()
+    {
+        QFETCH(bool, texts);
+        runOnLog(QStringLiteral("DROP TABLE Log"));
+        runOnLog(QStringLiteral(
+            "CREATE TABLE Log (ChangeID INTEGER PRIMARY KEY AUTOINCREMENT, \"Date\" TEXT, \"User\" TEXT, Change TEXT, "
+            "Comment TEXT, ID INTEGER DEFAULT 0, Start TEXT, \"End\" TEXT, Name TEXT DEFAULT 'no name', Asset INTEGER "
+            "DEFAULT 0, EventType TEXT DEFAULT 'no type', LastName TEXT DEFAULT 'no last', FirstName TEXT DEFAULT "
+            "'no first', Organization TEXT DEFAULT 'no organization', Area TEXT DEFAULT 'no area', Code1 TEXT DEFAULT "
+            "'no code', Link INTEGER DEFAULT 0, Attendees INTEGER DEFAULT 0, Permanent INTEGER NOT NULL DEFAULT 0)"));
+        site->setting("[Database]\r\nLogging=1\r\n");
+        site->clock().set(At(2026, 3, 2, 12, 30));
+        auto r = site->record(1, At(2026, 3, 4, 8, 0), At(2026, 3, 4, 17, 30), texts ? QStringLiteral("Meeting") : QString());
+        r->setLogName(QStringLiteral("Ines"));
+        if (texts) {
+            r->setStrName(QStringLiteral("Board"));
+            r->setStrLast(QStringLiteral("Okafor"));
+            r->setStrFirst(QStringLiteral("Ines"));
+            r->setStrOrganization(QStringLiteral("Finance"));
+            r->setStrArea(QStringLiteral("North"));
+            r->setStrCode1(QStringLiteral("C-17"));
+        }
+        r->setNAttendees(12);
+        r->setNPermanent(true);
+        const int id = r->Add().valueOr(-1);
+        QVERIFY(id > 0);
+        const DbRows rows = logRows();
+        QCOMPARE(rows.size(), 1);
+        const DbRow &entry = rows.first();
+        QStringList fields;
+        for (const char *field : {"Date", "User", "Change", "Comment", "ID", "Start", "End", "Name", "Asset", "EventType",
+                                  "LastName", "FirstName", "Organization", "Area", "Code1", "Link", "Attendees",
+                                  "Permanent"})
+            fields.append(QLatin1String(field) + QLatin1Char('=') + entry.text(QLatin1String(field)));
+        QStringList expected{QStringLiteral("Date=2026-03-02 12:30:00"), QStringLiteral("User=Ines"),
+                             QStringLiteral("Change=Add"), QStringLiteral("Comment=<none>"),
+                             QStringLiteral("ID=%1").arg(id), QStringLiteral("Start=2026-03-04 08:00:00"),
+                             QStringLiteral("End=2026-03-04 17:30:00")};
+        expected += texts ? QStringList{QStringLiteral("Name=Board"), QStringLiteral("Asset=1"),
+                                        QStringLiteral("EventType=Meeting"), QStringLiteral("LastName=Okafor"),
+                                        QStringLiteral("FirstName=Ines"), QStringLiteral("Organization=Finance"),
+                                        QStringLiteral("Area=North"), QStringLiteral("Code1=C-17")}
+                          : QStringList{QStringLiteral("Name=no name"), QStringLiteral("Asset=1"),
+                                        QStringLiteral("EventType=no type"), QStringLiteral("LastName=no last"),
+                                        QStringLiteral("FirstName=no first"), QStringLiteral("Organization=no organization"),
+                                        QStringLiteral("Area=no area"), QStringLiteral("Code1=no code")};
+        expected += QStringList{QStringLiteral("Link=0"), QStringLiteral("Attendees=12"), QStringLiteral("Permanent=1")};
+        QCOMPARE(fields, expected);
+    }
+
     // A site whose databases were made before the log's queue: the tables are made as needed.
     void databasesMadeBeforeTheQueueGetItsTables()
     {

@@ -1,7 +1,8 @@
-// The action log of several desks booking at once: every stored change has its entry, a
-// booking's last entry shows where and when it is, and a desk killed at any moment leaves
-// its change and its entry both or neither. The test program starts copies of itself as the
-// desks (see main).
+// The action log of several desks booking at once: every stored change has its entry, once
+// and in the order the changes were stored, and a desk killed at any moment leaves its change
+// and its entry both or neither; a mover stopped after writing the log and before removing
+// what it wrote leaves nothing to be written twice. The test program starts copies of itself
+// as the desks and movers (see main).
 
 #include "ActionLog.h"
 #include "ChildProcess.h"
@@ -13,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <csignal>
@@ -21,8 +23,9 @@
 
 namespace {
 
-const char ChildDesk[] = "--desk"; // <db> <w|r> <name> <seed> <rounds>: adds and moves bookings
-const char ChildMove[] = "--move"; // <db> <w|r> <name> <id> <asset> <start> <stop>: moves one booking
+const char ChildDesk[] = "--desk";   // <db> <w|r> <name> <seed> <rounds>: adds and moves bookings
+const char ChildMove[] = "--move";   // <db> <w|r> <name> <id> <asset> <start> <stop>: moves one booking
+const char ChildMover[] = "--mover"; // <db> <w|r>: moves the entries waiting into the log
 
 Database::Journal journalOf(const char *letter)
 {
@@ -63,6 +66,9 @@ int deskMain(int argc, char **argv)
             continue;
         }
         if (!r.SetCurrent(int(ids.at(random.bounded(int(ids.size()))).integer(QStringLiteral("ID")))))
+            continue;
+        // Every move stored moves the booking: each is a change of its place or time.
+        if (r.nAsset() == asset && r.dtmStart() == start)
             continue;
         r.setNAsset(asset);
         r.setDtmStart(start);
@@ -110,6 +116,21 @@ int moveMain(int argc, char **argv)
     return 0;
 }
 
+// A mover alone, as a program moves the entries another program left waiting. It says "moved:1"
+// once they are in the log and removed from DKR.MDB.
+int moverMain(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 4)
+        return 2;
+    Result<std::unique_ptr<Database>> opened = Database::open(QString::fromLocal8Bit(argv[2]), journalOf(argv[3]));
+    if (!opened)
+        return 3;
+    std::printf("moved:%d\n", ActionLog::moveWaiting(**opened, QString()).isDone() ? 1 : 0);
+    std::fflush(stdout);
+    return 0;
+}
+
 } // namespace
 
 class tst_ActionLogDesks : public QObject, protected ReservationFixture
@@ -142,6 +163,24 @@ private:
         return ChildProcess::startSelf({QLatin1String(ChildMove), site->dir().databasePath(), m_journal, name,
                                         QString::number(id), QString::number(asset),
                                         Database::toSql(start).toString(), stop ? QStringLiteral("1") : QStringLiteral("0")});
+    }
+    std::unique_ptr<QProcess> startMover()
+    {
+        return ChildProcess::startSelf({QLatin1String(ChildMover), site->dir().databasePath(), m_journal});
+    }
+    // The log's entries of booking `id`, in their order: "<change> <user> <room> <start>".
+    static QStringList entriesOf(Database &log, int id)
+    {
+        QStringList entries;
+        for (const DbRow &entry : log.query(QStringLiteral("SELECT * FROM Log WHERE ID = :id ORDER BY ChangeID"),
+                                            {{QStringLiteral("id"), id}})
+                                      .valueOr({})) {
+            entries.append(QStringLiteral("%1 %2 %3 %4")
+                               .arg(entry.text("Change"), entry.text("User"))
+                               .arg(entry.integer("Asset"))
+                               .arg(entry.text("Start")));
+        }
+        return entries;
     }
     static void killNow(QProcess &process)
     {
@@ -188,7 +227,33 @@ private:
             if (!stored.contains(it.key()))
                 found.append(QStringLiteral("entry for booking %1, never stored").arg(it.key()));
         }
-        qInfo("%d bookings, %d log entries", int(bookings.size()), int(log->query(QStringLiteral("SELECT ChangeID FROM Log")).valueOr({}).size()));
+        // Entry by entry against the changes as they were stored: a doubled, lost or misordered
+        // entry anywhere fails, not only one that is a booking's last.
+        const auto describe = [](const DbRow &row, const char *kind) {
+            return QStringLiteral("%1 of booking %2, room %3 at %4 to %5")
+                .arg(row.text(kind))
+                .arg(row.integer("ID"))
+                .arg(row.integer("Asset"))
+                .arg(row.text("Start"), row.text("End"));
+        };
+        const DbRows changes =
+            site->rows(QStringLiteral("SELECT Kind, ID, Asset, Start, \"End\" FROM StoredChange ORDER BY Seq"));
+        const DbRows entries =
+            log->query(QStringLiteral("SELECT Change, ID, Asset, Start, \"End\" FROM Log ORDER BY ChangeID")).valueOr({});
+        for (qsizetype i = 0; i < qMax(changes.size(), entries.size()); ++i) {
+            const QString change = i < changes.size() ? describe(changes.at(i), "Kind") : QStringLiteral("none");
+            const QString entry = i < entries.size() ? describe(entries.at(i), "Change") : QStringLiteral("none");
+            if (change != entry) {
+                found.append(QStringLiteral("change %1 of %2 stored: %3; log entry %1 of %4: %5")
+                                 .arg(i + 1)
+                                 .arg(changes.size())
+                                 .arg(change)
+                                 .arg(entries.size())
+                                 .arg(entry));
+                break;
+            }
+        }
+        qInfo("%d bookings, %d changes, %d log entries", int(bookings.size()), int(changes.size()), int(entries.size()));
         if (bookings.size() < 5)
             found.append(QStringLiteral("only %1 bookings stored").arg(bookings.size()));
         return found.mid(0, 10).join(QLatin1Char('\n'));
@@ -200,6 +265,19 @@ private slots:
         QVERIFY(startSite({QStringLiteral("Room 1"), QStringLiteral("Room 2"), QStringLiteral("Room 3"),
                            QStringLiteral("Room 4"), QStringLiteral("Room 5")}));
         site->setting("[Database]\r\nLogging=1\r\n");
+        // Each change of a booking's place or time, in the order the changes were stored, by the
+        // statement that stores it: kept or lost with the change, as its entry must be.
+        const Outcome recorded = site->db->execScript(QStringLiteral(
+            "CREATE TABLE StoredChange (Seq INTEGER PRIMARY KEY AUTOINCREMENT, Kind TEXT, ID INTEGER, Asset INTEGER, "
+            "Start TEXT, \"End\" TEXT);\n"
+            "CREATE TRIGGER StoredAdd AFTER INSERT ON Reservation BEGIN "
+            "INSERT INTO StoredChange (Kind, ID, Asset, Start, \"End\") VALUES ('Add', NEW.ID, NEW.Asset, NEW.Start, "
+            "NEW.\"End\"); END;\n"
+            "CREATE TRIGGER StoredMove AFTER UPDATE OF Asset, Start, \"End\" ON Reservation "
+            "WHEN OLD.Asset IS NOT NEW.Asset OR OLD.Start IS NOT NEW.Start OR OLD.\"End\" IS NOT NEW.\"End\" BEGIN "
+            "INSERT INTO StoredChange (Kind, ID, Asset, Start, \"End\") VALUES ('Moved', NEW.ID, NEW.Asset, NEW.Start, "
+            "NEW.\"End\"); END;\n"));
+        QVERIFY2(recorded, qPrintable(recorded.reason()));
     }
     void cleanup()
     {
@@ -314,18 +392,97 @@ private slots:
         QCOMPARE(site->count({}, {}, QStringLiteral("LogPending")), 0);
         std::unique_ptr<Database> log = openLog();
         QVERIFY(log);
-        QStringList entries;
-        for (const DbRow &entry : log->query(QStringLiteral("SELECT * FROM Log WHERE ID = :id ORDER BY ChangeID"),
-                                             {{QStringLiteral("id"), id}})
-                                      .valueOr({})) {
-            entries.append(QStringLiteral("%1 %2 %3 %4")
-                               .arg(entry.text("Change"), entry.text("User"))
-                               .arg(entry.integer("Asset"))
-                               .arg(entry.text("Start")));
-        }
+        const QStringList entries = entriesOf(*log, id);
         QCOMPARE(entries, (QStringList{QStringLiteral("Add lead 1 2026-04-01 09:00:00"),
                                        QStringLiteral("Moved desk-a 2 2026-04-05 10:00:00"),
                                        QStringLiteral("Moved desk-b 3 2026-04-06 11:00:00")}));
+    }
+
+    // A real mover stopped between its commit on DKRLOG.MDB and removing the entries it wrote
+    // from DKR.MDB (it waits for DKR.MDB's write lock, held here), killed there or left
+    // stopped; the next mover writes each entry once: the new one, not the three again.
+    void secondMoverWritesNothingTheFirstWrote_data()
+    {
+        QTest::addColumn<QString>("journal");
+        QTest::addColumn<bool>("killed");
+        QTest::newRow("WAL, killed") << QStringLiteral("w") << true;
+        QTest::newRow("WAL, stopped, then goes on") << QStringLiteral("w") << false;
+        QTest::newRow("rollback journal, killed") << QStringLiteral("r") << true;
+        QTest::newRow("rollback journal, stopped, then goes on") << QStringLiteral("r") << false;
+    }
+    void secondMoverWritesNothingTheFirstWrote()
+    {
+        QFETCH(QString, journal);
+        QFETCH(bool, killed);
+        useJournal(journal);
+        Reservation r(*site->db);
+        r.setLogName(QStringLiteral("lead"));
+        int id = -1;
+        {
+            // Stored inside a transaction of the caller, which moves their entries itself
+            // once it commits: here nobody does, and they wait.
+            Transaction tx(*site->db);
+            id = site->addMeeting(r, 1, At(2026, 4, 1, 9, 0), At(2026, 4, 1, 10, 0));
+            QVERIFY(id > 0);
+            for (const int room : {2, 3}) {
+                r.setNAsset(room);
+                QVERIFY(r.Save());
+            }
+            QVERIFY(tx.commit());
+        }
+        QCOMPARE(site->count({}, {}, QStringLiteral("LogPending")), 3);
+
+        std::unique_ptr<Database> holder =
+            Database::open(site->dir().databasePath(), journalOf(qPrintable(journal))).take();
+        QVERIFY(holder);
+        auto held = std::make_unique<Transaction>(*holder);
+        QVERIFY(held->isActive());
+        std::unique_ptr<QProcess> first = startMover();
+        std::unique_ptr<Database> log = openLog();
+        QVERIFY(log);
+        const auto logged = [&] {
+            const DbRows rows = log->query(QStringLiteral("SELECT COUNT(*) AS n FROM Log")).valueOr({});
+            return rows.isEmpty() ? -1 : int(rows.first().integer("n"));
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(logged(), 3, 20000);
+        if (killed)
+            killNow(*first);
+        else
+            ::kill(pid_t(first->processId()), SIGSTOP);
+        auto resume = qScopeGuard([&] {
+            if (!killed) {
+                ::kill(pid_t(first->processId()), SIGCONT);
+                first->waitForFinished(20000);
+            }
+        });
+        // Written and marked moved in one commit; not removed yet.
+        QCOMPARE(site->count({}, {}, QStringLiteral("LogPending")), 3);
+        const DbRows marker = log->query(QStringLiteral("SELECT PendingID FROM LogMoved")).valueOr({});
+        QCOMPARE(marker.size(), 1);
+        QCOMPARE(marker.first().integer("PendingID"),
+                 site->rows(QStringLiteral("SELECT MAX(PendingID) AS id FROM LogPending")).value(0).integer("id"));
+        held.reset();
+
+        // The next change's writer moves what waits: its own entry and the three.
+        r.setNAsset(4);
+        r.setDtmStart(At(2026, 4, 2, 14, 0));
+        r.setDtmEnd(At(2026, 4, 2, 15, 0));
+        QVERIFY(r.Save());
+        if (!killed) {
+            resume.dismiss();
+            ::kill(pid_t(first->processId()), SIGCONT);
+            QVERIFY(first->waitForFinished(30000));
+            QVERIFY(first->readAllStandardOutput().startsWith("moved:"));
+        }
+
+        QCOMPARE(site->count({}, {}, QStringLiteral("LogPending")), 0);
+        // Every entry of the log is the booking's.
+        const QStringList entries = entriesOf(*log, id);
+        QCOMPARE(log->query(QStringLiteral("SELECT ChangeID FROM Log")).valueOr({}).size(), entries.size());
+        QCOMPARE(entries, (QStringList{QStringLiteral("Add lead 1 2026-04-01 09:00:00"),
+                                       QStringLiteral("Moved lead 2 2026-04-01 09:00:00"),
+                                       QStringLiteral("Moved lead 3 2026-04-01 09:00:00"),
+                                       QStringLiteral("Moved lead 4 2026-04-02 14:00:00")}));
     }
 
 private:
@@ -338,6 +495,8 @@ int main(int argc, char **argv)
         return deskMain(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], ChildMove) == 0)
         return moveMain(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], ChildMover) == 0)
+        return moverMain(argc, argv);
     QCoreApplication app(argc, argv);
     tst_ActionLogDesks test;
     QTEST_SET_MAIN_SOURCE_PATH
