@@ -5,14 +5,15 @@
 //
 // DATADIR (default: a temporary folder) gets the generated site unless it holds DKR.MDB
 // already; a copy of that site is then used, so every run starts from the same rows. The
-// action log is off. The conflict check and the add are each timed beside their floor: the
-// statements they run, through the SQLite C API on the same file, alternating with them
-// (see AddFloor).
+// action log is off, but for the second set of adds ("Add (log on)"). The conflict check and
+// the adds are each timed beside their floor: the statements they run, through the SQLite C
+// API on the same file (and on DKRLOG.MDB), alternating with them (see AddFloor, LogFloor).
 
 #include "AddFloor.h"
 #include "BareSql.h"
 #include "BenchFigures.h"
 #include "BenchSite.h"
+#include "LogFloor.h"
 
 #include "LargeSite.h"
 
@@ -20,8 +21,10 @@
 #include "Database.h"
 #include "ReferenceLists.h"
 #include "Reservation.h"
+#include "Settings.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTextStream>
@@ -31,9 +34,18 @@
 #include <functional>
 #include <vector>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
+
 namespace {
 
 QTextStream out(stdout);
+// The name the logged adds write, so that nobody is asked for one.
+const QString kLogUser = QStringLiteral("Benchmark");
 } // namespace
 
 int main(int argc, char **argv)
@@ -161,58 +173,111 @@ int main(int argc, char **argv)
         conflict.floorMs.push_back(ms);
     }
 
-    BenchFigures add{QStringLiteral("Add (log off)"), 2.0, {}, 0, true, {}, {}, 1.3};
-    for (int i = 0; i < iterations; ++i) {
-        // From tomorrow on, so that no row starts in the past (which adds lock flags to it).
-        QDateTime start;
-        const int asset = freeEvening(linked + 1, places, &start, 1);
-        if (!asset)
-            break;
-        fill(r, asset, start, 1);
-        const QString last = r.strLast();
-        const QString first = r.strFirst();
-        const QDateTime programStart = start;
-        // The floor adds the same row for the same place and person in another free hour:
-        // the same statements, the same notes. The two take turns at going first.
-        QDateTime floorStart = start;
-        if (!freeHour(asset, start.date(), &floorStart))
-            continue;
-        r.SetCurrent(-3);
-        fill(r, asset, floorStart, 1);
-        r.setStrLast(last);
-        r.setStrFirst(first);
-        AddFloor::Row row = floor.row(r.nAsset(), r.dtmStart(), r.dtmEnd(), r.strName(), r.strLast(), r.strFirst(),
-                                      r.strEvent(), r.nAttendees(), r.nReservation());
-        const auto program = [&] {
-            fill(r, asset, programStart, 1);
+    // The adds, log off and then on, each beside its floor. Under callgrind each set's counts
+    // are dumped on their own ("Add (log off)", "Add (log on)"), its first add, which prepares
+    // the statements and opens the log, left out.
+    const auto measureAdds = [&](BenchFigures &figures, LogFloor *log) {
+        for (int i = 0; i < iterations; ++i) {
+            if (i == 1) {
+                CALLGRIND_ZERO_STATS;
+            }
+            // From tomorrow on, so that no row starts in the past (which adds lock flags to it).
+            QDateTime start;
+            const int asset = freeEvening(linked + 1, places, &start, 1);
+            if (!asset)
+                break;
+            fill(r, asset, start, 1);
+            const QString last = r.strLast();
+            const QString first = r.strFirst();
+            const QDateTime programStart = start;
+            // The floor adds the same row for the same place and person in another free hour:
+            // the same statements, the same notes. The two take turns at going first.
+            QDateTime floorStart = start;
+            if (!freeHour(asset, start.date(), &floorStart))
+                continue;
+            r.SetCurrent(-3);
+            fill(r, asset, floorStart, 1);
             r.setStrLast(last);
             r.setStrFirst(first);
-            bool added = false;
-            const double ms = TimedMs([&] { added = r.Add().hasValue(); });
-            if (added)
-                add.ms.push_back(ms);
-            else
-                ++add.refused;
-        };
-        const auto bareAdd = [&] {
-            bool floorAdded = false;
-            const double floorMs = TimedMs([&] { floorAdded = floor.add(row); });
-            if (floorAdded)
-                add.floorMs.push_back(floorMs);
-            else
-                bare.exec("ROLLBACK");
-            return floorAdded;
-        };
-        bool floorAdded = true;
-        if (i % 2 == 0) {
-            program();
-            floorAdded = bareAdd();
-        } else {
-            floorAdded = bareAdd();
-            program();
+            AddFloor::Row row = floor.row(r.nAsset(), r.dtmStart(), r.dtmEnd(), r.strName(), r.strLast(), r.strFirst(),
+                                          r.strEvent(), r.nAttendees(), r.nReservation());
+            if (log) {
+                // The entry the engine writes for this add, its ID set when the row has its number;
+                // its empty texts left unset.
+                row.logEntry = log->entry({{QStringLiteral("Nonce"), qint64(rng.generate64() >> 1)},
+                                           {QStringLiteral("Date"), Clock::instance().now()},
+                                           {QStringLiteral("User"), kLogUser},
+                                           {QStringLiteral("Change"), QStringLiteral("Add")},
+                                           {QStringLiteral("Comment"), QStringLiteral("<none>")},
+                                           {QStringLiteral("ID"), 0},
+                                           {QStringLiteral("Start"), r.dtmStart()},
+                                           {QStringLiteral("End"), r.dtmEnd()},
+                                           {QStringLiteral("Name"), r.strName()},
+                                           {QStringLiteral("Asset"), r.nAsset()},
+                                           {QStringLiteral("EventType"), r.strEvent()},
+                                           {QStringLiteral("LastName"), r.strLast()},
+                                           {QStringLiteral("FirstName"), r.strFirst()},
+                                           {QStringLiteral("Link"), 0},
+                                           {QStringLiteral("Attendees"), r.nAttendees()},
+                                           {QStringLiteral("Permanent"), 0}});
+            }
+            const auto program = [&] {
+                fill(r, asset, programStart, 1);
+                r.setStrLast(last);
+                r.setStrFirst(first);
+                bool added = false;
+                const double ms = TimedMs([&] { added = r.Add().hasValue(); });
+                if (added)
+                    figures.ms.push_back(ms);
+                else
+                    ++figures.refused;
+            };
+            const auto bareAdd = [&] {
+                bool floorAdded = false;
+                const double floorMs = TimedMs([&] { floorAdded = floor.add(row, log); });
+                if (floorAdded)
+                    figures.floorMs.push_back(floorMs);
+                else
+                    bare.exec("ROLLBACK");
+                return floorAdded;
+            };
+            bool floorAdded = true;
+            if (i % 2 == 0) {
+                program();
+                floorAdded = bareAdd();
+            } else {
+                floorAdded = bareAdd();
+                program();
+            }
+            if (!floorAdded)
+                return false;
         }
-        if (!floorAdded)
-            return BenchFail(QStringLiteral("the add's floor: ") + bare.error());
+        CALLGRIND_DUMP_STATS_AT(qPrintable(figures.name));
+        return true;
+    };
+    BenchFigures add{QStringLiteral("Add (log off)"), 2.0, {}, 0, true, {}, {}, 1.3};
+    if (!measureAdds(add, nullptr))
+        return BenchFail(QStringLiteral("the add's floor: ") + bare.error());
+
+    // The same with the action log on: each add's entry staged in its transaction and moved
+    // into DKRLOG.MDB after it; the floor's log connection opened as the engine opens it.
+    BenchFigures addLogged{QStringLiteral("Add (log on)"), 2.0, {}, 0, true, {}, {}, 1.3};
+    {
+        BareSql bareLog;
+        QString why;
+        if (!bareLog.open(QDir(bench.dataDir()).filePath(QStringLiteral("DKRLOG.MDB")), &why))
+            return BenchFail(QStringLiteral("the bare log connection: ") + why);
+        LogFloor logFloor(bare, bareLog);
+        if (!logFloor.ready())
+            return BenchFail(QStringLiteral("the log floor's statements: ") + bare.error() + bareLog.error());
+        if (const Outcome on = WriteDkrIni(SettingKeys::DatabaseLogging, QStringLiteral("1")); !on)
+            return BenchFail(QStringLiteral("turning the log on: ") + on.reason());
+        r.setLogName(kLogUser);
+        const bool measured = measureAdds(addLogged, &logFloor);
+        if (const Outcome off = WriteDkrIni(SettingKeys::DatabaseLogging, QStringLiteral("0")); !off)
+            return BenchFail(QStringLiteral("turning the log off: ") + off.reason());
+        if (!measured)
+            return BenchFail(QStringLiteral("the logged add's floor: ") + bare.error() + QLatin1Char(' ') + bareLog.error());
     }
 
     BenchFigures move{QStringLiteral("Save moving, one linked block"), 3.0, {}, 0, false, {}};
@@ -287,7 +352,7 @@ int main(int argc, char **argv)
     }
 
     BenchFigures::printHeading(out);
-    for (const BenchFigures *f : {&conflict, &add, &move, &copy, &lists})
+    for (const BenchFigures *f : {&conflict, &add, &addLogged, &move, &copy, &lists})
         f->print(out);
     return 0;
 }

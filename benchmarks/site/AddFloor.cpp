@@ -2,6 +2,7 @@
 
 #include "Billing.h"
 #include "Formats.h"
+#include "LogFloor.h"
 
 #include <QVariantMap>
 
@@ -144,7 +145,7 @@ bool AddFloor::writeNote(const QByteArray &category, const QByteArray &name, con
     return m_bare.run(m_noteUpdate, {integer(cost), text(note), integer(key)}) >= 0;
 }
 
-bool AddFloor::add(Row &row)
+bool AddFloor::add(Row &row, LogFloor *log)
 {
     // The engine reads the opening hours only of an asset whose hours are limited, and the
     // generated site has none: of that row, the first cell.
@@ -189,5 +190,7 @@ bool AddFloor::add(Row &row)
         if (!writeNote(n.category, n.name, n.note, n.cost, id))
             return false;
     }
-    return m_bare.exec("COMMIT");
+    if (log && !log->stage(row.logEntry, id))
+        return false;
+    return m_bare.exec("COMMIT") && (!log || log->move());
 }

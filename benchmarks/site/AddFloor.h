@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QString>
 
+class LogFloor;
+
 // The floors of the reservation engine's conflict check and add: the statements the engine
 // runs for them, in its order, through BareSql. A statement that the engine changes is
 // changed here too, so that the floor does the program's work and nothing more.
@@ -32,14 +34,16 @@ public:
         BareSql::Values links;
         BareSql::Values autoNotes; // its nReservation set to the new row's number
         BareSql::Values profileNotes;
+        BareSql::Values logEntry;    // with the action log on (see LogFloor::entry)
         int secondCheckCurrent = -1; // the index of NCurrent in secondCheck
         int autoNotesReservation = -1;
     };
     Row row(int asset, const QDateTime &start, const QDateTime &end, const QString &name, const QString &last,
             const QString &first, const QString &event, int attendees, int current) const;
     // The add: in one transaction the check, the asset's restrictions and hours, the row,
-    // the check again, the linked assets, and the automatic and profile notes written.
-    bool add(Row &row);
+    // the check again, the linked assets, and the automatic and profile notes written. With
+    // `log`, the add's action log entry too: staged in the transaction, moved after it.
+    bool add(Row &row, LogFloor *log = nullptr);
 
 private:
     bool writeNote(const QByteArray &category, const QByteArray &name, const QByteArray &note, qint64 cost,

@@ -211,6 +211,18 @@ QByteArrayView BareSql::text(int column) const
     return chars ? QByteArrayView(chars, sqlite3_column_bytes(m_running, column)) : QByteArrayView();
 }
 
+int BareSql::copyRow(BareSql &into, int index, const std::vector<int> &columns)
+{
+    sqlite3_stmt *statement = into.statementAt(index);
+    if (!statement || !m_running)
+        return -1;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (sqlite3_bind_value(statement, int(i) + 1, sqlite3_column_value(m_running, columns[i])) != SQLITE_OK)
+            return into.failed(), -1;
+    }
+    return into.step(statement, nullptr, 0, -1);
+}
+
 int BareSql::column(int index, const char *name) const
 {
     if (index < 0 || size_t(index) >= m_statements.size())

@@ -73,6 +73,11 @@ public:
     bool next();
     qint64 integer(int column) const;
     QByteArrayView text(int column) const;
+    // Runs `statement` of `into` (a connection to another database, or this one) with its
+    // parameters bound, in order, from the cells `columns` of the row at hand, each as SQLite
+    // holds it: a row copied from one database into another. The rows it gave, or -1 (the
+    // message in into.error()).
+    int copyRow(BareSql &into, int statement, const std::vector<int> &columns);
     // False when the last start() or next() failed.
     bool ok() const { return !m_failed; }
     // The column of that name in the statement's result, or -1.
