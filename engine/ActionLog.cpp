@@ -85,24 +85,6 @@ QString logInsertSql(quint32 present)
     return sql;
 }
 
-// A cell of an entry as it was staged, bound unchanged into the log's statement.
-void bindCell(PreparedStatement &to, int position, const PreparedStatement::Cell &cell)
-{
-    using Storage = PreparedStatement::Storage;
-    switch (cell.type) {
-    case Storage::Integer: to.bind(position, cell.integer); break;
-    case Storage::Real: to.bind(position, cell.real); break;
-    case Storage::Text: {
-        // An empty text stays empty text, never Null.
-        const QString text = QString::fromUtf8(cell.bytes());
-        to.bind(position, text.isNull() ? QStringLiteral("") : text);
-        break;
-    }
-    case Storage::Blob: to.bindBlob(position, cell.bytes().toByteArray()); break;
-    case Storage::Null: to.bindNull(position); break;
-    }
-}
-
 // Text that is written only when not empty: Null, keeping the column unset.
 QString textOrNull(const QString &text)
 {
@@ -278,7 +260,7 @@ Outcome ActionLog::moveInto(Database &log, Database &main)
         }
         // Every entry stored since: numbers are given under the main database's write lock, so
         // no entry numbered below one read here can still be on its way. Each is written as
-        // it is read, its cells straight from one statement into the other.
+        // it is read, its cells as SQLite holds them straight from one statement into the other.
         last = moved;
         qint64 lastNonce = 0;
         PreparedStatement entries = main.prepared(kWaitingSql);
@@ -299,7 +281,7 @@ Outcome ActionLog::moveInto(Database &log, Database &main)
             PreparedStatement insert = log.prepared(logInsertSql(present));
             for (int i = 0, position = 0; i < kLogColumnCount; ++i) {
                 if (present & (1u << i))
-                    bindCell(insert, position++, fields[i]);
+                    insert.bind(position++, fields[i]);
             }
             if (const Outcome inserted = insert.exec(); !inserted)
                 return inserted;

@@ -393,6 +393,23 @@ PreparedStatement &PreparedStatement::bindBlob(int position, const QByteArray &v
     return *this;
 }
 
+PreparedStatement &PreparedStatement::bind(int position, const Cell &cell)
+{
+    if (!check(position))
+        return *this;
+    for (const int number : m_kept->numbers[size_t(position)]) {
+        switch (cell.type) {
+        case Storage::Integer: sqlite3_bind_int64(handle(), number, cell.integer); break;
+        case Storage::Real: sqlite3_bind_double(handle(), number, cell.real); break;
+        // An empty text or blob stays one, never Null.
+        case Storage::Text: sqlite3_bind_text(handle(), number, cell.data ? cell.data : "", int(cell.size), SQLITE_TRANSIENT); break;
+        case Storage::Blob: sqlite3_bind_blob(handle(), number, cell.data ? cell.data : "", int(cell.size), SQLITE_TRANSIENT); break;
+        case Storage::Null: sqlite3_bind_null(handle(), number); break;
+        }
+    }
+    return *this;
+}
+
 PreparedStatement &PreparedStatement::bindNull(int position)
 {
     if (check(position)) {

@@ -61,6 +61,10 @@ public:
     PreparedStatement &bind(int position, const char *value) = delete; // would bind as a bool
     PreparedStatement &bindBlob(int position, const QByteArray &value);
     PreparedStatement &bindNull(int position);
+    struct Cell;
+    // A cell read from another statement (cell(), row()), as SQLite held it, for a row copied
+    // from one table or database into another without a conversion on the way.
+    PreparedStatement &bind(int position, const Cell &cell);
     // By name: resolves the name on each call; hot callers resolve it once with parameter().
     template<typename T>
     PreparedStatement &bind(const QString &name, const T &value)

@@ -33,6 +33,8 @@ private slots:
     void columnsFoundByNameOnce();
     void repeatedTextReadsAsTextAndIsShared();
     void writeReportsChangesAndRowNumber();
+    void cellCopiesAsStored_data();
+    void cellCopiesAsStored();
 
     void statementIsReusedAfterAFailure();
     void failureInTheMiddleOfTheRowsIsReported();
@@ -263,6 +265,41 @@ void tst_PreparedStatement::everyColumnTypeReadsBack()
     q.row(row, 1);
     QCOMPARE(row[0].type, PreparedStatement::Storage::Null);
     QVERIFY(q.outcome().isDone());
+}
+
+// A row copied cell by cell from one statement into another keeps each value's storage class
+// and content: an empty text or blob stays one, never Null.
+void tst_PreparedStatement::cellCopiesAsStored_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("integer") << QVariant(qint64(-9007199254740993));
+    QTest::newRow("real") << QVariant(2.5);
+    QTest::newRow("text") << QVariant(QStringLiteral("Zoë's room"));
+    QTest::newRow("empty text") << QVariant(QStringLiteral(""));
+    QTest::newRow("blob") << QVariant(QByteArray("\x00\x01\xff", 3));
+    QTest::newRow("empty blob") << QVariant(QByteArray(""));
+    QTest::newRow("null") << QVariant();
+}
+
+void tst_PreparedStatement::cellCopiesAsStored()
+{
+    QFETCH(QVariant, value);
+    auto db = makeItems();
+    QVERIFY(db);
+    QVERIFY(db->execute(QStringLiteral("CREATE TABLE Source (V)")));
+    QVERIFY(db->execute(QStringLiteral("CREATE TABLE Target (V)")));
+    QVERIFY(db->prepared(QStringLiteral("INSERT INTO Source (V) VALUES (:V)")).bind(0, value).exec().isDone());
+    PreparedStatement source = db->prepared(QStringLiteral("SELECT V FROM Source"));
+    QVERIFY(source.next());
+    QVERIFY(db->prepared(QStringLiteral("INSERT INTO Target (V) VALUES (:V)")).bind(0, source.cell(0)).exec().isDone());
+    source.reset();
+    const auto stored = [&](const char *table) {
+        PreparedStatement q =
+            db->prepared(QStringLiteral("SELECT typeof(V), quote(V) FROM %1").arg(QLatin1String(table)));
+        return q.next() ? q.text(0) + QLatin1Char(' ') + q.text(1) : QString();
+    };
+    QVERIFY(!stored("Source").isEmpty());
+    QCOMPARE(stored("Target"), stored("Source"));
 }
 
 void tst_PreparedStatement::nullBindsAndReadsAsNull_data()
