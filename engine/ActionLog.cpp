@@ -266,15 +266,14 @@ Outcome ActionLog::moveInto(Database &log, Database &main)
         PreparedStatement entries = main.prepared(kWaitingSql);
         entries.bind(0, moved);
         while (entries.next()) {
-            PreparedStatement::Cell cells[kWaitingLogColumn + kLogColumnCount];
-            entries.row(cells, kWaitingLogColumn + kLogColumnCount);
-            last = cells[0].integer;
-            lastNonce = cells[1].integer;
-            if (cells[2].integer != 0) // given up
+            last = entries.integer(0);
+            lastNonce = entries.integer(1);
+            if (entries.flag(2)) // given up
                 continue;
-            const PreparedStatement::Cell *fields = cells + kWaitingLogColumn;
+            PreparedStatement::Cell fields[kLogColumnCount];
             quint32 present = 0;
             for (int i = 0; i < kLogColumnCount; ++i) {
+                fields[i] = entries.cell(kWaitingLogColumn + i);
                 if (fields[i].type != PreparedStatement::Storage::Null)
                     present |= 1u << i;
             }
