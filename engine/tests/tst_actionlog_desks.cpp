@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QScopeGuard>
@@ -20,6 +21,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -181,6 +183,40 @@ private:
                                .arg(entry.text("Start")));
         }
         return entries;
+    }
+    // Whether `pid` holds a lock on the file at `path` (/proc/locks: asking with a descriptor of
+    // our own would drop this process's locks on the file when it is closed).
+    static bool holdsLock(pid_t pid, const QString &path)
+    {
+        struct stat file
+        {};
+        if (::stat(QFile::encodeName(path).constData(), &file) != 0)
+            return false;
+        QFile locks(QStringLiteral("/proc/locks"));
+        if (!locks.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray inode = ':' + QByteArray::number(quint64(file.st_ino));
+        for (const QByteArray &line : locks.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() > 5 && fields.at(4).toLongLong() == pid && fields.at(5).endsWith(inode))
+                return true;
+        }
+        return false;
+    }
+    // Stops `process` where it holds no lock on the database file: with the rollback journal a
+    // mover stopped in the moment it reads would keep every writer from committing. (With WAL a
+    // connection keeps a lock on the file all along, which holds no writer back.)
+    bool stopHoldingNoLock(QProcess &process, const QString &path)
+    {
+        const auto pid = pid_t(process.processId());
+        for (int tries = 0; tries < 100; ++tries) {
+            ::kill(pid, SIGSTOP);
+            if (m_journal != QLatin1String("r") || !holdsLock(pid, path))
+                return true;
+            ::kill(pid, SIGCONT);
+            QTest::qWait(1);
+        }
+        return false;
     }
     static void killNow(QProcess &process)
     {
@@ -448,7 +484,7 @@ private slots:
         if (killed)
             killNow(*first);
         else
-            ::kill(pid_t(first->processId()), SIGSTOP);
+            QVERIFY(stopHoldingNoLock(*first, site->dir().databasePath()));
         auto resume = qScopeGuard([&] {
             if (!killed) {
                 ::kill(pid_t(first->processId()), SIGCONT);
