@@ -6,6 +6,7 @@
 #include "Formats.h"
 #include "GuiMisc.h"
 #include "Prompt.h"
+#include "Schema.h"
 #include "Settings.h"
 #include "SqlFailure.h"
 #include "SqliteConnection.h"
@@ -461,6 +462,8 @@ void DatabaseUpdate::runUpdate()
                           QStringLiteral("Processing Request Attendees Started"),
                           QStringLiteral("Processing Request Attendees Finished"), QString(),
                           QStringLiteral("RequestID"), RequestMap);
+    if (!stopped() && m_logEntriesLeft)
+        carryWaitingLogEntries();
     if (stopped())
         return;
     reached(QStringLiteral("Tables Transferred"));
@@ -594,11 +597,24 @@ void DatabaseUpdate::moveWaitingLogEntries()
     if (entries == 0)
         return;
     m_log.event(QStringLiteral("Moving Waiting Log Entries Started"));
-    if (const Outcome moved = ActionLog::moveWaiting(*m_lock, dataFile(m_fsDir, QStringLiteral("DKRLOG.MDB"))); !moved)
-        fail(QStringLiteral("%1 action-log entries waiting in DKR.MDB were not moved to DKRLOG.MDB: %2")
+    if (const Outcome moved = ActionLog::moveWaiting(*m_lock, dataFile(m_fsDir, QStringLiteral("DKRLOG.MDB"))); !moved) {
+        m_logEntriesLeft = true;
+        fail(QStringLiteral("%1 action-log entries waiting in DKR.MDB were not moved to DKRLOG.MDB, "
+                            "so they wait in the new DKR.MDB: %2")
                  .arg(entries)
                  .arg(moved.reason()));
+    }
     m_log.event(QStringLiteral("Moving Waiting Log Entries Finished"));
+}
+
+void DatabaseUpdate::carryWaitingLogEntries()
+{
+    // A template made before the action log's queue gets it, as the engine would give it.
+    if (const Outcome made = m_new->execScript(Schema::logPendingScript()); !made) {
+        failDb(made);
+        return;
+    }
+    transferPlain(QStringLiteral("LogPending"), UpdateProgress::FullWidth);
 }
 
 Outcome DatabaseUpdate::settleSideFiles(const QString &path)
