@@ -262,17 +262,27 @@ std::unique_ptr<Database> Database::open(const QString &path, DbError *error, Jo
     DbError local;
     DbError &err = error ? *error : local;
     err = {};
-    const QFileInfo info(path);
-    if (!info.exists()) {
+    const QString file = absolutePath(path);
+    // Judged by what the open finds, never by a look before it: a FIFO at the name is refused
+    // at once instead of blocking the program.
+    auto lock = std::make_unique<FileLock>(file);
+    switch (lock->found()) {
+    case FileLock::Found::Missing:
         err = {DbError::NotFound, QStringLiteral("Could not find file '%1'.").arg(path), {}};
         return nullptr;
-    }
-    if (info.isDir()) {
+    case FileLock::Found::Folder:
         err = {DbError::Generic, QStringLiteral("'%1' is a folder, not a database file.").arg(path), {}};
         return nullptr;
+    case FileLock::Found::NotPlain:
+        err = {DbError::Generic, SqliteConnection::notPlainText(path), {}};
+        return nullptr;
+    case FileLock::Found::Plain:
+    case FileLock::Found::Unreadable: // SQLite tells why
+        break;
     }
     std::unique_ptr<Database> db(new Database);
-    if (!db->openConnection(absolutePath(path), journal, &err))
+    db->m_lock = std::move(lock);
+    if (!db->openConnection(file, journal, &err))
         return nullptr;
     return db;
 }
@@ -333,7 +343,7 @@ bool Database::openConnection(const QString &path, Journal journal, DbError *err
     // An open reports only these kinds; the text keeps SQLite's own words.
     auto failed = [&](int code, const QString &text) {
         const bool kept = code == DbError::NotFound || code == DbError::Damaged || code == DbError::Busy;
-        *error = {kept ? code : int(DbError::Generic), text, {}};
+        *error = {kept ? code : int(DbError::Generic), SqliteConnection::explainRefusal(code, text), {}};
         if (code == DbError::Damaged)
             error->text = QStringLiteral("'%1' is not a database or is damaged: %2").arg(path, text);
         return false;
@@ -341,7 +351,8 @@ bool Database::openConnection(const QString &path, Journal journal, DbError *err
 
     m_path = path;
     m_journal = journal;
-    m_lock = std::make_unique<FileLock>(path);
+    if (!m_lock)
+        m_lock = std::make_unique<FileLock>(path);
     m_connection = std::make_unique<SqliteConnection>(path, QStringLiteral("rw"), BusyTimeoutMs);
     m_connectionName = m_connection->name();
     m_db = m_connection->database();
@@ -424,7 +435,7 @@ void Database::setBusyTimeout(int ms)
 
 void Database::setError(int code, const QString &text, const QString &sql)
 {
-    m_lastError = {code, text, sql.isEmpty() ? QString() : SqlText::excerpt(sql)};
+    m_lastError = {code, SqliteConnection::explainRefusal(code, text), sql.isEmpty() ? QString() : SqlText::excerpt(sql)};
 }
 
 Database::Statement *Database::statement(const QString &sql)

@@ -5,16 +5,152 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTest>
 
+#include <map>
 #include <memory>
 
+#include <csignal>
+#include <cstdio>
+
 #include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+namespace {
+
+// The users of a site that share its data folder through their group.
+constexpr uid_t SiteOwner = 53101;
+constexpr gid_t SiteGroup = 53100;
+
+// A program of one user of the site in a process of its own, which opens, reads and writes a
+// database as it is told, a line at a time, and answers each line with one line.
+class Desk
+{
+public:
+    Desk(uid_t uid, const QString &file, Database::Journal journal)
+    {
+        int to[2];
+        int from[2];
+        if (::pipe(to) != 0 || ::pipe(from) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(to[1]);
+            ::close(from[0]);
+            // The other desks' ends: held here, their programs would never see their end.
+            for (const int other : std::as_const(parentEnds()))
+                ::close(other);
+            serve(uid, file, journal, to[0], from[1]);
+        }
+        ::close(to[0]);
+        ::close(from[1]);
+        m_to = to[1];
+        m_from = from[0];
+        parentEnds() << m_to << m_from;
+    }
+    ~Desk() { quit(); }
+    Desk(const Desk &) = delete;
+    Desk &operator=(const Desk &) = delete;
+
+    // The answer to `command`; "no answer" when none came within `waitMs`, and the program is
+    // ended then.
+    QByteArray ask(const QByteArray &command, int waitMs = 20000)
+    {
+        const QByteArray line = command + '\n';
+        if (m_pid <= 0 || ::write(m_to, line.constData(), size_t(line.size())) != line.size())
+            return "no program";
+        QByteArray answer;
+        QElapsedTimer waited;
+        waited.start();
+        while (!answer.endsWith('\n')) {
+            pollfd ready = {m_from, POLLIN, 0};
+            const int left = int(qMax<qint64>(0, waitMs - waited.elapsed()));
+            char byte = 0;
+            if (::poll(&ready, 1, left) <= 0 || ::read(m_from, &byte, 1) != 1) {
+                ::kill(m_pid, SIGKILL);
+                quit();
+                return "no answer";
+            }
+            answer.append(byte);
+        }
+        return answer.trimmed();
+    }
+
+    // Ends the program as a user closes it.
+    void quit()
+    {
+        if (m_pid <= 0)
+            return;
+        parentEnds().removeAll(m_to);
+        parentEnds().removeAll(m_from);
+        ::close(m_to);
+        ::close(m_from);
+        ::waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+
+private:
+    static QList<int> &parentEnds()
+    {
+        static QList<int> ends;
+        return ends;
+    }
+
+    [[noreturn]] static void serve(uid_t uid, const QString &file, Database::Journal journal, int in, int out)
+    {
+        const gid_t groups[] = {SiteGroup};
+        if (::geteuid() == 0
+            && (::setgroups(1, groups) != 0 || ::setresgid(uid, uid, uid) != 0 || ::setresuid(uid, uid, uid) != 0))
+            ::_exit(3);
+        std::unique_ptr<Database> db;
+        FILE *commands = ::fdopen(in, "r");
+        char line[64];
+        while (commands && std::fgets(line, sizeof line, commands)) {
+            const QByteArray command = QByteArray(line).trimmed();
+            QString answer = QStringLiteral("ok");
+            if (command == "open") {
+                Result<std::unique_ptr<Database>> opened = Database::open(file, journal);
+                if (opened)
+                    db = opened.take();
+                else
+                    answer = opened.reason();
+            } else if (command == "look") {
+                answer = Database::isOpenElsewhere(file) ? QStringLiteral("held") : QStringLiteral("free");
+            } else if (!db) {
+                answer = QStringLiteral("not open");
+            } else if (command == "read") {
+                const Result<DbRows> rows = db->query(QStringLiteral("SELECT count(*) FROM Items"));
+                answer = rows ? rows->first().value(0).toString() : rows.reason();
+            } else if (command == "write") {
+                Transaction tx(*db);
+                const Result<DbChange> inserted =
+                    tx.isActive() ? db->execute(QStringLiteral("INSERT INTO Items (Name) VALUES ('desk')"))
+                                  : Result<DbChange>(tx.begun());
+                const Outcome committed = inserted ? tx.commit() : inserted.outcome();
+                if (!committed)
+                    answer = committed.reason();
+            }
+            const QByteArray bytes = answer.simplified().toUtf8() + '\n';
+            if (::write(out, bytes.constData(), size_t(bytes.size())) != bytes.size())
+                break;
+        }
+        ::_exit(0);
+    }
+
+    pid_t m_pid = -1;
+    int m_to = -1;
+    int m_from = -1;
+};
+
+} // namespace
 
 class tst_Database : public QObject
 {
@@ -61,6 +197,8 @@ private slots:
     void secondWriterWaitsForTheFirst();
     void failedCommitReportsAndGuardRollsBack();
     void readOnlyFileIsWrittenOnceItMayBe();
+    void fileThatIsNotPlainIsRefusedAtOnce_data();
+    void fileThatIsNotPlainIsRefusedAtOnce();
 
     void splitScript_data();
     void splitScript();
@@ -89,6 +227,10 @@ private:
                                         Database::Journal journal = Database::Journal::Auto);
     static qint64 count(Database &db, const QString &table = QStringLiteral("Items"));
     static bool writeFile(const QString &file, const QByteArray &content);
+    // The site's data folder, which the site's group may write (the folders on its way open to
+    // all), holding DKR.MDB with Items, the group's to read and write. As root the site's users
+    // are real users; otherwise they are all this user.
+    QString makeSite(Database::Journal journal);
     static QByteArray readFile(const QString &file);
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -134,6 +276,21 @@ QByteArray tst_Database::readFile(const QString &file)
 {
     QFile f(file);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString tst_Database::makeSite(Database::Journal journal)
+{
+    const QByteArray folder = QFile::encodeName(path(QStringLiteral("site")));
+    if (!QDir().mkpath(path(QStringLiteral("site"))) || !makeItems(QStringLiteral("site/DKR.MDB"), 3, journal))
+        return {};
+    const QByteArray file = folder + "/DKR.MDB";
+    if (::geteuid() == 0
+        && (::chmod(QFile::encodeName(m_dir->path()).constData(), 0755) != 0
+            || ::chown(folder.constData(), SiteOwner, SiteGroup) != 0 || ::chown(file.constData(), SiteOwner, SiteGroup) != 0))
+        return {};
+    if (::chmod(folder.constData(), 02770) != 0 || ::chmod(file.constData(), 0660) != 0)
+        return {};
+    return QFile::decodeName(file);
 }
 
 void tst_Database::init()
@@ -712,6 +869,49 @@ void tst_Database::readOnlyFileIsWrittenOnceItMayBe()
     Result<std::unique_ptr<Database>> other = Database::open(file);
     QVERIFY(other);
     QCOMPARE(count(**other), 5);
+}
+
+void tst_Database::fileThatIsNotPlainIsRefusedAtOnce_data()
+{
+    QTest::addColumn<QString>("planted");
+    QTest::addColumn<bool>("wal");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("write-ahead log") << "DKR.MDB-wal" << true << 0644;
+    QTest::newRow("shared memory") << "DKR.MDB-shm" << true << 0644;
+    QTest::newRow("shared memory open to all") << "DKR.MDB-shm" << true << 0666;
+    QTest::newRow("rollback journal") << "DKR.MDB-journal" << false << 0644;
+    QTest::newRow("the database file") << "DKR.MDB" << true << 0644;
+}
+
+// A member of the site's group plants a FIFO at the name of the database or of one of its side
+// files. Another user's program that opens the database, looks whether it is in use and writes
+// it, is told at once that the file is not a plain file, by its name, instead of waiting for a
+// writer of the pipe that never comes.
+void tst_Database::fileThatIsNotPlainIsRefusedAtOnce()
+{
+    QFETCH(QString, planted);
+    QFETCH(bool, wal);
+    QFETCH(int, mode);
+    const Database::Journal journal = wal ? Database::Journal::Wal : Database::Journal::Rollback;
+    const QString file = makeSite(journal);
+    QVERIFY(!file.isEmpty());
+    const QString fifo = QFileInfo(file).dir().filePath(planted);
+    const QByteArray fifoName = QFile::encodeName(fifo);
+    QFile::remove(fifo);
+    QCOMPARE(::mkfifo(fifoName.constData(), mode_t(mode)), 0);
+    QCOMPARE(::chmod(fifoName.constData(), mode_t(mode)), 0);
+    if (::geteuid() == 0)
+        QCOMPARE(::chown(fifoName.constData(), SiteOwner, SiteGroup), 0);
+
+    Desk desk(::geteuid() == 0 ? uid_t(53102) : ::geteuid(), file, journal);
+    // Bounds, not timings: a program that hangs is ended there, before the test's own time-out.
+    constexpr int AtOnceMs = 5000;
+    const QByteArray looked = desk.ask("look", AtOnceMs);
+    QVERIFY2(looked == "free" || looked == "held", looked.constData());
+    QByteArray answer = desk.ask("open", AtOnceMs);
+    if (answer == "ok")
+        answer = desk.ask("write", AtOnceMs);
+    QVERIFY2(answer.contains(fifoName) && answer.contains("not a plain file"), answer.constData());
 }
 
 void tst_Database::failedCommitReportsAndGuardRollsBack()
