@@ -197,6 +197,8 @@ private slots:
     void secondWriterWaitsForTheFirst();
     void failedCommitReportsAndGuardRollsBack();
     void readOnlyFileIsWrittenOnceItMayBe();
+    void readOnlySpellHealsForEveryUser_data();
+    void readOnlySpellHealsForEveryUser();
     void fileThatIsNotPlainIsRefusedAtOnce_data();
     void fileThatIsNotPlainIsRefusedAtOnce();
 
@@ -869,6 +871,82 @@ void tst_Database::readOnlyFileIsWrittenOnceItMayBe()
     Result<std::unique_ptr<Database>> other = Database::open(file);
     QVERIFY(other);
     QCOMPARE(count(**other), 5);
+}
+
+void tst_Database::readOnlySpellHealsForEveryUser_data()
+{
+    QTest::addColumn<bool>("wal");
+    QTest::addColumn<QStringList>("steps");
+    for (const bool wal : {true, false}) {
+        const QString journal = wal ? QStringLiteral("WAL") : QStringLiteral("rollback journal");
+        QTest::addRow("%s: the writer's Retry", qPrintable(journal))
+            << wal
+            << QStringList{"A open", "A read", "A write refused", "writable", "A write", "B open", "B write", "A write"};
+        QTest::addRow("%s: another user's next program", qPrintable(journal))
+            << wal << QStringList{"A open", "A read", "A quit", "writable", "B open", "B write", "A open", "A write"};
+        QTest::addRow("%s: the maker's next program", qPrintable(journal))
+            << wal << QStringList{"A open", "A read", "A quit", "writable", "A open", "A write", "B open", "B write"};
+        QTest::addRow("%s: another user's Retry", qPrintable(journal))
+            << wal
+            << QStringList{"A open", "A read", "A quit", "B open", "B read", "B write refused", "writable", "B write",
+                           "A open", "A write"};
+    }
+}
+
+// DKR.MDB is read-only for a while (a copy, a restore, a permission mended late). A program
+// that opens it meanwhile makes its side files with the file's read-only mode. Once the file
+// is writable again, the next write works: the same program's Retry and the next program of
+// any user of the site, whoever made the side files.
+void tst_Database::readOnlySpellHealsForEveryUser()
+{
+    QFETCH(bool, wal);
+    QFETCH(QStringList, steps);
+    if (::geteuid() != 0)
+        QSKIP("only root can act as the site's users");
+    const Database::Journal journal = wal ? Database::Journal::Wal : Database::Journal::Rollback;
+    const QString file = makeSite(journal);
+    QVERIFY(!file.isEmpty());
+    const QByteArray name = QFile::encodeName(file);
+    QCOMPARE(::chmod(name.constData(), 0440), 0);
+
+    std::map<QChar, std::unique_ptr<Desk>> desks;
+    int written = 0;
+    for (const QString &step : std::as_const(steps)) {
+        if (step == QLatin1String("writable")) {
+            QCOMPARE(::chmod(name.constData(), 0660), 0);
+            continue;
+        }
+        const QChar who = step.at(0);
+        const QString what = step.mid(2);
+        std::unique_ptr<Desk> &desk = desks[who];
+        if (what == QLatin1String("quit")) {
+            desk.reset();
+            continue;
+        }
+        if (!desk)
+            desk = std::make_unique<Desk>(who == u'A' ? uid_t(53102) : uid_t(53103), file, journal);
+        const QByteArray answer = desk->ask(what == QLatin1String("write refused") ? "write" : what.toUtf8());
+        if (what == QLatin1String("write refused")) {
+            QVERIFY2(answer.contains("readonly"), qPrintable(step + QStringLiteral(": ") + QString::fromUtf8(answer)));
+        } else if (what == QLatin1String("read")) {
+            QCOMPARE(answer, QByteArray::number(3 + written));
+        } else {
+            QVERIFY2(answer == "ok", qPrintable(step + QStringLiteral(": ") + QString::fromUtf8(answer)));
+            written += what == QLatin1String("write") ? 1 : 0;
+        }
+    }
+    desks.clear();
+    Result<std::unique_ptr<Database>> db = Database::open(file);
+    QVERIFY(db);
+    QCOMPARE(count(**db), 3 + written);
+    // What is left beside the file gives the site what the file gives it.
+    struct stat info;
+    QCOMPARE(::stat(name.constData(), &info), 0);
+    for (const char *suffix : {"-wal", "-shm", "-journal"}) {
+        struct stat side;
+        if (::stat((name + suffix).constData(), &side) == 0)
+            QCOMPARE(side.st_mode & 0777, info.st_mode & 0777);
+    }
 }
 
 void tst_Database::fileThatIsNotPlainIsRefusedAtOnce_data()
