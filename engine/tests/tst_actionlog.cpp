@@ -8,9 +8,17 @@
 #include "ScriptedPrompt.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QScopeGuard>
 #include <QTest>
+
+#include <csignal>
+
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 class tst_ActionLog : public QObject, protected ReservationFixture
 {
@@ -402,6 +410,81 @@ private slots:
                  QStringLiteral("dkrlog.mdb  appears to be corrupted, attempt to repair?"));
         QCOMPARE(prompt->records().first().icon, Prompt::Question);
         QVERIFY(AppControl::quitRequested());
+    }
+
+    void logThatIsNotAPlainFileIsToldAtOnce_data()
+    {
+        QTest::addColumn<bool>("attended");
+        QTest::newRow("a desk") << true;
+        QTest::newRow("an unattended program") << false;
+    }
+    // A member of the site planted a FIFO at DKRLOG.MDB's name. The booking is stored, and the
+    // log's open fails at once, naming the file, as any failure to open the log does: a desk's
+    // error box, whose Ignore ends the program; an unattended program's failure, its entry
+    // waiting. Run in a process of its own, which is ended when it does not answer at once.
+    void logThatIsNotAPlainFileIsToldAtOnce()
+    {
+        QFETCH(bool, attended);
+        site->setting("[Database]\r\nLogging=1\r\n");
+        QVERIFY(QFile::remove(logPath()));
+        const QByteArray fifo = QFile::encodeName(logPath());
+        QCOMPARE(::mkfifo(fifo.constData(), 0444), 0);
+        int out[2];
+        QCOMPARE(::pipe(out), 0);
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            ::close(out[0]);
+            QString told;
+            const auto tell = [&](const Reservation &r, int id) {
+                told += QStringLiteral("stored %1, waiting %2, ended %3: ")
+                            .arg(id > 0 && r.nReservation() == id)
+                            .arg(waiting())
+                            .arg(AppControl::quitRequested());
+            };
+            if (attended) {
+                prompt->expectMessage(Prompt::AnswerIgnore);
+                Reservation r(*site->db);
+                r.setLogName(QStringLiteral("Gil"));
+                tell(r, site->addMeeting(r));
+                for (const ScriptedPrompt::Record &record : prompt->records())
+                    told += record.text;
+            } else {
+                Reservation r(*site->db, UnattendedReservationRules);
+                r.setErrorSink([&](const Reservation::Failure &f) { told += f.procedure + QStringLiteral(": ") + f.error.reason(); });
+                const int id = site->addMeeting(r);
+                tell(r, id);
+            }
+            const QByteArray bytes = told.toUtf8();
+            const bool written = ::write(out[1], bytes.constData(), size_t(bytes.size())) == bytes.size();
+            ::_exit(written ? 0 : 1);
+        }
+        ::close(out[1]);
+        // A bound, not a timing: a program that hangs is ended there, before the test's time-out.
+        QElapsedTimer waited;
+        waited.start();
+        QByteArray told;
+        for (;;) {
+            pollfd ready = {out[0], POLLIN, 0};
+            char buffer[1024];
+            const int left = int(qMax<qint64>(0, 5000 - waited.elapsed()));
+            if (::poll(&ready, 1, left) <= 0) {
+                ::kill(child, SIGKILL);
+                told = "no answer within 5 s: " + told;
+                break;
+            }
+            const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            told.append(buffer, n);
+        }
+        ::close(out[0]);
+        ::waitpid(child, nullptr, 0);
+        QVERIFY2(told.contains(fifo) && told.contains("not a plain file"), told.constData());
+        if (attended)
+            QVERIFY2(told.startsWith("stored 1, waiting ") && told.contains(", ended 1: "), told.constData());
+        else
+            QVERIFY2(told.startsWith("Log Write: ") && told.contains("stored 1, waiting 1, ended 0: "), told.constData());
     }
 
     void unattendedProgramSkipsAMissingLog()
