@@ -1,5 +1,6 @@
 #include "ChildProcess.h"
 #include "Database.h"
+#include "SiteUserProgram.h"
 #include "SqlText.h"
 
 #include <QDir>
@@ -14,12 +15,7 @@
 #include <map>
 #include <memory>
 
-#include <csignal>
-#include <cstdio>
-
 #include <fcntl.h>
-#include <grp.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,125 +26,39 @@ namespace {
 constexpr uid_t SiteOwner = 53101;
 constexpr gid_t SiteGroup = 53100;
 
-// A program of one user of the site in a process of its own, which opens, reads and writes a
-// database as it is told, a line at a time, and answers each line with one line.
-class Desk
+// A program of one user of the site that opens, reads and writes the database as it is told:
+// "open", "look" (whether the file is in use), "read" (the rows of Items), "write" (a row
+// added in a transaction); each answered "ok", the count, or why it failed.
+SiteUserProgram::Serve desk(const QString &file, Database::Journal journal)
 {
-public:
-    Desk(uid_t uid, const QString &file, Database::Journal journal)
-    {
-        int to[2];
-        int from[2];
-        if (::pipe(to) != 0 || ::pipe(from) != 0)
-            return;
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::close(to[1]);
-            ::close(from[0]);
-            // The other desks' ends: held here, their programs would never see their end.
-            for (const int other : std::as_const(parentEnds()))
-                ::close(other);
-            serve(uid, file, journal, to[0], from[1]);
+    auto db = std::make_shared<std::unique_ptr<Database>>();
+    return [db, file, journal](const QByteArray &command) -> QByteArray {
+        QString answer = QStringLiteral("ok");
+        if (command == "open") {
+            Result<std::unique_ptr<Database>> opened = Database::open(file, journal);
+            if (opened)
+                *db = opened.take();
+            else
+                answer = opened.reason();
+        } else if (command == "look") {
+            answer = Database::isOpenElsewhere(file) ? QStringLiteral("held") : QStringLiteral("free");
+        } else if (!*db) {
+            answer = QStringLiteral("not open");
+        } else if (command == "read") {
+            const Result<DbRows> rows = (*db)->query(QStringLiteral("SELECT count(*) FROM Items"));
+            answer = rows ? rows->first().value(0).toString() : rows.reason();
+        } else if (command == "write") {
+            Transaction tx(**db);
+            const Result<DbChange> inserted =
+                tx.isActive() ? (*db)->execute(QStringLiteral("INSERT INTO Items (Name) VALUES ('desk')"))
+                              : Result<DbChange>(tx.begun());
+            const Outcome committed = inserted ? tx.commit() : inserted.outcome();
+            if (!committed)
+                answer = committed.reason();
         }
-        ::close(to[0]);
-        ::close(from[1]);
-        m_to = to[1];
-        m_from = from[0];
-        parentEnds() << m_to << m_from;
-    }
-    ~Desk() { quit(); }
-    Desk(const Desk &) = delete;
-    Desk &operator=(const Desk &) = delete;
-
-    // The answer to `command`; "no answer" when none came within `waitMs`, and the program is
-    // ended then.
-    QByteArray ask(const QByteArray &command, int waitMs = 20000)
-    {
-        const QByteArray line = command + '\n';
-        if (m_pid <= 0 || ::write(m_to, line.constData(), size_t(line.size())) != line.size())
-            return "no program";
-        QByteArray answer;
-        QElapsedTimer waited;
-        waited.start();
-        while (!answer.endsWith('\n')) {
-            pollfd ready = {m_from, POLLIN, 0};
-            const int left = int(qMax<qint64>(0, waitMs - waited.elapsed()));
-            char byte = 0;
-            if (::poll(&ready, 1, left) <= 0 || ::read(m_from, &byte, 1) != 1) {
-                ::kill(m_pid, SIGKILL);
-                quit();
-                return "no answer";
-            }
-            answer.append(byte);
-        }
-        return answer.trimmed();
-    }
-
-    // Ends the program as a user closes it.
-    void quit()
-    {
-        if (m_pid <= 0)
-            return;
-        parentEnds().removeAll(m_to);
-        parentEnds().removeAll(m_from);
-        ::close(m_to);
-        ::close(m_from);
-        ::waitpid(m_pid, nullptr, 0);
-        m_pid = -1;
-    }
-
-private:
-    static QList<int> &parentEnds()
-    {
-        static QList<int> ends;
-        return ends;
-    }
-
-    [[noreturn]] static void serve(uid_t uid, const QString &file, Database::Journal journal, int in, int out)
-    {
-        const gid_t groups[] = {SiteGroup};
-        if (::geteuid() == 0
-            && (::setgroups(1, groups) != 0 || ::setresgid(uid, uid, uid) != 0 || ::setresuid(uid, uid, uid) != 0))
-            ::_exit(3);
-        std::unique_ptr<Database> db;
-        FILE *commands = ::fdopen(in, "r");
-        char line[64];
-        while (commands && std::fgets(line, sizeof line, commands)) {
-            const QByteArray command = QByteArray(line).trimmed();
-            QString answer = QStringLiteral("ok");
-            if (command == "open") {
-                Result<std::unique_ptr<Database>> opened = Database::open(file, journal);
-                if (opened)
-                    db = opened.take();
-                else
-                    answer = opened.reason();
-            } else if (command == "look") {
-                answer = Database::isOpenElsewhere(file) ? QStringLiteral("held") : QStringLiteral("free");
-            } else if (!db) {
-                answer = QStringLiteral("not open");
-            } else if (command == "read") {
-                const Result<DbRows> rows = db->query(QStringLiteral("SELECT count(*) FROM Items"));
-                answer = rows ? rows->first().value(0).toString() : rows.reason();
-            } else if (command == "write") {
-                Transaction tx(*db);
-                const Result<DbChange> inserted =
-                    tx.isActive() ? db->execute(QStringLiteral("INSERT INTO Items (Name) VALUES ('desk')"))
-                                  : Result<DbChange>(tx.begun());
-                const Outcome committed = inserted ? tx.commit() : inserted.outcome();
-                if (!committed)
-                    answer = committed.reason();
-            }
-            const QByteArray bytes = answer.simplified().toUtf8() + '\n';
-            if (::write(out, bytes.constData(), size_t(bytes.size())) != bytes.size())
-                break;
-        }
-        ::_exit(0);
-    }
-
-    pid_t m_pid = -1;
-    int m_to = -1;
-    int m_from = -1;
-};
+        return answer.toUtf8();
+    };
+}
 
 } // namespace
 
@@ -909,7 +819,7 @@ void tst_Database::readOnlySpellHealsForEveryUser()
     const QByteArray name = QFile::encodeName(file);
     QCOMPARE(::chmod(name.constData(), 0440), 0);
 
-    std::map<QChar, std::unique_ptr<Desk>> desks;
+    std::map<QChar, std::unique_ptr<SiteUserProgram>> desks;
     int written = 0;
     for (const QString &step : std::as_const(steps)) {
         if (step == QLatin1String("writable")) {
@@ -918,13 +828,14 @@ void tst_Database::readOnlySpellHealsForEveryUser()
         }
         const QChar who = step.at(0);
         const QString what = step.mid(2);
-        std::unique_ptr<Desk> &desk = desks[who];
+        std::unique_ptr<SiteUserProgram> &desk = desks[who];
         if (what == QLatin1String("quit")) {
             desk.reset();
             continue;
         }
         if (!desk)
-            desk = std::make_unique<Desk>(who == u'A' ? uid_t(53102) : uid_t(53103), file, journal);
+            desk = std::make_unique<SiteUserProgram>(who == u'A' ? uid_t(53102) : uid_t(53103), SiteGroup,
+                                                     ::desk(file, journal));
         const QByteArray answer = desk->ask(what == QLatin1String("write refused") ? "write" : what.toUtf8());
         if (what == QLatin1String("write refused")) {
             QVERIFY2(answer.contains("readonly"), qPrintable(step + QStringLiteral(": ") + QString::fromUtf8(answer)));
@@ -981,7 +892,7 @@ void tst_Database::fileThatIsNotPlainIsRefusedAtOnce()
     if (::geteuid() == 0)
         QCOMPARE(::chown(fifoName.constData(), SiteOwner, SiteGroup), 0);
 
-    Desk desk(::geteuid() == 0 ? uid_t(53102) : ::geteuid(), file, journal);
+    SiteUserProgram desk(::geteuid() == 0 ? uid_t(53102) : ::geteuid(), SiteGroup, ::desk(file, journal));
     // Bounds, not timings: a program that hangs is ended there, before the test's own time-out.
     constexpr int AtOnceMs = 5000;
     const QByteArray looked = desk.ask("look", AtOnceMs);
