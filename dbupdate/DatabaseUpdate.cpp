@@ -24,6 +24,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr int BusyWaitMs = 1000; // how long to wait for a lock before calling the file in use
@@ -42,15 +46,32 @@ const char *const SideSuffixes[] = {"-journal", "-wal", "-shm"};
 // nobody can plant a link at it or at its journals beforehand.
 const QString TemplateCopyPrefix = QStringLiteral("DKR.MDB.dbmigrate");
 
+// The first `size` bytes of the file, opened without waiting and refused unless it is a plain
+// file: a FIFO at a database's name must not block the update. False with why it cannot be read.
+bool readHead(const QString &path, qint64 size, QByteArray *head, QString *why)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *why = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    struct stat st;
+    QFile file;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        *why = QStringLiteral("it is not a plain file");
+        return false;
+    }
+    *head = file.read(size);
+    return true;
+}
+
 // True when the file starts like an SQLite database (an empty file is not one).
 bool hasSqliteHeader(const QString &path, QString *why)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *why = file.errorString();
+    QByteArray head;
+    if (!readHead(path, SqliteHeader.size(), &head, why))
         return false;
-    }
-    const QByteArray head = file.read(SqliteHeader.size());
     if (head != SqliteHeader) {
         *why = QStringLiteral("it is not a database file");
         return false;
@@ -61,10 +82,10 @@ bool hasSqliteHeader(const QString &path, QString *why)
 // True when the file's header says that it keeps a write-ahead log.
 bool usesWriteAheadLog(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray head;
+    QString why;
+    if (!readHead(path, 20, &head, &why))
         return false;
-    const QByteArray head = file.read(20);
     return head.size() == 20 && head.at(18) == 2 && head.at(19) == 2;
 }
 

@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "DatabaseUpdate.h"
 #include "ScriptedPrompt.h"
+#include "SiteUserProgram.h"
 #include "SqliteConnection.h"
 #include "TestFixture.h"
 #include "UpdateFixture.h"
@@ -92,6 +93,8 @@ private slots:
     void refusesBadInput_data();
     void refusesBadInput();
     void refusesDatabaseOpenElsewhere();
+    void pipeAtADatabaseNameIsToldAtOnce_data();
+    void pipeAtADatabaseNameIsToldAtOnce();
     void refusesReadOnlyDirectory();
     void refusesMissingDirectory();
     void plantedAtTemplateCopyNamesIsLeftAlone_data();
@@ -614,6 +617,46 @@ void tst_DbUpdate::firstInstallationWithoutTemplate()
     QVERIFY(prompt.records().first().text.contains(QStringLiteral("1 Exceptions Encountered")));
     QVERIFY(prompt.records().first().text.contains(QStringLiteral("Nothing was changed.")));
     QCOMPARE(QDir(dir()).entryList(QDir::Files | QDir::Hidden), QStringList{"dbmigrate.LOG"});
+}
+
+void tst_DbUpdate::pipeAtADatabaseNameIsToldAtOnce_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("complete");
+    QTest::addColumn<QString>("expect");
+    // A search for DKR.MDB finds no ordinary file: a first installation, whose template takes
+    // the name.
+    QTest::newRow("DKR.MDB") << "DKR.MDB" << true << "Data Update Complete, 0 Exceptions";
+    QTest::newRow("DKRBASE.MDB") << "DKRBASE.MDB" << false << "DKRBASE.MDB was not found";
+    QTest::newRow("DKR.MDB's write-ahead log") << "DKR.MDB-wal" << false << "-wal': it is not a plain file";
+    QTest::newRow("DKR.MDB's journal") << "DKR.MDB-journal" << false << "-journal': it is not a plain file";
+}
+
+// A member of the site's group planted a FIFO at the name of a database or of its side file:
+// the update is told at once, and a stopped one changes nothing. Run in a process of its own,
+// which is ended when it does not answer at once (a bound, not a timing: a hang fails here,
+// before the test's time-out).
+void tst_DbUpdate::pipeAtADatabaseNameIsToldAtOnce()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, complete);
+    QFETCH(QString, expect);
+    QVERIFY(makeTemplate(dir()));
+    QVERIFY(makeOldDatabase(dir()));
+    QFile::remove(file(name));
+    QCOMPARE(::mkfifo(QFile::encodeName(file(name)).constData(), 0644), 0);
+    const auto before = snapshot(dir(), {QStringLiteral("dbmigrate.LOG")});
+    SiteUserProgram program(::geteuid(), ::getegid(), [this](const QByteArray &) -> QByteArray {
+        ScriptedPrompt prompt;
+        prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Data Update "));
+        const DatabaseUpdate::UpdateReport report = update(prompt);
+        return (report.end == DatabaseUpdate::UpdateEnd::Stopped ? "stopped: " : "ended: ")
+               + (prompt.records().isEmpty() ? QByteArray() : prompt.records().first().text.toUtf8());
+    });
+    const QByteArray answer = program.ask("update", 5000);
+    QVERIFY2(answer.startsWith(complete ? "ended: " : "stopped: ") && answer.contains(expect.toUtf8()), answer.constData());
+    if (!complete)
+        QCOMPARE(snapshot(dir(), {QStringLiteral("dbmigrate.LOG")}), before);
 }
 
 void tst_DbUpdate::refusesBadInput_data()
