@@ -6,6 +6,7 @@
 #include "Formats.h"
 #include "GuiMisc.h"
 #include "Prompt.h"
+#include "Schema.h"
 #include "Settings.h"
 #include "SqlFailure.h"
 #include "SqliteConnection.h"
@@ -22,6 +23,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -41,15 +46,32 @@ const char *const SideSuffixes[] = {"-journal", "-wal", "-shm"};
 // nobody can plant a link at it or at its journals beforehand.
 const QString TemplateCopyPrefix = QStringLiteral("DKR.MDB.dbmigrate");
 
+// The first `size` bytes of the file, opened without waiting and refused unless it is a plain
+// file: a FIFO at a database's name must not block the update. False with why it cannot be read.
+bool readHead(const QString &path, qint64 size, QByteArray *head, QString *why)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *why = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    struct stat st;
+    QFile file;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        *why = QStringLiteral("it is not a plain file");
+        return false;
+    }
+    *head = file.read(size);
+    return true;
+}
+
 // True when the file starts like an SQLite database (an empty file is not one).
 bool hasSqliteHeader(const QString &path, QString *why)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *why = file.errorString();
+    QByteArray head;
+    if (!readHead(path, SqliteHeader.size(), &head, why))
         return false;
-    }
-    const QByteArray head = file.read(SqliteHeader.size());
     if (head != SqliteHeader) {
         *why = QStringLiteral("it is not a database file");
         return false;
@@ -60,10 +82,10 @@ bool hasSqliteHeader(const QString &path, QString *why)
 // True when the file's header says that it keeps a write-ahead log.
 bool usesWriteAheadLog(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray head;
+    QString why;
+    if (!readHead(path, 20, &head, &why))
         return false;
-    const QByteArray head = file.read(20);
     return head.size() == 20 && head.at(18) == 2 && head.at(19) == 2;
 }
 
@@ -461,6 +483,8 @@ void DatabaseUpdate::runUpdate()
                           QStringLiteral("Processing Request Attendees Started"),
                           QStringLiteral("Processing Request Attendees Finished"), QString(),
                           QStringLiteral("RequestID"), RequestMap);
+    if (!stopped() && m_logEntriesLeft)
+        carryWaitingLogEntries();
     if (stopped())
         return;
     reached(QStringLiteral("Tables Transferred"));
@@ -594,11 +618,24 @@ void DatabaseUpdate::moveWaitingLogEntries()
     if (entries == 0)
         return;
     m_log.event(QStringLiteral("Moving Waiting Log Entries Started"));
-    if (const Outcome moved = ActionLog::moveWaiting(*m_lock, dataFile(m_fsDir, QStringLiteral("DKRLOG.MDB"))); !moved)
-        fail(QStringLiteral("%1 action-log entries waiting in DKR.MDB were not moved to DKRLOG.MDB: %2")
+    if (const Outcome moved = ActionLog::moveWaiting(*m_lock, dataFile(m_fsDir, QStringLiteral("DKRLOG.MDB"))); !moved) {
+        m_logEntriesLeft = true;
+        fail(QStringLiteral("%1 action-log entries waiting in DKR.MDB were not moved to DKRLOG.MDB, "
+                            "so they wait in the new DKR.MDB: %2")
                  .arg(entries)
                  .arg(moved.reason()));
+    }
     m_log.event(QStringLiteral("Moving Waiting Log Entries Finished"));
+}
+
+void DatabaseUpdate::carryWaitingLogEntries()
+{
+    // A template made before the action log's queue gets it, as the engine would give it.
+    if (const Outcome made = m_new->execScript(Schema::logPendingScript()); !made) {
+        failDb(made);
+        return;
+    }
+    transferPlain(QStringLiteral("LogPending"), UpdateProgress::FullWidth);
 }
 
 Outcome DatabaseUpdate::settleSideFiles(const QString &path)

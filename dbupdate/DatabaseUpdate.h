@@ -30,7 +30,9 @@ class UpdateProgress;
 // the reservation a request would move), its automatic notes and the saved queries of its
 // own are carried over too: an update must not lose a site's data or configuration. The
 // action-log entries waiting in the old DKR.MDB (table LogPending) are moved into DKRLOG.MDB
-// before anything else changes; the new database has the table, empty.
+// before anything else changes; the new database has the table, empty. When they cannot be
+// moved (no log, or one that cannot be written), they wait in the new database instead, as
+// they were, for the next writer of the log.
 // Without a DKR.MDB (a first installation) DKRBASE.MDB simply becomes DKR.MDB.
 //
 // Every failure of a row or field is counted, written to dbmigrate.LOG and the run goes on.
@@ -169,8 +171,13 @@ private:
     bool lockOldDatabase();
     // Moves the action-log entries still waiting in the old DKR.MDB into DKRLOG.MDB: they name
     // the reservations by their old numbers, as the rest of the log does, and the new database
-    // starts with none waiting. One that cannot be moved is a failure of the run, which goes on.
+    // starts with none waiting. Entries that cannot be moved are a failure of the run, which goes
+    // on, and they are carried into the new database (carryWaitingLogEntries).
     void moveWaitingLogEntries();
+    // Copies the entries left waiting into the new database's LogPending as they are: the
+    // reservation numbers they were written with, like the log's own entries, and their own
+    // numbers and marks, which tell a mover what the log holds already.
+    void carryWaitingLogEntries();
     bool prepareTemplateCopy();
     void removeTemplateCopy();
     // Folds a write-ahead log with content into the file; Failed with why it could not.
@@ -267,9 +274,10 @@ private:
     bool m_restored = false;
     bool m_firstInstallation = false;
     bool m_cancelled = false;
-    bool m_markerWritten = false; // this run wrote the update marker and has not removed it
-    bool m_recovery = false;      // this run undoes an interrupted one
-    QString m_recovered;          // what the recovery did, for the final message
+    bool m_markerWritten = false;  // this run wrote the update marker and has not removed it
+    bool m_recovery = false;       // this run undoes an interrupted one
+    bool m_logEntriesLeft = false; // entries of LogPending could not be moved into DKRLOG.MDB
+    QString m_recovered;           // what the recovery did, for the final message
     std::function<void(const QString &)> m_stepHook;
 
     std::unique_ptr<Database> m_lock; // the old DKR.MDB, held exclusively while it is renamed

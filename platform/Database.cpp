@@ -1,6 +1,7 @@
 #include "Database.h"
 
 #include "DatabaseRepair.h"
+#include "DatabaseSideFiles.h"
 #include "FileLock.h"
 #include "PreparedStatement.h"
 #include "SqlText.h"
@@ -262,17 +263,27 @@ std::unique_ptr<Database> Database::open(const QString &path, DbError *error, Jo
     DbError local;
     DbError &err = error ? *error : local;
     err = {};
-    const QFileInfo info(path);
-    if (!info.exists()) {
+    const QString file = absolutePath(path);
+    // Judged by what the open finds, never by a look before it: a FIFO at the name is refused
+    // at once instead of blocking the program.
+    auto lock = std::make_unique<FileLock>(file);
+    switch (lock->found()) {
+    case FileLock::Found::Missing:
         err = {DbError::NotFound, QStringLiteral("Could not find file '%1'.").arg(path), {}};
         return nullptr;
-    }
-    if (info.isDir()) {
+    case FileLock::Found::Folder:
         err = {DbError::Generic, QStringLiteral("'%1' is a folder, not a database file.").arg(path), {}};
         return nullptr;
+    case FileLock::Found::NotPlain:
+        err = {DbError::Generic, SqliteConnection::notPlainText(path), {}};
+        return nullptr;
+    case FileLock::Found::Plain:
+    case FileLock::Found::Unreadable: // SQLite tells why
+        break;
     }
     std::unique_ptr<Database> db(new Database);
-    if (!db->openConnection(absolutePath(path), journal, &err))
+    db->m_lock = std::move(lock);
+    if (!db->openConnection(file, journal, &err))
         return nullptr;
     return db;
 }
@@ -333,7 +344,7 @@ bool Database::openConnection(const QString &path, Journal journal, DbError *err
     // An open reports only these kinds; the text keeps SQLite's own words.
     auto failed = [&](int code, const QString &text) {
         const bool kept = code == DbError::NotFound || code == DbError::Damaged || code == DbError::Busy;
-        *error = {kept ? code : int(DbError::Generic), text, {}};
+        *error = {kept ? code : int(DbError::Generic), SqliteConnection::explainRefusal(code, text), {}};
         if (code == DbError::Damaged)
             error->text = QStringLiteral("'%1' is not a database or is damaged: %2").arg(path, text);
         return false;
@@ -341,7 +352,10 @@ bool Database::openConnection(const QString &path, Journal journal, DbError *err
 
     m_path = path;
     m_journal = journal;
-    m_lock = std::make_unique<FileLock>(path);
+    if (!m_lock)
+        m_lock = std::make_unique<FileLock>(path);
+    // Side files left unwritable by a read-only spell are mended before SQLite opens them.
+    DatabaseSideFiles::mend(path, m_lock->isOnlyUserHere());
     m_connection = std::make_unique<SqliteConnection>(path, QStringLiteral("rw"), BusyTimeoutMs);
     m_connectionName = m_connection->name();
     m_db = m_connection->database();
@@ -380,12 +394,15 @@ bool Database::openConnection(const QString &path, Journal journal, DbError *err
 
 void Database::reopenIfNowWritable()
 {
-    // SQLite opens a file it may not write read-only and keeps it so. Once the file may be
-    // written (its permissions mended, the user chose Retry), the write about to run gets a
-    // connection opened afresh, which can write; only between transactions, where nothing is
-    // open to lose. (A connection that is still read-only afterwards fails the write as before.)
+    // SQLite opens a file it may not write read-only and keeps it so; side files made during
+    // a read-only spell make a connection read-only too, though the file is not (its last write
+    // was refused so). Once the file may be written (its permissions mended, the user chose
+    // Retry), the write about to run gets a connection opened afresh, after the side files are
+    // mended, which can write; only between transactions, where nothing is open to lose. (A
+    // connection that is still read-only afterwards fails the write as before.) The last error
+    // is cleared when the connection was opened afresh.
     sqlite3 *handle = m_depth == 0 ? sqliteHandle() : nullptr;
-    if (!handle || sqlite3_db_readonly(handle, "main") != 1)
+    if (!handle || (sqlite3_db_readonly(handle, "main") != 1 && m_lastError.code != ErrorNumber::ReadOnly))
         return;
     if (::access(QFile::encodeName(m_path).constData(), W_OK) != 0)
         return;
@@ -395,6 +412,8 @@ void Database::reopenIfNowWritable()
     DbError error;
     if (!openConnection(m_path, m_journal, &error))
         m_lastError = error; // the write that follows fails on the closed database, and says so
+    else
+        m_lastError = {};
 }
 
 bool Database::switchJournal(const QString &pragma, DbRows *rows)
@@ -424,7 +443,7 @@ void Database::setBusyTimeout(int ms)
 
 void Database::setError(int code, const QString &text, const QString &sql)
 {
-    m_lastError = {code, text, sql.isEmpty() ? QString() : SqlText::excerpt(sql)};
+    m_lastError = {code, SqliteConnection::explainRefusal(code, text), sql.isEmpty() ? QString() : SqlText::excerpt(sql)};
 }
 
 Database::Statement *Database::statement(const QString &sql)
@@ -665,15 +684,23 @@ Result<DbChange> Database::execute(const QString &sql, const QVariantMap &params
 {
     reopenIfNowWritable();
     DbChange change;
-    if (!run(sql, params, nullptr, &change.affected, &change.lastId))
+    bool done = run(sql, params, nullptr, &change.affected, &change.lastId);
+    // Refused as read-only by a connection that could not know the file is writable again.
+    if (!done && m_depth == 0 && m_lastError.code == ErrorNumber::ReadOnly) {
+        reopenIfNowWritable();
+        done = !m_lastError && run(sql, params, nullptr, &change.affected, &change.lastId);
+    }
+    if (!done)
         return DbFailure(m_lastError);
     return change;
 }
 
 Outcome Database::execScript(const QString &script)
 {
+    reopenIfNowWritable();
     m_lastError = {};
     const QStringList statements = SqlText::splitScript(script);
+    bool reopened = false;
     for (int i = 0; i < statements.size(); ++i) {
         QSqlQuery q(m_db);
         q.setForwardOnly(true);
@@ -682,6 +709,17 @@ Outcome Database::execScript(const QString &script)
             setError(dbCode(SqliteConnection::resultCode(e)),
                      QStringLiteral("Statement %1 of the script failed: %2").arg(i + 1).arg(SqliteConnection::message(e)),
                      statements.at(i));
+            q = QSqlQuery(); // let go of the connection before it may be opened afresh
+            // Refused as read-only by a connection that could not know the file is writable
+            // again: once more from this statement on a connection opened afresh.
+            if (!reopened && m_depth == 0 && m_lastError.code == ErrorNumber::ReadOnly) {
+                reopened = true;
+                reopenIfNowWritable();
+                if (!m_lastError) {
+                    --i;
+                    continue;
+                }
+            }
             return DbFailure(m_lastError);
         }
         q.finish();
@@ -829,7 +867,14 @@ Result<DbRows> SavedQuery::open()
 Result<int> SavedQuery::execute()
 {
     int affected = 0;
-    if (!m_db.run(m_sql, m_params, nullptr, &affected, nullptr))
+    m_db.reopenIfNowWritable();
+    bool done = m_db.run(m_sql, m_params, nullptr, &affected, nullptr);
+    // As Database::execute: refused by a connection that could not know the file is writable.
+    if (!done && m_db.m_depth == 0 && m_db.m_lastError.code == ErrorNumber::ReadOnly) {
+        m_db.reopenIfNowWritable();
+        done = !m_db.m_lastError && m_db.run(m_sql, m_params, nullptr, &affected, nullptr);
+    }
+    if (!done)
         return failure();
     return affected;
 }
@@ -861,7 +906,13 @@ Outcome Database::begin()
     // writers queue up instead of failing halfway when a read lock cannot be upgraded.
     static const QString beginImmediate = QStringLiteral("BEGIN IMMEDIATE");
     reopenIfNowWritable();
-    if (!runPlain(m_depth == 0 ? beginImmediate : QStringLiteral("SAVEPOINT sp%1").arg(m_depth)))
+    bool begun = runPlain(m_depth == 0 ? beginImmediate : QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
+    // Refused as read-only by a connection that could not know the file is writable again.
+    if (!begun && m_depth == 0 && m_lastError.code == ErrorNumber::ReadOnly) {
+        reopenIfNowWritable();
+        begun = !m_lastError && runPlain(beginImmediate);
+    }
+    if (!begun)
         return DbFailure(m_lastError);
     ++m_depth;
     return Outcome::done();

@@ -2,8 +2,11 @@
 
 #include <QFile>
 #include <QHash>
+#include <QList>
 #include <QMutex>
 #include <QMutexLocker>
+
+#include <cerrno>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,6 +30,10 @@ struct Entry
 {
     int fd = -1;
     int users = 0;
+    // Descriptors of the file opened while it was already in use here (a name that changed
+    // its file between the look-up and the open): closing one would drop the locks of the
+    // connections still using the file, so they go with the last user.
+    QList<int> spare;
 };
 
 using Key = QPair<quint64, quint64>;
@@ -72,12 +79,25 @@ bool rangeLocked(int fd, off_t start, off_t length)
     return fl.l_type != F_UNLCK;
 }
 
+// Opens without waiting: a FIFO at the name must not block whoever asks.
+int openWithoutWaiting(const QString &path, struct stat *st)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0 && ::fstat(fd, st) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 bool fileRangeLocked(const QString &path, off_t start, off_t length)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    struct stat st;
+    const int fd = openWithoutWaiting(path, &st);
     if (fd < 0)
         return false;
-    const bool locked = rangeLocked(fd, start, length);
+    // Only a plain file holds locks of a database connection.
+    const bool locked = S_ISREG(st.st_mode) && rangeLocked(fd, start, length);
     // Safe to close: the caller made sure that no connection of this process uses the file.
     ::close(fd);
     return locked;
@@ -88,19 +108,54 @@ bool fileRangeLocked(const QString &path, off_t start, off_t length)
 FileLock::FileLock(const QString &path)
 {
     Key key;
-    if (!keyOf(path, &key))
+    if (keyOf(path, &key)) {
+        QMutexLocker locker(&registryMutex());
+        auto it = registry().find(key);
+        // In use here already, so a plain file: it is counted, and no descriptor is opened,
+        // whose closing would drop the locks of the connections using it.
+        if (it != registry().end() && it->users > 0) {
+            ++it->users;
+            m_device = key.first;
+            m_inode = key.second;
+            m_registered = true;
+            m_found = Found::Plain;
+            return;
+        }
+    }
+    struct stat st;
+    const int fd = openWithoutWaiting(path, &st);
+    if (fd < 0) {
+        m_error = errno;
+        m_found = m_error == ENOENT || m_error == ENOTDIR ? Found::Missing : Found::Unreadable;
+        // Still counted for this process, so that it knows the file is in use; other
+        // processes cannot see us.
+        if (m_found == Found::Unreadable && keyOf(path, &key)) {
+            QMutexLocker locker(&registryMutex());
+            ++registry()[key].users;
+            m_device = key.first;
+            m_inode = key.second;
+            m_registered = true;
+        }
         return;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        m_found = S_ISDIR(st.st_mode) ? Found::Folder : Found::NotPlain;
+        ::close(fd); // no connection locks what is not a plain file
+        return;
+    }
+    m_found = Found::Plain;
+    key = Key(quint64(st.st_dev), quint64(st.st_ino));
     m_device = key.first;
     m_inode = key.second;
     m_registered = true;
 
     QMutexLocker locker(&registryMutex());
     Entry &entry = registry()[key];
-    if (entry.users++ > 0)
+    if (entry.users++ > 0) {
+        entry.spare.append(fd);
         return;
-    entry.fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (entry.fd < 0)
-        return; // still counted for this process; other processes cannot see us
+    }
+    entry.fd = fd;
 #ifdef F_OFD_SETLK
     struct flock fl = {};
     fl.l_type = F_RDLCK;
@@ -125,7 +180,18 @@ FileLock::~FileLock()
         return;
     if (it->fd >= 0)
         ::close(it->fd); // releases the mark; no connection of ours uses the file any more
+    for (const int fd : std::as_const(it->spare))
+        ::close(fd);
     registry().erase(it);
+}
+
+bool FileLock::isOnlyUserHere() const
+{
+    if (!m_registered)
+        return false;
+    QMutexLocker locker(&registryMutex());
+    const auto it = registry().constFind(Key(m_device, m_inode));
+    return it != registry().constEnd() && it->users == 1;
 }
 
 bool FileLock::isHeld(const QString &path)

@@ -14,9 +14,21 @@
 // descriptor of the file, which would silently drop the locks of SQLite connections that
 // are still open. So one descriptor per file is kept, and closed only when the last user
 // in this process is gone.
+//
+// The file is opened without waiting and judged by what was opened (found()): a FIFO planted
+// at a database's name would otherwise block the program for good.
 class FileLock
 {
 public:
+    // What the open found at the path.
+    enum class Found {
+        Plain,
+        Missing,
+        Folder,
+        NotPlain,   // a FIFO, a socket, a device: never a database
+        Unreadable, // it could not be opened (error() says why); SQLite will tell the same
+    };
+
     explicit FileLock(const QString &path);
     ~FileLock();
     FileLock(const FileLock &) = delete;
@@ -27,8 +39,18 @@ public:
     // lock bytes, or the shared-memory file's locks of a WAL connection).
     static bool isHeld(const QString &path);
 
+    Found found() const { return m_found; }
+    // The system's error number of an open that failed (Missing, Unreadable); 0 otherwise.
+    int error() const { return m_error; }
+    // True when no other FileLock of this process is on the file: then no connection of this
+    // process uses it, and a descriptor of the file may be opened and closed without dropping
+    // any of their locks.
+    bool isOnlyUserHere() const;
+
 private:
     quint64 m_device = 0;
     quint64 m_inode = 0;
     bool m_registered = false;
+    Found m_found = Found::Missing;
+    int m_error = 0;
 };

@@ -1026,7 +1026,9 @@ QString IniFile::findFile(const QString &dir, const QString &name)
     // "sub/x.ini" is matched in its own folder.
     const QFileInfo wanted(path);
     const QString prefix = path.left(path.size() - wanted.fileName().size());
-    const QStringList entries = wanted.dir().entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    // Whatever kind of file has the name (a FIFO too): the one who opens it judges it.
+    const QStringList entries =
+        wanted.dir().entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     for (const QString &entry : entries) {
         if (sameName(entry, wanted.fileName()))
             return prefix + entry;

@@ -1,6 +1,7 @@
 #include "PreparedStatement.h"
 
 #include "SqlText.h"
+#include "SqliteConnection.h"
 
 #include <QHash>
 #include <QSqlField>
@@ -217,6 +218,7 @@ void PreparedStatement::setName(const QString &name)
 // The failure of this run, also as the database's last error.
 void PreparedStatement::report(DbError error)
 {
+    error.text = SqliteConnection::explainRefusal(error.code, error.text);
     if (m_kept && !m_kept->name.isEmpty())
         error.text = QStringLiteral("Query '%1': %2").arg(m_kept->name, error.text);
     m_error = std::move(error);

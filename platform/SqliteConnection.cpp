@@ -1,9 +1,21 @@
 #include "SqliteConnection.h"
 
 #include <QAtomicInteger>
+#include <QFile>
 #include <QUrl>
 
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <mutex>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
+
+constexpr int SqliteCantOpen = SQLITE_CANTOPEN;
 
 QString uniqueName()
 {
@@ -11,11 +23,67 @@ QString uniqueName()
     return QStringLiteral("deskora-sqlite-%1").arg(++counter);
 }
 
+// The open(2) of SQLite's unix file layer as it was before ours took its place.
+using OpenCall = int (*)(const char *, int, int);
+OpenCall systemOpen = nullptr;
+// The file the last refusal on this thread was about, until a failure takes it.
+thread_local QByteArray refusedFile;
+
+// SQLite's open: without waiting, so that a FIFO neither blocks the open nor (opened for
+// reading and writing) every read after it; then judged by what was opened, never by a look
+// at the name before, which another program could change in between. Folders (for a sync of
+// a new journal's folder) and devices (the random source) are SQLite's own and pass.
+int openPlainOnly(const char *path, int flags, int mode)
+{
+    const int fd = systemOpen(path, flags | O_NONBLOCK, mode);
+    if (fd < 0)
+        return fd;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode) || S_ISCHR(st.st_mode))) {
+        ::close(fd);
+        refusedFile = path;
+        errno = ENXIO;
+        return -1;
+    }
+    if (!(flags & O_NONBLOCK))
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
 } // namespace
+
+void SqliteConnection::refuseFilesThatAreNotPlain()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Every unix file layer of SQLite (the default and its variants) shares this call.
+        sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr);
+        if (!vfs || vfs->iVersion < 3 || !vfs->xGetSystemCall || !vfs->xSetSystemCall)
+            return;
+        systemOpen = reinterpret_cast<OpenCall>(vfs->xGetSystemCall(vfs, "open"));
+        if (systemOpen)
+            vfs->xSetSystemCall(vfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(&openPlainOnly));
+    });
+}
+
+QString SqliteConnection::notPlainText(const QString &path)
+{
+    return QStringLiteral("Could not open '%1': it is not a plain file.").arg(path);
+}
+
+QString SqliteConnection::explainRefusal(int code, const QString &text)
+{
+    if ((code & 0xff) != SqliteCantOpen || refusedFile.isEmpty())
+        return text;
+    const QString path = QFile::decodeName(refusedFile);
+    refusedFile.clear();
+    return notPlainText(path);
+}
 
 SqliteConnection::SqliteConnection(const QString &path, const QString &mode, int busyTimeoutMs)
     : m_name(uniqueName())
 {
+    refuseFilesThatAreNotPlain();
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     m_db.setDatabaseName(uri(path, mode));
     m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));

@@ -9,6 +9,12 @@
 // The file is opened through a "file:" URI so that SQLite's own open mode applies:
 // "rw" never creates a missing file, "rwc" may. Destruction closes the connection and
 // removes its name; copies of database() must be released before that.
+//
+// Every file SQLite opens in this process (a database, its journal, write-ahead log and
+// shared memory) is opened without waiting and refused unless it is a plain file: a FIFO
+// that a member of the site planted at such a name would otherwise block the program for
+// good. The statement that needed the file fails with SQLITE_CANTOPEN; explainRefusal()
+// names the file.
 class SqliteConnection
 {
 public:
@@ -28,6 +34,15 @@ public:
     static QString message(const QSqlError &error);
     // The percent-encoded "file:" URI of a path with the given SQLite open mode.
     static QString uri(const QString &path, const QString &mode);
+    // Makes SQLite refuse files that are not plain (see above); done by the first connection,
+    // and by whoever uses SQLite before one is made.
+    static void refuseFilesThatAreNotPlain();
+    // For a failure with SQLite's result code `code`: when this thread's last refusal of a file
+    // that is not plain caused it, the text that names that file (and the refusal is forgotten);
+    // else `text` unchanged.
+    static QString explainRefusal(int code, const QString &text);
+    // What a file that is not plain is told by.
+    static QString notPlainText(const QString &path);
 
 private:
     QString m_name;

@@ -1,7 +1,9 @@
+#include "ActionLog.h"
 #include "ChildProcess.h"
 #include "Clock.h"
 #include "DatabaseUpdate.h"
 #include "ScriptedPrompt.h"
+#include "SiteUserProgram.h"
 #include "SqliteConnection.h"
 #include "TestFixture.h"
 #include "UpdateFixture.h"
@@ -14,6 +16,7 @@
 #include <functional>
 #include <QTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,6 +49,12 @@ public:
     std::function<void(const QString &)> onStep; // lets a test break something mid-run
 };
 
+QString readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
 QString col(Database &db, const QString &sql, const QVariantMap &params = {})
 {
     const DbRows rows = db.query(sql, params).valueOr({});
@@ -70,6 +79,8 @@ private slots:
 
     void updateRenumbersAndTranslates();
     void waitingLogEntriesGoToTheLogFirst();
+    void waitingLogEntriesStayWaitingWithoutAWritableLog_data();
+    void waitingLogEntriesStayWaitingWithoutAWritableLog();
     void updateKeepsTemplateRowsAndMergesAssets();
     void updateSkipsDroppedFieldAndMissingTable();
     void updateLogAndProgress();
@@ -82,6 +93,8 @@ private slots:
     void refusesBadInput_data();
     void refusesBadInput();
     void refusesDatabaseOpenElsewhere();
+    void pipeAtADatabaseNameIsToldAtOnce_data();
+    void pipeAtADatabaseNameIsToldAtOnce();
     void refusesReadOnlyDirectory();
     void refusesMissingDirectory();
     void plantedAtTemplateCopyNamesIsLeftAlone_data();
@@ -235,6 +248,89 @@ void tst_DbUpdate::waitingLogEntriesGoToTheLogFirst()
     auto kept = open(file(QStringLiteral("DKR.BAK")));
     QVERIFY(kept);
     QCOMPARE(col(*kept, QStringLiteral("SELECT COUNT(*) FROM LogPending")), QStringLiteral("0"));
+}
+
+void tst_DbUpdate::waitingLogEntriesStayWaitingWithoutAWritableLog_data()
+{
+    QTest::addColumn<QString>("log");
+    QTest::newRow("no log") << "missing";
+    QTest::newRow("a log that may not be written") << "read-only";
+    QTest::newRow("a pipe at the log's name") << "pipe";
+}
+
+// Entries that cannot reach DKRLOG.MDB wait in the new DKR.MDB as they waited in the old one:
+// under the reservation numbers they were written with, which the rest of the log uses, in
+// their order, and with what tells a mover which of them the log holds already. Once the log
+// is mended the next mover writes each of them once.
+void tst_DbUpdate::waitingLogEntriesStayWaitingWithoutAWritableLog()
+{
+    QFETCH(QString, log);
+    QVERIFY(makeTemplate(dir()));
+    QVERIFY(makeOldDatabase(dir()));
+    const QString logFile = file(QStringLiteral("DKRLOG.MDB"));
+    if (log == QLatin1String("read-only")) {
+        QVERIFY(Schema::createDatabase(logFile, Schema::Kind::Log));
+        QVERIFY(QFile::setPermissions(logFile, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        if (const int fd = ::open(QFile::encodeName(logFile).constData(), O_RDWR); fd >= 0) {
+            ::close(fd);
+            RERUN_WITHOUT_OVERRIDES(); // root writes into it
+        }
+    } else if (log == QLatin1String("pipe")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(logFile).constData(), 0444), 0);
+    }
+    {
+        auto old = open(file(QStringLiteral("DKR.MDB")));
+        QVERIFY(old);
+        // Entry 7 was moved by a mover killed before it removed it: only the log would know.
+        QVERIFY(run(*old, {QStringLiteral("INSERT INTO LogPending (PendingID, Nonce, \"Date\", \"User\", Change, Comment, ID, "
+                                          "Asset) VALUES (7, 11, '2026-02-01 10:00:00', 'Ann', 'Add', '<none>', 57, 5)"),
+                           QStringLiteral("INSERT INTO LogPending (PendingID, Nonce, \"Date\", \"User\", Change, Comment, ID, "
+                                          "Asset) VALUES (9, 12, '2026-02-01 10:05:00', 'Bob', 'Moved', '<none>', 57, 6)"),
+                           QStringLiteral("INSERT INTO LogPending (PendingID, Nonce, GivenUp, \"Date\", \"User\", Change, "
+                                          "Comment, ID, Asset) VALUES (10, 13, 1, '2026-02-01 10:06:00', 'Cy', 'Changed', "
+                                          "'<none>', 58, 6)")}));
+    }
+    ScriptedPrompt prompt;
+    prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Data Update Complete, "));
+    const DatabaseUpdate::UpdateReport report = update(prompt);
+    QCOMPARE(report.end, DatabaseUpdate::UpdateEnd::Complete);
+    const QString updateLog = readAll(file(QStringLiteral("dbmigrate.LOG")));
+    QVERIFY2(updateLog.contains(QStringLiteral("3 action-log entries waiting in DKR.MDB were not moved to DKRLOG.MDB, "
+                                               "so they wait in the new DKR.MDB")),
+             qPrintable(updateLog));
+    if (log == QLatin1String("pipe"))
+        QVERIFY2(updateLog.contains(QStringLiteral("not a plain file")), qPrintable(updateLog));
+
+    const QString waiting = QStringLiteral("SELECT group_concat(PendingID || ' ' || Nonce || ' ' || GivenUp || ' ' || ID || ' ' "
+                                           "|| Change || ' ' || \"User\", ',') FROM (SELECT * FROM LogPending ORDER BY PendingID)");
+    {
+        auto db = open(file(QStringLiteral("DKR.MDB")));
+        QVERIFY(db);
+        QCOMPARE(col(*db, waiting), QStringLiteral("7 11 0 57 Add Ann,9 12 0 57 Moved Bob,10 13 1 58 Changed Cy"));
+    }
+
+    // The log mended, holding entry 7 already: the next mover writes the others that were not
+    // given up, once, and the new database waits for nothing.
+    QFile::remove(logFile);
+    QVERIFY(Schema::createDatabase(logFile, Schema::Kind::Log));
+    {
+        auto mended = open(logFile);
+        QVERIFY(mended);
+        QVERIFY(run(*mended, {Schema::logMovedScript(),
+                              QStringLiteral("INSERT INTO Log (\"Date\", \"User\", Change, Comment, ID, Asset) "
+                                             "VALUES ('2026-02-01 10:00:00', 'Ann', 'Add', '<none>', 57, 5)"),
+                              QStringLiteral("INSERT INTO LogMoved (Slot, PendingID, Nonce) VALUES (1, 7, 11)")}));
+    }
+    auto db = open(file(QStringLiteral("DKR.MDB")));
+    QVERIFY(db);
+    const Outcome moved = ActionLog::moveWaiting(*db, logFile);
+    QVERIFY2(moved, qPrintable(moved.reason()));
+    QCOMPARE(col(*db, QStringLiteral("SELECT COUNT(*) FROM LogPending")), QStringLiteral("0"));
+    auto mended = open(logFile);
+    QVERIFY(mended);
+    QCOMPARE(col(*mended, QStringLiteral("SELECT group_concat(Change || ' ' || ID || ' ' || \"User\", ',') FROM "
+                                         "(SELECT * FROM Log ORDER BY ChangeID)")),
+             QStringLiteral("Add 57 Ann,Moved 57 Bob"));
 }
 
 void tst_DbUpdate::updateRenumbersAndTranslates()
@@ -521,6 +617,46 @@ void tst_DbUpdate::firstInstallationWithoutTemplate()
     QVERIFY(prompt.records().first().text.contains(QStringLiteral("1 Exceptions Encountered")));
     QVERIFY(prompt.records().first().text.contains(QStringLiteral("Nothing was changed.")));
     QCOMPARE(QDir(dir()).entryList(QDir::Files | QDir::Hidden), QStringList{"dbmigrate.LOG"});
+}
+
+void tst_DbUpdate::pipeAtADatabaseNameIsToldAtOnce_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("complete");
+    QTest::addColumn<QString>("expect");
+    // A search for DKR.MDB finds no ordinary file: a first installation, whose template takes
+    // the name.
+    QTest::newRow("DKR.MDB") << "DKR.MDB" << true << "Data Update Complete, 0 Exceptions";
+    QTest::newRow("DKRBASE.MDB") << "DKRBASE.MDB" << false << "DKRBASE.MDB was not found";
+    QTest::newRow("DKR.MDB's write-ahead log") << "DKR.MDB-wal" << false << "-wal': it is not a plain file";
+    QTest::newRow("DKR.MDB's journal") << "DKR.MDB-journal" << false << "-journal': it is not a plain file";
+}
+
+// A member of the site's group planted a FIFO at the name of a database or of its side file:
+// the update is told at once, and a stopped one changes nothing. Run in a process of its own,
+// which is ended when it does not answer at once (a bound, not a timing: a hang fails here,
+// before the test's time-out).
+void tst_DbUpdate::pipeAtADatabaseNameIsToldAtOnce()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, complete);
+    QFETCH(QString, expect);
+    QVERIFY(makeTemplate(dir()));
+    QVERIFY(makeOldDatabase(dir()));
+    QFile::remove(file(name));
+    QCOMPARE(::mkfifo(QFile::encodeName(file(name)).constData(), 0644), 0);
+    const auto before = snapshot(dir(), {QStringLiteral("dbmigrate.LOG")});
+    SiteUserProgram program(::geteuid(), ::getegid(), [this](const QByteArray &) -> QByteArray {
+        ScriptedPrompt prompt;
+        prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Data Update "));
+        const DatabaseUpdate::UpdateReport report = update(prompt);
+        return (report.end == DatabaseUpdate::UpdateEnd::Stopped ? "stopped: " : "ended: ")
+               + (prompt.records().isEmpty() ? QByteArray() : prompt.records().first().text.toUtf8());
+    });
+    const QByteArray answer = program.ask("update", 5000);
+    QVERIFY2(answer.startsWith(complete ? "ended: " : "stopped: ") && answer.contains(expect.toUtf8()), answer.constData());
+    if (!complete)
+        QCOMPARE(snapshot(dir(), {QStringLiteral("dbmigrate.LOG")}), before);
 }
 
 void tst_DbUpdate::refusesBadInput_data()

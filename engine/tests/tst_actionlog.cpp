@@ -5,12 +5,57 @@
 #include "AppControl.h"
 #include "Reservation.h"
 #include "ReservationSite.h"
+#include "Schema.h"
 #include "ScriptedPrompt.h"
+#include "SiteUserProgram.h"
 
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <map>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The users of a site that share its data folder through their group.
+constexpr uid_t SiteOwner = 53101;
+constexpr gid_t SiteGroup = 53100;
+
+// A program of one user of the site with its own connection to DKR.MDB and its own action
+// log: "stage <ID>" stores an entry for reservation ID, "move" moves what waits into the log;
+// each answered "ok" or why it failed.
+SiteUserProgram::Serve logDesk(const QString &mainPath, const QString &logPath)
+{
+    auto main = std::make_shared<std::unique_ptr<Database>>();
+    auto log = std::make_shared<ActionLog>([](const QString &text) { return text; });
+    log->setPath(logPath);
+    return [main, log, mainPath](const QByteArray &command) -> QByteArray {
+        Outcome done = Outcome::done();
+        if (!*main) {
+            Result<std::unique_ptr<Database>> opened = Database::open(mainPath);
+            if (!opened)
+                return opened.reason().toUtf8();
+            *main = opened.take();
+        }
+        if (command.startsWith("stage ")) {
+            const Result<DbChange> staged = (*main)->execute(
+                QStringLiteral("INSERT INTO LogPending (Nonce, \"Date\", \"User\", Change, Comment, ID, Asset) "
+                               "VALUES (:id, '2026-03-02 11:00:00', 'Desk', 'Add', '<none>', :id, 1)"),
+                {{QStringLiteral("id"), command.mid(6).toLongLong()}});
+            done = staged ? Outcome::done() : staged.outcome();
+        } else if (command == "move") {
+            done = log->move(**main, false);
+        }
+        return (done ? QStringLiteral("ok") : done.reason()).toUtf8();
+    };
+}
+
+} // namespace
 
 class tst_ActionLog : public QObject, protected ReservationFixture
 {
@@ -461,6 +506,131 @@ private slots:
                  QStringLiteral("dkrlog.mdb  appears to be corrupted, attempt to repair?"));
         QCOMPARE(prompt->records().first().icon, Prompt::Question);
         QVERIFY(AppControl::quitRequested());
+    }
+
+    void logThatIsNotAPlainFileIsToldAtOnce_data()
+    {
+        QTest::addColumn<bool>("attended");
+        QTest::newRow("a desk") << true;
+        QTest::newRow("an unattended program") << false;
+    }
+    // A member of the site planted a FIFO at DKRLOG.MDB's name. The booking is stored, and the
+    // log's open fails at once, naming the file, as any failure to open the log does: a desk's
+    // error box, whose Ignore ends the program; an unattended program's failure, its entry
+    // waiting. Run in a process of its own, which is ended when it does not answer at once.
+    void logThatIsNotAPlainFileIsToldAtOnce()
+    {
+        QFETCH(bool, attended);
+        site->setting("[Database]\r\nLogging=1\r\n");
+        QVERIFY(QFile::remove(logPath()));
+        const QByteArray fifo = QFile::encodeName(logPath());
+        QCOMPARE(::mkfifo(fifo.constData(), 0444), 0);
+        // This program again, in a process of its own that is ended when it does not answer at
+        // once: a bound, not a timing, so that a hang fails here before the test's time-out.
+        SiteUserProgram program(::geteuid(), ::getegid(), [this, attended](const QByteArray &) -> QByteArray {
+            QString told;
+            const auto tell = [&](const Reservation &r, int id) {
+                told += QStringLiteral("stored %1, waiting %2, ended %3: ")
+                            .arg(id > 0 && r.nReservation() == id)
+                            .arg(waiting())
+                            .arg(AppControl::quitRequested());
+            };
+            if (attended) {
+                prompt->expectMessage(Prompt::AnswerIgnore);
+                Reservation r(*site->db);
+                r.setLogName(QStringLiteral("Gil"));
+                tell(r, site->addMeeting(r));
+                for (const ScriptedPrompt::Record &record : prompt->records())
+                    told += record.text;
+            } else {
+                Reservation r(*site->db, UnattendedReservationRules);
+                r.setErrorSink(
+                    [&](const Reservation::Failure &f) { told += f.procedure + QStringLiteral(": ") + f.error.reason(); });
+                tell(r, site->addMeeting(r));
+            }
+            return told.toUtf8();
+        });
+        const QByteArray told = program.ask("add", 5000);
+        QVERIFY2(told.contains(fifo) && told.contains("not a plain file"), told.constData());
+        if (attended)
+            QVERIFY2(told.startsWith("stored 1, waiting ") && told.contains(", ended 1: "), told.constData());
+        else
+            QVERIFY2(told.startsWith("Log Write: ") && told.contains("stored 1, waiting 1, ended 0:"), told.constData());
+    }
+
+    void readOnlyLogHealsForEveryUser_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("the same program's next move")
+            << QStringList{"A stage 1", "A move refused", "writable", "A stage 2", "A move", "B stage 3", "B move"};
+        QTest::newRow("another user's next booking")
+            << QStringList{"A stage 1", "A move refused", "A quit", "writable", "B stage 2", "B move", "A stage 3", "A move"};
+    }
+    // DKRLOG.MDB (WAL, as on a local disk) is read-only for a while: a program that writes the
+    // log meanwhile leaves its entries waiting and side files of the log with its read-only
+    // mode. Once the log is writable again, the next move, of the same program or of another
+    // user's, writes every entry stored meanwhile, in order.
+    void readOnlyLogHealsForEveryUser()
+    {
+        QFETCH(QStringList, steps);
+        if (::geteuid() != 0)
+            QSKIP("only root can act as the site's users");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString folder = QDir(dir.path()).filePath(QStringLiteral("site"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString main = QDir(folder).filePath(QStringLiteral("DKR.MDB"));
+        const QString log = QDir(folder).filePath(QStringLiteral("DKRLOG.MDB"));
+        QVERIFY(Schema::createDatabase(main, Schema::Kind::Main));
+        QVERIFY(Schema::createDatabase(log, Schema::Kind::Log));
+        for (const QString &made : {main, log}) {
+            Result<std::unique_ptr<Database>> db = Database::open(made, Database::Journal::Wal);
+            QVERIFY(db);
+            if (made == main)
+                QVERIFY((*db)->execScript(Schema::logPendingScript()));
+        }
+        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        QCOMPARE(::chown(QFile::encodeName(folder).constData(), SiteOwner, SiteGroup), 0);
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 02770), 0);
+        for (const QString &made : {main, log}) {
+            QCOMPARE(::chown(QFile::encodeName(made).constData(), SiteOwner, SiteGroup), 0);
+            QCOMPARE(::chmod(QFile::encodeName(made).constData(), 0660), 0);
+        }
+        QCOMPARE(::chmod(QFile::encodeName(log).constData(), 0440), 0);
+
+        std::map<QChar, std::unique_ptr<SiteUserProgram>> desks;
+        QStringList staged;
+        for (const QString &step : std::as_const(steps)) {
+            if (step == QLatin1String("writable")) {
+                QCOMPARE(::chmod(QFile::encodeName(log).constData(), 0660), 0);
+                continue;
+            }
+            const QChar who = step.at(0);
+            std::unique_ptr<SiteUserProgram> &desk = desks[who];
+            if (step.endsWith(QLatin1String("quit"))) {
+                desk.reset();
+                continue;
+            }
+            if (!desk)
+                desk = std::make_unique<SiteUserProgram>(who == u'A' ? uid_t(53102) : uid_t(53103), SiteGroup,
+                                                         logDesk(main, log));
+            const bool refused = step.endsWith(QLatin1String(" refused"));
+            const QString command = refused ? step.mid(2).chopped(8) : step.mid(2);
+            const QByteArray answer = desk->ask(command.toUtf8());
+            if (refused)
+                QVERIFY2(answer.contains("readonly"), qPrintable(step + QStringLiteral(": ") + QString::fromUtf8(answer)));
+            else
+                QVERIFY2(answer == "ok", qPrintable(step + QStringLiteral(": ") + QString::fromUtf8(answer)));
+            if (command.startsWith(QLatin1String("stage ")))
+                staged.append(QStringLiteral("Add ") + command.mid(6));
+        }
+        desks.clear();
+        Result<std::unique_ptr<Database>> written = Database::open(log);
+        QVERIFY(written);
+        QStringList changes;
+        for (const DbRow &row : (*written)->query(QStringLiteral("SELECT * FROM Log ORDER BY ChangeID")).valueOr({}))
+            changes.append(row.text("Change") + QLatin1Char(' ') + row.text("ID"));
+        QCOMPARE(changes, staged);
     }
 
     void unattendedProgramSkipsAMissingLog()

@@ -1,20 +1,66 @@
 #include "ChildProcess.h"
 #include "Database.h"
+#include "SiteUserProgram.h"
 #include "SqlText.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTest>
 
+#include <map>
 #include <memory>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+namespace {
+
+// The users of a site that share its data folder through their group.
+constexpr uid_t SiteOwner = 53101;
+constexpr gid_t SiteGroup = 53100;
+
+// A program of one user of the site that opens, reads and writes the database as it is told:
+// "open", "look" (whether the file is in use), "read" (the rows of Items), "write" (a row
+// added in a transaction); each answered "ok", the count, or why it failed.
+SiteUserProgram::Serve desk(const QString &file, Database::Journal journal)
+{
+    auto db = std::make_shared<std::unique_ptr<Database>>();
+    return [db, file, journal](const QByteArray &command) -> QByteArray {
+        QString answer = QStringLiteral("ok");
+        if (command == "open") {
+            Result<std::unique_ptr<Database>> opened = Database::open(file, journal);
+            if (opened)
+                *db = opened.take();
+            else
+                answer = opened.reason();
+        } else if (command == "look") {
+            answer = Database::isOpenElsewhere(file) ? QStringLiteral("held") : QStringLiteral("free");
+        } else if (!*db) {
+            answer = QStringLiteral("not open");
+        } else if (command == "read") {
+            const Result<DbRows> rows = (*db)->query(QStringLiteral("SELECT count(*) FROM Items"));
+            answer = rows ? rows->first().value(0).toString() : rows.reason();
+        } else if (command == "write") {
+            Transaction tx(**db);
+            const Result<DbChange> inserted =
+                tx.isActive() ? (*db)->execute(QStringLiteral("INSERT INTO Items (Name) VALUES ('desk')"))
+                              : Result<DbChange>(tx.begun());
+            const Outcome committed = inserted ? tx.commit() : inserted.outcome();
+            if (!committed)
+                answer = committed.reason();
+        }
+        return answer.toUtf8();
+    };
+}
+
+} // namespace
 
 class tst_Database : public QObject
 {
@@ -61,6 +107,10 @@ private slots:
     void secondWriterWaitsForTheFirst();
     void failedCommitReportsAndGuardRollsBack();
     void readOnlyFileIsWrittenOnceItMayBe();
+    void readOnlySpellHealsForEveryUser_data();
+    void readOnlySpellHealsForEveryUser();
+    void fileThatIsNotPlainIsRefusedAtOnce_data();
+    void fileThatIsNotPlainIsRefusedAtOnce();
 
     void splitScript_data();
     void splitScript();
@@ -89,6 +139,10 @@ private:
                                         Database::Journal journal = Database::Journal::Auto);
     static qint64 count(Database &db, const QString &table = QStringLiteral("Items"));
     static bool writeFile(const QString &file, const QByteArray &content);
+    // The site's data folder, which the site's group may write (the folders on its way open to
+    // all), holding DKR.MDB with Items, the group's to read and write. As root the site's users
+    // are real users; otherwise they are all this user.
+    QString makeSite(Database::Journal journal);
     static QByteArray readFile(const QString &file);
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -134,6 +188,21 @@ QByteArray tst_Database::readFile(const QString &file)
 {
     QFile f(file);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString tst_Database::makeSite(Database::Journal journal)
+{
+    const QByteArray folder = QFile::encodeName(path(QStringLiteral("site")));
+    if (!QDir().mkpath(path(QStringLiteral("site"))) || !makeItems(QStringLiteral("site/DKR.MDB"), 3, journal))
+        return {};
+    const QByteArray file = folder + "/DKR.MDB";
+    if (::geteuid() == 0
+        && (::chmod(QFile::encodeName(m_dir->path()).constData(), 0755) != 0
+            || ::chown(folder.constData(), SiteOwner, SiteGroup) != 0 || ::chown(file.constData(), SiteOwner, SiteGroup) != 0))
+        return {};
+    if (::chmod(folder.constData(), 02770) != 0 || ::chmod(file.constData(), 0660) != 0)
+        return {};
+    return QFile::decodeName(file);
 }
 
 void tst_Database::init()
@@ -712,6 +781,126 @@ void tst_Database::readOnlyFileIsWrittenOnceItMayBe()
     Result<std::unique_ptr<Database>> other = Database::open(file);
     QVERIFY(other);
     QCOMPARE(count(**other), 5);
+}
+
+void tst_Database::readOnlySpellHealsForEveryUser_data()
+{
+    QTest::addColumn<bool>("wal");
+    QTest::addColumn<QStringList>("steps");
+    for (const bool wal : {true, false}) {
+        const QString journal = wal ? QStringLiteral("WAL") : QStringLiteral("rollback journal");
+        QTest::addRow("%s: the writer's Retry", qPrintable(journal))
+            << wal
+            << QStringList{"A open", "A read", "A write refused", "writable", "A write", "B open", "B write", "A write"};
+        QTest::addRow("%s: another user's next program", qPrintable(journal))
+            << wal << QStringList{"A open", "A read", "A quit", "writable", "B open", "B write", "A open", "A write"};
+        QTest::addRow("%s: the maker's next program", qPrintable(journal))
+            << wal << QStringList{"A open", "A read", "A quit", "writable", "A open", "A write", "B open", "B write"};
+        QTest::addRow("%s: another user's Retry", qPrintable(journal))
+            << wal
+            << QStringList{"A open", "A read", "A quit", "B open", "B read", "B write refused", "writable", "B write",
+                           "A open", "A write"};
+    }
+}
+
+// DKR.MDB is read-only for a while (a copy, a restore, a permission mended late). A program
+// that opens it meanwhile makes its side files with the file's read-only mode. Once the file
+// is writable again, the next write works: the same program's Retry and the next program of
+// any user of the site, whoever made the side files.
+void tst_Database::readOnlySpellHealsForEveryUser()
+{
+    QFETCH(bool, wal);
+    QFETCH(QStringList, steps);
+    if (::geteuid() != 0)
+        QSKIP("only root can act as the site's users");
+    const Database::Journal journal = wal ? Database::Journal::Wal : Database::Journal::Rollback;
+    const QString file = makeSite(journal);
+    QVERIFY(!file.isEmpty());
+    const QByteArray name = QFile::encodeName(file);
+    QCOMPARE(::chmod(name.constData(), 0440), 0);
+
+    std::map<QChar, std::unique_ptr<SiteUserProgram>> desks;
+    int written = 0;
+    for (const QString &step : std::as_const(steps)) {
+        if (step == QLatin1String("writable")) {
+            QCOMPARE(::chmod(name.constData(), 0660), 0);
+            continue;
+        }
+        const QChar who = step.at(0);
+        const QString what = step.mid(2);
+        std::unique_ptr<SiteUserProgram> &desk = desks[who];
+        if (what == QLatin1String("quit")) {
+            desk.reset();
+            continue;
+        }
+        if (!desk)
+            desk = std::make_unique<SiteUserProgram>(who == u'A' ? uid_t(53102) : uid_t(53103), SiteGroup,
+                                                     ::desk(file, journal));
+        const QByteArray answer = desk->ask(what == QLatin1String("write refused") ? "write" : what.toUtf8());
+        if (what == QLatin1String("write refused")) {
+            QVERIFY2(answer.contains("readonly"), qPrintable(step + QStringLiteral(": ") + QString::fromUtf8(answer)));
+        } else if (what == QLatin1String("read")) {
+            QCOMPARE(answer, QByteArray::number(3 + written));
+        } else {
+            QVERIFY2(answer == "ok", qPrintable(step + QStringLiteral(": ") + QString::fromUtf8(answer)));
+            written += what == QLatin1String("write") ? 1 : 0;
+        }
+    }
+    desks.clear();
+    Result<std::unique_ptr<Database>> db = Database::open(file);
+    QVERIFY(db);
+    QCOMPARE(count(**db), 3 + written);
+    // What is left beside the file gives the site what the file gives it.
+    struct stat info;
+    QCOMPARE(::stat(name.constData(), &info), 0);
+    for (const char *suffix : {"-wal", "-shm", "-journal"}) {
+        struct stat side;
+        if (::stat((name + suffix).constData(), &side) == 0)
+            QCOMPARE(side.st_mode & 0777, info.st_mode & 0777);
+    }
+}
+
+void tst_Database::fileThatIsNotPlainIsRefusedAtOnce_data()
+{
+    QTest::addColumn<QString>("planted");
+    QTest::addColumn<bool>("wal");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("write-ahead log") << "DKR.MDB-wal" << true << 0644;
+    QTest::newRow("shared memory") << "DKR.MDB-shm" << true << 0644;
+    QTest::newRow("shared memory open to all") << "DKR.MDB-shm" << true << 0666;
+    QTest::newRow("rollback journal") << "DKR.MDB-journal" << false << 0644;
+    QTest::newRow("the database file") << "DKR.MDB" << true << 0644;
+}
+
+// A member of the site's group plants a FIFO at the name of the database or of one of its side
+// files. Another user's program that opens the database, looks whether it is in use and writes
+// it, is told at once that the file is not a plain file, by its name, instead of waiting for a
+// writer of the pipe that never comes.
+void tst_Database::fileThatIsNotPlainIsRefusedAtOnce()
+{
+    QFETCH(QString, planted);
+    QFETCH(bool, wal);
+    QFETCH(int, mode);
+    const Database::Journal journal = wal ? Database::Journal::Wal : Database::Journal::Rollback;
+    const QString file = makeSite(journal);
+    QVERIFY(!file.isEmpty());
+    const QString fifo = QFileInfo(file).dir().filePath(planted);
+    const QByteArray fifoName = QFile::encodeName(fifo);
+    QFile::remove(fifo);
+    QCOMPARE(::mkfifo(fifoName.constData(), mode_t(mode)), 0);
+    QCOMPARE(::chmod(fifoName.constData(), mode_t(mode)), 0);
+    if (::geteuid() == 0)
+        QCOMPARE(::chown(fifoName.constData(), SiteOwner, SiteGroup), 0);
+
+    SiteUserProgram desk(::geteuid() == 0 ? uid_t(53102) : ::geteuid(), SiteGroup, ::desk(file, journal));
+    // Bounds, not timings: a program that hangs is ended there, before the test's own time-out.
+    constexpr int AtOnceMs = 5000;
+    const QByteArray looked = desk.ask("look", AtOnceMs);
+    QVERIFY2(looked == "free" || looked == "held", looked.constData());
+    QByteArray answer = desk.ask("open", AtOnceMs);
+    if (answer == "ok")
+        answer = desk.ask("write", AtOnceMs);
+    QVERIFY2(answer.contains(fifoName) && answer.contains("not a plain file"), answer.constData());
 }
 
 void tst_Database::failedCommitReportsAndGuardRollsBack()
