@@ -1,5 +1,6 @@
 #include "ReservationCommit.h"
 
+#include "AppControl.h"
 #include "Database.h"
 #include "DialogText.h"
 #include "ErrorBox.h"
@@ -173,6 +174,9 @@ ReservationCommit::Answer ReservationCommit::addReservation(const DialogValues &
         }
         // A failed add was told in its own error box (Ignore brings it here): nothing repeats
         // it, and the offer of a wait-list entry follows as for any add that was not made.
+        // After Abort there, nothing more is asked.
+        if (added.isFailed() && AppControl::quitRequested())
+            return Hide;
         if (!added.isFailed())
             reason = added.reason();
     }
