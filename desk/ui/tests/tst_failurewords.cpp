@@ -1,14 +1,19 @@
 // A failure of the database told through the layers that say what was being done: the
-// service report's dates (caretrack's reports write them first) and a report file's run.
+// service report's dates (caretrack's reports write them first), a report file's run and
+// the reservation confirmation.
 // Each keeps the database's number on its way, so the box the user sees words it as the
 // error box does (the disk is full, another program holds the database, the file is
 // read-only), never with SQLite's own words or a function's name; the statement goes to
 // standard error.
 
 #include "ChildProcess.h"
+#include "ConfirmationReport.h"
 #include "Database.h"
 #include "ErrorBox.h"
+#include "MailText.h"
+#include "ReferenceLists.h"
 #include "ReportControl.h"
+#include "ReportJob.h"
 #include "ReservationTextDates.h"
 #include "ScriptedPrompt.h"
 #include "Settings.h"
@@ -39,6 +44,7 @@ enum class Cause {
 enum class Wrapper {
     ServiceReportDates, // caretrack's service reports: ReservationTextDates::refresh
     ReportFile,         // dkmain's and caretrack's report files: ReportControl
+    Confirmation,       // dkmain's reservation confirmation: ConfirmationReport
 };
 
 const QString kReport = QStringLiteral("Deskora Report Definition 1\n"
@@ -154,6 +160,7 @@ private slots:
         QTest::newRow("service report dates, locked database") << Wrapper::ServiceReportDates << Cause::Locked;
         // A report only reads: neither a full disk nor a read-only file stops it.
         QTest::newRow("report file, locked database") << Wrapper::ReportFile << Cause::Locked;
+        QTest::newRow("confirmation, locked database") << Wrapper::Confirmation << Cause::Locked;
     }
     void failureInTheErrorBoxsWords()
     {
@@ -178,6 +185,17 @@ private slots:
             const Outcome refreshed = ReservationTextDates::refresh(*db, QDate(2026, 3, 1), QDate(2026, 3, 31));
             QVERIFY(refreshed.isFailed());
             shown = InUsersWords(refreshed);
+        } else if (wrapper == Wrapper::Confirmation) {
+            ReferenceLists lists;
+            ReportJob job;
+            job.SetOutputMode(ReportJob::TextFile);
+            MailText mail;
+            const Outcome printed = ConfirmationReport(*db, lists).print(job, 1, ConfirmationReport::SelectName, mail);
+            QVERIFY(printed.isFailed());
+            // As the confirmation window shows it, in the error box, which logs the statement.
+            const AppError error = FromOutcome(printed);
+            LogErrorDetail(error);
+            shown = error.description;
         } else {
             ReportControl report;
             report.setDatabase(db.get());
