@@ -3,40 +3,45 @@
 #include "Formats.h"
 #include "Translate.h"
 
+#include <limits>
+
 AmountSum AmountSum::beyond(bool above)
 {
     AmountSum sum;
-    sum.m_beyond = above ? Above : Below;
+    sum.m_unknownBeyond = above ? Above : Below;
     return sum;
 }
 
 AmountSum &AmountSum::operator+=(const AmountSum &other)
 {
-    // Once beyond the range a sum stays there: what was lost cannot be added back exactly.
-    if (isBeyond())
-        return *this;
-    if (other.isBeyond()) {
-        m_beyond = other.m_beyond;
-        return *this;
-    }
-    qint64 sum = 0;
-    if (__builtin_add_overflow(m_units, other.m_units, &sum))
-        m_beyond = other.m_units > 0 ? Above : Below;
-    else
-        m_units = sum;
+    // What is not known exactly cannot be added back: the first such amount decides the side.
+    if (m_unknownBeyond == Within)
+        m_unknownBeyond = other.m_unknownBeyond;
+    m_units += other.m_units;
     return *this;
+}
+
+AmountSum::Side AmountSum::side() const
+{
+    if (m_unknownBeyond != Within)
+        return m_unknownBeyond;
+    if (m_units > std::numeric_limits<qint64>::max())
+        return Above;
+    if (m_units < std::numeric_limits<qint64>::min())
+        return Below;
+    return Within;
 }
 
 std::optional<qint64> AmountSum::units() const
 {
     if (isBeyond())
         return std::nullopt;
-    return m_units;
+    return qint64(m_units);
 }
 
 QString AmountSum::currencyText() const
 {
-    switch (m_beyond) {
+    switch (side()) {
     case Within:
         break;
     case Above:
@@ -44,5 +49,5 @@ QString AmountSum::currencyText() const
     case Below:
         return Translate(QStringLiteral("The amount is too small to be shown."));
     }
-    return CurrencyText(m_units);
+    return CurrencyText(qint64(m_units));
 }

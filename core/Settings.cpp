@@ -90,7 +90,10 @@ Outcome writeEntry(const QString &path, const QString &section, const QString &k
     IniFile file(path);
     // An unset value stores an empty one: only a deliberate removal should lose a key.
     const Outcome written = file.setValue(section, key, value.isNull() ? QString(QLatin1String("")) : value);
-    return written ? written : Outcome::failed(written.reason());
+    // A file another program keeps locked past the wait is a failure the user may retry, not
+    // a refusal of the value: every caller sends a failure to its box. Its number and
+    // statement stay.
+    return written.isRefused() ? written.asFailure() : written;
 }
 
 // Text as a whole number, the way the runtime converted text to a Long: anything that reads

@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -25,6 +26,8 @@ namespace {
 qint16 g_logoffMinute = 0;
 std::function<void()> g_windowUnloader;
 bool g_unloading = false;
+// Whether a check has run in this program: the first one is the check at its start.
+bool g_checked = false;
 
 // Keeps the message up for a little over ten seconds before the program goes away.
 // The wait goes through the clock, so tests pass it without sleeping.
@@ -76,6 +79,7 @@ Result<ShutdownCheck> CheckShutdown()
 {
     // Releasing read locks and refreshing the engine's cache need nothing here: every
     // statement is read to its end before control returns.
+    const bool atStart = !std::exchange(g_checked, true);
 
     // Looked at before the database: during an update DKR.MDB is missing for a moment or
     // half made, and the user must learn why and what to do, not that it cannot be found.
@@ -91,12 +95,21 @@ Result<ShutdownCheck> CheckShutdown()
         const QDateTime noted = Clock::instance().now();
         const QString message =
             QStringLiteral("Database ") + database + QStringLiteral(" cannot be found. DKR will shut down.");
-        ShowProgress(message);
         // Programs without a window show nothing, and a first run needs to learn where the
         // database should come from: both go to standard error at once.
         std::fprintf(stderr, "%s\n%s\n", message.toLocal8Bit().constData(),
                      MissingDatabaseHint().toLocal8Bit().constData());
         std::fflush(stderr);
+        // A program with windows that finds no database as it starts has shown nothing yet,
+        // and its user is most likely setting it up: a box says it with what to do, until
+        // OK. A database that goes while the programs run is told in the progress window,
+        // which closes by itself, so that no program waits on a box for someone to come by.
+        if (atStart && CurrentProgressDisplay()) {
+            Prompt::instance().message(message + QStringLiteral("\r\n\r\n") + MissingDatabaseHint(), Prompt::Ok,
+                                       Prompt::Critical);
+            return endProgram(ErrorExitCode);
+        }
+        ShowProgress(message);
         waitBeforeEnding(noted);
         return endProgram(ErrorExitCode);
     }
@@ -139,6 +152,7 @@ Result<ShutdownCheck> CheckShutdown()
 void ResetShutdownState()
 {
     g_logoffMinute = 0;
+    g_checked = false;
 }
 
 void SetWindowUnloader(std::function<void()> unloader)

@@ -32,7 +32,8 @@ QString MissingDatabaseHint();
 // marker), the database is missing, an administrative hold (HOLD.TXT in the data
 // directory) is placed, or the log-off time has come; warns in the five minutes before it.
 // A missing database also goes to standard error with MissingDatabaseHint, and the program
-// ends with ErrorExitCode.
+// ends with ErrorExitCode; at the first check of a program with a progress window (its start)
+// a box with OK says both in place of the progress message and its wait.
 // Waits go through the Clock. Failed when Actions/Logoff is not a number (13 "Type
 // mismatch") or does not fit 16 bits (6 "Overflow"): the caller reports it (ShutdownError).
 Result<ShutdownCheck> CheckShutdown();

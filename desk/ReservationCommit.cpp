@@ -1,5 +1,6 @@
 #include "ReservationCommit.h"
 
+#include "AppControl.h"
 #include "Database.h"
 #include "DialogText.h"
 #include "ErrorBox.h"
@@ -171,9 +172,13 @@ ReservationCommit::Answer ReservationCommit::addReservation(const DialogValues &
             m_confirm = *added;
             return Stored;
         }
-        if (added.isFailed())
-            return refused(InUsersWords(added.outcome()));
-        reason = added.reason();
+        // A failed add was told in its own error box (Ignore brings it here): nothing repeats
+        // it, and the offer of a wait-list entry follows as for any add that was not made.
+        // After Abort there, nothing more is asked.
+        if (added.isFailed() && AppControl::quitRequested())
+            return Hide;
+        if (!added.isFailed())
+            reason = added.reason();
     }
     m_model.Result = 0;
     // A reservation from a wait-list entry that cannot be made leaves the entry waiting.
@@ -221,8 +226,9 @@ ReservationCommit::Answer ReservationCommit::addFromWaitList(Reservation &r)
 ReservationCommit::Answer ReservationCommit::offerWaitList(const DialogValues &values, const QDateTime &now,
                                                            int pickedAsset, const QString &reason)
 {
-    const QString question = Translate(reason) + QStringLiteral("\r\n\r\n")
-                             + Translate(QStringLiteral("Reservation could not be made, Create Wait List Item?"));
+    QString question = Translate(QStringLiteral("Reservation could not be made, Create Wait List Item?"));
+    if (!reason.isEmpty())
+        question = Translate(reason) + QStringLiteral("\r\n\r\n") + question;
     // No is the button Enter and Space press: only a chosen Yes writes an entry, not a key
     // the user typed on while the box came up.
     if (Prompt::instance().messageWithDefault(question, Prompt::YesNo, Prompt::NoIcon, QString(), Prompt::AnswerNo)
@@ -536,8 +542,9 @@ ReservationCommit::Answer ReservationCommit::guestExtension(const DialogValues &
     extension.link = r.nReservation();
     r.setValues(extension);
     const ::Result<int> added = r.Add();
+    // A failed add was told in its own error box; only a refusal is said here.
     if (!added)
-        return refused(InUsersWords(added.outcome()), Hide);
+        return refused(added.isFailed() ? QString() : added.reason(), Hide);
     m_model.Result = *added;
     return Stored;
 }

@@ -3,9 +3,11 @@
 #include "Database.h"
 #include "DialogText.h"
 #include "DialogMoment.h"
+#include "ErrorBox.h"
 #include "Formats.h"
 #include "Translate.h"
 #include "ListKind.h"
+#include "OutcomeContext.h"
 #include "ReservationAction.h"
 #include "ReferenceLists.h"
 #include "Reservation.h"
@@ -472,7 +474,9 @@ DialogSetUp ReservationSetUp::guestExtension(const SetUpInput &in)
             m_searchList.AddProfile(0, GuestExtensionEventType, row.text(QStringLiteral("AreaName")));
     }
     s.criteria = m_searchList.FillCombo();
+    // A failed read is shown as the error box words it (a locked database, a disk that cannot
+    // be read), its statement written to standard error.
     if (!areas)
-        refuse(&s, Translate(QStringLiteral("The areas of the location could not be read: ")) + areas.reason());
+        refuse(&s, InUsersWords(InContext(areas.outcome(), Translate(QStringLiteral("The areas of the location could not be read")))));
     return s;
 }

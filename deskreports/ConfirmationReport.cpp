@@ -51,11 +51,9 @@ Outcome ConfirmationReport::print(ReportJob &job, int reservationId, MailTo mail
 
 Result<DbRows> ConfirmationReport::read(const QString &sql, const QVariantMap &params)
 {
-    Result<DbRows> rows = m_db.query(sql, params);
-    if (!rows)
-        // Shown as the report's own failure, without the database's number.
-        return Outcome::failed(rows.reason(), 0, rows.outcome().statement());
-    return rows;
+    // A failed read keeps the database's number: the error box words it (a locked database,
+    // a disk that cannot be read) rather than show SQLite's own words.
+    return m_db.query(sql, params);
 }
 
 Outcome ConfirmationReport::writeBody(ReportJob &job, int reservationId, QString *last, QString *first, bool *found)

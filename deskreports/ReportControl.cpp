@@ -6,6 +6,7 @@
 #include "ExInits.h"
 #include "Formats.h"
 #include "IniFile.h"
+#include "OutcomeContext.h"
 #include "ReportDefinition.h"
 #include "ReportFileError.h"
 #include "ReportJob.h"
@@ -120,8 +121,8 @@ Outcome ReportControl::runReport()
         sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
     const Result<DbRows> rows = db->query(sql, selection->parameters);
     if (!rows)
-        return Outcome::failed(QStringLiteral("The report %1 could not read its rows: %2").arg(fileName, rows.reason()),
-                               ReportFileError::DatabaseFailed, rows.outcome().statement());
+        return InContext(rows.outcome(), QStringLiteral("The report %1 could not read its rows").arg(fileName),
+                         ReportFileError::DatabaseFailed);
 
     ReportJob job(m_printer);
     job.setDatabase(db);
@@ -172,8 +173,8 @@ Outcome ReportControl::runReport()
     }
     const Outcome printed = job.EndPrintJob();
     if (printed.isFailed())
-        return Outcome::failed(QStringLiteral("The report %1 could not be delivered: %2").arg(fileName, printed.reason()),
-                               ReportFileError::OutputFailed);
+        return InContext(printed, QStringLiteral("The report %1 could not be delivered").arg(fileName),
+                         ReportFileError::OutputFailed);
     m_rowCount = int(rows->size());
     return printed;
 }

@@ -10,9 +10,9 @@ class ReportPrinter;
 // The report-file component: runs a report definition file (see ReportDefinition) with a
 // record selection formula (see SelectionFormula) to one of its destinations. A caller
 // sets the file, the title of the preview window, the formula and the destination, then
-// runs it; a run that fails leaves its number (ReportFileError) and a text that names
-// the file, line or field at fault, and shows nothing itself, so the caller says it in
-// its own way.
+// runs it; a run that fails leaves its number (ReportFileError; a failure of the database
+// keeps the database's own, as the error box words it) and a text that names the file, line
+// or field at fault, and shows nothing itself, so the caller says it in its own way.
 //
 // Each run opens a job of its own on the report output, so it neither disturbs nor waits
 // for the program's shared job.
@@ -43,6 +43,8 @@ public:
     int run();
     int LastErrorNumber() const { return m_lastError.number(); }
     QString LastErrorString() const { return m_lastError.reason(); }
+    // The last run's failure whole, for a box that words it as the error box does (InUsersWords).
+    const Outcome &lastError() const { return m_lastError; }
     // The rows the last successful run printed.
     int rowCount() const { return m_rowCount; }
 

@@ -1,6 +1,7 @@
 #include "ReportSource.h"
 
 #include "Database.h"
+#include "OutcomeContext.h"
 #include "PreparedStatement.h"
 #include "ReportFileError.h"
 #include "SqlText.h"
@@ -27,7 +28,8 @@ Result<ReportSource> ReportSource::open(Database &db, const ReportDefinition &de
                                                            "COLLATE NOCASE AND type IN ('table', 'view')"),
                                             {{QStringLiteral("Name"), definition.source}});
     if (!objects)
-        return Outcome::failed(objects.reason(), ReportFileError::DatabaseFailed, objects.outcome().statement());
+        return InContext(objects.outcome(), QStringLiteral("The source \"%1\" of the report %2 could not be looked up").arg(definition.source, fileName),
+                         ReportFileError::DatabaseFailed);
     if (!objects->isEmpty()) {
         source.m_from = QuotedIdentifier(objects->first().text(QStringLiteral("name")));
     } else {
@@ -49,8 +51,14 @@ Result<ReportSource> ReportSource::open(Database &db, const ReportDefinition &de
 
     // The columns as the database reports them; no row is read.
     PreparedStatement query = db.prepared(QStringLiteral("SELECT * FROM ") + source.m_from + QStringLiteral(" LIMIT 0"));
-    if (const Outcome read = query.exec(); !read)
-        return badSource(fileName, definition.source, QStringLiteral("cannot be read: ") + read.reason());
+    if (const Outcome read = query.exec(); !read) {
+        // A source whose statement the database cannot run (a saved query naming a table that
+        // is gone) is the report's fault; a database that cannot be read now is the database's.
+        if (read.number() == ErrorNumber::Generic)
+            return badSource(fileName, definition.source, QStringLiteral("cannot be read: ") + read.reason());
+        return InContext(read, QStringLiteral("The source \"%1\" of the report %2 could not be read").arg(definition.source, fileName),
+                         ReportFileError::DatabaseFailed);
+    }
     for (int i = 0; i < query.columnCount(); ++i)
         source.m_columns << query.columnName(i);
     return source;

@@ -110,6 +110,11 @@ ActionLog::ActionLog(std::function<QString(const QString &)> translate)
 
 ActionLog::~ActionLog() = default;
 
+QString ActionLog::path() const
+{
+    return m_path.isEmpty() ? DataFile(kLogFile) : m_path;
+}
+
 Result<bool> ActionLog::isOn()
 {
     bool ok = false;
@@ -326,7 +331,7 @@ Outcome ActionLog::open(bool mayAsk, Database::Journal journal)
 {
     if (m_db)
         return Outcome::done();
-    const QString path = m_path.isEmpty() ? DataFile(kLogFile) : m_path;
+    const QString path = this->path();
     for (;;) {
         Result<std::unique_ptr<Database>> opened = Database::open(path, journal);
         if (opened) {

@@ -43,7 +43,8 @@ public:
 
     // Path of the log's database; empty means DKRLOG.MDB of the data directory.
     void setPath(const QString &path) { m_path = path; }
-    QString path() const { return m_path; }
+    // The log's database: the path set, else DKRLOG.MDB of the data directory.
+    QString path() const;
     // The user name written with each entry; set by programs without a user, so nobody is asked.
     void setUserName(const QString &name) { m_userName = name; }
     QString userName() const { return m_userName; }

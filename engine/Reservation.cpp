@@ -11,11 +11,32 @@
 #include "ReservationPassword.h"
 #include "ScopedText.h"
 
+#include <QDir>
+
 #include "Billing.h"
 
 namespace {
 
 const QString kModule = QStringLiteral("Reservation Class");
+// The procedure of the boxes about the action log; a failure of the database under it is
+// one of moving a stored change's entry into the log.
+const QString kLogWrite = QStringLiteral("Log Write");
+
+// What the error box adds to a failure of the database under `procedure`: which file it is
+// about, so the user knows what to mend, and for the action log that the change itself is
+// stored and only its entry waits. Nothing for a failure of another kind (a setting).
+QString failedFileNote(const Outcome &failure, const QString &procedure, const QString &databasePath,
+                       const QString &logPath, const std::function<QString(const QString &)> &tr)
+{
+    if (failure.statement().isEmpty())
+        return QString();
+    if (procedure == kLogWrite)
+        return QStringLiteral("\r\n")
+               + tr(QStringLiteral("The change is stored; its entry for the action log waits, as the log %1 could not "
+                                   "take it. Retry writes it now; Ignore goes on without it."))
+                     .arg(QDir::toNativeSeparators(logPath));
+    return QStringLiteral("\r\n") + tr(QStringLiteral("Database file: %1")).arg(QDir::toNativeSeparators(databasePath));
+}
 
 // "Now" to the second, as the rows store it.
 QDateTime nowToSecond()
@@ -428,7 +449,10 @@ Prompt::Answer Reservation::reportFailure(const Failure &failure)
             m_errorSink(failure);
         return Prompt::AnswerIgnore;
     }
-    return HandleError(FromDatabaseFailure(failure.error), kModule, failure.procedure,
+    AppError error = FromDatabaseFailure(failure.error);
+    error.description += failedFileNote(failure.error, failure.procedure, m_db->path(), m_log.path(),
+                                        [this](const QString &text) { return tr(text); });
+    return HandleError(error, kModule, failure.procedure,
                        failure.task.isEmpty() ? QStringLiteral("undefined") : failure.task);
 }
 
@@ -560,7 +584,7 @@ void Reservation::prepareLog(const QString &action, const QString &caller)
         m_logging = m_log.ask(action, false).isDone();
         return;
     }
-    const Outcome asked = runReported(QStringLiteral("Log Write"), [&]() -> Outcome {
+    const Outcome asked = runReported(kLogWrite, [&]() -> Outcome {
         const Outcome answered = m_log.ask(action, true);
         return answered.isFailed() ? dbFailed(answered) : answered;
     });
@@ -608,7 +632,7 @@ void Reservation::moveWaitingLog()
 Outcome Reservation::moveLog()
 {
     const ScopedText task(m_task, QStringLiteral("Log File"));
-    return runReported(QStringLiteral("Log Write"), [&]() -> Outcome {
+    return runReported(kLogWrite, [&]() -> Outcome {
         const Outcome done = m_log.move(*m_db, interactive());
         return done.isFailed() ? dbFailed(done) : done;
     });

@@ -1,5 +1,6 @@
 #include "TelephonyOptions.h"
 
+#include "OutcomeContext.h"
 #include "Settings.h"
 #include "TeleValue.h"
 
@@ -153,7 +154,7 @@ Outcome TelephonyOptions::save(bool toDkrIni) const
             continue; // absent, no fixed default, left empty
         const Outcome done = toDkrIni ? WriteDkrIni(value.setting.key, text) : SaveSetting(value.setting.key, text);
         if (!done)
-            return Outcome::failed(TelephonySettings::Name(value.setting) + QStringLiteral(": ") + done.reason());
+            return InContext(done.asFailure(), TelephonySettings::Name(value.setting));
     }
     return Outcome::done();
 }

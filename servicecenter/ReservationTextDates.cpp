@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "Formats.h"
+#include "OutcomeContext.h"
 #include "PreparedStatement.h"
 
 #include <QDateTime>
@@ -9,12 +10,11 @@
 
 namespace {
 
-// A statement of this file that failed, named by the function callers know.
+// A statement of this file that failed, told as what the user asked for: its number and
+// statement kept, so a full disk or a locked database is worded as such.
 Outcome statementFailed(const PreparedStatement &statement)
 {
-    const Outcome &failed = statement.outcome();
-    return Outcome::failed(QStringLiteral("ReservationTextDates::refresh: ") + failed.reason(), ErrorNumber::Generic,
-                           failed.statement());
+    return InContext(statement.outcome(), QStringLiteral("The reservations' dates could not be written out for the report"));
 }
 
 // The numbers of the reservations touching the range, in order. Read cell by cell, not as

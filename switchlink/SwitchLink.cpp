@@ -141,7 +141,7 @@ Outcome SwitchLink::saveSettings(bool toIni)
     Outcome saved;
     for (const auto &[key, value] : values) {
         if (const Outcome written = m_env.writeSetting(section, QString::fromLatin1(key), value, toIni); !written && saved)
-            saved = Outcome::failed(written.reason());
+            saved = written.asFailure();
     }
     return saved;
 }

@@ -1,8 +1,12 @@
+#include "AmountSum.h"
 #include "Formats.h"
 #include "TestFixture.h"
 
 #include <QLocale>
 #include <QtTest>
+
+#include <limits>
+#include <optional>
 
 class tst_Formats : public QObject
 {
@@ -209,6 +213,49 @@ private slots:
         const Result<qint64> beyond = TypedAmount(QStringLiteral("922337203685477.5808"), notAnAmount);
         QVERIFY(beyond.isRefused());
         QCOMPARE(beyond.reason(), QStringLiteral("The amount is too large. The largest is 922337203685477.5807."));
+    }
+
+    // A sum is judged by where it stands, not by where it went on its way: one that leaves
+    // the range and comes back is its true value; one that ends past it says which end. An
+    // amount known only to lie beyond the range keeps the sum there.
+    void amountSumJudgedWhereItEnds_data()
+    {
+        QTest::addColumn<QList<qint64>>("parts");
+        QTest::addColumn<int>("beyondPart");              // an amount known only as beyond: 1 above, -1 below, 0 none
+        QTest::addColumn<std::optional<qint64>>("units"); // the sum; none when beyond the range
+        QTest::addColumn<QString>("shown");
+        const qint64 largest = std::numeric_limits<qint64>::max();
+        const qint64 least = std::numeric_limits<qint64>::min();
+        const QString tooLarge = QStringLiteral("The amount is too large to be shown.");
+        const QString tooSmall = QStringLiteral("The amount is too small to be shown.");
+        using Units = std::optional<qint64>;
+        QTest::newRow("the largest, one, less the largest") << QList<qint64>{largest, 1, -largest} << 0 << Units(1) << "$0.00";
+        QTest::newRow("the least, less a cent, back up by the largest")
+            << QList<qint64>{least, -100, largest, 1} << 0 << Units(-100) << "($0.01)";
+        QTest::newRow("twice the largest, back to it")
+            << QList<qint64>{largest, largest, -largest} << 0 << Units(largest) << "$922,337,203,685,477.58";
+        QTest::newRow("twice the least, up to ten dollars")
+            << QList<qint64>{least, least, largest, largest, 100002} << 0 << Units(100000) << "$10.00";
+        QTest::newRow("one past the largest") << QList<qint64>{largest, 1} << 0 << Units() << tooLarge;
+        QTest::newRow("one past the least") << QList<qint64>{least, -1} << 0 << Units() << tooSmall;
+        QTest::newRow("three times the largest") << QList<qint64>{largest, largest, largest} << 0 << Units() << tooLarge;
+        QTest::newRow("beyond above, less the largest") << QList<qint64>{-largest} << 1 << Units() << tooLarge;
+        QTest::newRow("beyond below, plus the largest") << QList<qint64>{largest} << -1 << Units() << tooSmall;
+    }
+    void amountSumJudgedWhereItEnds()
+    {
+        QFETCH(QList<qint64>, parts);
+        QFETCH(int, beyondPart);
+        QFETCH(std::optional<qint64>, units);
+        QFETCH(QString, shown);
+        AmountSum sum;
+        if (beyondPart != 0)
+            sum += AmountSum::beyond(beyondPart > 0);
+        for (const qint64 part : parts)
+            sum += part;
+        QCOMPARE(sum.units(), units);
+        QCOMPARE(sum.isBeyond(), !units.has_value());
+        QCOMPARE(sum.currencyText(), shown);
     }
 
     void boolText()

@@ -113,19 +113,51 @@ private slots:
         QCOMPARE(m_clock->pausedMs(), 0);
     }
 
-    void missingDatabaseEndsAfterTheWait()
+    // A missing database ends the program with the error's exit code, and standard error says
+    // what to do. A program with windows that finds it missing as it starts says so in a box
+    // with OK, the hint included; while it runs (a check before found the database), and in a
+    // program without windows, the message stands in the progress window for eleven seconds.
+    void missingDatabaseEndsTheProgram_data()
     {
+        QTest::addColumn<bool>("display"); // a progress window installed
+        QTest::addColumn<bool>("checkedBefore");
+        QTest::addColumn<bool>("box");
+        QTest::newRow("at the start") << true << false << true;
+        QTest::newRow("while the program runs") << true << true << false;
+        QTest::newRow("without windows") << false << false << false;
+    }
+    void missingDatabaseEndsTheProgram()
+    {
+        QFETCH(bool, display);
+        QFETCH(bool, checkedBefore);
+        QFETCH(bool, box);
+        if (!display)
+            SetProgressDisplay(nullptr);
+        if (checkedBefore)
+            QCOMPARE(checked(), ShutdownCheck::Continue);
         QVERIFY(QFile::remove(QDir(m_site->dataDir()).filePath(QStringLiteral("DKR.MDB"))));
+        const QString message =
+            QStringLiteral("Database ") + DatabasePath() + QStringLiteral(" cannot be found. DKR will shut down.");
+        if (box)
+            m_prompt->expectMessage(Prompt::AnswerOk, message + QStringLiteral("\r\n\r\n") + MissingDatabaseHint());
         QElapsedTimer real;
         real.start();
         StderrCapture err;
         QCOMPARE(checked(), ShutdownCheck::Ending);
         QVERIFY(real.elapsed() < 2000); // the wait went through the clock
-        const QString message =
-            QStringLiteral("Database ") + DatabasePath() + QStringLiteral(" cannot be found. DKR will shut down.");
-        QCOMPARE(m_display.texts, QStringList{message});
-        // Whole seconds must exceed 10: the message stays up eleven seconds.
-        QCOMPARE(m_clock->now(), At(2026, 3, 2, 9, 0, 11));
+        QVERIFY(m_prompt->allAnswered());
+        if (box) {
+            const ScriptedPrompt::Record &shown = m_prompt->records().constLast();
+            QCOMPARE(shown.buttons, Prompt::Ok);
+            QCOMPARE(shown.icon, Prompt::Critical);
+            QVERIFY(m_display.texts.isEmpty());
+            QCOMPARE(m_clock->now(), At(2026, 3, 2, 9, 0, 0));
+        } else {
+            QVERIFY(m_prompt->records().isEmpty());
+            QCOMPARE(m_display.texts, display ? QStringList{message} : QStringList());
+            // Whole seconds must exceed 10: the message stays up eleven seconds.
+            QCOMPARE(m_clock->now(), At(2026, 3, 2, 9, 0, 11));
+        }
         QVERIFY(AppControl::quitRequested());
         QCOMPARE(m_unloads, 1);
         // A script or a first run learns that the program failed, and what to do.
@@ -144,6 +176,7 @@ private slots:
         const QDir data(m_site->dataDir());
         QVERIFY(QFile::remove(data.filePath(QStringLiteral("DKR.MDB"))));
         QVERIFY(data.mkdir(QStringLiteral("DKR.MDB")));
+        m_prompt->expectMessage(Prompt::AnswerOk, QStringLiteral(" cannot be found. DKR will shut down."));
         QCOMPARE(checked(), ShutdownCheck::Ending);
         QVERIFY(AppControl::quitRequested());
     }

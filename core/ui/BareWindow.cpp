@@ -1,7 +1,5 @@
 #include "BareWindow.h"
 
-#include "ScreenKeeper.h"
-
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -67,8 +65,6 @@ void BareWindow::setBare(bool bare)
     m_window->setWindowFlag(Qt::FramelessWindowHint, bare);
     m_caption->setVisible(bare);
     m_edge->setVisible(bare);
-    if (bare && !ScreenKeeper::of(m_window))
-        new ScreenKeeper(m_window, ScreenKeeper::Hold::Place);
 }
 
 void BareWindow::dress(QWidget *window)

@@ -12,8 +12,9 @@ class QWidget;
 // the window's layout places), and a line along its edge sets it off from the window behind.
 // Framed, the window shows neither: the window manager's title bar has its caption.
 //
-// Nor can the window manager take a bare window away from the screen (ScreenKeeper): it shows
-// on every desktop, and moved it goes back to the place the program gave it.
+// What keeps a bare window on the screen is what keeps every window of a kiosk there, dressed
+// or not (ScreenKeeper::keepEveryWindow): it shows on every desktop, and moved it goes back to
+// the place the program gave it.
 class BareWindow : public QObject
 {
 public:

@@ -38,8 +38,10 @@ public:
     // The keeper of `window`; none when it has none.
     static ScreenKeeper *of(const QWidget *window);
 
-    // From now on every top-level window the program shows (a dialog, a box, a tool window)
-    // is kept at its place when it has no keeper of its own; off again with false.
+    // From now on every top-level window the program shows (a dialog, a box, a tool window;
+    // bare or framed, dressed by the program or by no one, such as a box of Qt's own file
+    // dialog) is kept at its place when it has no keeper of its own; off again with false.
+    // The one way a kiosk keeps its windows: only its main window gets a keeper of its own.
     static void keepEveryWindow(bool keep);
 
     // Screen: shows the window minimised, maximised or normal as the program asks it, the

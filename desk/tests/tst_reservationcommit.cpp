@@ -608,6 +608,41 @@ private slots:
         QCOMPARE(site->db->query(QStringLiteral("SELECT AssetID FROM ExWaitList"))->first().integer("AssetID"), 2);
     }
 
+    // A new reservation whose add fails is told once, in the add's own error box; after Ignore
+    // the commit goes on as for any reservation that was not made: the offer of a wait-list
+    // entry, asked without the failure repeated. No writes nothing; Yes writes the entry.
+    void aFailedAddIsToldOnceThenTheWaitListIsOffered_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("No") << false;
+        QTest::newRow("Yes") << true;
+    }
+    void aFailedAddIsToldOnceThenTheWaitListIsOffered()
+    {
+        QFETCH(bool, yes);
+        QVERIFY(site->open(NewReservation, TargetReservation, 0).show);
+        QVERIFY(site->db->execute(QStringLiteral("CREATE TRIGGER refused BEFORE INSERT ON Reservation "
+                                                 "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END")));
+        const QString question = QStringLiteral("Reservation could not be made, Create Wait List Item?");
+        site->prompt.expectMessage(Prompt::AnswerIgnore, QStringLiteral("Procedure = Add"));
+        site->prompt.expectMessage(yes ? Prompt::AnswerYes : Prompt::AnswerNo, question);
+        if (yes)
+            site->prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("New Wait List Entry"));
+        ReservationCommit commit(*site->model, site->lists);
+        const ReservationCommit::Answer answer = commit.commit(request(5, 10, 5, 14), site->clock.now());
+        QVERIFY(site->prompt.allAnswered());
+        QCOMPARE(answer, yes ? ReservationCommit::Stored : ReservationCommit::KeepOpen);
+        const QList<ScriptedPrompt::Record> &boxes = site->prompt.records();
+        QCOMPARE(boxes.size(), yes ? 3 : 2);
+        QCOMPARE(boxes.at(0).buttons, Prompt::AbortRetryIgnore);
+        QCOMPARE(boxes.at(1).text, question);
+        QCOMPARE(boxes.at(1).buttons, Prompt::YesNo);
+        QCOMPARE(countRows(), qint64(0));
+        const qint64 entries = site->db->query(QStringLiteral("SELECT COUNT(*) AS n FROM ExWaitList"))->first().integer("n");
+        QCOMPARE(entries, qint64(yes ? 1 : 0));
+        QCOMPARE(site->model->Result, yes ? int(site->db->query(QStringLiteral("SELECT RequestID FROM ExWaitList"))->first().integer("RequestID")) : 0);
+    }
+
     // Each way a commit's write can be refused tells the user in its own words, and leaves
     // the bookings and the wait list as they were. The database refuses the write through a
     // trigger, as it would refuse one for a full disk or a broken row; where the engine

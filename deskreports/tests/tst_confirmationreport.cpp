@@ -132,7 +132,8 @@ private slots:
     }
 
     // The costs at the ends of what an amount holds: a sum and a room's cost are exact up to
-    // them and told as too large or too small past them, never wrapped round or clamped.
+    // them and told as too large or too small past them, never wrapped round or clamped; a
+    // total whose parts stray past them and come back is exact.
     void costsAtTheRangesEnd_data()
     {
         QTest::addColumn<QVariantList>("notes"); // the costs of the reservation's notes
@@ -150,8 +151,9 @@ private slots:
         QTest::newRow("notes to the least") << QVariantList{Q_INT64_C(-9223372036854775000), -808} << qint64(0) << "$50.00"
                                             << "($922,337,203,685,477.58)"
                                             << "($922,337,203,685,427.58)";
+        // The notes' sum one past the least; the room's cost brings the total back, to its true value.
         QTest::newRow("notes one past the least") << QVariantList{Q_INT64_C(-9223372036854775000), -809} << qint64(0)
-                                                  << "$50.00" << small << small;
+                                                  << "$50.00" << small << "($922,337,203,685,427.58)";
         QTest::newRow("the room's cost past the range") << QVariantList{0} << Q_INT64_C(5000000000000000000) << large
                                                         << "$0.00" << large;
         QTest::newRow("the room's cost below the range") << QVariantList{0} << Q_INT64_C(-5000000000000000000) << small

@@ -2,6 +2,7 @@
 
 #include "ConferenceReports.h"
 #include "DateRange.h"
+#include "ErrorBox.h"
 #include "GuiMiscUi.h"
 #include "IniFile.h"
 #include "Prompt.h"
@@ -150,5 +151,5 @@ void frmReport::cmdOK_Click()
     const int error = report.run();
     prompt.setBusy(false);
     if (error != 0)
-        prompt.message(report.LastErrorString(), Prompt::Ok);
+        prompt.message(InUsersWords(report.lastError()), Prompt::Ok);
 }

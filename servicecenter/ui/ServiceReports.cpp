@@ -147,7 +147,7 @@ void runCrystalReport(frmScmain &window)
         return;
     }
     if (report.run() != 0)
-        prompt.message(report.LastErrorString(), Prompt::Ok, Prompt::Critical);
+        prompt.message(InUsersWords(report.lastError()), Prompt::Ok, Prompt::Critical);
 }
 
 } // namespace

@@ -24,11 +24,15 @@ void tst_DemoSite::firstPassWritesRequests()
     QProcess make;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DESKORA_BUILD_DIR"), build);
+    // As from a shell without a login session, which sets no runtime folder.
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     make.setProcessEnvironment(env);
     make.start(QStringLiteral("bash"), {QDir(source).filePath(QStringLiteral("scripts/make-demo.sh")), demo.path()});
     QVERIFY(make.waitForFinished(120000));
-    QVERIFY2(make.exitStatus() == QProcess::NormalExit && make.exitCode() == 0,
-             make.readAllStandardError().constData());
+    const QByteArray errors = make.readAllStandardError();
+    QVERIFY2(make.exitStatus() == QProcess::NormalExit && make.exitCode() == 0, errors.constData());
+    // Nothing but the script's own words: no warning of a tool it runs.
+    QVERIFY2(!errors.contains("QStandardPaths"), errors.constData());
 
     const QString data = QDir(demo.path()).filePath(QStringLiteral("data"));
     const QString gateway = QDir(data).filePath(QStringLiteral("GW1"));

@@ -2,6 +2,7 @@
 
 #include "AppControl.h"
 #include "Clock.h"
+#include "ErrorBox.h"
 #include "Translate.h"
 #include "ProgramInfo.h"
 #include "ScreenImage.h"
@@ -117,19 +118,20 @@ private slots:
     // it goes: the wait lets the window system map, expose and paint the progress window.
     void reasonIsOnScreenThroughTheWait_data()
     {
-        QTest::addColumn<bool>("hold");
+        QTest::addColumn<QString>("file"); // what stops the program, in the data directory
         QTest::addColumn<QString>("reason");
-        QTest::newRow("hold") << true << "Administrative Hold Placed For:\r\nServer move";
-        QTest::newRow("missing database") << false << "Database ";
+        QTest::newRow("hold") << "HOLD.TXT"
+                              << "Administrative Hold Placed For:\r\nServer move";
+        // (A database missing at the start is said in a box instead: missingDatabaseStopsBeforeTheMainWindow.)
+        QTest::newRow("update interrupted") << UpdateMarkerName << "Database Update In Progress or Interrupted:";
     }
     void reasonIsOnScreenThroughTheWait()
     {
-        QFETCH(bool, hold);
+        QFETCH(QString, file);
         QFETCH(QString, reason);
-        TestDataDir site(hold ? TestDataDir::WithDatabases : TestDataDir::Empty);
+        TestDataDir site;
         QVERIFY(site.isValid());
-        if (hold)
-            QVERIFY(site.writeDataFile(QStringLiteral("HOLD.TXT"), "Server move"));
+        QVERIFY(site.writeDataFile(file, "Server move"));
         ScriptedPrompt prompt;
         WatchedClock clock(m_clock.now());
         QStringList faults;
@@ -157,10 +159,17 @@ private slots:
         TestDataDir site(TestDataDir::Empty);
         QVERIFY(site.isValid());
         ScriptedPrompt prompt;
+        // Said in a box that waits for OK, with what to do: a first start shows nothing else.
+        prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Make a demo site with scripts/make-demo.sh"));
         frmIntro intro(QStringLiteral("Deskora Extended"), DeskSettings, countingLoader());
         QCOMPARE(intro.load(), nullptr);
         QCOMPARE(m_loads, 0);
         QVERIFY(AppControl::quitRequested());
+        QCOMPARE(AppControl::exitCode(), ErrorExitCode);
+        QVERIFY(prompt.problems().isEmpty());
+        QCOMPARE(prompt.records().size(), 1);
+        QCOMPARE(prompt.records().first().buttons, Prompt::Ok);
+        QVERIFY(prompt.records().first().text.startsWith(QStringLiteral("Database ")));
     }
 
     void normalStartShowsTheMainWindow()

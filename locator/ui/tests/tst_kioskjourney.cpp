@@ -222,7 +222,14 @@ private slots:
         prompt = &fixture->prompt;
         startKiosk();
     }
-    void cleanup() { QVERIFY2(prompt->problems().isEmpty(), qPrintable(prompt->problems().join('\n'))); }
+    // Each function answers for its own boxes: one it left unanswered or did not expect fails
+    // that function alone, and the next starts with a script of its own.
+    void cleanup()
+    {
+        const QStringList problems = prompt->problems();
+        prompt->clear();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+    }
     // Help is the locator's, not an entry's: touched right after the kiosk's start, with nobody
     // picked, it opens wherabout's help page, or says where the page lies when no web browser
     // starts.
