@@ -263,9 +263,13 @@ bool removeIfLeft(int dirFd, const char *name, qint64 unchangedForMs, qint64 now
         return errno == ENOENT;
     if (!unchangedLongEnough(seen))
         return false;
-    // A link planted at such a name, or a temporary this user may not open, is judged by its
-    // age alone.
+    // A link planted at such a name is no writer's temporary, and is judged by its age alone.
+    // A temporary this user may not open (another user's, made with that user's umask) may
+    // be a living writer's: whether it is held cannot be told here, so it is left to a pass
+    // that can open it (its own user's).
     const int fd = ::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && !S_ISLNK(seen.st_mode))
+        return errno == ENOENT;
     if (fd >= 0) {
         // Held: its writer lives (paused, or on a slow disk) and renames it yet.
         const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;

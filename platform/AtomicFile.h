@@ -29,7 +29,9 @@ struct stat;
 // is held, and made anew. So a temporary that nobody holds and that has stood unchanged for
 // longer than a writer pauses is what a writer ended halfway left, and its writer's kind
 // removes it (removeLeftoverTemporaries) without ever taking a living writer's work: a locked
-// temporary that still has its name is never removed.
+// temporary that still has its name is never removed. A temporary the cleaning user may not
+// open (another user's, that user's umask or the file's mode keeping others out) cannot be
+// tested for its lock: it is left to a pass that can open it, its own user's.
 class AtomicFile
 {
 public:
