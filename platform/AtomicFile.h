@@ -40,7 +40,8 @@ public:
         // (exchange folders, where anyone may plant one).
         ReplaceLink,
         // A link at the target's name is followed and the file it names is replaced (a
-        // settings file an administrator shares through a link).
+        // settings file an administrator shares through a link): only a link of this user,
+        // of root or of its folder's owner (followTrustedLinks).
         FollowLink,
         // Only a plain file (or nothing) at the target's name is replaced: a link or any
         // other kind of file there is refused and left as it is, neither written through nor
@@ -96,6 +97,13 @@ public:
     // process may give them (a side file that holds what `like` holds), a link at `nativePath`
     // replaced, flushed to the disk.
     static Outcome writeLike(const QByteArray &nativePath, const QByteArray &bytes, const struct stat &like);
+
+    // The path at the end of the links at `nativePath`, link by link (`nativePath` itself when
+    // it is no link): what Target::FollowLink replaces. A link is followed only when it belongs
+    // to this user, to root or to the owner of the folder it lies in; any other is one a member
+    // of a shared folder may have put there to steer the write elsewhere, and is refused,
+    // naming it.
+    static Result<QByteArray> followTrustedLinks(const QByteArray &nativePath);
 
     // Whether a file that write() puts in the place of `file` keeps who may read and write it
     // (owner, group and mode) and every name it has: false when `file` has other names (they
