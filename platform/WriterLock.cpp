@@ -158,13 +158,13 @@ WriterLock::Look WriterLock::lookOnce()
             m_error = errno;
             struct stat named;
             if (m_error != EACCES || ::lstat(m_native.constData(), &named) != 0)
-                return m_error == ENOENT ? Look::Held : Look::Failed;
+                return m_error == ENOENT ? Look::Again : Look::Failed;
             // A lock file this user may not open: one being made this instant, which gets its
             // access at once, or one an older program left with its maker's umask, whose lock
             // cannot be tested. Unchanged for long, it is taken for left and removed.
-            if (ageMs(named) > m_staleMs && ::unlink(m_native.constData()) != 0)
-                return Look::Failed;
-            return Look::Held;
+            if (ageMs(named) <= m_staleMs)
+                return Look::Held;
+            return ::unlink(m_native.constData()) == 0 ? Look::Again : Look::Failed;
         }
     }
     int locked;
@@ -181,7 +181,7 @@ WriterLock::Look WriterLock::lookOnce()
         || opened.st_ino != named.st_ino) {
         ::close(m_fd);
         m_fd = -1;
-        return Look::Held;
+        return Look::Again;
     }
     // A holder empties the lock file as it lets the lock go: one that still names a holder
     // was left by one that ended without.
@@ -205,15 +205,24 @@ Outcome WriterLock::take(int waitMs)
 {
     QElapsedTimer waited;
     waited.start();
+    // A lock file that went or came while it was looked at is looked at again at once, a few
+    // times, before the wait goes on.
+    constexpr int MostLooksAgain = 10;
+    int looksAgain = 0;
     for (;;) {
         switch (lookOnce()) {
         case Look::Taken:
             return Outcome::done();
         case Look::Failed:
             return Outcome::failed(whyNotMade(m_path, m_error));
+        case Look::Again:
+            if (++looksAgain < MostLooksAgain)
+                continue;
+            break;
         case Look::Held:
             break;
         }
+        looksAgain = 0;
         if (waited.elapsed() >= waitMs)
             break;
         QThread::msleep(LookEveryMs);

@@ -46,6 +46,7 @@ private:
     enum class Look {
         Taken,
         Held,
+        Again, // the lock file went or came meanwhile
         Failed,
     };
     Look lookOnce();
