@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <vector>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -128,6 +129,35 @@ int AtomicFile::openLockedTemporary(const QByteArray &directory, const QByteArra
     }
     errno = EAGAIN;
     return -1;
+}
+
+Result<QByteArray> AtomicFile::followTrustedLinks(const QByteArray &nativePath)
+{
+    // As the system follows them, at most 40 links.
+    constexpr int MaxLinks = 40;
+    QByteArray path = nativePath;
+    for (int links = 0;; ++links) {
+        struct stat link;
+        if (::lstat(path.constData(), &link) != 0 || !S_ISLNK(link.st_mode))
+            return path;
+        const QString asked = QFile::decodeName(nativePath);
+        if (links == MaxLinks)
+            return Outcome::failed(QStringLiteral("Cannot write %1: %2").arg(asked, systemError(ELOOP)));
+        const QByteArray folder = folderOf(path);
+        struct stat folderInfo;
+        if (link.st_uid != ::geteuid() && link.st_uid != 0
+            && (::stat(folder.constData(), &folderInfo) != 0 || folderInfo.st_uid != link.st_uid)) {
+            return Outcome::refused(QStringLiteral("Cannot write %1: the link %2 belongs to neither this user, root "
+                                                   "nor the owner of its folder")
+                                        .arg(asked, QFile::decodeName(path)));
+        }
+        QByteArray target(PATH_MAX, Qt::Uninitialized);
+        const ssize_t n = ::readlink(path.constData(), target.data(), size_t(target.size()));
+        if (n < 0)
+            return Outcome::failed(QStringLiteral("Cannot write %1: %2").arg(asked, systemError(errno)));
+        target.truncate(n);
+        path = target.startsWith('/') ? target : folder + '/' + target;
+    }
 }
 
 bool AtomicFile::replacementKeeps(const struct stat &file)
@@ -263,9 +293,13 @@ bool removeIfLeft(int dirFd, const char *name, qint64 unchangedForMs, qint64 now
         return errno == ENOENT;
     if (!unchangedLongEnough(seen))
         return false;
-    // A link planted at such a name, or a temporary this user may not open, is judged by its
-    // age alone.
+    // A link planted at such a name is no writer's temporary, and is judged by its age alone.
+    // A temporary this user may not open (another user's, made with that user's umask) may
+    // be a living writer's: whether it is held cannot be told here, so it is left to a pass
+    // that can open it (its own user's).
     const int fd = ::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && !S_ISLNK(seen.st_mode))
+        return errno == ENOENT;
     if (fd >= 0) {
         // Held: its writer lives (paused, or on a slow disk) and renames it yet.
         const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
@@ -463,11 +497,10 @@ Outcome AtomicFile::write(const QByteArray &nativePath, const QByteArray &bytes,
     const QString path = QFile::decodeName(nativePath);
     QByteArray finalPath = nativePath;
     if (target == Target::FollowLink) {
-        const QFileInfo info(path);
-        // The file at the end of the links, or the name the last link gives when it is
-        // missing yet.
-        if (info.isSymLink())
-            finalPath = QFile::encodeName(info.exists() ? info.canonicalFilePath() : info.symLinkTarget());
+        Result<QByteArray> followed = followTrustedLinks(nativePath);
+        if (!followed)
+            return followed.outcome();
+        finalPath = followed.take();
     }
     const auto fail = [&](int code) {
         return Outcome::failed(QStringLiteral("Cannot write %1: %2").arg(path, systemError(code)));

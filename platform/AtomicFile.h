@@ -29,7 +29,9 @@ struct stat;
 // is held, and made anew. So a temporary that nobody holds and that has stood unchanged for
 // longer than a writer pauses is what a writer ended halfway left, and its writer's kind
 // removes it (removeLeftoverTemporaries) without ever taking a living writer's work: a locked
-// temporary that still has its name is never removed.
+// temporary that still has its name is never removed. A temporary the cleaning user may not
+// open (another user's, that user's umask or the file's mode keeping others out) cannot be
+// tested for its lock: it is left to a pass that can open it, its own user's.
 class AtomicFile
 {
 public:
@@ -38,7 +40,8 @@ public:
         // (exchange folders, where anyone may plant one).
         ReplaceLink,
         // A link at the target's name is followed and the file it names is replaced (a
-        // settings file an administrator shares through a link).
+        // settings file an administrator shares through a link): only a link of this user,
+        // of root or of its folder's owner (followTrustedLinks).
         FollowLink,
         // Only a plain file (or nothing) at the target's name is replaced: a link or any
         // other kind of file there is refused and left as it is, neither written through nor
@@ -94,6 +97,13 @@ public:
     // process may give them (a side file that holds what `like` holds), a link at `nativePath`
     // replaced, flushed to the disk.
     static Outcome writeLike(const QByteArray &nativePath, const QByteArray &bytes, const struct stat &like);
+
+    // The path at the end of the links at `nativePath`, link by link (`nativePath` itself when
+    // it is no link): what Target::FollowLink replaces. A link is followed only when it belongs
+    // to this user, to root or to the owner of the folder it lies in; any other is one a member
+    // of a shared folder may have put there to steer the write elsewhere, and is refused,
+    // naming it.
+    static Result<QByteArray> followTrustedLinks(const QByteArray &nativePath);
 
     // Whether a file that write() puts in the place of `file` keeps who may read and write it
     // (owner, group and mode) and every name it has: false when `file` has other names (they

@@ -22,9 +22,14 @@
 #include <ctime>
 #include <functional>
 #include <fcntl.h>
+#include <climits>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -180,16 +185,25 @@ constexpr int WaitForWritersMs = 10000;
 constexpr int LookEveryMs = 1;
 
 // A settings file that is written in place (see IniFile::setValue) gets its new text first
-// in a journal beside it, named after the file's device and inode so that it is found
-// through every name the file has in that folder: ".dkr-<device>-<inode>.journal". Its
-// first line names the file and the text's size and checksum; the text follows. A journal
-// stands for a write that has happened once it is there whole: a reader takes its text in
-// place of the file's (which its writer may have left half written), and the next writer
-// finishes the file from it.
+// in a journal, named after the file's device and inode (".dkr-<device>-<inode>.journal"),
+// beside the name its writer reached it through. The file itself names its journal while it
+// stands (an extended attribute), so that a reader or writer through any of its names, in any
+// folder, finds it; where the file system keeps no such attributes, it is looked for beside the
+// name the file was reached through. Its first line names the file and the text's size and
+// checksum; the text follows. A journal stands for a write that has happened once the file
+// names it: a reader takes its text in place of the file's (which its writer may have left half
+// written), and the next writer finishes the file from it.
+constexpr char JournalAttribute[] = "user.deskora.journal";
+
+QByteArray journalName(const struct stat &file)
+{
+    return ".dkr-" + QByteArray::number(quint64(file.st_dev), 16) + '-' + QByteArray::number(quint64(file.st_ino), 16)
+           + ".journal";
+}
+
 QByteArray journalPath(const QByteArray &folder, const struct stat &file)
 {
-    return folder + "/.dkr-" + QByteArray::number(quint64(file.st_dev), 16) + '-'
-           + QByteArray::number(quint64(file.st_ino), 16) + ".journal";
+    return folder + '/' + journalName(file);
 }
 
 QByteArray journalHead(const QByteArray &text, const struct stat &file)
@@ -199,6 +213,13 @@ QByteArray journalHead(const QByteArray &text, const struct stat &file)
            + QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex() + '\n';
 }
 
+QByteArray folderOfPath(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? QByteArrayLiteral(".") : slash == 0 ? QByteArrayLiteral("/")
+                                                           : path.left(slash);
+}
+
 // The folder the file open at `fd` lies in, as the system found it (links followed), or
 // that of `path` where the system does not tell.
 QByteArray folderOfOpenFile(int fd, const QByteArray &path)
@@ -206,21 +227,90 @@ QByteArray folderOfOpenFile(int fd, const QByteArray &path)
     char link[4096];
     const QByteArray proc = "/proc/self/fd/" + QByteArray::number(fd);
     const ssize_t n = ::readlink(proc.constData(), link, sizeof link);
-    QByteArray found = n > 0 && size_t(n) < sizeof link ? QByteArray(link, n) : QByteArray();
-    if (!found.startsWith('/'))
-        found = path;
-    const qsizetype slash = found.lastIndexOf('/');
-    return slash < 0 ? QByteArrayLiteral(".") : slash == 0 ? QByteArrayLiteral("/")
-                                                           : found.left(slash);
+    return folderOfPath(n > 0 && size_t(n) < sizeof link && link[0] == '/' ? QByteArray(link, n) : path);
+}
+
+// The journal that the attribute's value (`n` bytes of `value`, or -1) names: only a journal
+// of `file` itself, by its name, counts.
+std::optional<QByteArray> journalNamedBy(const char *value, ssize_t n, const struct stat &file)
+{
+    if (n <= 0)
+        return std::nullopt;
+    const QByteArray journal(value, n);
+    const QByteArray name = journalName(file);
+    if (!journal.startsWith('/') || !journal.endsWith('/' + name))
+        return std::nullopt;
+    return journal;
+}
+
+// Where the journal of the file open at `fd` (reached through `path`) lies, when it has one.
+std::optional<QByteArray> journalOf(int fd, const QByteArray &path, const struct stat &file)
+{
+    char value[PATH_MAX];
+    const ssize_t n = ::fgetxattr(fd, JournalAttribute, value, sizeof value);
+    if (n < 0 && errno == ENOTSUP)
+        return journalPath(folderOfOpenFile(fd, path), file);
+    return journalNamedBy(value, n, file);
+}
+
+// The same for the file at `path` (links followed), which `file` describes.
+std::optional<QByteArray> journalOf(const QByteArray &path, const struct stat &file)
+{
+    char value[PATH_MAX];
+    const ssize_t n = ::getxattr(path.constData(), JournalAttribute, value, sizeof value);
+    if (n < 0 && errno == ENOTSUP)
+        return journalPath(folderOfPath(path), file);
+    return journalNamedBy(value, n, file);
+}
+
+// Whether the user `uid` is a member of the group `gid`. A user the system does not know is
+// taken for one: the journals asked about have the group already, which a user other than
+// root gives a file only as a member (or makes it in a folder of that group that only its
+// members may write).
+bool isMember(uid_t uid, gid_t gid)
+{
+    passwd entry;
+    passwd *found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) != 0 || !found)
+        return true;
+    if (found->pw_gid == gid)
+        return true;
+    constexpr int MaxGroups = 256;
+    int count = MaxGroups;
+    std::vector<gid_t> groups(MaxGroups);
+    if (::getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count) < 0)
+        return true;
+    return std::find(groups.begin(), groups.begin() + count, gid) != groups.begin() + count;
+}
+
+// Whether the user `uid` may write `file`, by its owner, group and mode.
+bool mayWrite(uid_t uid, const struct stat &file)
+{
+    if (uid == 0)
+        return true;
+    if (uid == file.st_uid)
+        return file.st_mode & S_IWUSR;
+    if (isMember(uid, file.st_gid))
+        return file.st_mode & S_IWGRP;
+    return file.st_mode & S_IWOTH;
 }
 
 // The text the whole journal `path` holds for `file`; nothing when there is no journal, or
 // none for this file, or none whole.
+// A journal counts only as its writers leave it: a plain file of a user who may write the file,
+// with the file's group and mode; not one that a member who may not write the file put there.
 std::optional<QByteArray> journalText(const QByteArray &path, const struct stat &file)
 {
     const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
+    struct stat journal;
+    if (::fstat(fd, &journal) != 0 || !S_ISREG(journal.st_mode) || journal.st_gid != file.st_gid
+        || (journal.st_mode & 07777) != (file.st_mode & 07777) || !mayWrite(journal.st_uid, file)) {
+        ::close(fd);
+        return std::nullopt;
+    }
     BoundedRead read = ReadBoundedFile(fd, IniFile::MaxFileBytes + 256);
     ::close(fd);
     if (read.status != BoundedRead::Read)
@@ -363,14 +453,18 @@ Outcome IniFile::readOpen(int fd, bool waitForWriters)
     // written: by this writer now, or by one that was ended halfway).
     std::optional<QByteArray> committed;
     if (known && S_ISREG(info.st_mode) && waitForWriters) {
-        const QByteArray journal = journalPath(folderOfOpenFile(fd, QFile::encodeName(m_path)), info);
-        const Outcome locked = lockOpenFile(fd, LOCK_SH, [&] { return bool(committed = journalText(journal, info)); });
+        const QByteArray native = QFile::encodeName(m_path);
+        const auto journalled = [&] {
+            const std::optional<QByteArray> journal = journalOf(fd, native, info);
+            return journal && (committed = journalText(*journal, info));
+        };
+        const Outcome locked = lockOpenFile(fd, LOCK_SH, journalled);
         if (!locked) {
             m_status = Outcome::failed(QStringLiteral("Cannot read %1: %2").arg(m_path, locked.reason()));
             return m_status;
         }
         if (!committed)
-            committed = journalText(journal, info);
+            journalled();
     }
     BoundedRead read;
     if (committed) {
@@ -846,18 +940,21 @@ Outcome IniFile::setValue(const QString &section, const QString &key, const QStr
     if (!QDir().mkpath(info.absolutePath()))
         return Outcome::failed(
             QStringLiteral("Cannot write %1: cannot create the folder %2").arg(m_path, info.absolutePath()));
+    // A link at the file's name is followed only where a member of a shared folder cannot
+    // have put it to steer the write into another file.
+    const Result<QByteArray> followed = AtomicFile::followTrustedLinks(QFile::encodeName(m_path));
+    if (!followed)
+        return followed.outcome();
     // Named after the real file, so that writers reaching it through a link share the lock.
-    const QString target = info.exists() ? info.canonicalFilePath() : m_path;
-    const QString lockPath = target + QLatin1String(".lock");
-    // A lock file there before this writer takes the lock is a writer's that is at work or
-    // that ended, perhaps halfway through its write.
-    struct stat lockSeen;
-    const bool lockFound = ::lstat(QFile::encodeName(lockPath).constData(), &lockSeen) == 0;
-    WriterLock lock(lockPath, WriteLockStaleMs);
+    const QFileInfo real(QFile::decodeName(*followed));
+    const QString target = real.exists() ? real.canonicalFilePath() : m_path;
+    WriterLock lock(target + QLatin1String(".lock"), target, WriteLockStaleMs);
     if (const Outcome locked = lock.take(WaitForWritersMs); !locked) {
         const QString why = QStringLiteral("Cannot write %1: %2").arg(m_path, locked.reason());
         return locked.isRefused() ? Outcome::refused(why) : Outcome::failed(why);
     }
+    // A writer that ended without letting the lock go may have ended halfway through its write.
+    const bool lockFound = lock.previousHolderEnded();
     removeLeftovers(target, lockFound);
     // A file that a new one put in its place would not keep who may read and write it, or
     // all of its names, is written in place.
@@ -879,12 +976,13 @@ Outcome IniFile::setValue(const QString &section, const QString &key, const QStr
     // Whatever was read of any file before is read anew: this program's own write must
     // show at once, also where the file's stamps could not tell it.
     forgetReadings();
+    // A journal of the file replaced (its text was read above) stands for nothing once it is.
+    const std::optional<QByteArray> journal = replaced ? journalOf(native, there) : std::nullopt;
     // A settings file shared through a link stays shared: the file the link names is replaced.
     if (const Outcome saved = AtomicFile::write(m_path, *bytes, AtomicFile::Target::FollowLink); !saved)
         return saved;
-    // A journal of the file replaced (its text was read above) stands for nothing now.
-    if (replaced)
-        ::unlink(journalPath(QFile::encodeName(QFileInfo(target).absolutePath()), there).constData());
+    if (journal)
+        ::unlink(journal->constData());
     m_data = *edited;
     m_exists = true;
     parse();
@@ -907,12 +1005,15 @@ Outcome IniFile::setInPlace(const QByteArray &native, const QString &section, co
     struct stat info;
     if (::fstat(fd, &info) != 0)
         return fail(errno);
-    const QByteArray journal = journalPath(folderOfOpenFile(fd, native), info);
-    // A writer ended halfway, after its journal was whole: its write is finished first.
-    if (const std::optional<QByteArray> left = journalText(journal, info)) {
-        if (const int code = overwrite(fd, *left))
-            return fail(code);
-        ::unlink(journal.constData());
+    // A writer ended halfway, after the file named its journal: its write is finished first.
+    if (const std::optional<QByteArray> leftAt = journalOf(fd, native, info)) {
+        if (const std::optional<QByteArray> left = journalText(*leftAt, info)) {
+            if (const int code = overwrite(fd, *left))
+                return fail(code);
+        }
+        ::unlink(leftAt->constData());
+        if (::fremovexattr(fd, JournalAttribute) != 0 && errno != ENODATA && errno != ENOTSUP)
+            return fail(errno);
     }
     clearText();
     if (const Outcome read = readOpen(fd, false); !read)
@@ -926,14 +1027,24 @@ Outcome IniFile::setInPlace(const QByteArray &native, const QString &section, co
     if (!bytes)
         return bytes.outcome();
     forgetReadings();
-    // The new text whole in the journal first, flushed, readable by whom the file is: from
-    // then on the write has happened, whatever becomes of this writer.
+    // The new text whole in the journal first, flushed, readable by whom the file is, and named
+    // by the file, flushed too: from then on the write has happened, whatever becomes of this
+    // writer.
+    const QByteArray journal = journalPath(folderOfOpenFile(fd, native), info);
     AtomicFile::removeLeftoverTemporaries(QFile::decodeName(journal), WriteLockStaleMs, lockFound);
     if (const Outcome kept = AtomicFile::writeLike(journal, journalHead(*bytes, info) + *bytes, info); !kept)
         return Outcome::failed(QStringLiteral("Cannot write %1: %2").arg(m_path, kept.reason()));
+    const bool named = ::fsetxattr(fd, JournalAttribute, journal.constData(), size_t(journal.size()), 0) == 0;
+    if ((!named && errno != ENOTSUP) || (named && ::fsync(fd) != 0)) {
+        const int code = errno;
+        ::unlink(journal.constData());
+        return fail(code);
+    }
     if (const int code = overwrite(fd, *bytes))
         return fail(code);
     ::unlink(journal.constData());
+    if (named)
+        ::fremovexattr(fd, JournalAttribute);
     m_data = *edited;
     m_exists = true;
     parse();
@@ -947,7 +1058,7 @@ void IniFile::removeLeftovers(const QString &target, bool lockFound)
     // lock was taken from it as stale. That one is spared while it still writes: it holds
     // its temporary's lock, and only a temporary unchanged for longer than the file's lock
     // may stand unchanged is removed, judged as that lock itself is judged. A writer ended
-    // halfway leaves the file's lock behind too: only then is the folder looked through.
+    // halfway leaves its name in the lock file too: only then is the folder looked through.
     AtomicFile::removeLeftoverTemporaries(target, WriteLockStaleMs, lockFound);
 }
 

@@ -109,12 +109,17 @@ public:
     // removes the temporaries of that file that a writer ended halfway left behind.
     // A file another user owns, whose group this program cannot give, or that has other
     // (hard) names is written in place: the new text goes first into a journal beside the
-    // file (".dkr-<device>-<inode>.journal", as readable as the file), then into the file,
-    // and the journal is removed. While the journal stands whole, readers take its text, and
-    // the next writer finishes the file from it. A writer that another holds off for 10 s
-    // (the lock file, or the file itself) is refused, naming who holds the lock where the lock
-    // file tells it. A reader of a file that is written in place finds the journal in the
-    // folder it reached the file in: a name in another folder reads the file as it stands.
+    // name written through (".dkr-<device>-<inode>.journal", with the file's group and mode),
+    // which the file itself then names, then into the file; the journal is removed. While
+    // the file names a whole journal, readers through any of its names take its text, and the
+    // next writer through any name finishes the file from it. A journal counts only when its
+    // owner may write the file (or is root) and it has the file's group and mode. A writer
+    // that another holds off for 10 s (the writers' lock, or the file itself) is refused,
+    // naming who holds the lock where the lock file tells it. The writers' lock ("<file>.lock",
+    // with the file's group and access) is one the system lets go when its holder ends: a
+    // writer killed at any moment keeps no user of the site from writing. A link at the file's
+    // name is followed only when it belongs to this user, root or the folder's owner; another
+    // is refused, naming it.
     // Failed, with why, when the file cannot be read or written, or the text cannot be
     // stored in it (a line break, a character outside the file's code page); refused, the
     // file left as it was, when the file would grow past MaxFileBytes, which every reader

@@ -36,12 +36,15 @@ QProcessEnvironment environment(const Step &step)
             return QStringLiteral("stop-after-create");
         case Kill::BeforeTruncate:
             return QStringLiteral("before-truncate");
+        case Kill::InsideWrite:
+            return QStringLiteral("inside-write");
         }
         return QString();
     };
     set("DKR_SHIM_KILL", killAt(step.kill));
     set("DKR_SHIM_TAKE", step.takeName ? QStringLiteral("1") : QString());
     set("DKR_SHIM_MOVE_ONTO_OLD", step.moveOntoOld);
+    set("DKR_SHIM_PART", step.kill == Kill::InsideWrite ? QString::number(step.part) : QString());
     return env;
 }
 

@@ -22,8 +22,12 @@ enum class Kill {
     // Stopped (SIGSTOP) right after that creation, once: it prints "stopped" and goes on when
     // it is continued (SIGCONT).
     StopAfterCreate,
-    // Killed right before the program's first ftruncate (a file written in place).
+    // Killed right before the program's first ftruncate (a file written in place) of the file
+    // whose path ends in `at` (of any file when `at` is empty).
     BeforeTruncate,
+    // Killed in the middle of the program's first pwrite to the file whose path ends in `at`
+    // (a file written in place), once `part` bytes of it are written.
+    InsideWrite,
 };
 
 struct Step
@@ -38,6 +42,8 @@ struct Step
     bool takeName = false;
     // A file moved onto the old name right after the link, as another program would.
     QString moveOntoOld;
+    // With InsideWrite: how many bytes of the write are written before the kill.
+    qint64 part = 0;
 };
 
 // The system's environment with the library and `step` added.

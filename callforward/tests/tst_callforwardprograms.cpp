@@ -14,9 +14,9 @@
 #include "SiteBuilder.h"
 #include "SmallDisk.h"
 #include "TestDataDir.h"
+#include "WriterLock.h"
 
 #include <QDir>
-#include <QLockFile>
 #include <QScopeGuard>
 #include <QFile>
 #include <QProcess>
@@ -246,8 +246,9 @@ private slots:
         QVERIFY2(exitCode == 0, output.constData());
         fake.stopThread();
         QCOMPARE(fake.sequences(), dialled);
+        // Beside them only callhopc's lock file, which stays.
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
-                 (QStringList{"CALLHOP.LOG", "S0000011.ans"}));
+                 (QStringList{".callhopc.lock", "CALLHOP.LOG", "S0000011.ans"}));
         QCOMPARE(IniValue(m_dir->filePath("S0000011.ans"), "CHECKIN", "Result"), result);
         const QString log = QString::fromUtf8(ReadFile(m_dir->filePath("CALLHOP.LOG")));
         QVERIFY2(!log.contains("waits to be collected") && !log.contains("Cannot "), qPrintable(log));
@@ -276,7 +277,7 @@ private slots:
         QFETCH(QString, told);
         QVERIFY(setShortPauses());
         QString folder = m_dir->path();
-        std::unique_ptr<QLockFile> other;
+        std::unique_ptr<WriterLock> other;
         QString mounted;
         const auto restore = qScopeGuard([&] {
             QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -298,8 +299,9 @@ private slots:
             QCOMPARE(::fallocate(log.handle(), FALLOC_FL_KEEP_SIZE, 0, 65536), 0);
         }
         if (cause == QLatin1String("held")) {
-            other = std::make_unique<QLockFile>(QDir(folder).filePath(QStringLiteral(".callhopc.lock")));
-            QVERIFY(other->tryLock(0));
+            other = std::make_unique<WriterLock>(QDir(folder).filePath(QStringLiteral(".callhopc.lock")), folder,
+                                                 WriterLock::DefaultStaleMs);
+            QVERIFY(other->take(0));
         } else if (cause == QLatin1String("read-only")) {
             QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
             if (::access(QFile::encodeName(folder).constData(), W_OK) == 0)
@@ -371,6 +373,7 @@ private slots:
         QStringList expected{"CALLHOP.LOG", "E0000015.ans"};
         if (!removed)
             expected.prepend(left.first());
+        expected.prepend(".callhopc.lock"); // which stays
         QCOMPARE(dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name), expected);
         QCOMPARE(IniValue(dir.filePath("E0000015.ans"), "CHECKOUT", "Result"), QStringLiteral("ERROR"));
     }

@@ -95,7 +95,8 @@ std::optional<int> CallhopcProgram::start(const QStringList &arguments)
     // interrupted ones. A lock left by a killed callhopc is taken over.
     // Only a lock that another program holds is another callhopc's; a lock file that cannot
     // be made (a full disk, a folder this user may not write) is told as what it is.
-    m_lock = std::make_unique<WriterLock>(QDir(directory).filePath(QStringLiteral(".callhopc.lock")), WriterLock::DefaultStaleMs);
+    m_lock = std::make_unique<WriterLock>(QDir(directory).filePath(QStringLiteral(".callhopc.lock")), directory,
+                                          WriterLock::DefaultStaleMs);
     if (const Outcome locked = m_lock->take(0); locked.isRefused()) {
         m_log->PostMessage(QStringLiteral("Another callhopc answers the requests of ") + directory);
         return 1;

@@ -175,7 +175,8 @@ void tst_Settings::writeDkrIniOnlyTouchesItsLine()
     QFile file(winDir() + QStringLiteral("/Dkr.Ini"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray(before).replace("Help=/h", "Help=/usr/share/dkr"));
-    QCOMPARE(QDir(winDir()).entryList(QDir::Files), QStringList{QStringLiteral("Dkr.Ini")});
+    // Beside it only its writers' lock file, which stays.
+    QCOMPARE(QDir(winDir()).entryList(QDir::Files), (QStringList{QStringLiteral("Dkr.Ini"), QStringLiteral("Dkr.Ini.lock")}));
 }
 
 void tst_Settings::settingWriteFailureIsReported_data()

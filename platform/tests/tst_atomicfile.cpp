@@ -1,6 +1,7 @@
 #include "AtomicFile.h"
 #include "ChildProcess.h"
 #include "RenameShimEnvironment.h"
+#include "SiteUser.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,6 +58,8 @@ private slots:
     void leftTemporariesAreRemovedOnceNoWriterHoldsThem();
     void oneFilesLeftoversAreLookedForOnlyAfterAWriterEnded();
     void writerPausedBeforeLockingItsTemporaryKeepsItsWork();
+    void anotherUsersPassSparesALivingWritersTemporary_data();
+    void anotherUsersPassSparesALivingWritersTemporary();
     void failureLeavesNothingBehind();
     void temporaryNamesAreFreshAndHidden();
     void copyToTemporaryCopiesWhole();
@@ -389,6 +392,89 @@ void tst_AtomicFile::writerPausedBeforeLockingItsTemporaryKeepsItsWork()
     QCOMPARE(child->readAllStandardOutput().trimmed(), QByteArray("done"));
     QCOMPARE(read(file), answer);
     QVERIFY(temporaries().isEmpty());
+}
+
+void tst_AtomicFile::anotherUsersPassSparesALivingWritersTemporary_data()
+{
+    // The mode of the file the writer replaces, which its temporary takes.
+    QTest::addColumn<uint>("mode");
+    // Whether another user of the site may open the temporary, and so test its lock.
+    QTest::addColumn<bool>("othersOpen");
+    QTest::newRow("0600, as umask 077 makes it") << 0600u << false;
+    QTest::newRow("0640, its group may read it") << 0640u << true;
+}
+
+// In a folder that the site's users share, user A's writer (umask 077) is stopped in the middle
+// of its write, its temporary locked, for longer than a writer pauses. User B's pass over the
+// folder leaves that temporary, whether or not B may open it. Once A's writer is gone, B's pass
+// removes it only where B may open it (and see that nobody holds it); A's own pass removes it.
+void tst_AtomicFile::anotherUsersPassSparesALivingWritersTemporary()
+{
+    QFETCH(uint, mode);
+    QFETCH(bool, othersOpen);
+    if (::geteuid() != 0)
+        QSKIP("only root can act as the site's users");
+    constexpr gid_t Site = 53100;
+    constexpr uid_t UserA = 53102;
+    constexpr uid_t UserB = 53103;
+    QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755), 0);
+    const QString folder = path("outbox");
+    QVERIFY(QDir().mkpath(folder));
+    QCOMPARE(::chown(QFile::encodeName(folder).constData(), 53101, Site), 0);
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 02770), 0);
+    const QString file = QDir(folder).filePath(QStringLiteral("out.eml"));
+    QVERIFY(write(file, "old"));
+    QCOMPARE(::chown(QFile::encodeName(file).constData(), UserA, Site), 0);
+    QCOMPARE(::chmod(QFile::encodeName(file).constData(), mode), 0);
+
+    RenameShim::Step step;
+    step.refusal.clear();
+    step.at = QStringLiteral("/out.eml");
+    step.kill = RenameShim::Kill::StopBeforeRename;
+    QProcess writer;
+    writer.setProcessEnvironment(RenameShim::environment(step));
+    writer.start(QStringLiteral("setpriv"),
+                 {QStringLiteral("--reuid=%1").arg(UserA), QStringLiteral("--regid=%1").arg(UserA),
+                  QStringLiteral("--groups=%1").arg(Site), QStringLiteral("--"), QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                  QStringLiteral("umask 077 && exec \"$0\" \"$@\""), QCoreApplication::applicationFilePath(),
+                  QString::fromLatin1(ChildWrite), file, QStringLiteral("new")});
+    const auto stopWriter = qScopeGuard([&writer] {
+        writer.kill();
+        writer.waitForFinished();
+    });
+    QVERIFY2(ChildProcess::waitForLine(writer, "stopped"), writer.readAllStandardError().constData());
+    const QStringList left = QDir(folder).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden);
+    QCOMPARE(left.size(), 1);
+    const QString temporary = QDir(folder).filePath(left.first());
+    struct stat info;
+    QCOMPARE(::stat(QFile::encodeName(temporary).constData(), &info), 0);
+    QCOMPARE(info.st_uid, UserA);
+    QCOMPARE(info.st_mode & 0777, mode_t(mode));
+    {
+        QFile aged(temporary);
+        QVERIFY(aged.open(QIODevice::ReadWrite));
+        QVERIFY(aged.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-60), QFileDevice::FileModificationTime));
+    }
+    const auto passAs = [&folder](uid_t user) {
+        int code = 0;
+        SiteUser::run(
+            user, user, Site, 077, [&folder] {
+                AtomicFile::removeLeftoverTemporaries(folder, [](QByteArrayView name) { return name == "out.eml"; });
+                return 0;
+            },
+            &code);
+        return code == 0;
+    };
+    QVERIFY(passAs(UserB));
+    QVERIFY2(QFile::exists(temporary), "another user's pass removed a living writer's temporary");
+
+    writer.kill();
+    QVERIFY(writer.waitForFinished());
+    QVERIFY(passAs(UserB));
+    QCOMPARE(QFile::exists(temporary), !othersOpen);
+    QVERIFY(passAs(UserA));
+    QVERIFY(!QFile::exists(temporary));
+    QCOMPARE(read(file), QByteArray("old"));
 }
 
 // The writers of one file (settings) look through the folder only when a writer may have

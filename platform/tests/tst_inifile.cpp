@@ -1,8 +1,10 @@
 #include "ChildProcess.h"
 #include "IniFile.h"
 #include "RenameShimEnvironment.h"
+#include "SiteUser.h"
 #include "SmallDisk.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -25,6 +27,7 @@
 #include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <grp.h>
 #include <sys/wait.h>
 #include <thread>
@@ -89,6 +92,13 @@ private slots:
     void writerKilledWritingInPlaceLeavesTheOldOrTheNewText();
     void busyWritersWaitTheirTurn();
     void lockHeldPastTheWaitIsRefusedNamingItsHolder();
+    void writerKilledInsideTheOverwriteLosesNothingThroughAnyName_data();
+    void writerKilledInsideTheOverwriteLosesNothingThroughAnyName();
+    void siteUserKilledWritingKeepsNoOtherUserFromWriting();
+    void linkAtTheFileNameIsFollowedOnlyWhenTrusted_data();
+    void linkAtTheFileNameIsFollowedOnlyWhenTrusted();
+    void journalCountsOnlyFromAUserWhoMayWriteTheFile_data();
+    void journalCountsOnlyFromAUserWhoMayWriteTheFile();
 
     void locations();
     void profilePathFindsFileWithoutRegardToCase();
@@ -100,6 +110,12 @@ private:
     // ends; false, with why, when this machine does not let the test mount one.
     bool mountSmallDisk(const QString &folder, QString *why);
     QString writeFile(const QString &name, const QByteArray &bytes);
+    // The site's shared folder "site", of its first user and its group, with `mode`, the
+    // folders on its way open to all (only root can make it); its path.
+    QString makeSiteFolder(mode_t mode);
+    // The file `name` of the site's folder holding `bytes`, of `owner` and the site's group,
+    // with `mode`; its path.
+    QString makeSiteFile(const QString &name, const QByteArray &bytes, uid_t owner, mode_t mode);
     QByteArray readBytes(const QString &path);
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -107,6 +123,10 @@ private:
 };
 
 namespace {
+// The site's group and the owner of its shared folder and settings file.
+constexpr gid_t SiteGroup = 53100;
+constexpr uid_t SiteOwner = 53101;
+
 // The child's modes: sets one key (prints "done" or why not), reads one key (prints its
 // value), or writes one key of its own section as fast as it can, `count` times (prints
 // how many writes were refused, and the last reason).
@@ -160,54 +180,29 @@ int childMain(int argc, char **argv)
     return 2;
 }
 
-// What the child's mode `arguments` printed, run as the user `uid` with the primary group
-// `gid` and one other group, `group`, as setpriv --reuid --regid --groups starts a program; with
-// its exit code. Run in a forked child that gives up root as setpriv does, since the test
-// program itself may lie in a folder that only root may enter (a build in a private folder).
-QByteArray runAs(uid_t uid, gid_t gid, gid_t group, const QList<QByteArray> &arguments, int *exitCode)
+// Runs the child's mode `arguments` as the user `uid` with the primary group `gid`, the one
+// other group `group` and the umask `mask` (see SiteUser).
+SiteUser::Child startAs(uid_t uid, gid_t gid, gid_t group, const QList<QByteArray> &arguments, mode_t mask = 022)
 {
-    int out[2];
-    if (::pipe(out) != 0) {
-        *exitCode = -1;
-        return "no pipe";
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::dup2(out[1], STDOUT_FILENO);
-        ::dup2(out[1], STDERR_FILENO);
-        ::close(out[0]);
-        const gid_t groups[] = {group};
-        if (::setgroups(1, groups) != 0 || ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0) {
-            std::puts("cannot become the user");
-            std::fflush(stdout);
-            ::_exit(3);
-        }
+    return SiteUser::start(uid, gid, group, mask, [arguments] {
         QList<QByteArray> all = arguments;
         all.prepend("tst_inifile");
         std::vector<char *> argv;
         for (QByteArray &argument : all)
             argv.push_back(argument.data());
         argv.push_back(nullptr);
-        const int code = childMain(int(all.size()), argv.data());
-        std::fflush(stdout);
-        std::fflush(stderr);
-        ::_exit(code);
-    }
-    ::close(out[1]);
-    QByteArray said;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) != 0;) {
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            break;
-        said.append(buffer, n);
-    }
-    ::close(out[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -2;
-    return said.trimmed();
+        return childMain(int(all.size()), argv.data());
+    });
+}
+
+// What the child's mode `arguments` printed, run as the user `uid` (see startAs); with its exit
+// code.
+QByteArray runAs(uid_t uid, gid_t gid, gid_t group, const QList<QByteArray> &arguments, int *exitCode, mode_t mask = 022)
+{
+    const SiteUser::Child child = startAs(uid, gid, group, arguments, mask);
+    const QByteArray said = SiteUser::read(child).trimmed();
+    *exitCode = SiteUser::wait(child);
+    return said;
 }
 } // namespace
 
@@ -241,6 +236,24 @@ QString tst_IniFile::writeFile(const QString &name, const QByteArray &bytes)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+QString tst_IniFile::makeSiteFolder(mode_t mode)
+{
+    const QString folder = m_dir->filePath(QStringLiteral("site"));
+    if (::chmod(QFile::encodeName(m_dir->path()).constData(), 0755) != 0 || !QDir().mkpath(folder)
+        || ::chown(QFile::encodeName(folder).constData(), SiteOwner, SiteGroup) != 0
+        || ::chmod(QFile::encodeName(folder).constData(), mode) != 0)
+        qFatal("cannot make the site's folder %s", qPrintable(folder));
+    return folder;
+}
+
+QString tst_IniFile::makeSiteFile(const QString &name, const QByteArray &bytes, uid_t owner, mode_t mode)
+{
+    const QString path = writeFile(QStringLiteral("site/") + name, bytes);
+    if (::chown(QFile::encodeName(path).constData(), owner, SiteGroup) != 0 || ::chmod(QFile::encodeName(path).constData(), mode) != 0)
+        qFatal("cannot give %s to the site", qPrintable(path));
     return path;
 }
 
@@ -681,7 +694,10 @@ void tst_IniFile::writeLeavesNoHelperFiles()
     IniFile ini(path);
     QVERIFY(ini.setValue(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("2")));
     QVERIFY(ini.setValue(QStringLiteral("B"), QStringLiteral("k"), QStringLiteral("3")));
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("test.ini")});
+    // Beside the file only its writers' lock file, which stays, let go: it names no holder.
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{QStringLiteral("test.ini"), QStringLiteral("test.ini.lock")}));
+    QCOMPARE(QFileInfo(path + QStringLiteral(".lock")).size(), 0);
 }
 
 void tst_IniFile::writeKeepsChangesOfOtherWriters()
@@ -1423,18 +1439,11 @@ void tst_IniFile::siteUsersKeepTheirSettingsFileAfterOneOfThemWrites()
 {
     if (::geteuid() != 0)
         QSKIP("only root can act as the site's users");
-    constexpr uid_t Owner = 53101;
-    constexpr gid_t Site = 53100;
-    // The site's folder, which its group may write (the lock and any side file go there); the
-    // folders on its way are open to all.
-    QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755), 0);
-    const QString folder = m_dir->filePath(QStringLiteral("site"));
-    QVERIFY(QDir().mkpath(folder));
-    QCOMPARE(::chown(QFile::encodeName(folder).constData(), Owner, Site), 0);
-    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 02770), 0);
-    const QString path = writeFile(QStringLiteral("site/DKR.INI"), "[Telephony]\r\nLine=1\r\n");
-    QCOMPARE(::chown(QFile::encodeName(path).constData(), Owner, Site), 0);
-    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0660), 0);
+    constexpr uid_t Owner = SiteOwner;
+    constexpr gid_t Site = SiteGroup;
+    // The site's folder, which its group may write (the lock and any side file go there).
+    const QString folder = makeSiteFolder(02770);
+    const QString path = makeSiteFile(QStringLiteral("DKR.INI"), "[Telephony]\r\nLine=1\r\n", Owner, 0660);
     const auto keptAsItWas = [&] {
         struct stat info;
         return ::stat(QFile::encodeName(path).constData(), &info) == 0 && info.st_uid == Owner && info.st_gid == Site
@@ -1490,12 +1499,14 @@ void tst_IniFile::writeThroughOneNameIsReadThroughTheOthers()
     QVERIFY_DONE(two.setValue(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("three")));
     QCOMPARE(value(path), QStringLiteral("three"));
     QCOMPARE(readBytes(path), QByteArray("[A]\nk=three\n"));
-    QCOMPARE(QFileInfo(path).canonicalFilePath(), QFileInfo(path).canonicalFilePath());
+    // Each name is still the file itself, neither replaced by a new file nor by a link to the
+    // other name.
     struct stat a;
     struct stat b;
-    QCOMPARE(::stat(QFile::encodeName(path).constData(), &a), 0);
-    QCOMPARE(::stat(QFile::encodeName(other).constData(), &b), 0);
-    QVERIFY(a.st_ino == b.st_ino && a.st_nlink == 2);
+    QCOMPARE(::lstat(QFile::encodeName(path).constData(), &a), 0);
+    QCOMPARE(::lstat(QFile::encodeName(other).constData(), &b), 0);
+    QVERIFY(S_ISREG(a.st_mode) && S_ISREG(b.st_mode));
+    QVERIFY(a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_nlink == 2);
     QCOMPARE(QDir(root.filePath(QStringLiteral("windows"))).entryList({QStringLiteral(".dkr-*")}, QDir::Files | QDir::Hidden), QStringList());
 }
 
@@ -1552,6 +1563,7 @@ void tst_IniFile::writerKilledWritingInPlaceLeavesTheOldOrTheNewText()
     // its length: the file itself is half written.
     RenameShim::Step step;
     step.refusal.clear();
+    step.at = QStringLiteral("/DKR.INI");
     step.kill = RenameShim::Kill::BeforeTruncate;
     // From the first text, whatever the last kill left (finished by this write).
     IniFile parent(path);
@@ -1617,6 +1629,202 @@ void tst_IniFile::lockHeldPastTheWaitIsRefusedNamingItsHolder()
                  && refused.reason().contains(QStringLiteral("tst_inifile")),
              qPrintable(refused.reason()));
     QCOMPARE(readBytes(path), QByteArray("[A]\nk=1\n"));
+}
+
+void tst_IniFile::writerKilledInsideTheOverwriteLosesNothingThroughAnyName_data()
+{
+    QTest::addColumn<QString>("otherName");
+    QTest::addColumn<double>("written"); // the share of the new text written when it is killed
+    for (const char *other : {"windows/DKR.BAK", "backup/DKR.INI"}) {
+        const char *where = QByteArrayView(other).startsWith("windows") ? "the same folder" : "another folder";
+        QTest::addRow("a tenth written; other name in %s", where) << other << 0.1;
+        QTest::addRow("half written; other name in %s", where) << other << 0.5;
+        QTest::addRow("all but the last byte written; other name in %s", where) << other << -1.0;
+    }
+}
+
+// A file with a second name, written in place through the first, its writer killed in the
+// middle of writing the new text over the old: through either name, in the same folder or
+// another, every reader takes the new text whole; a writer through the other name keeps that
+// change and adds its own, and nothing puts the old text back afterwards.
+void tst_IniFile::writerKilledInsideTheOverwriteLosesNothingThroughAnyName()
+{
+    QFETCH(QString, otherName);
+    QFETCH(double, written);
+    QDir root(m_dir->path());
+    QVERIFY(root.mkpath(QStringLiteral("windows")) && root.mkpath(QStringLiteral("backup")));
+    const QByteArray first = "[A]\nk=" + QByteArray(100000, 'y') + "\n";
+    const QString path = writeFile(QStringLiteral("windows/DKR.INI"), first);
+    const QString other = root.filePath(otherName);
+    QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+    const QString value(50000, QLatin1Char('x'));
+    const QByteArray second = "[A]\nk=" + value.toLatin1() + "\n";
+
+    RenameShim::Step step;
+    step.refusal.clear();
+    step.at = QStringLiteral("/windows/DKR.INI");
+    step.kill = RenameShim::Kill::InsideWrite;
+    step.part = written < 0 ? second.size() - 1 : qint64(second.size() * written);
+    QByteArray said;
+    const int code = ChildProcess::runSelf({ChildSet, path, "A", "k", value}, RenameShim::environment(step), &said);
+    QVERIFY2(code == -2, said.constData());
+    const QByteArray torn = readBytes(path);
+    QVERIFY(torn != first && torn != second);
+    QVERIFY(torn.startsWith(second.left(step.part)));
+
+    const auto read = [](const QString &name) {
+        IniFile ini(name);
+        const Outcome loaded = ini.load();
+        return loaded ? ini.data() : loaded.reason().toUtf8();
+    };
+    for (const QString &name : {path, other}) {
+        QCOMPARE(read(name), second);
+        QCOMPARE(IniFile::current(name)->value(QStringLiteral("A"), QStringLiteral("k")), value);
+    }
+    IniFile next(other);
+    QVERIFY_DONE(next.setValue(QStringLiteral("B"), QStringLiteral("end"), QStringLiteral("1")));
+    const QByteArray whole = second + "\n[B]\nend=1\n";
+    QCOMPARE(readBytes(path), whole);
+    for (const QString &name : {path, other})
+        QCOMPARE(read(name), whole);
+    IniFile again(path);
+    QVERIFY_DONE(again.setValue(QStringLiteral("B"), QStringLiteral("again"), QStringLiteral("2")));
+    QCOMPARE(readBytes(other), whole + "again=2\n");
+    for (const QString &folder : {QStringLiteral("windows"), QStringLiteral("backup")})
+        QCOMPARE(QDir(root.filePath(folder)).entryList({QStringLiteral("*.journal")}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+// A user of the site writes settings as fast as it can and is killed at a random moment,
+// twenty times, under umask 022 and 077: each time another user of the site reads the old or
+// the new value whole and writes a setting of its own at once.
+void tst_IniFile::siteUserKilledWritingKeepsNoOtherUserFromWriting()
+{
+    if (::geteuid() != 0)
+        QSKIP("only root can act as the site's users");
+    constexpr gid_t Site = SiteGroup;
+    makeSiteFolder(02770);
+    const QString path = makeSiteFile(QStringLiteral("DKR.INI"), "[Writer0]\nCount=0\n", SiteOwner, 0660);
+    const QByteArray file = QFile::encodeName(path);
+    QRandomGenerator random(20261217);
+    for (int kill = 0; kill < 20; ++kill) {
+        if (kill % 5 == 0)
+            QFile::remove(path + QStringLiteral(".lock"));
+        const SiteUser::Child writer = startAs(53102, 53102, Site, {ChildSetMany, file, "0", "1000000"}, kill % 2 ? 077 : 022);
+        QVERIFY(writer.pid > 0);
+        QThread::msleep(random.bounded(20, 80));
+        QCOMPARE(::kill(writer.pid, SIGKILL), 0);
+        QCOMPARE(SiteUser::wait(writer), -2);
+        int exitCode = 0;
+        QByteArray said = runAs(53103, 53103, Site, {ChildGet, file, "Writer0", "Count"}, &exitCode);
+        bool isNumber = false;
+        said.toInt(&isNumber);
+        QVERIFY2(exitCode == 0 && isNumber, qPrintable(QStringLiteral("after kill %1: %2").arg(kill).arg(QString::fromUtf8(said))));
+        said = runAs(53103, 53103, Site, {ChildSet, file, "Other", "Kill", QByteArray::number(kill)}, &exitCode);
+        QVERIFY2(exitCode == 0 && said == "done", qPrintable(QStringLiteral("after kill %1: %2").arg(kill).arg(QString::fromUtf8(said))));
+    }
+    QCOMPARE(IniFile::current(path)->value(QStringLiteral("Other"), QStringLiteral("Kill")), QStringLiteral("19"));
+}
+
+void tst_IniFile::linkAtTheFileNameIsFollowedOnlyWhenTrusted_data()
+{
+    QTest::addColumn<uint>("linkOwner");
+    QTest::addColumn<bool>("followed");
+    QTest::newRow("put there by another member of the site: refused") << 53103u << false;
+    QTest::newRow("the writer's own: followed") << 53102u << true;
+    QTest::newRow("root's: followed") << 0u << true;
+    QTest::newRow("the folder owner's: followed") << 53101u << true;
+}
+
+// A link at the settings file's name in a shared folder is followed only when it belongs to
+// the writing user, root or the folder's owner: a member of the site cannot steer another
+// user's settings into that user's private file.
+void tst_IniFile::linkAtTheFileNameIsFollowedOnlyWhenTrusted()
+{
+    QFETCH(uint, linkOwner);
+    QFETCH(bool, followed);
+    if (::geteuid() != 0)
+        QSKIP("only root can act as the site's users");
+    constexpr uid_t Writer = 53102;
+    constexpr gid_t Site = SiteGroup;
+    const QString folder = makeSiteFolder(02770);
+    const QString privateFolder = m_dir->filePath(QStringLiteral("private"));
+    QVERIFY(QDir().mkpath(privateFolder));
+    QCOMPARE(::chown(QFile::encodeName(privateFolder).constData(), Writer, Writer), 0);
+    QCOMPARE(::chmod(QFile::encodeName(privateFolder).constData(), 0700), 0);
+    const QByteArray mine = "[A]\nk=private\n";
+    const QString minePath = writeFile(QStringLiteral("private/mine.ini"), mine);
+    QCOMPARE(::chown(QFile::encodeName(minePath).constData(), Writer, Writer), 0);
+    QCOMPARE(::chmod(QFile::encodeName(minePath).constData(), 0600), 0);
+    const QString path = QDir(folder).filePath(QStringLiteral("DKR.INI"));
+    QVERIFY(QFile::link(minePath, path));
+    QCOMPARE(::lchown(QFile::encodeName(path).constData(), linkOwner, Site), 0);
+
+    int exitCode = 0;
+    const QByteArray said = runAs(Writer, Writer, Site, {ChildSet, QFile::encodeName(path), "A", "k", "steered"}, &exitCode);
+    if (followed) {
+        QVERIFY2(exitCode == 0 && said == "done", said.constData());
+        QCOMPARE(readBytes(minePath), QByteArray("[A]\nk=steered\n"));
+        QVERIFY(QFileInfo(path).isSymLink());
+    } else {
+        QVERIFY2(exitCode == 1 && said.contains(QFile::encodeName(path)) && said.contains("link"), said.constData());
+        QCOMPARE(readBytes(minePath), mine);
+    }
+}
+
+void tst_IniFile::journalCountsOnlyFromAUserWhoMayWriteTheFile_data()
+{
+    QTest::addColumn<uint>("owner");
+    QTest::addColumn<uint>("group");
+    QTest::addColumn<uint>("mode");
+    QTest::addColumn<bool>("counts");
+    QTest::newRow("the file owner's") << 53101u << 53100u << 0640u << true;
+    QTest::newRow("root's") << 0u << 53100u << 0640u << true;
+    QTest::newRow("a member's who may not write the file") << 53103u << 53100u << 0640u << false;
+    QTest::newRow("of another group") << 53101u << 53101u << 0640u << false;
+    QTest::newRow("of another mode") << 53101u << 53100u << 0644u << false;
+}
+
+// In a sticky shared folder, the settings file may be read by the site's group and written by
+// its owner only. A whole journal of the file that the file names (as a writer killed halfway
+// leaves it) counts only when its owner may write the file and it has the file's group and
+// mode: one that a member who may not write the file put there steers neither readers nor the
+// owner's next write.
+void tst_IniFile::journalCountsOnlyFromAUserWhoMayWriteTheFile()
+{
+    QFETCH(uint, owner);
+    QFETCH(uint, group);
+    QFETCH(uint, mode);
+    QFETCH(bool, counts);
+    if (::geteuid() != 0)
+        QSKIP("only root can act as the site's users");
+    constexpr uid_t Owner = SiteOwner;
+    constexpr gid_t Site = SiteGroup;
+    const QString folder = makeSiteFolder(03770);
+    const QString path = makeSiteFile(QStringLiteral("DKR.INI"), "[A]\nk=1\n", Owner, 0640);
+    const QByteArray file = QFile::encodeName(path);
+    struct stat info;
+    QCOMPARE(::stat(file.constData(), &info), 0);
+    const QByteArray text = "[A]\nk=journal\n";
+    const QByteArray journal = QFile::encodeName(folder) + "/.dkr-" + QByteArray::number(quint64(info.st_dev), 16) + '-'
+                               + QByteArray::number(quint64(info.st_ino), 16) + ".journal";
+    {
+        QFile out(QFile::decodeName(journal));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("dkr-journal " + QByteArray::number(quint64(info.st_dev)) + ' ' + QByteArray::number(quint64(info.st_ino)) + ' '
+                  + QByteArray::number(text.size()) + ' ' + QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex()
+                  + '\n' + text);
+    }
+    QCOMPARE(::chown(journal.constData(), owner, group), 0);
+    QCOMPARE(::chmod(journal.constData(), mode), 0);
+    QCOMPARE(::setxattr(file.constData(), "user.deskora.journal", journal.constData(), size_t(journal.size()), 0), 0);
+
+    int exitCode = 0;
+    QByteArray said = runAs(53102, 53102, Site, {ChildGet, file, "A", "k"}, &exitCode);
+    QVERIFY2(exitCode == 0, said.constData());
+    QCOMPARE(said, counts ? QByteArray("journal") : QByteArray("1"));
+    said = runAs(Owner, Owner, Site, {ChildSet, file, "B", "x", "2"}, &exitCode);
+    QVERIFY2(exitCode == 0 && said == "done", said.constData());
+    QCOMPARE(readBytes(path), (counts ? text : QByteArray("[A]\nk=1\n")) + "\n[B]\nx=2\n");
 }
 
 int main(int argc, char **argv)

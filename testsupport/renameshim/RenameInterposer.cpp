@@ -18,10 +18,16 @@
 //                       writer that pauses between making its temporary and locking it.
 //                       before-truncate: right before the program's first ftruncate (a file
 //                       written in place, its new text written over the old, not yet cut to
-//                       its length).
+//                       its length) of a file whose path ends in DKR_SHIM_AT (of any file when
+//                       that is not set).
+//                       inside-write: at the program's first pwrite to a file whose path ends
+//                       in DKR_SHIM_AT, after DKR_SHIM_PART bytes of it are written (a file
+//                       written in place, killed in the middle of writing its new text).
+//   DKR_SHIM_PART       how many bytes of that pwrite are written before the kill.
 //   DKR_SHIM_MOVE_ONTO_OLD  a path whose file is moved onto the old name right after that
 //                       link, as another program would.
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdarg>
@@ -173,11 +179,46 @@ extern "C" int open64(const char *path, int flags, ...)
     return fd;
 }
 
+namespace {
+// Whether the file open at `fd` is the one the steps act on (any file when none is named).
+bool isTheStepFile(int fd)
+{
+    if (!setting("DKR_SHIM_AT"))
+        return true;
+    char proc[64];
+    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+    char path[4096];
+    const ssize_t n = ::readlink(proc, path, sizeof path - 1);
+    if (n <= 0)
+        return false;
+    path[n] = '\0';
+    return isTheStep(path);
+}
+} // namespace
+
 extern "C" int ftruncate(int fd, off_t length)
 {
-    if (killsAt("before-truncate"))
+    if (killsAt("before-truncate") && isTheStepFile(fd))
         ::kill(::getpid(), SIGKILL);
     return int(::syscall(SYS_ftruncate, fd, length));
+}
+
+extern "C" ssize_t pwrite(int fd, const void *buffer, size_t count, off_t offset)
+{
+    if (killsAt("inside-write") && setting("DKR_SHIM_AT") && isTheStepFile(fd)) {
+        const char *part = setting("DKR_SHIM_PART");
+        const size_t first = std::min(count, part ? size_t(std::strtoull(part, nullptr, 10)) : count / 2);
+        if (::syscall(SYS_pwrite64, fd, buffer, first, offset) < 0)
+            std::perror("rename shim");
+        ::kill(::getpid(), SIGKILL);
+    }
+    return ::syscall(SYS_pwrite64, fd, buffer, count, offset);
+}
+
+// The name a program built for large files calls.
+extern "C" ssize_t pwrite64(int fd, const void *buffer, size_t count, off_t offset)
+{
+    return pwrite(fd, buffer, count, offset);
 }
 
 // The name a program built for large files calls.
