@@ -25,9 +25,7 @@ void CallHopLog::PostMessage(const QString &message)
     // One write per line, appended: two programs logging at once (callhop and callhopc in
     // one folder) interleave whole lines, and a kill leaves every earlier line whole. A link
     // planted at the log's name is not written through.
-    QFile file;
-    if (AppendFile::open(file, path()))
-        file.write(ProgramLog::line(message, m_clock.now()));
+    AppendFile::appendToLog(path(), ProgramLog::line(message, m_clock.now()));
 }
 
 void CallHopLog::PostFailure(const QString &reason, int number, const QString &task)

@@ -299,7 +299,13 @@ std::unique_ptr<ClaimLock> RequestHandler::claim(const QByteArray &request, QByt
 {
     m_task = QStringLiteral("Claiming ") + text(request);
     const std::optional<FileStamp> seen = FileStamp::of(path(request));
-    std::unique_ptr<ClaimLock> lock = ClaimLock::take(path(request));
+    ClaimLock::Status status = ClaimLock::Status::Taken;
+    QString why;
+    std::unique_ptr<ClaimLock> lock = ClaimLock::take(path(request), &status, &why);
+    // Another user's request made for its maker alone: it stays for a program that may
+    // read it, told once while it does.
+    if (status == ClaimLock::Status::Unopened && m_watch.firstUnreadable(path(request)))
+        logError(text(request) + QStringLiteral(" cannot be opened (") + why + QStringLiteral("); it is left where it is"), 75);
     // Changed since it was found whole (written again, or another file put in its place):
     // left for a later pass.
     if (!lock || !seen || !m_watch.isSettled(path(request), *seen, m_clock.instant())
@@ -437,7 +443,11 @@ void RequestHandler::writeAnswer(const QByteArray &claimName, const QByteArray &
         m_passedOver.insert(claimName);
         return;
     }
-    const Outcome written = AtomicFile::write(path(claimName), file.data(), AtomicFile::Target::PlainFile);
+    // The answer is for the switch interface of any user of the site, whatever mode its
+    // request's maker gave the request; others get no more than the request gave them, since
+    // it holds the password.
+    const Outcome written = AtomicFile::write(path(claimName), file.data(), AtomicFile::Target::PlainFile,
+                                              AtomicFile::Sync::ToDisk, AtomicFile::Access::OpenToSite);
     if (written) {
         rename(claimName);
         return;

@@ -8,6 +8,7 @@
 #include "Prompt.h"
 #include "Schema.h"
 #include "Settings.h"
+#include "SiteFile.h"
 #include "SqlFailure.h"
 #include "SqliteConnection.h"
 #include "TableWriter.h"
@@ -206,14 +207,22 @@ DatabaseUpdate::UpdateReport DatabaseUpdate::run()
     m_progress.repaint();
 
     const QString logPath = dataFile(m_fsDir, QStringLiteral("dbmigrate.LOG"));
-    const Outcome logOpen = m_log.open(logPath);
-    if (!logOpen || !m_log.lockForRun()) {
+    Outcome logOpen = m_log.open(logPath);
+    const Outcome locked = m_log.lockForRun(m_fsDir);
+    // The undo of an interrupted update is what lets the site's programs run again: it goes
+    // on with a log of this user's own when the data directory's cannot be written.
+    if (!logOpen && locked && interruptedUpdateFound())
+        logOpen = m_log.openElsewhere();
+    if (!logOpen || !locked) {
         // Without its log the run could not account for a single failure, and while another
-        // run holds the log it works on these very files: either way nothing is changed.
+        // run holds the lock it works on these very files: either way nothing is changed.
         result.stoppedAt = QStringLiteral("Session Start");
-        result.reason = logOpen
-                            ? QStringLiteral("Another dbmigrate is updating the database in %1; wait until it has ended.").arg(dir())
-                            : QStringLiteral("The log file %1dbmigrate.LOG cannot be written (%2).").arg(dir(), logOpen.reason());
+        if (locked.isRefused())
+            result.reason = QStringLiteral("Another dbmigrate is updating the database in %1; wait until it has ended.").arg(dir());
+        else if (!logOpen)
+            result.reason = QStringLiteral("The log file %1dbmigrate.LOG cannot be written (%2).").arg(dir(), logOpen.reason());
+        else
+            result.reason = QStringLiteral("The data directory %1 cannot be locked (%2).").arg(dir(), locked.reason());
         result.message = QStringLiteral("Data Update Stopped: %1 Nothing was changed.").arg(result.reason);
         m_log.close();
         m_prompt.message(result.message, Prompt::Ok, Prompt::Critical);
@@ -222,12 +231,9 @@ DatabaseUpdate::UpdateReport DatabaseUpdate::run()
     }
     m_log.event(QStringLiteral("Session Started"));
 
-    bool found = false, backupFound = false;
+    bool found = false;
     m_mdbPath = dataFile(m_fsDir, QStringLiteral("DKR.MDB"), &found);
-    dataFile(m_fsDir, QStringLiteral("DKR.BAK"), &backupFound);
-    // An update that did not end leaves its marker, or at least DKR.BAK without DKR.MDB
-    // (which is not a first installation): that is undone before anything else.
-    if (!UpdateMarker::find(m_fsDir).isEmpty() || (!found && backupFound))
+    if (interruptedUpdateFound())
         recoverInterruptedUpdate();
     else if (found)
         runUpdate();
@@ -258,8 +264,8 @@ DatabaseUpdate::UpdateReport DatabaseUpdate::run()
         icon = Prompt::Critical;
     } else if (m_recovery) {
         result.message = QStringLiteral("Interrupted Data Update Found: %1 Nothing was updated; run dbmigrate "
-                                        "again to update the database. See %2dbmigrate.LOG For Details")
-                             .arg(m_recovered, dir());
+                                        "again to update the database. See %2 For Details")
+                             .arg(m_recovered, shownLog());
         icon = Prompt::Exclamation;
     } else {
         result.message = completeMessage(m_exceptions, dir());
@@ -288,10 +294,27 @@ QString DatabaseUpdate::stoppedMessage() const
         state = QStringLiteral(" The old database is kept as DKR.BAK; DKR.MDB is incomplete.");
     else
         state = QStringLiteral(" The old database was left as it was.");
-    return QStringLiteral("Data Update Stopped at %1: %2%3 %4 Exceptions Encountered, See %5dbmigrate.LOG For Details")
+    return QStringLiteral("Data Update Stopped at %1: %2%3 %4 Exceptions Encountered, See %5 For Details")
         .arg(m_stopWhere, m_stopReason, state)
         .arg(m_exceptions)
-        .arg(dir());
+        .arg(shownLog());
+}
+
+QString DatabaseUpdate::shownLog() const
+{
+    return m_log.isElsewhere() ? m_log.path() + QStringLiteral(" (the log file ") + dir()
+                                     + QStringLiteral("dbmigrate.LOG cannot be written)")
+                               : dir() + QStringLiteral("dbmigrate.LOG");
+}
+
+bool DatabaseUpdate::interruptedUpdateFound() const
+{
+    // An update that did not end leaves its marker, or at least DKR.BAK without DKR.MDB
+    // (which is not a first installation).
+    bool found = false, backupFound = false;
+    dataFile(m_fsDir, QStringLiteral("DKR.MDB"), &found);
+    dataFile(m_fsDir, QStringLiteral("DKR.BAK"), &backupFound);
+    return !UpdateMarker::find(m_fsDir).isEmpty() || (!found && backupFound);
 }
 
 void DatabaseUpdate::finish()
@@ -738,6 +761,8 @@ bool DatabaseUpdate::swapFiles()
         stop(where, QStringLiteral("Old side files of DKR.MDB cannot be removed."));
         return false;
     }
+    // The new database is the site's as the old one was, whoever runs the update.
+    SiteFile::takesPlaceOf(m_templateCopy, m_bakPath);
     if (!renameFile(m_templateCopy, m_mdbPath, &why)) {
         stop(where, QStringLiteral("The copy of DKRBASE.MDB cannot be named DKR.MDB: %1.").arg(why));
         return false;

@@ -148,6 +148,10 @@ private:
     void recoverInterruptedUpdate();
     void finish();
     QString stoppedMessage() const;
+    // The log the final box names: the data directory's, or this user's own when that one
+    // could not be written.
+    QString shownLog() const;
+    bool interruptedUpdateFound() const;
     void reached(const QString &step);
 
     // The failure handler of the run: count, log, go on.

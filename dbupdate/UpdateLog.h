@@ -11,12 +11,25 @@
 class UpdateLog
 {
 public:
+    UpdateLog() = default;
+    ~UpdateLog();
+    UpdateLog(const UpdateLog &) = delete;
+    UpdateLog &operator=(const UpdateLog &) = delete;
+
     // Opens the file for appending, creating it when absent. Refuses a link at its name.
     Outcome open(const QString &path);
+    // Opens a log of this user's own instead (dbmigrate.LOG in the home folder, else a name
+    // of this user's in the temporary folder), for a run that must go on while the data
+    // directory's log cannot be written; the final box names it.
+    Outcome openElsewhere();
     bool isOpen() const { return m_file.isOpen(); }
-    // Takes a lock on the open log that lasts until it is closed or the program ends, however
-    // it ends. False when another program holds it: another update of the same folder runs.
-    bool lockForRun();
+    // Whether the log is this user's own, not the data directory's.
+    bool isElsewhere() const { return m_elsewhere; }
+    // Takes the lock of one run on the data directory `folder`, which any user of the site
+    // can take whoever made the files there, and which goes away with the program however it
+    // ends; it is kept until this log is gone. Refused when another program holds it (another
+    // update of the same folder runs), Failed with the system's reason when it cannot be taken.
+    Outcome lockForRun(const QString &folder);
     void close();
 
     // "<text> <date time>"
@@ -30,7 +43,7 @@ public:
 
     // True once a write failed; the lines after it may be lost.
     bool writeFailed() const { return m_writeFailed; }
-    QString path() const { return m_file.fileName(); }
+    QString path() const { return m_path; }
 
     // The date and time as the log writes it: now, in the general date form.
     static QString stamp();
@@ -39,5 +52,8 @@ private:
     void write(const QString &text, bool flush);
 
     QFile m_file;
+    QString m_path;
     bool m_writeFailed = false;
+    bool m_elsewhere = false;
+    int m_runLock = -1;
 };

@@ -26,8 +26,9 @@ void LocatorLog::write(const QString &text) const
         QFile::remove(m_rotated);
         QFile::rename(m_path, m_rotated);
     }
-    QFile file;
-    if (!AppendFile::open(file, m_path))
-        return;
-    file.write((text + QLatin1Char(' ') + GeneralDate(Clock::instance().now()) + QStringLiteral("\r\n")).toUtf8());
+    // One begun anew after the rotation is as the moved log was: any user of the site
+    // writes it.
+    AppendFile::appendToLog(m_path,
+                            (text + QLatin1Char(' ') + GeneralDate(Clock::instance().now()) + QStringLiteral("\r\n")).toUtf8(),
+                            m_rotated);
 }

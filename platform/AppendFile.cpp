@@ -1,18 +1,52 @@
 #include "AppendFile.h"
 
+#include "SiteFile.h"
+
+#include <QCoreApplication>
+#include <QMutex>
+#include <QSet>
+
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-Outcome AppendFile::open(QFile &file, const QString &path)
+namespace {
+
+// Opens `path` to be appended to; *made tells whether this open made the file.
+int openForAppending(const QByteArray &path, bool *made)
+{
+    // O_NONBLOCK: a named pipe with no reader fails at once instead of waiting for one.
+    constexpr int Flags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    // Made exclusively, so that only the program that made the log gives it its access: a
+    // log another user made is never changed. A log removed between the two opens is made
+    // again.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        int fd = ::open(path.constData(), Flags | O_CREAT | O_EXCL, 0666);
+        if (fd >= 0 || errno != EEXIST) {
+            *made = fd >= 0;
+            return fd;
+        }
+        fd = ::open(path.constData(), Flags);
+        if (fd >= 0 || errno != ENOENT) {
+            *made = false;
+            return fd;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+Outcome AppendFile::open(QFile &file, const QString &path, const QString &replaces)
 {
     file.close();
     file.setFileName(path);
-    // O_NONBLOCK: a named pipe with no reader fails at once instead of waiting for one.
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    const QByteArray native = QFile::encodeName(path);
+    bool made = false;
+    const int fd = openForAppending(native, &made);
     if (fd < 0) {
         if (errno == ELOOP)
             return Outcome::refused(QStringLiteral("it is a link, which is not followed"));
@@ -23,10 +57,44 @@ Outcome AppendFile::open(QFile &file, const QString &path)
         ::close(fd);
         return Outcome::refused(QStringLiteral("it is not a plain file"));
     }
+    if (made) {
+        struct stat previous;
+        if (!replaces.isEmpty() && ::lstat(QFile::encodeName(replaces).constData(), &previous) == 0
+            && S_ISREG(previous.st_mode))
+            SiteFile::takesPlaceOf(fd, previous);
+        else
+            SiteFile::madeNew(fd, native);
+    }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return Outcome::failed(file.errorString());
     }
     return Outcome::done();
+}
+
+Outcome AppendFile::appendToLog(const QString &path, const QByteArray &bytes, const QString &replaces)
+{
+    QFile file;
+    Outcome written = open(file, path, replaces);
+    if (written && (file.write(bytes) != bytes.size() || !file.flush()))
+        written = Outcome::failed(file.errorString());
+    if (!written)
+        tellUnwritableLog(path, written.reason());
+    return written;
+}
+
+void AppendFile::tellUnwritableLog(const QString &path, const QString &reason)
+{
+    static QMutex mutex;
+    static QSet<QString> told;
+    const QMutexLocker locker(&mutex);
+    if (told.contains(path))
+        return;
+    told.insert(path);
+    const QString program = QCoreApplication::applicationName();
+    const QString line = (program.isEmpty() ? QString() : program + QStringLiteral(": "))
+                         + QStringLiteral("The log %1 cannot be written (%2); what it would hold is lost.\n").arg(path, reason);
+    std::fputs(line.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
 }

@@ -1,5 +1,7 @@
 #include "AtomicFile.h"
 
+#include "SiteFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -178,20 +180,13 @@ bool AtomicFile::replacementKeeps(const struct stat &file)
     return got > 0 && std::find(groups.begin(), groups.begin() + got, file.st_gid) != groups.begin() + got;
 }
 
-void AtomicFile::giveOwnerOf(int fd, const struct stat &file)
-{
-    // Only root gives a file away; anyone gives one of their own groups. What cannot be given
-    // stays this writer's: a caller that must keep it asks replacementKeeps() first.
-    if (::fchown(fd, ::geteuid() == 0 ? file.st_uid : uid_t(-1), file.st_gid) != 0)
-        (void)::fchown(fd, uid_t(-1), file.st_gid);
-}
-
 Result<QString> AtomicFile::createTemporary(const QString &directory, const QString &prefix)
 {
     QByteArray path;
     const int fd = openTemporary(QFile::encodeName(directory), QFile::encodeName(prefix), &path);
     if (fd < 0)
         return Outcome::failed(QStringLiteral("Cannot create a file in %1: %2").arg(directory, systemError(errno)));
+    SiteFile::madeNew(fd, path);
     ::close(fd);
     return QFile::decodeName(path);
 }
@@ -211,6 +206,7 @@ Result<QString> AtomicFile::copyToTemporary(const QString &source, const QString
         ::close(in);
         return fail(QStringLiteral("create a file in"), directory, code);
     }
+    SiteFile::madeNew(out, path);
     // Written through the descriptor that created the file: nobody can put anything in its
     // place between its creation and the copy.
     QByteArray chunk(1 << 20, Qt::Uninitialized);
@@ -359,9 +355,12 @@ void AtomicFile::removeLeftoverTemporaries(const QString &path, qint64 unchanged
         ::unlink(mark.constData());
         return;
     }
-    const int fd = ::open(mark.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd >= 0)
+    // Made new only: a mark another user made stays as it is, whoever may write it.
+    const int fd = ::open(mark.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        SiteFile::madeNew(fd, mark);
         ::close(fd);
+    }
 }
 
 void AtomicFile::removeLeftoverTemporaries(const QString &directory, const std::function<bool(QByteArrayView name)> &isOwn,
@@ -377,6 +376,7 @@ Outcome AtomicFile::createNew(const QString &path, const QByteArray &bytes)
     const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
         return Outcome::failed(systemError(errno));
+    SiteFile::madeNew(fd, native);
     int code = 0;
     if (!writeAll(fd, bytes) || !syncDescriptor(fd))
         code = errno;
@@ -476,23 +476,24 @@ Outcome AtomicFile::renameNew(const QByteArray &from, const QByteArray &to)
     return Outcome::failed(systemError(code), code == ENOENT ? ErrorNumber::NotFound : 0);
 }
 
-Outcome AtomicFile::write(const QString &path, const QByteArray &bytes, Target target, Sync sync)
+Outcome AtomicFile::write(const QString &path, const QByteArray &bytes, Target target, Sync sync, Access access)
 {
-    return write(QFile::encodeName(path), bytes, target, sync);
+    return write(QFile::encodeName(path), bytes, target, sync, access);
 }
 
-Outcome AtomicFile::write(const QByteArray &nativePath, const QByteArray &bytes, Target target, Sync sync)
+Outcome AtomicFile::write(const QByteArray &nativePath, const QByteArray &bytes, Target target, Sync sync,
+                          Access access)
 {
-    return write(nativePath, bytes, target, sync, nullptr);
+    return write(nativePath, bytes, target, sync, access, nullptr);
 }
 
 Outcome AtomicFile::writeLike(const QByteArray &nativePath, const QByteArray &bytes, const struct stat &like)
 {
-    return write(nativePath, bytes, Target::ReplaceLink, Sync::ToDisk, &like);
+    return write(nativePath, bytes, Target::ReplaceLink, Sync::ToDisk, Access::OfReplaced, &like);
 }
 
 Outcome AtomicFile::write(const QByteArray &nativePath, const QByteArray &bytes, Target target, Sync sync,
-                          const struct stat *like)
+                          Access access, const struct stat *like)
 {
     const QString path = QFile::decodeName(nativePath);
     QByteArray finalPath = nativePath;
@@ -518,7 +519,7 @@ Outcome AtomicFile::write(const QByteArray &nativePath, const QByteArray &bytes,
     // A file that is replaced keeps who may read and write it; its temporary, which holds
     // the same bytes, is never readable by more: it is made with that file's permissions (the
     // umask may take some away, which the chmod gives back). A new file and its temporary get
-    // the permissions the umask leaves.
+    // what a new file of the folder gets.
     const bool replacesFile = taken && S_ISREG(there.st_mode);
     const struct stat *keep = like ? like : replacesFile ? &there
                                                          : nullptr;
@@ -527,11 +528,10 @@ Outcome AtomicFile::write(const QByteArray &nativePath, const QByteArray &bytes,
                                        keep ? unsigned(keep->st_mode & 0777) : 0666);
     if (fd < 0)
         return fail(errno);
-    if (keep) {
-        // The owner first: a change of owner or group may take the set-id bits away.
-        giveOwnerOf(fd, *keep);
-        ::fchmod(fd, keep->st_mode & 07777);
-    }
+    if (keep)
+        SiteFile::takesPlaceOf(fd, *keep);
+    if (!keep || access == Access::OpenToSite)
+        SiteFile::madeNew(fd, temporary);
 
     int code = 0;
     if (!writeAll(fd, bytes) || (sync == Sync::ToDisk && !syncDescriptor(fd)))

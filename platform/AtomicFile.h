@@ -22,7 +22,7 @@ struct stat;
 // from the temporaries of other files.
 //
 // A temporary holds what the finished file will hold, so it is made readable by nobody the
-// finished file is not: with the mode of the file it replaces, or the mode a new file gets.
+// finished file is not: with the mode of the file it replaces, or what a new file gets.
 // Its writer locks it (flock) as soon as it is made and holds the lock until it has its final
 // name; the lock goes away with the writer, however it ends. A temporary removed as a
 // leftover while its writer paused between making and locking it is seen gone once the lock
@@ -61,18 +61,29 @@ public:
         Cached,
     };
 
+    enum class Access {
+        // A file it replaces keeps who may read and write it; a new file gets what a new file
+        // of its folder gets (SiteFile).
+        OfReplaced,
+        // The same, and the folder's group may read and write it as it may a new file of the
+        // folder, whoever made what it replaces: for a file the whole site must read (an
+        // answer written over another user's request, a copy of an answer). Others get no
+        // more than the replaced file gave them.
+        OpenToSite,
+    };
+
     // Writes `bytes` as the whole file at `path`. A file it replaces keeps its mode, and its
     // group where this process may give it (a group it belongs to), and its owner where this
     // process may give that (root): replacementKeeps() tells beforehand whether all of it is
-    // kept. When nothing was changed the reason names the path and why: Refused (with
-    // PlainFile and NewFile) when the name was taken by what the target does not replace,
-    // Failed otherwise.
+    // kept. A new file gets what SiteFile gives a new file of its folder. When nothing was
+    // changed the reason names the path and why: Refused (with PlainFile and NewFile) when the
+    // name was taken by what the target does not replace, Failed otherwise.
     static Outcome write(const QString &path, const QByteArray &bytes, Target target = Target::ReplaceLink,
-                         Sync sync = Sync::ToDisk);
+                         Sync sync = Sync::ToDisk, Access access = Access::OfReplaced);
     // The same for a path given as the file system's bytes (a name read from a directory
     // that need not be valid text).
     static Outcome write(const QByteArray &nativePath, const QByteArray &bytes, Target target = Target::ReplaceLink,
-                         Sync sync = Sync::ToDisk);
+                         Sync sync = Sync::ToDisk, Access access = Access::OfReplaced);
 
     // The longest a writer leaves its temporary unchanged while it fills and renames it: a
     // temporary unchanged for longer, that no writer holds, was left by one ended halfway.
@@ -125,7 +136,8 @@ public:
 
     // Creates a new, empty file with an unpredictable name in `directory` (".<prefix>-<random>.part")
     // for a caller that fills it by its own means and renames it itself; its path, or why no
-    // file could be made.
+    // file could be made. It gets what a new file of its folder gets (SiteFile); a caller that
+    // puts it in another file's place gives it that file's access itself.
     static Result<QString> createTemporary(const QString &directory, const QString &prefix);
     // The same, holding a copy of the file `source` (not flushed to the disk). Nothing is
     // left behind when the copy could not be made whole.
@@ -136,8 +148,9 @@ public:
     // itself; what it names is left alone.
     static void removeTemporaries(const QString &directory, const QString &prefix);
 
-    // Creates the file `path` holding `bytes` and flushes it and its folder's entry to the
-    // disk. Fails when a file or a link of that name exists. Failed with the system's reason
+    // Creates the file `path` holding `bytes`, as a new file of its folder (SiteFile), and
+    // flushes it and its folder's entry to the disk. Fails when a file or a link of that name
+    // exists. Failed with the system's reason
     // and nothing left behind when it cannot be made.
     static Outcome createNew(const QString &path, const QByteArray &bytes);
 
@@ -148,7 +161,7 @@ public:
 
 private:
     static Outcome write(const QByteArray &nativePath, const QByteArray &bytes, Target target, Sync sync,
-                         const struct stat *like);
+                         Access access, const struct stat *like);
     // Opens a new temporary file in `directory` exclusively, with the permissions `mode` (less
     // what the umask takes away); its path goes to *path. -1 with errno set when it cannot be
     // made.
@@ -157,6 +170,4 @@ private:
     // The same, locked (flock) and with its name still its own once the lock is held.
     static int openLockedTemporary(const QByteArray &directory, const QByteArray &prefix, QByteArray *path,
                                    unsigned mode);
-    // Gives the file open at `fd` the group of `file`, and its owner where this process may.
-    static void giveOwnerOf(int fd, const struct stat &file);
 };

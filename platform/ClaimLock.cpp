@@ -1,12 +1,13 @@
 #include "ClaimLock.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-std::unique_ptr<ClaimLock> ClaimLock::take(const QByteArray &nativePath, Status *status)
+std::unique_ptr<ClaimLock> ClaimLock::take(const QByteArray &nativePath, Status *status, QString *why)
 {
     const auto result = [&](Status s) {
         if (status)
@@ -15,7 +16,16 @@ std::unique_ptr<ClaimLock> ClaimLock::take(const QByteArray &nativePath, Status 
     // No link is followed, and a pipe put in the file's place cannot make the open wait.
     const int fd = ::open(nativePath.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        result(Status::NotPlain);
+        // Gone, or a link: nothing to claim. Anything else keeps a file that is there from
+        // this program, which must not take it for nothing.
+        const int code = errno;
+        if (code == ENOENT || code == ELOOP || code == ENOTDIR) {
+            result(Status::NotPlain);
+        } else {
+            result(Status::Unopened);
+            if (why)
+                *why = QString::fromLocal8Bit(std::strerror(code));
+        }
         return nullptr;
     }
     struct stat info;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 #include <memory>
 
@@ -19,11 +20,13 @@ public:
         Taken,    // the lock is ours
         Held,     // another owner, still alive, holds it
         NotPlain, // missing, a link, or not a plain file: nothing to claim
+        Unopened, // there, but this program may not open it (another user's): it stays
     };
 
     // Opens and locks the plain file at `nativePath`. Null with *status (when given) unless
-    // it was taken.
-    static std::unique_ptr<ClaimLock> take(const QByteArray &nativePath, Status *status = nullptr);
+    // it was taken; with Unopened, the system's reason goes to *why (when given).
+    static std::unique_ptr<ClaimLock> take(const QByteArray &nativePath, Status *status = nullptr,
+                                           QString *why = nullptr);
 
     ~ClaimLock();
     ClaimLock(const ClaimLock &) = delete;

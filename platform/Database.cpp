@@ -4,6 +4,7 @@
 #include "DatabaseSideFiles.h"
 #include "FileLock.h"
 #include "PreparedStatement.h"
+#include "SiteFile.h"
 #include "SqlText.h"
 #include "SqliteConnection.h"
 
@@ -323,6 +324,8 @@ std::unique_ptr<Database> Database::create(const QString &path, DbError *error)
                {}};
         return nullptr;
     }
+    // The database is the site's, whoever's umask made it; its journals take its mode.
+    SiteFile::madeNew(file.handle(), QFile::encodeName(path));
     file.close();
     auto db = open(path, &err);
     if (!db) {

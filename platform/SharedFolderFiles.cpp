@@ -258,11 +258,20 @@ bool SettleWatch::isSettled(const QByteArray &key, const FileStamp &stamp, const
 
 void SettleWatch::keepOnly(const QList<QByteArray> &keys)
 {
-    if (m_seen.isEmpty() && m_otherNames.isEmpty())
+    if (m_seen.isEmpty() && m_otherNames.isEmpty() && m_unreadable.isEmpty())
         return;
     const QSet<QByteArray> kept(keys.cbegin(), keys.cend());
     m_seen.removeIf([&kept](const QHash<QByteArray, Seen>::iterator it) { return !kept.contains(it.key()); });
     m_otherNames.removeIf([&kept](const QHash<QByteArray, OtherNameWait>::iterator it) { return !kept.contains(it.key()); });
+    m_unreadable.intersect(kept);
+}
+
+bool SettleWatch::firstUnreadable(const QByteArray &key)
+{
+    if (m_unreadable.contains(key))
+        return false;
+    m_unreadable.insert(key);
+    return true;
 }
 
 std::optional<QString> SettleWatch::waitForOtherName(const QByteArray &key, const QString &shownPath,

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -156,6 +157,11 @@ public:
     // The file `key` has no other name now (any later wait is told again).
     void otherNameGone(const QByteArray &key) { m_otherNames.remove(key); }
 
+    // A file the reader cannot open or read (another user's, made for its maker alone) is
+    // left where it is and told once while it stays: whether `key` is to be told now. Once
+    // it is gone from the folder (keepOnly), it is told again should it come back.
+    bool firstUnreadable(const QByteArray &key);
+
 private:
     struct Seen
     {
@@ -169,4 +175,5 @@ private:
         bool told = false;
     };
     QHash<QByteArray, OtherNameWait> m_otherNames;
+    QSet<QByteArray> m_unreadable;
 };

@@ -129,7 +129,17 @@ void AnswerPass::handleFile(const QString &interfaceId, const QByteArray &direct
         return;
     }
 
-    if (m_host.mirrorAnswers() && read.status == BoundedRead::Read) {
+    if (read.status == BoundedRead::Unreadable) {
+        // Another user's answer made for its maker alone, or one an outside gateway left so:
+        // deleted unread, the switch's result would be lost. It stays, told once while it
+        // does, and the answers after it are handled.
+        m_task = QStringLiteral("Processing ") + path;
+        if (m_watch.firstUnreadable(nativePath))
+            fail(SwitchErrors::unreadableKept(path, read.error));
+        return;
+    }
+
+    if (m_host.mirrorAnswers()) {
         // The call-back flow reads the answers it finds in the data directory.
         if (const Outcome copied = WriteWholeFile(ListedEntryPath(QFile::encodeName(m_host.dataDirectory()), fileName),
                                                   withoutPassword(bytes));
@@ -138,8 +148,6 @@ void AnswerPass::handleFile(const QString &interfaceId, const QByteArray &direct
     }
 
     m_task = QStringLiteral("Processing ") + path;
-    if (read.status == BoundedRead::Unreadable)
-        fail(SwitchErrors::fileAccess(path)); // its keys read as missing
     const QChar kind = name.at(0).toUpper();
     if (kind == QLatin1Char('S') || kind == QLatin1Char('E')) {
         IniFile contents{QString()};

@@ -12,7 +12,9 @@ Outcome WriteWholeFile(const QByteArray &nativePath, const QByteArray &bytes)
     // Requests and answer copies go by the thousand; the database holds its marks to the
     // same level (its commits too wait for the system's cache), so neither outlives the other
     // by a flush of its own. A killed program still leaves each file whole or not at all.
-    if (AtomicFile::write(nativePath, bytes, AtomicFile::Target::PlainFile, AtomicFile::Sync::Cached))
+    // Each is for the site's other programs, whoever wrote what stood at its name before.
+    if (AtomicFile::write(nativePath, bytes, AtomicFile::Target::PlainFile, AtomicFile::Sync::Cached,
+                          AtomicFile::Access::OpenToSite))
         return Outcome::done();
     return SwitchErrors::fileAccess(QFile::decodeName(nativePath));
 }

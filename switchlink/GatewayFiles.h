@@ -11,7 +11,9 @@
 // Writes `bytes` as the whole file at `path`: first under a hidden temporary name in the
 // same directory, then renamed over the final name, so a reader polling the directory
 // never sees half a file. A link or anything but a plain file at the final name is refused
-// and left as it is: it is neither written through nor replaced.
+// and left as it is: it is neither written through nor replaced. The folder's group may read
+// and write the file (as SiteFile gives a new file of its folder), whoever made the file it
+// replaces.
 // Fails with the file access error when the file could not be written.
 Outcome WriteWholeFile(const QString &path, const QByteArray &bytes);
 Outcome WriteWholeFile(const QByteArray &nativePath, const QByteArray &bytes);

@@ -26,6 +26,11 @@ Outcome fileAccess(const QString &path)
     return make(75, QStringLiteral("Path/File access error: %1").arg(path));
 }
 
+Outcome unreadableKept(const QString &path, const QString &why)
+{
+    return make(75, QStringLiteral("Path/File access error: %1 cannot be read (%2); it is left where it is").arg(path, why));
+}
+
 Outcome answerTooLarge(const QString &path, qint64 limit, const Result<QString> &movedTo)
 {
     const QString what = QStringLiteral("Path/File access error: %1 is larger than %2 bytes, no answer").arg(path).arg(limit);

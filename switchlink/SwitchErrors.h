@@ -14,9 +14,11 @@ Outcome typeMismatch();                        // 13: a text that does not read 
 Outcome fileNotFound(const QString &path);     // 53
 Outcome permissionDenied(const QString &path); // 70
 Outcome fileAccess(const QString &path);       // 75: cannot create, write, copy or delete
-Outcome pathNotFound(const QString &path);     // 76: a directory that is not there
-Outcome objectNotSet();                        // 91: a step whose object could not be made
-Outcome invalidUseOfNull();                    // 94: a Null where a text is needed
+// 75: a file that cannot be opened or read, for the system's reason `why`; it stays where it is
+Outcome unreadableKept(const QString &path, const QString &why);
+Outcome pathNotFound(const QString &path); // 76: a directory that is not there
+Outcome objectNotSet();                    // 91: a step whose object could not be made
+Outcome invalidUseOfNull();                // 94: a Null where a text is needed
 // 75: a file in an answer's place that is larger than `limit` bytes; `movedTo` is the name
 // it was moved aside to, or why it could not be moved.
 Outcome answerTooLarge(const QString &path, qint64 limit, const Result<QString> &movedTo);

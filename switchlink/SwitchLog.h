@@ -23,8 +23,8 @@ public:
     // Moves the log to the previous log's name (replacing it) when it is larger than
     // 30000 bytes. Fails with the file access error when that fails.
     Outcome RotateLog();
-    // Rotates when due, then appends the line. Failures are not reported: the caller's
-    // label still shows the message.
+    // Rotates when due, then appends the line. A log that cannot be written is told once on
+    // standard error; the caller's label still shows the message.
     void append(const QString &message, const QDateTime &now);
 
 private:

@@ -93,8 +93,16 @@ Result<std::optional<AnswerFile>> AnswerFile::claimNext(const QString &directory
             }
             watch.otherNameGone(path);
         }
-        // One unreadable is claimed all the same, and disposed of.
         const BoundedRead read = ReadBoundedFile(path, MaxBytes, LinkAtName::Refuse);
+        if (read.status == BoundedRead::Unreadable) {
+            // Another user's copy made for its maker alone, or one an older version left so:
+            // taken, it would be disposed of unread and its person never called. It stays,
+            // told once while it does, and the answers after it are handled.
+            if (watch.firstUnreadable(path))
+                note(QStringLiteral("Unreadable Response ") + QFile::decodeName(name) + QStringLiteral(" (") + read.error
+                     + QStringLiteral("), left where it is"));
+            continue;
+        }
         if (read.status == BoundedRead::TooLarge) {
             const Result<QString> aside = SetAsideTooLarge(path);
             if (aside)

@@ -2,10 +2,12 @@
 // DATADIR/DKR.MDB (its locations at their floor places) as OUTDIR/Level<i>.png, Level0.png
 // being the overview, and prints the number of levels. The demo site's pictures come from it.
 
+#include "AtomicFile.h"
 #include "Database.h"
 #include "FloorPlanDrawing.h"
 #include "Settings.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -61,8 +63,15 @@ int main(int argc, char *argv[])
         const QString title = level == 0 ? QStringLiteral("Building overview: %1 floors").arg(top)
                                          : QStringLiteral("Floor %1").arg(level);
         const QImage image = FloorPlanDrawing::draw(title, level == 0 ? QList<FloorPlanDrawing::Room>() : levels.value(level));
-        if (!image.save(JoinPath(args.at(2), QStringLiteral("Level%1.png").arg(level)))) {
-            err << "cannot write the picture of level " << level << "\n";
+        // Written whole, and as a file of the site: every kiosk shows it, whoever drew it.
+        QByteArray png;
+        QBuffer buffer(&png);
+        const QString path = JoinPath(args.at(2), QStringLiteral("Level%1.png").arg(level));
+        const Outcome written = buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG")
+                                    ? AtomicFile::write(path, png)
+                                    : Outcome::failed(QStringLiteral("the picture cannot be drawn"));
+        if (!written) {
+            err << "cannot write the picture of level " << level << ": " << written.reason() << "\n";
             return 1;
         }
     }

@@ -537,6 +537,29 @@ private slots:
         QVERIFY(!QFile::exists(path("CALLHOP.LOG")));
     }
 
+    // A request this program may not open (another user's, made for its maker alone) is told
+    // once, with the system's reason, over every pass while it stays, and left for a program
+    // that may read it; the requests beside it are answered.
+    void unopenableRequestIsToldOnceAndLeft()
+    {
+        QVERIFY(write("E0000015.REQ", Cancel));
+        QVERIFY(write("S0000011.REQ", Forward));
+        QVERIFY(QFile::setPermissions(path("E0000015.REQ"), QFileDevice::Permissions()));
+        if (::access(QFile::encodeName(path("E0000015.REQ")).constData(), R_OK) == 0)
+            RERUN_WITHOUT_OVERRIDES(); // root reads it
+        RecordingDialler dialler;
+        for (int pass = 0; pass < 3; ++pass) {
+            m_handler->answerClaims();
+            m_handler->answerRequests(dialler);
+        }
+        QCOMPARE(dialler.calls, QStringList{"forward 5150 4111 4101"});
+        QCOMPARE(files(), (QStringList{"CALLHOP.LOG", "E0000015.REQ", "S0000011.ans"}));
+        const QString text = log();
+        QCOMPARE(text.count("E0000015.REQ cannot be opened (Permission denied); it is left where it is (75) while "
+                            "Claiming E0000015.REQ"),
+                 1);
+    }
+
     void adaptorFailureLeavesTheRequests()
     {
         QVERIFY(write("S0000011.REQ", Forward));

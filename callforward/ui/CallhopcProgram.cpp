@@ -98,7 +98,7 @@ std::optional<int> CallhopcProgram::start(const QStringList &arguments)
     m_lock = std::make_unique<WriterLock>(QDir(directory).filePath(QStringLiteral(".callhopc.lock")), directory,
                                           WriterLock::DefaultStaleMs);
     if (const Outcome locked = m_lock->take(0); locked.isRefused()) {
-        m_log->PostMessage(QStringLiteral("Another callhopc answers the requests of ") + directory);
+        m_log->PostMessage(QStringLiteral("Another callhopc answers the requests of %1: %2").arg(directory, locked.reason()));
         return 1;
     } else if (!locked) {
         m_log->PostMessage(QStringLiteral("Cannot answer the requests of %1: %2").arg(directory, locked.reason()));

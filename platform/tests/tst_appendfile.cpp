@@ -1,10 +1,13 @@
 #include "AppendFile.h"
+#include "ChildProcess.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,7 +21,36 @@ class tst_AppendFile : public QObject
 private slots:
     void opensOnlyPlainFiles_data();
     void opensOnlyPlainFiles();
+    void newLogIsTheSites_data();
+    void newLogIsTheSites();
+    void logThatCannotBeWrittenIsToldOnce();
 };
+
+namespace {
+// The child's mode: appends a line three times to each log it is given.
+constexpr char ChildAppendThrice[] = "--append-thrice";
+
+int appendThriceMain(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("pbxlink"));
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 2; i < argc; ++i)
+            AppendFile::appendToLog(QString::fromLocal8Bit(argv[i]), "a line\r\n");
+    }
+    return 0;
+}
+
+int modeOf(const QString &path, gid_t *group = nullptr)
+{
+    struct stat info;
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return -1;
+    if (group)
+        *group = info.st_gid;
+    return int(info.st_mode & 07777);
+}
+} // namespace
 
 void tst_AppendFile::opensOnlyPlainFiles_data()
 {
@@ -89,5 +121,93 @@ void tst_AppendFile::opensOnlyPlainFiles()
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("nowhere"))));
 }
 
-QTEST_GUILESS_MAIN(tst_AppendFile)
+void tst_AppendFile::newLogIsTheSites_data()
+{
+    QTest::addColumn<int>("folder"); // the folder's mode
+    QTest::addColumn<int>("umask");
+    QTest::addColumn<int>("replaced"); // the mode of the log moved aside before; -1: none
+    QTest::addColumn<int>("made");
+    QTest::newRow("a folder of its owner alone, umask 022: what the umask leaves") << 0700 << 022 << -1 << 0644;
+    QTest::newRow("a folder of its owner alone, umask 077: what the umask leaves") << 0700 << 077 << -1 << 0600;
+    QTest::newRow("a folder the group may write, umask 022: the group writes it") << 02770 << 022 << -1 << 0664;
+    QTest::newRow("a folder the group may write, umask 077: the group writes it") << 02770 << 077 << -1 << 0660;
+    QTest::newRow("not set-group-id, umask 077: the folder's group all the same") << 0770 << 077 << -1 << 0660;
+    QTest::newRow("after a rotation: the moved log's mode, umask 077") << 02770 << 077 << 0640 << 0640;
+    QTest::newRow("after a rotation: the moved log's mode, umask 022") << 0770 << 022 << 0600 << 0600;
+}
+
+// A log made new is the site's: in a folder its group may write, the folder's group reads
+// and writes it whatever the maker's umask, and others get what the umask leaves. One begun
+// after a rotation is as the log moved aside was.
+void tst_AppendFile::newLogIsTheSites()
+{
+    QFETCH(int, folder);
+    QFETCH(int, umask);
+    QFETCH(int, replaced);
+    QFETCH(int, made);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString site = dir.filePath(QStringLiteral("site"));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("site")));
+    // A group the maker belongs to (root belongs to any) that is not the maker's own.
+    constexpr gid_t SiteGroup = 53100;
+    const bool otherGroup = ::geteuid() == 0 && ::chown(QFile::encodeName(site).constData(), uid_t(-1), SiteGroup) == 0;
+    QCOMPARE(::chmod(QFile::encodeName(site).constData(), mode_t(folder)), 0);
+    const QString log = QDir(site).filePath(QStringLiteral("Switch.Log"));
+    const QString previous = QDir(site).filePath(QStringLiteral("Switch2.log"));
+    if (replaced >= 0) {
+        QFile moved(previous);
+        QVERIFY(moved.open(QIODevice::WriteOnly));
+        QCOMPARE(::fchmod(moved.handle(), mode_t(replaced)), 0);
+    }
+    const mode_t before = ::umask(mode_t(umask));
+    const auto restore = qScopeGuard([before] { ::umask(before); });
+    QVERIFY(AppendFile::appendToLog(log, "a line\r\n", previous));
+    gid_t group = 0;
+    QCOMPARE(modeOf(log, &group), made);
+    // The folder's group, or the moved log's.
+    gid_t expected = otherGroup && (folder & 020) ? SiteGroup : ::getegid();
+    struct stat moved;
+    if (replaced >= 0 && ::lstat(QFile::encodeName(previous).constData(), &moved) == 0)
+        expected = moved.st_gid;
+    QCOMPARE(group, expected);
+    // A log that stands already is left as it is, whoever appends to it.
+    QCOMPARE(::chmod(QFile::encodeName(log).constData(), 0604), 0);
+    QVERIFY(AppendFile::appendToLog(log, "a line\r\n", previous));
+    QCOMPARE(modeOf(log), 0604);
+}
+
+// An unattended program has nobody but its standard error to tell that its log cannot be
+// written: it says so once per log and run, naming the log and the system's reason, however
+// often it logs.
+void tst_AppendFile::logThatCannotBeWrittenIsToldOnce()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString missing = dir.filePath(QStringLiteral("gone/Switch.Log"));
+    const QString folder = dir.filePath(QStringLiteral("CALLHOP.LOG"));
+    const QString fine = dir.filePath(QStringLiteral("wherabout.Log"));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("CALLHOP.LOG")));
+    QByteArray output;
+    QCOMPARE(ChildProcess::runSelf({ChildAppendThrice, missing, folder, fine}, QProcessEnvironment(), &output), 0);
+    const QString said = QString::fromLocal8Bit(output);
+    QCOMPARE(said.count(QStringLiteral("pbxlink: The log ") + missing
+                        + QStringLiteral(" cannot be written (No such file or directory); what it would hold is lost.")),
+             1);
+    QCOMPARE(said.count(QStringLiteral("pbxlink: The log ") + folder + QStringLiteral(" cannot be written (Is a directory)")), 1);
+    QCOMPARE(said.count(QStringLiteral("cannot be written")), 2);
+    QFile written(fine);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), QByteArray("a line\r\na line\r\na line\r\n"));
+}
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], ChildAppendThrice) == 0)
+        return appendThriceMain(argc, argv);
+    QCoreApplication app(argc, argv);
+    tst_AppendFile test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_appendfile.moc"

@@ -231,11 +231,15 @@ void tst_AtomicFile::plainFileAndNewFileRefuseWhatTheyMustNotReplace()
 void tst_AtomicFile::keepsPermissionsOfTheReplacedFile_data()
 {
     QTest::addColumn<int>("before"); // -1: no file yet
+    QTest::addColumn<int>("folder"); // the folder's mode
     QTest::addColumn<int>("after");
-    QTest::newRow("owner alone") << 0600 << 0600;
-    QTest::newRow("group may read") << 0640 << 0640;
-    QTest::newRow("group may write, beyond the umask") << 0664 << 0664;
-    QTest::newRow("a new file: what the umask leaves") << -1 << 0644;
+    QTest::newRow("owner alone") << 0600 << 0700 << 0600;
+    QTest::newRow("group may read") << 0640 << 0700 << 0640;
+    QTest::newRow("group may write, beyond the umask") << 0664 << 0700 << 0664;
+    QTest::newRow("owner alone, in a folder the group may write: kept") << 0600 << 02770 << 0600;
+    QTest::newRow("a new file where only its owner may write: what the umask leaves") << -1 << 0700 << 0644;
+    // The site's: its group reads and writes it, whatever the maker's umask.
+    QTest::newRow("a new file in a folder the group may write: the group's too") << -1 << 02770 << 0664;
 }
 
 // The finished file keeps the replaced file's permissions; its temporary, which holds the same
@@ -244,9 +248,13 @@ void tst_AtomicFile::keepsPermissionsOfTheReplacedFile_data()
 void tst_AtomicFile::keepsPermissionsOfTheReplacedFile()
 {
     QFETCH(int, before);
+    QFETCH(int, folder);
     QFETCH(int, after);
     const mode_t umaskBefore = ::umask(022);
     const auto restore = qScopeGuard([umaskBefore] { ::umask(umaskBefore); });
+    const QByteArray folderPath = QFile::encodeName(m_dir->path());
+    QCOMPARE(::chmod(folderPath.constData(), mode_t(folder)), 0);
+    const auto restoreFolder = qScopeGuard([folderPath] { ::chmod(folderPath.constData(), 0700); });
     const QString file = path("S0000011.REQ.dialling");
     if (before >= 0) {
         QVERIFY(write(file, "[CHECKOUT]\r\nSCPW=5150\r\n"));

@@ -2,6 +2,7 @@
 // odd names, odd contents, missing directories and stubborn files do.
 
 #include "AnswerPass.h"
+#include "ChildProcess.h"
 #include "LocalZone.h"
 #include "SwitchTestSite.h"
 #include "TestFixture.h"
@@ -39,6 +40,7 @@ private slots:
     void missingDirectoryEndsThePass();
     void emptyDirectoryIsSkipped();
     void undeletableFileTriedOncePerPass();
+    void unreadableAnswerIsToldOnceAndKept();
     void namesStayInTheirDirectory();
     void hugeFileMovedAsideOnce_data();
     void hugeFileMovedAsideOnce();
@@ -222,6 +224,37 @@ void tst_AnswerFiles::undeletableFileTriedOncePerPass()
     QCOMPARE(site.sink.shown.size(), immutable ? 3 : 4);
     run(site); // the next pass tries it once more
     QCOMPARE(site.sink.shown.count(deleteError), 2);
+}
+
+// An answer this program may not read (another user's, made for its maker alone, or left so
+// by an outside gateway) holds a switch's result: it is told once, with the system's reason,
+// over every pass while it stays, and never deleted unread; the answers beside it are handled.
+void tst_AnswerFiles::unreadableAnswerIsToldOnceAndKept()
+{
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    QVERIFY(site.addGateway(QStringLiteral("SW1"), site.gatewayDir));
+    const QString closed = gatewayFile(site, QStringLiteral("S0000002.ANS"));
+    QVERIFY(writeWhole(gatewayFile(site, QStringLiteral("E0000001.ANS")), answer("CHECKOUT", "Result=OK\r\n")));
+    QVERIFY(writeWhole(closed, answer("CHECKIN", "Result=OK\r\n")));
+    QVERIFY(writeWhole(gatewayFile(site, QStringLiteral("S0000003.ANS")), answer("CHECKIN", "Result=ERROR\r\n")));
+    QVERIFY(QFile::setPermissions(closed, QFileDevice::Permissions()));
+    if (::access(QFile::encodeName(closed).constData(), R_OK) == 0)
+        RERUN_WITHOUT_OVERRIDES(); // root reads it
+    site.link->setMirrorAnswers(true);
+    AnswerPass::Memory memory;
+    for (int pass = 0; pass < 3; ++pass)
+        AnswerPass(*site.db, *site.link, &memory).ProcessAnswerFiles();
+    const QString told = QStringLiteral("75: Path/File access error: ") + closed
+                         + QStringLiteral(" cannot be read (Permission denied); it is left where it is") + ErrorPhrase
+                         + QStringLiteral("Processing ") + closed;
+    QCOMPARE(site.sink.shown,
+             (QStringList{QStringLiteral("SW1 Check-Out at <undefined>201 from  305 OK <undefined>"), told,
+                          QStringLiteral("SW1 Check-In at <undefined>201 to  305 ERROR <undefined>")}));
+    // Counted once: the answer that reports an error, and the one that cannot be read.
+    QCOMPARE(site.link->nErrorCount(), 2);
+    QCOMPARE(site.gatewayFiles(), QStringList{QStringLiteral("S0000002.ANS")});
+    QVERIFY(!QFileInfo::exists(QDir(site.dir.dataDir()).filePath(QStringLiteral("S0000002.ANS"))));
 }
 
 void tst_AnswerFiles::namesStayInTheirDirectory()

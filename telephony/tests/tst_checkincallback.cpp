@@ -50,6 +50,7 @@ private slots:
     void callsBackAboutAnAnswer();
     void answersOneFileACommand();
     void badAnswersAreDisposedOf();
+    void unreadableAnswerIsToldOnceAndKept();
     void answerStillBeingWrittenIsLeftAlone();
     void answerWithoutItsKeysIsLeftAlone();
     void answerIsJudgedInAbsoluteTime_data();
@@ -246,6 +247,27 @@ void tst_CheckinCallback::badAnswersAreDisposedOf()
     const QString aside = QDir(m_site->site.dataDir()).filePath(QStringLiteral("C.ANS.too-large"));
     QCOMPARE(QFileInfo(aside).size(), 200 * 1024);
     QVERIFY(m_site->logTexts().contains(QStringLiteral("Too Large Response C.ANS, set aside as ") + aside));
+}
+
+// A copy this program may not read (another user's, made for its maker alone) is told once,
+// with the system's reason, while it stays, and never disposed of unread: its person is called
+// back once a line that may read it takes it. The answers beside it are called back.
+void tst_CheckinCallback::unreadableAnswerIsToldOnceAndKept()
+{
+    writeAnswer(QStringLiteral("E0000001.ANS"), "[CHECKOUT]\nUser Extension=22\nDesk Extension=2\nResult=OK\n");
+    const QString closed =
+        writeAnswer(QStringLiteral("S0000002.ANS"), "[CHECKIN]\nUser Extension=11\nDesk Extension=1\nResult=OK\n");
+    writeAnswer(QStringLiteral("S0000003.ANS"), "[CHECKIN]\nUser Extension=33\nDesk Extension=3\nResult=OK\n");
+    QVERIFY(QFile::setPermissions(closed, QFileDevice::Permissions()));
+    if (::access(QFile::encodeName(closed).constData(), R_OK) == 0)
+        RERUN_WITHOUT_OVERRIDES(); // root reads it
+    SimulatedLine *line = m_site->start(QStringLiteral("Callback"));
+    for (int i = 0; i < 3; ++i)
+        m_site->service.SendCommand(m_site->instance, QStringLiteral("Process"));
+    QCOMPARE(line->dialled(), (QStringList{"22", "33"}));
+    QCOMPARE(answersLeft(), QStringList{"S0000002.ANS"});
+    const QString told = QStringLiteral("Unreadable Response S0000002.ANS (Permission denied), left where it is");
+    QVERIFY2(m_site->logTexts().count(told) == 1, qPrintable(m_site->logTexts().join(QLatin1Char('\n'))));
 }
 
 void tst_CheckinCallback::answerStillBeingWrittenIsLeftAlone()

@@ -1,0 +1,48 @@
+#include "SiteFile.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+void SiteFile::madeNew(int fd, const QByteArray &nativePath)
+{
+    const qsizetype slash = nativePath.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArrayLiteral(".") : slash == 0 ? QByteArrayLiteral("/")
+                                                                              : nativePath.left(slash);
+    struct stat shared;
+    struct stat made;
+    if (::stat(folder.constData(), &shared) != 0 || (shared.st_mode & S_IWGRP) == 0 || ::fstat(fd, &made) != 0)
+        return;
+    // Without the set-group-id bit on the folder the file has the maker's own group: it is
+    // given the folder's, which a maker outside that group cannot give. Then the file stays
+    // as the umask made it: read and write for a group that is not the site's would open it
+    // to the wrong people.
+    if (made.st_gid != shared.st_gid && ::fchown(fd, uid_t(-1), shared.st_gid) != 0)
+        return;
+    ::fchmod(fd, (made.st_mode & 0777) | S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP);
+}
+
+void SiteFile::takesPlaceOf(int fd, const struct stat &previous)
+{
+    // The owner first: a change of owner or group may take the set-id bits away. Only root
+    // gives a file away; anyone gives one of their own groups.
+    if (::fchown(fd, ::geteuid() == 0 ? previous.st_uid : uid_t(-1), previous.st_gid) != 0)
+        (void)::fchown(fd, uid_t(-1), previous.st_gid);
+    ::fchmod(fd, previous.st_mode & 07777);
+}
+
+void SiteFile::takesPlaceOf(const QString &path, const QString &previous)
+{
+    struct stat before;
+    if (::lstat(QFile::encodeName(previous).constData(), &before) != 0 || !S_ISREG(before.st_mode))
+        return;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+        takesPlaceOf(fd, before);
+    ::close(fd);
+}

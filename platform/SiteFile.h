@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+struct stat;
+
+// Who may use a file that a program makes in a folder the users of a site share.
+//
+// Every user has an umask of their own (022 and 077 are common): left to it, the file one
+// user's program makes would be closed to the rest of the site. So a file made new in a folder
+// that its group may write belongs to the folder's group, which may read and write it whatever
+// the maker's umask; others get no more than the umask leaves them. A file that takes another
+// file's place (written over it, a log begun anew after the old one was moved aside, a new
+// database in the place of the old) gets that file's group and mode instead. Anywhere else
+// the umask decides.
+class SiteFile
+{
+public:
+    // Gives the file open at `fd`, just made new at `nativePath`, what a new file of its
+    // folder gets. Called before anything is written to it: a reader may find it at once.
+    static void madeNew(int fd, const QByteArray &nativePath);
+    // Gives the file open at `fd` the group and the mode of `previous`, the file whose place
+    // it takes, and its owner where this process may give that (root). What cannot be given
+    // stays this writer's.
+    static void takesPlaceOf(int fd, const struct stat &previous);
+    // The same for the file at `path`, which is about to take the place of the file at
+    // `previous` (a link at either is not followed). Nothing changes when either is missing.
+    static void takesPlaceOf(const QString &path, const QString &previous);
+};
