@@ -1,5 +1,6 @@
 #include "WindowCheck.h"
 
+#include "DecliningAnswer.h"
 #include "Prompt.h"
 
 #include <QAbstractButton>
@@ -461,15 +462,7 @@ public:
     Answer message(const QString &text, Buttons buttons, Icon, const QString &) override
     {
         m_shown->append(text);
-        switch (buttons) {
-        case Ok: return AnswerOk;
-        case OkCancel:
-        case RetryCancel: return AnswerCancel;
-        case YesNo:
-        case YesNoCancel: return AnswerNo;
-        case AbortRetryIgnore: return AnswerIgnore;
-        }
-        return AnswerCancel;
+        return DecliningAnswer(buttons);
     }
     QString input(const QString &prompt, const QString &, const QString &, bool *ok) override
     {
