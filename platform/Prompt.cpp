@@ -2,6 +2,7 @@
 
 #include "AppControl.h"
 #include "DecliningAnswer.h"
+#include "InstalledPrompt.h"
 
 #include <QDebug>
 
@@ -85,3 +86,5 @@ Prompt &Prompt::instance()
     return g_prompt ? *g_prompt : g_silent;
 }
 void Prompt::setInstance(Prompt *prompt) { g_prompt = prompt; }
+
+Prompt *InstalledPrompt() { return g_prompt; }

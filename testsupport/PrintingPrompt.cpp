@@ -1,5 +1,7 @@
 #include "PrintingPrompt.h"
 
+#include "InstalledPrompt.h"
+
 #include <cstdio>
 
 PrintingPrompt::PrintingPrompt(QList<Answer> answers, QString name)
@@ -10,7 +12,7 @@ PrintingPrompt::PrintingPrompt(QList<Answer> answers, QString name)
 
 PrintingPrompt::~PrintingPrompt()
 {
-    if (&Prompt::instance() == this)
+    if (InstalledPrompt() == this)
         Prompt::setInstance(nullptr);
 }
 

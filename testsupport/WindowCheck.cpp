@@ -1,6 +1,7 @@
 #include "WindowCheck.h"
 
 #include "DecliningAnswer.h"
+#include "InstalledPrompt.h"
 #include "Prompt.h"
 
 #include <QAbstractButton>
@@ -453,7 +454,7 @@ class DecliningPrompt : public Prompt
 {
 public:
     explicit DecliningPrompt(QStringList *shown)
-        : m_shown(shown), m_before(&Prompt::instance())
+        : m_shown(shown), m_before(InstalledPrompt())
     {
         Prompt::setInstance(this);
     }

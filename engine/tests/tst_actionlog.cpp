@@ -486,18 +486,57 @@ private slots:
         QCOMPARE(logChanges(), answer == Prompt::AnswerRetry ? QStringList{QStringLiteral("Add %1").arg(id)} : QStringList());
     }
 
+    // Where nothing ends the process (no end handler, as in a test), a Reservation on the main
+    // database that Abort closed under it runs nothing more, and gives no entry up.
+    void withoutAnEndHandlerNothingRunsAfterAbort_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QString>("procedure");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("Logging=often") << QByteArray("[Database]\r\nLogging=often\r\n") << "Add" << false;
+        QTest::newRow("Log Write") << QByteArray("[Database]\r\nLogging=1\r\n") << "Log Write" << true;
+    }
+    void withoutAnEndHandlerNothingRunsAfterAbort()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(QString, procedure);
+        QFETCH(bool, stored);
+        site->setting(settings);
+        runOnLog(QStringLiteral("ALTER TABLE Log RENAME TO Elsewhere"));
+        SetMainDatabase(site->dir().openMain());
+        const auto closed = qScopeGuard([] { CloseAllDatabases(); });
+        prompt->expectMessage(Prompt::AnswerAbort, QStringLiteral("Procedure = ") + procedure);
+        Reservation r(*dbMain());
+        r.setLogName(QStringLiteral("Ida"));
+        QCOMPARE(site->addMeeting(r) > 0, stored);
+        QVERIFY(!dbMain());
+        QVERIFY(Aborting());
+        QCOMPARE(AppControl::exitCode(), ErrorExitCode);
+        // Nothing more is asked, and the record answers without touching the closed database.
+        QVERIFY(!r.Save());
+        QVERIFY(!r.Delete());
+        QCOMPARE(prompt->records().size(), 1);
+        QCOMPARE(site->count(), stored ? 1 : 0);
+        QCOMPARE(site->count(QStringLiteral("GivenUp = 0"), {}, QStringLiteral("LogPending")), stored ? 1 : 0);
+    }
+
     void missingLogDatabaseEndsTheProgram()
     {
         site->setting("[Database]\r\nLogging=1\r\n");
         QVERIFY(QFile::remove(logPath()));
         prompt->expectMessage(Prompt::AnswerIgnore);
+        int unloads = 0;
+        SetWindowUnloader([&unloads] { ++unloads; });
+        const auto noUnloader = qScopeGuard([] { SetWindowUnloader({}); });
         Reservation r(*site->db);
         r.setLogName(QStringLiteral("Gil"));
         QVERIFY(site->addMeeting(r) > 0);
-        // Ended at once, on an error, the way Abort ends it; the entry waits.
+        // Ended at once through the orderly exit, on an error, the way Abort ends it; the
+        // entry waits.
         QVERIFY(AppControl::quitRequested());
         QVERIFY(Aborting());
         QCOMPARE(AppControl::exitCode(), ErrorExitCode);
+        QCOMPARE(unloads, 1);
         QCOMPARE(site->count(QStringLiteral("GivenUp = 0"), {}, QStringLiteral("LogPending")), 1);
         QVERIFY(!QFile::exists(logPath())); // never created by the programs
     }
@@ -510,9 +549,13 @@ private slots:
         file.write(QByteArray("This is a note, not a database.\r\n").repeated(200));
         file.close();
         prompt->expectMessage(Prompt::AnswerNo);
+        int unloads = 0;
+        SetWindowUnloader([&unloads] { ++unloads; });
+        const auto noUnloader = qScopeGuard([] { SetWindowUnloader({}); });
         Reservation r(*site->db);
         r.setLogName(QStringLiteral("Gil"));
         QVERIFY(site->addMeeting(r) > 0);
+        QCOMPARE(unloads, 1);
         QCOMPARE(prompt->records().size(), 1);
         QCOMPARE(prompt->records().first().text,
                  QStringLiteral("dkrlog.mdb  appears to be corrupted, attempt to repair?"));

@@ -2,6 +2,7 @@
 // ending at once asks nothing more.
 
 #include "AppControl.h"
+#include "InstalledPrompt.h"
 #include "ScriptedPrompt.h"
 
 #include <QList>
@@ -103,6 +104,18 @@ private slots:
         QVERIFY(!prompt.busy());
         QVERIFY(prompt.records().isEmpty());
         QVERIFY(prompt.problems().isEmpty());
+    }
+
+    // A prompt that goes while the program ends (a test's, as its function returns) takes
+    // itself away: nothing is left installed to answer once the next test starts afresh.
+    void aPromptGoneWhileEndingLeavesNoneBehind()
+    {
+        {
+            ScriptedPrompt prompt;
+            AppControl::beginEnding();
+        }
+        AppControl::reset();
+        QCOMPARE(InstalledPrompt(), nullptr);
     }
 };
 
