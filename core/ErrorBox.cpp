@@ -1,5 +1,6 @@
 #include "ErrorBox.h"
 
+#include "AppControl.h"
 #include "Database.h"
 #include "Translate.h"
 #include "Progress.h"
@@ -7,7 +8,6 @@
 #include "Shutdown.h"
 
 #include <QDebug>
-#include <QScopedValueRollback>
 
 QString ErrorBoxText(const AppError &error, const std::optional<QString> &module,
                      const std::optional<QString> &procedure, const std::optional<QString> &task)
@@ -24,8 +24,6 @@ QString ErrorBoxText(const AppError &error, const std::optional<QString> &module
 }
 
 namespace {
-// True while an Abort unloads the program's windows.
-bool g_aborting = false;
 // Error boxes up, one over another.
 int g_boxesUp = 0;
 
@@ -46,7 +44,7 @@ bool ErrorBoxUp()
 
 bool Aborting()
 {
-    return g_aborting;
+    return AppControl::ending();
 }
 
 void LogPassedOver(const QString &text)
@@ -67,7 +65,7 @@ Prompt::Answer ReportError(const AppError &error, std::optional<QString> module,
                            std::optional<QString> procedure, std::optional<QString> task)
 {
     LogErrorDetail(error, module, procedure, task);
-    if (g_aborting) {
+    if (Aborting()) {
         // The user has already chosen to end: a failure of a window going meanwhile (its
         // save, say) is logged and passed over, never asked again.
         logError(error, error.description, module, procedure, task);
@@ -80,9 +78,9 @@ Prompt::Answer ReportError(const AppError &error, std::optional<QString> module,
     --g_boxesUp;
     if (answer == Prompt::AnswerAbort) {
         // Abort ends the program at once, without a further question, and the exit code
-        // tells a script that it ended on an error.
-        const QScopedValueRollback aborting(g_aborting, true);
-        EndProgram(ErrorExitCode);
+        // tells a script that it ended on an error. The operation that asked never goes on:
+        // its windows and its database are gone.
+        EndProgramAtOnce(ErrorExitCode);
         return answer;
     }
     ShowProgress(QString());

@@ -31,8 +31,10 @@ QString ErrorBoxText(const AppError &error, const std::optional<QString> &module
                      const std::optional<QString> &task = {});
 
 // Shows the error box (Abort, Retry, Ignore; exclamation icon) and gives its answer back.
-// Abort unloads everything and asks the program to quit; otherwise the progress window is
-// hidden and the caller decides (Retry runs the failing step again).
+// Abort ends the program at once (EndProgramAtOnce): in a program it does not return; in a
+// test it returns Abort with the quit requested. Otherwise the progress window is hidden and
+// the caller decides (Retry runs the failing step again). While the program ends every box
+// is written to standard error and answered Ignore.
 Prompt::Answer ReportError(const AppError &error, std::optional<QString> module = {},
                            std::optional<QString> procedure = {}, std::optional<QString> task = {});
 
@@ -40,8 +42,9 @@ Prompt::Answer ReportError(const AppError &error, std::optional<QString> module 
 // than open a box of its own over it.
 bool ErrorBoxUp();
 
-// True while Abort in the error box ends the program: nothing more is asked of the user, and
-// what a window would tell on its way goes to standard error instead (LogPassedOver).
+// True once Abort in the error box ends the program (AppControl::ending()): nothing more is
+// asked of the user, and what a window would tell on its way goes to standard error instead
+// (LogPassedOver).
 bool Aborting();
 
 // Writes `text`, which is not told because Abort ends the program, to standard error.

@@ -13,11 +13,14 @@
 #include "Prompt.h"
 #include "Settings.h"
 
+#include <QCoreApplication>
 #include <QScopedValueRollback>
 
 #include <cstdio>
 #include <limits>
 #include <utility>
+
+#include <unistd.h>
 
 namespace {
 
@@ -175,6 +178,25 @@ void EndProgram(int exitCode)
 {
     UnloadAll();
     AppControl::requestQuit(exitCode);
+}
+
+void EndProgramAtOnce(int exitCode)
+{
+    AppControl::beginEnding();
+    UnloadAll();
+    AppControl::endNow(exitCode);
+}
+
+void InstallProgramEnd()
+{
+    AppControl::setQuitHandler([](int code) { QCoreApplication::exit(code); });
+    // Ending at once leaves the stack of the operation that asked where it is: no handler
+    // returns into a window or a database that was unloaded under it.
+    AppControl::setEndHandler([](int code) {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        ::_exit(code);
+    });
 }
 
 void UnloadAll()

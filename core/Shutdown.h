@@ -52,6 +52,19 @@ void ResetShutdownState();
 // requests of the windows closed on the way).
 void EndProgram(int exitCode = 0);
 
+// The end in the middle of an operation (Abort in the error box, a log the program cannot
+// go on without): from here on nothing more is asked (Aborting(); every question of the
+// Prompt is passed over), every window is unloaded and every database closed (UnloadAll),
+// and the process ends at once with `exitCode` (AppControl::endNow), never returning into
+// the operation, whose windows and database are gone. Where the program installed no end
+// handler (tests) the quit is requested and the call returns; Aborting() stays true.
+void EndProgramAtOnce(int exitCode);
+
+// How a program ends, installed by each at its start: a quit leaves the event loop with its
+// code (AppControl's quit handler), and ending at once (AppControl::endNow) ends the process
+// there with its code, after what was written to standard output and error.
+void InstallProgramEnd();
+
 // Unloads every window (through the unloader the window layer installs), then closes every
 // database and clears dbMain. Errors are ignored. Does not end the program by itself.
 void UnloadAll();

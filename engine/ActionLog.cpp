@@ -7,6 +7,7 @@
 #include "PreparedStatement.h"
 #include "Schema.h"
 #include "Settings.h"
+#include "Shutdown.h"
 
 #include <QRandomGenerator>
 
@@ -355,14 +356,18 @@ Outcome ActionLog::open(bool mayAsk, Database::Journal journal)
             if (repaired.isFailed())
                 Prompt::instance().message(kLogFilePrefix + m_translate(QStringLiteral("could not be repaired")),
                                            Prompt::Ok);
-            AppControl::requestQuit();
+            EndProgramAtOnce(ErrorExitCode);
             return ending;
         }
         // Any other failure to open: the box names the error number in place of a module.
         if (ReportError(FromDatabaseFailure(error), QString::number(error.number()))
             == Prompt::AnswerRetry)
             continue;
-        AppControl::requestQuit();
+        // Ignore: the program cannot go on without its log. The open is asked in the middle of
+        // an operation, whose windows and database the orderly exit unloads: it ends at once,
+        // as Abort has ended it already.
+        if (!Aborting())
+            EndProgramAtOnce(ErrorExitCode);
         return ending;
     }
 }

@@ -426,6 +426,9 @@ Outcome Reservation::SetFromPerson(const QString &lastName, const QString &first
 
 Outcome Reservation::runReported(const QString &procedure, const std::function<Outcome()> &attempt)
 {
+    // Once Abort ends the program nothing more runs: the database may be closed already.
+    if (Aborting())
+        return endingFailure();
     // A caller that holds a transaction of its own gets the failure back unreported: no
     // box may be shown while its write is open, and only it can run its work again.
     const bool mayReport = m_db->transactionDepth() == 0;
@@ -485,6 +488,11 @@ void Reservation::clearDisplay(int id) const
 {
     if (m_clearDisplay)
         m_clearDisplay(id);
+}
+
+Outcome Reservation::endingFailure()
+{
+    return Outcome::failed(QStringLiteral("The program is ending"), ErrorNumber::Generic);
 }
 
 Outcome Reservation::failed() const
@@ -615,9 +623,10 @@ void Reservation::finishLog()
         m_logWaiting = true;
         return;
     }
-    // Ignore: the change stays stored without its entries; those of others wait for the
-    // next writer of the log.
-    if (moveLog().isFailed())
+    // Only a person's Ignore gives the change's entries up: the change stays stored without
+    // them. A program that nobody runs, and one that ends on Abort, decided nothing: their
+    // entries wait, with those of others, for the next writer of the log.
+    if (moveLog().isFailed() && m_rules.attended && !Aborting())
         (void)ActionLog::giveUp(*m_db, staged);
 }
 

@@ -299,6 +299,8 @@ private:
     // The statement wrappers answer whether the statement ran; failed() then gives the
     // failure just recorded as the operation's answer.
     Outcome failed() const;
+    // The answer of an operation asked for once Abort ends the program: it runs nothing.
+    static Outcome endingFailure();
     // Records a failed database call and answers with it.
     Outcome dbFailed(const Outcome &failure);
     // Commits `tx`; a failure is recorded (the transaction then rolls back when it goes).

@@ -2,6 +2,7 @@
 
 #include "Reservation.h"
 
+#include "ErrorBox.h"
 #include "ScopedText.h"
 
 Outcome Reservation::Delete()
@@ -10,6 +11,8 @@ Outcome Reservation::Delete()
     if (m_data.id <= 0)
         return Outcome::refused(kNotStored);
     prepareLog(tr(QStringLiteral("Delete")), QStringLiteral("Delete"));
+    if (Aborting())
+        return endingFailure();
     m_failure = {};
     bool removed = false;
     {

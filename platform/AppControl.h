@@ -17,6 +17,19 @@ public:
     static int exitCode();
     // The program's way of quitting; tests leave it unset and read quitRequested().
     static void setQuitHandler(std::function<void(int)> handler);
+
+    // The program ends in the middle of an operation (Abort in the error box): from here on
+    // nothing more is asked (the Prompt passes every question over) and the process ends
+    // through endNow(). Stays so until reset().
+    static void beginEnding();
+    static bool ending();
+    // Ends the process at once with `code` through the end handler: the operation that asked
+    // never continues, so nothing of it runs on the windows and databases unloaded before.
+    // Without a handler (tests) the quit is requested with `code` and the call returns.
+    static void endNow(int code);
+    // The program's way of ending at once; tests leave it unset.
+    static void setEndHandler(std::function<void(int)> handler);
+
     // Tests start each case afresh.
     static void reset();
 };

@@ -1,5 +1,11 @@
 #include "Prompt.h"
 
+#include "AppControl.h"
+#include "DecliningAnswer.h"
+#include "InstalledPrompt.h"
+
+#include <QDebug>
+
 namespace {
 
 // Answers without a window: the default button of each kind of box.
@@ -28,9 +34,57 @@ public:
     void setBusy(bool) override {}
 };
 
-SilentPrompt g_silent;
 Prompt *g_prompt = nullptr;
+
+// While the program ends in the middle of an operation nothing more is asked: each question
+// goes to standard error and is declined (DecliningAnswer; an input box cancelled).
+class PassingOverPrompt : public Prompt
+{
+public:
+    Answer message(const QString &text, Buttons buttons, Icon, const QString &) override
+    {
+        qWarning().noquote() << QStringLiteral("Not asked, as the program is ending: ") + text;
+        return DecliningAnswer(buttons);
+    }
+    QString input(const QString &prompt, const QString &, const QString &, bool *ok) override
+    {
+        qWarning().noquote() << QStringLiteral("Not asked, as the program is ending: ") + prompt;
+        if (ok)
+            *ok = false;
+        return QString();
+    }
+    void beep() override {}
+    // The pointer is no question: an hourglass taken before still goes back.
+    void setBusy(bool busy) override
+    {
+        if (g_prompt)
+            g_prompt->setBusy(busy);
+    }
+};
+
+SilentPrompt g_silent;
+PassingOverPrompt g_passingOver;
 }
 
-Prompt &Prompt::instance() { return g_prompt ? *g_prompt : g_silent; }
+Prompt::Answer DecliningAnswer(Prompt::Buttons buttons)
+{
+    switch (buttons) {
+    case Prompt::Ok: return Prompt::AnswerOk;
+    case Prompt::OkCancel:
+    case Prompt::RetryCancel: return Prompt::AnswerCancel;
+    case Prompt::YesNo:
+    case Prompt::YesNoCancel: return Prompt::AnswerNo;
+    case Prompt::AbortRetryIgnore: return Prompt::AnswerIgnore;
+    }
+    return Prompt::AnswerCancel;
+}
+
+Prompt &Prompt::instance()
+{
+    if (AppControl::ending())
+        return g_passingOver;
+    return g_prompt ? *g_prompt : g_silent;
+}
 void Prompt::setInstance(Prompt *prompt) { g_prompt = prompt; }
+
+Prompt *InstalledPrompt() { return g_prompt; }

@@ -1,5 +1,7 @@
 #include "ScriptedPrompt.h"
 
+#include "InstalledPrompt.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
@@ -51,7 +53,7 @@ ScriptedPrompt::ScriptedPrompt() { Prompt::setInstance(this); }
 ScriptedPrompt::~ScriptedPrompt()
 {
     // A prompt that ends after the next one was installed leaves that one in place.
-    if (&Prompt::instance() == this)
+    if (InstalledPrompt() == this)
         Prompt::setInstance(nullptr);
 }
 

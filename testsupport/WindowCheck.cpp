@@ -1,5 +1,7 @@
 #include "WindowCheck.h"
 
+#include "DecliningAnswer.h"
+#include "InstalledPrompt.h"
 #include "Prompt.h"
 
 #include <QAbstractButton>
@@ -452,7 +454,7 @@ class DecliningPrompt : public Prompt
 {
 public:
     explicit DecliningPrompt(QStringList *shown)
-        : m_shown(shown), m_before(&Prompt::instance())
+        : m_shown(shown), m_before(InstalledPrompt())
     {
         Prompt::setInstance(this);
     }
@@ -461,15 +463,7 @@ public:
     Answer message(const QString &text, Buttons buttons, Icon, const QString &) override
     {
         m_shown->append(text);
-        switch (buttons) {
-        case Ok: return AnswerOk;
-        case OkCancel:
-        case RetryCancel: return AnswerCancel;
-        case YesNo:
-        case YesNoCancel: return AnswerNo;
-        case AbortRetryIgnore: return AnswerIgnore;
-        }
-        return AnswerCancel;
+        return DecliningAnswer(buttons);
     }
     QString input(const QString &prompt, const QString &, const QString &, bool *ok) override
     {

@@ -4,6 +4,7 @@
 #include "DbMigrateStart.h"
 #include "ProgramStart.h"
 #include "QtPrompt.h"
+#include "Shutdown.h"
 
 #include <QApplication>
 
@@ -12,5 +13,6 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     NameProgram(QStringLiteral("dbmigrate"), QStringLiteral("dbmigrate"));
     QtPrompt::install();
+    InstallProgramEnd();
     return DbMigrate::RunDbMigrate(QCoreApplication::arguments(), QCoreApplication::applicationDirPath());
 }

@@ -5,6 +5,7 @@
 #include "ScriptedPrompt.h"
 #include "Shutdown.h"
 
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <optional>
@@ -99,14 +100,27 @@ private slots:
         QCOMPARE(m_display.calls.first().text, QString());
     }
 
+    // Abort unloads every window, then ends the process at once through the program's end
+    // handler with the exit code of an error (here a test's handler, which returns).
     void abortUnloadsAndQuits()
     {
         ScriptedPrompt prompt;
         prompt.expectMessage(Prompt::AnswerAbort);
+        QList<int> ended;
+        int unloadsWhenEnded = -1;
+        AppControl::setEndHandler([&](int code) {
+            ended.append(code);
+            unloadsWhenEnded = m_unloads;
+        });
+        const auto noHandler = qScopeGuard([] { AppControl::setEndHandler({}); });
         QCOMPARE(ReportError(AppError{5, QStringLiteral("Invalid procedure call"), QStringLiteral("Deskora"), {}}),
                  Prompt::AnswerAbort);
+        QCOMPARE(ended, QList<int>{ErrorExitCode});
+        QCOMPARE(unloadsWhenEnded, 1);
         QVERIFY(AppControl::quitRequested());
+        QCOMPARE(AppControl::exitCode(), ErrorExitCode);
         QCOMPARE(m_unloads, 1);
+        QVERIFY(Aborting());
         QVERIFY(prompt.problems().isEmpty());
     }
 
@@ -131,10 +145,16 @@ private slots:
         QCOMPARE(prompt.records().size(), 1);
         QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join(QLatin1Char('\n'))));
 
-        // The next failure, once the program has gone on, is asked again.
-        prompt.expectMessage(Prompt::AnswerIgnore);
+        // Where the process goes on after the box (a test), it is still ending: a later
+        // failure and a later question are passed over too, until the test starts afresh.
+        QVERIFY(Aborting());
+        QTest::ignoreMessage(QtWarningMsg, "Deskora Error 1: x");
         QCOMPARE(ReportError(AppError{1, QStringLiteral("x"), QStringLiteral("Deskora"), {}}), Prompt::AnswerIgnore);
-        QCOMPARE(prompt.records().size(), 2);
+        QTest::ignoreMessage(QtWarningMsg, "Not asked, as the program is ending: Save the changes?");
+        QCOMPARE(Prompt::instance().message(QStringLiteral("Save the changes?"), Prompt::YesNo), Prompt::AnswerNo);
+        QCOMPARE(prompt.records().size(), 1);
+        AppControl::reset();
+        QVERIFY(!Aborting());
     }
 
     void retryLoopRunsTheStepAgain()

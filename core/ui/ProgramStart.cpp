@@ -1,8 +1,8 @@
 #include "ProgramStart.h"
 
-#include "AppControl.h"
 #include "ProgramArt.h"
 #include "QtPrompt.h"
+#include "Shutdown.h"
 #include "WindowUnloader.h"
 #include "frmProgress.h"
 
@@ -24,5 +24,5 @@ void StartSplashProgram(const QString &name, const QString &displayName)
     QtPrompt::install();
     InstallProgressWindow();
     InstallWindowUnloader();
-    AppControl::setQuitHandler([](int code) { QCoreApplication::exit(code); });
+    InstallProgramEnd();
 }

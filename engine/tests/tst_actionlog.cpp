@@ -3,18 +3,25 @@
 
 #include "ActionLog.h"
 #include "AppControl.h"
+#include "ChildProcess.h"
+#include "ErrorBox.h"
+#include "ExInits.h"
+#include "PrintingPrompt.h"
 #include "Reservation.h"
 #include "ReservationSite.h"
 #include "Schema.h"
 #include "ScriptedPrompt.h"
+#include "Shutdown.h"
 #include "SiteUserProgram.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstring>
 #include <map>
 
 #include <sys/stat.h>
@@ -55,6 +62,21 @@ SiteUserProgram::Serve logDesk(const QString &mainPath, const QString &logPath)
     };
 }
 
+// The argument that makes this program a desk that adds a meeting as dkmain's reservation
+// dialog adds it (a `Reservation` on the registered main database) and answers its first
+// error box Abort (see main).
+constexpr char AbortingAdd[] = "--aborting-add";
+
+// What a desk that answered Abort left: its exit code, the boxes it showed, and whether its
+// add came back (it must not: Abort ends the program inside the box).
+struct AbortedRun
+{
+    int code = 0;
+    QStringList boxes;
+    bool returned = false;
+    QByteArray output;
+};
+
 } // namespace
 
 class tst_ActionLog : public QObject, protected ReservationFixture
@@ -91,6 +113,53 @@ private:
         (*other)->setBusyTimeout(0);
         Transaction tx(**other);
         return tx.isActive();
+    }
+
+    // Runs this program as a desk adding Jo Smith's meeting on the test's site, answering Abort.
+    static AbortedRun addAndAbortInAChild()
+    {
+        AbortedRun run;
+        run.code = ChildProcess::runSelf({QLatin1String(AbortingAdd)}, QProcessEnvironment(), &run.output);
+        for (const QByteArray &line : run.output.split('\n')) {
+            if (line.startsWith("box: "))
+                run.boxes.append(QString::fromLocal8Bit(line.mid(5)));
+            run.returned = run.returned || line.startsWith("returned");
+        }
+        return run;
+    }
+    static void checkEndedOnAbort(const AbortedRun &run, const QString &procedure)
+    {
+        QVERIFY2(!run.output.contains("Sanitizer") && !run.output.contains("runtime error"), run.output.constData());
+        QVERIFY2(run.boxes.size() == 1 && run.boxes.first().contains(QStringLiteral("Procedure = ") + procedure),
+                 run.output.constData());
+        QVERIFY2(!run.returned, run.output.constData());
+        QCOMPARE(run.code, ErrorExitCode);
+    }
+
+public:
+    // In the child: the add of dkmain's reservation dialog on the main database the program
+    // opened, with the program's end installed; the first error box is answered Abort.
+    static int addAndAbort(int argc, char **argv)
+    {
+        QCoreApplication app(argc, argv);
+        TestFixture fixture(At(2026, 3, 2, 12, 0));
+        InstallProgramEnd();
+        PrintingPrompt prompt;
+        if (!OpenMainDatabase())
+            return 3;
+        Reservation r(*dbMain());
+        r.setLogName(QStringLiteral("Ida"));
+        r.SetCurrent(-3);
+        r.setNAsset(1);
+        r.setDtmStart(At(2026, 3, 3, 9, 0));
+        r.setDtmEnd(At(2026, 3, 3, 11, 0));
+        r.setStrName(QStringLiteral("Review"));
+        r.setStrEvent(QStringLiteral("Meeting"));
+        r.setStrLast(QStringLiteral("Smith"));
+        r.setStrFirst(QStringLiteral("Jo"));
+        const Result<int> added = r.Add();
+        PrintingPrompt::print(QStringLiteral("returned: ") + (added ? QString::number(*added) : added.reason()));
+        return 0;
     }
 
 private slots:
@@ -286,38 +355,54 @@ private slots:
 
     // The "Log Write" box decides when the entry cannot be written: Retry writes it once the
     // log is mended, Ignore keeps the change without it. No box is open under the write lock.
-    void logThatCannotBeWrittenAsksRetryOrIgnore_data()
+    // Abort ends the program (a desk of its own, adding as dkmain's dialog adds): the change
+    // stays stored and its entry waits, for the next change to move once the log is mended.
+    void logThatCannotBeWrittenAsksRetryIgnoreOrAbort_data()
     {
-        QTest::addColumn<bool>("retry");
-        QTest::newRow("Retry") << true;
-        QTest::newRow("Ignore") << false;
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Retry") << int(Prompt::AnswerRetry);
+        QTest::newRow("Ignore") << int(Prompt::AnswerIgnore);
+        QTest::newRow("Abort") << int(Prompt::AnswerAbort);
     }
-    void logThatCannotBeWrittenAsksRetryOrIgnore()
+    void logThatCannotBeWrittenAsksRetryIgnoreOrAbort()
     {
-        QFETCH(bool, retry);
+        QFETCH(int, answer);
+        const bool retry = answer == Prompt::AnswerRetry;
         site->setting("[Database]\r\nLogging=1\r\n");
         runOnLog(QStringLiteral("ALTER TABLE Log RENAME TO Elsewhere"));
-        bool free = false;
-        prompt->expectMessage(retry ? Prompt::AnswerRetry : Prompt::AnswerIgnore, QStringLiteral("Procedure = Log Write"),
-                              [&] {
-                                  free = writeLockIsFree();
-                                  if (retry)
-                                      runOnLog(QStringLiteral("ALTER TABLE Elsewhere RENAME TO Log"));
-                              });
         Reservation r(*site->db);
         r.setLogName(QStringLiteral("Ida"));
-        const int id = site->addMeeting(r);
-        QVERIFY(id > 0);
-        QVERIFY(free);
+        int id = 0;
+        if (answer == Prompt::AnswerAbort) {
+            const AbortedRun run = addAndAbortInAChild();
+            checkEndedOnAbort(run, QStringLiteral("Log Write"));
+            const DbRows added = site->rows(QStringLiteral("SELECT ID FROM Reservation"));
+            QCOMPARE(added.size(), 1);
+            id = int(added.first().integer("ID"));
+            QCOMPARE(site->count(QStringLiteral("GivenUp = 0"), {}, QStringLiteral("LogPending")), 1);
+            QVERIFY(r.SetCurrent(id));
+        } else {
+            bool free = false;
+            prompt->expectMessage(Prompt::Answer(answer), QStringLiteral("Procedure = Log Write"), [&] {
+                free = writeLockIsFree();
+                if (retry)
+                    runOnLog(QStringLiteral("ALTER TABLE Elsewhere RENAME TO Log"));
+            });
+            id = site->addMeeting(r);
+            QVERIFY(id > 0);
+            QVERIFY(free);
+        }
         QCOMPARE(site->count(), 1);
         if (!retry)
             runOnLog(QStringLiteral("ALTER TABLE Elsewhere RENAME TO Log"));
         QCOMPARE(logChanges(), retry ? QStringList{QStringLiteral("Add %1").arg(id)} : QStringList());
-        // The next change is logged again; an entry given up is never written.
+        // The next change is logged again, after an entry left waiting; one given up is never
+        // written.
         r.setStrCode1(QStringLiteral("y"));
         QVERIFY(r.Save());
+        const QString add = QStringLiteral("Add %1").arg(id);
         const QString changed = QStringLiteral("Changed %1").arg(id);
-        QCOMPARE(logChanges(), (retry ? QStringList{QStringLiteral("Add %1").arg(id), changed} : QStringList{changed}));
+        QCOMPARE(logChanges(), (answer == Prompt::AnswerIgnore ? QStringList{changed} : QStringList{add, changed}));
         QCOMPARE(waiting(), 0);
     }
 
@@ -467,15 +552,71 @@ private slots:
         QCOMPARE(rows[2].integer("Link"), copyId);
     }
 
+    // Database/Logging that is no number goes to the box of the add, before its transaction:
+    // Retry reads it again, Ignore stores the reservation without an entry, Abort ends the
+    // program (a desk of its own, adding as dkmain's dialog adds) with nothing stored.
+    void settingThatIsNoNumberIsReported_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Retry") << int(Prompt::AnswerRetry);
+        QTest::newRow("Ignore") << int(Prompt::AnswerIgnore);
+        QTest::newRow("Abort") << int(Prompt::AnswerAbort);
+    }
     void settingThatIsNoNumberIsReported()
     {
+        QFETCH(int, answer);
         site->setting("[Database]\r\nLogging=often\r\n");
-        prompt->expectMessage(Prompt::AnswerIgnore, QStringLiteral("Procedure = Add"));
+        if (answer == Prompt::AnswerAbort) {
+            checkEndedOnAbort(addAndAbortInAChild(), QStringLiteral("Add"));
+            QCOMPARE(site->count(), 0);
+            QCOMPARE(waiting(), 0);
+            QCOMPARE(logChanges(), QStringList());
+            return;
+        }
+        prompt->expectMessage(Prompt::Answer(answer), QStringLiteral("Procedure = Add"), [&] {
+            if (answer == Prompt::AnswerRetry)
+                site->setting("[Database]\r\nLogging=1\r\n");
+        });
         Reservation r(*site->db);
+        r.setLogName(QStringLiteral("Ida"));
         const int id = site->addMeeting(r);
-        // The reservation was stored before the log was reached, and stays.
         QVERIFY(id > 0);
         QCOMPARE(site->count(), 1);
+        QCOMPARE(logChanges(), answer == Prompt::AnswerRetry ? QStringList{QStringLiteral("Add %1").arg(id)} : QStringList());
+    }
+
+    // Where nothing ends the process (no end handler, as in a test), a Reservation on the main
+    // database that Abort closed under it runs nothing more, and gives no entry up.
+    void withoutAnEndHandlerNothingRunsAfterAbort_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QString>("procedure");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("Logging=often") << QByteArray("[Database]\r\nLogging=often\r\n") << "Add" << false;
+        QTest::newRow("Log Write") << QByteArray("[Database]\r\nLogging=1\r\n") << "Log Write" << true;
+    }
+    void withoutAnEndHandlerNothingRunsAfterAbort()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(QString, procedure);
+        QFETCH(bool, stored);
+        site->setting(settings);
+        runOnLog(QStringLiteral("ALTER TABLE Log RENAME TO Elsewhere"));
+        SetMainDatabase(site->dir().openMain());
+        const auto closed = qScopeGuard([] { CloseAllDatabases(); });
+        prompt->expectMessage(Prompt::AnswerAbort, QStringLiteral("Procedure = ") + procedure);
+        Reservation r(*dbMain());
+        r.setLogName(QStringLiteral("Ida"));
+        QCOMPARE(site->addMeeting(r) > 0, stored);
+        QVERIFY(!dbMain());
+        QVERIFY(Aborting());
+        QCOMPARE(AppControl::exitCode(), ErrorExitCode);
+        // Nothing more is asked, and the record answers without touching the closed database.
+        QVERIFY(!r.Save());
+        QVERIFY(!r.Delete());
+        QCOMPARE(prompt->records().size(), 1);
+        QCOMPARE(site->count(), stored ? 1 : 0);
+        QCOMPARE(site->count(QStringLiteral("GivenUp = 0"), {}, QStringLiteral("LogPending")), stored ? 1 : 0);
     }
 
     void missingLogDatabaseEndsTheProgram()
@@ -483,10 +624,19 @@ private slots:
         site->setting("[Database]\r\nLogging=1\r\n");
         QVERIFY(QFile::remove(logPath()));
         prompt->expectMessage(Prompt::AnswerIgnore);
+        int unloads = 0;
+        SetWindowUnloader([&unloads] { ++unloads; });
+        const auto noUnloader = qScopeGuard([] { SetWindowUnloader({}); });
         Reservation r(*site->db);
         r.setLogName(QStringLiteral("Gil"));
         QVERIFY(site->addMeeting(r) > 0);
+        // Ended at once through the orderly exit, on an error, the way Abort ends it; the
+        // entry waits.
         QVERIFY(AppControl::quitRequested());
+        QVERIFY(Aborting());
+        QCOMPARE(AppControl::exitCode(), ErrorExitCode);
+        QCOMPARE(unloads, 1);
+        QCOMPARE(site->count(QStringLiteral("GivenUp = 0"), {}, QStringLiteral("LogPending")), 1);
         QVERIFY(!QFile::exists(logPath())); // never created by the programs
     }
 
@@ -498,14 +648,20 @@ private slots:
         file.write(QByteArray("This is a note, not a database.\r\n").repeated(200));
         file.close();
         prompt->expectMessage(Prompt::AnswerNo);
+        int unloads = 0;
+        SetWindowUnloader([&unloads] { ++unloads; });
+        const auto noUnloader = qScopeGuard([] { SetWindowUnloader({}); });
         Reservation r(*site->db);
         r.setLogName(QStringLiteral("Gil"));
         QVERIFY(site->addMeeting(r) > 0);
+        QCOMPARE(unloads, 1);
         QCOMPARE(prompt->records().size(), 1);
         QCOMPARE(prompt->records().first().text,
                  QStringLiteral("dkrlog.mdb  appears to be corrupted, attempt to repair?"));
         QCOMPARE(prompt->records().first().icon, Prompt::Question);
         QVERIFY(AppControl::quitRequested());
+        QVERIFY(Aborting());
+        QCOMPARE(AppControl::exitCode(), ErrorExitCode);
     }
 
     void logThatIsNotAPlainFileIsToldAtOnce_data()
@@ -644,8 +800,49 @@ private slots:
         QCOMPARE(failures, QStringList{QStringLiteral("Log Write")});
         QVERIFY(!AppControl::quitRequested());
         QVERIFY(prompt->records().isEmpty());
+        // Nobody decided to give the entry up: it waits for the next writer of the log.
+        QCOMPARE(site->count(QStringLiteral("GivenUp = 0"), {}, QStringLiteral("LogPending")), 1);
+    }
+
+    // An unattended program whose moves fail while the log cannot be written gives no entry
+    // up: once the log is mended, the next booking moves every booking's entry stored
+    // meanwhile, in the order they were stored.
+    void unattendedProgramKeepsEntriesUntilTheLogIsMended()
+    {
+        site->setting("[Database]\r\nLogging=1\r\n");
+        Reservation r(*site->db, UnattendedReservationRules);
+        int failures = 0;
+        r.setErrorSink([&](const Reservation::Failure &) { ++failures; });
+        QList<int> ids;
+        const auto book = [&](int day) {
+            const int id = site->addMeeting(r, 1, At(2026, 3, day, 9, 0), At(2026, 3, day, 10, 0));
+            QVERIFY(id > 0);
+            ids.append(id);
+        };
+        book(3);
+        runOnLog(QStringLiteral("ALTER TABLE Log RENAME TO Elsewhere"));
+        book(4);
+        book(5);
+        QCOMPARE(failures, 2);
+        QCOMPARE(waiting(), 2);
+        runOnLog(QStringLiteral("ALTER TABLE Elsewhere RENAME TO Log"));
+        book(6);
+        QStringList added;
+        for (const int id : ids)
+            added.append(QStringLiteral("Add %1").arg(id));
+        QCOMPARE(logChanges(), added);
+        QCOMPARE(waiting(), 0);
+        QVERIFY(prompt->records().isEmpty());
     }
 };
 
-QTEST_GUILESS_MAIN(tst_ActionLog)
+int main(int argc, char **argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], AbortingAdd) == 0)
+        return tst_ActionLog::addAndAbort(argc, argv);
+    QCoreApplication app(argc, argv);
+    tst_ActionLog test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_actionlog.moc"

@@ -1,7 +1,7 @@
 #include "PbxlinkStart.h"
 
-#include "AppControl.h"
 #include "QtPrompt.h"
+#include "Shutdown.h"
 #include "WindowUnloader.h"
 #include "frmMain.h"
 
@@ -18,7 +18,7 @@ frmMain *StartPbxlink()
     // No progress window: pbxlink shows nothing while the shutdown check waits.
     QtPrompt::install();
     InstallWindowUnloader();
-    AppControl::setQuitHandler([](int code) { QCoreApplication::exit(code); });
+    InstallProgramEnd();
 
     auto *window = new frmMain;
     window->setAttribute(Qt::WA_DeleteOnClose);

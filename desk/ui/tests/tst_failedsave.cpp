@@ -323,12 +323,15 @@ private:
         auto *phone = form->findChild<QLineEdit *>(QStringLiteral("txtPhone"));
         phone->selectAll();
         QTest::keyClicks(phone, QStringLiteral("555-0199"));
-        m_prompt->expectMessage(Prompt::AnswerAbort, wordsOf(Cause::ReadOnly));
+        // Abort ends the program inside the box: what was shown is told while it is up.
+        m_prompt->expectMessage(Prompt::AnswerAbort, wordsOf(Cause::ReadOnly), [this] {
+            for (const ScriptedPrompt::Record &box : m_prompt->records())
+                report(QStringLiteral("box: ") + QString(box.text).replace(QStringLiteral("\r\n"), QStringLiteral(" / ")));
+            for (const QString &problem : m_prompt->problems())
+                report(QStringLiteral("problem: ") + problem);
+        });
         form->close();
-        for (const ScriptedPrompt::Record &box : m_prompt->records())
-            report(QStringLiteral("box: ") + QString(box.text).replace(QStringLiteral("\r\n"), QStringLiteral(" / ")));
-        for (const QString &problem : m_prompt->problems())
-            report(QStringLiteral("problem: ") + problem);
+        report(QStringLiteral("returned: the window's close went on after Abort"));
     }
 
     static void report(const QString &line)
@@ -572,7 +575,9 @@ private slots:
         for (const QByteArray &line : output.split('\n'))
             if (line.startsWith("box: "))
                 boxes.append(line);
-        QVERIFY2(!output.contains("problem: ") && !output.contains("step missing: ") && boxes.size() == 2, output.constData());
+        QVERIFY2(!output.contains("problem: ") && !output.contains("step missing: ") && !output.contains("returned: ")
+                     && boxes.size() == 2,
+                 output.constData());
         QVERIFY2(!boxes.first().contains("Module = "), output.constData());
         QVERIFY2(boxes.last().contains("Module = Select Form / Procedure = Close"), output.constData());
         QCOMPARE(code, ErrorExitCode);

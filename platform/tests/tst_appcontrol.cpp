@@ -1,0 +1,123 @@
+// The request to end the program: an error's code outlasts a plain request made after it, and
+// ending at once asks nothing more.
+
+#include "AppControl.h"
+#include "InstalledPrompt.h"
+#include "ScriptedPrompt.h"
+
+#include <QList>
+#include <QTest>
+
+class tst_AppControl : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { AppControl::reset(); }
+    void cleanup()
+    {
+        AppControl::setQuitHandler({});
+        AppControl::setEndHandler({});
+        AppControl::reset();
+    }
+
+    // Two requests in a row, as an Abort's unloading closes the main window (which asks to
+    // quit with 0) or a window's plain request comes before an error's: the code the program
+    // ends with, and the codes the quit handler was asked with.
+    void laterPlainRequestNeverLowersAnErrorsCode_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("second");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QList<int>>("asked");
+        QTest::newRow("1 then 0") << 1 << 0 << 1 << QList<int>{1};
+        QTest::newRow("0 then 1") << 0 << 1 << 1 << QList<int>{0, 1};
+        QTest::newRow("0 then 0") << 0 << 0 << 0 << QList<int>{0};
+        QTest::newRow("1 then 2") << 1 << 2 << 1 << QList<int>{1};
+    }
+    void laterPlainRequestNeverLowersAnErrorsCode()
+    {
+        QFETCH(int, first);
+        QFETCH(int, second);
+        QFETCH(int, code);
+        QFETCH(QList<int>, asked);
+        QList<int> handled;
+        AppControl::setQuitHandler([&handled](int c) { handled.append(c); });
+        AppControl::requestQuit(first);
+        AppControl::requestQuit(second);
+        QVERIFY(AppControl::quitRequested());
+        QCOMPARE(AppControl::exitCode(), code);
+        QCOMPARE(handled, asked);
+    }
+
+    // Ending at once goes to the program's end handler with its code; the program's handler
+    // does not return (a test's does, and the quit is then requested as without one).
+    void endNowGoesToTheEndHandler_data()
+    {
+        QTest::addColumn<bool>("handler");
+        QTest::newRow("end handler installed") << true;
+        QTest::newRow("no end handler") << false;
+    }
+    void endNowGoesToTheEndHandler()
+    {
+        QFETCH(bool, handler);
+        QList<int> ended;
+        if (handler)
+            AppControl::setEndHandler([&ended](int c) { ended.append(c); });
+        QVERIFY(!AppControl::ending());
+        AppControl::requestQuit(0); // the main window closed as the windows were unloaded
+        AppControl::endNow(1);
+        QCOMPARE(ended, handler ? QList<int>{1} : QList<int>{});
+        QVERIFY(AppControl::ending());
+        QCOMPARE(AppControl::exitCode(), 1);
+        AppControl::reset();
+        QVERIFY(!AppControl::ending());
+    }
+
+    // Once the program ends nothing is shown: every question is passed over and answered the
+    // way that does nothing further, and the hourglass still goes back.
+    void endingAsksNothing_data()
+    {
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Ok") << int(Prompt::Ok) << int(Prompt::AnswerOk);
+        QTest::newRow("OkCancel") << int(Prompt::OkCancel) << int(Prompt::AnswerCancel);
+        QTest::newRow("YesNo") << int(Prompt::YesNo) << int(Prompt::AnswerNo);
+        QTest::newRow("YesNoCancel") << int(Prompt::YesNoCancel) << int(Prompt::AnswerNo);
+        QTest::newRow("AbortRetryIgnore") << int(Prompt::AbortRetryIgnore) << int(Prompt::AnswerIgnore);
+        QTest::newRow("RetryCancel") << int(Prompt::RetryCancel) << int(Prompt::AnswerCancel);
+    }
+    void endingAsksNothing()
+    {
+        QFETCH(int, buttons);
+        QFETCH(int, answer);
+        ScriptedPrompt prompt;
+        prompt.setBusy(true);
+        AppControl::beginEnding();
+        QTest::ignoreMessage(QtWarningMsg, "Not asked, as the program is ending: Save the changes?");
+        QCOMPARE(int(Prompt::instance().message(QStringLiteral("Save the changes?"), Prompt::Buttons(buttons))), answer);
+        QTest::ignoreMessage(QtWarningMsg, "Not asked, as the program is ending: Your name");
+        bool ok = true;
+        QCOMPARE(Prompt::instance().input(QStringLiteral("Your name"), QString(), QStringLiteral("Kim"), &ok), QString());
+        QVERIFY(!ok);
+        Prompt::instance().setBusy(false);
+        QVERIFY(!prompt.busy());
+        QVERIFY(prompt.records().isEmpty());
+        QVERIFY(prompt.problems().isEmpty());
+    }
+
+    // A prompt that goes while the program ends (a test's, as its function returns) takes
+    // itself away: nothing is left installed to answer once the next test starts afresh.
+    void aPromptGoneWhileEndingLeavesNoneBehind()
+    {
+        {
+            ScriptedPrompt prompt;
+            AppControl::beginEnding();
+        }
+        AppControl::reset();
+        QCOMPARE(InstalledPrompt(), nullptr);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_AppControl)
+#include "tst_appcontrol.moc"
