@@ -3,8 +3,8 @@
 #include "RenameShimEnvironment.h"
 #include "SiteUser.h"
 #include "SmallDisk.h"
+#include "TextChecksum.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -1811,7 +1811,8 @@ void tst_IniFile::journalCountsOnlyFromAUserWhoMayWriteTheFile()
         QFile out(QFile::decodeName(journal));
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write("dkr-journal " + QByteArray::number(quint64(info.st_dev)) + ' ' + QByteArray::number(quint64(info.st_ino)) + ' '
-                  + QByteArray::number(text.size()) + ' ' + QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex()
+                  + QByteArray::number(text.size()) + ' '
+                  + QByteArray::number(TextChecksum(text), 16).rightJustified(16, '0')
                   + '\n' + text);
     }
     QCOMPARE(::chown(journal.constData(), owner, group), 0);
