@@ -10,8 +10,10 @@
 //
 // FOLDER (default: a temporary folder) gets the files. Under callgrind, run with
 // `valgrind --tool=callgrind --collect-atstart=no`: only the operations themselves are
-// counted, each set dumped on its own under its name; its count over the iterations printed
+// counted, each set dumped on its own under its name; its count over the operations printed
 // is the figure per operation (the first operation of each set, which warms up, left out).
+// Another handle's change before each load makes the reading kept in the process stale, as a
+// change by another program does (which adds one status call, to find that out).
 
 #include "IniFile.h"
 
@@ -90,7 +92,7 @@ void measure(const char *name, int iterations, const std::function<void(int)> &b
             ms.push_back(took);
     }
     CALLGRIND_DUMP_STATS_AT(name);
-    out << QStringLiteral("%1: median %2 ms over %3 operations (counted under callgrind: %3)%4\n")
+    out << QStringLiteral("%1: median %2 ms, %3 operations%4\n")
                .arg(QLatin1String(name))
                .arg(median(ms), 0, 'f', 4)
                .arg(iterations)
