@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "SharedFolderFiles.h"
+#include "TextChecksum.h"
 #include "WriterLock.h"
 
 #include <QDir>
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QScopeGuard>
-#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QStringDecoder>
@@ -195,22 +195,44 @@ constexpr int LookEveryMs = 1;
 // written), and the next writer finishes the file from it.
 constexpr char JournalAttribute[] = "user.deskora.journal";
 
-QByteArray journalName(const struct stat &file)
+// Built in one buffer: every write in place and every reader that finds a journal named asks
+// for it.
+QByteArray journalName(const struct stat &file, const QByteArray &folder = QByteArray())
 {
-    return ".dkr-" + QByteArray::number(quint64(file.st_dev), 16) + '-' + QByteArray::number(quint64(file.st_ino), 16)
-           + ".journal";
+    QByteArray name;
+    name.reserve(folder.size() + 48);
+    if (!folder.isEmpty())
+        name.append(folder).append('/');
+    name.append(".dkr-")
+        .append(QByteArray::number(quint64(file.st_dev), 16))
+        .append('-')
+        .append(QByteArray::number(quint64(file.st_ino), 16))
+        .append(".journal");
+    return name;
 }
 
 QByteArray journalPath(const QByteArray &folder, const struct stat &file)
 {
-    return folder + '/' + journalName(file);
+    return journalName(file, folder);
 }
 
+// The checksum only tells a journal that damage below the program changed: a journal is
+// written whole to a temporary, flushed and then renamed, so its writer never leaves it in part,
+// and who may put one there is judged by its owner, group and mode (journalText).
 QByteArray journalHead(const QByteArray &text, const struct stat &file)
 {
-    return "dkr-journal " + QByteArray::number(quint64(file.st_dev)) + ' ' + QByteArray::number(quint64(file.st_ino))
-           + ' ' + QByteArray::number(text.size()) + ' '
-           + QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex() + '\n';
+    QByteArray head;
+    head.reserve(96);
+    head.append("dkr-journal ")
+        .append(QByteArray::number(quint64(file.st_dev)))
+        .append(' ')
+        .append(QByteArray::number(quint64(file.st_ino)))
+        .append(' ')
+        .append(QByteArray::number(text.size()))
+        .append(' ')
+        .append(QByteArray::number(TextChecksum(text), 16).rightJustified(16, '0'))
+        .append('\n');
+    return head;
 }
 
 QByteArray folderOfPath(const QByteArray &path)
@@ -238,18 +260,20 @@ std::optional<QByteArray> journalNamedBy(const char *value, ssize_t n, const str
         return std::nullopt;
     const QByteArray journal(value, n);
     const QByteArray name = journalName(file);
-    if (!journal.startsWith('/') || !journal.endsWith('/' + name))
+    if (!journal.startsWith('/') || journal.size() <= name.size() || !journal.endsWith(name)
+        || journal.at(journal.size() - name.size() - 1) != '/')
         return std::nullopt;
     return journal;
 }
 
-// Where the journal of the file open at `fd` (reached through `path`) lies, when it has one.
-std::optional<QByteArray> journalOf(int fd, const QByteArray &path, const struct stat &file)
+// Where the journal of the file open at `fd` (reached through the path `pathOf` gives, which
+// is asked for only where the file system keeps no attributes) lies, when it has one.
+std::optional<QByteArray> journalOf(int fd, const std::function<QByteArray()> &pathOf, const struct stat &file)
 {
     char value[PATH_MAX];
     const ssize_t n = ::fgetxattr(fd, JournalAttribute, value, sizeof value);
     if (n < 0 && errno == ENOTSUP)
-        return journalPath(folderOfOpenFile(fd, path), file);
+        return journalPath(folderOfOpenFile(fd, pathOf()), file);
     return journalNamedBy(value, n, file);
 }
 
@@ -453,7 +477,7 @@ Outcome IniFile::readOpen(int fd, bool waitForWriters)
     // written: by this writer now, or by one that was ended halfway).
     std::optional<QByteArray> committed;
     if (known && S_ISREG(info.st_mode) && waitForWriters) {
-        const QByteArray native = QFile::encodeName(m_path);
+        const auto native = [this] { return QFile::encodeName(m_path); };
         const auto journalled = [&] {
             const std::optional<QByteArray> journal = journalOf(fd, native, info);
             return journal && (committed = journalText(*journal, info));
@@ -1006,7 +1030,8 @@ Outcome IniFile::setInPlace(const QByteArray &native, const QString &section, co
     if (::fstat(fd, &info) != 0)
         return fail(errno);
     // A writer ended halfway, after the file named its journal: its write is finished first.
-    if (const std::optional<QByteArray> leftAt = journalOf(fd, native, info)) {
+    const auto reachedThrough = [&native] { return native; };
+    if (const std::optional<QByteArray> leftAt = journalOf(fd, reachedThrough, info)) {
         if (const std::optional<QByteArray> left = journalText(*leftAt, info)) {
             if (const int code = overwrite(fd, *left))
                 return fail(code);

@@ -3,8 +3,8 @@
 #include "RenameShimEnvironment.h"
 #include "SiteUser.h"
 #include "SmallDisk.h"
+#include "TextChecksum.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -99,6 +99,8 @@ private slots:
     void linkAtTheFileNameIsFollowedOnlyWhenTrusted();
     void journalCountsOnlyFromAUserWhoMayWriteTheFile_data();
     void journalCountsOnlyFromAUserWhoMayWriteTheFile();
+    void journalCountsOnlyWhole_data();
+    void journalCountsOnlyWhole();
 
     void locations();
     void profilePathFindsFileWithoutRegardToCase();
@@ -203,6 +205,21 @@ QByteArray runAs(uid_t uid, gid_t gid, gid_t group, const QList<QByteArray> &arg
     const QByteArray said = SiteUser::read(child).trimmed();
     *exitCode = SiteUser::wait(child);
     return said;
+}
+
+// Where a writer of the file `info` tells keeps its journal in `folder`, and the first line it
+// writes there for `text`, as a writer killed after it leaves them.
+QByteArray journalPathFor(const QString &folder, const struct stat &info)
+{
+    return QFile::encodeName(folder) + "/.dkr-" + QByteArray::number(quint64(info.st_dev), 16) + '-'
+           + QByteArray::number(quint64(info.st_ino), 16) + ".journal";
+}
+
+QByteArray journalHeadFor(const struct stat &info, const QByteArray &text)
+{
+    return "dkr-journal " + QByteArray::number(quint64(info.st_dev)) + ' ' + QByteArray::number(quint64(info.st_ino))
+           + ' ' + QByteArray::number(text.size()) + ' '
+           + QByteArray::number(TextChecksum(text), 16).rightJustified(16, '0') + '\n';
 }
 } // namespace
 
@@ -1805,14 +1822,11 @@ void tst_IniFile::journalCountsOnlyFromAUserWhoMayWriteTheFile()
     struct stat info;
     QCOMPARE(::stat(file.constData(), &info), 0);
     const QByteArray text = "[A]\nk=journal\n";
-    const QByteArray journal = QFile::encodeName(folder) + "/.dkr-" + QByteArray::number(quint64(info.st_dev), 16) + '-'
-                               + QByteArray::number(quint64(info.st_ino), 16) + ".journal";
+    const QByteArray journal = journalPathFor(folder, info);
     {
         QFile out(QFile::decodeName(journal));
         QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write("dkr-journal " + QByteArray::number(quint64(info.st_dev)) + ' ' + QByteArray::number(quint64(info.st_ino)) + ' '
-                  + QByteArray::number(text.size()) + ' ' + QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex()
-                  + '\n' + text);
+        out.write(journalHeadFor(info, text) + text);
     }
     QCOMPARE(::chown(journal.constData(), owner, group), 0);
     QCOMPARE(::chmod(journal.constData(), mode), 0);
@@ -1825,6 +1839,47 @@ void tst_IniFile::journalCountsOnlyFromAUserWhoMayWriteTheFile()
     said = runAs(Owner, Owner, Site, {ChildSet, file, "B", "x", "2"}, &exitCode);
     QVERIFY2(exitCode == 0 && said == "done", said.constData());
     QCOMPARE(readBytes(path), (counts ? text : QByteArray("[A]\nk=1\n")) + "\n[B]\nx=2\n");
+}
+
+void tst_IniFile::journalCountsOnlyWhole_data()
+{
+    QTest::addColumn<QByteArray>("held");
+    QTest::addColumn<bool>("counts");
+    const QByteArray text = "[A]\nk=journal\n";
+    QTest::newRow("whole") << text << true;
+    QTest::newRow("one byte changed") << QByteArray("[A]\nk=journax\n") << false;
+    QTest::newRow("two bytes swapped") << QByteArray("[A]\nk=juornal\n") << false;
+    QTest::newRow("cut short") << text.left(text.size() - 3) << false;
+    QTest::newRow("with more after it") << text + "x=1\n"
+                                        << false;
+}
+
+// A journal the file names counts only when it holds the text its first line describes: one
+// that a disk or file system damaged after its writer wrote it whole (the same size, other
+// bytes) or cut leaves readers on the file's own text.
+void tst_IniFile::journalCountsOnlyWhole()
+{
+    QFETCH(QByteArray, held);
+    QFETCH(bool, counts);
+    const QString path = writeFile(QStringLiteral("DKR.INI"), "[A]\nk=1\n");
+    const QByteArray file = QFile::encodeName(path);
+    struct stat info;
+    QCOMPARE(::stat(file.constData(), &info), 0);
+    const QByteArray journal = journalPathFor(QFileInfo(path).absolutePath(), info);
+    {
+        QFile out(QFile::decodeName(journal));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(journalHeadFor(info, "[A]\nk=journal\n") + held);
+    }
+    QCOMPARE(::chmod(journal.constData(), info.st_mode & 07777), 0);
+    // Where the file system keeps no attributes, the journal is found beside the file anyway.
+    QVERIFY2(::setxattr(file.constData(), "user.deskora.journal", journal.constData(), size_t(journal.size()), 0) == 0
+                 || errno == ENOTSUP,
+             strerror(errno));
+
+    IniFile ini(path);
+    QVERIFY(ini.load());
+    QCOMPARE(ini.value(QStringLiteral("A"), QStringLiteral("k")), counts ? QStringLiteral("journal") : QStringLiteral("1"));
 }
 
 int main(int argc, char **argv)
