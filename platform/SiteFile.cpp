@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-void SiteFile::madeNew(int fd, const QByteArray &nativePath)
+unsigned SiteFile::madeNew(int fd, const QByteArray &nativePath)
 {
     const qsizetype slash = nativePath.lastIndexOf('/');
     const QByteArray folder = slash < 0 ? QByteArrayLiteral(".") : slash == 0 ? QByteArrayLiteral("/")
@@ -14,14 +14,15 @@ void SiteFile::madeNew(int fd, const QByteArray &nativePath)
     struct stat shared;
     struct stat made;
     if (::stat(folder.constData(), &shared) != 0 || (shared.st_mode & S_IWGRP) == 0 || ::fstat(fd, &made) != 0)
-        return;
+        return 0;
     // Without the set-group-id bit on the folder the file has the maker's own group: it is
     // given the folder's, which a maker outside that group cannot give. Then the file stays
     // as the umask made it: read and write for a group that is not the site's would open it
     // to the wrong people.
     if (made.st_gid != shared.st_gid && ::fchown(fd, uid_t(-1), shared.st_gid) != 0)
-        return;
-    ::fchmod(fd, (made.st_mode & 0777) | S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP);
+        return 0;
+    constexpr mode_t Site = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP;
+    return ::fchmod(fd, (made.st_mode & 0777) | Site) == 0 ? Site : 0;
 }
 
 void SiteFile::takesPlaceOf(int fd, const struct stat &previous)

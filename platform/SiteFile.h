@@ -19,7 +19,8 @@ class SiteFile
 public:
     // Gives the file open at `fd`, just made new at `nativePath`, what a new file of its
     // folder gets. Called before anything is written to it: a reader may find it at once.
-    static void madeNew(int fd, const QByteArray &nativePath);
+    // Returns the mode bits so given (none outside a folder its group may write).
+    static unsigned madeNew(int fd, const QByteArray &nativePath);
     // Gives the file open at `fd` the group and the mode of `previous`, the file whose place
     // it takes, and its owner where this process may give that (root). What cannot be given
     // stays this writer's.

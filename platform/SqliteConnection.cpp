@@ -1,5 +1,7 @@
 #include "SqliteConnection.h"
 
+#include "SiteFile.h"
+
 #include <QAtomicInteger>
 #include <QFile>
 #include <QUrl>
@@ -23,11 +25,24 @@ QString uniqueName()
     return QStringLiteral("deskora-sqlite-%1").arg(++counter);
 }
 
-// The open(2) of SQLite's unix file layer as it was before ours took its place.
+// The open(2) and fchmod(2) of SQLite's unix file layer as they were before ours took their place.
 using OpenCall = int (*)(const char *, int, int);
 OpenCall systemOpen = nullptr;
+using FchmodCall = int (*)(int, mode_t);
+FchmodCall systemFchmod = nullptr;
+// The side file this thread opened last and the mode bits its folder gives every new file:
+// SQLite sets a side file it opens to the database file's mode right after opening it.
+thread_local int sideFileOpened = -1;
+thread_local mode_t sideFileSiteMode = 0;
 // The file the last refusal on this thread was about, until a failure takes it.
 thread_local QByteArray refusedFile;
+
+// SQLite's write-ahead log, its shared memory and its rollback journal.
+bool isSideFile(const char *path)
+{
+    const QByteArrayView name(path);
+    return name.endsWith("-wal") || name.endsWith("-shm") || name.endsWith("-journal");
+}
 
 // SQLite's open: without waiting, so that a FIFO neither blocks the open nor (opened for
 // reading and writing) every read after it; then judged by what was opened, never by a look
@@ -47,7 +62,25 @@ int openPlainOnly(const char *path, int flags, int mode)
     }
     if (!(flags & O_NONBLOCK))
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    sideFileOpened = -1;
+    if ((flags & O_CREAT) && S_ISREG(st.st_mode) && isSideFile(path)) {
+        sideFileSiteMode = SiteFile::madeNew(fd, path);
+        if (sideFileSiteMode != 0)
+            sideFileOpened = fd;
+    }
     return fd;
+}
+
+// A side file made while the database file is read-only would otherwise take the file's
+// read-only mode, and while its maker's program still runs no other user could take it over
+// once the file is writable again. It never gets less than its folder gives a new file; the
+// database file's own mode still keeps every connection of a read-only spell from writing.
+int fchmodKeepingSiteMode(int fd, mode_t mode)
+{
+    if (fd == sideFileOpened)
+        mode |= sideFileSiteMode;
+    sideFileOpened = -1;
+    return systemFchmod(fd, mode);
 }
 
 } // namespace
@@ -61,8 +94,11 @@ void SqliteConnection::refuseFilesThatAreNotPlain()
         if (!vfs || vfs->iVersion < 3 || !vfs->xGetSystemCall || !vfs->xSetSystemCall)
             return;
         systemOpen = reinterpret_cast<OpenCall>(vfs->xGetSystemCall(vfs, "open"));
+        systemFchmod = reinterpret_cast<FchmodCall>(vfs->xGetSystemCall(vfs, "fchmod"));
         if (systemOpen)
             vfs->xSetSystemCall(vfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(&openPlainOnly));
+        if (systemFchmod)
+            vfs->xSetSystemCall(vfs, "fchmod", reinterpret_cast<sqlite3_syscall_ptr>(&fchmodKeepingSiteMode));
     });
 }
 

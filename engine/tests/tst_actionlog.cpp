@@ -721,6 +721,9 @@ private slots:
             << QStringList{"A stage 1", "A move refused", "writable", "A stage 2", "A move", "B stage 3", "B move"};
         QTest::newRow("another user's next booking")
             << QStringList{"A stage 1", "A move refused", "A quit", "writable", "B stage 2", "B move", "A stage 3", "A move"};
+        // The program that made the side files stays open, idle: nobody may take them over meanwhile.
+        QTest::newRow("another user's booking while the maker's program runs")
+            << QStringList{"A stage 1", "A move refused", "writable", "B stage 2", "B move", "A stage 3", "A move"};
     }
     // DKRLOG.MDB (WAL, as on a local disk) is read-only for a while: a program that writes the
     // log meanwhile leaves its entries waiting and side files of the log with its read-only

@@ -800,6 +800,15 @@ void tst_Database::readOnlySpellHealsForEveryUser_data()
             << wal
             << QStringList{"A open", "A read", "A quit", "B open", "B read", "B write refused", "writable", "B write",
                            "A open", "A write"};
+        // The maker's program stays open, idle: nobody may take its side files over meanwhile.
+        if (wal)
+            QTest::addRow("%s: another user's program while the maker's runs", qPrintable(journal))
+                << wal << QStringList{"A open", "A read", "writable", "B open", "B write", "B read"};
+        if (wal)
+            QTest::addRow("%s: another user's Retry while the maker's program runs", qPrintable(journal))
+                << wal
+                << QStringList{"A open", "A read", "B open", "B read", "B write refused", "writable", "B write",
+                               "A write"};
     }
 }
 
