@@ -9,6 +9,12 @@
 
 namespace SiteUser {
 
+bool become(uid_t uid, gid_t gid, gid_t group)
+{
+    const gid_t groups[] = {group};
+    return ::setgroups(1, groups) == 0 && ::setresgid(gid, gid, gid) == 0 && ::setresuid(uid, uid, uid) == 0;
+}
+
 Child start(uid_t uid, gid_t gid, gid_t group, mode_t mask, const std::function<int()> &body)
 {
     int out[2];
@@ -19,8 +25,7 @@ Child start(uid_t uid, gid_t gid, gid_t group, mode_t mask, const std::function<
         ::dup2(out[1], STDOUT_FILENO);
         ::dup2(out[1], STDERR_FILENO);
         ::close(out[0]);
-        const gid_t groups[] = {group};
-        if (::setgroups(1, groups) != 0 || ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0) {
+        if (!become(uid, gid, group)) {
             std::puts("cannot become the user");
             std::fflush(stdout);
             ::_exit(3);

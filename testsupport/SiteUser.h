@@ -17,6 +17,10 @@ struct Child
     int output = -1; // what it prints (standard output and error), to be read
 };
 
+// Makes the calling process (a child forked for the purpose) the user `uid` with the primary
+// group `gid` and the one other group `group`, as setpriv --reuid --regid --groups does; false
+// when the system refused.
+bool become(uid_t uid, gid_t gid, gid_t group);
 // Starts `body` as the user `uid`, with the primary group `gid`, the one other group `group` and
 // the umask `mask`; the child's exit code is what `body` gives (3: it could not become the user).
 Child start(uid_t uid, gid_t gid, gid_t group, mode_t mask, const std::function<int()> &body);

@@ -1,12 +1,13 @@
 #include "SiteUserProgram.h"
 
+#include "SiteUser.h"
+
 #include <QElapsedTimer>
 #include <QList>
 
 #include <csignal>
 #include <cstdio>
 
-#include <grp.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,9 +24,7 @@ QList<int> &testEnds()
 
 [[noreturn]] void run(uid_t uid, gid_t group, const SiteUserProgram::Serve &serve, int in, int out)
 {
-    const gid_t groups[] = {group};
-    if (::geteuid() == 0
-        && (::setgroups(1, groups) != 0 || ::setresgid(uid, uid, uid) != 0 || ::setresuid(uid, uid, uid) != 0))
+    if (::geteuid() == 0 && !SiteUser::become(uid, uid, group))
         ::_exit(3);
     FILE *commands = ::fdopen(in, "r");
     char line[256];
