@@ -66,6 +66,14 @@ int wait(const Child &child)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
 }
 
+bool mayRun(uid_t uid, gid_t gid, gid_t group, const char *program)
+{
+    int code = -1;
+    run(
+        uid, gid, group, 022, [program] { return ::access(program, X_OK) == 0 ? 0 : 1; }, &code);
+    return code == 0;
+}
+
 QByteArray run(uid_t uid, gid_t gid, gid_t group, mode_t mask, const std::function<int()> &body, int *code)
 {
     const Child child = start(uid, gid, group, mask, body);

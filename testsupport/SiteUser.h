@@ -21,6 +21,10 @@ struct Child
 // group `gid` and the one other group `group`, as setpriv --reuid --regid --groups does; false
 // when the system refused.
 bool become(uid_t uid, gid_t gid, gid_t group);
+// Whether the user `uid` (primary group `gid`, other group `group`) may start `program`: a test
+// that starts a program anew as that user cannot while its build lies in a folder only root may
+// enter (a clone in a private home), where only forked children serve.
+bool mayRun(uid_t uid, gid_t gid, gid_t group, const char *program);
 // Starts `body` as the user `uid`, with the primary group `gid`, the one other group `group` and
 // the umask `mask`; the child's exit code is what `body` gives (3: it could not become the user).
 Child start(uid_t uid, gid_t gid, gid_t group, mode_t mask, const std::function<int()> &body);

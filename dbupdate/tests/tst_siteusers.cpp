@@ -16,6 +16,7 @@
 #include "MailTransport.h"
 #include "RequestHandler.h"
 #include "ScriptedPrompt.h"
+#include "SiteUser.h"
 #include "SharedFolderFiles.h"
 #include "SwitchLog.h"
 #include "TestDataDir.h"
@@ -308,6 +309,8 @@ void tst_SiteUsers::aFileOfOneUserServesAnother()
     QFETCH(int, umask);
     QFETCH(bool, killed);
     QFETCH(bool, setgid);
+    if (!SiteUser::mayRun(UserA, UserA, SiteGroup, QFile::encodeName(QCoreApplication::applicationFilePath()).constData()))
+        QSKIP("the site's users may not enter the folder this test was built in");
     m_site = m_root->filePath(QStringLiteral("site"));
     QVERIFY(QDir().mkpath(m_site));
     QCOMPARE(::chown(QFile::encodeName(m_site).constData(), UserC, SiteGroup), 0);

@@ -425,6 +425,8 @@ void tst_AtomicFile::anotherUsersPassSparesALivingWritersTemporary()
     constexpr gid_t Site = 53100;
     constexpr uid_t UserA = 53102;
     constexpr uid_t UserB = 53103;
+    if (!SiteUser::mayRun(UserA, UserA, Site, QFile::encodeName(QCoreApplication::applicationFilePath()).constData()))
+        QSKIP("the site's users may not enter the folder this test was built in");
     QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755), 0);
     const QString folder = path("outbox");
     QVERIFY(QDir().mkpath(folder));
