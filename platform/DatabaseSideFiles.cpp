@@ -1,5 +1,7 @@
 #include "DatabaseSideFiles.h"
 
+#include "SiteFile.h"
+
 #include <QFile>
 #include <QList>
 #include <QSaveFile>
@@ -41,10 +43,7 @@ int openSideFile(const QByteArray &name, struct stat *st)
 
 void giveModeOf(int fd, const struct stat &db)
 {
-    if (::fchown(fd, uid_t(-1), db.st_gid) != 0) {
-        // Not a member of the file's group: the mode alone is what can be mended.
-    }
-    ::fchmod(fd, db.st_mode & 0777);
+    SiteFile::giveGroupAndMode(fd, db.st_gid, db.st_mode & 0777);
 }
 
 // A copy of the side file's content under its name, made by this user with the database

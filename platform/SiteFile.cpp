@@ -34,6 +34,14 @@ void SiteFile::takesPlaceOf(int fd, const struct stat &previous)
     ::fchmod(fd, previous.st_mode & 07777);
 }
 
+bool SiteFile::giveGroupAndMode(int fd, gid_t group, mode_t mode)
+{
+    // The group first: a change of group may take the set-id bits away. A group this user is
+    // no member of cannot be given: the file keeps the one it has.
+    const bool grouped = ::fchown(fd, uid_t(-1), group) == 0;
+    return ::fchmod(fd, mode) == 0 && grouped;
+}
+
 void SiteFile::takesPlaceOf(const QString &path, const QString &previous)
 {
     struct stat before;

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <sys/types.h>
+
 struct stat;
 
 // Who may use a file that a program makes in a folder the users of a site share.
@@ -28,4 +30,8 @@ public:
     // The same for the file at `path`, which is about to take the place of the file at
     // `previous` (a link at either is not followed). Nothing changes when either is missing.
     static void takesPlaceOf(const QString &path, const QString &previous);
+    // Gives the file open at `fd` the group `group` (where this user is a member of it) and
+    // the permission bits `mode`: the one way a file of the site is given its access.
+    // Returns whether both were given.
+    static bool giveGroupAndMode(int fd, gid_t group, mode_t mode);
 };

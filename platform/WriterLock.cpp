@@ -1,5 +1,7 @@
 #include "WriterLock.h"
 
+#include "SiteFile.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -74,9 +76,7 @@ void giveAccess(int fd, const Access &access)
 {
     if (access.mode == 0)
         return;
-    // A group this user is no member of cannot be given: the file keeps the folder's.
-    (void)::fchown(fd, uid_t(-1), access.group);
-    ::fchmod(fd, access.mode);
+    SiteFile::giveGroupAndMode(fd, access.group, access.mode);
 }
 
 qint64 ageMs(const struct stat &info)
