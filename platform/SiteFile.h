@@ -34,4 +34,9 @@ public:
     // the permission bits `mode`: the one way a file of the site is given its access.
     // Returns whether both were given.
     static bool giveGroupAndMode(int fd, gid_t group, mode_t mode);
+    // Whether the user `uid` may write `file`, by its owner, group and mode. A user the system
+    // does not know is taken for a member of the file's group: the files asked about have a
+    // group already, which a user other than root gives a file only as a member (or makes it
+    // in a folder of that group that only its members may write).
+    static bool mayWrite(uid_t uid, const struct stat &file);
 };
