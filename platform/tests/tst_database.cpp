@@ -800,22 +800,33 @@ void tst_Database::readOnlySpellHealsForEveryUser_data()
             << wal
             << QStringList{"A open", "A read", "A quit", "B open", "B read", "B write refused", "writable", "B write",
                            "A open", "A write"};
-        // The maker's program stays open, idle: nobody may take its side files over meanwhile.
-        if (wal)
+        // The maker's program stays open, idle: nobody may take its side files over meanwhile,
+        // and side files made while DKR.MDB gave nobody write give nobody write either, until
+        // the maker's own Retry mends them. Where they were made while DKR.MDB gave the group
+        // write, they give it still, and another user writes while the maker's program runs.
+        if (wal) {
             QTest::addRow("%s: another user's program while the maker's runs", qPrintable(journal))
-                << wal << QStringList{"A open", "A read", "writable", "B open", "B write", "B read"};
-        if (wal)
+                << wal
+                << QStringList{"A open", "A read", "writable", "B open", "B write refused", "A write", "B write",
+                               "B read"};
             QTest::addRow("%s: another user's Retry while the maker's program runs", qPrintable(journal))
                 << wal
-                << QStringList{"A open", "A read", "B open", "B read", "B write refused", "writable", "B write",
-                               "A write"};
+                << QStringList{"A open", "A read", "B open", "B read", "B write refused",
+                               "writable", "B write refused", "A write", "B write"};
+            QTest::addRow("%s: side files made before the spell, another user's program while the maker's runs",
+                          qPrintable(journal))
+                << wal
+                << QStringList{"writable", "A open", "A read", "read-only", "B open",
+                               "B read", "B write refused", "writable", "B write", "A write"};
+        }
     }
 }
 
 // DKR.MDB is read-only for a while (a copy, a restore, a permission mended late). A program
 // that opens it meanwhile makes its side files with the file's read-only mode. Once the file
 // is writable again, the next write works: the same program's Retry and the next program of
-// any user of the site, whoever made the side files.
+// any user of the site, whoever made the side files; while the maker's program runs, once its
+// own Retry has mended them.
 void tst_Database::readOnlySpellHealsForEveryUser()
 {
     QFETCH(bool, wal);
@@ -831,8 +842,8 @@ void tst_Database::readOnlySpellHealsForEveryUser()
     std::map<QChar, std::unique_ptr<SiteUserProgram>> desks;
     int written = 0;
     for (const QString &step : std::as_const(steps)) {
-        if (step == QLatin1String("writable")) {
-            QCOMPARE(::chmod(name.constData(), 0660), 0);
+        if (step == QLatin1String("writable") || step == QLatin1String("read-only")) {
+            QCOMPARE(::chmod(name.constData(), step == QLatin1String("writable") ? 0660 : 0440), 0);
             continue;
         }
         const QChar who = step.at(0);
