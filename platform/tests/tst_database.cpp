@@ -123,6 +123,7 @@ private slots:
     void sideFilesLeftWithholdingAreMended();
     void plantedSideFileCrossesNoBound_data();
     void plantedSideFileCrossesNoBound();
+    void sideFileThatCannotBeMendedIsToldOnce();
     void mendingKeepsTheLocksOfThisProcess();
     void fileThatIsNotPlainIsRefusedAtOnce_data();
     void fileThatIsNotPlainIsRefusedAtOnce();
@@ -1138,6 +1139,40 @@ void tst_Database::plantedSideFileCrossesNoBound()
     QVERIFY2(db, qPrintable(db.reason()));
     QCOMPARE((*db)->query(QStringLiteral("SELECT Name FROM Items WHERE ID = 1"))->first().text(QStringLiteral("Name")),
              QStringLiteral("Item 1"));
+}
+
+// In a folder with the sticky bit only a file's owner (and the folder's) may remove or replace
+// it: another member's side files that withhold stay, and whoever opens the database is told
+// once, naming each file and its owner, however often the program opens it.
+void tst_Database::sideFileThatCannotBeMendedIsToldOnce()
+{
+    if (::geteuid() != 0)
+        QSKIP("only root can act as the site's users");
+    const QString file = makeSite(Database::Journal::Wal, 03770);
+    QVERIFY(!file.isEmpty());
+    {
+        SiteUserProgram killed(53102, SiteGroup, ::desk(file, Database::Journal::Wal));
+        QCOMPARE(killed.ask("open"), QByteArray("ok"));
+        QCOMPARE(killed.ask("write"), QByteArray("ok"));
+    }
+    const QByteArray name = QFile::encodeName(file);
+    for (const char *suffix : {"-wal", "-shm"})
+        QCOMPARE(::chmod((name + suffix).constData(), 0640), 0);
+    int code = -1;
+    const QByteArray said = SiteUser::run(
+        53103, 53103, SiteGroup, 022,
+        [&] {
+            for (int i = 0; i < 2; ++i) {
+                Result<std::unique_ptr<Database>> db = Database::open(file, Database::Journal::Wal);
+                if (db)
+                    (*db)->query(QStringLiteral("SELECT count(*) FROM Items"));
+            }
+            return 0;
+        },
+        &code);
+    QCOMPARE(code, 0);
+    for (const char *suffix : {"-wal", "-shm"})
+        QVERIFY2(said.count("'" + name + suffix + "' of user 53102 keeps from the site") == 1, said.constData());
 }
 
 // A second connection of this process opens the database while the first holds its locks on
