@@ -123,6 +123,8 @@ private slots:
     void sideFilesLeftWithholdingAreMended();
     void plantedSideFileCrossesNoBound_data();
     void plantedSideFileCrossesNoBound();
+    void sideFilesGiveNoMoreThanTheDatabase_data();
+    void sideFilesGiveNoMoreThanTheDatabase();
     void sideFileThatCannotBeMendedIsToldOnce();
     void mendingKeepsTheLocksOfThisProcess();
     void fileThatIsNotPlainIsRefusedAtOnce_data();
@@ -1139,6 +1141,70 @@ void tst_Database::plantedSideFileCrossesNoBound()
     QVERIFY2(db, qPrintable(db.reason()));
     QCOMPARE((*db)->query(QStringLiteral("SELECT Name FROM Items WHERE ID = 1"))->first().text(QStringLiteral("Name")),
              QStringLiteral("Item 1"));
+}
+
+void tst_Database::sideFilesGiveNoMoreThanTheDatabase_data()
+{
+    QTest::addColumn<bool>("wal");
+    QTest::addColumn<int>("fileMode");
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<int>("umask");
+    for (const bool wal : {true, false}) {
+        for (const int fileMode : {0600, 0640, 0660}) {
+            for (const int folderMode : {02770, 0770}) {
+                for (const int mask : {022, 077}) {
+                    QTest::addRow("%s, file %o, folder %o, umask %03o", wal ? "WAL" : "rollback journal", fileMode,
+                                  folderMode, mask)
+                        << wal << fileMode << folderMode << mask;
+                }
+            }
+        }
+    }
+}
+
+// The side files a writer's program makes give nobody more than the database file, whatever
+// the folder gives a new file and whatever the writer's umask: the file's mode and its group.
+void tst_Database::sideFilesGiveNoMoreThanTheDatabase()
+{
+    QFETCH(bool, wal);
+    QFETCH(int, fileMode);
+    QFETCH(int, folderMode);
+    QFETCH(int, umask);
+    if (::geteuid() != 0)
+        QSKIP("only root can act as the site's users");
+    constexpr uid_t Writer = 53102;
+    const Database::Journal journal = wal ? Database::Journal::Wal : Database::Journal::Rollback;
+    const QString file = makeSite(journal, mode_t(folderMode), QStringLiteral("DKR.MDB"), mode_t(fileMode), Writer);
+    QVERIFY(!file.isEmpty());
+    int code = -1;
+    // The writer's program writes, and (with the rollback journal, whose journal lives only
+    // while it writes) ends amid its next write.
+    const QByteArray said = SiteUser::run(
+        Writer, Writer, SiteGroup, mode_t(umask),
+        [&] {
+            Result<std::unique_ptr<Database>> db = Database::open(file, journal);
+            if (!db || !(*db)->execute(QStringLiteral("INSERT INTO Items (Name) VALUES ('desk')")))
+                return 1;
+            if (!wal) {
+                Transaction tx(**db);
+                (*db)->execute(QStringLiteral("INSERT INTO Items (Name) VALUES ('lost')"));
+                ::_exit(0);
+            }
+            ::_exit(0); // with its log and shared memory open, as a program that runs
+        },
+        &code);
+    QVERIFY2(code == 0, said.constData());
+    int seen = 0;
+    for (const char *suffix : {"-wal", "-shm", "-journal"}) {
+        struct stat info;
+        if (::lstat((QFile::encodeName(file) + suffix).constData(), &info) != 0)
+            continue;
+        ++seen;
+        QCOMPARE(info.st_uid, Writer);
+        QCOMPARE(info.st_mode & 07777, mode_t(fileMode));
+        QCOMPARE(info.st_gid, SiteGroup);
+    }
+    QCOMPARE(seen, wal ? 2 : 1);
 }
 
 // In a folder with the sticky bit only a file's owner (and the folder's) may remove or replace
