@@ -36,11 +36,6 @@ bool withholds(const struct stat &db, const struct stat &side)
            || !DatabaseSideFiles::trusted(side.st_uid, db);
 }
 
-void giveModeOf(int fd, const struct stat &db)
-{
-    SiteFile::giveGroupAndMode(fd, db.st_gid, db.st_mode & 0777);
-}
-
 // Opened without following a link and without waiting (a FIFO put at the name meanwhile never
 // blocks us), and only while the name still holds the file judged.
 int openJudged(const QByteArray &name, const struct stat &judged)
@@ -104,7 +99,7 @@ int replaceByOwnCopy(const QByteArray &name, const struct stat &judged, const st
         return error;
     }
     // Before anything is written: a reader may find the file at once.
-    giveModeOf(fd, db);
+    DatabaseSideFiles::giveAccessOf(fd, db);
     int error = copyContent(old, fd);
     ::close(old);
     ::close(fd);
@@ -137,6 +132,17 @@ QByteArray DatabaseSideFiles::databaseOf(const QByteArray &nativePath)
             return nativePath.chopped(qsizetype(std::strlen(suffix)));
     }
     return {};
+}
+
+void DatabaseSideFiles::giveAccessOf(int fd, const struct stat &db)
+{
+    if (SiteFile::giveGroupAndMode(fd, db.st_gid, db.st_mode & 0777))
+        return;
+    // A group this user cannot give leaves the file's own (the maker's, in a folder without
+    // the set-group-id bit), which gets nothing.
+    struct stat made;
+    if (::fstat(fd, &made) == 0 && made.st_gid != db.st_gid)
+        ::fchmod(fd, db.st_mode & 0707);
 }
 
 bool DatabaseSideFiles::trusted(uid_t owner, const struct stat &db)
@@ -216,7 +222,7 @@ void DatabaseSideFiles::mend(const QString &path, bool mayReplace)
         if (side.st_nlink > 1)
             continue;
         if (const int fd = openJudged(name, side); fd >= 0) {
-            giveModeOf(fd, db);
+            DatabaseSideFiles::giveAccessOf(fd, db);
             ::close(fd);
         }
     }

@@ -44,6 +44,10 @@ public:
     // The database file whose side file `nativePath` names (it ends in "-wal", "-shm" or
     // "-journal"); empty for any other name.
     static QByteArray databaseOf(const QByteArray &nativePath);
+    // Gives the side file open at `fd` what the database file `db` describes gives: its group
+    // and its mode, never more (where this user cannot give the group, the file's own group
+    // gets nothing).
+    static void giveAccessOf(int fd, const struct stat &db);
     // Whether a log or journal owned by `owner` may be written into the database file `db`
     // describes: its owner is root, this user, the file's owner or a user whom the file's
     // group and mode let write it. While the file gives nobody write (a read-only spell), a
