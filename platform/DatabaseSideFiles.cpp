@@ -36,11 +36,12 @@ bool withholds(const struct stat &db, const struct stat &side)
            || !DatabaseSideFiles::trusted(side.st_uid, db);
 }
 
-// Opened without following a link and without waiting (a FIFO put at the name meanwhile never
-// blocks us), and only while the name still holds the file judged.
-int openJudged(const QByteArray &name, const struct stat &judged)
+// Opened (for reading, or with O_PATH only naming it) without following a link and without
+// waiting (a FIFO put at the name meanwhile never blocks us), and only while the name still
+// holds the file judged.
+int openJudged(const QByteArray &name, const struct stat &judged, int how = O_RDONLY)
 {
-    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(name.constData(), how | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return -1;
     struct stat st;
@@ -142,7 +143,7 @@ void DatabaseSideFiles::giveAccessOf(int fd, const struct stat &db)
     // the set-group-id bit), which gets nothing.
     struct stat made;
     if (::fstat(fd, &made) == 0 && made.st_gid != db.st_gid)
-        ::fchmod(fd, db.st_mode & 0707);
+        SiteFile::giveGroupAndMode(fd, made.st_gid, db.st_mode & 0707);
 }
 
 bool DatabaseSideFiles::trusted(uid_t owner, const struct stat &db)
@@ -198,10 +199,6 @@ void DatabaseSideFiles::tellOnce(const QString &line)
 
 void DatabaseSideFiles::mend(const QString &path, bool mayReplace)
 {
-    // Opening and closing a side file would drop the POSIX locks that another connection of
-    // this process holds on it.
-    if (!mayReplace)
-        return;
     const QByteArray file = QFile::encodeName(path);
     struct stat db;
     // While the file may not be written, nothing can be; side files made now are mended later.
@@ -221,12 +218,15 @@ void DatabaseSideFiles::mend(const QString &path, bool mayReplace)
         // A file with another name is refused when SQLite opens it; its mode is that name's too.
         if (side.st_nlink > 1)
             continue;
-        if (const int fd = openJudged(name, side); fd >= 0) {
+        // Through a descriptor that only names the file: closing one opened for reading would
+        // drop every POSIX lock this process holds on it (another connection's); this one's not.
+        if (const int fd = openJudged(name, side, O_PATH); fd >= 0) {
             DatabaseSideFiles::giveAccessOf(fd, db);
             ::close(fd);
         }
     }
-    if (others.isEmpty())
+    // Opening and closing the database file would drop the locks of this process's connections.
+    if (others.isEmpty() || !mayReplace)
         return;
 
     // Another user's side files are replaced only while nobody uses the database: the whole

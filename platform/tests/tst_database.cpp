@@ -1242,9 +1242,10 @@ void tst_Database::sideFileThatCannotBeMendedIsToldOnce()
 }
 
 // A second connection of this process opens the database while the first holds its locks on
-// its shared memory, which (this user's own) withholds what the file gives: mending it would
-// open and close it, and closing any descriptor of a file drops every POSIX lock this process
-// holds on it. Another process still finds the first connection's lock on the shared memory.
+// its shared memory, which (this user's own) withholds what the file gives. It is mended, and
+// not by opening and closing it: closing any descriptor opened for reading or writing a file
+// drops every POSIX lock this process holds on it. Another process still finds the first
+// connection's lock on the shared memory.
 void tst_Database::mendingKeepsTheLocksOfThisProcess()
 {
     const QString file = path(QStringLiteral("DKR.MDB"));
@@ -1277,17 +1278,12 @@ void tst_Database::mendingKeepsTheLocksOfThisProcess()
     QVERIFY2(second, qPrintable(second.reason()));
     QCOMPARE(count(**second), 3);
     QVERIFY(locked());
+    struct stat info;
+    QCOMPARE(::stat(shm.constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, mode_t(0644));
     QVERIFY((*second)->execute(QStringLiteral("INSERT INTO Items (Name) VALUES ('second')")));
     QCOMPARE(count(*first), 4);
     QVERIFY(locked());
-    // With no other connection of this process left, the next one mends it.
-    first.reset();
-    second = Result<std::unique_ptr<Database>>(Outcome::failed(QStringLiteral("closed")));
-    Result<std::unique_ptr<Database>> third = Database::open(file, Database::Journal::Wal);
-    QVERIFY(third);
-    struct stat info;
-    if (::stat(shm.constData(), &info) == 0)
-        QCOMPARE(info.st_mode & 0777, mode_t(0644));
 }
 
 void tst_Database::fileThatIsNotPlainIsRefusedAtOnce_data()
