@@ -28,11 +28,11 @@ constexpr off_t SharedLockLength = 510;
 
 constexpr std::array<const char *, 3> Suffixes{"-wal", "-shm", "-journal"};
 
-// True when the side file keeps from anyone what the database file grants them, or its owner
-// may not write the file.
-bool withholds(const struct stat &db, const struct stat &side)
+// True when the side file gives anyone more or less than the database file does (its mode, and
+// its group where the file gives its group anything), or its owner may not write the file.
+bool misfits(const struct stat &db, const struct stat &side)
 {
-    return ((db.st_mode & 0666) & ~side.st_mode) != 0 || ((db.st_mode & 0066) != 0 && side.st_gid != db.st_gid)
+    return (side.st_mode & 0777) != (db.st_mode & 0777) || ((db.st_mode & 0070) != 0 && side.st_gid != db.st_gid)
            || !DatabaseSideFiles::trusted(side.st_uid, db);
 }
 
@@ -119,7 +119,7 @@ int replaceByOwnCopy(const QByteArray &name, const struct stat &judged, const st
 
 QString notReplacedText(const QByteArray &name, uid_t owner, const QByteArray &database, int error)
 {
-    return QStringLiteral("'%1' of %2 keeps from the site what '%3' gives it and could not be replaced: %4")
+    return QStringLiteral("'%1' of %2 does not give what '%3' gives and could not be replaced: %4")
         .arg(QFile::decodeName(name), DatabaseSideFiles::ownerName(owner), QFile::decodeName(database),
              systemReason(error));
 }
@@ -209,7 +209,7 @@ void DatabaseSideFiles::mend(const QString &path, bool mayReplace)
     for (const char *suffix : Suffixes) {
         const QByteArray name = file + suffix;
         struct stat side;
-        if (::lstat(name.constData(), &side) != 0 || !S_ISREG(side.st_mode) || !withholds(db, side))
+        if (::lstat(name.constData(), &side) != 0 || !S_ISREG(side.st_mode) || !misfits(db, side))
             continue;
         if (side.st_uid != me && (me != 0 || !trusted(side.st_uid, db))) {
             others.append(name);
@@ -245,7 +245,7 @@ void DatabaseSideFiles::mend(const QString &path, bool mayReplace)
         && ::fcntl(dbFd, F_OFD_SETLK, &lock) == 0) {
         for (const QByteArray &name : std::as_const(others)) {
             struct stat side;
-            if (::lstat(name.constData(), &side) != 0 || !S_ISREG(side.st_mode) || !withholds(db, side))
+            if (::lstat(name.constData(), &side) != 0 || !S_ISREG(side.st_mode) || !misfits(db, side))
                 continue;
             const bool shared = name.endsWith("-shm");
             // What a log or journal of a user who may not write the file holds is never

@@ -27,8 +27,8 @@ public:
     // mode and its group. Nothing is done while the file itself may not be written. A side file
     // of this user is mended in place, through a descriptor that only names it (O_PATH), whose
     // closing drops none of the POSIX locks that connections of this process hold on it.
-    // Another user's that withholds (a mode or group that keeps from anyone what the file gives
-    // them, or an owner who may not write the file) is replaced, which is sound only while no
+    // Another user's that does not fit (a mode or group that gives anyone more or less than the
+    // file gives them, or an owner who may not write the file) is replaced, which is sound only while no
     // connection anywhere uses the database: `mayReplace` says that none of this process does
     // (the database file is opened and closed for the look, which would drop their locks), and
     // the database file's shared lock range, taken for the moment, shows that no other process

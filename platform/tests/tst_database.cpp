@@ -119,8 +119,8 @@ private slots:
     void readOnlyFileIsWrittenOnceItMayBe();
     void readOnlySpellHealsForEveryUser_data();
     void readOnlySpellHealsForEveryUser();
-    void sideFilesLeftWithholdingAreMended_data();
-    void sideFilesLeftWithholdingAreMended();
+    void sideFilesLeftWithAnotherModeAreMended_data();
+    void sideFilesLeftWithAnotherModeAreMended();
     void plantedSideFileCrossesNoBound_data();
     void plantedSideFileCrossesNoBound();
     void sideFilesGiveNoMoreThanTheDatabase_data();
@@ -865,7 +865,7 @@ void tst_Database::readOnlySpellHealsForEveryUser()
     runSiteSteps(file, journal, 0660, steps);
 }
 
-void tst_Database::sideFilesLeftWithholdingAreMended_data()
+void tst_Database::sideFilesLeftWithAnotherModeAreMended_data()
 {
     QTest::addColumn<bool>("wal");
     QTest::addColumn<int>("folderMode");
@@ -887,14 +887,20 @@ void tst_Database::sideFilesLeftWithholdingAreMended_data()
             << false << 0755 << 0644
             << QStringList{"O open", "O die writing", QStringLiteral("sides ") + mode, "O open", "O read", "O write"};
     }
+    QTest::newRow("WAL, group's folder: a killed member's log and shared memory left 0666, more than the file gives")
+        << true << 02770 << 0660 << killedWriter + QStringList{"sides 0666", "B open", "B write", "B read"};
+    QTest::newRow("WAL, the owner's folder: the owner's log and shared memory left 0666, more than the file gives")
+        << true << 0755 << 0644
+        << QStringList{"O open", "O write", "O quit", "sides 0666", "O open", "O write", "O read"};
     QTest::newRow("WAL, group's folder: a killed member's shared memory left 0600")
         << true << 02770 << 0660 << killedWriter + QStringList{"shm 0600", "B open", "B write", "B read"};
 }
 
-// Side files that keep from the site what DKR.MDB gives it: left so by hand (as an older build
-// or a reader's own SQLite program leaves them), by a member's program killed amid its work.
-// The next program of any user mends them and writes, and what was committed stays.
-void tst_Database::sideFilesLeftWithholdingAreMended()
+// Side files that keep from the site what DKR.MDB gives it, or give more: left so by hand (as
+// an older build or a reader's own SQLite program leaves them), by a member's program killed
+// amid its work. The next program of any user mends them and writes, and what was committed
+// stays.
+void tst_Database::sideFilesLeftWithAnotherModeAreMended()
 {
     QFETCH(bool, wal);
     QFETCH(int, folderMode);
@@ -1238,7 +1244,7 @@ void tst_Database::sideFileThatCannotBeMendedIsToldOnce()
         &code);
     QCOMPARE(code, 0);
     for (const char *suffix : {"-wal", "-shm"})
-        QVERIFY2(said.count("'" + name + suffix + "' of user 53102 keeps from the site") == 1, said.constData());
+        QVERIFY2(said.count("'" + name + suffix + "' of user 53102 does not give what") == 1, said.constData());
 }
 
 // A second connection of this process opens the database while the first holds its locks on
