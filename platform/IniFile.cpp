@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "SharedFolderFiles.h"
+#include "SiteFile.h"
 #include "TextChecksum.h"
 #include "WriterLock.h"
 
@@ -23,13 +24,10 @@
 #include <functional>
 #include <fcntl.h>
 #include <climits>
-#include <grp.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -287,39 +285,6 @@ std::optional<QByteArray> journalOf(const QByteArray &path, const struct stat &f
     return journalNamedBy(value, n, file);
 }
 
-// Whether the user `uid` is a member of the group `gid`. A user the system does not know is
-// taken for one: the journals asked about have the group already, which a user other than
-// root gives a file only as a member (or makes it in a folder of that group that only its
-// members may write).
-bool isMember(uid_t uid, gid_t gid)
-{
-    passwd entry;
-    passwd *found = nullptr;
-    char buffer[4096];
-    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) != 0 || !found)
-        return true;
-    if (found->pw_gid == gid)
-        return true;
-    constexpr int MaxGroups = 256;
-    int count = MaxGroups;
-    std::vector<gid_t> groups(MaxGroups);
-    if (::getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count) < 0)
-        return true;
-    return std::find(groups.begin(), groups.begin() + count, gid) != groups.begin() + count;
-}
-
-// Whether the user `uid` may write `file`, by its owner, group and mode.
-bool mayWrite(uid_t uid, const struct stat &file)
-{
-    if (uid == 0)
-        return true;
-    if (uid == file.st_uid)
-        return file.st_mode & S_IWUSR;
-    if (isMember(uid, file.st_gid))
-        return file.st_mode & S_IWGRP;
-    return file.st_mode & S_IWOTH;
-}
-
 // The text the whole journal `path` holds for `file`; nothing when there is no journal, or
 // none for this file, or none whole.
 // A journal counts only as its writers leave it: a plain file of a user who may write the file,
@@ -331,7 +296,7 @@ std::optional<QByteArray> journalText(const QByteArray &path, const struct stat 
         return std::nullopt;
     struct stat journal;
     if (::fstat(fd, &journal) != 0 || !S_ISREG(journal.st_mode) || journal.st_gid != file.st_gid
-        || (journal.st_mode & 07777) != (file.st_mode & 07777) || !mayWrite(journal.st_uid, file)) {
+        || (journal.st_mode & 07777) != (file.st_mode & 07777) || !SiteFile::mayWrite(journal.st_uid, file)) {
         ::close(fd);
         return std::nullopt;
     }

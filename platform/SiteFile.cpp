@@ -2,7 +2,13 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,8 +44,11 @@ bool SiteFile::giveGroupAndMode(int fd, gid_t group, mode_t mode)
 {
     // The group first: a change of group may take the set-id bits away. A group this user is
     // no member of cannot be given: the file keeps the one it has.
-    const bool grouped = ::fchown(fd, uid_t(-1), group) == 0;
-    return ::fchmod(fd, mode) == 0 && grouped;
+    const bool grouped = ::fchownat(fd, "", uid_t(-1), group, AT_EMPTY_PATH) == 0;
+    if (::fchmod(fd, mode) == 0)
+        return grouped;
+    // A descriptor that only names the file (O_PATH) takes no fchmod; the file it names does.
+    return errno == EBADF && ::chmod(("/proc/self/fd/" + QByteArray::number(fd)).constData(), mode) == 0 && grouped;
 }
 
 void SiteFile::takesPlaceOf(const QString &path, const QString &previous)
@@ -54,4 +63,38 @@ void SiteFile::takesPlaceOf(const QString &path, const QString &previous)
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
         takesPlaceOf(fd, before);
     ::close(fd);
+}
+
+namespace {
+
+// Whether the user `uid` is a member of the group `gid`; a user the system does not know is
+// taken for one (see mayWrite).
+bool isMember(uid_t uid, gid_t gid)
+{
+    passwd entry;
+    passwd *found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) != 0 || !found)
+        return true;
+    if (found->pw_gid == gid)
+        return true;
+    constexpr int MaxGroups = 256;
+    int count = MaxGroups;
+    std::vector<gid_t> groups(MaxGroups);
+    if (::getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count) < 0)
+        return true;
+    return std::find(groups.begin(), groups.begin() + count, gid) != groups.begin() + count;
+}
+
+} // namespace
+
+bool SiteFile::mayWrite(uid_t uid, const struct stat &file)
+{
+    if (uid == 0)
+        return true;
+    if (uid == file.st_uid)
+        return file.st_mode & S_IWUSR;
+    if (isMember(uid, file.st_gid))
+        return file.st_mode & S_IWGRP;
+    return file.st_mode & S_IWOTH;
 }

@@ -31,7 +31,13 @@ public:
     // `previous` (a link at either is not followed). Nothing changes when either is missing.
     static void takesPlaceOf(const QString &path, const QString &previous);
     // Gives the file open at `fd` the group `group` (where this user is a member of it) and
-    // the permission bits `mode`: the one way a file of the site is given its access.
+    // the permission bits `mode`: the one way a file of the site is given its access. `fd` may
+    // be one that only names the file (O_PATH), whose closing drops no lock of this process.
     // Returns whether both were given.
     static bool giveGroupAndMode(int fd, gid_t group, mode_t mode);
+    // Whether the user `uid` may write `file`, by its owner, group and mode. A user the system
+    // does not know is taken for a member of the file's group: the files asked about have a
+    // group already, which a user other than root gives a file only as a member (or makes it
+    // in a folder of that group that only its members may write).
+    static bool mayWrite(uid_t uid, const struct stat &file);
 };
