@@ -191,7 +191,8 @@ Outcome ReportPrinter::writePdf(const QString &path, const QList<RecordedPage> &
     QByteArray nativeTemporary;
     // Locked from the moment it has a name, until it has the target's: events run while it
     // is painted, and a program that ends meanwhile leaves it to the next writer's removal.
-    const int held = AtomicFile::openLockedTemporary(folder, "dkr-pdf", &nativeTemporary, 0600);
+    // It is given its access while still empty.
+    const int held = AtomicFile::openLockedTemporary(folder, "dkr-pdf", &nativeTemporary, 0666);
     if (held < 0)
         return Outcome::failed(QStringLiteral("%1 cannot be written: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
     const auto release = qScopeGuard([held] { ::close(held); });
