@@ -92,7 +92,7 @@ bool DatabaseRepair::run()
         // It holds what the damaged file holds, so from the first row on it is readable by
         // nobody that file withholds it from; it keeps that file's group and mode once it
         // takes its place.
-        SiteFile::takesPlaceOf(m_tempPath, m_path);
+        SiteFile::readyToTakePlaceOf(m_tempPath, m_path);
         {
             SqliteConnection target(m_tempPath, QStringLiteral("rw"));
             QSqlDatabase dst = target.database();

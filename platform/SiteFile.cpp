@@ -113,6 +113,21 @@ void SiteFile::readyToTakePlaceOf(int fd, const QByteArray &temporary, const QBy
         madeNew(fd, temporary, others);
 }
 
+void SiteFile::readyToTakePlaceOf(const QString &temporary, const QString &target)
+{
+    const QByteArray native = QFile::encodeName(temporary);
+    const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        readyToTakePlaceOf(fd, native, QFile::encodeName(target));
+        if (::fstat(fd, &info) == 0 && (info.st_mode & (S_IRUSR | S_IWUSR)) != (S_IRUSR | S_IWUSR))
+            ::fchmod(fd, (info.st_mode & 07777) | S_IRUSR | S_IWUSR);
+    }
+    ::close(fd);
+}
+
 Outcome SiteFile::putInPlace(int fd, const QByteArray &temporary, const QByteArray &target, Others others, Place place)
 {
     struct stat opened;

@@ -74,6 +74,10 @@ public:
     // will hold: it is readable by nobody the finished file is not.
     static void readyToTakePlaceOf(int fd, const QByteArray &temporary, const QByteArray &target,
                                    Others others = Others::AsUmaskLeaves);
+    // The same for a temporary that is filled by its name (by SQLite), opened here without
+    // following a link: its owner, this writer, keeps reading and writing it until putInPlace
+    // gives it the mode it is to have (which may withhold them, as a read-only file's does).
+    static void readyToTakePlaceOf(const QString &temporary, const QString &target);
     // Puts this writer's temporary at `temporary`, open at `fd` and made in the folder of
     // `target`, in `target`'s place: gives it readyToTakePlaceOf's access as the name stands
     // now, renames it as `place` says and flushes the folder's entries to the disk, so that
