@@ -58,7 +58,7 @@ Outcome writeForTheSiteAlone(const QByteArray &directory, const QByteArray &name
     const int fd = AtomicFile::openLockedTemporary(directory, "dkr-" + name, &temporary, 0600);
     if (fd < 0)
         return Outcome::failed(QString::fromLocal8Bit(std::strerror(errno)));
-    SiteFile::readyToTakePlaceOf(fd, temporary, target, SiteFile::Others::Nothing);
+    SiteFile::madeNew(fd, temporary, SiteFile::Others::Nothing);
     Outcome placed;
     {
         QFile out;

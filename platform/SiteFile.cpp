@@ -138,13 +138,16 @@ Outcome SiteFile::putInPlace(int fd, const QByteArray &temporary, const QByteArr
         return Outcome::failed(
             QStringLiteral("%1 was removed or replaced by another program").arg(QFile::decodeName(temporary)));
     // Given again as the name stands now: the file there may have changed since the
-    // temporary was made.
-    readyToTakePlaceOf(fd, temporary, target, others);
+    // temporary was made. A file at a name that must be free gives nothing: the rename is
+    // refused.
     if (place == Place::FreeName) {
+        madeNew(fd, temporary, others);
         if (const Outcome renamed = AtomicFile::renameNew(temporary, target); !renamed)
             return renamed;
-    } else if (::rename(temporary.constData(), target.constData()) != 0) {
-        return systemFailure(errno);
+    } else {
+        readyToTakePlaceOf(fd, temporary, target, others);
+        if (::rename(temporary.constData(), target.constData()) != 0)
+            return systemFailure(errno);
     }
     // The new name is there to stay either way; a file system that cannot flush its folder
     // keeps nothing to flush.

@@ -80,7 +80,7 @@ public:
     static void readyToTakePlaceOf(const QString &temporary, const QString &target);
     // Puts this writer's temporary at `temporary`, open at `fd` and made in the folder of
     // `target`, in `target`'s place: gives it readyToTakePlaceOf's access as the name stands
-    // now, renames it as `place` says and flushes the folder's entries to the disk, so that
+    // now (with Place::FreeName what a new file of the folder gets), renames it as `place` says and flushes the folder's entries to the disk, so that
     // the new name survives a power failure. A temporary whose name no longer names the file
     // open at `fd` (another program removed or replaced it meanwhile) is not renamed. `fd`
     // stays open: a lock the writer holds on it lasts until the file has its name. Refused
