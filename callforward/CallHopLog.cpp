@@ -24,8 +24,9 @@ void CallHopLog::PostMessage(const QString &message)
         m_show(message);
     // One write per line, appended: two programs logging at once (callhop and callhopc in
     // one folder) interleave whole lines, and a kill leaves every earlier line whole. A link
-    // planted at the log's name is not written through.
-    AppendFile::appendToLog(path(), ProgramLog::line(message, m_clock.now()));
+    // planted at the log's name is not written through. Its lines name the people whose
+    // telephones are forwarded: others are given nothing.
+    AppendFile::appendToLog(path(), ProgramLog::line(message, m_clock.now()), QString(), SiteFile::Others::Nothing);
 }
 
 void CallHopLog::PostFailure(const QString &reason, int number, const QString &task)

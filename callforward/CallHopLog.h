@@ -8,7 +8,8 @@ class Clock;
 
 // CALLHOP.LOG of callhop and callhopc: one line per message (the message, one blank, the
 // date and time), appended and never rotated. Each message is also shown: the program's
-// status label takes it.
+// status label takes it. Its lines name people: it gives others (those outside its group)
+// nothing, whatever the umask (SiteFile::Others::Nothing).
 class CallHopLog
 {
 public:

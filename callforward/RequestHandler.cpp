@@ -11,10 +11,13 @@
 #include "IniFile.h"
 #include "McaAdaptor.h"
 #include "SharedFolderFiles.h"
+#include "SiteFile.h"
 
 #include <QFile>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -41,6 +44,36 @@ bool isCancel(const QByteArray &requestName)
 QString sectionOf(const QByteArray &requestName)
 {
     return isCancel(requestName) ? CheckOut : CheckIn;
+}
+
+// Writes `bytes` whole as the new file `name` of the folder `directory`, whose name must be
+// free: first into a temporary of its own (".dkr-<name>-<random>.part", locked while it is
+// written, which this program's leftover removal knows), then given its name. The site's
+// group may read and write it; others get nothing, whatever the umask: it holds a request's
+// password, and the request that could have said who else may read it is gone.
+Outcome writeForTheSiteAlone(const QByteArray &directory, const QByteArray &name, const QByteArray &bytes)
+{
+    const QByteArray target = ListedEntryPath(directory, name);
+    QByteArray temporary;
+    const int fd = AtomicFile::openLockedTemporary(directory, "dkr-" + name, &temporary, 0600);
+    if (fd < 0)
+        return Outcome::failed(QString::fromLocal8Bit(std::strerror(errno)));
+    SiteFile::madeNew(fd, temporary, SiteFile::Others::Nothing);
+    Outcome placed;
+    {
+        QFile out;
+        if (!out.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle) || out.write(bytes) != bytes.size()
+            || !out.flush())
+            placed = Outcome::failed(out.errorString());
+    }
+    if (placed && ::fsync(fd) != 0)
+        placed = Outcome::failed(QString::fromLocal8Bit(std::strerror(errno)));
+    if (placed)
+        placed = SiteFile::putInPlace(fd, temporary, target, SiteFile::Others::Nothing, SiteFile::Place::FreeName);
+    if (!placed)
+        ::unlink(temporary.constData());
+    ::close(fd);
+    return placed;
 }
 
 // Clears the running mark when a pass ends, however it ends.
@@ -465,14 +498,15 @@ void RequestHandler::answerBeside(const QByteArray &claimName, const QByteArray 
     const QByteArray request = claimName.chopped(int(qstrlen(ClaimSuffix)));
     logError(text(claimName) + QStringLiteral(" was replaced by what is not a plain file; it is left as it is"), 75);
     const QByteArray answerFile = answerName(request);
-    if (!answerNameTaken(answerFile) && AtomicFile::write(path(answerFile), answer, AtomicFile::Target::NewFile)) {
+    const QByteArray directory = QFile::encodeName(m_directory);
+    if (!answerNameTaken(answerFile) && writeForTheSiteAlone(directory, answerFile, answer)) {
         m_log.PostMessage(QStringLiteral("Rename ") + text(request) + QStringLiteral(" as ") + text(answerFile));
         return;
     }
     // The answer's name is taken: the answer is kept where nobody collects it, but nothing
     // is lost.
     const QByteArray aside = request + ".refused";
-    const Outcome written = AtomicFile::write(path(aside), answer, AtomicFile::Target::NewFile);
+    const Outcome written = writeForTheSiteAlone(directory, aside, answer);
     if (written)
         logError(QStringLiteral("The answer of ") + text(request) + QStringLiteral(" is set aside as ") + text(aside), 75);
     else

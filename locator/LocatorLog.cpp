@@ -27,8 +27,8 @@ void LocatorLog::write(const QString &text) const
         QFile::rename(m_path, m_rotated);
     }
     // One begun anew after the rotation is as the moved log was: any user of the site
-    // writes it.
+    // writes it. Its lines name the people looked for: others are given nothing.
     AppendFile::appendToLog(m_path,
                             (text + QLatin1Char(' ') + GeneralDate(Clock::instance().now()) + QStringLiteral("\r\n")).toUtf8(),
-                            m_rotated);
+                            m_rotated, SiteFile::Others::Nothing);
 }

@@ -5,7 +5,8 @@
 // The locator's own log: the program's name and ".Log" in the program's folder, one line per
 // entry (the text, a blank, the date and time). Past 30000 bytes it is moved to the name
 // with "2.Log" (an older one removed) and a new file begun. A log that cannot be written is
-// told once on standard error: it never stops the locator.
+// told once on standard error: it never stops the locator. Its lines name people: it gives
+// others (those outside its group) nothing, whatever the umask (SiteFile::Others::Nothing).
 class LocatorLog
 {
 public:

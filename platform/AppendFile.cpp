@@ -40,7 +40,7 @@ int openForAppending(const QByteArray &path, bool *made)
 
 } // namespace
 
-Outcome AppendFile::open(QFile &file, const QString &path, const QString &replaces)
+Outcome AppendFile::open(QFile &file, const QString &path, const QString &replaces, SiteFile::Others others)
 {
     file.close();
     file.setFileName(path);
@@ -61,9 +61,11 @@ Outcome AppendFile::open(QFile &file, const QString &path, const QString &replac
         struct stat previous;
         if (!replaces.isEmpty() && ::lstat(QFile::encodeName(replaces).constData(), &previous) == 0
             && S_ISREG(previous.st_mode))
-            SiteFile::takesPlaceOf(fd, previous);
+            SiteFile::takesPlaceOf(fd, previous, others);
         else
-            SiteFile::madeNew(fd, native);
+            SiteFile::madeNew(fd, native, others);
+    } else {
+        SiteFile::keepsStanding(fd, info, others);
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
@@ -73,10 +75,11 @@ Outcome AppendFile::open(QFile &file, const QString &path, const QString &replac
     return Outcome::done();
 }
 
-Outcome AppendFile::appendToLog(const QString &path, const QByteArray &bytes, const QString &replaces)
+Outcome AppendFile::appendToLog(const QString &path, const QByteArray &bytes, const QString &replaces,
+                                SiteFile::Others others)
 {
     QFile file;
-    Outcome written = open(file, path, replaces);
+    Outcome written = open(file, path, replaces, others);
     if (written && (file.write(bytes) != bytes.size() || !file.flush()))
         written = Outcome::failed(file.errorString());
     if (!written)

@@ -148,6 +148,15 @@ public:
     // itself; what it names is left alone.
     static void removeTemporaries(const QString &directory, const QString &prefix);
 
+    // Creates a new temporary file in `directory` (".<prefix>-<random>.part") exclusively,
+    // with the permissions `mode` less what the umask takes away, locked (flock) and with its
+    // name still its own once the lock is held: from the moment it has a name no pass of
+    // removeLeftoverTemporaries takes it while this writer lives (a "dkr-<file>" prefix names
+    // the file it is for). The open descriptor, which holds the lock; its path goes to *path.
+    // -1 with errno set when it cannot be made. The caller gives it its access (SiteFile).
+    static int openLockedTemporary(const QByteArray &directory, const QByteArray &prefix, QByteArray *path,
+                                   unsigned mode);
+
     // Creates the file `path` holding `bytes`, as a new file of its folder (SiteFile), and
     // flushes it and its folder's entry to the disk. Fails when a file or a link of that name
     // exists. Failed with the system's reason
@@ -167,7 +176,4 @@ private:
     // made.
     static int openTemporary(const QByteArray &directory, const QByteArray &prefix, QByteArray *path,
                              unsigned mode = 0666);
-    // The same, locked (flock) and with its name still its own once the lock is held.
-    static int openLockedTemporary(const QByteArray &directory, const QByteArray &prefix, QByteArray *path,
-                                   unsigned mode);
 };

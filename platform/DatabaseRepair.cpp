@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 #include "Database.h"
 #include "FileLock.h"
+#include "SiteFile.h"
 #include "SqliteConnection.h"
 
 #include <QFile>
@@ -11,9 +12,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <limits>
 #include <unistd.h>
 
@@ -91,6 +89,10 @@ bool DatabaseRepair::run()
         if (!made)
             return fail(QStringLiteral("Could not create the rebuilt file beside '%1': %2").arg(file, made.reason()));
         m_tempPath = *made;
+        // It holds what the damaged file holds, so from the first row on it is readable by
+        // nobody that file withholds it from; it keeps that file's group and mode once it
+        // takes its place.
+        SiteFile::readyToTakePlaceOf(m_tempPath, m_path);
         {
             SqliteConnection target(m_tempPath, QStringLiteral("rw"));
             QSqlDatabase dst = target.database();
@@ -364,10 +366,8 @@ bool DatabaseRepair::swapIn()
         }
     }
     QFile::remove(m_path + QStringLiteral("-shm"));
-    if (::rename(QFile::encodeName(m_tempPath).constData(), from.constData()) != 0) {
-        return fail(QStringLiteral("The rebuilt file could not replace '%1': %2")
-                        .arg(m_path, QString::fromLocal8Bit(std::strerror(errno))));
-    }
+    if (const Outcome placed = SiteFile::putInPlace(m_tempPath, m_path); !placed)
+        return fail(QStringLiteral("The rebuilt file could not replace '%1': %2").arg(m_path, placed.reason()));
     return true;
 }
 

@@ -8,7 +8,8 @@
 //
 // The schema is copied first, then every table row by row; where a page cannot be read
 // the copy seeks past it and reads back towards it, so one bad page costs only its own
-// rows. The new file replaces the old one by rename; the old one stays beside it as
+// rows. The new file replaces the old one by rename, with its group and mode (SiteFile),
+// whoever repairs it and whatever their umask; the old one stays beside it as
 // "<name>.damaged" ("<name>.damaged2" ... when that exists). A file whose list of tables
 // cannot be read (not a database at all) yields nothing: the repair fails and leaves it.
 class DatabaseRepair

@@ -1,9 +1,12 @@
 #include "SiteFile.h"
 
+#include "AtomicFile.h"
+
 #include <QFile>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include <fcntl.h>
@@ -12,32 +15,69 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-unsigned SiteFile::madeNew(int fd, const QByteArray &nativePath)
+namespace {
+
+// The mode bits `mode` leaves once `others` is applied.
+mode_t allowedTo(mode_t mode, SiteFile::Others others)
+{
+    return others == SiteFile::Others::Nothing ? mode & ~mode_t(S_IRWXO) : mode;
+}
+
+QByteArray folderOf(const QByteArray &nativePath)
 {
     const qsizetype slash = nativePath.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArrayLiteral(".") : slash == 0 ? QByteArrayLiteral("/")
-                                                                              : nativePath.left(slash);
-    struct stat shared;
+    return slash < 0 ? QByteArrayLiteral(".") : slash == 0 ? QByteArrayLiteral("/")
+                                                           : nativePath.left(slash);
+}
+
+Outcome systemFailure(int code)
+{
+    return Outcome::failed(QString::fromLocal8Bit(std::strerror(code)));
+}
+
+} // namespace
+
+unsigned SiteFile::madeNew(int fd, const QByteArray &nativePath)
+{
+    return madeNew(fd, nativePath, Others::AsUmaskLeaves);
+}
+
+unsigned SiteFile::madeNew(int fd, const QByteArray &nativePath, Others others)
+{
     struct stat made;
-    if (::stat(folder.constData(), &shared) != 0 || (shared.st_mode & S_IWGRP) == 0 || ::fstat(fd, &made) != 0)
+    if (::fstat(fd, &made) != 0)
         return 0;
+    const mode_t asMade = made.st_mode & 0777;
+    const auto madeByUmask = [&] {
+        if (allowedTo(asMade, others) != asMade)
+            ::fchmod(fd, allowedTo(asMade, others));
+        return 0u;
+    };
+    struct stat shared;
+    if (::stat(folderOf(nativePath).constData(), &shared) != 0 || (shared.st_mode & S_IWGRP) == 0)
+        return madeByUmask();
     // Without the set-group-id bit on the folder the file has the maker's own group: it is
     // given the folder's, which a maker outside that group cannot give. Then the file stays
     // as the umask made it: read and write for a group that is not the site's would open it
     // to the wrong people.
     if (made.st_gid != shared.st_gid && ::fchown(fd, uid_t(-1), shared.st_gid) != 0)
-        return 0;
+        return madeByUmask();
     constexpr mode_t Site = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP;
-    return ::fchmod(fd, (made.st_mode & 0777) | Site) == 0 ? Site : 0;
+    return ::fchmod(fd, allowedTo(asMade | Site, others)) == 0 ? Site : 0;
 }
 
 void SiteFile::takesPlaceOf(int fd, const struct stat &previous)
+{
+    takesPlaceOf(fd, previous, Others::AsUmaskLeaves);
+}
+
+void SiteFile::takesPlaceOf(int fd, const struct stat &previous, Others others)
 {
     // The owner first: a change of owner or group may take the set-id bits away. Only root
     // gives a file away; anyone gives one of their own groups.
     if (::fchown(fd, ::geteuid() == 0 ? previous.st_uid : uid_t(-1), previous.st_gid) != 0)
         (void)::fchown(fd, uid_t(-1), previous.st_gid);
-    ::fchmod(fd, previous.st_mode & 07777);
+    ::fchmod(fd, allowedTo(previous.st_mode & 07777, others));
 }
 
 bool SiteFile::giveGroupAndMode(int fd, gid_t group, mode_t mode)
@@ -49,6 +89,13 @@ bool SiteFile::giveGroupAndMode(int fd, gid_t group, mode_t mode)
         return grouped;
     // A descriptor that only names the file (O_PATH) takes no fchmod; the file it names does.
     return errno == EBADF && ::chmod(("/proc/self/fd/" + QByteArray::number(fd)).constData(), mode) == 0 && grouped;
+}
+
+void SiteFile::keepsStanding(int fd, const struct stat &info, Others others)
+{
+    const mode_t mode = info.st_mode & 07777;
+    if (allowedTo(mode, others) != mode && (::geteuid() == 0 || ::geteuid() == info.st_uid))
+        ::fchmod(fd, allowedTo(mode, others));
 }
 
 void SiteFile::takesPlaceOf(const QString &path, const QString &previous)
@@ -97,4 +144,71 @@ bool SiteFile::mayWrite(uid_t uid, const struct stat &file)
     if (isMember(uid, file.st_gid))
         return file.st_mode & S_IWGRP;
     return file.st_mode & S_IWOTH;
+}
+
+void SiteFile::readyToTakePlaceOf(int fd, const QByteArray &temporary, const QByteArray &target, Others others)
+{
+    struct stat there;
+    if (::lstat(target.constData(), &there) == 0 && S_ISREG(there.st_mode))
+        takesPlaceOf(fd, there, others);
+    else
+        madeNew(fd, temporary, others);
+}
+
+void SiteFile::readyToTakePlaceOf(const QString &temporary, const QString &target)
+{
+    const QByteArray native = QFile::encodeName(temporary);
+    const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        readyToTakePlaceOf(fd, native, QFile::encodeName(target));
+        if (::fstat(fd, &info) == 0 && (info.st_mode & (S_IRUSR | S_IWUSR)) != (S_IRUSR | S_IWUSR))
+            ::fchmod(fd, (info.st_mode & 07777) | S_IRUSR | S_IWUSR);
+    }
+    ::close(fd);
+}
+
+Outcome SiteFile::putInPlace(int fd, const QByteArray &temporary, const QByteArray &target, Others others, Place place)
+{
+    struct stat opened;
+    struct stat named;
+    if (::fstat(fd, &opened) != 0)
+        return systemFailure(errno);
+    if (::lstat(temporary.constData(), &named) != 0 || named.st_dev != opened.st_dev || named.st_ino != opened.st_ino)
+        return Outcome::failed(
+            QStringLiteral("%1 was removed or replaced by another program").arg(QFile::decodeName(temporary)));
+    // Given again as the name stands now: the file there may have changed since the
+    // temporary was made. A file at a name that must be free gives nothing: the rename is
+    // refused.
+    if (place == Place::FreeName) {
+        madeNew(fd, temporary, others);
+        if (const Outcome renamed = AtomicFile::renameNew(temporary, target); !renamed)
+            return renamed;
+    } else {
+        readyToTakePlaceOf(fd, temporary, target, others);
+        if (::rename(temporary.constData(), target.constData()) != 0)
+            return systemFailure(errno);
+    }
+    // The new name is there to stay either way; a file system that cannot flush its folder
+    // keeps nothing to flush.
+    AtomicFile::syncFolder(QFile::decodeName(folderOf(target)));
+    return Outcome::done();
+}
+
+Outcome SiteFile::putInPlace(const QString &temporary, const QString &target, Others others)
+{
+    const QByteArray native = QFile::encodeName(temporary);
+    const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return systemFailure(errno);
+    struct stat info;
+    Outcome placed = Outcome::failed(QStringLiteral("%1 is not a plain file").arg(temporary));
+    if (::fstat(fd, &info) != 0)
+        placed = systemFailure(errno);
+    else if (S_ISREG(info.st_mode))
+        placed = putInPlace(fd, native, QFile::encodeName(target), others, Place::Replace);
+    ::close(fd);
+    return placed;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Outcome.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -7,26 +9,51 @@
 
 struct stat;
 
-// Who may use a file that a program makes in a folder the users of a site share.
+// Who may use a file that a program makes in a folder the users of a site share: the one
+// place where a file of the site gets its access, or takes another file's place.
 //
 // Every user has an umask of their own (022 and 077 are common): left to it, the file one
 // user's program makes would be closed to the rest of the site. So a file made new in a folder
 // that its group may write belongs to the folder's group, which may read and write it whatever
 // the maker's umask; others get no more than the umask leaves them. A file that takes another
 // file's place (written over it, a log begun anew after the old one was moved aside, a new
-// database in the place of the old) gets that file's group and mode instead. Anywhere else
-// the umask decides.
+// database in the place of the old, a repaired one) gets that file's group and mode instead.
+// Anywhere else the umask decides. A file that names people or holds a password (Others::
+// Nothing) gives others nothing in any of these cases: the group keeps what the site gives it.
 class SiteFile
 {
 public:
+    // What a file gives the users outside its group.
+    enum class Others {
+        // What the umask leaves them in a new file; what the file it replaces gave them.
+        AsUmaskLeaves,
+        // Nothing, whatever the umask, the file it replaces or an older program left: a file
+        // that names people (the logs of the programs that write their names, a recorded
+        // name) or holds a password (an answer written from a request).
+        Nothing,
+    };
+
+    // How a file put in place meets what holds its name.
+    enum class Place {
+        // Whatever holds the name is replaced in one step (a link too, never written through).
+        Replace,
+        // The name must be free: anything of that name, a plain file too, refuses
+        // (AtomicFile::renameNew).
+        FreeName,
+    };
+
     // Gives the file open at `fd`, just made new at `nativePath`, what a new file of its
     // folder gets. Called before anything is written to it: a reader may find it at once.
     // Returns the mode bits so given (none outside a folder its group may write).
     static unsigned madeNew(int fd, const QByteArray &nativePath);
+    // The same, others given what `others` says.
+    static unsigned madeNew(int fd, const QByteArray &nativePath, Others others);
     // Gives the file open at `fd` the group and the mode of `previous`, the file whose place
     // it takes, and its owner where this process may give that (root). What cannot be given
     // stays this writer's.
     static void takesPlaceOf(int fd, const struct stat &previous);
+    // The same, others given what `others` says.
+    static void takesPlaceOf(int fd, const struct stat &previous, Others others);
     // The same for the file at `path`, which is about to take the place of the file at
     // `previous` (a link at either is not followed). Nothing changes when either is missing.
     static void takesPlaceOf(const QString &path, const QString &previous);
@@ -40,4 +67,34 @@ public:
     // group already, which a user other than root gives a file only as a member (or makes it
     // in a folder of that group that only its members may write).
     static bool mayWrite(uid_t uid, const struct stat &file);
+
+    // Leaves a file that stands already (`info`, open at `fd`) as it is, whoever made it; but
+    // with Others::Nothing what it gives others is taken away where this process may (the
+    // file's owner, or root): such a file left by an older program is mended by the next
+    // that opens it.
+    static void keepsStanding(int fd, const struct stat &info, Others others);
+
+    // Gives the file open at `fd`, this writer's temporary at `temporary`, what it is to have
+    // once it holds the name `target`: what the plain file of that name has (takesPlaceOf; a
+    // link there is not followed and gives nothing), else what a new file of its folder gets.
+    // Called as soon as the temporary has its name, since it holds what the finished file
+    // will hold: it is readable by nobody the finished file is not.
+    static void readyToTakePlaceOf(int fd, const QByteArray &temporary, const QByteArray &target,
+                                   Others others = Others::AsUmaskLeaves);
+    // The same for a temporary that is filled by its name (by SQLite), opened here without
+    // following a link: its owner, this writer, keeps reading and writing it until putInPlace
+    // gives it the mode it is to have (which may withhold them, as a read-only file's does).
+    static void readyToTakePlaceOf(const QString &temporary, const QString &target);
+    // Puts this writer's temporary at `temporary`, open at `fd` and made in the folder of
+    // `target`, in `target`'s place: gives it readyToTakePlaceOf's access as the name stands
+    // now (with Place::FreeName what a new file of the folder gets), renames it as `place` says and flushes the folder's entries to the disk, so that
+    // the new name survives a power failure. A temporary whose name no longer names the file
+    // open at `fd` (another program removed or replaced it meanwhile) is not renamed. `fd`
+    // stays open: a lock the writer holds on it lasts until the file has its name. Refused
+    // (FreeName) when the name is taken; Failed with the reason otherwise, nothing renamed.
+    static Outcome putInPlace(int fd, const QByteArray &temporary, const QByteArray &target,
+                              Others others = Others::AsUmaskLeaves, Place place = Place::Replace);
+    // The same for a temporary that was filled by its name (by SQLite, a printer), opened here
+    // without following a link: anything but a plain file there is not renamed.
+    static Outcome putInPlace(const QString &temporary, const QString &target, Others others = Others::AsUmaskLeaves);
 };

@@ -6,17 +6,20 @@
 #include "JobProgress.h"
 #include "PagePainter.h"
 #include "Settings.h"
+#include "SiteFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScopeGuard>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 constexpr int PdfResolution = 600;
@@ -180,10 +183,21 @@ Outcome ReportPrinter::print(const QList<RecordedPage> &pages, const QString &do
 Outcome ReportPrinter::writePdf(const QString &path, const QList<RecordedPage> &pages, const QString &documentName)
 {
     const QFileInfo target(path);
-    const Result<QString> made = AtomicFile::createTemporary(target.absolutePath(), QStringLiteral("dkr-pdf"));
-    if (!made)
-        return Outcome::failed(QStringLiteral("%1 cannot be written: %2").arg(path, made.reason()));
-    const QString &temporary = *made;
+    const QByteArray folder = QFile::encodeName(target.absolutePath());
+    const QByteArray nativeTarget = QFile::encodeName(target.absoluteFilePath());
+    // What a writer cut off while it painted left (the program ends at once on an Abort),
+    // once it has stood unchanged past the bound: a living writer holds its own.
+    AtomicFile::removeLeftoverTemporaries(QFile::decodeName(folder), [](QByteArrayView written) { return written == "pdf"; });
+    QByteArray nativeTemporary;
+    // Locked from the moment it has a name, until it has the target's: events run while it
+    // is painted, and a program that ends meanwhile leaves it to the next writer's removal.
+    // It is given its access while still empty.
+    const int held = AtomicFile::openLockedTemporary(folder, "dkr-pdf", &nativeTemporary, 0666);
+    if (held < 0)
+        return Outcome::failed(QStringLiteral("%1 cannot be written: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    const auto release = qScopeGuard([held] { ::close(held); });
+    SiteFile::readyToTakePlaceOf(held, nativeTemporary, nativeTarget);
+    const QString temporary = QFile::decodeName(nativeTemporary);
     Painted painted = Painted::Failed;
     {
         QPrinter printer(QPrinter::HighResolution);
@@ -203,15 +217,12 @@ Outcome ReportPrinter::writePdf(const QString &path, const QList<RecordedPage> &
         QFile::remove(temporary);
         return Outcome::failed(QStringLiteral("%1 cannot be written.").arg(path));
     }
-    Outcome synced;
-    if (QFileInfo(temporary).size() == 0 || !(synced = AtomicFile::syncFile(temporary))
-        || std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
-        QString why = synced.reason();
-        if (why.isEmpty())
-            why = QString::fromLocal8Bit(std::strerror(errno));
+    Outcome placed = Outcome::failed(QStringLiteral("nothing was painted"));
+    if (QFileInfo(temporary).size() > 0 && (placed = AtomicFile::syncFile(temporary)))
+        placed = SiteFile::putInPlace(held, nativeTemporary, nativeTarget);
+    if (!placed) {
         QFile::remove(temporary);
-        return Outcome::failed(QStringLiteral("%1 cannot be written: %2").arg(path, why));
+        return Outcome::failed(QStringLiteral("%1 cannot be written: %2").arg(path, placed.reason()));
     }
-    AtomicFile::syncFolder(target.absolutePath());
     return Outcome::done();
 }

@@ -56,8 +56,11 @@ public:
     // "Cancelled by the user"), as does a cancelled save dialog.
     Outcome print(const QList<RecordedPage> &pages, const QString &documentName);
     // Writes `pages` into the PDF file `path`: first under a temporary name in its folder,
-    // renamed to `path` when complete. A cancel or a failure leaves no file at `path`
-    // (and an older file there as it was).
+    // renamed to `path` when complete, with the group and mode of the file it replaces, else
+    // what a new file of its folder gets (SiteFile). A cancel or a failure leaves no file at
+    // `path` (and an older file there as it was). The temporary is locked while this writer
+    // lives: one left by a program that ended while it painted is removed by the next PDF
+    // written into that folder once it has stood unchanged for AtomicFile::WriterPauseMs.
     Outcome writePdf(const QString &path, const QList<RecordedPage> &pages, const QString &documentName);
 
 private:

@@ -42,6 +42,7 @@ void SwitchLog::append(const QString &message, const QDateTime &now)
     RotateLog();
     // The log may lie in the shared data directory: a link planted at its name is not
     // followed, so the log never writes into another file. One begun anew after the rotation
-    // is as the moved log was: any user of the site writes it.
-    AppendFile::appendToLog(logPath(), ProgramLog::line(message, now), previousLogPath());
+    // is as the moved log was: any user of the site writes it. Its lines name the people who
+    // check in and out: others are given nothing.
+    AppendFile::appendToLog(logPath(), ProgramLog::line(message, now), previousLogPath(), SiteFile::Others::Nothing);
 }

@@ -7,7 +7,8 @@
 
 // pbxlink's rotating text log: Switch.Log, one line per message (the message, one blank,
 // the date and time), and the previous log Switch2.log beside it. The log is moved aside
-// when it has grown past 30000 bytes.
+// when it has grown past 30000 bytes. Its lines name people: it gives others (those outside
+// its group) nothing, whatever the umask (SiteFile::Others::Nothing).
 class SwitchLog
 {
 public:

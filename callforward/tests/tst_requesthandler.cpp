@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -379,6 +380,10 @@ private slots:
         if (answerWaits)
             QVERIFY(write("S0000011.ANS", earlier));
         QVERIFY(write("S0000011.REQ", Forward));
+        // A folder the site's group shares, and a maker whose umask leaves others to read.
+        QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 02770), 0);
+        const mode_t was = ::umask(022);
+        const auto restore = qScopeGuard([was] { ::umask(was); });
         RecordingDialler dialler;
         dialler.during = [&] {
             QVERIFY(QFile::remove(path("S0000011.REQ.dialling")));
@@ -394,6 +399,10 @@ private slots:
         QVERIFY2(read(answered).startsWith(Forward), qPrintable(files().join(' ')));
         QCOMPARE(value(answered, "CHECKIN", "Result"), QStringLiteral("OK"));
         QCOMPARE(value(answered, "CHECKIN", "MESSAGE"), QString());
+        // It holds the request's password: the site's group reads it, others get nothing.
+        struct stat answer;
+        QCOMPARE(::lstat(QFile::encodeName(path(answered)).constData(), &answer), 0);
+        QCOMPARE(int(answer.st_mode & 07777), 0660);
         if (answerWaits)
             QCOMPARE(read("S0000011.ANS"), earlier);
         QVERIFY2(log().contains("S0000011.REQ.dialling was replaced by what is not a plain file"), qPrintable(log()));

@@ -241,6 +241,12 @@ class tst_SiteUsers : public QObject
         QCOMPARE(groupOf(path), SiteGroup);
         QCOMPARE(modeOf(path) & 0660, 0660);
     }
+    // The same for a file that names people: others get nothing, whatever the maker's umask.
+    void checkPeoples(const QString &path) const
+    {
+        checkSites(path);
+        QCOMPARE(modeOf(path) & 07, 0);
+    }
     // A database of the current design made by root, as the site's administrator leaves it.
     void makeDatabase(const QString &name) const
     {
@@ -408,9 +414,10 @@ void tst_SiteUsers::aFileOfOneUserServesAnother()
         // A's line alone fills the log past its size; B's next line moves it aside.
         const QString big(SwitchLog::RotateAbove, QLatin1Char('x'));
         QVERIFY(runAs(UserA, umask, self({"--switch-log", m_site, big})) == 0);
-        checkSites(file(QStringLiteral("Switch.Log")));
+        checkPeoples(file(QStringLiteral("Switch.Log")));
         QVERIFY(runAs(UserB, umask, self({"--switch-log", m_site, "from B"})) == 0);
         QVERIFY(QFileInfo::exists(file(QStringLiteral("Switch2.log"))));
+        checkPeoples(file(QStringLiteral("Switch.Log")));
         QVERIFY2(runAs(UserA, umask, self({"--switch-log", m_site, "from A"}), &said) == 0, said.constData());
         QVERIFY2(!said.contains("cannot be written"), said.constData());
         QFile log(file(QStringLiteral("Switch.Log")));
@@ -419,7 +426,7 @@ void tst_SiteUsers::aFileOfOneUserServesAnother()
         QVERIFY2(text.startsWith("from B ") && text.contains("\r\nfrom A "), text.constData());
     } else if (what == QLatin1String("callhoplog")) {
         QVERIFY(runAs(UserA, umask, self({"--callhop-log", m_site, "from A"})) == 0);
-        checkSites(file(QStringLiteral("CALLHOP.LOG")));
+        checkPeoples(file(QStringLiteral("CALLHOP.LOG")));
         QVERIFY2(runAs(UserB, umask, self({"--callhop-log", m_site, "from B"}), &said) == 0, said.constData());
         QVERIFY2(!said.contains("cannot be written"), said.constData());
         QFile log(file(QStringLiteral("CALLHOP.LOG")));
@@ -430,9 +437,10 @@ void tst_SiteUsers::aFileOfOneUserServesAnother()
         const QString rotated = file(QStringLiteral("wherabout2.Log"));
         const QString big(LocatorLog::MaxBytes, QLatin1Char('x'));
         QVERIFY(runAs(UserA, umask, self({"--locator-log", path, rotated, big})) == 0);
-        checkSites(path);
+        checkPeoples(path);
         QVERIFY(runAs(UserB, umask, self({"--locator-log", path, rotated, "from B"})) == 0);
         QVERIFY(QFileInfo::exists(rotated));
+        checkPeoples(path);
         QVERIFY2(runAs(UserA, umask, self({"--locator-log", path, rotated, "from A"}), &said) == 0, said.constData());
         QVERIFY2(!said.contains("cannot be written"), said.constData());
         QFile log(path);

@@ -123,28 +123,45 @@ void tst_AppendFile::opensOnlyPlainFiles()
 
 void tst_AppendFile::newLogIsTheSites_data()
 {
-    QTest::addColumn<int>("folder"); // the folder's mode
+    QTest::addColumn<bool>("people"); // a log that names people (Switch.Log), else dbmigrate.LOG
+    QTest::addColumn<int>("folder");  // the folder's mode
     QTest::addColumn<int>("umask");
     QTest::addColumn<int>("replaced"); // the mode of the log moved aside before; -1: none
     QTest::addColumn<int>("made");
-    QTest::newRow("a folder of its owner alone, umask 022: what the umask leaves") << 0700 << 022 << -1 << 0644;
-    QTest::newRow("a folder of its owner alone, umask 077: what the umask leaves") << 0700 << 077 << -1 << 0600;
-    QTest::newRow("a folder the group may write, umask 022: the group writes it") << 02770 << 022 << -1 << 0664;
-    QTest::newRow("a folder the group may write, umask 077: the group writes it") << 02770 << 077 << -1 << 0660;
-    QTest::newRow("not set-group-id, umask 077: the folder's group all the same") << 0770 << 077 << -1 << 0660;
-    QTest::newRow("after a rotation: the moved log's mode, umask 077") << 02770 << 077 << 0640 << 0640;
-    QTest::newRow("after a rotation: the moved log's mode, umask 022") << 0770 << 022 << 0600 << 0600;
+    QTest::addColumn<int>("standing"); // what a log that stands at 0604 has after a line
+    // A log of the site's work: others get what the umask leaves them.
+    QTest::newRow("a folder of its owner alone, umask 022: what the umask leaves") << false << 0700 << 022 << -1 << 0644 << 0604;
+    QTest::newRow("a folder of its owner alone, umask 077: what the umask leaves") << false << 0700 << 077 << -1 << 0600 << 0604;
+    QTest::newRow("a folder the group may write, umask 022: the group writes it") << false << 02770 << 022 << -1 << 0664 << 0604;
+    QTest::newRow("a folder the group may write, umask 077: the group writes it") << false << 02770 << 077 << -1 << 0660 << 0604;
+    QTest::newRow("not set-group-id, umask 077: the folder's group all the same") << false << 0770 << 077 << -1 << 0660 << 0604;
+    QTest::newRow("after a rotation: the moved log's mode, umask 077") << false << 02770 << 077 << 0640 << 0640 << 0604;
+    QTest::newRow("after a rotation: the moved log's mode, umask 022") << false << 0770 << 022 << 0600 << 0600 << 0604;
+    // A log that names people: others get nothing, whatever the umask or the moved log gave
+    // them; the group keeps what the site gives it.
+    QTest::newRow("names people, a folder of its owner alone, umask 022") << true << 0700 << 022 << -1 << 0640 << 0600;
+    QTest::newRow("names people, a folder of its owner alone, umask 077") << true << 0700 << 077 << -1 << 0600 << 0600;
+    QTest::newRow("names people, a folder the group may write, umask 022") << true << 02770 << 022 << -1 << 0660 << 0600;
+    QTest::newRow("names people, a folder the group may write, umask 077") << true << 02770 << 077 << -1 << 0660 << 0600;
+    QTest::newRow("names people, not set-group-id, umask 022") << true << 0770 << 022 << -1 << 0660 << 0600;
+    QTest::newRow("names people, after a rotation of a log others could read, umask 022")
+        << true << 02770 << 022 << 0664 << 0660 << 0600;
+    QTest::newRow("names people, after a rotation: the moved log's mode, umask 077") << true << 0770 << 077 << 0640 << 0640 << 0600;
 }
 
 // A log made new is the site's: in a folder its group may write, the folder's group reads
-// and writes it whatever the maker's umask, and others get what the umask leaves. One begun
-// after a rotation is as the log moved aside was.
+// and writes it whatever the maker's umask, and others get what the umask leaves, or nothing
+// for a log that names people. One begun after a rotation is as the log moved aside was, but
+// for what a log that names people gives others.
 void tst_AppendFile::newLogIsTheSites()
 {
+    QFETCH(bool, people);
     QFETCH(int, folder);
     QFETCH(int, umask);
     QFETCH(int, replaced);
     QFETCH(int, made);
+    QFETCH(int, standing);
+    const SiteFile::Others others = people ? SiteFile::Others::Nothing : SiteFile::Others::AsUmaskLeaves;
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString site = dir.filePath(QStringLiteral("site"));
@@ -153,8 +170,8 @@ void tst_AppendFile::newLogIsTheSites()
     constexpr gid_t SiteGroup = 53100;
     const bool otherGroup = ::geteuid() == 0 && ::chown(QFile::encodeName(site).constData(), uid_t(-1), SiteGroup) == 0;
     QCOMPARE(::chmod(QFile::encodeName(site).constData(), mode_t(folder)), 0);
-    const QString log = QDir(site).filePath(QStringLiteral("Switch.Log"));
-    const QString previous = QDir(site).filePath(QStringLiteral("Switch2.log"));
+    const QString log = QDir(site).filePath(people ? QStringLiteral("Switch.Log") : QStringLiteral("dbmigrate.LOG"));
+    const QString previous = QDir(site).filePath(people ? QStringLiteral("Switch2.log") : QStringLiteral("dbmigrate2.LOG"));
     if (replaced >= 0) {
         QFile moved(previous);
         QVERIFY(moved.open(QIODevice::WriteOnly));
@@ -162,7 +179,7 @@ void tst_AppendFile::newLogIsTheSites()
     }
     const mode_t before = ::umask(mode_t(umask));
     const auto restore = qScopeGuard([before] { ::umask(before); });
-    QVERIFY(AppendFile::appendToLog(log, "a line\r\n", previous));
+    QVERIFY(AppendFile::appendToLog(log, "a line\r\n", previous, others));
     gid_t group = 0;
     QCOMPARE(modeOf(log, &group), made);
     // The folder's group, or the moved log's.
@@ -171,10 +188,11 @@ void tst_AppendFile::newLogIsTheSites()
     if (replaced >= 0 && ::lstat(QFile::encodeName(previous).constData(), &moved) == 0)
         expected = moved.st_gid;
     QCOMPARE(group, expected);
-    // A log that stands already is left as it is, whoever appends to it.
+    // A log that stands already is left as it is, whoever appends to it; but one that names
+    // people and that an older program left open to others is closed to them by its owner.
     QCOMPARE(::chmod(QFile::encodeName(log).constData(), 0604), 0);
-    QVERIFY(AppendFile::appendToLog(log, "a line\r\n", previous));
-    QCOMPARE(modeOf(log), 0604);
+    QVERIFY(AppendFile::appendToLog(log, "a line\r\n", previous, others));
+    QCOMPARE(modeOf(log), standing);
 }
 
 // An unattended program has nobody but its standard error to tell that its log cannot be

@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QTest>
 
+#include <cstdio>
 #include <map>
 #include <memory>
 
@@ -149,6 +150,8 @@ private slots:
     void repairRebuildsADamagedFile();
     void repairOfAForeignFileFailsAndLeavesIt();
     void repairIsRefusedWhileOpen();
+    void repairKeepsTheAccessOfTheFileItReplaces_data();
+    void repairKeepsTheAccessOfTheFileItReplaces();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -1814,6 +1817,69 @@ void tst_Database::repairIsRefusedWhileOpen()
     QVERIFY2(repaired.reason().contains(QStringLiteral("in use")), qPrintable(repaired.reason()));
     QVERIFY(!QFile::exists(file + QStringLiteral(".damaged")));
     QCOMPARE(count(*db), 3);
+}
+
+void tst_Database::repairKeepsTheAccessOfTheFileItReplaces_data()
+{
+    QTest::addColumn<int>("mode"); // the database file's, which the site gave it
+    QTest::addColumn<int>("umask");
+    QTest::addColumn<int>("repairer"); // 0: this user, 1: another member, 2: the file's owner, a member
+    for (const int mode : {0640, 0666, 0660}) {
+        for (const int mask : {022, 077})
+            QTest::addRow("%04o, umask %03o", mode, mask) << mode << mask << 0;
+    }
+    QTest::newRow("0660 of the site's owner, repaired by another member, umask 077") << 0660 << 077 << 1;
+    QTest::newRow("0664 of the site's owner, repaired by another member, umask 077") << 0664 << 077 << 1;
+    QTest::newRow("0440, read-only, repaired by its owner, umask 022") << 0440 << 022 << 2;
+}
+
+// A repaired database is the file it replaced as far as access goes: the site's group keeps
+// what it had, and others get neither more nor less, whoever repairs it with whatever umask.
+// A file its own owner may only read is rebuilt all the same.
+void tst_Database::repairKeepsTheAccessOfTheFileItReplaces()
+{
+    QFETCH(int, mode);
+    QFETCH(int, umask);
+    QFETCH(int, repairer);
+    const QString file = makeSite(Database::Journal::Auto);
+    QVERIFY(!file.isEmpty());
+    const QByteArray native = QFile::encodeName(file);
+    // As root the members are real users; otherwise all of them are this user.
+    const bool asMember = repairer != 0 && ::geteuid() == 0;
+    constexpr uid_t Member = 53102;
+    if (asMember && repairer == 2)
+        QCOMPARE(::chown(native.constData(), Member, SiteGroup), 0);
+    QCOMPARE(::chmod(native.constData(), mode_t(mode)), 0);
+    struct stat before;
+    QCOMPARE(::lstat(native.constData(), &before), 0);
+
+    const auto repair = [&file] {
+        const Result<QString> repaired = Database::repair(file);
+        if (!repaired)
+            std::printf("%s\n", qPrintable(repaired.reason()));
+        return repaired ? 0 : 1;
+    };
+    if (asMember) {
+        int code = -1;
+        const QByteArray said = SiteUser::run(Member, Member, SiteGroup, mode_t(umask), repair, &code);
+        QVERIFY2(code == 0, said.constData());
+    } else {
+        const mode_t was = ::umask(mode_t(umask));
+        const int code = repair();
+        ::umask(was);
+        QCOMPARE(code, 0);
+    }
+    struct stat after;
+    QCOMPARE(::lstat(native.constData(), &after), 0);
+    QVERIFY(after.st_ino != before.st_ino);
+    QCOMPARE(int(after.st_mode & 07777), mode);
+    QCOMPARE(after.st_gid, before.st_gid);
+    // Only root gives a file away: another member's repair is that member's file.
+    QCOMPARE(after.st_uid, asMember ? Member : before.st_uid);
+    QVERIFY(QFile::exists(file + QStringLiteral(".damaged")));
+    Result<std::unique_ptr<Database>> opened = Database::open(file);
+    QVERIFY2(opened, qPrintable(opened.reason()));
+    QCOMPARE(count(**opened), 3);
 }
 
 QTEST_GUILESS_MAIN(tst_Database)

@@ -1,5 +1,6 @@
 #include "SimulatedLine.h"
 
+#include "SiteFile.h"
 #include "SpokenText.h"
 #include "VoiceKit.h"
 
@@ -7,6 +8,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -339,11 +345,19 @@ Outcome SimulatedLine::playNumber(const QString &value)
 
 Outcome SimulatedLine::recordFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return lineError(VoiceKit::vvpFileError,
-                         QStringLiteral("Cannot record into ") + path + QStringLiteral(": ") + file.errorString());
-    file.write("simulated recording\n");
+    // Never an existing file, nor a link planted at its name. The recording is the site's, as
+    // a new file of its folder is, but a person saying their name is for nobody else.
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return lineError(VoiceKit::vvpFileError, QStringLiteral("Cannot record into ") + path + QStringLiteral(": ")
+                                                     + QString::fromLocal8Bit(std::strerror(errno)));
+    SiteFile::madeNew(fd, native, SiteFile::Others::Nothing);
+    QFile file;
+    if (file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle))
+        file.write("simulated recording\n");
+    else
+        ::close(fd);
     file.close();
     m_transcript << QStringLiteral("(the caller's voice is recorded into ") + QFileInfo(path).fileName()
                         + QLatin1Char(')');

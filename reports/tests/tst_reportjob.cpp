@@ -1,3 +1,5 @@
+#include "AtomicFile.h"
+#include "ChildProcess.h"
 #include "Database.h"
 #include "ExInits.h"
 #include "MailText.h"
@@ -19,6 +21,13 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // The report output's jobs: destinations, the text and HTML they build, saving, the recorded
 // drawing of rows, paging and page numbers, the preview's page limit and the PDF file.
@@ -64,6 +73,10 @@ private slots:
     void aTextDrawnAgainLooksTheSame_data();
     void aTextDrawnAgainLooksTheSame();
     void keptGlyphsAreBoundedBySize();
+    void pdfTakesTheAccessOfTheFileItReplaces_data();
+    void pdfTakesTheAccessOfTheFileItReplaces();
+    void leftPdfTemporaryIsRemovedByTheNextPdf_data();
+    void leftPdfTemporaryIsRemovedByTheNextPdf();
 
 private:
     QString dataPath(const QString &name) const { return QDir(m_dir->dataDir()).filePath(name); }
@@ -875,5 +888,256 @@ void tst_ReportJob::keptGlyphsAreBoundedBySize()
     QVERIFY(painter.keptGlyphs() > 0);
 }
 
-QTEST_MAIN(tst_ReportJob)
+namespace {
+
+// The child's mode: writes a PDF of three pages into argv[2] and, as the second page is
+// painted, ends at once as an Abort ends a program (argv[3] "abort"), or says "painting" and
+// stops there, a living writer ("pause").
+constexpr char ChildPaintPdf[] = "--paint-pdf";
+
+// Calls `atPage` as the page numbered `page` (from 1) is about to be painted.
+class PageWatch : public Progress
+{
+public:
+    PageWatch(int page, std::function<void()> atPage) : m_page(page), m_atPage(std::move(atPage))
+    {
+        JobProgress::setInstance(this);
+    }
+    ~PageWatch() override { JobProgress::setInstance(nullptr); }
+    void showProgress(const QString &, int done, int) override
+    {
+        if (done + 1 == m_page)
+            m_atPage();
+    }
+    bool stopRequested() override { return false; }
+    void finish() override {}
+
+private:
+    int m_page;
+    std::function<void()> m_atPage;
+};
+
+QList<RecordedPage> threePages()
+{
+    PageRecorder recorder(PageGeometry{}, QFont(QStringLiteral("Sans Serif"), 10));
+    recorder.print(QStringLiteral("Kowalski, Piotr  Desk 5"));
+    const RecordedPage page = recorder.pages().constFirst();
+    return {page, page, page};
+}
+
+int paintPdfMain(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    const bool abort = std::strcmp(argv[3], "abort") == 0;
+    const PageWatch watch(2, [abort] {
+        if (abort)
+            std::_Exit(1);
+        ChildProcess::stopUntilKilled("painting");
+    });
+    ReportPrinter printer;
+    printer.setPrinterName(ReportPrinter::pdfFileName());
+    return printer.writePdf(QString::fromLocal8Bit(argv[2]), threePages(), QStringLiteral("child")).isDone() ? 0 : 2;
+}
+
+// The PDF temporaries in `folder`.
+QStringList pdfTemporaries(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral(".dkr-pdf-*.part")}, QDir::Files | QDir::Hidden | QDir::System);
+}
+
+bool setAge(const QString &path, int seconds)
+{
+    timespec times[2];
+    ::clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= seconds;
+    times[1] = times[0];
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+struct stat statOf(const QString &path)
+{
+    struct stat info = {};
+    ::lstat(QFile::encodeName(path).constData(), &info);
+    return info;
+}
+
+// Whether a living writer holds the lock of the file at `path`.
+bool isHeld(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const bool held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    if (fd >= 0)
+        ::close(fd);
+    return held;
+}
+
+constexpr gid_t SiteGroup = 53100;
+
+} // namespace
+
+void tst_ReportJob::pdfTakesTheAccessOfTheFileItReplaces_data()
+{
+    QTest::addColumn<int>("folder"); // the folder's mode
+    QTest::addColumn<int>("umask");
+    QTest::addColumn<int>("replaced"); // the mode of the file it replaces; -1: none
+    QTest::addColumn<int>("made");
+    QTest::newRow("new, a folder the group may write, umask 022") << 02770 << 022 << -1 << 0664;
+    QTest::newRow("new, a folder the group may write, umask 077") << 02770 << 077 << -1 << 0660;
+    QTest::newRow("new, a folder of its owner alone, umask 077: what the umask leaves") << 0700 << 077 << -1 << 0600;
+    QTest::newRow("over a file of 0640, umask 022") << 02770 << 022 << 0640 << 0640;
+    QTest::newRow("over a file of 0600, umask 022") << 02770 << 022 << 0600 << 0600;
+    QTest::newRow("over a file of 0666, umask 077") << 0770 << 077 << 0666 << 0666;
+}
+
+// A PDF is a file of the site: it takes the group and mode of the file it replaces, else what
+// a new file of its folder gets; and its temporary, which holds the same pages, is readable by
+// nobody the finished file is not, from the first page on.
+void tst_ReportJob::pdfTakesTheAccessOfTheFileItReplaces()
+{
+    QFETCH(int, folder);
+    QFETCH(int, umask);
+    QFETCH(int, replaced);
+    QFETCH(int, made);
+    const QString site = dataPath(QStringLiteral("site"));
+    QVERIFY(QDir().mkpath(site));
+    const bool root = ::geteuid() == 0;
+    if (root)
+        QCOMPARE(::chown(QFile::encodeName(site).constData(), uid_t(-1), SiteGroup), 0);
+    QCOMPARE(::chmod(QFile::encodeName(site).constData(), mode_t(folder)), 0);
+    const QString target = QDir(site).filePath(QStringLiteral("Reservations.pdf"));
+    // The file it replaces, a member's of the site as the site's administrator left it.
+    const uid_t member = root ? uid_t(53101) : ::geteuid();
+    if (replaced >= 0) {
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+        old.close();
+        if (root)
+            QCOMPARE(::chown(QFile::encodeName(target).constData(), member, SiteGroup), 0);
+        QCOMPARE(::chmod(QFile::encodeName(target).constData(), mode_t(replaced)), 0);
+    }
+    // The replaced file's group, else the folder's where its group may write it, else the
+    // maker's own.
+    const gid_t group = replaced >= 0 ? statOf(target).st_gid : (folder & 020) ? statOf(site).st_gid
+                                                                               : ::getegid();
+
+    const mode_t was = ::umask(mode_t(umask));
+    QString temporary;
+    int whilePainted = -1;
+    bool heldWhilePainted = false;
+    const Outcome written = [&] {
+        const PageWatch watch(2, [&] {
+            const QStringList made = pdfTemporaries(site);
+            if (made.size() != 1)
+                return;
+            temporary = QDir(site).filePath(made.first());
+            whilePainted = int(statOf(temporary).st_mode & 07777);
+            heldWhilePainted = isHeld(temporary);
+        });
+        return m_printer.writePdf(target, threePages(), QStringLiteral("access"));
+    }();
+    ::umask(was);
+    QVERIFY2(written, qPrintable(written.reason()));
+    QVERIFY2(!temporary.isEmpty(), "no temporary while the pages were painted");
+    QCOMPARE(whilePainted, made);
+    QVERIFY(heldWhilePainted);
+    QVERIFY(!QFile::exists(temporary));
+    const struct stat pdf = statOf(target);
+    QCOMPARE(int(pdf.st_mode & 07777), made);
+    QCOMPARE(pdf.st_gid, group);
+    if (replaced >= 0)
+        QCOMPARE(pdf.st_uid, member);
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.read(5) == "%PDF-");
+}
+
+void tst_ReportJob::leftPdfTemporaryIsRemovedByTheNextPdf_data()
+{
+    QTest::addColumn<int>("ageSeconds"); // how long the left temporary stood unchanged
+    QTest::addColumn<bool>("removed");
+    // Around the longest a writer pauses (AtomicFile::WriterPauseMs, 5 s).
+    QTest::newRow("unchanged for a minute: removed") << 60 << true;
+    QTest::newRow("unchanged for 6 s: removed") << 6 << true;
+    QTest::newRow("unchanged for 4 s: kept for a later PDF") << 4 << false;
+}
+
+// A program that ends at once while it paints a PDF (an Abort) leaves its temporary: the next
+// PDF written into that folder removes it once it has stood unchanged past the bound, and
+// never a living writer's, however long that one has painted.
+void tst_ReportJob::leftPdfTemporaryIsRemovedByTheNextPdf()
+{
+    QFETCH(int, ageSeconds);
+    QFETCH(bool, removed);
+    const QString folder = dataPath(QStringLiteral("reports"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString another = QDir(folder).filePath(QStringLiteral(".dkr-Desks.txt-aaaaaaaaaaaaaaaa.part"));
+    QFile anotherFiles(another);
+    QVERIFY(anotherFiles.open(QIODevice::WriteOnly));
+    anotherFiles.close();
+    QVERIFY(setAge(another, 3600));
+
+    QCOMPARE(ChildProcess::runSelf({ChildPaintPdf, QDir(folder).filePath(QStringLiteral("ended.pdf")), "abort"}), 1);
+    const QStringList ended = pdfTemporaries(folder);
+    QCOMPARE(ended.size(), 1);
+    const QString left = QDir(folder).filePath(ended.first());
+    QVERIFY(!isHeld(left));
+
+    const std::unique_ptr<QProcess> living =
+        ChildProcess::startSelf({ChildPaintPdf, QDir(folder).filePath(QStringLiteral("living.pdf")), "pause"});
+    const auto endLiving = qScopeGuard([&living] {
+        living->kill();
+        living->waitForFinished();
+    });
+    QVERIFY(ChildProcess::waitForLine(*living, "painting"));
+    QStringList both = pdfTemporaries(folder);
+    QCOMPARE(both.size(), 2);
+    both.removeOne(ended.first());
+    const QString paused = QDir(folder).filePath(both.first());
+    QVERIFY(isHeld(paused));
+    QVERIFY(setAge(left, ageSeconds));
+    QVERIFY(setAge(paused, 3600));
+
+    // The next PDF, and a pass of another PDF while this one paints, which spares it.
+    const QString next = QDir(folder).filePath(QStringLiteral("next.pdf"));
+    bool ownSpared = false;
+    const Outcome written = [&] {
+        const PageWatch watch(2, [&] {
+            QStringList now = pdfTemporaries(folder);
+            now.removeOne(ended.first());
+            now.removeOne(both.first());
+            if (now.size() != 1)
+                return;
+            const QString own = QDir(folder).filePath(now.first());
+            setAge(own, 3600);
+            AtomicFile::removeLeftoverTemporaries(folder, [](QByteArrayView written) { return written == "pdf"; });
+            ownSpared = QFile::exists(own);
+        });
+        return m_printer.writePdf(next, threePages(), QStringLiteral("next"));
+    }();
+    QVERIFY2(written, qPrintable(written.reason()));
+    QVERIFY(ownSpared);
+    QCOMPARE(QFile::exists(left), !removed);
+    QVERIFY(QFile::exists(paused));
+    QVERIFY(QFile::exists(another));
+    QVERIFY(QFile::exists(next));
+    QVERIFY(!QFile::exists(QDir(folder).filePath(QStringLiteral("ended.pdf"))));
+    QVERIFY(!QFile::exists(QDir(folder).filePath(QStringLiteral("living.pdf"))));
+    // Once its writer has ended, the next PDF after the bound takes it too.
+    living->kill();
+    QVERIFY(living->waitForFinished());
+    if (!removed)
+        QVERIFY(setAge(left, 60));
+    QVERIFY(m_printer.writePdf(next, threePages(), QStringLiteral("again")));
+    QCOMPARE(pdfTemporaries(folder), QStringList());
+}
+
+int main(int argc, char *argv[])
+{
+    if (argc == 4 && std::strcmp(argv[1], ChildPaintPdf) == 0)
+        return paintPdfMain(argc, argv);
+    QTEST_MAIN_SETUP()
+    tst_ReportJob tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "tst_reportjob.moc"

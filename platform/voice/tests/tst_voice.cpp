@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <sys/stat.h>
+
 class tst_Voice : public QObject
 {
     Q_OBJECT
@@ -24,6 +26,7 @@ private slots:
     void digitsFollowTheScript_data();
     void digitsFollowTheScript();
     void hangUpAtAPhraseFailsThatCall();
+    void recordedNameIsForTheSitesGroupAlone();
     void scriptText();
     void serviceHostsObjectsByIdentifier();
     void ownThreadHostsEachObjectApart();
@@ -182,6 +185,31 @@ void tst_Voice::hangUpAtAPhraseFailsThatCall()
     QCOMPARE(line.playIndexedFile(vap, QStringLiteral("Missing")).number(), VoiceKit::vvpPhraseNotFound);
     QVERIFY(line.hangUp());
     QVERIFY(!line.offHook());
+}
+
+// A recording is a person saying their name: the site's group may read and write it, as a
+// new file of a folder it shares, and others get nothing, whatever the umask. It is never
+// written over, nor through a link planted at its name.
+void tst_Voice::recordedNameIsForTheSitesGroupAlone()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 02770), 0);
+    const QString path = dir.filePath(QStringLiteral("AdamsGrace.vox"));
+    SimulatedLine line;
+    const mode_t was = ::umask(022);
+    const Outcome recorded = line.recordFile(path);
+    ::umask(was);
+    QVERIFY2(recorded, qPrintable(recorded.reason()));
+    struct stat made;
+    QCOMPARE(::lstat(QFile::encodeName(path).constData(), &made), 0);
+    QCOMPARE(int(made.st_mode & 07777), 0660);
+
+    const QString planted = dir.filePath(QStringLiteral("KowalskiPiotr.vox"));
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("elsewhere")), planted));
+    QCOMPARE(line.recordFile(planted).number(), VoiceKit::vvpFileError);
+    QCOMPARE(line.recordFile(path).number(), VoiceKit::vvpFileError);
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("elsewhere"))));
 }
 
 void tst_Voice::scriptText()
