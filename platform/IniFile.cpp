@@ -29,6 +29,7 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -93,6 +94,80 @@ QString configHome()
     if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg))
         return xdg;
     return QDir::homePath() + QLatin1String("/.config");
+}
+
+// The text of the variables the settings folders come from, as they stand now, in one buffer
+// (no variable holds a NUL): DKR_WINDIR where `windows`, and, unless it names the folder,
+// XDG_CONFIG_HOME, and HOME unless that is an absolute path. A variable that turns out not to
+// count only makes the key longer.
+QByteArray folderSources(bool windows)
+{
+    QByteArray sources;
+    if (windows) {
+        sources = qgetenv("DKR_WINDIR");
+        if (!sources.isEmpty())
+            return sources;
+    }
+    const QByteArray xdg = qgetenv("XDG_CONFIG_HOME");
+    sources.append('\0').append(xdg);
+    if (!xdg.startsWith('/'))
+        sources.append('\0').append(qgetenv("HOME"));
+    return sources;
+}
+
+// The locations of the settings files as the environment last gave them. Every setting read
+// asks for the paths of its files; working a path out (decoding the variables, joining the
+// parts) is left to a change of the variables it comes from, whose text is compared instead.
+struct KeptLocations
+{
+    // A program asks for a handful of files; the bound keeps one that asks for many from
+    // keeping them all.
+    static constexpr qsizetype MaxNames = 32;
+    struct Names
+    {
+        QByteArray sources;                           // folderSources() of the locations below
+        QList<std::pair<QString, QString>> locations; // the name asked for, its location
+    };
+    QMutex mutex;
+    Names profile; // profileLocation(): a file of the Windows directory
+    Names store;   // userStoreLocation(): an application's store
+};
+
+KeptLocations &keptLocations()
+{
+    static KeptLocations instance;
+    return instance;
+}
+
+// The location of `name` among `names`, worked out by `work` where the variables `windows`
+// names (folderSources) changed since, or it was not asked for yet.
+template<typename Work>
+QString keptLocation(KeptLocations::Names KeptLocations::*names, bool windows, const QString &name, Work work)
+{
+    KeptLocations &kept = keptLocations();
+    const QByteArray sources = folderSources(windows);
+    {
+        QMutexLocker lock(&kept.mutex);
+        const KeptLocations::Names &known = kept.*names;
+        if (known.sources == sources) {
+            for (const auto &[asked, location] : known.locations) {
+                if (asked == name)
+                    return location;
+            }
+        }
+    }
+    const QString location = work();
+    // Kept only where the variables stayed as they were while it was worked out.
+    if (folderSources(windows) != sources)
+        return location;
+    QMutexLocker lock(&kept.mutex);
+    KeptLocations::Names &known = kept.*names;
+    if (known.sources != sources || known.locations.size() >= KeptLocations::MaxNames) {
+        known.sources = sources;
+        known.locations.clear();
+    }
+    known.locations.append({name, location});
+    return location;
 }
 
 QString unquoted(QString value)
@@ -1121,7 +1196,8 @@ QString IniFile::userStorePath(const QString &appName)
 
 QString IniFile::userStoreLocation(const QString &appName)
 {
-    return joinPath(userStoreDirectory(), appName + QLatin1String(".ini"));
+    return keptLocation(&KeptLocations::store, false, appName,
+                        [&] { return joinPath(userStoreDirectory(), appName + QLatin1String(".ini")); });
 }
 
 QString IniFile::profilePath(const QString &fileName)
@@ -1131,10 +1207,12 @@ QString IniFile::profilePath(const QString &fileName)
 
 QString IniFile::profileLocation(const QString &fileName)
 {
-    const QString name = withSlashes(fileName);
-    if (QDir::isAbsolutePath(name))
-        return name;
-    return joinPath(windowsDirectory(), name);
+    return keptLocation(&KeptLocations::profile, true, fileName, [&] {
+        const QString name = withSlashes(fileName);
+        if (QDir::isAbsolutePath(name))
+            return name;
+        return joinPath(windowsDirectory(), name);
+    });
 }
 
 QString IniFile::joinPath(const QString &dir, const QString &name)
