@@ -645,25 +645,33 @@ std::shared_ptr<const IniFile> IniFile::current(const QString &filePath)
     const QString asked = joinPath(QString(), filePath);
     const QString folder = QFileInfo(asked).absolutePath();
     // Asked before the file is looked for in it: an entry made there afterwards, under any
-    // letter case, gives the folder another version.
-    const std::optional<Version> folderVersion = versionOf(folder);
+    // letter case, gives the folder another version. A folder not there at all holds no file
+    // under any letter case until it is made, which its status then tells.
+    struct stat folderInfo;
+    const QByteArray folderNative = QFile::encodeName(folder);
+    const bool folderFound = ::stat(folderNative.constData(), &folderInfo) == 0;
+    const bool folderMissing = !folderFound && errno == ENOENT;
+    const std::optional<Version> folderVersion = folderFound ? std::optional(versionOf(folderInfo)) : std::nullopt;
     const qint64 readAt = wallClockNs();
     auto file = std::make_shared<IniFile>(findFile(QString(), filePath));
     file->load();
     file->m_lookup.native = QFile::encodeName(file->m_path);
     file->m_lookup.underItsName = file->m_exists && file->m_path == asked;
-    file->m_lookup.folder = QFile::encodeName(folder);
+    file->m_lookup.folder = folderNative;
     file->m_lookup.folderVersion = folderVersion;
+    file->m_lookup.folderMissing = folderMissing && !file->m_exists;
     // Kept only when its stamps lie far enough back that a change after this reading gives
     // it other stamps, whatever the file system's clock grain (the stamps of the status
     // change as well: a writer may set the last change back). A file not found under the
     // name asked for (missing, or found in another letter case) is found the same way while
-    // its folder's entries stay as they were, which the folder's own stamps tell.
+    // its folder's entries stay as they were, which the folder's own stamps tell, or while
+    // there is no folder.
     const auto settled = [readAt](const std::optional<Version> &version) {
         return version && std::max(version->modifiedNs, version->changedNs) < readAt - StampGrainNs;
     };
-    const bool keep = file->m_lookup.underItsName
-                          ? settled(file->m_version)
+    const bool keep = file->m_lookup.underItsName ? settled(file->m_version)
+                      : file->m_lookup.folderMissing
+                          ? bool(file->status())
                           : settled(folderVersion) && (file->m_exists ? settled(file->m_version) : bool(file->status()));
     QMutexLocker lock(&kept.mutex);
     if (keep) {
@@ -688,6 +696,11 @@ bool IniFile::stillStands() const
     };
     if (m_lookup.underItsName)
         return unchanged(m_lookup.native, m_version);
+    if (m_lookup.folderMissing) {
+        ++g_statusChecks;
+        struct stat info;
+        return ::stat(m_lookup.folder.constData(), &info) != 0 && errno == ENOENT;
+    }
     return unchanged(m_lookup.folder, m_lookup.folderVersion) && (!m_exists || unchanged(m_lookup.native, m_version));
 }
 
