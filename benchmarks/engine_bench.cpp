@@ -175,8 +175,11 @@ int main(int argc, char **argv)
 
     // The adds, log off and then on, each beside its floor. Under callgrind each set's counts
     // are dumped on their own ("Add (log off)", "Add (log on)"), its first add, which prepares
-    // the statements and opens the log, left out.
+    // the statements and opens the log, left out. Each set begins once DKR.INI (written at the
+    // start, and again to turn the log on) stands unchanged long enough to be read as a program
+    // reads it in use.
     const auto measureAdds = [&](BenchFigures &figures, LogFloor *log) {
+        bench.waitForSettledSettings();
         for (int i = 0; i < iterations; ++i) {
             if (i == 1) {
                 CALLGRIND_ZERO_STATS;
