@@ -1,5 +1,8 @@
 #pragma once
 
+#include "PreparedStatement.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -17,7 +20,11 @@ public:
     void putAnyText(const QString &column, const QString &value);
     void putFlag(const QString &column, bool value) { put(column, value ? 1 : 0); }
     bool isEmpty() const { return m_columns.isEmpty(); }
-    const QVariantMap &params() const { return m_params; }
+    // Every value by the name of its parameter (after updateSql(), the key's as well).
+    QVariantMap params() const;
+    // Binds every value to `statement`, one of insertSql() or updateSql(): by position, in the
+    // order the text names them (the columns', then the key's), without looking a name up.
+    void bindTo(PreparedStatement &statement) const;
 
     // "INSERT INTO "table" ("a","b") VALUES (:a,:b)"
     QString insertSql(const QString &table) const;
@@ -26,5 +33,7 @@ public:
 
 private:
     QStringList m_columns;
-    QVariantMap m_params;
+    QVariantList m_values; // of m_columns, by index
+    QString m_key;         // of updateSql(); null for an INSERT
+    QVariant m_keyValue;
 };
