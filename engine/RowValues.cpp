@@ -1,5 +1,7 @@
 #include "RowValues.h"
 
+#include "PreparedStatement.h"
+
 #include <vector>
 
 void RowValues::put(const QString &column, const QVariant &value)

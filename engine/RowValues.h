@@ -1,12 +1,12 @@
 #pragma once
 
-#include "PreparedStatement.h"
-
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+
+class PreparedStatement;
 
 // The columns and bound values of one row to insert or update. Column names are the
 // program's own (never user text); every value is bound as a parameter of the same name.
