@@ -258,13 +258,13 @@ int main(int argc, char **argv)
         CALLGRIND_DUMP_STATS_AT(qPrintable(figures.name));
         return true;
     };
-    BenchFigures add{QStringLiteral("Add (log off)"), 2.0, {}, 0, true, {}, {}, 1.3};
+    BenchFigures add{QStringLiteral("Add (log off)"), 2.0, {}, 0, true, {}, {}, 1.10};
     if (!measureAdds(add, nullptr))
         return BenchFail(QStringLiteral("the add's floor: ") + bare.error());
 
     // The same with the action log on: each add's entry staged in its transaction and moved
     // into DKRLOG.MDB after it; the floor's log connection opened as the engine opens it.
-    BenchFigures addLogged{QStringLiteral("Add (log on)"), 2.0, {}, 0, true, {}, {}, 1.3};
+    BenchFigures addLogged{QStringLiteral("Add (log on)"), 2.0, {}, 0, true, {}, {}, 1.15};
     {
         BareSql bareLog;
         QString why;
