@@ -175,8 +175,11 @@ int main(int argc, char **argv)
 
     // The adds, log off and then on, each beside its floor. Under callgrind each set's counts
     // are dumped on their own ("Add (log off)", "Add (log on)"), its first add, which prepares
-    // the statements and opens the log, left out.
+    // the statements and opens the log, left out. Each set begins once DKR.INI (written at the
+    // start, and again to turn the log on) stands unchanged long enough to be read as a program
+    // reads it in use.
     const auto measureAdds = [&](BenchFigures &figures, LogFloor *log) {
+        bench.waitForSettledSettings();
         for (int i = 0; i < iterations; ++i) {
             if (i == 1) {
                 CALLGRIND_ZERO_STATS;
@@ -255,13 +258,13 @@ int main(int argc, char **argv)
         CALLGRIND_DUMP_STATS_AT(qPrintable(figures.name));
         return true;
     };
-    BenchFigures add{QStringLiteral("Add (log off)"), 2.0, {}, 0, true, {}, {}, 1.3};
+    BenchFigures add{QStringLiteral("Add (log off)"), 2.0, {}, 0, true, {}, {}, 1.10};
     if (!measureAdds(add, nullptr))
         return BenchFail(QStringLiteral("the add's floor: ") + bare.error());
 
     // The same with the action log on: each add's entry staged in its transaction and moved
     // into DKRLOG.MDB after it; the floor's log connection opened as the engine opens it.
-    BenchFigures addLogged{QStringLiteral("Add (log on)"), 2.0, {}, 0, true, {}, {}, 1.3};
+    BenchFigures addLogged{QStringLiteral("Add (log on)"), 2.0, {}, 0, true, {}, {}, 1.15};
     {
         BareSql bareLog;
         QString why;

@@ -3,7 +3,9 @@
 #include "Database.h"
 #include "Translate.h"
 
+#include <QHash>
 #include <QLocale>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -52,18 +54,59 @@ QString plainBlanks(QString text)
     return text;
 }
 
+// The texts of the days or the times formatted last, in the locale they were formatted in: the
+// programs format the same days and hours over and over (every row written or listed), and
+// the locale's formatting works its pattern out anew at every call.
+class RecentTexts
+{
+public:
+    template<typename Format>
+    QString text(qint64 key, Format format)
+    {
+        const QLocale locale;
+        {
+            QMutexLocker lock(&m_mutex);
+            if (locale == m_locale) {
+                const auto found = m_texts.constFind(key);
+                if (found != m_texts.constEnd())
+                    return *found;
+            }
+        }
+        const QString text = format(locale);
+        QMutexLocker lock(&m_mutex);
+        if (locale != m_locale || m_texts.size() >= MaxTexts) {
+            m_locale = locale;
+            m_texts.clear();
+        }
+        m_texts.insert(key, text);
+        return text;
+    }
+
+private:
+    // A few months of days, or the times of a day in minutes.
+    static constexpr qsizetype MaxTexts = 2048;
+    QMutex m_mutex;
+    QLocale m_locale;
+    QHash<qint64, QString> m_texts;
+};
+
 } // namespace
 
 QString ShortDate(const QDate &value)
 {
-    const QLocale locale;
-    return locale.toString(value, shortDateFormat(locale));
+    static RecentTexts days;
+    return days.text(value.toJulianDay(), [&](const QLocale &locale) {
+        return locale.toString(value, shortDateFormat(locale));
+    });
 }
 
 QString LongTime(const QTime &value)
 {
-    const QLocale locale;
-    return plainBlanks(locale.toString(value, longTimeFormat(locale)));
+    static RecentTexts times;
+    // An invalid time (its own key) formats as the locale formats it.
+    return times.text(value.isValid() ? value.msecsSinceStartOfDay() : -1, [&](const QLocale &locale) {
+        return plainBlanks(locale.toString(value, longTimeFormat(locale)));
+    });
 }
 
 QString GeneralDate(const QDateTime &value)

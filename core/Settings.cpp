@@ -12,9 +12,14 @@
 #include <QMutexLocker>
 #include <QtDebug>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -128,6 +133,128 @@ bool toLong(const QString &text, int *result)
     return true;
 }
 
+// The setting (section, key) as the reading `dkrIni` of DKR.INI holds it, else as the store of
+// `app` does (whose reading is left in *store), else `def`.
+QString settingIn(const IniFile &dkrIni, const QString &app, const QString &section, const QString &key,
+                  const QString &def, std::shared_ptr<const IniFile> *store)
+{
+    const QString marker = QLatin1String(SettingMissingMarker);
+    const QString value = dkrIni.profileString(section, key, marker);
+    if (value.isNull())
+        return QString(QLatin1String(""));
+    if (value != marker)
+        return value;
+    *store = readable(IniFile::userStoreLocation(app));
+    return (*store)->value(section, key, def);
+}
+
+int settingIntDefault(const SettingKey &setting)
+{
+    return setting.def ? QByteArray(setting.def).toInt() : 0;
+}
+
+// What the last read of a declared setting found, and in which readings of its files: DKR.INI's
+// and, where DKR.INI does not hold the key, the store's. IniFile::current hands back the same
+// reading only while its file stands unchanged, so the same readings hold the same value: the
+// setting is still read anew at every call, its files asked whether they changed, but its key
+// is looked for, and its value converted, only when one did.
+struct KeptSetting
+{
+    const char *app = nullptr;
+    const char *section = nullptr;
+    const char *key = nullptr;
+    QString def;
+    // Weak, so that a reading the files' cache let go is freed; compared by owner, which no
+    // later reading shares.
+    std::weak_ptr<const IniFile> dkrIni;
+    std::weak_ptr<const IniFile> store;
+    bool fromStore = false;
+    QString value;
+    // The value as ReadSettingInt gives it, where it was asked for.
+    bool numbered = false;
+    int number = 0;
+    bool converted = false;
+};
+
+struct KeptSettings
+{
+    // The programs read a few dozen declared settings; the bound keeps the list short.
+    static constexpr std::size_t MaxSettings = 64;
+    QMutex mutex;
+    std::vector<KeptSetting> settings;
+};
+
+KeptSettings &keptSettings()
+{
+    static KeptSettings instance;
+    return instance;
+}
+
+bool sameText(const char *a, const char *b)
+{
+    return a == b || (a && b && std::strcmp(a, b) == 0);
+}
+
+bool sameReading(const std::weak_ptr<const IniFile> &kept, const std::shared_ptr<const IniFile> &now)
+{
+    return !kept.owner_before(now) && !now.owner_before(kept);
+}
+
+// The declared setting with `def` as its default, as ReadSetting reads it, and, where `numbered`,
+// as ReadSettingInt converts it and holds it to its range.
+KeptSetting readDeclared(const SettingKey &setting, const QString &def, bool numbered)
+{
+    const std::shared_ptr<const IniFile> dkrIni = readable(IniFile::profileLocation(DkrIniName));
+    KeptSettings &kept = keptSettings();
+    const auto isThis = [&](const KeptSetting &k) {
+        return sameText(k.key, setting.key) && sameText(k.section, setting.section) && sameText(k.app, setting.app)
+               && k.def == def;
+    };
+    std::optional<KeptSetting> last;
+    {
+        QMutexLocker lock(&kept.mutex);
+        const auto found = std::find_if(kept.settings.begin(), kept.settings.end(), isThis);
+        if (found != kept.settings.end() && sameReading(found->dkrIni, dkrIni) && (found->numbered || !numbered))
+            last = *found;
+    }
+    // The store is asked for outside the lock: a refused file is told to the settings log,
+    // which may read a setting itself.
+    if (last
+        && (!last->fromStore
+            || sameReading(last->store, readable(IniFile::userStoreLocation(QLatin1String(setting.app)))))) {
+        return *last;
+    }
+
+    KeptSetting read;
+    read.app = setting.app;
+    read.section = setting.section;
+    read.key = setting.key;
+    read.def = def;
+    read.dkrIni = dkrIni;
+    std::shared_ptr<const IniFile> store;
+    read.value = settingIn(*dkrIni, QLatin1String(setting.app), QLatin1String(setting.section),
+                           QLatin1String(setting.key), def, &store);
+    read.store = store;
+    read.fromStore = bool(store);
+    if (numbered) {
+        const int fallback = settingIntDefault(setting);
+        int value = fallback;
+        read.numbered = true;
+        read.converted = toLong(read.value, &value);
+        read.number = int(HoldToRange(setting, read.converted ? value : fallback));
+    }
+    QMutexLocker lock(&kept.mutex);
+    const auto found = std::find_if(kept.settings.begin(), kept.settings.end(), isThis);
+    if (found != kept.settings.end()) {
+        *found = read;
+    } else {
+        if (kept.settings.size() >= KeptSettings::MaxSettings)
+            kept.settings.clear();
+        kept.settings.push_back(read);
+    }
+    return read;
+}
+
 } // namespace
 
 void INIEntry::defaultProfileFile()
@@ -171,16 +298,8 @@ Outcome INIEntry::SetPrivate(const QString &key, const QString &value)
 
 QString ReadSetting(const QString &app, const QString &section, const QString &key, const QString &def)
 {
-    const QString marker = QLatin1String(SettingMissingMarker);
-    INIEntry entry;
-    entry.DefaultValue = marker;
-    entry.ProfileFile = DkrIniName;
-    entry.ProfileSection = section;
-    entry.ProfileKey = key;
-    const QString value = entry.ReadPrivate();
-    if (value != marker)
-        return value;
-    return GetSetting(app, section, key, def);
+    std::shared_ptr<const IniFile> store;
+    return settingIn(*readable(IniFile::profileLocation(DkrIniName)), app, section, key, def, &store);
 }
 
 QString ReadSetting(const SettingKey &setting)
@@ -190,7 +309,7 @@ QString ReadSetting(const SettingKey &setting)
 
 QString ReadSetting(const SettingKey &setting, const QString &def)
 {
-    return ReadSetting(QLatin1String(setting.app), QLatin1String(setting.section), QLatin1String(setting.key), def);
+    return readDeclared(setting, def, false).value;
 }
 
 int ReadSettingInt(const QString &section, const QString &key, int def, const QString &app, bool *ok)
@@ -204,10 +323,10 @@ int ReadSettingInt(const QString &section, const QString &key, int def, const QS
 
 int ReadSettingInt(const SettingKey &setting, bool *ok)
 {
-    const int def = setting.def ? QByteArray(setting.def).toInt() : 0;
-    const int value = ReadSettingInt(QLatin1String(setting.section), QLatin1String(setting.key), def,
-                                     QLatin1String(setting.app), ok);
-    return int(HoldToRange(setting, value));
+    const KeptSetting read = readDeclared(setting, QString::number(settingIntDefault(setting)), true);
+    if (ok)
+        *ok = read.converted;
+    return read.number;
 }
 
 namespace {

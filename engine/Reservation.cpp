@@ -9,6 +9,7 @@
 #include "PreparedStatement.h"
 #include "Prompt.h"
 #include "ReservationPassword.h"
+#include "RowValues.h"
 #include "ScopedText.h"
 
 #include <QDir>
@@ -541,7 +542,20 @@ bool Reservation::select(const QString &sql, const QVariantMap &params, DbRows *
 bool Reservation::exec(const QString &sql, const QVariantMap &params, int *affected, qint64 *lastId)
 {
     PreparedStatement q = m_db->prepared(sql);
-    if (!q.bindAll(params).exec())
+    q.bindAll(params);
+    return ran(q, affected, lastId);
+}
+
+bool Reservation::exec(const QString &sql, const RowValues &row, int *affected, qint64 *lastId)
+{
+    PreparedStatement q = m_db->prepared(sql);
+    row.bindTo(q);
+    return ran(q, affected, lastId);
+}
+
+bool Reservation::ran(PreparedStatement &q, int *affected, qint64 *lastId)
+{
+    if (!q.exec())
         return fail(q.outcome());
     if (affected)
         *affected = q.affected();

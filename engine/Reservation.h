@@ -307,6 +307,10 @@ private:
     bool committed(Transaction &tx);
     bool select(const QString &sql, const QVariantMap &params, DbRows *rows);
     bool exec(const QString &sql, const QVariantMap &params, int *affected = nullptr, qint64 *lastId = nullptr);
+    // A row's statement (RowValues::insertSql or updateSql) with the row's values.
+    bool exec(const QString &sql, const class RowValues &row, int *affected = nullptr, qint64 *lastId = nullptr);
+    // Runs `q`, its values bound: what exec() gives.
+    bool ran(class PreparedStatement &q, int *affected, qint64 *lastId);
     bool openSaved(const QString &name, const QVariantMap &params, DbRows *rows);
     bool execSaved(const QString &name, const QVariantMap &params);
     bool fail(const Outcome &failure);

@@ -148,7 +148,7 @@ Result<int> Reservation::insertRow(bool block, int blockAsset)
 
     setTask(block ? QStringLiteral("Saving Linked Asset Reservation") : QStringLiteral("Saving Record"));
     qint64 id = 0;
-    if (!exec(v.insertSql(QStringLiteral("Reservation")), v.params(), nullptr, &id))
+    if (!exec(v.insertSql(QStringLiteral("Reservation")), v, nullptr, &id))
         return failed();
     m_operationRows.insert(int(id));
     return int(id);

@@ -143,7 +143,7 @@ Outcome Reservation::saveAttributes(const QString &storedEvent)
     own.putText(QStringLiteral("Name"), m_data.name);
     own.putAnyText(QStringLiteral("EventType"), m_data.eventType);
     putSharedAttributes(own);
-    if (!exec(own.updateSql(QStringLiteral("Reservation"), QStringLiteral("ID"), m_data.id), own.params()))
+    if (!exec(own.updateSql(QStringLiteral("Reservation"), QStringLiteral("ID"), m_data.id), own))
         return failed();
 
     if (eventChanged) {
@@ -173,7 +173,7 @@ Outcome Reservation::saveAttributes(const QString &storedEvent)
             linked.putAnyText(QStringLiteral("EventType"), m_data.eventType);
         putSharedAttributes(linked);
         if (!exec(linked.updateSql(QStringLiteral("Reservation"), QStringLiteral("ID"), row.integer(QStringLiteral("ID"))),
-                  linked.params())) {
+                  linked)) {
             return failed();
         }
     }
@@ -322,7 +322,7 @@ Outcome Reservation::moveFollowers(const QList<Follower> &followers)
         moved.put(QStringLiteral("BillDays"), BillDays(hours));
         moved.put(QStringLiteral("TextStart"), GeneralDate(m_data.start));
         moved.put(QStringLiteral("TextEnd"), GeneralDate(m_data.end));
-        if (!exec(moved.updateSql(QStringLiteral("Reservation"), QStringLiteral("ID"), row.id), moved.params()))
+        if (!exec(moved.updateSql(QStringLiteral("Reservation"), QStringLiteral("ID"), row.id), moved))
             return failed();
         updateDisplay(row.id);
     }

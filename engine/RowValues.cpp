@@ -1,12 +1,44 @@
 #include "RowValues.h"
 
+#include "PreparedStatement.h"
+
 #include <vector>
 
 void RowValues::put(const QString &column, const QVariant &value)
 {
-    if (!m_params.contains(column))
-        m_columns.append(column);
-    m_params.insert(column, value);
+    const qsizetype at = m_columns.indexOf(column);
+    if (at >= 0) {
+        m_values[at] = value;
+        return;
+    }
+    m_columns.append(column);
+    m_values.append(value);
+}
+
+QVariantMap RowValues::params() const
+{
+    QVariantMap params;
+    for (qsizetype i = 0; i < m_columns.size(); ++i)
+        params.insert(m_columns.at(i), m_values.at(i));
+    if (!m_key.isNull())
+        params.insert(m_key, m_keyValue);
+    return params;
+}
+
+void RowValues::bindTo(PreparedStatement &statement) const
+{
+    // Each column's parameter is named once, the key's last, so position i is value i; where
+    // the statement counts its parameters otherwise (a key that is also a column) they are
+    // bound by name.
+    const qsizetype count = m_columns.size() + (m_key.isNull() ? 0 : 1);
+    if (statement.parameterNames().size() != count) {
+        statement.bindAll(params());
+        return;
+    }
+    for (qsizetype i = 0; i < m_values.size(); ++i)
+        statement.bind(int(i), m_values.at(i));
+    if (!m_key.isNull())
+        statement.bind(int(m_values.size()), m_keyValue);
 }
 
 void RowValues::putText(const QString &column, const QString &value)
@@ -66,7 +98,8 @@ QString RowValues::insertSql(const QString &table) const
 
 QString RowValues::updateSql(const QString &table, const QString &key, const QVariant &keyValue)
 {
-    m_params.insert(key, keyValue);
+    m_key = key;
+    m_keyValue = keyValue;
     return shapeSql(table, key, m_columns, [&] {
         QStringList parts;
         for (const QString &column : std::as_const(m_columns))

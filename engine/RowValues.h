@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+
+class PreparedStatement;
 
 // The columns and bound values of one row to insert or update. Column names are the
 // program's own (never user text); every value is bound as a parameter of the same name.
@@ -17,7 +20,11 @@ public:
     void putAnyText(const QString &column, const QString &value);
     void putFlag(const QString &column, bool value) { put(column, value ? 1 : 0); }
     bool isEmpty() const { return m_columns.isEmpty(); }
-    const QVariantMap &params() const { return m_params; }
+    // Every value by the name of its parameter (after updateSql(), the key's as well).
+    QVariantMap params() const;
+    // Binds every value to `statement`, one of insertSql() or updateSql(): by position, in the
+    // order the text names them (the columns', then the key's), without looking a name up.
+    void bindTo(PreparedStatement &statement) const;
 
     // "INSERT INTO "table" ("a","b") VALUES (:a,:b)"
     QString insertSql(const QString &table) const;
@@ -26,5 +33,7 @@ public:
 
 private:
     QStringList m_columns;
-    QVariantMap m_params;
+    QVariantList m_values; // of m_columns, by index
+    QString m_key;         // of updateSql(); null for an INSERT
+    QVariant m_keyValue;
 };

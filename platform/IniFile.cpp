@@ -28,6 +28,8 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -91,6 +93,80 @@ QString configHome()
     if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg))
         return xdg;
     return QDir::homePath() + QLatin1String("/.config");
+}
+
+// The text of the variables the settings folders come from, as they stand now, in one buffer
+// (no variable holds a NUL): DKR_WINDIR where `windows`, and, unless it names the folder,
+// XDG_CONFIG_HOME, and HOME unless that is an absolute path. A variable that turns out not to
+// count only makes the key longer.
+QByteArray folderSources(bool windows)
+{
+    QByteArray sources;
+    if (windows) {
+        sources = qgetenv("DKR_WINDIR");
+        if (!sources.isEmpty())
+            return sources;
+    }
+    const QByteArray xdg = qgetenv("XDG_CONFIG_HOME");
+    sources.append('\0').append(xdg);
+    if (!xdg.startsWith('/'))
+        sources.append('\0').append(qgetenv("HOME"));
+    return sources;
+}
+
+// The locations of the settings files as the environment last gave them. Every setting read
+// asks for the paths of its files; working a path out (decoding the variables, joining the
+// parts) is left to a change of the variables it comes from, whose text is compared instead.
+struct KeptLocations
+{
+    // A program asks for a handful of files; the bound keeps one that asks for many from
+    // keeping them all.
+    static constexpr qsizetype MaxNames = 32;
+    struct Names
+    {
+        QByteArray sources;                           // folderSources() of the locations below
+        QList<std::pair<QString, QString>> locations; // the name asked for, its location
+    };
+    QMutex mutex;
+    Names profile; // profileLocation(): a file of the Windows directory
+    Names store;   // userStoreLocation(): an application's store
+};
+
+KeptLocations &keptLocations()
+{
+    static KeptLocations instance;
+    return instance;
+}
+
+// The location of `name` among `names`, worked out by `work` where the variables `windows`
+// names (folderSources) changed since, or it was not asked for yet.
+template<typename Work>
+QString keptLocation(KeptLocations::Names KeptLocations::*names, bool windows, const QString &name, Work work)
+{
+    KeptLocations &kept = keptLocations();
+    const QByteArray sources = folderSources(windows);
+    {
+        QMutexLocker lock(&kept.mutex);
+        const KeptLocations::Names &known = kept.*names;
+        if (known.sources == sources) {
+            for (const auto &[asked, location] : known.locations) {
+                if (asked == name)
+                    return location;
+            }
+        }
+    }
+    const QString location = work();
+    // Kept only where the variables stayed as they were while it was worked out.
+    if (folderSources(windows) != sources)
+        return location;
+    QMutexLocker lock(&kept.mutex);
+    KeptLocations::Names &known = kept.*names;
+    if (known.sources != sources || known.locations.size() >= KeptLocations::MaxNames) {
+        known.sources = sources;
+        known.locations.clear();
+    }
+    known.locations.append({name, location});
+    return location;
 }
 
 QString unquoted(QString value)
@@ -535,25 +611,33 @@ std::shared_ptr<const IniFile> IniFile::current(const QString &filePath)
     const QString asked = joinPath(QString(), filePath);
     const QString folder = QFileInfo(asked).absolutePath();
     // Asked before the file is looked for in it: an entry made there afterwards, under any
-    // letter case, gives the folder another version.
-    const std::optional<Version> folderVersion = versionOf(folder);
+    // letter case, gives the folder another version. A folder not there at all holds no file
+    // under any letter case until it is made, which its status then tells.
+    struct stat folderInfo;
+    const QByteArray folderNative = QFile::encodeName(folder);
+    const bool folderFound = ::stat(folderNative.constData(), &folderInfo) == 0;
+    const bool folderMissing = !folderFound && errno == ENOENT;
+    const std::optional<Version> folderVersion = folderFound ? std::optional(versionOf(folderInfo)) : std::nullopt;
     const qint64 readAt = wallClockNs();
     auto file = std::make_shared<IniFile>(findFile(QString(), filePath));
     file->load();
     file->m_lookup.native = QFile::encodeName(file->m_path);
     file->m_lookup.underItsName = file->m_exists && file->m_path == asked;
-    file->m_lookup.folder = QFile::encodeName(folder);
+    file->m_lookup.folder = folderNative;
     file->m_lookup.folderVersion = folderVersion;
+    file->m_lookup.folderMissing = folderMissing && !file->m_exists;
     // Kept only when its stamps lie far enough back that a change after this reading gives
     // it other stamps, whatever the file system's clock grain (the stamps of the status
     // change as well: a writer may set the last change back). A file not found under the
     // name asked for (missing, or found in another letter case) is found the same way while
-    // its folder's entries stay as they were, which the folder's own stamps tell.
+    // its folder's entries stay as they were, which the folder's own stamps tell, or while
+    // there is no folder.
     const auto settled = [readAt](const std::optional<Version> &version) {
         return version && std::max(version->modifiedNs, version->changedNs) < readAt - StampGrainNs;
     };
-    const bool keep = file->m_lookup.underItsName
-                          ? settled(file->m_version)
+    const bool keep = file->m_lookup.underItsName ? settled(file->m_version)
+                      : file->m_lookup.folderMissing
+                          ? bool(file->status())
                           : settled(folderVersion) && (file->m_exists ? settled(file->m_version) : bool(file->status()));
     QMutexLocker lock(&kept.mutex);
     if (keep) {
@@ -578,6 +662,11 @@ bool IniFile::stillStands() const
     };
     if (m_lookup.underItsName)
         return unchanged(m_lookup.native, m_version);
+    if (m_lookup.folderMissing) {
+        ++g_statusChecks;
+        struct stat info;
+        return ::stat(m_lookup.folder.constData(), &info) != 0 && errno == ENOENT;
+    }
     return unchanged(m_lookup.folder, m_lookup.folderVersion) && (!m_exists || unchanged(m_lookup.native, m_version));
 }
 
@@ -1086,7 +1175,8 @@ QString IniFile::userStorePath(const QString &appName)
 
 QString IniFile::userStoreLocation(const QString &appName)
 {
-    return joinPath(userStoreDirectory(), appName + QLatin1String(".ini"));
+    return keptLocation(&KeptLocations::store, false, appName,
+                        [&] { return joinPath(userStoreDirectory(), appName + QLatin1String(".ini")); });
 }
 
 QString IniFile::profilePath(const QString &fileName)
@@ -1096,10 +1186,12 @@ QString IniFile::profilePath(const QString &fileName)
 
 QString IniFile::profileLocation(const QString &fileName)
 {
-    const QString name = withSlashes(fileName);
-    if (QDir::isAbsolutePath(name))
-        return name;
-    return joinPath(windowsDirectory(), name);
+    return keptLocation(&KeptLocations::profile, true, fileName, [&] {
+        const QString name = withSlashes(fileName);
+        if (QDir::isAbsolutePath(name))
+            return name;
+        return joinPath(windowsDirectory(), name);
+    });
 }
 
 QString IniFile::joinPath(const QString &dir, const QString &name)

@@ -77,7 +77,8 @@ public:
     // whatever lies on the path (a link re-pointed, a folder replaced, the file written in
     // place through another name). A file not found under the name asked for (missing, or
     // found in another letter case) is taken as found while its folder's status stays the
-    // same as well. A kept reading is read again at once after a write through setValue.
+    // same as well, or while its folder is not there either (no file can be in it). A kept
+    // reading is read again at once after a write through setValue.
     // The reading may have refused the file: status() then says why.
     static std::shared_ptr<const IniFile> current(const QString &filePath);
     // How many times load() went to the disk for a file, and how many times current() asked
@@ -200,6 +201,7 @@ private:
         bool underItsName = false;            // found under the very name asked for
         QByteArray folder;                    // the folder it was looked for in
         std::optional<Version> folderVersion; // the folder's, before the file was looked for
+        bool folderMissing = false;           // no folder at all at that path then
     };
 
     void parse();

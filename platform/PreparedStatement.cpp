@@ -307,8 +307,36 @@ PreparedStatement &PreparedStatement::bind(int position, const QString &value)
 {
     if (value.isNull())
         return bindNull(position);
-    if (check(position)) {
-        for (const int number : m_kept->numbers[size_t(position)])
+    if (!check(position))
+        return *this;
+    // SQLite turns UTF-16 into the database's UTF-8 one character at a time; text without
+    // surrogates (nearly all) is turned here, as SQLite would turn it, ASCII straight into a
+    // buffer on the stack. Text with surrogates keeps SQLite's own conversion, so that even a
+    // lone one is stored as SQLite stores it.
+    char ascii[256];
+    qsizetype asciiSize = value.size() <= qsizetype(sizeof ascii) ? 0 : -1;
+    bool surrogates = false;
+    for (const QChar c : value) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80) {
+            asciiSize = -1;
+            if (QChar::isSurrogate(u)) {
+                surrogates = true;
+                break;
+            }
+        } else if (asciiSize >= 0) {
+            ascii[asciiSize++] = char(u);
+        }
+    }
+    QByteArray utf8;
+    if (asciiSize < 0 && !surrogates)
+        utf8 = value.toUtf8();
+    for (const int number : m_kept->numbers[size_t(position)]) {
+        if (asciiSize >= 0)
+            sqlite3_bind_text(handle(), number, ascii, int(asciiSize), SQLITE_TRANSIENT);
+        else if (!surrogates)
+            sqlite3_bind_text(handle(), number, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        else
             sqlite3_bind_text16(handle(), number, value.utf16(), int(value.size() * 2), SQLITE_TRANSIENT);
     }
     return *this;

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QThread>
 
 #include <algorithm>
 
@@ -92,6 +93,7 @@ bool BenchSite::prepare(const QDateTime &now, QTextStream &out, QString *error)
         m_dataDir = temp.filePath(QStringLiteral("data"));
     m_dataDir = QDir(m_dataDir).absolutePath();
     const QString windows = temp.filePath(QStringLiteral("windows"));
+    m_windows = windows;
     const QString config = temp.filePath(QStringLiteral("config"));
     QDir().mkpath(windows);
     QDir().mkpath(config);
@@ -135,6 +137,16 @@ std::unique_ptr<Database> BenchSite::openMain(QString *error) const
         return nullptr;
     }
     return opened.take();
+}
+
+void BenchSite::waitForSettledSettings() const
+{
+    // IniFile keeps a reading whose stamps lie two seconds back; a little more for the clock's grain.
+    constexpr qint64 SettledMs = 2100;
+    const QFileInfo ini(QDir(m_windows).filePath(QStringLiteral("DKR.INI")));
+    const qint64 since = ini.metadataChangeTime().msecsTo(QDateTime::currentDateTimeUtc());
+    if (since < SettledMs)
+        QThread::msleep(std::max<qint64>(SettledMs - since, 0));
 }
 
 void PrepareBenchProcess()

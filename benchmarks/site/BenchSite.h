@@ -50,6 +50,10 @@ public:
     QString mainPath() const;
     // A connection to mainPath(), or none with the reason in *error.
     std::unique_ptr<Database> openMain(QString *error) const;
+    // Waits until DKR.INI's last change lies far enough back for a program to keep its reading
+    // (IniFile::current), as a program finds the settings long after they were set: within
+    // two seconds of a change every setting is read from the disk again.
+    void waitForSettledSettings() const;
 
 private:
     QTemporaryDir m_temp;
@@ -59,6 +63,7 @@ private:
     bool m_freshCopy = false;
     int m_iterations = 0;
     QString m_dataDir;
+    QString m_windows; // the Windows directory: DKR.INI
 };
 
 // What every benchmark process does before it makes its application object: windows

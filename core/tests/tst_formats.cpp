@@ -444,6 +444,21 @@ private slots:
         QCOMPARE(MediumTime(QTime(9, 5)), QStringLiteral("09:05"));
         TestFixture::pinLocale();
     }
+
+    // The same day and time formatted again after the locale changed read as the new locale
+    // has them, and as the old one again once it is back.
+    void sameValueFollowsTheLocale()
+    {
+        const QDateTime value(QDate(2026, 1, 5), QTime(17, 45, 59), Qt::UTC);
+        for (int round = 0; round < 2; ++round) {
+            QCOMPARE(GeneralDate(value), QStringLiteral("1/5/2026 5:45:59 PM"));
+            QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+            QCOMPARE(GeneralDate(value), QStringLiteral("05.01.2026 17:45:59"));
+            QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+            QCOMPARE(GeneralDate(value), QStringLiteral("05/01/2026 17:45:59"));
+            TestFixture::pinLocale();
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_Formats)

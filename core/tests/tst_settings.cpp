@@ -42,6 +42,8 @@ private slots:
     void unchangedFilesAreReadOnce();
     void settingChangedOnItsPathIsReadAtOnce_data();
     void settingChangedOnItsPathIsReadAtOnce();
+    void settingFollowsTheEnvironment_data();
+    void settingFollowsTheEnvironment();
     void locatorNumberedKeys_data();
     void locatorNumberedKeys();
 
@@ -142,6 +144,9 @@ void tst_Settings::dkrIniBeforeStore()
     const QString value = ReadSetting(QStringLiteral("DKR"), QStringLiteral("Database"), QStringLiteral("Logging"),
                                       QStringLiteral("DEF"));
     QCOMPARE(value, expected);
+    // The declared setting the same, read again from what its first read kept.
+    for (int i = 0; i < 2; ++i)
+        QCOMPARE(ReadSetting(SettingKeys::DatabaseLogging, QStringLiteral("DEF")), expected);
 }
 
 void tst_Settings::dkrIniFoundWithoutRegardToCase()
@@ -623,6 +628,43 @@ void tst_Settings::settingChangedOnItsPathIsReadAtOnce()
         QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
     }
     readsAs(45, QStringLiteral("b"));
+}
+
+void tst_Settings::settingFollowsTheEnvironment_data()
+{
+    QTest::addColumn<QByteArray>("variable");
+    QTest::addColumn<QString>("file"); // under the folder the variable names
+    QTest::newRow("DKR_WINDIR, DKR.INI") << QByteArray("DKR_WINDIR") << "DKR.INI";
+    QTest::newRow("XDG_CONFIG_HOME, the store") << QByteArray("XDG_CONFIG_HOME") << "deskora/user/DKR.ini";
+    QTest::newRow("HOME, the store") << QByteArray("HOME") << ".config/deskora/user/DKR.ini";
+}
+
+// The files a setting is read from are where the environment names them at each read: a
+// variable changed while the program runs moves the next read to the other file, though both
+// files stand unchanged.
+void tst_Settings::settingFollowsTheEnvironment()
+{
+    QFETCH(QByteArray, variable);
+    QFETCH(QString, file);
+    const QByteArray home = qgetenv("HOME");
+    const auto restoreHome = qScopeGuard([&] { qputenv("HOME", home); });
+    if (variable == "HOME")
+        qunsetenv("XDG_CONFIG_HOME");
+    QDir root(m_dir->path());
+    for (const QString &site : {QStringLiteral("a"), QStringLiteral("b")}) {
+        const QString path = root.filePath(site + QLatin1Char('/') + file);
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QFile ini(path);
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Database]\r\nLookback=" + (site == QLatin1String("a") ? QByteArray("10") : QByteArray("20")) + "\r\n");
+    }
+    QTest::qSleep(2100); // stamps far enough back for the readings to be kept
+    qputenv(variable.constData(), QFile::encodeName(root.filePath(QStringLiteral("a"))));
+    QCOMPARE(ReadSettingInt(SettingKeys::DatabaseLookback), 10);
+    QCOMPARE(ReadSettingInt(SettingKeys::DatabaseLookback), 10);
+    qputenv(variable.constData(), QFile::encodeName(root.filePath(QStringLiteral("b"))));
+    QCOMPARE(ReadSettingInt(SettingKeys::DatabaseLookback), 20);
+    QCOMPARE(ReadSetting(SettingKeys::DatabaseLookback), QStringLiteral("20"));
 }
 
 void tst_Settings::locatorNumberedKeys_data()

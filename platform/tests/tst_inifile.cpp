@@ -79,6 +79,8 @@ private slots:
     void freshFileIsReadAtEveryUse_data();
     void freshFileIsReadAtEveryUse();
     void missingFileIsSeenOnceCreated();
+    void fileOfMissingFolderIsSeenOnceMade_data();
+    void fileOfMissingFolderIsSeenOnceMade();
     void fileBeingReplacedNeverReadsAsMissing();
     void fileThatIsNoPlainFileOrTooLargeIsRefusedAtOnce_data();
     void fileThatIsNoPlainFileOrTooLargeIsRefusedAtOnce();
@@ -1150,6 +1152,43 @@ void tst_IniFile::missingFileIsSeenOnceCreated()
     QCOMPARE(IniFile::statusChecks() - checks, 19u);
 
     writeFile(QStringLiteral("deskora/user/dkr.INI"), "[A]\nk=made\n");
+    QCOMPARE(value(), QStringLiteral("made"));
+}
+
+void tst_IniFile::fileOfMissingFolderIsSeenOnceMade_data()
+{
+    QTest::addColumn<QString>("made");
+    QTest::newRow("the folder and the file") << "deskora/user";
+    QTest::newRow("the folder as a link to one holding the file") << "link";
+}
+
+// A store whose folder is not there at all (a user who never saved a setting) holds nothing
+// until the folder is made: kept at once, at a question of the folder's status each use, and
+// read at the first use after the folder and the file are made, however they come.
+void tst_IniFile::fileOfMissingFolderIsSeenOnceMade()
+{
+    QFETCH(QString, made);
+    const QString folder = m_dir->filePath(QStringLiteral("deskora/user"));
+    const QString path = folder + QStringLiteral("/DKR.ini");
+    const auto value = [&] {
+        return IniFile::current(path)->value(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("none"));
+    };
+    const quint64 reads = IniFile::diskReads();
+    const quint64 checks = IniFile::statusChecks();
+    for (int i = 0; i < 20; ++i)
+        QCOMPARE(value(), QStringLiteral("none"));
+    QCOMPARE(IniFile::diskReads() - reads, 1u);
+    QCOMPARE(IniFile::statusChecks() - checks, 19u);
+
+    if (made == QLatin1String("link")) {
+        QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("elsewhere"))));
+        writeFile(QStringLiteral("elsewhere/dkr.INI"), "[A]\nk=made\n");
+        QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("deskora"))));
+        QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("elsewhere")), folder));
+    } else {
+        QVERIFY(QDir().mkpath(folder));
+        writeFile(QStringLiteral("deskora/user/dkr.INI"), "[A]\nk=made\n");
+    }
     QCOMPARE(value(), QStringLiteral("made"));
 }
 

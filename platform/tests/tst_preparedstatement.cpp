@@ -353,6 +353,13 @@ void tst_PreparedStatement::valuesStoreAsTheDatabaseStoresThem_data()
     QTest::newRow("date-time with msecs") << QVariant(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5, 678)));
     QTest::newRow("bytes") << QVariant(QByteArray("abc"));
     QTest::newRow("other type") << QVariant(QChar(u'x'));
+    // Text goes in as UTF-8 turned by the statement where SQLite would turn it the same way.
+    QTest::newRow("ASCII text") << QVariant(QStringLiteral("Board Room 3"));
+    QTest::newRow("ASCII beyond a short buffer") << QVariant(QString(300, QLatin1Char('x')) + QStringLiteral("y"));
+    QTest::newRow("text of several scripts") << QVariant(QStringLiteral("Zoë – 会議室 Ωμέγα"));
+    QTest::newRow("text beyond the basic plane") << QVariant(QStringLiteral("desk ") + QString::fromUcs4(U"\U0001F4BA"));
+    QTest::newRow("a lone surrogate") << QVariant(QStringLiteral("a") + QChar(0xD83D) + QStringLiteral("b"));
+    QTest::newRow("a lone low surrogate at the end") << QVariant(QStringLiteral("ab") + QChar(0xDC00));
 }
 
 void tst_PreparedStatement::valuesStoreAsTheDatabaseStoresThem()
@@ -363,13 +370,16 @@ void tst_PreparedStatement::valuesStoreAsTheDatabaseStoresThem()
     // Stored as the Qt path stores it, so that a plan and a comparison read them alike.
     QVERIFY(db->execute(QStringLiteral("UPDATE Items SET At = :V WHERE ID = 1"), {{QStringLiteral("V"), value}}));
     QVERIFY(db->prepared(QStringLiteral("UPDATE Items SET At = :V WHERE ID = 2")).bind(0, value).exec().isDone());
-    PreparedStatement q = db->prepared(QStringLiteral("SELECT typeof(At), quote(At) FROM Items WHERE ID IN (1, 2) ORDER BY ID"));
+    PreparedStatement q =
+        db->prepared(QStringLiteral("SELECT typeof(At), quote(At), hex(At) FROM Items WHERE ID IN (1, 2) ORDER BY ID"));
     QVERIFY(q.next());
     const QString type = q.text(0);
     const QString quoted = q.text(1);
+    const QString bytes = q.text(2);
     QVERIFY(q.next());
     QCOMPARE(q.text(0), type);
     QCOMPARE(q.text(1), quoted);
+    QCOMPARE(q.text(2), bytes);
     QVERIFY(!q.next());
 }
 
