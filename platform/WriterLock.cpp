@@ -242,8 +242,8 @@ WriterLock::Replaced WriterLock::replace(int fd, const struct stat &info, const 
         return Replaced::LookAgain;
     if (::unlink(m_native.constData()) == 0 || errno == ENOENT)
         return Replaced::LookAgain;
-    m_refusal = QStringLiteral("its lock file %1 %2; it belongs to %3, and this user may not put another in its "
-                               "place (%4)")
+    m_refusal = QStringLiteral("its lock file %1 %2 (its owner: %3), and this user may not put another in its place "
+                               "(%4)")
                     .arg(m_path, unfit, userName(info.st_uid), systemError(errno));
     return Replaced::Refused;
 }
@@ -255,7 +255,7 @@ WriterLock::Look WriterLock::lookOnce()
         if (m_fd < 0) {
             m_error = errno;
             if (m_error == EWOULDBLOCK)
-                return Look::Held;
+                return Look::Recheck;
             if (!m_refusal.isEmpty())
                 return Look::Refused;
             struct stat named;
@@ -326,6 +326,12 @@ Outcome WriterLock::take(int waitMs)
         case Look::Again:
             if (++looksAgain < MostLooksAgain)
                 continue;
+            break;
+        case Look::Recheck:
+            if (++looksAgain < MostLooksAgain) {
+                QThread::msleep(LookEveryMs);
+                continue;
+            }
             break;
         case Look::Held:
             break;

@@ -64,6 +64,7 @@ private:
         Again, // the lock file went or came meanwhile
         Failed,
         Refused, // m_refusal says why
+        Recheck, // something held at the name that is no lock of the writers: looked at once more
     };
     Look lookOnce();
     // Opens the lock file, making it when there is none, and replacing what is no lock of the
