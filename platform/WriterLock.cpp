@@ -242,10 +242,15 @@ WriterLock::Replaced WriterLock::replace(int fd, const struct stat &info, const 
         return Replaced::LookAgain;
     if (::unlink(m_native.constData()) == 0 || errno == ENOENT)
         return Replaced::LookAgain;
+    refuse(info, unfit);
+    return Replaced::Refused;
+}
+
+void WriterLock::refuse(const struct stat &info, const QString &why)
+{
     m_refusal = QStringLiteral("its lock file %1 %2 (its owner: %3), and this user may not put another in its place "
                                "(%4)")
-                    .arg(m_path, unfit, userName(info.st_uid), systemError(errno));
-    return Replaced::Refused;
+                    .arg(m_path, why, userName(info.st_uid), systemError(errno));
 }
 
 WriterLock::Look WriterLock::lookOnce()
@@ -266,7 +271,10 @@ WriterLock::Look WriterLock::lookOnce()
             // cannot be tested. Unchanged for long, it is taken for left and removed.
             if (ageMs(named) <= m_staleMs)
                 return Look::Held;
-            return ::unlink(m_native.constData()) == 0 ? Look::Again : Look::Failed;
+            if (::unlink(m_native.constData()) == 0 || errno == ENOENT)
+                return Look::Again;
+            refuse(named, QStringLiteral("may not be opened by this user"));
+            return Look::Refused;
         }
     }
     int locked;

@@ -79,6 +79,9 @@ private:
     // Puts the file open at `fd`, which `info` describes and which is no lock of the writers
     // (`unfit` says why), out of the way of its name.
     Replaced replace(int fd, const struct stat &info, const QString &unfit);
+    // Sets m_refusal: the lock file, which `info` describes, is no lock this user may take
+    // (`why`), and could not be removed (errno says why).
+    void refuse(const struct stat &info, const QString &why);
     // Who holds the lock, as its lock file tells.
     QString holder() const;
 

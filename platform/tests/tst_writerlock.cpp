@@ -1,5 +1,5 @@
 #include "SiteUser.h"
-#include "SiteUserProgram.h"
+#include "LockHoldingSwapper.h"
 #include "WriterLock.h"
 
 #include <QDateTime>
@@ -307,25 +307,13 @@ void tst_WriterLock::whatAMemberPutsAtCallhopcsLockIsNeverWrittenThrough()
     if (put.startsWith(QLatin1String("a link swapped"))) {
         // B holds the lock as a writer of the folder, A waits for it, B puts a link to the log
         // in its place and lets it go.
-        SiteUserProgram planter(UserB, Site, [lockPath, lock, log, folder = m_folder](const QByteArray &command) -> QByteArray {
-            static std::unique_ptr<WriterLock> held;
-            if (command == "hold") {
-                held = std::make_unique<WriterLock>(lockPath, folder, int(WriterLock::DefaultStaleMs));
-                const Outcome taken = held->take(0);
-                return taken ? "held" : taken.reason().toUtf8();
-            }
-            const QByteArray swapped = lock + ".swapped";
-            if (::symlink(log.constData(), swapped.constData()) != 0 || ::rename(swapped.constData(), lock.constData()) != 0)
-                return "not swapped";
-            held.reset();
-            return "swapped";
-        });
-        QCOMPARE(planter.ask("hold"), QByteArray("held"));
+        LockHoldingSwapper planter(UserB, Site, lockPath, m_folder, lock, log);
+        QCOMPARE(planter.hold(), QByteArray("held"));
         SiteUser::Child waiter = startAs(UserA, mode_t(mask), [&] {
             return takeAndTell(lockPath, m_folder, WriterLock::DefaultStaleMs, 10000);
         });
         QThread::msleep(200);
-        QCOMPARE(planter.ask("swap"), QByteArray("swapped"));
+        QCOMPARE(planter.swapAndLetGo(), QByteArray("swapped"));
         said = SiteUser::read(waiter).trimmed();
         code = SiteUser::wait(waiter);
     } else {
