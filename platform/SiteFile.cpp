@@ -7,13 +7,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <vector>
-
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -114,8 +113,10 @@ void SiteFile::takesPlaceOf(const QString &path, const QString &previous)
 
 namespace {
 
-// Whether the user `uid` is a member of the group `gid`; a user the system does not know is
-// taken for one (see mayWrite).
+// Whether the user `uid` is a member of the group `gid`. A user the system does not know is
+// taken for one: the files asked about have the group already, which a user other than root
+// gives a file only as a member (or makes it in a folder of that group that only its members
+// may write).
 bool isMember(uid_t uid, gid_t gid)
 {
     passwd entry;
