@@ -64,8 +64,11 @@ else
     echo "not root: the installation is run by this user, not by another user of the site"
     as_user() { "$@"; }
 fi
-# As from a shell without a login session: no runtime folder, no display.
-site_user() { as_user env -i PATH=/usr/bin:/bin HOME="$home" LANG=en_US.UTF-8 /bin/sh -c 'umask 077 && cd "$HOME" && exec "$@"' sh "$@"; }
+# As from a shell without a login session: no runtime folder, no display. In a sanitized build
+# the programs leave leaks of the libraries they use to the tests that look for them (the
+# suppressions may lie where that user cannot read them).
+clean=(env -i PATH=/usr/bin:/bin HOME="$home" LANG=en_US.UTF-8 ASAN_OPTIONS=detect_leaks=0)
+site_user() { as_user "${clean[@]}" /bin/sh -c 'umask 077 && cd "$HOME" && exec "$@"' sh "$@"; }
 
 for program in "${programs[@]}"; do
     missing=$(site_user ldd "$prefix/bin/$program" | grep -E 'not found|libdeskora' | grep -vE "=> $prefix/(bin/\.\./)?lib/" || true)
@@ -99,7 +102,7 @@ grep -q "cannot open\|cannot find" "$tmp/call.out" && fail "ringdesk on the demo
 # words about the session go nowhere, and its libraries load.
 empty=$home/empty
 site_user mkdir -p "$empty/windows"
-as_user env -i PATH=/usr/bin:/bin HOME="$home" LANG=en_US.UTF-8 QT_QPA_PLATFORM=offscreen DKR_WINDIR="$empty/windows" \
+as_user "${clean[@]}" QT_QPA_PLATFORM=offscreen DKR_WINDIR="$empty/windows" \
     XDG_CONFIG_HOME="$empty" /bin/sh -c 'cd "$1" && exec "$2"' sh "$empty" "$prefix/bin/dkmain" > /dev/null 2> "$tmp/dkmain.err" &
 dkmain=$!
 for _ in $(seq 600); do
