@@ -2,7 +2,13 @@
 
 #include "Formats.h"
 
-#include <QFileInfo>
+#include <QFile>
+
+#include <algorithm>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 QString ProgramLog::lineText(const QString &message)
 {
@@ -25,10 +31,34 @@ QByteArray ProgramLog::line(const QString &message, const QDateTime &now)
     return (lineText(message) + QLatin1Char(' ') + GeneralDate(now) + QStringLiteral("\r\n")).toUtf8();
 }
 
+namespace {
+
+// Whether the folder's mode bits let this user write it: those of its owner, its group or the
+// rest, whichever this user is. Root is judged by them as anyone else is (the system would let
+// it write anywhere), so a program folder whose write permission was taken off keeps every
+// user's logs out, root's too.
+bool modeLetsWrite(const struct stat &folder)
+{
+    if (::geteuid() == folder.st_uid)
+        return folder.st_mode & S_IWUSR;
+    bool member = ::getegid() == folder.st_gid;
+    if (!member) {
+        const int count = ::getgroups(0, nullptr);
+        std::vector<gid_t> groups(size_t(std::max(count, 0)));
+        if (count > 0 && ::getgroups(count, groups.data()) == count)
+            member = std::find(groups.cbegin(), groups.cend(), folder.st_gid) != groups.cend();
+    }
+    return folder.st_mode & (member ? S_IWGRP : S_IWOTH);
+}
+
+} // namespace
+
 QString ProgramLog::chooseDirectory(const QString &programDirectory, const QString &dataDirectory)
 {
-    const QFileInfo program(programDirectory);
-    if (!programDirectory.isEmpty() && program.isDir() && program.isWritable())
+    const QByteArray path = QFile::encodeName(programDirectory);
+    struct stat folder;
+    if (!programDirectory.isEmpty() && ::stat(path.constData(), &folder) == 0 && S_ISDIR(folder.st_mode)
+        && modeLetsWrite(folder) && ::access(path.constData(), W_OK) == 0)
         return programDirectory;
     return dataDirectory;
 }

@@ -13,7 +13,7 @@ public:
     static QString lineText(const QString &message);
     // The whole line: the message, one blank, the date and time, CR LF; UTF-8.
     static QByteArray line(const QString &message, const QDateTime &now);
-    // The directory the program logs to: its own when it may write there, else the data
-    // directory.
+    // The directory the program logs to: its own when its mode bits let this user write there
+    // (root too is judged by them), else the data directory.
     static QString chooseDirectory(const QString &programDirectory, const QString &dataDirectory);
 };

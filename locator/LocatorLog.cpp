@@ -3,6 +3,7 @@
 #include "AppendFile.h"
 #include "Clock.h"
 #include "Formats.h"
+#include "ProgramLog.h"
 #include "Settings.h"
 
 #include <QCoreApplication>
@@ -11,7 +12,9 @@
 
 LocatorLog::LocatorLog()
 {
-    const QString dir = QCoreApplication::applicationDirPath();
+    // Where the switch programs keep theirs: an installed kiosk's users may not write the
+    // program's folder.
+    const QString dir = ProgramLog::chooseDirectory(QCoreApplication::applicationDirPath(), DataDirectory());
     const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     m_path = JoinPath(dir, name + QStringLiteral(".Log"));
     m_rotated = JoinPath(dir, name + QStringLiteral("2.Log"));

@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// The locator's own log: the program's name and ".Log" in the program's folder, one line per
+// The locator's own log: the program's name and ".Log" in the program's folder when its user
+// may write there, else in the data directory (ProgramLog::chooseDirectory), one line per
 // entry (the text, a blank, the date and time). Past 30000 bytes it is moved to the name
 // with "2.Log" (an older one removed) and a new file begun. A log that cannot be written is
 // told once on standard error: it never stops the locator. Its lines name people: it gives
@@ -10,7 +11,7 @@
 class LocatorLog
 {
 public:
-    // The log beside the program.
+    // The log beside the program, or in the data directory.
     LocatorLog();
     // The log at `path`, rotated to `rotatedPath` (tests).
     LocatorLog(QString path, QString rotatedPath);

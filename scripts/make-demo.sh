@@ -4,21 +4,38 @@
 # folder, <dir>/config the per-user settings (the floor pictures of the maps, callhop's
 # data directory). Run a program against it with both settings folders:
 #   DKR_WINDIR=<dir>/windows XDG_CONFIG_HOME=<dir>/config build/bin/dkmain
-# Builds dkschema first when it is not built yet. An existing DKR.MDB and DKR.INI are kept
-# as they are. The demo's dates are counted from now; DESKORA_DEMO_NOW='YYYY-MM-DD HH:MM' (a
-# local time) makes the demo as it would be made at that moment.
+# In the source tree it runs the programs of the build folder and builds dkschema and dkfloors
+# first when they are not built yet; installed (cmake --install, the script in
+# <prefix>/share/deskora/scripts), it runs those of <prefix>/bin and reads the demo's data and
+# help pages from <prefix>/share/deskora. An existing DKR.MDB and DKR.INI are kept as they
+# are. The demo's dates are counted from now; DESKORA_DEMO_NOW='YYYY-MM-DD HH:MM' (a local
+# time) makes the demo as it would be made at that moment.
 set -euo pipefail
 if [ $# -ne 1 ]; then
     echo "usage: $0 <demo directory>" >&2
     exit 2
 fi
+# The folder of data/ and help/: the source tree, or <prefix>/share/deskora.
 top=$(cd "$(dirname "$0")/.." && pwd)
-build=${DESKORA_BUILD_DIR:-$top/build}
-tool=$build/bin/dkschema
-if [ ! -x "$tool" ]; then
-    [ -f "$build/build.ninja" ] || cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE:-RelWithDebInfo} >/dev/null
-    cmake --build "$build" --target dkschema
+if [ -f "$top/CMakeLists.txt" ]; then
+    build=${DESKORA_BUILD_DIR:-$top/build}
+    bin=$build/bin
+    # Builds the named programs that are not built yet.
+    need() {
+        local missing=()
+        for program in "$@"; do
+            [ -x "$bin/$program" ] || missing+=("$program")
+        done
+        [ ${#missing[@]} -eq 0 ] && return 0
+        [ -f "$build/build.ninja" ] || cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE:-RelWithDebInfo} >/dev/null
+        cmake --build "$build" --target "${missing[@]}"
+    }
+else
+    bin=$(cd "$top/../../bin" && pwd)
+    need() { :; }
 fi
+need dkschema dkfloors
+tool=$bin/dkschema
 
 mkdir -p "$1"
 dir=$(cd "$1" && pwd)
@@ -79,10 +96,7 @@ fi
 # The floor pictures of the demo's levels, drawn from its locations' floor places, and the
 # locator's settings (DKRLOCAT of the demo's per-user store) naming them, with the kiosk's
 # own point on level 1, self-reservation and the Help button on.
-floors=$build/bin/dkfloors
-if [ ! -x "$floors" ]; then
-    cmake --build "$build" --target dkfloors
-fi
+floors=$bin/dkfloors
 # Drawn off screen: the script runs where no display is.
 levels=$(QT_QPA_PLATFORM=offscreen "$floors" "$dir/data" "$dir/data/floors")
 locat=$dir/config/deskora/user/DKRLOCAT.ini
@@ -104,14 +118,18 @@ fi
 env="DKR_WINDIR=$dir/windows XDG_CONFIG_HOME=$dir/config"
 lead="run:"
 start() { # <program that must be built> <start line>
-    [ -x "$build/bin/$1" ] || return 0
+    [ -x "$bin/$1" ] || return 0
     echo "$lead $2"
     lead="    "
 }
-start dkmain "$env $build/bin/dkmain"
-start caretrack "$env $build/bin/caretrack  (the service center; a location-name prefix may follow)"
-start wherabout "$env $build/bin/wherabout K  (the kiosk)"
-start pbxlink "$env $build/bin/pbxlink  (requests appear in $dir/data/GW1)"
-start callhop "callhop and callhopc on the simulated adaptor: see the README"
-start ringdesk "$env $build/bin/ringdesk --call Immediate $top/data/calls/immediate.call"
-start linewatch "$env $build/bin/linewatch ACKI  (the line monitor on simulated lines)"
+start dkmain "$env $bin/dkmain"
+start caretrack "$env $bin/caretrack  (the service center; a location-name prefix may follow)"
+start wherabout "$env $bin/wherabout K  (the kiosk)"
+start pbxlink "$env $bin/pbxlink  (requests appear in $dir/data/GW1)"
+start dbmigrate "$env $bin/dbmigrate $dir/data  (moves the data into a new database of the current design)"
+# callhop and callhopc dial through the simulated adaptor, started first in the background.
+start mcasim "$bin/mcasim --link $dir/mca &  (the simulated adaptor, for callhop and callhopc)"
+start callhop "$env DKR_ADAPTOR_DEVICE=$dir/mca $bin/callhop  (one run of call forwarding)"
+start callhopc "$env DKR_ADAPTOR_DEVICE=$dir/mca $bin/callhopc $dir/data/GW1 --once  (answers pbxlink's requests)"
+start ringdesk "$env $bin/ringdesk --call Immediate $top/data/calls/immediate.call"
+start linewatch "$env $bin/linewatch ACKI  (the line monitor on simulated lines)"

@@ -5,11 +5,13 @@
 // the adaptor, the database or a setting failed (CALLHOP.LOG says which).
 
 #include "CallhopProgram.h"
+#include "RuntimeFolder.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    const RuntimeFolder runtime;
     QApplication app(argc, argv);
     CallhopProgram program;
     return program.run();

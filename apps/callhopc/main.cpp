@@ -7,11 +7,13 @@
 // tests'). It runs until its window is closed, or until the adaptor fails (exit code 1).
 
 #include "CallhopcProgram.h"
+#include "RuntimeFolder.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    const RuntimeFolder runtime;
     QApplication app(argc, argv);
     CallhopcProgram program;
     if (const std::optional<int> code = program.start(QCoreApplication::arguments().mid(1)))

@@ -4,11 +4,13 @@
 #include "AppControl.h"
 #include "CaretrackStart.h"
 #include "ProgramStart.h"
+#include "RuntimeFolder.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    const RuntimeFolder runtime;
     QApplication app(argc, argv);
     StartSplashProgram(QStringLiteral("caretrack"), QStringLiteral("Service Administration"));
     // A quit asked for before the event loop runs (a hold, a refused repair) ends here.

@@ -4,12 +4,14 @@
 #include "DbMigrateStart.h"
 #include "ProgramStart.h"
 #include "QtPrompt.h"
+#include "RuntimeFolder.h"
 #include "Shutdown.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    const RuntimeFolder runtime;
     QApplication app(argc, argv);
     NameProgram(QStringLiteral("dbmigrate"), QStringLiteral("dbmigrate"));
     QtPrompt::install();

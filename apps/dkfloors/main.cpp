@@ -5,30 +5,19 @@
 #include "AtomicFile.h"
 #include "Database.h"
 #include "FloorPlanDrawing.h"
+#include "RuntimeFolder.h"
 #include "Settings.h"
 
 #include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QGuiApplication>
 #include <QMap>
-#include <QTemporaryDir>
 #include <QTextStream>
-
-#include <optional>
 
 int main(int argc, char *argv[])
 {
-    // The tool draws off screen, often from a script without a login session: Qt looks for a
-    // display server's socket in the user's runtime folder as it starts, and says so on
-    // standard error where none is set. A private one of its own, removed at its end, is
-    // what that look needs.
-    std::optional<QTemporaryDir> runtime;
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        runtime.emplace();
-        if (runtime->isValid())
-            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime->path()));
-    }
+    // The tool draws off screen, often from a script without a login session.
+    const RuntimeFolder runtime;
     QGuiApplication app(argc, argv);
     QTextStream err(stderr);
     const QStringList args = QCoreApplication::arguments();

@@ -3,11 +3,13 @@
 #include "AppControl.h"
 #include "DeskStart.h"
 #include "ProgramStart.h"
+#include "RuntimeFolder.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    const RuntimeFolder runtime;
     QApplication app(argc, argv);
     StartSplashProgram(QStringLiteral("dkmain"), QStringLiteral("DKR"));
     if (!Desk::StartDesk())

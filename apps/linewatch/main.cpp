@@ -6,11 +6,13 @@
 
 #include "AppControl.h"
 #include "LinewatchProgram.h"
+#include "RuntimeFolder.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    const RuntimeFolder runtime;
     QApplication app(argc, argv);
     // The program's call flows and window end with it, the flows first.
     Linewatch::LinewatchProgram program(QCoreApplication::applicationDirPath());

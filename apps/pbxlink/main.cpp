@@ -2,11 +2,13 @@
 
 #include "AppControl.h"
 #include "PbxlinkStart.h"
+#include "RuntimeFolder.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    const RuntimeFolder runtime;
     QApplication app(argc, argv);
     if (!Pbxlink::StartPbxlink())
         return AppControl::exitCode();

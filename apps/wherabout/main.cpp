@@ -4,6 +4,7 @@
 #include "HeapKept.h"
 #include "LocatorStart.h"
 #include "ProgramStart.h"
+#include "RuntimeFolder.h"
 
 #include <QApplication>
 
@@ -12,6 +13,7 @@ int main(int argc, char *argv[])
     // The lists are read anew at every refresh, all day long: their blocks of megabytes are
     // served again from the heap instead of as fresh pages.
     HeapKept::forProcess();
+    const RuntimeFolder runtime;
     QApplication app(argc, argv);
     StartSplashProgram(QStringLiteral("wherabout"), QStringLiteral("DKR Locator"));
     if (!Locator::StartLocator(QCoreApplication::arguments()))

@@ -21,13 +21,16 @@ QString titleOrProgram(const QString &title)
 
 // A box at least this wide shows its whole title in the frame: the caption in the title
 // bar's (bold) font, beside the window icon and the frame's three buttons. A box only as
-// wide as its prompt cuts a title longer than the prompt line.
+// wide as its prompt cuts a title longer than the prompt line. The frame shows the title as
+// Qt hands it over: followed by the program's name after a dash, unless it ends in that name.
 int captionWidth(const QString &title)
 {
     QFont font = QApplication::font("QMdiSubWindowTitleBar");
     font.setBold(true);
     const QFontMetrics metrics(font);
-    return metrics.horizontalAdvance(title) + 6 * metrics.height();
+    const QString program = QGuiApplication::applicationDisplayName();
+    const QString framed = title.endsWith(program) ? title : title + QStringLiteral(" \u2014 ") + program;
+    return metrics.horizontalAdvance(framed) + 6 * metrics.height();
 }
 
 QMessageBox::StandardButtons standardButtons(Prompt::Buttons buttons)

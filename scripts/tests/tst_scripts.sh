@@ -46,10 +46,10 @@ grep -q '^env="DKR_WINDIR=$dir/windows XDG_CONFIG_HOME=$dir/config"$' "$top/scri
     || fail "make-demo.sh names no settings folders for its start lines"
 while IFS= read -r line; do
     case "$line" in
-        *'$env $build/bin/'*) ;;
+        *'"$env '*'$bin/'*) ;;
         *) fail "make-demo.sh starts a program without both settings folders: $line" ;;
     esac
-done < <(grep -E '^echo .*build/bin/' "$top/scripts/make-demo.sh")
+done < <(grep -E '^start [a-z]+ ' "$top/scripts/make-demo.sh" | grep -v '^start mcasim ')
 
 : > "$CALLS"
 bash "$top/scripts/test.sh"

@@ -198,6 +198,7 @@ void TaskBoardPage::ShowCurrentTask()
     const ServiceTask *task = m_board.current();
     if (!task) {
         frEvent->hide();
+        emit taskShown(QString(), QString());
         return;
     }
     const QList<QPushButton *> steps{cmdNext, cmdLast, cmdFirst, cmdPrev};

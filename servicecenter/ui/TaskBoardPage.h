@@ -33,7 +33,8 @@ public:
     void ShowTasks();
 
 signals:
-    // The location and reservation of the task on display (the window's lblAsset and lblID).
+    // The location and reservation of the task on display (the window's lblAsset and lblID);
+    // both empty when no task is on display.
     void taskShown(const QString &assetId, const QString &reservationId);
 
 private:

@@ -110,12 +110,20 @@ frmScmain::frmScmain(Host host, const QString &commandLine, QWidget *parent)
     }
     lblAsset->setToolTip(QStringLiteral("Location number of the task shown"));
     lblID->setToolTip(QStringLiteral("Reservation number of the task shown"));
+    // The numbers mean something beside their captions, and only while "View Tasks" shows a
+    // task (showTaskNumbers).
+    lblAssetCaption = makeLabel(this, "lblAssetCaption", QStringLiteral("Location"));
+    lblAssetCaption->setBuddy(lblAsset);
+    lblIDCaption = makeLabel(this, "lblIDCaption", QStringLiteral("Reservation"));
+    lblIDCaption->setBuddy(lblID);
 
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(lblStatus);
     bottom->addWidget(pbStatus, 1);
     bottom->addStretch();
+    bottom->addWidget(lblAssetCaption);
     bottom->addWidget(lblAsset);
+    bottom->addWidget(lblIDCaption);
     bottom->addWidget(lblID);
     bottom->addWidget(cmdClose);
     auto *layout = new QVBoxLayout(this);
@@ -148,6 +156,7 @@ frmScmain::frmScmain(Host host, const QString &commandLine, QWidget *parent)
     connect(m_tasks, &TaskBoardPage::taskShown, this, [this](const QString &asset, const QString &id) {
         lblAsset->setText(asset);
         lblID->setText(id);
+        showTaskNumbers();
     });
     connect(m_daily, &DailyReportsPage::dailyRequested, this,
             [this](DailyReport::Kind kind) { reportButton(Report::Daily, kind); });
@@ -157,6 +166,7 @@ frmScmain::frmScmain(Host host, const QString &commandLine, QWidget *parent)
     connect(m_usage, &UsageReportsPage::runRequested, this, [this] { reportButton(Report::Usage); });
     connect(m_crystal, &CrystalReportsPage::runRequested, this, &frmScmain::runCrystalReport);
 
+    showTaskNumbers();
     resize(Twips::toPixels(kWidth), Twips::toPixels(kHeight));
 }
 
@@ -258,6 +268,14 @@ void frmScmain::ShowTab()
         m_tasks->ShowTasks();
     else if (k == 4)
         m_status->optStatusType_Click(1);
+    showTaskNumbers();
+}
+
+void frmScmain::showTaskNumbers()
+{
+    const bool shown = m_pages->currentWidget() == m_tasks && !lblID->text().isEmpty();
+    for (QWidget *part : std::initializer_list<QWidget *>{lblAssetCaption, lblAsset, lblIDCaption, lblID})
+        part->setVisible(shown);
 }
 
 int frmScmain::TaskView() const

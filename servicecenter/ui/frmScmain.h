@@ -113,6 +113,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The location and reservation numbers with their captions, shown while "View Tasks" shows
+    // a task: elsewhere they hold nothing the page shows.
+    void showTaskNumbers();
     enum class Report {
         Daily,
         Occupant,
@@ -138,7 +141,9 @@ private:
     QLabel *lblStatus;
     QProgressBar *pbStatus;
     QTimer *Timer1;
+    QLabel *lblAssetCaption;
     QLineEdit *lblAsset;
+    QLabel *lblIDCaption;
     QLineEdit *lblID;
     QStackedWidget *m_pages;
     DailyReportsPage *m_daily;

@@ -13,6 +13,7 @@ class tst_DemoSite : public QObject
 
 private slots:
     void firstPassWritesRequests();
+    void dkmainSaysNothingOfTheSession();
 };
 
 void tst_DemoSite::firstPassWritesRequests()
@@ -33,6 +34,19 @@ void tst_DemoSite::firstPassWritesRequests()
     QVERIFY2(make.exitStatus() == QProcess::NormalExit && make.exitCode() == 0, errors.constData());
     // Nothing but the script's own words: no warning of a tool it runs.
     QVERIFY2(!errors.contains("QStandardPaths"), errors.constData());
+    // A start line for each program, with what it needs on its command line: the settings
+    // folders, the data folder, the gateway's folder, the simulated adaptor.
+    const QString said = QString::fromLocal8Bit(make.readAllStandardOutput());
+    const QString bin = QDir(build).filePath(QStringLiteral("bin"));
+    const QString settings = QStringLiteral("DKR_WINDIR=%1/windows XDG_CONFIG_HOME=%1/config ").arg(demo.path());
+    const QString adaptor = QStringLiteral("DKR_ADAPTOR_DEVICE=%1/mca ").arg(demo.path());
+    for (const QString &line : {settings + bin + QStringLiteral("/dkmain"),
+                                settings + bin + QStringLiteral("/dbmigrate ") + demo.path() + QStringLiteral("/data"),
+                                bin + QStringLiteral("/mcasim --link ") + demo.path() + QStringLiteral("/mca &"),
+                                settings + adaptor + bin + QStringLiteral("/callhop "),
+                                settings + adaptor + bin + QStringLiteral("/callhopc ") + demo.path() + QStringLiteral("/data/GW1")})
+        QVERIFY2(said.contains(line), qPrintable(QStringLiteral("no start line %1 in:\n%2").arg(line, said)));
+    QVERIFY2(!said.contains(QLatin1String("see the README")), qPrintable(said));
 
     const QString data = QDir(demo.path()).filePath(QStringLiteral("data"));
     const QString gateway = QDir(data).filePath(QStringLiteral("GW1"));
@@ -108,6 +122,34 @@ void tst_DemoSite::firstPassWritesRequests()
     QCOMPARE(requests, (QStringList{"E0000015.REQ", "S0000011.REQ", "S0000012.REQ"}));
     QVERIFY2(sink.shown.isEmpty(), qPrintable(sink.shown.join(QLatin1Char('\n'))));
     QCOMPARE(link.nErrorCount(), 0);
+}
+
+// dkmain started from a shell without a login session (no runtime folder) says what is wrong
+// with its site and nothing of Qt's about the session: here, where no database is.
+void tst_DemoSite::dkmainSaysNothingOfTheSession()
+{
+    QTemporaryDir empty;
+    QVERIFY(empty.isValid() && QDir(empty.path()).mkdir(QStringLiteral("windows")));
+    QProcess dkmain;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("DKR_WINDIR"), QDir(empty.path()).filePath(QStringLiteral("windows")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), empty.path());
+    dkmain.setProcessEnvironment(env);
+    dkmain.setWorkingDirectory(empty.path());
+    dkmain.setReadChannel(QProcess::StandardError);
+    dkmain.start(QDir(QStringLiteral(DESKORA_BUILD_DIR)).filePath(QStringLiteral("bin/dkmain")), QStringList());
+    QVERIFY2(dkmain.waitForStarted(), qPrintable(dkmain.errorString()));
+    // It waits in its box for OK once it has said so.
+    QByteArray errors;
+    while (!errors.contains("cannot be found") && dkmain.waitForReadyRead(60000))
+        errors += dkmain.readAllStandardError();
+    dkmain.kill();
+    dkmain.waitForFinished();
+    errors += dkmain.readAllStandardError();
+    QVERIFY2(errors.contains("cannot be found"), errors.constData());
+    QVERIFY2(!errors.contains("XDG_RUNTIME_DIR"), errors.constData());
 }
 
 QTEST_GUILESS_MAIN(tst_DemoSite)

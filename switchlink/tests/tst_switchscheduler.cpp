@@ -340,6 +340,13 @@ void tst_SwitchScheduler::logDirectory()
     QCOMPARE(ProgramLog::chooseDirectory(program.path(), QStringLiteral("/data")), program.path());
     QCOMPARE(ProgramLog::chooseDirectory(program.path() + QStringLiteral("/missing"), QStringLiteral("/data")),
              QStringLiteral("/data"));
+    // A program folder whose write permission was taken off (chmod a-w, as the README has a
+    // shared build folder kept) keeps the log out, also when root runs the program, whom the
+    // system lets write anywhere.
+    QVERIFY(QFile::setPermissions(program.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                                                      | QFile::ReadOther | QFile::ExeOther));
+    QCOMPARE(ProgramLog::chooseDirectory(program.path(), QStringLiteral("/data")), QStringLiteral("/data"));
+    QVERIFY(QFile::setPermissions(program.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 }
 
 void tst_SwitchScheduler::oneLinePerMessage()

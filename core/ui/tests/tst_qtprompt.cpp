@@ -142,10 +142,16 @@ private slots:
     {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("program"); // the program's display name
+        QTest::addColumn<QString>("framed");  // the title as the frame shows it
         QTest::newRow("rename asset") << "Rename Asset"
-                                      << "Enter new location name";
+                                      << "Enter new location name" << QString() << "Rename Asset";
         QTest::newRow("title longer than its prompt") << "Rename Organization of the Visitor"
-                                                      << "Name:";
+                                                      << "Name:" << QString() << "Rename Organization of the Visitor";
+        QTest::newRow("the program's name after the title") << "Deskora Action Log"
+                                                            << "Enter your name for the log file"
+                                                            << "DKR"
+                                                            << "Deskora Action Log \u2014 DKR";
     }
 
     // The box is wide enough for its title in the frame's bold caption font beside the
@@ -154,6 +160,11 @@ private slots:
     {
         QFETCH(QString, title);
         QFETCH(QString, text);
+        QFETCH(QString, program);
+        QFETCH(QString, framed);
+        const QString named = QGuiApplication::applicationDisplayName();
+        QGuiApplication::setApplicationDisplayName(program);
+        const auto restore = qScopeGuard([&named] { QGuiApplication::setApplicationDisplayName(named); });
         QtPrompt prompt;
         int width = -1;
         QTimer::singleShot(0, [&width] {
@@ -168,7 +179,7 @@ private slots:
         QFont caption = QApplication::font("QMdiSubWindowTitleBar");
         caption.setBold(true);
         const QFontMetrics metrics(caption);
-        const int needed = metrics.horizontalAdvance(title) + 4 * metrics.height();
+        const int needed = metrics.horizontalAdvance(framed) + 4 * metrics.height();
         QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 px wide, %2 px needed").arg(width).arg(needed)));
     }
 

@@ -175,6 +175,35 @@ private slots:
         QCOMPARE(ShownTextFault(window->findChild<QLabel *>(QStringLiteral("lblLastName"))), QString());
     }
 
+    // The numbers of the task shown beside Close stand with their captions while "View Tasks"
+    // shows a task, and are gone from the pages where they would mean nothing.
+    void taskNumbersShowWithTheirCaptions()
+    {
+        clickTab(QStringLiteral("View Tasks"));
+        click(QStringLiteral("cmdShowTasks"));
+        QVERIFY(usable<QGroupBox>(QStringLiteral("frEvent")));
+        const QStringList names{QStringLiteral("lblAssetCaption"), QStringLiteral("lblAsset"), QStringLiteral("lblIDCaption"),
+                                QStringLiteral("lblID")};
+        window->repaint();
+        for (const QString &name : names)
+            QVERIFY2(usable<QWidget>(name), qPrintable(name));
+        // A number of one digit darkens too few pixels to be told from none: the captions are
+        // looked for on the screen, the numbers in their boxes.
+        for (const char *caption : {"lblAssetCaption", "lblIDCaption"})
+            QCOMPARE(ShownTextFault(window->findChild<QLabel *>(QLatin1String(caption))), QString());
+        for (const char *number : {"lblAsset", "lblID"})
+            QVERIFY(!window->findChild<QLineEdit *>(QLatin1String(number))->text().isEmpty());
+        QCOMPARE(window->findChild<QLabel *>(QStringLiteral("lblAssetCaption"))->text(), QStringLiteral("Location"));
+        QCOMPARE(window->findChild<QLabel *>(QStringLiteral("lblIDCaption"))->text(), QStringLiteral("Reservation"));
+        QCOMPARE(window->findChild<QLabel *>(QStringLiteral("lblIDCaption"))->buddy(),
+                 window->findChild<QWidget *>(QStringLiteral("lblID")));
+        for (const QString &tab : {QStringLiteral("Daily Reports"), QStringLiteral("Quick Status"), QStringLiteral("Printer")}) {
+            clickTab(tab);
+            for (const QString &name : names)
+                QVERIFY2(!window->findChild<QWidget *>(name)->isVisible(), qPrintable(tab + QLatin1Char(' ') + name));
+        }
+    }
+
     // Stepping through the tasks by keyboard keeps the focus on the steps: Space on Next
     // steps again (it once handed the focus to Close, and the next Space ended caretrack), and
     // at the last task the focus goes to Prev.

@@ -1,0 +1,13 @@
+#include "RuntimeFolder.h"
+
+#include <QFile>
+
+RuntimeFolder::RuntimeFolder()
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return;
+    // QTemporaryDir makes it readable by its owner alone, as a runtime folder must be.
+    m_own.emplace();
+    if (m_own->isValid())
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_own->path()));
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QTemporaryDir>
+
+#include <optional>
+
+// The user's runtime folder (XDG_RUNTIME_DIR) for a program started without a login session
+// (from a script, after su, as a service): Qt looks there for a display server's socket as the
+// application object is made, and says so on standard error where none is named. Where the
+// environment names none, a private folder of the program's own is named for it, removed at its
+// end. Every program that makes a QGuiApplication or QApplication holds one, made first.
+class RuntimeFolder
+{
+public:
+    RuntimeFolder();
+    RuntimeFolder(const RuntimeFolder &) = delete;
+    RuntimeFolder &operator=(const RuntimeFolder &) = delete;
+
+private:
+    std::optional<QTemporaryDir> m_own;
+};

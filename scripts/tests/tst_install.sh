@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# tst_install.sh <build folder> <cmake>: an installation into a new prefix (cmake --install)
+# holds the programs and what they read, finds its libraries from the prefix alone, and serves
+# another user of the site: run as root, the demo script and the programs run as user 53104 of
+# the site's group 53100 (through setpriv, with umask 077), from a prefix that user may enter
+# wherever the build lies.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+cmake=$2
+# /tmp, which every user may enter, whatever TMPDIR names.
+tmp=$(mktemp -d -p /tmp dkr-install.XXXXXX)
+trap 'rm -rf "$tmp"' EXIT
+chmod 0755 "$tmp"
+prefix=$tmp/prefix
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# Installed under a umask that lets nobody else in: the folders still let every user in.
+if ! (umask 077 && "$cmake" --install "$build" --prefix "$prefix") > "$tmp/install.log" 2>&1; then
+    cat "$tmp/install.log"
+    echo "FAIL: cmake --install failed"
+    exit 1
+fi
+
+runpath() { readelf -d "$1" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]$/\1/p'; }
+programs=(dkmain caretrack wherabout pbxlink callhop callhopc ringdesk linewatch dbmigrate dkschema dkfloors mcasim)
+for program in "${programs[@]}"; do
+    if [ ! -x "$prefix/bin/$program" ]; then
+        fail "$program is not installed"
+        continue
+    fi
+    # shellcheck disable=SC2016
+    [ "$(runpath "$prefix/bin/$program")" = '$ORIGIN/../lib' ] \
+        || fail "$program finds its libraries through '$(runpath "$prefix/bin/$program")'"
+done
+libraries=("$prefix"/lib/libdeskora_*.so)
+[ -e "${libraries[0]}" ] || fail "no library is installed"
+for library in "${libraries[@]}"; do
+    # shellcheck disable=SC2016
+    [ "$(runpath "$library")" = '$ORIGIN' ] || fail "$(basename "$library") finds its libraries through '$(runpath "$library")'"
+done
+for file in bin/DKRtele.vap bin/dkrsystem.vap share/deskora/help/dkmain.html share/deskora/help/help.css \
+    share/deskora/data/demo.sql share/deskora/data/calls/immediate.call share/deskora/data/reports/Conference.RPT \
+    share/deskora/scripts/make-demo.sh; do
+    [ -f "$prefix/$file" ] || fail "$file is not installed"
+done
+# Tests and benchmarks stay in the build.
+unwanted=$(find "$prefix" \( -name 'tst_*' -o -name '*_bench' -o -name '*testsupport*' -o -name '*renameshim*' \) -print)
+[ -z "$unwanted" ] || fail "tests or benchmarks are installed: $unwanted"
+while IFS= read -r folder; do
+    [ "$(stat -c %a "$folder")" = 755 ] || fail "$folder has mode $(stat -c %a "$folder")"
+done < <(find "$prefix" -type d)
+
+home=$tmp/home
+mkdir "$home"
+if [ "$(id -u)" -eq 0 ]; then
+    user=53104
+    chown "$user:$user" "$home"
+    as_user() { setpriv --reuid="$user" --regid="$user" --groups=53100 --inh-caps=-all -- "$@"; }
+else
+    echo "not root: the installation is run by this user, not by another user of the site"
+    as_user() { "$@"; }
+fi
+# As from a shell without a login session: no runtime folder, no display. In a sanitized build
+# the programs leave leaks of the libraries they use to the tests that look for them (the
+# suppressions may lie where that user cannot read them).
+clean=(env -i PATH=/usr/bin:/bin HOME="$home" LANG=en_US.UTF-8 ASAN_OPTIONS=detect_leaks=0)
+site_user() { as_user "${clean[@]}" /bin/sh -c 'umask 077 && cd "$HOME" && exec "$@"' sh "$@"; }
+
+for program in "${programs[@]}"; do
+    missing=$(site_user ldd "$prefix/bin/$program" | grep -E 'not found|libdeskora' | grep -vE "=> $prefix/(bin/\.\./)?lib/" || true)
+    [ -z "$missing" ] || fail "$program loads its libraries from elsewhere than the prefix: $missing"
+done
+
+demo=$home/demo
+if ! site_user "$prefix/share/deskora/scripts/make-demo.sh" "$demo" > "$tmp/demo.out" 2> "$tmp/demo.err"; then
+    cat "$tmp/demo.out" "$tmp/demo.err"
+    fail "make-demo.sh from the prefix failed"
+fi
+[ ! -s "$tmp/demo.err" ] || fail "make-demo.sh said on standard error: $(cat "$tmp/demo.err")"
+[ -f "$demo/data/DKR.MDB" ] || fail "make-demo.sh made no database"
+[ -f "$demo/data/floors/Level1.png" ] || fail "make-demo.sh drew no floor picture"
+grep -qi "^Help=$prefix/share/deskora/help" "$demo/windows/DKR.INI" || fail "the demo's DKR.INI names no installed help folder"
+! grep -q "$build" "$tmp/demo.out" "$demo/windows/DKR.INI" || fail "the demo names the build folder: $(grep "$build" "$tmp/demo.out")"
+for program in dkmain caretrack wherabout pbxlink dbmigrate mcasim callhop callhopc ringdesk linewatch; do
+    grep -q " $prefix/bin/$program\( \|$\)" "$tmp/demo.out" || fail "make-demo.sh gives no start line for the installed $program"
+done
+
+# The demo's own start line of ringdesk, which runs one call and ends.
+line=$(sed -n 's/^\(run:\)\? *\(.*\/ringdesk --call .*\)$/\2/p' "$tmp/demo.out")
+if site_user bash -c "$line" > "$tmp/call.out" 2>&1; then
+    grep -q . "$tmp/call.out" || fail "ringdesk's call said nothing"
+else
+    fail "ringdesk on the demo failed: $(cat "$tmp/call.out")"
+fi
+grep -q "cannot open\|cannot find" "$tmp/call.out" && fail "ringdesk on the demo: $(cat "$tmp/call.out")"
+
+# dkmain started where no database is says so on standard error and waits in its box: Qt's own
+# words about the session go nowhere, and its libraries load.
+empty=$home/empty
+site_user mkdir -p "$empty/windows"
+as_user "${clean[@]}" QT_QPA_PLATFORM=offscreen DKR_WINDIR="$empty/windows" \
+    XDG_CONFIG_HOME="$empty" /bin/sh -c 'cd "$1" && exec "$2"' sh "$empty" "$prefix/bin/dkmain" > /dev/null 2> "$tmp/dkmain.err" &
+dkmain=$!
+for _ in $(seq 600); do
+    grep -q "cannot be found" "$tmp/dkmain.err" && break
+    kill -0 $dkmain 2> /dev/null || break
+    sleep 0.1
+done
+kill $dkmain 2> /dev/null || true
+wait $dkmain 2> /dev/null || true
+grep -q "cannot be found" "$tmp/dkmain.err" || fail "the installed dkmain did not start: $(cat "$tmp/dkmain.err")"
+! grep -q "XDG_RUNTIME_DIR" "$tmp/dkmain.err" || fail "dkmain warned of the runtime folder: $(cat "$tmp/dkmain.err")"
+
+[ $failures -eq 0 ] || exit 1
+echo "PASS"
