@@ -602,8 +602,11 @@ void frmMain::Timer1_Timer()
         const Outcome checked = CheckIntray();
         if (checked || AppControl::quitRequested())
             return;
-        if (HandleError(FromDatabaseFailure(checked), kModule, QStringLiteral("Timer"),
-                        QStringLiteral("Check Wait List"))
+        // The box names the file to mend, as the boxes of a reservation's write do.
+        AppError error = FromDatabaseFailure(checked);
+        if (const Database *db = dbMain())
+            error.description += DatabaseFileLine(checked, db->path(), Translate);
+        if (HandleError(error, kModule, QStringLiteral("Timer"), QStringLiteral("Check Wait List"))
             != Prompt::AnswerRetry)
             return;
     }
@@ -614,16 +617,20 @@ Outcome frmMain::CheckIntray()
     Database *db = dbMain();
     if (!db)
         return Outcome::done(); // closed for a reopen: nothing to tidy
+    // The purge writes and the count only reads: a database that takes no write (a read-only
+    // file) still shows how many requests wait, and the purge's failure is told.
     const Outcome purged = WaitListTray::purge(*db, CurrentDate());
-    const Result<int> counted = purged ? WaitListTray::count(*db) : Result<int>(purged);
-    if (!counted)
-        return counted.outcome();
-    const int count = *counted;
-    m_inTrayCount = count;
-    m_inTrayImage = WaitListInTray::imageIndex(count);
-    m_panelCount->setText(QString::number(count));
-    m_panelInTray->setPixmap(MainImages::picture(m_inTrayImage, 16));
-    return Outcome::done();
+    const Result<int> counted = WaitListTray::count(*db);
+    if (counted) {
+        const int count = *counted;
+        m_inTrayCount = count;
+        m_inTrayImage = WaitListInTray::imageIndex(count);
+        m_panelCount->setText(QString::number(count));
+        m_panelInTray->setPixmap(MainImages::picture(m_inTrayImage, 16));
+    }
+    if (!purged)
+        return purged;
+    return counted.outcome();
 }
 
 void frmMain::reopenDatabase()
