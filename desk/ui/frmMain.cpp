@@ -28,6 +28,7 @@
 #include "WaitListInTray.h"
 #include "WaitListTray.h"
 #include "WidestText.h"
+#include "WindowWaitsForAnswer.h"
 #include "frmAbout.h"
 #include "frmExProperties.h"
 #include "frmExtend.h"
@@ -46,7 +47,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
@@ -587,11 +587,11 @@ void frmMain::StatusBar1_PanelClick(int panel)
 void frmMain::Timer1_Timer()
 {
     // The check's wait lets events through so its reason is painted; a tick that comes due
-    // meanwhile must not start a second check inside the first. An error box up (a record
-    // window's failed save, say), or any other box of the program (a grid's own, say), is
-    // answered first: the check, and a box it may need, wait for the next tick, so that a
-    // click or a key meant for that box never lands on this one.
-    if (m_checking || ErrorBoxUp() || qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+    // meanwhile must not start a second check inside the first. A window that waits for an
+    // answer (an error box, the log's name, the reservation dialog, a menu) is answered
+    // first: the check, and a box it may need, wait for the first tick after it closes, so
+    // that a click or a key meant for that window never lands on this one.
+    if (m_checking || WindowWaitsForAnswer())
         return;
     m_checking = true;
     const auto done = qScopeGuard([this] { m_checking = false; });
