@@ -8,6 +8,7 @@
 #include "Shutdown.h"
 
 #include <QDebug>
+#include <QDir>
 
 QString ErrorBoxText(const AppError &error, const std::optional<QString> &module,
                      const std::optional<QString> &procedure, const std::optional<QString> &task)
@@ -91,6 +92,14 @@ Prompt::Answer HandleError(const AppError &error, const QString &module, const Q
                            const QString &task)
 {
     return ReportError(error, module, procedure, task.isEmpty() ? QStringLiteral("undefined") : task);
+}
+
+QString DatabaseFileLine(const Outcome &failure, const QString &path,
+                         const std::function<QString(const QString &)> &translate)
+{
+    if (failure.statement().isEmpty())
+        return QString();
+    return QStringLiteral("\r\n") + translate(QStringLiteral("Database file: %1")).arg(QDir::toNativeSeparators(path));
 }
 
 QString DatabaseFailureInWords(const Outcome &failure)

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // An error in hand: what the error box shows. `source` names the component that raised it
@@ -61,6 +62,12 @@ void LogErrorDetail(const AppError &error, const std::optional<QString> &module 
 //   while (!step()) if (HandleError(e, "Module", "Proc", task) != Prompt::AnswerRetry) break;
 Prompt::Answer HandleError(const AppError &error, const QString &module, const QString &procedure,
                            const QString &task);
+
+// What a box about a failed database call adds to name the file the user must mend: a CR LF
+// and "Database file: " with `path`, translated by `translate`. Nothing for a failure of
+// another kind (a setting), which names no statement.
+QString DatabaseFileLine(const Outcome &failure, const QString &path,
+                         const std::function<QString(const QString &)> &translate);
 
 // A failed database call in the user's words, by its number: another program keeps the
 // database locked, the disk is full, the file is read-only ... A number without words of its

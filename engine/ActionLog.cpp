@@ -9,6 +9,7 @@
 #include "Settings.h"
 #include "Shutdown.h"
 
+#include <QDir>
 #include <QRandomGenerator>
 
 #include <utility>
@@ -114,6 +115,13 @@ ActionLog::~ActionLog() = default;
 QString ActionLog::path() const
 {
     return m_path.isEmpty() ? DataFile(kLogFile) : m_path;
+}
+
+QString ActionLog::entryWaits() const
+{
+    return m_translate(QStringLiteral("The change is stored; its entry for the action log waits, as the log %1 could "
+                                      "not take it."))
+        .arg(QDir::toNativeSeparators(path()));
 }
 
 Result<bool> ActionLog::isOn()
@@ -359,9 +367,12 @@ Outcome ActionLog::open(bool mayAsk, Database::Journal journal)
             EndProgramAtOnce(ErrorExitCode);
             return ending;
         }
-        // Any other failure to open: the box names the error number in place of a module.
-        if (ReportError(FromDatabaseFailure(error), QString::number(error.number()))
-            == Prompt::AnswerRetry)
+        // Any other failure to open: the box names the error number in place of a module. The
+        // log is opened only to move the entries of a change already stored: the box says so,
+        // or the person would make the change again.
+        AppError told = FromDatabaseFailure(error);
+        told.description += QStringLiteral("\r\n") + entryWaits();
+        if (ReportError(told, QString::number(error.number())) == Prompt::AnswerRetry)
             continue;
         // Ignore: the program cannot go on without its log. The open is asked in the middle of
         // an operation, whose windows and database the orderly exit unloads: it ends at once,

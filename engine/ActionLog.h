@@ -45,6 +45,9 @@ public:
     void setPath(const QString &path) { m_path = path; }
     // The log's database: the path set, else DKRLOG.MDB of the data directory.
     QString path() const;
+    // What a box about the log says once a change is stored and the log did not take its entry:
+    // the change is stored, its entry waits, and the log's file.
+    QString entryWaits() const;
     // The user name written with each entry; set by programs without a user, so nobody is asked.
     void setUserName(const QString &name) { m_userName = name; }
     QString userName() const { return m_userName; }

@@ -12,8 +12,6 @@
 #include "RowValues.h"
 #include "ScopedText.h"
 
-#include <QDir>
-
 #include "Billing.h"
 
 namespace {
@@ -27,16 +25,14 @@ const QString kLogWrite = QStringLiteral("Log Write");
 // about, so the user knows what to mend, and for the action log that the change itself is
 // stored and only its entry waits. Nothing for a failure of another kind (a setting).
 QString failedFileNote(const Outcome &failure, const QString &procedure, const QString &databasePath,
-                       const QString &logPath, const std::function<QString(const QString &)> &tr)
+                       const ActionLog &log, const std::function<QString(const QString &)> &tr)
 {
     if (failure.statement().isEmpty())
         return QString();
     if (procedure == kLogWrite)
-        return QStringLiteral("\r\n")
-               + tr(QStringLiteral("The change is stored; its entry for the action log waits, as the log %1 could not "
-                                   "take it. Retry writes it now; Ignore goes on without it."))
-                     .arg(QDir::toNativeSeparators(logPath));
-    return QStringLiteral("\r\n") + tr(QStringLiteral("Database file: %1")).arg(QDir::toNativeSeparators(databasePath));
+        return QStringLiteral("\r\n") + log.entryWaits() + QLatin1Char(' ')
+               + tr(QStringLiteral("Retry writes it now; Ignore goes on without it."));
+    return DatabaseFileLine(failure, databasePath, tr);
 }
 
 // "Now" to the second, as the rows store it.
@@ -454,7 +450,7 @@ Prompt::Answer Reservation::reportFailure(const Failure &failure)
         return Prompt::AnswerIgnore;
     }
     AppError error = FromDatabaseFailure(failure.error);
-    error.description += failedFileNote(failure.error, failure.procedure, m_db->path(), m_log.path(),
+    error.description += failedFileNote(failure.error, failure.procedure, m_db->path(), m_log,
                                         [this](const QString &text) { return tr(text); });
     return HandleError(error, kModule, failure.procedure,
                        failure.task.isEmpty() ? QStringLiteral("undefined") : failure.task);

@@ -2,6 +2,7 @@
 
 #include "BareWindow.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QInputDialog>
 #include <QLabel>
@@ -72,7 +73,40 @@ QMessageBox::StandardButton defaultButton(Prompt::Buttons buttons)
     return QMessageBox::Ok;
 }
 
-// Closing the box by its frame or Escape answers with the button that means "leave it".
+// The button that means "leave it": Escape and the frame's close press it. Qt's own choice
+// would be the one button of the reject role, which on the error box is Abort, the one that
+// ends the program.
+QMessageBox::StandardButton escapeButton(Prompt::Buttons buttons)
+{
+    switch (buttons) {
+    case Prompt::Ok: return QMessageBox::Ok;
+    case Prompt::YesNo: return QMessageBox::No;
+    case Prompt::AbortRetryIgnore: return QMessageBox::Ignore;
+    case Prompt::OkCancel:
+    case Prompt::YesNoCancel:
+    case Prompt::RetryCancel: return QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+// Each button's caption with its underlined letter: Alt and the letter press it. No two
+// buttons of a set share a letter.
+QString mnemonicCaption(QMessageBox::StandardButton button)
+{
+    switch (button) {
+    case QMessageBox::Ok: return QStringLiteral("&OK");
+    case QMessageBox::Cancel: return QStringLiteral("&Cancel");
+    case QMessageBox::Yes: return QStringLiteral("&Yes");
+    case QMessageBox::No: return QStringLiteral("&No");
+    case QMessageBox::Abort: return QStringLiteral("&Abort");
+    case QMessageBox::Retry: return QStringLiteral("&Retry");
+    case QMessageBox::Ignore: return QStringLiteral("&Ignore");
+    default: return QString();
+    }
+}
+
+// A button clicked comes back as its answer; a box gone without one (with its window at a
+// kiosk) as the button that means "leave it".
 Prompt::Answer answerFor(int button, Prompt::Buttons buttons)
 {
     switch (button) {
@@ -85,12 +119,7 @@ Prompt::Answer answerFor(int button, Prompt::Buttons buttons)
     case QMessageBox::No: return Prompt::AnswerNo;
     default: break;
     }
-    switch (buttons) {
-    case Prompt::Ok: return Prompt::AnswerOk;
-    case Prompt::YesNo: return Prompt::AnswerNo;
-    case Prompt::AbortRetryIgnore: return Prompt::AnswerIgnore;
-    default: return Prompt::AnswerCancel;
-    }
+    return answerFor(escapeButton(buttons), buttons);
 }
 
 QMessageBox::StandardButton buttonFor(Prompt::Answer answer)
@@ -162,7 +191,10 @@ Prompt::Answer QtPrompt::show(const QString &text, Buttons buttons, Icon icon, c
     box->setIcon(boxIcon(icon));
     box->setText(text);
     box->setStandardButtons(standardButtons(buttons));
+    for (QAbstractButton *button : box->buttons())
+        button->setText(mnemonicCaption(box->standardButton(button)));
     box->setDefaultButton(QMessageBox::StandardButton(defaultButton));
+    box->setEscapeButton(escapeButton(buttons));
     box->setTextFormat(Qt::PlainText);
     dress(box);
     // A box asked for while the hourglass is up still takes the normal pointer.
@@ -172,7 +204,8 @@ Prompt::Answer QtPrompt::show(const QString &text, Buttons buttons, Icon icon, c
     box->exec();
     if (busy)
         QApplication::restoreOverrideCursor();
-    // No clicked button (the frame closed, Escape, the box gone with its window) gives NoButton.
+    // Escape and the frame's close click the escape button; a box gone with its window
+    // clicked none (NoButton).
     const int clicked = box ? box->standardButton(box->clickedButton()) : QMessageBox::NoButton;
     delete box;
     return answerFor(clicked, buttons);

@@ -28,6 +28,7 @@
 #include "WaitListInTray.h"
 #include "WaitListTray.h"
 #include "WidestText.h"
+#include "WindowWaitsForAnswer.h"
 #include "frmAbout.h"
 #include "frmExProperties.h"
 #include "frmExtend.h"
@@ -46,7 +47,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
@@ -587,11 +587,11 @@ void frmMain::StatusBar1_PanelClick(int panel)
 void frmMain::Timer1_Timer()
 {
     // The check's wait lets events through so its reason is painted; a tick that comes due
-    // meanwhile must not start a second check inside the first. An error box up (a record
-    // window's failed save, say), or any other box of the program (a grid's own, say), is
-    // answered first: the check, and a box it may need, wait for the next tick, so that a
-    // click or a key meant for that box never lands on this one.
-    if (m_checking || ErrorBoxUp() || qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+    // meanwhile must not start a second check inside the first. A window that waits for an
+    // answer (an error box, the log's name, the reservation dialog, a menu) is answered
+    // first: the check, and a box it may need, wait for the first tick after it closes, so
+    // that a click or a key meant for that window never lands on this one.
+    if (m_checking || WindowWaitsForAnswer())
         return;
     m_checking = true;
     const auto done = qScopeGuard([this] { m_checking = false; });
@@ -602,8 +602,11 @@ void frmMain::Timer1_Timer()
         const Outcome checked = CheckIntray();
         if (checked || AppControl::quitRequested())
             return;
-        if (HandleError(FromDatabaseFailure(checked), kModule, QStringLiteral("Timer"),
-                        QStringLiteral("Check Wait List"))
+        // The box names the file to mend, as the boxes of a reservation's write do.
+        AppError error = FromDatabaseFailure(checked);
+        if (const Database *db = dbMain())
+            error.description += DatabaseFileLine(checked, db->path(), Translate);
+        if (HandleError(error, kModule, QStringLiteral("Timer"), QStringLiteral("Check Wait List"))
             != Prompt::AnswerRetry)
             return;
     }
@@ -614,16 +617,20 @@ Outcome frmMain::CheckIntray()
     Database *db = dbMain();
     if (!db)
         return Outcome::done(); // closed for a reopen: nothing to tidy
+    // The purge writes and the count only reads: a database that takes no write (a read-only
+    // file) still shows how many requests wait, and the purge's failure is told.
     const Outcome purged = WaitListTray::purge(*db, CurrentDate());
-    const Result<int> counted = purged ? WaitListTray::count(*db) : Result<int>(purged);
-    if (!counted)
-        return counted.outcome();
-    const int count = *counted;
-    m_inTrayCount = count;
-    m_inTrayImage = WaitListInTray::imageIndex(count);
-    m_panelCount->setText(QString::number(count));
-    m_panelInTray->setPixmap(MainImages::picture(m_inTrayImage, 16));
-    return Outcome::done();
+    const Result<int> counted = WaitListTray::count(*db);
+    if (counted) {
+        const int count = *counted;
+        m_inTrayCount = count;
+        m_inTrayImage = WaitListInTray::imageIndex(count);
+        m_panelCount->setText(QString::number(count));
+        m_panelInTray->setPixmap(MainImages::picture(m_inTrayImage, 16));
+    }
+    if (!purged)
+        return purged;
+    return counted.outcome();
 }
 
 void frmMain::reopenDatabase()

@@ -638,6 +638,14 @@ private slots:
         QCOMPARE(unloads, 1);
         QCOMPARE(site->count(QStringLiteral("GivenUp = 0"), {}, QStringLiteral("LogPending")), 1);
         QVERIFY(!QFile::exists(logPath())); // never created by the programs
+        // The box keeps the open's words and the error number in place of a module, and says
+        // that the booking is stored and only its entry waits: the person does not book again.
+        QCOMPARE(prompt->records().size(), 1);
+        const QString missing = QDir::toNativeSeparators(QDir(site->dir().dataDir()).filePath(QStringLiteral("dkrlog.mdb")));
+        QCOMPARE(prompt->records().first().text,
+                 QStringLiteral("Could not find file '%1'.\r\nThe change is stored; its entry for the action log waits, "
+                                "as the log %1 could not take it.\r\nModule = 2")
+                     .arg(missing));
     }
 
     void damagedLogAsksToRepairAndEndsWhenDeclined()

@@ -24,6 +24,7 @@
 #include "TranslateForm.h"
 #include "Twips.h"
 #include "WindowSystem.h"
+#include "WindowWaitsForAnswer.h"
 #include "LevelPictures.h"
 #include "LocatorImages.h"
 #include "LocatorProperties.h"
@@ -984,10 +985,17 @@ void frmMain::timer1Tick()
     if (TimedMessage::isShowing())
         return;
     const IdleCycle::Actions actions = m_idle.tick(Clock::instance().now().time().hour());
+    // The return to the start view also puts away a keypad left open.
     if (actions.reset)
         ResetMain();
-    if (actions.reload)
+    // A reload may need a box of its own (a list that cannot be read): while a window waits
+    // for an answer (a box, the keypad) it waits, and runs at the first tick after it closes,
+    // so that its box never takes a touch or a key meant for that window.
+    m_reloadDue = m_reloadDue || actions.reload;
+    if (m_reloadDue && !WindowWaitsForAnswer()) {
+        m_reloadDue = false;
         SetLists();
+    }
     if (actions.minimize)
         showAs(Qt::WindowMinimized);
     if (actions.signalIdle)

@@ -143,6 +143,7 @@ private:
     KioskCommands m_commands;
     KioskCommands::Listing m_listing;
     IdleCycle m_idle;
+    bool m_reloadDue = false; // the idle cycle's reload, held while a window waits for an answer
     Blinker m_blink;
     QString m_pdfPath;
     QString m_lastTip;

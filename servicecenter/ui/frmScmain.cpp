@@ -25,6 +25,7 @@
 #include "Twips.h"
 #include "UsageReportsPage.h"
 #include "WindowEscape.h"
+#include "WindowWaitsForAnswer.h"
 #include "frmPrintOptions.h"
 
 #include <QCloseEvent>
@@ -332,7 +333,9 @@ void frmScmain::Timer1_Timer()
         m_checkAfterReport = true;
         return;
     }
-    if (m_checking)
+    // A window that waits for an answer is answered first: the check, and a box it may need,
+    // wait for the first tick after it closes.
+    if (m_checking || WindowWaitsForAnswer())
         return;
     m_checking = true;
     const auto done = qScopeGuard([this] { m_checking = false; });

@@ -1,14 +1,20 @@
 #include "QtPrompt.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
+
+#include <functional>
 
 namespace {
 struct SeenBox
@@ -26,7 +32,7 @@ void pressOnNextBox(QMessageBox::StandardButton button, SeenBox *seen)
             if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
                 *seen = {box->windowTitle(), box->text(), box->icon(), box->standardButtons()};
                 if (button == QMessageBox::NoButton)
-                    box->reject(); // closed by its frame or Escape
+                    box->reject(); // gone without a click, as with its window at a kiosk
                 else
                     box->button(button)->click();
                 return;
@@ -40,6 +46,28 @@ void pressOnNextBox(QMessageBox::StandardButton button, SeenBox *seen)
 class tst_QtPrompt : public QObject
 {
     Q_OBJECT
+
+    // Asks with `buttons` and, once the box is up and has the keyboard, does `act` to it. A box
+    // that `act` left up is answered with its default button, and `stillUp` says so.
+    static Prompt::Answer answerAfter(QtPrompt *prompt, Prompt::Buttons buttons, bool *stillUp,
+                                      const std::function<void(QMessageBox *)> &act)
+    {
+        QTimer::singleShot(0, [stillUp, act] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            const QPointer<QMessageBox> guarded(box);
+            if (QTest::qWaitForWindowActive(box))
+                act(box);
+            // A button pressed by its letter shows itself pressed a moment before it clicks.
+            if (!QTest::qWaitFor([guarded] { return !guarded || !guarded->isVisible(); })) {
+                *stillUp = true;
+                guarded->defaultButton()->click();
+            }
+        });
+        return prompt->message(QStringLiteral("The database file is read-only."), buttons, Prompt::Exclamation,
+                               QStringLiteral("Database Error"));
+    }
 
 private slots:
     void initTestCase() { QGuiApplication::setApplicationDisplayName(QStringLiteral("DKR")); }
@@ -62,10 +90,10 @@ private slots:
         QTest::newRow("ok message") << int(Prompt::Ok) << int(Prompt::Critical) << ""
                                     << int(QMessageBox::Ok) << int(Prompt::AnswerOk)
                                     << int(QMessageBox::Critical) << "DKR";
-        QTest::newRow("escape on yes/no is no") << int(Prompt::YesNo) << int(Prompt::Question) << ""
-                                                << int(QMessageBox::NoButton) << int(Prompt::AnswerNo)
-                                                << int(QMessageBox::Question) << "DKR";
-        QTest::newRow("escape on error box is ignore")
+        QTest::newRow("gone without a click on yes/no is no")
+            << int(Prompt::YesNo) << int(Prompt::Question) << "" << int(QMessageBox::NoButton) << int(Prompt::AnswerNo)
+            << int(QMessageBox::Question) << "DKR";
+        QTest::newRow("gone without a click on error box is ignore")
             << int(Prompt::AbortRetryIgnore) << int(Prompt::Exclamation) << "Database Error"
             << int(QMessageBox::NoButton) << int(Prompt::AnswerIgnore) << int(QMessageBox::Warning) << "Database Error";
     }
@@ -85,6 +113,87 @@ private slots:
         QTEST(int(seen.icon), "expectedIcon");
         QTEST(seen.title, "expectedTitle");
         QCOMPARE(seen.text, QStringLiteral("Smith & <b>Jones</b>"));
+    }
+
+    void escapeAndTheFrameLeaveIt_data()
+    {
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<bool>("frame"); // the frame's close, else the Escape key
+        QTest::addColumn<int>("answer");
+        const struct
+        {
+            const char *name;
+            Prompt::Buttons buttons;
+            Prompt::Answer answer;
+        } sets[] = {{"Ok", Prompt::Ok, Prompt::AnswerOk},
+                    {"OkCancel", Prompt::OkCancel, Prompt::AnswerCancel},
+                    {"YesNo", Prompt::YesNo, Prompt::AnswerNo},
+                    {"YesNoCancel", Prompt::YesNoCancel, Prompt::AnswerCancel},
+                    {"AbortRetryIgnore", Prompt::AbortRetryIgnore, Prompt::AnswerIgnore},
+                    {"RetryCancel", Prompt::RetryCancel, Prompt::AnswerCancel}};
+        for (const auto &set : sets) {
+            QTest::addRow("Escape on %s", set.name) << int(set.buttons) << false << int(set.answer);
+            QTest::addRow("frame's close on %s", set.name) << int(set.buttons) << true << int(set.answer);
+        }
+    }
+    // Escape and the close of the box's frame answer with the button that means "leave it",
+    // never with Abort, which ends the program. The key goes to the box's window as the
+    // keyboard sends it (to the button that has the focus, passed on to the box); the close
+    // comes to the window as the window manager's does when the frame's close is clicked.
+    void escapeAndTheFrameLeaveIt()
+    {
+        QFETCH(int, buttons);
+        QFETCH(bool, frame);
+        QtPrompt prompt;
+        bool stillUp = false;
+        const Prompt::Answer answer = answerAfter(&prompt, Prompt::Buttons(buttons), &stillUp, [frame](QMessageBox *box) {
+            if (frame) {
+                // What the window system sends when the frame's close button is pressed.
+                QCloseEvent close;
+                QCoreApplication::sendEvent(box->windowHandle(), &close);
+            } else
+                QTest::keyClick(box->windowHandle(), Qt::Key_Escape);
+        });
+        QVERIFY(!stillUp);
+        QTEST(int(answer), "answer");
+    }
+
+    void altAndTheUnderlinedLetterPressTheButton_data()
+    {
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<char>("letter");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Abort") << int(Prompt::AbortRetryIgnore) << 'A' << int(Prompt::AnswerAbort);
+        QTest::newRow("Retry") << int(Prompt::AbortRetryIgnore) << 'R' << int(Prompt::AnswerRetry);
+        QTest::newRow("Ignore") << int(Prompt::AbortRetryIgnore) << 'I' << int(Prompt::AnswerIgnore);
+        QTest::newRow("Retry of Retry, Cancel") << int(Prompt::RetryCancel) << 'R' << int(Prompt::AnswerRetry);
+        QTest::newRow("Cancel of Retry, Cancel") << int(Prompt::RetryCancel) << 'C' << int(Prompt::AnswerCancel);
+        QTest::newRow("Yes") << int(Prompt::YesNoCancel) << 'Y' << int(Prompt::AnswerYes);
+        QTest::newRow("No") << int(Prompt::YesNoCancel) << 'N' << int(Prompt::AnswerNo);
+        QTest::newRow("Cancel of Yes, No, Cancel") << int(Prompt::YesNoCancel) << 'C' << int(Prompt::AnswerCancel);
+        QTest::newRow("Yes of Yes, No") << int(Prompt::YesNo) << 'Y' << int(Prompt::AnswerYes);
+        QTest::newRow("No of Yes, No") << int(Prompt::YesNo) << 'N' << int(Prompt::AnswerNo);
+        QTest::newRow("OK") << int(Prompt::OkCancel) << 'O' << int(Prompt::AnswerOk);
+        QTest::newRow("Cancel of OK, Cancel") << int(Prompt::OkCancel) << 'C' << int(Prompt::AnswerCancel);
+        QTest::newRow("OK alone") << int(Prompt::Ok) << 'O' << int(Prompt::AnswerOk);
+    }
+    // Each button shows its underlined letter, and Alt with it presses that button.
+    void altAndTheUnderlinedLetterPressTheButton()
+    {
+        QFETCH(int, buttons);
+        QFETCH(char, letter);
+        QtPrompt prompt;
+        bool stillUp = false;
+        bool underlined = true;
+        const Prompt::Answer answer =
+            answerAfter(&prompt, Prompt::Buttons(buttons), &stillUp, [letter, &underlined](QMessageBox *box) {
+                for (QAbstractButton *button : box->buttons())
+                    underlined = underlined && button->text().startsWith(QLatin1Char('&'));
+                QTest::keyClick(box->windowHandle(), Qt::Key(letter), Qt::AltModifier);
+            });
+        QVERIFY(!stillUp);
+        QVERIFY(underlined);
+        QTEST(int(answer), "answer");
     }
 
     // Enter presses the chosen default; without a choice, the first button.

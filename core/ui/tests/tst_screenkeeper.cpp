@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -33,7 +34,9 @@ private slots:
         QTest::newRow("a window") << int(Qt::Window) << false << true;
         QTest::newRow("a dialog") << int(Qt::Dialog) << false << true;
         QTest::newRow("a tool window") << int(Qt::Tool) << false << true;
+        QTest::newRow("a bare window") << int(Qt::Window) << true << true;
         QTest::newRow("a bare dialog") << int(Qt::Dialog) << true << true;
+        QTest::newRow("a bare tool window") << int(Qt::Tool) << true << true;
         QTest::newRow("a pop-up") << int(Qt::Popup) << false << false;
         QTest::newRow("a tool tip") << int(Qt::ToolTip) << false << false;
     }
@@ -56,6 +59,18 @@ private slots:
         window.hide();
         window.show();
         QCOMPARE(window.findChildren<QObject *>(QStringLiteral("ScreenKeeper"), Qt::FindDirectChildrenOnly).size(), kept ? 1 : 0);
+        // Moved off the screen (an Alt+drag, a pager's move), a bare window comes back to where
+        // it was put once the move has ended; a framed one has the window manager's frame to
+        // be moved back by.
+        if (!kept || !bare)
+            return;
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QPoint place = window.pos();
+        const QRect screen = window.screen()->geometry();
+        window.move(screen.right() + 100, screen.bottom() + 100);
+        QVERIFY(!screen.intersects(window.frameGeometry()));
+        QTRY_COMPARE_WITH_TIMEOUT(window.pos(), place, 20 * ScreenKeeper::MoveSettlesMs);
+        QVERIFY(screen.contains(window.frameGeometry()));
     }
 
     void noWindowIsKeptOnceTheProgramStopsAsking()

@@ -17,6 +17,8 @@
 #include "GridModel.h"
 #include "GridSteps.h"
 #include "ProgramStart.h"
+#include "QtFileChooser.h"
+#include "QtPrompt.h"
 #include "frmSelect.h"
 
 #include <QAction>
@@ -26,6 +28,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QListWidget>
+#include <QMenu>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -559,6 +562,96 @@ private slots:
         box.exec();
         QVERIFY(ticked);
         QCOMPARE(m_prompt->records().size(), 0);
+    }
+
+    // The same for every kind of window that waits for a person's answer: while it is up the
+    // timer's check (which fails on the read-only file) brings no box over it, to take the
+    // name, the Enter or the Escape typed for it; at the first tick after it closes the box
+    // comes. Each window is opened as dkmain opens it.
+    void aTimerWaitsForAWindowUp_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("the log's name (an input box)") << "input";
+        QTest::newRow("Admin > Properties (a modal dialog)") << "properties";
+        QTest::newRow("a record window's reservation dialog") << "reservation";
+        QTest::newRow("Save File As (a file dialog)") << "file";
+        QTest::newRow("the main list's pop-up menu") << "menu";
+    }
+    void aTimerWaitsForAWindowUp()
+    {
+        QFETCH(QString, window);
+        QVERIFY(makeSite());
+        PREPARE_CAUSE(Cause::ReadOnly);
+        QVERIFY(startDesk());
+        auto *timer = m_window->findChild<QTimer *>(QStringLiteral("Timer1"));
+        QVERIFY(timer);
+        // One tick, as the timer comes due.
+        const auto tick = [timer] {
+            QSignalSpy due(timer, &QTimer::timeout);
+            timer->start(0);
+            const bool ticked = due.wait();
+            timer->start(30000);
+            return ticked;
+        };
+        bool up = false;
+        bool ticked = false;
+        qsizetype boxesWhileUp = -1;
+        // With `shown` up and holding the keyboard: a tick, then the window is left with Escape.
+        const auto tickThenLeave = [&](QWidget *shown) {
+            up = shown && QTest::qWaitForWindowExposed(shown)
+                 && QTest::qWaitFor([shown] { return QApplication::activePopupWidget() == shown
+                                                     || QApplication::activeWindow() == shown->window(); });
+            ticked = tick();
+            boxesWhileUp = m_prompt->records().size();
+            if (shown)
+                QTest::keyClick(shown, Qt::Key_Escape);
+        };
+        const auto tickThenLeaveModal = [&] {
+            QTimer::singleShot(0, m_window.get(), [&] { tickThenLeave(QApplication::activeModalWidget()); });
+        };
+
+        if (window == QLatin1String("input")) {
+            QtPrompt asking;
+            tickThenLeaveModal();
+            bool answered = true;
+            asking.input(QStringLiteral("Enter your name for the log file"), QStringLiteral("Deskora Action Log"),
+                         QString(), &answered);
+            QVERIFY(!answered);
+        } else if (window == QLatin1String("properties")) {
+            m_window->findChild<QAction *>(QStringLiteral("mnuAdminProperties"))->trigger();
+            auto *properties = m_window->findChild<QDialog *>(QStringLiteral("frmExProperties"));
+            tickThenLeave(properties);
+            QVERIFY(properties && !properties->isVisible());
+        } else if (window == QLatin1String("reservation")) {
+            frmSelect *form = open(1, QStringLiteral("Adams, Grace"));
+            QVERIFY(form);
+            QTest::keyClick(form->findChild<QWidget *>(QStringLiteral("ListView1")), Qt::Key_F2);
+            auto *dialog = form->findChild<QDialog *>(QStringLiteral("frmReservation"));
+            tickThenLeave(dialog);
+            QVERIFY(dialog && !dialog->isVisible());
+        } else if (window == QLatin1String("file")) {
+            QtFileChooser chooser;
+            tickThenLeaveModal();
+            QCOMPARE(chooser.saveFileName(QStringLiteral("Save File As"), m_site->dataDir(),
+                                          QStringLiteral("PDF (*.pdf)|*.pdf")),
+                     std::nullopt);
+        } else {
+            auto *list = m_window->findChild<QListWidget *>(QStringLiteral("ListView1"));
+            emit list->customContextMenuRequested(QPoint(5, 5));
+            auto *menu = m_window->findChild<QMenu *>(QStringLiteral("mnuEdit"));
+            tickThenLeave(menu);
+            QVERIFY(menu && !menu->isVisible());
+        }
+        QVERIFY(up);
+        QVERIFY(ticked);
+        QCOMPARE(boxesWhileUp, 0);
+
+        // Closed: the next tick's check runs, and its box comes.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Database Error .*Statement: ")));
+        m_prompt->expectMessage(Prompt::AnswerIgnore, QStringLiteral("Task = Check Wait List"));
+        QVERIFY(tick());
+        QVERIFY(m_prompt->allAnswered());
+        QCOMPARE(m_prompt->records().size(), 1);
     }
 
     // dkmain itself, as a process: after Abort in a record window's failed-save box, no

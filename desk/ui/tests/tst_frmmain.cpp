@@ -9,6 +9,7 @@
 #include "frmLog.h"
 
 #include "AppControl.h"
+#include "ChildProcess.h"
 #include "Clock.h"
 #include "Database.h"
 #include "ExInits.h"
@@ -31,12 +32,15 @@
 #include <QAction>
 #include <QDialog>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -48,6 +52,9 @@
 #include <QWindow>
 
 #include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using Desk::frmMain;
 using Desk::MainListCommands;
@@ -623,6 +630,51 @@ private slots:
         prompt.expectMessage(Prompt::AnswerIgnore, QStringLiteral("Task = Check Wait List"));
         window.Timer1_Timer();
         QVERIFY(prompt.problems().isEmpty());
+        QVERIFY(!AppControl::quitRequested());
+    }
+
+    // A DKR.MDB that takes no write: the purge of ended requests fails, yet the status bar
+    // shows how many requests wait, at once and on the timer; the timer's box tells the
+    // failure and names the file to mend, as the boxes of a reservation's write do.
+    void aReadOnlyDatabaseStillCountsTheWaitList()
+    {
+        TestDataDir site;
+        QVERIFY(site.isValid());
+        {
+            const std::unique_ptr<Database> db = site.openMain();
+            QVERIFY(db);
+            QVERIFY(addWaitListEntry(*db, QStringLiteral("ended yesterday"), At(2026, 1, 4, 18)));
+            for (int i = 0; i < 4; ++i)
+                QVERIFY(addWaitListEntry(*db, QStringLiteral("later %1").arg(i), At(2026, 2, 1 + i, 9)));
+        }
+        QVERIFY(QFile::setPermissions(site.databasePath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        if (const int fd = ::open(QFile::encodeName(site.databasePath()).constData(), O_RDWR); fd >= 0) {
+            ::close(fd);
+            RERUN_WITHOUT_OVERRIDES(); // root writes into it
+        }
+        ScriptedPrompt prompt;
+        installCommands();
+        frmMain window;
+        QVERIFY(window.load());
+        auto *panel = window.findChild<QLabel *>(QStringLiteral("StatusBar1Panel2"));
+        QVERIFY(panel);
+
+        window.Form_Activate();
+        QVERIFY(prompt.records().isEmpty());
+        QCOMPARE(window.inTrayCount(), 5);
+        QCOMPARE(panel->text(), QStringLiteral("5"));
+
+        prompt.expectMessage(Prompt::AnswerIgnore, QStringLiteral("Task = Check Wait List"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Database Error ")));
+        window.Timer1_Timer();
+        QVERIFY(prompt.allAnswered());
+        QCOMPARE(prompt.records().size(), 1);
+        QCOMPARE(prompt.records().first().text,
+                 QStringLiteral("The database file is read-only, so nothing can be stored in it.\r\n"
+                                "Database file: %1\r\nModule = Main Form\r\nProcedure = Timer\r\nTask = Check Wait List")
+                     .arg(QDir::toNativeSeparators(site.databasePath())));
+        QCOMPARE(window.inTrayCount(), 5);
+        QCOMPARE(panel->text(), QStringLiteral("5"));
         QVERIFY(!AppControl::quitRequested());
     }
 

@@ -340,6 +340,33 @@ private slots:
         QCOMPARE(control<QListWidget>("ListView1")->count(), 0);
     }
 
+    // The idle cycle's reload, which may need a box of its own, waits while a window waits for
+    // an answer (the phone box, here): that box would take the touch meant for the window. It
+    // comes at the first tick after the window closes.
+    void reloadWaitsForAWindowUp()
+    {
+        // Every idle tick would reload.
+        LocatorSettings::write(LocatorKeys::Minutes, 0);
+        LocatorSettings::write(LocatorKeys::SuspendBefore, 0);
+        LocatorSettings::write(LocatorKeys::SuspendAfter, 23);
+        window->selectTab(1);
+        window->pick("Adams, Ann");
+        QVERIFY(action("Phones")->isEnabled());
+        addPerson(*site->openMain(), {.last = "Cole", .first = "Cy"});
+        withModal<Locator::frmInfo>(
+            [this](Locator::frmInfo *box) {
+                for (int tick = 0; tick < 3; ++tick) // the first marks the kiosk idle
+                    window->timer1Tick();
+                box->close();
+            },
+            [this] { window->toolbarCommand(4); });
+        window->selectTab(3);
+        QCOMPARE(control<QListWidget>("ListView1")->count(), 0);
+        window->timer1Tick();
+        window->selectTab(3);
+        QCOMPARE(control<QListWidget>("ListView1")->count(), 1);
+    }
+
     void reserveFromProfileWithTheKeypad()
     {
         window->selectTab(1);

@@ -204,6 +204,29 @@ int deleteReservation(Desk::frmMain *main)
     return 0;
 }
 
+// The same Delete with a new phone number typed into Tom Baker's profile and not yet saved:
+// the record window, unloaded after Abort, would save it as it closes, and the read-only file
+// refuses that too.
+int deleteWithEditsTyped(Desk::frmMain *main)
+{
+    frmSelect *person = bakersRecord(main);
+    if (!person || !pickThePlanningMeeting(person))
+        return missing(QStringLiteral("the planning meeting"));
+    auto *pages = person->findChild<QTabBar *>(QStringLiteral("TabStrip1"));
+    for (int i = 0; pages && i < pages->count(); ++i)
+        if (pages->tabData(i).toString() == QLatin1String("Personal Profile"))
+            QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(i).center());
+    auto *phone = person->findChild<QLineEdit *>(QStringLiteral("txtPhone"));
+    if (!phone || !phone->isVisible())
+        return missing(QStringLiteral("the profile's phone"));
+    QTest::mouseClick(phone, Qt::LeftButton);
+    phone->selectAll();
+    QTest::keyClicks(phone, QStringLiteral("555-0199"));
+    if (!click(toolButton(person, QStringLiteral("Toolbar1_Delete"))))
+        return missing(QStringLiteral("Delete"));
+    return 0;
+}
+
 // dkmain as main() starts it, then `steps`.
 int inDkmain(int (*steps)(Desk::frmMain *))
 {
@@ -310,8 +333,8 @@ public:
         const bool kiosk = path.startsWith(QLatin1String("kiosk"));
         StartSplashProgram(kiosk ? QStringLiteral("wherabout") : QStringLiteral("dkmain"), QStringLiteral("DKR"));
         // Deleting the meeting that has started asks whether to shorten it instead: No deletes.
-        PrintingPrompt prompt(path == QLatin1String("delete") ? QList<Prompt::Answer>{Prompt::AnswerNo}
-                                                              : QList<Prompt::Answer>{});
+        PrintingPrompt prompt(path.startsWith(QLatin1String("delete")) ? QList<Prompt::Answer>{Prompt::AnswerNo}
+                                                                       : QList<Prompt::Answer>{});
         int code = 0;
         QTimer::singleShot(0, &app, [&] {
             if (path == QLatin1String("add"))
@@ -326,6 +349,8 @@ public:
                 code = inDkmain(extendPermanent);
             else if (path == QLatin1String("delete"))
                 code = inDkmain(deleteReservation);
+            else if (path == QLatin1String("delete, edits typed"))
+                code = inDkmain(deleteWithEditsTyped);
             else if (QWidget *kiosk = kioskReserving(path == QLatin1String("kiosk profile") ? QStringLiteral("Option1_0")
                                                                                             : QStringLiteral("Option1_1"));
                      !kiosk)
@@ -358,6 +383,10 @@ private slots:
         QTest::newRow("Repeat OK") << "repeat" << Cause::ReadOnlyDatabase << "Procedure = Copy";
         QTest::newRow("Extend Perm. Res. OK") << "extend" << Cause::ReadOnlyDatabase << "Module = ";
         QTest::newRow("record window Delete") << "delete" << Cause::ReadOnlyDatabase << "Task = Deleting Reservation";
+        // A question comes while the windows unload after Abort: the record window's save of
+        // what was typed, which the file refuses too, is passed over, never asked.
+        QTest::newRow("record window Delete, edits typed")
+            << "delete, edits typed" << Cause::ReadOnlyDatabase << "Task = Deleting Reservation";
         QTest::newRow("kiosk Reserve from the profile") << "kiosk profile" << Cause::ReadOnlyDatabase << "Procedure = Add";
         QTest::newRow("kiosk room touch") << "kiosk room" << Cause::ReadOnlyDatabase << "Procedure = Add";
         QTest::newRow("Log Write, DKRLOG.MDB read-only") << "add" << Cause::ReadOnlyLog << "Procedure = Log Write";
