@@ -160,6 +160,21 @@ function(deskora_no_moc_precompile target)
         PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
+# A library's sources are compiled a few at a time, each batch as one unit: the headers they
+# share (Qt's, the precompiled set, the library's own) are parsed, instantiated and instrumented
+# once a batch instead of once a source, which took two thirds of a library's compile time under
+# the sanitizers. The sources of one library therefore keep the names of their own file scope
+# (anonymous namespaces, statics) apart from one another's. DESKORA_UNITY=OFF compiles each
+# source alone.
+option(DESKORA_UNITY "Compile each library's sources in batches of a few, each batch as one unit" ON)
+set(DESKORA_UNITY_BATCH 8)
+
+function(deskora_unity target)
+    if(DESKORA_UNITY)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${DESKORA_UNITY_BATCH})
+    endif()
+endfunction()
+
 # deskora_add_library(name [SOURCES extra...] [LIBS ...] [PRIVATE_LIBS ...]): a shared library
 # of this folder's .cpp/.h/.ui/.qrc files plus any extra sources. LIBS are linked publicly:
 # the libraries whose headers this library's own headers include, which every user of it
@@ -176,6 +191,7 @@ function(deskora_add_library name)
     target_link_libraries(${name} PUBLIC ${ARG_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
     deskora_flags(${name})
     deskora_precompiled(${name} PUBLIC ${ARG_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+    deskora_unity(${name})
     deskora_record(${name} library ${CMAKE_CURRENT_SOURCE_DIR} "${own};${ARG_SOURCES}" "${ARG_LIBS}" "${ARG_PRIVATE_LIBS}")
 endfunction()
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("Languages");
+const QString kLanguagesModule = QStringLiteral("Languages");
 const QString kProcedure = QStringLiteral("Init");
 const QString kTask = QStringLiteral("Undefined");
 
@@ -25,7 +25,7 @@ enum class Next {
 // The error box of the loader; Ignore ends the program as Abort does.
 Next reportLoadError(const AppError &error)
 {
-    const Prompt::Answer answer = HandleError(error, kModule, kProcedure, kTask);
+    const Prompt::Answer answer = HandleError(error, kLanguagesModule, kProcedure, kTask);
     if (answer == Prompt::AnswerRetry)
         return Next::Retry;
     if (answer == Prompt::AnswerIgnore)

@@ -12,7 +12,7 @@
 
 namespace {
 
-const QString Procedure = QStringLiteral("Detailed Report");
+const QString DetailedProcedure = QStringLiteral("Detailed Report");
 
 QString translated(const char *english)
 {
@@ -183,5 +183,5 @@ Outcome DetailedReport::print(ReportJob &job, QuickReportRun &run, Database *db)
         job.PrintHeading(title, QString(), run.dateLine);
     run.showProgress(100, translated("Sending Report"));
     run.rows.clear();
-    return EndReportRun(job, failure, Procedure);
+    return EndReportRun(job, failure, DetailedProcedure);
 }

@@ -20,8 +20,8 @@ const QString kOwnAsset = QStringLiteral(
     "AND (IFNULL(:Etype, '') = '' OR EXISTS (SELECT 1 FROM \"Asset/Event\" AS AE "
     "WHERE AE.AssetID = A.AssetID AND AE.EventType = :Etype))");
 
-const QString kRStart = QStringLiteral("RStart");
-const QString kREnd = QStringLiteral("REnd");
+const QString kProfileRStart = QStringLiteral("RStart");
+const QString kProfileREnd = QStringLiteral("REnd");
 
 } // namespace
 
@@ -63,8 +63,8 @@ Result<QVariantMap> SearchProfile::window() const
 {
     if (!m_searchStart.isValid() || !m_searchEnd.isValid())
         return Outcome::failed(QStringLiteral("The period searched is not a date."), ErrorNumber::Generic);
-    return QVariantMap{{kRStart, Database::toSql(m_searchStart.addSecs(60))},
-                       {kREnd, Database::toSql(m_searchEnd.addSecs(-60))}};
+    return QVariantMap{{kProfileRStart, Database::toSql(m_searchStart.addSecs(60))},
+                       {kProfileREnd, Database::toSql(m_searchEnd.addSecs(-60))}};
 }
 
 Result<QList<int>> SearchProfile::runSaved(const QString &name, const QVariantMap &params)

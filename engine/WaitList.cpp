@@ -12,7 +12,7 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("Reservation Class");
+const QString kWaitListModule = QStringLiteral("Reservation Class");
 
 const QString kSelectEntry = QStringLiteral(
     "SELECT RequestID, Name, Start, \"End\", AssetID, EventType, SearchProfile, Code1, Code2, Code3, "
@@ -53,7 +53,7 @@ template<typename Step>
 std::invoke_result_t<Step> WaitList::withRetry(const QString &procedure, Step step)
 {
     if (!m_db) {
-        HandleError(FromDatabaseFailure(m_opened), kModule, procedure, m_task);
+        HandleError(FromDatabaseFailure(m_opened), kWaitListModule, procedure, m_task);
         return m_opened;
     }
     for (;;) {
@@ -63,7 +63,7 @@ std::invoke_result_t<Step> WaitList::withRetry(const QString &procedure, Step st
             return done;
         }
         const Outcome &failure = done.outcome();
-        if (HandleError(FromDatabaseFailure(failure), kModule, procedure, m_task)
+        if (HandleError(FromDatabaseFailure(failure), kWaitListModule, procedure, m_task)
             != Prompt::AnswerRetry)
             return done;
     }

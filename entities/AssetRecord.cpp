@@ -11,7 +11,7 @@
 
 namespace {
 
-enum class Kind {
+enum class AssetKind {
     Text,             // the text as it stands
     Int16,            // a 16-bit whole number
     Flag,             // the check box value: 0 false, any other true
@@ -21,49 +21,49 @@ enum class Kind {
     Whole,            // a whole number, Null when empty
 };
 
-struct Column
+struct AssetColumn
 {
     const char *control;
     const char *field;
     const char *caption; // names the field when its text cannot be stored
-    Kind kind;
+    AssetKind kind;
 };
 
 // In the order a save handles them.
-const Column columns[] = {
-    {"txtDescription", "Description", "Description", Kind::Text},
-    {"txtJack", "Jack", "Jack", Kind::Text},
-    {"txtPort", "Port", "Port", Kind::Text},
-    {"txtSetType", "StationType", "Set Type", Kind::Text},
-    {"cbSwitch", "PbxGateway", "Switch Interface", Kind::Text},
-    {"txtCostUnit", "CostUnit", "Cost Unit (Minutes)", Kind::Whole},
-    {"txtOccupancy", "MaxOccupancy", "Max. Occupancy", Kind::Int16},
-    {"chkLocation", "Location", "Location", Kind::Flag},
-    {"txtDefaultExtension", "DefaultExtension", "Default Extension", Kind::CheckedExtension},
-    {"txtDefaultExtension2", "DefaultExtension2", "Second Default Extension", Kind::Extension},
-    {"txtBaseCost", "CostBase", "Base Cost", Kind::Currency},
-    {"txtUnitCost", "CostHour", "Unit Cost", Kind::Currency},
-    {"txtDayCost", "CostDay", "Daily Cost", Kind::Currency},
-    {"cbLevel", "LocationLvl", "Level", Kind::Whole},
-    {"lblX", "LocationX", "X", Kind::Whole},
-    {"lblY", "LocationY", "Y", Kind::Whole},
+const AssetColumn assetColumns[] = {
+    {"txtDescription", "Description", "Description", AssetKind::Text},
+    {"txtJack", "Jack", "Jack", AssetKind::Text},
+    {"txtPort", "Port", "Port", AssetKind::Text},
+    {"txtSetType", "StationType", "Set Type", AssetKind::Text},
+    {"cbSwitch", "PbxGateway", "Switch Interface", AssetKind::Text},
+    {"txtCostUnit", "CostUnit", "Cost Unit (Minutes)", AssetKind::Whole},
+    {"txtOccupancy", "MaxOccupancy", "Max. Occupancy", AssetKind::Int16},
+    {"chkLocation", "Location", "Location", AssetKind::Flag},
+    {"txtDefaultExtension", "DefaultExtension", "Default Extension", AssetKind::CheckedExtension},
+    {"txtDefaultExtension2", "DefaultExtension2", "Second Default Extension", AssetKind::Extension},
+    {"txtBaseCost", "CostBase", "Base Cost", AssetKind::Currency},
+    {"txtUnitCost", "CostHour", "Unit Cost", AssetKind::Currency},
+    {"txtDayCost", "CostDay", "Daily Cost", AssetKind::Currency},
+    {"cbLevel", "LocationLvl", "Level", AssetKind::Whole},
+    {"lblX", "LocationX", "X", AssetKind::Whole},
+    {"lblY", "LocationY", "Y", AssetKind::Whole},
 };
 
-QString missing()
+QString missingAsset()
 {
     return SelectRecord::goneOnLoad(ListKind::Locations);
 }
 
-const QString levelControl = QStringLiteral("cbLevel");
+const QString assetLevelControl = QStringLiteral("cbLevel");
 
 // A field's text from the row, as a load shows it.
-QString shownText(const Column &c, const DbRow &row)
+QString assetShownText(const AssetColumn &c, const DbRow &row)
 {
     const QString field = QString::fromLatin1(c.field);
     switch (c.kind) {
-    case Kind::Flag:
+    case AssetKind::Flag:
         return row.flag(field) ? QStringLiteral("2") : QStringLiteral("0");
-    case Kind::Currency:
+    case AssetKind::Currency:
         // Not the currency form, which shows whole cents: an edit of one digit would store
         // the others rounded.
         return row.isNull(field) ? QString() : AmountText(row.integer(field));
@@ -79,7 +79,7 @@ AssetRecord::AssetRecord(Database &db, int assetNumber) : m_db(db), m_asset(asse
 QStringList AssetRecord::fieldNames()
 {
     QStringList names;
-    for (const Column &c : columns)
+    for (const AssetColumn &c : assetColumns)
         names.append(QString::fromLatin1(c.control));
     return names;
 }
@@ -87,15 +87,15 @@ QStringList AssetRecord::fieldNames()
 Outcome AssetRecord::load(ChangedFields &fields, QString *level)
 {
     const Result<DbRow> row = PaneRecord(m_db, QStringLiteral("Asset"), {{QStringLiteral("AssetID"), m_asset}})
-                                  .read(missing());
+                                  .read(missingAsset());
     if (!row)
         return row.outcome();
-    for (const Column &c : columns) {
+    for (const AssetColumn &c : assetColumns) {
         const QString control = QString::fromLatin1(c.control);
-        if (control == levelControl)
+        if (control == assetLevelControl)
             *level = row->text(QString::fromLatin1(c.field));
         else
-            fields.remember(control, shownText(c, *row));
+            fields.remember(control, assetShownText(c, *row));
     }
     fields.rememberStored(PaneRecord::values(*row));
     return Outcome::done();
@@ -130,7 +130,7 @@ Outcome AssetRecord::save(ChangedFields &fields, QString *storedLevel)
     PaneRecord::Writes writes;
     QStringList clashes;
     QString clashing;
-    for (const Column &c : columns) {
+    for (const AssetColumn &c : assetColumns) {
         const QString control = QString::fromLatin1(c.control);
         if (!fields.isChanged(control))
             continue;
@@ -139,29 +139,29 @@ Outcome AssetRecord::save(ChangedFields &fields, QString *storedLevel)
         const QString caption = Translate(QString::fromLatin1(c.caption));
         Result<QVariant> value = QVariant();
         switch (c.kind) {
-        case Kind::Text:
+        case AssetKind::Text:
             value = QVariant(text);
             break;
-        case Kind::Int16:
+        case AssetKind::Int16:
             value = PaneValues::int16(text, caption);
             break;
-        case Kind::Whole:
+        case AssetKind::Whole:
             value = PaneValues::wholeOrNull(text, caption);
             break;
-        case Kind::Currency:
+        case AssetKind::Currency:
             value = PaneValues::currency(text, caption);
             break;
-        case Kind::Flag:
+        case AssetKind::Flag:
             value = QVariant(text.toInt() != 0);
             break;
-        case Kind::Extension:
-        case Kind::CheckedExtension:
+        case AssetKind::Extension:
+        case AssetKind::CheckedExtension:
             if (text.isEmpty())
                 break;
             if (!ReadsAsNumber(text))
                 continue; // not written; remembered all the same
             value = QVariant(text);
-            if (c.kind == Kind::CheckedExtension && text != QLatin1String("0")) {
+            if (c.kind == AssetKind::CheckedExtension && text != QLatin1String("0")) {
                 const Result<QStringList> others = extensionClashes(text);
                 if (!others)
                     return others.outcome();
@@ -184,22 +184,22 @@ Outcome AssetRecord::save(ChangedFields &fields, QString *storedLevel)
     PaneRecord::Clash clash;
     DbRow stored;
     const Outcome written = PaneRecord(m_db, QStringLiteral("Asset"), {{QStringLiteral("AssetID"), m_asset}})
-                                .write(writes, fields.stored(), missing(), &clash, &stored);
+                                .write(writes, fields.stored(), missingAsset(), &clash, &stored);
     if (written)
         PaneRecord::remember(fields, writes, stored);
     if (clash.columns.isEmpty())
         return written;
     // The fields another desk changed show what it stored; the others keep what was typed.
     QStringList captions;
-    for (const Column &c : columns) {
+    for (const AssetColumn &c : assetColumns) {
         const QString field = QString::fromLatin1(c.field);
         if (!PaneRecord::names(clash, {field}))
             continue;
         captions.append(Translate(QString::fromLatin1(c.caption)));
         fields.rememberStored({{field, clash.row.value(field)}});
         const QString control = QString::fromLatin1(c.control);
-        if (control != levelControl)
-            fields.remember(control, shownText(c, clash.row));
+        if (control != assetLevelControl)
+            fields.remember(control, assetShownText(c, clash.row));
         else if (storedLevel)
             *storedLevel = clash.row.text(field);
     }

@@ -14,7 +14,7 @@
 namespace {
 
 // A column that holds the record's name: (table, field).
-struct Column
+struct NamedColumn
 {
     const char *table;
     const char *field;
@@ -23,20 +23,20 @@ struct Column
 // Everything that differs between the five kinds.
 struct KindRules
 {
-    Column record; // the record's own row
+    NamedColumn record; // the record's own row
     const char *renamePrompt;
     bool translatePrompt;
-    int length;                 // of a typed new name
-    const char *duplicate;      // when the new name exists
-    const char *notFound;       // when the record is gone
-    QList<Column> renameExact;  // rewritten where the name matches exactly
-    QList<Column> renamed;      // rewritten where the database finds the name
-    const char *deleteQuestion; // followed by the name; nullptr: Translate("Delete") and a blank
+    int length;                     // of a typed new name
+    const char *duplicate;          // when the new name exists
+    const char *notFound;           // when the record is gone
+    QList<NamedColumn> renameExact; // rewritten where the name matches exactly
+    QList<NamedColumn> renamed;     // rewritten where the database finds the name
+    const char *deleteQuestion;     // followed by the name; nullptr: Translate("Delete") and a blank
     Prompt::Icon deleteIcon;
-    Column counted; // persons that lose the name after a second question
+    NamedColumn counted; // persons that lose the name after a second question
     const char *countQuestion;
-    QList<Column> deleted; // rows removed
-    QList<Column> cleared; // fields set to empty text
+    QList<NamedColumn> deleted; // rows removed
+    QList<NamedColumn> cleared; // fields set to empty text
     const char *renameProcedure;
     const char *deleteProcedure;
     const char *keptValue; // rows holding exactly this value are never rewritten
@@ -149,12 +149,12 @@ const KindRules &rules(NameEntity::Kind kind)
     return storage;
 }
 
-QString table(const Column &column)
+QString tableOf(const NamedColumn &column)
 {
     return EntitySql::quoted(QString::fromLatin1(column.table));
 }
 
-QString field(const Column &column)
+QString fieldOf(const NamedColumn &column)
 {
     return EntitySql::quoted(QString::fromLatin1(column.field));
 }
@@ -180,7 +180,7 @@ Outcome NameEntity::Rename(QString &name, std::optional<QString> newName)
         return Declined();
 
     const QString recordWhere =
-        QStringLiteral(" FROM %1 WHERE %2 = :name").arg(table(r.record), field(r.record));
+        QStringLiteral(" FROM %1 WHERE %2 = :name").arg(tableOf(r.record), fieldOf(r.record));
     // The database compares without regard to case: the record's own name in other
     // letters counts as taken.
     const Result<bool> taken =
@@ -194,31 +194,31 @@ Outcome NameEntity::Rename(QString &name, std::optional<QString> newName)
     QVariantMap dependent = params;
     if (r.keptValue)
         dependent.insert(QStringLiteral("kept"), QString::fromLatin1(r.keptValue));
-    const auto keep = [&r](const Column &column) {
-        return r.keptValue ? QStringLiteral(" AND %1 <> :kept COLLATE BINARY").arg(field(column)) : QString();
+    const auto keep = [&r](const NamedColumn &column) {
+        return r.keptValue ? QStringLiteral(" AND %1 <> :kept COLLATE BINARY").arg(fieldOf(column)) : QString();
     };
     const Outcome result = WriteWhole(m_db, QString::fromLatin1(r.renameProcedure), [&](QString *task) {
         *task = QString::fromLatin1(r.record.table);
         const Result<DbChange> renamed = m_db.execute(
-            QStringLiteral("UPDATE %1 SET %2 = :newName WHERE %2 = :name").arg(table(r.record), field(r.record)), params);
+            QStringLiteral("UPDATE %1 SET %2 = :newName WHERE %2 = :name").arg(tableOf(r.record), fieldOf(r.record)), params);
         if (!renamed)
             return renamed.outcome();
         if (renamed->affected == 0)
             return Outcome::refused(QString::fromLatin1(r.notFound));
         // `match` narrows the name's comparison: exactly as stored, or without regard to case.
-        const auto renameIn = [&](const Column &column, const QString &match) {
+        const auto renameIn = [&](const NamedColumn &column, const QString &match) {
             *task = QString::fromLatin1(column.table);
             return m_db
-                .execute(QStringLiteral("UPDATE %1 SET %2 = :newName WHERE %2 = :name").arg(table(column), field(column))
+                .execute(QStringLiteral("UPDATE %1 SET %2 = :newName WHERE %2 = :name").arg(tableOf(column), fieldOf(column))
                              + match + keep(column),
                          dependent)
                 .outcome();
         };
-        for (const Column &column : r.renameExact) {
+        for (const NamedColumn &column : r.renameExact) {
             if (const Outcome done = renameIn(column, QStringLiteral(" COLLATE BINARY")); !done)
                 return done;
         }
-        for (const Column &column : r.renamed) {
+        for (const NamedColumn &column : r.renamed) {
             if (const Outcome done = renameIn(column, QString()); !done)
                 return done;
         }
@@ -242,7 +242,7 @@ Outcome NameEntity::Delete(const QString &name)
     const QVariantMap params{{QStringLiteral("name"), name}};
     if (r.counted.table) {
         const Result<qint64> persons = EntitySql::number(
-            m_db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :name").arg(table(r.counted), field(r.counted)),
+            m_db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :name").arg(tableOf(r.counted), fieldOf(r.counted)),
             params);
         if (!persons)
             return ReportDbFailure(persons.outcome(), QString::fromLatin1(r.deleteProcedure));
@@ -253,18 +253,18 @@ Outcome NameEntity::Delete(const QString &name)
         }
     }
     const Outcome result = WriteWhole(m_db, QString::fromLatin1(r.deleteProcedure), [&](QString *task) {
-        for (const Column &column : r.deleted) {
+        for (const NamedColumn &column : r.deleted) {
             *task = QString::fromLatin1(column.table);
             const Outcome done =
-                m_db.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = :name").arg(table(column), field(column)), params)
+                m_db.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = :name").arg(tableOf(column), fieldOf(column)), params)
                     .outcome();
             if (!done)
                 return done;
         }
-        for (const Column &column : r.cleared) {
+        for (const NamedColumn &column : r.cleared) {
             *task = QString::fromLatin1(column.table);
             const Outcome done =
-                m_db.execute(QStringLiteral("UPDATE %1 SET %2 = '' WHERE %2 = :name").arg(table(column), field(column)),
+                m_db.execute(QStringLiteral("UPDATE %1 SET %2 = '' WHERE %2 = :name").arg(tableOf(column), fieldOf(column)),
                              params)
                     .outcome();
             if (!done)

@@ -9,7 +9,7 @@
 namespace {
 
 // Control, field and the caption that names it to the user, in the order a save handles them.
-const char *const columns[][3] = {
+const char *const organizationColumns[][3] = {
     {"txtBillingFactor", "Billable", "Billing Factor"},
     {"txtBillingCode", "BillingCode", "Billing Code"},
     {"txtOrganizationCode1", "Code1", "Code1"},
@@ -24,7 +24,7 @@ const char *const columns[][3] = {
     {"txtOrganizationAddress3", "Address3", "Address"},
 };
 
-QString missing()
+QString missingOrganization()
 {
     return SelectRecord::goneOnLoad(ListKind::Organizations);
 }
@@ -36,7 +36,7 @@ OrganizationRecord::OrganizationRecord(Database &db, QString name) : m_db(db), m
 QStringList OrganizationRecord::fieldNames()
 {
     QStringList names;
-    for (const auto &c : columns)
+    for (const auto &c : organizationColumns)
         names.append(QString::fromLatin1(c[0]));
     return names;
 }
@@ -44,10 +44,10 @@ QStringList OrganizationRecord::fieldNames()
 Outcome OrganizationRecord::load(ChangedFields &fields)
 {
     const Result<DbRow> row =
-        PaneRecord(m_db, QStringLiteral("Organization"), {{QStringLiteral("Name"), m_name}}).read(missing());
+        PaneRecord(m_db, QStringLiteral("Organization"), {{QStringLiteral("Name"), m_name}}).read(missingOrganization());
     if (!row)
         return row.outcome();
-    for (const auto &c : columns)
+    for (const auto &c : organizationColumns)
         fields.remember(QString::fromLatin1(c[0]), row->text(QString::fromLatin1(c[1])));
     fields.rememberStored(PaneRecord::values(*row));
     return Outcome::done();
@@ -56,7 +56,7 @@ Outcome OrganizationRecord::load(ChangedFields &fields)
 Outcome OrganizationRecord::save(ChangedFields &fields)
 {
     PaneRecord::Writes writes;
-    for (const auto &c : columns) {
+    for (const auto &c : organizationColumns) {
         const QString control = QString::fromLatin1(c[0]);
         if (fields.isChanged(control))
             writes.append({QString::fromLatin1(c[1]), fields.shown(control)});
@@ -64,14 +64,14 @@ Outcome OrganizationRecord::save(ChangedFields &fields)
     PaneRecord::Clash clash;
     DbRow stored;
     const Outcome written = PaneRecord(m_db, QStringLiteral("Organization"), {{QStringLiteral("Name"), m_name}})
-                                .write(writes, fields.stored(), missing(), &clash, &stored);
+                                .write(writes, fields.stored(), missingOrganization(), &clash, &stored);
     if (written)
         PaneRecord::remember(fields, writes, stored);
     if (clash.columns.isEmpty())
         return written;
     // The fields another desk changed show what it stored; the others keep what was typed.
     QStringList captions;
-    for (const auto &c : columns) {
+    for (const auto &c : organizationColumns) {
         const QString field = QString::fromLatin1(c[1]);
         if (!PaneRecord::names(clash, {field}))
             continue;

@@ -11,7 +11,7 @@
 
 namespace {
 
-enum class Kind {
+enum class PersonKind {
     Text,         // the text as it stands, the empty string included
     NumberOrNull, // a number as typed, Null when empty, anything else not written
     Assistant,    // "Last, First" into SecretaryLast and SecretaryFirst
@@ -19,61 +19,61 @@ enum class Kind {
     Whole,        // a whole number, Null when empty
 };
 
-struct Column
+struct PersonColumn
 {
     const char *control;
     const char *field;
-    Kind kind;
+    PersonKind kind;
     const char *caption; // names the field to the user
 };
 
 // In the order a save handles them.
-const Column columns[] = {
-    {"lblAssistant", nullptr, Kind::Assistant, "Assistant"},
-    {"txtPhone", "Phone", Kind::Text, "Phone"},
-    {"txtExtension", "Extension", Kind::NumberOrNull, "Ext."},
-    {"txtExtension2", "Extension2", Kind::NumberOrNull, "Second Extension"},
-    {"txtLen", "Len", Kind::Text, "Soft Set"},
-    {"txtKey", "Key", Kind::NumberOrNull, "Key"},
-    {"txtSite", "SiteID", Kind::Text, "Site"},
-    {"lblOrganization", "Organization", Kind::Text, "Organization"},
-    {"txtPersonCode1", "Code1", Kind::Text, "Code1"},
-    {"txtPersonCode2", "Code2", Kind::Text, "Code2"},
-    {"txtPersonCode3", "Code3", Kind::Text, "Code3"},
-    {"lblEventType", "EventType", Kind::Text, "Space Type"},
-    {"lblStdLocation", "Asset", Kind::Location, "Preferred Location"},
-    {"lblSearchProfile", "SearchProfile", Kind::Text, "Search Profile"},
-    {"lblStorage", "Storage", Kind::Text, "Storage"},
-    {"lblArea1", "Area", Kind::Text, "Home Areas"},
-    {"lblArea2", "Area2", Kind::Text, "Home Areas"},
-    {"lblArea3", "Area3", Kind::Text, "Home Areas"},
-    {"txtAddress1", "Address1", Kind::Text, "Address"},
-    {"txtAddress2", "Address2", Kind::Text, "Address"},
-    {"txtAddress3", "Address3", Kind::Text, "Address"},
-    {"txtEmail", "e-Mail", Kind::Text, "e-Mail"},
-    {"txtPersonID", "ID", Kind::Whole, "Empl. ID Number"},
-    {"cbLevel", "StorageLvl", Kind::Whole, "Level"},
-    {"lblX", "StorageX", Kind::Whole, "X"},
-    {"lblY", "StorageY", Kind::Whole, "Y"},
+const PersonColumn personColumns[] = {
+    {"lblAssistant", nullptr, PersonKind::Assistant, "Assistant"},
+    {"txtPhone", "Phone", PersonKind::Text, "Phone"},
+    {"txtExtension", "Extension", PersonKind::NumberOrNull, "Ext."},
+    {"txtExtension2", "Extension2", PersonKind::NumberOrNull, "Second Extension"},
+    {"txtLen", "Len", PersonKind::Text, "Soft Set"},
+    {"txtKey", "Key", PersonKind::NumberOrNull, "Key"},
+    {"txtSite", "SiteID", PersonKind::Text, "Site"},
+    {"lblOrganization", "Organization", PersonKind::Text, "Organization"},
+    {"txtPersonCode1", "Code1", PersonKind::Text, "Code1"},
+    {"txtPersonCode2", "Code2", PersonKind::Text, "Code2"},
+    {"txtPersonCode3", "Code3", PersonKind::Text, "Code3"},
+    {"lblEventType", "EventType", PersonKind::Text, "Space Type"},
+    {"lblStdLocation", "Asset", PersonKind::Location, "Preferred Location"},
+    {"lblSearchProfile", "SearchProfile", PersonKind::Text, "Search Profile"},
+    {"lblStorage", "Storage", PersonKind::Text, "Storage"},
+    {"lblArea1", "Area", PersonKind::Text, "Home Areas"},
+    {"lblArea2", "Area2", PersonKind::Text, "Home Areas"},
+    {"lblArea3", "Area3", PersonKind::Text, "Home Areas"},
+    {"txtAddress1", "Address1", PersonKind::Text, "Address"},
+    {"txtAddress2", "Address2", PersonKind::Text, "Address"},
+    {"txtAddress3", "Address3", PersonKind::Text, "Address"},
+    {"txtEmail", "e-Mail", PersonKind::Text, "e-Mail"},
+    {"txtPersonID", "ID", PersonKind::Whole, "Empl. ID Number"},
+    {"cbLevel", "StorageLvl", PersonKind::Whole, "Level"},
+    {"lblX", "StorageX", PersonKind::Whole, "X"},
+    {"lblY", "StorageY", PersonKind::Whole, "Y"},
 };
 
-const QString levelControl = QStringLiteral("cbLevel");
+const QString personLevelControl = QStringLiteral("cbLevel");
 
-// The columns a field is stored in.
-QStringList columnsOf(const Column &c)
+// The personColumns a field is stored in.
+QStringList columnsOf(const PersonColumn &c)
 {
-    if (c.kind == Kind::Assistant)
+    if (c.kind == PersonKind::Assistant)
         return {QStringLiteral("SecretaryLast"), QStringLiteral("SecretaryFirst")};
     return {QString::fromLatin1(c.field)};
 }
 
 // A field's text from the row, as a load shows it.
-QString shownText(const Column &c, const DbRow &row, ReferenceLists &lists)
+QString personShownText(const PersonColumn &c, const DbRow &row, ReferenceLists &lists)
 {
     switch (c.kind) {
-    case Kind::Assistant:
+    case PersonKind::Assistant:
         return row.text(QStringLiteral("SecretaryLast")) + QStringLiteral(", ") + row.text(QStringLiteral("SecretaryFirst"));
-    case Kind::Location:
+    case PersonKind::Location:
         return lists.AssetNameFromId(row.value(QStringLiteral("Asset")));
     default:
         return row.text(QString::fromLatin1(c.field));
@@ -100,7 +100,7 @@ PersonRecord::PersonRecord(Database &db, ReferenceLists &lists, QString lastName
 QStringList PersonRecord::fieldNames()
 {
     QStringList names;
-    for (const Column &c : columns)
+    for (const PersonColumn &c : personColumns)
         names.append(QString::fromLatin1(c.control));
     return names;
 }
@@ -120,12 +120,12 @@ Outcome PersonRecord::load(ChangedFields &fields, QString *storageLevel)
     const Result<DbRow> row = record.read(missingOnLoad());
     if (!row)
         return row.outcome();
-    for (const Column &c : columns) {
+    for (const PersonColumn &c : personColumns) {
         const QString control = QString::fromLatin1(c.control);
-        if (control == levelControl)
+        if (control == personLevelControl)
             *storageLevel = row->text(QString::fromLatin1(c.field));
         else
-            fields.remember(control, shownText(c, *row, m_lists));
+            fields.remember(control, personShownText(c, *row, m_lists));
     }
     fields.rememberStored(PaneRecord::values(*row));
     return Outcome::done();
@@ -134,29 +134,29 @@ Outcome PersonRecord::load(ChangedFields &fields, QString *storageLevel)
 Outcome PersonRecord::save(ChangedFields &fields, QString *storedLevel)
 {
     PaneRecord::Writes writes;
-    for (const Column &c : columns) {
+    for (const PersonColumn &c : personColumns) {
         const QString control = QString::fromLatin1(c.control);
         if (!fields.isChanged(control))
             continue;
         const QString text = fields.shown(control);
         const QString field = QString::fromLatin1(c.field ? c.field : "");
         switch (c.kind) {
-        case Kind::Text:
+        case PersonKind::Text:
             writes.append({field, text});
             break;
-        case Kind::NumberOrNull:
+        case PersonKind::NumberOrNull:
             if (ReadsAsNumber(text))
                 writes.append({field, text});
             else if (text.isEmpty())
                 writes.append({field, QVariant()});
             break;
-        case Kind::Assistant: {
+        case PersonKind::Assistant: {
             const QPair<QString, QString> names = splitAssistant(text);
             writes.append({QStringLiteral("SecretaryLast"), names.first});
             writes.append({QStringLiteral("SecretaryFirst"), names.second});
             break;
         }
-        case Kind::Location: {
+        case PersonKind::Location: {
             if (text.isEmpty()) {
                 writes.append({field, QVariant()});
                 break;
@@ -168,7 +168,7 @@ Outcome PersonRecord::save(ChangedFields &fields, QString *storedLevel)
                 writes.append({field, number});
             break;
         }
-        case Kind::Whole: {
+        case PersonKind::Whole: {
             const Result<QVariant> value = PaneValues::wholeOrNull(text, Translate(QString::fromLatin1(c.caption)));
             if (!value)
                 return value.outcome();
@@ -188,7 +188,7 @@ Outcome PersonRecord::save(ChangedFields &fields, QString *storedLevel)
         return written;
     // The fields another desk changed show what it stored; the others keep what was typed.
     QStringList captions;
-    for (const Column &c : columns) {
+    for (const PersonColumn &c : personColumns) {
         const QStringList stores = columnsOf(c);
         if (!PaneRecord::names(clash, stores))
             continue;
@@ -198,8 +198,8 @@ Outcome PersonRecord::save(ChangedFields &fields, QString *storedLevel)
         for (const QString &column : stores)
             fields.rememberStored({{column, clash.row.value(column)}});
         const QString control = QString::fromLatin1(c.control);
-        if (control != levelControl)
-            fields.remember(control, shownText(c, clash.row, m_lists));
+        if (control != personLevelControl)
+            fields.remember(control, personShownText(c, clash.row, m_lists));
         else if (storedLevel)
             *storedLevel = clash.row.text(QString::fromLatin1(c.field));
     }

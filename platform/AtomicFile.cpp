@@ -1,5 +1,6 @@
 #include "AtomicFile.h"
 
+#include "NativePath.h"
 #include "SiteFile.h"
 
 #include <QDir>
@@ -22,11 +23,6 @@
 #include <unistd.h>
 
 namespace {
-
-QString systemError(int code)
-{
-    return QString::fromLocal8Bit(std::strerror(code));
-}
 
 // Writes all of `bytes` to `fd`, through short writes and interruptions.
 bool writeAll(int fd, const QByteArray &bytes)
@@ -63,16 +59,8 @@ Outcome syncPath(const QString &path, int flags)
     if (fd >= 0)
         ::close(fd);
     if (!ok)
-        return Outcome::failed(systemError(code));
+        return Outcome::failed(SystemErrorText(code));
     return Outcome::done();
-}
-
-QByteArray folderOf(const QByteArray &path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0)
-        return QByteArrayLiteral(".");
-    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
 }
 
 // The letters of a temporary's random part, and how many of them it has.
@@ -137,7 +125,7 @@ Result<AtomicFile::Reached> AtomicFile::openTrusted(const QByteArray &nativePath
 {
     const QString asked = QFile::decodeName(nativePath);
     const auto fail = [&asked](int code) -> Result<Reached> {
-        return Outcome::failed(QStringLiteral("Cannot write %1: %2").arg(asked, systemError(code)));
+        return Outcome::failed(QStringLiteral("Cannot write %1: %2").arg(asked, SystemErrorText(code)));
     };
     // As the system follows them, at most 40 links; a name that changes between its looks is
     // looked at again, a few times.
@@ -146,7 +134,7 @@ Result<AtomicFile::Reached> AtomicFile::openTrusted(const QByteArray &nativePath
     QByteArray path = nativePath;
     int links = 0;
     for (int look = 0; look < MostLooks; ++look) {
-        const QByteArray folder = folderOf(path);
+        const QByteArray folder = NativeFolderOf(path);
         const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
         const int dir = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
         if (dir < 0)
@@ -233,7 +221,7 @@ Result<QString> AtomicFile::createTemporary(const QString &directory, const QStr
     QByteArray path;
     const int fd = openTemporary(QFile::encodeName(directory), QFile::encodeName(prefix), &path);
     if (fd < 0)
-        return Outcome::failed(QStringLiteral("Cannot create a file in %1: %2").arg(directory, systemError(errno)));
+        return Outcome::failed(QStringLiteral("Cannot create a file in %1: %2").arg(directory, SystemErrorText(errno)));
     SiteFile::madeNew(fd, path);
     ::close(fd);
     return QFile::decodeName(path);
@@ -242,7 +230,7 @@ Result<QString> AtomicFile::createTemporary(const QString &directory, const QStr
 Result<QString> AtomicFile::copyToTemporary(const QString &source, const QString &directory, const QString &prefix)
 {
     const auto fail = [&](const QString &what, const QString &path, int code) -> Result<QString> {
-        return Outcome::failed(QStringLiteral("Cannot %1 %2: %3").arg(what, path, systemError(code)));
+        return Outcome::failed(QStringLiteral("Cannot %1 %2: %3").arg(what, path, SystemErrorText(code)));
     };
     const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
@@ -389,7 +377,7 @@ bool removeLeftoversIn(const QByteArray &folder, const Own &isOwn, qint64 unchan
 void AtomicFile::removeLeftoverTemporaries(const QString &path, qint64 unchangedForMs, bool writerMayHaveEnded)
 {
     const QByteArray native = QFile::encodeName(path);
-    const QByteArray folder = folderOf(native);
+    const QByteArray folder = NativeFolderOf(native);
     const QByteArray prefix = writePrefix(native);
     const QByteArrayView file = QByteArrayView(prefix).sliced(qstrlen("dkr-"));
     // The mark that a writer left temporaries that were too new to be removed: a later write
@@ -423,7 +411,7 @@ Outcome AtomicFile::createNew(const QString &path, const QByteArray &bytes)
     // O_EXCL: never an existing file, and never a link, dangling or not.
     const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
-        return Outcome::failed(systemError(errno));
+        return Outcome::failed(SystemErrorText(errno));
     SiteFile::madeNew(fd, native);
     int code = 0;
     if (!writeAll(fd, bytes) || !syncDescriptor(fd))
@@ -432,9 +420,9 @@ Outcome AtomicFile::createNew(const QString &path, const QByteArray &bytes)
         code = errno;
     if (code != 0) {
         ::unlink(native.constData());
-        return Outcome::failed(systemError(code));
+        return Outcome::failed(SystemErrorText(code));
     }
-    Outcome synced = syncFolder(QFile::decodeName(folderOf(native)));
+    Outcome synced = syncFolder(QFile::decodeName(NativeFolderOf(native)));
     if (!synced)
         ::unlink(native.constData());
     return synced;
@@ -520,8 +508,8 @@ Outcome AtomicFile::renameNew(const QByteArray &from, const QByteArray &to)
     if (code == 0)
         return Outcome::done();
     if (code == EEXIST)
-        return Outcome::refused(systemError(code));
-    return Outcome::failed(systemError(code), code == ENOENT ? ErrorNumber::NotFound : 0);
+        return Outcome::refused(SystemErrorText(code));
+    return Outcome::failed(SystemErrorText(code), code == ENOENT ? ErrorNumber::NotFound : 0);
 }
 
 Outcome AtomicFile::write(const QString &path, const QByteArray &bytes, Target target, Sync sync, Access access)
@@ -562,7 +550,7 @@ Outcome AtomicFile::write(const QByteArray &nativePath, const QByteArray &bytes,
         taken = ::lstat(finalPath.constData(), &there) == 0;
     }
     const auto fail = [&](int code) {
-        return Outcome::failed(QStringLiteral("Cannot write %1: %2").arg(path, systemError(code)));
+        return Outcome::failed(QStringLiteral("Cannot write %1: %2").arg(path, SystemErrorText(code)));
     };
     const auto refuse = [&](const QString &why) {
         return Outcome::refused(QStringLiteral("Cannot write %1: %2").arg(path, why));
@@ -570,7 +558,7 @@ Outcome AtomicFile::write(const QByteArray &nativePath, const QByteArray &bytes,
     if (target == Target::PlainFile && taken && !S_ISREG(there.st_mode))
         return refuse(QStringLiteral("it is not a plain file"));
     if (target == Target::NewFile && taken)
-        return refuse(systemError(EEXIST));
+        return refuse(SystemErrorText(EEXIST));
 
     // A file that is replaced keeps who may read and write it; its temporary, which holds
     // the same bytes, is never readable by more: it is made with that file's permissions (the
@@ -580,7 +568,7 @@ Outcome AtomicFile::write(const QByteArray &nativePath, const QByteArray &bytes,
     const struct stat *keep = like ? like : replacesFile ? &there
                                                          : nullptr;
     QByteArray temporary;
-    const int fd = openLockedTemporary(folderOf(finalPath), writePrefix(finalPath), &temporary,
+    const int fd = openLockedTemporary(NativeFolderOf(finalPath), writePrefix(finalPath), &temporary,
                                        keep ? unsigned(keep->st_mode & 0777) : 0666);
     if (fd < 0)
         return fail(errno);

@@ -1,6 +1,7 @@
 #include "IniFile.h"
 
 #include "AtomicFile.h"
+#include "NativePath.h"
 #include "SharedFolderFiles.h"
 #include "SiteFile.h"
 #include "TextChecksum.h"
@@ -256,7 +257,7 @@ constexpr int WriteLockStaleMs = 5000;
 constexpr int WaitForWritersMs = 10000;
 // How often a waiting reader or writer looks again: short beside a write of a few
 // milliseconds, long enough not to keep a processor busy.
-constexpr int LookEveryMs = 1;
+constexpr int LookAgainEveryMs = 1;
 
 // A settings file that is written in place (see IniFile::setValue) gets its new text first
 // in a journal, named after the file's device and inode (".dkr-<device>-<inode>.journal"),
@@ -309,13 +310,6 @@ QByteArray journalHead(const QByteArray &text, const struct stat &file)
     return head;
 }
 
-QByteArray folderOfPath(const QByteArray &path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    return slash < 0 ? QByteArrayLiteral(".") : slash == 0 ? QByteArrayLiteral("/")
-                                                           : path.left(slash);
-}
-
 // The folder the file open at `fd` lies in, as the system found it (links followed), or
 // that of `path` where the system does not tell.
 QByteArray folderOfOpenFile(int fd, const QByteArray &path)
@@ -323,7 +317,7 @@ QByteArray folderOfOpenFile(int fd, const QByteArray &path)
     char link[4096];
     const QByteArray proc = "/proc/self/fd/" + QByteArray::number(fd);
     const ssize_t n = ::readlink(proc.constData(), link, sizeof link);
-    return folderOfPath(n > 0 && size_t(n) < sizeof link && link[0] == '/' ? QByteArray(link, n) : path);
+    return NativeFolderOf(n > 0 && size_t(n) < sizeof link && link[0] == '/' ? QByteArray(link, n) : path);
 }
 
 // The journal that the attribute's value (`n` bytes of `value`, or -1) names: only a journal
@@ -415,7 +409,7 @@ Outcome lockOpenFile(int fd, int how, const std::function<bool()> &instead = {})
             return Outcome::done();
         if (waited.elapsed() >= WaitForWritersMs)
             return Outcome::refused(QStringLiteral("another program has been writing it for %1 s").arg(WaitForWritersMs / 1000));
-        QThread::msleep(LookEveryMs);
+        QThread::msleep(LookAgainEveryMs);
     }
 }
 

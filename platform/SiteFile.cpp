@@ -1,6 +1,7 @@
 #include "SiteFile.h"
 
 #include "AtomicFile.h"
+#include "NativePath.h"
 
 #include <QFile>
 
@@ -20,13 +21,6 @@ namespace {
 mode_t allowedTo(mode_t mode, SiteFile::Others others)
 {
     return others == SiteFile::Others::Nothing ? mode & ~mode_t(S_IRWXO) : mode;
-}
-
-QByteArray folderOf(const QByteArray &nativePath)
-{
-    const qsizetype slash = nativePath.lastIndexOf('/');
-    return slash < 0 ? QByteArrayLiteral(".") : slash == 0 ? QByteArrayLiteral("/")
-                                                           : nativePath.left(slash);
 }
 
 Outcome systemFailure(int code)
@@ -53,7 +47,7 @@ unsigned SiteFile::madeNew(int fd, const QByteArray &nativePath, Others others)
         return 0u;
     };
     struct stat shared;
-    if (::stat(folderOf(nativePath).constData(), &shared) != 0 || (shared.st_mode & S_IWGRP) == 0)
+    if (::stat(NativeFolderOf(nativePath).constData(), &shared) != 0 || (shared.st_mode & S_IWGRP) == 0)
         return madeByUmask();
     // Without the set-group-id bit on the folder the file has the maker's own group: it is
     // given the folder's, which a maker outside that group cannot give. Then the file stays
@@ -194,7 +188,7 @@ Outcome SiteFile::putInPlace(int fd, const QByteArray &temporary, const QByteArr
     }
     // The new name is there to stay either way; a file system that cannot flush its folder
     // keeps nothing to flush.
-    AtomicFile::syncFolder(QFile::decodeName(folderOf(target)));
+    AtomicFile::syncFolder(QFile::decodeName(NativeFolderOf(target)));
     return Outcome::done();
 }
 

@@ -1,5 +1,6 @@
 #include "WriterLock.h"
 
+#include "NativePath.h"
 #include "SiteFile.h"
 
 #include <QElapsedTimer>
@@ -22,46 +23,33 @@ namespace {
 
 // How often a waiting program looks at the lock again: short beside a write of a few
 // milliseconds, long enough not to keep a processor busy.
-constexpr int LookEveryMs = 2;
+constexpr int LookAtLockEveryMs = 2;
 // The most a lock file's holder line takes; anything beyond is no holder's.
 constexpr int MaxHolderBytes = 512;
-
-QString systemError(int code)
-{
-    return QString::fromLocal8Bit(std::strerror(code));
-}
-
-QByteArray folderOf(const QByteArray &path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0)
-        return QByteArrayLiteral(".");
-    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
-}
 
 // Why the lock file `path` could not be made or opened (the system said `code`), as far as
 // the folder tells.
 QString whyNotMade(const QString &path, int code)
 {
-    const QByteArray folder = folderOf(QFile::encodeName(QFileInfo(path).absoluteFilePath()));
+    const QByteArray folder = NativeFolderOf(QFile::encodeName(QFileInfo(path).absoluteFilePath()));
     struct statvfs space;
     if (::statvfs(folder.constData(), &space) == 0) {
         const auto left = ::geteuid() == 0 ? space.f_bfree : space.f_bavail;
         if (left == 0 || (space.f_files > 0 && space.f_ffree == 0))
-            return systemError(ENOSPC);
+            return SystemErrorText(ENOSPC);
     }
     if (code == ELOOP || code == EINVAL)
         return QStringLiteral("its lock file %1 is no plain file").arg(path);
     if (::access(folder.constData(), W_OK | X_OK) != 0)
-        return systemError(errno);
-    return QStringLiteral("its lock file %1 cannot be made: %2").arg(path, systemError(code));
+        return SystemErrorText(errno);
+    return QStringLiteral("its lock file %1 cannot be made: %2").arg(path, SystemErrorText(code));
 }
 
 // What a lock guards as it stands: the file or folder, or the folder it lies in while it does not
 // exist. False when neither can be looked at.
 bool guardedNow(const QByteArray &guarded, struct stat *info)
 {
-    return ::stat(guarded.constData(), info) == 0 || ::stat(folderOf(guarded).constData(), info) == 0;
+    return ::stat(guarded.constData(), info) == 0 || ::stat(NativeFolderOf(guarded).constData(), info) == 0;
 }
 
 // The access a lock file takes from what it guards: read and write for each of its owner (a
@@ -121,7 +109,7 @@ bool mayWrite(const QByteArray &path)
     if (::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) == 0)
         return true;
     if (errno == ENOENT)
-        return ::faccessat(AT_FDCWD, folderOf(path).constData(), W_OK | X_OK, AT_EACCESS) == 0
+        return ::faccessat(AT_FDCWD, NativeFolderOf(path).constData(), W_OK | X_OK, AT_EACCESS) == 0
                || (errno != EACCES && errno != EPERM);
     return errno != EACCES && errno != EPERM;
 }
@@ -258,7 +246,7 @@ void WriterLock::refuse(const struct stat &info, const QString &why)
 {
     m_refusal = QStringLiteral("its lock file %1 %2 (its owner: %3), and this user may not put another in its place "
                                "(%4)")
-                    .arg(m_path, why, userName(info.st_uid), systemError(errno));
+                    .arg(m_path, why, userName(info.st_uid), SystemErrorText(errno));
 }
 
 WriterLock::Look WriterLock::lookOnce()
@@ -322,7 +310,7 @@ Outcome WriterLock::take(int waitMs)
     // Only a user who may write what the lock guards takes it: one who may only read it would
     // hold its writers off.
     if (!mayWrite(QFile::encodeName(m_guarded)))
-        return Outcome::failed(systemError(EACCES));
+        return Outcome::failed(SystemErrorText(EACCES));
     m_refusal.clear();
     m_seenHeld = false;
     QElapsedTimer waited;
@@ -345,7 +333,7 @@ Outcome WriterLock::take(int waitMs)
             break;
         case Look::Recheck:
             if (++looksAgain < MostLooksAgain) {
-                QThread::msleep(LookEveryMs);
+                QThread::msleep(LookAtLockEveryMs);
                 continue;
             }
             break;
@@ -355,7 +343,7 @@ Outcome WriterLock::take(int waitMs)
         looksAgain = 0;
         if (waited.elapsed() >= waitMs)
             break;
-        QThread::msleep(LookEveryMs);
+        QThread::msleep(LookAtLockEveryMs);
     }
     const QString who = holder();
     if (who.isEmpty())

@@ -10,20 +10,20 @@ public:
     }
 };
 
-CancellingChooser cancelling;
-FileChooser *installed = nullptr;
+CancellingChooser cancellingChooser;
+FileChooser *installedChooser = nullptr;
 } // namespace
 
 FileChooser::~FileChooser() = default;
 
 FileChooser &FileChooser::instance()
 {
-    return installed ? *installed : cancelling;
+    return installedChooser ? *installedChooser : cancellingChooser;
 }
 
 void FileChooser::setInstance(FileChooser *chooser)
 {
-    installed = chooser;
+    installedChooser = chooser;
 }
 
 QString FileChooser::withFilterExtension(const QString &path, const QString &filter)

@@ -9,15 +9,15 @@ public:
 };
 
 ProgressMessage message;
-Progress *installed = nullptr;
+Progress *installedProgress = nullptr;
 } // namespace
 
 Progress &JobProgress::instance()
 {
-    return installed ? *installed : message;
+    return installedProgress ? *installedProgress : message;
 }
 
 void JobProgress::setInstance(Progress *progress)
 {
-    installed = progress;
+    installedProgress = progress;
 }

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 namespace {
-const QByteArray CrLf("\r\n");
+const QByteArray CrLfBytes("\r\n");
 // The length a header line keeps to where it can be broken; no line may pass 998.
 constexpr qsizetype LineLength = 78;
 
@@ -86,21 +86,21 @@ QByteArray foldedField(const QByteArray &name, const QList<QByteArray> &words)
     }
     QByteArray out = name + ':';
     if (units.isEmpty())
-        return out + blanks + CrLf;
+        return out + blanks + CrLfBytes;
     units.last() += blanks;
     qsizetype lineLength = out.size();
     bool unitOnLine = false;
     for (const QByteArray &unit : std::as_const(units)) {
         const bool fitsOnNewLine = 1 + unit.size() <= LineLength;
         if (lineLength + 1 + unit.size() > LineLength && (unitOnLine || fitsOnNewLine)) {
-            out += CrLf;
+            out += CrLfBytes;
             lineLength = 0;
         }
         out += ' ' + unit;
         lineLength += 1 + unit.size();
         unitOnLine = true;
     }
-    return out + CrLf;
+    return out + CrLfBytes;
 }
 
 // "Name" <address> as words: an ASCII name quoted, any other encoded.
@@ -274,22 +274,22 @@ Result<QByteArray> MailMessage::toBytes() const
     out += foldedField("Subject", headerWords(oneLine(subject)));
     QDateTime local = date;
     local.setTimeSpec(Qt::LocalTime);
-    out += "Date: " + local.toString(Qt::RFC2822Date).toLatin1() + CrLf;
+    out += "Date: " + local.toString(Qt::RFC2822Date).toLatin1() + CrLfBytes;
     const QString id = QString::number(QRandomGenerator::global()->generate64(), 36)
                        + QString::number(QRandomGenerator::global()->generate64(), 36);
     // A host name the Message-ID cannot carry gives way to one it can.
     static const QRegularExpression hostPattern(QStringLiteral("^[A-Za-z0-9.-]{1,200}$"));
     const QString host = hostPattern.match(messageIdHost).hasMatch() ? messageIdHost : QStringLiteral("localhost");
-    out += "Message-ID: <" + id.toLatin1() + "@" + host.toLatin1() + ">" + CrLf;
-    out += "MIME-Version: 1.0" + CrLf;
-    out += "Content-Type: text/plain; charset=UTF-8" + CrLf;
-    out += "Content-Transfer-Encoding: base64" + CrLf;
-    out += CrLf;
+    out += "Message-ID: <" + id.toLatin1() + "@" + host.toLatin1() + ">" + CrLfBytes;
+    out += "MIME-Version: 1.0" + CrLfBytes;
+    out += "Content-Type: text/plain; charset=UTF-8" + CrLfBytes;
+    out += "Content-Transfer-Encoding: base64" + CrLfBytes;
+    out += CrLfBytes;
     QString text = body;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     const QByteArray encoded = text.toUtf8().toBase64();
     for (qsizetype i = 0; i < encoded.size(); i += 76)
-        out += encoded.mid(i, 76) + CrLf;
+        out += encoded.mid(i, 76) + CrLfBytes;
     return out;
 }

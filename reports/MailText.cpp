@@ -14,7 +14,7 @@ public:
     bool compose(MailDraft &) override { return false; }
 };
 
-CancellingComposer cancelling;
+CancellingComposer cancellingComposer;
 MailComposer *installedComposer = nullptr;
 } // namespace
 
@@ -22,7 +22,7 @@ MailComposer::~MailComposer() = default;
 
 MailComposer &MailComposer::instance()
 {
-    return installedComposer ? *installedComposer : cancelling;
+    return installedComposer ? *installedComposer : cancellingComposer;
 }
 
 void MailComposer::setInstance(MailComposer *composer)

@@ -10,14 +10,14 @@ namespace {
 constexpr double TwipsPerInch = 1440.0;
 
 // Most texts are one line: no pattern search and no list for them.
-bool oneLine(const QString &text)
+bool isOneLine(const QString &text)
 {
     return !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'));
 }
 
 QStringList textLines(const QString &text)
 {
-    if (oneLine(text))
+    if (isOneLine(text))
         return {text};
     static const QRegularExpression breaks(QStringLiteral("\r\n|\n|\r"));
     return text.split(breaks);
@@ -134,7 +134,7 @@ double PageRecorder::measuredWidth(const QString &text)
 {
     const QFontMetricsF &fm = metrics();
     double widest = 0;
-    if (oneLine(text)) {
+    if (isOneLine(text)) {
         widest = fm.horizontalAdvance(text);
     } else {
         for (const QString &line : textLines(text))
@@ -155,7 +155,7 @@ qsizetype PageRecorder::lineBreak(QStringView text, double width)
 
 double PageRecorder::textHeight(const QString &text)
 {
-    return lineSpacing() * (oneLine(text) ? 1 : textLines(text).size());
+    return lineSpacing() * (isOneLine(text) ? 1 : textLines(text).size());
 }
 
 double PageRecorder::averageCharWidth()
@@ -165,7 +165,7 @@ double PageRecorder::averageCharWidth()
 
 void PageRecorder::drawText(const QString &text)
 {
-    if (oneLine(text)) {
+    if (isOneLine(text)) {
         appendText(text, m_y);
         return;
     }
@@ -196,7 +196,7 @@ void PageRecorder::print(const QString &text)
 void PageRecorder::printStay(const QString &text)
 {
     drawText(text);
-    m_x += textWidth(oneLine(text) ? text : textLines(text).constLast());
+    m_x += textWidth(isOneLine(text) ? text : textLines(text).constLast());
 }
 
 void PageRecorder::printToNextZone(const QString &text)

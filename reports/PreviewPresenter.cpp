@@ -8,17 +8,17 @@ public:
 };
 
 DroppingPresenter dropping;
-PreviewPresenter *installed = nullptr;
+PreviewPresenter *installedPresenter = nullptr;
 } // namespace
 
 PreviewPresenter::~PreviewPresenter() = default;
 
 PreviewPresenter &PreviewPresenter::instance()
 {
-    return installed ? *installed : dropping;
+    return installedPresenter ? *installedPresenter : dropping;
 }
 
 void PreviewPresenter::setInstance(PreviewPresenter *presenter)
 {
-    installed = presenter;
+    installedPresenter = presenter;
 }

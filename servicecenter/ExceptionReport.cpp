@@ -13,7 +13,7 @@
 #include "ServiceReportState.h"
 
 namespace {
-QDateTime midnight(const QDate &date)
+QDateTime startOfDay(const QDate &date)
 {
     return QDateTime(date, QTime(0, 0), Qt::UTC);
 }
@@ -93,7 +93,7 @@ Outcome ExceptionReport::run(Type type, const QDate &day, bool excludeConference
     const Result<DbRows> read =
         type == NotCheckedIn
             ? rows.open(QStringLiteral("QReport2"),
-                        {{"RStart", midnight(day)}, {"REnd", midnight(day.addDays(1))}, {"NamePattern", prefix.pattern()}})
+                        {{"RStart", startOfDay(day)}, {"REnd", startOfDay(day.addDays(1))}, {"NamePattern", prefix.pattern()}})
             : rows.select(personsQuery(type), {});
     if (!read)
         return Outcome::failed(QStringLiteral("The rows of the exception report could not be read"));
@@ -133,8 +133,8 @@ void ExceptionReport::checkPerson(Type type, const DbRow &person, const QDate &d
                                    "AND \"End\" > :D0 AND Start < :D1 ORDER BY Start, ID"),
                     {{"Last", person.text("LastName")},
                      {"First", person.text("FirstName")},
-                     {"D0", midnight(day)},
-                     {"D1", midnight(day.addDays(1))}});
+                     {"D0", startOfDay(day)},
+                     {"D1", startOfDay(day.addDays(1))}});
     if (!reservations || reservations->isEmpty())
         return;
     const DbRow &reservation = reservations->first();

@@ -4,7 +4,7 @@
 #include "Translate.h"
 
 namespace {
-QDateTime midnight(const QDate &date)
+QDateTime midnightOf(const QDate &date)
 {
     return QDateTime(date, QTime(0, 0), Qt::UTC);
 }
@@ -13,8 +13,8 @@ QDateTime midnight(const QDate &date)
 ReportWindow ReportWindow::oneDay(const QDate &first, int days, const QDate &last)
 {
     ReportWindow window;
-    window.start = midnight(first);
-    window.end = midnight(first.addDays(days));
+    window.start = midnightOf(first);
+    window.end = midnightOf(first.addDays(days));
     window.period = QStringLiteral(" for ") + ShortDate(first);
     if (last.isValid())
         window.period += QStringLiteral(" to ") + ShortDate(last);
@@ -25,8 +25,8 @@ ReportWindow ReportWindow::otherDays(const Day &day)
 {
     const int days = day.days < 1 ? 1 : day.days;
     ReportWindow window;
-    window.start = midnight(day.otherDate);
-    window.end = midnight(day.otherDate.addDays(days));
+    window.start = midnightOf(day.otherDate);
+    window.end = midnightOf(day.otherDate.addDays(days));
     window.period = QStringLiteral(" for ") + ShortDate(day.otherDate) + QStringLiteral(" Through ")
                     + ShortDate(day.otherDate.addDays(days - 1));
     return window;

@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 namespace {
-const QString Phrase = QStringLiteral(" While Processing ANS Files in Task ");
+const QString AnswerPhrase = QStringLiteral(" While Processing ANS Files in Task ");
 const QString Undefined = QStringLiteral("<undefined>");
 
 // The reservation number of an answer's name: seven digits after the kind's letter.
@@ -34,7 +34,7 @@ AnswerPass::AnswerPass(Database &db, PassHost &host, Memory *memory)
 
 void AnswerPass::fail(const Outcome &error)
 {
-    m_host.logError(error, Phrase, m_task);
+    m_host.logError(error, AnswerPhrase, m_task);
 }
 
 void AnswerPass::ProcessAnswerFiles()

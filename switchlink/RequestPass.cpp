@@ -16,7 +16,7 @@
 #include <algorithm>
 
 namespace {
-const QString Phrase = QStringLiteral(" While Processing REQ Files in Task ");
+const QString RequestPhrase = QStringLiteral(" While Processing REQ Files in Task ");
 } // namespace
 
 RequestPass::RequestPass(Database &db, PassHost &host)
@@ -26,7 +26,7 @@ RequestPass::RequestPass(Database &db, PassHost &host)
 
 void RequestPass::fail(const Outcome &error)
 {
-    m_host.logError(error, Phrase, m_taskSubject.isEmpty() ? m_task : m_task + m_taskSubject);
+    m_host.logError(error, RequestPhrase, m_taskSubject.isEmpty() ? m_task : m_task + m_taskSubject);
 }
 
 void RequestPass::setTask(const QString &task, const QString &subject)

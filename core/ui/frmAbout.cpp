@@ -19,7 +19,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kWidth = 5745, kHeight = 6090, kPicture = 1200;
+constexpr int kAboutWidth = 5745, kAboutHeight = 6090, kPicture = 1200;
 
 // The makers of what this build is really made with, in two columns.
 const char *const kMakers[][2] = {
@@ -44,7 +44,7 @@ frmAbout::frmAbout(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About Deskora"));
-    setFixedSize(Twips::toPixels(kWidth), Twips::toPixels(kHeight));
+    setFixedSize(Twips::toPixels(kAboutWidth), Twips::toPixels(kAboutHeight));
     QFont font(QStringLiteral("Sans Serif"), 8);
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(8.25);

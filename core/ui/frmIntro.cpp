@@ -16,7 +16,7 @@
 #include <QLabel>
 
 namespace {
-constexpr int kWidth = 9450, kHeight = 5490, kPictureWidth = 3600;
+constexpr int kIntroWidth = 9450, kIntroHeight = 5490, kPictureWidth = 3600;
 const QString kModule = QStringLiteral("Intro Form");
 const QString kProcedure = QStringLiteral("Load");
 
@@ -38,7 +38,7 @@ frmIntro::frmIntro(const QString &title, SettingsFiles settings, MainWindowLoade
     setObjectName(QStringLiteral("frmIntro"));
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
-    setFixedSize(Twips::toPixels(kWidth), Twips::toPixels(kHeight));
+    setFixedSize(Twips::toPixels(kIntroWidth), Twips::toPixels(kIntroHeight));
     setAutoFillBackground(true);
     QPalette grey = palette();
     grey.setColor(QPalette::Window, QColor(0xc0, 0xc0, 0xc0));
@@ -48,7 +48,7 @@ frmIntro::frmIntro(const QString &title, SettingsFiles settings, MainWindowLoade
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setFixedWidth(Twips::toPixels(kPictureWidth));
-    Image1->setPixmap(ProgramArt::splashPicture(QSize(Twips::toPixels(kPictureWidth), Twips::toPixels(kHeight) - 60)));
+    Image1->setPixmap(ProgramArt::splashPicture(QSize(Twips::toPixels(kPictureWidth), Twips::toPixels(kIntroHeight) - 60)));
 
     lblTitle = makeLabel(QStringLiteral("lblTitle"), this, Qt::AlignCenter);
     QFont serif(QStringLiteral("Serif"));

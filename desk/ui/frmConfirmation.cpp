@@ -40,7 +40,7 @@ QLabel *label(QWidget *parent, const char *name, const char *text = "")
     return l;
 }
 
-QPushButton *button(QWidget *parent, const char *name, const char *text)
+QPushButton *commandButton(QWidget *parent, const char *name, const char *text)
 {
     auto *b = new QPushButton(QString::fromLatin1(text), parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -137,7 +137,7 @@ frmConfirmation::frmConfirmation(ReferenceLists &lists, Database &db, QWidget *p
         codes->addWidget(txtCode[i]);
     }
     codes->addStretch();
-    cmdLogView = button(general, "cmdLogView", "View Log File");
+    cmdLogView = commandButton(general, "cmdLogView", "View Log File");
     auto *generalGrid = new QGridLayout(general);
     generalGrid->addLayout(rows, 0, 0);
     generalGrid->addLayout(codes, 0, 1);
@@ -147,9 +147,9 @@ frmConfirmation::frmConfirmation(ReferenceLists &lists, Database &db, QWidget *p
     // The Notes page.
     auto *frame = new QGroupBox(QStringLiteral("Add Standard Notes"), notes);
     frame->setObjectName(QStringLiteral("Frame4"));
-    cmdAssetStdNotes = button(frame, "cmdAssetStdNotes", "Asset Standards");
-    cmdEventStdNotes = button(frame, "cmdEventStdNotes", "Event Standards");
-    cmdNoteCategory = button(notes, "cmdNoteCategory", "Note Categories");
+    cmdAssetStdNotes = commandButton(frame, "cmdAssetStdNotes", "Asset Standards");
+    cmdEventStdNotes = commandButton(frame, "cmdEventStdNotes", "Event Standards");
+    cmdNoteCategory = commandButton(notes, "cmdNoteCategory", "Note Categories");
     auto *frameRow = new QHBoxLayout(frame);
     frameRow->addWidget(cmdAssetStdNotes);
     frameRow->addWidget(cmdEventStdNotes);
@@ -174,8 +174,8 @@ frmConfirmation::frmConfirmation(ReferenceLists &lists, Database &db, QWidget *p
     notesLayout->addLayout(notesTop);
     notesLayout->addWidget(Table1, 1);
 
-    cmdPrint = button(this, "cmdPrint", "Print Confirmation");
-    cmdOK = button(this, "cmdOK", "OK");
+    cmdPrint = commandButton(this, "cmdPrint", "Print Confirmation");
+    cmdOK = commandButton(this, "cmdOK", "OK");
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdPrint);

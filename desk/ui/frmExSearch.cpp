@@ -24,7 +24,7 @@ namespace Desk {
 
 namespace {
 
-const QString kModule = QStringLiteral("frmExSearch");
+const QString kExSearchModule = QStringLiteral("frmExSearch");
 
 QComboBox *nameBox(QWidget *parent, const char *name)
 {
@@ -198,7 +198,7 @@ void frmExSearch::Form_Activate()
     m_list->setReferenceLists(&lists());
     m_list->setName(strName);
     for (Outcome loaded = m_list->LoadSearch(); !loaded; loaded = m_list->LoadSearch()) {
-        if (HandleError(FromDatabaseFailure(loaded), kModule, QStringLiteral("Form_Activate"),
+        if (HandleError(FromDatabaseFailure(loaded), kExSearchModule, QStringLiteral("Form_Activate"),
                         QStringLiteral("Loading Search Profile"))
             != Prompt::AnswerRetry)
             break;
@@ -319,7 +319,7 @@ bool frmExSearch::saveProfile()
 {
     const Busy busy;
     for (Outcome saved = m_list->Save(); !saved; saved = m_list->Save()) {
-        if (HandleError(FromDatabaseFailure(saved), kModule, QStringLiteral("Save"),
+        if (HandleError(FromDatabaseFailure(saved), kExSearchModule, QStringLiteral("Save"),
                         QStringLiteral("Saving Search Profile"))
             != Prompt::AnswerRetry)
             return false;
