@@ -133,33 +133,81 @@ int AtomicFile::openLockedTemporary(const QByteArray &directory, const QByteArra
     return -1;
 }
 
-Result<QByteArray> AtomicFile::followTrustedLinks(const QByteArray &nativePath)
+Result<AtomicFile::Reached> AtomicFile::openTrusted(const QByteArray &nativePath, int flags)
 {
-    // As the system follows them, at most 40 links.
+    const QString asked = QFile::decodeName(nativePath);
+    const auto fail = [&asked](int code) -> Result<Reached> {
+        return Outcome::failed(QStringLiteral("Cannot write %1: %2").arg(asked, systemError(code)));
+    };
+    // As the system follows them, at most 40 links; a name that changes between its looks is
+    // looked at again, a few times.
     constexpr int MaxLinks = 40;
+    constexpr int MostLooks = MaxLinks + 10;
     QByteArray path = nativePath;
-    for (int links = 0;; ++links) {
-        struct stat link;
-        if (::lstat(path.constData(), &link) != 0 || !S_ISLNK(link.st_mode))
-            return path;
-        const QString asked = QFile::decodeName(nativePath);
-        if (links == MaxLinks)
-            return Outcome::failed(QStringLiteral("Cannot write %1: %2").arg(asked, systemError(ELOOP)));
+    int links = 0;
+    for (int look = 0; look < MostLooks; ++look) {
         const QByteArray folder = folderOf(path);
+        const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
+        const int dir = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (dir < 0)
+            return errno == ENOENT ? Result<Reached>(Reached{-1, path}) : fail(errno);
+        const auto closeDir = qScopeGuard([dir] { ::close(dir); });
+        // Never through a link, never waiting on a pipe: what is opened is the file at the name.
+        const int fd = ::openat(dir, name.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0 && (flags & O_PATH) == 0)
+            return Reached{fd, path};
+        if (fd < 0 && errno == ENOENT)
+            return Reached{-1, path};
+        if (fd < 0 && errno != ELOOP)
+            return fail(errno);
+        // A link (or, with O_PATH, whatever is there): judged through a descriptor of the very
+        // link that is read, so that a link put in its place between the two is never followed.
+        const int link = fd >= 0 ? fd : ::openat(dir, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (link < 0) {
+            if (errno == ENOENT)
+                continue;
+            return fail(errno);
+        }
+        struct stat info;
+        if (::fstat(link, &info) != 0) {
+            const int code = errno;
+            ::close(link);
+            return fail(code);
+        }
+        if (!S_ISLNK(info.st_mode)) {
+            if (fd >= 0)
+                return Reached{fd, path}; // asked for with O_PATH: the file itself
+            ::close(link);
+            continue; // the link was replaced by a file meanwhile
+        }
+        const auto closeLink = qScopeGuard([link] { ::close(link); });
+        if (links++ == MaxLinks)
+            return fail(ELOOP);
         struct stat folderInfo;
-        if (link.st_uid != ::geteuid() && link.st_uid != 0
-            && (::stat(folder.constData(), &folderInfo) != 0 || folderInfo.st_uid != link.st_uid)) {
+        if (info.st_uid != ::geteuid() && info.st_uid != 0
+            && (::fstat(dir, &folderInfo) != 0 || folderInfo.st_uid != info.st_uid)) {
             return Outcome::refused(QStringLiteral("Cannot write %1: the link %2 belongs to neither this user, root "
                                                    "nor the owner of its folder")
                                         .arg(asked, QFile::decodeName(path)));
         }
         QByteArray target(PATH_MAX, Qt::Uninitialized);
-        const ssize_t n = ::readlink(path.constData(), target.data(), size_t(target.size()));
+        const ssize_t n = ::readlinkat(link, "", target.data(), size_t(target.size()));
         if (n < 0)
-            return Outcome::failed(QStringLiteral("Cannot write %1: %2").arg(asked, systemError(errno)));
+            return fail(errno);
         target.truncate(n);
         path = target.startsWith('/') ? target : folder + '/' + target;
     }
+    return fail(EAGAIN);
+}
+
+Result<QByteArray> AtomicFile::followTrustedLinks(const QByteArray &nativePath)
+{
+    Result<Reached> reached = openTrusted(nativePath, O_PATH);
+    if (!reached)
+        return reached.outcome();
+    if (reached->fd >= 0)
+        ::close(reached->fd);
+    return reached->path;
 }
 
 bool AtomicFile::replacementKeeps(const struct stat &file)
@@ -497,11 +545,21 @@ Outcome AtomicFile::write(const QByteArray &nativePath, const QByteArray &bytes,
 {
     const QString path = QFile::decodeName(nativePath);
     QByteArray finalPath = nativePath;
+    struct stat there;
+    bool taken = false;
     if (target == Target::FollowLink) {
-        Result<QByteArray> followed = followTrustedLinks(nativePath);
-        if (!followed)
-            return followed.outcome();
-        finalPath = followed.take();
+        // What is replaced is judged through a descriptor of the file at the end of the links,
+        // taken as the links were judged: its access is what the new file keeps.
+        Result<Reached> reached = openTrusted(nativePath, O_PATH);
+        if (!reached)
+            return reached.outcome();
+        finalPath = reached->path;
+        if (reached->fd >= 0) {
+            taken = ::fstat(reached->fd, &there) == 0;
+            ::close(reached->fd);
+        }
+    } else {
+        taken = ::lstat(finalPath.constData(), &there) == 0;
     }
     const auto fail = [&](int code) {
         return Outcome::failed(QStringLiteral("Cannot write %1: %2").arg(path, systemError(code)));
@@ -509,8 +567,6 @@ Outcome AtomicFile::write(const QByteArray &nativePath, const QByteArray &bytes,
     const auto refuse = [&](const QString &why) {
         return Outcome::refused(QStringLiteral("Cannot write %1: %2").arg(path, why));
     };
-    struct stat there;
-    const bool taken = ::lstat(finalPath.constData(), &there) == 0;
     if (target == Target::PlainFile && taken && !S_ISREG(there.st_mode))
         return refuse(QStringLiteral("it is not a plain file"));
     if (target == Target::NewFile && taken)

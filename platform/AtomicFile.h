@@ -41,7 +41,8 @@ public:
         ReplaceLink,
         // A link at the target's name is followed and the file it names is replaced (a
         // settings file an administrator shares through a link): only a link of this user,
-        // of root or of its folder's owner (followTrustedLinks).
+        // of root or of its folder's owner (openTrusted). The new file keeps the access of
+        // the file judged at the end of the links.
         FollowLink,
         // Only a plain file (or nothing) at the target's name is replaced: a link or any
         // other kind of file there is refused and left as it is, neither written through nor
@@ -109,11 +110,27 @@ public:
     // replaced, flushed to the disk.
     static Outcome writeLike(const QByteArray &nativePath, const QByteArray &bytes, const struct stat &like);
 
-    // The path at the end of the links at `nativePath`, link by link (`nativePath` itself when
-    // it is no link): what Target::FollowLink replaces. A link is followed only when it belongs
-    // to this user, to root or to the owner of the folder it lies in; any other is one a member
-    // of a shared folder may have put there to steer the write elsewhere, and is refused,
-    // naming it.
+    // A file reached at the end of the links at a path: open at `fd` (-1 when nothing is at
+    // the end, where a new file would be made), found at `path`.
+    struct Reached
+    {
+        int fd = -1;
+        QByteArray path;
+    };
+    // Opens the file at the end of the links at `nativePath`, link by link, with `flags`
+    // (O_RDONLY, O_RDWR or O_PATH; never through a link, never waiting on a pipe). A link is
+    // followed only when it belongs to this user, to root or to the owner of the folder it lies
+    // in; any other is one a member of a shared folder may have put there to steer the write
+    // elsewhere, and is refused, naming it. Each link is judged and read through a descriptor of
+    // that link itself (its owner by fstat, its target by readlinkat), and the file at the end
+    // is opened without following: a link or file put in the place of one between the looks is
+    // judged anew, never taken on the word of the one judged before. So what the descriptor
+    // reads and writes is the file judged; the caller owns it. Failed, naming `nativePath` and
+    // the system's reason, when the file cannot be opened so.
+    static Result<Reached> openTrusted(const QByteArray &nativePath, int flags);
+    // The path at the end of the links at `nativePath` (`nativePath` itself when it is no link),
+    // judged as openTrusted() judges them: what Target::FollowLink replaces. Only a path: a
+    // writer that must write the file judged opens it with openTrusted().
     static Result<QByteArray> followTrustedLinks(const QByteArray &nativePath);
 
     // Whether a file that write() puts in the place of `file` keeps who may read and write it

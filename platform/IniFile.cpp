@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "SharedFolderFiles.h"
+#include "SiteFile.h"
 #include "TextChecksum.h"
 #include "WriterLock.h"
 
@@ -23,8 +24,6 @@
 #include <functional>
 #include <fcntl.h>
 #include <climits>
-#include <grp.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -277,49 +276,6 @@ std::optional<QByteArray> journalOf(int fd, const std::function<QByteArray()> &p
     return journalNamedBy(value, n, file);
 }
 
-// The same for the file at `path` (links followed), which `file` describes.
-std::optional<QByteArray> journalOf(const QByteArray &path, const struct stat &file)
-{
-    char value[PATH_MAX];
-    const ssize_t n = ::getxattr(path.constData(), JournalAttribute, value, sizeof value);
-    if (n < 0 && errno == ENOTSUP)
-        return journalPath(folderOfPath(path), file);
-    return journalNamedBy(value, n, file);
-}
-
-// Whether the user `uid` is a member of the group `gid`. A user the system does not know is
-// taken for one: the journals asked about have the group already, which a user other than
-// root gives a file only as a member (or makes it in a folder of that group that only its
-// members may write).
-bool isMember(uid_t uid, gid_t gid)
-{
-    passwd entry;
-    passwd *found = nullptr;
-    char buffer[4096];
-    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) != 0 || !found)
-        return true;
-    if (found->pw_gid == gid)
-        return true;
-    constexpr int MaxGroups = 256;
-    int count = MaxGroups;
-    std::vector<gid_t> groups(MaxGroups);
-    if (::getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count) < 0)
-        return true;
-    return std::find(groups.begin(), groups.begin() + count, gid) != groups.begin() + count;
-}
-
-// Whether the user `uid` may write `file`, by its owner, group and mode.
-bool mayWrite(uid_t uid, const struct stat &file)
-{
-    if (uid == 0)
-        return true;
-    if (uid == file.st_uid)
-        return file.st_mode & S_IWUSR;
-    if (isMember(uid, file.st_gid))
-        return file.st_mode & S_IWGRP;
-    return file.st_mode & S_IWOTH;
-}
-
 // The text the whole journal `path` holds for `file`; nothing when there is no journal, or
 // none for this file, or none whole.
 // A journal counts only as its writers leave it: a plain file of a user who may write the file,
@@ -331,7 +287,7 @@ std::optional<QByteArray> journalText(const QByteArray &path, const struct stat 
         return std::nullopt;
     struct stat journal;
     if (::fstat(fd, &journal) != 0 || !S_ISREG(journal.st_mode) || journal.st_gid != file.st_gid
-        || (journal.st_mode & 07777) != (file.st_mode & 07777) || !mayWrite(journal.st_uid, file)) {
+        || (journal.st_mode & 07777) != (file.st_mode & 07777) || !SiteFile::mayWrite(journal.st_uid, file)) {
         ::close(fd);
         return std::nullopt;
     }
@@ -964,31 +920,65 @@ Outcome IniFile::setValue(const QString &section, const QString &key, const QStr
     if (!QDir().mkpath(info.absolutePath()))
         return Outcome::failed(
             QStringLiteral("Cannot write %1: cannot create the folder %2").arg(m_path, info.absolutePath()));
-    // A link at the file's name is followed only where a member of a shared folder cannot
-    // have put it to steer the write into another file.
-    const Result<QByteArray> followed = AtomicFile::followTrustedLinks(QFile::encodeName(m_path));
-    if (!followed)
-        return followed.outcome();
-    // Named after the real file, so that writers reaching it through a link share the lock.
-    const QFileInfo real(QFile::decodeName(*followed));
-    const QString target = real.exists() ? real.canonicalFilePath() : m_path;
-    WriterLock lock(target + QLatin1String(".lock"), target, WriteLockStaleMs);
-    if (const Outcome locked = lock.take(WaitForWritersMs); !locked) {
-        const QString why = QStringLiteral("Cannot write %1: %2").arg(m_path, locked.reason());
-        return locked.isRefused() ? Outcome::refused(why) : Outcome::failed(why);
+    const QByteArray asked = QFile::encodeName(m_path);
+    // The lock is named after the real file, so that writers reaching it through a link share
+    // it. The file is judged once the lock is held, through the descriptor that is then read and
+    // written: a link at the file's name is followed only where a member of a shared folder
+    // cannot have put it to steer the write into another file, and whatever was put at the name
+    // while this writer waited is judged as it stands then. A file found under another real name
+    // than the one locked is locked and judged anew.
+    constexpr int MostTurns = 10;
+    for (int turn = 0; turn < MostTurns; ++turn) {
+        const Result<QByteArray> followed = AtomicFile::followTrustedLinks(asked);
+        if (!followed)
+            return followed.outcome();
+        const QString target = lockName(*followed);
+        WriterLock lock(target + QLatin1String(".lock"), target, WriteLockStaleMs);
+        if (const Outcome locked = lock.take(WaitForWritersMs); !locked) {
+            const QString why = QStringLiteral("Cannot write %1: %2").arg(m_path, locked.reason());
+            return locked.isRefused() ? Outcome::refused(why) : Outcome::failed(why);
+        }
+        const Result<AtomicFile::Reached> reached = AtomicFile::openTrusted(asked, O_RDWR);
+        if (!reached)
+            return reached.outcome();
+        const int fd = reached->fd;
+        const auto closeFile = qScopeGuard([fd] {
+            if (fd >= 0)
+                ::close(fd);
+        });
+        if (lockName(reached->path) != target)
+            continue;
+        // A writer that ended without letting the lock go may have ended halfway through its write.
+        const bool lockFound = lock.previousHolderEnded();
+        removeLeftovers(target, lockFound);
+        return setOpen(fd, reached->path, section, key, value, lockFound);
     }
-    // A writer that ended without letting the lock go may have ended halfway through its write.
-    const bool lockFound = lock.previousHolderEnded();
-    removeLeftovers(target, lockFound);
+    return Outcome::refused(
+        QStringLiteral("Cannot write %1: it was put in another place each time its writers' lock was taken").arg(m_path));
+}
+
+QString IniFile::lockName(const QByteArray &reachedPath) const
+{
+    const QFileInfo real(QFile::decodeName(reachedPath));
+    return real.exists() ? real.canonicalFilePath() : m_path;
+}
+
+Outcome IniFile::setOpen(int fd, const QByteArray &native, const QString &section, const QString &key,
+                         const QString &value, bool lockFound)
+{
     // A file that a new one put in its place would not keep who may read and write it, or
     // all of its names, is written in place.
-    const QByteArray native = QFile::encodeName(target);
     struct stat there;
-    const bool replaced = ::stat(native.constData(), &there) == 0 && S_ISREG(there.st_mode);
+    const bool replaced = fd >= 0 && ::fstat(fd, &there) == 0 && S_ISREG(there.st_mode);
     if (replaced && !AtomicFile::replacementKeeps(there))
-        return setInPlace(native, section, key, value, lockFound);
-    if (const Outcome read = load(); !read)
-        return read;
+        return setInPlace(fd, native, section, key, value, lockFound);
+    clearText();
+    m_exists = false;
+    if (fd >= 0) {
+        ++g_diskReads;
+        if (const Outcome read = readOpen(fd, true); !read)
+            return read;
+    }
     const Result<QByteArray> edited = applyEdit(section, key, value);
     if (!edited)
         return edited.outcome();
@@ -1001,9 +991,13 @@ Outcome IniFile::setValue(const QString &section, const QString &key, const QStr
     // show at once, also where the file's stamps could not tell it.
     forgetReadings();
     // A journal of the file replaced (its text was read above) stands for nothing once it is.
-    const std::optional<QByteArray> journal = replaced ? journalOf(native, there) : std::nullopt;
-    // A settings file shared through a link stays shared: the file the link names is replaced.
-    if (const Outcome saved = AtomicFile::write(m_path, *bytes, AtomicFile::Target::FollowLink); !saved)
+    const auto reachedThrough = [&native] { return native; };
+    const std::optional<QByteArray> journal = replaced ? journalOf(fd, reachedThrough, there) : std::nullopt;
+    // The new file takes the place of the one judged and read, with its access; a settings file
+    // shared through a link stays shared: the file the link names is replaced.
+    const Outcome saved = replaced ? AtomicFile::writeLike(native, *bytes, there)
+                                   : AtomicFile::write(native, *bytes, AtomicFile::Target::ReplaceLink);
+    if (!saved)
         return saved;
     if (journal)
         ::unlink(journal->constData());
@@ -1013,16 +1007,12 @@ Outcome IniFile::setValue(const QString &section, const QString &key, const QStr
     return Outcome::done();
 }
 
-Outcome IniFile::setInPlace(const QByteArray &native, const QString &section, const QString &key, const QString &value,
-                            bool lockFound)
+Outcome IniFile::setInPlace(int fd, const QByteArray &native, const QString &section, const QString &key,
+                            const QString &value, bool lockFound)
 {
     const auto fail = [this](int code) {
         return Outcome::failed(QStringLiteral("Cannot write %1: %2").arg(m_path, qt_error_string(code)));
     };
-    const int fd = ::open(native.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return fail(errno);
-    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
     // The writers through every name of the file, and its readers, wait on the file itself.
     if (const Outcome locked = lockOpenFile(fd, LOCK_EX); !locked)
         return Outcome::refused(QStringLiteral("Cannot write %1: %2").arg(m_path, locked.reason()));

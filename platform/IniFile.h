@@ -117,9 +117,14 @@ public:
     // that another holds off for 10 s (the writers' lock, or the file itself) is refused,
     // naming who holds the lock where the lock file tells it. The writers' lock ("<file>.lock",
     // with the file's group and access) is one the system lets go when its holder ends: a
-    // writer killed at any moment keeps no user of the site from writing. A link at the file's
+    // writer killed at any moment keeps no user of the site from writing; only a user who may
+    // write the file takes it, so a user who may only read the file gets the system's
+    // "Permission denied" at once and holds no writer off (see WriterLock). A link at the file's
     // name is followed only when it belongs to this user, root or the folder's owner; another
-    // is refused, naming it.
+    // is refused, naming it. The file is judged once the lock is held, through the descriptor
+    // that then reads and writes it (AtomicFile::openTrusted): whatever was put at its name
+    // while this writer waited (a link, a pipe, another file) is judged as it stands then, and
+    // the file written in place, or whose access and text a new file takes, is the file judged.
     // Failed, with why, when the file cannot be read or written, or the text cannot be
     // stored in it (a line break, a character outside the file's code page); refused, the
     // file left as it was, when the file would grow past MaxFileBytes, which every reader
@@ -219,10 +224,16 @@ private:
     // Reads the file open at `fd` (see load()); `waitForWriters` unless this program holds it
     // locked for its own write.
     Outcome readOpen(int fd, bool waitForWriters);
-    // setValue() for a file written in place, at the path `native` (links followed);
-    // `lockFound` as removeLeftovers() takes it.
-    Outcome setInPlace(const QByteArray &native, const QString &section, const QString &key, const QString &value,
-                       bool lockFound);
+    // The name of the writers' lock of the file reached at `reachedPath` (its real path), less
+    // ".lock".
+    QString lockName(const QByteArray &reachedPath) const;
+    // setValue() under the writers' lock, for the file open at `fd` (-1: none yet), reached at
+    // the path `native` (links followed); `lockFound` as removeLeftovers() takes it.
+    Outcome setOpen(int fd, const QByteArray &native, const QString &section, const QString &key,
+                    const QString &value, bool lockFound);
+    // The same for a file written in place.
+    Outcome setInPlace(int fd, const QByteArray &native, const QString &section, const QString &key,
+                       const QString &value, bool lockFound);
     // Takes the bytes read (or given) as the file's text, or refuses them (m_status).
     void take(QByteArray bytes);
     qsizetype bodyStart() const;

@@ -34,4 +34,8 @@ public:
     // the permission bits `mode`: the one way a file of the site is given its access.
     // Returns whether both were given.
     static bool giveGroupAndMode(int fd, gid_t group, mode_t mode);
+    // Whether the user `uid` may write the file (or folder) `file`, by its owner, group and
+    // mode (root may write any): who may leave a file that another user's program trusts to
+    // stand for it (a journal of it, a lock of its writers).
+    static bool mayWrite(uid_t uid, const struct stat &file);
 };

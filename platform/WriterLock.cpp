@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -56,27 +57,70 @@ QString whyNotMade(const QString &path, int code)
     return QStringLiteral("its lock file %1 cannot be made: %2").arg(path, systemError(code));
 }
 
-// The access a lock file takes from what it guards: read and write as that file (or folder)
-// gives them, to its group, and always to the lock file's maker.
-struct Access
+// What a lock guards as it stands: the file or folder, or the folder it lies in while it does not
+// exist. False when neither can be looked at.
+bool guardedNow(const QByteArray &guarded, struct stat *info)
 {
-    mode_t mode = 0; // 0: as the umask leaves it
-    gid_t group = gid_t(-1);
-};
-
-Access accessOf(const QByteArray &guarded)
-{
-    struct stat info;
-    if (::stat(guarded.constData(), &info) != 0 && ::stat(folderOf(guarded).constData(), &info) != 0)
-        return {};
-    return {mode_t((info.st_mode & 0666) | 0600), info.st_gid};
+    return ::stat(guarded.constData(), info) == 0 || ::stat(folderOf(guarded).constData(), info) == 0;
 }
 
-void giveAccess(int fd, const Access &access)
+// The access a lock file takes from what it guards: read and write for each of its owner (a
+// writer: its maker), its group and others where they may write what it guards, and nothing
+// for those who may not. Whoever can open the lock file can hold it: a user who may only read
+// what it guards must not be able to open it at all.
+mode_t lockMode(const struct stat &guarded)
 {
-    if (access.mode == 0)
-        return;
-    SiteFile::giveGroupAndMode(fd, access.group, access.mode);
+    return S_IRUSR | S_IWUSR | ((guarded.st_mode & S_IWGRP) ? S_IRGRP | S_IWGRP : 0)
+           | ((guarded.st_mode & S_IWOTH) ? S_IROTH | S_IWOTH : 0);
+}
+
+void giveAccess(int fd, const struct stat &guarded)
+{
+    // Root's lock file goes to the owner of what it guards, who could neither open nor replace
+    // it otherwise.
+    if (::geteuid() == 0 && guarded.st_uid != 0 && SiteFile::mayWrite(guarded.st_uid, guarded))
+        (void)::fchown(fd, guarded.st_uid, gid_t(-1));
+    SiteFile::giveGroupAndMode(fd, guarded.st_gid, lockMode(guarded));
+}
+
+// Why the file `info` at a lock file's name is no lock that the writers of `guarded` take:
+// nothing when it is one. Only a plain file of one name, of a user who may write what it
+// guards (or root), that nobody else may open, is: a lock file written or truncated through
+// another name would damage another file, and one that a user who may only read what it guards
+// can open could be held against its writers.
+QString whyNoWritersLock(const struct stat &info, const struct stat &guarded)
+{
+    if (!S_ISREG(info.st_mode))
+        return QStringLiteral("is no plain file");
+    if (info.st_nlink > 1)
+        return QStringLiteral("has another name as well");
+    if (info.st_uid != 0 && !SiteFile::mayWrite(info.st_uid, guarded))
+        return QStringLiteral("belongs to a user who may not write what it guards");
+    if ((info.st_mode & 0777 & ~lockMode(guarded)) != 0 || ((info.st_mode & 0070) != 0 && info.st_gid != guarded.st_gid))
+        return QStringLiteral("lets users open it who may not write what it guards");
+    return QString();
+}
+
+QString userName(uid_t uid)
+{
+    passwd entry;
+    passwd *found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found)
+        return QStringLiteral("%1 (%2)").arg(QString::fromLocal8Bit(found->pw_name)).arg(uid);
+    return QStringLiteral("user %1").arg(uid);
+}
+
+// Whether this user may write `path` (its folder, while it does not exist); anything but a
+// refusal of access is left to the steps that follow to tell.
+bool mayWrite(const QByteArray &path)
+{
+    if (::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) == 0)
+        return true;
+    if (errno == ENOENT)
+        return ::faccessat(AT_FDCWD, folderOf(path).constData(), W_OK | X_OK, AT_EACCESS) == 0
+               || (errno != EACCES && errno != EPERM);
+    return errno != EACCES && errno != EPERM;
 }
 
 qint64 ageMs(const struct stat &info)
@@ -109,45 +153,104 @@ WriterLock::~WriterLock()
 
 int WriterLock::open()
 {
+    // Without waiting, so that a pipe put at its name cannot hold the program, and never through
+    // a link.
+    constexpr int Flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    const QByteArray guardedPath = QFile::encodeName(m_guarded);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        // Without waiting, so that a pipe put at its name cannot hold the program; only a
-        // plain file is a lock file.
-        constexpr int Flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+        struct stat guarded;
+        const bool known = guardedNow(guardedPath, &guarded);
         int fd = ::open(m_native.constData(), O_RDWR | Flags);
-        m_writable = fd >= 0;
-        // A lock is taken through a descriptor open for reading as well: only who holds it
-        // cannot be written then.
-        if (fd < 0 && errno == EACCES)
-            fd = ::open(m_native.constData(), O_RDONLY | Flags);
-        if (fd >= 0) {
-            struct stat info;
-            if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-                ::close(fd);
-                errno = EINVAL;
+        const bool writable = fd >= 0;
+        if (fd < 0 && errno == ENOENT) {
+            fd = ::open(m_native.constData(), O_RDWR | O_CREAT | O_EXCL | Flags, known ? lockMode(guarded) : 0600);
+            if (fd >= 0) {
+                if (known)
+                    giveAccess(fd, guarded);
+                return fd;
+            }
+            if (errno != EEXIST)
                 return -1;
-            }
-            // One this user made before it took the access of what it guards gets it now.
-            if (info.st_uid == ::geteuid()) {
-                const Access access = accessOf(QFile::encodeName(m_guarded));
-                if (access.mode != 0 && ((info.st_mode & 07777) != access.mode || info.st_gid != access.group))
-                    giveAccess(fd, access);
-            }
+            continue;
+        }
+        // Whatever else is at the name is looked at without being opened for reading or writing.
+        if (fd < 0 && (errno == EACCES || errno == ELOOP || errno == EISDIR || errno == ENXIO))
+            fd = ::open(m_native.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno == ENOENT)
+                continue;
+            return -1;
+        }
+        struct stat info;
+        if (::fstat(fd, &info) != 0) {
+            const int code = errno;
+            ::close(fd);
+            errno = code;
+            return -1;
+        }
+        const QString unfit = known ? whyNoWritersLock(info, guarded) : QString();
+        if (unfit.isEmpty() && writable) {
+            // One this user made with less access than what it guards gives now gets it.
+            if (info.st_uid == ::geteuid() && ((info.st_mode & 07777) != lockMode(guarded) || info.st_gid != guarded.st_gid))
+                giveAccess(fd, guarded);
             return fd;
         }
-        if (errno != ENOENT)
+        if (unfit.isEmpty()) {
+            // A writer's lock file this user may not write (made by an older program with its
+            // maker's umask, or this instant, before it got its access): its lock cannot be
+            // tested (see lookOnce).
+            ::close(fd);
+            errno = EACCES;
             return -1;
-        const Access access = accessOf(QFile::encodeName(m_guarded));
-        fd = ::open(m_native.constData(), O_RDWR | O_CREAT | O_EXCL | Flags, access.mode ? access.mode : 0666);
-        if (fd >= 0) {
-            giveAccess(fd, access);
-            m_writable = true;
-            return fd;
         }
-        if (errno != EEXIST)
+        const Replaced replaced = replace(fd, info, unfit);
+        ::close(fd);
+        if (replaced == Replaced::Held) {
+            errno = EWOULDBLOCK;
             return -1;
+        }
+        if (replaced == Replaced::Refused) {
+            errno = EPERM;
+            return -1;
+        }
     }
     errno = EAGAIN;
     return -1;
+}
+
+WriterLock::Replaced WriterLock::replace(int fd, const struct stat &info, const QString &unfit)
+{
+    // Held: by a writer that gave the file its access the moment before it took it (it has
+    // other access now, and is looked at again), by a writer that is replacing it this very
+    // moment, or by whoever holds it against the writers. Seen held and unchanged at a later
+    // look as well, it is replaced under its holder: it holds nothing any writer waits for.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        struct stat now;
+        if (::fstat(fd, &now) != 0 || now.st_mode != info.st_mode || now.st_uid != info.st_uid || now.st_gid != info.st_gid)
+            return Replaced::LookAgain;
+        const bool seenBefore = m_seenHeld && m_seenHeldDevice == info.st_dev && m_seenHeldInode == info.st_ino;
+        m_seenHeld = true;
+        m_seenHeldDevice = info.st_dev;
+        m_seenHeldInode = info.st_ino;
+        if (!seenBefore)
+            return Replaced::Held;
+    }
+    // Removed only while the name is still the file judged; a file of one name put in its place
+    // meanwhile is looked at anew.
+    struct stat named;
+    if (::lstat(m_native.constData(), &named) != 0 || named.st_dev != info.st_dev || named.st_ino != info.st_ino)
+        return Replaced::LookAgain;
+    if (::unlink(m_native.constData()) == 0 || errno == ENOENT)
+        return Replaced::LookAgain;
+    refuse(info, unfit);
+    return Replaced::Refused;
+}
+
+void WriterLock::refuse(const struct stat &info, const QString &why)
+{
+    m_refusal = QStringLiteral("its lock file %1 %2 (its owner: %3), and this user may not put another in its place "
+                               "(%4)")
+                    .arg(m_path, why, userName(info.st_uid), systemError(errno));
 }
 
 WriterLock::Look WriterLock::lookOnce()
@@ -156,6 +259,10 @@ WriterLock::Look WriterLock::lookOnce()
         m_fd = open();
         if (m_fd < 0) {
             m_error = errno;
+            if (m_error == EWOULDBLOCK)
+                return Look::Recheck;
+            if (!m_refusal.isEmpty())
+                return Look::Refused;
             struct stat named;
             if (m_error != EACCES || ::lstat(m_native.constData(), &named) != 0)
                 return m_error == ENOENT ? Look::Again : Look::Failed;
@@ -164,7 +271,10 @@ WriterLock::Look WriterLock::lookOnce()
             // cannot be tested. Unchanged for long, it is taken for left and removed.
             if (ageMs(named) <= m_staleMs)
                 return Look::Held;
-            return ::unlink(m_native.constData()) == 0 ? Look::Again : Look::Failed;
+            if (::unlink(m_native.constData()) == 0 || errno == ENOENT)
+                return Look::Again;
+            refuse(named, QStringLiteral("may not be opened by this user"));
+            return Look::Refused;
         }
     }
     int locked;
@@ -187,15 +297,13 @@ WriterLock::Look WriterLock::lookOnce()
     // was left by one that ended without.
     char previous[1];
     m_previousHolderEnded = ::pread(m_fd, previous, sizeof previous, 0) > 0;
-    if (m_writable) {
-        const QByteArray lines = holderLines();
-        if (::pwrite(m_fd, lines.constData(), size_t(lines.size()), 0) != lines.size()
-            || ::ftruncate(m_fd, off_t(lines.size())) != 0) {
-            m_error = errno;
-            ::close(m_fd);
-            m_fd = -1;
-            return Look::Failed;
-        }
+    const QByteArray lines = holderLines();
+    if (::pwrite(m_fd, lines.constData(), size_t(lines.size()), 0) != lines.size()
+        || ::ftruncate(m_fd, off_t(lines.size())) != 0) {
+        m_error = errno;
+        ::close(m_fd);
+        m_fd = -1;
+        return Look::Failed;
     }
     m_held = true;
     return Look::Taken;
@@ -203,6 +311,12 @@ WriterLock::Look WriterLock::lookOnce()
 
 Outcome WriterLock::take(int waitMs)
 {
+    // Only a user who may write what the lock guards takes it: one who may only read it would
+    // hold its writers off.
+    if (!mayWrite(QFile::encodeName(m_guarded)))
+        return Outcome::failed(systemError(EACCES));
+    m_refusal.clear();
+    m_seenHeld = false;
     QElapsedTimer waited;
     waited.start();
     // A lock file that went or came while it was looked at is looked at again at once, a few
@@ -215,9 +329,17 @@ Outcome WriterLock::take(int waitMs)
             return Outcome::done();
         case Look::Failed:
             return Outcome::failed(whyNotMade(m_path, m_error));
+        case Look::Refused:
+            return Outcome::refused(m_refusal);
         case Look::Again:
             if (++looksAgain < MostLooksAgain)
                 continue;
+            break;
+        case Look::Recheck:
+            if (++looksAgain < MostLooksAgain) {
+                QThread::msleep(LookEveryMs);
+                continue;
+            }
             break;
         case Look::Held:
             break;
@@ -237,7 +359,7 @@ void WriterLock::unlock()
 {
     if (m_fd < 0)
         return;
-    if (m_held && m_writable)
+    if (m_held)
         (void)::ftruncate(m_fd, 0);
     // Closing the last descriptor of the lock file lets the lock go.
     ::close(m_fd);

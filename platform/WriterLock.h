@@ -5,11 +5,24 @@
 #include <QByteArray>
 #include <QString>
 
+#include <sys/types.h>
+
+struct stat;
+
 // A lock that programs take in turn around their work on a shared file or folder, of any
 // user of the site: a lock (flock) on a lock file that stays where it is. The system lets it go
 // when its holder ends, however it ends, so a holder that was killed never keeps anyone out.
-// The lock file is made with the group and access of what it guards, whatever the maker's
-// umask, so that whoever may work on that may take its lock. A program that waits for it looks
+// Only a user who may write what the lock guards takes it (one who may only read it is refused
+// at once, as the system refuses it the write), and only through a lock file that its writers
+// alone may open: the lock file gets the group of what it guards, read and write for the classes
+// (owner, group, others) that may write that, and nothing for the rest, whatever the maker's
+// umask (root's goes to the owner of what it guards). Whatever else is at its name is no lock
+// of the writers and is put out of the way, never opened for writing: a link, a pipe, a second
+// name of another file, a file of a user who may not write what it guards, or one that lets
+// others open it, who could hold it against the writers. It is removed and made anew (one that
+// its holder keeps held is seen held twice first, so that a writer just replacing it finishes);
+// where this user may not remove it (a sticky folder, another user's file) the lock is refused,
+// naming the lock file, what is wrong with it and its owner. A program that waits for it looks
 // again at short, fixed intervals, so it gets the lock soon after the last holder lets it go,
 // however busy the other holders are (a wait that doubles its pauses looks only a few times in
 // seconds, and busy holders take the lock between its looks). Its holder writes who it is
@@ -32,9 +45,11 @@ public:
     WriterLock &operator=(const WriterLock &) = delete;
 
     // Done once the lock is held. Refused, naming the holder, when another program held it
-    // for all of `waitMs`; Failed, with why, when the lock file cannot be made. The reason is
-    // said of the lock ("another program keeps it locked: …"); the caller names what it
-    // locks.
+    // for all of `waitMs`, and naming the lock file and its owner when something that is no
+    // lock of the writers is at its name and this user may not put it out of the way; Failed,
+    // with why, when the lock file cannot be made, and with the system's "Permission denied"
+    // when this user may not write what it guards. The reason is said of the lock ("another
+    // program keeps it locked: …"); the caller names what it locks.
     Outcome take(int waitMs);
     // Lets the lock go (also done when the WriterLock ends).
     void unlock();
@@ -48,10 +63,25 @@ private:
         Held,
         Again, // the lock file went or came meanwhile
         Failed,
+        Refused, // m_refusal says why
+        Recheck, // something held at the name that is no lock of the writers: looked at once more
     };
     Look lookOnce();
-    // Opens the lock file, making it when there is none; -1 with errno set.
+    // Opens the lock file, making it when there is none, and replacing what is no lock of the
+    // writers; -1 with errno set (EWOULDBLOCK: such a file is held, to be looked at again;
+    // EPERM: it cannot be replaced, m_refusal says why).
     int open();
+    enum class Replaced {
+        LookAgain,
+        Held,
+        Refused,
+    };
+    // Puts the file open at `fd`, which `info` describes and which is no lock of the writers
+    // (`unfit` says why), out of the way of its name.
+    Replaced replace(int fd, const struct stat &info, const QString &unfit);
+    // Sets m_refusal: the lock file, which `info` describes, is no lock this user may take
+    // (`why`), and could not be removed (errno says why).
+    void refuse(const struct stat &info, const QString &why);
     // Who holds the lock, as its lock file tells.
     QString holder() const;
 
@@ -60,8 +90,12 @@ private:
     QString m_guarded;
     int m_staleMs = 0;
     int m_fd = -1;
-    bool m_writable = false;
     bool m_held = false;
     bool m_previousHolderEnded = false;
     int m_error = 0;
+    QString m_refusal;
+    // The file at the lock's name that was seen held and no lock of the writers.
+    bool m_seenHeld = false;
+    dev_t m_seenHeldDevice = 0;
+    ino_t m_seenHeldInode = 0;
 };

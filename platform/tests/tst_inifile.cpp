@@ -2,6 +2,7 @@
 #include "IniFile.h"
 #include "RenameShimEnvironment.h"
 #include "SiteUser.h"
+#include "LockHoldingSwapper.h"
 #include "SmallDisk.h"
 #include "TextChecksum.h"
 
@@ -9,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QSet>
 #include <QStringEncoder>
@@ -101,6 +103,8 @@ private slots:
     void journalCountsOnlyFromAUserWhoMayWriteTheFile();
     void journalCountsOnlyWhole_data();
     void journalCountsOnlyWhole();
+    void whatAMemberPutsAtTheNamesIsJudgedWhenWritten_data();
+    void whatAMemberPutsAtTheNamesIsJudgedWhenWritten();
 
     void locations();
     void profilePathFindsFileWithoutRegardToCase();
@@ -1880,6 +1884,157 @@ void tst_IniFile::journalCountsOnlyWhole()
     IniFile ini(path);
     QVERIFY(ini.load());
     QCOMPARE(ini.value(QStringLiteral("A"), QStringLiteral("k")), counts ? QStringLiteral("journal") : QStringLiteral("1"));
+}
+
+void tst_IniFile::whatAMemberPutsAtTheNamesIsJudgedWhenWritten_data()
+{
+    QTest::addColumn<QString>("name"); // where member 53103 puts it
+    QTest::addColumn<QString>("put");
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<int>("mask"); // of the writer, 53102
+    QTest::addColumn<QString>("holds");
+    const QStringList puts = {QStringLiteral("a link to the writer's private file"),
+                              QStringLiteral("a link to the writer's private file, swapped in while the writer waits for its lock"),
+                              QStringLiteral("a link to root's file of the writer's group, swapped in while the writer waits for its lock"),
+                              QStringLiteral("a hard link"), QStringLiteral("a FIFO"),
+                              QStringLiteral("a file with the right bits of the member's")};
+    for (const QString &name : {QStringLiteral("DKR.INI"), QStringLiteral("DKR.INI.lock")}) {
+        for (const int folderMode : {02770, 03770, 0770}) {
+            for (const int mask : {022, 077}) {
+                for (const QString &put : puts) {
+                    QString holds = QStringLiteral("written");
+                    if (name == QLatin1String("DKR.INI") && put.startsWith(QLatin1String("a link")))
+                        holds = QStringLiteral("refused, naming the link");
+                    else if (name == QLatin1String("DKR.INI") && put == QLatin1String("a FIFO"))
+                        holds = QStringLiteral("refused: not a plain file");
+                    else if (name == QLatin1String("DKR.INI") && put == QLatin1String("a hard link"))
+                        holds = QStringLiteral("written in place, through both names");
+                    else if (folderMode == 03770 && !put.startsWith(QLatin1String("a file")))
+                        holds = QStringLiteral("refused, naming the lock file and its owner");
+                    QTest::addRow("%s: %s, folder %04o, umask %03o: %s", qPrintable(name), qPrintable(put), folderMode, mask,
+                                  qPrintable(holds))
+                        << name << put << folderMode << mask << holds;
+                }
+            }
+        }
+    }
+}
+
+// Member 53103 of the site, who may write the settings file as 53102 may, puts something at the
+// settings file's name or its lock's, before 53102 writes or while 53102 waits for the lock that
+// 53103 holds. 53102's write judges what it writes once it holds the lock, through the descriptor
+// it writes: it never writes into a file 53103 steers it to (53102's private file, root's file
+// that 53103 may not even read), never truncates the settings file through its lock's name, never
+// waits on a pipe. What is no lock of the writers at the lock's name is put out of the way; where
+// a sticky folder keeps 53102 from removing it, 53102 is refused, told the lock file and its
+// owner, and nothing is written. A file the member may write itself (a second name of the site's
+// file, a settings file of its own) is written in place, keeping its owner, group and mode.
+void tst_IniFile::whatAMemberPutsAtTheNamesIsJudgedWhenWritten()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, put);
+    QFETCH(int, folderMode);
+    QFETCH(int, mask);
+    QFETCH(QString, holds);
+    if (::geteuid() != 0)
+        QSKIP("only root can act as the site's users");
+    constexpr uid_t Writer = 53102;
+    constexpr uid_t Member = 53103;
+    const QString folder = makeSiteFolder(mode_t(folderMode));
+    const QByteArray before = "[S]\nW=1\n";
+    const QString path = makeSiteFile(QStringLiteral("DKR.INI"), before, Member, 0660);
+    const QByteArray site = "[Site]\nName=HQ\n";
+    const QString sitePath = makeSiteFile(QStringLiteral("SITE.INI"), site, SiteOwner, 0660);
+    // The writer's private file, in a folder of its own, of root's group (so a write could only
+    // go into it in place), and root's file of a group the writer is in, which the member may
+    // not read.
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("private"))));
+    QCOMPARE(::chown(QFile::encodeName(m_dir->filePath(QStringLiteral("private"))).constData(), Writer, Writer), 0);
+    QCOMPARE(::chmod(QFile::encodeName(m_dir->filePath(QStringLiteral("private"))).constData(), 0700), 0);
+    const QByteArray mine = "[A]\nk=private\n";
+    const QString minePath = writeFile(QStringLiteral("private/mine.ini"), mine);
+    QCOMPARE(::chown(QFile::encodeName(minePath).constData(), Writer, 0), 0);
+    QCOMPARE(::chmod(QFile::encodeName(minePath).constData(), 0600), 0);
+    const QByteArray roots = "[A]\nk=root\n";
+    const QString rootsPath = writeFile(QStringLiteral("roots.ini"), roots);
+    QCOMPARE(::chown(QFile::encodeName(rootsPath).constData(), 0, Writer), 0);
+    QCOMPARE(::chmod(QFile::encodeName(rootsPath).constData(), 0660), 0);
+
+    const QByteArray file = QFile::encodeName(path);
+    const QByteArray at = QFile::encodeName(QDir(folder).filePath(name));
+    const QByteArray lock = file + ".lock";
+    const QByteArray linked = QFile::encodeName(put.contains(QLatin1String("root's")) ? rootsPath : minePath);
+    int exitCode = 0;
+    QByteArray said;
+    if (put.contains(QLatin1String("swapped in"))) {
+        LockHoldingSwapper member(Member, SiteGroup, QFile::decodeName(lock), path, at, linked);
+        QCOMPARE(member.hold(), QByteArray("held"));
+        const SiteUser::Child writer = startAs(Writer, Writer, SiteGroup, {ChildSet, file, "S", "W", "7"}, mode_t(mask));
+        QThread::msleep(200);
+        QCOMPARE(member.swapAndLetGo(), QByteArray("swapped"));
+        said = SiteUser::read(writer).trimmed();
+        exitCode = SiteUser::wait(writer);
+    } else {
+        const QByteArray site = QFile::encodeName(sitePath);
+        const SiteUser::Child planter = SiteUser::start(Member, Member, SiteGroup, 022, [&] {
+            // What the member makes gets the bits a writer's lock file gets, whatever the umask.
+            const auto withRightBits = [&](int made) {
+                return made == 0 && ::chown(at.constData(), uid_t(-1), SiteGroup) == 0 && ::chmod(at.constData(), 0660) == 0 ? 0 : 1;
+            };
+            if (put.startsWith(QLatin1String("a file")))
+                return name == QLatin1String("DKR.INI") ? 0 : withRightBits(::close(::open(at.constData(), O_WRONLY | O_CREAT | O_EXCL, 0660)));
+            if (name == QLatin1String("DKR.INI") && ::unlink(at.constData()) != 0)
+                return 1;
+            if (put.startsWith(QLatin1String("a link")))
+                return ::symlink(linked.constData(), at.constData());
+            if (put == QLatin1String("a hard link"))
+                return ::link(name == QLatin1String("DKR.INI") ? site.constData() : file.constData(), at.constData());
+            return withRightBits(::mkfifo(at.constData(), 0660));
+        });
+        QCOMPARE(SiteUser::wait(planter), 0);
+        said = runAs(Writer, Writer, SiteGroup, {ChildSet, file, "S", "W", "7"}, &exitCode, mode_t(mask));
+    }
+
+    // Never a file the member steered the write to.
+    QCOMPARE(readBytes(minePath), mine);
+    QCOMPARE(readBytes(rootsPath), roots);
+    struct stat info;
+    if (holds.startsWith(QLatin1String("refused"))) {
+        QVERIFY2(exitCode == 1 && said.contains(at), said.constData());
+        if (holds.contains(QLatin1String("link")) && name == QLatin1String("DKR.INI"))
+            QVERIFY2(said.contains("link"), said.constData());
+        if (holds.contains(QLatin1String("plain")))
+            QVERIFY2(said.contains("not a plain file"), said.constData());
+        if (holds.contains(QLatin1String("owner")))
+            QVERIFY2(said.contains(QByteArray::number(Member)), said.constData());
+        if (name == QLatin1String("DKR.INI.lock"))
+            QCOMPARE(readBytes(path), before);
+        QCOMPARE(readBytes(sitePath), site);
+        return;
+    }
+    QVERIFY2(exitCode == 0 && said == "done", said.constData());
+    if (holds.contains(QLatin1String("both names"))) {
+        QCOMPARE(readBytes(sitePath), site + "\n[S]\nW=7\n");
+        QCOMPARE(::stat(QFile::encodeName(sitePath).constData(), &info), 0);
+        QCOMPARE(info.st_nlink, nlink_t(2));
+        QCOMPARE(info.st_uid, SiteOwner);
+    } else {
+        // Written in place: the settings file of the member stays the member's, and one with a
+        // second name at the lock's name keeps its text, now that it has one name.
+        QCOMPARE(readBytes(path), QByteArray("[S]\nW=7\n"));
+        QCOMPARE(readBytes(sitePath), site);
+        QCOMPARE(::lstat(file.constData(), &info), 0);
+        QCOMPARE(info.st_nlink, nlink_t(1));
+        QCOMPARE(info.st_uid, Member);
+    }
+    QCOMPARE(info.st_gid, SiteGroup);
+    QCOMPARE(info.st_mode & 07777, mode_t(0660));
+    // The lock is a plain file of one name that only writers of the settings file may open.
+    QCOMPARE(::lstat(lock.constData(), &info), 0);
+    QVERIFY(S_ISREG(info.st_mode));
+    QCOMPARE(info.st_nlink, nlink_t(1));
+    QCOMPARE(info.st_gid, SiteGroup);
+    QCOMPARE(info.st_mode & 07777, mode_t(0660));
 }
 
 int main(int argc, char **argv)

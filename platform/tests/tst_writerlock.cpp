@@ -1,10 +1,14 @@
 #include "SiteUser.h"
+#include "LockHoldingSwapper.h"
 #include "WriterLock.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -13,6 +17,8 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
+#include <optional>
+#include <sys/file.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -63,6 +69,10 @@ private slots:
     void lockFileNoOtherUserMayOpenIsTakenOnceItStoodForTheBound_data();
     void lockFileNoOtherUserMayOpenIsTakenOnceItStoodForTheBound();
     void holderKilledAtAnyMomentKeepsNoOtherUserOut();
+    void whatAMemberPutsAtCallhopcsLockIsNeverWrittenThrough_data();
+    void whatAMemberPutsAtCallhopcsLockIsNeverWrittenThrough();
+    void readerHoldsNoWriterOff_data();
+    void readerHoldsNoWriterOff();
 
 private:
     static void addLocks(std::initializer_list<int> masks);
@@ -158,10 +168,14 @@ void tst_WriterLock::holderKilledWhileHoldingKeepsNoOtherUserOut()
     QCOMPARE(info.st_uid, UserA);
     QCOMPARE(info.st_gid, Site);
     QCOMPARE(info.st_mode & 07777, mode_t(0660));
-    // Taken at once: the wait would only end at the bound.
+    // Taken at once: the wait would only end at the bound (5 s or 30 s); a few seconds leave
+    // room for a busy machine.
+    QElapsedTimer taking;
+    taking.start();
     said = runAs(
         UserB, 022, [&] { return takeAndTell(lockPath, guardedPath, staleMs, staleMs); }, &code);
     QVERIFY2(code == 0, said.constData());
+    QVERIFY2(taking.elapsed() < 3000, qPrintable(QStringLiteral("taken after %1 ms").arg(taking.elapsed())));
     // A holder that ended without letting the lock go may have left its work half done.
     QCOMPARE(said, QByteArray("done ended"));
     said = runAs(
@@ -239,6 +253,206 @@ void tst_WriterLock::holderKilledAtAnyMomentKeepsNoOtherUserOut()
         ended += said == "done ended";
     }
     qInfo("%d of 40 kills left the lock taken", ended);
+}
+
+void tst_WriterLock::whatAMemberPutsAtCallhopcsLockIsNeverWrittenThrough_data()
+{
+    QTest::addColumn<QString>("put"); // what member B puts at the lock's name
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<int>("mask");   // user A's, who takes the lock
+    QTest::addColumn<bool>("taken"); // else refused, naming the lock file and its owner
+    const QStringList puts = {QStringLiteral("a link to the log"), QStringLiteral("a link swapped in while A waits"),
+                              QStringLiteral("a hard link to the log"), QStringLiteral("a FIFO"),
+                              QStringLiteral("a file with the right bits of B's")};
+    for (const int folderMode : {02770, 03770, 0770}) {
+        for (const int mask : {022, 077}) {
+            for (const QString &put : puts) {
+                // In a sticky folder A may not remove what B put there; a lock file with the
+                // right bits is a lock file all the same.
+                const bool taken = folderMode != 03770 || put.startsWith(QLatin1String("a file"));
+                QTest::addRow("%s, folder %04o, umask %03o: %s", qPrintable(put), folderMode, mask,
+                              taken ? "taken, the log untouched" : "refused, naming it and its owner")
+                    << put << folderMode << mask << taken;
+            }
+        }
+    }
+}
+
+// Member B of the site puts something at the name of callhopc's lock in the folder it answers,
+// whose log names people: user A's lock is never written or truncated through it. What is no
+// lock of the folder's writers is put out of the way and the lock made anew; where A may not
+// remove it (a sticky folder), A is refused, told the lock file and its owner. The log keeps
+// every byte.
+void tst_WriterLock::whatAMemberPutsAtCallhopcsLockIsNeverWrittenThrough()
+{
+    QFETCH(QString, put);
+    QFETCH(int, folderMode);
+    QFETCH(int, mask);
+    QFETCH(bool, taken);
+    QCOMPARE(::chmod(QFile::encodeName(m_folder).constData(), mode_t(folderMode)), 0);
+    const QString lockPath = QDir(m_folder).filePath(QStringLiteral(".callhopc.lock"));
+    const QByteArray lock = QFile::encodeName(lockPath);
+    const QString logPath = QDir(m_folder).filePath(QStringLiteral("CALLHOP.LOG"));
+    const QByteArray logged = QByteArray("12/16/26 09:14 Ann Example forwarded to 2201\n").repeated(5).left(223);
+    {
+        QFile log(logPath);
+        QVERIFY(log.open(QIODevice::WriteOnly) && log.write(logged) == logged.size());
+    }
+    QCOMPARE(::chown(QFile::encodeName(logPath).constData(), FolderOwner, Site), 0);
+    QCOMPARE(::chmod(QFile::encodeName(logPath).constData(), 0660), 0);
+    const QByteArray log = QFile::encodeName(logPath);
+
+    int code = 0;
+    QByteArray said;
+    if (put.startsWith(QLatin1String("a link swapped"))) {
+        // B holds the lock as a writer of the folder, A waits for it, B puts a link to the log
+        // in its place and lets it go.
+        LockHoldingSwapper planter(UserB, Site, lockPath, m_folder, lock, log);
+        QCOMPARE(planter.hold(), QByteArray("held"));
+        SiteUser::Child waiter = startAs(UserA, mode_t(mask), [&] {
+            return takeAndTell(lockPath, m_folder, WriterLock::DefaultStaleMs, 10000);
+        });
+        QThread::msleep(200);
+        QCOMPARE(planter.swapAndLetGo(), QByteArray("swapped"));
+        said = SiteUser::read(waiter).trimmed();
+        code = SiteUser::wait(waiter);
+    } else {
+        runAs(
+            UserB, 022,
+            [&] {
+                if (put.startsWith(QLatin1String("a link to")))
+                    return ::symlink(log.constData(), lock.constData()) == 0 ? 0 : 1;
+                if (put.startsWith(QLatin1String("a hard link")))
+                    return ::link(log.constData(), lock.constData()) == 0 ? 0 : 1;
+                if (put == QLatin1String("a FIFO"))
+                    return ::mkfifo(lock.constData(), 0660) == 0 ? 0 : 1;
+                const int fd = ::open(lock.constData(), O_WRONLY | O_CREAT | O_EXCL, 0660);
+                return fd >= 0 && ::fchown(fd, uid_t(-1), Site) == 0 && ::fchmod(fd, 0660) == 0 ? 0 : 1;
+            },
+            &code);
+        QCOMPARE(code, 0);
+        said = runAs(
+            UserA, mode_t(mask), [&] { return takeAndTell(lockPath, m_folder, WriterLock::DefaultStaleMs, 0); }, &code);
+    }
+
+    QFile after(logPath);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), logged);
+    struct stat info;
+    QCOMPARE(::lstat(lock.constData(), &info), 0);
+    if (!taken) {
+        const uid_t owner = put.startsWith(QLatin1String("a hard link")) ? FolderOwner : UserB;
+        QVERIFY2(code == 1 && said.contains(lock) && said.contains(QByteArray::number(owner)), said.constData());
+        return;
+    }
+    QVERIFY2(code == 0, said.constData());
+    QVERIFY(S_ISREG(info.st_mode));
+    QCOMPARE(info.st_nlink, nlink_t(1));
+    QCOMPARE(info.st_uid, put.startsWith(QLatin1String("a file")) ? UserB : UserA);
+    QCOMPARE(info.st_gid, Site);
+    QCOMPARE(info.st_mode & 07777, mode_t(0660));
+}
+
+void tst_WriterLock::readerHoldsNoWriterOff_data()
+{
+    QTest::addColumn<QString>("lock");
+    QTest::addColumn<QString>("guarded"); // empty: the folder itself
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<uint>("guardedOwner");
+    QTest::addColumn<int>("guardedMode");  // of the file guarded
+    QTest::addColumn<QString>("lockFile"); // what stands at the lock's name while the reader holds it
+    QTest::addColumn<uint>("writer");
+    QTest::addColumn<QString>("writerGets"); // "done", or what a refusal names
+    const QString settings = QStringLiteral("DKR.INI.lock");
+    const QString callhopc = QStringLiteral(".callhopc.lock");
+    const QString older = QStringLiteral("an older build's, open to the group, of the writer");
+    const QString readers = QStringLiteral("the reader's own");
+    QTest::newRow("settings file 0640, sticky folder: the reader cannot take the lock at all")
+        << settings << "DKR.INI" << 03770 << uint(FolderOwner) << 0640 << QString() << uint(FolderOwner) << "done";
+    QTest::newRow("settings file 0640, sticky folder: an older build's lock file held by the reader is replaced")
+        << settings << "DKR.INI" << 03770 << uint(FolderOwner) << 0640 << older << uint(FolderOwner) << "done";
+    QTest::newRow("settings file 0640, folder 2770: the reader's own lock file, held, is replaced")
+        << settings << "DKR.INI" << 02770 << uint(FolderOwner) << 0640 << readers << uint(FolderOwner) << "done";
+    QTest::newRow("settings file 0640, sticky folder: the reader's own lock file, held, is replaced by the folder's owner")
+        << settings << "DKR.INI" << 03770 << uint(FolderOwner) << 0640 << readers << uint(FolderOwner) << "done";
+    QTest::newRow("settings file 0640 of a member, sticky folder: the reader's own lock file is refused, named")
+        << settings << "DKR.INI" << 03770 << uint(UserA) << 0640 << readers << uint(UserA) << "53103";
+    QTest::newRow("callhopc's folder 2750: an older build's lock file held by a reader of the folder is replaced")
+        << callhopc << QString() << 02750 << uint(FolderOwner) << 0 << older << uint(FolderOwner) << "done";
+}
+
+// A member of the site who may only read what a lock guards (the settings file, 0640, or the
+// folder callhopc answers) never holds its writers off: the reader is refused the lock as it is
+// refused the write, and a lock file the reader holds, of an older build that let the group open
+// it or of the reader's own making, is put out of the way, so the writer takes its lock at once.
+// Only where a sticky folder keeps the writer from removing it is the writer refused, told the
+// lock file and its owner.
+void tst_WriterLock::readerHoldsNoWriterOff()
+{
+    QFETCH(QString, lock);
+    QFETCH(QString, guarded);
+    QFETCH(int, folderMode);
+    QFETCH(uint, guardedOwner);
+    QFETCH(int, guardedMode);
+    QFETCH(QString, lockFile);
+    QFETCH(uint, writer);
+    QFETCH(QString, writerGets);
+    QCOMPARE(::chmod(QFile::encodeName(m_folder).constData(), mode_t(folderMode)), 0);
+    const QString guardedPath = guarded.isEmpty() ? m_folder : QDir(m_folder).filePath(guarded);
+    if (!guarded.isEmpty()) {
+        QCOMPARE(::chown(QFile::encodeName(guardedPath).constData(), guardedOwner, Site), 0);
+        QCOMPARE(::chmod(QFile::encodeName(guardedPath).constData(), mode_t(guardedMode)), 0);
+    }
+    const QString lockPath = QDir(m_folder).filePath(lock);
+    const QByteArray native = QFile::encodeName(lockPath);
+    constexpr uid_t Reader = UserB;
+
+    int code = 0;
+    QByteArray said;
+    std::optional<SiteUser::Child> holder;
+    const auto stopHolder = qScopeGuard([&holder] {
+        if (holder) {
+            ::kill(holder->pid, SIGKILL);
+            SiteUser::wait(*holder);
+        }
+    });
+    if (lockFile.isEmpty()) {
+        said = runAs(
+            Reader, 022, [&] { return takeAndTell(lockPath, guardedPath, 5000, 0); }, &code);
+        QVERIFY2(code == 1 && said == "Permission denied", said.constData());
+        QVERIFY(!QFileInfo::exists(lockPath));
+    } else {
+        if (lockFile == QLatin1String("an older build's, open to the group, of the writer")) {
+            QFile made(lockPath);
+            QVERIFY(made.open(QIODevice::WriteOnly));
+            made.close();
+            QCOMPARE(::chown(native.constData(), writer, Site), 0);
+            QCOMPARE(::chmod(native.constData(), 0640), 0);
+        }
+        holder = startAs(Reader, 022, [&] {
+            const int fd = ::open(native.constData(), lockFile.startsWith(QLatin1String("the reader's")) ? O_RDONLY | O_CREAT | O_EXCL : O_RDONLY, 0644);
+            if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+                return 1;
+            std::printf("holding\n");
+            std::fflush(stdout);
+            for (;;)
+                ::pause();
+        });
+        QCOMPARE(SiteUser::read(*holder, '\n'), QByteArray("holding"));
+    }
+    // At once: the writer does not wait for the lock at all.
+    said = runAs(
+        uid_t(writer), 022, [&] { return takeAndTell(lockPath, guardedPath, 5000, 0); }, &code);
+    if (writerGets != QLatin1String("done")) {
+        QVERIFY2(code == 1 && said.contains(native) && said.contains(writerGets.toUtf8()), said.constData());
+        return;
+    }
+    QVERIFY2(code == 0 && said.startsWith("done"), said.constData());
+    // The lock file now lets in the writers alone.
+    struct stat info;
+    QCOMPARE(::lstat(native.constData(), &info), 0);
+    QCOMPARE(info.st_uid, uid_t(writer));
+    QCOMPARE(info.st_mode & 07777, mode_t(0600));
 }
 
 QTEST_GUILESS_MAIN(tst_WriterLock)
