@@ -357,7 +357,8 @@ bool Database::openConnection(const QString &path, Journal journal, DbError *err
     m_journal = journal;
     if (!m_lock)
         m_lock = std::make_unique<FileLock>(path);
-    // Side files left unwritable by a read-only spell are mended before SQLite opens them.
+    // Side files left withholding (by a read-only spell, a reader's own SQLite program) are
+    // mended before SQLite opens them, where no other connection of this process uses the file.
     DatabaseSideFiles::mend(path, m_lock->isOnlyUserHere());
     m_connection = std::make_unique<SqliteConnection>(path, QStringLiteral("rw"), BusyTimeoutMs);
     m_connectionName = m_connection->name();

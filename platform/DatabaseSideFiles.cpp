@@ -1,14 +1,21 @@
 #include "DatabaseSideFiles.h"
 
+#include "SharedFolderFiles.h"
 #include "SiteFile.h"
 
 #include <QFile>
 #include <QList>
-#include <QSaveFile>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
 
 #include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,24 +28,12 @@ constexpr off_t SharedLockLength = 510;
 
 constexpr std::array<const char *, 3> Suffixes{"-wal", "-shm", "-journal"};
 
-// True when the side file keeps from anyone what the database file grants them.
+// True when the side file keeps from anyone what the database file grants them, or its owner
+// may not write the file.
 bool withholds(const struct stat &db, const struct stat &side)
 {
-    return ((db.st_mode & 0666) & ~side.st_mode) != 0 || ((db.st_mode & 0066) != 0 && side.st_gid != db.st_gid);
-}
-
-// Opened without following a link and without waiting: a link or a FIFO another member put at
-// the name is never mended, and never blocks us.
-int openSideFile(const QByteArray &name, struct stat *st)
-{
-    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    if (::fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    return ((db.st_mode & 0666) & ~side.st_mode) != 0 || ((db.st_mode & 0066) != 0 && side.st_gid != db.st_gid)
+           || !DatabaseSideFiles::trusted(side.st_uid, db);
 }
 
 void giveModeOf(int fd, const struct stat &db)
@@ -46,32 +41,161 @@ void giveModeOf(int fd, const struct stat &db)
     SiteFile::giveGroupAndMode(fd, db.st_gid, db.st_mode & 0777);
 }
 
-// A copy of the side file's content under its name, made by this user with the database
-// file's mode: what the log or journal holds is kept.
-bool replaceByOwnCopy(const QByteArray &name, int fd, const struct stat &db)
+// Opened without following a link and without waiting (a FIFO put at the name meanwhile never
+// blocks us), and only while the name still holds the file judged.
+int openJudged(const QByteArray &name, const struct stat &judged)
 {
-    QFile old;
-    if (!old.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-        return false;
-    QSaveFile copy(QFile::decodeName(name));
-    copy.setDirectWriteFallback(false);
-    if (!copy.open(QIODevice::WriteOnly))
-        return false;
-    giveModeOf(copy.handle(), db);
-    while (!old.atEnd()) {
-        const QByteArray chunk = old.read(1 << 20);
-        if (chunk.isEmpty() || copy.write(chunk) != chunk.size()) {
-            copy.cancelWriting();
-            break;
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || st.st_dev != judged.st_dev || st.st_ino != judged.st_ino) {
+        ::close(fd);
+        errno = ESTALE;
+        return -1;
+    }
+    return fd;
+}
+
+QString systemReason(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+// Copies what the file open at `from` holds into `to`, and flushes it to the disk: 0, or the
+// system's error.
+int copyContent(int from, int to)
+{
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(from, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return ::fsync(to) == 0 ? 0 : errno;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(to, buffer + done, size_t(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w < 0)
+                return errno;
+            done += w;
         }
     }
-    return copy.commit();
+}
+
+// Replaces the side file `name` (as judged) by a copy of its content that this user makes
+// beside it, with the database file's group and mode, and renames over it: what the log or
+// journal holds is kept. 0, or the system's error (the file is left as it was).
+int replaceByOwnCopy(const QByteArray &name, const struct stat &judged, const struct stat &db)
+{
+    const int old = openJudged(name, judged);
+    if (old < 0)
+        return errno;
+    const qsizetype slash = name.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArrayLiteral(".") : name.left(qMax<qsizetype>(slash, 1));
+    QByteArray temporary = folder + "/." + name.mid(slash + 1) + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        ::close(old);
+        return error;
+    }
+    // Before anything is written: a reader may find the file at once.
+    giveModeOf(fd, db);
+    int error = copyContent(old, fd);
+    ::close(old);
+    ::close(fd);
+    if (error == 0 && ::rename(temporary.constData(), name.constData()) != 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(temporary.constData());
+        return error;
+    }
+    if (const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return 0;
+}
+
+QString notReplacedText(const QByteArray &name, uid_t owner, const QByteArray &database, int error)
+{
+    return QStringLiteral("'%1' of %2 keeps from the site what '%3' gives it and could not be replaced: %4")
+        .arg(QFile::decodeName(name), DatabaseSideFiles::ownerName(owner), QFile::decodeName(database),
+             systemReason(error));
 }
 
 } // namespace
 
+QByteArray DatabaseSideFiles::databaseOf(const QByteArray &nativePath)
+{
+    for (const char *suffix : Suffixes) {
+        if (nativePath.endsWith(suffix))
+            return nativePath.chopped(qsizetype(std::strlen(suffix)));
+    }
+    return {};
+}
+
+bool DatabaseSideFiles::trusted(uid_t owner, const struct stat &db)
+{
+    if (owner == 0 || owner == db.st_uid || owner == ::geteuid())
+        return true;
+    struct stat judged = db;
+    if ((db.st_mode & 0222) == 0)
+        judged.st_mode |= (db.st_mode & 0444) >> 1;
+    return SiteFile::mayWrite(owner, judged);
+}
+
+QString DatabaseSideFiles::ownerName(uid_t uid)
+{
+    passwd entry;
+    passwd *found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found)
+        return QStringLiteral("user %1 (%2)").arg(QString::fromLocal8Bit(found->pw_name)).arg(uid);
+    return QStringLiteral("user %1").arg(uid);
+}
+
+QString DatabaseSideFiles::untrustedText(const QByteArray &nativePath, uid_t owner)
+{
+    return QStringLiteral("Could not open '%1': it belongs to %2, who may not write '%3'.")
+        .arg(QFile::decodeName(nativePath), ownerName(owner), QFile::decodeName(databaseOf(nativePath)));
+}
+
+bool DatabaseSideFiles::setAsideUntrusted(const QByteArray &nativePath, uid_t owner)
+{
+    const Result<QString> aside = SetAside(nativePath, QByteArrayLiteral(".untrusted"));
+    const QString told = QStringLiteral("'%1' belongs to %2, who may not write '%3': ")
+                             .arg(QFile::decodeName(nativePath), ownerName(owner),
+                                  QFile::decodeName(databaseOf(nativePath)));
+    if (aside)
+        tellOnce(told + QStringLiteral("it was set aside as '%1'.").arg(*aside));
+    else
+        tellOnce(told + QStringLiteral("it could not be set aside (%1), and it is not opened.").arg(aside.reason()));
+    return bool(aside);
+}
+
+void DatabaseSideFiles::tellOnce(const QString &line)
+{
+    static QMutex mutex;
+    static QSet<QString> told;
+    QMutexLocker locker(&mutex);
+    if (told.contains(line))
+        return;
+    told.insert(line);
+    std::fputs((line + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+}
+
 void DatabaseSideFiles::mend(const QString &path, bool mayReplace)
 {
+    // Opening and closing a side file would drop the POSIX locks that another connection of
+    // this process holds on it.
+    if (!mayReplace)
+        return;
     const QByteArray file = QFile::encodeName(path);
     struct stat db;
     // While the file may not be written, nothing can be; side files made now are mended later.
@@ -84,18 +208,19 @@ void DatabaseSideFiles::mend(const QString &path, bool mayReplace)
         struct stat side;
         if (::lstat(name.constData(), &side) != 0 || !S_ISREG(side.st_mode) || !withholds(db, side))
             continue;
-        if (side.st_uid != me && me != 0) {
+        if (side.st_uid != me && (me != 0 || !trusted(side.st_uid, db))) {
             others.append(name);
             continue;
         }
-        // Mended through the file opened, so that a link put at the name meanwhile is not followed.
-        if (const int fd = openSideFile(name, &side); fd >= 0) {
-            if (side.st_uid == me || me == 0)
-                giveModeOf(fd, db);
+        // A file with another name is refused when SQLite opens it; its mode is that name's too.
+        if (side.st_nlink > 1)
+            continue;
+        if (const int fd = openJudged(name, side); fd >= 0) {
+            giveModeOf(fd, db);
             ::close(fd);
         }
     }
-    if (others.isEmpty() || !mayReplace)
+    if (others.isEmpty())
         return;
 
     // Another user's side files are replaced only while nobody uses the database: the whole
@@ -114,17 +239,20 @@ void DatabaseSideFiles::mend(const QString &path, bool mayReplace)
         && ::fcntl(dbFd, F_OFD_SETLK, &lock) == 0) {
         for (const QByteArray &name : std::as_const(others)) {
             struct stat side;
-            const int fd = openSideFile(name, &side);
-            if (fd < 0)
+            if (::lstat(name.constData(), &side) != 0 || !S_ISREG(side.st_mode) || !withholds(db, side))
                 continue;
-            if (withholds(db, side)) {
-                // The shared memory holds nothing that is not in the log; SQLite rebuilds it.
-                if (name.endsWith("-shm") || side.st_size == 0)
-                    ::unlink(name.constData());
-                else
-                    replaceByOwnCopy(name, fd, db);
+            const bool shared = name.endsWith("-shm");
+            // What a log or journal of a user who may not write the file holds is never
+            // written into it, nor copied into a file of this user that would be.
+            if (!shared && side.st_size > 0 && !trusted(side.st_uid, db)) {
+                setAsideUntrusted(name, side.st_uid);
+                continue;
             }
-            ::close(fd);
+            // The shared memory holds nothing that is not in the log; SQLite rebuilds it.
+            const int error = shared || side.st_size == 0 ? (::unlink(name.constData()) == 0 ? 0 : errno)
+                                                          : replaceByOwnCopy(name, side, db);
+            if (error != 0 && error != ENOENT)
+                tellOnce(notReplacedText(name, side.st_uid, file, error));
         }
     }
     // The caller made sure no connection of this process uses the file, so closing drops no lock

@@ -134,19 +134,24 @@ BoundedRead ReadBoundedFile(int fd, qint64 maxBytes)
 
 Result<QString> SetAsideTooLarge(const QByteArray &nativePath)
 {
+    return SetAside(nativePath, QByteArrayLiteral(".too-large"));
+}
+
+Result<QString> SetAside(const QByteArray &nativePath, const QByteArray &suffix)
+{
     // A name taken already, by an older file set aside or anything else, is passed over for
     // the next: the file must leave its name, and what lies there stays as it is (the rename
     // never replaces, so a name taken meanwhile is passed over too).
     for (int n = 1; n <= MaxSetAsideNames; ++n) {
-        const QByteArray aside = n == 1 ? nativePath + ".too-large" : nativePath + '.' + QByteArray::number(n) + ".too-large";
+        const QByteArray aside = n == 1 ? nativePath + suffix : nativePath + '.' + QByteArray::number(n) + suffix;
         const Outcome moved = AtomicFile::renameNew(nativePath, aside);
         if (moved)
             return QFile::decodeName(aside);
         if (!moved.isRefused())
             return moved;
     }
-    return Outcome::failed(QStringLiteral("its name followed by .too-large and by .2.too-large to .%1.too-large "
-                                          "are all taken")
+    return Outcome::failed(QStringLiteral("its name followed by %1 and by .2%1 to .%2%1 are all taken")
+                               .arg(QString::fromLatin1(suffix))
                                .arg(MaxSetAsideNames));
 }
 

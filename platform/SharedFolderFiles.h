@@ -75,6 +75,9 @@ BoundedRead ReadBoundedFile(int fd, qint64 maxBytes);
 // file stays where it is (numbered ErrorNumber::NotFound when it is gone).
 inline constexpr int MaxSetAsideNames = 1000;
 Result<QString> SetAsideTooLarge(const QByteArray &nativePath);
+// The same under its name followed by `suffix` (".too-large" above), which no reader may look
+// for: ".<n><suffix>" where the name is taken.
+Result<QString> SetAside(const QByteArray &nativePath, const QByteArray &suffix);
 
 // Whether the two paths name one file (a link at either is not followed).
 bool NameOneFile(const QByteArray &first, const QByteArray &second);

@@ -1,5 +1,6 @@
 #include "SqliteConnection.h"
 
+#include "DatabaseSideFiles.h"
 #include "SiteFile.h"
 
 #include <QAtomicInteger>
@@ -10,6 +11,7 @@
 
 #include <cerrno>
 #include <mutex>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,62 +27,101 @@ QString uniqueName()
     return QStringLiteral("deskora-sqlite-%1").arg(++counter);
 }
 
-// The open(2) and fchmod(2) of SQLite's unix file layer as they were before ours took their place.
+// The open(2) of SQLite's unix file layer as it was before ours took its place.
 using OpenCall = int (*)(const char *, int, int);
 OpenCall systemOpen = nullptr;
-using FchmodCall = int (*)(int, mode_t);
-FchmodCall systemFchmod = nullptr;
-// The side file this thread opened last and the mode bits its folder gives every new file:
-// SQLite sets a side file it opens to the database file's mode right after opening it.
-thread_local int sideFileOpened = -1;
-thread_local mode_t sideFileSiteMode = 0;
-// The file the last refusal on this thread was about, until a failure takes it.
-thread_local QByteArray refusedFile;
+// Why the last refusal on this thread refused a file, until a failure takes it.
+thread_local QString refusal;
 
-// SQLite's write-ahead log, its shared memory and its rollback journal.
-bool isSideFile(const char *path)
+int refuse(int fd, const QString &why)
 {
-    const QByteArrayView name(path);
-    return name.endsWith("-wal") || name.endsWith("-shm") || name.endsWith("-journal");
+    if (fd >= 0)
+        ::close(fd);
+    refusal = why;
+    errno = ENXIO;
+    return -1;
+}
+
+// Opens a side file as SQLite asks, without waiting; `*made` tells whether this open made it.
+int openSideFile(const char *path, int flags, int mode, bool *made)
+{
+    *made = false;
+    if (!(flags & O_CREAT))
+        return systemOpen(path, flags | O_NONBLOCK, mode);
+    // Made new only where no file has the name; else the one there is opened as it is. (A
+    // file removed in between is made after all.)
+    const int existing = (flags & ~(O_CREAT | O_EXCL)) | O_NONBLOCK;
+    for (int tries = 0; tries < 3; ++tries) {
+        int fd = systemOpen(path, flags | O_EXCL | O_NONBLOCK, mode);
+        if (fd >= 0 || errno != EEXIST) {
+            *made = fd >= 0;
+            return fd;
+        }
+        fd = systemOpen(path, existing, mode);
+        if (fd >= 0 || errno != ENOENT)
+            return fd;
+    }
+    return systemOpen(path, existing, mode);
+}
+
+// A side file made now gets the database file's group as well as its mode (SQLite's own rule):
+// it gives nobody more than the file. Where this user cannot give that group, the file's
+// group (the maker's own, in a folder without the set-group-id bit) gets nothing.
+void giveAccessOf(int fd, const struct stat &db)
+{
+    if (SiteFile::giveGroupAndMode(fd, db.st_gid, db.st_mode & 0777))
+        return;
+    struct stat made;
+    if (::fstat(fd, &made) == 0 && made.st_gid != db.st_gid)
+        ::fchmod(fd, db.st_mode & 0707);
 }
 
 // SQLite's open: without waiting, so that a FIFO neither blocks the open nor (opened for
 // reading and writing) every read after it; then judged by what was opened, never by a look
 // at the name before, which another program could change in between. Folders (for a sync of
-// a new journal's folder) and devices (the random source) are SQLite's own and pass.
-int openPlainOnly(const char *path, int flags, int mode)
+// a new journal's folder) and devices (the random source) are SQLite's own and pass; any other
+// file that is not plain is refused. A side file (see DatabaseSideFiles) is refused where it
+// has another name (the shared memory is truncated and mapped, a log written: through the
+// other name too), and a log or journal where its owner may not write the database file. A
+// journal of such an owner is set aside where this user may move it: only a connection about
+// to write or to roll back the database opens it, and no other one uses it meanwhile.
+int openJudged(const char *path, int flags, int mode)
 {
-    const int fd = systemOpen(path, flags | O_NONBLOCK, mode);
-    if (fd < 0)
+    const QByteArray name(path);
+    const QByteArray database = DatabaseSideFiles::databaseOf(name);
+    for (bool setAside = false;;) {
+        bool made = false;
+        const int fd = database.isEmpty() ? systemOpen(path, flags | O_NONBLOCK, mode)
+                                          : openSideFile(path, flags, mode, &made);
+        if (fd < 0) {
+            if (errno == ELOOP && !database.isEmpty())
+                refusal = QStringLiteral("Could not open '%1': it is a link.").arg(QFile::decodeName(name));
+            return fd;
+        }
+        struct stat st;
+        if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode) || S_ISCHR(st.st_mode)))
+            return refuse(fd, SqliteConnection::notPlainText(QFile::decodeName(name)));
+        struct stat db;
+        if (!database.isEmpty() && S_ISREG(st.st_mode) && ::stat(database.constData(), &db) == 0) {
+            if (st.st_nlink > 1) {
+                return refuse(fd, QStringLiteral("Could not open '%1': it has another name as well (a hard link).")
+                                      .arg(QFile::decodeName(name)));
+            }
+            if (made) {
+                giveAccessOf(fd, db);
+            } else if (!name.endsWith("-shm") && !DatabaseSideFiles::trusted(st.st_uid, db)) {
+                ::close(fd);
+                if (!setAside && name.endsWith("-journal") && DatabaseSideFiles::setAsideUntrusted(name, st.st_uid)) {
+                    setAside = true;
+                    continue;
+                }
+                return refuse(-1, DatabaseSideFiles::untrustedText(name, st.st_uid));
+            }
+        }
+        if (!(flags & O_NONBLOCK))
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         return fd;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode) || S_ISCHR(st.st_mode))) {
-        ::close(fd);
-        refusedFile = path;
-        errno = ENXIO;
-        return -1;
     }
-    if (!(flags & O_NONBLOCK))
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    sideFileOpened = -1;
-    if ((flags & O_CREAT) && S_ISREG(st.st_mode) && isSideFile(path)) {
-        sideFileSiteMode = SiteFile::madeNew(fd, path);
-        if (sideFileSiteMode != 0)
-            sideFileOpened = fd;
-    }
-    return fd;
-}
-
-// A side file made while the database file is read-only would otherwise take the file's
-// read-only mode, and while its maker's program still runs no other user could take it over
-// once the file is writable again. It never gets less than its folder gives a new file; the
-// database file's own mode still keeps every connection of a read-only spell from writing.
-int fchmodKeepingSiteMode(int fd, mode_t mode)
-{
-    if (fd == sideFileOpened)
-        mode |= sideFileSiteMode;
-    sideFileOpened = -1;
-    return systemFchmod(fd, mode);
 }
 
 } // namespace
@@ -94,11 +135,8 @@ void SqliteConnection::refuseFilesThatAreNotPlain()
         if (!vfs || vfs->iVersion < 3 || !vfs->xGetSystemCall || !vfs->xSetSystemCall)
             return;
         systemOpen = reinterpret_cast<OpenCall>(vfs->xGetSystemCall(vfs, "open"));
-        systemFchmod = reinterpret_cast<FchmodCall>(vfs->xGetSystemCall(vfs, "fchmod"));
         if (systemOpen)
-            vfs->xSetSystemCall(vfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(&openPlainOnly));
-        if (systemFchmod)
-            vfs->xSetSystemCall(vfs, "fchmod", reinterpret_cast<sqlite3_syscall_ptr>(&fchmodKeepingSiteMode));
+            vfs->xSetSystemCall(vfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(&openJudged));
     });
 }
 
@@ -109,11 +147,9 @@ QString SqliteConnection::notPlainText(const QString &path)
 
 QString SqliteConnection::explainRefusal(int code, const QString &text)
 {
-    if ((code & 0xff) != SqliteCantOpen || refusedFile.isEmpty())
+    if ((code & 0xff) != SqliteCantOpen || refusal.isEmpty())
         return text;
-    const QString path = QFile::decodeName(refusedFile);
-    refusedFile.clear();
-    return notPlainText(path);
+    return std::exchange(refusal, QString());
 }
 
 SqliteConnection::SqliteConnection(const QString &path, const QString &mode, int busyTimeoutMs)

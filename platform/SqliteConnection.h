@@ -10,11 +10,17 @@
 // "rw" never creates a missing file, "rwc" may. Destruction closes the connection and
 // removes its name; copies of database() must be released before that.
 //
-// Every file SQLite opens in this process (a database, its journal, write-ahead log and
-// shared memory) is opened without waiting and refused unless it is a plain file: a FIFO
-// that a member of the site planted at such a name would otherwise block the program for
-// good. The statement that needed the file fails with SQLITE_CANTOPEN; explainRefusal()
-// names the file.
+// SQLite's open(2) is replaced, for every connection of this process: every file SQLite opens
+// (a database, its journal, write-ahead log and shared memory) is opened without waiting and
+// judged by what was opened. A FIFO, socket or block device is refused (a FIFO that a member
+// of the site planted at such a name would otherwise block the program for good); plain files,
+// folders (SQLite syncs a new journal's folder) and character devices (its random source)
+// pass. A side file (DatabaseSideFiles) that this open makes gets the database file's group
+// and mode, never more; one that has another name (a hard link), and a log or journal whose
+// owner may not write the database file (DatabaseSideFiles::trusted), are refused, such a
+// journal set aside first where this user may move it. A link at a side file's name is
+// refused by SQLite itself. The statement that needed the file fails with SQLITE_CANTOPEN;
+// explainRefusal() names the file and why.
 class SqliteConnection
 {
 public:
@@ -34,12 +40,12 @@ public:
     static QString message(const QSqlError &error);
     // The percent-encoded "file:" URI of a path with the given SQLite open mode.
     static QString uri(const QString &path, const QString &mode);
-    // Makes SQLite refuse files that are not plain (see above); done by the first connection,
-    // and by whoever uses SQLite before one is made.
+    // Puts our open in the place of SQLite's (see above); done by the first connection, and by
+    // whoever uses SQLite before one is made.
     static void refuseFilesThatAreNotPlain();
     // For a failure with SQLite's result code `code`: when this thread's last refusal of a file
-    // that is not plain caused it, the text that names that file (and the refusal is forgotten);
-    // else `text` unchanged.
+    // (see above) caused it, the text that names that file and why (and the refusal is
+    // forgotten); else `text` unchanged.
     static QString explainRefusal(int code, const QString &text);
     // What a file that is not plain is told by.
     static QString notPlainText(const QString &path);

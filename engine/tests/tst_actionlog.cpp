@@ -716,24 +716,51 @@ private slots:
 
     void readOnlyLogHealsForEveryUser_data()
     {
+        QTest::addColumn<int>("folderMode");
         QTest::addColumn<QStringList>("steps");
         QTest::newRow("the same program's next move")
-            << QStringList{"A stage 1", "A move refused", "writable", "A stage 2", "A move", "B stage 3", "B move"};
+            << 02770 << QStringList{"A stage 1", "A move refused", "writable", "A stage 2", "A move", "B stage 3", "B move"};
         QTest::newRow("another user's next booking")
+            << 02770
             << QStringList{"A stage 1", "A move refused", "A quit", "writable", "B stage 2", "B move", "A stage 3", "A move"};
-        // The program that made the side files stays open, idle: nobody may take them over meanwhile.
+        // The program that made the side files stays open, idle: nobody may take them over
+        // meanwhile, and side files made while the log gave nobody write give nobody write
+        // either, until that program's own next move mends them. Where they were made while the
+        // log gave the group write, they give it still.
         QTest::newRow("another user's booking while the maker's program runs")
-            << QStringList{"A stage 1", "A move refused", "writable", "B stage 2", "B move", "A stage 3", "A move"};
+            << 02770
+            << QStringList{"A stage 1", "A move refused", "writable", "B stage 2", "B move refused",
+                           "A stage 3", "A move", "B stage 4", "B move"};
+        QTest::newRow("side files made before the spell, another user's booking while the maker's program runs")
+            << 02770
+            << QStringList{"writable", "A stage 1", "A move", "read-only", "B stage 2", "B move refused",
+                           "writable", "B stage 3", "B move", "A stage 4", "A move"};
+        // Side files left withholding by hand, as an older build or a reader's own SQLite program
+        // leaves them, by a program that ended without closing the log.
+        for (const char *mode : {"0640", "0440"}) {
+            QTest::addRow("a member's side files left %s, another user's booking", mode)
+                << 02770
+                << QStringList{"writable", "A stage 1", "A move", "A quit", QStringLiteral("sides ") + mode,
+                               "B stage 2", "B move", "A stage 3", "A move"};
+            QTest::addRow("the owner's side files left %s in the owner's folder, the owner's next booking", mode)
+                << 0755
+                << QStringList{"writable", "O stage 1", "O move", "O quit", QStringLiteral("sides ") + mode,
+                               "O stage 2", "O move"};
+        }
     }
     // DKRLOG.MDB (WAL, as on a local disk) is read-only for a while: a program that writes the
     // log meanwhile leaves its entries waiting and side files of the log with its read-only
     // mode. Once the log is writable again, the next move, of the same program or of another
-    // user's, writes every entry stored meanwhile, in order.
+    // user's, writes every entry stored meanwhile, in order; while the program that made the
+    // side files runs, once its own next move has mended them. Side files left withholding by
+    // other means are mended alike.
     void readOnlyLogHealsForEveryUser()
     {
+        QFETCH(int, folderMode);
         QFETCH(QStringList, steps);
         if (::geteuid() != 0)
             QSKIP("only root can act as the site's users");
+        const mode_t writable = folderMode == 0755 ? 0644 : 0660;
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString folder = QDir(dir.path()).filePath(QStringLiteral("site"));
@@ -750,18 +777,26 @@ private slots:
         }
         QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
         QCOMPARE(::chown(QFile::encodeName(folder).constData(), SiteOwner, SiteGroup), 0);
-        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 02770), 0);
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), mode_t(folderMode)), 0);
         for (const QString &made : {main, log}) {
             QCOMPARE(::chown(QFile::encodeName(made).constData(), SiteOwner, SiteGroup), 0);
-            QCOMPARE(::chmod(QFile::encodeName(made).constData(), 0660), 0);
+            QCOMPARE(::chmod(QFile::encodeName(made).constData(), writable), 0);
         }
         QCOMPARE(::chmod(QFile::encodeName(log).constData(), 0440), 0);
 
         std::map<QChar, std::unique_ptr<SiteUserProgram>> desks;
         QStringList staged;
         for (const QString &step : std::as_const(steps)) {
-            if (step == QLatin1String("writable")) {
-                QCOMPARE(::chmod(QFile::encodeName(log).constData(), 0660), 0);
+            if (step == QLatin1String("writable") || step == QLatin1String("read-only")) {
+                QCOMPARE(::chmod(QFile::encodeName(log).constData(), step == QLatin1String("writable") ? writable : 0440), 0);
+                continue;
+            }
+            if (step.startsWith(QLatin1String("sides "))) {
+                const mode_t mode = mode_t(step.mid(6).toUInt(nullptr, 8));
+                int changed = 0;
+                for (const char *suffix : {"-wal", "-shm"})
+                    changed += ::chmod(QFile::encodeName(log + QLatin1String(suffix)).constData(), mode) == 0 ? 1 : 0;
+                QVERIFY2(changed == 2, qPrintable(step));
                 continue;
             }
             const QChar who = step.at(0);
@@ -771,8 +806,10 @@ private slots:
                 continue;
             }
             if (!desk)
-                desk = std::make_unique<SiteUserProgram>(who == u'A' ? uid_t(53102) : uid_t(53103), SiteGroup,
-                                                         logDesk(main, log));
+                desk = std::make_unique<SiteUserProgram>(
+                    who == u'A' ? uid_t(53102) : who == u'B' ? uid_t(53103)
+                                                             : SiteOwner,
+                    SiteGroup, logDesk(main, log));
             const bool refused = step.endsWith(QLatin1String(" refused"));
             const QString command = refused ? step.mid(2).chopped(8) : step.mid(2);
             const QByteArray answer = desk->ask(command.toUtf8());

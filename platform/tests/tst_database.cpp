@@ -1,5 +1,6 @@
 #include "ChildProcess.h"
 #include "Database.h"
+#include "SiteUser.h"
 #include "SiteUserProgram.h"
 #include "SqlText.h"
 
@@ -27,8 +28,9 @@ constexpr uid_t SiteOwner = 53101;
 constexpr gid_t SiteGroup = 53100;
 
 // A program of one user of the site that opens, reads and writes the database as it is told:
-// "open", "look" (whether the file is in use), "read" (the rows of Items), "write" (a row
-// added in a transaction); each answered "ok", the count, or why it failed.
+// "open", "look" (whether the file is in use), "read" (the rows of Items), "name" (the name of
+// the first), "write" (a row added in a transaction), "die writing" (the program ends amid a
+// write); each answered "ok", the count, the name, or why it failed.
 SiteUserProgram::Serve desk(const QString &file, Database::Journal journal)
 {
     auto db = std::make_shared<std::unique_ptr<Database>>();
@@ -47,6 +49,14 @@ SiteUserProgram::Serve desk(const QString &file, Database::Journal journal)
         } else if (command == "read") {
             const Result<DbRows> rows = (*db)->query(QStringLiteral("SELECT count(*) FROM Items"));
             answer = rows ? rows->first().value(0).toString() : rows.reason();
+        } else if (command == "name") {
+            const Result<DbRows> rows = (*db)->query(QStringLiteral("SELECT Name FROM Items WHERE ID = 1"));
+            answer = rows ? rows->first().value(0).toString() : rows.reason();
+        } else if (command == "die writing") {
+            // Killed amid a write: the rollback journal it began stays, hot.
+            Transaction tx(**db);
+            (*db)->execute(QStringLiteral("INSERT INTO Items (Name) VALUES ('lost')"));
+            ::_exit(0);
         } else if (command == "write") {
             Transaction tx(**db);
             const Result<DbChange> inserted =
@@ -109,6 +119,14 @@ private slots:
     void readOnlyFileIsWrittenOnceItMayBe();
     void readOnlySpellHealsForEveryUser_data();
     void readOnlySpellHealsForEveryUser();
+    void sideFilesLeftWithholdingAreMended_data();
+    void sideFilesLeftWithholdingAreMended();
+    void plantedSideFileCrossesNoBound_data();
+    void plantedSideFileCrossesNoBound();
+    void sideFilesGiveNoMoreThanTheDatabase_data();
+    void sideFilesGiveNoMoreThanTheDatabase();
+    void sideFileThatCannotBeMendedIsToldOnce();
+    void mendingKeepsTheLocksOfThisProcess();
     void fileThatIsNotPlainIsRefusedAtOnce_data();
     void fileThatIsNotPlainIsRefusedAtOnce();
 
@@ -141,9 +159,15 @@ private:
     static bool writeFile(const QString &file, const QByteArray &content);
     // The site's data folder, which the site's group may write (the folders on its way open to
     // all), holding DKR.MDB with Items, the group's to read and write. As root the site's users
-    // are real users; otherwise they are all this user.
-    QString makeSite(Database::Journal journal);
+    // are real users; otherwise they are all this user. The folder's mode, the file's name,
+    // mode and owner may be given.
+    QString makeSite(Database::Journal journal, mode_t folderMode = 02770, const QString &name = QStringLiteral("DKR.MDB"),
+                     mode_t fileMode = 0660, uid_t fileOwner = SiteOwner);
     static QByteArray readFile(const QString &file);
+    // Runs the programs of the site's users on `file` step by step (see readOnlySpellHealsForEveryUser),
+    // `writable` being the file's mode when it may be written; then checks what was written and
+    // what the side files left give.
+    void runSiteSteps(const QString &file, Database::Journal journal, mode_t writable, const QStringList &steps);
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -190,17 +214,18 @@ QByteArray tst_Database::readFile(const QString &file)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QString tst_Database::makeSite(Database::Journal journal)
+QString tst_Database::makeSite(Database::Journal journal, mode_t folderMode, const QString &name, mode_t fileMode,
+                               uid_t fileOwner)
 {
     const QByteArray folder = QFile::encodeName(path(QStringLiteral("site")));
-    if (!QDir().mkpath(path(QStringLiteral("site"))) || !makeItems(QStringLiteral("site/DKR.MDB"), 3, journal))
+    if (!QDir().mkpath(path(QStringLiteral("site"))) || !makeItems(QStringLiteral("site/") + name, 3, journal))
         return {};
-    const QByteArray file = folder + "/DKR.MDB";
+    const QByteArray file = folder + '/' + QFile::encodeName(name);
     if (::geteuid() == 0
         && (::chmod(QFile::encodeName(m_dir->path()).constData(), 0755) != 0
-            || ::chown(folder.constData(), SiteOwner, SiteGroup) != 0 || ::chown(file.constData(), SiteOwner, SiteGroup) != 0))
+            || ::chown(folder.constData(), SiteOwner, SiteGroup) != 0 || ::chown(file.constData(), fileOwner, SiteGroup) != 0))
         return {};
-    if (::chmod(folder.constData(), 02770) != 0 || ::chmod(file.constData(), 0660) != 0)
+    if (::chmod(folder.constData(), folderMode) != 0 || ::chmod(file.constData(), fileMode) != 0)
         return {};
     return QFile::decodeName(file);
 }
@@ -800,22 +825,33 @@ void tst_Database::readOnlySpellHealsForEveryUser_data()
             << wal
             << QStringList{"A open", "A read", "A quit", "B open", "B read", "B write refused", "writable", "B write",
                            "A open", "A write"};
-        // The maker's program stays open, idle: nobody may take its side files over meanwhile.
-        if (wal)
+        // The maker's program stays open, idle: nobody may take its side files over meanwhile,
+        // and side files made while DKR.MDB gave nobody write give nobody write either, until
+        // the maker's own Retry mends them. Where they were made while DKR.MDB gave the group
+        // write, they give it still, and another user writes while the maker's program runs.
+        if (wal) {
             QTest::addRow("%s: another user's program while the maker's runs", qPrintable(journal))
-                << wal << QStringList{"A open", "A read", "writable", "B open", "B write", "B read"};
-        if (wal)
+                << wal
+                << QStringList{"A open", "A read", "writable", "B open", "B write refused", "A write", "B write",
+                               "B read"};
             QTest::addRow("%s: another user's Retry while the maker's program runs", qPrintable(journal))
                 << wal
-                << QStringList{"A open", "A read", "B open", "B read", "B write refused", "writable", "B write",
-                               "A write"};
+                << QStringList{"A open", "A read", "B open", "B read", "B write refused",
+                               "writable", "B write refused", "A write", "B write"};
+            QTest::addRow("%s: side files made before the spell, another user's program while the maker's runs",
+                          qPrintable(journal))
+                << wal
+                << QStringList{"writable", "A open", "A read", "read-only", "B open",
+                               "B read", "B write refused", "writable", "B write", "A write"};
+        }
     }
 }
 
 // DKR.MDB is read-only for a while (a copy, a restore, a permission mended late). A program
 // that opens it meanwhile makes its side files with the file's read-only mode. Once the file
 // is writable again, the next write works: the same program's Retry and the next program of
-// any user of the site, whoever made the side files.
+// any user of the site, whoever made the side files; while the maker's program runs, once its
+// own Retry has mended them.
 void tst_Database::readOnlySpellHealsForEveryUser()
 {
     QFETCH(bool, wal);
@@ -825,14 +861,73 @@ void tst_Database::readOnlySpellHealsForEveryUser()
     const Database::Journal journal = wal ? Database::Journal::Wal : Database::Journal::Rollback;
     const QString file = makeSite(journal);
     QVERIFY(!file.isEmpty());
-    const QByteArray name = QFile::encodeName(file);
-    QCOMPARE(::chmod(name.constData(), 0440), 0);
+    QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0440), 0);
+    runSiteSteps(file, journal, 0660, steps);
+}
 
+void tst_Database::sideFilesLeftWithholdingAreMended_data()
+{
+    QTest::addColumn<bool>("wal");
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<int>("fileMode");
+    QTest::addColumn<QStringList>("steps");
+    const QStringList killedWriter{"A open", "A write", "A quit"};
+    for (const char *mode : {"0640", "0440"}) {
+        QTest::addRow("WAL, group's folder: a killed member's log and shared memory left %s", mode)
+            << true << 02770 << 0660
+            << killedWriter + QStringList{QStringLiteral("sides ") + mode, "B open", "B write", "B read", "A open", "A write"};
+        QTest::addRow("rollback journal, group's folder: a killed member's hot journal left %s", mode)
+            << false << 02770 << 0660
+            << QStringList{"A open", "A die writing", QStringLiteral("sides ") + mode, "B open", "B read", "B write",
+                           "B read"};
+        QTest::addRow("WAL, the owner's folder: the owner's log and shared memory left %s", mode)
+            << true << 0755 << 0644
+            << QStringList{"O open", "O write", "O quit", QStringLiteral("sides ") + mode, "O open", "O write", "O read"};
+        QTest::addRow("rollback journal, the owner's folder: the owner's hot journal left %s", mode)
+            << false << 0755 << 0644
+            << QStringList{"O open", "O die writing", QStringLiteral("sides ") + mode, "O open", "O read", "O write"};
+    }
+    QTest::newRow("WAL, group's folder: a killed member's shared memory left 0600")
+        << true << 02770 << 0660 << killedWriter + QStringList{"shm 0600", "B open", "B write", "B read"};
+}
+
+// Side files that keep from the site what DKR.MDB gives it: left so by hand (as an older build
+// or a reader's own SQLite program leaves them), by a member's program killed amid its work.
+// The next program of any user mends them and writes, and what was committed stays.
+void tst_Database::sideFilesLeftWithholdingAreMended()
+{
+    QFETCH(bool, wal);
+    QFETCH(int, folderMode);
+    QFETCH(int, fileMode);
+    QFETCH(QStringList, steps);
+    if (::geteuid() != 0)
+        QSKIP("only root can act as the site's users");
+    const Database::Journal journal = wal ? Database::Journal::Wal : Database::Journal::Rollback;
+    const QString file = makeSite(journal, mode_t(folderMode), QStringLiteral("DKR.MDB"), mode_t(fileMode));
+    QVERIFY(!file.isEmpty());
+    runSiteSteps(file, journal, mode_t(fileMode), steps);
+}
+
+void tst_Database::runSiteSteps(const QString &file, Database::Journal journal, mode_t writable,
+                                const QStringList &steps)
+{
+    const QByteArray name = QFile::encodeName(file);
     std::map<QChar, std::unique_ptr<SiteUserProgram>> desks;
     int written = 0;
     for (const QString &step : std::as_const(steps)) {
-        if (step == QLatin1String("writable")) {
-            QCOMPARE(::chmod(name.constData(), 0660), 0);
+        if (step == QLatin1String("writable") || step == QLatin1String("read-only")) {
+            QCOMPARE(::chmod(name.constData(), step == QLatin1String("writable") ? writable : 0440), 0);
+            continue;
+        }
+        // Side files left with another mode by hand.
+        if (step.startsWith(QLatin1String("sides ")) || step.startsWith(QLatin1String("shm "))) {
+            const mode_t mode = mode_t(step.section(u' ', 1).toUInt(nullptr, 8));
+            const QList<const char *> suffixes = step.startsWith(QLatin1String("shm ")) ? QList<const char *>{"-shm"}
+                                                                                        : QList<const char *>{"-wal", "-shm", "-journal"};
+            int changed = 0;
+            for (const char *suffix : suffixes)
+                changed += ::chmod((name + suffix).constData(), mode) == 0 ? 1 : 0;
+            QVERIFY2(changed > 0, qPrintable(step + QStringLiteral(": no side file")));
             continue;
         }
         const QChar who = step.at(0);
@@ -842,11 +937,15 @@ void tst_Database::readOnlySpellHealsForEveryUser()
             desk.reset();
             continue;
         }
-        if (!desk)
-            desk = std::make_unique<SiteUserProgram>(who == u'A' ? uid_t(53102) : uid_t(53103), SiteGroup,
-                                                     ::desk(file, journal));
+        if (!desk) {
+            const uid_t user = who == u'A' ? uid_t(53102) : who == u'B' ? uid_t(53103)
+                                                                        : SiteOwner;
+            desk = std::make_unique<SiteUserProgram>(user, SiteGroup, ::desk(file, journal));
+        }
         const QByteArray answer = desk->ask(what == QLatin1String("write refused") ? "write" : what.toUtf8());
-        if (what == QLatin1String("write refused")) {
+        if (what == QLatin1String("die writing")) {
+            desk.reset();
+        } else if (what == QLatin1String("write refused")) {
             QVERIFY2(answer.contains("readonly"), qPrintable(step + QStringLiteral(": ") + QString::fromUtf8(answer)));
         } else if (what == QLatin1String("read")) {
             QCOMPARE(answer, QByteArray::number(3 + written));
@@ -859,14 +958,336 @@ void tst_Database::readOnlySpellHealsForEveryUser()
     Result<std::unique_ptr<Database>> db = Database::open(file);
     QVERIFY(db);
     QCOMPARE(count(**db), 3 + written);
-    // What is left beside the file gives the site what the file gives it.
+    // What is left beside the file gives the site what the file gives it, no more.
     struct stat info;
     QCOMPARE(::stat(name.constData(), &info), 0);
     for (const char *suffix : {"-wal", "-shm", "-journal"}) {
         struct stat side;
-        if (::stat((name + suffix).constData(), &side) == 0)
+        if (::stat((name + suffix).constData(), &side) == 0) {
             QCOMPARE(side.st_mode & 0777, info.st_mode & 0777);
+            QCOMPARE(side.st_gid, info.st_gid);
+        }
     }
+}
+
+void tst_Database::plantedSideFileCrossesNoBound_data()
+{
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("planted");
+    QTest::addColumn<int>("folderMode");
+    // "written": the writer writes, and reads what the database holds; "read-only": its write is
+    // refused as read-only; else its open or write is refused, naming the side file, with these words.
+    QTest::addColumn<QString>("holds");
+    const QList<std::pair<const char *, const char *>> names{
+        {"DKR.MDB", "-wal"},
+        {"DKR.MDB", "-shm"},
+        {"DKR.MDB", "-journal"},
+        {"DKRLOG.MDB", "-wal"}};
+    for (const auto &[database, suffix] : names) {
+        for (const int folder : {02770, 03770, 0770}) {
+            const bool sticky = folder & S_ISVTX;
+            const QString owned = !sticky                            ? QStringLiteral("written")
+                                  : QByteArrayView(suffix) == "-shm" ? QStringLiteral("read-only")
+                                                                     : QStringLiteral("belongs to user 53103");
+            for (const auto &[planted, holds] :
+                 QList<std::pair<const char *, QString>>{{"link", QStringLiteral("it is a link")},
+                                                         {"hard link", QStringLiteral("another name")},
+                                                         {"FIFO", QStringLiteral("not a plain file")},
+                                                         {"another owner", owned},
+                                                         {"foreign content", owned}}) {
+                QTest::addRow("%s%s, %s, folder %o", database, suffix, planted, folder)
+                    << database << suffix << planted << folder << holds;
+            }
+        }
+    }
+}
+
+// A member of the site who may only read the database (53103) puts something at the name of one
+// of its side files, within their own rights: a link to a file of the writer's, a second name of
+// a site file they may write, a FIFO, a file of their own with the database file's mode and
+// group, or a valid log or journal of their own that changes a name. The writer's program
+// (53102, DKR.MDB's owner) never writes through it, never takes what it holds into the
+// database, and where it can neither remove nor set it aside it says so, naming the file.
+void tst_Database::plantedSideFileCrossesNoBound()
+{
+    QFETCH(QString, database);
+    QFETCH(QString, suffix);
+    QFETCH(QString, planted);
+    QFETCH(int, folderMode);
+    QFETCH(QString, holds);
+    if (::geteuid() != 0)
+        QSKIP("only root can act as the site's users");
+    constexpr uid_t Writer = 53102;
+    constexpr uid_t Member = 53103;
+    const Database::Journal journal = suffix == QLatin1String("-journal") ? Database::Journal::Rollback
+                                                                          : Database::Journal::Wal;
+    const QString file = makeSite(journal, mode_t(folderMode), database, 0640, Writer);
+    QVERIFY(!file.isEmpty());
+    const QByteArray side = QFile::encodeName(file + suffix);
+    const QString original = path(QStringLiteral("original.MDB"));
+    QVERIFY(QFile::copy(file, original));
+
+    // What the member may not write: a file of the writer's elsewhere, and a site file of the
+    // writer's that the member may write.
+    const QString privateFile = path(QStringLiteral("private"));
+    const QString siteIni = QFileInfo(file).dir().filePath(QStringLiteral("SITE.INI"));
+    QVERIFY(writeFile(privateFile, "the writer's own"));
+    QVERIFY(writeFile(siteIni, "[S]\r\nW=1\r\n"));
+    QCOMPARE(::chown(QFile::encodeName(privateFile).constData(), Writer, Writer), 0);
+    QCOMPARE(::chmod(QFile::encodeName(privateFile).constData(), 0600), 0);
+    QCOMPARE(::chown(QFile::encodeName(siteIni).constData(), Writer, SiteGroup), 0);
+    QCOMPARE(::chmod(QFile::encodeName(siteIni).constData(), 0660), 0);
+    const QString memberFolder = path(QStringLiteral("member"));
+    QVERIFY(QDir().mkpath(memberFolder));
+    QCOMPARE(::chown(QFile::encodeName(memberFolder).constData(), Member, Member), 0);
+
+    int code = -1;
+    const QByteArray said = SiteUser::run(
+        Member, Member, SiteGroup, 022, [&]() -> int {
+            const QByteArray name = side;
+            if (planted == QLatin1String("link"))
+                return ::symlink(QFile::encodeName(privateFile).constData(), name.constData()) == 0 ? 0 : 1;
+            if (planted == QLatin1String("hard link"))
+                return ::link(QFile::encodeName(siteIni).constData(), name.constData()) == 0 ? 0 : 1;
+            if (planted == QLatin1String("FIFO"))
+                return ::mkfifo(name.constData(), 0640) == 0 && ::chown(name.constData(), uid_t(-1), SiteGroup) == 0 ? 0 : 1;
+            QByteArray content;
+            if (planted == QLatin1String("foreign content")) {
+                // The member's own copy of the database, changed, its log or journal kept.
+                const QString copy = QDir(memberFolder).filePath(QStringLiteral("copy.MDB"));
+                if (!QFile::copy(file, copy))
+                    return 1;
+                Result<std::unique_ptr<Database>> opened = Database::open(copy, journal);
+                if (!opened)
+                    return 1;
+                Database &db = **opened;
+                const QString planting = QStringLiteral("UPDATE Items SET Name = 'Planted' WHERE ID = 1");
+                if (journal == Database::Journal::Wal) {
+                    if (!db.query(QStringLiteral("PRAGMA wal_autocheckpoint = 0")) || !db.execute(planting))
+                        return 1;
+                    content = readFile(copy + suffix);
+                } else {
+                    // The journal of a write begun after the change holds the page as changed: played
+                    // back, it puts the change in.
+                    if (!db.execute(planting) || !db.query(QStringLiteral("PRAGMA synchronous = OFF")))
+                        return 1;
+                    Transaction tx(db);
+                    if (!db.execute(QStringLiteral("UPDATE Items SET Note = 'x' WHERE ID = 1")))
+                        return 1;
+                    content = readFile(copy + suffix);
+                }
+                if (content.isEmpty())
+                    return 1;
+            }
+            const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0640);
+            const bool made = fd >= 0 && ::fchown(fd, uid_t(-1), SiteGroup) == 0 && ::fchmod(fd, 0640) == 0
+                              && ::write(fd, content.constData(), size_t(content.size())) == content.size();
+            if (fd >= 0)
+                ::close(fd);
+            return made ? 0 : 1;
+        },
+        &code);
+    QVERIFY2(code == 0, said.constData());
+    const QByteArray plantedContent = planted == QLatin1String("foreign content") ? readFile(file + suffix) : QByteArray();
+    if (!plantedContent.isEmpty() && suffix != QLatin1String("-shm")) {
+        // The planted log or journal is valid: beside the database as it was, it changes the name.
+        QTemporaryDir check;
+        const QString copy = QDir(check.path()).filePath(QStringLiteral("check.MDB"));
+        QVERIFY(QFile::copy(original, copy) && writeFile(copy + suffix, plantedContent));
+        Result<std::unique_ptr<Database>> db = Database::open(copy, journal);
+        QVERIFY2(db, qPrintable(db.reason()));
+        QCOMPARE((*db)->query(QStringLiteral("SELECT Name FROM Items WHERE ID = 1"))->first().text(QStringLiteral("Name")),
+                 QStringLiteral("Planted"));
+    }
+
+    QByteArray answer;
+    {
+        SiteUserProgram writer(Writer, SiteGroup, ::desk(file, journal));
+        // Bounds, not timings: a program that hangs on a FIFO is ended there.
+        constexpr int AtOnceMs = 5000;
+        for (const char *command : {"open", "write", "name"}) {
+            answer = writer.ask(command, AtOnceMs);
+            if (answer != "ok")
+                break;
+        }
+    }
+    if (holds == QLatin1String("written")) {
+        QCOMPARE(answer, QByteArray("Item 1"));
+        // Whatever the writer left beside the file gives no more than the file.
+        for (const char *kept : {"-wal", "-shm", "-journal"}) {
+            struct stat info;
+            if (::lstat((QFile::encodeName(file) + kept).constData(), &info) == 0) {
+                QCOMPARE(info.st_uid, Writer);
+                QCOMPARE(info.st_mode & 07777, mode_t(0640));
+                QCOMPARE(info.st_gid, SiteGroup);
+            }
+        }
+        // A planted log or journal is kept aside for whoever looks.
+        if (!plantedContent.isEmpty() && suffix != QLatin1String("-shm"))
+            QCOMPARE(readFile(file + suffix + QStringLiteral(".untrusted")), plantedContent);
+    } else if (holds == QLatin1String("read-only")) {
+        QVERIFY2(answer.contains("readonly"), answer.constData());
+    } else {
+        QVERIFY2(answer.contains(side) && answer.contains(holds.toUtf8()), answer.constData());
+    }
+    // Nothing was written through the planted name, and the database file holds what it held.
+    QCOMPARE(readFile(privateFile), QByteArray("the writer's own"));
+    QCOMPARE(readFile(siteIni), QByteArray("[S]\r\nW=1\r\n"));
+    QTemporaryDir after;
+    const QString alone = QDir(after.path()).filePath(QStringLiteral("alone.MDB"));
+    QVERIFY(QFile::copy(file, alone));
+    Result<std::unique_ptr<Database>> db = Database::open(alone);
+    QVERIFY2(db, qPrintable(db.reason()));
+    QCOMPARE((*db)->query(QStringLiteral("SELECT Name FROM Items WHERE ID = 1"))->first().text(QStringLiteral("Name")),
+             QStringLiteral("Item 1"));
+}
+
+void tst_Database::sideFilesGiveNoMoreThanTheDatabase_data()
+{
+    QTest::addColumn<bool>("wal");
+    QTest::addColumn<int>("fileMode");
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<int>("umask");
+    for (const bool wal : {true, false}) {
+        for (const int fileMode : {0600, 0640, 0660}) {
+            for (const int folderMode : {02770, 0770}) {
+                for (const int mask : {022, 077}) {
+                    QTest::addRow("%s, file %o, folder %o, umask %03o", wal ? "WAL" : "rollback journal", fileMode,
+                                  folderMode, mask)
+                        << wal << fileMode << folderMode << mask;
+                }
+            }
+        }
+    }
+}
+
+// The side files a writer's program makes give nobody more than the database file, whatever
+// the folder gives a new file and whatever the writer's umask: the file's mode and its group.
+void tst_Database::sideFilesGiveNoMoreThanTheDatabase()
+{
+    QFETCH(bool, wal);
+    QFETCH(int, fileMode);
+    QFETCH(int, folderMode);
+    QFETCH(int, umask);
+    if (::geteuid() != 0)
+        QSKIP("only root can act as the site's users");
+    constexpr uid_t Writer = 53102;
+    const Database::Journal journal = wal ? Database::Journal::Wal : Database::Journal::Rollback;
+    const QString file = makeSite(journal, mode_t(folderMode), QStringLiteral("DKR.MDB"), mode_t(fileMode), Writer);
+    QVERIFY(!file.isEmpty());
+    int code = -1;
+    // The writer's program writes, and (with the rollback journal, whose journal lives only
+    // while it writes) ends amid its next write.
+    const QByteArray said = SiteUser::run(
+        Writer, Writer, SiteGroup, mode_t(umask),
+        [&] {
+            Result<std::unique_ptr<Database>> db = Database::open(file, journal);
+            if (!db || !(*db)->execute(QStringLiteral("INSERT INTO Items (Name) VALUES ('desk')")))
+                return 1;
+            if (!wal) {
+                Transaction tx(**db);
+                (*db)->execute(QStringLiteral("INSERT INTO Items (Name) VALUES ('lost')"));
+                ::_exit(0);
+            }
+            ::_exit(0); // with its log and shared memory open, as a program that runs
+        },
+        &code);
+    QVERIFY2(code == 0, said.constData());
+    int seen = 0;
+    for (const char *suffix : {"-wal", "-shm", "-journal"}) {
+        struct stat info;
+        if (::lstat((QFile::encodeName(file) + suffix).constData(), &info) != 0)
+            continue;
+        ++seen;
+        QCOMPARE(info.st_uid, Writer);
+        QCOMPARE(info.st_mode & 07777, mode_t(fileMode));
+        QCOMPARE(info.st_gid, SiteGroup);
+    }
+    QCOMPARE(seen, wal ? 2 : 1);
+}
+
+// In a folder with the sticky bit only a file's owner (and the folder's) may remove or replace
+// it: another member's side files that withhold stay, and whoever opens the database is told
+// once, naming each file and its owner, however often the program opens it.
+void tst_Database::sideFileThatCannotBeMendedIsToldOnce()
+{
+    if (::geteuid() != 0)
+        QSKIP("only root can act as the site's users");
+    const QString file = makeSite(Database::Journal::Wal, 03770);
+    QVERIFY(!file.isEmpty());
+    {
+        SiteUserProgram killed(53102, SiteGroup, ::desk(file, Database::Journal::Wal));
+        QCOMPARE(killed.ask("open"), QByteArray("ok"));
+        QCOMPARE(killed.ask("write"), QByteArray("ok"));
+    }
+    const QByteArray name = QFile::encodeName(file);
+    for (const char *suffix : {"-wal", "-shm"})
+        QCOMPARE(::chmod((name + suffix).constData(), 0640), 0);
+    int code = -1;
+    const QByteArray said = SiteUser::run(
+        53103, 53103, SiteGroup, 022,
+        [&] {
+            for (int i = 0; i < 2; ++i) {
+                Result<std::unique_ptr<Database>> db = Database::open(file, Database::Journal::Wal);
+                if (db)
+                    (*db)->query(QStringLiteral("SELECT count(*) FROM Items"));
+            }
+            return 0;
+        },
+        &code);
+    QCOMPARE(code, 0);
+    for (const char *suffix : {"-wal", "-shm"})
+        QVERIFY2(said.count("'" + name + suffix + "' of user 53102 keeps from the site") == 1, said.constData());
+}
+
+// A second connection of this process opens the database while the first holds its locks on
+// its shared memory, which (this user's own) withholds what the file gives: mending it would
+// open and close it, and closing any descriptor of a file drops every POSIX lock this process
+// holds on it. Another process still finds the first connection's lock on the shared memory.
+void tst_Database::mendingKeepsTheLocksOfThisProcess()
+{
+    const QString file = path(QStringLiteral("DKR.MDB"));
+    std::unique_ptr<Database> first = makeItems(QStringLiteral("DKR.MDB"), 3, Database::Journal::Wal);
+    QVERIFY(first);
+    QCOMPARE(count(*first), 3);
+    const QByteArray shm = QFile::encodeName(file + QStringLiteral("-shm"));
+    QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+    QCOMPARE(::chmod(shm.constData(), 0600), 0);
+    // Whether another process finds a lock of this one on the byte every open connection holds
+    // in the shared memory.
+    const pid_t self = ::getpid();
+    const auto locked = [&]() {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int fd = ::open(shm.constData(), O_RDONLY | O_CLOEXEC);
+            struct flock lock = {};
+            lock.l_type = F_WRLCK;
+            lock.l_whence = SEEK_SET;
+            lock.l_start = 128; // the dead man's switch
+            lock.l_len = 1;
+            const bool held = fd >= 0 && ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK && lock.l_pid == self;
+            ::_exit(held ? 0 : 1);
+        }
+        int status = 0;
+        return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+    QVERIFY(locked());
+    Result<std::unique_ptr<Database>> second = Database::open(file, Database::Journal::Wal);
+    QVERIFY2(second, qPrintable(second.reason()));
+    QCOMPARE(count(**second), 3);
+    QVERIFY(locked());
+    QVERIFY((*second)->execute(QStringLiteral("INSERT INTO Items (Name) VALUES ('second')")));
+    QCOMPARE(count(*first), 4);
+    QVERIFY(locked());
+    // With no other connection of this process left, the next one mends it.
+    first.reset();
+    second = Result<std::unique_ptr<Database>>(Outcome::failed(QStringLiteral("closed")));
+    Result<std::unique_ptr<Database>> third = Database::open(file, Database::Journal::Wal);
+    QVERIFY(third);
+    struct stat info;
+    if (::stat(shm.constData(), &info) == 0)
+        QCOMPARE(info.st_mode & 0777, mode_t(0644));
 }
 
 void tst_Database::fileThatIsNotPlainIsRefusedAtOnce_data()
