@@ -42,9 +42,7 @@ ForwardBatch::ForwardBatch(const CallForwardSettings &settings, CallHopLog &log,
 
 Result<bool> ForwardBatch::mayRun(const QString &dataDirectory)
 {
-    // The update marker stands for a database that is being replaced: like a hold.
-    if (!FileExists(JoinPath(dataDirectory, QStringLiteral("DKR.MDB"))) || AdministrativeHold::isPlaced(dataDirectory)
-        || AdministrativeHold::updating(dataDirectory)) {
+    if (!FileExists(JoinPath(dataDirectory, QStringLiteral("DKR.MDB"))) || AdministrativeHold::isPlaced(dataDirectory)) {
         const QDateTime noted = m_clock.now();
         while (noted.secsTo(m_clock.now()) <= 10)
             m_clock.pause(250);

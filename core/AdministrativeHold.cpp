@@ -11,7 +11,7 @@ QString AdministrativeHold::file(const QString &dataDirectory)
 
 bool AdministrativeHold::isPlaced(const QString &dataDirectory)
 {
-    return !file(dataDirectory).isEmpty();
+    return !file(dataDirectory).isEmpty() || updating(dataDirectory);
 }
 
 bool AdministrativeHold::isPlaced()

@@ -9,14 +9,19 @@
 // files come from Windows desks; a hidden file (a leading dot) or a folder of that name is
 // no hold.
 //
-// The update marker (UpdateMarkerName) holds the programs the same way while a database
-// update runs; it is looked for by the same rules.
+// The update marker (UpdateMarkerName) holds every program that writes the database the same
+// way while a database update runs or after one was interrupted: DKR.MDB may then be missing
+// or half made, and a write into it would be lost when the update is undone, or would keep
+// the update from being undone. It is looked for by the same rules. isPlaced() is the one
+// question every writer asks.
 class AdministrativeHold
 {
 public:
     static QString fileName() { return QStringLiteral("HOLD.TXT"); }
-    // The hold file of `dataDirectory`; empty when no hold is placed.
+    // The hold file of `dataDirectory`; empty when no hold file lies there.
     static QString file(const QString &dataDirectory);
+    // Whether the programs that write the database are held: HOLD.TXT or the update marker
+    // lies in `dataDirectory`.
     static bool isPlaced(const QString &dataDirectory);
     // In the data directory the settings name.
     static bool isPlaced();

@@ -288,6 +288,8 @@ QString DatabaseUpdate::stoppedMessage() const
         state = QStringLiteral(" The old database was put back as DKR.MDB.");
     else if (m_firstInstallation)
         state = QStringLiteral(" Nothing was changed.");
+    else if (!m_markerRefused.isEmpty())
+        state = QStringLiteral(" Nothing was removed; the programs stay held while the marker is there.");
     else if (m_recovery)
         state = QStringLiteral(" The programs stay held until dbmigrate has run to its end.");
     else if (m_swapped)
@@ -705,7 +707,9 @@ bool DatabaseUpdate::prepareTemplateCopy()
         return false;
     }
     m_templateCopy = *copied;
-    Result<std::unique_ptr<Database>> opened = Database::open(m_templateCopy);
+    // In the journal mode the new database is written in (openDatabases), so that putting it
+    // to use changes nothing in the file that the marker records.
+    Result<std::unique_ptr<Database>> opened = Database::open(m_templateCopy, Database::Journal::Wal);
     bool usable = opened.hasValue();
     QString problem = opened.reason();
     if (usable) {
@@ -796,7 +800,12 @@ bool DatabaseUpdate::openDatabases()
     // The first read takes the lock, which the exclusive mode then keeps to the end.
     (void)m_old->query(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     m_log.event(QStringLiteral("Opening DKR.BAK Finished, Opening DKR.MDB Started"));
-    Result<std::unique_ptr<Database>> fresh = Database::open(m_mdbPath);
+    // The write-ahead log even on a network folder (this connection alone uses the file): what
+    // the run writes stays in it until the file is closed, so that the file itself is the copy
+    // of the template that the marker records until then, and a run killed meanwhile is
+    // undone. Where the log cannot be had the file is written in place; a run killed then
+    // leaves a DKR.MDB the marker does not name, which the next run leaves alone and tells.
+    Result<std::unique_ptr<Database>> fresh = Database::open(m_mdbPath, Database::Journal::Wal);
     if (!fresh) {
         stop(QStringLiteral("Opening DKR.MDB"), QStringLiteral("DKR.MDB cannot be opened: %1").arg(fresh.reason()));
         return false;
@@ -864,16 +873,29 @@ void DatabaseUpdate::restoreOldDatabase()
 
 bool DatabaseUpdate::writeMarker()
 {
-    const QString text = QStringLiteral(
-                             "dbmigrate started updating the database DKR.MDB of this folder on %1.\r\n"
-                             "While this file exists no Deskora program runs on this folder.\r\n"
-                             "If dbmigrate is not running, the update was interrupted: run dbmigrate again.\r\n"
-                             "It puts the old database back as DKR.MDB and removes this file; the run after it updates.\r\n")
-                             .arg(UpdateLog::stamp());
-    if (const Outcome written = UpdateMarker::write(m_fsDir, text); !written) {
-        stop(QStringLiteral("Saving DKR.MDB as DKR.BAK"),
-             QStringLiteral("The update marker %1%2 cannot be written: %3.")
-                 .arg(dir(), UpdateMarker::name(), written.reason()));
+    const QString where = QStringLiteral("Saving DKR.MDB as DKR.BAK");
+    m_markerText = QStringLiteral(
+                       "dbmigrate started updating the database DKR.MDB of this folder on %1.\r\n"
+                       "While this file exists no Deskora program runs on this folder.\r\n"
+                       "If dbmigrate is not running, the update was interrupted: run dbmigrate again.\r\n"
+                       "It puts the old database back as DKR.MDB and removes this file; the run after it updates.\r\n"
+                       "The lines below name the files of this update: only while they match does dbmigrate\r\n"
+                       "remove DKR.MDB.\r\n")
+                       .arg(UpdateLog::stamp());
+    // The run as the marker records it: the old DKR.MDB keeps what identifies it when it is
+    // renamed DKR.BAK, and the copy of the template keeps its own until the new database is
+    // closed (its rows wait in the write-ahead log till then).
+    const Result<UpdateMarker::Identity> backup = UpdateMarker::identify(m_mdbPath);
+    const Result<UpdateMarker::Identity> database = UpdateMarker::identify(m_templateCopy);
+    if (!backup || !database) {
+        stop(where, QStringLiteral("The files of the update cannot be read: %1.")
+                        .arg(backup ? database.reason() : backup.reason()));
+        return false;
+    }
+    m_markerRecord = {*backup, *database};
+    if (const Outcome written = UpdateMarker::write(m_fsDir, m_markerText, m_markerRecord); !written) {
+        stop(where, QStringLiteral("The update marker %1%2 cannot be written: %3.")
+                        .arg(dir(), UpdateMarker::name(), written.reason()));
         return false;
     }
     m_markerWritten = true;
@@ -916,7 +938,22 @@ bool DatabaseUpdate::closeNewDatabase()
         stop(where, QStringLiteral("The new DKR.MDB cannot be written to the disk: %1.").arg(synced.reason()));
         return false;
     }
-    return syncDataDirectory(where);
+    if (!syncDataDirectory(where))
+        return false;
+    // The marker now names the complete file. A kill before it does leaves a DKR.MDB that the
+    // marker does not name, which the next run tells about and leaves alone.
+    const Result<UpdateMarker::Identity> closed = UpdateMarker::identify(m_mdbPath);
+    if (!closed) {
+        stop(where, QStringLiteral("The new DKR.MDB cannot be read: %1.").arg(closed.reason()));
+        return false;
+    }
+    m_markerRecord.database = *closed;
+    if (const Outcome written = UpdateMarker::rewrite(m_fsDir, m_markerText, m_markerRecord); !written) {
+        stop(where, QStringLiteral("The update marker %1%2 cannot be written: %3.")
+                        .arg(dir(), UpdateMarker::name(), written.reason()));
+        return false;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -942,6 +979,21 @@ void DatabaseUpdate::recoverInterruptedUpdate()
                                        "put the site's own backup in place as DKR.MDB.")
                             .arg(why));
             return;
+        }
+        // Only the DKR.MDB that the marker's run made, as that run left it, is taken away: a
+        // marker someone made beside the database, or one whose DKR.MDB a program wrote after
+        // that run (one the marker did not hold), would otherwise cost the site its data.
+        if (found) {
+            if (const Outcome named = UpdateMarker::namesRun(m_fsDir, m_mdbPath, m_bakPath); !named) {
+                m_markerRefused = named.reason();
+                stop(where,
+                     QStringLiteral("The update marker %1%2 does not name this DKR.MDB as the interrupted update's own: "
+                                    "%3. Check DKR.MDB: if it holds the site's data, remove the marker by hand; if it "
+                                    "is the incomplete database of an interrupted update, put DKR.BAK in its place by "
+                                    "hand, then remove the marker.")
+                         .arg(dir(), UpdateMarker::name(), named.reason()));
+                return;
+            }
         }
         if (Database::isOpenElsewhere(m_bakPath) || (found && Database::isOpenElsewhere(m_mdbPath))) {
             stop(where, QStringLiteral("DKR.MDB or DKR.BAK is in use by another program; close every program that uses it."));

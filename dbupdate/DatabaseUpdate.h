@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UpdateLog.h"
+#include "UpdateMarker.h"
 
 #include <QHash>
 #include <QList>
@@ -42,11 +43,18 @@ class UpdateProgress;
 //
 // A run that is killed cannot clean up after itself, so the update marker (UpdateMarker)
 // lies in the data directory from just before DKR.MDB is renamed until the new DKR.MDB is
-// complete, its indexes rebuilt and all of it on the disk. A run that finds the marker, or
-// finds DKR.BAK without DKR.MDB, updates nothing: it puts DKR.BAK back as DKR.MDB (DKR.MDB
-// is then missing or incomplete), or keeps DKR.MDB when the interrupted run had not yet
-// renamed it, removes the marker, says what it did and ends. Only the next run updates.
-// One run at a time works on a data directory (a lock on its log).
+// complete, its indexes rebuilt and all of it on the disk. It records the run: the file kept
+// as DKR.BAK, and the new DKR.MDB as the run last left it (the copy of the template while the
+// tables go across, since the rows wait in the write-ahead log; the complete file once it is
+// closed). A run that finds the marker, or finds DKR.BAK without DKR.MDB, updates nothing: it
+// puts DKR.BAK back as DKR.MDB (DKR.MDB is then missing, or incomplete and named by the
+// marker), or keeps DKR.MDB when the interrupted run had not yet renamed it, removes the
+// marker, says what it did and ends. Only the next run updates. Where both files lie there
+// and the marker does not name them as they are (it holds no record, someone who neither
+// owns DKR.MDB nor is root made it, or DKR.MDB was written after its run), nothing is
+// removed and the marker stays: the final box and the log say what does not match and what
+// the site does by hand.
+// One run at a time works on a data directory (a lock on the folder, UpdateLog::lockForRun).
 //
 // The class shows nothing itself: progress goes to an UpdateProgress, questions and the
 // final message to a Prompt.
@@ -278,10 +286,13 @@ private:
     bool m_restored = false;
     bool m_firstInstallation = false;
     bool m_cancelled = false;
-    bool m_markerWritten = false;  // this run wrote the update marker and has not removed it
-    bool m_recovery = false;       // this run undoes an interrupted one
-    bool m_logEntriesLeft = false; // entries of LogPending could not be moved into DKRLOG.MDB
-    QString m_recovered;           // what the recovery did, for the final message
+    bool m_markerWritten = false;        // this run wrote the update marker and has not removed it
+    QString m_markerText;                // the marker's lines for people
+    UpdateMarker::Record m_markerRecord; // the files the marker names
+    QString m_markerRefused;             // why the marker found does not name the files there; empty when it does
+    bool m_recovery = false;             // this run undoes an interrupted one
+    bool m_logEntriesLeft = false;       // entries of LogPending could not be moved into DKRLOG.MDB
+    QString m_recovered;                 // what the recovery did, for the final message
     std::function<void(const QString &)> m_stepHook;
 
     std::unique_ptr<Database> m_lock; // the old DKR.MDB, held exclusively while it is renamed

@@ -27,8 +27,12 @@ public:
     bool isElsewhere() const { return m_elsewhere; }
     // Takes the lock of one run on the data directory `folder`, which any user of the site
     // can take whoever made the files there, and which goes away with the program however it
-    // ends; it is kept until this log is gone. Refused when another program holds it (another
-    // update of the same folder runs), Failed with the system's reason when it cannot be taken.
+    // ends; it is kept until this log is gone. It is a flock on the folder itself; where the
+    // folder cannot be locked so (a network file system that locks files only) it is an
+    // open-file-description lock on the whole of this log, which must then be open and the
+    // data directory's own (a run with a log elsewhere gets no lock there). Refused when
+    // another program holds it (another update of the same folder runs), Failed with the
+    // system's reason when it cannot be taken.
     Outcome lockForRun(const QString &folder);
     void close();
 

@@ -95,6 +95,10 @@ void KioskCommands::log(const QString &text) const
 
 std::unique_ptr<Database> KioskCommands::openDatabase() const
 {
+    // A dialog begun before an update started writes nothing into a database that the
+    // update is making or will put back.
+    if (AdministrativeHold::updating(DataDirectory()))
+        return nullptr;
     Result<std::unique_ptr<Database>> opened = Database::open(DatabasePath());
     return opened ? opened.take() : nullptr;
 }

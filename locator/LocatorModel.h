@@ -26,7 +26,7 @@ public:
     // What a rebuild did.
     enum class Refresh {
         Rebuilt,
-        Held,      // HOLD.TXT lies in the data directory: the old model stays
+        Held,      // HOLD.TXT or the update marker lies in the data directory: the old model stays
         NotOpened, // the database could not be opened: the old model stays
         Busy,      // asked for while a rebuild runs (its error pause lets timers in): not begun
     };
@@ -41,7 +41,7 @@ public:
     // Rebuilds the model from DKR.MDB of the data directory, opened for this call only. A
     // call made while a rebuild runs does nothing.
     Refresh SetLists();
-    // Rebuilds the model from an open database (HOLD.TXT is not looked at).
+    // Rebuilds the model from an open database (the hold is not looked at).
     void rebuild(Database &db);
 
     KeyedList<Item> colpAssets;     // locations by name, then equipment by name; key <AssetID>

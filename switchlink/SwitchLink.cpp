@@ -1,11 +1,13 @@
 #include "SwitchLink.h"
 
+#include "AdministrativeHold.h"
 #include "AnswerPass.h"
 #include "Clock.h"
 #include "Database.h"
 #include "Formats.h"
 #include "ProgramLog.h"
 #include "RequestPass.h"
+#include "Shutdown.h"
 #include "SwitchErrors.h"
 
 #include <QCoreApplication>
@@ -13,6 +15,7 @@
 #include <QThread>
 
 #include <optional>
+#include <utility>
 
 namespace {
 const QString HourText = QStringLiteral("Processing Stopped Due to Hour of Day");
@@ -247,6 +250,16 @@ bool SwitchLink::runPass()
         return false;
     }
     m_settingsRefused.clear();
+    // While the update marker stands DKR.MDB may be half made or about to be put back: a pass
+    // would write what the undo takes away, or keep the update from being undone. Told once
+    // while it stands.
+    if (AdministrativeHold::updating(m_env.dataDirectory)) {
+        if (!std::exchange(m_heldByUpdate, true))
+            PostMessage(QStringLiteral("Pass Held: Database Update In Progress or Interrupted (%1 in %2)")
+                            .arg(QString::fromLatin1(UpdateMarkerName), m_env.dataDirectory));
+        return false;
+    }
+    m_heldByUpdate = false;
     Result<std::unique_ptr<Database>> opened = Database::open(m_env.databasePath);
     if (!opened) {
         tickError(opened.outcome());

@@ -158,6 +158,7 @@ private:
     std::unique_ptr<QThread> m_passThread;
     // Why the settings files were last refused; empty while they read.
     QString m_settingsRefused;
+    bool m_heldByUpdate = false; // the update marker held the last pass
     // What the answer pass keeps from one pass to the next: the stamps of answer files seen
     // ahead of this clock, the answers left for another name.
     AnswerPass::Memory m_answerMemory;

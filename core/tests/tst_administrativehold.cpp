@@ -46,8 +46,11 @@ private slots:
                                           << "HOLD.TXT" << true << false;
         QTest::newRow("a link to nothing") << "dangling link"
                                            << "hold.txt" << false << false;
-        QTest::newRow("the update marker") << "file" << UpdateMarkerName << false << true;
-        QTest::newRow("the update marker in lower case") << "file" << QString::fromLatin1(UpdateMarkerName).toLower() << false << true;
+        // The marker holds the writers as the hold file does, with no hold file to show.
+        QTest::newRow("the update marker") << "file" << UpdateMarkerName << true << true;
+        QTest::newRow("the update marker in lower case") << "file" << QString::fromLatin1(UpdateMarkerName).toLower() << true << true;
+        QTest::newRow("an empty update marker") << "empty" << UpdateMarkerName << true << true;
+        QTest::newRow("a folder named as the update marker") << "folder" << UpdateMarkerName << false << false;
     }
     void whatHoldsTheSite()
     {
@@ -72,8 +75,9 @@ private slots:
             QVERIFY(QFile::link(elsewhere, path));
 
         QCOMPARE(AdministrativeHold::isPlaced(dir.path()), held);
-        QCOMPARE(AdministrativeHold::file(dir.path()).isEmpty(), !held);
-        if (held)
+        const bool holdFile = held && !updating;
+        QCOMPARE(AdministrativeHold::file(dir.path()).isEmpty(), !holdFile);
+        if (holdFile)
             QCOMPARE(QFileInfo(AdministrativeHold::file(dir.path())).fileName(), name);
         QCOMPARE(AdministrativeHold::updating(dir.path()), updating);
     }

@@ -143,6 +143,8 @@ private slots:
     void killedAtEachStepThenRunAgain();
     void backupWithoutDatabaseIsPutBack();
     void markerWithoutEitherFileStops();
+    void markerThatNamesNoSuchRunRemovesNothing_data();
+    void markerThatNamesNoSuchRunRemovesNothing();
     void secondRunWhileOneWorksChangesNothing();
     void completeUpdateHasEveryIndexAndNoMarker();
 
@@ -152,6 +154,8 @@ private:
     // Kills a dbmigrate once it reaches `step` for the `occurrence`th time.
     bool killAt(const QString &step, int occurrence);
     DatabaseUpdate::UpdateReport runInProcess(ScriptedPrompt &prompt);
+    // A booking written into DKR.MDB by a program that the marker does not hold.
+    bool book(const QString &lastName);
     QStringList files() const
     {
         return QDir(dir()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
@@ -357,6 +361,120 @@ void tst_DbUpdateRecovery::markerWithoutEitherFileStops()
     QCOMPARE(prompt.records().first().icon, Prompt::Critical);
     // No empty database takes the site's place, and the programs stay held.
     QCOMPARE(files(), (QStringList{"DKRBASE.MDB", "dbmigrate.LOG", "dbmigrate.run"}));
+}
+
+bool tst_DbUpdateRecovery::book(const QString &lastName)
+{
+    auto db = open(file(QStringLiteral("DKR.MDB")));
+    return db && db->execute(QStringLiteral("INSERT INTO Reservation (Asset, LastName, FirstName) VALUES (5, :last, 'Since')"), {{QStringLiteral("last"), lastName}});
+}
+
+void tst_DbUpdateRecovery::markerThatNamesNoSuchRunRemovesNothing_data()
+{
+    QTest::addColumn<QString>("marker"); // what lies at DBMIGRATE.RUN: planted, or left by a killed run
+    QTest::addColumn<QString>("told");   // what does not match, as the box and the log say it
+
+    const QString noRecord = QStringLiteral("it holds no record of the update it stands for");
+    QTest::newRow("an empty file") << "empty" << noRecord;
+    QTest::newRow("a file of other text") << "garbage" << noRecord;
+    QTest::newRow("the marker an older dbmigrate wrote") << "older" << noRecord;
+    QTest::newRow("a record with a line cut short") << "cut" << noRecord;
+    // Which of its files tells it apart depends on whether the system gave the new files the
+    // numbers the earlier ones had.
+    QTest::newRow("the record of an earlier run") << "earlier run"
+                                                  << "";
+    QTest::newRow("a run killed with its DKR.MDB complete, booked into since")
+        << "stale, complete"
+        << "DKR.MDB was changed after that update last wrote it";
+    QTest::newRow("a run killed in the reservations, its DKR.MDB booked into since")
+        << "stale, incomplete"
+        << "DKR.MDB was changed after that update last wrote it";
+}
+
+// The undo takes DKR.MDB away only when the marker names it as the interrupted run made
+// it. A marker someone made beside the database, or one whose DKR.MDB was written after its
+// run, is told in the box and the log, and every file stays as it is, the marker too.
+void tst_DbUpdateRecovery::markerThatNamesNoSuchRunRemovesNothing()
+{
+    QFETCH(QString, marker);
+    QFETCH(QString, told);
+    const QString mdb = file(QStringLiteral("DKR.MDB"));
+    const QString bak = file(QStringLiteral("DKR.BAK"));
+    const QString markerPath = file(QStringLiteral("DBMIGRATE.RUN"));
+
+    if (marker.startsWith(QLatin1String("stale"))) {
+        if (marker.endsWith(QLatin1String("incomplete")))
+            QVERIFY(killAt(QStringLiteral("Committed Reservation"), 2));
+        else
+            QVERIFY(killAt(QStringLiteral("New Database Closed"), 1));
+        QVERIFY(QFile::exists(markerPath));
+        QVERIFY(book(QStringLiteral("Booked")));
+    } else {
+        QByteArray earlier;
+        if (marker == QLatin1String("earlier run")) {
+            // A run killed once its work was done, undone; its marker's text kept aside.
+            QVERIFY(killAt(QStringLiteral("New Database Closed"), 1));
+            QFile left(markerPath);
+            QVERIFY(left.open(QIODevice::ReadOnly));
+            earlier = left.readAll();
+            QVERIFY(earlier.contains("[Update]"));
+            ScriptedPrompt undo;
+            undo.expectMessage(Prompt::AnswerOk, QStringLiteral("Interrupted Data Update Found: "));
+            QCOMPARE(runInProcess(undo).end, DatabaseUpdate::UpdateEnd::Recovered);
+        }
+        // An update that ran to its end, and a booking since: DKR.BAK holds the site before
+        // the update, DKR.MDB everything since.
+        ScriptedPrompt update;
+        update.expectMessage(Prompt::AnswerOk, QStringLiteral("Data Update Complete"));
+        QCOMPARE(runInProcess(update).end, DatabaseUpdate::UpdateEnd::Complete);
+        QVERIFY(book(QStringLiteral("Booked")));
+        QByteArray planted;
+        if (marker == QLatin1String("garbage"))
+            planted = "left by an update\r\n[Update]\r\nBackup=\r\n";
+        else if (marker == QLatin1String("older"))
+            planted = "dbmigrate started updating the database DKR.MDB of this folder on 1/5/2026 9:00:00 AM.\r\n"
+                      "If dbmigrate is not running, the update was interrupted: run dbmigrate again.\r\n";
+        else if (marker == QLatin1String("cut"))
+            planted = "[Update]\r\nBackup=2049:1234:8192:1767600000000000000\r\nDatabase=2049:1235\r\n";
+        else if (marker == QLatin1String("earlier run"))
+            planted = earlier;
+        QVERIFY(m_site->writeDataFile(QStringLiteral("DBMIGRATE.RUN"), planted));
+    }
+    const QString site = contents(mdb);
+    QVERIFY2(site.contains(QStringLiteral(" rows ")), qPrintable(site));
+    const QString kept = contents(bak);
+    QCOMPARE(kept, m_site0);
+    const QStringList before = files();
+
+    ScriptedPrompt prompt;
+    prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Data Update Stopped at Undoing an Interrupted Update: "));
+    const DatabaseUpdate::UpdateReport result = runInProcess(prompt);
+    QCOMPARE(result.end, DatabaseUpdate::UpdateEnd::Stopped);
+    QVERIFY(prompt.problems().isEmpty());
+    QVERIFY(!result.oldDatabaseRestored);
+    const QString said = prompt.records().first().text;
+    QCOMPARE(prompt.records().first().icon, Prompt::Critical);
+    const QString named = QStringLiteral("The update marker %1DBMIGRATE.RUN does not name this DKR.MDB as the "
+                                         "interrupted update's own: ")
+                              .arg(DatabaseUpdate::AddDirSep(dir()));
+    QVERIFY2(said.contains(named + told), qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("remove the marker by hand")), qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("Nothing was removed; the programs stay held while the marker is there.")),
+             qPrintable(said));
+    // Nothing was removed or put back; the booking is there.
+    QCOMPARE(contents(mdb), site);
+    QCOMPARE(contents(bak), kept);
+    QCOMPARE(files(), before);
+    QFile log(file(QStringLiteral("dbmigrate.LOG")));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QString logged = QString::fromUtf8(log.readAll());
+    logged = logged.mid(logged.lastIndexOf(QStringLiteral("Session Started"))); // this run's lines
+    QVERIFY2(logged.contains(named + told), qPrintable(logged));
+    QVERIFY(!logged.contains(QStringLiteral("Restoring DKR.BAK as DKR.MDB Started")));
+
+    // The way out the box gives: the marker removed by hand, the programs write again.
+    QVERIFY(QFile::remove(markerPath));
+    QVERIFY(book(QStringLiteral("After")));
 }
 
 void tst_DbUpdateRecovery::secondRunWhileOneWorksChangesNothing()

@@ -21,9 +21,11 @@
 #include "SwitchLog.h"
 #include "TestDataDir.h"
 #include "UpdateFixture.h"
+#include "UpdateMarker.h"
 #include "UpdateProgress.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -31,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -249,6 +252,8 @@ private slots:
     void init();
     void aFileOfOneUserServesAnother_data();
     void aFileOfOneUserServesAnother();
+    void aMarkerOfAMemberRemovesNothing_data();
+    void aMarkerOfAMemberRemovesNothing();
 };
 
 void tst_SiteUsers::init()
@@ -450,6 +455,111 @@ void tst_SiteUsers::aFileOfOneUserServesAnother()
     } else {
         QFAIL("no such row");
     }
+}
+
+namespace {
+
+// What a file is: where it lies on the disk and a digest of its bytes.
+QByteArray fileIdentity(const QString &path)
+{
+    struct stat info;
+    QFile file(path);
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !file.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return QByteArray::number(quint64(info.st_ino)) + ' '
+           + QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex();
+}
+
+// dbmigrate's run in this process, as the user a SiteUser child has become: its message.
+int migrateHere(const QString &dir)
+{
+    ScriptedPrompt prompt;
+    prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Data Update"));
+    NoProgress progress;
+    DatabaseUpdate update(dir, QString(), progress, prompt);
+    const DatabaseUpdate::UpdateReport report = update.run();
+    say(QStringLiteral("message:") + report.message);
+    return int(report.end);
+}
+
+} // namespace
+
+void tst_SiteUsers::aMarkerOfAMemberRemovesNothing_data()
+{
+    QTest::addColumn<QString>("marker"); // what the member puts at DBMIGRATE.RUN
+    QTest::addColumn<QString>("told");
+    QTest::newRow("touched") << "touch"
+                             << "it holds no record of the update it stands for";
+    QTest::newRow("a record naming DKR.MDB and DKR.BAK as they are")
+        << "record"
+        << "who is neither root nor the owner of DKR.MDB, ";
+}
+
+// A sticky folder of the site: a member who may not remove DKR.MDB may still make a file
+// beside it. The marker they make holds the programs, but another member's dbmigrate takes
+// nothing away for it: DKR.MDB, with everything booked since the last update, stays.
+void tst_SiteUsers::aMarkerOfAMemberRemovesNothing()
+{
+    QFETCH(QString, marker);
+    QFETCH(QString, told);
+    constexpr uid_t Owner = 53101;
+    constexpr uid_t Runner = 53102;
+    constexpr uid_t Member = 53103;
+    m_site = m_root->filePath(QStringLiteral("site"));
+    QVERIFY(QDir().mkpath(m_site));
+    QCOMPARE(::chown(QFile::encodeName(m_site).constData(), Owner, SiteGroup), 0);
+    QCOMPARE(::chmod(QFile::encodeName(m_site).constData(), 03770), 0);
+    QVERIFY(UpdateFixture::makeOldDatabase(m_site));
+    QVERIFY(UpdateFixture::makeTemplate(m_site));
+    for (const QString &name : {QStringLiteral("DKR.MDB"), QStringLiteral("DKRBASE.MDB")}) {
+        QCOMPARE(::chown(QFile::encodeName(file(name)).constData(), Owner, SiteGroup), 0);
+        QCOMPARE(::chmod(QFile::encodeName(file(name)).constData(), 0660), 0);
+    }
+    const QString site = m_site;
+    int code = -1;
+    // The owner's update, run to its end, and a booking since.
+    QByteArray said = SiteUser::run(
+        Owner, Owner, SiteGroup, 022, [site] { return migrateHere(site); }, &code);
+    QVERIFY2(code == int(DatabaseUpdate::UpdateEnd::Complete), said.constData());
+    const QString mdb = file(QStringLiteral("DKR.MDB"));
+    const QString bak = file(QStringLiteral("DKR.BAK"));
+    said = SiteUser::run(
+        Owner, Owner, SiteGroup, 022, [mdb] { return writeDatabase(mdb); }, &code);
+    QVERIFY2(code == 0, said.constData());
+    const QByteArray database = fileIdentity(mdb);
+    const QByteArray backup = fileIdentity(bak);
+
+    // The member may not remove DKR.MDB, but puts a marker beside it.
+    said = SiteUser::run(
+        Member, Member, SiteGroup, 022, [mdb, site, marker] {
+            if (::unlink(QFile::encodeName(mdb).constData()) == 0 || errno != EPERM) {
+                say(QStringLiteral("the member could remove DKR.MDB"));
+                return 1;
+            }
+            QByteArray text;
+            if (marker == QLatin1String("record")) {
+                const Result<UpdateMarker::Identity> now = UpdateMarker::identify(mdb);
+                const Result<UpdateMarker::Identity> kept = UpdateMarker::identify(QDir(site).filePath(QStringLiteral("DKR.BAK")));
+                if (!now || !kept)
+                    return 1;
+                text = "[Update]\r\nBackup=" + kept->text() + "\r\nDatabase=" + now->text() + "\r\n";
+            }
+            QFile planted(QDir(site).filePath(QStringLiteral("DBMIGRATE.RUN")));
+            return planted.open(QIODevice::NewOnly) && planted.write(text) == text.size() ? 0 : 1;
+        },
+        &code);
+    QVERIFY2(code == 0, said.constData());
+
+    // Another member runs dbmigrate, as the programs' message says to.
+    said = SiteUser::run(
+        Runner, Runner, SiteGroup, 022, [site] { return migrateHere(site); }, &code);
+    QVERIFY2(code == int(DatabaseUpdate::UpdateEnd::Stopped), said.constData());
+    QVERIFY2(said.contains("DBMIGRATE.RUN does not name this DKR.MDB as the interrupted update's own: "), said.constData());
+    QVERIFY2(said.contains(told.toUtf8()), said.constData());
+    QVERIFY2(said.contains("Nothing was removed"), said.constData());
+    QCOMPARE(fileIdentity(mdb), database);
+    QCOMPARE(fileIdentity(bak), backup);
+    QVERIFY(QFileInfo::exists(file(QStringLiteral("DBMIGRATE.RUN"))));
 }
 
 int main(int argc, char **argv)

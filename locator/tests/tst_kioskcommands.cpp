@@ -228,10 +228,18 @@ private slots:
     }
 
     // Under an administrative hold neither command begins: reserving shows the hold for 64
-    // seconds, vacating says so in a plain box; nothing is asked or written.
+    // seconds, vacating says so in a plain box; nothing is asked or written. The update
+    // marker holds the kiosk the same way.
+    void commandsUnderAHold_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("the hold file") << "HOLD.TXT";
+        QTest::newRow("the update marker") << "DBMIGRATE.RUN";
+    }
     void commandsUnderAHold()
     {
-        QVERIFY(site->writeDataFile("HOLD.TXT", "Backup"));
+        QFETCH(QString, file);
+        QVERIFY(site->writeDataFile(file, "Backup"));
         KioskCommands kiosk(model, *log);
         QVERIFY(!kiosk.beginReserve());
         QCOMPARE(shown.texts, QStringList{"A temporary administrative hold has been placed on the reservation database"});
@@ -245,6 +253,18 @@ private slots:
         QVERIFY(!kiosk.beginVacate(*person("Adams, Ann")));
         QCOMPARE(prompt->records().last().icon, Prompt::NoIcon);
         QVERIFY(!kiosk.vacateEnd().isValid());
+    }
+
+    // A reservation begun before an update started writes nothing while its marker stands.
+    void reservationBegunBeforeAnUpdateWritesNothing()
+    {
+        KioskCommands kiosk(model, *log);
+        QVERIFY(kiosk.beginReserve());
+        const int before = int(reservations().size());
+        QVERIFY(site->writeDataFile(QStringLiteral("DBMIGRATE.RUN"), QByteArray()));
+        QCOMPARE(kiosk.ReserveFromProfile(*person("Adams, Ann"), "042", At(2026, 3, 4, 17)), 0);
+        QCOMPARE(int(reservations().size()), before);
+        QVERIFY2(shown.texts.contains("Error Opening Database"), qPrintable(shown.texts.join('\n')));
     }
 
     void reserveWithAWrongCode()

@@ -360,15 +360,22 @@ private slots:
         QVERIFY(model.location(300));
     }
 
+    void holdFileKeepsTheModel_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("the hold file") << "HOLD.TXT";
+        QTest::newRow("the update marker") << "DBMIGRATE.RUN";
+    }
     void holdFileKeepsTheModel()
     {
+        QFETCH(QString, file);
         addAsset(*db, {.id = 1, .name = "Room 1"});
         LocatorModel model;
         model.setProgress([](const QString &, int) {});
         QCOMPARE(model.SetLists(), LocatorModel::Refresh::Rebuilt);
         QCOMPARE(model.colpAssets.count(), 1);
         addAsset(*db, {.id = 2, .name = "Room 2"});
-        QVERIFY(site->writeDataFile("HOLD.TXT", "Backup"));
+        QVERIFY(site->writeDataFile(file, "Backup"));
         QCOMPARE(model.SetLists(), LocatorModel::Refresh::Held);
         QCOMPARE(model.colpAssets.count(), 1);
     }

@@ -24,6 +24,16 @@ int ticksToPass(SwitchLink &link, int limit = 10000)
     }
     return -1;
 }
+
+// A gateway with a reservation due for its request, and an answer to a check-in waiting.
+bool addAnsweredCheckIn(SwitchTestSite &site)
+{
+    using namespace SwitchTestData;
+    return site.addGateway(QStringLiteral("SW1"), site.gatewayDir) && site.addAsset(301, QStringLiteral("SW1"))
+           && site.addPerson(Last, First) && site.addReservation(5078, 301, Name, Last, First, Start, End)
+           && writeWhole(QDir(site.gatewayDir).filePath(QStringLiteral("S0000010.ANS")),
+                         "[CHECKIN]\r\nUser Extension=201\r\nDesk Extension=305\r\nResult=OK\r\nMESSAGE=\r\n");
+}
 } // namespace
 
 class tst_SwitchScheduler : public QObject
@@ -52,6 +62,7 @@ private slots:
     void logDirectory();
     void oneLinePerMessage();
     void passReadsAnswersThenWritesRequests();
+    void updateMarkerHoldsThePass();
 };
 
 void tst_SwitchScheduler::defaultsRunEverySixtyTicks()
@@ -342,15 +353,9 @@ void tst_SwitchScheduler::oneLinePerMessage()
 
 void tst_SwitchScheduler::passReadsAnswersThenWritesRequests()
 {
-    using namespace SwitchTestData;
-    SwitchTestSite site(During);
+    SwitchTestSite site(SwitchTestData::During);
     QVERIFY(site.ok);
-    QVERIFY(site.addGateway(QStringLiteral("SW1"), site.gatewayDir));
-    QVERIFY(site.addAsset(301, QStringLiteral("SW1")));
-    QVERIFY(site.addPerson(Last, First));
-    QVERIFY(site.addReservation(5078, 301, Name, Last, First, Start, End));
-    QVERIFY(writeWhole(QDir(site.gatewayDir).filePath(QStringLiteral("S0000010.ANS")),
-                       "[CHECKIN]\r\nUser Extension=201\r\nDesk Extension=305\r\nResult=OK\r\nMESSAGE=\r\n"));
+    QVERIFY(addAnsweredCheckIn(site));
     site.db.reset(); // the test's own connection: the pass must open the file itself
     site.link->loadSettings();
     site.link->setSeconds(QStringLiteral("15"));
@@ -359,6 +364,33 @@ void tst_SwitchScheduler::passReadsAnswersThenWritesRequests()
     QCOMPARE(site.gatewayFiles(), QStringList{QStringLiteral("S0005078.REQ")});
     // Between passes DKR.MDB is closed.
     QVERIFY(!Database::isOpenElsewhere(site.dir.databasePath()));
+    QCOMPARE(site.link->nErrorCount(), 0);
+}
+
+// While the update marker stands, a pass neither reads answers nor writes requests into a
+// DKR.MDB that the update is making or will put back; it says so once, and the first pass
+// after the marker has gone does the work.
+void tst_SwitchScheduler::updateMarkerHoldsThePass()
+{
+    SwitchTestSite site(SwitchTestData::During);
+    QVERIFY(site.ok);
+    QVERIFY(addAnsweredCheckIn(site));
+    site.db.reset();
+    QVERIFY(site.dir.writeDataFile(QStringLiteral("DBMIGRATE.RUN"), QByteArray()));
+    site.link->loadSettings();
+    site.link->setSeconds(QStringLiteral("15"));
+    QCOMPARE(ticksToPass(*site.link), 15);
+    const QStringList held = site.sink.shown.filter(QStringLiteral("Pass Held: Database Update In Progress or Interrupted"));
+    QCOMPARE(held.size(), 1);
+    QVERIFY2(held.first().contains(QStringLiteral("DBMIGRATE.RUN")), qPrintable(held.first()));
+    QCOMPARE(site.gatewayFiles(), QStringList{QStringLiteral("S0000010.ANS")});
+    QCOMPARE(ticksToPass(*site.link), 15);
+    QCOMPARE(site.sink.shown.filter(QStringLiteral("Pass Held")).size(), 1);
+    QCOMPARE(site.gatewayFiles(), QStringList{QStringLiteral("S0000010.ANS")});
+
+    QVERIFY(QFile::remove(QDir(site.dir.dataDir()).filePath(QStringLiteral("DBMIGRATE.RUN"))));
+    QCOMPARE(ticksToPass(*site.link), 15);
+    QCOMPARE(site.gatewayFiles(), QStringList{QStringLiteral("S0005078.REQ")});
     QCOMPARE(site.link->nErrorCount(), 0);
 }
 

@@ -131,6 +131,8 @@ void tst_Immediate::refusals_data()
                                     << "Playing Not Available Message";
     QTest::newRow("hold file") << "hold" << QStringList{"7#"} << greet + QStringList{"NotAvailable"}
                                << "Playing Not Available Message";
+    QTest::newRow("update marker") << "update" << QStringList{"7#"} << greet + QStringList{"NotAvailable"}
+                                   << "Playing Not Available Message";
     QTest::newRow("hours setting is a word") << "bad hours" << QStringList{"7#"} << greet + QStringList{"Error"}
                                              << "Error 13 Type mismatch (TeleImmediate/WeekdayStart) Error returned by "
                                                 "ringdesk in Sub Voice1.RingDetected";
@@ -152,6 +154,8 @@ void tst_Immediate::refusals()
         m_site->set("TeleImmediate", "WeekdayStart", "10.5");
     if (setup == QLatin1String("hold"))
         QVERIFY(m_site->site.writeDataFile(QStringLiteral("hold.txt"), "Moving day"));
+    if (setup == QLatin1String("update"))
+        QVERIFY(m_site->site.writeDataFile(QStringLiteral("DBMIGRATE.RUN"), QByteArray()));
     if (setup == QLatin1String("bad hours"))
         m_site->set("TeleImmediate", "WeekdayStart", "eight");
     if (setup == QLatin1String("no database"))
