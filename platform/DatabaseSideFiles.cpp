@@ -28,24 +28,20 @@ constexpr off_t SharedLockLength = 510;
 
 constexpr std::array<const char *, 3> Suffixes{"-wal", "-shm", "-journal"};
 
-// True when the side file keeps from anyone what the database file grants them, or its owner
-// may not write the file.
-bool withholds(const struct stat &db, const struct stat &side)
+// True when the side file gives anyone more or less than the database file does (its mode, and
+// its group where the file gives its group anything), or its owner may not write the file.
+bool misfits(const struct stat &db, const struct stat &side)
 {
-    return ((db.st_mode & 0666) & ~side.st_mode) != 0 || ((db.st_mode & 0066) != 0 && side.st_gid != db.st_gid)
+    return (side.st_mode & 0777) != (db.st_mode & 0777) || ((db.st_mode & 0070) != 0 && side.st_gid != db.st_gid)
            || !DatabaseSideFiles::trusted(side.st_uid, db);
 }
 
-void giveModeOf(int fd, const struct stat &db)
+// Opened (for reading, or with O_PATH only naming it) without following a link and without
+// waiting (a FIFO put at the name meanwhile never blocks us), and only while the name still
+// holds the file judged.
+int openJudged(const QByteArray &name, const struct stat &judged, int how = O_RDONLY)
 {
-    SiteFile::giveGroupAndMode(fd, db.st_gid, db.st_mode & 0777);
-}
-
-// Opened without following a link and without waiting (a FIFO put at the name meanwhile never
-// blocks us), and only while the name still holds the file judged.
-int openJudged(const QByteArray &name, const struct stat &judged)
-{
-    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(name.constData(), how | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return -1;
     struct stat st;
@@ -104,7 +100,7 @@ int replaceByOwnCopy(const QByteArray &name, const struct stat &judged, const st
         return error;
     }
     // Before anything is written: a reader may find the file at once.
-    giveModeOf(fd, db);
+    DatabaseSideFiles::giveAccessOf(fd, db);
     int error = copyContent(old, fd);
     ::close(old);
     ::close(fd);
@@ -123,7 +119,7 @@ int replaceByOwnCopy(const QByteArray &name, const struct stat &judged, const st
 
 QString notReplacedText(const QByteArray &name, uid_t owner, const QByteArray &database, int error)
 {
-    return QStringLiteral("'%1' of %2 keeps from the site what '%3' gives it and could not be replaced: %4")
+    return QStringLiteral("'%1' of %2 does not give what '%3' gives and could not be replaced: %4")
         .arg(QFile::decodeName(name), DatabaseSideFiles::ownerName(owner), QFile::decodeName(database),
              systemReason(error));
 }
@@ -137,6 +133,17 @@ QByteArray DatabaseSideFiles::databaseOf(const QByteArray &nativePath)
             return nativePath.chopped(qsizetype(std::strlen(suffix)));
     }
     return {};
+}
+
+void DatabaseSideFiles::giveAccessOf(int fd, const struct stat &db)
+{
+    if (SiteFile::giveGroupAndMode(fd, db.st_gid, db.st_mode & 0777))
+        return;
+    // A group this user cannot give leaves the file's own (the maker's, in a folder without
+    // the set-group-id bit), which gets nothing.
+    struct stat made;
+    if (::fstat(fd, &made) == 0 && made.st_gid != db.st_gid)
+        SiteFile::giveGroupAndMode(fd, made.st_gid, db.st_mode & 0707);
 }
 
 bool DatabaseSideFiles::trusted(uid_t owner, const struct stat &db)
@@ -192,10 +199,6 @@ void DatabaseSideFiles::tellOnce(const QString &line)
 
 void DatabaseSideFiles::mend(const QString &path, bool mayReplace)
 {
-    // Opening and closing a side file would drop the POSIX locks that another connection of
-    // this process holds on it.
-    if (!mayReplace)
-        return;
     const QByteArray file = QFile::encodeName(path);
     struct stat db;
     // While the file may not be written, nothing can be; side files made now are mended later.
@@ -206,7 +209,7 @@ void DatabaseSideFiles::mend(const QString &path, bool mayReplace)
     for (const char *suffix : Suffixes) {
         const QByteArray name = file + suffix;
         struct stat side;
-        if (::lstat(name.constData(), &side) != 0 || !S_ISREG(side.st_mode) || !withholds(db, side))
+        if (::lstat(name.constData(), &side) != 0 || !S_ISREG(side.st_mode) || !misfits(db, side))
             continue;
         if (side.st_uid != me && (me != 0 || !trusted(side.st_uid, db))) {
             others.append(name);
@@ -215,12 +218,15 @@ void DatabaseSideFiles::mend(const QString &path, bool mayReplace)
         // A file with another name is refused when SQLite opens it; its mode is that name's too.
         if (side.st_nlink > 1)
             continue;
-        if (const int fd = openJudged(name, side); fd >= 0) {
-            giveModeOf(fd, db);
+        // Through a descriptor that only names the file: closing one opened for reading would
+        // drop every POSIX lock this process holds on it (another connection's); this one's not.
+        if (const int fd = openJudged(name, side, O_PATH); fd >= 0) {
+            DatabaseSideFiles::giveAccessOf(fd, db);
             ::close(fd);
         }
     }
-    if (others.isEmpty())
+    // Opening and closing the database file would drop the locks of this process's connections.
+    if (others.isEmpty() || !mayReplace)
         return;
 
     // Another user's side files are replaced only while nobody uses the database: the whole
@@ -239,7 +245,7 @@ void DatabaseSideFiles::mend(const QString &path, bool mayReplace)
         && ::fcntl(dbFd, F_OFD_SETLK, &lock) == 0) {
         for (const QByteArray &name : std::as_const(others)) {
             struct stat side;
-            if (::lstat(name.constData(), &side) != 0 || !S_ISREG(side.st_mode) || !withholds(db, side))
+            if (::lstat(name.constData(), &side) != 0 || !S_ISREG(side.st_mode) || !misfits(db, side))
                 continue;
             const bool shared = name.endsWith("-shm");
             // What a log or journal of a user who may not write the file holds is never

@@ -24,26 +24,31 @@ class DatabaseSideFiles
 {
 public:
     // Mends the side files of the database file at `path` toward what the file gives now: its
-    // mode and its group. Done only where `mayReplace` says that no connection of this process
-    // uses the database (closing a descriptor of a side file would drop their POSIX locks),
-    // and only while the file itself may be written. A side file of this user is mended in
-    // place. Another user's that withholds (a mode or group that keeps from anyone what the
-    // file gives them, or an owner who may not write the file) is replaced, which is sound
-    // only while no connection anywhere uses the database: the database file's shared lock
-    // range, taken for the moment, shows that no other process does. Shared memory (which
-    // SQLite rebuilds from the log) and an empty log or journal are removed; a log or journal
-    // with content whose owner may write the file is copied into a new file of this user
-    // (made beside it and renamed over it); one whose owner may not is set aside as
-    // "<name>.untrusted" (".2.untrusted", … where that is taken), kept for whoever looks.
-    // What cannot be done (a folder with the sticky bit where the file is not this user's, a
-    // file this user may not read) is told once on standard error, naming the file and its
-    // owner, and left: SQLite then refuses it or opens it read-only, and the write that needs
-    // it fails.
+    // mode and its group. Nothing is done while the file itself may not be written. A side file
+    // of this user is mended in place, through a descriptor that only names it (O_PATH), whose
+    // closing drops none of the POSIX locks that connections of this process hold on it.
+    // Another user's that does not fit (a mode or group that gives anyone more or less than the
+    // file gives them, or an owner who may not write the file) is replaced, which is sound only while no
+    // connection anywhere uses the database: `mayReplace` says that none of this process does
+    // (the database file is opened and closed for the look, which would drop their locks), and
+    // the database file's shared lock range, taken for the moment, shows that no other process
+    // does. Shared memory (which SQLite rebuilds from the log) and an empty log or journal are
+    // removed; a log or journal with content whose owner may write the file is copied into a
+    // new file of this user (made beside it and renamed over it); one whose owner may not is set
+    // aside as "<name>.untrusted" (".2.untrusted", … where that is taken), kept for whoever
+    // looks. What cannot be done (a folder with the sticky bit where the file is not this
+    // user's, a file this user may not read) is told once on standard error, naming the file
+    // and its owner, and left: SQLite then refuses it or opens it read-only, and the write that
+    // needs it fails.
     static void mend(const QString &path, bool mayReplace);
 
     // The database file whose side file `nativePath` names (it ends in "-wal", "-shm" or
     // "-journal"); empty for any other name.
     static QByteArray databaseOf(const QByteArray &nativePath);
+    // Gives the side file open at `fd` what the database file `db` describes gives: its group
+    // and its mode, never more (where this user cannot give the group, the file's own group
+    // gets nothing).
+    static void giveAccessOf(int fd, const struct stat &db);
     // Whether a log or journal owned by `owner` may be written into the database file `db`
     // describes: its owner is root, this user, the file's owner or a user whom the file's
     // group and mode let write it. While the file gives nobody write (a read-only spell), a

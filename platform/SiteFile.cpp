@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
@@ -42,8 +43,11 @@ bool SiteFile::giveGroupAndMode(int fd, gid_t group, mode_t mode)
 {
     // The group first: a change of group may take the set-id bits away. A group this user is
     // no member of cannot be given: the file keeps the one it has.
-    const bool grouped = ::fchown(fd, uid_t(-1), group) == 0;
-    return ::fchmod(fd, mode) == 0 && grouped;
+    const bool grouped = ::fchownat(fd, "", uid_t(-1), group, AT_EMPTY_PATH) == 0;
+    if (::fchmod(fd, mode) == 0)
+        return grouped;
+    // A descriptor that only names the file (O_PATH) takes no fchmod; the file it names does.
+    return errno == EBADF && ::chmod(("/proc/self/fd/" + QByteArray::number(fd)).constData(), mode) == 0 && grouped;
 }
 
 void SiteFile::takesPlaceOf(const QString &path, const QString &previous)

@@ -31,7 +31,8 @@ public:
     // `previous` (a link at either is not followed). Nothing changes when either is missing.
     static void takesPlaceOf(const QString &path, const QString &previous);
     // Gives the file open at `fd` the group `group` (where this user is a member of it) and
-    // the permission bits `mode`: the one way a file of the site is given its access.
+    // the permission bits `mode`: the one way a file of the site is given its access. `fd` may
+    // be one that only names the file (O_PATH), whose closing drops no lock of this process.
     // Returns whether both were given.
     static bool giveGroupAndMode(int fd, gid_t group, mode_t mode);
     // Whether the user `uid` may write the file (or folder) `file`, by its owner, group and

@@ -64,18 +64,6 @@ int openSideFile(const char *path, int flags, int mode, bool *made)
     return systemOpen(path, existing, mode);
 }
 
-// A side file made now gets the database file's group as well as its mode (SQLite's own rule):
-// it gives nobody more than the file. Where this user cannot give that group, the file's
-// group (the maker's own, in a folder without the set-group-id bit) gets nothing.
-void giveAccessOf(int fd, const struct stat &db)
-{
-    if (SiteFile::giveGroupAndMode(fd, db.st_gid, db.st_mode & 0777))
-        return;
-    struct stat made;
-    if (::fstat(fd, &made) == 0 && made.st_gid != db.st_gid)
-        ::fchmod(fd, db.st_mode & 0707);
-}
-
 // SQLite's open: without waiting, so that a FIFO neither blocks the open nor (opened for
 // reading and writing) every read after it; then judged by what was opened, never by a look
 // at the name before, which another program could change in between. Folders (for a sync of
@@ -108,7 +96,7 @@ int openJudged(const char *path, int flags, int mode)
                                       .arg(QFile::decodeName(name)));
             }
             if (made) {
-                giveAccessOf(fd, db);
+                DatabaseSideFiles::giveAccessOf(fd, db);
             } else if (!name.endsWith("-shm") && !DatabaseSideFiles::trusted(st.st_uid, db)) {
                 ::close(fd);
                 if (!setAside && name.endsWith("-journal") && DatabaseSideFiles::setAsideUntrusted(name, st.st_uid)) {

@@ -10,17 +10,17 @@
 // "rw" never creates a missing file, "rwc" may. Destruction closes the connection and
 // removes its name; copies of database() must be released before that.
 //
-// SQLite's open(2) is replaced, for every connection of this process: every file SQLite opens
-// (a database, its journal, write-ahead log and shared memory) is opened without waiting and
-// judged by what was opened. A FIFO, socket or block device is refused (a FIFO that a member
-// of the site planted at such a name would otherwise block the program for good); plain files,
-// folders (SQLite syncs a new journal's folder) and character devices (its random source)
-// pass. A side file (DatabaseSideFiles) that this open makes gets the database file's group
-// and mode, never more; one that has another name (a hard link), and a log or journal whose
-// owner may not write the database file (DatabaseSideFiles::trusted), are refused, such a
-// journal set aside first where this user may move it. A link at a side file's name is
-// refused by SQLite itself. The statement that needed the file fails with SQLITE_CANTOPEN;
-// explainRefusal() names the file and why.
+// SQLite's open(2) is replaced (its other system calls are its own), for every connection of
+// this process: every file SQLite opens (a database, its journal, write-ahead log and shared
+// memory) is opened without waiting and judged by what was opened. A FIFO, socket or block
+// device is refused (a FIFO that a member of the site planted at such a name would otherwise
+// block the program for good); plain files, folders (SQLite syncs a new journal's folder) and
+// character devices (its random source) pass. A side file (DatabaseSideFiles) that this open
+// makes gets the database file's group and mode, never more; one that has another name (a
+// hard link), and a log or journal whose owner may not write the database file
+// (DatabaseSideFiles::trusted), are refused, such a journal set aside first where this user
+// may move it. A link at a side file's name is refused by SQLite itself. The statement that
+// needed the file fails with SQLITE_CANTOPEN; explainRefusal() names the file and why.
 class SqliteConnection
 {
 public:

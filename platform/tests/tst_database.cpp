@@ -119,8 +119,8 @@ private slots:
     void readOnlyFileIsWrittenOnceItMayBe();
     void readOnlySpellHealsForEveryUser_data();
     void readOnlySpellHealsForEveryUser();
-    void sideFilesLeftWithholdingAreMended_data();
-    void sideFilesLeftWithholdingAreMended();
+    void sideFilesLeftWithAnotherModeAreMended_data();
+    void sideFilesLeftWithAnotherModeAreMended();
     void plantedSideFileCrossesNoBound_data();
     void plantedSideFileCrossesNoBound();
     void sideFilesGiveNoMoreThanTheDatabase_data();
@@ -865,7 +865,7 @@ void tst_Database::readOnlySpellHealsForEveryUser()
     runSiteSteps(file, journal, 0660, steps);
 }
 
-void tst_Database::sideFilesLeftWithholdingAreMended_data()
+void tst_Database::sideFilesLeftWithAnotherModeAreMended_data()
 {
     QTest::addColumn<bool>("wal");
     QTest::addColumn<int>("folderMode");
@@ -887,14 +887,20 @@ void tst_Database::sideFilesLeftWithholdingAreMended_data()
             << false << 0755 << 0644
             << QStringList{"O open", "O die writing", QStringLiteral("sides ") + mode, "O open", "O read", "O write"};
     }
+    QTest::newRow("WAL, group's folder: a killed member's log and shared memory left 0666, more than the file gives")
+        << true << 02770 << 0660 << killedWriter + QStringList{"sides 0666", "B open", "B write", "B read"};
+    QTest::newRow("WAL, the owner's folder: the owner's log and shared memory left 0666, more than the file gives")
+        << true << 0755 << 0644
+        << QStringList{"O open", "O write", "O quit", "sides 0666", "O open", "O write", "O read"};
     QTest::newRow("WAL, group's folder: a killed member's shared memory left 0600")
         << true << 02770 << 0660 << killedWriter + QStringList{"shm 0600", "B open", "B write", "B read"};
 }
 
-// Side files that keep from the site what DKR.MDB gives it: left so by hand (as an older build
-// or a reader's own SQLite program leaves them), by a member's program killed amid its work.
-// The next program of any user mends them and writes, and what was committed stays.
-void tst_Database::sideFilesLeftWithholdingAreMended()
+// Side files that keep from the site what DKR.MDB gives it, or give more: left so by hand (as
+// an older build or a reader's own SQLite program leaves them), by a member's program killed
+// amid its work. The next program of any user mends them and writes, and what was committed
+// stays.
+void tst_Database::sideFilesLeftWithAnotherModeAreMended()
 {
     QFETCH(bool, wal);
     QFETCH(int, folderMode);
@@ -1238,13 +1244,14 @@ void tst_Database::sideFileThatCannotBeMendedIsToldOnce()
         &code);
     QCOMPARE(code, 0);
     for (const char *suffix : {"-wal", "-shm"})
-        QVERIFY2(said.count("'" + name + suffix + "' of user 53102 keeps from the site") == 1, said.constData());
+        QVERIFY2(said.count("'" + name + suffix + "' of user 53102 does not give what") == 1, said.constData());
 }
 
 // A second connection of this process opens the database while the first holds its locks on
-// its shared memory, which (this user's own) withholds what the file gives: mending it would
-// open and close it, and closing any descriptor of a file drops every POSIX lock this process
-// holds on it. Another process still finds the first connection's lock on the shared memory.
+// its shared memory, which (this user's own) withholds what the file gives. It is mended, and
+// not by opening and closing it: closing any descriptor opened for reading or writing a file
+// drops every POSIX lock this process holds on it. Another process still finds the first
+// connection's lock on the shared memory.
 void tst_Database::mendingKeepsTheLocksOfThisProcess()
 {
     const QString file = path(QStringLiteral("DKR.MDB"));
@@ -1277,17 +1284,12 @@ void tst_Database::mendingKeepsTheLocksOfThisProcess()
     QVERIFY2(second, qPrintable(second.reason()));
     QCOMPARE(count(**second), 3);
     QVERIFY(locked());
+    struct stat info;
+    QCOMPARE(::stat(shm.constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, mode_t(0644));
     QVERIFY((*second)->execute(QStringLiteral("INSERT INTO Items (Name) VALUES ('second')")));
     QCOMPARE(count(*first), 4);
     QVERIFY(locked());
-    // With no other connection of this process left, the next one mends it.
-    first.reset();
-    second = Result<std::unique_ptr<Database>>(Outcome::failed(QStringLiteral("closed")));
-    Result<std::unique_ptr<Database>> third = Database::open(file, Database::Journal::Wal);
-    QVERIFY(third);
-    struct stat info;
-    if (::stat(shm.constData(), &info) == 0)
-        QCOMPARE(info.st_mode & 0777, mode_t(0644));
 }
 
 void tst_Database::fileThatIsNotPlainIsRefusedAtOnce_data()
