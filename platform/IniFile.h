@@ -116,12 +116,15 @@ public:
     // owner may write the file (or is root) and it has the file's group and mode. A writer
     // that another holds off for 10 s (the writers' lock, or the file itself) is refused,
     // naming who holds the lock where the lock file tells it. The writers' lock ("<file>.lock",
-    // with the file's group and access) is one the system lets go when its holder ends: a
-    // writer killed at any moment keeps no user of the site from writing; only a user who may
-    // write the file takes it, so a user who may only read the file gets the system's
-    // "Permission denied" at once and holds no writer off (see WriterLock). A link at the file's
-    // name is followed only when it belongs to this user, root or the folder's owner; another
-    // is refused, naming it. The file is judged once the lock is held, through the descriptor
+    // with the file's group, open to those who may write the file and to nobody else) is one
+    // the system lets go when its holder ends: a writer killed at any moment keeps no user of
+    // the site from writing. Only a user who may write the file takes it, so a user who may only
+    // read the file gets the system's "Permission denied" at once and holds no writer off; what
+    // is no lock of the writers at the lock's name (a link, a pipe, a second name of another
+    // file, a file others may open) is replaced, never written through, or, where this user may
+    // not remove it, the write is refused naming the lock file and its owner (see WriterLock).
+    // A link at the file's name is followed only when it belongs to this user, root or the
+    // folder's owner; another is refused, naming it. The file is judged once the lock is held, through the descriptor
     // that then reads and writes it (AtomicFile::openTrusted): whatever was put at its name
     // while this writer waited (a link, a pipe, another file) is judged as it stands then, and
     // the file written in place, or whose access and text a new file takes, is the file judged.

@@ -87,8 +87,10 @@ void giveAccess(int fd, const struct stat &guarded)
 // nothing when it is one. Only a plain file of one name, of a user who may write what it
 // guards (or root), that nobody else may open, is: a lock file written or truncated through
 // another name would damage another file, and one that a user who may only read what it guards
-// can open could be held against its writers.
-QString whyNoWritersLock(const struct stat &info, const struct stat &guarded)
+// can open could be held against its writers. Its access is judged only where this user could
+// open it (`opened`) and so test its lock: a writer's lock file this user may not open may be
+// one made this instant, before its maker gave it its access (see lookOnce).
+QString whyNoWritersLock(const struct stat &info, const struct stat &guarded, bool opened)
 {
     if (!S_ISREG(info.st_mode))
         return QStringLiteral("is no plain file");
@@ -96,7 +98,8 @@ QString whyNoWritersLock(const struct stat &info, const struct stat &guarded)
         return QStringLiteral("has another name as well");
     if (info.st_uid != 0 && !SiteFile::mayWrite(info.st_uid, guarded))
         return QStringLiteral("belongs to a user who may not write what it guards");
-    if ((info.st_mode & 0777 & ~lockMode(guarded)) != 0 || ((info.st_mode & 0070) != 0 && info.st_gid != guarded.st_gid))
+    if (opened
+        && ((info.st_mode & 0777 & ~lockMode(guarded)) != 0 || ((info.st_mode & 0070) != 0 && info.st_gid != guarded.st_gid)))
         return QStringLiteral("lets users open it who may not write what it guards");
     return QString();
 }
@@ -173,7 +176,11 @@ int WriterLock::open()
                 return -1;
             continue;
         }
-        // Whatever else is at the name is looked at without being opened for reading or writing.
+        // A lock file this user may only read is tested for its lock through a descriptor for
+        // reading; whatever else is at the name is looked at without being opened at all.
+        if (fd < 0 && errno == EACCES)
+            fd = ::open(m_native.constData(), O_RDONLY | Flags);
+        const bool opened = fd >= 0;
         if (fd < 0 && (errno == EACCES || errno == ELOOP || errno == EISDIR || errno == ENXIO))
             fd = ::open(m_native.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) {
@@ -188,10 +195,11 @@ int WriterLock::open()
             errno = code;
             return -1;
         }
-        const QString unfit = known ? whyNoWritersLock(info, guarded) : QString();
+        const QString unfit = known ? whyNoWritersLock(info, guarded, opened) : QString();
         if (unfit.isEmpty() && writable) {
             // One this user made with less access than what it guards gives now gets it.
-            if (info.st_uid == ::geteuid() && ((info.st_mode & 07777) != lockMode(guarded) || info.st_gid != guarded.st_gid))
+            if (known && info.st_uid == ::geteuid()
+                && ((info.st_mode & 07777) != lockMode(guarded) || info.st_gid != guarded.st_gid))
                 giveAccess(fd, guarded);
             return fd;
         }
