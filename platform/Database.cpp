@@ -357,8 +357,9 @@ bool Database::openConnection(const QString &path, Journal journal, DbError *err
     m_journal = journal;
     if (!m_lock)
         m_lock = std::make_unique<FileLock>(path);
-    // Side files left withholding (by a read-only spell, a reader's own SQLite program) are
-    // mended before SQLite opens them, where no other connection of this process uses the file.
+    // Side files that do not give what the file gives (left so by a read-only spell, a reader's
+    // own SQLite program) are mended before SQLite opens them; another user's are replaced only
+    // where no other connection of this process uses the file.
     DatabaseSideFiles::mend(path, m_lock->isOnlyUserHere());
     m_connection = std::make_unique<SqliteConnection>(path, QStringLiteral("rw"), BusyTimeoutMs);
     m_connectionName = m_connection->name();

@@ -28,18 +28,18 @@ public:
     // of this user is mended in place, through a descriptor that only names it (O_PATH), whose
     // closing drops none of the POSIX locks that connections of this process hold on it.
     // Another user's that does not fit (a mode or group that gives anyone more or less than the
-    // file gives them, or an owner who may not write the file) is replaced, which is sound only while no
-    // connection anywhere uses the database: `mayReplace` says that none of this process does
-    // (the database file is opened and closed for the look, which would drop their locks), and
-    // the database file's shared lock range, taken for the moment, shows that no other process
-    // does. Shared memory (which SQLite rebuilds from the log) and an empty log or journal are
-    // removed; a log or journal with content whose owner may write the file is copied into a
-    // new file of this user (made beside it and renamed over it); one whose owner may not is set
-    // aside as "<name>.untrusted" (".2.untrusted", … where that is taken), kept for whoever
-    // looks. What cannot be done (a folder with the sticky bit where the file is not this
-    // user's, a file this user may not read) is told once on standard error, naming the file
-    // and its owner, and left: SQLite then refuses it or opens it read-only, and the write that
-    // needs it fails.
+    // file gives them, or an owner who may not write the file) is replaced, which is sound only
+    // while no connection anywhere uses the database: `mayReplace` says that none of this
+    // process does (the database file is opened and closed for the look, which would drop their
+    // locks), and the database file's shared lock range, taken for the moment, shows that no
+    // other process does. Shared memory (which SQLite rebuilds from the log) and an empty log
+    // or journal are removed; a log or journal with content whose owner may write the file is
+    // copied into a new file of this user (made beside it and renamed over it); one whose owner
+    // may not is set aside as "<name>.untrusted" (".2.untrusted", … where that is taken), kept
+    // for whoever looks. What cannot be done (a folder with the sticky bit where the file is
+    // not this user's, a file this user may not read) is told once on standard error, naming
+    // the file and its owner, and left: SQLite then refuses it or opens it read-only, and the
+    // write that needs it fails.
     static void mend(const QString &path, bool mayReplace);
 
     // The database file whose side file `nativePath` names (it ends in "-wal", "-shm" or

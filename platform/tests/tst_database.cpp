@@ -985,6 +985,8 @@ void tst_Database::plantedSideFileCrossesNoBound_data()
     // "written": the writer writes, and reads what the database holds; "read-only": its write is
     // refused as read-only; else its open or write is refused, naming the side file, with these words.
     QTest::addColumn<QString>("holds");
+    // Planted while the writer's program runs, between its open and its write.
+    QTest::addColumn<bool>("whileRunning");
     const QList<std::pair<const char *, const char *>> names{
         {"DKR.MDB", "-wal"},
         {"DKR.MDB", "-shm"},
@@ -1003,9 +1005,17 @@ void tst_Database::plantedSideFileCrossesNoBound_data()
                                                          {"another owner", owned},
                                                          {"foreign content", owned}}) {
                 QTest::addRow("%s%s, %s, folder %o", database, suffix, planted, folder)
-                    << database << suffix << planted << folder << holds;
+                    << database << suffix << planted << folder << holds << false;
             }
         }
+    }
+    // A journal is opened anew for every write: one planted meanwhile is judged there.
+    for (const int folder : {02770, 03770, 0770}) {
+        QTest::addRow("DKR.MDB-journal, foreign content while the writer's program runs, folder %o", folder)
+            << "DKR.MDB"
+            << "-journal"
+            << "foreign content" << folder
+            << ((folder & S_ISVTX) ? QStringLiteral("belongs to user 53103") : QStringLiteral("written")) << true;
     }
 }
 
@@ -1022,6 +1032,7 @@ void tst_Database::plantedSideFileCrossesNoBound()
     QFETCH(QString, planted);
     QFETCH(int, folderMode);
     QFETCH(QString, holds);
+    QFETCH(bool, whileRunning);
     if (::geteuid() != 0)
         QSKIP("only root can act as the site's users");
     constexpr uid_t Writer = 53102;
@@ -1047,6 +1058,12 @@ void tst_Database::plantedSideFileCrossesNoBound()
     const QString memberFolder = path(QStringLiteral("member"));
     QVERIFY(QDir().mkpath(memberFolder));
     QCOMPARE(::chown(QFile::encodeName(memberFolder).constData(), Member, Member), 0);
+
+    SiteUserProgram writer(Writer, SiteGroup, ::desk(file, journal));
+    // Bounds, not timings: a program that hangs on a FIFO is ended there.
+    constexpr int AtOnceMs = 5000;
+    QByteArray answer = whileRunning ? writer.ask("open", AtOnceMs) : QByteArray("ok");
+    QCOMPARE(answer, QByteArray("ok"));
 
     int code = -1;
     const QByteArray said = SiteUser::run(
@@ -1107,16 +1124,12 @@ void tst_Database::plantedSideFileCrossesNoBound()
                  QStringLiteral("Planted"));
     }
 
-    QByteArray answer;
-    {
-        SiteUserProgram writer(Writer, SiteGroup, ::desk(file, journal));
-        // Bounds, not timings: a program that hangs on a FIFO is ended there.
-        constexpr int AtOnceMs = 5000;
-        for (const char *command : {"open", "write", "name"}) {
-            answer = writer.ask(command, AtOnceMs);
-            if (answer != "ok")
-                break;
-        }
+    for (const char *command : {"open", "write", "name"}) {
+        if (whileRunning && command == QByteArrayView("open"))
+            continue;
+        answer = writer.ask(command, AtOnceMs);
+        if (answer != "ok")
+            break;
     }
     if (holds == QLatin1String("written")) {
         QCOMPARE(answer, QByteArray("Item 1"));
