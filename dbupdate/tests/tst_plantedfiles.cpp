@@ -337,7 +337,8 @@ void tst_PlantedFiles::plantedFileStaysWithinThePlantersRights_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("plant");
     QTest::addColumn<int>("folder");
-    // "done", "refused", or "not written through" (done, or refused naming the name).
+    // "done", "refused", or "not written through": done or refused as the program judges; what
+    // holds is that nothing was written through what was planted (checked for every row).
     QTest::addColumn<QString>("expect");
     // Words the program's answer holds.
     QTest::addColumn<QStringList>("words");
