@@ -285,6 +285,14 @@ function(deskora_test_checks name)
     endif()
 endfunction()
 
+# Under CI (CI=true, as its runners set it), which runs the suite as root, a test of several
+# users that skips fails: ctest counts a skip as passed, and there it means that a test which
+# must run did not. Such a test skips saying "the site's users" (testsupport/SiteUser.h).
+set(DESKORA_SITE_USERS_SKIP_FAILS OFF)
+if("$ENV{CI}" STREQUAL "true")
+    set(DESKORA_SITE_USERS_SKIP_FAILS ON)
+endif()
+
 # deskora_add_test(name SOURCES ... [LIBS ...]): a Qt Test program built into tests/ and
 # registered with CTest.
 function(deskora_add_test name)
@@ -294,6 +302,9 @@ function(deskora_add_test name)
     # A whole program gets ten minutes before it counts as hung: dkmain's journey took close
     # to four under the sanitizers on CI's two cores.
     set_tests_properties(${name} PROPERTIES TIMEOUT 600 ENVIRONMENT "${DESKORA_TEST_ENVIRONMENT}")
+    if(DESKORA_SITE_USERS_SKIP_FAILS)
+        set_tests_properties(${name} PROPERTIES FAIL_REGULAR_EXPRESSION "SKIP +: [^\n]*the site's users")
+    endif()
 endfunction()
 
 # The screen sizes the window-manager tests run at: the one they were first written for, and

@@ -65,7 +65,9 @@ public:
     // Whether the user `uid` may write the file (or folder) `file`, by its owner, group and
     // mode (root may write any): who may leave a file that another user's program trusts to
     // stand for it (a journal of it, a lock of its writers, a side file of a database). A user
-    // the system does not know is taken for a member of the file's group (see isMember).
+    // the system does not know is taken for a member of the file's group: the files asked
+    // about have a group already, which a user other than root gives a file only as a member
+    // (or makes it in a folder of that group that only its members may write).
     static bool mayWrite(uid_t uid, const struct stat &file);
 
     // Leaves a file that stands already (`info`, open at `fd`) as it is, whoever made it; but

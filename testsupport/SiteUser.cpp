@@ -1,11 +1,105 @@
 #include "SiteUser.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+
 #include <cerrno>
 #include <cstdio>
 #include <grp.h>
+#include <memory>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+namespace {
+
+// The copies of what the site's users run that they may not reach where it lies: a folder open
+// to every user, removed when the test program ends. A library keeps the name it is asked for
+// by, in lib/, which a program started from a copy searches first.
+class Copies
+{
+public:
+    Copies()
+        : m_dir(QDir::tempPath() + QStringLiteral("/deskora-site-users-XXXXXX"))
+    {
+        for (const char *sub : {"", "lib", "bin", "files"}) {
+            const QString folder = m_dir.filePath(QLatin1String(sub));
+            QDir().mkpath(folder);
+            ::chmod(QFile::encodeName(folder).constData(), 0755);
+        }
+    }
+
+    QString libraries() const { return m_dir.filePath(QStringLiteral("lib")); }
+
+    // The copy of `path` in the folder `sub` under the name `name`, made at the first call.
+    QString of(const QString &path, const char *sub, const QString &name)
+    {
+        const QString copy = m_dir.filePath(QLatin1String(sub) + QLatin1Char('/') + name);
+        if (!m_made.contains(copy)) {
+            QFile::remove(copy);
+            QFile::copy(path, copy);
+            ::chmod(QFile::encodeName(copy).constData(), QFileInfo(path).isExecutable() ? 0755 : 0644);
+            m_made.insert(copy, path);
+        }
+        return copy;
+    }
+
+    // The libraries `binary` loads, by the name each is asked for and where it is found.
+    QList<std::pair<QString, QString>> librariesOf(const QString &binary)
+    {
+        if (!m_loaded.contains(binary)) {
+            QProcess ldd;
+            ldd.start(QStringLiteral("ldd"), {binary});
+            ldd.waitForFinished(60000);
+            QList<std::pair<QString, QString>> found;
+            static const QRegularExpression line(QStringLiteral("^\\s*(\\S+) => (/\\S+) \\("),
+                                                 QRegularExpression::MultilineOption);
+            for (const QRegularExpressionMatch &match : line.globalMatch(QString::fromLocal8Bit(ldd.readAllStandardOutput())))
+                found.append({match.captured(1), match.captured(2)});
+            m_loaded.insert(binary, found);
+        }
+        return m_loaded.value(binary);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QHash<QString, QString> m_made;
+    QHash<QString, QList<std::pair<QString, QString>>> m_loaded;
+};
+
+Copies &copies()
+{
+    static Copies made;
+    return made;
+}
+
+// The files among `paths` that the user may not read where they lie.
+QSet<QString> unreachable(uid_t uid, gid_t gid, gid_t group, const QStringList &paths)
+{
+    int code = -1;
+    const QByteArray said = SiteUser::run(
+        uid, gid, group, 022,
+        [&paths] {
+            for (const QString &path : paths)
+                std::putchar(::access(QFile::encodeName(path).constData(), R_OK) == 0 ? '1' : '0');
+            return 0;
+        },
+        &code);
+    QSet<QString> closed;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        if (i >= said.size() || said.at(i) != '1')
+            closed.insert(paths.at(i));
+    }
+    return closed;
+}
+
+} // namespace
 
 namespace SiteUser {
 
@@ -66,12 +160,75 @@ int wait(const Child &child)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
 }
 
-bool mayRun(uid_t uid, gid_t gid, gid_t group, const char *program)
+void startProgram(QProcess &process, uid_t uid, gid_t gid, gid_t group, mode_t mask, const QString &program,
+                  const QStringList &arguments, QProcessEnvironment environment)
 {
-    int code = -1;
-    run(
-        uid, gid, group, 022, [program] { return ::access(program, X_OK) == 0 ? 0 : 1; }, &code);
-    return code == 0;
+    Copies &made = copies();
+    // What the program loads: its libraries, those put before them and theirs; and the files
+    // the sanitizers read at its end.
+    QStringList preloaded = environment.value(QStringLiteral("LD_PRELOAD")).split(QRegularExpression(QStringLiteral("[: ]")), Qt::SkipEmptyParts);
+    QList<std::pair<QString, QString>> libraries = made.librariesOf(program);
+    for (const QString &library : std::as_const(preloaded))
+        libraries += made.librariesOf(library);
+    static const QStringList Sanitizers{QStringLiteral("ASAN_OPTIONS"), QStringLiteral("LSAN_OPTIONS"),
+                                        QStringLiteral("UBSAN_OPTIONS")};
+    static const QRegularExpression suppressions(QStringLiteral("suppressions=([^:]+)"));
+    QStringList files;
+    for (const QString &options : Sanitizers) {
+        const QRegularExpressionMatch match = suppressions.match(environment.value(options));
+        if (match.hasMatch())
+            files.append(match.captured(1));
+    }
+    QStringList paths{program};
+    paths += preloaded;
+    paths += files;
+    for (const auto &library : std::as_const(libraries))
+        paths.append(library.second);
+    const QSet<QString> closed = unreachable(uid, gid, group, paths);
+
+    QString runnable = program;
+    if (closed.contains(program))
+        runnable = made.of(program, "bin", QFileInfo(program).fileName());
+    for (QString &library : preloaded) {
+        if (closed.contains(library))
+            library = made.of(library, "lib", QFileInfo(library).fileName());
+    }
+    if (!preloaded.isEmpty())
+        environment.insert(QStringLiteral("LD_PRELOAD"), preloaded.join(QLatin1Char(':')));
+    bool copiedLibrary = false;
+    for (const auto &[name, path] : std::as_const(libraries)) {
+        if (closed.contains(path)) {
+            made.of(path, "lib", name);
+            copiedLibrary = true;
+        }
+    }
+    if (copiedLibrary) {
+        const QString before = environment.value(QStringLiteral("LD_LIBRARY_PATH"));
+        environment.insert(QStringLiteral("LD_LIBRARY_PATH"),
+                           made.libraries() + (before.isEmpty() ? QString() : QLatin1Char(':') + before));
+    }
+    for (const QString &options : Sanitizers) {
+        QString value = environment.value(options);
+        const QRegularExpressionMatch match = suppressions.match(value);
+        if (!match.hasMatch() || !closed.contains(match.captured(1)))
+            continue;
+        value.replace(match.capturedStart(1), match.capturedLength(1),
+                      made.of(match.captured(1), "files", QFileInfo(match.captured(1)).fileName()));
+        environment.insert(options, value);
+    }
+
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(QStringLiteral("/"));
+    QStringList command{QStringLiteral("--reuid=%1").arg(uid),
+                        QStringLiteral("--regid=%1").arg(gid),
+                        QStringLiteral("--groups=%1").arg(group),
+                        QStringLiteral("--inh-caps=-all"),
+                        QStringLiteral("--"),
+                        QStringLiteral("/bin/sh"),
+                        QStringLiteral("-c"),
+                        QStringLiteral("umask %1 && exec \"$0\" \"$@\"").arg(uint(mask), 3, 8, QLatin1Char('0')),
+                        runnable};
+    process.start(QStringLiteral("setpriv"), command + arguments);
 }
 
 QByteArray run(uid_t uid, gid_t gid, gid_t group, mode_t mask, const std::function<int()> &body, int *code)

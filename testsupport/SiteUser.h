@@ -1,14 +1,21 @@
 #pragma once
 
 #include <QByteArray>
+#include <QProcessEnvironment>
+#include <QStringList>
 
 #include <functional>
 #include <sys/types.h>
 
+class QProcess;
+
 // Tests of a site of several users (run as root): a part of the test run in a child forked from
 // the test program as another user of the site, as `setpriv --reuid --regid --groups` starts a
-// program, with that user's umask. Forked rather than started anew, since the test program may
-// lie in a folder that only root may enter (a build in a private folder).
+// program, with that user's umask; or a program started anew as that user.
+//
+// A test of several users that cannot run here skips saying so with the words "the site's
+// users" ("only root can act as the site's users"); under CI such a skip fails the test
+// (cmake/Deskora.cmake), as a skip there means a test that must run did not.
 namespace SiteUser {
 
 struct Child
@@ -21,10 +28,14 @@ struct Child
 // group `gid` and the one other group `group`, as setpriv --reuid --regid --groups does; false
 // when the system refused.
 bool become(uid_t uid, gid_t gid, gid_t group);
-// Whether the user `uid` (primary group `gid`, other group `group`) may start `program`: a test
-// that starts a program anew as that user cannot while its build lies in a folder only root may
-// enter (a clone in a private home), where only forked children serve.
-bool mayRun(uid_t uid, gid_t gid, gid_t group, const char *program);
+// Starts `program` with `arguments` in `environment` as the user `uid` (primary group `gid`, the
+// one other group `group`, no capabilities) with the umask `mask`, through setpriv, from the
+// root folder. Where the program, a library of it or a file its environment names (LD_PRELOAD,
+// the sanitizers' suppressions) lies in a folder that user may not enter (a build in a private
+// home, as a clone of CI's may be), a copy in a folder every user may enter, made once for this
+// test program, is started or named instead.
+void startProgram(QProcess &process, uid_t uid, gid_t gid, gid_t group, mode_t mask, const QString &program,
+                  const QStringList &arguments, QProcessEnvironment environment = QProcessEnvironment::systemEnvironment());
 // Starts `body` as the user `uid`, with the primary group `gid`, the one other group `group` and
 // the umask `mask`; the child's exit code is what `body` gives (3: it could not become the user).
 Child start(uid_t uid, gid_t gid, gid_t group, mode_t mask, const std::function<int()> &body);

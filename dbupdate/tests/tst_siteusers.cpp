@@ -198,15 +198,8 @@ class tst_SiteUsers : public QObject
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home(user));
-        child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::MergedChannels);
-        const QString id = QString::number(user);
-        QStringList arguments{QStringLiteral("--reuid=") + id, QStringLiteral("--regid=") + id,
-                              QStringLiteral("--groups=") + QString::number(SiteGroup), QStringLiteral("--inh-caps=-all"),
-                              QStringLiteral("--"), QStringLiteral("/bin/sh"), QStringLiteral("-c"),
-                              QStringLiteral("umask %1 && exec \"$0\" \"$@\"").arg(mask, 3, 8, QLatin1Char('0'))};
-        arguments += command;
-        child.start(QStringLiteral("setpriv"), arguments);
+        SiteUser::startProgram(child, user, user, SiteGroup, mode_t(mask), command.first(), command.mid(1), environment);
         QByteArray said;
         if (!stopLine.isEmpty()) {
             while (!said.contains(stopLine) && child.waitForReadyRead(60000))
@@ -320,8 +313,6 @@ void tst_SiteUsers::aFileOfOneUserServesAnother()
     QFETCH(int, umask);
     QFETCH(bool, killed);
     QFETCH(bool, setgid);
-    if (!SiteUser::mayRun(UserA, UserA, SiteGroup, QFile::encodeName(QCoreApplication::applicationFilePath()).constData()))
-        QSKIP("the site's users may not enter the folder this test was built in");
     m_site = m_root->filePath(QStringLiteral("site"));
     QVERIFY(QDir().mkpath(m_site));
     QCOMPARE(::chown(QFile::encodeName(m_site).constData(), UserC, SiteGroup), 0);

@@ -425,8 +425,6 @@ void tst_AtomicFile::anotherUsersPassSparesALivingWritersTemporary()
     constexpr gid_t Site = 53100;
     constexpr uid_t UserA = 53102;
     constexpr uid_t UserB = 53103;
-    if (!SiteUser::mayRun(UserA, UserA, Site, QFile::encodeName(QCoreApplication::applicationFilePath()).constData()))
-        QSKIP("the site's users may not enter the folder this test was built in");
     QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755), 0);
     const QString folder = path("outbox");
     QVERIFY(QDir().mkpath(folder));
@@ -442,12 +440,8 @@ void tst_AtomicFile::anotherUsersPassSparesALivingWritersTemporary()
     step.at = QStringLiteral("/out.eml");
     step.kill = RenameShim::Kill::StopBeforeRename;
     QProcess writer;
-    writer.setProcessEnvironment(RenameShim::environment(step));
-    writer.start(QStringLiteral("setpriv"),
-                 {QStringLiteral("--reuid=%1").arg(UserA), QStringLiteral("--regid=%1").arg(UserA),
-                  QStringLiteral("--groups=%1").arg(Site), QStringLiteral("--"), QStringLiteral("/bin/sh"), QStringLiteral("-c"),
-                  QStringLiteral("umask 077 && exec \"$0\" \"$@\""), QCoreApplication::applicationFilePath(),
-                  QString::fromLatin1(ChildWrite), file, QStringLiteral("new")});
+    SiteUser::startProgram(writer, UserA, UserA, Site, 077, QCoreApplication::applicationFilePath(),
+                           {QString::fromLatin1(ChildWrite), file, QStringLiteral("new")}, RenameShim::environment(step));
     const auto stopWriter = qScopeGuard([&writer] {
         writer.kill();
         writer.waitForFinished();
