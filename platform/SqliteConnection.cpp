@@ -1,6 +1,7 @@
 #include "SqliteConnection.h"
 
 #include "DatabaseSideFiles.h"
+#include "NativePath.h"
 #include "SiteFile.h"
 
 #include <QAtomicInteger>
@@ -64,6 +65,25 @@ int openSideFile(const char *path, int flags, int mode, bool *made)
     return systemOpen(path, existing, mode);
 }
 
+// Why the side file `name` could not be opened (`code`), naming it, where that is more than
+// SQLite's own "unable to open database file" would say: a link, what is no plain file, or a
+// file of another user that this user may not open. Empty where the file is just missing.
+QString unopenedSideFileText(const QByteArray &name, int code)
+{
+    const QString path = QFile::decodeName(name);
+    if (code == ELOOP)
+        return QStringLiteral("Could not open '%1': it is a link.").arg(path);
+    struct stat st;
+    if (::lstat(name.constData(), &st) != 0)
+        return {};
+    if (!S_ISREG(st.st_mode))
+        return SqliteConnection::notPlainText(path);
+    if (code == EACCES || code == EPERM)
+        return QStringLiteral("Could not open '%1' of %2: %3.")
+            .arg(path, DatabaseSideFiles::ownerName(st.st_uid), SystemErrorText(code));
+    return {};
+}
+
 // SQLite's open: without waiting, so that a FIFO neither blocks the open nor (opened for
 // reading and writing) every read after it; then judged by what was opened, never by a look
 // at the name before, which another program could change in between. Folders (for a sync of
@@ -82,8 +102,12 @@ int openJudged(const char *path, int flags, int mode)
         const int fd = database.isEmpty() ? systemOpen(path, flags | O_NONBLOCK, mode)
                                           : openSideFile(path, flags, mode, &made);
         if (fd < 0) {
-            if (errno == ELOOP && !database.isEmpty())
-                refusal = QStringLiteral("Could not open '%1': it is a link.").arg(QFile::decodeName(name));
+            const int code = errno;
+            if (!database.isEmpty()) {
+                if (QString why = unopenedSideFileText(name, code); !why.isEmpty())
+                    refusal = why;
+            }
+            errno = code;
             return fd;
         }
         struct stat st;
