@@ -1,6 +1,5 @@
 #include "frmLog.h"
 
-#include "ColumnWidths.h"
 #include "DataGrid.h"
 #include "Database.h"
 #include "ErrorBox.h"
@@ -12,7 +11,6 @@
 #include "Settings.h"
 
 #include <QEvent>
-#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -152,8 +150,6 @@ void frmLog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     formActivate();
-    // The columns fit the rows they show, the dates whole; the window spans the screen already.
-    WidenColumnsToContents(m_grid->view(), m_grid->view()->horizontalHeader());
 }
 
 void frmLog::changeEvent(QEvent *event)

@@ -32,8 +32,6 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
-#include <algorithm>
-
 namespace {
 
 // A prompt that behaves as a message box does for the window behind it: the box takes the
@@ -565,12 +563,9 @@ private slots:
         {
             frmSelect form;
             openPerson(form);
-            // The stored sizes, or what the list needs where that is more.
-            QVERIFY(form.width() >= Twips::toPixels(8085) && form.height() >= Twips::toPixels(5520));
-            const QAbstractItemView *shown = list(form);
+            QCOMPARE(form.size(), QSize(Twips::toPixels(8085), Twips::toPixels(5520)));
             for (int c = 0; c < 7; ++c)
-                QCOMPARE(list(form)->columnWidth(c),
-                         std::max({Twips::toPixels(1000), shown->sizeHintForColumn(c), list(form)->header()->sectionSizeHint(c)}));
+                QCOMPARE(list(form)->columnWidth(c), Twips::toPixels(1000));
             form.resize(700, 500);
             list(form)->setColumnWidth(2, 150);
             form.resize(100, 100); // below the least size
@@ -595,13 +590,12 @@ private slots:
             QCOMPARE(GetSetting(QStringLiteral("DKR"), QStringLiteral("Display"), QStringLiteral("ExSelectWidth")),
                      QString::number(700 * 15));
         }
-        // Garbage in the store gives the default width, widened as far as the columns need.
+        // Garbage in the store gives the defaults.
         QVERIFY(SaveSetting(QStringLiteral("DKR"), QStringLiteral("Display"), QStringLiteral("ExSelectWidth"),
                             QStringLiteral("wide")));
         frmSelect form;
         openPerson(form);
-        QVERIFY(form.width() >= Twips::toPixels(8085));
-        QVERIFY(list(form)->header()->length() <= list(form)->viewport()->width());
+        QCOMPARE(form.width(), Twips::toPixels(8085));
     }
 
     void aClosedWindowIsReusedForTheNextRecord()
