@@ -99,14 +99,24 @@ int main(int argc, char *argv[])
     int probes = 0;
     int setupLines = 0;
     qsizetype sequences = 0;
-    while (!g_stop) {
+    for (;;) {
+        // Once told to stop, what the terminal wrote before is still read and said: a
+        // program that keyed its last sequence and ended may be stopped before this one
+        // woke to read it.
+        const bool stopping = g_stop;
         pollfd fd{master, POLLIN, 0};
-        if (::poll(&fd, 1, 200) <= 0)
+        if (::poll(&fd, 1, stopping ? 0 : 200) <= 0) {
+            if (stopping)
+                break;
             continue;
+        }
         char buffer[256];
         const ssize_t n = ::read(master, buffer, sizeof buffer);
-        if (n <= 0)
+        if (n <= 0) {
+            if (stopping)
+                break;
             continue;
+        }
         const QByteArray reply = adaptor.receive(QByteArray(buffer, int(n)));
         // A reply the terminal does not take is lost, as on a line: the driver probes again.
         if (!reply.isEmpty() && ::write(master, reply.constData(), size_t(reply.size())) < 0)

@@ -7,6 +7,7 @@
 #include "Clock.h"
 #include "Database.h"
 #include "FakeAdaptor.h"
+#include "McaFrames.h"
 #include "RenameShimEnvironment.h"
 #include "RequestFiles.h"
 #include "Settings.h"
@@ -23,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -429,6 +431,33 @@ private slots:
         QVERIFY2(said.contains("probe answered"), said.constData());
         QVERIFY2(said.contains("dialled #72806241114101#"), said.constData());
         QVERIFY(!QFile::exists(link));
+    }
+
+    // A program may key its last sequence and end before the simulator wakes to read it;
+    // stopped then, the simulator still says what was keyed. Held still while the keys are
+    // written and told to stop before it runs again, it has not read them when it stops.
+    void simulatorSaysWhatWasKeyedBeforeItStopped()
+    {
+        const QString link = m_dir->filePath("mca");
+        QProcess simulator;
+        simulator.start(program("mcasim"), {"--link", link});
+        QVERIFY(simulator.waitForReadyRead(30000));
+        QVERIFY(simulator.readLine().contains("adaptor ready"));
+        const pid_t pid = pid_t(simulator.processId());
+        QCOMPARE(::kill(pid, SIGSTOP), 0);
+        const auto resume = qScopeGuard([pid] { ::kill(pid, SIGCONT); });
+        QFile terminal(link);
+        QVERIFY(terminal.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        QByteArray keys = McaFrames::start(2);
+        for (const int key : {4, 1, 1, 1}) // "4111"
+            keys += McaFrames::keyDown(key) + McaFrames::keyUp(key);
+        keys += McaFrames::end();
+        QCOMPARE(terminal.write(keys), keys.size());
+        QCOMPARE(::kill(pid, SIGTERM), 0);
+        QCOMPARE(::kill(pid, SIGCONT), 0);
+        QVERIFY(simulator.waitForFinished(30000));
+        const QByteArray said = simulator.readAll();
+        QVERIFY2(said.contains("dialled 4111"), said.constData());
     }
 };
 
