@@ -151,13 +151,39 @@ function(deskora_precompiled target)
     target_precompile_headers(${target} REUSE_FROM deskora_precompiled_${kind})
 endfunction()
 
-# A program's AUTOMOC compilation unit (<target>_autogen/mocs_compilation.cpp) holds no code:
-# a test includes the moc output of its own source ("tst_x.moc") and no program's header
-# declares a class for moc. Compiled with the precompiled headers, that empty file still loads
-# them (170 MB), 2 s of processor time for nothing, over a hundred times in a full build.
-function(deskora_no_moc_precompile target)
-    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
-        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+# A program's classes for moc, if any, are declared in its own sources, each of which includes
+# the moc output of itself ("tst_x.moc"); no header of a program, test or benchmark declares
+# one. So moc runs on those sources alone, without AUTOMOC: AUTOMOC's step for a target passes
+# moc every include folder of the target, and moc then read Qt's headers through each test's
+# includes, 4 s of processor time a test program for the same output moc gives from the source
+# alone (0.1 s); and AUTOMOC's compilation unit for the target held no code. A program whose
+# header declares a class for moc stops the configuration: it would need AUTOMOC.
+function(deskora_moc_own_sources target)
+    set_target_properties(${target} PROPERTIES AUTOMOC OFF AUTOUIC OFF)
+    get_target_property(sources ${target} SOURCES)
+    set(folder ${CMAKE_CURRENT_BINARY_DIR}/${target}_moc)
+    foreach(src IN LISTS sources)
+        get_filename_component(src ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+        get_filename_component(ext ${src} LAST_EXT)
+        if(NOT ext MATCHES "^\\.(cpp|h)$")
+            continue()
+        endif()
+        file(STRINGS ${src} declares REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+        if(NOT declares)
+            continue()
+        endif()
+        if(ext STREQUAL ".h")
+            message(FATAL_ERROR "${target}: ${src} declares a class for moc; a program's classes for moc belong in its sources")
+        endif()
+        get_filename_component(base ${src} NAME_WE)
+        add_custom_command(OUTPUT ${folder}/${base}.moc
+            COMMAND Qt6::moc ${src} -o ${folder}/${base}.moc
+            DEPENDS ${src} Qt6::moc
+            COMMENT "moc ${base}.cpp"
+            VERBATIM)
+        target_sources(${target} PRIVATE ${folder}/${base}.moc)
+        target_include_directories(${target} PRIVATE ${folder})
+    endforeach()
 endfunction()
 
 # A library's sources are compiled a few at a time, each batch as one unit: the headers they
@@ -206,7 +232,7 @@ function(deskora_add_app name)
     deskora_flags(${name})
     deskora_precompiled(${name} PRIVATE ${ARG_LIBS})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
-    deskora_no_moc_precompile(${name})
+    deskora_moc_own_sources(${name})
     deskora_record(${name} program ${CMAKE_CURRENT_SOURCE_DIR} "${own};${ARG_SOURCES}" "" "${ARG_LIBS}")
 endfunction()
 
@@ -242,7 +268,7 @@ function(deskora_source_tree_program name folder helper)
         deskora_precompiled(${name} TEST)
     endif()
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${folder})
-    deskora_no_moc_precompile(${name})
+    deskora_moc_own_sources(${name})
     deskora_record(${name} program ${CMAKE_CURRENT_SOURCE_DIR} "${ARG_SOURCES}" "" "${ARG_LIBS}")
 endfunction()
 
