@@ -1,5 +1,6 @@
 #include "frmLog.h"
 
+#include "ColumnWidths.h"
 #include "DataGrid.h"
 #include "Database.h"
 #include "ErrorBox.h"
@@ -11,6 +12,7 @@
 #include "Settings.h"
 
 #include <QEvent>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -150,6 +152,8 @@ void frmLog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     formActivate();
+    // The columns fit the rows they show, the dates whole; the window spans the screen already.
+    WidenColumnsToContents(m_grid->view(), m_grid->view()->horizontalHeader());
 }
 
 void frmLog::changeEvent(QEvent *event)

@@ -3,6 +3,7 @@
 #include "ActivityImages.h"
 #include "ActivityListPrint.h"
 #include "ActivityWrites.h"
+#include "ColumnWidths.h"
 #include "DataGrid.h"
 #include "Clock.h"
 #include "CutTextTips.h"
@@ -20,7 +21,6 @@
 #include "Settings.h"
 #include "TranslateForm.h"
 #include "Twips.h"
-#include "WidestText.h"
 #include "WindowEscape.h"
 
 #include <QAbstractSpinBox>
@@ -34,6 +34,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScopedValueRollback>
 #include <QShortcut>
 #include <QStyle>
@@ -286,6 +287,35 @@ void frmSelect::showEvent(QShowEvent *event)
         Form_Activate();
         m_loadedByShow = true;
     }
+    fitToList();
+}
+
+void frmSelect::fitToList()
+{
+    QHeaderView *header = ListView1->header();
+    WidenColumnsToContents(ListView1, header);
+    if (isMaximized() || isFullScreen())
+        return;
+    // The list's place as the record's pages leave it (their height changes with the record).
+    layout()->activate();
+    centralWidget()->layout()->activate();
+    // Rows enough to read the record's activity at a glance; a longer list scrolls.
+    constexpr int ShownRows = 10;
+    const int rows = std::min(ListView1->topLevelItemCount(), ShownRows);
+    const int listHeight = rows == 0 ? ListView1->height()
+                                     : header->sizeHint().height() + rows * ListView1->sizeHintForRow(0)
+                                           + 2 * ListView1->frameWidth()
+                                           + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const QSize wanted(width() + std::max(0, WidthShowingColumns(ListView1, header) - ListView1->width()),
+                       height() + std::max(0, listHeight - ListView1->height()));
+    if (wanted == size())
+        return;
+    // Within the screen, its frame included.
+    const QMargins frame = ExpectedFrame(this);
+    const QRect area = screen() ? screen()->availableGeometry() : QRect(QPoint(0, 0), wanted);
+    resize(std::min(wanted.width(), area.width() - frame.left() - frame.right()),
+           std::min(wanted.height(), area.height() - frame.top() - frame.bottom()));
+    CenterForm(this);
 }
 
 bool frmSelect::event(QEvent *event)
@@ -516,29 +546,11 @@ Outcome frmSelect::fillList()
         ListView1->addTopLevelItems(items);
         ListView1->setCurrentItem(nullptr);
     }
-    showWholeIds();
+    // The reservation's number tells one row from the next: at every reading its column is
+    // widened to the longest, never narrowed.
+    WidenColumnsToContents(ListView1, ListView1->header(), {0});
     // The rows read before a failure stay in the list.
     return filled;
-}
-
-void frmSelect::showWholeIds()
-{
-    // The reservation's number tells one row from the next: its column is widened to the
-    // longest, never narrowed. The widest is found without shaping every number of a long list.
-    const QList<QString> numbers = [this] {
-        QList<QString> texts;
-        texts.reserve(ListView1->topLevelItemCount());
-        for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
-            texts.append(ListView1->topLevelItem(i)->text(0));
-        return texts;
-    }();
-    const qsizetype longest = WidestTextIndex(ListView1->font(), numbers.size(),
-                                              [&numbers](qsizetype i) { return QStringView(numbers[i]); });
-    if (longest < 0)
-        return;
-    const int whole = WholeCellWidth(ListView1, ListView1->model()->index(int(longest), 0));
-    if (whole > ListView1->columnWidth(0))
-        ListView1->setColumnWidth(0, whole);
 }
 
 void frmSelect::FillActivityList()

@@ -115,8 +115,9 @@ private:
     bool loadRecord();
     // FillActivityList without reporting: the caller reports a failure its own way.
     Outcome fillList();
-    // Widens the list's first column to every row's whole number.
-    void showWholeIds();
+    // At each showing: the list's columns fit what they show, and the window grows to show
+    // them side by side and some rows of the list, within its screen.
+    void fitToList();
     void dropPane();
     // Saves the record pages; false when the save was refused (the user told once): what it
     // refused stays on the pages, never read over, until a save writes it. A write the

@@ -32,6 +32,8 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace {
 
 // A prompt that behaves as a message box does for the window behind it: the box takes the
@@ -563,9 +565,12 @@ private slots:
         {
             frmSelect form;
             openPerson(form);
-            QCOMPARE(form.size(), QSize(Twips::toPixels(8085), Twips::toPixels(5520)));
+            // The stored sizes, or what the list needs where that is more.
+            QVERIFY(form.width() >= Twips::toPixels(8085) && form.height() >= Twips::toPixels(5520));
+            const QAbstractItemView *shown = list(form);
             for (int c = 0; c < 7; ++c)
-                QCOMPARE(list(form)->columnWidth(c), Twips::toPixels(1000));
+                QCOMPARE(list(form)->columnWidth(c),
+                         std::max({Twips::toPixels(1000), shown->sizeHintForColumn(c), list(form)->header()->sectionSizeHint(c)}));
             form.resize(700, 500);
             list(form)->setColumnWidth(2, 150);
             form.resize(100, 100); // below the least size
@@ -590,12 +595,13 @@ private slots:
             QCOMPARE(GetSetting(QStringLiteral("DKR"), QStringLiteral("Display"), QStringLiteral("ExSelectWidth")),
                      QString::number(700 * 15));
         }
-        // Garbage in the store gives the defaults.
+        // Garbage in the store gives the default width, widened as far as the columns need.
         QVERIFY(SaveSetting(QStringLiteral("DKR"), QStringLiteral("Display"), QStringLiteral("ExSelectWidth"),
                             QStringLiteral("wide")));
         frmSelect form;
         openPerson(form);
-        QCOMPARE(form.width(), Twips::toPixels(8085));
+        QVERIFY(form.width() >= Twips::toPixels(8085));
+        QVERIFY(list(form)->header()->length() <= list(form)->viewport()->width());
     }
 
     void aClosedWindowIsReusedForTheNextRecord()

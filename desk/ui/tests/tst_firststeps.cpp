@@ -3,18 +3,25 @@
 // (the person's space type and area) lists the two rooms the README names, and OK stores
 // the reservation. The demo is made with the clock the program reads standing at that hour,
 // so the test reads the same whatever the hour it runs; that the demo's bookings are dated
-// from that hour is checked on their own.
+// from that hour is checked on their own. The windows on the way show what they hold: the
+// person's activity list and, with the log on, the Log Viewer, their columns whole.
 
+#include "DataGrid.h"
 #include "Database.h"
 #include "DeskOnDemo.h"
 #include "ProgramStart.h"
+#include "frmLog.h"
 #include "frmReservation.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
+#include <QTableView>
 #include <QTreeWidget>
 
 using Desk::frmMain;
@@ -22,6 +29,38 @@ using Desk::frmMain;
 class tst_FirstSteps : public QObject
 {
     Q_OBJECT
+
+    // Every shown column of `view` as wide as what it shows, its caption and its cells.
+    static void checkColumnsWhole(QAbstractItemView *view, QHeaderView *header)
+    {
+        for (int column = 0; column < header->count(); ++column) {
+            if (header->isSectionHidden(column))
+                continue;
+            const QString caption = header->model()->headerData(column, header->orientation()).toString();
+            QVERIFY2(header->sectionSize(column) >= view->sizeHintForColumn(column),
+                     qPrintable(QStringLiteral("%1: %2 px wide, %3 px shown").arg(caption).arg(header->sectionSize(column)).arg(view->sizeHintForColumn(column))));
+            QVERIFY2(header->sectionSize(column) >= header->sectionSizeHint(column), qPrintable(caption));
+        }
+    }
+
+    // The person's window opens wide and high enough for the activity list: each column as
+    // wide as what it shows, the columns side by side and the first rows in view, the window
+    // on its screen.
+    static void checkActivityShownWhole(frmSelect *person)
+    {
+        auto *activity = person->findChild<QTreeWidget *>(QStringLiteral("ListView1"));
+        QVERIFY_USABLE(activity);
+        QVERIFY(activity->topLevelItemCount() >= 2);
+        checkColumnsWhole(activity, activity->header());
+        const QRect screen = person->screen()->availableGeometry();
+        const QRect frame = person->frameGeometry();
+        QVERIFY2(screen.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
+        // Side by side, unless the screen is too narrow for them and the window as wide as it.
+        QVERIFY2(activity->header()->length() <= activity->viewport()->width() || frame.width() >= screen.width() - 1,
+                 qPrintable(QStringLiteral("%1 px of columns in %2 px").arg(activity->header()->length()).arg(activity->viewport()->width())));
+        const int rows = std::min(activity->topLevelItemCount(), 10);
+        QVERIFY(activity->viewport()->rect().contains(activity->visualItemRect(activity->topLevelItem(rows - 1))));
+    }
 
 private slots:
     void initTestCase() { StartSplashProgram(QStringLiteral("dkmain"), QStringLiteral("DKR")); }
@@ -83,6 +122,7 @@ private slots:
 
         frmSelect *person = DeskOnDemo::openFromList(main, 2, QStringLiteral("Baker, Tom"));
         QVERIFY(person);
+        checkActivityShownWhole(person);
         auto *activity = person->findChild<QTreeWidget *>(QStringLiteral("ListView1"));
         QTest::keyClick(activity, Qt::Key_F2);
         auto *dialog = person->findChild<Desk::frmReservation *>();
@@ -129,6 +169,35 @@ private slots:
         QCOMPARE(booked.size(), 1);
         QCOMPARE(booked.first().dateTime(QStringLiteral("Start")), QDateTime(now.date(), QTime(0, 0), Qt::UTC));
         QCOMPARE(booked.first().dateTime(QStringLiteral("End")), QDateTime(now.date().addDays(1), QTime(0, 0), Qt::UTC));
+    }
+
+    // Admin, Log Viewer on a logged booking: its columns show their values whole, the dates too.
+    void theLogViewerShowsItsDatesWhole()
+    {
+        const QDateTime now(QDate(2026, 1, 7), QTime(9, 0), Qt::UTC);
+        TestFixture fixture(now);
+        DemoSite demo(now);
+        {
+            Result<std::unique_ptr<Database>> log = Database::open(QDir(demo.dataDir()).filePath(QStringLiteral("DKRLOG.MDB")));
+            QVERIFY2(log, qPrintable(log.reason()));
+            const Result<DbChange> written = (*log)->execute(
+                QStringLiteral("INSERT INTO Log (\"Date\", \"User\", Change, Comment, ID, Start, \"End\", Name, Asset, EventType, "
+                               "LastName, FirstName, Organization, Area, Link, Attendees) VALUES ('2026-12-16 13:45:59', "
+                               "'Grace Adams', 'Add', 'No Comment', 12, '2026-12-16 14:00:00', '2026-12-16 15:30:00', "
+                               "'Quarterly Planning', 1, 'Meeting', 'Baker', 'Tom', 'Engineering', 'North Wing', 0, 3)"));
+            QVERIFY2(written, qPrintable(written.reason()));
+        }
+        frmMain *main = DeskOnDemo::startOn(demo, fixture.prompt);
+        QVERIFY(main);
+        main->findChild<QAction *>(QStringLiteral("mnuAdminLog"))->trigger();
+        auto *viewer = main->findChild<frmLog *>(QStringLiteral("frmLog"));
+        QVERIFY(viewer && QTest::qWaitForWindowExposed(viewer));
+        QTableView *grid = viewer->grid()->view();
+        QVERIFY_USABLE(grid);
+        QCOMPARE(grid->model()->rowCount(), 1);
+        checkColumnsWhole(grid, grid->horizontalHeader());
+        viewer->reject();
+        QVERIFY2(fixture.prompt.problems().isEmpty(), qPrintable(fixture.prompt.problems().join(QLatin1Char('\n'))));
     }
 };
 

@@ -1,17 +1,20 @@
 #include "frmMain.h"
 
 #include "Database.h"
+#include "DemoSite.h"
 #include "DeskStart.h"
 #include "DeskWindows.h"
 #include "ExInits.h"
 #include "Translate.h"
 #include "ProgramStart.h"
+#include "ScreenImage.h"
 #include "ScriptedPrompt.h"
 #include "ServerFrame.h"
 #include "Shutdown.h"
 #include "SiteBuilder.h"
 #include "TestDataDir.h"
 #include "TestFixture.h"
+#include "../DeskOnDemo.h"
 #include "../ModalScript.h"
 #include "ReferenceLists.h"
 #include "frmConfirmation.h"
@@ -22,11 +25,13 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <functional>
 
@@ -242,6 +247,38 @@ private slots:
         }
         finish(main);
     }
+    // A person's window on the demo, opened from the main list, grows as it shows to show its
+    // activity list's columns side by side, and stays on the screen's free area; the
+    // reservation dialog F2 opens from it then shows its pages, painted on the screen.
+    void reservationDialogOverAGrownRecordWindow()
+    {
+        DemoSite demo;
+        QPointer<frmMain> main = DeskOnDemo::startOn(demo, *m_prompt);
+        QVERIFY(main);
+        frmSelect *person = DeskOnDemo::openFromList(main, 2, QStringLiteral("Baker, Tom"));
+        QVERIFY(person);
+        auto *activity = person->findChild<QTreeWidget *>(QStringLiteral("ListView1"));
+        QVERIFY(activity && activity->topLevelItemCount() >= 2);
+        QVERIFY2(activity->header()->length() <= activity->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 px of columns in %2 px").arg(activity->header()->length()).arg(activity->viewport()->width())));
+        VERIFY_SETTLED(placementFault(person), QStringLiteral("the person's window: "));
+        const QRect frame = ServerFrame(person);
+        QVERIFY2(person->screen()->availableGeometry().contains(frame),
+                 qPrintable(QStringLiteral("the person's frame %1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
+
+        QTest::keyClick(activity, Qt::Key_F2);
+        auto *dialog = person->findChild<frmReservation *>();
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        VERIFY_SETTLED(placementFault(dialog), QStringLiteral("the reservation dialog: "));
+        VERIFY_SETTLED(ShownTextFault(dialog->findChild<QTabBar *>(QStringLiteral("TabStrip1"))),
+                       QStringLiteral("the reservation dialog's tabs: "));
+        dialog->findChild<QPushButton *>(QStringLiteral("cmdCancel"))->click();
+        QTRY_VERIFY(!dialog->isVisible());
+        DeskOnDemo::closeEverything();
+        finish(main);
+    }
+
     // The standard-note picker, as a reservation's confirmation window opens it (Notes page,
     // Event Standards), opens centred and in the same place each time, its frame wholly on
     // the screen: a click where its OK was meets OK again.

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QList>
+
+class QAbstractItemView;
+class QHeaderView;
+
+// Widens each of `columns` of `view` (every column when empty), whose captions `header` holds,
+// to what it shows: its caption and its widest cell. The widest cell is found by its text
+// (WidestTextIndex), without measuring every cell of a long list, and then measured whole, as
+// the view draws it. A column is never narrowed: a width the user gave it stays when it is
+// wider. Hidden columns are left as they are.
+void WidenColumnsToContents(QAbstractItemView *view, QHeaderView *header, const QList<int> &columns = {});
+
+// How wide `view` must be to show all its columns side by side: their widths, its frame and a
+// vertical scroll bar.
+int WidthShowingColumns(const QAbstractItemView *view, const QHeaderView *header);
