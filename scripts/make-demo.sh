@@ -9,7 +9,9 @@
 # <prefix>/share/deskora/scripts), it runs those of <prefix>/bin and reads the demo's data and
 # help pages from <prefix>/share/deskora. An existing DKR.MDB and DKR.INI are kept as they
 # are. The demo's dates are counted from now; DESKORA_DEMO_NOW='YYYY-MM-DD HH:MM' (a local
-# time) makes the demo as it would be made at that moment.
+# time) makes the demo as it would be made at that moment. DESKORA_DEMO_FLOORS=<folder> takes
+# the floor pictures (Level0.png ...) from the data/floors folder of a demo made before
+# instead of drawing them again.
 set -euo pipefail
 if [ $# -ne 1 ]; then
     echo "usage: $0 <demo directory>" >&2
@@ -57,12 +59,19 @@ else
 fi
 
 # The sample report files (conference reports, caretrack's lists): a file the site has
-# already, under any letter case (edited, or its own), is kept.
-for report in "$top"/data/reports/*; do
-    if [ -z "$(find "$dir/data" -maxdepth 1 -iname "$(basename "$report")")" ]; then
-        cp "$report" "$dir/data/"
-    fi
+# already, under any letter case (edited, or its own), is kept. The names are compared in
+# the shell, and the missing files copied at once: the tests make a demo hundreds of times.
+declare -A have=()
+for file in "$dir"/data/*; do
+    file=${file##*/}
+    have[${file,,}]=1
 done
+copy=()
+for report in "$top"/data/reports/*; do
+    name=${report##*/}
+    [ -n "${have[${name,,}]:-}" ] || copy+=("$report")
+done
+[ ${#copy[@]} -eq 0 ] || cp "${copy[@]}" "$dir/data/"
 
 ini=$dir/windows/DKR.INI
 if [ -e "$ini" ]; then
@@ -97,8 +106,22 @@ fi
 # locator's settings (DKRLOCAT of the demo's per-user store) naming them, with the kiosk's
 # own point on level 1, self-reservation and the Help button on.
 floors=$bin/dkfloors
-# Drawn off screen: the script runs where no display is.
-levels=$(QT_QPA_PLATFORM=offscreen "$floors" "$dir/data" "$dir/data/floors")
+if [ -n "${DESKORA_DEMO_FLOORS:-}" ]; then
+    # The pictures of a demo made before: they follow from the demo's locations alone.
+    mkdir -p "$dir/data/floors"
+    cp "$DESKORA_DEMO_FLOORS"/Level*.png "$dir/data/floors/"
+    levels=-1
+    for picture in "$dir"/data/floors/Level*.png; do
+        level=${picture##*/Level}
+        level=${level%.png}
+        if [[ $level =~ ^[0-9]+$ ]] && ((level > levels)); then
+            levels=$level
+        fi
+    done
+else
+    # Drawn off screen: the script runs where no display is.
+    levels=$(QT_QPA_PLATFORM=offscreen "$floors" "$dir/data" "$dir/data/floors")
+fi
 locat=$dir/config/deskora/user/DKRLOCAT.ini
 if [ -e "$locat" ]; then
     echo "kept $locat"

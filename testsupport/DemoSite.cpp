@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -15,6 +16,36 @@ const char XdgVariable[] = "XDG_CONFIG_HOME";
 // but a loaded CI machine running the sanitized tools in parallel may take much longer.
 constexpr int MakeTimeoutMs = 300000;
 const char AdaptorPauses[] = "[CallForward]\r\nKeyPause=0.05\r\nRecordPause=0\r\n";
+
+// The floor pictures follow from the demo's locations alone, the same in every demo: drawn
+// for a test program's first demo and taken from there for the next ones (a test program
+// makes up to forty demos, and drawing them took a third of making one).
+class FloorPictures
+{
+public:
+    static FloorPictures &kept()
+    {
+        static FloorPictures pictures;
+        return pictures;
+    }
+    // The folder of the pictures kept, or empty while none are.
+    QString folder() const { return m_kept ? m_dir.path() : QString(); }
+    void keep(const QString &from)
+    {
+        if (m_kept || !m_dir.isValid())
+            return;
+        const QStringList pictures = QDir(from).entryList({QStringLiteral("Level*.png")}, QDir::Files);
+        for (const QString &picture : pictures) {
+            if (!QFile::copy(QDir(from).filePath(picture), m_dir.filePath(picture)))
+                return;
+        }
+        m_kept = !pictures.isEmpty();
+    }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_kept = false;
+};
 
 } // namespace
 
@@ -41,6 +72,11 @@ void DemoSite::make(const QDateTime &madeAt)
         env.insert(QStringLiteral("DESKORA_DEMO_NOW"), madeAt.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
     else
         env.remove(QStringLiteral("DESKORA_DEMO_NOW"));
+    const QString floors = FloorPictures::kept().folder();
+    if (floors.isEmpty())
+        env.remove(QStringLiteral("DESKORA_DEMO_FLOORS"));
+    else
+        env.insert(QStringLiteral("DESKORA_DEMO_FLOORS"), floors);
     make.setProcessEnvironment(env);
     make.setProcessChannelMode(QProcess::MergedChannels);
     make.start(QStringLiteral("bash"), {QStringLiteral(DESKORA_SOURCE_DIR "/scripts/make-demo.sh"), m_dir.path()});
@@ -48,6 +84,7 @@ void DemoSite::make(const QDateTime &madeAt)
         m_error = QStringLiteral("make-demo.sh failed: %1").arg(QString::fromLocal8Bit(make.readAll()));
         return;
     }
+    FloorPictures::kept().keep(QDir(dataDir()).filePath(QStringLiteral("floors")));
     // The adaptor's pauses at the pace of the simulator rather than of a telephone set:
     // callhopc keys the same, in seconds instead of half a minute. The key pause stays long
     // enough for the simulator's answer to a probe to have come on a busy machine.
