@@ -438,6 +438,13 @@ Outcome AtomicFile::syncFolder(const QString &directory)
     return syncPath(directory, O_RDONLY | O_DIRECTORY);
 }
 
+Outcome AtomicFile::syncOpenFile(int fd)
+{
+    if (!syncDescriptor(fd))
+        return Outcome::failed(SystemErrorText(errno));
+    return Outcome::done();
+}
+
 namespace {
 
 bool sameFile(const struct stat &a, const struct stat &b)

@@ -184,6 +184,8 @@ public:
     // disk. Failed with the system's reason when the system could not.
     static Outcome syncFile(const QString &path);
     static Outcome syncFolder(const QString &directory);
+    // The same for the file open as `fd`.
+    static Outcome syncOpenFile(int fd);
 
 private:
     static Outcome write(const QByteArray &nativePath, const QByteArray &bytes, Target target, Sync sync,

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScopeGuard>
@@ -19,6 +20,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -46,14 +49,16 @@ enum class Painted {
 // of several megabytes that it allocates and frees again: while the pages are painted the
 // heap keeps what it frees (see HeapKept).
 //
-// Paints the pages into a printer that is set up.
-Painted paintPages(QPrinter &printer, const QList<RecordedPage> &pages)
+// Paints the pages into a device that is set up: a printer, or the PDF writer. `failed` says
+// whether the device could not take what was painted; `abort` drops what it was given.
+Painted paintPages(QPagedPaintDevice &device, const QList<RecordedPage> &pages, const std::function<bool()> &failed,
+                   const std::function<void()> &abort)
 {
     const HeapKept heap;
     QPainter painter;
-    if (!painter.begin(&printer))
+    if (!painter.begin(&device))
         return Painted::Failed;
-    const double unitsPerTwip = printer.resolution() / 1440.0;
+    const double unitsPerTwip = device.logicalDpiX() / 1440.0;
     Progress &progress = JobProgress::instance();
     PagePainter pagePainter;
     bool goOn = true;
@@ -63,16 +68,22 @@ Painted paintPages(QPrinter &printer, const QList<RecordedPage> &pages)
         if (!goOn)
             break;
         if (i > 0)
-            printer.newPage();
+            device.newPage();
         pagePainter.paint(painter, pages.at(i), unitsPerTwip);
     }
     progress.finish();
     if (!goOn) {
-        printer.abort();
+        abort();
         painter.end();
         return Painted::Cancelled;
     }
-    return painter.end() && printer.printerState() != QPrinter::Error ? Painted::Done : Painted::Failed;
+    return painter.end() && !failed() ? Painted::Done : Painted::Failed;
+}
+
+Painted paintPages(QPrinter &printer, const QList<RecordedPage> &pages)
+{
+    return paintPages(
+        printer, pages, [&printer] { return printer.printerState() == QPrinter::Error; }, [&printer] { printer.abort(); });
 }
 } // namespace
 
@@ -198,16 +209,20 @@ Outcome ReportPrinter::writePdf(const QString &path, const QList<RecordedPage> &
     const auto release = qScopeGuard([held] { ::close(held); });
     SiteFile::readyToTakePlaceOf(held, nativeTemporary, nativeTarget);
     const QString temporary = QFile::decodeName(nativeTemporary);
+    // Painted into the descriptor made with the name, never through the name again: a member
+    // of a shared folder may put a link there meanwhile, and what is painted would follow it.
     Painted painted = Painted::Failed;
     {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(temporary);
-        printer.setResolution(PdfResolution);
-        printer.setPageLayout(pdfLayout());
-        printer.setDocName(documentName);
-        printer.setCreator(QStringLiteral("Deskora"));
-        painted = paintPages(printer, pages);
+        QFile out;
+        if (out.open(held, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+            QPdfWriter writer(&out);
+            writer.setResolution(PdfResolution);
+            writer.setPageLayout(pdfLayout());
+            writer.setTitle(documentName);
+            writer.setCreator(QStringLiteral("Deskora"));
+            painted = paintPages(
+                writer, pages, [&out] { return !out.flush() || out.error() != QFileDevice::NoError; }, [] {});
+        }
     }
     if (painted == Painted::Cancelled) {
         QFile::remove(temporary);
@@ -217,8 +232,10 @@ Outcome ReportPrinter::writePdf(const QString &path, const QList<RecordedPage> &
         QFile::remove(temporary);
         return Outcome::failed(QStringLiteral("%1 cannot be written.").arg(path));
     }
-    Outcome placed = Outcome::failed(QStringLiteral("nothing was painted"));
-    if (QFileInfo(temporary).size() > 0 && (placed = AtomicFile::syncFile(temporary)))
+    struct stat written = {};
+    Outcome placed = ::fstat(held, &written) == 0 && written.st_size > 0 ? AtomicFile::syncOpenFile(held)
+                                                                         : Outcome::failed(QStringLiteral("nothing was painted"));
+    if (placed)
         placed = SiteFile::putInPlace(held, nativeTemporary, nativeTarget);
     if (!placed) {
         QFile::remove(temporary);

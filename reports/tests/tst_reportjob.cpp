@@ -19,14 +19,20 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 // The report output's jobs: destinations, the text and HTML they build, saving, the recorded
@@ -77,6 +83,7 @@ private slots:
     void pdfTakesTheAccessOfTheFileItReplaces();
     void leftPdfTemporaryIsRemovedByTheNextPdf_data();
     void leftPdfTemporaryIsRemovedByTheNextPdf();
+    void pdfIsNeverPaintedThroughALinkPutAtItsTemporary();
 
 private:
     QString dataPath(const QString &name) const { return QDir(m_dir->dataDir()).filePath(name); }
@@ -1129,6 +1136,58 @@ void tst_ReportJob::leftPdfTemporaryIsRemovedByTheNextPdf()
         QVERIFY(setAge(left, 60));
     QVERIFY(m_printer.writePdf(next, threePages(), QStringLiteral("again")));
     QCOMPARE(pdfTemporaries(folder), QStringList());
+}
+
+// A member of a shared folder puts a link to a file of the writer's own at the temporary's
+// name the moment the name appears (its file moved aside): the writer's file stays as it
+// was, and the PDF is refused rather than put in place through the name it no longer holds.
+void tst_ReportJob::pdfIsNeverPaintedThroughALinkPutAtItsTemporary()
+{
+    QTemporaryDir shared;
+    QTemporaryDir own;
+    QVERIFY(shared.isValid() && own.isValid());
+    const QString privateFile = own.filePath(QStringLiteral("private.txt"));
+    {
+        QFile file(privateFile);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("the writer's own") == 16);
+    }
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+    QVERIFY(::inotify_add_watch(watch, QFile::encodeName(shared.path()).constData(), IN_CREATE) >= 0);
+    std::atomic<bool> swapped = false;
+    std::thread member([&] {
+        alignas(inotify_event) char events[4096];
+        pollfd ready{watch, POLLIN, 0};
+        while (::poll(&ready, 1, 30000) == 1) {
+            const ssize_t n = ::read(watch, events, sizeof events);
+            for (ssize_t at = 0; at < n;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(events + at);
+                at += ssize_t(sizeof(inotify_event) + event->len);
+                if (event->len == 0 || std::strncmp(event->name, ".dkr-pdf-", 9) != 0)
+                    continue;
+                const QByteArray name = QFile::encodeName(shared.filePath(QString::fromLocal8Bit(event->name)));
+                swapped = ::rename(name.constData(), QFile::encodeName(shared.filePath(QStringLiteral("aside"))).constData()) == 0
+                          && ::symlink(QFile::encodeName(privateFile).constData(), name.constData()) == 0;
+                return;
+            }
+        }
+    });
+    const QString target = shared.filePath(QStringLiteral("report.pdf"));
+    const Outcome written = [&] {
+        // Painting waits for the member, so that the swap comes before the first page.
+        const PageWatch pages(1, [&member] { member.join(); });
+        return m_printer.writePdf(target, threePages(), QStringLiteral("swapped"));
+    }();
+    if (member.joinable())
+        member.join();
+    QVERIFY(swapped);
+    QFile file(privateFile);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("the writer's own"));
+    QVERIFY(!written);
+    QVERIFY(!QFileInfo::exists(target));
+    QVERIFY(!QFileInfo(shared.filePath(QStringLiteral("aside"))).isSymLink());
 }
 
 int main(int argc, char *argv[])
