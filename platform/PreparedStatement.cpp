@@ -312,29 +312,29 @@ PreparedStatement &PreparedStatement::bind(int position, const QString &value)
     // SQLite turns UTF-16 into the database's UTF-8 one character at a time; text without
     // surrogates (nearly all) is turned here, as SQLite would turn it, ASCII straight into a
     // buffer on the stack. Text with surrogates keeps SQLite's own conversion, so that even a
-    // lone one is stored as SQLite stores it.
+    // lone one is stored as SQLite stores it; so does text whose first character is U+FEFF or
+    // U+FFFE, which SQLite takes for a byte order mark: it drops it, and after U+FFFE reads
+    // the rest with each character's bytes swapped.
+    const char16_t first = value.isEmpty() ? u'\0' : value.front().unicode();
+    bool utf16 = first == QChar::ByteOrderMark || first == QChar::ByteOrderSwapped;
     char ascii[256];
-    qsizetype asciiSize = value.size() <= qsizetype(sizeof ascii) ? 0 : -1;
-    bool surrogates = false;
-    for (const QChar c : value) {
-        const char16_t u = c.unicode();
+    qsizetype asciiSize = !utf16 && value.size() <= qsizetype(sizeof ascii) ? 0 : -1;
+    for (const QChar *c = value.constBegin(); c != value.constEnd() && !utf16; ++c) {
+        const char16_t u = c->unicode();
         if (u >= 0x80) {
             asciiSize = -1;
-            if (QChar::isSurrogate(u)) {
-                surrogates = true;
-                break;
-            }
+            utf16 = QChar::isSurrogate(u);
         } else if (asciiSize >= 0) {
             ascii[asciiSize++] = char(u);
         }
     }
     QByteArray utf8;
-    if (asciiSize < 0 && !surrogates)
+    if (asciiSize < 0 && !utf16)
         utf8 = value.toUtf8();
     for (const int number : m_kept->numbers[size_t(position)]) {
         if (asciiSize >= 0)
             sqlite3_bind_text(handle(), number, ascii, int(asciiSize), SQLITE_TRANSIENT);
-        else if (!surrogates)
+        else if (!utf16)
             sqlite3_bind_text(handle(), number, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
         else
             sqlite3_bind_text16(handle(), number, value.utf16(), int(value.size() * 2), SQLITE_TRANSIENT);

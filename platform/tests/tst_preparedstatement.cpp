@@ -2,11 +2,14 @@
 #include "PreparedStatement.h"
 #include "RepeatedText.h"
 
+#include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+
+#include <sqlite3.h>
 
 class tst_PreparedStatement : public QObject
 {
@@ -30,6 +33,8 @@ private slots:
     void nullBindsAndReadsAsNull();
     void valuesStoreAsTheDatabaseStoresThem_data();
     void valuesStoreAsTheDatabaseStoresThem();
+    void textStoresAsTheUtf16BindingStoresIt_data();
+    void textStoresAsTheUtf16BindingStoresIt();
     void columnsFoundByNameOnce();
     void repeatedTextReadsAsTextAndIsShared();
     void writeReportsChangesAndRowNumber();
@@ -381,6 +386,79 @@ void tst_PreparedStatement::valuesStoreAsTheDatabaseStoresThem()
     QCOMPARE(q.text(1), quoted);
     QCOMPARE(q.text(2), bytes);
     QVERIFY(!q.next());
+}
+
+// Every text is stored byte for byte as SQLite's own UTF-16 binding stores the text's UTF-16,
+// as it was before the statement made UTF-8 itself: SQLite takes a U+FEFF or U+FFFE at the
+// start for a byte order mark, and reads a high surrogate with whatever follows it.
+void tst_PreparedStatement::textStoresAsTheUtf16BindingStoresIt_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("stored"); // hex() of the cell, "null" for Null
+    const QString grinning = QString::fromUcs4(U"\U0001F600");
+    const QChar mark(0xFEFF);
+    const QChar swapped(0xFFFE);
+    QTest::newRow("a mark first") << mark + QStringLiteral("bom") << "626F6D";
+    QTest::newRow("a swapped mark first") << swapped + QStringLiteral("abc") << "E68480E68880E68C80";
+    QTest::newRow("a swapped mark before Latin-1") << swapped + QStringLiteral("ë") << "EEAC80";
+    QTest::newRow("a mark inside") << QStringLiteral("a") + mark + QStringLiteral("b") << "61EFBBBF62";
+    QTest::newRow("a swapped mark inside") << QStringLiteral("x") + swapped << "78EFBFBE";
+    QTest::newRow("a mark alone") << QString(mark) << "";
+    QTest::newRow("a swapped mark alone") << QString(swapped) << "";
+    QTest::newRow("two marks") << QString(mark) + mark << "EFBBBF";
+    QTest::newRow("a mark then a swapped one") << mark + QString(swapped) + QStringLiteral("a") << "EFBFBE61";
+    QTest::newRow("a mark before ASCII beyond a short buffer") << mark + QString(300, QLatin1Char('x'))
+                                                               << QStringLiteral("78").repeated(300);
+    QTest::newRow("a mark and an emoji") << mark + grinning << "F09F9880";
+    QTest::newRow("a swapped mark and an emoji") << swapped + grinning << "E3B798C39E";
+    QTest::newRow("an emoji") << QStringLiteral("desk ") + grinning << "6465736B20F09F9880";
+    QTest::newRow("a lone high surrogate") << QStringLiteral("a") + QChar(0xD83D) + QStringLiteral("b") << "61F09F91A2";
+    QTest::newRow("a lone high surrogate at the end") << QStringLiteral("ab") + QChar(0xD83D) << "6162EDA0BD";
+    QTest::newRow("a lone low surrogate at the end") << QStringLiteral("ab") + QChar(0xDC00) << "6162EDB080";
+    QTest::newRow("a zero inside") << QStringLiteral("a") + QChar(0) + QStringLiteral("b") << "610062";
+    QTest::newRow("empty") << QStringLiteral("") << "";
+    QTest::newRow("null") << QString() << "null";
+    QTest::newRow("plain ASCII") << QStringLiteral("Board Room 3") << "426F61726420526F6F6D2033";
+    QTest::newRow("Latin-1") << QStringLiteral("Zoë Ørsted") << "5A6FC3AB20C3987273746564";
+    QTest::newRow("CJK") << QStringLiteral("会議室") << "E4BC9AE8ADB0E5AEA4";
+}
+
+void tst_PreparedStatement::textStoresAsTheUtf16BindingStoresIt()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, stored);
+    auto db = makeItems();
+    QVERIFY(db);
+    QVERIFY(db->prepared(QStringLiteral("CREATE TABLE Cells (ID INTEGER PRIMARY KEY, V)")).exec().isDone());
+    QVERIFY(db->prepared(QStringLiteral("INSERT INTO Cells (ID, V) VALUES (1, :V)")).bind(0, text).exec().isDone());
+    {
+        // The reference: the text's UTF-16 through SQLite's own binding, on a connection of its own.
+        sqlite3 *raw = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(path(QStringLiteral("DKR.MDB"))).constData(), &raw,
+                                 SQLITE_OPEN_READWRITE, nullptr),
+                 SQLITE_OK);
+        sqlite3_stmt *insert = nullptr;
+        const int prepared = sqlite3_prepare_v2(raw, "INSERT INTO Cells (ID, V) VALUES (2, ?1)", -1, &insert, nullptr);
+        if (prepared == SQLITE_OK) {
+            if (text.isNull())
+                sqlite3_bind_null(insert, 1);
+            else
+                sqlite3_bind_text16(insert, 1, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+        }
+        const int stepped = sqlite3_step(insert);
+        sqlite3_finalize(insert);
+        sqlite3_close(raw);
+        QCOMPARE(prepared, SQLITE_OK);
+        QCOMPARE(stepped, SQLITE_DONE);
+    }
+    PreparedStatement q = db->prepared(
+        QStringLiteral("SELECT ID, CASE WHEN V IS NULL THEN 'null' ELSE hex(V) END, typeof(V) FROM Cells ORDER BY ID"));
+    QStringList cells;
+    while (q.next())
+        cells.append(q.text(1) + QLatin1Char(' ') + q.text(2));
+    QVERIFY(q.outcome().isDone());
+    const QString expected = stored + QLatin1Char(' ') + (stored == QLatin1StringView("null") ? "null" : "text");
+    QCOMPARE(cells, (QStringList{expected, expected}));
 }
 
 void tst_PreparedStatement::columnsFoundByNameOnce()
