@@ -1,13 +1,15 @@
 // The reservation engine on a large site: how long a conflict check, an add, a move with a
 // linked block and a copy take for periods near today against years of history.
 //
-//   engine_bench [--small | --reservations N] [--iterations N] [DATADIR]
+//   engine_bench [--small | --reservations N] [--iterations N] [--settings-written] [DATADIR]
 //
 // DATADIR (default: a temporary folder) gets the generated site unless it holds DKR.MDB
 // already; a copy of that site is then used, so every run starts from the same rows. The
 // action log is off, but for the second set of adds ("Add (log on)"). The conflict check and
 // the adds are each timed beside their floor: the statements they run, through the SQLite C
 // API on the same file (and on DKRLOG.MDB), alternating with them (see AddFloor, LogFloor).
+// With --settings-written DKR.INI is written again (its text unchanged) right before each of
+// the program's adds, as in the two seconds after any program of the site set a setting.
 
 #include "AddFloor.h"
 #include "BareSql.h"
@@ -56,14 +58,19 @@ int main(int argc, char **argv)
     BenchSite bench;
     bench.setFreshCopy(true);
     const QDateTime now = Clock::instance().now();
+    QStringList args = app.arguments().mid(1);
+    const bool settingsWritten = args.removeAll(QStringLiteral("--settings-written")) > 0;
     {
         QString error;
-        if (!bench.start(app.arguments().mid(1), 200, 1000,
-                         QStringLiteral("usage: engine_bench [--small | --reservations N] [--iterations N] [DATADIR]"), now,
-                         out, &error))
+        if (!bench.start(args, 200, 1000,
+                         QStringLiteral("usage: engine_bench [--small | --reservations N] [--iterations N] "
+                                        "[--settings-written] [DATADIR]"),
+                         now, out, &error))
             return BenchFail(error);
     }
     const int iterations = bench.iterations();
+    if (settingsWritten)
+        out << "DKR.INI is written again before each of the program's adds" << Qt::endl;
 
     QString openError;
     std::unique_ptr<Database> db = bench.openMain(&openError);
@@ -228,6 +235,10 @@ int main(int argc, char **argv)
                 fill(r, asset, programStart, 1);
                 r.setStrLast(last);
                 r.setStrFirst(first);
+                if (settingsWritten && !bench.rewriteSettings()) {
+                    ++figures.refused;
+                    return;
+                }
                 bool added = false;
                 const double ms = TimedMs([&] { added = r.Add().hasValue(); });
                 if (added)

@@ -149,6 +149,16 @@ void BenchSite::waitForSettledSettings() const
         QThread::msleep(std::max<qint64>(SettledMs - since, 0));
 }
 
+bool BenchSite::rewriteSettings() const
+{
+    QFile ini(QDir(m_windows).filePath(QStringLiteral("DKR.INI")));
+    if (!ini.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = ini.readAll();
+    ini.close();
+    return ini.open(QIODevice::WriteOnly | QIODevice::Truncate) && ini.write(text) == text.size();
+}
+
 void PrepareBenchProcess()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

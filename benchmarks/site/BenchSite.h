@@ -54,6 +54,10 @@ public:
     // (IniFile::current), as a program finds the settings long after they were set: within
     // two seconds of a change every setting is read from the disk again.
     void waitForSettledSettings() const;
+    // Writes DKR.INI again with the text it holds, as another program's write of a setting
+    // (to the value it has) does: for the next two seconds every setting read comes from the
+    // disk. False when the file could not be read or written.
+    bool rewriteSettings() const;
 
 private:
     QTemporaryDir m_temp;
