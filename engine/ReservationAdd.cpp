@@ -114,6 +114,7 @@ Result<int> Reservation::insertRow(bool block, int blockAsset)
     const QDateTime now = Clock::instance().now();
     const qint64 hours = BillHours(m_data.start, m_data.end);
     RowValues v;
+    v.reserve(25); // every column below
     v.put(QStringLiteral("Asset"), block ? blockAsset : m_data.asset);
     v.put(QStringLiteral("Start"), m_data.start);
     if (!block && m_data.start < now)

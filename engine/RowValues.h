@@ -19,6 +19,12 @@ public:
     // The text written whatever it holds; empty text is stored as empty text, never as Null.
     void putAnyText(const QString &column, const QString &value);
     void putFlag(const QString &column, bool value) { put(column, value ? 1 : 0); }
+    // Room for `columns` columns at once, where the row's size is known: no list grows column by column.
+    void reserve(qsizetype columns)
+    {
+        m_columns.reserve(columns);
+        m_values.reserve(columns);
+    }
     bool isEmpty() const { return m_columns.isEmpty(); }
     // Every value by the name of its parameter (after updateSql(), the key's as well).
     QVariantMap params() const;
