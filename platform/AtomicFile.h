@@ -41,8 +41,8 @@ public:
         ReplaceLink,
         // A link at the target's name is followed and the file it names is replaced (a
         // settings file an administrator shares through a link): only a link of this user,
-        // of root or of its folder's owner, on every part of the path (openTrusted). The new file keeps the access of
-        // the file judged at the end of the links.
+        // of root or of its folder's owner, on every part of the path (openTrusted). The new
+        // file keeps the access of the file judged at the end of the links.
         FollowLink,
         // Only a plain file (or nothing) at the target's name is replaced: a link or any
         // other kind of file there is refused and left as it is, neither written through nor
