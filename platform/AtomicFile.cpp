@@ -2,6 +2,7 @@
 
 #include "NativePath.h"
 #include "SiteFile.h"
+#include "TrustedPath.h"
 
 #include <QDir>
 #include <QFile>
@@ -123,69 +124,7 @@ int AtomicFile::openLockedTemporary(const QByteArray &directory, const QByteArra
 
 Result<AtomicFile::Reached> AtomicFile::openTrusted(const QByteArray &nativePath, int flags)
 {
-    const QString asked = QFile::decodeName(nativePath);
-    const auto fail = [&asked](int code) -> Result<Reached> {
-        return Outcome::failed(QStringLiteral("Cannot write %1: %2").arg(asked, SystemErrorText(code)));
-    };
-    // As the system follows them, at most 40 links; a name that changes between its looks is
-    // looked at again, a few times.
-    constexpr int MaxLinks = 40;
-    constexpr int MostLooks = MaxLinks + 10;
-    QByteArray path = nativePath;
-    int links = 0;
-    for (int look = 0; look < MostLooks; ++look) {
-        const QByteArray folder = NativeFolderOf(path);
-        const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
-        const int dir = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (dir < 0)
-            return errno == ENOENT ? Result<Reached>(Reached{-1, path}) : fail(errno);
-        const auto closeDir = qScopeGuard([dir] { ::close(dir); });
-        // Never through a link, never waiting on a pipe: what is opened is the file at the name.
-        const int fd = ::openat(dir, name.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd >= 0 && (flags & O_PATH) == 0)
-            return Reached{fd, path};
-        if (fd < 0 && errno == ENOENT)
-            return Reached{-1, path};
-        if (fd < 0 && errno != ELOOP)
-            return fail(errno);
-        // A link (or, with O_PATH, whatever is there): judged through a descriptor of the very
-        // link that is read, so that a link put in its place between the two is never followed.
-        const int link = fd >= 0 ? fd : ::openat(dir, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-        if (link < 0) {
-            if (errno == ENOENT)
-                continue;
-            return fail(errno);
-        }
-        struct stat info;
-        if (::fstat(link, &info) != 0) {
-            const int code = errno;
-            ::close(link);
-            return fail(code);
-        }
-        if (!S_ISLNK(info.st_mode)) {
-            if (fd >= 0)
-                return Reached{fd, path}; // asked for with O_PATH: the file itself
-            ::close(link);
-            continue; // the link was replaced by a file meanwhile
-        }
-        const auto closeLink = qScopeGuard([link] { ::close(link); });
-        if (links++ == MaxLinks)
-            return fail(ELOOP);
-        struct stat folderInfo;
-        if (info.st_uid != ::geteuid() && info.st_uid != 0
-            && (::fstat(dir, &folderInfo) != 0 || folderInfo.st_uid != info.st_uid)) {
-            return Outcome::refused(QStringLiteral("Cannot write %1: the link %2 belongs to neither this user, root "
-                                                   "nor the owner of its folder")
-                                        .arg(asked, QFile::decodeName(path)));
-        }
-        QByteArray target(PATH_MAX, Qt::Uninitialized);
-        const ssize_t n = ::readlinkat(link, "", target.data(), size_t(target.size()));
-        if (n < 0)
-            return fail(errno);
-        target.truncate(n);
-        path = target.startsWith('/') ? target : folder + '/' + target;
-    }
-    return fail(EAGAIN);
+    return TrustedPath::open(nativePath, flags);
 }
 
 Result<QByteArray> AtomicFile::followTrustedLinks(const QByteArray &nativePath)

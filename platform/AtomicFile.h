@@ -41,8 +41,8 @@ public:
         ReplaceLink,
         // A link at the target's name is followed and the file it names is replaced (a
         // settings file an administrator shares through a link): only a link of this user,
-        // of root or of its folder's owner (openTrusted). The new file keeps the access of
-        // the file judged at the end of the links.
+        // of root or of its folder's owner, on every part of the path (openTrusted). The new
+        // file keeps the access of the file judged at the end of the links.
         FollowLink,
         // Only a plain file (or nothing) at the target's name is replaced: a link or any
         // other kind of file there is refused and left as it is, neither written through nor
@@ -118,15 +118,20 @@ public:
         QByteArray path;
     };
     // Opens the file at the end of the links at `nativePath`, link by link, with `flags`
-    // (O_RDONLY, O_RDWR or O_PATH; never through a link, never waiting on a pipe). A link is
-    // followed only when it belongs to this user, to root or to the owner of the folder it lies
-    // in; any other is one a member of a shared folder may have put there to steer the write
-    // elsewhere, and is refused, naming it. Each link is judged and read through a descriptor of
-    // that link itself (its owner by fstat, its target by readlinkat), and the file at the end
-    // is opened without following: a link or file put in the place of one between the looks is
-    // judged anew, never taken on the word of the one judged before. So what the descriptor
-    // reads and writes is the file judged; the caller owns it. Failed, naming `nativePath` and
-    // the system's reason, when the file cannot be opened so.
+    // (O_RDONLY, O_RDWR or O_PATH; never through a link, never waiting on a pipe). The path is
+    // walked a part at a time from the root (TrustedPath), every link on it judged, in a folder
+    // part as at the last name: a link is followed only when it belongs to this user, to root or
+    // to the owner of the folder it lies in, where that folder vouches for its owner (one that
+    // others may have put in its place, or one past a link that is neither root's, this user's
+    // nor the owner's of a link followed, does not); any other is one a member of a shared folder
+    // may have put there to steer the write elsewhere, and is refused, naming it. Each link is
+    // judged and read through a descriptor of that link itself (its owner by fstat, its target
+    // by readlinkat), each part opened relative to the descriptor of the folder judged before
+    // it, and the file at the end without following: a link, file or folder put in the place of
+    // one between the looks is judged anew, never taken on the word of the one judged before.
+    // So what the descriptor reads and writes is the file judged; the caller owns it. Its path
+    // holds no link. Failed, naming `nativePath` and the system's reason, when the file cannot
+    // be opened so.
     static Result<Reached> openTrusted(const QByteArray &nativePath, int flags);
     // The path at the end of the links at `nativePath` (`nativePath` itself when it is no link),
     // judged as openTrusted() judges them: what Target::FollowLink replaces. Only a path: a

@@ -141,6 +141,12 @@ bool SiteFile::mayWrite(uid_t uid, const struct stat &file)
     return file.st_mode & S_IWOTH;
 }
 
+bool SiteFile::othersMayWrite(const struct stat &folder)
+{
+    // Its group's members and everyone else may write it only by these bits (mayWrite).
+    return folder.st_mode & (S_IWGRP | S_IWOTH);
+}
+
 void SiteFile::readyToTakePlaceOf(int fd, const QByteArray &temporary, const QByteArray &target, Others others)
 {
     struct stat there;

@@ -69,6 +69,9 @@ public:
     // about have a group already, which a user other than root gives a file only as a member
     // (or makes it in a folder of that group that only its members may write).
     static bool mayWrite(uid_t uid, const struct stat &file);
+    // Whether users other than its owner (and root) may write the folder `folder`, by its group
+    // and mode: whether they may put a file or folder of their own at a name in it.
+    static bool othersMayWrite(const struct stat &folder);
 
     // Leaves a file that stands already (`info`, open at `fd`) as it is, whoever made it; but
     // with Others::Nothing what it gives others is taken away where this process may (the

@@ -1,6 +1,7 @@
 #include "SiteUser.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -8,9 +9,11 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <grp.h>
 #include <memory>
 #include <sys/stat.h>
@@ -241,6 +244,43 @@ QByteArray run(uid_t uid, gid_t gid, gid_t group, mode_t mask, const std::functi
     const QByteArray said = read(child).trimmed();
     *code = wait(child);
     return said;
+}
+
+bool waitsForLock(pid_t pid, const QString &lockFile, int withinMs)
+{
+    const QString proc = QStringLiteral("/proc/%1").arg(pid);
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        // Its state, the third field after the command's name in parentheses: a process that
+        // ended (a zombie, or gone) waits for nothing.
+        QFile stat(proc + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray fields = stat.readAll();
+        const qsizetype afterName = fields.lastIndexOf(')');
+        if (afterName < 0 || fields.mid(afterName + 2, 1) == "Z")
+            return false;
+        // The lock file as it is named now, among the files the process keeps open.
+        struct stat lock;
+        if (::stat(QFile::encodeName(lockFile).constData(), &lock) == 0) {
+            const QByteArray descriptors = QFile::encodeName(proc) + "/fd";
+            bool kept = false;
+            if (DIR *dir = ::opendir(descriptors.constData())) {
+                while (const dirent *entry = ::readdir(dir)) {
+                    struct stat open;
+                    kept = kept
+                           || (::stat((descriptors + '/' + entry->d_name).constData(), &open) == 0 && !S_ISDIR(open.st_mode)
+                               && open.st_dev == lock.st_dev && open.st_ino == lock.st_ino);
+                }
+                ::closedir(dir);
+            }
+            if (kept)
+                return true;
+        }
+        QThread::msleep(2);
+    } while (waited.elapsed() < withinMs);
+    return false;
 }
 
 } // namespace SiteUser

@@ -46,5 +46,10 @@ QByteArray read(const Child &child, char until = '\0');
 int wait(const Child &child);
 // Runs `body` as start() does, to its end: what it printed (trimmed), its exit code to *code.
 QByteArray run(uid_t uid, gid_t gid, gid_t group, mode_t mask, const std::function<int()> &body, int *code);
+// Whether the process `pid` comes, within `withinMs`, to wait for the writers' lock whose lock
+// file is `lockFile`, which another program holds: a program waiting for such a lock keeps its
+// lock file open while it looks at it again and again (WriterLock), so this sees it waiting,
+// where a pause of a fixed length only hopes it got there. False at once when the process ended.
+bool waitsForLock(pid_t pid, const QString &lockFile, int withinMs = 20000);
 
 } // namespace SiteUser

@@ -256,6 +256,8 @@ private slots:
     void init();
     void plantedFileStaysWithinThePlantersRights_data();
     void plantedFileStaysWithinThePlantersRights();
+    void folderPlantedOnTheSettingsPathStaysWithinThePlantersRights_data();
+    void folderPlantedOnTheSettingsPathStaysWithinThePlantersRights();
 };
 
 void tst_PlantedFiles::initTestCase()
@@ -660,6 +662,76 @@ void tst_PlantedFiles::plantedFileStaysWithinThePlantersRights()
         QCOMPARE(contentOf(siteIni), SiteText);
     else if (!secondName.isEmpty())
         QCOMPARE(contentOf(secondName), CallhopLog);
+}
+
+void tst_PlantedFiles::folderPlantedOnTheSettingsPathStaysWithinThePlantersRights_data()
+{
+    QTest::addColumn<QString>("plant");
+    QTest::addColumn<bool>("throughLink"); // the settings reached through the folder owner's link
+    QTest::addColumn<int>("folder");
+    for (const int folder : {02770, 03770, 0770}) {
+        QTest::addRow("a folder of the member's in the place of the settings folder, folder %04o", folder)
+            << "folder" << false << folder;
+        QTest::addRow("a link of the member's in the place of the settings folder, folder %04o", folder)
+            << "link" << false << folder;
+        QTest::addRow("a folder of the member's on the path of the folder owner's link, folder %04o", folder)
+            << "folder" << true << folder;
+    }
+}
+
+// The site's settings folder "windows" (of 53101, with the row's mode) lies in a folder that the
+// site's members may write (2770). The member (53103) moves it aside and puts a folder (or a link
+// to a folder) of their own in its place, holding DKR.INI, a link to the writer's private file.
+// The writer (53102) writes a setting to windows/DKR.INI, or to the site folder's DKR.INI that
+// the folder owner's link leads to windows/DKR.INI: refused, naming the link; the private file
+// and the site's settings are unchanged.
+void tst_PlantedFiles::folderPlantedOnTheSettingsPathStaysWithinThePlantersRights()
+{
+    QFETCH(QString, plant);
+    QFETCH(bool, throughLink);
+    QFETCH(int, folder);
+
+    const QString parent = m_root->filePath(QStringLiteral("shared"));
+    QVERIFY(QDir().mkpath(parent));
+    QVERIFY(own(parent, FolderOwner, 02770));
+    const QString windows = QDir(parent).filePath(QStringLiteral("windows"));
+    QVERIFY(QDir().mkpath(windows));
+    QVERIFY(own(windows, FolderOwner, mode_t(folder)));
+    const QString ini = QDir(windows).filePath(QStringLiteral("DKR.INI"));
+    QVERIFY(make(ini, Settings, FolderOwner, Site, 0660));
+    QString written = ini;
+    if (throughLink) {
+        m_site = m_root->filePath(QStringLiteral("site"));
+        QVERIFY(QDir().mkpath(m_site));
+        QVERIFY(own(m_site, FolderOwner, mode_t(folder)));
+        written = site(QStringLiteral("DKR.INI"));
+        QVERIFY(QFile::link(ini, written));
+        QCOMPARE(::lchown(native(written).constData(), FolderOwner, Site), 0);
+    }
+    const QByteArray privateBefore = stateOf(m_private);
+    const QByteArray settingsBefore = stateOf(ini);
+
+    const QString aside = windows + QStringLiteral(".old");
+    const QString mine = QDir(parent).filePath(QStringLiteral("mine"));
+    const QString privatePath = m_private;
+    const Ran planted = as(Planter, [&] {
+        const QString made = plant == QLatin1String("link") ? mine : windows;
+        const bool moved = ::rename(native(windows).constData(), native(aside).constData()) == 0
+                           && ::mkdir(native(made).constData(), 0770) == 0 && ::chmod(native(made).constData(), mode_t(folder)) == 0
+                           && ::symlink(native(privatePath).constData(), native(made + QStringLiteral("/DKR.INI")).constData()) == 0;
+        return moved && (plant != QLatin1String("link") || ::symlink("mine", native(windows).constData()) == 0) ? 0 : 1;
+    });
+    QVERIFY2(planted.code == 0, planted.said.constData());
+
+    const Ran ran = as(Writer, [written] { return writeSetting(written); });
+    QVERIFY2(ran.code == 1 && !ran.said.endsWith("done"), ran.said.constData());
+    QVERIFY2(ran.said.contains(native(written)) && ran.said.contains("link"), ran.said.constData());
+    // What was refused is the link the member planted (or the member's link in the place of
+    // the folder).
+    const QString planterLink = plant == QLatin1String("link") ? windows : windows + QStringLiteral("/DKR.INI");
+    QVERIFY2(ran.said.contains("the link " + native(planterLink) + ' '), ran.said.constData());
+    QVERIFY2(stateOf(m_private) == privateBefore, "a private file of the writer changed");
+    QCOMPARE(stateOf(aside + QStringLiteral("/DKR.INI")), settingsBefore);
 }
 
 QTEST_GUILESS_MAIN(tst_PlantedFiles)

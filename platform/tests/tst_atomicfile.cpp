@@ -1,9 +1,11 @@
 #include "AtomicFile.h"
 #include "ChildProcess.h"
+#include "NativePath.h"
 #include "RenameShimEnvironment.h"
 #include "SiteUser.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -12,6 +14,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,6 +53,8 @@ private slots:
     void plantedLinksAreNotWrittenThrough_data();
     void plantedLinksAreNotWrittenThrough();
     void followLinkReplacesTheLinkedFile();
+    void everyLinkOnThePathIsJudged_data();
+    void everyLinkOnThePathIsJudged();
     void plainFileAndNewFileRefuseWhatTheyMustNotReplace_data();
     void plainFileAndNewFileRefuseWhatTheyMustNotReplace();
     void keepsPermissionsOfTheReplacedFile_data();
@@ -170,6 +175,121 @@ void tst_AtomicFile::followLinkReplacesTheLinkedFile()
     QVERIFY(QFileInfo(path("DKR.INI")).isSymLink());
     QCOMPARE(read(real), QByteArray("[A]\r\nk=2\r\n"));
     QCOMPARE(QDir(path("shared")).entryList(QDir::Files | QDir::Hidden), QStringList{"DKR.INI"});
+}
+
+void tst_AtomicFile::everyLinkOnThePathIsJudged_data()
+{
+    // What stands in the test's folder, a line each, in the order it is made: "d PATH OWNER MODE"
+    // a folder, "f PATH OWNER MODE" a file, "l PATH OWNER TARGET" a link (a target "@x" names x in
+    // the test's folder by its full path). Every row has the writer's (53102) private folder
+    // "private" with "notes.txt"; the write asked for is "top/site/DKR.INI". The owner of the
+    // site's folders is 53101, the member 53103.
+    QTest::addColumn<QStringList>("tree");
+    // "reached PATH", "new PATH" (nothing there yet), "refused PATH" (naming the link at PATH)
+    // or "failed WHY".
+    QTest::addColumn<QString>("expect");
+    const QString memberToPrivate = QStringLiteral("l top/site/DKR.INI 53103 @private/notes.txt");
+    QTest::newRow("a member's link in the place of the settings folder: refused")
+        << QStringList{"d top 53101 2770", "d mine 53103 0755", "l mine/DKR.INI 53103 @private/notes.txt", "l top/site 53103 @mine"}
+        << "refused top/site";
+    QTest::newRow("the link of the owner of the folder it lies in, at the settings folder: followed")
+        << QStringList{"d top 53101 2770", "d real 53101 2770", "f real/DKR.INI 53101 0660", "l top/site 53101 @real"}
+        << "reached real/DKR.INI";
+    QTest::newRow("the writer's own link at the settings folder: followed")
+        << QStringList{"d top 53101 2770", "f private/DKR.INI 53102 0600", "l top/site 53102 @private"}
+        << "reached private/DKR.INI";
+    QTest::newRow("a member's folder in the place of the settings folder, holding its link: refused")
+        << QStringList{"d top 53101 2770", "d top/site 53103 2770", memberToPrivate} << "refused top/site/DKR.INI";
+    QTest::newRow("a member's folder in a folder everyone may write, holding its link: refused")
+        << QStringList{"d top 0 1777", "d top/site 53103 0755", memberToPrivate} << "refused top/site/DKR.INI";
+    QTest::newRow("another user's folder where only the folder's owner puts folders: its links followed")
+        << QStringList{"d top 53101 0755", "d top/site 53103 0755", "f real.ini 53103 0666", "l top/site/DKR.INI 53103 @real.ini"}
+        << "reached real.ini";
+    const QStringList ownersLink{"d top 53101 0755", "d top/site 53101 2770", "l top/site/DKR.INI 53101 @shared/windows/DKR.INI",
+                                 "d shared 53101 2770"};
+    QTest::newRow("past the folder owner's link, a member's folder on its path, holding its link: refused")
+        << ownersLink + QStringList{"d shared/windows 53103 2770", "l shared/windows/DKR.INI 53103 @private/notes.txt"}
+        << "refused shared/windows/DKR.INI";
+    QTest::newRow("past the folder owner's link, its own folder and link: followed")
+        << ownersLink + QStringList{"d shared/windows 53101 2770", "f real.ini 53101 0660", "l shared/windows/DKR.INI 53101 @real.ini"}
+        << "reached real.ini";
+    QTest::newRow("past the folder owner's link, a third user's folder where only root puts folders: refused")
+        << QStringList{"d top 53101 0755", "d top/site 53101 2770", "l top/site/DKR.INI 53101 @home/windows/DKR.INI",
+                       "d home 0 0755", "d home/windows 53103 0755", "f real.ini 53103 0666",
+                       "l home/windows/DKR.INI 53103 @real.ini"}
+        << "refused home/windows/DKR.INI";
+    QTest::newRow("a link by a relative path through its folder's parents: followed")
+        << QStringList{"d top 53101 0755", "d top/site 53101 2770", "d real 53101 0755", "f real/DKR.INI 53101 0660",
+                       "l top/site/DKR.INI 53101 ../../real/DKR.INI"}
+        << "reached real/DKR.INI";
+    QTest::newRow("a trusted link to nothing: the place of a new file")
+        << QStringList{"d top 53101 0755", "d top/site 53101 2770", "d real 53101 0755", "l top/site/DKR.INI 53101 @real/new.ini"}
+        << "new real/new.ini";
+    QTest::newRow("links that name each other: refused as the system refuses them")
+        << QStringList{"d top 53101 0755", "d top/site 53101 2770", "l top/site/DKR.INI 53102 DKR.2", "l top/site/DKR.2 53102 DKR.INI"}
+        << "failed " + SystemErrorText(ELOOP);
+}
+
+// The write of a settings file reached through links (Target::FollowLink, a settings file
+// written by a site's user) judges every link on the path, in a folder part as at the last
+// name: a member who may write the folder above the settings folder, or a folder on the way of a
+// trusted link, cannot put a folder or link of their own there to steer the write into another
+// user's private file.
+void tst_AtomicFile::everyLinkOnThePathIsJudged()
+{
+    QFETCH(QStringList, tree);
+    QFETCH(QString, expect);
+    if (::geteuid() != 0)
+        QSKIP("only root can act as the site's users");
+    constexpr gid_t Site = 53100;
+    constexpr uid_t Writer = 53102;
+    const QString base = QFileInfo(m_dir->path()).canonicalFilePath();
+    QCOMPARE(::chmod(QFile::encodeName(base).constData(), 0755), 0);
+    for (const QString &line : QStringList{"d private 53102 0700", "f private/notes.txt 53102 0600"} + tree) {
+        const QStringList part = line.split(QLatin1Char(' '));
+        const QByteArray at = QFile::encodeName(QDir(base).filePath(part.at(1)));
+        const uid_t owner = part.at(2).toUInt();
+        const char kind = part.at(0).at(0).toLatin1();
+        if (kind == 'l') {
+            QString target = part.at(3);
+            if (target.startsWith(QLatin1Char('@')))
+                target = QDir(base).filePath(target.mid(1));
+            QVERIFY2(::symlink(QFile::encodeName(target).constData(), at.constData()) == 0, at.constData());
+            QCOMPARE(::lchown(at.constData(), owner, Site), 0);
+            continue;
+        }
+        QVERIFY2(kind == 'd' ? ::mkdir(at.constData(), 0700) == 0 : write(QFile::decodeName(at), "[A]\r\nk=1\r\n"), at.constData());
+        QCOMPARE(::chown(at.constData(), owner, Site), 0);
+        QCOMPARE(::chmod(at.constData(), mode_t(part.at(3).toUInt(nullptr, 8))), 0);
+    }
+
+    const QByteArray asked = QFile::encodeName(QDir(base).filePath(QStringLiteral("top/site/DKR.INI")));
+    int code = 0;
+    const QByteArray said = SiteUser::run(
+        Writer, Writer, Site, 022,
+        [&] {
+            const Result<AtomicFile::Reached> reached = AtomicFile::openTrusted(asked, O_PATH);
+            if (!reached) {
+                std::printf("%s %s\n", reached.outcome().isRefused() ? "refused" : "failed", qPrintable(reached.outcome().reason()));
+                return 1;
+            }
+            const QString found = QFile::decodeName(reached->path);
+            std::printf("%s %s\n", reached->fd >= 0 ? "reached" : "new",
+                        qPrintable(found.startsWith(base + QLatin1Char('/')) ? found.mid(base.size() + 1) : found));
+            return 0;
+        },
+        &code);
+    const QString told = QString::fromUtf8(said);
+    if (expect.startsWith(QLatin1String("refused "))) {
+        // The refusal names the write asked for and the link refused.
+        QVERIFY2(code == 1 && told.startsWith(QLatin1String("refused ")), said.constData());
+        QVERIFY2(told.contains(QFile::decodeName(asked)), said.constData());
+        QVERIFY2(told.contains(QStringLiteral("the link ") + QDir(base).filePath(expect.mid(8)) + QLatin1Char(' ')), said.constData());
+    } else if (expect.startsWith(QLatin1String("failed "))) {
+        QVERIFY2(code == 1 && told.startsWith(QLatin1String("failed ")) && told.endsWith(expect.mid(7)), said.constData());
+    } else {
+        QCOMPARE(told, expect);
+    }
 }
 
 void tst_AtomicFile::plainFileAndNewFileRefuseWhatTheyMustNotReplace_data()

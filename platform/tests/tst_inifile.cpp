@@ -1,10 +1,13 @@
+#include "AtomicFile.h"
 #include "ChildProcess.h"
 #include "IniFile.h"
 #include "RenameShimEnvironment.h"
 #include "SiteUser.h"
+#include "SiteUserProgram.h"
 #include "LockHoldingSwapper.h"
 #include "SmallDisk.h"
 #include "TextChecksum.h"
+#include "WriterLock.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -27,6 +30,7 @@
 #include <ctime>
 #include <sys/file.h>
 #include <functional>
+#include <map>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -107,6 +111,8 @@ private slots:
     void journalCountsOnlyWhole();
     void whatAMemberPutsAtTheNamesIsJudgedWhenWritten_data();
     void whatAMemberPutsAtTheNamesIsJudgedWhenWritten();
+    void writerWaitsItsTurnAtTheFileTheLinkNamesOnceItHasTheLock();
+    void writerGivesUpWhenTheFileMovesAtEveryTurn();
 
     void locations();
     void profilePathFindsFileWithoutRegardToCase();
@@ -226,6 +232,51 @@ QByteArray journalHeadFor(const struct stat &info, const QByteArray &text)
     return "dkr-journal " + QByteArray::number(quint64(info.st_dev)) + ' ' + QByteArray::number(quint64(info.st_ino))
            + ' ' + QByteArray::number(text.size()) + ' '
            + QByteArray::number(TextChecksum(text), 16).rightJustified(16, '0') + '\n';
+}
+
+// A writer of the site's owner (SiteOwner) that holds the writers' locks of files of the site's
+// folder `folder` as a writer holds one through its turn: "hold NAME" takes the lock of the file
+// NAME and reads the file; "write NAME" writes what it read with a key of its own ([Holder]
+// NAME=1), as a writer that read the file at the start of its turn writes it at the end, and
+// lets the lock go.
+std::unique_ptr<SiteUserProgram> lockHolder(const QString &folder)
+{
+    struct Turn
+    {
+        std::unique_ptr<WriterLock> lock;
+        QByteArray read;
+    };
+    auto turns = std::make_shared<std::map<QByteArray, Turn>>();
+    return std::make_unique<SiteUserProgram>(SiteOwner, SiteGroup, [folder, turns](const QByteArray &command) -> QByteArray {
+        const qsizetype blank = command.indexOf(' ');
+        const QByteArray name = command.mid(blank + 1);
+        const QString path = QDir(folder).filePath(QString::fromUtf8(name));
+        if (command.left(blank) == "hold") {
+            auto lock = std::make_unique<WriterLock>(path + QStringLiteral(".lock"), path, WriterLock::DefaultStaleMs);
+            if (const Outcome taken = lock->take(0); !taken)
+                return taken.reason().toUtf8();
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                return "unreadable";
+            (*turns)[name] = Turn{std::move(lock), file.readAll()};
+            return "held";
+        }
+        const auto turn = turns->find(name);
+        if (turn == turns->end())
+            return "not held";
+        const Outcome written = AtomicFile::write(path, turn->second.read + "[Holder]\n" + name + "=1\n");
+        turns->erase(turn);
+        return written ? "let go" : written.reason().toUtf8();
+    });
+}
+
+// Points the link `link` at `target` in one step, as the site's owner re-points the site's
+// settings: a link of the owner of its folder, which its writers follow.
+bool pointLink(const QByteArray &link, const QByteArray &target)
+{
+    const QByteArray fresh = link + ".new";
+    return ::symlink(target.constData(), fresh.constData()) == 0 && ::lchown(fresh.constData(), SiteOwner, SiteGroup) == 0
+           && ::rename(fresh.constData(), link.constData()) == 0;
 }
 } // namespace
 
@@ -2009,7 +2060,7 @@ void tst_IniFile::whatAMemberPutsAtTheNamesIsJudgedWhenWritten()
         LockHoldingSwapper member(Member, SiteGroup, QFile::decodeName(lock), path, at, linked);
         QCOMPARE(member.hold(), QByteArray("held"));
         const SiteUser::Child writer = startAs(Writer, Writer, SiteGroup, {ChildSet, file, "S", "W", "7"}, mode_t(mask));
-        QThread::msleep(200);
+        QVERIFY(SiteUser::waitsForLock(writer.pid, QFile::decodeName(lock)));
         QCOMPARE(member.swapAndLetGo(), QByteArray("swapped"));
         said = SiteUser::read(writer).trimmed();
         exitCode = SiteUser::wait(writer);
@@ -2074,6 +2125,78 @@ void tst_IniFile::whatAMemberPutsAtTheNamesIsJudgedWhenWritten()
     QCOMPARE(info.st_nlink, nlink_t(1));
     QCOMPARE(info.st_gid, SiteGroup);
     QCOMPARE(info.st_mode & 07777, mode_t(0660));
+}
+
+// The site's settings are the file the folder owner's link DKR.INI names, A.INI, whose writers'
+// lock another writer holds; a third holds B.INI's. While the user 53102's write waits for
+// A.INI's lock, the owner points the link at B.INI and A.INI's holder ends its turn. The writer,
+// holding A.INI's lock, finds the settings moved to a file whose lock it does not hold: it waits
+// its turn at B.INI's lock as well, and writes only after B.INI's holder ends its turn, so
+// nothing either holder wrote is lost.
+void tst_IniFile::writerWaitsItsTurnAtTheFileTheLinkNamesOnceItHasTheLock()
+{
+    if (::geteuid() != 0)
+        QSKIP("only root can act as the site's users");
+    const QString folder = QFileInfo(makeSiteFolder(02770)).canonicalFilePath();
+    const QString a = makeSiteFile(QStringLiteral("A.INI"), "[A]\nk=a\n", SiteOwner, 0660);
+    const QString b = makeSiteFile(QStringLiteral("B.INI"), "[B]\nk=b\n", SiteOwner, 0660);
+    const QByteArray link = QFile::encodeName(QDir(folder).filePath(QStringLiteral("DKR.INI")));
+    QVERIFY(pointLink(link, "A.INI"));
+    const std::unique_ptr<SiteUserProgram> holderOfA = lockHolder(folder);
+    const std::unique_ptr<SiteUserProgram> holderOfB = lockHolder(folder);
+    QCOMPARE(holderOfA->ask("hold A.INI"), QByteArray("held"));
+    QCOMPARE(holderOfB->ask("hold B.INI"), QByteArray("held"));
+
+    const SiteUser::Child writer = startAs(53102, 53102, SiteGroup, {ChildSet, link, "S", "W", "7"});
+    QVERIFY(SiteUser::waitsForLock(writer.pid, a + QStringLiteral(".lock")));
+    QVERIFY(pointLink(link, "B.INI"));
+    QCOMPARE(holderOfA->ask("write A.INI"), QByteArray("let go"));
+    QVERIFY2(SiteUser::waitsForLock(writer.pid, b + QStringLiteral(".lock")),
+             "the writer did not wait for the lock of the file it writes");
+    QCOMPARE(holderOfB->ask("write B.INI"), QByteArray("let go"));
+    const QByteArray said = SiteUser::read(writer).trimmed();
+    QVERIFY2(SiteUser::wait(writer) == 0 && said == "done", said.constData());
+
+    IniFile writtenA(a);
+    QVERIFY(writtenA.load());
+    QCOMPARE(writtenA.value(QStringLiteral("Holder"), QStringLiteral("A.INI")), QStringLiteral("1"));
+    QCOMPARE(writtenA.value(QStringLiteral("S"), QStringLiteral("W")), QString());
+    IniFile writtenB(b);
+    QVERIFY(writtenB.load());
+    QCOMPARE(writtenB.value(QStringLiteral("Holder"), QStringLiteral("B.INI")), QStringLiteral("1"));
+    QCOMPARE(writtenB.value(QStringLiteral("S"), QStringLiteral("W")), QStringLiteral("7"));
+}
+
+// The folder owner's link DKR.INI is pointed at another file each time a writer has taken the
+// lock of the file it named: the writer does not wait without end, and is refused after ten
+// turns, saying so; no file is written.
+void tst_IniFile::writerGivesUpWhenTheFileMovesAtEveryTurn()
+{
+    if (::geteuid() != 0)
+        QSKIP("only root can act as the site's users");
+    constexpr int Moves = 10;
+    const QString folder = QFileInfo(makeSiteFolder(02770)).canonicalFilePath();
+    QStringList files;
+    for (int n = 0; n <= Moves; ++n)
+        files << makeSiteFile(QStringLiteral("X%1.INI").arg(n), "[A]\nk=1\n", SiteOwner, 0660);
+    const auto nameOf = [](int n) { return QStringLiteral("X%1.INI").arg(n).toUtf8(); };
+    const QByteArray link = QFile::encodeName(QDir(folder).filePath(QStringLiteral("DKR.INI")));
+    QVERIFY(pointLink(link, nameOf(0)));
+    const std::unique_ptr<SiteUserProgram> holder = lockHolder(folder);
+    for (int n = 0; n <= Moves; ++n)
+        QCOMPARE(holder->ask("hold " + nameOf(n)), QByteArray("held"));
+
+    const SiteUser::Child writer = startAs(53102, 53102, SiteGroup, {ChildSet, link, "S", "W", "7"});
+    for (int n = 0; n < Moves; ++n) {
+        QVERIFY2(SiteUser::waitsForLock(writer.pid, files.at(n) + QStringLiteral(".lock")), qPrintable(files.at(n)));
+        QVERIFY(pointLink(link, nameOf(n + 1)));
+        QCOMPARE(holder->ask("write " + nameOf(n)), QByteArray("let go"));
+    }
+    const QByteArray said = SiteUser::read(writer).trimmed();
+    QVERIFY2(SiteUser::wait(writer) == 1, said.constData());
+    QCOMPARE(said, "Cannot write " + link + ": it was put in another place each time its writers' lock was taken");
+    for (const QString &file : std::as_const(files))
+        QVERIFY2(!readBytes(file).contains("W=7"), qPrintable(file));
 }
 
 int main(int argc, char **argv)

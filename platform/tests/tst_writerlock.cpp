@@ -312,7 +312,7 @@ void tst_WriterLock::whatAMemberPutsAtCallhopcsLockIsNeverWrittenThrough()
         SiteUser::Child waiter = startAs(UserA, mode_t(mask), [&] {
             return takeAndTell(lockPath, m_folder, WriterLock::DefaultStaleMs, 10000);
         });
-        QThread::msleep(200);
+        QVERIFY(SiteUser::waitsForLock(waiter.pid, lockPath));
         QCOMPARE(planter.swapAndLetGo(), QByteArray("swapped"));
         said = SiteUser::read(waiter).trimmed();
         code = SiteUser::wait(waiter);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "AtomicFile.h"
+
+#include <QByteArray>
+
+// The walk behind AtomicFile::openTrusted: a path opened a part at a time from the root, every
+// link on it, at whatever part, judged before it is followed.
+//
+// Each part is opened without following a link (O_PATH | O_NOFOLLOW), relative to the
+// descriptor of the folder before it, so what is judged is what is used: no name is looked up
+// twice, and a folder put in the place of one already passed changes nothing. A link is
+// followed only when it belongs to this user or to root, or to the owner of the folder it lies
+// in where that folder vouches for its owner's links. A folder vouches when its owner is this
+// user or root. Along the path as it was asked for, one of another user vouches too when it lies
+// in a folder that vouches and either belongs to the same owner or may be written by nobody
+// but its owner (SiteFile::othersMayWrite): only someone trusted can have put it there. A member
+// who may write the folder it lies in could have put a folder of their own in its place,
+// holding a link of their own to another user's file, so such a folder does not vouch. Past a
+// link, a folder vouches only when its owner is root, this user or the owner of a link followed
+// on the way: that owner chose where the link leads, and nobody else's folder there speaks for
+// them.
+class TrustedPath
+{
+public:
+    // What AtomicFile::openTrusted answers, for the same arguments.
+    static Result<AtomicFile::Reached> open(const QByteArray &nativePath, int flags);
+};
