@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -36,6 +37,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <grp.h>
+#include <memory>
 #include <pwd.h>
 #include <unistd.h>
 #include <vector>
@@ -136,7 +138,6 @@ private slots:
         const QRect area(floor->mapTo(&window, QPoint(0, 0)), floor->size());
         QVERIFY(window.rect().contains(area));
         QTRY_VERIFY(DarkPixels(ShownImage(window.windowHandle()), area) > 100);
-        window.close();
     }
 
     // caretrack's CR Reports, Work Requests, Run Report: the report file lies in the data
