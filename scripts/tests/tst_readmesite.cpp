@@ -158,7 +158,9 @@ private slots:
         auto *workRequests = page->findChild<QRadioButton *>(QStringLiteral("optReport1"));
         QVERIFY(workRequests && workRequests->isVisible());
         QCOMPARE(workRequests->text(), QStringLiteral("Work Requests"));
-        QTest::mouseClick(workRequests, Qt::LeftButton, {}, workRequests->rect().center());
+        // On its round mark: the button reaches wider than its caption.
+        QTest::mouseClick(workRequests, Qt::LeftButton, {}, QPoint(workRequests->height() / 2, workRequests->height() / 2));
+        QVERIFY(workRequests->isChecked());
         auto *runReport = page->findChild<QPushButton *>(QStringLiteral("Command3"));
         QVERIFY(runReport->isEnabled());
         KeptPreview preview;
