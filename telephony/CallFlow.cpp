@@ -6,6 +6,7 @@
 #include "IniFile.h"
 #include "Reservation.h"
 #include "Settings.h"
+#include "Shutdown.h"
 #include "TeleValue.h"
 #include "TelephonySettings.h"
 #include "VoiceKit.h"
@@ -176,7 +177,10 @@ bool CallFlow::beginCall(const TelephonySettings::ServiceHours &hours)
         log(QStringLiteral("Waiting for Call"), 5);
         return false;
     }
-    if (!IsAvailable(hours)) {
+    if (const QString because = notAvailableBecause(hours); !because.isEmpty()) {
+        // Shown at linewatch's usual detail: a line closed by its settings is the site's to
+        // set right, and the message the caller hears names nothing.
+        log(QStringLiteral("Not Available: ") + because, 3);
         log(QStringLiteral("Playing Not Available Message"), 5);
         play(QStringLiteral("NotAvailable"));
         hangUp();
@@ -193,19 +197,38 @@ void CallFlow::endCall(const QString &waitingText, std::optional<int> user, std:
     log(waitingText, user, level);
 }
 
-bool CallFlow::IsAvailable(const TelephonySettings::ServiceHours &hours)
+QString CallFlow::notAvailableBecause(const TelephonySettings::ServiceHours &hours)
 {
-    if (AdministrativeHold::isPlaced(DataDirectory()))
-        return false;
+    const QString data = DataDirectory();
+    if (const QString hold = AdministrativeHold::file(data); !hold.isEmpty())
+        return QStringLiteral("the hold file %1 lies in the data folder").arg(hold);
+    if (AdministrativeHold::updating(data))
+        return QStringLiteral("the update marker %1 lies in %2 (a database update runs or was interrupted)")
+            .arg(QLatin1String(UpdateMarkerName), data);
     // Sunday and Saturday take the weekend keys.
     const int weekday = now().date().dayOfWeek(); // Monday 1 ... Sunday 7
     const bool weekend = weekday == 6 || weekday == 7;
-    if (settingInt16(weekend ? hours.weekend : hours.weekday) == 0)
-        return false;
+    // The keys by name, with what an unset key gives, and where a site sets them.
+    const auto named = [](const TelephonySettings::Setting &setting, double value) {
+        return QStringLiteral("%1 %2 (%3 where it is not set)")
+            .arg(TelephonySettings::Name(setting), QString::number(value), TelephonySettings::Default(setting));
+    };
+    const QString where =
+        QStringLiteral("; DKR.INI's section [%1] sets its days and hours").arg(QLatin1String(hours.weekday.key.section));
+    const TelephonySettings::Setting &day = weekend ? hours.weekend : hours.weekday;
+    if (const int on = settingInt16(day); on == 0)
+        return named(day, on) + QStringLiteral(": the line serves on no ")
+               + (weekend ? QStringLiteral("weekend day") : QStringLiteral("weekday")) + where;
+    const TelephonySettings::Setting &from = weekend ? hours.weekendStart : hours.weekdayStart;
+    const TelephonySettings::Setting &to = weekend ? hours.weekendEnd : hours.weekdayEnd;
     const int hour = now().time().hour();
-    const double start = settingNumber(weekend ? hours.weekendStart : hours.weekdayStart);
-    const double end = settingNumber(weekend ? hours.weekendEnd : hours.weekdayEnd);
-    return start <= hour && hour < end;
+    const double start = settingNumber(from);
+    const double end = settingNumber(to);
+    if (start <= hour && hour < end)
+        return QString();
+    return QStringLiteral("the hour %1 lies outside the line's hours, from %2 to %3")
+               .arg(QString::number(hour), named(from, start), named(to, end))
+           + where;
 }
 
 bool CallFlow::OpenCallDatabase()

@@ -84,7 +84,10 @@ protected:
     void endCall(const QString &waitingText, std::optional<int> user, std::optional<int> level);
 
     // --- Common services
-    bool IsAvailable(const TelephonySettings::ServiceHours &hours);
+    // Whether the line may serve calls now (IsAvailable: the hold, the days and hours of
+    // service): empty when it may, else why not for the log (which hold, which day or hour
+    // settings with their values).
+    QString notAvailableBecause(const TelephonySettings::ServiceHours &hours);
     bool OpenCallDatabase();
     void CloseCallDatabase();
     QString DataDirectory();

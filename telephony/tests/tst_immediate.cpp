@@ -1,6 +1,7 @@
 #include "CallSite.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 // The immediate line, call by call: the caller, the room, and what becomes of the room.
 class tst_Immediate : public QObject
@@ -98,46 +99,69 @@ void tst_Immediate::refusals_data()
     QTest::addColumn<QStringList>("keys");
     QTest::addColumn<QStringList>("played");
     QTest::addColumn<QString>("logged");
+    // A line closed to callers says why in the log (a pattern of the whole line); empty for
+    // the other refusals.
+    QTest::addColumn<QString>("because");
 
     const QStringList greet{"ImmediateGreet"};
     QTest::newRow("nobody of those numbers")
         << "" << QStringList{"99#", "98#", "97#"}
         << greet + QStringList{"EnterIDnum", "NotValid", "EnterIDnum", "NotValid", "EnterIDnum", "NotValid"}
-        << "No Person Found";
+        << "No Person Found" << QString();
     QTest::newRow("only the pound key") << "" << QStringList{"#"} << greet + QStringList{"EnterIDnum"}
-                                        << "No Person Found";
+                                        << "No Person Found" << QString();
     QTest::newRow("star in the number") << "" << QStringList{"7*1#"} << greet + QStringList{"EnterIDnum", "Error"}
                                         << "Error 3075 Syntax error in query expression 'ID = 7*1' Error returned by "
-                                           "Database in Sub InitPerson";
+                                           "Database in Sub InitPerson"
+                                        << QString();
     QTest::newRow("no such room") << "" << QStringList{"7#", "99#", "98#", "97#"}
                                   << greet + QStringList{"EnterIDnum", "EnterRoom", "NotValid", "EnterRoom", "NotValid", "EnterRoom", "NotValid"}
-                                  << "No Room Found";
+                                  << "No Room Found" << QString();
     QTest::newRow("not a telephone room") << "" << QStringList{"7#", "Board#"}
                                           << greet + QStringList{"EnterIDnum", "EnterRoom", "ThankYou", "spell:Board", "NoSelfRes"}
-                                          << "Not Found, not a TSH Room ";
+                                          << "Not Found, not a TSH Room " << QString();
     QTest::newRow("no hours") << "" << QStringList{"7#", "1204#", "0"}
                               << greet + QStringList{"EnterIDnum", "EnterRoom", "ThankYou", "NumHours", "NotValid"}
-                              << "No Hours Given";
+                              << "No Hours Given" << QString();
     QTest::newRow("no key for the hours") << "" << QStringList{"7#", "1204#", "silence"}
                                           << greet + QStringList{"EnterIDnum", "EnterRoom", "ThankYou", "NumHours", "Error"}
                                           << "Error 13 Type mismatch (keyed entry) Error returned by ringdesk in Sub "
-                                             "MakeReservation";
+                                             "MakeReservation"
+                                          << QString();
     QTest::newRow("an administrator's booking") << "meeting" << QStringList{"7#", "1204#", "2"}
                                                 << greet + QStringList{"EnterIDnum", "EnterRoom", "ThankYou", "NumHours", "Wait", "spell:1204", "AdminReserved"}
-                                                << "Admin Reserved";
+                                                << "Admin Reserved" << QString();
+    const QString hoursAt = QStringLiteral("; DKR\\.INI's section \\[TeleImmediate\\] sets its days and hours");
     QTest::newRow("closed today") << "closed" << QStringList{"7#"} << greet + QStringList{"NotAvailable"}
-                                  << "Playing Not Available Message";
+                                  << "Playing Not Available Message"
+                                  << "Not Available: TeleImmediate/Weekday 0 \\(0 where it is not set\\): the line "
+                                     "serves on no weekday"
+                                         + hoursAt;
+    // As on a site whose DKR.INI names no hours: the line's default closes it.
+    QTest::newRow("no hours set") << "no hours" << QStringList{"7#"} << greet + QStringList{"NotAvailable"}
+                                  << "Playing Not Available Message"
+                                  << "Not Available: TeleImmediate/Weekday 0 \\(0 where it is not set\\): the line "
+                                     "serves on no weekday"
+                                         + hoursAt;
     QTest::newRow("before opening") << "late opening" << QStringList{"7#"} << greet + QStringList{"NotAvailable"}
-                                    << "Playing Not Available Message";
+                                    << "Playing Not Available Message"
+                                    << "Not Available: the hour 10 lies outside the line's hours, from "
+                                       "TeleImmediate/WeekdayStart 10\\.5 \\(0 where it is not set\\) to "
+                                       "TeleImmediate/WeekdayEnd 24 \\(24 where it is not set\\)"
+                                           + hoursAt;
     QTest::newRow("hold file") << "hold" << QStringList{"7#"} << greet + QStringList{"NotAvailable"}
-                               << "Playing Not Available Message";
+                               << "Playing Not Available Message"
+                               << "Not Available: the hold file /.+/hold\\.txt lies in the data folder";
     QTest::newRow("update marker") << "update" << QStringList{"7#"} << greet + QStringList{"NotAvailable"}
-                                   << "Playing Not Available Message";
+                                   << "Playing Not Available Message"
+                                   << "Not Available: the update marker DBMIGRATE\\.RUN lies in /.+ \\(a database "
+                                      "update runs or was interrupted\\)";
     QTest::newRow("hours setting is a word") << "bad hours" << QStringList{"7#"} << greet + QStringList{"Error"}
                                              << "Error 13 Type mismatch (TeleImmediate/WeekdayStart) Error returned by "
-                                                "ringdesk in Sub Voice1.RingDetected";
+                                                "ringdesk in Sub Voice1.RingDetected"
+                                             << QString();
     QTest::newRow("no database") << "no database" << QStringList{"7#"} << greet + QStringList{"Error"}
-                                 << "Waiting for Call";
+                                 << "Waiting for Call" << QString();
 }
 
 void tst_Immediate::refusals()
@@ -146,10 +170,15 @@ void tst_Immediate::refusals()
     QFETCH(QStringList, keys);
     QFETCH(QStringList, played);
     QFETCH(QString, logged);
+    QFETCH(QString, because);
     if (setup == QLatin1String("meeting"))
         addReservation(*m_site->db, {.asset = 12, .start = Today(9), .end = Today(11), .last = "Baker", .first = "Tom", .eventType = "Meeting"});
     if (setup == QLatin1String("closed"))
         m_site->set("TeleImmediate", "Weekday", "0");
+    if (setup == QLatin1String("no hours")) {
+        for (const char *key : {"Weekday", "Weekend", "WeekdayStart", "WeekendStart"})
+            m_site->set("TeleImmediate", key, QLatin1String(SettingMissingMarker));
+    }
     if (setup == QLatin1String("late opening"))
         m_site->set("TeleImmediate", "WeekdayStart", "10.5");
     if (setup == QLatin1String("hold"))
@@ -164,6 +193,10 @@ void tst_Immediate::refusals()
 
     QCOMPARE(call(keys), played);
     QVERIFY2(m_site->logTexts().contains(logged), qPrintable(m_site->logTexts().join('\n')));
+    if (!because.isEmpty()) {
+        const QRegularExpression line(QRegularExpression::anchoredPattern(because));
+        QVERIFY2(!m_site->logTexts().filter(line).isEmpty(), qPrintable(m_site->logTexts().join('\n')));
+    }
     QCOMPARE(m_site->count(QStringLiteral("SELECT count(*) FROM Reservation")), before);
     QVERIFY(!m_line->offHook());
 }

@@ -1,0 +1,359 @@
+// The README's "A site of several users" as a new site would follow it: every indented line of
+// the section run in order as root (the programs installed into a prefix and the site made
+// under a folder of /tmp instead of /opt/deskora and /srv/deskora), the group named deskora
+// made and alice put in it; then alice, logged in anew through the section's
+// /etc/profile.d/deskora.sh under umask 077, calls ringdesk's immediate line and is answered,
+// runs caretrack's Work Requests report and starts wherabout for the first time: the map shows,
+// and nothing is asked.
+//
+// The group and the user are made in a copy of /etc that only this test sees: run as root, the
+// program starts itself anew in a mount namespace of its own and puts the copy over /etc there,
+// so the machine's users and groups stay as they are.
+
+#include "../../reports/tests/ReportTestSupport.h"
+#include "CaretrackStart.h"
+#include "CrystalReportsPage.h"
+#include "LocatorStart.h"
+#include "ScreenImage.h"
+#include "SiteUser.h"
+#include "TestFixture.h"
+#include "frmMain.h"
+#include "frmScmain.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <grp.h>
+#include <memory>
+#include <pwd.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// The person of the README's group step, and the numbers given to her where the machine has
+// no user of that name.
+const char *const kUser = "alice";
+constexpr uid_t kNewUid = 53110;
+// Set in the program started anew inside its own mount namespace.
+const char *const kNamespaceMark = "DESKORA_README_SITE_NAMESPACE";
+// The first argument of the program started anew as alice: it runs her steps.
+const char *const kUserSteps = "--site-user";
+
+QString readText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The commands of the README's section: its indented lines in order, without their indent.
+QString sectionCommands(const QString &readme)
+{
+    const qsizetype start = readme.indexOf(QStringLiteral("\n## A site of several users\n"));
+    if (start < 0)
+        return QString();
+    const qsizetype end = readme.indexOf(QStringLiteral("\n## "), start + 1);
+    QStringList commands;
+    static const QRegularExpression indented(QStringLiteral("^ {4,}(\\S.*)$"));
+    for (const QString &line : readme.mid(start, end - start).split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch match = indented.match(line);
+        if (match.hasMatch())
+            commands << match.captured(1);
+    }
+    return commands.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+// What `program` said and its exit code, run to its end.
+QString run(const QString &program, const QStringList &arguments, int *code, const QString &folder = QString())
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    // groupadd and usermod, wherever root's search path leaves them out.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PATH"), environment.value(QStringLiteral("PATH")) + QStringLiteral(":/usr/sbin:/sbin"));
+    process.setProcessEnvironment(environment);
+    if (!folder.isEmpty())
+        process.setWorkingDirectory(folder);
+    process.start(program, arguments);
+    if (!process.waitForFinished(300000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    *code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return QString::fromLocal8Bit(process.readAll());
+}
+
+QString mountNamespace(const char *process)
+{
+    return QFile::symLinkTarget(QStringLiteral("/proc/%1/ns/mnt").arg(QLatin1String(process)));
+}
+
+} // namespace
+
+// alice's steps, in the program started anew as her: wherabout's first start and caretrack's
+// report, each as the program starts it, on the site her login names.
+class tst_ReadmeSiteUser : public QObject
+{
+    Q_OBJECT
+    TestFixture m_fixture{TestFixture::SystemTime};
+    ScriptedPrompt *prompt = &m_fixture.prompt; // nothing expected: any box fails the test
+
+private slots:
+    void cleanup() { QVERIFY2(prompt->problems().isEmpty(), qPrintable(prompt->problems().join('\n'))); }
+
+    // The kiosk's first start: the floor pictures of the site from her own locator settings,
+    // which her login copied, and no question.
+    void locatorStartsOnTheSitesFloors()
+    {
+        const QString own = QDir::home().filePath(QStringLiteral(".config/deskora/user/DKRLOCAT.ini"));
+        QVERIFY2(QFile::exists(own), qPrintable(own));
+        std::unique_ptr<Locator::frmMain> started(Locator::StartLocator({QStringLiteral("wherabout"), QStringLiteral("K")}));
+        QVERIFY(started);
+        Locator::frmMain &window = *started;
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY2(prompt->problems().isEmpty(), qPrintable(prompt->problems().join('\n')));
+        QCOMPARE(window.levels(), 2);
+        // The floor shown is one the site drew (larger than the built-in overview), and the
+        // screen shows it painted: the rooms' names on it.
+        const QLabel *floor = nullptr;
+        for (auto *picture : window.findChildren<QLabel *>(QRegularExpression(QStringLiteral("^imgMain\\d+$")))) {
+            QVERIFY2(picture->pixmap().width() > 370, qPrintable(picture->objectName()));
+            if (picture->isVisible())
+                floor = picture;
+        }
+        QVERIFY(floor);
+        const QRect area(floor->mapTo(&window, QPoint(0, 0)), floor->size());
+        QVERIFY(window.rect().contains(area));
+        QTRY_VERIFY(DarkPixels(ShownImage(window.windowHandle()), area) > 100);
+    }
+
+    // caretrack's CR Reports, Work Requests, Run Report: the report file lies in the data
+    // folder and the report is shown.
+    void workRequestsReportRuns()
+    {
+        QPointer<ServiceCenter::frmScmain> window = ServiceCenter::StartCaretrack({QStringLiteral("caretrack")});
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto *tabs = window->findChild<QTabBar *>(QStringLiteral("TabStrip1"));
+        QVERIFY(tabs);
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (tabs->tabText(i) == QLatin1String("CR Reports"))
+                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+        }
+        ServiceCenter::CrystalReportsPage *page = window->crystalPage();
+        QVERIFY(page->isVisible());
+        auto *workRequests = page->findChild<QRadioButton *>(QStringLiteral("optReport1"));
+        QVERIFY(workRequests && workRequests->isVisible());
+        QCOMPARE(workRequests->text(), QStringLiteral("Work Requests"));
+        // On its round mark: the button reaches wider than its caption.
+        QTest::mouseClick(workRequests, Qt::LeftButton, {}, QPoint(workRequests->height() / 2, workRequests->height() / 2));
+        QVERIFY(workRequests->isChecked());
+        auto *runReport = page->findChild<QPushButton *>(QStringLiteral("Command3"));
+        QVERIFY(runReport->isEnabled());
+        KeptPreview preview;
+        QTest::mouseClick(runReport, Qt::LeftButton, {}, runReport->rect().center());
+        QVERIFY2(prompt->problems().isEmpty(), qPrintable(prompt->problems().join('\n')));
+        QCOMPARE(preview.documents.size(), 1);
+        QCOMPARE(preview.documents.first().title, QStringLiteral("Work Requests"));
+        QVERIFY(!preview.documents.first().pages.isEmpty());
+        window->findChild<QPushButton *>(QStringLiteral("cmdClose"))->click();
+    }
+};
+
+class tst_ReadmeSite : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_tmp;
+    QString m_prefix;
+    QString m_site;
+    QString m_home;
+    uid_t m_uid = 0;
+    gid_t m_gid = 0;
+    bool m_etcMounted = false;
+
+    QString path(const QString &name) const { return QDir(m_tmp->path()).filePath(name); }
+
+    // `command` run by alice as a login of hers runs it: a clean environment, umask 077, her
+    // home, the groups the system gives her, and the site's /etc/profile.d/deskora.sh read.
+    QString asAlice(const QString &command, int *code)
+    {
+        return run(QStringLiteral("setpriv"),
+                   {QStringLiteral("--reuid=%1").arg(QLatin1String(kUser)), QStringLiteral("--regid=%1").arg(m_gid),
+                    QStringLiteral("--init-groups"), QStringLiteral("--inh-caps=-all"), QStringLiteral("--"),
+                    QStringLiteral("env"), QStringLiteral("-i"), QStringLiteral("HOME=") + m_home,
+                    QStringLiteral("PATH=/usr/bin:/bin"), QStringLiteral("LANG=en_US.UTF-8"),
+                    QStringLiteral("ASAN_OPTIONS=detect_leaks=0"), QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                    QStringLiteral("umask 077 && cd \"$HOME\" && . /etc/profile.d/deskora.sh && ") + command},
+                   code);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (::geteuid() != 0)
+            QSKIP("only root can act as the site's users and make the README's group");
+        // /etc is replaced in this process's own mount namespace only.
+        QVERIFY2(mountNamespace("self") != mountNamespace("1"),
+                 "not in a mount namespace of its own: the machine's /etc is left alone");
+        m_tmp = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/dkr-readmesite-XXXXXX"));
+        QVERIFY(m_tmp->isValid());
+        QVERIFY(QFile::setPermissions(m_tmp->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                         | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+                                                         | QFile::ExeOther));
+        int code = -1;
+        QString said = run(QStringLiteral("cp"), {QStringLiteral("-a"), QStringLiteral("/etc"), path(QStringLiteral("etc"))}, &code);
+        QVERIFY2(code == 0, qPrintable(said));
+        said = run(QStringLiteral("mount"), {QStringLiteral("--bind"), path(QStringLiteral("etc")), QStringLiteral("/etc")}, &code);
+        QVERIFY2(code == 0, qPrintable(said));
+        m_etcMounted = true;
+
+        // A fresh machine: no group deskora yet, and alice, a person of the site.
+        if (::getgrnam("deskora")) {
+            said = run(QStringLiteral("groupdel"), {QStringLiteral("deskora")}, &code);
+            QVERIFY2(code == 0, qPrintable(said));
+        }
+        m_home = path(QStringLiteral("home"));
+        QVERIFY(QDir().mkpath(m_home));
+        if (const passwd *known = ::getpwnam(kUser)) {
+            m_uid = known->pw_uid;
+            m_gid = known->pw_gid;
+        } else {
+            QFile users(QStringLiteral("/etc/passwd"));
+            QVERIFY(users.open(QIODevice::Append));
+            users.write(QStringLiteral("%1:x:%2:%2::%3:/bin/sh\n").arg(QLatin1String(kUser)).arg(kNewUid).arg(m_home).toLocal8Bit());
+            m_uid = kNewUid;
+            m_gid = kNewUid;
+        }
+        QCOMPARE(::chown(QFile::encodeName(m_home).constData(), m_uid, m_gid), 0);
+        QVERIFY(QFile::setPermissions(m_home, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_etcMounted) {
+            int code = -1;
+            run(QStringLiteral("umount"), {QStringLiteral("/etc")}, &code);
+        }
+    }
+
+    // Every indented line of the section, in order, as root from a folder whose `build` is this
+    // build; the prefix and the site moved under the test's folder.
+    void sectionRunsAsRoot()
+    {
+        QString commands = sectionCommands(readText(QStringLiteral(DESKORA_SOURCE_DIR "/README.md")));
+        QVERIFY2(commands.contains(QLatin1String("cmake --install build --prefix /opt/deskora")), qPrintable(commands));
+        QVERIFY(commands.contains(QLatin1String("groupadd deskora")));
+        QVERIFY(commands.contains(QLatin1String("/etc/profile.d/deskora.sh")));
+        m_prefix = path(QStringLiteral("opt/deskora"));
+        m_site = path(QStringLiteral("srv/deskora"));
+        commands.replace(QStringLiteral("/opt/deskora"), m_prefix).replace(QStringLiteral("/srv/deskora"), m_site);
+        const QString source = path(QStringLiteral("source"));
+        QVERIFY(QDir().mkpath(source));
+        QVERIFY(QFile::link(QStringLiteral(DESKORA_BUILD_DIR), QDir(source).filePath(QStringLiteral("build"))));
+        int code = -1;
+        const QString said = run(QStringLiteral("bash"), {QStringLiteral("-e"), QStringLiteral("-c"), commands}, &code, source);
+        QVERIFY2(code == 0, qPrintable(commands + QStringLiteral("\nsaid:\n") + said));
+        const group *site = ::getgrnam("deskora");
+        QVERIFY(site);
+        QStringList members;
+        for (char **member = site->gr_mem; *member; ++member)
+            members << QString::fromLocal8Bit(*member);
+        QVERIFY2(members.contains(QLatin1String(kUser)), qPrintable(members.join(QLatin1Char(' '))));
+        QVERIFY(QFile::exists(m_site + QStringLiteral("/data/floors/Level2.png")));
+    }
+
+    // The README's call of the immediate line, as alice calls it: answered, and the room booked.
+    void immediateCallIsAnswered()
+    {
+        QVERIFY(!m_site.isEmpty());
+        int code = -1;
+        const QString said =
+            asAlice(QStringLiteral("ringdesk --call Immediate %1/share/deskora/data/calls/immediate.call --log").arg(m_prefix), &code);
+        QVERIFY2(code == 0, qPrintable(said));
+        QVERIFY2(!said.contains(QLatin1String("not available"), Qt::CaseInsensitive), qPrintable(said));
+        QVERIFY2(said.contains(QLatin1String("\"Your reservation is confirmed\"")), qPrintable(said));
+    }
+
+    // wherabout's first start and caretrack's report, by this program started anew as alice in
+    // the environment her login gives.
+    void locatorAndReportAsAlice()
+    {
+        QVERIFY(!m_site.isEmpty());
+        int code = -1;
+        const QString login = asAlice(QStringLiteral("env"), &code);
+        QVERIFY2(code == 0, qPrintable(login));
+        QProcessEnvironment environment;
+        for (const QString &line : login.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const qsizetype equals = line.indexOf(QLatin1Char('='));
+            if (equals > 0)
+                environment.insert(line.left(equals), line.mid(equals + 1));
+        }
+        QVERIFY2(environment.value(QStringLiteral("DKR_WINDIR")) == m_site + QStringLiteral("/windows"), qPrintable(login));
+        // What every test runs with: headless, its time-out, the sanitizers' options.
+        const QProcessEnvironment mine = QProcessEnvironment::systemEnvironment();
+        for (const QString &key : mine.keys()) {
+            if (key.startsWith(QLatin1String("QT")) || key.endsWith(QLatin1String("SAN_OPTIONS")))
+                environment.insert(key, mine.value(key));
+        }
+        const group *site = ::getgrnam("deskora");
+        QVERIFY(site);
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        SiteUser::startProgram(process, m_uid, m_gid, site->gr_gid, 077, QCoreApplication::applicationFilePath(),
+                               {QLatin1String(kUserSteps)}, environment);
+        QVERIFY(process.waitForStarted());
+        QVERIFY(process.waitForFinished(300000));
+        const QString said = QString::fromLocal8Bit(process.readAll());
+        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, qPrintable(said));
+        QVERIFY2(said.contains(QLatin1String("Totals: 4 passed, 0 failed, 0 skipped")), qPrintable(said));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    if (argc > 1 && std::strcmp(argv[1], kUserSteps) == 0) {
+        QApplication app(argc, argv);
+        tst_ReadmeSiteUser steps;
+        QStringList arguments = app.arguments();
+        arguments.removeAt(1);
+        return QTest::qExec(&steps, arguments);
+    }
+    // As root, the test runs in a mount namespace of its own, where it puts a copy over /etc.
+    if (::geteuid() == 0 && !std::getenv(kNamespaceMark)) {
+        ::setenv(kNamespaceMark, "1", 1);
+        std::vector<char *> command{const_cast<char *>("unshare"), const_cast<char *>("--mount"),
+                                    const_cast<char *>("--propagation"), const_cast<char *>("private"),
+                                    const_cast<char *>("--"), const_cast<char *>("/proc/self/exe")};
+        static char self[4096];
+        const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+        if (length > 0) {
+            self[length] = '\0';
+            command.back() = self;
+        }
+        for (int i = 1; i < argc; ++i)
+            command.push_back(argv[i]);
+        command.push_back(nullptr);
+        ::execvp("unshare", command.data());
+        std::perror("tst_readmesite: unshare");
+        return 1;
+    }
+    QApplication app(argc, argv);
+    tst_ReadmeSite test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_readmesite.moc"
