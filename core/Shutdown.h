@@ -26,7 +26,8 @@ inline constexpr char UpdateMarkerName[] = "DBMIGRATE.RUN";
 QString UpdateMarkerReason();
 
 // What a program that finds no database writes to standard error after the message: how
-// to make the demo site, and where DKR_WINDIR should point.
+// to make the demo site (the demo script where this program runs from: an installed one's in
+// the prefix's share folder), and where DKR_WINDIR should point.
 QString MissingDatabaseHint();
 
 // Ends the program when a database update is in progress or was interrupted (the update
