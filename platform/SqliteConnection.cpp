@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <mutex>
+#include <set>
 #include <utility>
 
 #include <fcntl.h>
@@ -33,6 +34,26 @@ using OpenCall = int (*)(const char *, int, int);
 OpenCall systemOpen = nullptr;
 // Why the last refusal on this thread refused a file, until a failure takes it.
 thread_local QString refusal;
+// The database files (device, inode) our open has opened. SQLite may hand a new connection a
+// descriptor a closed one left open (its locks must not drop), so a connection's file counts
+// as seen when it was opened through ours once; one never seen was opened by another SQLite.
+std::mutex judgedFilesMutex;
+std::set<std::pair<dev_t, ino_t>> judgedFiles;
+
+void noteJudged(const struct stat &st)
+{
+    const std::lock_guard<std::mutex> lock(judgedFilesMutex);
+    judgedFiles.emplace(st.st_dev, st.st_ino);
+}
+
+bool wasJudged(const QString &path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    const std::lock_guard<std::mutex> lock(judgedFilesMutex);
+    return judgedFiles.count({st.st_dev, st.st_ino}) > 0;
+}
 
 int refuse(int fd, const QString &why)
 {
@@ -132,6 +153,8 @@ int openJudged(const char *path, int flags, int mode)
         }
         if (!(flags & O_NONBLOCK))
             ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        if (database.isEmpty() && S_ISREG(st.st_mode))
+            noteJudged(st);
         return fd;
     }
 }
@@ -171,8 +194,26 @@ SqliteConnection::SqliteConnection(const QString &path, const QString &mode, int
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     m_db.setDatabaseName(uri(path, mode));
     m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
-    if (!m_db.open())
+    if (!m_db.open()) {
         m_openError = m_db.lastError();
+        return;
+    }
+    // SQLite opens the database file as the connection opens. Where our open never saw it,
+    // Qt's driver runs on a SQLite library of its own (a Qt built with its bundled one): none of
+    // the checks above would hold for this connection, so it is not used at all.
+    if (!wasJudged(path)) {
+        m_db.close();
+        m_openError = QSqlError({}, unjudgedText(path), QSqlError::ConnectionError,
+                                QString::number(SqliteCantOpen));
+    }
+}
+
+QString SqliteConnection::unjudgedText(const QString &path)
+{
+    return QStringLiteral("Could not open '%1': Qt's SQLite driver opened it with a SQLite library other than "
+                          "this program's, past the checks of the files a database uses. Use a Qt whose SQLite "
+                          "driver loads the system's SQLite library.")
+        .arg(path);
 }
 
 SqliteConnection::~SqliteConnection()

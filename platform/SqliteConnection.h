@@ -21,6 +21,11 @@
 // (DatabaseSideFiles::trusted), are refused, such a journal set aside first where this user
 // may move it. A link at a side file's name is refused by SQLite itself. The statement that
 // needed the file fails with SQLITE_CANTOPEN; explainRefusal() names the file and why.
+//
+// All of this rests on Qt's SQLite driver calling the same SQLite library as this one (the
+// system's libsqlite3, which the driver links here): a driver built with a SQLite of its own
+// would open every file past these checks. So a connection whose database file our open did
+// not see is closed again and fails to open (SQLITE_CANTOPEN, unjudgedText), never used.
 class SqliteConnection
 {
 public:
@@ -49,6 +54,8 @@ public:
     static QString explainRefusal(int code, const QString &text);
     // What a file that is not plain is told by.
     static QString notPlainText(const QString &path);
+    // What a connection opened past our open (see above) fails with.
+    static QString unjudgedText(const QString &path);
 
 private:
     QString m_name;
