@@ -15,13 +15,6 @@ enum class ShutdownCheck {
     Ending,   // the program is ending (quit requested)
 };
 
-// The file in the data directory that dbmigrate keeps there from just before it takes
-// DKR.MDB away until the new DKR.MDB is complete. While it exists DKR.MDB may be missing
-// or half made, so the programs treat it like HOLD.TXT (AdministrativeHold); a dbmigrate run
-// that finds it puts the old database back when the marker names the files as its run left
-// them, and otherwise says what does not match and removes nothing.
-inline constexpr char UpdateMarkerName[] = "DBMIGRATE.RUN";
-
 // What the programs show while the update marker exists.
 QString UpdateMarkerReason();
 

@@ -1,9 +1,9 @@
 #include "UpdateMarker.h"
 
+#include "AdministrativeHold.h"
 #include "AtomicFile.h"
 #include "GuiMisc.h"
 #include "Settings.h"
-#include "Shutdown.h"
 
 #include <QCryptographicHash>
 #include <QFile>
