@@ -15,8 +15,9 @@
 
 namespace {
 
-// Opens `path` to be appended to; *made tells whether this open made the file.
-int openForAppending(const QByteArray &path, bool *made)
+// Opens `path` to be appended to; *made tells whether this open made the file, with `others`
+// given what SiteFile::creationMode leaves them from its first moment.
+int openForAppending(const QByteArray &path, SiteFile::Others others, bool *made)
 {
     // O_NONBLOCK: a named pipe with no reader fails at once instead of waiting for one.
     constexpr int Flags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
@@ -24,7 +25,7 @@ int openForAppending(const QByteArray &path, bool *made)
     // log another user made is never changed. A log removed between the two opens is made
     // again.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        int fd = ::open(path.constData(), Flags | O_CREAT | O_EXCL, 0666);
+        int fd = ::open(path.constData(), Flags | O_CREAT | O_EXCL, SiteFile::creationMode(others));
         if (fd >= 0 || errno != EEXIST) {
             *made = fd >= 0;
             return fd;
@@ -46,7 +47,7 @@ Outcome AppendFile::open(QFile &file, const QString &path, const QString &replac
     file.setFileName(path);
     const QByteArray native = QFile::encodeName(path);
     bool made = false;
-    const int fd = openForAppending(native, &made);
+    const int fd = openForAppending(native, others, &made);
     if (fd < 0) {
         if (errno == ELOOP)
             return Outcome::refused(QStringLiteral("it is a link, which is not followed"));

@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 #include "NativePath.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -35,12 +36,16 @@ unsigned SiteFile::madeNew(int fd, const QByteArray &nativePath)
     return madeNew(fd, nativePath, Others::AsUmaskLeaves);
 }
 
-unsigned SiteFile::madeNew(int fd, const QByteArray &nativePath, Others others)
+namespace {
+
+// What madeNew gives a file, or a folder (its group enters it too: `site`).
+unsigned giveWhatTheFolderGives(int fd, const QByteArray &nativePath, SiteFile::Others others, mode_t site)
 {
     struct stat made;
     if (::fstat(fd, &made) != 0)
         return 0;
-    const mode_t asMade = made.st_mode & 0777;
+    // A folder keeps the set-group-id bit its folder handed down.
+    const mode_t asMade = made.st_mode & 07777;
     const auto madeByUmask = [&] {
         if (allowedTo(asMade, others) != asMade)
             ::fchmod(fd, allowedTo(asMade, others));
@@ -55,8 +60,48 @@ unsigned SiteFile::madeNew(int fd, const QByteArray &nativePath, Others others)
     // to the wrong people.
     if (made.st_gid != shared.st_gid && ::fchown(fd, uid_t(-1), shared.st_gid) != 0)
         return madeByUmask();
-    constexpr mode_t Site = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP;
-    return ::fchmod(fd, allowedTo(asMade | Site, others)) == 0 ? Site : 0;
+    return ::fchmod(fd, allowedTo(asMade | site, others)) == 0 ? site : 0;
+}
+
+} // namespace
+
+mode_t SiteFile::creationMode(Others others)
+{
+    return allowedTo(0666, others);
+}
+
+unsigned SiteFile::madeNew(int fd, const QByteArray &nativePath, Others others)
+{
+    return giveWhatTheFolderGives(fd, nativePath, others, S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP);
+}
+
+Outcome SiteFile::makeFolder(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(QDir::cleanPath(QDir(path).absolutePath()));
+    std::vector<QByteArray> missing;
+    struct stat info;
+    for (QByteArray folder = native; ::lstat(folder.constData(), &info) != 0; folder = NativeFolderOf(folder)) {
+        if (errno != ENOENT || folder == NativeFolderOf(folder))
+            return systemFailure(errno);
+        missing.push_back(folder);
+    }
+    for (auto folder = missing.rbegin(); folder != missing.rend(); ++folder) {
+        if (::mkdir(folder->constData(), 0777) != 0) {
+            if (errno == EEXIST)
+                continue; // made by another program meanwhile: theirs, as it is
+            return systemFailure(errno);
+        }
+        const int fd = ::open(folder->constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            return systemFailure(errno);
+        giveWhatTheFolderGives(fd, *folder, Others::AsUmaskLeaves, S_IRWXU | S_IRWXG);
+        ::close(fd);
+    }
+    if (::stat(native.constData(), &info) != 0)
+        return systemFailure(errno);
+    if (!S_ISDIR(info.st_mode))
+        return Outcome::failed(QStringLiteral("%1 is not a folder").arg(path));
+    return Outcome::done();
 }
 
 void SiteFile::takesPlaceOf(int fd, const struct stat &previous)

@@ -42,6 +42,15 @@ public:
         FreeName,
     };
 
+    // The mode a file is made with (open's O_CREAT mode), before madeNew gives it what a new
+    // file of its folder gets: one that names people gives others nothing from its first
+    // moment, so that nobody outside opens it before it is narrowed and keeps reading it.
+    static mode_t creationMode(Others others);
+    // Makes the folder `path` and every missing folder above it, each a folder of the site as
+    // a new file is (madeNew): in a folder its group may write, it gets that folder's group,
+    // which may read, write and enter it whatever the maker's umask (and hands the group down
+    // where its folder does). Failed with the system's reason when one cannot be made.
+    static Outcome makeFolder(const QString &path);
     // Gives the file open at `fd`, just made new at `nativePath`, what a new file of its
     // folder gets. Called before anything is written to it: a reader may find it at once.
     // Returns the mode bits so given (none outside a folder its group may write).

@@ -348,7 +348,8 @@ Outcome SimulatedLine::recordFile(const QString &path)
     // Never an existing file, nor a link planted at its name. The recording is the site's, as
     // a new file of its folder is, but a person saying their name is for nobody else.
     const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          SiteFile::creationMode(SiteFile::Others::Nothing));
     if (fd < 0)
         return lineError(VoiceKit::vvpFileError, QStringLiteral("Cannot record into ") + path + QStringLiteral(": ")
                                                      + QString::fromLocal8Bit(std::strerror(errno)));
