@@ -10,6 +10,7 @@
 #include "Formats.h"
 #include "IniFile.h"
 #include "McaAdaptor.h"
+#include "NativePath.h"
 #include "SharedFolderFiles.h"
 #include "SiteFile.h"
 
@@ -57,7 +58,7 @@ Outcome writeForTheSiteAlone(const QByteArray &directory, const QByteArray &name
     QByteArray temporary;
     const int fd = AtomicFile::openLockedTemporary(directory, "dkr-" + name, &temporary, 0600);
     if (fd < 0)
-        return Outcome::failed(QString::fromLocal8Bit(std::strerror(errno)));
+        return Outcome::failed(SystemErrorText(errno));
     SiteFile::madeNew(fd, temporary, SiteFile::Others::Nothing);
     Outcome placed;
     {
@@ -67,7 +68,7 @@ Outcome writeForTheSiteAlone(const QByteArray &directory, const QByteArray &name
             placed = Outcome::failed(out.errorString());
     }
     if (placed && ::fsync(fd) != 0)
-        placed = Outcome::failed(QString::fromLocal8Bit(std::strerror(errno)));
+        placed = Outcome::failed(SystemErrorText(errno));
     if (placed)
         placed = SiteFile::putInPlace(fd, temporary, target, SiteFile::Others::Nothing, SiteFile::Place::FreeName);
     if (!placed)

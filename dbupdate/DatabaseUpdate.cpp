@@ -5,6 +5,7 @@
 #include "Database.h"
 #include "Formats.h"
 #include "GuiMisc.h"
+#include "NativePath.h"
 #include "Prompt.h"
 #include "Schema.h"
 #include "Settings.h"
@@ -53,7 +54,7 @@ bool readHead(const QString &path, qint64 size, QByteArray *head, QString *why)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        *why = QString::fromLocal8Bit(std::strerror(errno));
+        *why = SystemErrorText(errno);
         return false;
     }
     struct stat st;
@@ -95,7 +96,7 @@ bool renameFile(const QString &from, const QString &to, QString *why)
 {
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
         return true;
-    *why = QString::fromLocal8Bit(std::strerror(errno));
+    *why = SystemErrorText(errno);
     return false;
 }
 

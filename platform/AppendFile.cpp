@@ -1,5 +1,6 @@
 #include "AppendFile.h"
 
+#include "NativePath.h"
 #include "SiteFile.h"
 
 #include <QCoreApplication>
@@ -51,7 +52,7 @@ Outcome AppendFile::open(QFile &file, const QString &path, const QString &replac
     if (fd < 0) {
         if (errno == ELOOP)
             return Outcome::refused(QStringLiteral("it is a link, which is not followed"));
-        return Outcome::failed(QString::fromLocal8Bit(std::strerror(errno)));
+        return Outcome::failed(SystemErrorText(errno));
     }
     struct stat info;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {

@@ -113,7 +113,7 @@ int AtomicFile::openLockedTemporary(const QByteArray &directory, const QByteArra
         }
         struct stat opened;
         struct stat named;
-        if (locked != 0 || (::fstat(fd, &opened) == 0 && ::lstat(path->constData(), &named) == 0 && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino))
+        if (locked != 0 || (::fstat(fd, &opened) == 0 && ::lstat(path->constData(), &named) == 0 && SameFile(opened, named)))
             return fd;
         ::close(fd);
     }
@@ -336,7 +336,7 @@ bool removeIfLeft(int dirFd, const char *name, qint64 unchangedForMs, qint64 now
         // Held: its writer lives (paused, or on a slow disk) and renames it yet.
         const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
         struct stat locked;
-        const bool same = ::fstat(fd, &locked) == 0 && locked.st_dev == seen.st_dev && locked.st_ino == seen.st_ino
+        const bool same = ::fstat(fd, &locked) == 0 && SameFile(locked, seen)
                           && unchangedLongEnough(locked);
         if (held || !same) {
             ::close(fd);
@@ -447,11 +447,6 @@ Outcome AtomicFile::syncOpenFile(int fd)
 
 namespace {
 
-bool sameFile(const struct stat &a, const struct stat &b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // Removes the name `from` of the file `linked`, which has its new name already; a file that
 // is at `from` now but is another is left. 0, or the system's error.
 int removeOldName(const QByteArray &from, const struct stat &linked)
@@ -461,7 +456,7 @@ int removeOldName(const QByteArray &from, const struct stat &linked)
     struct stat there;
     if (::lstat(from.constData(), &there) != 0)
         return errno == ENOENT ? 0 : errno;
-    if (!sameFile(there, linked))
+    if (!SameFile(there, linked))
         return 0;
     if (::unlink(from.constData()) != 0 && errno != ENOENT)
         return errno;
@@ -489,7 +484,7 @@ int linkThenUnlink(const QByteArray &from, const QByteArray &to)
     // Another file at the new name, moved onto it since and replacing the link, and not
     // the one at `from`: the rename did not take place, the file keeps its old name.
     struct stat old;
-    if (!sameFile(linked, before) && (::lstat(from.constData(), &old) != 0 || !sameFile(old, linked)))
+    if (!SameFile(linked, before) && (::lstat(from.constData(), &old) != 0 || !SameFile(old, linked)))
         return EEXIST;
     return removeOldName(from, linked);
 }
@@ -509,7 +504,7 @@ Outcome AtomicFile::renameNew(const QByteArray &from, const QByteArray &to)
         // steps. It is finished, as the rename it stands for would have left it.
         struct stat atFrom;
         struct stat atTo;
-        if (::lstat(from.constData(), &atFrom) == 0 && ::lstat(to.constData(), &atTo) == 0 && sameFile(atFrom, atTo))
+        if (::lstat(from.constData(), &atFrom) == 0 && ::lstat(to.constData(), &atTo) == 0 && SameFile(atFrom, atTo))
             code = removeOldName(from, atTo);
     }
     if (code == 0)
@@ -539,23 +534,9 @@ Outcome AtomicFile::write(const QByteArray &nativePath, const QByteArray &bytes,
                           Access access, const struct stat *like)
 {
     const QString path = QFile::decodeName(nativePath);
-    QByteArray finalPath = nativePath;
+    const QByteArray &finalPath = nativePath;
     struct stat there;
-    bool taken = false;
-    if (target == Target::FollowLink) {
-        // What is replaced is judged through a descriptor of the file at the end of the links,
-        // taken as the links were judged: its access is what the new file keeps.
-        Result<Reached> reached = openTrusted(nativePath, O_PATH);
-        if (!reached)
-            return reached.outcome();
-        finalPath = reached->path;
-        if (reached->fd >= 0) {
-            taken = ::fstat(reached->fd, &there) == 0;
-            ::close(reached->fd);
-        }
-    } else {
-        taken = ::lstat(finalPath.constData(), &there) == 0;
-    }
+    const bool taken = ::lstat(finalPath.constData(), &there) == 0;
     const auto fail = [&](int code) {
         return Outcome::failed(QStringLiteral("Cannot write %1: %2").arg(path, SystemErrorText(code)));
     };

@@ -39,11 +39,6 @@ public:
         // A link at the target's name is replaced by the file: nothing is written through it
         // (exchange folders, where anyone may plant one).
         ReplaceLink,
-        // A link at the target's name is followed and the file it names is replaced (a
-        // settings file an administrator shares through a link): only a link of this user,
-        // of root or of its folder's owner (openTrusted). The new file keeps the access of
-        // the file judged at the end of the links.
-        FollowLink,
         // Only a plain file (or nothing) at the target's name is replaced: a link or any
         // other kind of file there is refused and left as it is, neither written through nor
         // put out of the way (request and answer files, whose folders anyone may write to).
@@ -129,8 +124,8 @@ public:
     // the system's reason, when the file cannot be opened so.
     static Result<Reached> openTrusted(const QByteArray &nativePath, int flags);
     // The path at the end of the links at `nativePath` (`nativePath` itself when it is no link),
-    // judged as openTrusted() judges them: what Target::FollowLink replaces. Only a path: a
-    // writer that must write the file judged opens it with openTrusted().
+    // judged as openTrusted() judges them. Only a path: a writer that must write the file
+    // judged opens it with openTrusted().
     static Result<QByteArray> followTrustedLinks(const QByteArray &nativePath);
 
     // Whether a file that write() puts in the place of `file` keeps who may read and write it

@@ -26,7 +26,7 @@ mode_t allowedTo(mode_t mode, SiteFile::Others others)
 
 Outcome systemFailure(int code)
 {
-    return Outcome::failed(QString::fromLocal8Bit(std::strerror(code)));
+    return Outcome::failed(SystemErrorText(code));
 }
 
 } // namespace
@@ -55,12 +55,10 @@ unsigned giveWhatTheFolderGives(int fd, const QByteArray &nativePath, SiteFile::
     if (::stat(NativeFolderOf(nativePath).constData(), &shared) != 0 || (shared.st_mode & S_IWGRP) == 0)
         return madeByUmask();
     // Without the set-group-id bit on the folder the file has the maker's own group: it is
-    // given the folder's, which a maker outside that group cannot give. Then the file stays
-    // as the umask made it: read and write for a group that is not the site's would open it
-    // to the wrong people.
-    if (made.st_gid != shared.st_gid && ::fchown(fd, uid_t(-1), shared.st_gid) != 0)
-        return madeByUmask();
-    return ::fchmod(fd, allowedTo(asMade | site, others)) == 0 ? site : 0;
+    // given the folder's, which a maker outside that group cannot give (giveGroupAndMode).
+    if (!SiteFile::giveGroupAndMode(fd, shared.st_gid, allowedTo(asMade | site, others)))
+        return 0;
+    return site;
 }
 
 } // namespace
@@ -113,16 +111,22 @@ void SiteFile::takesPlaceOf(int fd, const struct stat &previous, Others others)
 {
     // The owner first: a change of owner or group may take the set-id bits away. Only root
     // gives a file away; anyone gives one of their own groups.
-    if (::fchown(fd, ::geteuid() == 0 ? previous.st_uid : uid_t(-1), previous.st_gid) != 0)
-        (void)::fchown(fd, uid_t(-1), previous.st_gid);
-    ::fchmod(fd, allowedTo(previous.st_mode & 07777, others));
+    if (::geteuid() == 0)
+        (void)::fchown(fd, previous.st_uid, uid_t(-1));
+    giveGroupAndMode(fd, previous.st_gid, allowedTo(previous.st_mode & 07777, others));
 }
 
 bool SiteFile::giveGroupAndMode(int fd, gid_t group, mode_t mode)
 {
-    // The group first: a change of group may take the set-id bits away. A group this user is
-    // no member of cannot be given: the file keeps the one it has.
-    const bool grouped = ::fchownat(fd, "", uid_t(-1), group, AT_EMPTY_PATH) == 0;
+    // The group first: a change of group may take the set-id bits away. A group that cannot
+    // be given leaves the file its own, which gets nothing.
+    bool grouped = ::fchownat(fd, "", uid_t(-1), group, AT_EMPTY_PATH) == 0;
+    if (!grouped) {
+        struct stat info;
+        grouped = ::fstat(fd, &info) == 0 && info.st_gid == group;
+        if (!grouped)
+            mode &= ~mode_t(S_IRWXG);
+    }
     if (::fchmod(fd, mode) == 0)
         return grouped;
     // A descriptor that only names the file (O_PATH) takes no fchmod; the file it names does.
@@ -216,7 +220,7 @@ Outcome SiteFile::putInPlace(int fd, const QByteArray &temporary, const QByteArr
     struct stat named;
     if (::fstat(fd, &opened) != 0)
         return systemFailure(errno);
-    if (::lstat(temporary.constData(), &named) != 0 || named.st_dev != opened.st_dev || named.st_ino != opened.st_ino)
+    if (::lstat(temporary.constData(), &named) != 0 || !SameFile(named, opened))
         return Outcome::failed(
             QStringLiteral("%1 was removed or replaced by another program").arg(QFile::decodeName(temporary)));
     // Given again as the name stands now: the file there may have changed since the

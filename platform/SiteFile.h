@@ -67,9 +67,14 @@ public:
     // `previous` (a link at either is not followed). Nothing changes when either is missing.
     static void takesPlaceOf(const QString &path, const QString &previous);
     // Gives the file open at `fd` the group `group` (where this user is a member of it) and
-    // the permission bits `mode`: the one way a file of the site is given its access. `fd` may
-    // be one that only names the file (O_PATH), whose closing drops no lock of this process.
-    // Returns whether both were given.
+    // the permission bits `mode`: the one way a file of the site is given its access. A group
+    // that cannot be given (this user is no member, or the file is another user's) leaves the
+    // file the group it has, and that group gets nothing of `mode`: its bits were meant for
+    // the site's group, and would open the file to the wrong people. This is the one answer
+    // to a group that cannot be given, for a new file (madeNew), one that takes another's
+    // place (takesPlaceOf) and a side file of a database alike. `fd` may be one that only
+    // names the file (O_PATH), whose closing drops no lock of this process. Returns whether
+    // both were given.
     static bool giveGroupAndMode(int fd, gid_t group, mode_t mode);
     // Whether the user `uid` may write the file (or folder) `file`, by its owner, group and
     // mode (root may write any): who may leave a file that another user's program trusts to

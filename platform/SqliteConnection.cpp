@@ -101,7 +101,7 @@ QString unopenedSideFileText(const QByteArray &name, int code)
         return SqliteConnection::notPlainText(path);
     if (code == EACCES || code == EPERM)
         return QStringLiteral("Could not open '%1' of %2: %3.")
-            .arg(path, DatabaseSideFiles::ownerName(st.st_uid), SystemErrorText(code));
+            .arg(path, UserName(st.st_uid), SystemErrorText(code));
     return {};
 }
 

@@ -4,6 +4,7 @@
 #include "FileChooser.h"
 #include "HeapKept.h"
 #include "JobProgress.h"
+#include "NativePath.h"
 #include "PagePainter.h"
 #include "Settings.h"
 #include "SiteFile.h"
@@ -205,7 +206,7 @@ Outcome ReportPrinter::writePdf(const QString &path, const QList<RecordedPage> &
     // It is given its access while still empty.
     const int held = AtomicFile::openLockedTemporary(folder, "dkr-pdf", &nativeTemporary, 0666);
     if (held < 0)
-        return Outcome::failed(QStringLiteral("%1 cannot be written: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        return Outcome::failed(QStringLiteral("%1 cannot be written: %2").arg(path, SystemErrorText(errno)));
     const auto release = qScopeGuard([held] { ::close(held); });
     SiteFile::readyToTakePlaceOf(held, nativeTemporary, nativeTarget);
     const QString temporary = QFile::decodeName(nativeTemporary);

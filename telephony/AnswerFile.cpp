@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 #include "ClaimLock.h"
 #include "IniFile.h"
+#include "NativePath.h"
 #include "SharedFolderFiles.h"
 
 #include <QFile>
@@ -192,7 +193,7 @@ Outcome AnswerFile::dispose() const
     const QByteArray path = QFile::encodeName(m_path);
     if (::unlink(path.constData()) != 0 && errno != ENOENT)
         return Outcome::failed(QStringLiteral("The answer ") + m_path + QStringLiteral(" cannot be deleted: ")
-                                   + QString::fromLocal8Bit(std::strerror(errno)),
+                                   + SystemErrorText(errno),
                                75);
     return Outcome::done();
 }

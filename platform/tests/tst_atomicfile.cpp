@@ -49,7 +49,6 @@ private slots:
     void writesAndReplaces();
     void plantedLinksAreNotWrittenThrough_data();
     void plantedLinksAreNotWrittenThrough();
-    void followLinkReplacesTheLinkedFile();
     void plainFileAndNewFileRefuseWhatTheyMustNotReplace_data();
     void plainFileAndNewFileRefuseWhatTheyMustNotReplace();
     void keepsPermissionsOfTheReplacedFile_data();
@@ -158,18 +157,6 @@ void tst_AtomicFile::plantedLinksAreNotWrittenThrough()
     QVERIFY(!QFileInfo::exists(path("nowhere")));
     QVERIFY(!QFileInfo(path("S0005078.REQ")).isSymLink());
     QCOMPARE(read(path("S0005078.REQ")), QByteArray("[CHECKIN]\r\n"));
-}
-
-void tst_AtomicFile::followLinkReplacesTheLinkedFile()
-{
-    QVERIFY(QDir(m_dir->path()).mkdir("shared"));
-    const QString real = path("shared/DKR.INI");
-    QVERIFY(write(real, "[A]\r\nk=1\r\n"));
-    QVERIFY(QFile::link(real, path("DKR.INI")));
-    QVERIFY(AtomicFile::write(path("DKR.INI"), "[A]\r\nk=2\r\n", AtomicFile::Target::FollowLink));
-    QVERIFY(QFileInfo(path("DKR.INI")).isSymLink());
-    QCOMPARE(read(real), QByteArray("[A]\r\nk=2\r\n"));
-    QCOMPARE(QDir(path("shared")).entryList(QDir::Files | QDir::Hidden), QStringList{"DKR.INI"});
 }
 
 void tst_AtomicFile::plainFileAndNewFileRefuseWhatTheyMustNotReplace_data()

@@ -1,5 +1,6 @@
 #include "SimulatedLine.h"
 
+#include "NativePath.h"
 #include "SiteFile.h"
 #include "SpokenText.h"
 #include "VoiceKit.h"
@@ -352,7 +353,7 @@ Outcome SimulatedLine::recordFile(const QString &path)
                           SiteFile::creationMode(SiteFile::Others::Nothing));
     if (fd < 0)
         return lineError(VoiceKit::vvpFileError, QStringLiteral("Cannot record into ") + path + QStringLiteral(": ")
-                                                     + QString::fromLocal8Bit(std::strerror(errno)));
+                                                     + SystemErrorText(errno));
     SiteFile::madeNew(fd, native, SiteFile::Others::Nothing);
     QFile file;
     if (file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle))
