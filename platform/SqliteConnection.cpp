@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -34,25 +35,27 @@ using OpenCall = int (*)(const char *, int, int);
 OpenCall systemOpen = nullptr;
 // Why the last refusal on this thread refused a file, until a failure takes it.
 thread_local QString refusal;
-// The database files (device, inode) our open has opened. SQLite may hand a new connection a
-// descriptor a closed one left open (its locks must not drop), so a connection's file counts
-// as seen when it was opened through ours once; one never seen was opened by another SQLite.
-std::mutex judgedFilesMutex;
-std::set<std::pair<dev_t, ino_t>> judgedFiles;
+// How many database files (not side files) our open has opened on this thread. SQLite opens a
+// connection's database file as the connection opens, through our open, unless it hands it
+// a descriptor that a closed connection of this process left open (its locks must not drop
+// while another connection holds the file): then that file is one a connection of this
+// process has open (openHere).
+thread_local quint64 judgedDatabaseOpens = 0;
+std::mutex openHereMutex;
+std::multiset<std::pair<quint64, quint64>> openHere;
 
-void noteJudged(const struct stat &st)
-{
-    const std::lock_guard<std::mutex> lock(judgedFilesMutex);
-    judgedFiles.emplace(st.st_dev, st.st_ino);
-}
-
-bool wasJudged(const QString &path)
+std::optional<std::pair<quint64, quint64>> fileAt(const QString &path)
 {
     struct stat st;
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return false;
-    const std::lock_guard<std::mutex> lock(judgedFilesMutex);
-    return judgedFiles.count({st.st_dev, st.st_ino}) > 0;
+        return std::nullopt;
+    return std::pair<quint64, quint64>(quint64(st.st_dev), quint64(st.st_ino));
+}
+
+bool isOpenHere(const std::optional<std::pair<quint64, quint64>> &file)
+{
+    const std::lock_guard<std::mutex> lock(openHereMutex);
+    return file && openHere.count(*file) > 0;
 }
 
 int refuse(int fd, const QString &why)
@@ -154,7 +157,7 @@ int openJudged(const char *path, int flags, int mode)
         if (!(flags & O_NONBLOCK))
             ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         if (database.isEmpty() && S_ISREG(st.st_mode))
-            noteJudged(st);
+            ++judgedDatabaseOpens;
         return fd;
     }
 }
@@ -194,17 +197,25 @@ SqliteConnection::SqliteConnection(const QString &path, const QString &mode, int
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     m_db.setDatabaseName(uri(path, mode));
     m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
+    const quint64 judgedBefore = judgedDatabaseOpens;
     if (!m_db.open()) {
         m_openError = m_db.lastError();
         return;
     }
-    // SQLite opens the database file as the connection opens. Where our open never saw it,
-    // Qt's driver runs on a SQLite library of its own (a Qt built with its bundled one): none of
-    // the checks above would hold for this connection, so it is not used at all.
-    if (!wasJudged(path)) {
+    // Where our open never saw the database file, Qt's driver runs on a SQLite library of its
+    // own (a Qt built with its bundled one): none of the checks above would hold for this
+    // connection, so it is not used at all.
+    const std::optional<std::pair<quint64, quint64>> file = fileAt(path);
+    if (judgedDatabaseOpens == judgedBefore && !isOpenHere(file)) {
         m_db.close();
-        m_openError = QSqlError({}, unjudgedText(path), QSqlError::ConnectionError,
-                                QString::number(SqliteCantOpen));
+        m_openError = QSqlError({}, unjudgedText(path), QSqlError::ConnectionError, QString::number(SqliteCantOpen));
+        return;
+    }
+    if (file) {
+        const std::lock_guard<std::mutex> lock(openHereMutex);
+        openHere.insert(*file);
+        m_file = *file;
+        m_counted = true;
     }
 }
 
@@ -218,6 +229,10 @@ QString SqliteConnection::unjudgedText(const QString &path)
 
 SqliteConnection::~SqliteConnection()
 {
+    if (m_counted) {
+        const std::lock_guard<std::mutex> lock(openHereMutex);
+        openHere.erase(openHere.find(m_file));
+    }
     m_db.close();
     m_db = QSqlDatabase(); // the last handle must go before the name is removed
     QSqlDatabase::removeDatabase(m_name);

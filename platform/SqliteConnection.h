@@ -4,6 +4,8 @@
 #include <QSqlError>
 #include <QString>
 
+#include <utility>
+
 // One Qt connection of its own to a SQLite file, under a name no other connection uses.
 //
 // The file is opened through a "file:" URI so that SQLite's own open mode applies:
@@ -61,4 +63,7 @@ private:
     QString m_name;
     QSqlDatabase m_db;
     QSqlError m_openError;
+    // The database file (device, inode) while this connection has it open.
+    std::pair<quint64, quint64> m_file{};
+    bool m_counted = false;
 };
