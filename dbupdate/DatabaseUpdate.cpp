@@ -7,6 +7,7 @@
 #include "GuiMisc.h"
 #include "NativePath.h"
 #include "Prompt.h"
+#include "Replacement.h"
 #include "Schema.h"
 #include "Settings.h"
 #include "SiteFile.h"
@@ -859,7 +860,7 @@ void DatabaseUpdate::restoreOldDatabase()
         fail(QStringLiteral("DKR.BAK cannot be renamed to DKR.MDB: %1.").arg(why));
         return;
     }
-    if (const Outcome synced = AtomicFile::syncFolder(m_fsDir); !synced) {
+    if (const Outcome synced = Replacement::syncFolder(m_fsDir); !synced) {
         fail(QStringLiteral("The data directory cannot be written to the disk: %1.").arg(synced.reason()));
         return;
     }
@@ -918,7 +919,7 @@ bool DatabaseUpdate::removeMarker()
 bool DatabaseUpdate::syncDataDirectory(const QString &where)
 {
     // A rename is only safe from a power failure once the folder is on the disk.
-    const Outcome synced = AtomicFile::syncFolder(m_fsDir);
+    const Outcome synced = Replacement::syncFolder(m_fsDir);
     if (synced)
         return true;
     stop(where, QStringLiteral("The data directory cannot be written to the disk: %1.").arg(synced.reason()));

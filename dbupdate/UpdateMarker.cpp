@@ -4,6 +4,7 @@
 #include "AtomicFile.h"
 #include "GuiMisc.h"
 #include "NativePath.h"
+#include "Replacement.h"
 #include "Settings.h"
 
 #include <QCryptographicHash>
@@ -164,7 +165,7 @@ Outcome UpdateMarker::rewrite(const QString &dir, const QString &text, const Rec
     if (const Outcome written = AtomicFile::write(path, markerBytes(text, record), AtomicFile::Target::PlainFile);
         !written)
         return written;
-    return AtomicFile::syncFolder(dir);
+    return Replacement::syncFolder(dir);
 }
 
 Outcome UpdateMarker::remove(const QString &dir)
@@ -174,7 +175,7 @@ Outcome UpdateMarker::remove(const QString &dir)
         return Outcome::done();
     if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
         return Outcome::failed(SystemErrorText(errno));
-    return AtomicFile::syncFolder(dir);
+    return Replacement::syncFolder(dir);
 }
 
 Result<UpdateMarker::Identity> UpdateMarker::identify(const QString &path)

@@ -89,6 +89,16 @@ Outcome AppendFile::appendToLog(const QString &path, const QByteArray &bytes, co
     return written;
 }
 
+Outcome AppendFile::rotate(const QString &path, const QString &aside, qint64 above)
+{
+    struct stat info;
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= above)
+        return Outcome::done();
+    if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) != 0)
+        return Outcome::failed(SystemErrorText(errno));
+    return Outcome::done();
+}
+
 void AppendFile::tellUnwritableLog(const QString &path, const QString &reason)
 {
     static QMutex mutex;

@@ -1,6 +1,7 @@
 #include "DatabaseSideFiles.h"
 
 #include "NativePath.h"
+#include "Replacement.h"
 #include "SharedFolderFiles.h"
 #include "SiteFile.h"
 
@@ -85,29 +86,23 @@ int replaceByOwnCopy(const QByteArray &name, const struct stat &judged, const st
     const int old = openJudged(name, judged);
     if (old < 0)
         return errno;
-    const QByteArray folder = NativeFolderOf(name);
-    QByteArray temporary = folder + "/." + name.mid(name.lastIndexOf('/') + 1) + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) {
-        const int error = errno;
-        ::close(old);
-        return error;
-    }
     // Before anything is written: a reader may find the file at once.
-    DatabaseSideFiles::giveAccessOf(fd, db);
-    int error = copyContent(old, fd);
+    Result<Replacement> begun =
+        Replacement::begin(name, "dkr-" + name.mid(name.lastIndexOf('/') + 1), 0600,
+                           [&db](int fd, const QByteArray &) { DatabaseSideFiles::giveAccessOf(fd, db); });
+    const int notBegun = errno;
+    if (!begun) {
+        ::close(old);
+        return notBegun != 0 ? notBegun : EIO;
+    }
+    Replacement replacement = begun.take();
+    const int error = copyContent(old, replacement.fd());
     ::close(old);
-    ::close(fd);
-    if (error == 0 && ::rename(temporary.constData(), name.constData()) != 0)
-        error = errno;
-    if (error != 0) {
-        ::unlink(temporary.constData());
+    if (error != 0)
         return error;
-    }
-    if (const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    errno = 0;
+    if (!replacement.commit())
+        return errno != 0 ? errno : EIO;
     return 0;
 }
 

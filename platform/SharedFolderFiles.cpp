@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "NativePath.h"
+#include "Replacement.h"
 
 #include <QFile>
 #include <QSet>
@@ -145,7 +146,7 @@ Result<QString> SetAside(const QByteArray &nativePath, const QByteArray &suffix)
     // never replaces, so a name taken meanwhile is passed over too).
     for (int n = 1; n <= MaxSetAsideNames; ++n) {
         const QByteArray aside = n == 1 ? nativePath + suffix : nativePath + '.' + QByteArray::number(n) + suffix;
-        const Outcome moved = AtomicFile::renameNew(nativePath, aside);
+        const Outcome moved = Replacement::renameNew(nativePath, aside);
         if (moved)
             return QFile::decodeName(aside);
         if (!moved.isRefused())

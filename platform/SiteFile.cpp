@@ -1,6 +1,5 @@
 #include "SiteFile.h"
 
-#include "AtomicFile.h"
 #include "NativePath.h"
 
 #include <QDir>
@@ -212,47 +211,4 @@ void SiteFile::readyToTakePlaceOf(const QString &temporary, const QString &targe
             ::fchmod(fd, (info.st_mode & 07777) | S_IRUSR | S_IWUSR);
     }
     ::close(fd);
-}
-
-Outcome SiteFile::putInPlace(int fd, const QByteArray &temporary, const QByteArray &target, Others others, Place place)
-{
-    struct stat opened;
-    struct stat named;
-    if (::fstat(fd, &opened) != 0)
-        return systemFailure(errno);
-    if (::lstat(temporary.constData(), &named) != 0 || !SameFile(named, opened))
-        return Outcome::failed(
-            QStringLiteral("%1 was removed or replaced by another program").arg(QFile::decodeName(temporary)));
-    // Given again as the name stands now: the file there may have changed since the
-    // temporary was made. A file at a name that must be free gives nothing: the rename is
-    // refused.
-    if (place == Place::FreeName) {
-        madeNew(fd, temporary, others);
-        if (const Outcome renamed = AtomicFile::renameNew(temporary, target); !renamed)
-            return renamed;
-    } else {
-        readyToTakePlaceOf(fd, temporary, target, others);
-        if (::rename(temporary.constData(), target.constData()) != 0)
-            return systemFailure(errno);
-    }
-    // The new name is there to stay either way; a file system that cannot flush its folder
-    // keeps nothing to flush.
-    AtomicFile::syncFolder(QFile::decodeName(NativeFolderOf(target)));
-    return Outcome::done();
-}
-
-Outcome SiteFile::putInPlace(const QString &temporary, const QString &target, Others others)
-{
-    const QByteArray native = QFile::encodeName(temporary);
-    const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return systemFailure(errno);
-    struct stat info;
-    Outcome placed = Outcome::failed(QStringLiteral("%1 is not a plain file").arg(temporary));
-    if (::fstat(fd, &info) != 0)
-        placed = systemFailure(errno);
-    else if (S_ISREG(info.st_mode))
-        placed = putInPlace(fd, native, QFile::encodeName(target), others, Place::Replace);
-    ::close(fd);
-    return placed;
 }

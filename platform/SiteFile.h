@@ -10,7 +10,8 @@
 struct stat;
 
 // Who may use a file that a program makes in a folder the users of a site share: the one
-// place where a file of the site gets its access, or takes another file's place.
+// place where a file of the site gets its access (a file that takes another's place is put
+// there by a Replacement, which gives it its access from here).
 //
 // Every user has an umask of their own (022 and 077 are common): left to it, the file one
 // user's program makes would be closed to the rest of the site. So a file made new in a folder
@@ -31,15 +32,6 @@ public:
         // that names people (the logs of the programs that write their names, a recorded
         // name) or holds a password (an answer written from a request).
         Nothing,
-    };
-
-    // How a file put in place meets what holds its name.
-    enum class Place {
-        // Whatever holds the name is replaced in one step (a link too, never written through).
-        Replace,
-        // The name must be free: anything of that name, a plain file too, refuses
-        // (AtomicFile::renameNew).
-        FreeName,
     };
 
     // The mode a file is made with (open's O_CREAT mode), before madeNew gives it what a new
@@ -98,19 +90,8 @@ public:
     static void readyToTakePlaceOf(int fd, const QByteArray &temporary, const QByteArray &target,
                                    Others others = Others::AsUmaskLeaves);
     // The same for a temporary that is filled by its name (by SQLite), opened here without
-    // following a link: its owner, this writer, keeps reading and writing it until putInPlace
-    // gives it the mode it is to have (which may withhold them, as a read-only file's does).
+    // following a link: its owner, this writer, keeps reading and writing it until it is put
+    // in place (Replacement::putInPlace) with the mode it is to have (which may withhold them,
+    // as a read-only file's does).
     static void readyToTakePlaceOf(const QString &temporary, const QString &target);
-    // Puts this writer's temporary at `temporary`, open at `fd` and made in the folder of
-    // `target`, in `target`'s place: gives it readyToTakePlaceOf's access as the name stands
-    // now (with Place::FreeName what a new file of the folder gets), renames it as `place` says and flushes the folder's entries to the disk, so that
-    // the new name survives a power failure. A temporary whose name no longer names the file
-    // open at `fd` (another program removed or replaced it meanwhile) is not renamed. `fd`
-    // stays open: a lock the writer holds on it lasts until the file has its name. Refused
-    // (FreeName) when the name is taken; Failed with the reason otherwise, nothing renamed.
-    static Outcome putInPlace(int fd, const QByteArray &temporary, const QByteArray &target,
-                              Others others = Others::AsUmaskLeaves, Place place = Place::Replace);
-    // The same for a temporary that was filled by its name (by SQLite, a printer), opened here
-    // without following a link: anything but a plain file there is not renamed.
-    static Outcome putInPlace(const QString &temporary, const QString &target, Others others = Others::AsUmaskLeaves);
 };

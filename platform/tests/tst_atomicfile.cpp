@@ -1,6 +1,7 @@
 #include "AtomicFile.h"
 #include "ChildProcess.h"
 #include "RenameShimEnvironment.h"
+#include "Replacement.h"
 #include "SiteUser.h"
 
 #include <QDir>
@@ -24,7 +25,7 @@ constexpr char ChildWrite[] = "--write";
 
 int renameNewMain(char **argv)
 {
-    const Outcome renamed = AtomicFile::renameNew(argv[2], argv[3]);
+    const Outcome renamed = Replacement::renameNew(argv[2], argv[3]);
     std::printf("%s\n", renamed ? "done" : renamed.isRefused() ? "refused"
                                                                : "failed");
     return 0;
@@ -647,7 +648,7 @@ void tst_AtomicFile::renameNewEndedHalfwayIsFinishedByTheNextRename()
                     QFile::encodeName(path("E0000015.REQ.dialling")).constData()),
              0);
     QVERIFY(oneFile(path("E0000015.REQ"), path("E0000015.REQ.dialling")));
-    QVERIFY(AtomicFile::renameNew(QFile::encodeName(path("E0000015.REQ")), QFile::encodeName(path("E0000015.REQ.dialling"))));
+    QVERIFY(Replacement::renameNew(QFile::encodeName(path("E0000015.REQ")), QFile::encodeName(path("E0000015.REQ.dialling"))));
     QCOMPARE(entries(), (QStringList{"E0000015.REQ.dialling", "S0000011.ans"}));
 }
 
