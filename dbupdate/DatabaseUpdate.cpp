@@ -10,7 +10,6 @@
 #include "Replacement.h"
 #include "Schema.h"
 #include "Settings.h"
-#include "SiteFile.h"
 #include "SqlFailure.h"
 #include "SqliteConnection.h"
 #include "TableWriter.h"
@@ -768,9 +767,8 @@ bool DatabaseUpdate::swapFiles()
         return false;
     }
     // The new database is the site's as the old one was, whoever runs the update.
-    SiteFile::takesPlaceOf(m_templateCopy, m_bakPath);
-    if (!renameFile(m_templateCopy, m_mdbPath, &why)) {
-        stop(where, QStringLiteral("The copy of DKRBASE.MDB cannot be named DKR.MDB: %1.").arg(why));
+    if (const Outcome placed = Replacement::putInPlace(m_templateCopy, m_mdbPath, m_bakPath); !placed) {
+        stop(where, QStringLiteral("The copy of DKRBASE.MDB cannot be named DKR.MDB: %1.").arg(placed.reason()));
         return false;
     }
     m_templateCopy.clear();

@@ -257,6 +257,17 @@ Outcome Replacement::commit(Place place, Sync sync)
 
 Outcome Replacement::putInPlace(const QString &temporary, const QString &target, SiteFile::Others others)
 {
+    return adoptByName(temporary, target, others);
+}
+
+Outcome Replacement::putInPlace(const QString &temporary, const QString &target, const QString &accessOf)
+{
+    SiteFile::takesPlaceOf(temporary, accessOf);
+    return adoptByName(temporary, target, std::nullopt);
+}
+
+Outcome Replacement::adoptByName(const QString &temporary, const QString &target, std::optional<SiteFile::Others> again)
+{
     const QByteArray native = QFile::encodeName(temporary);
     const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -272,6 +283,6 @@ Outcome Replacement::putInPlace(const QString &temporary, const QString &target,
         return Outcome::failed(QStringLiteral("%1 is not a plain file").arg(temporary));
     }
     // Taken over as this writer's own replacement: what it does not put in place it removes.
-    Replacement adopted(fd, native, QFile::encodeName(target), others);
+    Replacement adopted(fd, native, QFile::encodeName(target), again);
     return adopted.commit();
 }

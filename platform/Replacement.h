@@ -83,6 +83,9 @@ public:
     // there is not renamed. Its owner, this writer, keeps reading and writing it until then.
     static Outcome putInPlace(const QString &temporary, const QString &target,
                               SiteFile::Others others = SiteFile::Others::AsUmaskLeaves);
+    // The same with the access of the file at `accessOf` (SiteFile::takesPlaceOf), given once
+    // before it is put in place: a new database in the place of the one just moved aside.
+    static Outcome putInPlace(const QString &temporary, const QString &target, const QString &accessOf);
 
     // How many letters a temporary's random part has.
     static constexpr int TemporaryRandomLength = 16;
@@ -118,6 +121,8 @@ public:
 
 private:
     Replacement(int fd, QByteArray temporary, QByteArray target, std::optional<SiteFile::Others> again);
+    // A temporary filled by its name taken over as a replacement of this writer's and committed.
+    static Outcome adoptByName(const QString &temporary, const QString &target, std::optional<SiteFile::Others> again);
 
     int m_fd = -1;
     QByteArray m_temporary;
