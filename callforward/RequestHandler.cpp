@@ -10,6 +10,8 @@
 #include "Formats.h"
 #include "IniFile.h"
 #include "McaAdaptor.h"
+#include "NativePath.h"
+#include "Replacement.h"
 #include "SharedFolderFiles.h"
 #include "SiteFile.h"
 
@@ -53,27 +55,19 @@ QString sectionOf(const QByteArray &requestName)
 // password, and the request that could have said who else may read it is gone.
 Outcome writeForTheSiteAlone(const QByteArray &directory, const QByteArray &name, const QByteArray &bytes)
 {
-    const QByteArray target = ListedEntryPath(directory, name);
-    QByteArray temporary;
-    const int fd = AtomicFile::openLockedTemporary(directory, "dkr-" + name, &temporary, 0600);
-    if (fd < 0)
-        return Outcome::failed(QString::fromLocal8Bit(std::strerror(errno)));
-    SiteFile::madeNew(fd, temporary, SiteFile::Others::Nothing);
-    Outcome placed;
+    // Made for its maker alone, then given what the site gives.
+    Result<Replacement> begun =
+        Replacement::begin(ListedEntryPath(directory, name), "dkr-" + name, SiteFile::Others::Nothing, 0600);
+    if (!begun)
+        return begun.outcome();
+    Replacement replacement = begun.take();
     {
         QFile out;
-        if (!out.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle) || out.write(bytes) != bytes.size()
-            || !out.flush())
-            placed = Outcome::failed(out.errorString());
+        if (!out.open(replacement.fd(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)
+            || out.write(bytes) != bytes.size() || !out.flush())
+            return Outcome::failed(out.errorString());
     }
-    if (placed && ::fsync(fd) != 0)
-        placed = Outcome::failed(QString::fromLocal8Bit(std::strerror(errno)));
-    if (placed)
-        placed = SiteFile::putInPlace(fd, temporary, target, SiteFile::Others::Nothing, SiteFile::Place::FreeName);
-    if (!placed)
-        ::unlink(temporary.constData());
-    ::close(fd);
-    return placed;
+    return replacement.commit(Replacement::Place::FreeName);
 }
 
 // Clears the running mark when a pass ends, however it ends.
@@ -325,7 +319,7 @@ void RequestHandler::answerRequests(ForwardDialler &dialler)
 
 Outcome RequestHandler::renameNew(const QByteArray &from, const QByteArray &to) const
 {
-    return AtomicFile::renameNew(path(from), path(to));
+    return Replacement::renameNew(path(from), path(to));
 }
 
 std::unique_ptr<ClaimLock> RequestHandler::claim(const QByteArray &request, QByteArray *bytes)

@@ -44,7 +44,7 @@ class McaAdaptor;
 // answer whose name is still taken by an answer that the switch interface has not
 // collected waits under its claim name until that one is gone; it is never written over.
 // Where the folder's file system cannot rename without replacing, a rename that a killed
-// pass left halfway (one file under the old name and the new, AtomicFile::renameNew) is
+// pass left halfway (one file under the old name and the new, Replacement::renameNew) is
 // finished by the next pass: the request is not found again, the answer not delivered again.
 //
 // Names that do not begin with "E" or "S" (in either case) are no requests and are left as
@@ -96,7 +96,7 @@ private:
     QList<QByteArray> readyRequests(bool *ahead);
     QList<QByteArray> claimNames() const;
     QByteArray path(const QByteArray &name) const;
-    // Renames without ever replacing a file of the new name (AtomicFile::renameNew).
+    // Renames without ever replacing a file of the new name (Replacement::renameNew).
     Outcome renameNew(const QByteArray &from, const QByteArray &to) const;
     // What holds the answer's name in the directory, in any letter case and of any kind: an
     // answer not collected yet, or anything else put there; nothing when the name is free.

@@ -11,6 +11,32 @@ set(DESKORA_INSTALLED_PROGRAMS dkmain caretrack wherabout pbxlink callhop callho
     dbmigrate dkschema dkfloors mcasim)
 set(DESKORA_SHARE_DIR share/deskora)
 
+# Every user may enter a folder the installation makes, whatever the umask of the one who
+# installs; a folder that already exists (the prefix, or its bin, lib or share) keeps the modes
+# its owner gave it, a site's group folder its set-group-id bit. install() makes the folders a
+# file goes into through mkdir, which the umask narrows, so those that hold the installation are
+# made here first, each with its mode; those install(DIRECTORY) copies get the default below.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+    WORLD_READ WORLD_EXECUTE)
+install(CODE [[
+    set(top "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+    set(missing)
+    set(folder "${top}")
+    while(NOT folder STREQUAL "" AND NOT EXISTS "${folder}")
+        list(PREPEND missing "${folder}")
+        get_filename_component(folder "${folder}" DIRECTORY)
+    endwhile()
+    foreach(below bin lib share share/deskora share/deskora/scripts share/deskora/data)
+        if(NOT EXISTS "${top}/${below}")
+            list(APPEND missing "${top}/${below}")
+        endif()
+    endforeach()
+    foreach(folder IN LISTS missing)
+        file(MAKE_DIRECTORY "${folder}")
+        file(CHMOD "${folder}" DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
+    endforeach()
+]])
+
 # The project's shared libraries that `targets` load, directly or through another of them.
 function(deskora_loaded_libraries out)
     set(libraries)
@@ -48,20 +74,6 @@ install(DIRECTORY help/ DESTINATION ${DESKORA_SHARE_DIR}/help)
 install(PROGRAMS scripts/make-demo.sh DESTINATION ${DESKORA_SHARE_DIR}/scripts)
 install(FILES data/demo.sql DESTINATION ${DESKORA_SHARE_DIR}/data)
 install(DIRECTORY data/reports data/calls DESTINATION ${DESKORA_SHARE_DIR}/data)
-
-# Every user may enter the folders that hold the installation, whatever the umask of the one
-# who installs: the files get their modes from install(), but a folder it makes takes the umask.
-install(CODE [[
-    set(top "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
-    file(GLOB_RECURSE folders LIST_DIRECTORIES true "${top}/share/deskora/*")
-    set(shown "${top}" "${top}/bin" "${top}/lib" "${top}/share" "${top}/share/deskora")
-    foreach(folder IN LISTS shown folders)
-        if(IS_DIRECTORY "${folder}")
-            file(CHMOD "${folder}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
-                 GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-        endif()
-    endforeach()
-]])
 
 # An installation into a new prefix, its programs run by another user of the site.
 add_test(NAME tst_install COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/tests/tst_install.sh ${CMAKE_BINARY_DIR} ${CMAKE_COMMAND})

@@ -2,7 +2,6 @@
 
 #include "GuiMisc.h"
 #include "Settings.h"
-#include "Shutdown.h"
 
 QString AdministrativeHold::file(const QString &dataDirectory)
 {

@@ -14,6 +14,13 @@
 // or half made, and a write into it would be lost when the update is undone, or would keep
 // the update from being undone. It is looked for by the same rules. isPlaced() is the one
 // question every writer asks.
+// The file in the data directory that dbmigrate keeps there from just before it takes
+// DKR.MDB away until the new DKR.MDB is complete. While it exists DKR.MDB may be missing
+// or half made, so the programs treat it like HOLD.TXT; a dbmigrate run that finds it puts the
+// old database back when the marker names the files as its run left them, and otherwise says
+// what does not match and removes nothing.
+inline constexpr char UpdateMarkerName[] = "DBMIGRATE.RUN";
+
 class AdministrativeHold
 {
 public:

@@ -14,6 +14,8 @@
 #include "Settings.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QScopedValueRollback>
 
 #include <cstdio>
@@ -70,11 +72,28 @@ QString UpdateMarkerReason()
                           "it puts the old database back.");
 }
 
+namespace {
+
+// The demo script as this program finds it: an installed program has it in the prefix's share
+// folder beside its bin; one run from a build names the source tree's.
+QString demoScript()
+{
+    const QString source = QStringLiteral("scripts/make-demo.sh");
+    if (!QCoreApplication::instance())
+        return source;
+    const QString installed = QDir::cleanPath(QCoreApplication::applicationDirPath()
+                                              + QStringLiteral("/../share/deskora/scripts/make-demo.sh"));
+    return QFileInfo::exists(installed) ? installed : source;
+}
+
+} // namespace
+
 QString MissingDatabaseHint()
 {
-    return QStringLiteral("Make a demo site with scripts/make-demo.sh <folder> and start the program with "
-                          "DKR_WINDIR=<folder>/windows, or point DKR_WINDIR at the folder of the DKR.INI whose "
-                          "[Files] Database names the data folder (DKR.INI was looked for in ")
+    return QStringLiteral("Make a demo site with ") + demoScript()
+           + QStringLiteral(" <folder> and start the program with "
+                            "DKR_WINDIR=<folder>/windows, or point DKR_WINDIR at the folder of the DKR.INI whose "
+                            "[Files] Database names the data folder (DKR.INI was looked for in ")
            + IniFile::windowsDirectory() + QStringLiteral(").");
 }
 

@@ -15,18 +15,12 @@ enum class ShutdownCheck {
     Ending,   // the program is ending (quit requested)
 };
 
-// The file in the data directory that dbmigrate keeps there from just before it takes
-// DKR.MDB away until the new DKR.MDB is complete. While it exists DKR.MDB may be missing
-// or half made, so the programs treat it like HOLD.TXT (AdministrativeHold); a dbmigrate run
-// that finds it puts the old database back when the marker names the files as its run left
-// them, and otherwise says what does not match and removes nothing.
-inline constexpr char UpdateMarkerName[] = "DBMIGRATE.RUN";
-
 // What the programs show while the update marker exists.
 QString UpdateMarkerReason();
 
 // What a program that finds no database writes to standard error after the message: how
-// to make the demo site, and where DKR_WINDIR should point.
+// to make the demo site (the demo script where this program runs from: an installed one's in
+// the prefix's share folder), and where DKR_WINDIR should point.
 QString MissingDatabaseHint();
 
 // Ends the program when a database update is in progress or was interrupted (the update

@@ -5,10 +5,11 @@
 #include "Database.h"
 #include "Formats.h"
 #include "GuiMisc.h"
+#include "NativePath.h"
 #include "Prompt.h"
+#include "Replacement.h"
 #include "Schema.h"
 #include "Settings.h"
-#include "SiteFile.h"
 #include "SqlFailure.h"
 #include "SqliteConnection.h"
 #include "TableWriter.h"
@@ -53,7 +54,7 @@ bool readHead(const QString &path, qint64 size, QByteArray *head, QString *why)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        *why = QString::fromLocal8Bit(std::strerror(errno));
+        *why = SystemErrorText(errno);
         return false;
     }
     struct stat st;
@@ -95,7 +96,7 @@ bool renameFile(const QString &from, const QString &to, QString *why)
 {
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
         return true;
-    *why = QString::fromLocal8Bit(std::strerror(errno));
+    *why = SystemErrorText(errno);
     return false;
 }
 
@@ -766,9 +767,8 @@ bool DatabaseUpdate::swapFiles()
         return false;
     }
     // The new database is the site's as the old one was, whoever runs the update.
-    SiteFile::takesPlaceOf(m_templateCopy, m_bakPath);
-    if (!renameFile(m_templateCopy, m_mdbPath, &why)) {
-        stop(where, QStringLiteral("The copy of DKRBASE.MDB cannot be named DKR.MDB: %1.").arg(why));
+    if (const Outcome placed = Replacement::putInPlace(m_templateCopy, m_mdbPath, m_bakPath); !placed) {
+        stop(where, QStringLiteral("The copy of DKRBASE.MDB cannot be named DKR.MDB: %1.").arg(placed.reason()));
         return false;
     }
     m_templateCopy.clear();
@@ -858,7 +858,7 @@ void DatabaseUpdate::restoreOldDatabase()
         fail(QStringLiteral("DKR.BAK cannot be renamed to DKR.MDB: %1.").arg(why));
         return;
     }
-    if (const Outcome synced = AtomicFile::syncFolder(m_fsDir); !synced) {
+    if (const Outcome synced = Replacement::syncFolder(m_fsDir); !synced) {
         fail(QStringLiteral("The data directory cannot be written to the disk: %1.").arg(synced.reason()));
         return;
     }
@@ -917,7 +917,7 @@ bool DatabaseUpdate::removeMarker()
 bool DatabaseUpdate::syncDataDirectory(const QString &where)
 {
     // A rename is only safe from a power failure once the folder is on the disk.
-    const Outcome synced = AtomicFile::syncFolder(m_fsDir);
+    const Outcome synced = Replacement::syncFolder(m_fsDir);
     if (synced)
         return true;
     stop(where, QStringLiteral("The data directory cannot be written to the disk: %1.").arg(synced.reason()));

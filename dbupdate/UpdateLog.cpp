@@ -3,6 +3,7 @@
 #include "AppendFile.h"
 #include "Clock.h"
 #include "Formats.h"
+#include "NativePath.h"
 
 #include <QDir>
 
@@ -72,7 +73,7 @@ Outcome UpdateLog::lockForRun(const QString &folder)
     // A folder that cannot be locked so (a network file system that locks files only):
     // the open log, with an open-file-description lock, which dies with the process too.
     if (!m_file.isOpen() || m_elsewhere)
-        return Outcome::failed(QString::fromLocal8Bit(std::strerror(code)));
+        return Outcome::failed(SystemErrorText(code));
     struct flock fl = {};
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;

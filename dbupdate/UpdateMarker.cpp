@@ -1,9 +1,11 @@
 #include "UpdateMarker.h"
 
+#include "AdministrativeHold.h"
 #include "AtomicFile.h"
 #include "GuiMisc.h"
+#include "NativePath.h"
+#include "Replacement.h"
 #include "Settings.h"
-#include "Shutdown.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -14,7 +16,6 @@
 #include <cstring>
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,11 +30,6 @@ const QByteArray DatabaseKey = "Database=";
 constexpr qint64 HeadBytes = 100;
 // A marker is a few lines: more than this is nothing dbmigrate wrote.
 constexpr qint64 MostMarkerBytes = 64 * 1024;
-
-QString systemError(int code)
-{
-    return QString::fromLocal8Bit(std::strerror(code));
-}
 
 // The file at `path` opened for reading as it is: a link is not followed, and nothing waits
 // on a FIFO. -1 with errno set, or with *notPlain when it is no plain file.
@@ -72,16 +68,6 @@ QByteArray readUpTo(int fd, qint64 most, bool *failed)
     }
     bytes.truncate(have);
     return bytes;
-}
-
-QString userName(uid_t uid)
-{
-    struct passwd entry;
-    struct passwd *found = nullptr;
-    char buffer[4096];
-    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found)
-        return QStringLiteral("%1 (%2)").arg(QString::fromLocal8Bit(found->pw_name)).arg(uid);
-    return QStringLiteral("user %1").arg(uid);
 }
 
 QByteArray markerBytes(const QString &text, const UpdateMarker::Record &record)
@@ -179,7 +165,7 @@ Outcome UpdateMarker::rewrite(const QString &dir, const QString &text, const Rec
     if (const Outcome written = AtomicFile::write(path, markerBytes(text, record), AtomicFile::Target::PlainFile);
         !written)
         return written;
-    return AtomicFile::syncFolder(dir);
+    return Replacement::syncFolder(dir);
 }
 
 Outcome UpdateMarker::remove(const QString &dir)
@@ -188,8 +174,8 @@ Outcome UpdateMarker::remove(const QString &dir)
     if (path.isEmpty())
         return Outcome::done();
     if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
-        return Outcome::failed(systemError(errno));
-    return AtomicFile::syncFolder(dir);
+        return Outcome::failed(SystemErrorText(errno));
+    return Replacement::syncFolder(dir);
 }
 
 Result<UpdateMarker::Identity> UpdateMarker::identify(const QString &path)
@@ -198,13 +184,13 @@ Result<UpdateMarker::Identity> UpdateMarker::identify(const QString &path)
     bool notPlain = false;
     const int fd = openPlain(path, &info, &notPlain);
     if (fd < 0)
-        return Outcome::failed(notPlain ? QStringLiteral("it is not a plain file") : systemError(errno));
+        return Outcome::failed(notPlain ? QStringLiteral("it is not a plain file") : SystemErrorText(errno));
     bool failed = false;
     const QByteArray head = readUpTo(fd, HeadBytes, &failed);
     const int code = errno;
     ::close(fd);
     if (failed)
-        return Outcome::failed(systemError(code));
+        return Outcome::failed(SystemErrorText(code));
     Identity identity;
     identity.device = quint64(info.st_dev);
     identity.inode = quint64(info.st_ino);
@@ -225,13 +211,13 @@ Outcome UpdateMarker::namesRun(const QString &dir, const QString &database, cons
     const int fd = openPlain(path, &marker, &notPlain);
     if (fd < 0)
         return Outcome::refused(notPlain ? QStringLiteral("it is not a plain file")
-                                         : QStringLiteral("it cannot be read (%1)").arg(systemError(errno)));
+                                         : QStringLiteral("it cannot be read (%1)").arg(SystemErrorText(errno)));
     bool failed = false;
     const QByteArray bytes = readUpTo(fd, MostMarkerBytes, &failed);
     const int code = errno;
     ::close(fd);
     if (failed)
-        return Outcome::refused(QStringLiteral("it cannot be read (%1)").arg(systemError(code)));
+        return Outcome::refused(QStringLiteral("it cannot be read (%1)").arg(SystemErrorText(code)));
     const Record record = parseRecord(bytes);
     if (!record.backup.isValid() || !record.database.isValid())
         return Outcome::refused(QStringLiteral("it holds no record of the update it stands for"));
@@ -244,10 +230,10 @@ Outcome UpdateMarker::namesRun(const QString &dir, const QString &database, cons
     // DKR.MDB themselves, and a record is easily copied.
     struct stat owner;
     if (::lstat(QFile::encodeName(database).constData(), &owner) != 0)
-        return Outcome::refused(QStringLiteral("DKR.MDB cannot be read (%1)").arg(systemError(errno)));
+        return Outcome::refused(QStringLiteral("DKR.MDB cannot be read (%1)").arg(SystemErrorText(errno)));
     if (marker.st_uid != 0 && marker.st_uid != owner.st_uid)
         return Outcome::refused(QStringLiteral("it was made by %1, who is neither root nor the owner of DKR.MDB, %2")
-                                    .arg(userName(marker.st_uid), userName(owner.st_uid)));
+                                    .arg(UserName(marker.st_uid), UserName(owner.st_uid)));
     const Result<Identity> bak = identify(backup);
     if (!bak)
         return Outcome::refused(QStringLiteral("DKR.BAK cannot be read (%1)").arg(bak.reason()));

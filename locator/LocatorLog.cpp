@@ -7,7 +7,6 @@
 #include "Settings.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 
 LocatorLog::LocatorLog()
@@ -24,11 +23,7 @@ LocatorLog::LocatorLog(QString path, QString rotatedPath) : m_path(std::move(pat
 
 void LocatorLog::write(const QString &text) const
 {
-    const QFileInfo info(m_path);
-    if (info.isFile() && !info.isSymLink() && info.size() > MaxBytes) {
-        QFile::remove(m_rotated);
-        QFile::rename(m_path, m_rotated);
-    }
+    AppendFile::rotate(m_path, m_rotated, MaxBytes);
     // One begun anew after the rotation is as the moved log was: any user of the site
     // writes it. Its lines name the people looked for: others are given nothing.
     AppendFile::appendToLog(m_path,

@@ -1,5 +1,6 @@
 #include "AppendFile.h"
 
+#include "NativePath.h"
 #include "SiteFile.h"
 
 #include <QCoreApplication>
@@ -15,8 +16,9 @@
 
 namespace {
 
-// Opens `path` to be appended to; *made tells whether this open made the file.
-int openForAppending(const QByteArray &path, bool *made)
+// Opens `path` to be appended to; *made tells whether this open made the file, with `others`
+// given what SiteFile::creationMode leaves them from its first moment.
+int openForAppending(const QByteArray &path, SiteFile::Others others, bool *made)
 {
     // O_NONBLOCK: a named pipe with no reader fails at once instead of waiting for one.
     constexpr int Flags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
@@ -24,7 +26,7 @@ int openForAppending(const QByteArray &path, bool *made)
     // log another user made is never changed. A log removed between the two opens is made
     // again.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        int fd = ::open(path.constData(), Flags | O_CREAT | O_EXCL, 0666);
+        int fd = ::open(path.constData(), Flags | O_CREAT | O_EXCL, SiteFile::creationMode(others));
         if (fd >= 0 || errno != EEXIST) {
             *made = fd >= 0;
             return fd;
@@ -46,11 +48,11 @@ Outcome AppendFile::open(QFile &file, const QString &path, const QString &replac
     file.setFileName(path);
     const QByteArray native = QFile::encodeName(path);
     bool made = false;
-    const int fd = openForAppending(native, &made);
+    const int fd = openForAppending(native, others, &made);
     if (fd < 0) {
         if (errno == ELOOP)
             return Outcome::refused(QStringLiteral("it is a link, which is not followed"));
-        return Outcome::failed(QString::fromLocal8Bit(std::strerror(errno)));
+        return Outcome::failed(SystemErrorText(errno));
     }
     struct stat info;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -85,6 +87,16 @@ Outcome AppendFile::appendToLog(const QString &path, const QByteArray &bytes, co
     if (!written)
         tellUnwritableLog(path, written.reason());
     return written;
+}
+
+Outcome AppendFile::rotate(const QString &path, const QString &aside, qint64 above)
+{
+    struct stat info;
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= above)
+        return Outcome::done();
+    if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) != 0)
+        return Outcome::failed(SystemErrorText(errno));
+    return Outcome::done();
 }
 
 void AppendFile::tellUnwritableLog(const QString &path, const QString &reason)

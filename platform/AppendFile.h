@@ -32,6 +32,12 @@ public:
     // written is told there, naming the log and the system's reason, once per log and run.
     static Outcome appendToLog(const QString &path, const QByteArray &bytes, const QString &replaces = QString(),
                                SiteFile::Others others = SiteFile::Others::AsUmaskLeaves);
+    // The one rotation of a log: a log at `path` grown past `above` bytes is moved to `aside`,
+    // replacing what was there, in one step, and the next line begins a new log (open() with
+    // `aside` as what it replaces). Only a plain file is moved: a link at the log's name is
+    // left, and the append then refuses it. Failed with the system's reason when the move
+    // fails.
+    static Outcome rotate(const QString &path, const QString &aside, qint64 above);
     // Tells on standard error that the log at `path` cannot be written and why, unless that
     // log was told already in this run.
     static void tellUnwritableLog(const QString &path, const QString &reason);

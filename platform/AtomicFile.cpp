@@ -1,6 +1,7 @@
 #include "AtomicFile.h"
 
 #include "NativePath.h"
+#include "Replacement.h"
 #include "SiteFile.h"
 #include "TrustedPath.h"
 
@@ -43,31 +44,6 @@ bool writeAll(int fd, const QByteArray &bytes)
     return true;
 }
 
-// Flushes what `fd` holds to the disk.
-bool syncDescriptor(int fd)
-{
-    if (::fsync(fd) == 0)
-        return true;
-    // Some file systems cannot flush a folder: they keep nothing to flush.
-    return errno == EINVAL || errno == ENOTSUP;
-}
-
-Outcome syncPath(const QString &path, int flags)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
-    const bool ok = fd >= 0 && syncDescriptor(fd);
-    const int code = errno;
-    if (fd >= 0)
-        ::close(fd);
-    if (!ok)
-        return Outcome::failed(SystemErrorText(code));
-    return Outcome::done();
-}
-
-// The letters of a temporary's random part, and how many of them it has.
-const char TemporaryLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-constexpr int TemporaryRandomLength = 16;
-
 // The prefix of write()'s temporaries of the file `path`: its name, cut so that the whole
 // temporary name stays within the 255 bytes a name may have.
 QByteArray writePrefix(const QByteArray &path)
@@ -77,50 +53,6 @@ QByteArray writePrefix(const QByteArray &path)
 }
 
 } // namespace
-
-int AtomicFile::openTemporary(const QByteArray &directory, const QByteArray &prefix, QByteArray *path, unsigned mode)
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        QByteArray name = "." + prefix + "-";
-        for (int i = 0; i < TemporaryRandomLength; ++i)
-            name += TemporaryLetters[QRandomGenerator::system()->bounded(int(sizeof(TemporaryLetters) - 1))];
-        name += ".part";
-        *path = directory.endsWith('/') ? directory + name : directory + '/' + name;
-        // O_EXCL: never an existing file, and never a link, dangling or not.
-        const int fd = ::open(path->constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode_t(mode));
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    errno = EEXIST;
-    return -1;
-}
-
-int AtomicFile::openLockedTemporary(const QByteArray &directory, const QByteArray &prefix, QByteArray *path,
-                                    unsigned mode)
-{
-    // A temporary's lock is what keeps it from being taken for a leftover, and it can only be
-    // taken once the file has its name: a writer paused in between (a busy machine, a
-    // debugger, a suspended laptop) may find it removed as a leftover once it stood unlocked
-    // long enough. So the name is looked at again once the lock is held, and a temporary that
-    // lost it is made anew; from then on, nobody removes it while this writer lives.
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const int fd = openTemporary(directory, prefix, path, mode);
-        if (fd < 0)
-            return fd;
-        // Waits out a pass that looks at it this very moment; a file system without locks
-        // leaves only the age rule.
-        int locked;
-        while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
-        }
-        struct stat opened;
-        struct stat named;
-        if (locked != 0 || (::fstat(fd, &opened) == 0 && ::lstat(path->constData(), &named) == 0 && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino))
-            return fd;
-        ::close(fd);
-    }
-    errno = EAGAIN;
-    return -1;
-}
 
 Result<AtomicFile::Reached> AtomicFile::openTrusted(const QByteArray &nativePath, int flags)
 {
@@ -158,7 +90,7 @@ bool AtomicFile::replacementKeeps(const struct stat &file)
 Result<QString> AtomicFile::createTemporary(const QString &directory, const QString &prefix)
 {
     QByteArray path;
-    const int fd = openTemporary(QFile::encodeName(directory), QFile::encodeName(prefix), &path);
+    const int fd = Replacement::openTemporary(QFile::encodeName(directory), QFile::encodeName(prefix), &path);
     if (fd < 0)
         return Outcome::failed(QStringLiteral("Cannot create a file in %1: %2").arg(directory, SystemErrorText(errno)));
     SiteFile::madeNew(fd, path);
@@ -175,7 +107,7 @@ Result<QString> AtomicFile::copyToTemporary(const QString &source, const QString
     if (in < 0)
         return fail(QStringLiteral("read"), source, errno);
     QByteArray path;
-    const int out = openTemporary(QFile::encodeName(directory), QFile::encodeName(prefix), &path);
+    const int out = Replacement::openTemporary(QFile::encodeName(directory), QFile::encodeName(prefix), &path);
     if (out < 0) {
         const int code = errno;
         ::close(in);
@@ -233,13 +165,13 @@ QByteArrayView writtenFileOf(QByteArrayView name)
 {
     constexpr QByteArrayView Lead(".dkr-");
     constexpr QByteArrayView Tail(".part");
-    constexpr qsizetype Fixed = Lead.size() + 1 + TemporaryRandomLength + Tail.size();
+    constexpr qsizetype Fixed = Lead.size() + 1 + Replacement::TemporaryRandomLength + Tail.size();
     if (name.size() <= Fixed || !name.startsWith(Lead) || !name.endsWith(Tail))
         return {};
-    const qsizetype random = name.size() - Tail.size() - TemporaryRandomLength;
+    const qsizetype random = name.size() - Tail.size() - Replacement::TemporaryRandomLength;
     if (name.at(random - 1) != '-')
         return {};
-    const QByteArrayView letters = name.sliced(random, TemporaryRandomLength);
+    const QByteArrayView letters = name.sliced(random, Replacement::TemporaryRandomLength);
     if (!std::all_of(letters.begin(), letters.end(), isTemporaryLetter))
         return {};
     return name.sliced(Lead.size(), name.size() - Fixed);
@@ -275,7 +207,7 @@ bool removeIfLeft(int dirFd, const char *name, qint64 unchangedForMs, qint64 now
         // Held: its writer lives (paused, or on a slow disk) and renames it yet.
         const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
         struct stat locked;
-        const bool same = ::fstat(fd, &locked) == 0 && locked.st_dev == seen.st_dev && locked.st_ino == seen.st_ino
+        const bool same = ::fstat(fd, &locked) == 0 && SameFile(locked, seen)
                           && unchangedLongEnough(locked);
         if (held || !same) {
             ::close(fd);
@@ -352,16 +284,14 @@ Outcome AtomicFile::createNew(const QString &path, const QByteArray &bytes)
     if (fd < 0)
         return Outcome::failed(SystemErrorText(errno));
     SiteFile::madeNew(fd, native);
-    int code = 0;
-    if (!writeAll(fd, bytes) || !syncDescriptor(fd))
-        code = errno;
-    if (::close(fd) != 0 && code == 0)
-        code = errno;
-    if (code != 0) {
+    Outcome written = writeAll(fd, bytes) ? Replacement::syncOpenFile(fd) : Outcome::failed(SystemErrorText(errno));
+    if (::close(fd) != 0 && written)
+        written = Outcome::failed(SystemErrorText(errno));
+    if (!written) {
         ::unlink(native.constData());
-        return Outcome::failed(SystemErrorText(code));
+        return written;
     }
-    Outcome synced = syncFolder(QFile::decodeName(NativeFolderOf(native)));
+    Outcome synced = Replacement::syncFolder(QFile::decodeName(NativeFolderOf(native)));
     if (!synced)
         ::unlink(native.constData());
     return synced;
@@ -369,93 +299,12 @@ Outcome AtomicFile::createNew(const QString &path, const QByteArray &bytes)
 
 Outcome AtomicFile::syncFile(const QString &path)
 {
-    return syncPath(path, O_RDONLY);
-}
-
-Outcome AtomicFile::syncFolder(const QString &directory)
-{
-    return syncPath(directory, O_RDONLY | O_DIRECTORY);
-}
-
-Outcome AtomicFile::syncOpenFile(int fd)
-{
-    if (!syncDescriptor(fd))
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return Outcome::failed(SystemErrorText(errno));
-    return Outcome::done();
-}
-
-namespace {
-
-bool sameFile(const struct stat &a, const struct stat &b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// Removes the name `from` of the file `linked`, which has its new name already; a file that
-// is at `from` now but is another is left. 0, or the system's error.
-int removeOldName(const QByteArray &from, const struct stat &linked)
-{
-    // The look comes last before the removal, to keep the window in which another file can
-    // take the name as short as it can be.
-    struct stat there;
-    if (::lstat(from.constData(), &there) != 0)
-        return errno == ENOENT ? 0 : errno;
-    if (!sameFile(there, linked))
-        return 0;
-    if (::unlink(from.constData()) != 0 && errno != ENOENT)
-        return errno;
-    return 0;
-}
-
-// The rename as a second name made and the first removed, for file systems that cannot
-// rename without replacing: a new link fails when the name is taken, so nothing is
-// written over either. 0, or the system's error.
-int linkThenUnlink(const QByteArray &from, const QByteArray &to)
-{
-    struct stat before;
-    if (::lstat(from.constData(), &before) != 0)
-        return errno;
-    if (::link(from.constData(), to.constData()) != 0)
-        return errno;
-    // The new name holds what `from` named at the link; a reader may have taken it away
-    // at once (it was the file looked at before, but for a swap in that instant).
-    struct stat linked;
-    if (::lstat(to.constData(), &linked) != 0) {
-        if (errno != ENOENT)
-            return errno;
-        linked = before;
-    }
-    // Another file at the new name, moved onto it since and replacing the link, and not
-    // the one at `from`: the rename did not take place, the file keeps its old name.
-    struct stat old;
-    if (!sameFile(linked, before) && (::lstat(from.constData(), &old) != 0 || !sameFile(old, linked)))
-        return EEXIST;
-    return removeOldName(from, linked);
-}
-
-} // namespace
-
-Outcome AtomicFile::renameNew(const QByteArray &from, const QByteArray &to)
-{
-    int code = 0;
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) != 0) {
-        code = errno;
-        if (code == EINVAL || code == ENOSYS)
-            code = linkThenUnlink(from, to);
-    }
-    if (code == EEXIST) {
-        // One file under both names: a rename of this kind that was ended between its two
-        // steps. It is finished, as the rename it stands for would have left it.
-        struct stat atFrom;
-        struct stat atTo;
-        if (::lstat(from.constData(), &atFrom) == 0 && ::lstat(to.constData(), &atTo) == 0 && sameFile(atFrom, atTo))
-            code = removeOldName(from, atTo);
-    }
-    if (code == 0)
-        return Outcome::done();
-    if (code == EEXIST)
-        return Outcome::refused(SystemErrorText(code));
-    return Outcome::failed(SystemErrorText(code), code == ENOENT ? ErrorNumber::NotFound : 0);
+    const Outcome synced = Replacement::syncOpenFile(fd);
+    ::close(fd);
+    return synced;
 }
 
 Outcome AtomicFile::write(const QString &path, const QByteArray &bytes, Target target, Sync sync, Access access)
@@ -478,23 +327,9 @@ Outcome AtomicFile::write(const QByteArray &nativePath, const QByteArray &bytes,
                           Access access, const struct stat *like)
 {
     const QString path = QFile::decodeName(nativePath);
-    QByteArray finalPath = nativePath;
+    const QByteArray &finalPath = nativePath;
     struct stat there;
-    bool taken = false;
-    if (target == Target::FollowLink) {
-        // What is replaced is judged through a descriptor of the file at the end of the links,
-        // taken as the links were judged: its access is what the new file keeps.
-        Result<Reached> reached = openTrusted(nativePath, O_PATH);
-        if (!reached)
-            return reached.outcome();
-        finalPath = reached->path;
-        if (reached->fd >= 0) {
-            taken = ::fstat(reached->fd, &there) == 0;
-            ::close(reached->fd);
-        }
-    } else {
-        taken = ::lstat(finalPath.constData(), &there) == 0;
-    }
+    const bool taken = ::lstat(finalPath.constData(), &there) == 0;
     const auto fail = [&](int code) {
         return Outcome::failed(QStringLiteral("Cannot write %1: %2").arg(path, SystemErrorText(code)));
     };
@@ -513,43 +348,29 @@ Outcome AtomicFile::write(const QByteArray &nativePath, const QByteArray &bytes,
     const bool replacesFile = taken && S_ISREG(there.st_mode);
     const struct stat *keep = like ? like : replacesFile ? &there
                                                          : nullptr;
-    QByteArray temporary;
-    const int fd = openLockedTemporary(NativeFolderOf(finalPath), writePrefix(finalPath), &temporary,
-                                       keep ? unsigned(keep->st_mode & 0777) : 0666);
-    if (fd < 0)
+    Result<Replacement> begun = Replacement::begin(
+        finalPath, writePrefix(finalPath),
+        keep ? mode_t(keep->st_mode & 0777) : SiteFile::creationMode(SiteFile::Others::AsUmaskLeaves),
+        [&](int fd, const QByteArray &temporary) {
+            if (keep)
+                SiteFile::takesPlaceOf(fd, *keep);
+            if (!keep || access == Access::OpenToSite)
+                SiteFile::madeNew(fd, temporary);
+        });
+    if (!begun)
+        return Outcome::failed(QStringLiteral("Cannot write %1: %2").arg(path, begun.reason()));
+    Replacement replacement = begun.take();
+    if (!writeAll(replacement.fd(), bytes))
         return fail(errno);
-    if (keep)
-        SiteFile::takesPlaceOf(fd, *keep);
-    if (!keep || access == Access::OpenToSite)
-        SiteFile::madeNew(fd, temporary);
-
-    int code = 0;
-    if (!writeAll(fd, bytes) || (sync == Sync::ToDisk && !syncDescriptor(fd)))
-        code = errno;
-    // The lock belongs to the open file, which a second descriptor keeps open past the
-    // close, whose failure still tells a write the system could not finish.
-    const int lockHolder = ::dup(fd);
-    const auto release = qScopeGuard([lockHolder] {
-        if (lockHolder >= 0)
-            ::close(lockHolder);
-    });
-    if (::close(fd) != 0 && code == 0)
-        code = errno;
     // rename() replaces an older file (or a link) of the target's name in one step. A link
     // put in the place of a plain file after the look above is replaced, never written
     // through: the file it names stays as it was.
-    Outcome renamed;
-    if (code == 0 && target == Target::NewFile)
-        renamed = renameNew(temporary, finalPath);
-    else if (code == 0 && ::rename(temporary.constData(), finalPath.constData()) != 0)
-        code = errno;
-    if (code != 0 || !renamed) {
-        ::unlink(temporary.constData());
-        if (renamed.isRefused())
-            return refuse(renamed.reason());
-        if (!renamed)
-            return Outcome::failed(QStringLiteral("Cannot write %1: %2").arg(path, renamed.reason()));
-        return fail(code);
-    }
+    const Outcome placed =
+        replacement.commit(target == Target::NewFile ? Replacement::Place::FreeName : Replacement::Place::Replace,
+                           sync == Sync::ToDisk ? Replacement::Sync::ToDisk : Replacement::Sync::Cached);
+    if (placed.isRefused())
+        return refuse(placed.reason());
+    if (!placed)
+        return Outcome::failed(QStringLiteral("Cannot write %1: %2").arg(path, placed.reason()));
     return Outcome::done();
 }

@@ -39,11 +39,6 @@ public:
         // A link at the target's name is replaced by the file: nothing is written through it
         // (exchange folders, where anyone may plant one).
         ReplaceLink,
-        // A link at the target's name is followed and the file it names is replaced (a
-        // settings file an administrator shares through a link): only a link of this user,
-        // of root or of its folder's owner, on every part of the path (openTrusted). The new
-        // file keeps the access of the file judged at the end of the links.
-        FollowLink,
         // Only a plain file (or nothing) at the target's name is replaced: a link or any
         // other kind of file there is refused and left as it is, neither written through nor
         // put out of the way (request and answer files, whose folders anyone may write to).
@@ -134,27 +129,14 @@ public:
     // be opened so.
     static Result<Reached> openTrusted(const QByteArray &nativePath, int flags);
     // The path at the end of the links at `nativePath` (`nativePath` itself when it is no link),
-    // judged as openTrusted() judges them: what Target::FollowLink replaces. Only a path: a
-    // writer that must write the file judged opens it with openTrusted().
+    // judged as openTrusted() judges them. Only a path: a writer that must write the file
+    // judged opens it with openTrusted().
     static Result<QByteArray> followTrustedLinks(const QByteArray &nativePath);
 
     // Whether a file that write() puts in the place of `file` keeps who may read and write it
     // (owner, group and mode) and every name it has: false when `file` has other names (they
     // would keep the old file), another owner, or a group this process cannot give.
     static bool replacementKeeps(const struct stat &file);
-
-    // Renames `from` to `to` unless something, of any kind, is called `to` already: Refused
-    // when the name is taken, Failed with the system's reason otherwise (numbered
-    // ErrorNumber::NotFound when nothing is called `from`).
-    //
-    // Where the file system cannot rename without replacing, the file is given the name `to`
-    // as a second name (which fails when the name is taken) and then loses the name `from`,
-    // but only while `from` still names the file that was linked: a file that another
-    // program moved onto `from` in between stays. (No system call removes a name only while
-    // it names a given file: a file moved onto `from` between the last look at it and the
-    // removal, a window of two system calls, would still go.) A rename ended between the
-    // two steps leaves one file under both names; renaming it again finishes it.
-    static Outcome renameNew(const QByteArray &from, const QByteArray &to);
 
     // Creates a new, empty file with an unpredictable name in `directory` (".<prefix>-<random>.part")
     // for a caller that fills it by its own means and renames it itself; its path, or why no
@@ -170,34 +152,17 @@ public:
     // itself; what it names is left alone.
     static void removeTemporaries(const QString &directory, const QString &prefix);
 
-    // Creates a new temporary file in `directory` (".<prefix>-<random>.part") exclusively,
-    // with the permissions `mode` less what the umask takes away, locked (flock) and with its
-    // name still its own once the lock is held: from the moment it has a name no pass of
-    // removeLeftoverTemporaries takes it while this writer lives (a "dkr-<file>" prefix names
-    // the file it is for). The open descriptor, which holds the lock; its path goes to *path.
-    // -1 with errno set when it cannot be made. The caller gives it its access (SiteFile).
-    static int openLockedTemporary(const QByteArray &directory, const QByteArray &prefix, QByteArray *path,
-                                   unsigned mode);
-
     // Creates the file `path` holding `bytes`, as a new file of its folder (SiteFile), and
     // flushes it and its folder's entry to the disk. Fails when a file or a link of that name
     // exists. Failed with the system's reason
     // and nothing left behind when it cannot be made.
     static Outcome createNew(const QString &path, const QByteArray &bytes);
 
-    // Flushes a file's data, or a folder's entries (renames, new and removed files), to the
-    // disk. Failed with the system's reason when the system could not.
+    // Flushes a file's data to the disk (Replacement::syncOpenFile). Failed with the system's
+    // reason when the system could not.
     static Outcome syncFile(const QString &path);
-    static Outcome syncFolder(const QString &directory);
-    // The same for the file open as `fd`.
-    static Outcome syncOpenFile(int fd);
 
 private:
     static Outcome write(const QByteArray &nativePath, const QByteArray &bytes, Target target, Sync sync,
                          Access access, const struct stat *like);
-    // Opens a new temporary file in `directory` exclusively, with the permissions `mode` (less
-    // what the umask takes away); its path goes to *path. -1 with errno set when it cannot be
-    // made.
-    static int openTemporary(const QByteArray &directory, const QByteArray &prefix, QByteArray *path,
-                             unsigned mode = 0666);
 };

@@ -1,5 +1,7 @@
 #include "ClaimLock.h"
 
+#include "NativePath.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -24,7 +26,7 @@ std::unique_ptr<ClaimLock> ClaimLock::take(const QByteArray &nativePath, Status 
         } else {
             result(Status::Unopened);
             if (why)
-                *why = QString::fromLocal8Bit(std::strerror(code));
+                *why = SystemErrorText(code);
         }
         return nullptr;
     }
@@ -60,5 +62,5 @@ bool ClaimLock::isAt(const QByteArray &nativePath) const
     struct stat named;
     struct stat held;
     return ::lstat(nativePath.constData(), &named) == 0 && S_ISREG(named.st_mode) && ::fstat(m_fd, &held) == 0
-           && named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+           && SameFile(named, held);
 }

@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 #include "Database.h"
 #include "FileLock.h"
+#include "Replacement.h"
 #include "SiteFile.h"
 #include "SqliteConnection.h"
 
@@ -366,7 +367,7 @@ bool DatabaseRepair::swapIn()
         }
     }
     QFile::remove(m_path + QStringLiteral("-shm"));
-    if (const Outcome placed = SiteFile::putInPlace(m_tempPath, m_path); !placed)
+    if (const Outcome placed = Replacement::putInPlace(m_tempPath, m_path); !placed)
         return fail(QStringLiteral("The rebuilt file could not replace '%1': %2").arg(m_path, placed.reason()));
     return true;
 }

@@ -1,5 +1,7 @@
 #include "DatabaseSideFiles.h"
 
+#include "NativePath.h"
+#include "Replacement.h"
 #include "SharedFolderFiles.h"
 #include "SiteFile.h"
 
@@ -15,7 +17,6 @@
 #include <cstring>
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,17 +46,12 @@ int openJudged(const QByteArray &name, const struct stat &judged, int how = O_RD
     if (fd < 0)
         return -1;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || st.st_dev != judged.st_dev || st.st_ino != judged.st_ino) {
+    if (::fstat(fd, &st) != 0 || !SameFile(st, judged)) {
         ::close(fd);
         errno = ESTALE;
         return -1;
     }
     return fd;
-}
-
-QString systemReason(int code)
-{
-    return QString::fromLocal8Bit(std::strerror(code));
 }
 
 // Copies what the file open at `from` holds into `to`, and flushes it to the disk: 0, or the
@@ -90,38 +86,31 @@ int replaceByOwnCopy(const QByteArray &name, const struct stat &judged, const st
     const int old = openJudged(name, judged);
     if (old < 0)
         return errno;
-    const qsizetype slash = name.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArrayLiteral(".") : name.left(qMax<qsizetype>(slash, 1));
-    QByteArray temporary = folder + "/." + name.mid(slash + 1) + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) {
-        const int error = errno;
-        ::close(old);
-        return error;
-    }
     // Before anything is written: a reader may find the file at once.
-    DatabaseSideFiles::giveAccessOf(fd, db);
-    int error = copyContent(old, fd);
+    Result<Replacement> begun =
+        Replacement::begin(name, "dkr-" + name.mid(name.lastIndexOf('/') + 1), 0600,
+                           [&db](int fd, const QByteArray &) { DatabaseSideFiles::giveAccessOf(fd, db); });
+    const int notBegun = errno;
+    if (!begun) {
+        ::close(old);
+        return notBegun != 0 ? notBegun : EIO;
+    }
+    Replacement replacement = begun.take();
+    const int error = copyContent(old, replacement.fd());
     ::close(old);
-    ::close(fd);
-    if (error == 0 && ::rename(temporary.constData(), name.constData()) != 0)
-        error = errno;
-    if (error != 0) {
-        ::unlink(temporary.constData());
+    if (error != 0)
         return error;
-    }
-    if (const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    errno = 0;
+    if (!replacement.commit())
+        return errno != 0 ? errno : EIO;
     return 0;
 }
 
 QString notReplacedText(const QByteArray &name, uid_t owner, const QByteArray &database, int error)
 {
     return QStringLiteral("'%1' of %2 does not give what '%3' gives and could not be replaced: %4")
-        .arg(QFile::decodeName(name), DatabaseSideFiles::ownerName(owner), QFile::decodeName(database),
-             systemReason(error));
+        .arg(QFile::decodeName(name), UserName(owner), QFile::decodeName(database),
+             SystemErrorText(error));
 }
 
 } // namespace
@@ -137,13 +126,7 @@ QByteArray DatabaseSideFiles::databaseOf(const QByteArray &nativePath)
 
 void DatabaseSideFiles::giveAccessOf(int fd, const struct stat &db)
 {
-    if (SiteFile::giveGroupAndMode(fd, db.st_gid, db.st_mode & 0777))
-        return;
-    // A group this user cannot give leaves the file's own (the maker's, in a folder without
-    // the set-group-id bit), which gets nothing.
-    struct stat made;
-    if (::fstat(fd, &made) == 0 && made.st_gid != db.st_gid)
-        SiteFile::giveGroupAndMode(fd, made.st_gid, db.st_mode & 0707);
+    SiteFile::giveGroupAndMode(fd, db.st_gid, db.st_mode & 0777);
 }
 
 bool DatabaseSideFiles::trusted(uid_t owner, const struct stat &db)
@@ -156,27 +139,17 @@ bool DatabaseSideFiles::trusted(uid_t owner, const struct stat &db)
     return SiteFile::mayWrite(owner, judged);
 }
 
-QString DatabaseSideFiles::ownerName(uid_t uid)
-{
-    passwd entry;
-    passwd *found = nullptr;
-    char buffer[4096];
-    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found)
-        return QStringLiteral("user %1 (%2)").arg(QString::fromLocal8Bit(found->pw_name)).arg(uid);
-    return QStringLiteral("user %1").arg(uid);
-}
-
 QString DatabaseSideFiles::untrustedText(const QByteArray &nativePath, uid_t owner)
 {
     return QStringLiteral("Could not open '%1': it belongs to %2, who may not write '%3'.")
-        .arg(QFile::decodeName(nativePath), ownerName(owner), QFile::decodeName(databaseOf(nativePath)));
+        .arg(QFile::decodeName(nativePath), UserName(owner), QFile::decodeName(databaseOf(nativePath)));
 }
 
 bool DatabaseSideFiles::setAsideUntrusted(const QByteArray &nativePath, uid_t owner)
 {
     const Result<QString> aside = SetAside(nativePath, QByteArrayLiteral(".untrusted"));
     const QString told = QStringLiteral("'%1' belongs to %2, who may not write '%3': ")
-                             .arg(QFile::decodeName(nativePath), ownerName(owner),
+                             .arg(QFile::decodeName(nativePath), UserName(owner),
                                   QFile::decodeName(databaseOf(nativePath)));
     if (aside)
         tellOnce(told + QStringLiteral("it was set aside as '%1'.").arg(*aside));
@@ -241,7 +214,7 @@ void DatabaseSideFiles::mend(const QString &path, bool mayReplace)
     lock.l_whence = SEEK_SET;
     lock.l_start = SharedLockStart;
     lock.l_len = SharedLockLength;
-    if (::fstat(dbFd, &opened) == 0 && opened.st_dev == db.st_dev && opened.st_ino == db.st_ino
+    if (::fstat(dbFd, &opened) == 0 && SameFile(opened, db)
         && ::fcntl(dbFd, F_OFD_SETLK, &lock) == 0) {
         for (const QByteArray &name : std::as_const(others)) {
             struct stat side;

@@ -55,9 +55,6 @@ public:
     // user whom it lets read it counts: the spell takes only the write bits away, and a log
     // written before it holds what its writers committed.
     static bool trusted(uid_t owner, const struct stat &db);
-    // The owner `uid` as a message names them: "user <name> (<uid>)", or "user <uid>" for a
-    // user the system does not know.
-    static QString ownerName(uid_t uid);
     // Why the side file `nativePath` of `owner` is not opened: its owner may not write the
     // database file.
     static QString untrustedText(const QByteArray &nativePath, uid_t owner);

@@ -261,10 +261,10 @@ constexpr int LookAgainEveryMs = 1;
 
 // A settings file that is written in place (see IniFile::setValue) gets its new text first
 // in a journal, named after the file's device and inode (".dkr-<device>-<inode>.journal"),
-// beside the name its writer reached it through. The file itself names its journal while it
-// stands (an extended attribute), so that a reader or writer through any of its names, in any
-// folder, finds it; where the file system keeps no such attributes, it is looked for beside the
-// name the file was reached through. Its first line names the file and the text's size and
+// beside the file itself: in the folder the system found it in, links followed. The file names
+// its journal while it stands (an extended attribute), so that a reader or writer through any
+// of its names, in any folder, finds it; where the file system keeps no such attributes, it is
+// looked for in that same folder. Its first line names the file and the text's size and
 // checksum; the text follows. A journal stands for a write that has happened once the file
 // names it: a reader takes its text in place of the file's (which its writer may have left half
 // written), and the next writer finishes the file from it.

@@ -5,7 +5,11 @@
 
 #include <cstring>
 
-// Small helpers for paths and failures as the system gives them, which the file layers share.
+#include <pwd.h>
+#include <sys/stat.h>
+
+// Small helpers for paths, files, users and failures as the system gives them, which the file
+// layers share.
 
 // The folder of the native path `path`: "." for a bare name, "/" for a name in the root.
 inline QByteArray NativeFolderOf(const QByteArray &path)
@@ -20,4 +24,22 @@ inline QByteArray NativeFolderOf(const QByteArray &path)
 inline QString SystemErrorText(int code)
 {
     return QString::fromLocal8Bit(std::strerror(code));
+}
+
+// Whether two looks (stat, fstat, lstat) saw one file: the same device and inode.
+inline bool SameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The user `uid` as a message names them: "user alice (1001)", or "user 1001" for a user the
+// system does not know.
+inline QString UserName(uid_t uid)
+{
+    passwd entry;
+    passwd *found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found)
+        return QStringLiteral("user %1 (%2)").arg(QString::fromLocal8Bit(found->pw_name)).arg(uid);
+    return QStringLiteral("user %1").arg(uid);
 }

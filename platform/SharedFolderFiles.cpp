@@ -1,6 +1,8 @@
 #include "SharedFolderFiles.h"
 
 #include "AtomicFile.h"
+#include "NativePath.h"
+#include "Replacement.h"
 
 #include <QFile>
 #include <QSet>
@@ -144,7 +146,7 @@ Result<QString> SetAside(const QByteArray &nativePath, const QByteArray &suffix)
     // never replaces, so a name taken meanwhile is passed over too).
     for (int n = 1; n <= MaxSetAsideNames; ++n) {
         const QByteArray aside = n == 1 ? nativePath + suffix : nativePath + '.' + QByteArray::number(n) + suffix;
-        const Outcome moved = AtomicFile::renameNew(nativePath, aside);
+        const Outcome moved = Replacement::renameNew(nativePath, aside);
         if (moved)
             return QFile::decodeName(aside);
         if (!moved.isRefused())
@@ -159,8 +161,7 @@ bool NameOneFile(const QByteArray &first, const QByteArray &second)
 {
     struct stat a;
     struct stat b;
-    return ::lstat(first.constData(), &a) == 0 && ::lstat(second.constData(), &b) == 0 && a.st_dev == b.st_dev
-           && a.st_ino == b.st_ino;
+    return ::lstat(first.constData(), &a) == 0 && ::lstat(second.constData(), &b) == 0 && SameFile(a, b);
 }
 
 bool HasOtherName(const QByteArray &nativePath)
@@ -173,10 +174,8 @@ std::optional<QByteArray> OtherName(const QByteArray &nativePath)
     struct stat info;
     if (::lstat(nativePath.constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink < 2)
         return std::nullopt;
-    const qsizetype slash = nativePath.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArrayLiteral(".") : slash == 0 ? QByteArrayLiteral("/")
-                                                                              : nativePath.left(slash);
-    const QByteArray own = nativePath.mid(slash + 1);
+    const QByteArray folder = NativeFolderOf(nativePath);
+    const QByteArray own = nativePath.mid(nativePath.lastIndexOf('/') + 1);
     DIR *dir = ::opendir(folder.constData());
     if (!dir)
         return std::nullopt;
@@ -185,8 +184,7 @@ std::optional<QByteArray> OtherName(const QByteArray &nativePath)
         if (entry->d_name[0] == '.' || own == entry->d_name)
             continue;
         struct stat other;
-        if (::fstatat(::dirfd(dir), entry->d_name, &other, AT_SYMLINK_NOFOLLOW) == 0 && other.st_dev == info.st_dev
-            && other.st_ino == info.st_ino) {
+        if (::fstatat(::dirfd(dir), entry->d_name, &other, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(other, info)) {
             found = QByteArray(entry->d_name);
             break;
         }

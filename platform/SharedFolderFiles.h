@@ -85,7 +85,7 @@ bool NameOneFile(const QByteArray &first, const QByteArray &second);
 // Another name in its folder of the plain file at `nativePath` that readers or movers see
 // (hidden names, a write's temporaries, are not counted); nothing when it has none. It is
 // being given its new name by a rename that adds that name and then removes the old one
-// (AtomicFile::renameNew, where the file system cannot rename without replacing), or such a
+// (Replacement::renameNew, where the file system cannot rename without replacing), or such a
 // rename was ended in between, or someone made a second name for it (a hard link). A mover
 // finishes its rename; a reader that took the file now would meet it again under the other
 // name.

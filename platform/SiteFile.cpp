@@ -1,8 +1,8 @@
 #include "SiteFile.h"
 
-#include "AtomicFile.h"
 #include "NativePath.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -25,7 +25,7 @@ mode_t allowedTo(mode_t mode, SiteFile::Others others)
 
 Outcome systemFailure(int code)
 {
-    return Outcome::failed(QString::fromLocal8Bit(std::strerror(code)));
+    return Outcome::failed(SystemErrorText(code));
 }
 
 } // namespace
@@ -35,12 +35,16 @@ unsigned SiteFile::madeNew(int fd, const QByteArray &nativePath)
     return madeNew(fd, nativePath, Others::AsUmaskLeaves);
 }
 
-unsigned SiteFile::madeNew(int fd, const QByteArray &nativePath, Others others)
+namespace {
+
+// What madeNew gives a file, or a folder (its group enters it too: `site`).
+unsigned giveWhatTheFolderGives(int fd, const QByteArray &nativePath, SiteFile::Others others, mode_t site)
 {
     struct stat made;
     if (::fstat(fd, &made) != 0)
         return 0;
-    const mode_t asMade = made.st_mode & 0777;
+    // A folder keeps the set-group-id bit its folder handed down.
+    const mode_t asMade = made.st_mode & 07777;
     const auto madeByUmask = [&] {
         if (allowedTo(asMade, others) != asMade)
             ::fchmod(fd, allowedTo(asMade, others));
@@ -50,13 +54,51 @@ unsigned SiteFile::madeNew(int fd, const QByteArray &nativePath, Others others)
     if (::stat(NativeFolderOf(nativePath).constData(), &shared) != 0 || (shared.st_mode & S_IWGRP) == 0)
         return madeByUmask();
     // Without the set-group-id bit on the folder the file has the maker's own group: it is
-    // given the folder's, which a maker outside that group cannot give. Then the file stays
-    // as the umask made it: read and write for a group that is not the site's would open it
-    // to the wrong people.
-    if (made.st_gid != shared.st_gid && ::fchown(fd, uid_t(-1), shared.st_gid) != 0)
-        return madeByUmask();
-    constexpr mode_t Site = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP;
-    return ::fchmod(fd, allowedTo(asMade | Site, others)) == 0 ? Site : 0;
+    // given the folder's, which a maker outside that group cannot give (giveGroupAndMode).
+    if (!SiteFile::giveGroupAndMode(fd, shared.st_gid, allowedTo(asMade | site, others)))
+        return 0;
+    return site;
+}
+
+} // namespace
+
+mode_t SiteFile::creationMode(Others others)
+{
+    return allowedTo(0666, others);
+}
+
+unsigned SiteFile::madeNew(int fd, const QByteArray &nativePath, Others others)
+{
+    return giveWhatTheFolderGives(fd, nativePath, others, S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP);
+}
+
+Outcome SiteFile::makeFolder(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(QDir::cleanPath(QDir(path).absolutePath()));
+    std::vector<QByteArray> missing;
+    struct stat info;
+    for (QByteArray folder = native; ::lstat(folder.constData(), &info) != 0; folder = NativeFolderOf(folder)) {
+        if (errno != ENOENT || folder == NativeFolderOf(folder))
+            return systemFailure(errno);
+        missing.push_back(folder);
+    }
+    for (auto folder = missing.rbegin(); folder != missing.rend(); ++folder) {
+        if (::mkdir(folder->constData(), 0777) != 0) {
+            if (errno == EEXIST)
+                continue; // made by another program meanwhile: theirs, as it is
+            return systemFailure(errno);
+        }
+        const int fd = ::open(folder->constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            return systemFailure(errno);
+        giveWhatTheFolderGives(fd, *folder, Others::AsUmaskLeaves, S_IRWXU | S_IRWXG);
+        ::close(fd);
+    }
+    if (::stat(native.constData(), &info) != 0)
+        return systemFailure(errno);
+    if (!S_ISDIR(info.st_mode))
+        return Outcome::failed(QStringLiteral("%1 is not a folder").arg(path));
+    return Outcome::done();
 }
 
 void SiteFile::takesPlaceOf(int fd, const struct stat &previous)
@@ -68,16 +110,22 @@ void SiteFile::takesPlaceOf(int fd, const struct stat &previous, Others others)
 {
     // The owner first: a change of owner or group may take the set-id bits away. Only root
     // gives a file away; anyone gives one of their own groups.
-    if (::fchown(fd, ::geteuid() == 0 ? previous.st_uid : uid_t(-1), previous.st_gid) != 0)
-        (void)::fchown(fd, uid_t(-1), previous.st_gid);
-    ::fchmod(fd, allowedTo(previous.st_mode & 07777, others));
+    if (::geteuid() == 0)
+        (void)::fchown(fd, previous.st_uid, uid_t(-1));
+    giveGroupAndMode(fd, previous.st_gid, allowedTo(previous.st_mode & 07777, others));
 }
 
 bool SiteFile::giveGroupAndMode(int fd, gid_t group, mode_t mode)
 {
-    // The group first: a change of group may take the set-id bits away. A group this user is
-    // no member of cannot be given: the file keeps the one it has.
-    const bool grouped = ::fchownat(fd, "", uid_t(-1), group, AT_EMPTY_PATH) == 0;
+    // The group first: a change of group may take the set-id bits away. A group that cannot
+    // be given leaves the file its own, which gets nothing.
+    bool grouped = ::fchownat(fd, "", uid_t(-1), group, AT_EMPTY_PATH) == 0;
+    if (!grouped) {
+        struct stat info;
+        grouped = ::fstat(fd, &info) == 0 && info.st_gid == group;
+        if (!grouped)
+            mode &= ~mode_t(S_IRWXG);
+    }
     if (::fchmod(fd, mode) == 0)
         return grouped;
     // A descriptor that only names the file (O_PATH) takes no fchmod; the file it names does.
@@ -169,47 +217,4 @@ void SiteFile::readyToTakePlaceOf(const QString &temporary, const QString &targe
             ::fchmod(fd, (info.st_mode & 07777) | S_IRUSR | S_IWUSR);
     }
     ::close(fd);
-}
-
-Outcome SiteFile::putInPlace(int fd, const QByteArray &temporary, const QByteArray &target, Others others, Place place)
-{
-    struct stat opened;
-    struct stat named;
-    if (::fstat(fd, &opened) != 0)
-        return systemFailure(errno);
-    if (::lstat(temporary.constData(), &named) != 0 || named.st_dev != opened.st_dev || named.st_ino != opened.st_ino)
-        return Outcome::failed(
-            QStringLiteral("%1 was removed or replaced by another program").arg(QFile::decodeName(temporary)));
-    // Given again as the name stands now: the file there may have changed since the
-    // temporary was made. A file at a name that must be free gives nothing: the rename is
-    // refused.
-    if (place == Place::FreeName) {
-        madeNew(fd, temporary, others);
-        if (const Outcome renamed = AtomicFile::renameNew(temporary, target); !renamed)
-            return renamed;
-    } else {
-        readyToTakePlaceOf(fd, temporary, target, others);
-        if (::rename(temporary.constData(), target.constData()) != 0)
-            return systemFailure(errno);
-    }
-    // The new name is there to stay either way; a file system that cannot flush its folder
-    // keeps nothing to flush.
-    AtomicFile::syncFolder(QFile::decodeName(NativeFolderOf(target)));
-    return Outcome::done();
-}
-
-Outcome SiteFile::putInPlace(const QString &temporary, const QString &target, Others others)
-{
-    const QByteArray native = QFile::encodeName(temporary);
-    const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return systemFailure(errno);
-    struct stat info;
-    Outcome placed = Outcome::failed(QStringLiteral("%1 is not a plain file").arg(temporary));
-    if (::fstat(fd, &info) != 0)
-        placed = systemFailure(errno);
-    else if (S_ISREG(info.st_mode))
-        placed = putInPlace(fd, native, QFile::encodeName(target), others, Place::Replace);
-    ::close(fd);
-    return placed;
 }

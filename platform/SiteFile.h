@@ -10,7 +10,8 @@
 struct stat;
 
 // Who may use a file that a program makes in a folder the users of a site share: the one
-// place where a file of the site gets its access, or takes another file's place.
+// place where a file of the site gets its access (a file that takes another's place is put
+// there by a Replacement, which gives it its access from here).
 //
 // Every user has an umask of their own (022 and 077 are common): left to it, the file one
 // user's program makes would be closed to the rest of the site. So a file made new in a folder
@@ -33,15 +34,15 @@ public:
         Nothing,
     };
 
-    // How a file put in place meets what holds its name.
-    enum class Place {
-        // Whatever holds the name is replaced in one step (a link too, never written through).
-        Replace,
-        // The name must be free: anything of that name, a plain file too, refuses
-        // (AtomicFile::renameNew).
-        FreeName,
-    };
-
+    // The mode a file is made with (open's O_CREAT mode), before madeNew gives it what a new
+    // file of its folder gets: one that names people gives others nothing from its first
+    // moment, so that nobody outside opens it before it is narrowed and keeps reading it.
+    static mode_t creationMode(Others others);
+    // Makes the folder `path` and every missing folder above it, each a folder of the site as
+    // a new file is (madeNew): in a folder its group may write, it gets that folder's group,
+    // which may read, write and enter it whatever the maker's umask (and hands the group down
+    // where its folder does). Failed with the system's reason when one cannot be made.
+    static Outcome makeFolder(const QString &path);
     // Gives the file open at `fd`, just made new at `nativePath`, what a new file of its
     // folder gets. Called before anything is written to it: a reader may find it at once.
     // Returns the mode bits so given (none outside a folder its group may write).
@@ -58,9 +59,14 @@ public:
     // `previous` (a link at either is not followed). Nothing changes when either is missing.
     static void takesPlaceOf(const QString &path, const QString &previous);
     // Gives the file open at `fd` the group `group` (where this user is a member of it) and
-    // the permission bits `mode`: the one way a file of the site is given its access. `fd` may
-    // be one that only names the file (O_PATH), whose closing drops no lock of this process.
-    // Returns whether both were given.
+    // the permission bits `mode`: the one way a file of the site is given its access. A group
+    // that cannot be given (this user is no member, or the file is another user's) leaves the
+    // file the group it has, and that group gets nothing of `mode`: its bits were meant for
+    // the site's group, and would open the file to the wrong people. This is the one answer
+    // to a group that cannot be given, for a new file (madeNew), one that takes another's
+    // place (takesPlaceOf) and a side file of a database alike. `fd` may be one that only
+    // names the file (O_PATH), whose closing drops no lock of this process. Returns whether
+    // both were given.
     static bool giveGroupAndMode(int fd, gid_t group, mode_t mode);
     // Whether the user `uid` may write the file (or folder) `file`, by its owner, group and
     // mode (root may write any): who may leave a file that another user's program trusts to
@@ -87,19 +93,8 @@ public:
     static void readyToTakePlaceOf(int fd, const QByteArray &temporary, const QByteArray &target,
                                    Others others = Others::AsUmaskLeaves);
     // The same for a temporary that is filled by its name (by SQLite), opened here without
-    // following a link: its owner, this writer, keeps reading and writing it until putInPlace
-    // gives it the mode it is to have (which may withhold them, as a read-only file's does).
+    // following a link: its owner, this writer, keeps reading and writing it until it is put
+    // in place (Replacement::putInPlace) with the mode it is to have (which may withhold them,
+    // as a read-only file's does).
     static void readyToTakePlaceOf(const QString &temporary, const QString &target);
-    // Puts this writer's temporary at `temporary`, open at `fd` and made in the folder of
-    // `target`, in `target`'s place: gives it readyToTakePlaceOf's access as the name stands
-    // now (with Place::FreeName what a new file of the folder gets), renames it as `place` says and flushes the folder's entries to the disk, so that
-    // the new name survives a power failure. A temporary whose name no longer names the file
-    // open at `fd` (another program removed or replaced it meanwhile) is not renamed. `fd`
-    // stays open: a lock the writer holds on it lasts until the file has its name. Refused
-    // (FreeName) when the name is taken; Failed with the reason otherwise, nothing renamed.
-    static Outcome putInPlace(int fd, const QByteArray &temporary, const QByteArray &target,
-                              Others others = Others::AsUmaskLeaves, Place place = Place::Replace);
-    // The same for a temporary that was filled by its name (by SQLite, a printer), opened here
-    // without following a link: anything but a plain file there is not renamed.
-    static Outcome putInPlace(const QString &temporary, const QString &target, Others others = Others::AsUmaskLeaves);
 };

@@ -12,6 +12,8 @@
 
 #include <cerrno>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <utility>
 
 #include <fcntl.h>
@@ -33,6 +35,28 @@ using OpenCall = int (*)(const char *, int, int);
 OpenCall systemOpen = nullptr;
 // Why the last refusal on this thread refused a file, until a failure takes it.
 thread_local QString refusal;
+// How many database files (not side files) our open has opened on this thread. SQLite opens a
+// connection's database file as the connection opens, through our open, unless it hands it
+// a descriptor that a closed connection of this process left open (its locks must not drop
+// while another connection holds the file): then that file is one a connection of this
+// process has open (openHere).
+thread_local quint64 judgedDatabaseOpens = 0;
+std::mutex openHereMutex;
+std::multiset<std::pair<quint64, quint64>> openHere;
+
+std::optional<std::pair<quint64, quint64>> fileAt(const QString &path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return std::pair<quint64, quint64>(quint64(st.st_dev), quint64(st.st_ino));
+}
+
+bool isOpenHere(const std::optional<std::pair<quint64, quint64>> &file)
+{
+    const std::lock_guard<std::mutex> lock(openHereMutex);
+    return file && openHere.count(*file) > 0;
+}
 
 int refuse(int fd, const QString &why)
 {
@@ -80,7 +104,7 @@ QString unopenedSideFileText(const QByteArray &name, int code)
         return SqliteConnection::notPlainText(path);
     if (code == EACCES || code == EPERM)
         return QStringLiteral("Could not open '%1' of %2: %3.")
-            .arg(path, DatabaseSideFiles::ownerName(st.st_uid), SystemErrorText(code));
+            .arg(path, UserName(st.st_uid), SystemErrorText(code));
     return {};
 }
 
@@ -132,6 +156,8 @@ int openJudged(const char *path, int flags, int mode)
         }
         if (!(flags & O_NONBLOCK))
             ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        if (database.isEmpty() && S_ISREG(st.st_mode))
+            ++judgedDatabaseOpens;
         return fd;
     }
 }
@@ -171,12 +197,42 @@ SqliteConnection::SqliteConnection(const QString &path, const QString &mode, int
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     m_db.setDatabaseName(uri(path, mode));
     m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
-    if (!m_db.open())
+    const quint64 judgedBefore = judgedDatabaseOpens;
+    if (!m_db.open()) {
         m_openError = m_db.lastError();
+        return;
+    }
+    // Where our open never saw the database file, Qt's driver runs on a SQLite library of its
+    // own (a Qt built with its bundled one): none of the checks above would hold for this
+    // connection, so it is not used at all.
+    const std::optional<std::pair<quint64, quint64>> file = fileAt(path);
+    if (judgedDatabaseOpens == judgedBefore && !isOpenHere(file)) {
+        m_db.close();
+        m_openError = QSqlError({}, unjudgedText(path), QSqlError::ConnectionError, QString::number(SqliteCantOpen));
+        return;
+    }
+    if (file) {
+        const std::lock_guard<std::mutex> lock(openHereMutex);
+        openHere.insert(*file);
+        m_file = *file;
+        m_counted = true;
+    }
+}
+
+QString SqliteConnection::unjudgedText(const QString &path)
+{
+    return QStringLiteral("Could not open '%1': Qt's SQLite driver opened it with a SQLite library other than "
+                          "this program's, past the checks of the files a database uses. Use a Qt whose SQLite "
+                          "driver loads the system's SQLite library.")
+        .arg(path);
 }
 
 SqliteConnection::~SqliteConnection()
 {
+    if (m_counted) {
+        const std::lock_guard<std::mutex> lock(openHereMutex);
+        openHere.erase(openHere.find(m_file));
+    }
     m_db.close();
     m_db = QSqlDatabase(); // the last handle must go before the name is removed
     QSqlDatabase::removeDatabase(m_name);

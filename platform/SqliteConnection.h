@@ -4,6 +4,8 @@
 #include <QSqlError>
 #include <QString>
 
+#include <utility>
+
 // One Qt connection of its own to a SQLite file, under a name no other connection uses.
 //
 // The file is opened through a "file:" URI so that SQLite's own open mode applies:
@@ -21,6 +23,11 @@
 // (DatabaseSideFiles::trusted), are refused, such a journal set aside first where this user
 // may move it. A link at a side file's name is refused by SQLite itself. The statement that
 // needed the file fails with SQLITE_CANTOPEN; explainRefusal() names the file and why.
+//
+// All of this rests on Qt's SQLite driver calling the same SQLite library as this one (the
+// system's libsqlite3, which the driver links here): a driver built with a SQLite of its own
+// would open every file past these checks. So a connection whose database file our open did
+// not see is closed again and fails to open (SQLITE_CANTOPEN, unjudgedText), never used.
 class SqliteConnection
 {
 public:
@@ -49,9 +56,14 @@ public:
     static QString explainRefusal(int code, const QString &text);
     // What a file that is not plain is told by.
     static QString notPlainText(const QString &path);
+    // What a connection opened past our open (see above) fails with.
+    static QString unjudgedText(const QString &path);
 
 private:
     QString m_name;
     QSqlDatabase m_db;
     QSqlError m_openError;
+    // The database file (device, inode) while this connection has it open.
+    std::pair<quint64, quint64> m_file{};
+    bool m_counted = false;
 };

@@ -13,7 +13,6 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -90,16 +89,6 @@ QString whyNoWritersLock(const struct stat &info, const struct stat &guarded, bo
         && ((info.st_mode & 0777 & ~lockMode(guarded)) != 0 || ((info.st_mode & 0070) != 0 && info.st_gid != guarded.st_gid)))
         return QStringLiteral("lets users open it who may not write what it guards");
     return QString();
-}
-
-QString userName(uid_t uid)
-{
-    passwd entry;
-    passwd *found = nullptr;
-    char buffer[4096];
-    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found)
-        return QStringLiteral("%1 (%2)").arg(QString::fromLocal8Bit(found->pw_name)).arg(uid);
-    return QStringLiteral("user %1").arg(uid);
 }
 
 // Whether this user may write `path` (its folder, while it does not exist); anything but a
@@ -234,7 +223,7 @@ WriterLock::Replaced WriterLock::replace(int fd, const struct stat &info, const 
     // Removed only while the name is still the file judged; a file of one name put in its place
     // meanwhile is looked at anew.
     struct stat named;
-    if (::lstat(m_native.constData(), &named) != 0 || named.st_dev != info.st_dev || named.st_ino != info.st_ino)
+    if (::lstat(m_native.constData(), &named) != 0 || !SameFile(named, info))
         return Replaced::LookAgain;
     if (::unlink(m_native.constData()) == 0 || errno == ENOENT)
         return Replaced::LookAgain;
@@ -246,7 +235,7 @@ void WriterLock::refuse(const struct stat &info, const QString &why)
 {
     m_refusal = QStringLiteral("its lock file %1 %2 (its owner: %3), and this user may not put another in its place "
                                "(%4)")
-                    .arg(m_path, why, userName(info.st_uid), SystemErrorText(errno));
+                    .arg(m_path, why, UserName(info.st_uid), SystemErrorText(errno));
 }
 
 WriterLock::Look WriterLock::lookOnce()
@@ -283,8 +272,7 @@ WriterLock::Look WriterLock::lookOnce()
     // has the name now.
     struct stat opened;
     struct stat named;
-    if (::fstat(m_fd, &opened) != 0 || ::lstat(m_native.constData(), &named) != 0 || opened.st_dev != named.st_dev
-        || opened.st_ino != named.st_ino) {
+    if (::fstat(m_fd, &opened) != 0 || ::lstat(m_native.constData(), &named) != 0 || !SameFile(opened, named)) {
         ::close(m_fd);
         m_fd = -1;
         return Look::Again;

@@ -4,7 +4,9 @@
 #include "FileChooser.h"
 #include "HeapKept.h"
 #include "JobProgress.h"
+#include "NativePath.h"
 #include "PagePainter.h"
+#include "Replacement.h"
 #include "Settings.h"
 #include "SiteFile.h"
 
@@ -199,16 +201,15 @@ Outcome ReportPrinter::writePdf(const QString &path, const QList<RecordedPage> &
     // What a writer cut off while it painted left (the program ends at once on an Abort),
     // once it has stood unchanged past the bound: a living writer holds its own.
     AtomicFile::removeLeftoverTemporaries(QFile::decodeName(folder), [](QByteArrayView written) { return written == "pdf"; });
-    QByteArray nativeTemporary;
     // Locked from the moment it has a name, until it has the target's: events run while it
     // is painted, and a program that ends meanwhile leaves it to the next writer's removal.
     // It is given its access while still empty.
-    const int held = AtomicFile::openLockedTemporary(folder, "dkr-pdf", &nativeTemporary, 0666);
-    if (held < 0)
-        return Outcome::failed(QStringLiteral("%1 cannot be written: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
-    const auto release = qScopeGuard([held] { ::close(held); });
-    SiteFile::readyToTakePlaceOf(held, nativeTemporary, nativeTarget);
-    const QString temporary = QFile::decodeName(nativeTemporary);
+    Result<Replacement> begun = Replacement::begin(nativeTarget, "dkr-pdf", SiteFile::Others::AsUmaskLeaves,
+                                                   SiteFile::creationMode(SiteFile::Others::AsUmaskLeaves));
+    if (!begun)
+        return Outcome::failed(QStringLiteral("%1 cannot be written: %2").arg(path, begun.reason()));
+    Replacement replacement = begun.take();
+    const int held = replacement.fd();
     // Painted into the descriptor made with the name, never through the name again: a member
     // of a shared folder may put a link there meanwhile, and what is painted would follow it.
     Painted painted = Painted::Failed;
@@ -224,22 +225,16 @@ Outcome ReportPrinter::writePdf(const QString &path, const QList<RecordedPage> &
                 writer, pages, [&out] { return !out.flush() || out.error() != QFileDevice::NoError; }, [] {});
         }
     }
-    if (painted == Painted::Cancelled) {
-        QFile::remove(temporary);
+    // What is not put in place goes with the replacement.
+    if (painted == Painted::Cancelled)
         return cancelled();
-    }
-    if (painted == Painted::Failed) {
-        QFile::remove(temporary);
+    if (painted == Painted::Failed)
         return Outcome::failed(QStringLiteral("%1 cannot be written.").arg(path));
-    }
     struct stat written = {};
-    Outcome placed = ::fstat(held, &written) == 0 && written.st_size > 0 ? AtomicFile::syncOpenFile(held)
-                                                                         : Outcome::failed(QStringLiteral("nothing was painted"));
-    if (placed)
-        placed = SiteFile::putInPlace(held, nativeTemporary, nativeTarget);
-    if (!placed) {
-        QFile::remove(temporary);
+    const Outcome placed = ::fstat(held, &written) == 0 && written.st_size > 0
+                               ? replacement.commit()
+                               : Outcome::failed(QStringLiteral("nothing was painted"));
+    if (!placed)
         return Outcome::failed(QStringLiteral("%1 cannot be written: %2").arg(path, placed.reason()));
-    }
     return Outcome::done();
 }

@@ -7,7 +7,6 @@
 #include "Formats.h"
 #include "ProgramLog.h"
 #include "RequestPass.h"
-#include "Shutdown.h"
 #include "SwitchErrors.h"
 
 #include <QCoreApplication>

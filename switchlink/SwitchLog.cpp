@@ -6,9 +6,6 @@
 #include "Settings.h"
 #include "SwitchErrors.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 SwitchLog::SwitchLog(const QString &directory)
     : m_directory(directory)
 {
@@ -26,13 +23,7 @@ QString SwitchLog::previousLogPath() const
 
 Outcome SwitchLog::RotateLog()
 {
-    const QFileInfo log(logPath());
-    if (!log.exists() || log.size() <= RotateAbove)
-        return Outcome::done();
-    const QString previous = previousLogPath();
-    if (QFileInfo::exists(previous) && !QFile::remove(previous))
-        return SwitchErrors::fileAccess(previous);
-    if (!QFile::rename(logPath(), previous))
+    if (!AppendFile::rotate(logPath(), previousLogPath(), RotateAbove))
         return SwitchErrors::fileAccess(logPath());
     return Outcome::done();
 }

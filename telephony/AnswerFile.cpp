@@ -3,6 +3,8 @@
 #include "AtomicFile.h"
 #include "ClaimLock.h"
 #include "IniFile.h"
+#include "NativePath.h"
+#include "Replacement.h"
 #include "SharedFolderFiles.h"
 
 #include <QFile>
@@ -140,7 +142,7 @@ std::optional<AnswerFile> AnswerFile::takeOver(const QByteArray &directory, cons
     // A claim whose rename was ended after it added the claim's name and before it removed
     // the answer's: finished first, so that the answer is not found and handled again.
     const QByteArray answerPath = ListedEntryPath(directory, name);
-    if (NameOneFile(answerPath, from) && !AtomicFile::renameNew(answerPath, from))
+    if (NameOneFile(answerPath, from) && !Replacement::renameNew(answerPath, from))
         return std::nullopt;
     std::optional<AnswerFile> answer = hold(std::move(lock), from, name + '.' + claimer + ClaimedSuffix, name);
     if (answer)
@@ -165,7 +167,7 @@ std::optional<AnswerFile> AnswerFile::hold(std::shared_ptr<ClaimLock> lock, cons
     const QByteArray target = from.left(from.lastIndexOf('/') + 1) + to;
     // The rename is the claim; a claim of the same name (a line of an earlier program with
     // the same number) is never replaced.
-    if (target != from && !AtomicFile::renameNew(from, target))
+    if (target != from && !Replacement::renameNew(from, target))
         return std::nullopt;
     if (!lock->isAt(target))
         return std::nullopt; // another file was put in its place meanwhile: not ours
@@ -192,7 +194,7 @@ Outcome AnswerFile::dispose() const
     const QByteArray path = QFile::encodeName(m_path);
     if (::unlink(path.constData()) != 0 && errno != ENOENT)
         return Outcome::failed(QStringLiteral("The answer ") + m_path + QStringLiteral(" cannot be deleted: ")
-                                   + QString::fromLocal8Bit(std::strerror(errno)),
+                                   + SystemErrorText(errno),
                                75);
     return Outcome::done();
 }

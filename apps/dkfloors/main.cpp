@@ -7,9 +7,9 @@
 #include "FloorPlanDrawing.h"
 #include "RuntimeFolder.h"
 #include "Settings.h"
+#include "SiteFile.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QGuiApplication>
 #include <QMap>
 #include <QTextStream>
@@ -44,8 +44,9 @@ int main(int argc, char *argv[])
              int(row.integer(QStringLiteral("LocationY")))});
     }
     const int top = levels.isEmpty() ? 1 : levels.lastKey();
-    if (!QDir().mkpath(args.at(2))) {
-        err << "cannot make " << args.at(2) << "\n";
+    // A folder of the site, as the pictures in it: every kiosk of the site reads them.
+    if (const Outcome made = SiteFile::makeFolder(args.at(2)); !made) {
+        err << "cannot make " << args.at(2) << ": " << made.reason() << "\n";
         return 1;
     }
     for (int level = 0; level <= top; ++level) {

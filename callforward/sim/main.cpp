@@ -7,6 +7,8 @@
 
 #include "SimulatedAdaptor.h"
 
+#include "NativePath.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QFile>
@@ -120,7 +122,7 @@ int main(int argc, char *argv[])
         const QByteArray reply = adaptor.receive(QByteArray(buffer, int(n)));
         // A reply the terminal does not take is lost, as on a line: the driver probes again.
         if (!reply.isEmpty() && ::write(master, reply.constData(), size_t(reply.size())) < 0)
-            say(QStringLiteral("reply lost: ") + QString::fromLocal8Bit(std::strerror(errno)));
+            say(QStringLiteral("reply lost: ") + SystemErrorText(errno));
         if (adaptor.setupLines() != setupLines) {
             setupLines = adaptor.setupLines();
             say(QStringLiteral("set-up line"));

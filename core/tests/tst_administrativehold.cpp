@@ -1,7 +1,6 @@
 // The administrative hold: which files in the data directory hold the site.
 
 #include "AdministrativeHold.h"
-#include "Shutdown.h"
 
 #include <QDir>
 #include <QFile>

@@ -294,6 +294,8 @@ void tst_SiteUsers::aFileOfOneUserServesAnother_data()
         QTest::addRow("wherabout.Log, umask %s: rotated by B, written by A", m) << "locatorlog" << mask << false << true;
         QTest::addRow("an outbox message, umask %s", m) << "outbox" << mask << false << true;
         QTest::addRow("a level picture of dkfloors, umask %s", m) << "picture" << mask << false << true;
+        QTest::addRow("a level picture of dkfloors in a folder it makes, umask %s", m)
+            << "picture, new folder" << mask << false << true;
     }
     QTest::newRow("DKRLOG.MDB of dkschema, umask 077, a folder that is not set-group-id")
         << "dkrlog" << 077 << false << false;
@@ -457,6 +459,16 @@ void tst_SiteUsers::aFileOfOneUserServesAnother()
         QCOMPARE(::chown(QFile::encodeName(pictures).constData(), UserC, SiteGroup), 0);
         QCOMPARE(::chmod(QFile::encodeName(pictures).constData(), 02770), 0);
         QVERIFY2(runAs(UserA, umask, {program(QStringLiteral("dkfloors")), m_site, pictures}, &said) == 0, said.constData());
+        const QString level = QDir(pictures).filePath(QStringLiteral("Level1.png"));
+        checkSites(level);
+        QVERIFY2(runAs(UserB, 077, self({"--load-picture", level}), &said) == 0, said.constData());
+    } else if (what == QLatin1String("picture, new folder")) {
+        // The folder is the site's as the pictures in it are: another member enters it.
+        QVERIFY2(runAs(UserA, 022, {program(QStringLiteral("dkschema")), m_site}, &said) == 0, said.constData());
+        const QString pictures = file(QStringLiteral("floors"));
+        QVERIFY2(runAs(UserA, umask, {program(QStringLiteral("dkfloors")), m_site, pictures}, &said) == 0, said.constData());
+        QCOMPARE(groupOf(pictures), SiteGroup);
+        QCOMPARE(modeOf(pictures) & 02770, 02770);
         const QString level = QDir(pictures).filePath(QStringLiteral("Level1.png"));
         checkSites(level);
         QVERIFY2(runAs(UserB, 077, self({"--load-picture", level}), &said) == 0, said.constData());

@@ -2,6 +2,7 @@
 #include "ChildProcess.h"
 #include "NativePath.h"
 #include "RenameShimEnvironment.h"
+#include "Replacement.h"
 #include "SiteUser.h"
 
 #include <QDir>
@@ -27,7 +28,7 @@ constexpr char ChildWrite[] = "--write";
 
 int renameNewMain(char **argv)
 {
-    const Outcome renamed = AtomicFile::renameNew(argv[2], argv[3]);
+    const Outcome renamed = Replacement::renameNew(argv[2], argv[3]);
     std::printf("%s\n", renamed ? "done" : renamed.isRefused() ? "refused"
                                                                : "failed");
     return 0;
@@ -52,7 +53,6 @@ private slots:
     void writesAndReplaces();
     void plantedLinksAreNotWrittenThrough_data();
     void plantedLinksAreNotWrittenThrough();
-    void followLinkReplacesTheLinkedFile();
     void everyLinkOnThePathIsJudged_data();
     void everyLinkOnThePathIsJudged();
     void plainFileAndNewFileRefuseWhatTheyMustNotReplace_data();
@@ -165,18 +165,6 @@ void tst_AtomicFile::plantedLinksAreNotWrittenThrough()
     QCOMPARE(read(path("S0005078.REQ")), QByteArray("[CHECKIN]\r\n"));
 }
 
-void tst_AtomicFile::followLinkReplacesTheLinkedFile()
-{
-    QVERIFY(QDir(m_dir->path()).mkdir("shared"));
-    const QString real = path("shared/DKR.INI");
-    QVERIFY(write(real, "[A]\r\nk=1\r\n"));
-    QVERIFY(QFile::link(real, path("DKR.INI")));
-    QVERIFY(AtomicFile::write(path("DKR.INI"), "[A]\r\nk=2\r\n", AtomicFile::Target::FollowLink));
-    QVERIFY(QFileInfo(path("DKR.INI")).isSymLink());
-    QCOMPARE(read(real), QByteArray("[A]\r\nk=2\r\n"));
-    QCOMPARE(QDir(path("shared")).entryList(QDir::Files | QDir::Hidden), QStringList{"DKR.INI"});
-}
-
 void tst_AtomicFile::everyLinkOnThePathIsJudged_data()
 {
     // What stands in the test's folder, a line each, in the order it is made: "d PATH OWNER MODE"
@@ -230,8 +218,8 @@ void tst_AtomicFile::everyLinkOnThePathIsJudged_data()
         << "failed " + SystemErrorText(ELOOP);
 }
 
-// The write of a settings file reached through links (Target::FollowLink, a settings file
-// written by a site's user) judges every link on the path, in a folder part as at the last
+// The write of a settings file reached through links (openTrusted, a settings file written by
+// a site's user) judges every link on the path, in a folder part as at the last
 // name: a member who may write the folder above the settings folder, or a folder on the way of a
 // trusted link, cannot put a folder or link of their own there to steer the write into another
 // user's private file.
@@ -780,7 +768,7 @@ void tst_AtomicFile::renameNewEndedHalfwayIsFinishedByTheNextRename()
                     QFile::encodeName(path("E0000015.REQ.dialling")).constData()),
              0);
     QVERIFY(oneFile(path("E0000015.REQ"), path("E0000015.REQ.dialling")));
-    QVERIFY(AtomicFile::renameNew(QFile::encodeName(path("E0000015.REQ")), QFile::encodeName(path("E0000015.REQ.dialling"))));
+    QVERIFY(Replacement::renameNew(QFile::encodeName(path("E0000015.REQ")), QFile::encodeName(path("E0000015.REQ.dialling"))));
     QCOMPARE(entries(), (QStringList{"E0000015.REQ.dialling", "S0000011.ans"}));
 }
 

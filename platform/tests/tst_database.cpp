@@ -3,11 +3,13 @@
 #include "SiteUser.h"
 #include "SiteUserProgram.h"
 #include "SqlText.h"
+#include "SqliteConnection.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
@@ -16,6 +18,8 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+
+#include <sqlite3.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -130,6 +134,7 @@ private slots:
     void mendingKeepsTheLocksOfThisProcess();
     void fileThatIsNotPlainIsRefusedAtOnce_data();
     void fileThatIsNotPlainIsRefusedAtOnce();
+    void databaseOpenedPastOurOpenIsRefused();
 
     void splitScript_data();
     void splitScript();
@@ -1349,6 +1354,28 @@ void tst_Database::fileThatIsNotPlainIsRefusedAtOnce()
     if (answer == "ok")
         answer = desk.ask("write", AtOnceMs);
     QVERIFY2(answer.contains(fifoName) && answer.contains("not a plain file"), answer.constData());
+}
+
+void tst_Database::databaseOpenedPastOurOpenIsRefused()
+{
+    // Qt's driver on a SQLite library of its own opens files with that library's open, which is
+    // what SQLite's default open does here. A copy is a file our open has never seen.
+    auto made = makeItems(QStringLiteral("DKR.MDB"), 1, Database::Journal::Rollback);
+    QVERIFY(made);
+    made.reset();
+    const QString file = path(QStringLiteral("COPY.MDB"));
+    QVERIFY(QFile::copy(path(QStringLiteral("DKR.MDB")), file));
+    sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr);
+    QVERIFY(vfs);
+    const sqlite3_syscall_ptr ours = vfs->xGetSystemCall(vfs, "open");
+    {
+        vfs->xSetSystemCall(vfs, "open", nullptr);
+        const auto restore = qScopeGuard([&] { vfs->xSetSystemCall(vfs, "open", ours); });
+        const Result<std::unique_ptr<Database>> past = Database::open(file, Database::Journal::Rollback);
+        QVERIFY(!past);
+        QVERIFY2(past.reason().contains(SqliteConnection::unjudgedText(file)), qPrintable(past.reason()));
+    }
+    QVERIFY(Database::open(file, Database::Journal::Rollback));
 }
 
 void tst_Database::failedCommitReportsAndGuardRollsBack()

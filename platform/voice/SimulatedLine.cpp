@@ -1,5 +1,6 @@
 #include "SimulatedLine.h"
 
+#include "NativePath.h"
 #include "SiteFile.h"
 #include "SpokenText.h"
 #include "VoiceKit.h"
@@ -348,10 +349,11 @@ Outcome SimulatedLine::recordFile(const QString &path)
     // Never an existing file, nor a link planted at its name. The recording is the site's, as
     // a new file of its folder is, but a person saying their name is for nobody else.
     const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          SiteFile::creationMode(SiteFile::Others::Nothing));
     if (fd < 0)
         return lineError(VoiceKit::vvpFileError, QStringLiteral("Cannot record into ") + path + QStringLiteral(": ")
-                                                     + QString::fromLocal8Bit(std::strerror(errno)));
+                                                     + SystemErrorText(errno));
     SiteFile::madeNew(fd, native, SiteFile::Others::Nothing);
     QFile file;
     if (file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle))

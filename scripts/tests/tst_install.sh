@@ -54,6 +54,22 @@ while IFS= read -r folder; do
     [ "$(stat -c %a "$folder")" = 755 ] || fail "$folder has mode $(stat -c %a "$folder")"
 done < <(find "$prefix" -type d)
 
+# A prefix that exists keeps the modes its owner gave it, its bin too (a site's group folder);
+# the folders the installation makes are entered by every user.
+kept=$tmp/kept
+mkdir -p "$kept/bin"
+chmod 2775 "$kept"
+chmod 2770 "$kept/bin"
+if ! (umask 077 && "$cmake" --install "$build" --prefix "$kept") > "$tmp/install.log" 2>&1; then
+    cat "$tmp/install.log"
+    fail "cmake --install into a prefix that exists failed"
+fi
+[ "$(stat -c %a "$kept")" = 2775 ] || fail "the prefix that existed has mode $(stat -c %a "$kept"), not 2775"
+[ "$(stat -c %a "$kept/bin")" = 2770 ] || fail "the bin that existed has mode $(stat -c %a "$kept/bin"), not 2770"
+for folder in lib share share/deskora share/deskora/help; do
+    [ "$(stat -c %a "$kept/$folder")" = 755 ] || fail "$folder made in a prefix that exists has mode $(stat -c %a "$kept/$folder")"
+done
+
 home=$tmp/home
 mkdir "$home"
 if [ "$(id -u)" -eq 0 ]; then
@@ -113,6 +129,8 @@ done
 kill $dkmain 2> /dev/null || true
 wait $dkmain 2> /dev/null || true
 grep -q "cannot be found" "$tmp/dkmain.err" || fail "the installed dkmain did not start: $(cat "$tmp/dkmain.err")"
+grep -q "$prefix/share/deskora/scripts/make-demo.sh <folder>" "$tmp/dkmain.err" \
+    || fail "the installed dkmain names no installed demo script: $(cat "$tmp/dkmain.err")"
 ! grep -q "XDG_RUNTIME_DIR" "$tmp/dkmain.err" || fail "dkmain warned of the runtime folder: $(cat "$tmp/dkmain.err")"
 
 [ $failures -eq 0 ] || exit 1

@@ -1,5 +1,6 @@
 #include "frmIntro.h"
 
+#include "AdministrativeHold.h"
 #include "AppControl.h"
 #include "Clock.h"
 #include "ErrorBox.h"
