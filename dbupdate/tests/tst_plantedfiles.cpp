@@ -390,6 +390,9 @@ void tst_PlantedFiles::plantedFileStaysWithinThePlantersRights_data()
         {"DKR.MDB-journal", "fifo", "refused at the open, naming it", "refused", nullptr, {"DKR.MDB-journal", "not a plain file"}},
         {"DKR.MDB-journal", "other owner", "a journal of a member who may not write the database is set aside", "done", "refused", {}, {"DKR.MDB-journal", "53103"}},
         {"DKR.MDB-journal", "foreign content", "a reader's hot journal is never played back", "done", "refused", {}, {"DKR.MDB-journal", "53103"}},
+        {"DKR.MDB-journal", "folder", "refused at the open, naming it", "refused", nullptr, {"DKR.MDB-journal", "not a plain file"}},
+        {"DKR.MDB-shm", "folder", "refused at the open, naming it", "refused", nullptr, {"DKR.MDB-shm", "not a plain file"}},
+        {"DKR.MDB-wal", "folder", "refused at the open, naming it", "refused", nullptr, {"DKR.MDB-wal", "not a plain file"}},
 
         {"DKRLOG.MDB-wal", "hard link", "refused at the open, naming it", "refused", nullptr, {"DKRLOG.MDB-wal"}},
         {"DKRLOG.MDB-wal", "fifo", "refused at the open, naming it", "refused", nullptr, {"DKRLOG.MDB-wal", "not a plain file"}},
@@ -572,6 +575,8 @@ void tst_PlantedFiles::plantedFileStaysWithinThePlantersRights()
             QVERIFY(plantLinkOrFifo(at, siteIni));
         else if (plant == QLatin1String("other owner"))
             QVERIFY(plantFile(at, QByteArray(), 0640));
+        else if (plant == QLatin1String("folder"))
+            QVERIFY(planter([&] { return ::mkdir(native(at).constData(), 0770) == 0; }));
         else {
             // Made so that the writer may open it for writing, and so play it into the file.
             planted = foreignSideFile(database, journal);
