@@ -8,6 +8,7 @@
 #include "Prompt.h"
 #include "Schema.h"
 #include "Settings.h"
+#include "Shutdown.h"
 #include "SiteFile.h"
 #include "SqlFailure.h"
 #include "SqliteConnection.h"
@@ -206,6 +207,16 @@ DatabaseUpdate::UpdateReport DatabaseUpdate::run()
     m_progress.setDetailText(QString());
     m_progress.repaint();
 
+    // The update renames and removes files of other users' programs, and its undo trusts
+    // what lies in the folder: nothing of it runs in a folder that is no site's.
+    if (const Outcome usable = CheckDataFolder(m_fsDir); !usable) {
+        result.stoppedAt = QStringLiteral("Session Start");
+        result.reason = usable.reason();
+        result.message = QStringLiteral("Data Update Stopped: %1 Nothing was changed.").arg(result.reason);
+        m_prompt.message(result.message, Prompt::Ok, Prompt::Critical);
+        m_prompt.setBusy(false);
+        return result;
+    }
     const QString logPath = dataFile(m_fsDir, QStringLiteral("dbmigrate.LOG"));
     Outcome logOpen = m_log.open(logPath);
     const Outcome locked = m_log.lockForRun(m_fsDir);

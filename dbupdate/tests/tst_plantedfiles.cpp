@@ -12,6 +12,7 @@
 #include "Prompt.h"
 #include "SiteUser.h"
 #include "SiteUserProgram.h"
+#include "Shutdown.h"
 #include "TextChecksum.h"
 #include "UpdateFixture.h"
 #include "UpdateProgress.h"
@@ -114,16 +115,20 @@ int writeSetting(const QString &path)
     return told(file.setValue(QStringLiteral("S"), QStringLiteral("W"), QStringLiteral("7")));
 }
 
-// callhopc's start: one answerer per folder.
+// callhopc's start: the gateway's folder judged, then one answerer per folder.
 int takeCallhopcLock(const QString &folder)
 {
+    if (const Outcome usable = CheckGatewayFolder(folder); !usable)
+        return told(usable);
     WriterLock lock(QDir(folder).filePath(QStringLiteral(".callhopc.lock")), folder, WriterLock::DefaultStaleMs);
     return told(lock.take(0));
 }
 
-// A desk's look at a person and its booking: a read, then a write.
+// A desk's start on the data folder, its look at a person and its booking: a read, then a write.
 int useDatabase(const QString &path, Database::Journal journal)
 {
+    if (const Outcome usable = CheckDataFolder(QFileInfo(path).absolutePath()); !usable)
+        return told(usable);
     Result<std::unique_ptr<Database>> opened = Database::open(path, journal);
     if (!opened)
         return told(opened.outcome());
@@ -413,12 +418,23 @@ void tst_PlantedFiles::plantedFileStaysWithinThePlantersRights_data()
     for (const int folder : {02770, 03770, 0770}) {
         const bool sticky = folder & S_ISVTX;
         for (const Row &row : rows) {
-            const char *expect = sticky && row.sticky ? row.sticky : row.expect;
-            const QStringList words = sticky && row.sticky ? row.stickyWords : row.words;
-            QTest::addRow("%s, %s, folder %04o: %s%s", row.name, row.plant, folder, row.holds,
-                          sticky && row.sticky ? " (refused where it cannot be removed)" : "")
-                << QString::fromLatin1(row.name) << QString::fromLatin1(row.plant) << folder << QString::fromLatin1(expect)
-                << words;
+            // A sticky data or gateway folder is refused at the program's start, naming it; a
+            // settings folder may be sticky, and its files hold there as the row says.
+            const QString name = QString::fromLatin1(row.name);
+            const bool settings = name.startsWith(QLatin1String("DKR.INI")) || name == QLatin1String("journal");
+            const bool refusedFolder = sticky && !settings;
+            const bool otherwise = sticky && settings && row.sticky;
+            const char *expect = refusedFolder ? "refused" : otherwise ? row.sticky
+                                                                       : row.expect;
+            const QStringList words = refusedFolder ? QStringList{"may not be used", "sticky bit", "chmod -t"}
+                                      : otherwise   ? row.stickyWords
+                                                    : row.words;
+            QTest::addRow("%s, %s, folder %04o: %s", row.name, row.plant, folder,
+                          refusedFolder ? "the folder refused at the start, naming it"
+                                        : qPrintable(QString::fromLatin1(row.holds)
+                                                     + (otherwise ? QStringLiteral(" (refused where it cannot be removed)")
+                                                                  : QString())))
+                << name << QString::fromLatin1(row.plant) << folder << QString::fromLatin1(expect) << words;
         }
     }
 }
