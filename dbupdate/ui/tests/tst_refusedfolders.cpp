@@ -8,14 +8,18 @@
 #include "AppControl.h"
 #include "BoxWatch.h"
 #include "CaretrackStart.h"
+#include "Clock.h"
 #include "DemoSite.h"
 #include "DeskStart.h"
 #include "ExInits.h"
 #include "LinewatchProgram.h"
 #include "LocatorStart.h"
 #include "PbxlinkStart.h"
+#include "Progress.h"
 #include "ScriptedPrompt.h"
 #include "TestFixture.h"
+#include "frmProgress.h"
+#include "frmScmain.h"
 #include "../../../dbupdate/ui/frmMain.h"
 #include "../../../desk/ui/frmMain.h"
 #include "../../../launcher/ui/frmMain.h"
@@ -123,6 +127,15 @@ tst_RefusedFolders::Said tst_RefusedFolders::startInProcess(const QString &progr
             if (auto *label = window->findChild<QLabel *>(QStringLiteral("lblMessage")); label && window->isVisible())
                 shown = label->text();
         }
+    });
+    // The programs of the splash have their progress window, as StartSplashProgram gives it.
+    const bool splash = program == QLatin1String("dkmain") || program == QLatin1String("caretrack")
+                        || program.startsWith(QLatin1String("wherabout"));
+    if (splash)
+        InstallProgressWindow();
+    const auto noProgress = qScopeGuard([] {
+        SetProgressDisplay(nullptr);
+        Clock::setPaintHook(nullptr);
     });
     QWidget *window = nullptr;
     if (program == QLatin1String("dkmain")) {
