@@ -12,6 +12,7 @@
 #include "Progress.h"
 #include "Prompt.h"
 #include "Settings.h"
+#include "SiteFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -63,7 +64,38 @@ Result<qint16> readLogoffMinute()
     return Outcome::failed(QStringLiteral("Type mismatch"), 13);
 }
 
+// Tells why the program cannot go on, on standard error at once (programs without a window
+// show nothing) and in a box with OK at the start of a program with a progress window (its
+// user has seen nothing yet); otherwise in the progress window, which closes by itself, so
+// that no program waits on a box for someone to come by. Then the program ends with an error.
+ShutdownCheck endWithError(const QString &message, const QString &more, bool atStart)
+{
+    const QDateTime noted = Clock::instance().now();
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    if (!more.isEmpty())
+        std::fprintf(stderr, "%s\n", more.toLocal8Bit().constData());
+    std::fflush(stderr);
+    if (atStart && CurrentProgressDisplay()) {
+        Prompt::instance().message(more.isEmpty() ? message : message + QStringLiteral("\r\n\r\n") + more, Prompt::Ok,
+                                   Prompt::Critical);
+        return endProgram(ErrorExitCode);
+    }
+    ShowProgress(message);
+    waitBeforeEnding(noted);
+    return endProgram(ErrorExitCode);
+}
+
 } // namespace
+
+Outcome CheckDataFolder(const QString &dir)
+{
+    return SiteFolder::check(dir, QStringLiteral("data folder"));
+}
+
+Outcome CheckGatewayFolder(const QString &dir)
+{
+    return SiteFolder::check(dir, QStringLiteral("gateway folder"));
+}
 
 QString UpdateMarkerReason()
 {
@@ -103,6 +135,11 @@ Result<ShutdownCheck> CheckShutdown()
     // statement is read to its end before control returns.
     const bool atStart = !std::exchange(g_checked, true);
 
+    // A folder where the programs could not remove or rename one another's files, or where
+    // anyone may plant files, is no site's: nothing runs there.
+    if (const Outcome usable = CheckDataFolder(DataDirectory()); !usable)
+        return endWithError(usable.reason() + QStringLiteral(" DKR will shut down."), QString(), atStart);
+
     // Looked at before the database: during an update DKR.MDB is missing for a moment or
     // half made, and the user must learn why and what to do, not that it cannot be found.
     if (AdministrativeHold::updating(DataDirectory())) {
@@ -114,26 +151,9 @@ Result<ShutdownCheck> CheckShutdown()
 
     const QString database = DatabasePath();
     if (!FileExists(database)) {
-        const QDateTime noted = Clock::instance().now();
-        const QString message =
-            QStringLiteral("Database ") + database + QStringLiteral(" cannot be found. DKR will shut down.");
-        // Programs without a window show nothing, and a first run needs to learn where the
-        // database should come from: both go to standard error at once.
-        std::fprintf(stderr, "%s\n%s\n", message.toLocal8Bit().constData(),
-                     MissingDatabaseHint().toLocal8Bit().constData());
-        std::fflush(stderr);
-        // A program with windows that finds no database as it starts has shown nothing yet,
-        // and its user is most likely setting it up: a box says it with what to do, until
-        // OK. A database that goes while the programs run is told in the progress window,
-        // which closes by itself, so that no program waits on a box for someone to come by.
-        if (atStart && CurrentProgressDisplay()) {
-            Prompt::instance().message(message + QStringLiteral("\r\n\r\n") + MissingDatabaseHint(), Prompt::Ok,
-                                       Prompt::Critical);
-            return endProgram(ErrorExitCode);
-        }
-        ShowProgress(message);
-        waitBeforeEnding(noted);
-        return endProgram(ErrorExitCode);
+        // A first run needs to learn where the database should come from.
+        return endWithError(QStringLiteral("Database ") + database + QStringLiteral(" cannot be found. DKR will shut down."),
+                            MissingDatabaseHint(), atStart);
     }
 
     const QString hold = AdministrativeHold::file(DataDirectory());

@@ -23,12 +23,18 @@ QString UpdateMarkerReason();
 // the prefix's share folder), and where DKR_WINDIR should point.
 QString MissingDatabaseHint();
 
-// Ends the program when a database update is in progress or was interrupted (the update
-// marker), the database is missing, an administrative hold (HOLD.TXT in the data
+// The data folder `dir` and a switch gateway's folder `dir` as every program judges them at
+// its start (SiteFolder): Refused naming the folder, what is wrong with it and the remedy.
+Outcome CheckDataFolder(const QString &dir);
+Outcome CheckGatewayFolder(const QString &dir);
+
+// Ends the program when the data folder may not be used (CheckDataFolder), a database update
+// is in progress or was interrupted (the update marker), the database is missing, an administrative hold (HOLD.TXT in the data
 // directory) is placed, or the log-off time has come; warns in the five minutes before it.
-// A missing database also goes to standard error with MissingDatabaseHint, and the program
-// ends with ErrorExitCode; at the first check of a program with a progress window (its start)
-// a box with OK says both in place of the progress message and its wait.
+// A data folder that may not be used and a missing database also go to standard error (the
+// latter with MissingDatabaseHint), and the program ends with ErrorExitCode; at the first
+// check of a program with a progress window (its start) a box with OK says it in place of
+// the progress message and its wait.
 // Waits go through the Clock. Failed when Actions/Logoff is not a number (13 "Type
 // mismatch") or does not fit 16 bits (6 "Overflow"): the caller reports it (ShutdownError).
 Result<ShutdownCheck> CheckShutdown();

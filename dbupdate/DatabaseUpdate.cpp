@@ -10,6 +10,8 @@
 #include "Replacement.h"
 #include "Schema.h"
 #include "Settings.h"
+#include "Shutdown.h"
+#include "SiteFile.h"
 #include "SqlFailure.h"
 #include "SqliteConnection.h"
 #include "TableWriter.h"
@@ -207,6 +209,16 @@ DatabaseUpdate::UpdateReport DatabaseUpdate::run()
     m_progress.setDetailText(QString());
     m_progress.repaint();
 
+    // The update renames and removes files of other users' programs, and its undo trusts
+    // what lies in the folder: nothing of it runs in a folder that is no site's.
+    if (const Outcome usable = CheckDataFolder(m_fsDir); !usable) {
+        result.stoppedAt = QStringLiteral("Session Start");
+        result.reason = usable.reason();
+        result.message = QStringLiteral("Data Update Stopped: %1 Nothing was changed.").arg(result.reason);
+        m_prompt.message(result.message, Prompt::Ok, Prompt::Critical);
+        m_prompt.setBusy(false);
+        return result;
+    }
     const QString logPath = dataFile(m_fsDir, QStringLiteral("dbmigrate.LOG"));
     Outcome logOpen = m_log.open(logPath);
     const Outcome locked = m_log.lockForRun(m_fsDir);
@@ -263,6 +275,9 @@ DatabaseUpdate::UpdateReport DatabaseUpdate::run()
     if (stopped()) {
         result.message = stoppedMessage();
         icon = Prompt::Critical;
+    } else if (m_recovery && m_completedKept) {
+        result.message = QStringLiteral("Interrupted Data Update Found: %1 See %2 For Details").arg(m_recovered, shownLog());
+        icon = Prompt::Exclamation;
     } else if (m_recovery) {
         result.message = QStringLiteral("Interrupted Data Update Found: %1 Nothing was updated; run dbmigrate "
                                         "again to update the database. See %2 For Details")
@@ -883,16 +898,18 @@ bool DatabaseUpdate::writeMarker()
                        "remove DKR.MDB.\r\n")
                        .arg(UpdateLog::stamp());
     // The run as the marker records it: the old DKR.MDB keeps what identifies it when it is
-    // renamed DKR.BAK, and the copy of the template keeps its own until the new database is
-    // closed (its rows wait in the write-ahead log till then).
+    // renamed DKR.BAK, the copy of the template keeps where it lies when it is renamed
+    // DKR.MDB, and the mark is what the completed file will carry.
     const Result<UpdateMarker::Identity> backup = UpdateMarker::identify(m_mdbPath);
     const Result<UpdateMarker::Identity> database = UpdateMarker::identify(m_templateCopy);
-    if (!backup || !database) {
+    const Result<UpdateMarker::RunMark> mark = UpdateMarker::newMark(m_templateCopy);
+    if (!backup || !database || !mark) {
         stop(where, QStringLiteral("The files of the update cannot be read: %1.")
-                        .arg(backup ? database.reason() : backup.reason()));
+                        .arg(!backup ? backup.reason() : !database ? database.reason()
+                                                                   : mark.reason()));
         return false;
     }
-    m_markerRecord = {*backup, *database};
+    m_markerRecord = {*backup, *database, *mark};
     if (const Outcome written = UpdateMarker::write(m_fsDir, m_markerText, m_markerRecord); !written) {
         stop(where, QStringLiteral("The update marker %1%2 cannot be written: %3.")
                         .arg(dir(), UpdateMarker::name(), written.reason()));
@@ -926,9 +943,18 @@ bool DatabaseUpdate::syncDataDirectory(const QString &where)
 
 bool DatabaseUpdate::closeNewDatabase()
 {
-    // Closing folds the write-ahead log into the file; the marker may go only once all of
-    // the new database is on the disk.
+    // The commit that completes the file carries the run's mark: from the moment it is in the
+    // file, the marker's run stands and no undo removes the file. Closing folds the
+    // write-ahead log into the file; the marker may go only once all of it is on the disk.
     const QString where = QStringLiteral("Closing New Database");
+    const qint32 mark = qint32(m_markerRecord.marks.mark); // SQLite keeps the application_id signed
+    if (const Result<DbChange> marked = m_new->execute(QStringLiteral("PRAGMA application_id = %1").arg(mark));
+        !marked) {
+        failDb(marked.outcome());
+        if (!stopped())
+            stop(where, QStringLiteral("The new DKR.MDB cannot be marked complete: %1").arg(marked.reason()));
+        return false;
+    }
     m_new.reset();
     if (QFileInfo::exists(m_mdbPath + QStringLiteral("-wal"))) {
         stop(where, QStringLiteral("The new DKR.MDB could not be closed completely."));
@@ -938,22 +964,7 @@ bool DatabaseUpdate::closeNewDatabase()
         stop(where, QStringLiteral("The new DKR.MDB cannot be written to the disk: %1.").arg(synced.reason()));
         return false;
     }
-    if (!syncDataDirectory(where))
-        return false;
-    // The marker now names the complete file. A kill before it does leaves a DKR.MDB that the
-    // marker does not name, which the next run tells about and leaves alone.
-    const Result<UpdateMarker::Identity> closed = UpdateMarker::identify(m_mdbPath);
-    if (!closed) {
-        stop(where, QStringLiteral("The new DKR.MDB cannot be read: %1.").arg(closed.reason()));
-        return false;
-    }
-    m_markerRecord.database = *closed;
-    if (const Outcome written = UpdateMarker::rewrite(m_fsDir, m_markerText, m_markerRecord); !written) {
-        stop(where, QStringLiteral("The update marker %1%2 cannot be written: %3.")
-                        .arg(dir(), UpdateMarker::name(), written.reason()));
-        return false;
-    }
-    return true;
+    return syncDataDirectory(where);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -980,11 +991,16 @@ void DatabaseUpdate::recoverInterruptedUpdate()
                             .arg(why));
             return;
         }
-        // Only the DKR.MDB that the marker's run made, as that run left it, is taken away: a
-        // marker someone made beside the database, or one whose DKR.MDB a program wrote after
-        // that run (one the marker did not hold), would otherwise cost the site its data.
+        // Only the DKR.MDB that the marker's run made, and had not completed, is taken away: a
+        // marker someone made beside the database would otherwise cost the site its data, and
+        // the marker of a run that completed its file (put back after the run) its update.
         if (found) {
-            if (const Outcome named = UpdateMarker::namesRun(m_fsDir, m_mdbPath, m_bakPath); !named) {
+            const Result<UpdateMarker::RunFile> named = UpdateMarker::namesRun(m_fsDir, m_mdbPath, m_bakPath);
+            if (named && *named == UpdateMarker::RunFile::Complete) {
+                keepCompletedUpdate();
+                return;
+            }
+            if (!named) {
                 m_markerRefused = named.reason();
                 stop(where,
                      QStringLiteral("The update marker %1%2 does not name this DKR.MDB as the interrupted update's own: "
@@ -1025,4 +1041,19 @@ void DatabaseUpdate::recoverInterruptedUpdate()
         return;
     }
     m_log.event(QStringLiteral("Interrupted Data Update Undone"));
+}
+
+void DatabaseUpdate::keepCompletedUpdate()
+{
+    // The run was ended between completing DKR.MDB and removing its marker: what is left to
+    // do is what it would have done next.
+    m_log.event(QStringLiteral("Interrupted Data Update Had Completed DKR.MDB, Kept As It Is"));
+    m_completedKept = true;
+    AtomicFile::removeTemporaries(m_fsDir, TemplateCopyPrefix);
+    if (!removeMarker()) {
+        stop(QStringLiteral("Undoing an Interrupted Update"), QStringLiteral("The update marker cannot be removed."));
+        return;
+    }
+    m_recovered = QStringLiteral("the update had completed the new DKR.MDB before it was ended, so DKR.MDB was kept "
+                                 "as it is; DKR.BAK holds the database it started from.");
 }

@@ -44,16 +44,17 @@ class UpdateProgress;
 // A run that is killed cannot clean up after itself, so the update marker (UpdateMarker)
 // lies in the data directory from just before DKR.MDB is renamed until the new DKR.MDB is
 // complete, its indexes rebuilt and all of it on the disk. It records the run: the file kept
-// as DKR.BAK, and the new DKR.MDB as the run last left it (the copy of the template while the
-// tables go across, since the rows wait in the write-ahead log; the complete file once it is
-// closed). A run that finds the marker, or finds DKR.BAK without DKR.MDB, updates nothing: it
-// puts DKR.BAK back as DKR.MDB (DKR.MDB is then missing, or incomplete and named by the
-// marker), or keeps DKR.MDB when the interrupted run had not yet renamed it, removes the
-// marker, says what it did and ends. Only the next run updates. Where both files lie there
-// and the marker does not name them as they are (it holds no record, someone who neither
-// owns DKR.MDB nor is root made it, or DKR.MDB was written after its run), nothing is
-// removed and the marker stays: the final box and the log say what does not match and what
-// the site does by hand.
+// as DKR.BAK, the new DKR.MDB by where it lies on the disk, and the mark that the commit
+// completing the new DKR.MDB writes into its header. A run that finds the marker, or finds
+// DKR.BAK without DKR.MDB, updates nothing: it puts DKR.BAK back as DKR.MDB (DKR.MDB is then
+// missing, or the marker's run's own file without its mark, whatever reading it since folded
+// into it), or keeps DKR.MDB when the interrupted run had not yet renamed it, removes the
+// marker, says what it did and ends. Only the next run updates. A DKR.MDB that carries its
+// run's mark is complete: it stays, and only the marker goes. Where both files lie there and
+// the marker does not name them (it holds no record, someone who neither owns DKR.MDB nor is
+// root made it, DKR.BAK changed, or DKR.MDB is another file), nothing is removed and the
+// marker stays: the final box and the log say what does not match and what the site does by
+// hand.
 // One run at a time works on a data directory (a lock on the folder, UpdateLog::lockForRun).
 //
 // The class shows nothing itself: progress goes to an UpdateProgress, questions and the
@@ -154,6 +155,8 @@ private:
     void runUpdate();
     void runFirstInstallation();
     void recoverInterruptedUpdate();
+    // The marker's run had completed DKR.MDB: removes the marker, and nothing else.
+    void keepCompletedUpdate();
     void finish();
     QString stoppedMessage() const;
     // The log the final box names: the data directory's, or this user's own when that one
@@ -293,6 +296,7 @@ private:
     bool m_recovery = false;             // this run undoes an interrupted one
     bool m_logEntriesLeft = false;       // entries of LogPending could not be moved into DKRLOG.MDB
     QString m_recovered;                 // what the recovery did, for the final message
+    bool m_completedKept = false;        // the interrupted run had completed DKR.MDB, which stays
     std::function<void(const QString &)> m_stepHook;
 
     std::unique_ptr<Database> m_lock; // the old DKR.MDB, held exclusively while it is renamed

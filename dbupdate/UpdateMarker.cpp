@@ -10,10 +10,12 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QList>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,9 +27,13 @@ namespace {
 const QByteArray RecordStart = "[Update]";
 const QByteArray BackupKey = "Backup=";
 const QByteArray DatabaseKey = "Database=";
+const QByteArray MarkKey = "Mark=";
+const QByteArray BeforeKey = "Before=";
 
 // A database's header: its change counter and page count are among these bytes.
 constexpr qint64 HeadBytes = 100;
+// Where the header keeps the application_id, four bytes with the highest first.
+constexpr qsizetype ApplicationIdAt = 68;
 // A marker is a few lines: more than this is nothing dbmigrate wrote.
 constexpr qint64 MostMarkerBytes = 64 * 1024;
 
@@ -76,7 +82,40 @@ QByteArray markerBytes(const QString &text, const UpdateMarker::Record &record)
     if (!bytes.endsWith("\r\n"))
         bytes += "\r\n";
     return bytes + RecordStart + "\r\n" + BackupKey + record.backup.text() + "\r\n" + DatabaseKey
-           + record.database.text() + "\r\n";
+           + record.database.text() + "\r\n" + MarkKey + QByteArray::number(record.marks.mark, 16) + "\r\n"
+           + BeforeKey + QByteArray::number(record.marks.before, 16) + "\r\n";
+}
+
+// The application_id of a database's first bytes; 0 where they are too few.
+quint32 applicationId(const QByteArray &head)
+{
+    if (head.size() < ApplicationIdAt + 4)
+        return 0;
+    const auto byte = [&](qsizetype i) { return quint32(quint8(head.at(ApplicationIdAt + i))); };
+    return byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+}
+
+// The identity of the file at `path` and its first bytes, read through one descriptor.
+Result<std::pair<UpdateMarker::Identity, QByteArray>> inspect(const QString &path)
+{
+    struct stat info;
+    bool notPlain = false;
+    const int fd = openPlain(path, &info, &notPlain);
+    if (fd < 0)
+        return Outcome::failed(notPlain ? QStringLiteral("it is not a plain file") : SystemErrorText(errno));
+    bool failed = false;
+    const QByteArray head = readUpTo(fd, HeadBytes, &failed);
+    const int code = errno;
+    ::close(fd);
+    if (failed)
+        return Outcome::failed(SystemErrorText(code));
+    UpdateMarker::Identity identity;
+    identity.device = quint64(info.st_dev);
+    identity.inode = quint64(info.st_ino);
+    identity.size = qint64(info.st_size);
+    identity.modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    identity.head = QCryptographicHash::hash(head, QCryptographicHash::Sha256).toHex();
+    return std::pair{identity, head};
 }
 
 // The record of a marker's text; none (invalid identities) when it holds no whole record.
@@ -88,27 +127,22 @@ UpdateMarker::Record parseRecord(const QByteArray &bytes)
     if (start <= 0 && !bytes.startsWith(startLine))
         return record;
     const QList<QByteArray> lines = bytes.mid(start).split('\n');
+    bool before = false;
     for (QByteArray line : lines) {
         line = line.trimmed();
         if (line.startsWith(BackupKey))
             record.backup = UpdateMarker::Identity::fromText(line.mid(BackupKey.size()));
         else if (line.startsWith(DatabaseKey))
             record.database = UpdateMarker::Identity::fromText(line.mid(DatabaseKey.size()));
+        else if (line.startsWith(MarkKey))
+            record.marks.mark = line.mid(MarkKey.size()).toUInt(nullptr, 16);
+        else if (line.startsWith(BeforeKey))
+            record.marks.before = line.mid(BeforeKey.size()).toUInt(&before, 16);
     }
+    // Without both marks it is no whole record.
+    if (!before || record.marks.mark == record.marks.before)
+        record.marks.mark = 0;
     return record;
-}
-
-// What differs between what the record says of a file and the file as it is, for a person.
-QString differences(const UpdateMarker::Identity &recorded, const UpdateMarker::Identity &now)
-{
-    QStringList what;
-    if (recorded.size != now.size)
-        what << QStringLiteral("its size is %1 bytes, not %2").arg(now.size).arg(recorded.size);
-    if (recorded.modifiedNs != now.modifiedNs)
-        what << QStringLiteral("it was modified since");
-    if (recorded.head != now.head)
-        what << QStringLiteral("its header differs");
-    return what.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -157,17 +191,6 @@ Outcome UpdateMarker::write(const QString &dir, const QString &text, const Recor
     return AtomicFile::createNew(JoinPath(dir, name()), markerBytes(text, record));
 }
 
-Outcome UpdateMarker::rewrite(const QString &dir, const QString &text, const Record &record)
-{
-    QString path = find(dir);
-    if (path.isEmpty())
-        path = JoinPath(dir, name());
-    if (const Outcome written = AtomicFile::write(path, markerBytes(text, record), AtomicFile::Target::PlainFile);
-        !written)
-        return written;
-    return Replacement::syncFolder(dir);
-}
-
 Outcome UpdateMarker::remove(const QString &dir)
 {
     const QString path = find(dir);
@@ -180,27 +203,26 @@ Outcome UpdateMarker::remove(const QString &dir)
 
 Result<UpdateMarker::Identity> UpdateMarker::identify(const QString &path)
 {
-    struct stat info;
-    bool notPlain = false;
-    const int fd = openPlain(path, &info, &notPlain);
-    if (fd < 0)
-        return Outcome::failed(notPlain ? QStringLiteral("it is not a plain file") : SystemErrorText(errno));
-    bool failed = false;
-    const QByteArray head = readUpTo(fd, HeadBytes, &failed);
-    const int code = errno;
-    ::close(fd);
-    if (failed)
-        return Outcome::failed(SystemErrorText(code));
-    Identity identity;
-    identity.device = quint64(info.st_dev);
-    identity.inode = quint64(info.st_ino);
-    identity.size = qint64(info.st_size);
-    identity.modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-    identity.head = QCryptographicHash::hash(head, QCryptographicHash::Sha256).toHex();
-    return identity;
+    const auto inspected = inspect(path);
+    if (!inspected)
+        return inspected.outcome();
+    return inspected->first;
 }
 
-Outcome UpdateMarker::namesRun(const QString &dir, const QString &database, const QString &backup)
+Result<UpdateMarker::RunMark> UpdateMarker::newMark(const QString &path)
+{
+    const auto inspected = inspect(path);
+    if (!inspected)
+        return inspected.outcome();
+    RunMark marks;
+    marks.before = applicationId(inspected->second);
+    // Drawn anew for every run: no other run's file carries it.
+    while (marks.mark == 0 || marks.mark == marks.before)
+        marks.mark = QRandomGenerator::system()->generate();
+    return marks;
+}
+
+Result<UpdateMarker::RunFile> UpdateMarker::namesRun(const QString &dir, const QString &database, const QString &backup)
 {
     const QString path = find(dir);
     if (path.isEmpty())
@@ -219,10 +241,10 @@ Outcome UpdateMarker::namesRun(const QString &dir, const QString &database, cons
     if (failed)
         return Outcome::refused(QStringLiteral("it cannot be read (%1)").arg(SystemErrorText(code)));
     const Record record = parseRecord(bytes);
-    if (!record.backup.isValid() || !record.database.isValid())
+    if (!record.backup.isValid() || !record.database.isValid() || record.marks.mark == 0)
         return Outcome::refused(QStringLiteral("it holds no record of the update it stands for"));
 
-    const Result<Identity> mdb = identify(database);
+    const auto mdb = inspect(database);
     if (!mdb)
         return Outcome::refused(QStringLiteral("DKR.MDB cannot be read (%1)").arg(mdb.reason()));
     // The run's marker and its new database are the same user's (root gives the database to
@@ -239,10 +261,15 @@ Outcome UpdateMarker::namesRun(const QString &dir, const QString &database, cons
         return Outcome::refused(QStringLiteral("DKR.BAK cannot be read (%1)").arg(bak.reason()));
     if (record.backup != *bak)
         return Outcome::refused(QStringLiteral("DKR.BAK is not the file that update kept"));
-    if (!record.database.sameFile(*mdb))
+    if (!record.database.sameFile(mdb->first))
         return Outcome::refused(QStringLiteral("DKR.MDB is not the file that update made"));
-    if (record.database != *mdb)
-        return Outcome::refused(QStringLiteral("DKR.MDB was changed after that update last wrote it (%1)")
-                                    .arg(differences(record.database, *mdb)));
-    return Outcome::done();
+    // The mark is read from the file itself, never from its write-ahead log: a run killed
+    // after the commit that holds it, before anything folded the log in, is undone. Whoever
+    // reads the file changes neither where it lies nor what its header holds there.
+    const quint32 held = applicationId(mdb->second);
+    if (held == record.marks.mark)
+        return RunFile::Complete;
+    if (held != record.marks.before)
+        return Outcome::refused(QStringLiteral("DKR.MDB carries the mark of another update"));
+    return RunFile::Incomplete;
 }

@@ -134,8 +134,11 @@ int openJudged(const char *path, int flags, int mode)
             errno = code;
             return fd;
         }
+        // A side file is a plain file whatever it is opened for: a folder at its name opens for
+        // reading, and SQLite would take the database for read-only, naming nothing.
         struct stat st;
-        if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode) || S_ISCHR(st.st_mode)))
+        if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode) || S_ISCHR(st.st_mode))
+            || (!database.isEmpty() && !S_ISREG(st.st_mode)))
             return refuse(fd, SqliteConnection::notPlainText(QFile::decodeName(name)));
         struct stat db;
         if (!database.isEmpty() && S_ISREG(st.st_mode) && ::stat(database.constData(), &db) == 0) {

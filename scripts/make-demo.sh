@@ -39,11 +39,19 @@ fi
 need dkschema dkfloors
 tool=$bin/dkschema
 
-mkdir -p "$1"
+# Makes each folder named that is not there yet, in order, with mode 0755 whatever the umask:
+# the programs refuse a data or gateway folder that others may write (a umask of 000 would give
+# 0777). A folder that is there keeps the mode it was given.
+folder() {
+    for f in "$@"; do
+        [ -d "$f" ] || mkdir -m 0755 "$f"
+    done
+}
+[ -d "$1" ] || mkdir -p -m 0755 "$1"
 dir=$(cd "$1" && pwd)
 # GW1: the folder of the demo's switch gateway (data/demo.sql names it), where pbxlink
 # leaves its requests.
-mkdir -p "$dir/data" "$dir/data/GW1" "$dir/windows" "$dir/config/deskora/user"
+folder "$dir/data" "$dir/data/GW1" "$dir/windows" "$dir/config" "$dir/config/deskora" "$dir/config/deskora/user"
 
 if [ -e "$dir/data/DKR.MDB" ]; then
     "$tool" "$dir/data"
@@ -87,7 +95,7 @@ else
     printf '[TeleCheckin]\r\nWeekday=1\r\nWeekend=1\r\nWeekdayStart=0\r\nWeekdayEnd=24\r\nWeekendStart=0\r\nWeekendEnd=24\r\nPersonID=0\r\nHours=0\r\n' >> "$ini"
     # Mailed reports and confirmations go into a folder as .eml files, so mail works on the
     # demo without a mail server.
-    mkdir -p "$dir/outbox"
+    folder "$dir/outbox"
     printf '[Mail]\r\nOutbox=%s\r\n' "$dir/outbox" >> "$ini"
     echo "wrote $ini"
 fi
@@ -108,7 +116,7 @@ fi
 floors=$bin/dkfloors
 if [ -n "${DESKORA_DEMO_FLOORS:-}" ]; then
     # The pictures of a demo made before: they follow from the demo's locations alone.
-    mkdir -p "$dir/data/floors"
+    folder "$dir/data/floors"
     cp "$DESKORA_DEMO_FLOORS"/Level*.png "$dir/data/floors/"
     levels=-1
     for picture in "$dir"/data/floors/Level*.png; do

@@ -6,6 +6,7 @@
 #include "PassHost.h"
 #include "RequestText.h"
 #include "SharedFolderFiles.h"
+#include "Shutdown.h"
 #include "SwitchErrors.h"
 
 #include <QFile>
@@ -65,6 +66,11 @@ bool AnswerPass::handleDirectory(const QString &interfaceId, const QString &dire
     if (directory.trimmed().isEmpty())
         return true;
     const QString path = GatewayDirectory(directory);
+    // An answer there could be anyone's; the gateways after it are answered all the same.
+    if (const Outcome usable = CheckGatewayFolder(path); !usable) {
+        m_host.PostMessage(usable.reason());
+        return true;
+    }
     // One listing per pass: each file is tried once, so one that cannot be deleted is
     // left for the next pass instead of being met again and again. Names are kept as the
     // file system's bytes, so a name that is not valid text is still read and deleted.

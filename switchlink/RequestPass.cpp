@@ -9,6 +9,7 @@
 #include "RequestRow.h"
 #include "RequestText.h"
 #include "Settings.h"
+#include "Shutdown.h"
 #include "SwitchErrors.h"
 
 #include <QFileInfo>
@@ -118,6 +119,11 @@ RequestPass::Kind RequestPass::checkRow(const RequestRow &row, bool checkOut, QS
     if (directoryText.trimmed().isEmpty() || !QFileInfo(GatewayDirectory(directoryText)).isDir()) {
         m_host.PostMessage(row.text(QStringLiteral("InterfaceName")) + QStringLiteral(": Interface Directory ")
                            + directoryText + QStringLiteral(" Not Available"));
+        return Kind::None;
+    }
+    // No request goes where the programs could not take it back or where anyone may plant one.
+    if (const Outcome usable = CheckGatewayFolder(GatewayDirectory(directoryText)); !usable) {
+        m_host.PostMessage(row.text(QStringLiteral("InterfaceName")) + QStringLiteral(": ") + usable.reason());
         return Kind::None;
     }
 

@@ -14,8 +14,10 @@ bool mount(const QString &folder, int megabytes, QString *why)
     QDir().mkpath(folder);
     QProcess mounting;
     mounting.setProcessChannelMode(QProcess::MergedChannels);
+    // A tmpfs is sticky and open to everyone unless told otherwise: no site's data folder.
     mounting.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                             QStringLiteral("size=%1m").arg(megabytes), QStringLiteral("tmpfs"), folder});
+                                             QStringLiteral("size=%1m,mode=0755").arg(megabytes), QStringLiteral("tmpfs"),
+                                             folder});
     if (!mounting.waitForFinished(30000) || mounting.exitStatus() != QProcess::NormalExit || mounting.exitCode() != 0) {
         *why = QStringLiteral("a size-limited file system cannot be mounted here: ")
                + QString::fromLocal8Bit(mounting.readAll()).trimmed() + mounting.errorString();

@@ -6,6 +6,7 @@
 
 #include "CallFlowClasses.h"
 #include "Settings.h"
+#include "Shutdown.h"
 #include "SimulatedBoard.h"
 #include "TelephonySettings.h"
 #include "VoiceService.h"
@@ -47,6 +48,10 @@ int main(int argc, char *argv[])
     // Nothing runs on settings read from a file that was refused as if it were empty.
     if (const Outcome readable = CheckSettingsFiles(TelephonySettings::Files); !readable) {
         out << "ringdesk: " << readable.reason() << "\n";
+        return 1;
+    }
+    if (const Outcome usable = CheckDataFolder(DataDirectory()); !usable) {
+        err << "ringdesk: " << usable.reason() << "\n";
         return 1;
     }
 

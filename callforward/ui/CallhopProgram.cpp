@@ -7,6 +7,7 @@
 #include "GuiMiscUi.h"
 #include "McaAdaptor.h"
 #include "Settings.h"
+#include "Shutdown.h"
 #include "ProgramLog.h"
 
 #include <QApplication>
@@ -16,6 +17,8 @@
 #include <QLayout>
 #include <QScopeGuard>
 #include <QWindow>
+
+#include <cstdio>
 
 namespace {
 // callhop reads the per-user store of application DKR alone, never DKR.INI.
@@ -83,6 +86,12 @@ int CallhopProgram::run()
     const Result<CallForwardSettings> settings = CallForwardSettings::read(reader);
     if (!settings) {
         log.PostFailure(settings.reason(), settings.outcome().number(), QStringLiteral("Reading Settings"));
+        return 1;
+    }
+    if (const Outcome usable = CheckDataFolder(dataDirectory); !usable) {
+        log.PostFailure(usable.reason(), ErrorNumber::Generic, QStringLiteral("Checking the Data Folder"));
+        // Started by hand, it is told where the person looks too.
+        std::fprintf(stderr, "callhop: %s\n", qPrintable(usable.reason()));
         return 1;
     }
     bringOnScreen(m_window);

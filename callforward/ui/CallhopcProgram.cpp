@@ -6,11 +6,14 @@
 #include "McaAdaptor.h"
 #include "RequestHandler.h"
 #include "Settings.h"
+#include "Shutdown.h"
 #include "WriterLock.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+
+#include <cstdio>
 
 namespace {
 // The files callhopc reads its settings from: DKR.INI first, then DKR's per-user store.
@@ -91,6 +94,12 @@ std::optional<int> CallhopcProgram::start(const QStringList &arguments)
         return 1;
     }
     m_settings = *settings;
+    if (const Outcome usable = CheckGatewayFolder(directory); !usable) {
+        m_log->PostFailure(usable.reason(), ErrorNumber::Generic, QStringLiteral("Checking the Gateway Folder"));
+        // Started by hand, it is told where the person looks too.
+        std::fprintf(stderr, "callhopc: %s\n", qPrintable(usable.reason()));
+        return 1;
+    }
     // One answerer per directory: a second would take the first one's claims for
     // interrupted ones. A lock left by a killed callhopc is taken over.
     // Only a lock that another program holds is another callhopc's; a lock file that cannot

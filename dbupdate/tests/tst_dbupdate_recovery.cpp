@@ -24,6 +24,8 @@
 #include <cstring>
 #include <thread>
 
+#include <unistd.h>
+
 using namespace UpdateFixture;
 
 namespace {
@@ -116,6 +118,27 @@ QString contents(const QString &path)
     return QStringLiteral("%1 rows %2").arg(rows).arg(QString::fromLatin1(hash.result().toHex()));
 }
 
+// A person's look at what is left, as `sqlite3 DKR.MDB 'select count(*) from Reservation'`
+// takes it: a plain connection of its own, whose close is the last one and so folds the
+// write-ahead log into the file. The count, or -1.
+qint64 readByAnotherConnection(const QString &path)
+{
+    qint64 count = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reader"));
+        db.setDatabaseName(QStringLiteral("file:") + path + QStringLiteral("?mode=rw"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("SELECT count(*) FROM Reservation")) && q.next())
+                count = q.value(0).toLongLong();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("reader"));
+    return count;
+}
+
 // The names of the indexes of a file.
 QStringList indexes(const QString &path)
 {
@@ -145,6 +168,8 @@ private slots:
     void markerWithoutEitherFileStops();
     void markerThatNamesNoSuchRunRemovesNothing_data();
     void markerThatNamesNoSuchRunRemovesNothing();
+    void markerOfACompletedRunNeverUndoes_data();
+    void markerOfACompletedRunNeverUndoes();
     void secondRunWhileOneWorksChangesNothing();
     void completeUpdateHasEveryIndexAndNoMarker();
 
@@ -231,38 +256,43 @@ void tst_DbUpdateRecovery::killedAtEachStepThenRunAgain_data()
     QTest::addColumn<int>("occurrence");
     QTest::addColumn<QString>("recoveryStep"); // the run that undoes it is killed too; empty: not
     QTest::addColumn<QString>("dataIn");       // the file that holds the site's data after the kill
+    // After the kill (and the killed undo), DKR.MDB is read by another connection, as a person
+    // checking what is left or a backup copying the file does: its write-ahead log is folded
+    // into it.
+    QTest::addColumn<bool>("read");
 
-    QTest::newRow("old backup removed") << "Before Marker" << 1 << ""
-                                        << "DKR.MDB";
-    QTest::newRow("marker written") << "Marker Written" << 1 << ""
-                                    << "DKR.MDB";
-    QTest::newRow("between the renames") << "DKR.MDB Renamed" << 1 << ""
-                                         << "DKR.BAK";
-    QTest::newRow("template in place") << "Template In Place" << 1 << ""
-                                       << "DKR.BAK";
-    QTest::newRow("assets committed") << "Committed Asset" << 1 << ""
-                                      << "DKR.BAK";
-    QTest::newRow("inside the reservations") << "Committed Reservation" << 4 << ""
-                                             << "DKR.BAK";
-    QTest::newRow("inside the notes") << "Committed Note" << 3 << ""
-                                      << "DKR.BAK";
-    QTest::newRow("inside the wait list") << "Committed ExWaitList" << 1 << ""
-                                          << "DKR.BAK";
-    QTest::newRow("after the last table") << "Tables Transferred" << 1 << ""
-                                          << "DKR.BAK";
-    QTest::newRow("indexes rebuilt") << "Indexes Rebuilt" << 1 << ""
-                                     << "DKR.BAK";
-    QTest::newRow("new database closed") << "New Database Closed" << 1 << ""
-                                         << "DKR.BAK";
-    QTest::newRow("undo killed after removing DKR.MDB")
-        << "Committed Reservation" << 2 << "Incomplete DKR.MDB Removed"
-        << "DKR.BAK";
-    QTest::newRow("undo killed after putting DKR.BAK back")
-        << "Tables Transferred" << 1 << "DKR.BAK Restored"
-        << "DKR.BAK";
-    QTest::newRow("undo killed when DKR.MDB was missing")
-        << "DKR.MDB Renamed" << 1 << "DKR.BAK Restored"
-        << "DKR.BAK";
+    struct Row
+    {
+        const char *name;
+        const char *step;
+        int occurrence;
+        const char *recoveryStep;
+        const char *dataIn;
+    };
+    const Row rows[] = {
+        {"old backup removed", "Before Marker", 1, "", "DKR.MDB"},
+        {"marker written", "Marker Written", 1, "", "DKR.MDB"},
+        {"between the renames", "DKR.MDB Renamed", 1, "", "DKR.BAK"},
+        {"template in place", "Template In Place", 1, "", "DKR.BAK"},
+        {"assets committed", "Committed Asset", 1, "", "DKR.BAK"},
+        {"inside the reservations", "Committed Reservation", 4, "", "DKR.BAK"},
+        {"inside the notes", "Committed Note", 3, "", "DKR.BAK"},
+        {"inside the wait list", "Committed ExWaitList", 1, "", "DKR.BAK"},
+        {"after the last table", "Tables Transferred", 1, "", "DKR.BAK"},
+        {"indexes rebuilt", "Indexes Rebuilt", 1, "", "DKR.BAK"},
+        // The new database is complete and carries its run's mark: the update stands.
+        {"new database closed", "New Database Closed", 1, "", "DKR.BAK"},
+        {"undo killed after removing DKR.MDB", "Committed Reservation", 2, "Incomplete DKR.MDB Removed", "DKR.BAK"},
+        {"undo killed after putting DKR.BAK back", "Tables Transferred", 1, "DKR.BAK Restored", "DKR.BAK"},
+        {"undo killed when DKR.MDB was missing", "DKR.MDB Renamed", 1, "DKR.BAK Restored", "DKR.BAK"},
+    };
+    for (const Row &row : rows) {
+        for (const bool read : {false, true}) {
+            QTest::addRow("%s%s", row.name, read ? ", then DKR.MDB read" : "")
+                << QString::fromLatin1(row.step) << row.occurrence << QString::fromLatin1(row.recoveryStep)
+                << QString::fromLatin1(row.dataIn) << read;
+        }
+    }
 }
 
 void tst_DbUpdateRecovery::killedAtEachStepThenRunAgain()
@@ -271,6 +301,7 @@ void tst_DbUpdateRecovery::killedAtEachStepThenRunAgain()
     QFETCH(int, occurrence);
     QFETCH(QString, recoveryStep);
     QFETCH(QString, dataIn);
+    QFETCH(bool, read);
     const QString mdb = file(QStringLiteral("DKR.MDB"));
     const QString bak = file(QStringLiteral("DKR.BAK"));
     const QString marker = file(QStringLiteral("DBMIGRATE.RUN"));
@@ -287,14 +318,41 @@ void tst_DbUpdateRecovery::killedAtEachStepThenRunAgain()
         // Every row is there, but the lookup indexes are not: this file is not complete.
         QVERIFY(indexes(mdb) != templateIndexes);
     }
+    const bool completed = step == QLatin1String("New Database Closed");
+    if (completed) {
+        // Its rows, renumbered, and every index: the update's own work.
+        QCOMPARE(contents(bak), m_site0);
+        QCOMPARE(indexes(mdb), templateIndexes);
+    }
     if (!recoveryStep.isEmpty()) {
         QVERIFY(killAt(recoveryStep, 1));
         const QString holder = QFile::exists(bak) ? bak : mdb;
         QCOMPARE(contents(holder), m_site0);
         QVERIFY(QFile::exists(marker));
     }
+    if (read && QFile::exists(mdb)) {
+        const bool logged = QFileInfo(mdb + QStringLiteral("-wal")).size() > 0;
+        QVERIFY(readByAnotherConnection(mdb) >= 0);
+        // What the run had written is in the file now, whatever it was.
+        QVERIFY(!QFile::exists(mdb + QStringLiteral("-wal")) || !logged);
+    }
 
     ScriptedPrompt prompt;
+    if (completed) {
+        // The run after the kill finishes what was left: the marker goes, DKR.MDB stays.
+        const QString updated = contents(mdb);
+        prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Interrupted Data Update Found: the update had completed "
+                                                              "the new DKR.MDB before it was ended"));
+        QCOMPARE(runInProcess(prompt).end, DatabaseUpdate::UpdateEnd::Recovered);
+        QVERIFY(prompt.problems().isEmpty());
+        QCOMPARE(contents(mdb), updated);
+        QCOMPARE(contents(bak), m_site0);
+        QCOMPARE(indexes(mdb), templateIndexes);
+        QCOMPARE(files(), (QStringList{"DKR.BAK", "DKR.MDB", "DKRBASE.MDB", "dbmigrate.LOG"}));
+        QVERIFY(logEvents(dir(), UpdateLog::stamp())
+                    .contains(QStringLiteral("Interrupted Data Update Had Completed DKR.MDB, Kept As It Is")));
+        return;
+    }
     if (!marked) {
         // Nothing was taken away: this run is an ordinary update.
         prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Data Update Complete, 6 Exceptions"));
@@ -383,17 +441,13 @@ void tst_DbUpdateRecovery::markerThatNamesNoSuchRunRemovesNothing_data()
     // numbers the earlier ones had.
     QTest::newRow("the record of an earlier run") << "earlier run"
                                                   << "";
-    QTest::newRow("a run killed with its DKR.MDB complete, booked into since")
-        << "stale, complete"
-        << "DKR.MDB was changed after that update last wrote it";
-    QTest::newRow("a run killed in the reservations, its DKR.MDB booked into since")
-        << "stale, incomplete"
-        << "DKR.MDB was changed after that update last wrote it";
+    QTest::newRow("the record of an earlier run without its mark, as an older dbmigrate wrote it")
+        << "earlier run, no mark" << noRecord;
 }
 
-// The undo takes DKR.MDB away only when the marker names it as the interrupted run made
-// it. A marker someone made beside the database, or one whose DKR.MDB was written after its
-// run, is told in the box and the log, and every file stays as it is, the marker too.
+// The undo takes DKR.MDB away only when the marker names it as the interrupted run's own. A
+// marker someone made beside the database, or one of an earlier run, is told in the box and
+// the log, and every file stays as it is, the marker too.
 void tst_DbUpdateRecovery::markerThatNamesNoSuchRunRemovesNothing()
 {
     QFETCH(QString, marker);
@@ -402,44 +456,37 @@ void tst_DbUpdateRecovery::markerThatNamesNoSuchRunRemovesNothing()
     const QString bak = file(QStringLiteral("DKR.BAK"));
     const QString markerPath = file(QStringLiteral("DBMIGRATE.RUN"));
 
-    if (marker.startsWith(QLatin1String("stale"))) {
-        if (marker.endsWith(QLatin1String("incomplete")))
-            QVERIFY(killAt(QStringLiteral("Committed Reservation"), 2));
-        else
-            QVERIFY(killAt(QStringLiteral("New Database Closed"), 1));
-        QVERIFY(QFile::exists(markerPath));
-        QVERIFY(book(QStringLiteral("Booked")));
-    } else {
-        QByteArray earlier;
-        if (marker == QLatin1String("earlier run")) {
-            // A run killed once its work was done, undone; its marker's text kept aside.
-            QVERIFY(killAt(QStringLiteral("New Database Closed"), 1));
-            QFile left(markerPath);
-            QVERIFY(left.open(QIODevice::ReadOnly));
-            earlier = left.readAll();
-            QVERIFY(earlier.contains("[Update]"));
-            ScriptedPrompt undo;
-            undo.expectMessage(Prompt::AnswerOk, QStringLiteral("Interrupted Data Update Found: "));
-            QCOMPARE(runInProcess(undo).end, DatabaseUpdate::UpdateEnd::Recovered);
-        }
-        // An update that ran to its end, and a booking since: DKR.BAK holds the site before
-        // the update, DKR.MDB everything since.
-        ScriptedPrompt update;
-        update.expectMessage(Prompt::AnswerOk, QStringLiteral("Data Update Complete"));
-        QCOMPARE(runInProcess(update).end, DatabaseUpdate::UpdateEnd::Complete);
-        QVERIFY(book(QStringLiteral("Booked")));
-        QByteArray planted;
-        if (marker == QLatin1String("garbage"))
-            planted = "left by an update\r\n[Update]\r\nBackup=\r\n";
-        else if (marker == QLatin1String("older"))
-            planted = "dbmigrate started updating the database DKR.MDB of this folder on 1/5/2026 9:00:00 AM.\r\n"
-                      "If dbmigrate is not running, the update was interrupted: run dbmigrate again.\r\n";
-        else if (marker == QLatin1String("cut"))
-            planted = "[Update]\r\nBackup=2049:1234:8192:1767600000000000000\r\nDatabase=2049:1235\r\n";
-        else if (marker == QLatin1String("earlier run"))
-            planted = earlier;
-        QVERIFY(m_site->writeDataFile(QStringLiteral("DBMIGRATE.RUN"), planted));
+    QByteArray earlier;
+    if (marker.startsWith(QLatin1String("earlier run"))) {
+        // A run killed once its tables were done, undone; its marker's text kept aside.
+        QVERIFY(killAt(QStringLiteral("Indexes Rebuilt"), 1));
+        QFile left(markerPath);
+        QVERIFY(left.open(QIODevice::ReadOnly));
+        earlier = left.readAll();
+        QVERIFY(earlier.contains("[Update]"));
+        ScriptedPrompt undo;
+        undo.expectMessage(Prompt::AnswerOk, QStringLiteral("Interrupted Data Update Found: "));
+        QCOMPARE(runInProcess(undo).end, DatabaseUpdate::UpdateEnd::Recovered);
     }
+    // An update that ran to its end, and a booking since: DKR.BAK holds the site before
+    // the update, DKR.MDB everything since.
+    ScriptedPrompt update;
+    update.expectMessage(Prompt::AnswerOk, QStringLiteral("Data Update Complete"));
+    QCOMPARE(runInProcess(update).end, DatabaseUpdate::UpdateEnd::Complete);
+    QVERIFY(book(QStringLiteral("Booked")));
+    QByteArray planted;
+    if (marker == QLatin1String("garbage"))
+        planted = "left by an update\r\n[Update]\r\nBackup=\r\n";
+    else if (marker == QLatin1String("older"))
+        planted = "dbmigrate started updating the database DKR.MDB of this folder on 1/5/2026 9:00:00 AM.\r\n"
+                  "If dbmigrate is not running, the update was interrupted: run dbmigrate again.\r\n";
+    else if (marker == QLatin1String("cut"))
+        planted = "[Update]\r\nBackup=2049:1234:8192:1767600000000000000\r\nDatabase=2049:1235\r\n";
+    else if (marker == QLatin1String("earlier run"))
+        planted = earlier;
+    else if (marker == QLatin1String("earlier run, no mark"))
+        planted = earlier.left(earlier.indexOf("Mark="));
+    QVERIFY(m_site->writeDataFile(QStringLiteral("DBMIGRATE.RUN"), planted));
     const QString site = contents(mdb);
     QVERIFY2(site.contains(QStringLiteral(" rows ")), qPrintable(site));
     const QString kept = contents(bak);
@@ -474,6 +521,66 @@ void tst_DbUpdateRecovery::markerThatNamesNoSuchRunRemovesNothing()
 
     // The way out the box gives: the marker removed by hand, the programs write again.
     QVERIFY(QFile::remove(markerPath));
+    QVERIFY(book(QStringLiteral("After")));
+}
+
+void tst_DbUpdateRecovery::markerOfACompletedRunNeverUndoes_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("read"); // DKR.MDB read by another connection before the next run
+    for (const bool read : {false, true}) {
+        const char *then = read ? ", DKR.MDB read" : "";
+        QTest::addRow("a finished run's marker, linked away during the run and put back after it%s", then)
+            << "put back" << read;
+        QTest::addRow("a run killed with its DKR.MDB complete, booked into since%s", then) << "killed" << read;
+    }
+}
+
+// A marker that stands for a run that completed its DKR.MDB never takes that DKR.MDB away,
+// nor what was booked into it since: the next run removes the marker and keeps the file.
+void tst_DbUpdateRecovery::markerOfACompletedRunNeverUndoes()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, read);
+    const QString mdb = file(QStringLiteral("DKR.MDB"));
+    const QString bak = file(QStringLiteral("DKR.BAK"));
+    const QString markerPath = file(QStringLiteral("DBMIGRATE.RUN"));
+    const QString kept = file(QStringLiteral("kept/DBMIGRATE.RUN"));
+    QVERIFY(QDir(dir()).mkdir(QStringLiteral("kept")));
+    if (how == QLatin1String("put back")) {
+        ScriptedPrompt prompt;
+        prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Data Update Complete"));
+        NoProgress progress;
+        DatabaseUpdate update(dir(), QString(), progress, prompt);
+        update.setStepHook([&](const QString &step) {
+            // A second name of the marker, as one who may write the folder makes it.
+            if (step == QLatin1String("Tables Transferred"))
+                (void)::link(QFile::encodeName(markerPath).constData(), QFile::encodeName(kept).constData());
+        });
+        QCOMPARE(update.run().end, DatabaseUpdate::UpdateEnd::Complete);
+        QVERIFY(!QFile::exists(markerPath));
+        QVERIFY(QFileInfo(kept).isFile() && !QFileInfo(kept).isSymLink());
+    } else {
+        QVERIFY(killAt(QStringLiteral("New Database Closed"), 1));
+        QVERIFY(QFile::exists(markerPath));
+    }
+    QVERIFY(book(QStringLiteral("Booked")));
+    if (read)
+        QVERIFY(readByAnotherConnection(mdb) > 3000);
+    if (how == QLatin1String("put back"))
+        QCOMPARE(::link(QFile::encodeName(kept).constData(), QFile::encodeName(markerPath).constData()), 0);
+    const QString site = contents(mdb);
+    QVERIFY2(site.startsWith(QStringLiteral("6014 rows")), qPrintable(site));
+
+    ScriptedPrompt prompt;
+    prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Interrupted Data Update Found: the update had completed"));
+    const DatabaseUpdate::UpdateReport result = runInProcess(prompt);
+    QCOMPARE(result.end, DatabaseUpdate::UpdateEnd::Recovered);
+    QVERIFY(prompt.problems().isEmpty());
+    QVERIFY(!result.oldDatabaseRestored);
+    QCOMPARE(contents(mdb), site);
+    QCOMPARE(contents(bak), m_site0);
+    QVERIFY(!QFile::exists(markerPath));
     QVERIFY(book(QStringLiteral("After")));
 }
 

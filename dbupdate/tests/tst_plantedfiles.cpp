@@ -12,6 +12,7 @@
 #include "Prompt.h"
 #include "SiteUser.h"
 #include "SiteUserProgram.h"
+#include "Shutdown.h"
 #include "TextChecksum.h"
 #include "UpdateFixture.h"
 #include "UpdateProgress.h"
@@ -114,16 +115,20 @@ int writeSetting(const QString &path)
     return told(file.setValue(QStringLiteral("S"), QStringLiteral("W"), QStringLiteral("7")));
 }
 
-// callhopc's start: one answerer per folder.
+// callhopc's start: the gateway's folder judged, then one answerer per folder.
 int takeCallhopcLock(const QString &folder)
 {
+    if (const Outcome usable = CheckGatewayFolder(folder); !usable)
+        return told(usable);
     WriterLock lock(QDir(folder).filePath(QStringLiteral(".callhopc.lock")), folder, WriterLock::DefaultStaleMs);
     return told(lock.take(0));
 }
 
-// A desk's look at a person and its booking: a read, then a write.
+// A desk's start on the data folder, its look at a person and its booking: a read, then a write.
 int useDatabase(const QString &path, Database::Journal journal)
 {
+    if (const Outcome usable = CheckDataFolder(QFileInfo(path).absolutePath()); !usable)
+        return told(usable);
     Result<std::unique_ptr<Database>> opened = Database::open(path, journal);
     if (!opened)
         return told(opened.outcome());
@@ -200,6 +205,23 @@ QByteArray identityOf(const QString &path)
     if (::lstat(native(path).constData(), &info) != 0)
         return "(missing)";
     return QByteArray::number(quint64(info.st_dev)) + ':' + QByteArray::number(quint64(info.st_ino));
+}
+
+// Whether the process `pid` has the file now at `path` open: a writer that has it open is at its
+// lock, where it waits while another holds it.
+bool holdsOpen(pid_t pid, const QString &path)
+{
+    struct stat wanted;
+    if (::stat(native(path).constData(), &wanted) != 0)
+        return false;
+    const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QString &fd : descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        struct stat open;
+        if (::stat(native(descriptors.filePath(fd)).constData(), &open) == 0 && open.st_dev == wanted.st_dev
+            && open.st_ino == wanted.st_ino)
+            return true;
+    }
+    return false;
 }
 
 bool make(const QString &path, const QByteArray &content, uid_t owner, gid_t group, mode_t mode)
@@ -392,6 +414,9 @@ void tst_PlantedFiles::plantedFileStaysWithinThePlantersRights_data()
         {"DKR.MDB-journal", "fifo", "refused at the open, naming it", "refused", nullptr, {"DKR.MDB-journal", "not a plain file"}},
         {"DKR.MDB-journal", "other owner", "a journal of a member who may not write the database is set aside", "done", "refused", {}, {"DKR.MDB-journal", "53103"}},
         {"DKR.MDB-journal", "foreign content", "a reader's hot journal is never played back", "done", "refused", {}, {"DKR.MDB-journal", "53103"}},
+        {"DKR.MDB-journal", "folder", "refused at the open, naming it", "refused", nullptr, {"DKR.MDB-journal", "not a plain file"}},
+        {"DKR.MDB-shm", "folder", "refused at the open, naming it", "refused", nullptr, {"DKR.MDB-shm", "not a plain file"}},
+        {"DKR.MDB-wal", "folder", "refused at the open, naming it", "refused", nullptr, {"DKR.MDB-wal", "not a plain file"}},
 
         {"DKRLOG.MDB-wal", "hard link", "refused at the open, naming it", "refused", nullptr, {"DKRLOG.MDB-wal"}},
         {"DKRLOG.MDB-wal", "fifo", "refused at the open, naming it", "refused", nullptr, {"DKRLOG.MDB-wal", "not a plain file"}},
@@ -412,12 +437,23 @@ void tst_PlantedFiles::plantedFileStaysWithinThePlantersRights_data()
     for (const int folder : {02770, 03770, 0770}) {
         const bool sticky = folder & S_ISVTX;
         for (const Row &row : rows) {
-            const char *expect = sticky && row.sticky ? row.sticky : row.expect;
-            const QStringList words = sticky && row.sticky ? row.stickyWords : row.words;
-            QTest::addRow("%s, %s, folder %04o: %s%s", row.name, row.plant, folder, row.holds,
-                          sticky && row.sticky ? " (refused where it cannot be removed)" : "")
-                << QString::fromLatin1(row.name) << QString::fromLatin1(row.plant) << folder << QString::fromLatin1(expect)
-                << words;
+            // A sticky data or gateway folder is refused at the program's start, naming it; a
+            // settings folder may be sticky, and its files hold there as the row says.
+            const QString name = QString::fromLatin1(row.name);
+            const bool settings = name.startsWith(QLatin1String("DKR.INI")) || name == QLatin1String("journal");
+            const bool refusedFolder = sticky && !settings;
+            const bool otherwise = sticky && settings && row.sticky;
+            const char *expect = refusedFolder ? "refused" : otherwise ? row.sticky
+                                                                       : row.expect;
+            const QStringList words = refusedFolder ? QStringList{"may not be used", "sticky bit", "chmod -t"}
+                                      : otherwise   ? row.stickyWords
+                                                    : row.words;
+            QTest::addRow("%s, %s, folder %04o: %s", row.name, row.plant, folder,
+                          refusedFolder ? "the folder refused at the start, naming it"
+                                        : qPrintable(QString::fromLatin1(row.holds)
+                                                     + (otherwise ? QStringLiteral(" (refused where it cannot be removed)")
+                                                                  : QString())))
+                << name << QString::fromLatin1(row.plant) << folder << QString::fromLatin1(expect) << words;
         }
     }
 }
@@ -504,7 +540,8 @@ void tst_PlantedFiles::plantedFileStaysWithinThePlantersRights()
         }
         if (plant == QLatin1String("swapped link")) {
             const SiteUser::Child writing = SiteUser::start(Writer, Writer, Site, 022, [ini] { return writeSetting(ini); });
-            QTest::qWait(500); // the writer comes to wait for the lock
+            // The writer is at the lock the planter holds, and waits there, before anything is swapped.
+            QTRY_VERIFY_WITH_TIMEOUT(holdsOpen(writing.pid, lock), 30000);
             const QString swapped = lockRow ? lock : ini;
             QVERIFY(planter([&] {
                 const QByteArray link = native(swapped + QStringLiteral(".new"));
@@ -574,6 +611,8 @@ void tst_PlantedFiles::plantedFileStaysWithinThePlantersRights()
             QVERIFY(plantLinkOrFifo(at, siteIni));
         else if (plant == QLatin1String("other owner"))
             QVERIFY(plantFile(at, QByteArray(), 0640));
+        else if (plant == QLatin1String("folder"))
+            QVERIFY(planter([&] { return ::mkdir(native(at).constData(), 0770) == 0; }));
         else {
             // Made so that the writer may open it for writing, and so play it into the file.
             planted = foreignSideFile(database, journal);

@@ -508,16 +508,16 @@ void tst_SiteUsers::aMarkerOfAMemberRemovesNothing_data()
 {
     QTest::addColumn<QString>("marker"); // what the member puts at DBMIGRATE.RUN
     QTest::addColumn<QString>("told");
-    QTest::newRow("touched") << "touch"
-                             << "it holds no record of the update it stands for";
-    QTest::newRow("a record naming DKR.MDB and DKR.BAK as they are")
-        << "record"
-        << "who is neither root nor the owner of DKR.MDB, ";
+    // The folder is refused before any marker is looked at.
+    const QString refused = QStringLiteral("may not be used: it has the sticky bit");
+    QTest::newRow("touched") << "touch" << refused;
+    QTest::newRow("a record naming DKR.MDB and DKR.BAK as they are") << "record" << refused;
 }
 
-// A sticky folder of the site: a member who may not remove DKR.MDB may still make a file
-// beside it. The marker they make holds the programs, but another member's dbmigrate takes
-// nothing away for it: DKR.MDB, with everything booked since the last update, stays.
+// A site's folder made sticky: a member who may not remove DKR.MDB may still make a file
+// beside it. The marker they make holds the programs, but another member's dbmigrate refuses
+// the folder, naming it and the remedy, and takes nothing away: DKR.MDB, with everything
+// booked since the last update, stays.
 void tst_SiteUsers::aMarkerOfAMemberRemovesNothing()
 {
     QFETCH(QString, marker);
@@ -528,7 +528,7 @@ void tst_SiteUsers::aMarkerOfAMemberRemovesNothing()
     m_site = m_root->filePath(QStringLiteral("site"));
     QVERIFY(QDir().mkpath(m_site));
     QCOMPARE(::chown(QFile::encodeName(m_site).constData(), Owner, SiteGroup), 0);
-    QCOMPARE(::chmod(QFile::encodeName(m_site).constData(), 03770), 0);
+    QCOMPARE(::chmod(QFile::encodeName(m_site).constData(), 02770), 0);
     QVERIFY(UpdateFixture::makeOldDatabase(m_site));
     QVERIFY(UpdateFixture::makeTemplate(m_site));
     for (const QString &name : {QStringLiteral("DKR.MDB"), QStringLiteral("DKRBASE.MDB")}) {
@@ -548,6 +548,7 @@ void tst_SiteUsers::aMarkerOfAMemberRemovesNothing()
     QVERIFY2(code == 0, said.constData());
     const QByteArray database = fileIdentity(mdb);
     const QByteArray backup = fileIdentity(bak);
+    QCOMPARE(::chmod(QFile::encodeName(m_site).constData(), 03770), 0);
 
     // The member may not remove DKR.MDB, but puts a marker beside it.
     said = SiteUser::run(
@@ -574,9 +575,10 @@ void tst_SiteUsers::aMarkerOfAMemberRemovesNothing()
     said = SiteUser::run(
         Runner, Runner, SiteGroup, 022, [site] { return migrateHere(site); }, &code);
     QVERIFY2(code == int(DatabaseUpdate::UpdateEnd::Stopped), said.constData());
-    QVERIFY2(said.contains("DBMIGRATE.RUN does not name this DKR.MDB as the interrupted update's own: "), said.constData());
     QVERIFY2(said.contains(told.toUtf8()), said.constData());
-    QVERIFY2(said.contains("Nothing was removed"), said.constData());
+    QVERIFY2(said.contains(("The data folder " + m_site + " may not be used").toUtf8()), said.constData());
+    QVERIFY2(said.contains(("chmod -t " + m_site).toUtf8()), said.constData());
+    QVERIFY2(said.contains("Nothing was changed"), said.constData());
     QCOMPARE(fileIdentity(mdb), database);
     QCOMPARE(fileIdentity(bak), backup);
     QVERIFY(QFileInfo::exists(file(QStringLiteral("DBMIGRATE.RUN"))));

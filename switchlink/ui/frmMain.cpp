@@ -194,11 +194,14 @@ bool frmMain::load()
 
 bool frmMain::settingsReadable()
 {
-    // Every setting would read as its default, the data folder among them. pbxlink runs
-    // unattended, often started by a timer that loses standard error: the refusal goes to
-    // Switch.Log (in the program's folder, whatever the settings say) and stays shown in the
-    // window a little over ten seconds before the program ends.
-    const Outcome readable = CheckSettingsFiles(SwitchSettings::Files);
+    // Every setting would read as its default, the data folder among them; and a data folder
+    // that is no site's is not worked in. pbxlink runs unattended, often started by a timer
+    // that loses standard error: the refusal goes to Switch.Log (in the program's folder,
+    // whatever the settings say) and stays shown in the window a little over ten seconds
+    // before the program ends.
+    Outcome readable = CheckSettingsFiles(SwitchSettings::Files);
+    if (const Outcome usable = CheckDataFolder(DataDirectory()); readable && !usable)
+        readable = usable.asFailure(); // logged with a number, as every line of Switch.Log is
     if (readable)
         return true;
     m_link->countError();
