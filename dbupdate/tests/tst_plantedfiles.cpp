@@ -207,23 +207,6 @@ QByteArray identityOf(const QString &path)
     return QByteArray::number(quint64(info.st_dev)) + ':' + QByteArray::number(quint64(info.st_ino));
 }
 
-// Whether the process `pid` has the file now at `path` open: a writer that has it open is at its
-// lock, where it waits while another holds it.
-bool holdsOpen(pid_t pid, const QString &path)
-{
-    struct stat wanted;
-    if (::stat(native(path).constData(), &wanted) != 0)
-        return false;
-    const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(pid));
-    for (const QString &fd : descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
-        struct stat open;
-        if (::stat(native(descriptors.filePath(fd)).constData(), &open) == 0 && open.st_dev == wanted.st_dev
-            && open.st_ino == wanted.st_ino)
-            return true;
-    }
-    return false;
-}
-
 bool make(const QString &path, const QByteArray &content, uid_t owner, gid_t group, mode_t mode)
 {
     QFile file(path);
@@ -541,7 +524,7 @@ void tst_PlantedFiles::plantedFileStaysWithinThePlantersRights()
         if (plant == QLatin1String("swapped link")) {
             const SiteUser::Child writing = SiteUser::start(Writer, Writer, Site, 022, [ini] { return writeSetting(ini); });
             // The writer is at the lock the planter holds, and waits there, before anything is swapped.
-            QTRY_VERIFY_WITH_TIMEOUT(holdsOpen(writing.pid, lock), 30000);
+            QVERIFY(SiteUser::waitsForLock(writing.pid, lock, 30000));
             const QString swapped = lockRow ? lock : ini;
             QVERIFY(planter([&] {
                 const QByteArray link = native(swapped + QStringLiteral(".new"));
