@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -69,6 +70,16 @@ class tst_QtPrompt : public QObject
         });
         return prompt->message(QStringLiteral("The database file is read-only."), buttons, Prompt::Exclamation,
                                QStringLiteral("Database Error"));
+    }
+
+    // Up, with no button clicked or pressed (a button pressed by a key shows itself down a
+    // moment before its click comes).
+    static bool stillUnanswered(const QPointer<QMessageBox> &box)
+    {
+        if (!box || !box->isVisible() || box->clickedButton())
+            return false;
+        const QList<QAbstractButton *> buttons = box->buttons();
+        return std::none_of(buttons.begin(), buttons.end(), [](const QAbstractButton *button) { return button->isDown(); });
     }
 
 private slots:
@@ -255,7 +266,7 @@ private slots:
                 clock.pause(laterMs);
                 QTest::keyClick(box->windowHandle(), key.key(), key.keyboardModifiers());
                 QCoreApplication::processEvents();
-                return guarded && guarded->isVisible() && !guarded->clickedButton();
+                return stillUnanswered(guarded);
             };
             if (!byItself) {
                 typed(0);
@@ -267,7 +278,7 @@ private slots:
             QAbstractButton *retry = box->button(QMessageBox::Retry);
             QTest::mouseClick(box->windowHandle(), Qt::LeftButton, {}, retry->mapTo(box, retry->rect().center()));
             QCoreApplication::processEvents();
-            upAfter << (guarded && guarded->isVisible() && !guarded->clickedButton());
+            upAfter << stillUnanswered(guarded);
             upAfter << typed(999);
             typed(1000);
         });
