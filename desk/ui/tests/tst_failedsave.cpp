@@ -764,13 +764,13 @@ private slots:
                 return;
             }
             if (next < keys.size()) {
-                const QKeyCombination key = keys.at(next++);
-                QTimer::singleShot(0, &pending, typeNext);
                 // The window manager gives a box the keyboard as it shows.
                 if (QWidget *box = QApplication::activeModalWidget(); box && QGuiApplication::focusWindow() != box->windowHandle()) {
                     box->activateWindow();
                     QCoreApplication::processEvents();
                 }
+                const QKeyCombination key = keys.at(next++);
+                QTimer::singleShot(0, &pending, typeNext);
                 if (QWindow *focused = QGuiApplication::focusWindow())
                     QTest::keyClick(focused, key.key(), key.keyboardModifiers());
                 return;
