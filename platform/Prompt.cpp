@@ -35,6 +35,7 @@ public:
 };
 
 Prompt *g_prompt = nullptr;
+int g_comingByItself = 0; // the BoxComesByItself marks alive
 
 // While the program ends in the middle of an operation nothing more is asked: each question
 // goes to standard error and is declined (DecliningAnswer; an input box cancelled).
@@ -86,5 +87,10 @@ Prompt &Prompt::instance()
     return g_prompt ? *g_prompt : g_silent;
 }
 void Prompt::setInstance(Prompt *prompt) { g_prompt = prompt; }
+
+bool Prompt::boxComesByItself() { return g_comingByItself > 0; }
+
+BoxComesByItself::BoxComesByItself() { ++g_comingByItself; }
+BoxComesByItself::~BoxComesByItself() { --g_comingByItself; }
 
 Prompt *InstalledPrompt() { return g_prompt; }

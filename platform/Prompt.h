@@ -57,6 +57,23 @@ public:
     // Installs `prompt` (not owned). Until one is installed, a silent prompt answers every
     // question with its first button, which suits unattended programs.
     static void setInstance(Prompt *prompt);
+
+    // Whether the box asked for now comes by itself (a BoxComesByItself is alive).
+    static bool boxComesByItself();
+};
+
+// Marks, for its life, every box asked for as one that comes by itself: raised by a timer's
+// check, a tick or a reload rather than by the person's own command (a program's start is
+// the person's command). The person may be typing into another window in the moment it
+// shows; the prompt keeps such a box from taking their keys before they could see it.
+// Marks nest.
+class BoxComesByItself
+{
+public:
+    BoxComesByItself();
+    ~BoxComesByItself();
+    BoxComesByItself(const BoxComesByItself &) = delete;
+    BoxComesByItself &operator=(const BoxComesByItself &) = delete;
 };
 
 // The hourglass for the life of a scope: also on the paths that end early.

@@ -1,15 +1,19 @@
 #include "QtPrompt.h"
 
 #include "BareWindow.h"
+#include "Clock.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QWindow>
 
 namespace {
 
@@ -33,6 +37,99 @@ int captionWidth(const QString &title)
     const QString framed = title.endsWith(program) ? title : title + QStringLiteral(" \u2014 ") + program;
     return metrics.horizontalAdvance(framed) + 6 * metrics.height();
 }
+
+// Widens `box` until its frame holds its whole title: `fullWidth`, a control across the box's
+// whole width, is given the width the title needs. The box's layout sizes the rest (a message
+// box fixes its own size from its layout when it shows, so a width given to the box itself
+// would not hold).
+void widenForTitle(QDialog *box, QWidget *fullWidth)
+{
+    if (!fullWidth)
+        return;
+    const QMargins margins = box->layout() ? box->layout()->contentsMargins() : QMargins();
+    fullWidth->setMinimumWidth(captionWidth(box->windowTitle()) - margins.left() - margins.right());
+}
+
+// The keys and clicks a box takes, for as long as it is up (from the application, before any
+// control of the box sees them):
+// - A letter typed alone answers nothing: a button's underlined letter presses it only with
+//   Alt. Qt's message box would press the button of a letter typed without it, and a person
+//   typing a name elsewhere as the box comes would answer it.
+// - A box that comes by itself (Prompt::boxComesByItself) takes no key and no click until
+//   the keyboard and the mouse have been quiet on it for a second since it showed: the
+//   person was typing or clicking into another window when it came, and needs that second to
+//   see it and stop. Each key or click meanwhile is swallowed and starts the second again;
+//   what was typed before it showed and reaches it afterwards is swallowed too. Read on the
+//   program's clock, at each key: nothing runs while nobody types. A close by the window
+//   manager is no key of the box: it answers "leave it", as always.
+class BoxInput : public QObject
+{
+public:
+    static constexpr qint64 QuietMs = 1000;
+
+    explicit BoxInput(QDialog *box) : m_box(box), m_held(Prompt::boxComesByItself()), m_quietSince(now())
+    {
+        qApp->installEventFilter(this);
+    }
+    ~BoxInput() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!m_box || !belongsToBox(watched))
+            return false;
+        const QEvent::Type type = event->type();
+        if (m_held) {
+            if (type == QEvent::Show && watched == m_box.data()) {
+                m_quietSince = now();
+                return false;
+            }
+            const bool press = type == QEvent::KeyPress || type == QEvent::ShortcutOverride || type == QEvent::Shortcut
+                               || type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+            const bool release = type == QEvent::KeyRelease || type == QEvent::MouseButtonRelease;
+            if (press && m_quietSince.msecsTo(now()) >= QuietMs)
+                m_held = false;
+            else if (press || release) {
+                if (press)
+                    m_quietSince = now();
+                // Taken as the box's own: no shortcut runs for it, and the key comes on to be
+                // swallowed here as well.
+                if (type == QEvent::ShortcutOverride)
+                    event->accept();
+                return true;
+            }
+        }
+        return type == QEvent::KeyPress && watched == m_box.data() && pressesByLetterAlone(static_cast<QKeyEvent *>(event));
+    }
+
+private:
+    QPointer<QDialog> m_box;
+    bool m_held;
+    QDateTime m_quietSince;
+
+    static QDateTime now() { return Clock::instance().instant(); }
+
+    bool belongsToBox(QObject *watched) const
+    {
+        if (auto *widget = qobject_cast<QWidget *>(watched))
+            return widget->window() == m_box.data();
+        return watched == m_box->windowHandle();
+    }
+
+    // What Qt's message box does with a key that comes to it: one without Alt, Control or Meta
+    // that is a button's underlined letter presses that button.
+    bool pressesByLetterAlone(const QKeyEvent *key) const
+    {
+        if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))
+            return false;
+        for (const QAbstractButton *button : m_box->findChildren<QAbstractButton *>()) {
+            const QKeySequence shortcut = button->shortcut();
+            if (!shortcut.isEmpty() && shortcut[0].key() == key->key())
+                return true;
+        }
+        return false;
+    }
+};
 
 QMessageBox::StandardButtons standardButtons(Prompt::Buttons buttons)
 {
@@ -196,19 +293,27 @@ Prompt::Answer QtPrompt::show(const QString &text, Buttons buttons, Icon icon, c
     box->setDefaultButton(QMessageBox::StandardButton(defaultButton));
     box->setEscapeButton(escapeButton(buttons));
     box->setTextFormat(Qt::PlainText);
+    widenForTitle(box, box->findChild<QDialogButtonBox *>());
     dress(box);
-    // A box asked for while the hourglass is up still takes the normal pointer.
-    const bool busy = m_busyDepth > 0;
-    if (busy)
-        QApplication::setOverrideCursor(Qt::ArrowCursor);
-    box->exec();
-    if (busy)
-        QApplication::restoreOverrideCursor();
+    exec(box);
     // Escape and the frame's close click the escape button; a box gone with its window
     // clicked none (NoButton).
     const int clicked = box ? box->standardButton(box->clickedButton()) : QMessageBox::NoButton;
     delete box;
     return answerFor(clicked, buttons);
+}
+
+int QtPrompt::exec(QDialog *box)
+{
+    const BoxInput input(box);
+    // A box asked for while the hourglass is up still takes the normal pointer.
+    const bool busy = m_busyDepth > 0;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const int result = box->exec();
+    if (busy)
+        QApplication::restoreOverrideCursor();
+    return result;
 }
 
 QString QtPrompt::input(const QString &prompt, const QString &title, const QString &defaultText, bool *ok)
@@ -217,14 +322,9 @@ QString QtPrompt::input(const QString &prompt, const QString &title, const QStri
     dialog->setInputMode(QInputDialog::TextInput);
     dialog->setLabelText(prompt);
     dialog->setTextValue(defaultText);
-    // The box's layout sizes it from its contents: the text box is widened until the box
-    // holds its title.
-    if (auto *edit = dialog->findChild<QLineEdit *>()) {
-        const QMargins margins = dialog->layout() ? dialog->layout()->contentsMargins() : QMargins();
-        edit->setMinimumWidth(captionWidth(dialog->windowTitle()) - margins.left() - margins.right());
-    }
+    widenForTitle(dialog, dialog->findChild<QLineEdit *>());
     dress(dialog);
-    const bool accepted = dialog->exec() == QDialog::Accepted && dialog;
+    const bool accepted = exec(dialog) == QDialog::Accepted && dialog;
     if (ok)
         *ok = accepted;
     const QString typed = accepted ? dialog->textValue() : QString();

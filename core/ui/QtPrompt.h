@@ -2,6 +2,8 @@
 
 #include "Prompt.h"
 
+class QDialog;
+
 // The prompt of the desktop programs: real message boxes and input boxes, the system beep
 // and the hourglass pointer. A box without a title of its own shows the program's title
 // (QGuiApplication::applicationDisplayName).
@@ -33,6 +35,8 @@ public:
 
 private:
     Answer show(const QString &text, Buttons buttons, Icon icon, const QString &title, int defaultButton);
+    // Runs the box to its answer (QDialog::exec), with the keys and clicks it takes sorted.
+    int exec(QDialog *box);
 
     int m_busyDepth = 0;
 };

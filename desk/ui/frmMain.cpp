@@ -164,7 +164,11 @@ frmMain::frmMain(QWidget *parent)
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(30000);
-    connect(Timer1, &QTimer::timeout, this, &frmMain::Timer1_Timer);
+    // Its checks' boxes come by themselves, over whatever the person is typing into.
+    connect(Timer1, &QTimer::timeout, this, [this] {
+        const BoxComesByItself unasked;
+        Timer1_Timer();
+    });
 
     m_clockTimer = new QTimer(this);
     m_clockTimer->setInterval(1000);

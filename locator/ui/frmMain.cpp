@@ -994,6 +994,7 @@ void frmMain::timer1Tick()
     m_reloadDue = m_reloadDue || actions.reload;
     if (m_reloadDue && !WindowWaitsForAnswer()) {
         m_reloadDue = false;
+        const BoxComesByItself unasked;
         SetLists();
     }
     if (actions.minimize)

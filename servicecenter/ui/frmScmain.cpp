@@ -139,7 +139,7 @@ frmScmain::frmScmain(Host host, const QString &commandLine, QWidget *parent)
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(60000);
-    connect(Timer1, &QTimer::timeout, this, &frmScmain::Timer1_Timer);
+    connect(Timer1, &QTimer::timeout, this, &frmScmain::tick);
     // dkmain's own window runs the shutdown check; its copy of this window never does.
     if (m_host == Host::Caretrack)
         Timer1->start();
@@ -308,7 +308,7 @@ void frmScmain::setReportRunning(bool running)
         QTimer::singleShot(0, this, [this] { close(); });
     } else if (m_checkAfterReport) {
         m_checkAfterReport = false;
-        QTimer::singleShot(0, this, &frmScmain::Timer1_Timer);
+        QTimer::singleShot(0, this, &frmScmain::tick);
     }
 }
 
@@ -322,6 +322,13 @@ bool frmScmain::takeCancelRequest()
 void frmScmain::stopShutdownCheck()
 {
     Timer1->stop();
+}
+
+void frmScmain::tick()
+{
+    // The check's boxes come by themselves, over whatever the person is typing into.
+    const BoxComesByItself unasked;
+    Timer1_Timer();
 }
 
 void frmScmain::Timer1_Timer()

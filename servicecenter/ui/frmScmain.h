@@ -124,6 +124,8 @@ private:
         Usage
     };
     void TabStrip1_Click();
+    // The timer's turn: Timer1_Timer with its boxes marked as come by themselves.
+    void tick();
     void Timer1_Timer();
     void cmdClose_Click();
     void cmdOptions_Click();

@@ -1,3 +1,4 @@
+#include "Clock.h"
 #include "QtPrompt.h"
 
 #include <QAbstractButton>
@@ -14,7 +15,9 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace {
 struct SeenBox
@@ -67,6 +70,16 @@ class tst_QtPrompt : public QObject
         });
         return prompt->message(QStringLiteral("The database file is read-only."), buttons, Prompt::Exclamation,
                                QStringLiteral("Database Error"));
+    }
+
+    // Up, with no button clicked or pressed (a button pressed by a key shows itself down a
+    // moment before its click comes).
+    static bool stillUnanswered(const QPointer<QMessageBox> &box)
+    {
+        if (!box || !box->isVisible() || box->clickedButton())
+            return false;
+        const QList<QAbstractButton *> buttons = box->buttons();
+        return std::none_of(buttons.begin(), buttons.end(), [](const QAbstractButton *button) { return button->isDown(); });
     }
 
 private slots:
@@ -158,7 +171,7 @@ private slots:
         QTEST(int(answer), "answer");
     }
 
-    void altAndTheUnderlinedLetterPressTheButton_data()
+    void onlyAltWithTheUnderlinedLetterPressesTheButton_data()
     {
         QTest::addColumn<int>("buttons");
         QTest::addColumn<char>("letter");
@@ -177,22 +190,101 @@ private slots:
         QTest::newRow("Cancel of OK, Cancel") << int(Prompt::OkCancel) << 'C' << int(Prompt::AnswerCancel);
         QTest::newRow("OK alone") << int(Prompt::Ok) << 'O' << int(Prompt::AnswerOk);
     }
-    // Each button shows its underlined letter, and Alt with it presses that button.
-    void altAndTheUnderlinedLetterPressTheButton()
+
+    // Each button shows its underlined letter, and only Alt with it presses that button: the
+    // letter typed alone, small or capital, leaves the box up with no button pressed (a
+    // person typing a name elsewhere as the box comes must not answer it).
+    void onlyAltWithTheUnderlinedLetterPressesTheButton()
     {
         QFETCH(int, buttons);
         QFETCH(char, letter);
         QtPrompt prompt;
         bool stillUp = false;
         bool underlined = true;
+        bool pressedAlone = false;
         const Prompt::Answer answer =
-            answerAfter(&prompt, Prompt::Buttons(buttons), &stillUp, [letter, &underlined](QMessageBox *box) {
+            answerAfter(&prompt, Prompt::Buttons(buttons), &stillUp, [letter, &underlined, &pressedAlone](QMessageBox *box) {
                 for (QAbstractButton *button : box->buttons())
                     underlined = underlined && button->text().startsWith(QLatin1Char('&'));
+                for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+                    QTest::keyClick(box->windowHandle(), Qt::Key(letter), modifiers);
+                    QCoreApplication::processEvents();
+                    // A button pressed by its letter shows itself down before its click comes.
+                    for (QAbstractButton *button : box->buttons())
+                        pressedAlone = pressedAlone || button->isDown();
+                    pressedAlone = pressedAlone || !box->isVisible();
+                }
                 QTest::keyClick(box->windowHandle(), Qt::Key(letter), Qt::AltModifier);
             });
         QVERIFY(!stillUp);
         QVERIFY(underlined);
+        QVERIFY(!pressedAlone);
+        QTEST(int(answer), "answer");
+    }
+    void aBoxThatComesByItselfWaitsForAQuietSecond_data()
+    {
+        QTest::addColumn<bool>("byItself");
+        QTest::addColumn<QKeyCombination>("key");
+        QTest::addColumn<int>("answer"); // what the key answers once the box takes it
+        const struct
+        {
+            const char *name;
+            QKeyCombination key;
+            Prompt::Answer answer;
+        } keys[] = {{"Return", Qt::Key_Return, Prompt::AnswerAbort},
+                    {"Space", Qt::Key_Space, Prompt::AnswerAbort},
+                    {"Escape", Qt::Key_Escape, Prompt::AnswerIgnore},
+                    {"Alt+R", Qt::AltModifier | Qt::Key_R, Prompt::AnswerRetry},
+                    {"Alt+A", Qt::AltModifier | Qt::Key_A, Prompt::AnswerAbort}};
+        for (const auto &key : keys) {
+            QTest::addRow("%s, come by itself", key.name) << true << key.key << int(key.answer);
+            QTest::addRow("%s, asked for", key.name) << false << key.key << int(key.answer);
+        }
+    }
+    // A box that comes by itself (a timer's) takes no key until the keyboard has been quiet on
+    // it for a second since it showed: a key in the moment it shows, one a little later, and
+    // one less than a second after that are all swallowed, each starting the second again, and
+    // nothing answers; a click on a button meanwhile neither. After a quiet second the key
+    // answers. A box the person asked for takes the key at once. The second is the program's
+    // clock's, which the test moves on.
+    void aBoxThatComesByItselfWaitsForAQuietSecond()
+    {
+        QFETCH(bool, byItself);
+        QFETCH(QKeyCombination, key);
+        ManualClock clock;
+        Clock::setInstance(&clock);
+        const auto systemClock = qScopeGuard([] { Clock::setInstance(nullptr); });
+        QtPrompt prompt;
+        std::optional<BoxComesByItself> unasked;
+        if (byItself)
+            unasked.emplace();
+        bool stillUp = false;
+        QList<bool> upAfter; // after each key or click typed too early
+        const Prompt::Answer answer = answerAfter(&prompt, Prompt::AbortRetryIgnore, &stillUp, [&](QMessageBox *box) {
+            const QPointer<QMessageBox> guarded(box);
+            const auto typed = [&](int laterMs) {
+                clock.pause(laterMs);
+                QTest::keyClick(box->windowHandle(), key.key(), key.keyboardModifiers());
+                QCoreApplication::processEvents();
+                return stillUnanswered(guarded);
+            };
+            if (!byItself) {
+                typed(0);
+                return;
+            }
+            upAfter << typed(0) << typed(600) << typed(900);
+            clock.pause(900);
+            // A click on Retry as the window system sends it, to the box's window.
+            QAbstractButton *retry = box->button(QMessageBox::Retry);
+            QTest::mouseClick(box->windowHandle(), Qt::LeftButton, {}, retry->mapTo(box, retry->rect().center()));
+            QCoreApplication::processEvents();
+            upAfter << stillUnanswered(guarded);
+            upAfter << typed(999);
+            typed(1000);
+        });
+        QVERIFY(!stillUp);
+        if (byItself)
+            QCOMPARE(upAfter, QList<bool>(5, true));
         QTEST(int(answer), "answer");
     }
 
@@ -247,26 +339,39 @@ private slots:
         QVERIFY(!ok);
     }
 
-    void inputBoxShowsItsWholeTitle_data()
+    void everyBoxShowsItsWholeTitle_data()
     {
+        QTest::addColumn<bool>("input"); // an input box, else a message box
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("program"); // the program's display name
         QTest::addColumn<QString>("framed");  // the title as the frame shows it
-        QTest::newRow("rename asset") << "Rename Asset"
+        QTest::newRow("rename asset") << true << "Rename Asset"
                                       << "Enter new location name" << QString() << "Rename Asset";
-        QTest::newRow("title longer than its prompt") << "Rename Organization of the Visitor"
+        QTest::newRow("title longer than its prompt") << true << "Rename Organization of the Visitor"
                                                       << "Name:" << QString() << "Rename Organization of the Visitor";
-        QTest::newRow("the program's name after the title") << "Deskora Action Log"
+        QTest::newRow("the program's name after the title") << true << "Deskora Action Log"
                                                             << "Enter your name for the log file"
                                                             << "DKR"
                                                             << "Deskora Action Log \u2014 DKR";
+        QTest::newRow("caretrack's error box") << false << "Deskora Error"
+                                               << "No Logoff."
+                                               << "Service Administration"
+                                               << "Deskora Error \u2014 Service Administration";
+        QTest::newRow("the kiosk's error box") << false << "Deskora Error"
+                                               << "Bad list."
+                                               << "DKR Locator"
+                                               << "Deskora Error \u2014 DKR Locator";
+        QTest::newRow("a message box of the program's own title") << false << QString() << "Done."
+                                                                  << "Service Administration"
+                                                                  << "Service Administration";
     }
 
-    // The box is wide enough for its title in the frame's bold caption font beside the
+    // Every box is wide enough for its title in the frame's bold caption font beside the
     // window icon and three frame buttons (each about a line high), so no title is cut.
-    void inputBoxShowsItsWholeTitle()
+    void everyBoxShowsItsWholeTitle()
     {
+        QFETCH(bool, input);
         QFETCH(QString, title);
         QFETCH(QString, text);
         QFETCH(QString, program);
@@ -277,14 +382,16 @@ private slots:
         QtPrompt prompt;
         int width = -1;
         QTimer::singleShot(0, [&width] {
-            for (QWidget *w : QApplication::topLevelWidgets()) {
-                if (auto *dialog = qobject_cast<QInputDialog *>(w); dialog && dialog->isVisible()) {
-                    width = dialog->frameGeometry().width();
-                    dialog->reject();
-                }
-            }
+            auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!box || !QTest::qWaitForWindowExposed(box))
+                return;
+            width = box->frameGeometry().width();
+            box->reject();
         });
-        prompt.input(text, title, QStringLiteral("Board Room"));
+        if (input)
+            prompt.input(text, title, QStringLiteral("Board Room"));
+        else
+            prompt.message(text, Prompt::Ok, Prompt::Exclamation, title);
         QFont caption = QApplication::font("QMdiSubWindowTitleBar");
         caption.setBold(true);
         const QFontMetrics metrics(caption);

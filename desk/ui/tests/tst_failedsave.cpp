@@ -2,6 +2,8 @@
 
 #include "AppControl.h"
 #include "ChildProcess.h"
+#include "Clock.h"
+#include "DateRange.h"
 #include "Database.h"
 #include "DataGrid.h"
 #include "DeskWindows.h"
@@ -16,21 +18,28 @@
 #include "TestDataDir.h"
 #include "GridModel.h"
 #include "GridSteps.h"
+#include "PrinterControl.h"
 #include "ProgramStart.h"
 #include "QtFileChooser.h"
 #include "QtPrompt.h"
+#include "ReportPrinter.h"
+#include "ReportWindows.h"
 #include "frmSelect.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
@@ -220,6 +229,14 @@ private:
                 return QTest::qWaitFor([form] { return QApplication::activeWindow() == form; }) ? form : nullptr;
             }
         }
+        return nullptr;
+    }
+
+    static QWidget *shown(const QString &name)
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == name && w->isVisible())
+                return w;
         return nullptr;
     }
 
@@ -652,6 +669,134 @@ private slots:
         QVERIFY(tick());
         QVERIFY(m_prompt->allAnswered());
         QCOMPARE(m_prompt->records().size(), 1);
+    }
+
+    // The window a person types into as the timer's check fails: its keys are typed as the
+    // keyboard sends them, to the window that has the keyboard at each key. Keys before the
+    // tick go to that window; the tick's error box takes the keyboard as it shows, and the keys
+    // typed in that moment and after (a name, Space, Return, Escape, arrows, even Alt with
+    // Abort's letter) answer nothing: the box stands, and the program runs on. Once the
+    // keyboard has been quiet on it for a second, Escape answers it ("leave it"). Each window
+    // is opened as dkmain opens it.
+    void aTimersBoxTakesNoKeyTypedForAnotherWindow_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("the main list") << "main";
+        QTest::newRow("a record window") << "record";
+        QTest::newRow("Service Administration") << "service";
+        QTest::newRow("Print Preview") << "preview";
+    }
+    void aTimersBoxTakesNoKeyTypedForAnotherWindow()
+    {
+        QFETCH(QString, window);
+        QVERIFY(makeSite());
+        {
+            // A reservation for Quick Reports to show.
+            const std::unique_ptr<Database> setup = m_site->openMain();
+            QVERIFY(setup);
+            addReservation(*setup, {.asset = 1, .start = At(2026, 3, 2, 9), .end = At(2026, 3, 2, 11), .name = QStringLiteral("Budget"), .last = QStringLiteral("Adams"), .first = QStringLiteral("Grace")});
+        }
+        PREPARE_CAUSE(Cause::ReadOnly);
+        QVERIFY(startDesk());
+        QWidget *typedInto = nullptr;
+        if (window == QLatin1String("main")) {
+            typedInto = m_window.get();
+            m_window->findChild<QListWidget *>(QStringLiteral("ListView1"))->setFocus();
+        } else if (window == QLatin1String("record")) {
+            frmSelect *form = open(1, QStringLiteral("Adams, Grace"));
+            QVERIFY(form);
+            QVERIFY(choose(form, QStringLiteral("Personal Profile")));
+            form->findChild<QLineEdit *>(QStringLiteral("txtPhone"))->setFocus();
+            typedInto = form;
+        } else if (window == QLatin1String("service")) {
+            m_window->findChild<QAction *>(QStringLiteral("mnuAdminReport"))->trigger();
+            typedInto = shown(QStringLiteral("frmScmain"));
+        } else {
+            InstallReportWindows(); // as dkmain's start does
+            ReportPrinter::current().setPrinterName(ReportPrinter::pdfFileName());
+            m_window->findChild<QAction *>(QStringLiteral("mnuReportQuick"))->trigger();
+            QWidget *dialog = shown(QStringLiteral("frmQuickReport"));
+            QVERIFY(dialog);
+            dialog->findChild<QComboBox *>(QStringLiteral("cbReport"))->setCurrentIndex(0);
+            dialog->findChild<DateRange *>(QStringLiteral("DateRange1"))->setRange(QDate(2026, 3, 1), QDate(2026, 3, 7));
+            auto *printer = dialog->findChild<PrinterControl *>(QStringLiteral("PrinterControl1"));
+            printer->setDestination(0);
+            printer->setPreview(true);
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("cmdRun")), Qt::LeftButton);
+            QVERIFY2(m_prompt->problems().isEmpty(), qPrintable(m_prompt->problems().join(QLatin1Char('\n'))));
+            QTRY_VERIFY(shown(QStringLiteral("frmPrintPreview")));
+            typedInto = shown(QStringLiteral("frmPrintPreview"));
+        }
+        QVERIFY(typedInto);
+        typedInto->activateWindow();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), typedInto->windowHandle());
+
+        // On the program's clock, which moves only when the test moves it: however slowly the
+        // keys below come, the box has seen no quiet second until the test waits one.
+        ManualClock clock(QDateTime(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC));
+        Clock::setInstance(&clock);
+        QtPrompt asking;
+        Prompt::setInstance(&asking);
+        const auto restore = qScopeGuard([this] {
+            Prompt::setInstance(m_prompt.get());
+            Clock::setInstance(nullptr);
+        });
+        auto *timer = m_window->findChild<QTimer *>(QStringLiteral("Timer1"));
+        QVERIFY(timer);
+        const QList<QKeyCombination> keys{Qt::Key_Right, Qt::Key_Down, Qt::Key_M, Qt::Key_A, Qt::Key_R, Qt::Key_I,
+                                          Qt::Key_A, Qt::Key_Space, Qt::Key_Return, Qt::Key_Escape, Qt::Key_Down,
+                                          Qt::Key_Enter, Qt::AltModifier | Qt::Key_A, Qt::Key_Y, Qt::Key_N, Qt::Key_O};
+        constexpr int BeforeTheTick = 2;
+        // What stood once every key was typed, inside the box's own loop.
+        bool boxStood = false;
+        bool ranOn = false;
+        bool answeredAfterQuiet = false;
+        QString boxText;
+        QObject pending;
+        int next = 0;
+        bool ticked = false;
+        std::function<void()> typeNext = [&] {
+            if (next == BeforeTheTick && !ticked) {
+                // The tick comes due; the next key is typed in the moment its box shows.
+                ticked = true;
+                QMetaObject::invokeMethod(timer, "timeout", Qt::QueuedConnection);
+                QTimer::singleShot(0, &pending, typeNext);
+                return;
+            }
+            if (next < keys.size()) {
+                // The window manager gives a box the keyboard as it shows.
+                if (QWidget *box = QApplication::activeModalWidget(); box && QGuiApplication::focusWindow() != box->windowHandle()) {
+                    box->activateWindow();
+                    QCoreApplication::processEvents();
+                }
+                const QKeyCombination key = keys.at(next++);
+                QTimer::singleShot(0, &pending, typeNext);
+                if (QWindow *focused = QGuiApplication::focusWindow())
+                    QTest::keyClick(focused, key.key(), key.keyboardModifiers());
+                return;
+            }
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            boxStood = box && box->isVisible() && !box->clickedButton() && ErrorBoxUp();
+            boxText = box ? box->text() : QString();
+            ranOn = !AppControl::quitRequested() && typedInto->isVisible();
+            if (!box)
+                return;
+            // A quiet second, and the box takes its key.
+            const QPointer<QMessageBox> guarded(box);
+            clock.pause(1000);
+            QTest::keyClick(box->windowHandle(), Qt::Key_Escape);
+            QCoreApplication::processEvents();
+            answeredAfterQuiet = !guarded || !guarded->isVisible();
+        };
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Database Error .*Statement: ")));
+        QTimer::singleShot(0, &pending, typeNext);
+        QTRY_VERIFY(next >= keys.size() && !ErrorBoxUp() && !QApplication::activeModalWidget());
+        QVERIFY(boxStood);
+        QVERIFY2(boxText.contains(QStringLiteral("Task = Check Wait List")), qPrintable(boxText));
+        QVERIFY(ranOn);
+        QVERIFY(answeredAfterQuiet);
+        QVERIFY(!AppControl::quitRequested());
+        QVERIFY(typedInto->isVisible());
     }
 
     // dkmain itself, as a process: after Abort in a record window's failed-save box, no
