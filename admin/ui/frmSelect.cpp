@@ -284,6 +284,9 @@ void frmSelect::showEvent(QShowEvent *event)
     if (!m_loaded) {
         m_loaded = true;
         Form_Load();
+    } else if (!m_recordLoaded && SelectType != 0) {
+        // Opened for another record: what the window widened for the last one went with it.
+        takeUserSizesBack();
     }
     QMainWindow::showEvent(event);
     // A window shown behind another is not activated; it still shows its record. The
@@ -331,8 +334,10 @@ void frmSelect::takeUserSizes()
 {
     if (!m_loaded)
         return;
-    if (hasOwnSize() && size() != m_setSize)
-        m_userSize = size();
+    if (hasOwnSize() && width() != m_setSize.width())
+        m_userSize.setWidth(width());
+    if (hasOwnSize() && height() != m_setSize.height())
+        m_userSize.setHeight(height());
     for (int c = 0; c < ColumnCount; ++c) {
         const int width = ListView1->columnWidth(c);
         if (width != m_setWidths.value(c))
@@ -377,6 +382,8 @@ bool frmSelect::event(QEvent *event)
     if (event->type() == QEvent::WindowActivate && isVisible()) {
         if (!std::exchange(m_loadedByShow, false))
             Form_Activate();
+        else
+            noteSetSizes(); // as the window manager framed it: the window's own size, not the user's
     } else if (event->type() == QEvent::WindowDeactivate) {
         m_loadedByShow = false;
         Form_Deactivate();
@@ -904,8 +911,14 @@ void frmSelect::storeSizes()
         stored = SaveSetting(SizeKeys::ColumnWidths[n - 1], QString::number(Twips::fromPixels(m_userWidths.at(n - 1))));
     if (!stored)
         ReportError(FromOutcome(stored), kModule, QStringLiteral("Close"), QStringLiteral("Store the window size"));
-    // What the window widened for this record's list goes with it.
+}
+
+void frmSelect::takeUserSizesBack()
+{
+    if (!hasOwnSize())
+        return;
     resize(m_userSize);
+    CenterForm(this);
     for (int c = 0; c < ColumnCount; ++c)
         ListView1->setColumnWidth(c, m_userWidths.at(c));
     noteSetSizes();

@@ -147,8 +147,10 @@ private:
     // refused: the window then stays open as it is.
     bool closeWindow(bool savePages);
     // Stores the sizes the user gave the window and its columns, never the widening the
-    // window gave itself, and takes them again: the next record's window fits from them.
+    // window gave itself.
     void storeSizes();
+    // The window opening for another record takes the user's sizes again, and fits from them.
+    void takeUserSizesBack();
     // Gives the page containers the height of the tallest page of the record's pane.
     void fitPageHost();
     void ShowSelectTab();

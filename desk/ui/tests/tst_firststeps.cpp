@@ -191,8 +191,8 @@ private slots:
         // Longer than the box: the box shows a part of it, the part it begins with.
         QVERIFY(description->fontMetrics().horizontalAdvance(text) > description->contentsRect().width());
         QCOMPARE(description->cursorPosition(), 0);
-        QVERIFY2(description->cursorRect().left() < description->fontMetrics().averageCharWidth() * 2,
-                 qPrintable(QStringLiteral("the text begins at %1 px").arg(description->cursorRect().left())));
+        QVERIFY2(description->inputMethodQuery(Qt::ImCursorRectangle).toRect().left() < description->fontMetrics().averageCharWidth() * 2,
+                 qPrintable(QStringLiteral("the text begins at %1 px").arg(description->inputMethodQuery(Qt::ImCursorRectangle).toRect().left())));
         QTRY_COMPARE(ShownTextFault(description), QString());
         QVERIFY2(fixture.prompt.problems().isEmpty(), qPrintable(fixture.prompt.problems().join(QLatin1Char('\n'))));
     }

@@ -340,7 +340,10 @@ private slots:
         QVERIFY(baker);
         VERIFY_SETTLED(placementFault(baker), QStringLiteral("Baker: "));
         QTreeWidget *activity = nameList(baker);
-        QVERIFY2(activity->columnWidth(NameColumn) >= activity->sizeHintForColumn(NameColumn),
+        const auto widestCell = [&activity](int column) {
+            return static_cast<const QAbstractItemView *>(activity)->sizeHintForColumn(column);
+        };
+        QVERIFY2(activity->columnWidth(NameColumn) >= widestCell(NameColumn),
                  qPrintable(QStringLiteral("the long name in %1 px").arg(activity->columnWidth(NameColumn))));
         QVERIFY2(baker->width() > bakerFit.width(),
                  qPrintable(QStringLiteral("%1 px wide for the long name, %2 px without").arg(baker->width()).arg(bakerFit.width())));
@@ -362,7 +365,7 @@ private slots:
         VERIFY_SETTLED(placementFault(adams), QStringLiteral("Adams: "));
         activity = nameList(adams);
         for (int c = 0; c < activity->columnCount(); ++c)
-            QCOMPARE(activity->columnWidth(c), std::max({Twips::toPixels(1000), activity->sizeHintForColumn(c),
+            QCOMPARE(activity->columnWidth(c), std::max({Twips::toPixels(1000), widestCell(c),
                                                          activity->header()->sectionSizeHint(c)}));
         QVERIFY2(activity->header()->length() <= activity->viewport()->width(),
                  qPrintable(QStringLiteral("%1 px of columns in %2 px").arg(activity->header()->length()).arg(activity->viewport()->width())));
