@@ -10,6 +10,12 @@
 // already; a fresh copy of it is used, since the benchmark adds the person and the
 // reservations. The window is the real one, on the offscreen platform unless another is
 // chosen.
+//
+// Under callgrind, run with `valgrind --tool=callgrind --collect-atstart=no`: only the
+// openings (the window shown to its list painted, the first opening left out) are counted,
+// dumped as "open a person", and then as many runs of the floor, dumped as "floor"; each
+// dump's count over the openings printed is the figure per opening. The same source built at
+// an older commit measures that commit's window the same way.
 
 #include "BareSql.h"
 #include "BenchFigures.h"
@@ -23,6 +29,14 @@
 
 #include <QApplication>
 #include <QTextStream>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define RUNNING_ON_VALGRIND 0
+#define CALLGRIND_TOGGLE_COLLECT
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
 
 namespace {
 
@@ -125,11 +139,15 @@ int main(int argc, char *argv[])
     int shown = 0;
     for (int i = 0; i < bench.iterations(); ++i) {
         opening.ms.push_back(TimedMs([&] {
+            if (i > 0)
+                CALLGRIND_TOGGLE_COLLECT;
             form.ObjectName = kLast;
             form.ObjectFirstName = kFirst;
             form.SelectType = 1;
             form.show();
             QApplication::processEvents();
+            if (i > 0)
+                CALLGRIND_TOGGLE_COLLECT;
         }));
         shown = form.shownRows().size();
         if (shown < Listed)
@@ -145,6 +163,18 @@ int main(int argc, char *argv[])
         reloading.floorMs.push_back(floorMs);
         form.RunCommand(1);
         QApplication::processEvents();
+    }
+    if (RUNNING_ON_VALGRIND) {
+        CALLGRIND_DUMP_STATS_AT("open a person");
+        for (int i = 1; i < bench.iterations(); ++i) {
+            CALLGRIND_TOGGLE_COLLECT;
+            const int rows = bare.run(floorQuery, floorBound);
+            CALLGRIND_TOGGLE_COLLECT;
+            if (rows < 0)
+                return BenchFail(QStringLiteral("the floor: ") + bare.error());
+        }
+        CALLGRIND_DUMP_STATS_AT("floor");
+        out << QStringLiteral("callgrind: %1 openings and floors counted").arg(bench.iterations() - 1) << Qt::endl;
     }
     opening.note = QStringLiteral("(%1 rows listed)").arg(shown);
     BenchFigures::printHeading(out);

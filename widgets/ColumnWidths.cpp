@@ -1,5 +1,6 @@
 #include "ColumnWidths.h"
 
+#include "CutTextTips.h"
 #include "WidestText.h"
 
 #include <QAbstractItemView>
@@ -20,9 +21,6 @@ void WidenColumnsToContents(QAbstractItemView *view, QHeaderView *header, const 
         for (int column = 0; column < model->columnCount(); ++column)
             wanted.append(column);
     }
-    // A table draws its grid line inside each cell's column, beside what the cell needs.
-    const auto *table = qobject_cast<const QTableView *>(view);
-    const int gridLine = table && table->showGrid() ? 1 : 0;
     const int rows = model->rowCount();
     QList<QString> texts;
     texts.reserve(rows);
@@ -32,13 +30,26 @@ void WidenColumnsToContents(QAbstractItemView *view, QHeaderView *header, const 
         texts.clear();
         for (int row = 0; row < rows; ++row)
             texts.append(model->index(row, column).data(Qt::DisplayRole).toString());
-        int width = header->sectionSizeHint(column);
         const qsizetype widest = WidestTextIndex(view->font(), texts.size(), [&texts](qsizetype i) { return QStringView(texts[i]); });
-        if (widest >= 0)
-            width = std::max(width, view->sizeHintForIndex(model->index(int(widest), column)).width() + gridLine);
+        const int width = ColumnWidthShowing(view, header, column, int(widest));
         if (width > header->sectionSize(column))
             header->resizeSection(column, width);
     }
+}
+
+int ColumnWidthShowing(const QAbstractItemView *view, const QHeaderView *header, int column, int widestRow)
+{
+    const QAbstractItemModel *model = view ? view->model() : nullptr;
+    if (!model || !header)
+        return 0;
+    int width = header->sectionSizeHint(column);
+    if (widestRow >= 0) {
+        // A table draws its grid line inside each cell's column, beside what the cell needs.
+        const auto *table = qobject_cast<const QTableView *>(view);
+        const int gridLine = table && table->showGrid() ? 1 : 0;
+        width = std::max(width, WholeCellWidth(view, model->index(widestRow, column)) + gridLine);
+    }
+    return width;
 }
 
 int WidthShowingColumns(const QAbstractItemView *view, const QHeaderView *header)

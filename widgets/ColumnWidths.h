@@ -12,6 +12,11 @@ class QHeaderView;
 // wider. Hidden columns are left as they are.
 void WidenColumnsToContents(QAbstractItemView *view, QHeaderView *header, const QList<int> &columns = {});
 
+// How wide `column` of `view` must be to show its caption and the cell of `widestRow` (-1:
+// none) whole: for a list whose filler found the row of each column's widest text (by
+// WidestTextIndex) among the texts it gave the list.
+int ColumnWidthShowing(const QAbstractItemView *view, const QHeaderView *header, int column, int widestRow);
+
 // How wide `view` must be to show all its columns side by side: their widths, its frame and a
 // vertical scroll bar.
 int WidthShowingColumns(const QAbstractItemView *view, const QHeaderView *header);

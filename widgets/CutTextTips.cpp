@@ -2,18 +2,12 @@
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
-#include <QStyleOptionViewItem>
 #include <QToolTip>
 
 int WholeCellWidth(const QAbstractItemView *view, const QModelIndex &index)
 {
-    if (!view || !index.isValid())
-        return 0;
-    QStyleOptionViewItem option;
-    option.initFrom(view->viewport());
-    option.font = view->font();
-    option.decorationSize = view->iconSize();
-    return view->itemDelegateForIndex(index)->sizeHint(option, index).width();
+    // As the view lays the cell out and draws it: its own item options and delegate.
+    return view && index.isValid() ? view->sizeHintForIndex(index).width() : 0;
 }
 
 namespace {

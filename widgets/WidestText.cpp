@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -15,13 +16,9 @@ constexpr char16_t kSummedBelow = 0x180;
 // How many of the widest summed texts are measured whole.
 constexpr size_t kMeasuredWidest = 8;
 
-bool summable(QStringView text)
+bool summable(char16_t c)
 {
-    for (const QChar c : text) {
-        if (c.unicode() >= kSummedBelow || c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() < 0xa0))
-            return false;
-    }
-    return true;
+    return c < kSummedBelow && c >= 0x20 && (c < 0x7f || c >= 0xa0);
 }
 
 // The advances of single characters and the kerning of pairs, measured as they occur.
@@ -35,15 +32,21 @@ public:
     Advances(const Advances &) = delete;
     Advances &operator=(const Advances &) = delete;
 
-    qreal of(QStringView text)
+    // The summed advance of `text`, or nothing for a text that is not summed.
+    std::optional<qreal> of(QStringView text)
     {
+        if (m_steps.empty())
+            m_steps.assign(size_t(kSummedBelow) * kSummedBelow, std::numeric_limits<float>::quiet_NaN());
         qreal sum = 0;
-        char16_t before = 0;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const char16_t c = text[i].unicode();
-            sum += single(c);
-            if (i > 0)
-                sum += kerning(before, c);
+        char16_t before = 0; // never summable: the row of a text's first character
+        for (const QChar ch : text) {
+            const char16_t c = ch.unicode();
+            if (!summable(c))
+                return std::nullopt;
+            float &known = m_steps[size_t(before) * kSummedBelow + c];
+            if (std::isnan(known))
+                known = float(before == 0 ? single(c) : single(c) + kerning(before, c));
+            sum += known;
             before = c;
         }
         return sum;
@@ -61,19 +64,15 @@ private:
     }
     qreal kerning(char16_t a, char16_t b)
     {
-        if (m_pairs.empty())
-            m_pairs.assign(size_t(kSummedBelow) * kSummedBelow, std::numeric_limits<float>::quiet_NaN());
-        float &known = m_pairs[size_t(a) * kSummedBelow + b];
-        if (std::isnan(known)) {
-            const QChar pair[2] = {QChar(a), QChar(b)};
-            known = float(m_metrics.horizontalAdvance(QString(pair, 2)) - single(a) - single(b));
-        }
-        return known;
+        const QChar pair[2] = {QChar(a), QChar(b)};
+        return m_metrics.horizontalAdvance(QString(pair, 2)) - single(a) - single(b);
     }
 
     QFontMetricsF m_metrics;
     float m_single[kSummedBelow];
-    std::vector<float> m_pairs; // made at the first pair
+    // What each character adds after the one before it (its advance and their kerning), and
+    // in row 0 as a text's first: measured once per pair that occurs, made at the first text.
+    std::vector<float> m_steps;
 };
 
 struct Widest
@@ -82,9 +81,25 @@ struct Widest
     qsizetype index = -1;
 };
 
+// The advances of the font last asked for, kept for the next call: the lists of a window are
+// filled again and again in the same font, from mostly the same characters. Used from the GUI
+// thread only; never freed, as fonts may not outlive the application.
+Advances &advancesOf(const QFont &font)
+{
+    static Advances *kept = nullptr;
+    static QString keptKey;
+    const QString key = font.key();
+    if (!kept || key != keptKey) {
+        delete kept;
+        kept = new Advances(font);
+        keptKey = key;
+    }
+    return *kept;
+}
+
 Widest FindWidest(const QFont &font, qsizetype count, const std::function<QStringView(qsizetype)> &text)
 {
-    Advances advances(font);
+    Advances &advances = advancesOf(font);
     Widest widest;
     const auto measure = [&](qsizetype i) {
         const qreal advance = advances.measured(text(i));
@@ -94,12 +109,12 @@ Widest FindWidest(const QFont &font, qsizetype count, const std::function<QStrin
     // The widest summed texts, widest first, as (sum, index).
     std::vector<std::pair<qreal, qsizetype>> top;
     for (qsizetype i = 0; i < count; ++i) {
-        const QStringView t = text(i);
-        if (!summable(t)) {
+        const std::optional<qreal> summed = advances.of(text(i));
+        if (!summed) {
             measure(i);
             continue;
         }
-        const qreal sum = advances.of(t);
+        const qreal sum = *summed;
         if (top.size() == kMeasuredWidest && sum <= top.back().first)
             continue;
         const auto at = std::upper_bound(top.begin(), top.end(), sum, [](qreal s, const auto &e) { return s > e.first; });

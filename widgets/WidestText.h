@@ -11,10 +11,10 @@
 //
 // A text of Latin letters (below U+0180, without control characters) is as wide as its
 // characters' advances and the kerning of each neighbouring pair; those are measured once per
-// character and per pair that occur, each shaped as the whole text would be, and summed. Any
-// other text (combining marks, scripts that shape in context) is measured whole, as are the
-// few widest of the summed ones, so that a ligature among them cannot make the column too
-// narrow for the widest name.
+// character and per pair that occur (and kept for the next call in the same font), each shaped
+// as the whole text would be, and summed. Any other text (combining marks, scripts that shape
+// in context) is measured whole, as are the few widest of the summed ones, so that a ligature
+// among them cannot make the column too narrow for the widest name.
 int WidestTextAdvance(const QFont &font, qsizetype count, const std::function<QStringView(qsizetype)> &text);
 
 // The index of one text of that advance, or -1 when `count` is 0: for a column whose width

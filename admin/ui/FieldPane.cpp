@@ -99,7 +99,12 @@ void FieldPane::bind(QWidget *control, std::function<QString()> get, std::functi
 void FieldPane::bind(QLineEdit *box)
 {
     bind(
-        box, [box] { return box->text(); }, [box](const QString &text) { box->setText(text); });
+        box, [box] { return box->text(); },
+        [box](const QString &text) {
+            // A text longer than the box shows its beginning, as a box the user has not entered.
+            box->setText(text);
+            box->setCursorPosition(0);
+        });
 }
 
 void FieldPane::bind(QLabel *label)

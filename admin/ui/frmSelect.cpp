@@ -21,6 +21,7 @@
 #include "Settings.h"
 #include "TranslateForm.h"
 #include "Twips.h"
+#include "WidestText.h"
 #include "WindowEscape.h"
 
 #include <QAbstractSpinBox>
@@ -271,6 +272,10 @@ void frmSelect::Form_Load()
     CenterForm(this);
     for (int n = 1; n <= ColumnCount; ++n)
         ListView1->setColumnWidth(n - 1, Twips::toPixels(storedTwips(SizeKeys::ColumnWidths[n - 1])));
+    // The stored sizes are the user's.
+    noteSetSizes();
+    m_userSize = m_setSize;
+    m_userWidths = m_setWidths;
     TranslateForm(this);
 }
 
@@ -279,6 +284,9 @@ void frmSelect::showEvent(QShowEvent *event)
     if (!m_loaded) {
         m_loaded = true;
         Form_Load();
+    } else if (!m_recordLoaded && SelectType != 0) {
+        // Opened for another record: what the window widened for the last one went with it.
+        takeUserSizesBack();
     }
     QMainWindow::showEvent(event);
     // A window shown behind another is not activated; it still shows its record. The
@@ -286,16 +294,19 @@ void frmSelect::showEvent(QShowEvent *event)
     if (!m_recordLoaded && SelectType != 0) {
         Form_Activate();
         m_loadedByShow = true;
+        // The record's list is filled: the window fits it once, as it opens; a window shown
+        // again (restored from the task bar) keeps its size.
+        if (isVisible())
+            fitToList();
     }
-    fitToList();
 }
 
 void frmSelect::fitToList()
 {
-    QHeaderView *header = ListView1->header();
-    WidenColumnsToContents(ListView1, header);
-    if (isMaximized() || isFullScreen())
+    if (!hasOwnSize())
         return;
+    takeUserSizes();
+    QHeaderView *header = ListView1->header();
     // The list's place as the record's pages leave it (their height changes with the record).
     layout()->activate();
     centralWidget()->layout()->activate();
@@ -315,7 +326,55 @@ void frmSelect::fitToList()
     const QRect area = screen() ? screen()->availableGeometry() : QRect(QPoint(0, 0), wanted);
     resize(std::min(wanted.width(), area.width() - frame.left() - frame.right()),
            std::min(wanted.height(), area.height() - frame.top() - frame.bottom()));
+    m_setSize = size();
     CenterForm(this);
+}
+
+void frmSelect::takeUserSizes()
+{
+    if (!m_loaded)
+        return;
+    if (hasOwnSize() && width() != m_setSize.width())
+        m_userSize.setWidth(width());
+    if (hasOwnSize() && height() != m_setSize.height())
+        m_userSize.setHeight(height());
+    for (int c = 0; c < ColumnCount; ++c) {
+        const int width = ListView1->columnWidth(c);
+        if (width != m_setWidths.value(c))
+            m_userWidths[c] = width;
+    }
+    noteSetSizes();
+}
+
+bool frmSelect::hasOwnSize() const
+{
+    // A maximised or minimised window's size is its state's, not one given to the window.
+    return !isMinimized() && !isMaximized() && !isFullScreen();
+}
+
+void frmSelect::noteSetSizes()
+{
+    if (hasOwnSize())
+        m_setSize = size();
+    m_setWidths.resize(ColumnCount);
+    for (int c = 0; c < ColumnCount; ++c)
+        m_setWidths[c] = ListView1->columnWidth(c);
+}
+
+void frmSelect::widenColumns(const QList<ActivityRow> &rows)
+{
+    takeUserSizes();
+    QHeaderView *header = ListView1->header();
+    for (int c = 0; c < ColumnCount; ++c) {
+        const qsizetype widest = WidestTextIndex(ListView1->font(), rows.size(), [&rows, c](qsizetype i) {
+            const QStringList &texts = rows.at(i).columns;
+            return c < texts.size() ? QStringView(texts.at(c)) : QStringView();
+        });
+        const int width = ColumnWidthShowing(ListView1, header, c, int(widest));
+        if (width > ListView1->columnWidth(c))
+            ListView1->setColumnWidth(c, width);
+    }
+    noteSetSizes();
 }
 
 bool frmSelect::event(QEvent *event)
@@ -323,6 +382,8 @@ bool frmSelect::event(QEvent *event)
     if (event->type() == QEvent::WindowActivate && isVisible()) {
         if (!std::exchange(m_loadedByShow, false))
             Form_Activate();
+        else
+            noteSetSizes(); // as the window manager framed it: the window's own size, not the user's
     } else if (event->type() == QEvent::WindowDeactivate) {
         m_loadedByShow = false;
         Form_Deactivate();
@@ -546,9 +607,7 @@ Outcome frmSelect::fillList()
         ListView1->addTopLevelItems(items);
         ListView1->setCurrentItem(nullptr);
     }
-    // The reservation's number tells one row from the next: at every reading its column is
-    // widened to the longest, never narrowed.
-    WidenColumnsToContents(ListView1, ListView1->header(), {0});
+    widenColumns(list.rows());
     // The rows read before a failure stay in the list.
     return filled;
 }
@@ -842,15 +901,27 @@ bool frmSelect::closeWindow(bool savePages)
 
 void frmSelect::storeSizes()
 {
-    if (isMinimized() || isMaximized() || !m_loaded)
+    if (!hasOwnSize() || !m_loaded)
         return;
-    Outcome stored = SaveSetting(SizeKeys::Width, QString::number(Twips::fromPixels(width())));
+    takeUserSizes();
+    Outcome stored = SaveSetting(SizeKeys::Width, QString::number(Twips::fromPixels(m_userSize.width())));
     if (stored)
-        stored = SaveSetting(SizeKeys::Height, QString::number(Twips::fromPixels(height())));
+        stored = SaveSetting(SizeKeys::Height, QString::number(Twips::fromPixels(m_userSize.height())));
     for (int n = 1; stored && n <= ColumnCount; ++n)
-        stored = SaveSetting(SizeKeys::ColumnWidths[n - 1], QString::number(Twips::fromPixels(ListView1->columnWidth(n - 1))));
+        stored = SaveSetting(SizeKeys::ColumnWidths[n - 1], QString::number(Twips::fromPixels(m_userWidths.at(n - 1))));
     if (!stored)
         ReportError(FromOutcome(stored), kModule, QStringLiteral("Close"), QStringLiteral("Store the window size"));
+}
+
+void frmSelect::takeUserSizesBack()
+{
+    if (!hasOwnSize())
+        return;
+    resize(m_userSize);
+    CenterForm(this);
+    for (int c = 0; c < ColumnCount; ++c)
+        ListView1->setColumnWidth(c, m_userWidths.at(c));
+    noteSetSizes();
 }
 
 void frmSelect::closeEvent(QCloseEvent *event)

@@ -115,9 +115,19 @@ private:
     bool loadRecord();
     // FillActivityList without reporting: the caller reports a failure its own way.
     Outcome fillList();
-    // At each showing: the list's columns fit what they show, and the window grows to show
-    // them side by side and some rows of the list, within its screen.
+    // At each fill: the list's columns widen to show their widest cells whole, never narrowed;
+    // each column's widest is found among the texts the fill gave the list.
+    void widenColumns(const QList<ActivityRow> &rows);
+    // As a record opens: the window grows from the user's size to show the list's columns side
+    // by side and some rows of the list, within its screen.
     void fitToList();
+    // A size or column width other than the one the window last gave itself is the user's
+    // (a resize, a column dragged): it becomes the user's own.
+    void takeUserSizes();
+    // The window's size and column widths now are the window's own doing, not the user's.
+    void noteSetSizes();
+    // Neither maximised, minimised nor full screen: the size is one given to the window.
+    bool hasOwnSize() const;
     void dropPane();
     // Saves the record pages; false when the save was refused (the user told once): what it
     // refused stays on the pages, never read over, until a save writes it. A write the
@@ -136,7 +146,11 @@ private:
     // Empties and hides the window; false when the pages were to be saved and their save was
     // refused: the window then stays open as it is.
     bool closeWindow(bool savePages);
+    // Stores the sizes the user gave the window and its columns, never the widening the
+    // window gave itself.
     void storeSizes();
+    // The window opening for another record takes the user's sizes again, and fits from them.
+    void takeUserSizesBack();
     // Gives the page containers the height of the tallest page of the record's pane.
     void fitPageHost();
     void ShowSelectTab();
@@ -181,4 +195,10 @@ private:
     bool m_saving = false;    // a save runs, its messages included
     bool m_editsHeld = false; // the pages hold edits their last save could not write
     QMetaObject::Connection m_focusWatch;
+    // The window's size and column widths as the user gave them (at first as stored), and as
+    // the window last set them itself.
+    QSize m_userSize;
+    QList<int> m_userWidths;
+    QSize m_setSize;
+    QList<int> m_setWidths;
 };

@@ -604,6 +604,39 @@ private slots:
         QVERIFY(list(form)->header()->length() <= list(form)->viewport()->width());
     }
 
+    // The widening a window gives itself for one record's list is never stored, and goes with
+    // the record: the closed window, opened again when the long text is gone, fits the list it
+    // shows then.
+    void theWideningForALongTextIsNotStored()
+    {
+        const auto stored = [](const QString &key) {
+            return GetSetting(QStringLiteral("DKR"), QStringLiteral("Display"), key);
+        };
+        const auto nameBooking = [this](const QString &name) {
+            return bool(db().execute(QStringLiteral("UPDATE Reservation SET Name = :name WHERE ID = :id"),
+                                     {{QStringLiteral("name"), name}, {QStringLiteral("id"), m_office}}));
+        };
+        frmSelect form;
+        openPerson(form);
+        const QSize fit = form.size();
+        const int nameWidth = list(form)->columnWidth(6);
+        menuItem(form, 1)->trigger();
+        QVERIFY(nameBooking(QStringLiteral("Budget review of the north wing, ").repeated(12).left(370)));
+        openPerson(form);
+        QVERIFY(list(form)->columnWidth(6) > 3 * nameWidth);
+        QVERIFY(form.width() > fit.width());
+        menuItem(form, 1)->trigger();
+        // The defaults, as whole pixels.
+        const auto asShown = [](int twips) { return QString::number(Twips::fromPixels(Twips::toPixels(twips))); };
+        QCOMPARE(stored(QStringLiteral("ExSelectWidth")), asShown(8085));
+        QCOMPARE(stored(QStringLiteral("ExSelectHeight")), asShown(5520));
+        QCOMPARE(stored(QStringLiteral("ExSelectWidth7")), asShown(1000));
+        QVERIFY(nameBooking(QStringLiteral("Budget review")));
+        openPerson(form);
+        QCOMPARE(form.size(), fit);
+        QCOMPARE(list(form)->columnWidth(6), nameWidth);
+    }
+
     void aClosedWindowIsReusedForTheNextRecord()
     {
         frmSelect form;

@@ -10,6 +10,7 @@
 #include "Database.h"
 #include "DeskOnDemo.h"
 #include "ProgramStart.h"
+#include "ScreenImage.h"
 #include "frmLog.h"
 #include "frmReservation.h"
 
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
@@ -169,6 +171,30 @@ private slots:
         QCOMPARE(booked.size(), 1);
         QCOMPARE(booked.first().dateTime(QStringLiteral("Start")), QDateTime(now.date(), QTime(0, 0), Qt::UTC));
         QCOMPARE(booked.first().dateTime(QStringLiteral("End")), QDateTime(now.date().addDays(1), QTime(0, 0), Qt::UTC));
+    }
+
+    // A location's window, opened from the main list, shows the start of a description longer
+    // than its box, as the user reads it.
+    void aLocationsDescriptionShowsItsStart()
+    {
+        TestFixture fixture;
+        DemoSite demo;
+        frmMain *main = DeskOnDemo::startOn(demo, fixture.prompt);
+        QVERIFY(main);
+        frmSelect *room = DeskOnDemo::openFromList(main, 27, QStringLiteral("Harbor"));
+        QVERIFY(room);
+        DeskOnDemo::turnToPage(room, QStringLiteral("Profile"));
+        auto *description = room->findChild<QLineEdit *>(QStringLiteral("txtDescription"));
+        QVERIFY_USABLE(description);
+        const QString text = QStringLiteral("Meeting room facing the harbor, seats 8");
+        QCOMPARE(description->text(), text);
+        // Longer than the box: the box shows a part of it, the part it begins with.
+        QVERIFY(description->fontMetrics().horizontalAdvance(text) > description->contentsRect().width());
+        QCOMPARE(description->cursorPosition(), 0);
+        QVERIFY2(description->inputMethodQuery(Qt::ImCursorRectangle).toRect().left() < description->fontMetrics().averageCharWidth() * 2,
+                 qPrintable(QStringLiteral("the text begins at %1 px").arg(description->inputMethodQuery(Qt::ImCursorRectangle).toRect().left())));
+        QTRY_COMPARE(ShownTextFault(description), QString());
+        QVERIFY2(fixture.prompt.problems().isEmpty(), qPrintable(fixture.prompt.problems().join(QLatin1Char('\n'))));
     }
 
     // Admin, Log Viewer on a logged booking: its columns show their values whole, the dates too.
