@@ -14,6 +14,7 @@
 #include "Translate.h"
 #include "ListKind.h"
 #include "Prompt.h"
+#include "QtPrompt.h"
 #include "RecordPane.h"
 #include "RecordPaneFactory.h"
 #include "ReferenceLists.h"
@@ -226,6 +227,12 @@ frmSelect::frmSelect(QWidget *parent)
             savePane(QStringLiteral("LostFocus"));
             m_paneChanged = false;
         }
+        // A box of the program's own that took the activation and then gave it to another
+        // window of the program: the window is left now.
+        if (m_belowBox && now && now->window() != this && !QtPrompt::boxUp()) {
+            m_belowBox = false;
+            Form_Deactivate();
+        }
     });
     applyCommandState();
 }
@@ -320,12 +327,18 @@ void frmSelect::fitToList()
 
 bool frmSelect::event(QEvent *event)
 {
+    // A box of the program's own (a message, an error box) is no leaving of the window below
+    // it: nothing is saved as it comes, so that a save that fails raises no second box over
+    // it, and nothing is read again as it goes, so that what was typed stays.
     if (event->type() == QEvent::WindowActivate && isVisible()) {
-        if (!std::exchange(m_loadedByShow, false))
+        if (!std::exchange(m_belowBox, false) && !std::exchange(m_loadedByShow, false))
             Form_Activate();
     } else if (event->type() == QEvent::WindowDeactivate) {
         m_loadedByShow = false;
-        Form_Deactivate();
+        if (QtPrompt::boxUp())
+            m_belowBox = true;
+        else
+            Form_Deactivate();
     }
     return QMainWindow::event(event);
 }
@@ -350,10 +363,8 @@ void frmSelect::Form_Activate()
     } busy;
     if (m_refreshOnActivate) {
         activationStep([this] { return fillList(); }, QStringLiteral("Fill the activity list"));
-    } else {
-        setWindowTitle(QString());
-        if (!loadRecord())
-            return;
+    } else if (!loadRecord()) {
+        return;
     }
     if (ListView1->topLevelItemCount() > 0)
         ListView1->setCurrentItem(ListView1->topLevelItem(0));
@@ -380,6 +391,7 @@ bool frmSelect::loadRecord()
     m_paneChanged = false;
     Database *db = dbMain();
     if (!db || SelectType == 0) {
+        setWindowTitle(QString());
         dropPane();
         ListView1->clear();
         return true;
@@ -395,6 +407,8 @@ bool frmSelect::loadRecord()
         activationStep([this] { return fillList(); }, QStringLiteral("Fill the activity list"));
         return true;
     }
+    // The record is read again: its caption comes with it. Edits kept above keep theirs.
+    setWindowTitle(QString());
     bool gone = false;
     QString reason;
     const auto noteGone = [&](const Outcome &read) {
@@ -834,6 +848,7 @@ bool frmSelect::closeWindow(bool savePages)
     }
     m_refreshOnActivate = false;
     m_recordLoaded = false;
+    m_belowBox = false;
     if (isVisible())
         hide();
     storeSizes();
