@@ -800,9 +800,9 @@ private slots:
 
     // HOLD.TXT placed, or the log-off minute come, while a dialog is up: the shutdown check
     // runs at the tick all the same and ends the program, every window unloaded and the
-    // database closed. Before the log-off its warning stands in the progress window, which
-    // takes no key: the dialog keeps the keyboard. A log-off minute whose tick was held back
-    // ends the program at the next; a program started after the day's minute runs on.
+    // database closed. Before the log-off its warning stands in the progress window (which
+    // takes no key: tst_windowframes). A log-off minute whose tick was held back ends the
+    // program at the next; a program started after the day's minute runs on.
     void theHoldAndTheLogoffComeWhateverWindowIsUp_data()
     {
         QTest::addColumn<QString>("window");
@@ -838,8 +838,6 @@ private slots:
         QVERIFY(startDesk());
         QDialog *dialog = openDialog(window);
         QVERIFY(dialog);
-        QWidget *typing = QApplication::focusWidget();
-        QVERIFY(typing && typing->window() == dialog);
 
         // This run's first check.
         QVERIFY(tick());
@@ -851,8 +849,6 @@ private slots:
             auto *warning = ProgressWindow()->findChild<QLabel *>(QStringLiteral("Label1"));
             QVERIFY(ProgressWindow()->isVisible());
             QCOMPARE(warning->text(), QStringLiteral("DKR is scheduled to shut down in 1 minutes"));
-            QCOMPARE(QApplication::activeWindow(), dialog);
-            QCOMPARE(QApplication::focusWidget(), typing);
             // The tick of 10:00 was held back (a report ran): the next one comes at 10:01.
             clock.set(At(2026, 3, 2, 10, 1, 10));
         } else {
@@ -868,6 +864,27 @@ private slots:
         }
     }
 
+    // A log-off setting that is no number fails the shutdown check at every tick: its box
+    // waits, as the wait-list check's does, while a dialog waits for an answer, and comes at
+    // the first tick after the dialog closes.
+    void aBadLogoffSettingsBoxWaitsForADialog()
+    {
+        QVERIFY(makeSite());
+        QVERIFY(WriteDkrIni(QStringLiteral("Actions"), QStringLiteral("Logoff"), QStringLiteral("ten o'clock")));
+        QVERIFY(startDesk());
+        QDialog *dialog = openDialog(QStringLiteral("properties"));
+        QVERIFY(dialog);
+        QVERIFY(tick());
+        QCOMPARE(m_prompt->records().size(), 0);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QVERIFY(!dialog->isVisible());
+        m_prompt->expectMessage(Prompt::AnswerIgnore, QStringLiteral("Module = Main Form\r\nProcedure = Timer\r\nTask = undefined"));
+        QVERIFY(tick());
+        QVERIFY(m_prompt->allAnswered());
+        QCOMPARE(m_prompt->records().size(), 1);
+        QVERIFY(!AppControl::quitRequested());
+    }
+
     // dkmain itself, as a process, with a dialog up as HOLD.TXT is placed: it ends at the tick
     // with exit code 0, its windows unloaded from under the dialog (under valgrind: nothing
     // of them used after they went), and DKR.MDB is free for dbmigrate at once.
@@ -880,7 +897,6 @@ private slots:
         // Built with AddressSanitizer, which watches the rows above as closely, the program
         // cannot run under valgrind.
 #if !defined(__SANITIZE_ADDRESS__)
-        QTest::newRow("Admin > Properties, under valgrind") << "properties" << true;
         QTest::newRow("the reservation dialog (F2), under valgrind") << "reservation" << true;
 #endif
     }

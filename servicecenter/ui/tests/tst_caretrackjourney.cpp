@@ -14,6 +14,7 @@
 #include "ScriptedPrompt.h"
 #include "TestFixture.h"
 #include "WindowCheck.h"
+#include "WindowUnloader.h"
 #include "frmScmain.h"
 
 #include <QAbstractItemView>
@@ -385,6 +386,7 @@ private slots:
     {
         ManualClock clock(Clock::instance().now()); // the reason's wait passes at once
         Clock::setInstance(&clock);
+        InstallWindowUnloader(); // as caretrack's start does
         const auto systemClock = qScopeGuard([] { Clock::setInstance(nullptr); });
         clickTab(QStringLiteral("Printer"));
         bool up = false;
