@@ -367,8 +367,12 @@ private slots:
         auto *properties = main->findChild<QDialog *>(QStringLiteral("frmExProperties"));
         QVERIFY(properties);
         QVERIFY(QTest::qWaitForWindowActive(properties));
+        // The user types into its first field.
+        QTest::keyClick(properties, Qt::Key_Tab);
+        QVERIFY(QTest::qWaitFor([properties] {
+            return QApplication::focusWidget() && QApplication::focusWidget()->window() == properties;
+        }));
         QWidget *typing = QApplication::focusWidget();
-        QVERIFY(typing && typing->window() == properties);
 
         clock.set(At(2026, 3, 2, 9, 57));
         auto *timer = main->findChild<QTimer *>(QStringLiteral("Timer1"));
