@@ -34,6 +34,8 @@ std::function<void()> g_windowUnloader;
 bool g_unloading = false;
 // Whether a check has run in this program: the first one is the check at its start.
 bool g_checked = false;
+// When this run's last log-off check ran (none yet: invalid).
+QDateTime g_lastLogoffCheck;
 
 // Keeps the message up for a little over ten seconds before the program goes away.
 // The wait goes through the clock, so tests pass it without sleeping.
@@ -83,6 +85,32 @@ ShutdownCheck endWithError(const QString &message, const QString &more, bool atS
     ShowProgress(message);
     waitBeforeEnding(noted);
     return endProgram(ErrorExitCode);
+}
+
+// The moment `now` is in, to the minute.
+QDateTime minuteOf(const QDateTime &now)
+{
+    return QDateTime(now.date(), QTime(now.time().hour(), now.time().minute()), now.timeSpec());
+}
+
+// Whether the log-off minute `logoff` (minutes after midnight) came since the last check: in
+// the minute of `now`, or in a minute between the last check's and now's. A tick held back
+// (by a report, a dialog's wait, a machine asleep) must not let the log-off go by; a program
+// started after the day's minute counts only the minutes since its first check, so that
+// minute does not end it. A clock set back counts only its own minute.
+bool logoffMinuteCame(int logoff, const QDateTime &now)
+{
+    if (logoff < 0 || logoff >= 24 * 60)
+        return false; // 1440 warns before midnight but names no minute of a day
+    const QDateTime current = minuteOf(now);
+    QDateTime from = current;
+    if (g_lastLogoffCheck.isValid() && g_lastLogoffCheck < current)
+        from = minuteOf(g_lastLogoffCheck).addSecs(60);
+    // The latest log-off minute that began by now.
+    QDateTime latest(current.date(), QTime(logoff / 60, logoff % 60), current.timeSpec());
+    if (latest > current)
+        latest = latest.addDays(-1);
+    return latest >= from;
 }
 
 } // namespace
@@ -177,9 +205,14 @@ Result<ShutdownCheck> CheckShutdown()
             return minute.outcome();
         g_logoffMinute = *minute;
     }
+    const QDateTime now = Clock::instance().now();
+    // Each minute since the last check is counted once: the next check starts after it.
+    const bool came = logoffMinuteCame(g_logoffMinute, now);
+    g_lastLogoffCheck = now;
     if (g_logoffMinute < 1441) {
-        const QTime now = Clock::instance().now().time();
-        const int m = g_logoffMinute - (now.hour() * 60 + now.minute());
+        const int m = came ? 0 : g_logoffMinute - (now.time().hour() * 60 + now.time().minute());
+        // The warnings go to the progress window, which never takes the keyboard: a person
+        // typing into a dialog types on.
         if (m >= 0 && m < 5) {
             Prompt::instance().beep();
             ShowProgress(QStringLiteral("DKR is scheduled to shut down in ") + QString::number(m)
@@ -195,6 +228,7 @@ void ResetShutdownState()
 {
     g_logoffMinute = 0;
     g_checked = false;
+    g_lastLogoffCheck = QDateTime();
 }
 
 void SetWindowUnloader(std::function<void()> unloader)
@@ -257,13 +291,13 @@ QDate CurrentDate()
     return Clock::instance().today();
 }
 
-std::optional<ShutdownCheck> CheckShutdownOnTimer(const QString &module)
+std::optional<ShutdownCheck> CheckShutdownOnTimer(const QString &module, ShutdownBox box)
 {
     for (;;) {
         const Result<ShutdownCheck> check = CheckShutdown();
         if (check)
             return *check;
-        if (AppControl::quitRequested()
+        if (AppControl::quitRequested() || box == ShutdownBox::Waits
             || HandleError(FromOutcome(check.outcome()), module, QStringLiteral("Timer"), QString()) != Prompt::AnswerRetry)
             return std::nullopt;
     }

@@ -29,8 +29,10 @@ Outcome CheckDataFolder(const QString &dir);
 Outcome CheckGatewayFolder(const QString &dir);
 
 // Ends the program when the data folder may not be used (CheckDataFolder), a database update
-// is in progress or was interrupted (the update marker), the database is missing, an administrative hold (HOLD.TXT in the data
-// directory) is placed, or the log-off time has come; warns in the five minutes before it.
+// is in progress or was interrupted (the update marker), the database is missing, an
+// administrative hold (HOLD.TXT in the data directory) is placed, or the log-off time has come
+// (its minute now, or a minute between this run's last check and now: a check held back does
+// not let it go by); warns in the five minutes before it.
 // A data folder that may not be used and a missing database also go to standard error (the
 // latter with MissingDatabaseHint), and the program ends with ErrorExitCode; at the first
 // check of a program with a progress window (its start) a box with OK says it in place of
@@ -39,10 +41,18 @@ Outcome CheckGatewayFolder(const QString &dir);
 // mismatch") or does not fit 16 bits (6 "Overflow"): the caller reports it (ShutdownError).
 Result<ShutdownCheck> CheckShutdown();
 
+// Whether the box of a failed check may come now. A timer's check runs whatever window is up
+// (a hold ends the program from under a dialog), but its box waits while a window waits for
+// an answer: it would come over that window and take the keys typed for it.
+enum class ShutdownBox {
+    Shown, // the failure is shown in the error box
+    Waits, // the failure is passed over until a later check
+};
+
 // The check a program's timer runs: CheckShutdown, a failure shown in the error box under
-// `module` and "Timer" and run again while the user answers Retry. The check's answer, or
-// none when it failed and the user went on.
-std::optional<ShutdownCheck> CheckShutdownOnTimer(const QString &module);
+// `module` and "Timer" (when `box` lets it come) and run again while the user answers Retry.
+// The check's answer, or none when it failed and the user went on or the box waits.
+std::optional<ShutdownCheck> CheckShutdownOnTimer(const QString &module, ShutdownBox box = ShutdownBox::Shown);
 
 // Forgets the log-off minute read by the first check (tests, and a program re-started in
 // the same process).

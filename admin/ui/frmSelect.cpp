@@ -14,6 +14,7 @@
 #include "Translate.h"
 #include "ListKind.h"
 #include "Prompt.h"
+#include "QtPrompt.h"
 #include "RecordPane.h"
 #include "RecordPaneFactory.h"
 #include "ReferenceLists.h"
@@ -227,6 +228,12 @@ frmSelect::frmSelect(QWidget *parent)
             savePane(QStringLiteral("LostFocus"));
             m_paneChanged = false;
         }
+        // A box of the program's own that took the activation and then gave it to another
+        // window of the program: the window is left now.
+        if (m_belowBox && now && now->window() != this && !QtPrompt::boxUp()) {
+            m_belowBox = false;
+            Form_Deactivate();
+        }
     });
     applyCommandState();
 }
@@ -379,14 +386,20 @@ void frmSelect::widenColumns(const QList<ActivityRow> &rows)
 
 bool frmSelect::event(QEvent *event)
 {
+    // A box of the program's own (a message, an error box) is no leaving of the window below
+    // it: nothing is saved as it comes, so that a save that fails raises no second box over
+    // it, and nothing is read again as it goes, so that what was typed stays.
     if (event->type() == QEvent::WindowActivate && isVisible()) {
-        if (!std::exchange(m_loadedByShow, false))
+        if (!std::exchange(m_belowBox, false) && !std::exchange(m_loadedByShow, false))
             Form_Activate();
         else
             noteSetSizes(); // as the window manager framed it: the window's own size, not the user's
     } else if (event->type() == QEvent::WindowDeactivate) {
         m_loadedByShow = false;
-        Form_Deactivate();
+        if (QtPrompt::boxUp())
+            m_belowBox = true;
+        else
+            Form_Deactivate();
     }
     return QMainWindow::event(event);
 }
@@ -411,10 +424,8 @@ void frmSelect::Form_Activate()
     } busy;
     if (m_refreshOnActivate) {
         activationStep([this] { return fillList(); }, QStringLiteral("Fill the activity list"));
-    } else {
-        setWindowTitle(QString());
-        if (!loadRecord())
-            return;
+    } else if (!loadRecord()) {
+        return;
     }
     if (ListView1->topLevelItemCount() > 0)
         ListView1->setCurrentItem(ListView1->topLevelItem(0));
@@ -441,6 +452,7 @@ bool frmSelect::loadRecord()
     m_paneChanged = false;
     Database *db = dbMain();
     if (!db || SelectType == 0) {
+        setWindowTitle(QString());
         dropPane();
         ListView1->clear();
         return true;
@@ -456,6 +468,8 @@ bool frmSelect::loadRecord()
         activationStep([this] { return fillList(); }, QStringLiteral("Fill the activity list"));
         return true;
     }
+    // The record is read again: its caption comes with it. Edits kept above keep theirs.
+    setWindowTitle(QString());
     bool gone = false;
     QString reason;
     const auto noteGone = [&](const Outcome &read) {
@@ -893,6 +907,7 @@ bool frmSelect::closeWindow(bool savePages)
     }
     m_refreshOnActivate = false;
     m_recordLoaded = false;
+    m_belowBox = false;
     if (isVisible())
         hide();
     storeSizes();

@@ -293,6 +293,64 @@ private slots:
         QCOMPARE(m_clock->pausedMs(), 0); // the log-off ends at once, without the wait
     }
 
+    // A log-off minute that came between two checks (a tick held back by a report or a window,
+    // a machine asleep) ends the program at the next check, and once: the check after it counts
+    // from there. A program started after the day's minute is not ended by it; the next day's
+    // minute ends it.
+    void logoffMinuteBetweenChecks_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QList<QDateTime>>("checks");
+        QTest::addColumn<QList<bool>>("ends"); // the answer of each check
+
+        const QDate day(2026, 3, 2);
+        const auto at = [day](int days, int h, int m, int s = 0) { return QDateTime(day.addDays(days), QTime(h, m, s), Qt::UTC); };
+        QTest::newRow("a tick held back across the minute")
+            << "600" << QList<QDateTime>{at(0, 9, 59, 40), at(0, 10, 1, 10)} << QList<bool>{false, true};
+        QTest::newRow("a machine asleep for hours")
+            << "600" << QList<QDateTime>{at(0, 9, 0), at(0, 13, 0)} << QList<bool>{false, true};
+        QTest::newRow("once") << "600" << QList<QDateTime>{at(0, 9, 59), at(0, 10, 1), at(0, 10, 1, 30), at(0, 10, 2)}
+                              << QList<bool>{false, true, false, false};
+        QTest::newRow("started after the minute")
+            << "600" << QList<QDateTime>{at(0, 10, 2), at(0, 10, 2, 30), at(0, 10, 3), at(0, 15, 0)}
+            << QList<bool>{false, false, false, false};
+        QTest::newRow("started after the minute, the next day's")
+            << "600" << QList<QDateTime>{at(0, 10, 2), at(1, 9, 59, 30), at(1, 10, 0, 10)} << QList<bool>{false, false, true};
+        QTest::newRow("started after the minute, asleep over the next day's")
+            << "600" << QList<QDateTime>{at(0, 10, 2), at(1, 11, 0)} << QList<bool>{false, true};
+        QTest::newRow("started in the minute") << "600" << QList<QDateTime>{at(0, 10, 0, 50)} << QList<bool>{true};
+        QTest::newRow("a clock set back") << "600" << QList<QDateTime>{at(0, 10, 5), at(0, 9, 50), at(0, 9, 51)}
+                                          << QList<bool>{false, false, false};
+        QTest::newRow("midnight passed") << "0" << QList<QDateTime>{at(0, 23, 59, 30), at(1, 0, 1)} << QList<bool>{false, true};
+        QTest::newRow("1440 names no minute of a day")
+            << "1440" << QList<QDateTime>{at(0, 23, 59), at(1, 0, 1), at(1, 23, 0)} << QList<bool>{false, false, false};
+        QTest::newRow("above 1440 never") << "16000" << QList<QDateTime>{at(0, 9, 0), at(2, 9, 0)} << QList<bool>{false, false};
+    }
+    void logoffMinuteBetweenChecks()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QList<QDateTime>, checks);
+        QFETCH(QList<bool>, ends);
+        QVERIFY(WriteDkrIni(QStringLiteral("Actions"), QStringLiteral("Logoff"), setting));
+        QList<bool> answers;
+        int ended = 0;
+        for (const QDateTime &check : checks) {
+            m_clock->set(check);
+            m_display.texts.clear();
+            const bool ending = checked() == ShutdownCheck::Ending;
+            answers.append(ending);
+            if (!ending)
+                continue;
+            ++ended;
+            // Ended at once, as in the minute itself, saying so.
+            QCOMPARE(m_display.texts, QStringList{QStringLiteral("DKR is scheduled to shut down in 0 minutes")});
+            QCOMPARE(m_unloads, ended);
+        }
+        QCOMPARE(answers, ends);
+        QCOMPARE(AppControl::quitRequested(), ended > 0);
+        QCOMPARE(m_clock->pausedMs(), 0);
+    }
+
     void logoffMinuteIsReadOnce()
     {
         QVERIFY(WriteDkrIni(QStringLiteral("Actions"), QStringLiteral("Logoff"), QStringLiteral("600")));

@@ -15,6 +15,8 @@
 #include <QPointer>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
 
 bool g_kiosk = false;
@@ -357,4 +359,14 @@ void QtPrompt::install()
 void QtPrompt::setKiosk(bool kiosk)
 {
     g_kiosk = kiosk;
+}
+
+bool QtPrompt::boxUp()
+{
+    // The programs make their message and input boxes here alone: one on screen is this
+    // prompt's.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [](const QWidget *window) {
+        return window->isVisible() && (qobject_cast<const QMessageBox *>(window) || qobject_cast<const QInputDialog *>(window));
+    });
 }

@@ -33,6 +33,10 @@ public:
     // own with the window manager's frame. The kiosk's window says which at its making.
     static void setKiosk(bool kiosk);
 
+    // Whether a box of the program's own (a message or an input box of this prompt) is on
+    // screen: a window below it has not been left for another window.
+    static bool boxUp();
+
 private:
     Answer show(const QString &text, Buttons buttons, Icon icon, const QString &title, int defaultButton);
     // Runs the box to its answer (QDialog::exec), with the keys and clicks it takes sorted.

@@ -590,18 +590,30 @@ void frmMain::StatusBar1_PanelClick(int panel)
 
 void frmMain::Timer1_Timer()
 {
-    // The check's wait lets events through so its reason is painted; a tick that comes due
-    // meanwhile must not start a second check inside the first. A window that waits for an
-    // answer (an error box, the log's name, the reservation dialog, a menu) is answered
-    // first: the check, and a box it may need, wait for the first tick after it closes, so
-    // that a click or a key meant for that window never lands on this one.
-    if (m_checking || WindowWaitsForAnswer())
+    // The shutdown check runs at every tick, whatever window is up: a hold or the log-off ends
+    // the program from under a dialog or a box too (its unload closes them all), also from
+    // under the wait-list check's own box. Its wait lets events through so its reason is
+    // painted; a tick that comes due meanwhile (or while its own box is up) must not start a
+    // second check inside the first.
+    // A window that waits for an answer (an error box, the log's name, the reservation dialog,
+    // a menu) is answered first by what needs a box: the wait-list check, and the box of a
+    // check that failed, wait for the first tick after it closes, so that a click or a key
+    // meant for that window never lands on this one.
+    if (m_checking)
         return;
-    m_checking = true;
-    const auto done = qScopeGuard([this] { m_checking = false; });
-    const std::optional<ShutdownCheck> check = CheckShutdownOnTimer(kModule);
-    if ((check && *check == ShutdownCheck::Ending) || AppControl::quitRequested())
+    const bool answering = WindowWaitsForAnswer();
+    {
+        m_checking = true;
+        const auto done = qScopeGuard([this] { m_checking = false; });
+        const std::optional<ShutdownCheck> check =
+            CheckShutdownOnTimer(kModule, answering ? ShutdownBox::Waits : ShutdownBox::Shown);
+        if ((check && *check == ShutdownCheck::Ending) || AppControl::quitRequested())
+            return;
+    }
+    if (m_checkingWaitList || answering || WindowWaitsForAnswer())
         return;
+    m_checkingWaitList = true;
+    const auto done = qScopeGuard([this] { m_checkingWaitList = false; });
     for (;;) {
         const Outcome checked = CheckIntray();
         if (checked || AppControl::quitRequested())

@@ -168,8 +168,9 @@ private:
     int m_inTrayImage = 0;
     bool m_unloading = false;
     bool m_filling = false;
-    bool m_shown = false;    // shown at least once: the list was filled
-    bool m_checking = false; // a timer tick's shutdown check is running (it may wait)
+    bool m_shown = false;            // shown at least once: the list was filled
+    bool m_checking = false;         // a timer tick's shutdown check is running (it may wait)
+    bool m_checkingWaitList = false; // a timer tick's wait-list check is running (its box may be up)
 };
 
 } // namespace Desk

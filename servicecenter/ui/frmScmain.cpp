@@ -340,13 +340,14 @@ void frmScmain::Timer1_Timer()
         m_checkAfterReport = true;
         return;
     }
-    // A window that waits for an answer is answered first: the check, and a box it may need,
-    // wait for the first tick after it closes.
-    if (m_checking || WindowWaitsForAnswer())
+    // The check runs whatever window is up: a hold or the log-off ends the program from under
+    // a dialog or a box too. Only the box of a check that failed waits while a window waits
+    // for an answer, until the first tick after it closes.
+    if (m_checking)
         return;
     m_checking = true;
     const auto done = qScopeGuard([this] { m_checking = false; });
-    CheckShutdownOnTimer(kModule);
+    CheckShutdownOnTimer(kModule, WindowWaitsForAnswer() ? ShutdownBox::Waits : ShutdownBox::Shown);
 }
 
 void frmScmain::cmdClose_Click()

@@ -25,8 +25,16 @@
 #include "ReportPrinter.h"
 #include "ReportWindows.h"
 #include "frmSelect.h"
+#include "frmProgress.h"
+#include "WindowUnloader.h"
+#include "Clock.h"
+#include "Progress.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QScopeGuard>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -57,6 +65,8 @@ namespace {
 
 // The argument that makes this program dkmain ending on Abort (see main).
 constexpr char AbortingDesk[] = "--aborting-desk";
+// The argument that makes this program dkmain held with a dialog up, followed by the dialog.
+constexpr char HeldDesk[] = "--held-desk";
 
 // What stands in the way of every write: the database file may not be written, the disk
 // that holds it is full, or another program holds it locked (from just before the save).
@@ -240,6 +250,49 @@ private:
         return nullptr;
     }
 
+    // Admin > Properties ("properties") or Grace Adams' reservation dialog, F2 in her record
+    // window ("reservation"), opened as dkmain opens it; none when it did not show.
+    QDialog *openDialog(const QString &window)
+    {
+        QDialog *dialog = nullptr;
+        if (window == QLatin1String("properties")) {
+            m_window->findChild<QAction *>(QStringLiteral("mnuAdminProperties"))->trigger();
+            dialog = m_window->findChild<QDialog *>(QStringLiteral("frmExProperties"));
+        } else if (frmSelect *form = open(1, QStringLiteral("Adams, Grace"))) {
+            QTest::keyClick(form->findChild<QWidget *>(QStringLiteral("ListView1")), Qt::Key_F2);
+            dialog = form->findChild<QDialog *>(QStringLiteral("frmReservation"));
+        }
+        return dialog && QTest::qWaitForWindowExposed(dialog)
+                       && QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; })
+                   ? dialog
+                   : nullptr;
+    }
+
+    // The main window's timer comes due now.
+    bool tick()
+    {
+        auto *timer = m_window->findChild<QTimer *>(QStringLiteral("Timer1"));
+        if (!timer)
+            return false;
+        QSignalSpy due(timer, &QTimer::timeout);
+        timer->start(0);
+        const bool ticked = due.wait();
+        timer->start(30000);
+        return ticked;
+    }
+
+    // Every window of the program is gone from the screen, and the database is closed.
+    static QString shownAfterTheEnd()
+    {
+        QStringList shown;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window->objectName() != QLatin1String("frmProgress"))
+                shown << window->objectName() + QLatin1Char(' ') + window->metaObject()->className();
+        if (dbMain())
+            shown << QStringLiteral("the database");
+        return shown.join(QStringLiteral(", "));
+    }
+
     static bool choose(frmSelect *form, const QString &key)
     {
         auto *bar = form->findChild<QTabBar *>(QStringLiteral("TabStrip1"));
@@ -317,6 +370,31 @@ public:
         return code;
     }
 
+    // In the child this program starts as dkmain on the test's site, opens `window` (see
+    // openDialog), places HOLD.TXT as an administrator does, and lets the timer come due. The
+    // program ends from under the window; what it prints tells how far it came.
+    static int heldDesk(int argc, char **argv)
+    {
+        QApplication app(argc, argv);
+        StartSplashProgram(QStringLiteral("dkmain"), QStringLiteral("DKR"));
+        // The hold's reason stands for its wait, passed at once.
+        ManualClock clock(Clock::instance().now());
+        Clock::setInstance(&clock);
+        tst_FailedSave desk;
+        const QString window = QString::fromLatin1(argv[2]);
+        QTimer::singleShot(0, &app, [&desk, window] { desk.holdWithAWindowUp(window); });
+        const int code = QApplication::exec();
+        const QString shown = shownAfterTheEnd();
+        report(shown.isEmpty() ? QStringLiteral("ended") : QStringLiteral("left up: ") + shown);
+        for (const QString &problem : desk.m_prompt ? desk.m_prompt->problems() : QStringList())
+            report(QStringLiteral("problem: ") + problem);
+        desk.m_window.reset();
+        desk.m_prompt.reset();
+        Clock::setInstance(nullptr);
+        std::fflush(stdout);
+        return code;
+    }
+
 private:
     void abortWithARowKept()
     {
@@ -352,6 +430,20 @@ private:
         });
         form->close();
         report(QStringLiteral("returned: the window's close went on after Abort"));
+    }
+
+    void holdWithAWindowUp(const QString &window)
+    {
+        if (!startDesk())
+            return report(QStringLiteral("step missing: dkmain did not start"));
+        if (!openDialog(window))
+            return report(QStringLiteral("step missing: ") + window);
+        QFile hold(QDir(DataDirectory()).filePath(QStringLiteral("HOLD.TXT")));
+        if (!hold.open(QIODevice::WriteOnly) || hold.write("Backup") != 6)
+            return report(QStringLiteral("step missing: HOLD.TXT"));
+        hold.close();
+        report(QStringLiteral("held"));
+        m_window->findChild<QTimer *>(QStringLiteral("Timer1"))->start(0);
     }
 
     static void report(const QString &line)
@@ -600,16 +692,6 @@ private slots:
         QVERIFY(makeSite());
         PREPARE_CAUSE(Cause::ReadOnly);
         QVERIFY(startDesk());
-        auto *timer = m_window->findChild<QTimer *>(QStringLiteral("Timer1"));
-        QVERIFY(timer);
-        // One tick, as the timer comes due.
-        const auto tick = [timer] {
-            QSignalSpy due(timer, &QTimer::timeout);
-            timer->start(0);
-            const bool ticked = due.wait();
-            timer->start(30000);
-            return ticked;
-        };
         bool up = false;
         bool ticked = false;
         qsizetype boxesWhileUp = -1;
@@ -634,16 +716,8 @@ private slots:
             asking.input(QStringLiteral("Enter your name for the log file"), QStringLiteral("Deskora Action Log"),
                          QString(), &answered);
             QVERIFY(!answered);
-        } else if (window == QLatin1String("properties")) {
-            m_window->findChild<QAction *>(QStringLiteral("mnuAdminProperties"))->trigger();
-            auto *properties = m_window->findChild<QDialog *>(QStringLiteral("frmExProperties"));
-            tickThenLeave(properties);
-            QVERIFY(properties && !properties->isVisible());
-        } else if (window == QLatin1String("reservation")) {
-            frmSelect *form = open(1, QStringLiteral("Adams, Grace"));
-            QVERIFY(form);
-            QTest::keyClick(form->findChild<QWidget *>(QStringLiteral("ListView1")), Qt::Key_F2);
-            auto *dialog = form->findChild<QDialog *>(QStringLiteral("frmReservation"));
+        } else if (window == QLatin1String("properties") || window == QLatin1String("reservation")) {
+            QDialog *dialog = openDialog(window);
             tickThenLeave(dialog);
             QVERIFY(dialog && !dialog->isVisible());
         } else if (window == QLatin1String("file")) {
@@ -799,6 +873,210 @@ private slots:
         QVERIFY(typedInto->isVisible());
     }
 
+    // A record window with a change not yet saved, the database read-only: at a tick the
+    // timer's box (the real one, which takes the activation from the window) comes over it.
+    // A box of the program's own is no leaving of the window below it: nothing is saved as it
+    // comes, so no second box comes over the first, and nothing is read again as it goes, so
+    // the window still shows what was typed, under its record's caption. The next tick brings
+    // its one box again; the change is told when the window is left for good.
+    void aRecordWindowIsNotLeftForABox()
+    {
+        QVERIFY(makeSite());
+        PREPARE_CAUSE(Cause::ReadOnly);
+        QVERIFY(startDesk());
+        frmSelect *form = open(1, QStringLiteral("Adams, Grace"));
+        QVERIFY(form);
+        const QString caption = form->windowTitle();
+        QVERIFY2(caption.contains(QStringLiteral("Adams")), qPrintable(caption));
+        QVERIFY(choose(form, QStringLiteral("Personal Profile")));
+        auto *phone = form->findChild<QLineEdit *>(QStringLiteral("txtPhone"));
+        QTest::mouseClick(phone, Qt::LeftButton);
+        phone->selectAll();
+        QTest::keyClicks(phone, QStringLiteral("555-0199"));
+
+        // The boxes as dkmain shows them. Each is looked at until it has stood a moment, then
+        // left as a window manager's close does ("leave it": Ignore).
+        QtPrompt boxes;
+        Prompt::setInstance(&boxes);
+        const auto scripted = qScopeGuard([this] { Prompt::setInstance(m_prompt.get()); });
+        QList<QPointer<QMessageBox>> seen;
+        QStringList texts;
+        qsizetype most = 0;
+        QTimer look;
+        look.setInterval(50);
+        connect(&look, &QTimer::timeout, this, [&] {
+            QList<QMessageBox *> up;
+            for (QWidget *window : QApplication::topLevelWidgets())
+                if (auto *box = qobject_cast<QMessageBox *>(window); box && box->isVisible())
+                    up.append(box);
+            most = std::max(most, up.size());
+            auto *top = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (top && seen.contains(top))
+                top->reject();
+            for (QMessageBox *box : std::as_const(up)) {
+                if (!seen.contains(box)) {
+                    seen.append(box);
+                    texts.append(box->text());
+                }
+            }
+        });
+        look.start();
+
+        for (int round = 1; round <= 2; ++round) {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Database Error .*Statement: ")));
+            QVERIFY(tick());
+            QCOMPARE(most, qsizetype(1));
+            QCOMPARE(texts.size(), round);
+            QVERIFY2(texts.constLast().contains(QStringLiteral("Task = Check Wait List")), qPrintable(texts.constLast()));
+            // Back in the window, as the window manager gives it the keyboard again.
+            form->activateWindow();
+            QVERIFY(QTest::qWaitFor([form] { return QApplication::activeWindow() == form; }));
+            QCOMPARE(form->windowTitle(), caption);
+            QCOMPARE(phone->text(), QStringLiteral("555-0199"));
+        }
+        look.stop();
+        QCOMPARE(stored(QStringLiteral("SELECT Phone FROM Person WHERE LastName = 'Adams'")), QStringLiteral("555-0100"));
+
+        // Closed, the window tells what it could not store.
+        Prompt::setInstance(m_prompt.get());
+        closeAndAnswer(form, Cause::ReadOnly, Prompt::AnswerIgnore);
+        QVERIFY(form->isFree());
+    }
+
+    // HOLD.TXT placed, or the log-off minute come, while a dialog is up: the shutdown check
+    // runs at the tick all the same and ends the program, every window unloaded and the
+    // database closed. Before the log-off its warning stands in the progress window (which
+    // takes no key: tst_windowframes). A log-off minute whose tick was held back ends the
+    // program at the next; a program started after the day's minute runs on.
+    void theHoldAndTheLogoffComeWhateverWindowIsUp_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<bool>("ends");
+        QTest::newRow("hold, Admin > Properties") << "properties"
+                                                  << "hold" << true;
+        QTest::newRow("hold, the reservation dialog (F2)") << "reservation"
+                                                           << "hold" << true;
+        QTest::newRow("log-off minute passed, Admin > Properties") << "properties"
+                                                                   << "log-off" << true;
+        QTest::newRow("log-off minute passed, the reservation dialog (F2)") << "reservation"
+                                                                            << "log-off" << true;
+        QTest::newRow("started after the log-off minute, Admin > Properties") << "properties"
+                                                                              << "started after" << false;
+    }
+    void theHoldAndTheLogoffComeWhateverWindowIsUp()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, cause);
+        QFETCH(bool, ends);
+        QVERIFY(makeSite());
+        InstallProgressWindow();
+        InstallWindowUnloader();
+        const auto unloader = qScopeGuard([] {
+            SetWindowUnloader({});
+            SetProgressDisplay(nullptr);
+        });
+        ManualClock clock(cause == QLatin1String("started after") ? At(2026, 3, 2, 10, 2) : At(2026, 3, 2, 9, 59, 40));
+        Clock::setInstance(&clock);
+        const auto systemClock = qScopeGuard([] { Clock::setInstance(nullptr); });
+        QVERIFY(WriteDkrIni(QStringLiteral("Actions"), QStringLiteral("Logoff"), QStringLiteral("600")));
+        QVERIFY(startDesk());
+        QDialog *dialog = openDialog(window);
+        QVERIFY(dialog);
+
+        // This run's first check.
+        QVERIFY(tick());
+        QVERIFY(!AppControl::quitRequested());
+        QVERIFY(dialog->isVisible());
+        if (cause == QLatin1String("hold")) {
+            QVERIFY(m_site->writeDataFile(QStringLiteral("HOLD.TXT"), "Backup"));
+        } else if (cause == QLatin1String("log-off")) {
+            auto *warning = ProgressWindow()->findChild<QLabel *>(QStringLiteral("Label1"));
+            QVERIFY(ProgressWindow()->isVisible());
+            QCOMPARE(warning->text(), QStringLiteral("DKR is scheduled to shut down in 1 minutes"));
+            // The tick of 10:00 was held back (a report ran): the next one comes at 10:01.
+            clock.set(At(2026, 3, 2, 10, 1, 10));
+        } else {
+            clock.set(At(2026, 3, 2, 10, 3));
+        }
+        QVERIFY(tick());
+        QCOMPARE(AppControl::quitRequested(), ends);
+        if (ends) {
+            QCOMPARE(shownAfterTheEnd(), QString());
+        } else {
+            QVERIFY(dialog->isVisible());
+            QVERIFY(dbMain());
+        }
+    }
+
+    // A log-off setting that is no number fails the shutdown check at every tick: its box
+    // waits, as the wait-list check's does, while a dialog waits for an answer, and comes at
+    // the first tick after the dialog closes.
+    void aBadLogoffSettingsBoxWaitsForADialog()
+    {
+        QVERIFY(makeSite());
+        QVERIFY(WriteDkrIni(QStringLiteral("Actions"), QStringLiteral("Logoff"), QStringLiteral("ten o'clock")));
+        QVERIFY(startDesk());
+        QDialog *dialog = openDialog(QStringLiteral("properties"));
+        QVERIFY(dialog);
+        QVERIFY(tick());
+        QCOMPARE(m_prompt->records().size(), 0);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QVERIFY(!dialog->isVisible());
+        m_prompt->expectMessage(Prompt::AnswerIgnore, QStringLiteral("Module = Main Form\r\nProcedure = Timer\r\nTask = undefined"));
+        QVERIFY(tick());
+        QVERIFY(m_prompt->allAnswered());
+        QCOMPARE(m_prompt->records().size(), 1);
+        QVERIFY(!AppControl::quitRequested());
+    }
+
+    // dkmain itself, as a process, with a dialog up as HOLD.TXT is placed: it ends at the tick
+    // with exit code 0, its windows unloaded from under the dialog (under valgrind: nothing
+    // of them used after they went), and DKR.MDB is free for dbmigrate at once.
+    void aHeldDeskEndsFromUnderADialog_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("valgrind");
+        QTest::newRow("Admin > Properties") << "properties" << false;
+        QTest::newRow("the reservation dialog (F2)") << "reservation" << false;
+        // Built with AddressSanitizer, which watches the rows above as closely, the program
+        // cannot run under valgrind.
+#if !defined(__SANITIZE_ADDRESS__)
+        QTest::newRow("the reservation dialog (F2), under valgrind") << "reservation" << true;
+#endif
+    }
+    void aHeldDeskEndsFromUnderADialog()
+    {
+        QFETCH(QString, window);
+        QFETCH(bool, valgrind);
+        QVERIFY(makeSite());
+        QByteArray output;
+        int code = -1;
+        const QStringList arguments{QLatin1String(HeldDesk), window};
+        if (valgrind) {
+            const QString tool = QStandardPaths::findExecutable(QStringLiteral("valgrind"));
+            QVERIFY2(!tool.isEmpty(), "valgrind is not installed (scripts/install-deps.sh installs it)");
+            QProcess child;
+            child.setProcessChannelMode(QProcess::MergedChannels);
+            child.start(tool, QStringList{QStringLiteral("--error-exitcode=97"), QStringLiteral("--leak-check=no"),
+                                          QStringLiteral("--gen-suppressions=no"), QCoreApplication::applicationFilePath()}
+                                  + arguments);
+            QVERIFY(child.waitForStarted());
+            // Under valgrind the program runs tens of times slower.
+            QVERIFY(child.waitForFinished(420000));
+            output = child.readAll();
+            code = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -2;
+        } else {
+            code = ChildProcess::runSelf(arguments, QProcessEnvironment(), &output);
+        }
+        QVERIFY2(output.contains("held\n") && output.contains("ended\n") && !output.contains("step missing: ")
+                     && !output.contains("problem: ") && !output.contains("left up: "),
+                 output.constData());
+        QVERIFY2(code == 0, output.constData());
+        // What dbmigrate asks before it takes DKR.MDB.
+        QVERIFY(!Database::isOpenElsewhere(databasePath()));
+    }
+
     // dkmain itself, as a process: after Abort in a record window's failed-save box, no
     // further box comes (Note Categories' row, which the read-only file does not take either
     // and which was told as the user left it, goes untold), and the process ends with the
@@ -828,6 +1106,8 @@ int main(int argc, char **argv)
 {
     if (argc > 1 && std::strcmp(argv[1], AbortingDesk) == 0)
         return tst_FailedSave::abortingDesk(argc, argv);
+    if (argc > 2 && std::strcmp(argv[1], HeldDesk) == 0)
+        return tst_FailedSave::heldDesk(argc, argv);
     QApplication app(argc, argv);
     tst_FailedSave test;
     QTEST_SET_MAIN_SOURCE_PATH

@@ -3,7 +3,9 @@
 // report the window offers is written to a text file with the demo's rows in it.
 
 #include "../../../reports/tests/ReportTestSupport.h"
+#include "AppControl.h"
 #include "CaretrackStart.h"
+#include "Clock.h"
 #include "DailyReportsPage.h"
 #include "Database.h"
 #include "DemoSite.h"
@@ -12,6 +14,7 @@
 #include "ScriptedPrompt.h"
 #include "TestFixture.h"
 #include "WindowCheck.h"
+#include "WindowUnloader.h"
 #include "frmScmain.h"
 
 #include <QAbstractItemView>
@@ -32,6 +35,7 @@
 #include <QScopeGuard>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 
 using ServiceCenter::frmScmain;
 
@@ -372,6 +376,32 @@ private slots:
         }
         QVERIFY(!window->ReportRunning());
         QCOMPARE(window->findChild<QPushButton *>(QStringLiteral("cmdClose"))->text(), QStringLiteral("Close"));
+    }
+
+    // Last, as it ends caretrack. HOLD.TXT placed while the printer page's Options dialog
+    // waits in its own loop (it is shown modal): the shutdown check runs at the tick all the
+    // same and ends the program, every window unloaded from under that loop and the database
+    // closed.
+    void aHoldEndsCaretrackFromUnderAModalDialog()
+    {
+        ManualClock clock(Clock::instance().now()); // the reason's wait passes at once
+        Clock::setInstance(&clock);
+        InstallWindowUnloader(); // as caretrack's start does
+        const auto systemClock = qScopeGuard([] { Clock::setInstance(nullptr); });
+        clickTab(QStringLiteral("Printer"));
+        bool up = false;
+        QTimer::singleShot(0, this, [&] {
+            QWidget *options = QApplication::activeModalWidget();
+            up = options && options->objectName() == QLatin1String("frmPrintOptions");
+            QVERIFY(QFile(QDir(demo->dataDir()).filePath(QStringLiteral("HOLD.TXT"))).open(QIODevice::WriteOnly));
+            window->findChild<QTimer *>(QStringLiteral("Timer1"))->start(0);
+        });
+        click(QStringLiteral("cmdOptions"));
+        QVERIFY(up);
+        QVERIFY(AppControl::quitRequested());
+        QVERIFY(!dbMain());
+        for (QWidget *shown : QApplication::topLevelWidgets())
+            QVERIFY2(!shown->isVisible() || shown->objectName() == QLatin1String("frmProgress"), qPrintable(shown->objectName()));
     }
 };
 

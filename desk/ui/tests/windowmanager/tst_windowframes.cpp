@@ -22,12 +22,21 @@
 #include "frmConfirmation.h"
 #include "frmReservation.h"
 #include "frmSelect.h"
+#include "frmProgress.h"
+#include "AppControl.h"
+#include "Clock.h"
+#include "Progress.h"
+#include "Settings.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLabel>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTimer>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -446,6 +455,50 @@ private slots:
             QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("opening %1: ").arg(opening) + fault));
         }
         confirmation->hide();
+        finish(main);
+    }
+
+    // The log-off's warnings come at the ticks whatever window is up, and stand in the
+    // progress window, which takes no key: Admin > Properties, open as one comes, keeps the
+    // keyboard, and what the user types goes on into it.
+    void logoffWarningTakesNoKey()
+    {
+        ManualClock clock(At(2026, 3, 2, 9, 50));
+        Clock::setInstance(&clock);
+        const auto systemClock = qScopeGuard([] {
+            ShowProgress(QString());
+            Clock::setInstance(nullptr);
+        });
+        QVERIFY(WriteDkrIni(QStringLiteral("Actions"), QStringLiteral("Logoff"), QStringLiteral("600")));
+        QPointer<frmMain> main = start();
+        QVERIFY(main);
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        main->findChild<QAction *>(QStringLiteral("mnuAdminProperties"))->trigger();
+        auto *properties = main->findChild<QDialog *>(QStringLiteral("frmExProperties"));
+        QVERIFY(properties);
+        QVERIFY(QTest::qWaitForWindowActive(properties));
+        // The user types into its first field.
+        QTest::keyClick(properties, Qt::Key_Tab);
+        QVERIFY(QTest::qWaitFor([properties] {
+            return QApplication::focusWidget() && QApplication::focusWidget()->window() == properties;
+        }));
+        QWidget *typing = QApplication::focusWidget();
+
+        clock.set(At(2026, 3, 2, 9, 57));
+        auto *timer = main->findChild<QTimer *>(QStringLiteral("Timer1"));
+        QSignalSpy due(timer, &QTimer::timeout);
+        timer->start(0);
+        QVERIFY(due.wait());
+        timer->start(30000);
+        QVERIFY(QTest::qWaitForWindowExposed(ProgressWindow()));
+        QCOMPARE(ProgressWindow()->findChild<QLabel *>(QStringLiteral("Label1"))->text(),
+                 QStringLiteral("DKR is scheduled to shut down in 3 minutes"));
+        // Time for the window manager to give the warning the keyboard, had it asked for it.
+        QTest::qWait(500);
+        QCOMPARE(QApplication::activeWindow(), properties);
+        QCOMPARE(QApplication::focusWidget(), typing);
+        QVERIFY(!AppControl::quitRequested());
+        properties->reject();
         finish(main);
     }
 };
