@@ -41,14 +41,19 @@ public:
         char16_t before = 0; // never summable: the row of a text's first character
         for (const QChar ch : text) {
             const char16_t c = ch.unicode();
-            if (!summable(c))
+            if (c >= kSummedBelow)
                 return std::nullopt;
+            // A character that is not summed is kept as infinite: the sum says so at the end,
+            // with one test of each character on the way instead of two.
             float &known = m_steps[size_t(before) * kSummedBelow + c];
             if (std::isnan(known))
-                known = float(before == 0 ? single(c) : single(c) + kerning(before, c));
+                known = !summable(c) ? std::numeric_limits<float>::infinity()
+                                     : float(before == 0 ? single(c) : single(c) + kerning(before, c));
             sum += known;
             before = c;
         }
+        if (std::isinf(sum))
+            return std::nullopt;
         return sum;
     }
 
@@ -118,6 +123,12 @@ Widest FindWidest(const QFont &font, qsizetype count, const std::function<QStrin
         if (top.size() == kMeasuredWidest && sum <= top.back().first)
             continue;
         const auto at = std::upper_bound(top.begin(), top.end(), sum, [](qreal s, const auto &e) { return s > e.first; });
+        // A list repeats its words (a state, a room): one of equal texts is measured.
+        const QStringView candidate = text(i);
+        const bool repeated = std::any_of(std::lower_bound(top.begin(), at, sum, [](const auto &e, qreal s) { return e.first > s; }),
+                                          at, [&](const auto &e) { return text(e.second) == candidate; });
+        if (repeated)
+            continue;
         top.insert(at, {sum, i});
         if (top.size() > kMeasuredWidest)
             top.pop_back();

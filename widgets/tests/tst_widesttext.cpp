@@ -66,6 +66,13 @@ private slots:
             many.append(QStringLiteral("Last%1, First%2").arg(i, 5, 10, QLatin1Char('0')).arg(i % 10));
         many.append(QString::fromUtf8("Last00001, First\xE6\x9D\x8E\xE6\x9D\x8E"));
         QTest::newRow("many alike") << many;
+        // A column repeats its words more often than texts are measured whole; the different
+        // ones after them still count, and so do texts that are not summed at either end.
+        QStringList repeated;
+        for (int i = 0; i < 20; ++i)
+            repeated << QStringLiteral("Griffin, Effie") << QStringLiteral("Confirmed");
+        repeated << QStringLiteral("Griffon, Eggie") << QStringLiteral("\tGriffin, Effie") << QStringLiteral("Griffin, Effie\t");
+        QTest::newRow("repeated words") << repeated;
     }
 
     void sameAsMeasuringEveryName()
