@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <QWidget>
 
+#include <utility>
+
 namespace {
 
 // A number that a line of `text` gives after `label`; -1 when none does.
@@ -23,9 +25,7 @@ QString run(const QString &program, const QStringList &arguments)
     return QString::fromLocal8Bit(process.readAllStandardOutput());
 }
 
-} // namespace
-
-QRect ServerFrame(QWidget *window)
+std::pair<QRect, QSize> serverFrameAndSize(QWidget *window)
 {
     const QString id = QString::number(window->winId());
     const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
@@ -33,7 +33,7 @@ QRect ServerFrame(QWidget *window)
     const QRegularExpressionMatch frame =
         QRegularExpression(QStringLiteral("=\\s*(\\d+),\\s*(\\d+),\\s*(\\d+),\\s*(\\d+)")).match(extents);
     if (!frame.hasMatch() || !info.contains(QLatin1String("Map State: IsViewable")))
-        return QRect();
+        return {};
     const int left = frame.captured(1).toInt();
     const int right = frame.captured(2).toInt();
     const int top = frame.captured(3).toInt();
@@ -43,6 +43,18 @@ QRect ServerFrame(QWidget *window)
     const int width = numberAfter(info, QStringLiteral("Width:"));
     const int height = numberAfter(info, QStringLiteral("Height:"));
     if (top == 0 || width <= 0 || height <= 0)
-        return QRect();
-    return QRect(x - left, y - top, width + left + right, height + top + bottom);
+        return {};
+    return {QRect(x - left, y - top, width + left + right, height + top + bottom), QSize(width, height)};
+}
+
+} // namespace
+
+QRect ServerFrame(QWidget *window)
+{
+    return serverFrameAndSize(window).first;
+}
+
+QSize ServerSize(QWidget *window)
+{
+    return serverFrameAndSize(window).second;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRect>
+#include <QSize>
 
 class QWidget;
 
@@ -10,3 +11,7 @@ class QWidget;
 // idea of a frame lags behind the window manager's; empty while the window is not shown and
 // framed.
 QRect ServerFrame(QWidget *window);
+
+// The size of `window`'s own area as the X server has it, frame left out; empty while the
+// window is not shown and framed.
+QSize ServerSize(QWidget *window);

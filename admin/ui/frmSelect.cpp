@@ -281,7 +281,7 @@ void frmSelect::Form_Load()
         ListView1->setColumnWidth(n - 1, Twips::toPixels(storedTwips(SizeKeys::ColumnWidths[n - 1])));
     // The stored sizes are the user's.
     noteSetSizes();
-    m_userSize = m_setSize;
+    m_userSize = size();
     m_userWidths = m_setWidths;
     TranslateForm(this);
 }
@@ -324,8 +324,9 @@ void frmSelect::fitToList()
                                      : header->sizeHint().height() + rows * ListView1->sizeHintForRow(0)
                                            + 2 * ListView1->frameWidth()
                                            + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    const QSize wanted(width() + std::max(0, WidthShowingColumns(ListView1, header) - ListView1->width()),
-                       height() + std::max(0, listHeight - ListView1->height()));
+    // Grown from the user's size, whatever size the window manager has reported last.
+    const QSize wanted(std::max(m_userSize.width(), width() + WidthShowingColumns(ListView1, header) - ListView1->width()),
+                       std::max(m_userSize.height(), height() + listHeight - ListView1->height()));
     if (wanted == size())
         return;
     // Within the screen, its frame included.
@@ -333,7 +334,7 @@ void frmSelect::fitToList()
     const QRect area = screen() ? screen()->availableGeometry() : QRect(QPoint(0, 0), wanted);
     resize(std::min(wanted.width(), area.width() - frame.left() - frame.right()),
            std::min(wanted.height(), area.height() - frame.top() - frame.bottom()));
-    m_setSize = size();
+    noteSetSizes();
     CenterForm(this);
 }
 
@@ -341,9 +342,9 @@ void frmSelect::takeUserSizes()
 {
     if (!m_loaded)
         return;
-    if (hasOwnSize() && width() != m_setSize.width())
+    if (hasOwnSize() && !gaveItself(Qt::Horizontal, width()))
         m_userSize.setWidth(width());
-    if (hasOwnSize() && height() != m_setSize.height())
+    if (hasOwnSize() && !gaveItself(Qt::Vertical, height()))
         m_userSize.setHeight(height());
     for (int c = 0; c < ColumnCount; ++c) {
         const int width = ListView1->columnWidth(c);
@@ -359,10 +360,23 @@ bool frmSelect::hasOwnSize() const
     return !isMinimized() && !isMaximized() && !isFullScreen();
 }
 
+bool frmSelect::gaveItself(Qt::Orientation dimension, int extent) const
+{
+    return std::any_of(m_setSizes.cbegin(), m_setSizes.cend(), [dimension, extent](const QSize &given) {
+        return (dimension == Qt::Horizontal ? given.width() : given.height()) == extent;
+    });
+}
+
 void frmSelect::noteSetSizes()
 {
-    if (hasOwnSize())
-        m_setSize = size();
+    // Enough for the sizes of the openings whose answers may still be on their way.
+    constexpr qsizetype KeptSizes = 8;
+    if (hasOwnSize() && m_setSizes.value(m_setSizes.size() - 1) != size()) {
+        m_setSizes.removeAll(size());
+        m_setSizes.append(size());
+        if (m_setSizes.size() > KeptSizes)
+            m_setSizes.removeFirst();
+    }
     m_setWidths.resize(ColumnCount);
     for (int c = 0; c < ColumnCount; ++c)
         m_setWidths[c] = ListView1->columnWidth(c);

@@ -121,11 +121,15 @@ private:
     // As a record opens: the window grows from the user's size to show the list's columns side
     // by side and some rows of the list, within its screen.
     void fitToList();
-    // A size or column width other than the one the window last gave itself is the user's
-    // (a resize, a column dragged): it becomes the user's own.
+    // A size or column width the window did not give itself is the user's (a resize, a column
+    // dragged): it becomes the user's own.
     void takeUserSizes();
     // The window's size and column widths now are the window's own doing, not the user's.
     void noteSetSizes();
+    // Whether `size` is one the window gave itself lately. A window manager answers each resize
+    // in its own time, and its answer to an earlier one can come after a later resize: the size
+    // it reports then is still the window's own doing.
+    bool gaveItself(Qt::Orientation dimension, int extent) const;
     // Neither maximised, minimised nor full screen: the size is one given to the window.
     bool hasOwnSize() const;
     void dropPane();
@@ -197,9 +201,9 @@ private:
     bool m_editsHeld = false; // the pages hold edits their last save could not write
     QMetaObject::Connection m_focusWatch;
     // The window's size and column widths as the user gave them (at first as stored), and as
-    // the window last set them itself.
+    // the window set them itself: its sizes lately, the newest last, and its widths last.
     QSize m_userSize;
     QList<int> m_userWidths;
-    QSize m_setSize;
+    QList<QSize> m_setSizes;
     QList<int> m_setWidths;
 };

@@ -106,7 +106,12 @@ protected:
                 end();
             break;
         case QEvent::Resize:
-            askForFrameCorner();
+            // A size the program gives the window asks for its place as a window's own corner;
+            // one the window system reports asks for nothing. The window manager answers each
+            // request in its own time: asked again with the size an earlier answer reports, it
+            // would take that size back over a later one the program gave.
+            if (!event->spontaneous())
+                askForFrameCorner();
             check(false);
             break;
         case QEvent::Move:

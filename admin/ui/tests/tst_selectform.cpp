@@ -30,6 +30,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QToolBar>
+#include <QWindow>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -606,7 +607,9 @@ private slots:
 
     // The widening a window gives itself for one record's list is never stored, and goes with
     // the record: the closed window, opened again when the long text is gone, fits the list it
-    // shows then.
+    // shows then. A size the window system reports late for an earlier opening is no more the
+    // user's than when it came in time; a size it reports that the window never gave itself is
+    // (a resize by the user through the window manager).
     void theWideningForALongTextIsNotStored()
     {
         const auto stored = [](const QString &key) {
@@ -625,16 +628,32 @@ private slots:
         openPerson(form);
         QVERIFY(list(form)->columnWidth(6) > 3 * nameWidth);
         QVERIFY(form.width() > fit.width());
+        const QSize wide = form.size();
         menuItem(form, 1)->trigger();
         // The defaults, as whole pixels.
         const auto asShown = [](int twips) { return QString::number(Twips::fromPixels(Twips::toPixels(twips))); };
-        QCOMPARE(stored(QStringLiteral("ExSelectWidth")), asShown(8085));
-        QCOMPARE(stored(QStringLiteral("ExSelectHeight")), asShown(5520));
-        QCOMPARE(stored(QStringLiteral("ExSelectWidth7")), asShown(1000));
+        const auto checkStored = [&stored, &asShown](const QString &width, const QString &height) {
+            QCOMPARE(stored(QStringLiteral("ExSelectWidth")), width);
+            QCOMPARE(stored(QStringLiteral("ExSelectHeight")), height);
+            QCOMPARE(stored(QStringLiteral("ExSelectWidth7")), asShown(1000));
+        };
+        checkStored(asShown(8085), asShown(5520));
         QVERIFY(nameBooking(QStringLiteral("Budget review")));
         openPerson(form);
         QCOMPARE(form.size(), fit);
         QCOMPARE(list(form)->columnWidth(6), nameWidth);
+
+        form.windowHandle()->resize(wide);
+        QTRY_COMPARE(form.size(), wide);
+        menuItem(form, 1)->trigger();
+        checkStored(asShown(8085), asShown(5520));
+        openPerson(form);
+        QCOMPARE(form.size(), fit);
+        const QSize users = fit + QSize(30, 20);
+        form.windowHandle()->resize(users);
+        QTRY_COMPARE(form.size(), users);
+        menuItem(form, 1)->trigger();
+        checkStored(QString::number(Twips::fromPixels(users.width())), QString::number(Twips::fromPixels(users.height())));
     }
 
     void aClosedWindowIsReusedForTheNextRecord()

@@ -92,6 +92,23 @@ QString placementFault(QWidget *window)
     return QString();
 }
 
+// What keeps `window`'s size from being read as it is: the window not shown and framed yet, or
+// Qt holding another size than the X server (an answer of the window manager's on its way).
+QString sizeFault(QWidget *window)
+{
+    const QSize server = ServerSize(window);
+    if (!server.isValid())
+        return window->objectName() + QStringLiteral(" is not framed");
+    if (server != window->size())
+        return QStringLiteral("%1 is %2x%3 on the server, %4x%5 to Qt")
+            .arg(window->objectName())
+            .arg(server.width())
+            .arg(server.height())
+            .arg(window->width())
+            .arg(window->height());
+    return QString();
+}
+
 // What is wrong with how `window` is centred: its frame's middle, as the X server shows it,
 // more than a pixel off the middle of the screen. Empty when it is centred.
 QString centringFault(QWidget *window)
@@ -286,6 +303,116 @@ private slots:
                        QStringLiteral("the reservation dialog's tabs: "));
         dialog->findChild<QPushButton *>(QStringLiteral("cmdCancel"))->click();
         QTRY_VERIFY(!dialog->isVisible());
+        DeskOnDemo::closeEverything();
+        finish(main);
+    }
+
+    // A record window keeps the size its user gave it. The widening it gives itself to show a
+    // record's list (here a booking named at length, whose Name column outgrows the screen) is
+    // that opening's: closing stores the user's size and widths, the window opens for the next
+    // record at that record's own fit, and a resize or a column the user drags is stored. The
+    // window manager answers each resize in its own time, an earlier one's answer at times after
+    // a later one: such an answer is the window's own size, never the user's.
+    void aRecordWindowStoresTheUsersSize()
+    {
+        DemoSite demo;
+        QPointer<frmMain> main = DeskOnDemo::startOn(demo, *m_prompt);
+        QVERIFY(main);
+        constexpr int NameColumn = 6;
+        const auto stored = [](const QString &key) {
+            return GetSetting(QStringLiteral("DKR"), QStringLiteral("Display"), key);
+        };
+        const auto open = [&main](const QString &record) {
+            return DeskOnDemo::openFromList(main, record.startsWith(QLatin1Char('A')) ? 1 : 2, record);
+        };
+        const auto closeForm = [](frmSelect *form) {
+            form->findChild<QAction *>(QStringLiteral("Toolbar1_Close"))->trigger();
+            QTRY_VERIFY(!form->isVisible());
+        };
+        const auto nameList = [](frmSelect *form) { return form->findChild<QTreeWidget *>(QStringLiteral("ListView1")); };
+        // The sizes as the user left them, as whole pixels: the defaults, before any were stored.
+        const auto checkStored = [&](int widthTwips, int heightTwips, int nameTwips, const QString &when) {
+            widthTwips = Twips::fromPixels(Twips::toPixels(widthTwips));
+            heightTwips = Twips::fromPixels(Twips::toPixels(heightTwips));
+            nameTwips = Twips::fromPixels(Twips::toPixels(nameTwips));
+            QVERIFY2(stored(QStringLiteral("ExSelectWidth")).toInt() == widthTwips,
+                     qPrintable(when + QStringLiteral(": ExSelectWidth=") + stored(QStringLiteral("ExSelectWidth"))));
+            QVERIFY2(stored(QStringLiteral("ExSelectHeight")).toInt() == heightTwips,
+                     qPrintable(when + QStringLiteral(": ExSelectHeight=") + stored(QStringLiteral("ExSelectHeight"))));
+            QVERIFY2(stored(QStringLiteral("ExSelectWidth7")).toInt() == nameTwips,
+                     qPrintable(when + QStringLiteral(": ExSelectWidth7=") + stored(QStringLiteral("ExSelectWidth7"))));
+        };
+
+        frmSelect *baker = open(QStringLiteral("Baker, Tom"));
+        QVERIFY(baker);
+        VERIFY_SETTLED(sizeFault(baker), QStringLiteral("Baker: "));
+        QCOMPARE(baker->SelectedKind(), 1);
+        const int booking = baker->SelectedKey();
+        const QSize bakerFit = baker->size();
+        const int bakerName = nameList(baker)->columnWidth(NameColumn);
+        closeForm(baker);
+        checkStored(8085, 5520, 1000, QStringLiteral("Baker at his fit"));
+
+        Result<std::unique_ptr<Database>> opened = Database::open(demo.databasePath());
+        QVERIFY2(opened, qPrintable(opened.reason()));
+        const auto nameBooking = [&opened, booking](const QString &name) {
+            return bool((*opened)->execute(QStringLiteral("UPDATE Reservation SET Name = :name WHERE ID = :id"),
+                                           {{QStringLiteral("name"), name}, {QStringLiteral("id"), booking}}));
+        };
+        const QString longName = QStringLiteral("Planning of the north wing's move, every team's desks, cabinets, "
+                                                "phones and printers, ")
+                                     .repeated(5)
+                                     .left(370);
+        QVERIFY(nameBooking(longName));
+        baker = open(QStringLiteral("Baker, Tom"));
+        QVERIFY(baker);
+        VERIFY_SETTLED(sizeFault(baker), QStringLiteral("Baker: "));
+        QTreeWidget *activity = nameList(baker);
+        const auto widestCell = [&activity](int column) {
+            return static_cast<const QAbstractItemView *>(activity)->sizeHintForColumn(column);
+        };
+        QVERIFY2(activity->columnWidth(NameColumn) >= widestCell(NameColumn),
+                 qPrintable(QStringLiteral("the long name in %1 px").arg(activity->columnWidth(NameColumn))));
+        QVERIFY2(baker->width() > bakerFit.width(),
+                 qPrintable(QStringLiteral("%1 px wide for the long name, %2 px without").arg(baker->width()).arg(bakerFit.width())));
+        closeForm(baker);
+        checkStored(8085, 5520, 1000, QStringLiteral("Baker with the long name"));
+
+        QVERIFY(nameBooking(QStringLiteral("Planning")));
+        baker = open(QStringLiteral("Baker, Tom"));
+        QVERIFY(baker);
+        VERIFY_SETTLED(sizeFault(baker), QStringLiteral("Baker: "));
+        QTRY_COMPARE(baker->size(), bakerFit);
+        QCOMPARE(nameList(baker)->columnWidth(NameColumn), bakerName);
+        closeForm(baker);
+
+        // Another person's window: at its own fit, each column its caption's or widest cell's
+        // width where the user's is less.
+        frmSelect *adams = open(QStringLiteral("Adams, Grace"));
+        QVERIFY(adams);
+        VERIFY_SETTLED(sizeFault(adams), QStringLiteral("Adams: "));
+        activity = nameList(adams);
+        for (int c = 0; c < activity->columnCount(); ++c)
+            QCOMPARE(activity->columnWidth(c), std::max({Twips::toPixels(1000), widestCell(c),
+                                                         activity->header()->sectionSizeHint(c)}));
+        QVERIFY2(activity->header()->length() <= activity->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 px of columns in %2 px").arg(activity->header()->length()).arg(activity->viewport()->width())));
+
+        // What the user makes is theirs: a larger window, the Name column dragged wider.
+        const QSize resized = adams->size() + QSize(60, 40);
+        adams->resize(resized);
+        QTRY_COMPARE(adams->size(), resized);
+        const int dragged = activity->columnWidth(NameColumn) + 50;
+        activity->header()->resizeSection(NameColumn, dragged);
+        closeForm(adams);
+        checkStored(Twips::fromPixels(resized.width()), Twips::fromPixels(resized.height()), Twips::fromPixels(dragged),
+                    QStringLiteral("Adams resized"));
+        adams = open(QStringLiteral("Adams, Grace"));
+        QVERIFY(adams);
+        VERIFY_SETTLED(sizeFault(adams), QStringLiteral("Adams: "));
+        QTRY_COMPARE(adams->size(), resized);
+        QCOMPARE(nameList(adams)->columnWidth(NameColumn), dragged);
+        closeForm(adams);
         DeskOnDemo::closeEverything();
         finish(main);
     }
