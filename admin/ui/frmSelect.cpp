@@ -102,6 +102,41 @@ const QIcon &rowIcon(int number)
     return *it;
 }
 
+// A row of the activity list. A person's list holds thousands of rows and is filled afresh at
+// each opening and each return to the window, so the row keeps the list's texts as they came,
+// shared, instead of a data cell made per column, and knows its icon by the row's icon number.
+class ActivityItem : public QTreeWidgetItem
+{
+public:
+    explicit ActivityItem(const ActivityRow &row) : QTreeWidgetItem(UserType), m_texts(row.columns), m_icon(row.icon) {}
+
+    QVariant data(int column, int role) const override
+    {
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return column >= 0 && column < m_texts.size() ? QVariant(m_texts.at(column)) : QVariant();
+        if (column == 0 && role == Qt::DecorationRole)
+            return rowIcon(m_icon);
+        if (column == 0 && role == IconRole)
+            return m_icon;
+        return QTreeWidgetItem::data(column, role);
+    }
+
+    void setData(int column, int role, const QVariant &value) override
+    {
+        if ((role == Qt::DisplayRole || role == Qt::EditRole) && column >= 0 && column < m_texts.size())
+            m_texts[column] = value.toString();
+        else if (column == 0 && role == IconRole)
+            m_icon = value.toInt(); // and with it the icon shown
+        else
+            return QTreeWidgetItem::setData(column, role, value);
+        emitDataChanged();
+    }
+
+private:
+    QStringList m_texts;
+    int m_icon = 0;
+};
+
 bool isInside(const QWidget *widget, const QWidget *container)
 {
     return widget && container && (widget == container || container->isAncestorOf(widget));
@@ -610,12 +645,8 @@ Outcome frmSelect::fillList()
     }
     QList<QTreeWidgetItem *> items;
     items.reserve(list.rows().size());
-    for (const ActivityRow &row : list.rows()) {
-        auto *item = new QTreeWidgetItem(row.columns);
-        item->setIcon(0, rowIcon(row.icon));
-        item->setData(0, IconRole, row.icon);
-        items.append(item);
-    }
+    for (const ActivityRow &row : list.rows())
+        items.append(new ActivityItem(row));
     {
         const QSignalBlocker quiet(ListView1);
         ListView1->addTopLevelItems(items);
