@@ -407,11 +407,13 @@ void frmSelect::widenColumns(const QList<ActivityRow> &rows)
 {
     takeUserSizes();
     QHeaderView *header = ListView1->header();
+    QList<QStringView> texts;
+    texts.reserve(rows.size());
     for (int c = 0; c < ColumnCount; ++c) {
-        const qsizetype widest = WidestTextIndex(ListView1->font(), rows.size(), [&rows, c](qsizetype i) {
-            const QStringList &texts = rows.at(i).columns;
-            return c < texts.size() ? QStringView(texts.at(c)) : QStringView();
-        });
+        texts.clear();
+        for (const ActivityRow &row : rows)
+            texts.append(c < row.columns.size() ? QStringView(row.columns.at(c)) : QStringView());
+        const qsizetype widest = WidestTextIndex(ListView1->font(), texts);
         const int width = ColumnWidthShowing(ListView1, header, c, int(widest));
         if (width > ListView1->columnWidth(c))
             ListView1->setColumnWidth(c, width);
