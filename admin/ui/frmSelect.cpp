@@ -129,7 +129,10 @@ public:
             m_icon = value.toInt(); // and with it the icon shown
         else
             return QTreeWidgetItem::setData(column, role, value);
-        emitDataChanged();
+        // The tree's model tells its view of a change only for an item whose cells it holds
+        // (emitDataChanged does nothing here): the row is painted again instead.
+        if (QTreeWidget *tree = treeWidget())
+            tree->viewport()->update(tree->visualItemRect(this));
     }
 
 private:
