@@ -38,9 +38,24 @@ private:
     QHash<QTime, QString> m_times;
 };
 
+// "ID:" and the key, written in place: one text per row of a list of thousands, where
+// QString::number and a joining took a thousand instructions each.
 QString idText(qint64 key)
 {
-    return QStringLiteral("ID:") + QString::number(key);
+    char16_t text[24] = {u'I', u'D', u':'};
+    char16_t digits[20];
+    int count = 0;
+    quint64 rest = key < 0 ? 0 - quint64(key) : quint64(key);
+    do {
+        digits[count++] = char16_t(u'0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    int length = 3;
+    if (key < 0)
+        text[length++] = u'-';
+    while (count > 0)
+        text[length++] = digits[--count];
+    return QString(reinterpret_cast<const QChar *>(text), length);
 }
 
 // Whole minutes and hours as counted between two moments: boundaries crossed, not the

@@ -30,7 +30,7 @@ void WidenColumnsToContents(QAbstractItemView *view, QHeaderView *header, const 
         texts.clear();
         for (int row = 0; row < rows; ++row)
             texts.append(model->index(row, column).data(Qt::DisplayRole).toString());
-        const qsizetype widest = WidestTextIndex(view->font(), texts.size(), [&texts](qsizetype i) { return QStringView(texts[i]); });
+        const qsizetype widest = WidestTextIndex(view->font(), QList<QStringView>(texts.cbegin(), texts.cend()));
         const int width = ColumnWidthShowing(view, header, column, int(widest));
         if (width > header->sectionSize(column))
             header->resizeSection(column, width);

@@ -1,6 +1,7 @@
 #include "WidestText.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QString>
 
 #include <algorithm>
@@ -57,7 +58,20 @@ public:
         return sum;
     }
 
-    qreal measured(QStringView text) const { return m_metrics.horizontalAdvance(text.toString()); }
+    // The advance of `text` shaped whole. The few texts a list measures whole are mostly the
+    // same at its next fill, so each is measured once and kept, up to a bound.
+    qreal measured(QStringView text)
+    {
+        const QString whole = text.toString();
+        const auto known = m_whole.constFind(whole);
+        if (known != m_whole.constEnd())
+            return *known;
+        if (m_whole.size() >= kWholeKept)
+            m_whole.clear();
+        const qreal advance = m_metrics.horizontalAdvance(whole);
+        m_whole.insert(whole, advance);
+        return advance;
+    }
 
 private:
     qreal single(char16_t c)
@@ -78,6 +92,8 @@ private:
     // What each character adds after the one before it (its advance and their kerning), and
     // in row 0 as a text's first: measured once per pair that occurs, made at the first text.
     std::vector<float> m_steps;
+    static constexpr qsizetype kWholeKept = 4096;
+    QHash<QString, qreal> m_whole;
 };
 
 struct Widest
@@ -102,7 +118,9 @@ Advances &advancesOf(const QFont &font)
     return *kept;
 }
 
-Widest FindWidest(const QFont &font, qsizetype count, const std::function<QStringView(qsizetype)> &text)
+// `text(i)` gives the i-th text: a list's own texts or a caller's function.
+template<typename TextAt>
+Widest FindWidest(const QFont &font, qsizetype count, const TextAt &text)
 {
     Advances &advances = advancesOf(font);
     Widest widest;
@@ -113,8 +131,17 @@ Widest FindWidest(const QFont &font, qsizetype count, const std::function<QStrin
     };
     // The widest summed texts, widest first, as (sum, index).
     std::vector<std::pair<qreal, qsizetype>> top;
+    QStringView before;
     for (qsizetype i = 0; i < count; ++i) {
-        const std::optional<qreal> summed = advances.of(text(i));
+        const QStringView candidate = text(i);
+        // A list repeats its words (a state, a room), often as one shared text: one row's
+        // text the same as the row's before it is as wide, and the first of them is the one
+        // given.
+        const bool again = i > 0 && candidate.data() == before.data() && candidate.size() == before.size();
+        before = candidate;
+        if (again)
+            continue;
+        const std::optional<qreal> summed = advances.of(candidate);
         if (!summed) {
             measure(i);
             continue;
@@ -123,8 +150,7 @@ Widest FindWidest(const QFont &font, qsizetype count, const std::function<QStrin
         if (top.size() == kMeasuredWidest && sum <= top.back().first)
             continue;
         const auto at = std::upper_bound(top.begin(), top.end(), sum, [](qreal s, const auto &e) { return s > e.first; });
-        // A list repeats its words (a state, a room): one of equal texts is measured.
-        const QStringView candidate = text(i);
+        // One of equal texts is measured.
         const bool repeated = std::any_of(std::lower_bound(top.begin(), at, sum, [](const auto &e, qreal s) { return e.first > s; }),
                                           at, [&](const auto &e) { return text(e.second) == candidate; });
         if (repeated)
@@ -148,4 +174,9 @@ int WidestTextAdvance(const QFont &font, qsizetype count, const std::function<QS
 qsizetype WidestTextIndex(const QFont &font, qsizetype count, const std::function<QStringView(qsizetype)> &text)
 {
     return FindWidest(font, count, text).index;
+}
+
+qsizetype WidestTextIndex(const QFont &font, const QList<QStringView> &texts)
+{
+    return FindWidest(font, texts.size(), [&texts](qsizetype i) { return texts.at(i); }).index;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QList>
 #include <QStringView>
 
 #include <functional>
@@ -14,9 +15,14 @@
 // character and per pair that occur (and kept for the next call in the same font), each shaped
 // as the whole text would be, and summed. Any other text (combining marks, scripts that shape
 // in context) is measured whole, as are the few widest of the summed ones, so that a ligature
-// among them cannot make the column too narrow for the widest name.
+// among them cannot make the column too narrow for the widest name; a text measured whole is
+// kept too. `text(i)` gives the same text each time, valid for the whole call; a row's text
+// that is the row's before it (the same characters in the same place) is taken as read.
 int WidestTextAdvance(const QFont &font, qsizetype count, const std::function<QStringView(qsizetype)> &text);
 
 // The index of one text of that advance, or -1 when `count` is 0: for a column whose width
 // must also hold what its cells show beside the text.
 qsizetype WidestTextIndex(const QFont &font, qsizetype count, const std::function<QStringView(qsizetype)> &text);
+
+// The same over a list of texts, without a call per text.
+qsizetype WidestTextIndex(const QFont &font, const QList<QStringView> &texts);

@@ -102,6 +102,44 @@ const QIcon &rowIcon(int number)
     return *it;
 }
 
+// A row of the activity list. A person's list holds thousands of rows and is filled afresh at
+// each opening and each return to the window, so the row keeps the list's texts as they came,
+// shared, instead of a data cell made per column, and knows its icon by the row's icon number.
+class ActivityItem : public QTreeWidgetItem
+{
+public:
+    explicit ActivityItem(const ActivityRow &row) : QTreeWidgetItem(UserType), m_texts(row.columns), m_icon(row.icon) {}
+
+    QVariant data(int column, int role) const override
+    {
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return column >= 0 && column < m_texts.size() ? QVariant(m_texts.at(column)) : QVariant();
+        if (column == 0 && role == Qt::DecorationRole)
+            return rowIcon(m_icon);
+        if (column == 0 && role == IconRole)
+            return m_icon;
+        return QTreeWidgetItem::data(column, role);
+    }
+
+    void setData(int column, int role, const QVariant &value) override
+    {
+        if ((role == Qt::DisplayRole || role == Qt::EditRole) && column >= 0 && column < m_texts.size())
+            m_texts[column] = value.toString();
+        else if (column == 0 && role == IconRole)
+            m_icon = value.toInt(); // and with it the icon shown
+        else
+            return QTreeWidgetItem::setData(column, role, value);
+        // The tree's model tells its view of a change only for an item whose cells it holds
+        // (emitDataChanged does nothing here): the row is painted again instead.
+        if (QTreeWidget *tree = treeWidget())
+            tree->viewport()->update(tree->visualItemRect(this));
+    }
+
+private:
+    QStringList m_texts;
+    int m_icon = 0;
+};
+
 bool isInside(const QWidget *widget, const QWidget *container)
 {
     return widget && container && (widget == container || container->isAncestorOf(widget));
@@ -386,11 +424,13 @@ void frmSelect::widenColumns(const QList<ActivityRow> &rows)
 {
     takeUserSizes();
     QHeaderView *header = ListView1->header();
+    QList<QStringView> texts;
+    texts.reserve(rows.size());
     for (int c = 0; c < ColumnCount; ++c) {
-        const qsizetype widest = WidestTextIndex(ListView1->font(), rows.size(), [&rows, c](qsizetype i) {
-            const QStringList &texts = rows.at(i).columns;
-            return c < texts.size() ? QStringView(texts.at(c)) : QStringView();
-        });
+        texts.clear();
+        for (const ActivityRow &row : rows)
+            texts.append(c < row.columns.size() ? QStringView(row.columns.at(c)) : QStringView());
+        const qsizetype widest = WidestTextIndex(ListView1->font(), texts);
         const int width = ColumnWidthShowing(ListView1, header, c, int(widest));
         if (width > ListView1->columnWidth(c))
             ListView1->setColumnWidth(c, width);
@@ -624,12 +664,8 @@ Outcome frmSelect::fillList()
     }
     QList<QTreeWidgetItem *> items;
     items.reserve(list.rows().size());
-    for (const ActivityRow &row : list.rows()) {
-        auto *item = new QTreeWidgetItem(row.columns);
-        item->setIcon(0, rowIcon(row.icon));
-        item->setData(0, IconRole, row.icon);
-        items.append(item);
-    }
+    for (const ActivityRow &row : list.rows())
+        items.append(new ActivityItem(row));
     {
         const QSignalBlocker quiet(ListView1);
         ListView1->addTopLevelItems(items);

@@ -185,6 +185,24 @@ private slots:
         QCOMPARE(ActivityList::rowKind(icon), 1);
     }
 
+    // The first column carries the key whole, whatever its number of digits.
+    void theKeyIsWrittenWhole_data()
+    {
+        QTest::addColumn<qint64>("id");
+        for (const qint64 id : {qint64(10), qint64(907), qint64(1234567), qint64(2147483647)})
+            QTest::newRow(qPrintable(QString::number(id))) << id;
+    }
+
+    void theKeyIsWrittenWhole()
+    {
+        QFETCH(qint64, id);
+        addReservation(db(), {.asset = 300, .start = At(2026, 3, 3, 9), .end = At(2026, 3, 3, 17), .last = "Adams", .first = "Grace", .more = {{QStringLiteral("ID"), id}}});
+        const QList<ActivityRow> rows = fill(person());
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().columns.first(), QStringLiteral("ID:") + QString::number(id));
+        QCOMPARE(ActivityList::keyOfRow(rows.first().columns.first()), qint32(id));
+    }
+
     void waitListRows()
     {
         const qint64 placed = addWaitListEntry(db(), {.asset = 5, .start = At(2026, 3, 4, 9), .end = At(2026, 3, 6), .name = "Offsite", .last = "Adams", .first = "Grace"});

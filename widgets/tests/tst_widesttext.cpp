@@ -73,6 +73,9 @@ private slots:
             repeated << QStringLiteral("Griffin, Effie") << QStringLiteral("Confirmed");
         repeated << QStringLiteral("Griffon, Eggie") << QStringLiteral("\tGriffin, Effie") << QStringLiteral("Griffin, Effie\t");
         QTest::newRow("repeated words") << repeated;
+        // A list's rows share one text of a word or a room, often several rows in a row.
+        const QString room = QStringLiteral("Board Room"), wider = QStringLiteral("Board Room West");
+        QTest::newRow("shared texts in a row") << QStringList{room, room, room, wider, wider, room, QStringLiteral("Desk")};
     }
 
     void sameAsMeasuringEveryName()
@@ -98,6 +101,11 @@ private slots:
             }
             QVERIFY(index >= 0 && index < texts.size());
             QCOMPARE(QFontMetrics(font).horizontalAdvance(texts.at(index)), measuredWidest(font, texts));
+            // The first row of that text.
+            QCOMPARE(index, texts.indexOf(texts.at(index)));
+            // The same from a list of the texts.
+            const QList<QStringView> views(texts.cbegin(), texts.cend());
+            QCOMPARE(WidestTextIndex(font, views), index);
         }
     }
 };
