@@ -108,7 +108,14 @@ const QIcon &rowIcon(int number)
 class ActivityItem : public QTreeWidgetItem
 {
 public:
-    explicit ActivityItem(const ActivityRow &row) : QTreeWidgetItem(UserType), m_texts(row.columns), m_icon(row.icon) {}
+    explicit ActivityItem(const ActivityRow &row) : QTreeWidgetItem(UserType), m_texts(row.columns), m_icon(row.icon)
+    {
+        // An item's column count is the number of cells the base holds: one value in the last
+        // column makes them (empty but that one), so that the row counts its columns as a
+        // row of texts would.
+        if (!m_texts.isEmpty())
+            QTreeWidgetItem::setData(int(m_texts.size()) - 1, IconRole, m_icon);
+    }
 
     QVariant data(int column, int role) const override
     {

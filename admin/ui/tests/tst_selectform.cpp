@@ -190,9 +190,11 @@ private slots:
         QCOMPARE(rows.at(1).icon, 2);
         QCOMPARE(rows.at(2).icon, 26);
         QCOMPARE(rows.at(3).icon, 21);
-        // Each row shows its kind's icon.
-        for (int i = 0; i < rows.size(); ++i)
+        // Each row shows its kind's icon, and counts the list's columns.
+        for (int i = 0; i < rows.size(); ++i) {
             QCOMPARE(l->topLevelItem(i)->icon(0).pixmap(16).toImage(), ActivityImages::icon(rows.at(i).icon).pixmap(16).toImage());
+            QCOMPARE(l->topLevelItem(i)->columnCount(), 7);
+        }
         // Activation selects the first row.
         QCOMPARE(l->currentItem(), l->topLevelItem(0));
         QCOMPARE(form.SelectedKey(), int(m_started));
