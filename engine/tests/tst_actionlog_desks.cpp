@@ -343,11 +343,13 @@ private slots:
             desks[i] = startDesk(i + 1, seed++, kills ? -1 : 20);
         int adds = 0, moves = 0;
         if (kills) {
-            // A desk killed every 0.1 to 0.9 s, wherever it is, and another one started.
+            // A desk killed every 0.1 to 0.9 s, wherever it is, and another one started: for
+            // 5 s, and on while fewer than five bookings are stored (a loaded machine starts
+            // the desks slowly), so that the check below has kills among stored changes.
             QElapsedTimer running;
             running.start();
             int killed = 0;
-            while (running.elapsed() < 5000) {
+            while (running.elapsed() < 5000 || (site->count() < 5 && running.elapsed() < 120000)) {
                 QTest::qWait(100 + int(QRandomGenerator::global()->bounded(800)));
                 const int i = int(QRandomGenerator::global()->bounded(Desks));
                 killNow(*desks[i]);
@@ -359,7 +361,9 @@ private slots:
             qInfo("%d desks killed", killed + Desks);
         } else {
             for (auto &desk : desks) {
-                QVERIFY(desk->waitForFinished(120000));
+                // Six writers take turns at one file; on a loaded machine a desk may wait its
+                // turn long, though each wait is bounded by the busy time-out.
+                QVERIFY(desk->waitForFinished(400000));
                 QCOMPARE(desk->exitCode(), 0);
                 const QByteArray out = desk->readAllStandardOutput();
                 int a = 0, m = 0;
