@@ -6,6 +6,7 @@
 #include "Billing.h"
 #include "Clock.h"
 #include "Formats.h"
+#include "PreparedStatement.h"
 #include "RowValues.h"
 #include "ScopedText.h"
 
@@ -13,7 +14,8 @@ Result<int> Reservation::Add()
 {
     const int oldId = m_data.id;
     int id = 0;
-    prepareLog(tr(QStringLiteral("Add")), QStringLiteral("Add"));
+    const QString action = tr(QStringLiteral("Add")); // the log's words for it, looked up once
+    prepareLog(action, QStringLiteral("Add"));
     const Outcome added = runReported(QStringLiteral("Add"), [&]() -> Outcome {
         // A retry starts from the record as the caller left it.
         m_data.id = oldId;
@@ -26,7 +28,7 @@ Result<int> Reservation::Add()
         m_operationRows.clear();
         if (!result)
             return result.outcome();
-        if (!logAction(tr(QStringLiteral("Add"))) || !committed(tx))
+        if (!logAction(action) || !committed(tx))
             return failed();
         id = *result;
         return Outcome::done();
@@ -71,17 +73,25 @@ Result<int> Reservation::addInTransaction()
         return free;
 
     setTask(QStringLiteral("Searching for Linked Assets"));
-    DbRows links;
-    if (!select(QStringLiteral("SELECT LinkID FROM AssetLink WHERE AssetID = :asset ORDER BY rowid"),
-                {{QStringLiteral("asset"), m_data.asset}}, &links)) {
-        return failed();
+    // Every add asks, and most assets have none: the one value bound by position, the one
+    // cell read by index, all read before the first block is written.
+    QList<int> links;
+    {
+        PreparedStatement q =
+            m_db->prepared(QStringLiteral("SELECT LinkID FROM AssetLink WHERE AssetID = :asset ORDER BY rowid"));
+        q.bind(0, m_data.asset);
+        while (q.next())
+            links.append(int(q.integer(0)));
+        if (q.outcome().isFailed()) {
+            fail(q.outcome());
+            return failed();
+        }
     }
     if (!links.isEmpty()) {
         // While blocks are made the record checks as a block: blocks may overlap blocks.
         const ScopedText event(m_data.eventType, BlockEventType);
         setTask(QStringLiteral("Linked Asset Reservation"));
-        for (const DbRow &link : links) {
-            const int linkedAsset = int(link.integer(QStringLiteral("LinkID")));
+        for (const int linkedAsset : std::as_const(links)) {
             setTask(QStringLiteral("First Check Conflict, Linked Asset"));
             if (const Outcome free = conflictFree(-1, linkedAsset, {}, {}); !free) {
                 if (free.isRefused())

@@ -10,6 +10,7 @@
 
 #include <sqlite3.h>
 
+#include <string>
 #include <vector>
 
 // A statement as the database keeps it: prepared once, its parameters resolved.
@@ -31,6 +32,11 @@ struct KeptStatement
     // SQLite's parameter numbers of each position: one, unless the text spells the same
     // name in two cases, which SQLite counts as two parameters.
     std::vector<std::vector<int>> numbers;
+    // The short texts bound at each position (dates and times among them), handed to SQLite
+    // without a copy of its own: each stays until its position is bound again, the bindings
+    // are cleared or the statement is finalized, all of which SQLite's use of it precedes.
+    // A statement run over and over binds its values into the room its earlier ones left.
+    std::vector<std::string> texts;
     bool inUse = false;
     // The names of the result's columns as readAll() hands them over, made once and kept
     // while SQLite has not prepared the statement again (a "*" follows the schema).
@@ -311,10 +317,10 @@ PreparedStatement &PreparedStatement::bind(int position, const QString &value)
         return *this;
     // SQLite turns UTF-16 into the database's UTF-8 one character at a time; text without
     // surrogates (nearly all) is turned here, as SQLite would turn it, ASCII straight into a
-    // buffer on the stack. Text with surrogates keeps SQLite's own conversion, so that even a
-    // lone one is stored as SQLite stores it; so does text whose first character is U+FEFF or
-    // U+FFFE, which SQLite takes for a byte order mark: it drops it, and after U+FFFE reads
-    // the rest with each character's bytes swapped.
+    // buffer that SQLite takes as it is (bindKeptText). Text with surrogates keeps SQLite's own
+    // conversion, so that even a lone one is stored as SQLite stores it; so does text whose
+    // first character is U+FEFF or U+FFFE, which SQLite takes for a byte order mark: it drops
+    // it, and after U+FFFE reads the rest with each character's bytes swapped.
     const char16_t first = value.isEmpty() ? u'\0' : value.front().unicode();
     bool utf16 = first == QChar::ByteOrderMark || first == QChar::ByteOrderSwapped;
     char ascii[256];
@@ -328,13 +334,13 @@ PreparedStatement &PreparedStatement::bind(int position, const QString &value)
             ascii[asciiSize++] = char(u);
         }
     }
+    if (asciiSize >= 0)
+        return bindKeptText(position, ascii, asciiSize);
     QByteArray utf8;
-    if (asciiSize < 0 && !utf16)
+    if (!utf16)
         utf8 = value.toUtf8();
     for (const int number : m_kept->numbers[size_t(position)]) {
-        if (asciiSize >= 0)
-            sqlite3_bind_text(handle(), number, ascii, int(asciiSize), SQLITE_TRANSIENT);
-        else if (!utf16)
+        if (!utf16)
             sqlite3_bind_text(handle(), number, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
         else
             sqlite3_bind_text16(handle(), number, value.utf16(), int(value.size() * 2), SQLITE_TRANSIENT);
@@ -348,10 +354,20 @@ PreparedStatement &PreparedStatement::bindDateTime(int position, const QDate &da
     char text[19];
     if (!Database::toSqlUtf8(date, time, text))
         return bind(position, Database::toSql(QVariant(QDateTime(date, time, Qt::UTC))).toString());
-    if (check(position)) {
-        for (const int number : m_kept->numbers[size_t(position)])
-            sqlite3_bind_text(handle(), number, text, int(sizeof text), SQLITE_TRANSIENT);
-    }
+    if (check(position))
+        bindKeptText(position, text, qsizetype(sizeof text));
+    return *this;
+}
+
+// After check(position).
+PreparedStatement &PreparedStatement::bindKeptText(int position, const char *text, qsizetype size)
+{
+    if (m_kept->texts.size() < m_kept->numbers.size())
+        m_kept->texts.resize(m_kept->numbers.size());
+    std::string &kept = m_kept->texts[size_t(position)];
+    kept.assign(text, size_t(size));
+    for (const int number : m_kept->numbers[size_t(position)])
+        sqlite3_bind_text(handle(), number, kept.data(), int(size), SQLITE_STATIC);
     return *this;
 }
 
@@ -371,9 +387,15 @@ PreparedStatement &PreparedStatement::bind(int position, const QDate &value)
 
 PreparedStatement &PreparedStatement::bind(int position, const QVariant &value)
 {
+    // The types a row's values mostly are, bound as the conversion below would bind them,
+    // without a converted copy on the way.
     switch (value.typeId()) {
     case QMetaType::QDateTime: return bind(position, *static_cast<const QDateTime *>(value.constData()));
     case QMetaType::QDate: return bind(position, *static_cast<const QDate *>(value.constData()));
+    case QMetaType::QString: return bind(position, *static_cast<const QString *>(value.constData()));
+    case QMetaType::Int: return bind(position, qint64(*static_cast<const int *>(value.constData())));
+    case QMetaType::LongLong: return bind(position, *static_cast<const qint64 *>(value.constData()));
+    case QMetaType::Bool: return bind(position, *static_cast<const bool *>(value.constData()));
     default: break;
     }
     const QVariant v = Database::toSql(value);

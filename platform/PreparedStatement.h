@@ -172,6 +172,7 @@ private:
     bool atRow() const { return m_running && handle(); }
     bool check(int position);
     PreparedStatement &bindDateTime(int position, const QDate &date, const QTime &time);
+    PreparedStatement &bindKeptText(int position, const char *text, qsizetype size);
     PreparedStatement &unknownParameter(const QString &name);
     bool ready();
     bool fail(int sqliteCode, const char *what);

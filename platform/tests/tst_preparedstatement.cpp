@@ -38,6 +38,7 @@ private slots:
     void columnsFoundByNameOnce();
     void repeatedTextReadsAsTextAndIsShared();
     void writeReportsChangesAndRowNumber();
+    void boundTextsStayUntilBoundAgain();
     void cellCopiesAsStored_data();
     void cellCopiesAsStored();
 
@@ -535,6 +536,42 @@ void tst_PreparedStatement::writeReportsChangesAndRowNumber()
     PreparedStatement update = db->prepared(QStringLiteral("UPDATE Items SET Amount = Amount + :Add WHERE Amount > :Over"));
     QVERIFY(update.bind(0, 1).bind(1, 2.0).exec().isDone());
     QCOMPARE(update.affected(), 3);
+}
+
+// Short texts and date-times are handed to SQLite in the kept statement's own room, one
+// per parameter, which the next use binds its values into: each use must store its own
+// values, whether longer or shorter than the last, bound twice before a run, or bound again
+// while rows are read.
+void tst_PreparedStatement::boundTextsStayUntilBoundAgain()
+{
+    auto db = makeItems(Database::Journal::Auto, 0);
+    QVERIFY(db);
+    const QString sql = QStringLiteral("INSERT INTO Items (Name, At) VALUES (:Name, :At)");
+    const QStringList names{QStringLiteral("A fifteen chars"), QStringLiteral("x"), QStringLiteral("Sixteen chars..."),
+                            QString(256, u'L'), QStringLiteral(""), QString(257, u'M'), QStringLiteral("y")};
+    const QDateTime first(QDate(2026, 3, 1), QTime(8, 30, 15), Qt::UTC);
+    for (int i = 0; i < names.size(); ++i) {
+        PreparedStatement insert = db->prepared(sql);
+        if (i == 2) // bound twice: the later value is stored
+            insert.bind(0, QString(200, u'Z')).bind(1, first.addYears(5));
+        insert.bind(0, names.at(i)).bind(1, first.addDays(i));
+        QVERIFY2(insert.exec().isDone(), qPrintable(insert.error().text));
+    }
+    PreparedStatement read = db->prepared(QStringLiteral("SELECT Name, At FROM Items ORDER BY ID"));
+    for (int i = 0; i < names.size(); ++i) {
+        QVERIFY(read.next());
+        QCOMPARE(read.text(0), names.at(i));
+        QCOMPARE(read.text(1), first.addDays(i).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    }
+    QVERIFY(!read.next());
+
+    PreparedStatement from = db->prepared(QStringLiteral("SELECT Name FROM Items WHERE Name >= :From ORDER BY Name"));
+    QVERIFY(from.bind(0, QStringLiteral("x")).next());
+    QCOMPARE(from.text(0), QStringLiteral("x"));
+    QVERIFY(from.bind(0, QStringLiteral("Sixteen")).next()); // the rows of the new value, from the first
+    QCOMPARE(from.text(0), QStringLiteral("Sixteen chars..."));
+    QVERIFY(from.next());
+    QCOMPARE(from.text(0), QStringLiteral("x"));
 }
 
 // ---------------------------------------------------------------------------------------
