@@ -171,11 +171,6 @@ int WidestTextAdvance(const QFont &font, qsizetype count, const std::function<QS
     return int(std::lround(FindWidest(font, count, text).advance));
 }
 
-qsizetype WidestTextIndex(const QFont &font, qsizetype count, const std::function<QStringView(qsizetype)> &text)
-{
-    return FindWidest(font, count, text).index;
-}
-
 qsizetype WidestTextIndex(const QFont &font, const QList<QStringView> &texts)
 {
     return FindWidest(font, texts.size(), [&texts](qsizetype i) { return texts.at(i); }).index;

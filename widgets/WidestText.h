@@ -20,9 +20,7 @@
 // that is the row's before it (the same characters in the same place) is taken as read.
 int WidestTextAdvance(const QFont &font, qsizetype count, const std::function<QStringView(qsizetype)> &text);
 
-// The index of one text of that advance, or -1 when `count` is 0: for a column whose width
-// must also hold what its cells show beside the text.
-qsizetype WidestTextIndex(const QFont &font, qsizetype count, const std::function<QStringView(qsizetype)> &text);
-
-// The same over a list of texts, without a call per text.
+// The index of the first of `texts` of that advance, or -1 when there are none: for a column
+// whose width must also hold what its cells show beside the text. The texts come as a list,
+// without a call per text.
 qsizetype WidestTextIndex(const QFont &font, const QList<QStringView> &texts);

@@ -93,8 +93,7 @@ private slots:
     {
         QFETCH(QStringList, texts);
         for (const QFont &font : fonts()) {
-            const qsizetype index =
-                WidestTextIndex(font, texts.size(), [&texts](qsizetype i) { return QStringView(texts[i]); });
+            const qsizetype index = WidestTextIndex(font, QList<QStringView>(texts.cbegin(), texts.cend()));
             if (texts.isEmpty()) {
                 QCOMPARE(index, qsizetype(-1));
                 continue;
@@ -103,9 +102,6 @@ private slots:
             QCOMPARE(QFontMetrics(font).horizontalAdvance(texts.at(index)), measuredWidest(font, texts));
             // The first row of that text.
             QCOMPARE(index, texts.indexOf(texts.at(index)));
-            // The same from a list of the texts.
-            const QList<QStringView> views(texts.cbegin(), texts.cend());
-            QCOMPARE(WidestTextIndex(font, views), index);
         }
     }
 };
