@@ -292,7 +292,11 @@ Prompt::Answer QtPrompt::show(const QString &text, Buttons buttons, Icon icon, c
     box->setStandardButtons(standardButtons(buttons));
     for (QAbstractButton *button : box->buttons())
         button->setText(mnemonicCaption(box->standardButton(button)));
-    box->setDefaultButton(QMessageBox::StandardButton(defaultButton));
+    // A box that comes by itself answers Return with "leave it", which keeps the program
+    // running: the person may have looked away and pressed Return for the window below. Abort
+    // then takes its own button or Alt+A. A box that follows a person's command keeps its
+    // default.
+    box->setDefaultButton(Prompt::boxComesByItself() ? escapeButton(buttons) : QMessageBox::StandardButton(defaultButton));
     box->setEscapeButton(escapeButton(buttons));
     box->setTextFormat(Qt::PlainText);
     widenForTitle(box, box->findChild<QDialogButtonBox *>());

@@ -226,26 +226,29 @@ private slots:
         QTest::addColumn<bool>("byItself");
         QTest::addColumn<QKeyCombination>("key");
         QTest::addColumn<int>("answer"); // what the key answers once the box takes it
+        // Return and Space press the default button, which on a box that came by itself is
+        // the one that keeps the program running.
         const struct
         {
             const char *name;
             QKeyCombination key;
-            Prompt::Answer answer;
-        } keys[] = {{"Return", Qt::Key_Return, Prompt::AnswerAbort},
-                    {"Space", Qt::Key_Space, Prompt::AnswerAbort},
-                    {"Escape", Qt::Key_Escape, Prompt::AnswerIgnore},
-                    {"Alt+R", Qt::AltModifier | Qt::Key_R, Prompt::AnswerRetry},
-                    {"Alt+A", Qt::AltModifier | Qt::Key_A, Prompt::AnswerAbort}};
+            Prompt::Answer byItself;
+            Prompt::Answer asked;
+        } keys[] = {{"Return", Qt::Key_Return, Prompt::AnswerIgnore, Prompt::AnswerAbort},
+                    {"Space", Qt::Key_Space, Prompt::AnswerIgnore, Prompt::AnswerAbort},
+                    {"Escape", Qt::Key_Escape, Prompt::AnswerIgnore, Prompt::AnswerIgnore},
+                    {"Alt+R", Qt::AltModifier | Qt::Key_R, Prompt::AnswerRetry, Prompt::AnswerRetry},
+                    {"Alt+A", Qt::AltModifier | Qt::Key_A, Prompt::AnswerAbort, Prompt::AnswerAbort}};
         for (const auto &key : keys) {
-            QTest::addRow("%s, come by itself", key.name) << true << key.key << int(key.answer);
-            QTest::addRow("%s, asked for", key.name) << false << key.key << int(key.answer);
+            QTest::addRow("%s, come by itself", key.name) << true << key.key << int(key.byItself);
+            QTest::addRow("%s, asked for", key.name) << false << key.key << int(key.asked);
         }
     }
     // A box that comes by itself (a timer's) takes no key until the keyboard has been quiet on
     // it for a second since it showed: a key in the moment it shows, one a little later, and
     // one less than a second after that are all swallowed, each starting the second again, and
     // nothing answers; a click on a button meanwhile neither. After a quiet second the key
-    // answers. A box the person asked for takes the key at once. The second is the program's
+    // answers, Return "leave it". A box the person asked for takes the key at once. The second is the program's
     // clock's, which the test moves on.
     void aBoxThatComesByItselfWaitsForAQuietSecond()
     {
