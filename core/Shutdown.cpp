@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QScopedValueRollback>
+#include <QTimer>
 
 #include <cstdio>
 #include <limits>
@@ -36,6 +37,9 @@ bool g_unloading = false;
 bool g_checked = false;
 // When this run's last log-off check ran (none yet: invalid).
 QDateTime g_lastLogoffCheck;
+// A timer's check runs (CheckShutdownOnTimer), or its box is up.
+bool g_timerCheckRuns = false;
+bool g_timerBoxUp = false;
 
 // Keeps the message up for a little over ten seconds before the program goes away.
 // The wait goes through the clock, so tests pass it without sleeping.
@@ -46,9 +50,13 @@ void waitBeforeEnding(const QDateTime &noted)
         clock.pause(250);
 }
 
+// The check's end, from wherever the program waits: never back into the command that waited
+// (see CheckShutdown). The windows go as at every end, their unsaved values stored, before
+// the process ends.
 ShutdownCheck endProgram(int exitCode = 0)
 {
-    EndProgram(exitCode);
+    UnloadAll();
+    AppControl::endNow(exitCode);
     return ShutdownCheck::Ending;
 }
 
@@ -293,12 +301,30 @@ QDate CurrentDate()
 
 std::optional<ShutdownCheck> CheckShutdownOnTimer(const QString &module, ShutdownBox box)
 {
+    if (g_timerCheckRuns)
+        return std::nullopt;
     for (;;) {
-        const Result<ShutdownCheck> check = CheckShutdown();
+        const Result<ShutdownCheck> check = [] {
+            const QScopedValueRollback running(g_timerCheckRuns, true);
+            return CheckShutdown();
+        }();
         if (check)
             return *check;
-        if (AppControl::quitRequested() || box == ShutdownBox::Waits
-            || HandleError(FromOutcome(check.outcome()), module, QStringLiteral("Timer"), QString()) != Prompt::AnswerRetry)
+        if (AppControl::quitRequested() || box == ShutdownBox::Waits || g_timerBoxUp)
+            return std::nullopt;
+        const QScopedValueRollback boxUp(g_timerBoxUp, true);
+        if (HandleError(FromOutcome(check.outcome()), module, QStringLiteral("Timer"), QString()) != Prompt::AnswerRetry)
             return std::nullopt;
     }
 }
+
+ShutdownCheckMeanwhile::ShutdownCheckMeanwhile(const QString &module, int intervalMs)
+    : m_timer(std::make_unique<QTimer>())
+{
+    m_timer->setInterval(intervalMs);
+    QObject::connect(m_timer.get(), &QTimer::timeout, m_timer.get(),
+                     [module] { CheckShutdownOnTimer(module, ShutdownBox::Waits); });
+    m_timer->start();
+}
+
+ShutdownCheckMeanwhile::~ShutdownCheckMeanwhile() = default;

@@ -6,7 +6,10 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
+
+class QTimer;
 
 // The shutdown check and the one orderly exit.
 
@@ -33,6 +36,16 @@ Outcome CheckGatewayFolder(const QString &dir);
 // administrative hold (HOLD.TXT in the data directory) is placed, or the log-off time has come
 // (its minute now, or a minute between this run's last check and now: a check held back does
 // not let it go by); warns in the five minutes before it.
+// The check comes wherever the program waits: a timer's tick runs it inside a box or a dialog
+// that a command waits on (the log's name asked by an add, a record window's question, an
+// input box), and the command would carry on with the windows and objects the end freed. So
+// the check ends the program as Abort does, at once after unloading: every window is unloaded
+// (storing a record window's unsaved values as every end does: nothing is passed over) and
+// every database closed (UnloadAll), then the process ends with the check's code (0 for an
+// update, the hold and the log-off; ErrorExitCode below) through AppControl::endNow, never
+// returning into the command that waited. A booking whose log name was being asked is thus
+// not stored: the question comes before its transaction. Where no end handler is installed
+// (tests) the quit is requested and the call returns, AppControl::ending() true.
 // A data folder that may not be used and a missing database also go to standard error (the
 // latter with MissingDatabaseHint), and the program ends with ErrorExitCode; at the first
 // check of a program with a progress window (its start) a box with OK says it in place of
@@ -42,8 +55,9 @@ Outcome CheckGatewayFolder(const QString &dir);
 Result<ShutdownCheck> CheckShutdown();
 
 // Whether the box of a failed check may come now. A timer's check runs whatever window is up
-// (a hold ends the program from under a dialog), but its box waits while a window waits for
-// an answer: it would come over that window and take the keys typed for it.
+// (a hold ends the program from under a dialog, from under the timer's own box too), but its
+// box waits while a window waits for an answer: it would come over that window and take the
+// keys typed for it.
 enum class ShutdownBox {
     Shown, // the failure is shown in the error box
     Waits, // the failure is passed over until a later check
@@ -51,14 +65,34 @@ enum class ShutdownBox {
 
 // The check a program's timer runs: CheckShutdown, a failure shown in the error box under
 // `module` and "Timer" (when `box` lets it come) and run again while the user answers Retry.
-// The check's answer, or none when it failed and the user went on or the box waits.
+// The check's answer, or none when it failed and the user went on or the box waits. A check
+// asked for inside another one's wait (which lets events through, so that its reason is
+// painted) does not run; one asked for while another one's box is up runs, its own box
+// waiting, so that no second box comes over the first.
 std::optional<ShutdownCheck> CheckShutdownOnTimer(const QString &module, ShutdownBox box = ShutdownBox::Shown);
+
+// Runs the timer's check (CheckShutdownOnTimer, its box waiting) every `intervalMs` while it
+// lives. A timer's slot holds one while it may show a box (the check's own, the wait-list
+// check's): Qt delivers that timer again only after the slot returns, and the hold and the
+// log-off must not wait for a person to answer the box. Their end takes the box with it.
+class ShutdownCheckMeanwhile
+{
+public:
+    ShutdownCheckMeanwhile(const QString &module, int intervalMs);
+    ~ShutdownCheckMeanwhile();
+    ShutdownCheckMeanwhile(const ShutdownCheckMeanwhile &) = delete;
+    ShutdownCheckMeanwhile &operator=(const ShutdownCheckMeanwhile &) = delete;
+
+private:
+    std::unique_ptr<QTimer> m_timer;
+};
 
 // Forgets the log-off minute read by the first check (tests, and a program re-started in
 // the same process).
 void ResetShutdownState();
 
-// The one orderly exit: unloads every window and closes every database (UnloadAll), then asks
+// The one orderly exit of a command that returns into the event loop (File > Exit, the main
+// window closed): unloads every window and closes every database (UnloadAll), then asks
 // the program to quit with `exitCode` (AppControl, where an error's code outlasts the plain
 // requests of the windows closed on the way).
 void EndProgram(int exitCode = 0);

@@ -591,16 +591,18 @@ void frmMain::StatusBar1_PanelClick(int panel)
 void frmMain::Timer1_Timer()
 {
     // The shutdown check runs at every tick, whatever window is up: a hold or the log-off ends
-    // the program from under a dialog or a box too (its unload closes them all), also from
-    // under the wait-list check's own box. Its wait lets events through so its reason is
-    // painted; a tick that comes due meanwhile (or while its own box is up) must not start a
-    // second check inside the first.
+    // the program from under a dialog or a box (its unload closes the windows, and the process
+    // ends there). While this tick's own box is up (the check's, the wait-list check's), the
+    // timer is not delivered again: the check runs meanwhile at the timer's period all the same.
+    // Its wait lets events through so its reason is painted; a tick that comes due meanwhile
+    // must not start a second check inside the first.
     // A window that waits for an answer (an error box, the log's name, the reservation dialog,
     // a menu) is answered first by what needs a box: the wait-list check, and the box of a
     // check that failed, wait for the first tick after it closes, so that a click or a key
     // meant for that window never lands on this one.
     if (m_checking)
         return;
+    const ShutdownCheckMeanwhile meanwhile(kModule, Timer1->interval());
     const bool answering = WindowWaitsForAnswer();
     {
         m_checking = true;

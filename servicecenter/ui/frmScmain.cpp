@@ -341,12 +341,15 @@ void frmScmain::Timer1_Timer()
         return;
     }
     // The check runs whatever window is up: a hold or the log-off ends the program from under
-    // a dialog or a box too. Only the box of a check that failed waits while a window waits
-    // for an answer, until the first tick after it closes.
+    // a dialog or a box too, its own box included (the timer is not delivered again while the
+    // box is up, so the check runs meanwhile at the timer's period). Only the box of a check
+    // that failed waits while a window waits for an answer, until the first tick after it
+    // closes.
     if (m_checking)
         return;
     m_checking = true;
     const auto done = qScopeGuard([this] { m_checking = false; });
+    const ShutdownCheckMeanwhile meanwhile(kModule, Timer1->interval());
     CheckShutdownOnTimer(kModule, WindowWaitsForAnswer() ? ShutdownBox::Waits : ShutdownBox::Shown);
 }
 

@@ -46,6 +46,8 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QInputDialog>
+#include <QTreeWidget>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -67,6 +69,8 @@ namespace {
 constexpr char AbortingDesk[] = "--aborting-desk";
 // The argument that makes this program dkmain held with a dialog up, followed by the dialog.
 constexpr char HeldDesk[] = "--held-desk";
+// The held desk's time: its booking has started, the log-off (10:00) is half an hour away.
+const QDateTime HeldDeskTime = At(2026, 3, 2, 9, 30);
 
 // What stands in the way of every write: the database file may not be written, the disk
 // that holds it is full, or another program holds it locked (from just before the save).
@@ -370,24 +374,30 @@ public:
         return code;
     }
 
-    // In the child this program starts as dkmain on the test's site, opens `window` (see
-    // openDialog), places HOLD.TXT as an administrator does, and lets the timer come due. The
-    // program ends from under the window; what it prints tells how far it came.
+    // In the child this program starts as dkmain on the test's site, brings up `window` (see
+    // holdWithAWindowUp), places HOLD.TXT as an administrator does or moves the clock to the
+    // log-off minute (`cause`), and lets the timer come due. The program ends from under the
+    // window; what it prints tells how far it came: what is left as the process ends, or that
+    // it came back into the program's loop or ran on.
     static int heldDesk(int argc, char **argv)
     {
         QApplication app(argc, argv);
         StartSplashProgram(QStringLiteral("dkmain"), QStringLiteral("DKR"));
         // The hold's reason stands for its wait, passed at once.
-        ManualClock clock(Clock::instance().now());
+        ManualClock clock(HeldDeskTime);
         Clock::setInstance(&clock);
         tst_FailedSave desk;
+        AppControl::setEndHandler([&desk](int code) {
+            desk.reportTheEnd();
+            std::fflush(stdout);
+            ::_exit(code);
+        });
         const QString window = QString::fromLatin1(argv[2]);
-        QTimer::singleShot(0, &app, [&desk, window] { desk.holdWithAWindowUp(window); });
+        const QString cause = argc > 3 ? QString::fromLatin1(argv[3]) : QStringLiteral("hold");
+        QTimer::singleShot(0, &app, [&desk, &clock, window, cause] { desk.holdWithAWindowUp(window, cause, clock); });
         const int code = QApplication::exec();
-        const QString shown = shownAfterTheEnd();
-        report(shown.isEmpty() ? QStringLiteral("ended") : QStringLiteral("left up: ") + shown);
-        for (const QString &problem : desk.m_prompt ? desk.m_prompt->problems() : QStringList())
-            report(QStringLiteral("problem: ") + problem);
+        report(QStringLiteral("returned: the event loop"));
+        desk.reportTheEnd();
         desk.m_window.reset();
         desk.m_prompt.reset();
         Clock::setInstance(nullptr);
@@ -432,23 +442,112 @@ private:
         report(QStringLiteral("returned: the window's close went on after Abort"));
     }
 
-    void holdWithAWindowUp(const QString &window)
+    void reportTheEnd()
+    {
+        const QString shown = shownAfterTheEnd();
+        report(shown.isEmpty() ? QStringLiteral("ended") : QStringLiteral("left up: ") + shown);
+        for (const QString &problem : m_prompt ? m_prompt->problems() : QStringList())
+            report(QStringLiteral("problem: ") + problem);
+    }
+
+    // Brings up `window`: a dialog (see openDialog); or, with the program's real boxes, a box
+    // a command waits on: the log's name asked by the add of the reservation dialog's OK
+    // ("log name"), a record window's question on deleting a reservation that has started
+    // ("question"), the main list's input box for a new area ("input box"); or the
+    // timer's own box, its wait-list check failing ("timer's box"). Once it is up, the cause
+    // comes and the timer comes due; the timer's own box is left up, its timer at a short
+    // period.
+    void holdWithAWindowUp(const QString &window, const QString &cause, ManualClock &clock)
     {
         if (!startDesk())
             return report(QStringLiteral("step missing: dkmain did not start"));
-        if (!openDialog(window))
-            return report(QStringLiteral("step missing: ") + window);
-        QFile hold(QDir(DataDirectory()).filePath(QStringLiteral("HOLD.TXT")));
-        if (!hold.open(QIODevice::WriteOnly) || hold.write("Backup") != 6)
-            return report(QStringLiteral("step missing: HOLD.TXT"));
-        hold.close();
-        report(QStringLiteral("held"));
-        m_window->findChild<QTimer *>(QStringLiteral("Timer1"))->start(0);
+        auto *timer = m_window->findChild<QTimer *>(QStringLiteral("Timer1"));
+        const auto comeDue = [this, cause, &clock, timer](bool tick) {
+            if (cause == QLatin1String("log-off")) {
+                clock.set(At(2026, 3, 2, 10, 0, 10));
+            } else {
+                QFile hold(QDir(DataDirectory()).filePath(QStringLiteral("HOLD.TXT")));
+                if (!hold.open(QIODevice::WriteOnly) || hold.write("Backup") != 6)
+                    return report(QStringLiteral("step missing: HOLD.TXT"));
+            }
+            report(QStringLiteral("held"));
+            if (tick)
+                timer->start(0);
+        };
+        if (window == QLatin1String("properties") || window == QLatin1String("reservation")) {
+            if (!openDialog(window))
+                return report(QStringLiteral("step missing: ") + window);
+            return comeDue(true);
+        }
+
+        static QtPrompt boxes;
+        Prompt::setInstance(&boxes);
+        QString asked;
+        if (window == QLatin1String("log name")) {
+            QDialog *dialog = openDialog(QStringLiteral("reservation"));
+            auto *find = dialog ? dialog->findChild<QPushButton *>(QStringLiteral("cmdShow")) : nullptr;
+            auto *rooms = dialog ? dialog->findChild<QListWidget *>(QStringLiteral("List1")) : nullptr;
+            if (!find || !rooms)
+                return report(QStringLiteral("step missing: the reservation dialog"));
+            find->click();
+            const QList<QListWidgetItem *> room = rooms->findItems(QStringLiteral("Huddle Room"), Qt::MatchExactly);
+            if (room.size() != 1)
+                return report(QStringLiteral("step missing: Huddle Room among the rooms found"));
+            rooms->setCurrentItem(room.first());
+            auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("cmdOK"));
+            QTimer::singleShot(0, ok, [ok] { QTest::mouseClick(ok, Qt::LeftButton); });
+            asked = QStringLiteral("Enter your name for the log file");
+        } else if (window == QLatin1String("question")) {
+            frmSelect *form = open(1, QStringLiteral("Adams, Grace"));
+            auto *rows = form ? form->findChild<QTreeWidget *>(QStringLiteral("ListView1")) : nullptr;
+            QTreeWidgetItem *booking = nullptr;
+            for (int i = 0; rows && i < rows->topLevelItemCount(); ++i)
+                if (rows->topLevelItem(i)->text(6) == QLatin1String("Budget"))
+                    booking = rows->topLevelItem(i);
+            if (!booking)
+                return report(QStringLiteral("step missing: the started booking in the person window"));
+            QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(booking).center());
+            QTimer::singleShot(0, rows, [rows] { QTest::keyClick(rows, Qt::Key_Delete); });
+            asked = QStringLiteral("Enter Yes to shorten the reservation or No to Delete it");
+        } else if (window == QLatin1String("input box")) {
+            m_window->selectTab(28);
+            auto *add = m_window->findChild<QAction *>(QStringLiteral("mnuEditAdd"));
+            QTimer::singleShot(0, add, [add] { add->trigger(); });
+            asked = QStringLiteral("Enter new Area Name");
+        } else {
+            timer->setInterval(200);
+            timer->start(0);
+            asked = QStringLiteral("Task = Check Wait List");
+        }
+        // The box is looked for as it comes; once it stands, the cause comes.
+        auto *look = new QTimer(m_window.get());
+        look->setInterval(20);
+        connect(look, &QTimer::timeout, m_window.get(), [look, asked, window, comeDue] {
+            QWidget *box = QApplication::activeModalWidget();
+            auto *message = qobject_cast<QMessageBox *>(box);
+            auto *input = qobject_cast<QInputDialog *>(box);
+            const QString text = message ? message->text() : input ? input->labelText()
+                                                                   : QString();
+            if (!box || !box->isVisible() || !text.contains(asked, Qt::CaseInsensitive))
+                return;
+            look->stop();
+            const bool ownBox = window == QLatin1String("timer's box");
+            comeDue(!ownBox);
+            if (ownBox) {
+                // Had the check not run meanwhile, the box answered after a while lets it run.
+                QTimer::singleShot(30000, box, [box] {
+                    report(QStringLiteral("ran on with the timer's box up"));
+                    box->close();
+                });
+            }
+        });
+        look->start();
     }
 
     static void report(const QString &line)
     {
         std::printf("%s\n", line.toLocal8Bit().constData());
+        std::fflush(stdout);
     }
 
 private slots:
@@ -1030,29 +1129,65 @@ private slots:
         QVERIFY(!AppControl::quitRequested());
     }
 
-    // dkmain itself, as a process, with a dialog up as HOLD.TXT is placed: it ends at the tick
-    // with exit code 0, its windows unloaded from under the dialog (under valgrind: nothing
-    // of them used after they went), and DKR.MDB is free for dbmigrate at once.
+    // dkmain itself, as a process, with a dialog up, or a box that a command waits on, or the
+    // timer's own box, as HOLD.TXT is placed or the log-off minute comes: it ends at the
+    // timer's next turn with exit code 0, its windows unloaded from under the dialog or the
+    // box, and nothing of the command that waited runs on (under valgrind: nothing of them
+    // used after they went): the add whose log name was asked stores nothing, the booking
+    // asked about stays as it was. DKR.MDB is free for dbmigrate at once.
     void aHeldDeskEndsFromUnderADialog_data()
     {
         QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("cause");
         QTest::addColumn<bool>("valgrind");
-        QTest::newRow("Admin > Properties") << "properties" << false;
-        QTest::newRow("the reservation dialog (F2)") << "reservation" << false;
+        QTest::newRow("Admin > Properties") << "properties"
+                                            << "hold" << false;
+        QTest::newRow("the reservation dialog (F2)") << "reservation"
+                                                     << "hold" << false;
+        QTest::newRow("the log's name asked by F2's OK") << "log name"
+                                                         << "hold" << false;
+        QTest::newRow("the log's name asked by F2's OK, log-off") << "log name"
+                                                                  << "log-off" << false;
+        QTest::newRow("a record window's question") << "question"
+                                                    << "hold" << false;
+        QTest::newRow("a record window's question, log-off") << "question"
+                                                             << "log-off" << false;
+        QTest::newRow("the main list's input box") << "input box"
+                                                   << "hold" << false;
+        QTest::newRow("the timer's own box") << "timer's box"
+                                             << "hold" << false;
+        QTest::newRow("the timer's own box, log-off") << "timer's box"
+                                                      << "log-off" << false;
         // Built with AddressSanitizer, which watches the rows above as closely, the program
         // cannot run under valgrind.
 #if !defined(__SANITIZE_ADDRESS__)
-        QTest::newRow("the reservation dialog (F2), under valgrind") << "reservation" << true;
+        QTest::newRow("the reservation dialog (F2), under valgrind") << "reservation"
+                                                                     << "hold" << true;
+        QTest::newRow("the log's name asked by F2's OK, under valgrind") << "log name"
+                                                                         << "hold" << true;
 #endif
     }
     void aHeldDeskEndsFromUnderADialog()
     {
         QFETCH(QString, window);
+        QFETCH(QString, cause);
         QFETCH(bool, valgrind);
         QVERIFY(makeSite());
+        {
+            // A booking of Grace Adams' that has started at the child's time; the action log on;
+            // the log-off at 10:00.
+            const std::unique_ptr<Database> setup = m_site->openMain();
+            QVERIFY(setup);
+            addAsset(*setup, {.id = 2, .name = "Huddle Room", .description = "Seats four", .maxOccupancy = 4});
+            addReservation(*setup, {.asset = 1, .start = At(2026, 3, 2, 9), .end = At(2026, 3, 2, 12), .name = QStringLiteral("Budget"), .last = QStringLiteral("Adams"), .first = QStringLiteral("Grace")});
+            if (window == QLatin1String("timer's box"))
+                QVERIFY(setup->execute(QStringLiteral("DROP TABLE ExWaitList")));
+        }
+        QVERIFY(WriteDkrIni(QStringLiteral("Database"), QStringLiteral("Logging"), QStringLiteral("1")));
+        QVERIFY(WriteDkrIni(QStringLiteral("Actions"), QStringLiteral("Logoff"), QStringLiteral("600")));
         QByteArray output;
         int code = -1;
-        const QStringList arguments{QLatin1String(HeldDesk), window};
+        const QStringList arguments{QLatin1String(HeldDesk), window, cause};
         if (valgrind) {
             const QString tool = QStandardPaths::findExecutable(QStringLiteral("valgrind"));
             QVERIFY2(!tool.isEmpty(), "valgrind is not installed (scripts/install-deps.sh installs it)");
@@ -1070,11 +1205,14 @@ private slots:
             code = ChildProcess::runSelf(arguments, QProcessEnvironment(), &output);
         }
         QVERIFY2(output.contains("held\n") && output.contains("ended\n") && !output.contains("step missing: ")
-                     && !output.contains("problem: ") && !output.contains("left up: "),
+                     && !output.contains("problem: ") && !output.contains("left up: ") && !output.contains("returned: ")
+                     && !output.contains("ran on"),
                  output.constData());
         QVERIFY2(code == 0, output.constData());
         // What dbmigrate asks before it takes DKR.MDB.
         QVERIFY(!Database::isOpenElsewhere(databasePath()));
+        QCOMPARE(stored(QStringLiteral("SELECT count(*) || ' ' || max(\"End\") FROM Reservation")),
+                 QStringLiteral("1 2026-03-02 12:00:00"));
     }
 
     // dkmain itself, as a process: after Abort in a record window's failed-save box, no
