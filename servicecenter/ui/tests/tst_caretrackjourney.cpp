@@ -11,7 +11,10 @@
 #include "DemoSite.h"
 #include "ExInits.h"
 #include "ScreenImage.h"
+#include "QtPrompt.h"
 #include "ScriptedPrompt.h"
+#include "Settings.h"
+#include "Shutdown.h"
 #include "TestFixture.h"
 #include "WindowCheck.h"
 #include "WindowUnloader.h"
@@ -27,12 +30,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -378,6 +383,50 @@ private slots:
         QCOMPARE(window->findChild<QPushButton *>(QStringLiteral("cmdClose"))->text(), QStringLiteral("Close"));
     }
 
+    // caretrack's tick with its check failing at every turn (a log-off setting that is no
+    // number), its box as caretrack shows it: the box comes by itself, over whatever the
+    // person was typing into, so a Return typed after its quiet second (by a person who looked
+    // away and pressed it for the window below) leaves the box, and caretrack runs on.
+    void returnOnTheTicksOwnBoxLeavesIt()
+    {
+        ManualClock clock(Clock::instance().now());
+        Clock::setInstance(&clock);
+        QtPrompt boxes;
+        Prompt::setInstance(&boxes);
+        QVERIFY(WriteDkrIni(SettingKeys::ActionsLogoff, QStringLiteral("ten o'clock")));
+        ResetShutdownState();
+        const auto restore = qScopeGuard([this] {
+            Prompt::setInstance(prompt);
+            Clock::setInstance(nullptr);
+            WriteDkrIni(SettingKeys::ActionsLogoff, QStringLiteral("16000"));
+            ResetShutdownState();
+        });
+        QString text;
+        QTimer look;
+        look.setInterval(20);
+        connect(&look, &QTimer::timeout, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            look.stop();
+            text = box->text();
+            clock.pause(1000);
+            QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+        });
+        look.start();
+        auto *timer = window->findChild<QTimer *>(QStringLiteral("Timer1"));
+        QSignalSpy due(timer, &QTimer::timeout);
+        timer->start(0);
+        QVERIFY(due.wait());
+        timer->start(60000);
+        QVERIFY2(text.contains(QStringLiteral("Type mismatch")) && text.contains(QStringLiteral("Procedure = Timer")),
+                 qPrintable(text));
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(!AppControl::quitRequested());
+        QVERIFY(window && window->isVisible());
+        QVERIFY(dbMain());
+    }
+
     // Last, as it ends caretrack. HOLD.TXT placed while the printer page's Options dialog
     // waits in its own loop (it is shown modal): the shutdown check runs at the tick all the
     // same and ends the program, every window unloaded from under that loop and the database
@@ -399,6 +448,55 @@ private slots:
         click(QStringLiteral("cmdOptions"));
         QVERIFY(up);
         QVERIFY(AppControl::quitRequested());
+        QVERIFY(!dbMain());
+        for (QWidget *shown : QApplication::topLevelWidgets())
+            QVERIFY2(!shown->isVisible() || shown->objectName() == QLatin1String("frmProgress"), qPrintable(shown->objectName()));
+    }
+
+    // caretrack started again, its check failing at every tick (a log-off setting that is no
+    // number) and its box up, as the tick shows it: HOLD.TXT placed meanwhile ends caretrack
+    // at the timer's period without an answer to the box, the box going with the windows.
+    void aHoldEndsCaretrackFromUnderTheTicksOwnBox()
+    {
+        QVERIFY(QFile::remove(QDir(demo->dataDir()).filePath(QStringLiteral("HOLD.TXT"))));
+        AppControl::reset();
+        ResetShutdownState();
+        window = ServiceCenter::StartCaretrack({QStringLiteral("caretrack")});
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        ManualClock clock(Clock::instance().now()); // the reason's wait passes at once
+        Clock::setInstance(&clock);
+        QtPrompt boxes;
+        Prompt::setInstance(&boxes);
+        QVERIFY(WriteDkrIni(SettingKeys::ActionsLogoff, QStringLiteral("ten o'clock")));
+        ResetShutdownState();
+        const auto restore = qScopeGuard([this] {
+            Prompt::setInstance(prompt);
+            Clock::setInstance(nullptr);
+            WriteDkrIni(SettingKeys::ActionsLogoff, QStringLiteral("16000"));
+        });
+        bool boxUp = false;
+        QTimer look;
+        look.setInterval(20);
+        connect(&look, &QTimer::timeout, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            look.stop();
+            boxUp = true;
+            QVERIFY(QFile(QDir(demo->dataDir()).filePath(QStringLiteral("HOLD.TXT"))).open(QIODevice::WriteOnly));
+            // Had the check not run meanwhile, the box answered after a while lets the tick end.
+            QTimer::singleShot(30000, box, [box] { box->close(); });
+        });
+        look.start();
+        auto *timer = window->findChild<QTimer *>(QStringLiteral("Timer1"));
+        timer->setInterval(200);
+        QSignalSpy due(timer, &QTimer::timeout);
+        timer->start(0);
+        QVERIFY(due.wait(60000));
+        QVERIFY(boxUp);
+        QVERIFY(AppControl::quitRequested());
+        QCOMPARE(due.size(), 1); // ended inside the one tick, its box up
         QVERIFY(!dbMain());
         for (QWidget *shown : QApplication::topLevelWidgets())
             QVERIFY2(!shown->isVisible() || shown->objectName() == QLatin1String("frmProgress"), qPrintable(shown->objectName()));
