@@ -326,8 +326,10 @@ Outcome frmMain::load()
     button(QStringLiteral("Help"))->setVisible(help);
     m_labelOptions = int(print) + int(help) + int(LocatorSettings::flag(LocatorKeys::EnabledReserve));
 
+    setTask(QStringLiteral("Checking Shutdown"), false);
     if (!loadStep([] { return CheckShutdown().outcome(); }))
         return stopped();
+    setTask(QStringLiteral("Getting Number of Levels"), false);
     SetLists();
     for (int i = 1; i <= nLevels; ++i) {
         auto *picture = new QLabel(m_map);

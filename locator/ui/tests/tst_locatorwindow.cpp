@@ -449,7 +449,8 @@ private slots:
         QCOMPARE(GetSetting("DKRLOCAT", "Database", "Minutes"), QStringLiteral("30"));
     }
 
-    // A step of the load that fails shows the error box with the load's names; Retry runs it
+    // A step of the load that fails shows the error box with the load's names and the step
+    // that failed (the shutdown check, on a log-off setting that is no number); Retry runs it
     // again, Ignore goes on with the load, Abort ends the program.
     void loadFailureGoesToTheErrorBox()
     {
@@ -457,7 +458,7 @@ private slots:
         ResetShutdownState();
         QVERIFY(SaveSetting(SettingKeys::ActionsLogoff, "abc").isDone());
         const QString box = "Type mismatch\r\nModule = Main Locator Form\r\nProcedure = Loading Main Form\r\n"
-                            "Task = Getting Number of Levels";
+                            "Task = Checking Shutdown";
         prompt->expectMessage(Prompt::AnswerRetry, box);
         prompt->expectMessage(Prompt::AnswerIgnore, box);
         loadWindow();
