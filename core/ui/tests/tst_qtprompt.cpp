@@ -248,8 +248,8 @@ private slots:
     // it for a second since it showed: a key in the moment it shows, one a little later, and
     // one less than a second after that are all swallowed, each starting the second again, and
     // nothing answers; a click on a button meanwhile neither. After a quiet second the key
-    // answers, Return "leave it". A box the person asked for takes the key at once. The second is the program's
-    // clock's, which the test moves on.
+    // answers, Return "leave it". A box the person asked for takes the key at once. The second
+    // is the program's clock's, which the test moves on.
     void aBoxThatComesByItselfWaitsForAQuietSecond()
     {
         QFETCH(bool, byItself);
