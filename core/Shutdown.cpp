@@ -52,11 +52,16 @@ void waitBeforeEnding(const QDateTime &noted)
 
 // The check's end, from wherever the program waits: never back into the command that waited
 // (see CheckShutdown). The windows go as at every end, their unsaved values stored, before
-// the process ends.
-ShutdownCheck endProgram(int exitCode = 0)
+// the process ends. At the program's first check (its start) nothing waits on it yet: the
+// start stops, and the event loop ends with the code.
+ShutdownCheck endProgram(bool atStart, int exitCode = 0)
 {
-    UnloadAll();
-    AppControl::endNow(exitCode);
+    if (atStart) {
+        EndProgram(exitCode);
+    } else {
+        UnloadAll();
+        AppControl::endNow(exitCode);
+    }
     return ShutdownCheck::Ending;
 }
 
@@ -88,11 +93,11 @@ ShutdownCheck endWithError(const QString &message, const QString &more, bool atS
     if (atStart && CurrentProgressDisplay()) {
         Prompt::instance().message(more.isEmpty() ? message : message + QStringLiteral("\r\n\r\n") + more, Prompt::Ok,
                                    Prompt::Critical);
-        return endProgram(ErrorExitCode);
+        return endProgram(atStart, ErrorExitCode);
     }
     ShowProgress(message);
     waitBeforeEnding(noted);
-    return endProgram(ErrorExitCode);
+    return endProgram(atStart, ErrorExitCode);
 }
 
 // The moment `now` is in, to the minute.
@@ -182,7 +187,7 @@ Result<ShutdownCheck> CheckShutdown()
         const QDateTime noted = Clock::instance().now();
         ShowProgress(UpdateMarkerReason() + QStringLiteral(" DKR will shut down."));
         waitBeforeEnding(noted);
-        return endProgram();
+        return endProgram(atStart);
     }
 
     const QString database = DatabasePath();
@@ -204,7 +209,7 @@ Result<ShutdownCheck> CheckShutdown()
         ShowProgress(Translate(QStringLiteral("Administrative Hold Placed For:")) + QStringLiteral("\r\n")
                      + reason + QStringLiteral(" DKR will shut down."));
         waitBeforeEnding(noted);
-        return endProgram();
+        return endProgram(atStart);
     }
 
     if (g_logoffMinute == 0) {
@@ -226,7 +231,7 @@ Result<ShutdownCheck> CheckShutdown()
             ShowProgress(QStringLiteral("DKR is scheduled to shut down in ") + QString::number(m)
                          + QStringLiteral(" minutes"));
             if (m == 0)
-                return endProgram();
+                return endProgram(atStart);
         }
     }
     return ShutdownCheck::Continue;

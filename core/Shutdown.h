@@ -45,7 +45,9 @@ Outcome CheckGatewayFolder(const QString &dir);
 // update, the hold and the log-off; ErrorExitCode below) through AppControl::endNow, never
 // returning into the command that waited. A booking whose log name was being asked is thus
 // not stored: the question comes before its transaction. Where no end handler is installed
-// (tests) the quit is requested and the call returns, AppControl::ending() true.
+// (tests) the quit is requested and the call returns, AppControl::ending() true. At the
+// program's first check (its start), where no command waits yet, the start stops and the
+// program ends by its event loop's quit (EndProgram), as before any window is up.
 // A data folder that may not be used and a missing database also go to standard error (the
 // latter with MissingDatabaseHint), and the program ends with ErrorExitCode; at the first
 // check of a program with a progress window (its start) a box with OK says it in place of

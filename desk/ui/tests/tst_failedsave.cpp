@@ -459,6 +459,9 @@ private:
     // period.
     void holdWithAWindowUp(const QString &window, const QString &cause, ManualClock &clock)
     {
+        // The splash's check at the program's start comes first.
+        if (!CheckShutdown())
+            return report(QStringLiteral("step missing: the check at the start"));
         if (!startDesk())
             return report(QStringLiteral("step missing: dkmain did not start"));
         auto *timer = m_window->findChild<QTimer *>(QStringLiteral("Timer1"));
