@@ -451,10 +451,13 @@ bool frmSelect::event(QEvent *event)
     // it: nothing is saved as it comes, so that a save that fails raises no second box over
     // it, and nothing is read again as it goes, so that what was typed stays.
     if (event->type() == QEvent::WindowActivate && isVisible()) {
-        if (!std::exchange(m_belowBox, false) && !std::exchange(m_loadedByShow, false))
-            Form_Activate();
-        else
+        const bool belowBox = std::exchange(m_belowBox, false);
+        if (belowBox && !m_loadedByShow)
+            takeUserSizes(); // a size the user gave before the box came stays the user's
+        else if (belowBox || std::exchange(m_loadedByShow, false))
             noteSetSizes(); // as the window manager framed it: the window's own size, not the user's
+        else
+            Form_Activate();
     } else if (event->type() == QEvent::WindowDeactivate) {
         m_loadedByShow = false;
         if (QtPrompt::boxUp())
