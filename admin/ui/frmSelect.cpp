@@ -344,11 +344,14 @@ void frmSelect::showEvent(QShowEvent *event)
     // A window shown behind another is not activated; it still shows its record. The
     // activation that normally follows the showing finds it loaded already.
     if (!m_recordLoaded && SelectType != 0) {
+        m_showing = true;
         Form_Activate();
+        m_showing = false;
         m_loadedByShow = true;
         // The record's list is filled: the window fits it once, as it opens; a window shown
-        // again (restored from the task bar) keeps its size.
-        if (isVisible())
+        // again (restored from the task bar) keeps its size. A record that could not be read
+        // closed the window.
+        if (isVisible() && SelectType != 0)
             fitToList();
     }
 }
@@ -968,8 +971,18 @@ bool frmSelect::closeWindow(bool savePages)
     m_refreshOnActivate = false;
     m_recordLoaded = false;
     m_belowBox = false;
-    if (isVisible())
+    if (m_showing) {
+        // Hidden while it is being shown, the window would still be mapped as its showing
+        // ends: it goes once shown, unless it has been opened for a record again meanwhile.
+        QMetaObject::invokeMethod(
+            this, [this] {
+                if (SelectType == 0 && isVisible())
+                    hide();
+            },
+            Qt::QueuedConnection);
+    } else if (isVisible()) {
         hide();
+    }
     storeSizes();
     return true;
 }
