@@ -92,6 +92,28 @@ QString placementFault(QWidget *window)
     return QString();
 }
 
+// What is wrong with how much of the screen `window` takes: its frame, as the X server shows
+// it, running past the screen's free area on any side. Empty when it lies within.
+QString overrunFault(QWidget *window)
+{
+    const QRect frame = ServerFrame(window);
+    const QRect area = window->screen()->availableGeometry();
+    if (frame.isEmpty())
+        return window->objectName() + QStringLiteral(" is not framed");
+    if (!area.contains(frame))
+        return QStringLiteral("%1's frame %2,%3 %4x%5 runs past the free area %6,%7 %8x%9")
+            .arg(window->objectName())
+            .arg(frame.left())
+            .arg(frame.top())
+            .arg(frame.width())
+            .arg(frame.height())
+            .arg(area.left())
+            .arg(area.top())
+            .arg(area.width())
+            .arg(area.height());
+    return QString();
+}
+
 // What keeps `window`'s size from being read as it is: the window not shown and framed yet, or
 // Qt holding another size than the X server (an answer of the window manager's on its way).
 QString sizeFault(QWidget *window)
@@ -474,6 +496,24 @@ private slots:
             QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("opening %1: ").arg(opening) + fault));
         }
         confirmation->hide();
+        finish(main);
+    }
+
+    // Admin > Log Viewer takes the screen's width and most of its height, its frame and title
+    // bar included, and no more.
+    void theLogViewerLiesWithinTheScreen()
+    {
+        QPointer<frmMain> main = start();
+        QVERIFY(main);
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        main->findChild<QAction *>(QStringLiteral("mnuAdminLog"))->trigger();
+        auto *log = main->findChild<QDialog *>(QStringLiteral("frmLog"));
+        QVERIFY(log);
+        QVERIFY(QTest::qWaitForWindowExposed(log));
+        VERIFY_SETTLED(overrunFault(log), QStringLiteral("the Log Viewer: "));
+        VERIFY_SETTLED(placementFault(log), QStringLiteral("the Log Viewer: "));
+        QCOMPARE(ServerFrame(log).width(), log->screen()->availableGeometry().width());
+        log->reject();
         finish(main);
     }
 
