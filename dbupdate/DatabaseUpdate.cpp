@@ -215,7 +215,7 @@ DatabaseUpdate::UpdateReport DatabaseUpdate::run()
         result.stoppedAt = QStringLiteral("Session Start");
         result.reason = usable.reason();
         result.message = QStringLiteral("Data Update Stopped: %1 Nothing was changed.").arg(result.reason);
-        m_prompt.message(result.message, Prompt::Ok, Prompt::Critical);
+        m_prompt.message(boxText(result.message), Prompt::Ok, Prompt::Critical);
         m_prompt.setBusy(false);
         return result;
     }
@@ -238,7 +238,7 @@ DatabaseUpdate::UpdateReport DatabaseUpdate::run()
             result.reason = QStringLiteral("The data directory %1 cannot be locked (%2).").arg(dir(), locked.reason());
         result.message = QStringLiteral("Data Update Stopped: %1 Nothing was changed.").arg(result.reason);
         m_log.close();
-        m_prompt.message(result.message, Prompt::Ok, Prompt::Critical);
+        m_prompt.message(boxText(result.message), Prompt::Ok, Prompt::Critical);
         m_prompt.setBusy(false);
         return result;
     }
@@ -288,7 +288,7 @@ DatabaseUpdate::UpdateReport DatabaseUpdate::run()
     }
     if (m_log.writeFailed())
         result.message += QStringLiteral(" (the log could not be written completely)");
-    m_prompt.message(result.message, Prompt::Ok, icon);
+    m_prompt.message(boxText(result.message), Prompt::Ok, icon);
     m_log.event(QStringLiteral("Session Ended"));
     m_log.close();
     m_prompt.setBusy(false);
@@ -323,6 +323,22 @@ QString DatabaseUpdate::shownLog() const
     return m_log.isElsewhere() ? m_log.path() + QStringLiteral(" (the log file ") + dir()
                                      + QStringLiteral("dbmigrate.LOG cannot be written)")
                                : dir() + QStringLiteral("dbmigrate.LOG");
+}
+
+QString DatabaseUpdate::boxText(const QString &message) const
+{
+    // A box breaks a line too long for it where the text allows, after a hyphen and at a
+    // space too: a space of a folder's name does not break, and a word joiner follows each
+    // hyphen. The text reads the same.
+    const auto whole = [](QString path) {
+        return path.replace(QLatin1Char(' '), QChar(0x00A0)).replace(QLatin1Char('-'), QStringLiteral("-\u2060"));
+    };
+    QString text = message;
+    for (const QString &path : {dir(), m_log.path()}) {
+        if (!path.isEmpty())
+            text.replace(path, whole(path));
+    }
+    return text;
 }
 
 bool DatabaseUpdate::interruptedUpdateFound() const

@@ -162,6 +162,9 @@ private:
     // The log the final box names: the data directory's, or this user's own when that one
     // could not be written.
     QString shownLog() const;
+    // `message` as a box shows it: the folders it names are broken onto a new line only
+    // after a separator, never inside a folder's name.
+    QString boxText(const QString &message) const;
     bool interruptedUpdateFound() const;
     void reached(const QString &step);
 

@@ -121,8 +121,10 @@ void frmLog::formLoad()
     // The record source is the whole table; each activation reads the rows it shows.
     m_grid->setSource(logSource(), false);
     if (QScreen *s = screen()) {
+        // The screen's width and 85 per cent of its height, frame and title bar included.
         const QRect area = s->availableGeometry();
-        resize(area.width(), area.height() * 85 / 100);
+        const QMargins frame = ExpectedFrame(this);
+        resize(area.width() - frame.left() - frame.right(), area.height() * 85 / 100 - frame.top() - frame.bottom());
         PlaceWindow(this, area.topLeft());
     }
     m_loaded = true;

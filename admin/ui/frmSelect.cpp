@@ -344,11 +344,14 @@ void frmSelect::showEvent(QShowEvent *event)
     // A window shown behind another is not activated; it still shows its record. The
     // activation that normally follows the showing finds it loaded already.
     if (!m_recordLoaded && SelectType != 0) {
+        m_showing = true;
         Form_Activate();
+        m_showing = false;
         m_loadedByShow = true;
         // The record's list is filled: the window fits it once, as it opens; a window shown
-        // again (restored from the task bar) keeps its size.
-        if (isVisible())
+        // again (restored from the task bar) keeps its size. A record that could not be read
+        // closed the window.
+        if (isVisible() && SelectType != 0)
             fitToList();
     }
 }
@@ -451,10 +454,13 @@ bool frmSelect::event(QEvent *event)
     // it: nothing is saved as it comes, so that a save that fails raises no second box over
     // it, and nothing is read again as it goes, so that what was typed stays.
     if (event->type() == QEvent::WindowActivate && isVisible()) {
-        if (!std::exchange(m_belowBox, false) && !std::exchange(m_loadedByShow, false))
-            Form_Activate();
-        else
+        const bool belowBox = std::exchange(m_belowBox, false);
+        if (belowBox && !m_loadedByShow)
+            takeUserSizes(); // a size the user gave before the box came stays the user's
+        else if (belowBox || std::exchange(m_loadedByShow, false))
             noteSetSizes(); // as the window manager framed it: the window's own size, not the user's
+        else
+            Form_Activate();
     } else if (event->type() == QEvent::WindowDeactivate) {
         m_loadedByShow = false;
         if (QtPrompt::boxUp())
@@ -965,8 +971,18 @@ bool frmSelect::closeWindow(bool savePages)
     m_refreshOnActivate = false;
     m_recordLoaded = false;
     m_belowBox = false;
-    if (isVisible())
+    if (m_showing) {
+        // Hidden while it is being shown, the window would still be mapped as its showing
+        // ends: it goes once shown, unless it has been opened for a record again meanwhile.
+        QMetaObject::invokeMethod(
+            this, [this] {
+                if (SelectType == 0 && isVisible())
+                    hide();
+            },
+            Qt::QueuedConnection);
+    } else if (isVisible()) {
         hide();
+    }
     storeSizes();
     return true;
 }

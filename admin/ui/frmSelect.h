@@ -197,6 +197,7 @@ private:
     bool m_recordLoaded = false;
     bool m_loadedByShow = false;
     bool m_belowBox = false;  // deactivated by a box of the program's own, not left
+    bool m_showing = false;   // loading its record as it is shown
     bool m_saving = false;    // a save runs, its messages included
     bool m_editsHeld = false; // the pages hold edits their last save could not write
     QMetaObject::Connection m_focusWatch;

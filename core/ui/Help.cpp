@@ -10,7 +10,10 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QShortcut>
+#include <QThread>
 #include <QWidget>
+
+#include <utility>
 
 namespace {
 QString g_helpFile;
@@ -51,9 +54,52 @@ void SetHelpOpener(std::function<bool(const QUrl &)> opener)
 }
 
 namespace {
+
+// What Qt says while it opens a page: on a desktop with no browser it tells standard error
+// that it found no program to open the page with, and the help command says the same in its
+// box. Held back as the page opens, and passed on only when it opened.
+struct HeldMessage
+{
+    QtMsgType type;
+    const char *file; // where it was written: texts that last as long as the program
+    const char *function;
+    const char *category;
+    int line;
+    QString text;
+};
+QList<HeldMessage> g_held;
+QtMessageHandler g_passOn = nullptr;
+Qt::HANDLE g_opening = nullptr;
+
+void holdMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (QThread::currentThreadId() != g_opening) {
+        g_passOn(type, context, text);
+        return;
+    }
+    g_held.append({type, context.file, context.function, context.category, context.line, text});
+}
+
+bool openInBrowser(const QUrl &url)
+{
+    g_held.clear();
+    g_opening = QThread::currentThreadId();
+    g_passOn = qInstallMessageHandler(holdMessage);
+    const bool opened = QDesktopServices::openUrl(url);
+    qInstallMessageHandler(g_passOn);
+    const QList<HeldMessage> held = std::exchange(g_held, {});
+    if (opened) {
+        for (const HeldMessage &message : held) {
+            const QMessageLogContext context(message.file, message.line, message.function, message.category);
+            g_passOn(message.type, context, message.text);
+        }
+    }
+    return opened;
+}
+
 bool openHelp(const QString &page, const QUrl &url)
 {
-    const bool opened = g_opener ? g_opener(url) : QDesktopServices::openUrl(url);
+    const bool opened = g_opener ? g_opener(url) : openInBrowser(url);
     if (opened)
         return true;
     // A help command that does nothing visible leaves the user guessing: say why, and where

@@ -27,9 +27,12 @@ QString titleOrProgram(const QString &title)
 }
 
 // A box at least this wide shows its whole title in the frame: the caption in the title
-// bar's (bold) font, beside the window icon and the frame's three buttons. A box only as
-// wide as its prompt cuts a title longer than the prompt line. The frame shows the title as
-// Qt hands it over: followed by the program's name after a dash, unless it ends in that name.
+// bar's (bold) font, beside the window icon and the frame's three buttons, each with the
+// padding around it and the label's own. A box only as wide as its prompt cuts a title
+// longer than the prompt line. The frame shows the title as Qt hands it over: followed by
+// the program's name after a dash, unless it ends in that name. The window manager draws
+// the title in a font of its own, which the program cannot ask for; eight line heights
+// hold a title whole under openbox's default theme.
 int captionWidth(const QString &title)
 {
     QFont font = QApplication::font("QMdiSubWindowTitleBar");
@@ -37,7 +40,7 @@ int captionWidth(const QString &title)
     const QFontMetrics metrics(font);
     const QString program = QGuiApplication::applicationDisplayName();
     const QString framed = title.endsWith(program) ? title : title + QStringLiteral(" \u2014 ") + program;
-    return metrics.horizontalAdvance(framed) + 6 * metrics.height();
+    return metrics.horizontalAdvance(framed) + 8 * metrics.height();
 }
 
 // Widens `box` until its frame holds its whole title: `fullWidth`, a control across the box's

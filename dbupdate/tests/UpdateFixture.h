@@ -20,6 +20,13 @@
 // DKRBASE.MDB template that already holds some rows.
 namespace UpdateFixture {
 
+// A box's text as it reads: the folders it names are held together with a word joiner after
+// each hyphen and a no-break space for each space.
+inline QString asRead(QString text)
+{
+    return text.remove(QChar(0x2060)).replace(QChar(0x00A0), QLatin1Char(' '));
+}
+
 inline std::unique_ptr<Database> open(const QString &path)
 {
     Result<std::unique_ptr<Database>> db = Database::open(path);

@@ -411,7 +411,7 @@ void tst_DbUpdate::updateSkipsDroppedFieldAndMissingTable()
     // Link 999 unknown (1), a note of reservation 404 (1).
     QCOMPARE(result.exceptions, 6);
     QCOMPARE(prompt.records().size(), 1);
-    QCOMPARE(prompt.records().first().text,
+    QCOMPARE(asRead(prompt.records().first().text),
              QStringLiteral("Data Update Complete, 6 Exceptions Encountered, See %1/dbmigrate.LOG For Details").arg(dir()));
     QCOMPARE(prompt.records().first().icon, Prompt::Information);
 

@@ -499,7 +499,7 @@ void tst_DbUpdateRecovery::markerThatNamesNoSuchRunRemovesNothing()
     QCOMPARE(result.end, DatabaseUpdate::UpdateEnd::Stopped);
     QVERIFY(prompt.problems().isEmpty());
     QVERIFY(!result.oldDatabaseRestored);
-    const QString said = prompt.records().first().text;
+    const QString said = asRead(prompt.records().first().text);
     QCOMPARE(prompt.records().first().icon, Prompt::Critical);
     const QString named = QStringLiteral("The update marker %1DBMIGRATE.RUN does not name this DKR.MDB as the "
                                          "interrupted update's own: ")

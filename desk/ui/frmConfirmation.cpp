@@ -176,6 +176,8 @@ frmConfirmation::frmConfirmation(ReferenceLists &lists, Database &db, QWidget *p
 
     cmdPrint = commandButton(this, "cmdPrint", "Print Confirmation");
     cmdOK = commandButton(this, "cmdOK", "OK");
+    // Return closes the window as Escape does, wherever the focus is that takes no Return.
+    cmdOK->setDefault(true);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdPrint);

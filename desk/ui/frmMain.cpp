@@ -306,7 +306,7 @@ void frmMain::buildMenus()
     connect(addMenuAction(admin, "mnuAdminLog", QStringLiteral("&Log Viewer")), &QAction::triggered, this,
             &frmMain::showLog);
     admin->addSeparator()->setObjectName(QStringLiteral("mnuAdminsep"));
-    connect(addMenuAction(admin, "mnuAdminProperties", QStringLiteral("Properties")), &QAction::triggered, this,
+    connect(addMenuAction(admin, "mnuAdminProperties", QStringLiteral("&Properties")), &QAction::triggered, this,
             &frmMain::showProperties);
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));

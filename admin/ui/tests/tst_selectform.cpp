@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "Database.h"
 #include "ExInits.h"
+#include "QtPrompt.h"
 #include "FileChooser.h"
 #include "ReferenceLists.h"
 #include "ReportJob.h"
@@ -22,13 +23,17 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QWindow>
 #include <QTreeWidget>
@@ -659,6 +664,41 @@ private slots:
         QTRY_COMPARE(form.size(), users);
         menuItem(form, 1)->trigger();
         checkStored(QString::number(Twips::fromPixels(users.width())), QString::number(Twips::fromPixels(users.height())));
+    }
+
+    // The user's resize holds across a box of the program's own (the real one, which takes the
+    // activation from the window and gives it back): closed afterwards, the window stores the
+    // size the user gave it.
+    void aResizeIsKeptAcrossABox()
+    {
+        frmSelect form;
+        openPerson(form);
+        const QSize users = form.size() + QSize(30, 20);
+        form.windowHandle()->resize(users);
+        QTRY_COMPARE(form.size(), users);
+        {
+            QtPrompt boxes;
+            Prompt::setInstance(&boxes);
+            const auto scripted = qScopeGuard([this] { Prompt::setInstance(m_prompt); });
+            bool answered = false;
+            QTimer::singleShot(0, [&answered] {
+                auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                if (box && QTest::qWaitForWindowActive(box)) {
+                    box->button(QMessageBox::Ok)->click();
+                    answered = true;
+                }
+            });
+            Prompt::instance().message(QStringLiteral("Done."), Prompt::Ok, Prompt::Information);
+            QVERIFY(answered);
+        }
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QCOMPARE(form.size(), users);
+        menuItem(form, 1)->trigger();
+        QCOMPARE(GetSetting(QStringLiteral("DKR"), QStringLiteral("Display"), QStringLiteral("ExSelectWidth")),
+                 QString::number(Twips::fromPixels(users.width())));
+        QCOMPARE(GetSetting(QStringLiteral("DKR"), QStringLiteral("Display"), QStringLiteral("ExSelectHeight")),
+                 QString::number(Twips::fromPixels(users.height())));
     }
 
     void aClosedWindowIsReusedForTheNextRecord()

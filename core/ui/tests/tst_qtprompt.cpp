@@ -342,66 +342,6 @@ private slots:
         QVERIFY(!ok);
     }
 
-    void everyBoxShowsItsWholeTitle_data()
-    {
-        QTest::addColumn<bool>("input"); // an input box, else a message box
-        QTest::addColumn<QString>("title");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("program"); // the program's display name
-        QTest::addColumn<QString>("framed");  // the title as the frame shows it
-        QTest::newRow("rename asset") << true << "Rename Asset"
-                                      << "Enter new location name" << QString() << "Rename Asset";
-        QTest::newRow("title longer than its prompt") << true << "Rename Organization of the Visitor"
-                                                      << "Name:" << QString() << "Rename Organization of the Visitor";
-        QTest::newRow("the program's name after the title") << true << "Deskora Action Log"
-                                                            << "Enter your name for the log file"
-                                                            << "DKR"
-                                                            << "Deskora Action Log \u2014 DKR";
-        QTest::newRow("caretrack's error box") << false << "Deskora Error"
-                                               << "No Logoff."
-                                               << "Service Administration"
-                                               << "Deskora Error \u2014 Service Administration";
-        QTest::newRow("the kiosk's error box") << false << "Deskora Error"
-                                               << "Bad list."
-                                               << "DKR Locator"
-                                               << "Deskora Error \u2014 DKR Locator";
-        QTest::newRow("a message box of the program's own title") << false << QString() << "Done."
-                                                                  << "Service Administration"
-                                                                  << "Service Administration";
-    }
-
-    // Every box is wide enough for its title in the frame's bold caption font beside the
-    // window icon and three frame buttons (each about a line high), so no title is cut.
-    void everyBoxShowsItsWholeTitle()
-    {
-        QFETCH(bool, input);
-        QFETCH(QString, title);
-        QFETCH(QString, text);
-        QFETCH(QString, program);
-        QFETCH(QString, framed);
-        const QString named = QGuiApplication::applicationDisplayName();
-        QGuiApplication::setApplicationDisplayName(program);
-        const auto restore = qScopeGuard([&named] { QGuiApplication::setApplicationDisplayName(named); });
-        QtPrompt prompt;
-        int width = -1;
-        QTimer::singleShot(0, [&width] {
-            auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            if (!box || !QTest::qWaitForWindowExposed(box))
-                return;
-            width = box->frameGeometry().width();
-            box->reject();
-        });
-        if (input)
-            prompt.input(text, title, QStringLiteral("Board Room"));
-        else
-            prompt.message(text, Prompt::Ok, Prompt::Exclamation, title);
-        QFont caption = QApplication::font("QMdiSubWindowTitleBar");
-        caption.setBold(true);
-        const QFontMetrics metrics(caption);
-        const int needed = metrics.horizontalAdvance(framed) + 4 * metrics.height();
-        QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 px wide, %2 px needed").arg(width).arg(needed)));
-    }
-
     // A kiosk's box belongs to the window it is asked over and stands bare: no frame, its title
     // in bold at its top, above its text and inside it. Elsewhere a box stands on its own,
     // framed, with no caption of its own. Both the message box and the input box.

@@ -1,4 +1,5 @@
 #include "Clock.h"
+#include "QtPrompt.h"
 #include "ScriptedPrompt.h"
 #include "TestFixture.h"
 #include "frmMain.h"
@@ -7,6 +8,11 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTextLayout>
+#include <QTimer>
 #include <QTest>
 
 using namespace UpdateFixture;
@@ -22,6 +28,7 @@ private slots:
     void interruptedUpdateShowsWhatItDid();
     void progressDrawnOnlyAtRepaint_data();
     void progressDrawnOnlyAtRepaint();
+    void theLastBoxKeepsTheLogsFolderNamesWhole();
 
 private:
     TestFixture m_fixture;
@@ -174,6 +181,59 @@ void tst_DbMigrateWindow::progressDrawnOnlyAtRepaint()
     QCOMPARE(window.overallTwips(), overall);
     auto *shape = window.findChild<QFrame *>(QStringLiteral("Shape1"));
     QCOMPARE(window.findChild<QFrame *>(QStringLiteral("Fill1"))->width(), int(qint64(shape->width()) * overall / 6000));
+}
+
+// The box at the end of a run names the log's path; where its text is too long for a line it
+// is broken between words, or after a folder's separator, never inside a folder's name (at a
+// hyphen or a space of it): the path can be read and typed as it stands.
+void tst_DbMigrateWindow::theLastBoxKeepsTheLogsFolderNamesWhole()
+{
+    TestDataDir site(TestDataDir::Empty);
+    QVERIFY(site.isValid());
+    const QString folder = QDir(site.dataDir()).filePath(QStringLiteral("north-wing deskora-site/data-2026"));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(makeTemplate(folder));
+    QtPrompt boxes;
+    Prompt::setInstance(&boxes);
+    const auto scripted = qScopeGuard([] { Prompt::setInstance(nullptr); });
+    QStringList lines;
+    QTimer::singleShot(0, [&lines] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !QTest::qWaitForWindowExposed(box))
+            return;
+        auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        // The lines as the label draws its plain text: broken where the text's own rules allow,
+        // to the label's width.
+        QTextLayout layout(label->text(), label->font());
+        QTextOption option;
+        option.setWrapMode(label->wordWrap() ? QTextOption::WordWrap : QTextOption::ManualWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(label->contentsRect().width());
+            lines.append(label->text().mid(line.textStart(), line.textLength()));
+        }
+        layout.endLayout();
+        box->button(QMessageBox::Ok)->click();
+    });
+    DbMigrate::frmMain window(folder, QString());
+    window.load();
+    QVERIFY(lines.size() > 1);
+    // The text as it reads, and where its lines begin.
+    QString read;
+    QList<qsizetype> breaks;
+    for (const QString &line : std::as_const(lines)) {
+        if (!read.isEmpty())
+            breaks.append(read.size());
+        read += QString(line).remove(QChar(0x2060)).replace(QChar(0x00A0), QLatin1Char(' '));
+    }
+    const QString log = folder + QStringLiteral("/dbmigrate.LOG");
+    const qsizetype start = read.indexOf(log);
+    QVERIFY2(start >= 0, qPrintable(read));
+    for (const qsizetype at : std::as_const(breaks)) {
+        if (at > start && at < start + log.size())
+            QVERIFY2(read.at(at - 1) == QLatin1Char('/'), qPrintable(lines.join(QLatin1Char('|'))));
+    }
 }
 
 QTEST_MAIN(tst_DbMigrateWindow)

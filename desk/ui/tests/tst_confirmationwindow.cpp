@@ -76,6 +76,27 @@ private slots:
         QTRY_VERIFY2(ShownTextFault(until).isEmpty(), qPrintable(ShownTextFault(until)));
     }
 
+    // Return closes the window as Escape does: OK is its default button.
+    void returnOrEscapeCloses_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+        QTest::newRow("Escape") << int(Qt::Key_Escape);
+    }
+    void returnOrEscapeCloses()
+    {
+        QFETCH(int, key);
+        window->ID = site->booking(3, At(2026, 3, 14, 9), At(2026, 3, 14, 11));
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        auto *tabs = window->findChild<QTabBar *>(QStringLiteral("TabStrip1"));
+        tabs->setFocus();
+        QTest::keyClick(tabs, Qt::Key(key));
+        QVERIFY(!window->isVisible());
+    }
+
     void nothingToConfirmHides()
     {
         window->ID = 0;

@@ -898,7 +898,7 @@ private slots:
             {"mnuAdminNote", "&Note Category"},
             {"mnuAdminStdNotes", "&Standard Notes"},
             {"mnuAdminExtend", "E&xtend Perm. Res."},
-            {"mnuAdminProperties", "Properties"},
+            {"mnuAdminProperties", "&Properties"},
             {"mnuHelpChoice1", "&Contents"},
             {"mnuHelpChoice2", "&Search"},
             {"mnuHelpChoice3", "&Help on Help"},
@@ -918,6 +918,17 @@ private slots:
             QMenu *menu = window.findChild<QMenu *>(QLatin1String(name));
             QVERIFY2(menu, name);
             QCOMPARE(menu->title(), QLatin1String(caption));
+            // Alt and a letter choose one item of the open menu: no two share their letter.
+            QStringList letters;
+            for (const QAction *action : menu->actions()) {
+                const QString text = action->text();
+                const qsizetype mark = text.indexOf(QLatin1Char('&'));
+                if (mark < 0 || mark + 1 >= text.size())
+                    continue;
+                const QString letter = text.mid(mark + 1, 1).toLower();
+                QVERIFY2(!letters.contains(letter), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(name), text)));
+                letters.append(letter);
+            }
         }
 
         // The four buttons in order; the handler dispatches on each one's tag.

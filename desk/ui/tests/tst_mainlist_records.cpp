@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <QWindow>
 
 using Desk::frmMain;
 
@@ -348,6 +349,41 @@ private slots:
         for (frmSelect *form : m_window->windows()->selectForms())
             free += form->isFree() ? 1 : 0;
         QCOMPARE(free, 2);
+    }
+
+    // A person renamed at another desk, opened from a list not read again since: the window
+    // says it cannot open the record, and after OK no window of it stays on the screen, as
+    // the window system has it (a window hidden while it was being shown was still mapped).
+    void aRecordThatCannotOpenLeavesNoWindow()
+    {
+        {
+            std::unique_ptr<Database> otherDesk = m_site->openMain();
+            QVERIFY(otherDesk->execute(QStringLiteral("UPDATE Person SET LastName = 'Bakerfield' WHERE LastName = 'Baker'")));
+        }
+        m_window->selectTab(2);
+        selectItem(QStringLiteral("Baker, Tom"));
+        m_prompt->expectMessage(Prompt::AnswerOk, QStringLiteral("Trouble opening person record"));
+        trigger("Open");
+        QVERIFY(m_prompt->allAnswered());
+        const auto mapped = [this] {
+            QStringList titles;
+            for (frmSelect *form : m_window->windows()->selectForms())
+                if (form->isVisible() || (form->windowHandle() && form->windowHandle()->isVisible()))
+                    titles.append(form->windowHandle() ? form->windowHandle()->title() : form->windowTitle());
+            return titles;
+        };
+        QTRY_COMPARE(mapped(), QStringList());
+        QCoreApplication::processEvents();
+        QCOMPARE(mapped(), QStringList());
+        // The window opens again for the next record.
+        m_window->selectTab(3);
+        selectItem(QStringLiteral("Cole, Ann"));
+        trigger("Open");
+        QStringList titles;
+        for (frmSelect *form : visibleSelectForms())
+            titles.append(form->windowTitle());
+        QCOMPARE(titles, QStringList{QStringLiteral("Cole, Ann")});
+        QCOMPARE(mapped(), QStringList{QStringLiteral("Cole, Ann")});
     }
 
     void addLocationWithItsAreasThenItsWindow()

@@ -41,10 +41,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
 #include <functional>
+#include <optional>
 
 using Desk::frmMain;
 using Desk::frmReservation;
@@ -89,6 +91,28 @@ QString placementFault(QWidget *window)
             .arg(frame.top())
             .arg(window->frameGeometry().left())
             .arg(window->frameGeometry().top());
+    return QString();
+}
+
+// What is wrong with how much of the screen `window` takes: its frame, as the X server shows
+// it, running past the screen's free area on any side. Empty when it lies within.
+QString overrunFault(QWidget *window)
+{
+    const QRect frame = ServerFrame(window);
+    const QRect area = window->screen()->availableGeometry();
+    if (frame.isEmpty())
+        return window->objectName() + QStringLiteral(" is not framed");
+    if (!area.contains(frame))
+        return QStringLiteral("%1's frame %2,%3 %4x%5 runs past the free area %6,%7 %8x%9")
+            .arg(window->objectName())
+            .arg(frame.left())
+            .arg(frame.top())
+            .arg(frame.width())
+            .arg(frame.height())
+            .arg(area.left())
+            .arg(area.top())
+            .arg(area.width())
+            .arg(area.height());
     return QString();
 }
 
@@ -474,6 +498,73 @@ private slots:
             QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("opening %1: ").arg(opening) + fault));
         }
         confirmation->hide();
+        finish(main);
+    }
+
+    // Help > Contents on a desktop with no browser to show the page: the box says so, and it
+    // is the one word of it. Nothing goes to standard error, where Qt's own word that it
+    // found no program to open the page with went.
+    void helpWithoutABrowserSaysSoInItsBoxAlone()
+    {
+        QTemporaryDir noPrograms;
+        QVERIFY(noPrograms.isValid());
+        const QByteArrayList desktop{"PATH", "BROWSER", "DEFAULT_BROWSER", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION",
+                                     "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"};
+        QList<std::pair<QByteArray, std::optional<QByteArray>>> before;
+        for (const QByteArray &name : desktop) {
+            before.append({name, qEnvironmentVariableIsSet(name.constData())
+                                     ? std::optional<QByteArray>(qgetenv(name.constData()))
+                                     : std::nullopt});
+            qunsetenv(name.constData());
+        }
+        qputenv("PATH", QFile::encodeName(noPrograms.path()));
+        const auto restore = qScopeGuard([&before] {
+            for (const auto &[name, value] : before) {
+                if (value)
+                    qputenv(name.constData(), *value);
+                else
+                    qunsetenv(name.constData());
+            }
+        });
+        QVERIFY(WriteDkrIni(QStringLiteral("Files"), QStringLiteral("Help"), QStringLiteral(DESKORA_SOURCE_DIR "/help")));
+        QPointer<frmMain> main = start();
+        QVERIFY(main);
+        QVERIFY(QTest::qWaitForWindowActive(main));
+
+        static QStringList printed;
+        static QtMessageHandler previous = nullptr;
+        printed.clear();
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+            printed.append(text);
+            previous(type, context, text);
+        });
+        {
+            const auto passOn = qScopeGuard([] { qInstallMessageHandler(previous); });
+            m_prompt->expectMessage(Prompt::AnswerOk,
+                                    QStringLiteral("No web browser could be started to show the help page. "
+                                                   "Open this file in a web browser:\r\n" DESKORA_SOURCE_DIR "/help/dkmain.html"));
+            main->findChild<QAction *>(QStringLiteral("mnuHelpChoice1"))->trigger();
+        }
+        QVERIFY(m_prompt->allAnswered());
+        QCOMPARE(printed, QStringList());
+        finish(main);
+    }
+
+    // Admin > Log Viewer takes the screen's width and most of its height, its frame and title
+    // bar included, and no more.
+    void theLogViewerLiesWithinTheScreen()
+    {
+        QPointer<frmMain> main = start();
+        QVERIFY(main);
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        main->findChild<QAction *>(QStringLiteral("mnuAdminLog"))->trigger();
+        auto *log = main->findChild<QDialog *>(QStringLiteral("frmLog"));
+        QVERIFY(log);
+        QVERIFY(QTest::qWaitForWindowExposed(log));
+        VERIFY_SETTLED(overrunFault(log), QStringLiteral("the Log Viewer: "));
+        VERIFY_SETTLED(placementFault(log), QStringLiteral("the Log Viewer: "));
+        QCOMPARE(ServerFrame(log).width(), log->screen()->availableGeometry().width());
+        log->reject();
         finish(main);
     }
 
