@@ -188,8 +188,11 @@ qint64 nowMs()
 // its lock, and it has not changed for `unchangedForMs`. Whether it is gone.
 bool removeIfLeft(int dirFd, const char *name, qint64 unchangedForMs, qint64 now)
 {
+    // No age at all asked for takes one of any age, also one of this very moment, which a
+    // clock of coarse steps shows as no older than now.
     const auto unchangedLongEnough = [&](const struct stat &info) {
-        return now - (qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1'000'000) > unchangedForMs;
+        return unchangedForMs <= 0
+               || now - (qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1'000'000) > unchangedForMs;
     };
     struct stat seen;
     if (::fstatat(dirFd, name, &seen, AT_SYMLINK_NOFOLLOW) != 0)

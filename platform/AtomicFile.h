@@ -87,12 +87,12 @@ public:
 
     // Removes the temporaries that write() made for the file `path`, that no living writer
     // holds and that have not changed for `unchangedForMs`: what writers that were ended
-    // halfway left. For the writers of one file that take a lock of their own around each
-    // write, and call this while they hold it: the folder is looked through only when
-    // `writerMayHaveEnded` (the caller found that lock left by a writer) or an earlier call
-    // left a mark that temporaries were still to be removed. So a write costs one status
-    // call here, whatever the folder holds; a temporary too new to be removed yet is removed
-    // by a later write.
+    // halfway left; 0 takes them whatever their age (a caller that saw their writers end). For
+    // the writers of one file that take a lock of their own around each write, and call this
+    // while they hold it: the folder is looked through only when `writerMayHaveEnded` (the
+    // caller found that lock left by a writer) or an earlier call left a mark that temporaries
+    // were still to be removed. So a write costs one status call here, whatever the folder
+    // holds; a temporary too new to be removed yet is removed by a later write.
     static void removeLeftoverTemporaries(const QString &path, qint64 unchangedForMs, bool writerMayHaveEnded);
     // The same for every file of `directory` whose name `isOwn` accepts (the names the
     // caller alone writes there; a name cut to fit a temporary's name is given cut), looking
