@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Outcome.h"
+#include "TrustedPath.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -105,13 +106,8 @@ public:
     // replaced, flushed to the disk.
     static Outcome writeLike(const QByteArray &nativePath, const QByteArray &bytes, const struct stat &like);
 
-    // A file reached at the end of the links at a path: open at `fd` (-1 when nothing is at
-    // the end, where a new file would be made), found at `path`.
-    struct Reached
-    {
-        int fd = -1;
-        QByteArray path;
-    };
+    // A file reached at the end of the links at a path (TrustedPath::Reached).
+    using Reached = TrustedPath::Reached;
     // Opens the file at the end of the links at `nativePath`, link by link, with `flags`
     // (O_RDONLY, O_RDWR or O_PATH; never through a link, never waiting on a pipe). The path is
     // walked a part at a time from the root (TrustedPath), every link on it judged, in a folder

@@ -144,9 +144,8 @@ QByteArray pathWithRest(QByteArray walked, const std::vector<QByteArray> &left)
 
 } // namespace
 
-Result<AtomicFile::Reached> TrustedPath::open(const QByteArray &nativePath, int flags)
+Result<TrustedPath::Reached> TrustedPath::open(const QByteArray &nativePath, int flags)
 {
-    using Reached = AtomicFile::Reached;
     const QString asked = QFile::decodeName(nativePath);
     const auto fail = [&asked](int code) -> Result<Reached> {
         return Outcome::failed(QStringLiteral("Cannot write %1: %2").arg(asked, SystemErrorText(code)));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AtomicFile.h"
+#include "Outcome.h"
 
 #include <QByteArray>
 
@@ -23,6 +23,14 @@
 class TrustedPath
 {
 public:
+    // A file reached at the end of the links at a path: open at `fd` (-1 when nothing is at
+    // the end, where a new file would be made), found at `path`.
+    struct Reached
+    {
+        int fd = -1;
+        QByteArray path;
+    };
+
     // What AtomicFile::openTrusted answers, for the same arguments.
-    static Result<AtomicFile::Reached> open(const QByteArray &nativePath, int flags);
+    static Result<Reached> open(const QByteArray &nativePath, int flags);
 };
