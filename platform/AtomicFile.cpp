@@ -345,16 +345,13 @@ Outcome AtomicFile::write(const QByteArray &nativePath, const QByteArray &bytes,
         return refuse(SystemErrorText(EEXIST));
 
     // A file that is replaced keeps who may read and write it; its temporary, which holds
-    // the same bytes, is never readable by more: it is made with that file's permissions (the
-    // umask may take some away, which the chmod gives back). A new file and its temporary get
-    // what a new file of the folder gets.
+    // the same bytes, is never readable by more (Replacement makes it so). A new file gets
+    // what a new file of the folder gets, others only once it is whole.
     const bool replacesFile = taken && S_ISREG(there.st_mode);
     const struct stat *keep = like ? like : replacesFile ? &there
                                                          : nullptr;
-    Result<Replacement> begun = Replacement::begin(
-        finalPath, writePrefix(finalPath),
-        keep ? mode_t(keep->st_mode & 0777) : SiteFile::creationMode(SiteFile::Others::AsUmaskLeaves),
-        [&](int fd, const QByteArray &temporary) {
+    Result<Replacement> begun =
+        Replacement::begin(finalPath, writePrefix(finalPath), [&](int fd, const QByteArray &temporary) {
             if (keep)
                 SiteFile::takesPlaceOf(fd, *keep);
             if (!keep || access == Access::OpenToSite)
@@ -365,6 +362,8 @@ Outcome AtomicFile::write(const QByteArray &nativePath, const QByteArray &bytes,
     Replacement replacement = begun.take();
     if (!writeAll(replacement.fd(), bytes))
         return fail(errno);
+    if (!keep)
+        SiteFile::givesOthersWhatTheUmaskLeaves(replacement.fd());
     // rename() replaces an older file (or a link) of the target's name in one step. A link
     // put in the place of a plain file after the look above is replaced, never written
     // through: the file it names stays as it was.

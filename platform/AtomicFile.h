@@ -136,8 +136,10 @@ public:
 
     // Creates a new, empty file with an unpredictable name in `directory` (".<prefix>-<random>.part")
     // for a caller that fills it by its own means and renames it itself; its path, or why no
-    // file could be made. It gets what a new file of its folder gets (SiteFile); a caller that
-    // puts it in another file's place gives it that file's access itself.
+    // file could be made. It gets what a new file of its folder gets (SiteFile), but nothing
+    // for others, from the moment it is made (Replacement::openTemporary): what it will hold
+    // is not known yet. A caller that puts it in another file's place gives it that file's
+    // access (Replacement::putInPlace).
     static Result<QString> createTemporary(const QString &directory, const QString &prefix);
     // The same, holding a copy of the file `source` (not flushed to the disk). Nothing is
     // left behind when the copy could not be made whole.

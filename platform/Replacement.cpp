@@ -32,9 +32,38 @@ Outcome failedWith(int code)
     return Outcome::failed(SystemErrorText(code));
 }
 
+// What a temporary gives others before it is whole: nothing.
+constexpr mode_t ClosedToOthers = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP;
+
+// The mode a temporary for `target`, made in `folder`, is made with (less the umask): what the
+// plain file at `target` gives (less what `others` withholds), where the temporary gets that
+// file's group as it is made (the group's bits would open it to another group's members
+// otherwise), its writer always reading and writing it; nothing for others where there is no
+// such file.
+mode_t temporaryMode(const QByteArray &folder, const QByteArray &target, SiteFile::Others others)
+{
+    struct stat there;
+    if (::lstat(target.constData(), &there) != 0 || !S_ISREG(there.st_mode))
+        return ClosedToOthers;
+    mode_t mode = S_IRUSR | S_IWUSR | (there.st_mode & (S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH));
+    if (others == SiteFile::Others::Nothing)
+        mode &= ~mode_t(S_IRWXO);
+    // A new file gets its folder's group where the folder hands it down, else its maker's.
+    struct stat in;
+    const gid_t made = ::stat(folder.constData(), &in) == 0 && (in.st_mode & S_ISGID) ? in.st_gid : ::getegid();
+    if (made != there.st_gid)
+        mode &= ~mode_t(S_IRWXG);
+    return mode;
+}
+
 } // namespace
 
-int Replacement::openTemporary(const QByteArray &directory, const QByteArray &prefix, QByteArray *path, unsigned mode)
+int Replacement::openTemporary(const QByteArray &directory, const QByteArray &prefix, QByteArray *path)
+{
+    return openTemporary(directory, prefix, path, ClosedToOthers);
+}
+
+int Replacement::openTemporary(const QByteArray &directory, const QByteArray &prefix, QByteArray *path, mode_t mode)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         QByteArray name = "." + prefix + "-";
@@ -43,7 +72,7 @@ int Replacement::openTemporary(const QByteArray &directory, const QByteArray &pr
         name += ".part";
         *path = directory.endsWith('/') ? directory + name : directory + '/' + name;
         // O_EXCL: never an existing file, and never a link, dangling or not.
-        const int fd = ::open(path->constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode_t(mode));
+        const int fd = ::open(path->constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -52,7 +81,7 @@ int Replacement::openTemporary(const QByteArray &directory, const QByteArray &pr
 }
 
 int Replacement::openLockedTemporary(const QByteArray &directory, const QByteArray &prefix, QByteArray *path,
-                                     unsigned mode)
+                                     mode_t mode)
 {
     // A temporary's lock is what keeps it from being taken for a leftover, and it can only be
     // taken once the file has its name: a writer paused in between (a busy machine, a
@@ -189,27 +218,32 @@ Replacement::~Replacement()
         ::close(m_fd);
 }
 
-Result<Replacement> Replacement::begin(const QByteArray &target, const QByteArray &prefix, SiteFile::Others others,
-                                       mode_t mode)
+Result<Replacement> Replacement::made(const QByteArray &target, const QByteArray &prefix,
+                                      std::optional<SiteFile::Others> others)
 {
+    const QByteArray folder = NativeFolderOf(target);
     QByteArray temporary;
-    const int fd = openLockedTemporary(NativeFolderOf(target), prefix, &temporary, mode);
+    const int fd = openLockedTemporary(folder, prefix, &temporary,
+                                       temporaryMode(folder, target, others.value_or(SiteFile::Others::AsUmaskLeaves)));
     if (fd < 0)
         return failedWith(errno);
-    SiteFile::readyToTakePlaceOf(fd, temporary, target, others);
     return Replacement(fd, std::move(temporary), target, others);
 }
 
-Result<Replacement> Replacement::begin(const QByteArray &target, const QByteArray &prefix, mode_t mode,
-                                       const GiveAccess &give)
+Result<Replacement> Replacement::begin(const QByteArray &target, const QByteArray &prefix, SiteFile::Others others)
 {
-    QByteArray temporary;
-    const int fd = openLockedTemporary(NativeFolderOf(target), prefix, &temporary, mode);
-    if (fd < 0)
-        return failedWith(errno);
-    if (give)
-        give(fd, temporary);
-    return Replacement(fd, std::move(temporary), target, std::nullopt);
+    Result<Replacement> begun = made(target, prefix, others);
+    if (begun)
+        SiteFile::readyToTakePlaceOf(begun->fd(), begun->temporary(), target, others);
+    return begun;
+}
+
+Result<Replacement> Replacement::begin(const QByteArray &target, const QByteArray &prefix, const GiveAccess &give)
+{
+    Result<Replacement> begun = made(target, prefix, std::nullopt);
+    if (begun && give)
+        give(begun->fd(), begun->temporary());
+    return begun;
 }
 
 Outcome Replacement::commit(Place place, Sync sync)
@@ -237,10 +271,15 @@ Outcome Replacement::commit(Place place, Sync sync)
     // Given again as the name stands now: the file there may have changed since the
     // temporary was made. A file at a name that must be free gives nothing: the rename is
     // refused.
-    if (m_again && place == Place::FreeName)
-        SiteFile::madeNew(m_fd, m_temporary, *m_again);
-    else if (m_again)
-        SiteFile::readyToTakePlaceOf(m_fd, m_temporary, m_target, *m_again);
+    if (m_again) {
+        const bool madeNew = place == Place::FreeName
+                             || !SiteFile::readyToTakePlaceOf(m_fd, m_temporary, m_target, *m_again);
+        if (place == Place::FreeName)
+            SiteFile::madeNew(m_fd, m_temporary, *m_again);
+        // Whole now: a new file gives others what a new file gives them.
+        if (madeNew && *m_again == SiteFile::Others::AsUmaskLeaves)
+            SiteFile::givesOthersWhatTheUmaskLeaves(m_fd);
+    }
     if (place == Place::FreeName) {
         if (const Outcome renamed = renameNew(m_temporary, m_target); !renamed)
             return renamed;

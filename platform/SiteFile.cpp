@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
@@ -195,13 +196,52 @@ bool SiteFile::othersMayWrite(const struct stat &folder)
     return folder.st_mode & (S_IWGRP | S_IWOTH);
 }
 
-void SiteFile::readyToTakePlaceOf(int fd, const QByteArray &temporary, const QByteArray &target, Others others)
+bool SiteFile::readyToTakePlaceOf(int fd, const QByteArray &temporary, const QByteArray &target, Others others)
 {
     struct stat there;
-    if (::lstat(target.constData(), &there) == 0 && S_ISREG(there.st_mode))
+    if (::lstat(target.constData(), &there) == 0 && S_ISREG(there.st_mode)) {
         takesPlaceOf(fd, there, others);
-    else
-        madeNew(fd, temporary, others);
+        return true;
+    }
+    madeNew(fd, temporary, others);
+    return false;
+}
+
+namespace {
+
+// This process's umask, as the system tells it without changing it (umask() sets one, which
+// another thread making a file meanwhile would get); where it does not tell, one that leaves
+// others nothing.
+mode_t currentUmask()
+{
+    constexpr mode_t KeepsOthersOut = 077;
+    const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return KeepsOthersOut;
+    char text[4096];
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (n <= 0)
+        return KeepsOthersOut;
+    text[n] = '\0';
+    constexpr char Key[] = "\nUmask:";
+    const char *line = std::strstr(text, Key);
+    if (!line)
+        return KeepsOthersOut;
+    const char *value = line + sizeof Key - 1;
+    char *end = nullptr;
+    const unsigned long mask = std::strtoul(value, &end, 8);
+    return end == value ? KeepsOthersOut : mode_t(mask & 0777);
+}
+
+} // namespace
+
+void SiteFile::givesOthersWhatTheUmaskLeaves(int fd)
+{
+    struct stat info;
+    const mode_t others = 0666 & ~currentUmask() & S_IRWXO;
+    if (others != 0 && ::fstat(fd, &info) == 0 && (info.st_mode & S_IRWXO) != others)
+        ::fchmod(fd, (info.st_mode & 07777 & ~mode_t(S_IRWXO)) | others);
 }
 
 void SiteFile::readyToTakePlaceOf(const QString &temporary, const QString &target)
