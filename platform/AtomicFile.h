@@ -95,6 +95,10 @@ public:
     // were still to be removed. So a write costs one status call here, whatever the folder
     // holds; a temporary too new to be removed yet is removed by a later write.
     static void removeLeftoverTemporaries(const QString &path, qint64 unchangedForMs, bool writerMayHaveEnded);
+    // The same for the file `name` of the folder open at `folder` (O_PATH will do): the folder
+    // is listed and the temporaries removed through that descriptor.
+    static void removeLeftoverTemporariesIn(int folder, const QByteArray &name, qint64 unchangedForMs,
+                                            bool writerMayHaveEnded);
     // The same for every file of `directory` whose name `isOwn` accepts (the names the
     // caller alone writes there; a name cut to fit a temporary's name is given cut), looking
     // through the folder at each call: for a writer that goes through its folder anyway.
@@ -105,6 +109,12 @@ public:
     // process may give them (a side file that holds what `like` holds), a link at `nativePath`
     // replaced, flushed to the disk.
     static Outcome writeLike(const QByteArray &nativePath, const QByteArray &bytes, const struct stat &like);
+    // write() (`like` nullptr) or writeLike() of the file `name` of the folder open at `folder`
+    // (O_PATH will do; TrustedPath::Reached), whose path `folderPath` names it in messages:
+    // every step goes through that descriptor, so a folder put in its place on the path
+    // meanwhile changes nothing.
+    static Outcome writeIn(int folder, const QByteArray &folderPath, const QByteArray &name, const QByteArray &bytes,
+                           const struct stat *like);
 
     // A file reached at the end of the links at a path (TrustedPath::Reached).
     using Reached = TrustedPath::Reached;
@@ -163,4 +173,6 @@ public:
 private:
     static Outcome write(const QByteArray &nativePath, const QByteArray &bytes, Target target, Sync sync,
                          Access access, const struct stat *like);
+    static Outcome writeIn(int folder, const QByteArray &folderPath, const QByteArray &name, const QByteArray &bytes,
+                           Target target, Sync sync, Access access, const struct stat *like);
 };

@@ -38,8 +38,9 @@ unsigned SiteFile::madeNew(int fd, const QByteArray &nativePath)
 
 namespace {
 
-// What madeNew gives a file, or a folder (its group enters it too: `site`).
-unsigned giveWhatTheFolderGives(int fd, const QByteArray &nativePath, SiteFile::Others others, mode_t site)
+// What madeNew gives a file, or a folder (its group enters it too: `site`), made in the folder
+// `shared` describes (nullptr: one that could not be looked at).
+unsigned giveWhatTheFolderGives(int fd, const struct stat *shared, SiteFile::Others others, mode_t site)
 {
     struct stat made;
     if (::fstat(fd, &made) != 0)
@@ -51,12 +52,11 @@ unsigned giveWhatTheFolderGives(int fd, const QByteArray &nativePath, SiteFile::
             ::fchmod(fd, allowedTo(asMade, others));
         return 0u;
     };
-    struct stat shared;
-    if (::stat(NativeFolderOf(nativePath).constData(), &shared) != 0 || (shared.st_mode & S_IWGRP) == 0)
+    if (!shared || (shared->st_mode & S_IWGRP) == 0)
         return madeByUmask();
     // Without the set-group-id bit on the folder the file has the maker's own group: it is
     // given the folder's, which a maker outside that group cannot give (giveGroupAndMode).
-    if (!SiteFile::giveGroupAndMode(fd, shared.st_gid, allowedTo(asMade | site, others)))
+    if (!SiteFile::giveGroupAndMode(fd, shared->st_gid, allowedTo(asMade | site, others)))
         return 0;
     return site;
 }
@@ -68,9 +68,32 @@ mode_t SiteFile::creationMode(Others others)
     return allowedTo(0666, others);
 }
 
+namespace {
+
+// What madeNew gives a file made in the folder `folder` describes.
+unsigned giveWhatTheFolderGivesAFile(int fd, const struct stat *folder, SiteFile::Others others)
+{
+    return giveWhatTheFolderGives(fd, folder, others, S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP);
+}
+
+// The folder `nativePath` lies in, looked at into *info; nullptr when it cannot be.
+const struct stat *folderOf(const QByteArray &nativePath, struct stat *info)
+{
+    return ::stat(NativeFolderOf(nativePath).constData(), info) == 0 ? info : nullptr;
+}
+
+} // namespace
+
 unsigned SiteFile::madeNew(int fd, const QByteArray &nativePath, Others others)
 {
-    return giveWhatTheFolderGives(fd, nativePath, others, S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP);
+    struct stat folder;
+    return giveWhatTheFolderGivesAFile(fd, folderOf(nativePath, &folder), others);
+}
+
+unsigned SiteFile::madeNewIn(int fd, int folder, Others others)
+{
+    struct stat info;
+    return giveWhatTheFolderGivesAFile(fd, ::fstat(folder, &info) == 0 ? &info : nullptr, others);
 }
 
 Outcome SiteFile::makeFolder(const QString &path)
@@ -92,7 +115,8 @@ Outcome SiteFile::makeFolder(const QString &path)
         const int fd = ::open(folder->constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0)
             return systemFailure(errno);
-        giveWhatTheFolderGives(fd, *folder, Others::AsUmaskLeaves, S_IRWXU | S_IRWXG);
+        struct stat in;
+        giveWhatTheFolderGives(fd, folderOf(*folder, &in), Others::AsUmaskLeaves, S_IRWXU | S_IRWXG);
         ::close(fd);
     }
     if (::stat(native.constData(), &info) != 0)
@@ -204,6 +228,17 @@ bool SiteFile::readyToTakePlaceOf(int fd, const QByteArray &temporary, const QBy
         return true;
     }
     madeNew(fd, temporary, others);
+    return false;
+}
+
+bool SiteFile::readyToTakePlaceIn(int fd, int folder, const QByteArray &target, Others others)
+{
+    struct stat there;
+    if (::fstatat(folder, target.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(there.st_mode)) {
+        takesPlaceOf(fd, there, others);
+        return true;
+    }
+    madeNewIn(fd, folder, others);
     return false;
 }
 

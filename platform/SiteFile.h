@@ -49,6 +49,9 @@ public:
     static unsigned madeNew(int fd, const QByteArray &nativePath);
     // The same, others given what `others` says.
     static unsigned madeNew(int fd, const QByteArray &nativePath, Others others);
+    // The same for a file just made new in the folder open at `folder` (O_PATH will do),
+    // judged through that descriptor.
+    static unsigned madeNewIn(int fd, int folder, Others others = Others::AsUmaskLeaves);
     // Gives the file open at `fd` the group and the mode of `previous`, the file whose place
     // it takes, and its owner where this process may give that (root). What cannot be given
     // stays this writer's.
@@ -93,6 +96,9 @@ public:
     // at `target`.
     static bool readyToTakePlaceOf(int fd, const QByteArray &temporary, const QByteArray &target,
                                    Others others = Others::AsUmaskLeaves);
+    // The same for the file `target` of the folder open at `folder` (O_PATH will do), judged
+    // through that descriptor.
+    static bool readyToTakePlaceIn(int fd, int folder, const QByteArray &target, Others others);
     // Gives the file open at `fd`, made new as one closed to others and now whole, what the
     // umask leaves others of a new file: what such a file made at once would have given them.
     static void givesOthersWhatTheUmaskLeaves(int fd);
