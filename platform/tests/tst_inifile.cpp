@@ -1,5 +1,6 @@
 #include "AtomicFile.h"
 #include "ChildProcess.h"
+#include "CreationWatch.h"
 #include "IniFile.h"
 #include "RenameShimEnvironment.h"
 #include "SiteUser.h"
@@ -113,6 +114,7 @@ private slots:
     void whatAMemberPutsAtTheNamesIsJudgedWhenWritten();
     void writerWaitsItsTurnAtTheFileTheLinkNamesOnceItHasTheLock();
     void writerGivesUpWhenTheFileMovesAtEveryTurn();
+    void severalKeysAreStoredInOneWrite();
 
     void locations();
     void profilePathFindsFileWithoutRegardToCase();
@@ -2197,6 +2199,34 @@ void tst_IniFile::writerGivesUpWhenTheFileMovesAtEveryTurn()
     QCOMPARE(said, "Cannot write " + link + ": it was put in another place each time its writers' lock was taken");
     for (const QString &file : std::as_const(files))
         QVERIFY2(!readBytes(file).contains("W=7"), qPrintable(file));
+}
+
+// A window's close stores its size and its columns' widths: one temporary made and put in
+// place for them all, its keys in the order given; and where one of them cannot be stored
+// (a line break), none is, the file left as it was.
+void tst_IniFile::severalKeysAreStoredInOneWrite()
+{
+    const QString path = writeFile(QStringLiteral("DKR.ini"), "[Display]\r\nExSelectWidth=8085\r\n");
+    CreationWatch watch(m_dir->path());
+    QVERIFY2(watch.error().isEmpty(), qPrintable(watch.error()));
+    Outcome stored = Outcome::done();
+    const QList<CreationWatch::Seen> seen = watch.run([&] {
+        stored = IniFile(path).setValues({{QStringLiteral("Display"), QStringLiteral("ExSelectWidth"), QStringLiteral("9000")},
+                                          {QStringLiteral("Display"), QStringLiteral("ExSelectHeight"), QStringLiteral("6000")},
+                                          {QStringLiteral("Display"), QStringLiteral("ExSelectWidth1"), QStringLiteral("1200")}});
+    });
+    QVERIFY2(stored, qPrintable(stored.reason()));
+    const qsizetype temporaries =
+        std::count_if(seen.begin(), seen.end(), [](const CreationWatch::Seen &file) { return file.name.endsWith(".part"); });
+    QCOMPARE(temporaries, qsizetype(1));
+    const QByteArray written = "[Display]\r\nExSelectWidth=9000\r\nExSelectHeight=6000\r\nExSelectWidth1=1200\r\n";
+    QCOMPARE(readBytes(path), written);
+
+    const Outcome refused =
+        IniFile(path).setValues({{QStringLiteral("Display"), QStringLiteral("ExSelectWidth"), QStringLiteral("1")},
+                                 {QStringLiteral("Display"), QStringLiteral("ExSelectHeight"), QStringLiteral("2\n3")}});
+    QVERIFY(!refused);
+    QCOMPARE(readBytes(path), written);
 }
 
 int main(int argc, char **argv)
